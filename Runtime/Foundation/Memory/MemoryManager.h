@@ -1,0 +1,33 @@
+// The labelled allocation entry points every engine subsystem uses.
+#pragma once
+#include <cstddef>
+#include <new>
+#include "Runtime/Foundation/Memory/MemoryLabel.h"
+
+void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
+void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+void FreeWithLabel(void* ptr, MemoryLabel label);
+void FreeWithLabelNoThrow(void* ptr, MemoryLabel label);
+
+#define VELMO_DEFAULT_ALIGNMENT 16
+
+#define VELMO_MALLOC(label, size) AllocateWithLabel((size), VELMO_DEFAULT_ALIGNMENT, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define VELMO_MALLOC_ALIGNED(label, size, align) AllocateWithLabel((size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define VELMO_MALLOC_NULL(label, size) AllocateWithLabel((size), VELMO_DEFAULT_ALIGNMENT, (label), kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__)
+#define VELMO_REALLOC(label, ptr, size) ReallocateWithLabel((ptr), (size), VELMO_DEFAULT_ALIGNMENT, (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define VELMO_REALLOC_ALIGNED(label, ptr, size, align) ReallocateWithLabel((ptr), (size), (align), (label), kAllocateOptionNone, __FILE__, __LINE__)
+#define VELMO_FREE(label, ptr) FreeWithLabel((ptr), (label))
+
+// Object construction under a label: VELMO_NEW(Type, label)(constructor args...).
+#define VELMO_NEW(type, label) new (NewWithLabel(sizeof(type), (label), alignof(type) > 16 ? alignof(type) : 16, __FILE__, __LINE__)) type
+
+template<class T>
+inline void VelmoDeleteWithLabel(T* object, MemoryLabel label)
+{
+    if (object == nullptr)
+        return;
+    object->~T();
+    FreeWithLabel(object, label);
+}
+#define VELMO_DELETE(ptr, label) VelmoDeleteWithLabel((ptr), (label))

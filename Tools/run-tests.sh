@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test (the default label; soak tests run with --soak).
+# Usage: Tools/run-tests.sh [--sanitize] [--soak]
+set -euo pipefail
+top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+args=(); label=default
+for a in "$@"; do
+  case "$a" in
+    --soak) label=soak ;;
+    *) args+=("$a") ;;
+  esac
+done
+build_dir="$("$top/Tools/build.sh" "${args[@]}" | tail -n 1)"
+jobs="$(nproc)"
+ctest --test-dir "$build_dir" -L "$label" --output-on-failure -j "$jobs" --timeout 600
