@@ -1,15 +1,56 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
+#include "Runtime/Foundation/Utilities/AsyncReadManager.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Foundation/Utilities/FileSystemRoot.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include <cstdio>
 
-bool PlayerInitializeEngineFoundation(int, const char**)
+namespace
 {
+void LogStep(const char* text)
+{
+    ReportLogMessage(text, 0, "", 0, kLogModeLog);
+}
+}
+
+bool PlayerInitializeEngineFoundation(int argc, const char** argv)
+{
+    // The memory system compares every caller with the main thread, and reads "debugallocator"
+    // from the command line, so both come first.
     SetMainThreadId(CurrentThreadId());
-    ReportLogMessage("Engine foundation initialized.", 0, "", 0, 0x4);
+    CommandLine::Initialize(argc, argv);
+    InitializeMemorySystem();
+    LogStep("Memory system initialized.");
+
+    CreateFileSystemRoot();
+    RegisterRuntimeInitializeAndCleanup::InitializeAll();
+    LogStep("Runtime modules initialized.");
+
+    InitializeJobSystem();
+    {
+        char text[96];
+        snprintf(text, sizeof(text), "Job system initialized with %d worker threads.", GetJobWorkerThreadCount());
+        LogStep(text);
+    }
+    CreateAsyncReadManager();
+    LogStep("Asynchronous file reader started.");
     return true;
 }
 
 void PlayerCleanupEngineFoundation()
 {
-    ReportLogMessage("Engine foundation shut down.", 0, "", 0, 0x4);
+    DestroyAsyncReadManager();
+    LogStep("Asynchronous file reader stopped.");
+    CleanupJobSystem();
+    LogStep("Job system shut down.");
+    RegisterRuntimeInitializeAndCleanup::CleanupAll();
+    DestroyFileSystemRoot();
+    LogStep("Runtime modules cleaned up.");
+    CleanupLogging();
+    LogStep("Memory system shutting down.");
+    CleanupMemorySystem();
 }

@@ -1,0 +1,13 @@
+// The managed random interface's internal calls over the global random state, and the hook that
+// registers them by name. Nothing calls the hook until the managed runtime exists.
+#pragma once
+#include <cstdint>
+
+// Receives one internal call: full name "Namespace.Class::Method(parameter types)" and the native function.
+typedef void (*AddInternalCallFunction)(const char* name, const void* function);
+void RegisterRandomInternalCalls(AddInternalCallFunction addInternalCall);
+
+void Random_InitState(int32_t seed);
+float Random_Range(float min, float max);
+int32_t Random_RandomRangeInt(int32_t min, int32_t max);
+float Random_get_value();

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Math/FusedMultiplyAdd.h"
+#include "Runtime/Foundation/Math/TransformVertices.h"
+#include "Runtime/Foundation/Math/VertexKernels.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+
+namespace
+{
+std::vector<std::string> g_Messages;
+void CaptureLog(const LogEntry& entry, LogType, bool) { g_Messages.push_back(entry.message); }
+
+// 2 vertices of 48 bytes: position, normal, 8 bytes of uv, tangent.
+struct MeshVertex
+{
+    float position[3];
+    float normal[3];
+    float uv[2];
+    float tangent[4];
+};
+const MeshVertex kMesh[2] = {
+    {{1, 2, 3}, {0, 1, 0}, {0.25f, 0.5f}, {1, 0, 0, -1}},
+    {{-4, 5, 0.5f}, {1, 0, 0}, {0.75f, 1.0f}, {0, 0, 1, 1}},
+};
+
+Matrix4x4f SomeMatrix()
+{
+    Matrix4x4f m;
+    m.SetTranslationRotationScale(Vector3f(10, -20, 30), Normalize(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f)), Vector3f(2, 3, 0.5f));
+    return m;
+}
+
+const uint8_t* Bytes(const void* p) { return static_cast<const uint8_t*>(p); }
+}
+
+TEST(TransformVertices, PlainStreamsGoThroughTheKernelTable)
+{
+    const Matrix4x4f m = SomeMatrix();
+    const TransformVerticesKernel* table = GetVertexTransformKernels();
+    const uint8_t* in = Bytes(kMesh);
+    const uint8_t* uv = Bytes(&kMesh[0].uv);
+    struct Case { int normalOffset, tangentOffset, extraBytes, entry; };
+    const Case cases[] = {{-1, -1, 0, 0}, {-1, -1, 8, 2}, {12, -1, 8, 8}, {12, 32, 8, 14}, {12, 32, 0, 12}};
+    for (const Case& c : cases)
+    {
+        const size_t bytes = 2 * VertexKernelOutputStride(c.entry);
+        std::vector<uint8_t> expected(bytes + 16, 0xEE), actual(bytes + 16, 0xEE);
+        table[c.entry](in, in + 2 * sizeof(MeshVertex), c.extraBytes ? uv : nullptr, m, expected.data(), sizeof(MeshVertex),
+                       c.tangentOffset >= 0 ? in + c.tangentOffset : nullptr);
+        TransformVertices(actual.data(), m, 2, in, c.normalOffset, c.tangentOffset, sizeof(MeshVertex), c.extraBytes ? uv : nullptr,
+                          sizeof(MeshVertex), c.extraBytes, 0, 0);
+        EXPECT_EQ(expected, actual) << "entry " << c.entry;
+    }
+}
+
+TEST(TransformVertices, OtherLayoutsGoToTheGeneralRoutine)
+{
+    const Matrix4x4f m = SomeMatrix();
+    const uint8_t* in = Bytes(kMesh);
+    // uv kept in a separate array with its own stride.
+    const float uvs[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::vector<uint8_t> viaTable(2 * 32), viaSeparate(2 * 32);
+    TransformVertices(viaTable.data(), m, 2, in, 12, -1, sizeof(MeshVertex), Bytes(&kMesh[0].uv), sizeof(MeshVertex), 8, 0, 0);
+    TransformVertices(viaSeparate.data(), m, 2, in, 12, -1, sizeof(MeshVertex), Bytes(uvs), 8, 8, 0, 0);
+    EXPECT_EQ(viaTable, viaSeparate);
+
+    // A normal that does not follow the position: read from its real offset.
+    struct Shifted { float position[3]; float pad; float normal[3]; };
+    const Shifted shifted[1] = {{{1, 2, 3}, 99.0f, {0, 0, 1}}};
+    float out[6];
+    TransformVertices(reinterpret_cast<uint8_t*>(out), Matrix4x4f::identity, 1, Bytes(shifted), 16, -1, sizeof(Shifted), nullptr, 0, 0, 0, 0);
+    EXPECT_EQ(Vector3f(0, 0, 1), Vector3f(out[3], out[4], out[5]));
+
+    // A tangent without normals: position then tangent, w kept.
+    float pt[7];
+    TransformVertices(reinterpret_cast<uint8_t*>(pt), Matrix4x4f::identity, 1, in, -1, 32, sizeof(MeshVertex), nullptr, 0, 0, 0, 0);
+    const float expectedPt[7] = {1, 2, 3, 1, 0, 0, -1};
+    EXPECT_EQ(0, std::memcmp(expectedPt, pt, sizeof(pt)));
+
+    // Extra bytes that are not whole floats are copied exactly, with nothing beyond them.
+    std::vector<uint8_t> odd(2 * 18 + 8, 0xEE);
+    TransformVertices(odd.data(), Matrix4x4f::identity, 2, in, -1, -1, sizeof(MeshVertex), Bytes(&kMesh[0].uv), sizeof(MeshVertex), 6, 0, 0);
+    EXPECT_EQ(0, std::memcmp(odd.data() + 12, &kMesh[0].uv, 6));
+    EXPECT_EQ(0, std::memcmp(odd.data() + 18, kMesh[1].position, 12));
+    EXPECT_EQ(0xEE, odd[36]);
+}
+
+TEST(TransformVertices, NothingIsWrittenForAnEmptyStreamOrMissingExtraData)
+{
+    g_Messages.clear();
+    GetEngineCallbacks().logEntry.Register(&CaptureLog);
+    uint8_t out[64];
+    std::memset(out, 0xEE, sizeof(out));
+    TransformVertices(out, Matrix4x4f::identity, 0, Bytes(kMesh), -1, -1, sizeof(MeshVertex), nullptr, 0, 0, 0, 0);
+    TransformVertices(out, Matrix4x4f::identity, 2, Bytes(kMesh), -1, -1, sizeof(MeshVertex), nullptr, 0, 8, 0, 0);
+    GetEngineCallbacks().logEntry.Unregister(&CaptureLog);
+    for (uint8_t b : out)
+        ASSERT_EQ(0xEE, b);
+    EXPECT_EQ(1u, g_Messages.size());
+}
+
+TEST(TransformVertices, SpriteFastPathMirrorsAndWritesColour)
+{
+    const float sprite[2][5] = {{1, 2, 0, 0.0f, 1.0f}, {3, 4, 0, 1.0f, 0.0f}};
+    const uint32_t colour = 0x11223344u;
+    const uint32_t base = kTransformVerticesSprite | kTransformVerticesColor;
+    struct Case { uint32_t flags; int stride; Vector3f position; Vector3f tangent; };
+    const Case cases[] = {
+        {base, 24, Vector3f(1, 2, 0), Vector3f()},
+        {base | kTransformVerticesNormals, 36, Vector3f(1, 2, 0), Vector3f()},
+        {base | kTransformVerticesNormals | kTransformVerticesTangents | kTransformVerticesMirrorX, 52, Vector3f(-1, 2, 0), Vector3f(-1, 0, 0)},
+        {base | kTransformVerticesNormals | kTransformVerticesTangents | kTransformVerticesMirrorY, 52, Vector3f(1, -2, 0), Vector3f(1, 0, 0)},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> out(2 * c.stride + 8, 0xEE);
+        TransformVertices(out.data(), Matrix4x4f::identity, 2, Bytes(sprite), -1, -1, 20, Bytes(&sprite[0][3]), 20, 8, c.flags, colour);
+        float p[3];
+        std::memcpy(p, out.data(), 12);
+        EXPECT_EQ(c.position, Vector3f(p[0], p[1], p[2])) << c.flags;
+        const int colourOffset = c.stride == 24 ? 12 : 24;  // after the position, or the normal
+        uint32_t writtenColour;
+        std::memcpy(&writtenColour, out.data() + colourOffset, 4);
+        EXPECT_EQ(colour, writtenColour);
+        EXPECT_EQ(0, std::memcmp(out.data() + colourOffset + 4, &sprite[0][3], 8));
+        if (c.stride == 52)
+        {
+            float t[4];
+            std::memcpy(t, out.data() + 36, 16);
+            EXPECT_EQ(c.tangent, Vector3f(t[0], t[1], t[2]));
+            EXPECT_EQ(-1.0f, t[3]);
+        }
+        EXPECT_EQ(0xEE, out[2 * c.stride]);
+    }
+}

@@ -1,0 +1,113 @@
+// A 16-byte {pointer, tag} pair changed only with 128-bit compare-and-swap (cmpxchg16b).
+// The legacy __sync builtins are used on purpose: they are inlined as lock-free instructions,
+// while 16-byte std::atomic and __atomic may fall back to a lock inside libatomic.
+#pragma once
+#include <cstdint>
+
+struct TaggedPointer
+{
+    void* pointer;
+    uint64_t tag;
+};
+
+class alignas(16) AtomicTaggedPointer
+{
+public:
+    typedef unsigned __int128 Bits;
+
+    static Bits Pack(void* pointer, uint64_t tag)
+    {
+        return (static_cast<Bits>(tag) << 64) | static_cast<Bits>(reinterpret_cast<uintptr_t>(pointer));
+    }
+    static TaggedPointer Unpack(Bits bits)
+    {
+        TaggedPointer pair;
+        pair.pointer = reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint64_t>(bits)));
+        pair.tag = static_cast<uint64_t>(bits >> 64);
+        return pair;
+    }
+
+    // Atomic 128-bit read (a compare-and-swap that writes back what it found); acquire and release.
+    TaggedPointer Load() const { return Unpack(LoadBits()); }
+    void* LoadPointer() const { return Load().pointer; }
+    uint64_t LoadTag() const { return Load().tag; }
+
+    // A relaxed 64-bit look at the pointer half, without the bus-locking compare-and-swap: for
+    // spin loops that only want a hint (it may be stale, never torn).
+    void* PeekPointer() const
+    {
+        typedef uint64_t __attribute__((may_alias)) AliasedWord;
+        return reinterpret_cast<void*>(__atomic_load_n(reinterpret_cast<const AliasedWord*>(&m_Bits), __ATOMIC_RELAXED));
+    }
+
+    void Store(void* pointer, uint64_t tag) { ExchangeBits(Pack(pointer, tag)); }
+    void Clear() { Store(nullptr, 0); }
+
+    // One compare-and-swap of the whole pair; on failure expected receives the current pair.
+    bool CompareExchange(TaggedPointer& expected, void* pointer, uint64_t tag)
+    {
+        const Bits want = Pack(expected.pointer, expected.tag);
+        const Bits found = __sync_val_compare_and_swap(&m_Bits, want, Pack(pointer, tag));
+        if (found == want)
+            return true;
+        expected = Unpack(found);
+        return false;
+    }
+
+    // Swaps in {pointer, tag} whatever the pair held; returns the old pair.
+    TaggedPointer Exchange(void* pointer, uint64_t tag) { return Unpack(ExchangeBits(Pack(pointer, tag))); }
+
+    // Swaps in {null, newTag}; returns the old pointer.
+    void* ExchangeTag(uint64_t newTag) { return Exchange(nullptr, newTag).pointer; }
+
+    // While the tag still equals expectedTag, replaces the pointer keeping the tag. Before each
+    // attempt link(currentPointer) runs so a chain is linked to the list it is put in front of.
+    // False as soon as the tag differs.
+    template<class LinkFunction>
+    bool ExchangeIfTagMatches(void* newPointer, void*& oldPointer, uint64_t expectedTag, LinkFunction link)
+    {
+        TaggedPointer current = Load();
+        while (current.tag == expectedTag)
+        {
+            link(current.pointer);
+            if (CompareExchange(current, newPointer, expectedTag))
+            {
+                oldPointer = current.pointer;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool ExchangeIfTagMatches(void* newPointer, void*& oldPointer, uint64_t expectedTag)
+    {
+        return ExchangeIfTagMatches(newPointer, oldPointer, expectedTag, [](void*) {});
+    }
+
+    // {pointer, tag} -> {null, tag + 1}; returns the pointer, or null when the pair had changed.
+    void* TakeIfUnchanged(void* pointer, uint64_t tag)
+    {
+        TaggedPointer expected = {pointer, tag};
+        return CompareExchange(expected, nullptr, tag + 1) ? pointer : nullptr;
+    }
+
+private:
+    Bits LoadBits() const
+    {
+        return __sync_val_compare_and_swap(const_cast<Bits*>(&m_Bits), Bits(0), Bits(0));
+    }
+    Bits ExchangeBits(Bits desired)
+    {
+        Bits current = m_Bits;  // a torn first guess only costs one retry
+        for (;;)
+        {
+            const Bits found = __sync_val_compare_and_swap(&m_Bits, current, desired);
+            if (found == current)
+                return found;
+            current = found;
+        }
+    }
+
+    Bits m_Bits = 0;
+};
+
+static_assert(sizeof(AtomicTaggedPointer) == 16 && alignof(AtomicTaggedPointer) == 16, "the pair must fit one cmpxchg16b");

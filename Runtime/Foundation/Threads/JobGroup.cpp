@@ -1,0 +1,184 @@
+#include "Runtime/Foundation/Threads/JobGroup.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/LockFreeNodeStack.h"
+#include <new>
+
+namespace
+{
+LockFreeNodeStack* s_FreeJobs = nullptr;
+LockFreeNodeStack* s_FreeGroups = nullptr;
+
+JobGroup* NewGroup()
+{
+    void* memory = VELMO_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), 16);
+    if (memory == nullptr)
+        return nullptr;
+    JobGroup* group = new (memory) JobGroup();
+    group->state.Clear();
+    group->remaining.store(0, std::memory_order_relaxed);
+    group->lastJob = nullptr;
+    group->combine = nullptr;
+    group->combineUserData = nullptr;
+    group->holder = nullptr;
+    group->dependency = nullptr;
+    group->dependencyVersion = 0;
+    group->mode = 0;
+    group->jobCount = 0;
+    group->isDefault = false;
+    group->queue.store(nullptr, std::memory_order_relaxed);
+    group->batchLink = nullptr;
+    return group;
+}
+
+void DeleteGroup(JobGroup* group)
+{
+    group->~JobGroup();
+    VELMO_FREE(kMemThread, group);
+}
+}
+
+namespace JobPools
+{
+bool Create()
+{
+    if (s_FreeJobs != nullptr)
+        return true;
+    s_FreeJobs = LockFreeNodeStack::Create();
+    s_FreeGroups = LockFreeNodeStack::Create();
+    if (s_FreeJobs == nullptr || s_FreeGroups == nullptr)
+    {
+        LockFreeNodeStack::Destroy(s_FreeJobs);
+        LockFreeNodeStack::Destroy(s_FreeGroups);
+        s_FreeJobs = s_FreeGroups = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool Exist()
+{
+    return s_FreeJobs != nullptr;
+}
+
+void Destroy()
+{
+    if (s_FreeJobs == nullptr)
+        return;
+    for (LockFreeNode* node = s_FreeJobs->PopAll(); node != nullptr;)
+    {
+        LockFreeNode* next = node->next;
+        VELMO_FREE(kMemThread, node);
+        node = next;
+    }
+    for (LockFreeNode* node = s_FreeGroups->PopAll(); node != nullptr;)
+    {
+        LockFreeNode* next = node->next;
+        LockFreeQueueNode* holder = static_cast<LockFreeQueueNode*>(node);
+        DeleteGroup(static_cast<JobGroup*>(holder->payload[0]));
+        VELMO_FREE(kMemThread, holder);
+        node = next;
+    }
+    LockFreeNodeStack::Destroy(s_FreeJobs);
+    LockFreeNodeStack::Destroy(s_FreeGroups);
+    s_FreeJobs = s_FreeGroups = nullptr;
+}
+
+JobNode* AllocateJob()
+{
+    if (LockFreeNode* node = s_FreeJobs->Pop())
+        return static_cast<JobNode*>(node);
+    void* memory = VELMO_MALLOC_ALIGNED(kMemThread, sizeof(JobNode), 16);
+    return memory ? new (memory) JobNode() : nullptr;
+}
+
+void FreeJob(JobNode* job)
+{
+    s_FreeJobs->Push(job);
+}
+
+JobGroup* AllocateGroup(int jobCount)
+{
+    JobGroup* group;
+    LockFreeQueueNode* holder = static_cast<LockFreeQueueNode*>(s_FreeGroups->Pop());
+    if (holder != nullptr)
+    {
+        group = static_cast<JobGroup*>(holder->payload[0]);
+    }
+    else
+    {
+        void* memory = VELMO_MALLOC_ALIGNED(kMemThread, sizeof(LockFreeQueueNode), 16);
+        group = memory ? NewGroup() : nullptr;
+        if (group == nullptr)
+        {
+            VELMO_FREE(kMemThread, memory);
+            return nullptr;
+        }
+        holder = new (memory) LockFreeQueueNode();
+        holder->payload[0] = group;
+    }
+    group->holder = holder;
+
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    for (int i = 0; i < jobCount; ++i)
+    {
+        JobNode* job = AllocateJob();
+        if (job == nullptr)
+        {
+            while (first != nullptr)
+            {
+                JobNode* next = static_cast<JobNode*>(first->next);
+                FreeJob(first);
+                first = next;
+            }
+            FreeGroup(group);
+            return nullptr;
+        }
+        job->next = nullptr;
+        job->function = nullptr;
+        job->userData = nullptr;
+        job->flags = 0;
+        job->group = group;
+        if (last == nullptr)
+            first = job;
+        else
+            last->next = job;
+        last = job;
+    }
+
+    group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
+    group->lastJob = last;
+    group->combine = nullptr;
+    group->combineUserData = nullptr;
+    group->dependency = nullptr;
+    group->dependencyVersion = 0;
+    group->mode = 0;
+    group->jobCount = jobCount;
+    group->isDefault = false;
+    group->queue.store(nullptr, std::memory_order_relaxed);
+    group->batchLink = nullptr;
+    group->state.Store(first, group->state.LoadTag());
+    return group;
+}
+
+void FreeGroup(JobGroup* group)
+{
+    LockFreeQueueNode* holder = group->holder;
+    holder->payload[0] = group;
+    s_FreeGroups->Push(holder);
+}
+
+JobGroup* AllocateStandaloneGroup()
+{
+    JobGroup* group = NewGroup();
+    if (group != nullptr)
+        group->isDefault = true;
+    return group;
+}
+
+void FreeStandaloneGroup(JobGroup* group)
+{
+    if (group != nullptr)
+        DeleteGroup(group);
+}
+}

@@ -1,0 +1,467 @@
+#include "Runtime/Foundation/Threads/WorkerJobQueue.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/NativeThread.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
+#include "Runtime/Foundation/Threads/ThreadSleep.h"
+#include <new>
+
+namespace
+{
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000 };
+
+// The semaphore a waiting main thread sleeps on, one per thread, made on first need.
+class ThreadWaitSemaphoreKey
+{
+public:
+    ThreadWaitSemaphoreKey() { m_Valid = pthread_key_create(&m_Key, &Release) == 0; }
+
+    Semaphore* Get()
+    {
+        if (!m_Valid)
+            return nullptr;
+        Semaphore* semaphore = static_cast<Semaphore*>(pthread_getspecific(m_Key));
+        if (semaphore == nullptr)
+        {
+            semaphore = VELMO_NEW(Semaphore, kMemThread)();
+            pthread_setspecific(m_Key, semaphore);
+        }
+        return semaphore;
+    }
+
+private:
+    static void Release(void* semaphore) { VELMO_DELETE(static_cast<Semaphore*>(semaphore), kMemThread); }
+
+    pthread_key_t m_Key;
+    bool m_Valid;
+};
+ThreadWaitSemaphoreKey s_ThreadWaitSemaphore;
+
+inline void SetNext(LockFreeNode* node, void* next)
+{
+    __atomic_store_n(&node->next, static_cast<LockFreeNode*>(next), __ATOMIC_RELAXED);
+}
+}
+
+WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, int firstProcessor, int flags,
+                               const char* queueName, const char* threadName)
+    : m_ReadyStack(LockFreeNodeStack::Create())
+    , m_PendingQueue(LockFreeNodeQueue::Create(kMemThread))
+    , m_DefaultGroup(JobPools::AllocateStandaloneGroup())
+    , m_WorkerCount(workerCount < 1 ? 1 : workerCount)
+    , m_Threads(nullptr)
+    , m_Semaphore(workerCount < 1 ? 1 : workerCount)
+    , m_QueuedJobs(0)
+    , m_AwakeWorkers(0)
+    , m_QuitMode(kJobQueueRun)
+    , m_QueueName(queueName)
+    , m_ThreadName(threadName)
+{
+    m_DefaultHandle.group = m_DefaultGroup;
+    m_DefaultHandle.version = m_DefaultGroup ? static_cast<int32_t>(m_DefaultGroup->state.LoadTag() + 2) : 0;
+    m_DefaultFlags = flags;
+    if (!IsValid() || !JobPools::Exist())
+    {
+        ReportLogMessage("Job queue could not be created", 0, "", 0, 1);
+        m_WorkerCount = 0;
+        return;
+    }
+    m_DefaultGroup->queue.store(this, std::memory_order_relaxed);
+
+    void* memory = VELMO_MALLOC(kMemThread, sizeof(NativeThread) * m_WorkerCount);
+    if (memory == nullptr)
+    {
+        m_WorkerCount = 0;
+        return;
+    }
+    m_Threads = static_cast<NativeThread*>(memory);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        new (&m_Threads[i]) NativeThread();
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        NativeThread& thread = m_Threads[i];
+        thread.SetName(threadName);
+        thread.SetTemporaryAllocatorSize(temporaryAllocatorSize);
+        const int mask = firstProcessor < 0 ? -1 : static_cast<int>(1u << ((firstProcessor + i) & 31));
+        thread.Start(&WorkerJobQueue::WorkerThreadMain, this, 0, mask);
+    }
+}
+
+WorkerJobQueue::~WorkerJobQueue()
+{
+    int32_t expected = kJobQueueRun;
+    m_QuitMode.compare_exchange_strong(expected, (m_DefaultFlags & kStopNowOnDestroy) ? kJobQueueStopNow : kJobQueueStopWhenIdle);
+    if (m_Threads != nullptr)
+    {
+        m_Semaphore.Release(m_WorkerCount);
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_Threads[i].WaitForExit();
+        for (int i = 0; i < m_WorkerCount; ++i)
+            m_Threads[i].~NativeThread();
+        VELMO_FREE(kMemThread, m_Threads);
+    }
+    JobPools::FreeStandaloneGroup(m_DefaultGroup);
+    LockFreeNodeQueue::Destroy(m_PendingQueue, kMemThread);
+    LockFreeNodeStack::Destroy(m_ReadyStack);
+}
+
+NativeThread& WorkerJobQueue::GetWorkerThread(int index) const
+{
+    return m_Threads[index];
+}
+
+void WorkerJobQueue::SetThreadPriority(int priority)
+{
+    for (int i = 0; m_Threads != nullptr && i < m_WorkerCount; ++i)
+        m_Threads[i].ChangePriority(priority);
+}
+
+void WorkerJobQueue::SetQuitMode(JobQueueQuitMode mode)
+{
+    m_QuitMode.store(mode, std::memory_order_seq_cst);
+    m_Semaphore.Release(m_WorkerCount);
+}
+
+JobGroup* WorkerJobQueue::CreateGroup(int jobCount, const JobWaitHandle& dependency)
+{
+    JobGroup* group = JobPools::AllocateGroup(jobCount);
+    if (group == nullptr)
+    {
+        ReportLogMessage("Out of memory while creating a job group", 0, "", 0, 1);
+        return nullptr;
+    }
+    group->queue.store(this, std::memory_order_relaxed);
+    if (dependency.group != nullptr && !dependency.group->isDefault)
+    {
+        group->dependency = dependency.group;
+        group->dependencyVersion = dependency.version;
+    }
+    return group;
+}
+
+JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
+{
+    JobWaitHandle handle;
+    if (group == nullptr)
+        return handle;
+    const int jobs = group->jobCount;
+    if (jobs == 0)
+    {
+        JobPools::FreeGroup(group);
+        return handle;
+    }
+    group->mode = mode;
+    group->remaining.store(static_cast<uint32_t>(jobs) + (group->combine ? 1u : 0u), std::memory_order_relaxed);
+    const TaggedPointer state = group->state.Load();
+    handle.group = group;
+    handle.version = static_cast<int32_t>(state.tag + 2);
+
+    m_QueuedJobs.fetch_add(jobs, std::memory_order_seq_cst);
+    if (mode == kJobSubmitDirectlyReady)
+    {
+        JobNode* first = static_cast<JobNode*>(state.pointer);
+        JobNode* last = group->lastJob;
+        group->state.Store(nullptr, state.tag + 1);
+        if (HasRealDependency(group))
+            HandChainToDependency(first, last, jobs, group->dependency, group->dependencyVersion);
+        else
+            m_ReadyStack->PushChain(first, last);
+    }
+    else
+    {
+        group->remaining.fetch_or(kGroupPendingReference, std::memory_order_seq_cst);
+        LockFreeQueueNode* holder = group->holder;
+        holder->payload[0] = group;
+        m_PendingQueue->Enqueue(holder);
+    }
+    WakeWorkers(jobs);
+    return handle;
+}
+
+void WorkerJobQueue::ScheduleBatch(JobGroup* lastOfChain, int jobSum)
+{
+    LockFreeQueueNode* first = nullptr;
+    LockFreeQueueNode* last = nullptr;
+    for (JobGroup* group = lastOfChain; group != nullptr;)
+    {
+        JobGroup* previous = group->batchLink;
+        group->batchLink = nullptr;
+        LockFreeQueueNode* holder = group->holder;
+        holder->payload[0] = group;
+        SetNext(holder, first);
+        if (last == nullptr)
+            last = holder;
+        first = holder;
+        group = previous;
+    }
+    if (first == nullptr)
+        return;
+    m_QueuedJobs.fetch_add(jobSum, std::memory_order_seq_cst);
+    m_PendingQueue->EnqueueChain(first, last);
+    WakeWorkers(jobSum);
+}
+
+bool WorkerJobQueue::IsComplete(const JobWaitHandle& handle)
+{
+    return handle.group == nullptr || IsGroupComplete(handle.group, handle.version);
+}
+
+void WorkerJobQueue::Wait(const JobWaitHandle& handle)
+{
+    JobGroup* group = handle.group;
+    if (group == nullptr)
+        return;
+    const int32_t version = handle.version;
+    for (;;)
+    {
+        const TaggedPointer state = group->state.Load();
+        if (IsTagFor(state.tag, version, 2))
+        {
+            // Scheduled but not released yet: release it here and run its first job.
+            if (state.pointer != nullptr)
+                ReleaseScheduledGroup(group, state.pointer, state.tag, true);
+            continue;
+        }
+        if (!IsTagFor(state.tag, version, 1))
+            return;
+        if (RunOneReadyJob())
+            continue;
+        if (!CurrentThreadIsMainThread())
+        {
+            YieldThread();
+            continue;
+        }
+        // Nothing to help with: the main thread sleeps until the completing thread wakes it.
+        Semaphore* semaphore = s_ThreadWaitSemaphore.Get();
+        JobNode* wakeUp = semaphore ? JobPools::AllocateJob() : nullptr;
+        if (wakeUp == nullptr)
+        {
+            YieldThread();
+            continue;
+        }
+        wakeUp->function = nullptr;
+        wakeUp->userData = semaphore;
+        wakeUp->flags = 0;
+        wakeUp->group = nullptr;
+        void* previous = nullptr;
+        if (group->state.ExchangeIfTagMatches(wakeUp, previous, state.tag, [wakeUp](void* current) { SetNext(wakeUp, current); }))
+            semaphore->WaitForSignal();
+        else
+            JobPools::FreeJob(wakeUp);
+    }
+}
+
+bool WorkerJobQueue::HelpOnce()
+{
+    return RunOneReadyJob() || ReleaseOnePendingGroup();
+}
+
+bool WorkerJobQueue::RunOneReadyJob()
+{
+    LockFreeNode* node = m_ReadyStack->Pop();
+    if (node == nullptr)
+        return false;
+    Execute(static_cast<JobNode*>(node));
+    return true;
+}
+
+bool WorkerJobQueue::ReleaseOnePendingGroup()
+{
+    LockFreeQueueNode* holder = m_PendingQueue->Dequeue();
+    if (holder == nullptr)
+        return false;
+    // The node that came out is not the one that went in: it becomes the group's holder now.
+    JobGroup* group = static_cast<JobGroup*>(holder->payload[0]);
+    group->holder = holder;
+    const TaggedPointer state = group->state.Load();
+    if (state.pointer != nullptr && (state.tag & 1) == 0)
+        ReleaseScheduledGroup(group, state.pointer, state.tag, true);
+
+    const uint32_t left = group->remaining.fetch_and(~kGroupPendingReference, std::memory_order_seq_cst) & ~kGroupPendingReference;
+    if (left == 0)
+    {
+        // The last job may have finished but not yet published completion.
+        while ((group->state.LoadTag() & 1) != 0)
+            YieldThread();
+        JobPools::FreeGroup(group);
+    }
+    return true;
+}
+
+bool WorkerJobQueue::ReleaseScheduledGroup(JobGroup* group, void* jobs, uint64_t tag, bool runFirstHere)
+{
+    if (group->state.TakeIfUnchanged(jobs, tag) == nullptr)
+        return false;
+    JobNode* first = static_cast<JobNode*>(jobs);
+    JobNode* last = group->lastJob;
+    const int count = group->jobCount;
+    if (HasRealDependency(group))
+    {
+        HandChainToDependency(first, last, count, group->dependency, group->dependencyVersion);
+        return true;
+    }
+    if (!runFirstHere)
+    {
+        PushReady(first, last, count);
+        return true;
+    }
+    if (first != last)
+        PushReady(static_cast<JobNode*>(first->next), last, count - 1);
+    Execute(first);
+    return true;
+}
+
+void WorkerJobQueue::HandChainToDependency(JobNode* first, JobNode* last, int count, JobGroup* dependency, int32_t dependencyVersion)
+{
+    for (;;)
+    {
+        TaggedPointer state = dependency->state.Load();
+        if (IsTagFor(state.tag, dependencyVersion, 1))
+        {
+            // Released: put the chain in front of its continuation list, tag unchanged.
+            SetNext(last, state.pointer);
+            if (dependency->state.CompareExchange(state, first, state.tag))
+                return;
+            continue;
+        }
+        if (IsTagFor(state.tag, dependencyVersion, 2))
+        {
+            // Only scheduled: release it first, walking up its own dependency.
+            if (state.pointer != nullptr)
+                ReleaseScheduledGroup(dependency, state.pointer, state.tag, false);
+            continue;
+        }
+        PushReady(first, last, count);
+        return;
+    }
+}
+
+void WorkerJobQueue::PushReady(JobNode* first, JobNode* last, int count)
+{
+    // Jobs go to the queue of their own group, which may be another queue than the caller's.
+    WorkerJobQueue* owner = QueueOf(first->group);
+    owner->m_ReadyStack->PushChain(first, last);
+    owner->WakeWorkers(count);
+}
+
+void WorkerJobQueue::WakeWorkers(int jobs)
+{
+    m_Semaphore.Release(jobs < m_WorkerCount ? jobs : m_WorkerCount);
+}
+
+void WorkerJobQueue::Execute(JobNode* job)
+{
+    JobGroup* group = job->group;
+    QueueOf(group)->m_QueuedJobs.fetch_sub(1, std::memory_order_seq_cst);
+
+    if (HasRealDependency(group) && !IsGroupComplete(group->dependency, group->dependencyVersion))
+    {
+        JobWaitHandle dependency;
+        dependency.group = group->dependency;
+        dependency.version = group->dependencyVersion;
+        Wait(dependency);
+    }
+
+    if (job->flags & kJobFlagIndexed)
+        reinterpret_cast<JobForEachFunction>(job->function)(job->userData, job->flags & kJobIndexMask);
+    else
+        reinterpret_cast<JobFunction>(job->function)(job->userData);
+
+    // Read before the count drops: once another job finishes the group it may be reused at once,
+    // and a combine read afterwards could belong to the next schedule.
+    const JobFunction combine = group->combine;
+    void* const combineUserData = group->combineUserData;
+    uint32_t left = group->remaining.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    if ((left & kGroupCountMask) == 1 && combine != nullptr)
+    {
+        combine(combineUserData);
+        left = group->remaining.fetch_sub(1, std::memory_order_seq_cst) - 1;
+    }
+    if ((left & kGroupCountMask) == 0)
+    {
+        CompleteGroup(group);
+        if (left == 0)
+            JobPools::FreeGroup(group);
+    }
+    JobPools::FreeJob(job);
+}
+
+void WorkerJobQueue::CompleteGroup(JobGroup* group)
+{
+    const uint64_t tag = group->state.LoadTag();
+    LockFreeNode* node = static_cast<LockFreeNode*>(group->state.ExchangeTag(tag + 1));
+
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    int count = 0;
+    while (node != nullptr)
+    {
+        JobNode* job = static_cast<JobNode*>(node);
+        node = __atomic_load_n(&node->next, __ATOMIC_RELAXED);
+        if (job->group == nullptr)
+        {
+            Semaphore* semaphore = static_cast<Semaphore*>(job->userData);
+            JobPools::FreeJob(job);
+            semaphore->Signal();
+            continue;
+        }
+        if (first != nullptr && QueueOf(job->group) != QueueOf(first->group))
+        {
+            PushReady(job, job, 1);
+            continue;
+        }
+        SetNext(job, nullptr);
+        if (first == nullptr)
+            first = job;
+        else
+            SetNext(last, job);
+        last = job;
+        ++count;
+    }
+    if (first != nullptr)
+        PushReady(first, last, count);
+}
+
+void* WorkerJobQueue::WorkerThreadMain(void* queue)
+{
+    static_cast<WorkerJobQueue*>(queue)->WorkerLoop();
+    return nullptr;
+}
+
+bool WorkerJobQueue::SpinForWork() const
+{
+    // Going to sleep costs the next scheduler a system call to wake us: watch the queues a
+    // little first, which keeps a burst of small schedules free of wake-ups.
+    for (int i = 0; i < kSpinBeforeSleep; ++i)
+    {
+        if (m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes() || m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
+            return true;
+        CpuYieldHint();
+    }
+    return false;
+}
+
+void WorkerJobQueue::WorkerLoop()
+{
+    m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
+    while (m_QuitMode.load(std::memory_order_seq_cst) != kJobQueueStopNow)
+    {
+        if (RunOneReadyJob() || ReleaseOnePendingGroup())
+            continue;
+        if (m_QuitMode.load(std::memory_order_seq_cst) == kJobQueueStopWhenIdle)
+            break;
+        if (m_QueuedJobs.load(std::memory_order_seq_cst) < m_AwakeWorkers.load(std::memory_order_seq_cst))
+        {
+            if (SpinForWork())
+                continue;
+            m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            m_Semaphore.Wait();
+            m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
+        }
+        else
+        {
+            SleepForSeconds(0.0);
+        }
+    }
+    m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
+}

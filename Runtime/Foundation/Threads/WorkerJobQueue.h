@@ -1,0 +1,86 @@
+// WorkerJobQueue: worker threads over a lock-free ready stack (LIFO) of jobs and a pending
+// queue (FIFO) of scheduled groups, with dependencies handed over through each group's
+// continuation list. Idle workers sleep on a counting semaphore.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Foundation/Threads/CountingSemaphore.h"
+#include "Runtime/Foundation/Threads/JobGroup.h"
+#include "Runtime/Foundation/Threads/JobTypes.h"
+#include "Runtime/Foundation/Threads/LockFreeNodeQueue.h"
+#include "Runtime/Foundation/Threads/LockFreeNodeStack.h"
+
+class NativeThread;
+
+class WorkerJobQueue
+{
+public:
+    // Starts workerCount threads named threadName with the given temporary allocator size.
+    // firstProcessor -1: no affinity, else worker i gets the mask 1 << (firstProcessor + i).
+    // The job free lists (JobPools) must exist.
+    WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, int firstProcessor, int flags,
+                   const char* queueName, const char* threadName);
+    // Sets the quit mode (when none is set yet), wakes every worker and joins them.
+    ~WorkerJobQueue();
+    WorkerJobQueue(const WorkerJobQueue&) = delete;
+    WorkerJobQueue& operator=(const WorkerJobQueue&) = delete;
+
+    // A group of jobCount jobs (chained, to be filled through FirstJob) depending on dependency.
+    // Null (reported) when memory ran out.
+    JobGroup* CreateGroup(int jobCount, const JobWaitHandle& dependency);
+    static JobNode* FirstJob(JobGroup* group) { return static_cast<JobNode*>(group->state.LoadPointer()); }
+    // mode 1: straight to the ready stack (or the dependency); mode 0: through the pending queue.
+    JobWaitHandle ScheduleGroup(JobGroup* group, int mode);
+    // Schedules a chain of groups linked through batchLink (last created first) in one step
+    // through the pending queue. Their counts must already hold the pending-queue reference.
+    void ScheduleBatch(JobGroup* lastOfChain, int jobSum);
+
+    // Waits until the handle's group completed, helping with its jobs meanwhile.
+    void Wait(const JobWaitHandle& handle);
+    static bool IsComplete(const JobWaitHandle& handle);
+    // Runs one ready job or releases one pending group; whether there was one.
+    bool HelpOnce();
+
+    void SetThreadPriority(int priority);
+    void SetQuitMode(JobQueueQuitMode mode);
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+    const char* GetQueueName() const { return m_QueueName; }
+    const char* GetThreadName() const { return m_ThreadName; }
+    JobWaitHandle GetDefaultDependency() const { return m_DefaultHandle; }
+    NativeThread& GetWorkerThread(int index) const;
+    int GetQueuedJobCount() const { return m_QueuedJobs.load(std::memory_order_acquire); }
+    int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_acquire); }
+    bool IsValid() const { return m_ReadyStack != nullptr && m_PendingQueue != nullptr && m_DefaultGroup != nullptr; }
+
+private:
+    static void* WorkerThreadMain(void* queue);
+    void WorkerLoop();
+    bool SpinForWork() const;
+    bool RunOneReadyJob();
+    bool ReleaseOnePendingGroup();
+
+    void Execute(JobNode* job);
+    void CompleteGroup(JobGroup* group);
+    // {jobs, tag} -> {null, tag + 1}, then the jobs go to the dependency or the ready stack
+    // (the first one run here when runFirstHere). False when the group had changed.
+    bool ReleaseScheduledGroup(JobGroup* group, void* jobs, uint64_t tag, bool runFirstHere);
+    void HandChainToDependency(JobNode* first, JobNode* last, int count, JobGroup* dependency, int32_t dependencyVersion);
+    void PushReady(JobNode* first, JobNode* last, int count);
+    void WakeWorkers(int jobs);
+
+    LockFreeNodeStack* m_ReadyStack;
+    LockFreeNodeQueue* m_PendingQueue;
+    JobGroup* m_DefaultGroup;
+    JobWaitHandle m_DefaultHandle;
+    int m_WorkerCount;
+    NativeThread* m_Threads;
+    CountingSemaphore m_Semaphore;
+    std::atomic<int32_t> m_QueuedJobs;
+    std::atomic<int32_t> m_AwakeWorkers;
+    std::atomic<int32_t> m_QuitMode;
+    const char* m_QueueName;
+    const char* m_ThreadName;
+    int m_DefaultFlags;
+};
