@@ -151,22 +151,32 @@ void* MemorySystem::HandleFailedAllocation(size_t size, size_t alignment, Memory
     return nullptr;
 }
 
-void* MemorySystem::AllocateLabeled(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+// Refuses a request whose size plus alignment slack would overflow (reported as a warning when
+// the request may fail, else as an error, with the caller's line), and raises the alignment to
+// the effective one: ((alignment - 1) | 15) + 1.
+static bool CheckRequestAndAlign(size_t size, size_t& alignment, int options, int warningLine, int errorLine)
 {
-    if (size == 0)
-        size = 1;
     if (alignment == 0)
         alignment = 1;
     const size_t mask = (alignment - 1) | 15;
     if (size > SIZE_MAX - mask - kOverflowSlack)
     {
         if (options & kAllocateOptionReturnNullIfOutOfMemory)
-            ReportLogMessage("Overflow in memory allocator.", 0, "", 1137, 0x200);
+            ReportLogMessage("Overflow in memory allocator.", 0, "", warningLine, 0x200);
         else
-            ReportLogMessage("Overflow in memory allocator.", 0, "", 1133, 0x11);
-        return nullptr;
+            ReportLogMessage("Overflow in memory allocator.", 0, "", errorLine, 0x11);
+        return false;
     }
     alignment = mask + 1;
+    return true;
+}
+
+void* MemorySystem::AllocateLabeled(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+{
+    if (size == 0)
+        size = 1;
+    if (!CheckRequestAndAlign(size, alignment, options, 1137, 1133))
+        return nullptr;
 
     if (!m_Initialized.load(std::memory_order_acquire))
     {
@@ -266,18 +276,8 @@ void* MemorySystem::ReallocateLabeled(void* pointer, size_t size, size_t alignme
         FreeLabeled(pointer, label);
         return nullptr;
     }
-    if (alignment == 0)
-        alignment = 1;
-    const size_t mask = (alignment - 1) | 15;
-    if (size > SIZE_MAX - mask - kOverflowSlack)
-    {
-        if (options & kAllocateOptionReturnNullIfOutOfMemory)
-            ReportLogMessage("Overflow in memory allocator.", 0, "", 1223, 0x200);
-        else
-            ReportLogMessage("Overflow in memory allocator.", 0, "", 1219, 0x11);
+    if (!CheckRequestAndAlign(size, alignment, options, 1223, 1219))
         return nullptr;
-    }
-    alignment = mask + 1;
 
     if (!m_Initialized.load(std::memory_order_acquire))
     {
