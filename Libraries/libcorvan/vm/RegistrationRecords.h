@@ -1,0 +1,14 @@
+// The three registration records that generated code hands over at start-up, as the runtime keeps them.
+#pragma once
+
+#include "Libraries/libcorvan/include/codegen/RegistrationRecords.h"
+
+namespace corvan::vm
+{
+const CodeRegistration* GetCodeRegistration();
+const MetadataRegistration* GetMetadataRegistration();
+const CodeGenOptions* GetCodeGenOptions();
+
+// Forgets the records (runtime shutdown, so a later start-up takes them over again).
+void ClearMetadataRecords();
+} // namespace corvan::vm

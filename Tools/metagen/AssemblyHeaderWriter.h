@@ -1,0 +1,18 @@
+// Writes "<Assembly>.gen.h": the C++ structs of the assembly's types at the offsets of the layout rule (each checked
+// with static_assert), enums, static blocks, the usage slots its methods read, and per method the first-use flag
+// byte, the usage-list id and the prototype of the hand-written body.
+#pragma once
+
+#include "Tools/metagen/Diagnostics.h"
+#include "Tools/metagen/Program.h"
+
+#include <string>
+
+namespace metagen
+{
+std::string AssemblyHeaderFileName(const AssemblyDecl& assembly);
+std::string BuildAssemblyHeader(const Program& program, int32_t assembly, Diagnostics* diagnostics);
+
+// "Ret Symbol(Receiver receiver, Params..., const VmMethodRecord* method)" without the trailing ';'.
+std::string MethodPrototype(const Program& program, const ResolvedMethod& method, bool withNames);
+} // namespace metagen

@@ -1,0 +1,134 @@
+#include "Tools/metagen/CppNames.h"
+
+#include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
+
+namespace metagen
+{
+std::string MangleName(const std::string& text)
+{
+    // Runs of other characters become one '_', and none is left at either end, so no "__" (reserved in C++)
+    // appears unless the name itself has one.
+    std::string result;
+    bool pending = false;
+    for (char c : text)
+    {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!keep)
+        {
+            pending = !result.empty();
+            continue;
+        }
+        if (pending && result.back() != '_' && c != '_')
+            result.push_back('_');
+        pending = false;
+        result.push_back(c);
+    }
+    if (result.empty() || (result[0] >= '0' && result[0] <= '9'))
+        result.insert(result.begin(), 'x');
+    return result;
+}
+
+namespace
+{
+const char* PrimitiveCppType(uint8_t elementType)
+{
+    switch (elementType)
+    {
+        case kElementVoid: return "void";
+        case kElementBoolean: return "bool";
+        case kElementChar: return "char16_t";
+        case kElementI1: return "int8_t";
+        case kElementU1: return "uint8_t";
+        case kElementI2: return "int16_t";
+        case kElementU2: return "uint16_t";
+        case kElementI4: return "int32_t";
+        case kElementU4: return "uint32_t";
+        case kElementI8: return "int64_t";
+        case kElementU8: return "uint64_t";
+        case kElementR4: return "float";
+        case kElementR8: return "double";
+        case kElementI: return "intptr_t";
+        case kElementU: return "uintptr_t";
+        case kElementString: return "ManagedStringHeader*";
+        case kElementObject: return "CorvanObject*";
+        case kElementSzArray: return "ManagedArrayHeader*";
+        default: return nullptr;
+    }
+}
+
+const char* PrimitiveDisplayName(uint8_t elementType)
+{
+    switch (elementType)
+    {
+        case kElementVoid: return "void";
+        case kElementBoolean: return "bool";
+        case kElementChar: return "char";
+        case kElementI1: return "int8";
+        case kElementU1: return "uint8";
+        case kElementI2: return "int16";
+        case kElementU2: return "uint16";
+        case kElementI4: return "int32";
+        case kElementU4: return "uint32";
+        case kElementI8: return "int64";
+        case kElementU8: return "uint64";
+        case kElementR4: return "float32";
+        case kElementR8: return "float64";
+        case kElementI: return "intptr";
+        case kElementU: return "uintptr";
+        case kElementString: return "string";
+        case kElementObject: return "object";
+        default: return nullptr;
+    }
+}
+} // namespace
+
+std::string CppTypeOfUse(const Program& program, int32_t useIndex)
+{
+    const TypeUse& use = program.uses[useIndex];
+    std::string base;
+    if (use.elementType == kElementPtr)
+        base = CppTypeOfUse(program, use.elementUse) + "*";
+    else if (use.elementType == kElementClass || use.elementType == kElementValueType)
+    {
+        const ResolvedType& type = program.types[use.typeDefinition];
+        if (type.IsInterface())
+            base = "CorvanObject*";
+        else
+            base = type.cppName + (type.IsValueType() ? "" : "*");
+    }
+    else if (const char* primitive = PrimitiveCppType(use.elementType))
+        base = primitive;
+    else
+        base = "void*";
+    return use.byRef ? base + "*" : base;
+}
+
+std::string CppReturnTypeOfUse(const Program& program, int32_t use)
+{
+    return CppTypeOfUse(program, use);
+}
+
+std::string DisplayNameOfUse(const Program& program, int32_t useIndex)
+{
+    const TypeUse& use = program.uses[useIndex];
+    std::string base;
+    if (use.elementType == kElementPtr)
+        base = DisplayNameOfUse(program, use.elementUse) + "*";
+    else if (use.elementType == kElementSzArray)
+        base = DisplayNameOfUse(program, use.elementUse) + "[]";
+    else if (use.elementType == kElementClass || use.elementType == kElementValueType)
+        base = program.types[use.typeDefinition].fullName;
+    else if (const char* primitive = PrimitiveDisplayName(use.elementType))
+        base = primitive;
+    else
+        base = "?";
+    return use.byRef ? base + "&" : base;
+}
+
+std::string CppReceiverType(const ResolvedType& type)
+{
+    if (type.IsInterface())
+        return "CorvanObject*";
+    return type.cppName + "*";
+}
+} // namespace metagen

@@ -1,0 +1,371 @@
+#include "Tools/metagen/DeclarationReader.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+namespace metagen
+{
+namespace
+{
+using Value = rapidjson::Value;
+
+class Reader
+{
+public:
+    Reader(const std::string& source, Diagnostics* diagnostics) : m_Source(source), m_Diagnostics(diagnostics) {}
+
+    void Fail(const std::string& path, const std::string& what) { m_Diagnostics->Error(m_Source + ": " + path, what); }
+
+    bool CheckKeys(const Value& object, const std::string& path, std::initializer_list<const char*> known)
+    {
+        if (!object.IsObject())
+        {
+            Fail(path, "expected an object");
+            return false;
+        }
+        for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+        {
+            bool found = false;
+            for (const char* key : known)
+                found = found || member->name.GetString() == std::string(key);
+            if (!found)
+                Fail(path, std::string("unknown key '") + member->name.GetString() + "'");
+        }
+        return true;
+    }
+
+    void String(const Value& object, const char* key, const std::string& path, std::string* out, bool required)
+    {
+        auto member = object.FindMember(key);
+        if (member == object.MemberEnd())
+        {
+            if (required)
+                Fail(path, std::string("missing '") + key + "'");
+            return;
+        }
+        if (!member->value.IsString())
+        {
+            Fail(path + "." + key, "expected a string");
+            return;
+        }
+        *out = member->value.GetString();
+    }
+
+    void Strings(const Value& object, const char* key, const std::string& path, std::vector<std::string>* out)
+    {
+        auto member = object.FindMember(key);
+        if (member == object.MemberEnd())
+            return;
+        if (!member->value.IsArray())
+        {
+            Fail(path + "." + key, "expected an array of strings");
+            return;
+        }
+        for (const Value& item : member->value.GetArray())
+        {
+            if (item.IsString())
+                out->push_back(item.GetString());
+            else
+                Fail(path + "." + key, "expected an array of strings");
+        }
+    }
+
+    bool Unsigned(const Value& object, const char* key, const std::string& path, uint32_t* out)
+    {
+        auto member = object.FindMember(key);
+        if (member == object.MemberEnd())
+            return false;
+        if (!member->value.IsUint())
+        {
+            Fail(path + "." + key, "expected an unsigned integer");
+            return false;
+        }
+        *out = member->value.GetUint();
+        return true;
+    }
+
+    const Value* Array(const Value& object, const char* key, const std::string& path)
+    {
+        auto member = object.FindMember(key);
+        if (member == object.MemberEnd())
+            return nullptr;
+        if (!member->value.IsArray())
+        {
+            Fail(path + "." + key, "expected an array");
+            return nullptr;
+        }
+        return &member->value;
+    }
+
+    void ReadConstant(const Value& value, const std::string& path, ConstantDecl* out)
+    {
+        if (value.IsBool())
+        {
+            out->kind = ConstantDecl::Kind::kBoolean;
+            out->integer = value.GetBool() ? 1 : 0;
+        }
+        else if (value.IsInt64())
+        {
+            out->kind = ConstantDecl::Kind::kInteger;
+            out->integer = value.GetInt64();
+        }
+        else if (value.IsUint64())
+        {
+            out->kind = ConstantDecl::Kind::kInteger;
+            out->integer = static_cast<int64_t>(value.GetUint64());
+        }
+        else if (value.IsNumber())
+        {
+            out->kind = ConstantDecl::Kind::kFloat;
+            out->floating = value.GetDouble();
+        }
+        else if (value.IsString())
+        {
+            out->kind = ConstantDecl::Kind::kString;
+            out->text = value.GetString();
+        }
+        else
+            Fail(path, "a constant must be a number, a boolean or a string");
+    }
+
+    void ReadField(const Value& object, const std::string& path, FieldDecl* out)
+    {
+        if (!CheckKeys(object, path, {"name", "type", "attributes", "offset", "value"}))
+            return;
+        String(object, "name", path, &out->name, true);
+        String(object, "type", path, &out->type, false);
+        Strings(object, "attributes", path, &out->attributes);
+        uint32_t offset = 0;
+        if (Unsigned(object, "offset", path, &offset))
+            out->offset = offset;
+        auto value = object.FindMember("value");
+        if (value != object.MemberEnd())
+            ReadConstant(value->value, path + ".value", &out->constant);
+    }
+
+    void ReadUses(const Value& object, const std::string& path, UsageDecl* out)
+    {
+        if (!CheckKeys(object, path, {"classes", "types", "methods", "fields", "strings"}))
+            return;
+        Strings(object, "classes", path, &out->classes);
+        Strings(object, "types", path, &out->types);
+        Strings(object, "methods", path, &out->methods);
+        Strings(object, "fields", path, &out->fields);
+        Strings(object, "strings", path, &out->strings);
+    }
+
+    void ReadMethod(const Value& object, const std::string& path, MethodDecl* out)
+    {
+        if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses"}))
+            return;
+        String(object, "name", path, &out->name, true);
+        String(object, "return", path, &out->returnType, false);
+        Strings(object, "attributes", path, &out->attributes);
+        Strings(object, "implements", path, &out->implements);
+        auto body = object.FindMember("body");
+        if (body != object.MemberEnd())
+        {
+            if (body->value.IsNull())
+                out->noBody = true;
+            else if (body->value.IsString())
+                out->body = body->value.GetString();
+            else
+                Fail(path + ".body", "expected a C++ symbol or null");
+        }
+        if (const Value* parameters = Array(object, "parameters", path))
+        {
+            for (rapidjson::SizeType i = 0; i < parameters->Size(); ++i)
+            {
+                const std::string itemPath = path + ".parameters[" + std::to_string(i) + "]";
+                const Value& item = (*parameters)[i];
+                ParameterDecl parameter;
+                if (CheckKeys(item, itemPath, {"name", "type", "attributes"}))
+                {
+                    String(item, "name", itemPath, &parameter.name, true);
+                    String(item, "type", itemPath, &parameter.type, true);
+                    Strings(item, "attributes", itemPath, &parameter.attributes);
+                }
+                out->parameters.push_back(parameter);
+            }
+        }
+        auto uses = object.FindMember("uses");
+        if (uses != object.MemberEnd())
+            ReadUses(uses->value, path + ".uses", &out->uses);
+    }
+
+    void ReadType(const Value& object, const std::string& path, TypeDecl* out)
+    {
+        if (!CheckKeys(object, path,
+                       {"namespace", "name", "kind", "parent", "underlying", "interfaces", "attributes", "layout",
+                        "packing", "fields", "methods", "properties", "events", "nested", "genericParameters"}))
+            return;
+        String(object, "namespace", path, &out->nameSpace, false);
+        String(object, "name", path, &out->name, true);
+        std::string kind = "class";
+        String(object, "kind", path, &kind, false);
+        if (kind == "class")
+            out->kind = TypeKind::kClass;
+        else if (kind == "struct")
+            out->kind = TypeKind::kStruct;
+        else if (kind == "enum")
+            out->kind = TypeKind::kEnum;
+        else if (kind == "interface")
+            out->kind = TypeKind::kInterface;
+        else
+            Fail(path + ".kind", "expected class, struct, enum or interface, not '" + kind + "'");
+        if (object.HasMember("parent"))
+        {
+            std::string parent;
+            String(object, "parent", path, &parent, true);
+            out->parent = parent;
+        }
+        String(object, "underlying", path, &out->underlying, false);
+        Strings(object, "interfaces", path, &out->interfaces);
+        Strings(object, "attributes", path, &out->attributes);
+        std::string layout;
+        String(object, "layout", path, &layout, false);
+        if (!layout.empty())
+        {
+            out->layoutGiven = true;
+            if (layout == "auto")
+                out->layout = LayoutKind::kAuto;
+            else if (layout == "sequential")
+                out->layout = LayoutKind::kSequential;
+            else if (layout == "explicit")
+                out->layout = LayoutKind::kExplicit;
+            else
+                Fail(path + ".layout", "expected auto, sequential or explicit");
+        }
+        Unsigned(object, "packing", path, &out->packing);
+        if (object.HasMember("genericParameters"))
+            Fail(path, "generic types are not supported by this version of the tool");
+        if (const Value* fields = Array(object, "fields", path))
+            for (rapidjson::SizeType i = 0; i < fields->Size(); ++i)
+            {
+                out->fields.emplace_back();
+                ReadField((*fields)[i], path + ".fields[" + std::to_string(i) + "]", &out->fields.back());
+            }
+        if (const Value* methods = Array(object, "methods", path))
+            for (rapidjson::SizeType i = 0; i < methods->Size(); ++i)
+            {
+                out->methods.emplace_back();
+                ReadMethod((*methods)[i], path + ".methods[" + std::to_string(i) + "]", &out->methods.back());
+            }
+        if (const Value* properties = Array(object, "properties", path))
+            for (rapidjson::SizeType i = 0; i < properties->Size(); ++i)
+            {
+                const std::string itemPath = path + ".properties[" + std::to_string(i) + "]";
+                PropertyDecl property;
+                if (CheckKeys((*properties)[i], itemPath, {"name", "get", "set"}))
+                {
+                    String((*properties)[i], "name", itemPath, &property.name, true);
+                    String((*properties)[i], "get", itemPath, &property.getter, false);
+                    String((*properties)[i], "set", itemPath, &property.setter, false);
+                }
+                out->properties.push_back(property);
+            }
+        if (const Value* events = Array(object, "events", path))
+            for (rapidjson::SizeType i = 0; i < events->Size(); ++i)
+            {
+                const std::string itemPath = path + ".events[" + std::to_string(i) + "]";
+                const Value& item = (*events)[i];
+                EventDecl event;
+                if (CheckKeys(item, itemPath, {"name", "type", "add", "remove", "raise"}))
+                {
+                    String(item, "name", itemPath, &event.name, true);
+                    String(item, "type", itemPath, &event.type, true);
+                    String(item, "add", itemPath, &event.add, false);
+                    String(item, "remove", itemPath, &event.remove, false);
+                    String(item, "raise", itemPath, &event.raise, false);
+                }
+                out->events.push_back(event);
+            }
+        if (const Value* nested = Array(object, "nested", path))
+            for (rapidjson::SizeType i = 0; i < nested->Size(); ++i)
+            {
+                out->nested.emplace_back();
+                ReadType((*nested)[i], path + ".nested[" + std::to_string(i) + "]", &out->nested.back());
+            }
+    }
+
+    void ReadAssembly(const Value& root, AssemblyDecl* out)
+    {
+        if (!CheckKeys(root, "$", {"assembly", "image", "version", "culture", "publicKeyToken", "flags",
+                                   "entryPoint", "types"}))
+            return;
+        String(root, "assembly", "$", &out->name, true);
+        String(root, "image", "$", &out->image, false);
+        if (out->image.empty())
+            out->image = out->name + ".dll";
+        std::string version;
+        String(root, "version", "$", &version, false);
+        if (!version.empty() &&
+            sscanf(version.c_str(), "%d.%d.%d.%d", &out->version[0], &out->version[1], &out->version[2],
+                   &out->version[3]) != 4)
+            Fail("$.version", "expected four numbers such as 1.0.0.0");
+        String(root, "culture", "$", &out->culture, false);
+        std::string token;
+        String(root, "publicKeyToken", "$", &token, false);
+        if (!token.empty())
+        {
+            if (token.size() != 16)
+                Fail("$.publicKeyToken", "expected 16 hexadecimal digits");
+            for (size_t i = 0; i + 1 < token.size() && token.size() == 16; i += 2)
+            {
+                unsigned byte = 0;
+                if (sscanf(token.substr(i, 2).c_str(), "%2x", &byte) != 1)
+                    Fail("$.publicKeyToken", "expected 16 hexadecimal digits");
+                out->publicKeyToken.push_back(static_cast<uint8_t>(byte));
+            }
+        }
+        Unsigned(root, "flags", "$", &out->flags);
+        String(root, "entryPoint", "$", &out->entryPoint, false);
+        if (const Value* types = Array(root, "types", "$"))
+            for (rapidjson::SizeType i = 0; i < types->Size(); ++i)
+            {
+                out->types.emplace_back();
+                ReadType((*types)[i], "$.types[" + std::to_string(i) + "]", &out->types.back());
+            }
+    }
+
+private:
+    std::string m_Source;
+    Diagnostics* m_Diagnostics;
+};
+} // namespace
+
+bool ReadDeclarationText(const std::string& text, const std::string& sourceName, AssemblyDecl* out,
+                         Diagnostics* diagnostics)
+{
+    const size_t errorsBefore = diagnostics->Errors().size();
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
+    if (document.HasParseError())
+    {
+        diagnostics->Error(sourceName, std::string("invalid JSON at byte ") + std::to_string(document.GetErrorOffset()) +
+                                           ": " + rapidjson::GetParseError_En(document.GetParseError()));
+        return false;
+    }
+    out->sourcePath = sourceName;
+    Reader(sourceName, diagnostics).ReadAssembly(document, out);
+    return diagnostics->Errors().size() == errorsBefore;
+}
+
+bool ReadDeclarationFile(const std::string& path, AssemblyDecl* out, Diagnostics* diagnostics)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+    {
+        diagnostics->Error(path, "cannot open the declaration file");
+        return false;
+    }
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return ReadDeclarationText(contents.str(), path, out, diagnostics);
+}
+} // namespace metagen

@@ -1,0 +1,125 @@
+// The declaration model: what one assembly's "<Assembly>.decl.json" says, before any index is assigned.
+// Type references are kept as text ("int32", "Ns.Type", "Ns.Outer/Inner", "T[]", "T*", "T&") and resolved later.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace metagen
+{
+enum class TypeKind
+{
+    kClass,
+    kStruct,
+    kEnum,
+    kInterface,
+};
+
+enum class LayoutKind
+{
+    kAuto,
+    kSequential,
+    kExplicit,
+};
+
+// A constant of a literal field (enum members, consts): integers, floats, booleans or text.
+struct ConstantDecl
+{
+    enum class Kind { kNone, kInteger, kFloat, kBoolean, kString } kind = Kind::kNone;
+    int64_t integer = 0;
+    double floating = 0.0;
+    std::string text;
+};
+
+struct FieldDecl
+{
+    std::string name;
+    std::string type;
+    std::vector<std::string> attributes;  // "public", "static", "readonly", "threadStatic", ...
+    std::optional<uint32_t> offset;       // explicit layout only
+    ConstantDecl constant;                // makes the field a literal
+};
+
+struct ParameterDecl
+{
+    std::string name;
+    std::string type;
+    std::vector<std::string> attributes;  // "in", "out", "optional"
+};
+
+// What a method body reads from usage slots; filled on its first call.
+struct UsageDecl
+{
+    std::vector<std::string> classes;  // type references
+    std::vector<std::string> types;    // type references
+    std::vector<std::string> methods;  // "Ns.Type::Name" or "Ns.Type::Name(int32,string)"
+    std::vector<std::string> fields;   // "Ns.Type::field"
+    std::vector<std::string> strings;  // literal texts
+    bool Empty() const
+    {
+        return classes.empty() && types.empty() && methods.empty() && fields.empty() && strings.empty();
+    }
+};
+
+struct MethodDecl
+{
+    std::string name;
+    std::string returnType = "void";
+    std::vector<ParameterDecl> parameters;
+    std::vector<std::string> attributes;  // "static", "virtual", "override", "abstract", "sealed", "private", ...
+    std::vector<std::string> implements;  // explicit interface implementations: "Ns.IFace::Name"
+    std::optional<std::string> body;      // C++ symbol of the body; derived from the names when absent
+    bool noBody = false;                  // "body": null
+    UsageDecl uses;
+};
+
+struct PropertyDecl
+{
+    std::string name;
+    std::string getter;  // method name in the same type, empty for none
+    std::string setter;
+};
+
+struct EventDecl
+{
+    std::string name;
+    std::string type;
+    std::string add;
+    std::string remove;
+    std::string raise;
+};
+
+struct TypeDecl
+{
+    std::string nameSpace;  // empty for nested types
+    std::string name;
+    TypeKind kind = TypeKind::kClass;
+    std::optional<std::string> parent;  // defaults by kind when absent
+    std::string underlying = "int32";   // enums
+    std::vector<std::string> interfaces;
+    std::vector<std::string> attributes;  // "public", "internal", "abstract", "sealed", "beforefieldinit", ...
+    LayoutKind layout = LayoutKind::kAuto;
+    bool layoutGiven = false;
+    uint32_t packing = 0;  // 0: none
+    std::vector<FieldDecl> fields;
+    std::vector<MethodDecl> methods;
+    std::vector<PropertyDecl> properties;
+    std::vector<EventDecl> events;
+    std::vector<TypeDecl> nested;
+};
+
+struct AssemblyDecl
+{
+    std::string sourcePath;  // the declaration file, for messages
+    std::string name;
+    std::string image;  // module file name; "<name>.dll" when absent
+    int32_t version[4] = {0, 0, 0, 0};
+    std::string culture;                // empty: neutral
+    std::vector<uint8_t> publicKeyToken;  // empty or 8 bytes
+    uint32_t flags = 0;
+    std::string entryPoint;  // "Ns.Type::Name", empty for none
+    std::vector<TypeDecl> types;
+};
+} // namespace metagen

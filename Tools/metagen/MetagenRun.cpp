@@ -1,0 +1,52 @@
+#include "Tools/metagen/MetagenRun.h"
+
+#include "Tools/metagen/AssemblyHeaderWriter.h"
+#include "Tools/metagen/DeclarationReader.h"
+#include "Tools/metagen/MetadataFileWriter.h"
+#include "Tools/metagen/OutputFile.h"
+#include "Tools/metagen/ProgramBuilder.h"
+#include "Tools/metagen/RegistrationSourceWriter.h"
+
+#include <filesystem>
+
+namespace metagen
+{
+bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
+{
+    std::vector<AssemblyDecl> assemblies;
+    for (const std::string& path : options.declarationFiles)
+    {
+        assemblies.emplace_back();
+        ReadDeclarationFile(path, &assemblies.back(), diagnostics);
+    }
+    if (diagnostics->HasErrors())
+        return false;
+    Program program;
+    if (!BuildProgram(std::move(assemblies), &program, diagnostics))
+        return false;
+
+    std::vector<std::string> headers;
+    for (size_t a = 0; a < program.assemblies.size(); ++a)
+        headers.push_back(BuildAssemblyHeader(program, static_cast<int32_t>(a), diagnostics));
+    const std::string registration = BuildRegistrationSource(program);
+    if (diagnostics->HasErrors())
+        return false;
+
+    std::error_code error;
+    for (const std::string& directory : {options.metadataDirectory, options.sourceDirectory})
+    {
+        std::filesystem::create_directories(directory, error);
+        if (error)
+        {
+            diagnostics->Error(directory, "cannot create the output directory: " + error.message());
+            return false;
+        }
+    }
+    for (size_t a = 0; a < program.assemblies.size(); ++a)
+        WriteOutputText(options.sourceDirectory + "/" + AssemblyHeaderFileName(program.assemblies[a]), headers[a],
+                        diagnostics);
+    WriteOutputText(options.sourceDirectory + "/" + kRegistrationSourceName, registration, diagnostics);
+    WriteMetadataFile(program, options.metadataDirectory + "/global-metadata.dat", diagnostics);
+    return !diagnostics->HasErrors();
+}
+} // namespace metagen
