@@ -1,4 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -30,6 +32,13 @@ bool PlayerInitializeEngineFoundation(int argc, const char** argv)
     RegisterRuntimeInitializeAndCleanup::InitializeAll();
     LogStep("Runtime modules initialized.");
 
+    InitializeObjectModel();
+    {
+        char text[96];
+        snprintf(text, sizeof(text), "Object model initialized with %d native types.", TypeRegistry::GetRuntimeTypeTable().count);
+        LogStep(text);
+    }
+
     InitializeJobSystem();
     {
         char text[96];
@@ -47,6 +56,8 @@ void PlayerCleanupEngineFoundation()
     LogStep("Asynchronous file reader stopped.");
     CleanupJobSystem();
     LogStep("Job system shut down.");
+    CleanupObjectModel();
+    LogStep("Object model shut down.");
     RegisterRuntimeInitializeAndCleanup::CleanupAll();
     DestroyFileSystemRoot();
     LogStep("Runtime modules cleaned up.");

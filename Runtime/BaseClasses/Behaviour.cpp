@@ -1,0 +1,47 @@
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+
+// Abstract: the concrete behaviours make the instances.
+VELMO_DEFINE_NATIVE_CLASS(Behaviour, 8, &ProduceNothing, nullptr, nullptr, nullptr)
+
+Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode), m_Enabled(1), m_IsInUpdateLists(0)
+{
+}
+
+void Behaviour::PostLoad(int mode)
+{
+    Velmo::Component::PostLoad(mode);
+    GameObject* gameObject = GetGameObject();
+    UpdateListMembership(gameObject != nullptr && gameObject->ComputeActiveInHierarchy());
+}
+
+void Behaviour::OnDeactivated(int)
+{
+    if (m_IsInUpdateLists == 0)
+        return;
+    m_IsInUpdateLists = 0;
+    LeaveUpdateLists();
+}
+
+void Behaviour::SetEnabled(bool enabled)
+{
+    if ((m_Enabled != 0) == enabled)
+        return;
+    m_Enabled = enabled ? 1 : 0;
+    GameObject* gameObject = GetGameObject();
+    UpdateListMembership(gameObject != nullptr && gameObject->ComputeActiveInHierarchy());
+}
+
+void Behaviour::UpdateListMembership(bool activeInHierarchy)
+{
+    if (activeInHierarchy && m_Enabled != 0 && m_IsInUpdateLists == 0)
+    {
+        m_IsInUpdateLists = 1;
+        EnterUpdateLists();
+    }
+    else if ((!activeInHierarchy || m_Enabled == 0) && m_IsInUpdateLists != 0)
+    {
+        m_IsInUpdateLists = 0;
+        LeaveUpdateLists();
+    }
+}

@@ -1,0 +1,48 @@
+// InstanceIdMap: instance identifier -> registered object. Open addressing over a power-of-two
+// bucket array (Jenkins integer hash, triangular probing, never below 32 buckets); the identifiers
+// -1 and -2 mark empty and erased buckets and are never handed out. After erasures the next
+// insertion shrinks the table while fewer than a fifth of the buckets are live.
+//
+// Not locked: callers hold the object-registry mutex (ObjectRegistry.h) where other threads may
+// register or delete.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "Runtime/Foundation/Utilities/OpenHashTable.h"
+
+class Object;
+
+class InstanceIdMap
+{
+public:
+    enum : int32_t { kEmptyKey = -1, kErasedKey = -2 };
+    enum : size_t { kInitialBucketCount = 131072 };
+
+    explicit InstanceIdMap(size_t bucketCount = kInitialBucketCount);
+
+    Object* Find(int32_t instanceID) const
+    {
+        Map::const_iterator found = m_Map.find(instanceID);
+        return found != m_Map.end() ? found->second : nullptr;
+    }
+    bool Contains(int32_t instanceID) const { return m_Map.find(instanceID) != m_Map.end(); }
+    // An identifier that is present keeps its existing entry; answers whether this one went in.
+    bool Insert(int32_t instanceID, Object* object);
+    // Answers whether the identifier was present.
+    bool Erase(int32_t instanceID);
+
+    size_t Size() const { return m_Map.size(); }
+    size_t BucketCount() const { return m_Map.bucket_count(); }
+
+    // Calls function(instanceID, object) for every entry, in bucket order.
+    template<class Function>
+    void ForEach(Function&& function) const
+    {
+        for (const auto& entry : m_Map)
+            function(entry.first, entry.second);
+    }
+
+private:
+    typedef core::open_hash_map<int32_t, Object*> Map;
+    Map m_Map;
+};

@@ -1,0 +1,97 @@
+// "OnTransformChanged": pending bits per node, handed down the subtree and sent to the nodes
+// whose game objects handle the message.
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformMessages.h"
+#include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
+#include "Runtime/BaseClasses/Transform/TransformTempBuffer.h"
+
+namespace
+{
+struct ChangedMessageRecord
+{
+    Transform* transform;
+    int32_t value;
+};
+static_assert(sizeof(ChangedMessageRecord) == 16, "records of 16 bytes");
+
+enum { kStackRecords = 124, kStoredPendingBits = 0x3F };
+
+void QueueOwnHierarchy(Transform& t)
+{
+    TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+    if (dispatch != nullptr && t.GetHierarchy() != nullptr)
+        dispatch->QueueHierarchy(*t.GetHierarchy());
+}
+
+// Steps shared by the notifying operations: pending bits down the subtree, then the message to
+// every receiver with its bits; every pending bit of the subtree is cleared.
+void SendChangedToSubtree(TransformHierarchy& h, int32_t node, uint32_t flags)
+{
+    uint8_t* pending = h.pendingMessageBits;
+    const int32_t* next = h.nextIndices;
+    const int32_t* parent = h.parentIndices;
+    const uint32_t count = h.subtreeSizes[node];
+
+    pending[node] = static_cast<uint8_t>(pending[node] | (flags & kStoredPendingBits));
+    int32_t x = next[node];
+    for (uint32_t k = 1; k < count; ++k, x = next[x])
+    {
+        const uint32_t own = pending[x];
+        const uint32_t keep = own != 0 ? 0xEFu : 0xFFu;
+        pending[x] = static_cast<uint8_t>((own | pending[parent[x]] | 0x11u) & keep);
+    }
+
+    uint32_t receivers = 0;
+    x = node;
+    for (uint32_t k = 0; k < count; ++k, x = next[x])
+        if (h.IsMessageReceiver(x))
+            ++receivers;
+
+    TransformTempBuffer<ChangedMessageRecord, kStackRecords> records(receivers);
+    uint32_t recorded = 0;
+    x = node;
+    for (uint32_t k = 0; k < count; ++k, x = next[x])
+    {
+        if (h.IsMessageReceiver(x))
+            records[recorded++] = ChangedMessageRecord{h.transforms[x], static_cast<int32_t>(flags | pending[x])};
+        pending[x] = 0;
+    }
+    // Receivers may change the tree; the records hold the Transforms, not node indices.
+    for (uint32_t r = 0; r < recorded; ++r)
+        SendTransformMessage(*records[r].transform, kOnTransformChanged, records[r].value);
+}
+}
+
+void Transform::SendTransformChanged(uint32_t changeBits)
+{
+    if (m_Hierarchy != nullptr)
+        SendChangedToSubtree(*m_Hierarchy, m_NodeIndex, changeBits);
+}
+
+void Transform::MarkChanged(uint32_t changeBits)
+{
+    SendTransformChanged(changeBits);
+    QueueOwnHierarchy(*this);
+}
+
+void Transform::FlushPendingChanges(uint32_t extraBits)
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    QueueOwnHierarchy(*this);
+    TransformHierarchy& h = *m_Hierarchy;
+    const int32_t end = h.NextAfterSubtree(m_NodeIndex);
+    for (int32_t x = m_NodeIndex; x != end && x != -1;)
+    {
+        const uint32_t p = h.pendingMessageBits[x];
+        if (p == 0)
+        {
+            x = h.nextIndices[x];
+            continue;
+        }
+        const int32_t after = h.NextAfterSubtree(x);
+        SendChangedToSubtree(h, x, (extraBits & 0x3C0u) | p);
+        x = after;
+    }
+}

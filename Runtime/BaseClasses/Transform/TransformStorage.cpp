@@ -1,0 +1,209 @@
+// Building, resizing, releasing and freeing the storage of a Transform's tree.
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformMessages.h"
+#include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
+#include "Runtime/BaseClasses/Transform/TransformType.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+
+namespace
+{
+uint32_t CountTree(const Transform& t)
+{
+    uint32_t count = 1;
+    for (const Transform* child : t.GetChildren())
+        count += CountTree(*child);
+    return count;
+}
+
+struct RebuildState
+{
+    TransformHierarchy* hierarchy;
+    int32_t nextSlot;
+    uint32_t hasChangedBit;
+    // Old hierarchies whose root is part of the rebuilt tree: they are replaced by the new one.
+    dynamic_array<TransformHierarchy*> replaced;
+};
+
+uint32_t FillNode(RebuildState& state, Transform& t, int32_t parentSlot)
+{
+    TransformHierarchy& h = *state.hierarchy;
+    const int32_t slot = state.nextSlot++;
+    h.parentIndices[slot] = parentSlot;
+    h.transforms[slot] = &t;
+    h.pendingMessageBits[slot] = 0;
+
+    TransformHierarchy* old = t.GetHierarchy();
+    const int32_t oldIndex = t.GetNodeIndex();
+    if (old != nullptr && old != &h && oldIndex >= 0 && static_cast<uint32_t>(oldIndex) < old->capacity)
+    {
+        h.localTRS[slot] = old->localTRS[oldIndex];
+        h.transformTypes[slot] = old->transformTypes[oldIndex];
+        h.SetMessageReceiver(slot, old->IsMessageReceiver(oldIndex));
+        h.changedBits[slot] = old->changedBits[oldIndex];
+        h.interestBits[slot] = old->interestBits[oldIndex];
+        h.hierarchyInterestBits[slot] = old->hierarchyInterestBits[oldIndex];
+        if (oldIndex == 0)
+            state.replaced.push_back(old);
+    }
+    else
+    {
+        TransformTRS& trs = h.localTRS[slot];
+        trs.position = t.m_LocalPosition;
+        trs.positionPad = 0.0f;
+        trs.rotation = t.m_LocalRotation;
+        trs.scale = t.m_LocalScale;
+        trs.scalePad = 0.0f;
+        h.transformTypes[slot] = ComputeTransformType(t.m_LocalScale);
+        h.SetMessageReceiver(slot, TransformHandlesTransformChanged(t));
+        h.changedBits[slot] = state.hasChangedBit;
+        h.interestBits[slot] = state.hasChangedBit;
+        h.hierarchyInterestBits[slot] = 0;
+    }
+    h.changedSystems |= h.changedBits[slot];
+
+    uint32_t size = 1;
+    for (Transform* child : t.GetChildren())
+        size += FillNode(state, *child, slot);
+    h.subtreeSizes[slot] = size;
+    return size;
+}
+}
+
+void Transform::EnsureHierarchy()
+{
+    if (m_Hierarchy == nullptr)
+        RebuildHierarchy();
+}
+
+void Transform::RebuildHierarchy()
+{
+    Transform* root = GetRoot();
+    const uint32_t count = CountTree(*root);
+    TransformHierarchy* h = TransformHierarchy::Create(count, root->GetMemoryLabel());
+    if (h == nullptr)
+        return;
+    h->firstFree = -1;
+
+    TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+    RebuildState state{h, 0, dispatch != nullptr ? dispatch->HasChangedSystemMask() : 0u,
+                       dynamic_array<TransformHierarchy*>(kMemTempAlloc)};
+    FillNode(state, *root, -1);
+    for (int32_t i = 0; i < static_cast<int32_t>(count); ++i)
+    {
+        h->previousIndices[i] = i - 1;
+        h->nextIndices[i] = i + 1 < static_cast<int32_t>(count) ? i + 1 : -1;
+        h->transforms[i]->SetHierarchyAndIndex(h, i);
+    }
+
+    for (TransformHierarchy* old : state.replaced)
+        TransformHierarchy::Destroy(old);
+    // Changes carried over from a queued old hierarchy stay collectable.
+    if (dispatch != nullptr)
+        dispatch->QueueHierarchy(*h);
+    DispatchHierarchySubtree(*h, 0, kHierarchyChangeStorage);
+}
+
+void Transform::ReleaseHierarchy()
+{
+    TransformHierarchy* h = m_Hierarchy;
+    if (h == nullptr)
+        return;
+    if (h->capacity != 0)
+    {
+        const uint32_t count = h->NodeCount();
+        int32_t i = 0;
+        for (uint32_t k = 0; k < count && i != -1; ++k, i = h->nextIndices[i])
+        {
+            Transform* t = h->transforms[i];
+            const TransformTRS& trs = h->localTRS[i];
+            t->m_LocalPosition = trs.position;
+            t->m_LocalRotation = trs.rotation;
+            t->m_LocalScale = trs.scale;
+            t->m_Hierarchy = nullptr;
+        }
+    }
+    m_Hierarchy = nullptr;
+    TransformHierarchy::Destroy(h);
+}
+
+void Transform::ReserveNodes(uint32_t extraNodes)
+{
+    EnsureHierarchy();
+    if (m_Hierarchy == nullptr)
+        return;
+    const uint32_t need = m_Hierarchy->NodeCount() + extraNodes;
+    if (need > m_Hierarchy->capacity)
+        ResizeHierarchy(2 * need);
+}
+
+void Transform::ResizeHierarchy(uint32_t newCapacity)
+{
+    EnsureHierarchy();
+    TransformHierarchy* old = m_Hierarchy;
+    if (old == nullptr || newCapacity == old->capacity)
+        return;
+    if (newCapacity < old->NodeCount())
+    {
+        VELMO_LOG_ERROR("Transform::ResizeHierarchy: the capacity is smaller than the tree");
+        return;
+    }
+    Transform* root = old->transforms[0];
+    TransformHierarchy* h = TransformHierarchy::Create(newCapacity, root->GetMemoryLabel());
+    if (h == nullptr)
+        return;
+    TransformHierarchy::CopyNodesFrom(*old, 0, *h, 0, false);
+    TransformHierarchy::RelinkTransforms(*h, 0);
+    TransformHierarchy::Destroy(old);
+    if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
+        dispatch->QueueHierarchy(*h);
+    DispatchHierarchySubtree(*h, 0, kHierarchyChangeStorage);
+}
+
+void Transform::CopyNodeToSerialized()
+{
+    if (m_Hierarchy == nullptr)
+        return;
+    const TransformTRS& trs = m_Hierarchy->localTRS[m_NodeIndex];
+    m_LocalPosition = trs.position;
+    m_LocalRotation = trs.rotation;
+    m_LocalScale = trs.scale;
+}
+
+void Transform::DetachForDestroy()
+{
+    if (m_Hierarchy != nullptr)
+        DispatchHierarchySubtree(*m_Hierarchy, m_NodeIndex, kHierarchyChangeDestroying);
+    Transform* father = m_Father;
+    if (father == nullptr)
+        return;
+
+    Transform** entry = father->FindChildEntry(this);
+    if (entry != father->m_Children.end())
+        father->m_Children.erase(entry);
+
+    if (m_Hierarchy != nullptr)
+    {
+        TransformHierarchy& h = *m_Hierarchy;
+        const int32_t first = m_NodeIndex;
+        const int32_t last = h.LastInSubtree(first);
+        const int32_t size = static_cast<int32_t>(h.subtreeSizes[first]);
+        TransformHierarchy::UnlinkRange(h, first, last);
+        TransformHierarchy::FreeRange(h, first, last);
+        TransformHierarchy::AddToAncestorSizes(h, father->m_NodeIndex, -size);
+        DispatchHierarchyAncestors(h, father->m_NodeIndex, kHierarchyChangeChildren);
+    }
+    SendTransformMessage(*father, kOnTransformChildrenChanged);
+}
+
+void Transform::ReleaseBeforeDestroy()
+{
+    if (m_Father == nullptr)
+    {
+        RemoveTransformFromSceneRoots(*this);
+    }
+    if (m_Hierarchy != nullptr && m_NodeIndex == 0)
+        TransformHierarchy::Destroy(m_Hierarchy);
+    m_Hierarchy = nullptr;
+}

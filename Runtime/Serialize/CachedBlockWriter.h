@@ -1,0 +1,47 @@
+// CachedBlockWriter: the write cursor of the stream writer. Values that end strictly before the
+// locked block's end are one comparison and a copy; others are written a block at a time, so a
+// block is never left exactly full without the next one being locked.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include "Runtime/Serialize/CacheReaderBase.h"
+
+class CachedBlockWriter
+{
+public:
+    CachedBlockWriter() : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cache(nullptr) {}
+    ~CachedBlockWriter();
+    CachedBlockWriter(const CachedBlockWriter&) = delete;
+    CachedBlockWriter& operator=(const CachedBlockWriter&) = delete;
+
+    void Init(CacheWriterBase* cache);
+    void Write(const void* source, size_t count)
+    {
+        if (count < static_cast<size_t>(m_BlockEnd - m_Cursor))
+        {
+            memcpy(m_Cursor, source, count);
+            m_Cursor += count;
+        }
+        else
+            WriteAcrossBlocks(source, count);
+    }
+    // Zero bytes up to the next multiple of 4.
+    void Align();
+    uint64_t GetPosition() const
+    {
+        return static_cast<uint64_t>(m_Cursor - m_BlockStart) + static_cast<uint64_t>(m_Block) * m_Cache->GetCacheSize();
+    }
+    // Unlocks the block and completes the cache writer at the current position.
+    bool CompleteWriting();
+    CacheWriterBase* GetCacheWriter() const { return m_Cache; }
+
+private:
+    void WriteAcrossBlocks(const void* source, size_t count);
+
+    uint8_t* m_Cursor;
+    uint8_t* m_BlockStart;
+    uint8_t* m_BlockEnd;
+    int32_t m_Block;
+    CacheWriterBase* m_Cache;
+};

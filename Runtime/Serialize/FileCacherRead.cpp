@@ -1,0 +1,141 @@
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+
+FileCacherRead::FileCacherRead(MemoryLabel label, const core::string& path, uint64_t blockSize, bool readAhead)
+    : m_Label(label), m_BlockSize(blockSize), m_FileLength(0), m_Path(ResolveAbsolutePath(path)), m_ReadAhead(readAhead ? 1 : 0)
+{
+    m_FileLength = FileSizeAt(m_Path);
+    for (int i = 0; i < kSlotCount; ++i)
+    {
+        m_Slots[i].buffer = static_cast<uint8_t*>(AllocateWithLabel(blockSize, 16, label, kAllocateOptionNone, __FILE__, __LINE__));
+        m_Slots[i].block = -1;
+        m_Slots[i].locked = 0;
+    }
+}
+
+FileCacherRead::~FileCacherRead()
+{
+    for (int i = 0; i < kSlotCount; ++i)
+    {
+        Wait(i);
+        FreeWithLabel(m_Slots[i].buffer, m_Label);
+    }
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->CloseCachedFile(m_Path);
+}
+
+void FileCacherRead::Wait(int slot)
+{
+    if (!InFlight(slot))
+        return;
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->WaitForCompletion(&m_Requests[slot]);
+}
+
+void FileCacherRead::ReadNow(AsyncReadRequest& request)
+{
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+    {
+        manager->ReadSynchronously(&request);
+        return;
+    }
+    bool ok = ReadFileRange(request.path, request.buffer, request.offset, request.size);
+    request.status.store(ok ? kAsyncReadDone : kAsyncReadFailed, std::memory_order_release);
+}
+
+bool FileCacherRead::PrepareFill(int slot, int32_t block)
+{
+    AsyncReadRequest& request = m_Requests[slot];
+    uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
+    m_Slots[slot].block = block;
+    request.path = m_Path;
+    request.buffer = m_Slots[slot].buffer;
+    request.offset = offset;
+    if (offset >= m_FileLength)
+    {
+        request.size = 0;
+        request.status.store(kAsyncReadDone, std::memory_order_release);
+        return false;
+    }
+    uint64_t left = m_FileLength - offset;
+    request.size = left < m_BlockSize ? left : m_BlockSize;
+    return true;
+}
+
+void FileCacherRead::FillSynchronously(int slot, int32_t block)
+{
+    if (PrepareFill(slot, block))
+        ReadNow(m_Requests[slot]);
+}
+
+void FileCacherRead::FillAsynchronously(int slot, int32_t block)
+{
+    if (!PrepareFill(slot, block))
+        return;
+    if (AsyncReadManager* manager = GetAsyncReadManager())
+        manager->Request(&m_Requests[slot]);
+    else
+        ReadNow(m_Requests[slot]);
+}
+
+bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** start, uint8_t** end)
+{
+    int slot = -1;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_Slots[i].block == block)
+            slot = i;
+    if (slot >= 0)
+    {
+        Wait(slot);
+        // A block whose earlier read failed gets one more synchronous try.
+        if (m_Requests[slot].GetStatus() == kAsyncReadFailed)
+            FillSynchronously(slot, block);
+    }
+    else
+    {
+        for (int i = kSlotCount - 1; i >= 0 && slot < 0; --i)
+            if (!InFlight(i))
+                slot = i;
+        if (slot < 0)
+        {
+            Wait(0);
+            slot = 0;
+        }
+        FillSynchronously(slot, block);
+    }
+    Wait(slot);
+    m_Slots[slot].locked = 1;
+    *start = m_Slots[slot].buffer;
+    *end = m_Slots[slot].buffer + m_Requests[slot].size;
+    bool ok = m_Requests[slot].GetStatus() == kAsyncReadDone;
+
+    if (m_ReadAhead)
+    {
+        int other = 1 - slot;
+        int32_t next = block + 1;
+        if (!InFlight(other) && m_Slots[other].block != next && static_cast<uint64_t>(next) * m_BlockSize < m_FileLength)
+            FillAsynchronously(other, next);
+    }
+    return ok;
+}
+
+void FileCacherRead::UnlockCacheBlock(int32_t block)
+{
+    for (int i = 0; i < kSlotCount; ++i)
+        if (m_Slots[i].block == block && m_Slots[i].locked)
+            m_Slots[i].locked = 0;
+}
+
+bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t count)
+{
+    if (position > m_FileLength || m_FileLength - position < count)
+        VELMO_LOG_ERROR("m_FileSize - position < size");
+    m_DirectRequest.path = m_Path;
+    m_DirectRequest.buffer = destination;
+    m_DirectRequest.offset = position;
+    m_DirectRequest.size = count;
+    ReadNow(m_DirectRequest);
+    return m_DirectRequest.GetStatus() == kAsyncReadDone;
+}

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <cstdio>
+#include <string>
+#include "Runtime/Foundation/Utilities/AsyncReadManager.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/CachedBlockReader.h"
+#include "Runtime/Serialize/CachedBlockWriter.h"
+#include "Runtime/Serialize/FileCacherRead.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ResourceImage.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
+
+namespace
+{
+dynamic_array<uint8_t> CountingBytes(size_t count)
+{
+    dynamic_array<uint8_t> bytes;
+    bytes.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+    return bytes;
+}
+
+// A source whose blocks can be made unreadable.
+class FailingBlockReader : public MemoryCacheReader
+{
+public:
+    FailingBlockReader(const dynamic_array<uint8_t>& data, int32_t badBlock) : MemoryCacheReader(data), m_BadBlock(badBlock) {}
+    bool LockCacheBlock(int32_t block, uint8_t** start, uint8_t** end) override
+    {
+        MemoryCacheReader::LockCacheBlock(block, start, end);
+        return block != m_BadBlock;
+    }
+    core::string GetPathName() const override { return core::string("bad.assets"); }
+
+private:
+    int32_t m_BadBlock;
+};
+
+std::string TempPath(const char* name)
+{
+    return std::string("/tmp/velmo-serialize-") + std::to_string(getpid()) + "-" + name;
+}
+}
+
+TEST(CachedBlockReader, ReadPastTheRangeLogsEachFailedCheckZeroFillsAndSetsTheErrorOnce)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(200);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 100, 20);
+    LogCapture log;
+    uint8_t out[24];
+    memset(out, 0xAB, sizeof(out));
+    reader.Read(out, sizeof(out));
+    for (uint8_t byte : out)
+        EXPECT_EQ(byte, 0);
+    EXPECT_TRUE(reader.HasError());
+    ASSERT_EQ(log.lines.size(), 1u);  // only the range check fails: the file holds 200 bytes
+    EXPECT_EQ(log.lines[0].message, CorruptionMessage("MemoryStream"));
+    EXPECT_EQ(log.lines[0].mode, 0x8011);
+
+    reader.Read(out, 24);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(out[0], 0);
+    reader.End();
+}
+
+TEST(CachedBlockReader, ReadPastFileAndRangeLogsOncePerFailedCheck)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(110);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 100, 8);
+    LogCapture log;
+    uint8_t out[16];
+    reader.Read(out, sizeof(out));
+    EXPECT_EQ(log.Count(CorruptionMessage("MemoryStream")), 2u);
+}
+
+TEST(CachedBlockReader, BytesAfterTheRangeInTheSameBlockAreNotHandedOut)
+{
+    // The range ends mid-block: the next object's bytes must not come through the fast path.
+    dynamic_array<uint8_t> bytes = CountingBytes(256);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 0, 10);
+    uint8_t out[10];
+    reader.Read(out, 10);
+    EXPECT_FALSE(reader.HasError());
+    LogCapture log;
+    uint32_t next = 0xFFFFFFFF;
+    reader.Read(&next, 4);
+    EXPECT_EQ(next, 0u);
+    EXPECT_TRUE(reader.HasError());
+}
+
+TEST(CachedBlockReader, ValuesAcrossBlocksReadTheSameAsInsideOne)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(600);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 0, 600);
+
+    reader.Seek(255);
+    uint8_t pair[2];
+    reader.Read(pair, 2);
+    EXPECT_EQ(pair[0], bytes[255]);
+    EXPECT_EQ(pair[1], bytes[256]);
+    EXPECT_EQ(reader.GetPosition(), 257u);
+
+    uint32_t straddling, inside, expected;
+    memcpy(&expected, bytes.data() + 254, 4);
+    straddling = reader.ReadUInt32At(254);
+    inside = reader.ReadUInt32At(254);
+    EXPECT_EQ(straddling, expected);
+    EXPECT_EQ(inside, expected);
+    uint64_t expected64;
+    memcpy(&expected64, bytes.data() + 300, 8);
+    EXPECT_EQ(reader.ReadUInt64At(300), expected64);
+    EXPECT_EQ(reader.ReadUInt8At(599), bytes[599]);
+    EXPECT_FALSE(reader.HasError());
+    EXPECT_EQ(reader.End(), 600u);
+    EXPECT_EQ(cache.GetLockCount(), 0);
+}
+
+TEST(CachedBlockReader, ReadLargeBypassesBlocksAndMatchesTheSource)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(2000);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 3, 1997);
+    dynamic_array<uint8_t> out;
+    out.resize_uninitialized(1500);
+    reader.ReadLarge(out.data(), 1500);
+    EXPECT_EQ(memcmp(out.data(), bytes.data() + 3, 1500), 0);
+    EXPECT_EQ(reader.GetPosition(), 1503u);
+    reader.Read(out.data(), 497);
+    EXPECT_EQ(memcmp(out.data(), bytes.data() + 1503, 497), 0);
+    EXPECT_FALSE(reader.HasError());
+}
+
+TEST(CachedBlockReader, AlignSkipsToTheNextMultipleOfFour)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(512);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 0, 512);
+    reader.Skip(5);
+    reader.Align();
+    EXPECT_EQ(reader.GetPosition(), 8u);
+    reader.Seek(254);
+    reader.Align();
+    EXPECT_EQ(reader.GetPosition(), 256u);
+    reader.Align();
+    EXPECT_EQ(reader.GetPosition(), 256u);
+}
+
+TEST(CachedBlockReader, AnUnreadableBlockIsReportedLikeAnOutOfBoundsRead)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(512);
+    FailingBlockReader cache(bytes, 1);
+    CachedBlockReader reader;
+    reader.Init(&cache, 0, 512);
+    LogCapture log;
+    uint8_t out[8];
+    memset(out, 0xCD, sizeof(out));
+    reader.Seek(252);
+    reader.Read(out, 8);  // crosses into the unreadable block
+    EXPECT_TRUE(reader.HasError());
+    EXPECT_EQ(log.Count(CorruptionMessage("bad.assets")), 1u);
+    for (int i = 4; i < 8; ++i)
+        EXPECT_EQ(out[i], 0) << i;
+    reader.ReadUInt32At(300);
+    EXPECT_EQ(reader.ReadUInt32At(300), 0u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST(MemoryCacheWriter, CompletesToTheExactSize)
+{
+    dynamic_array<uint8_t> data;
+    MemoryCacheWriter cache(data);
+    CachedBlockWriter writer;
+    writer.Init(&cache);
+    dynamic_array<uint8_t> source = CountingBytes(300);
+    writer.Write(source.data(), 300);
+    EXPECT_EQ(writer.GetPosition(), 300u);
+    EXPECT_TRUE(writer.CompleteWriting());
+    EXPECT_EQ(data.size(), 300u);
+    EXPECT_EQ(data.capacity(), 300u);
+    EXPECT_EQ(memcmp(data.data(), source.data(), 300), 0);
+    EXPECT_EQ(cache.GetLockCount(), 0);
+}
+
+TEST(CachedBlockWriter, AFullBlockLocksTheNextAndAlignPadsWithZeros)
+{
+    dynamic_array<uint8_t> data;
+    MemoryCacheWriter cache(data);
+    CachedBlockWriter writer;
+    writer.Init(&cache);
+    dynamic_array<uint8_t> source = CountingBytes(256);
+    writer.Write(source.data(), 255);
+    uint8_t one = 0x11;
+    writer.Write(&one, 1);  // fills block 0 exactly
+    EXPECT_EQ(writer.GetPosition(), 256u);
+    writer.Write(&one, 1);
+    writer.Align();
+    EXPECT_EQ(writer.GetPosition(), 260u);
+    writer.CompleteWriting();
+    ASSERT_EQ(data.size(), 260u);
+    EXPECT_EQ(data[255], 0x11);
+    EXPECT_EQ(data[256], 0x11);
+    EXPECT_EQ(data[257] | data[258] | data[259], 0);
+}
+
+TEST(BlockMemoryCacheWriter, KeepsTheBlocksOfTheSizeAndReadsBackInOrder)
+{
+    BlockMemoryCacheWriter cache(kMemTempAlloc);
+    CachedBlockWriter writer;
+    writer.Init(&cache);
+    dynamic_array<uint8_t> source = CountingBytes(700);
+    writer.Write(source.data(), 700);
+    EXPECT_EQ(cache.GetBlocks().size(), 3u);
+    // Started again at 0 and completed with 512 bytes: three blocks stay (512 / 256 + 1).
+    writer.Init(&cache);
+    writer.Write(source.data(), 512);
+    EXPECT_TRUE(writer.CompleteWriting());
+    EXPECT_EQ(cache.GetCompletedSize(), 512u);
+    EXPECT_EQ(cache.GetBlocks().size(), 3u);
+
+    MemoryCacherReadBlocks blocks(cache.GetBlocks(), 512, BlockMemoryCacheWriter::kBlockSize);
+    CachedBlockReader reader;
+    reader.Init(&blocks, 0, 512);
+    dynamic_array<uint8_t> out;
+    out.resize_uninitialized(512);
+    reader.Read(out.data(), 512);
+    EXPECT_FALSE(reader.HasError());
+    EXPECT_EQ(memcmp(out.data(), source.data(), 512), 0);
+    reader.End();
+
+    uint8_t direct[20];
+    EXPECT_TRUE(blocks.DirectRead(direct, 250, 20));
+    EXPECT_EQ(memcmp(direct, source.data() + 250, 20), 0);
+    EXPECT_EQ(blocks.GetAddressOfMemory(), cache.GetBlocks()[0]);
+}
+
+TEST(CacheReaderBase, GetAddressOfMemoryIsOnlyGivenForOnePieceOfMemory)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(10);
+    MemoryCacheReader memory(bytes);
+    EXPECT_EQ(memory.GetAddressOfMemory(), bytes.data());
+    dynamic_array<uint8_t> sink;
+    MemoryCacheWriter writer(sink);
+    LogCapture log;
+    EXPECT_EQ(writer.GetAddressOfMemory(), nullptr);
+    EXPECT_EQ(log.Count("GetAddressOfMemory called on CacheWriterBase which does not support it"), 1u);
+    EXPECT_EQ(writer.GetPendingWriteCount(), 0);
+}
+
+class FileCacherReadTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateAsyncReadManager();
+        m_Path = TempPath("file-cacher.bin");
+        m_Bytes = CountingBytes(10000);
+        ASSERT_TRUE(WriteBufferToFile(m_Bytes.data(), m_Bytes.size(), core::string(m_Path.c_str())));
+    }
+    void TearDown() override
+    {
+        unlink(m_Path.c_str());
+        DestroyAsyncReadManager();
+    }
+
+    std::string m_Path;
+    dynamic_array<uint8_t> m_Bytes;
+};
+
+TEST_F(FileCacherReadTest, BlocksCoverTheFileAndReadAheadStartsTheNextBlock)
+{
+    FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kSerializedFileCacheBlockSize, true);
+    EXPECT_EQ(cache.GetFileLength(), 10000u);
+    EXPECT_EQ(cache.GetCacheSize(), 7168u);
+
+    uint8_t* start;
+    uint8_t* end;
+    ASSERT_TRUE(cache.LockCacheBlock(0, &start, &end));
+    EXPECT_EQ(end - start, 7168);
+    EXPECT_EQ(memcmp(start, m_Bytes.data(), 7168), 0);
+    // The other slot was given block 1 to read ahead.
+    EXPECT_EQ(cache.GetSlotBlock(0) == 1 || cache.GetSlotBlock(1) == 1, true);
+    cache.UnlockCacheBlock(0);
+
+    ASSERT_TRUE(cache.LockCacheBlock(1, &start, &end));
+    EXPECT_EQ(end - start, 2832);
+    EXPECT_EQ(memcmp(start, m_Bytes.data() + 7168, 2832), 0);
+    cache.UnlockCacheBlock(1);
+
+    LogCapture log;
+    EXPECT_EQ(cache.GetAddressOfMemory(), nullptr);
+    EXPECT_EQ(log.Count("GetAddressOfMemory called on CacheReaderBase which does not support it"), 1u);
+}
+
+TEST_F(FileCacherReadTest, BlockReaderReadsTheWholeFileThroughBothSlots)
+{
+    for (bool readAhead : {false, true})
+    {
+        FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), 1024, readAhead);
+        CachedBlockReader reader;
+        reader.Init(&cache, 0, 10000);
+        dynamic_array<uint8_t> out;
+        out.resize_uninitialized(10000);
+        for (size_t at = 0; at < 10000; at += 100)
+            reader.Read(out.data() + at, 100);
+        EXPECT_FALSE(reader.HasError());
+        EXPECT_EQ(memcmp(out.data(), m_Bytes.data(), 10000), 0) << readAhead;
+        EXPECT_EQ(reader.End(), 10000u);
+    }
+}
+
+TEST_F(FileCacherReadTest, DirectReadPastTheEndIsReported)
+{
+    FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kSerializedFileCacheBlockSize, false);
+    uint8_t out[16];
+    EXPECT_TRUE(cache.DirectRead(out, 100, 16));
+    EXPECT_EQ(memcmp(out, m_Bytes.data() + 100, 16), 0);
+    LogCapture log;
+    EXPECT_FALSE(cache.DirectRead(out, 9990, 16));
+    EXPECT_EQ(log.Count("m_FileSize - position < size"), 1u);
+}
+
+TEST_F(FileCacherReadTest, ABlockOfAVanishedFileIsNeverReturnedAsData)
+{
+    FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kSerializedFileCacheBlockSize, false);
+    unlink(m_Path.c_str());
+    GetAsyncReadManager()->CloseCachedFile(cache.GetPathName());
+    CachedBlockReader reader;
+    LogCapture log;
+    reader.Init(&cache, 0, 10000);
+    uint32_t value = 0xFFFFFFFF;
+    reader.Read(&value, 4);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(reader.HasError());
+    EXPECT_GE(log.Count(CorruptionMessage(cache.GetPathName().c_str())), 1u);
+}
+
+TEST_F(FileCacherReadTest, ResourceImageHoldsTheWholeFile)
+{
+    ResourceImage image(core::string(m_Path.c_str()));
+    ASSERT_EQ(image.GetSize(), 10000u);
+    EXPECT_TRUE(image.IsComplete());
+    EXPECT_EQ(memcmp(image.GetData(), m_Bytes.data(), 10000), 0);
+}
