@@ -1,0 +1,199 @@
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
+
+#include "Libraries/libcorvan/gc/FinalizerThread.h"
+#include "Libraries/libcorvan/include/vm/ClassRecords.h"
+#include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
+
+#include <gc/gc.h>
+#include <gc/gc_gcj.h>
+
+#include <atomic>
+#include <pthread.h>
+
+namespace corvan::gc
+{
+namespace
+{
+std::atomic<bool> s_Initialized{false};
+pthread_mutex_t s_InitializeLock = PTHREAD_MUTEX_INITIALIZER;
+
+std::atomic<CollectionEventCallback> s_CollectionEventCallback{nullptr};
+std::atomic<HeapResizeCallback> s_HeapResizeCallback{nullptr};
+
+void GC_CALLBACK OnFinalizersPending()
+{
+    NotifyFinalizersPending();
+}
+
+void GC_CALLBACK OnCollectionEvent(GC_EventType event)
+{
+    CollectionEventCallback callback = s_CollectionEventCallback.load(std::memory_order_acquire);
+    if (callback != nullptr)
+        callback(static_cast<CollectionEvent>(event));
+}
+
+void GC_CALLBACK OnHeapResize(GC_word newSize)
+{
+    HeapResizeCallback callback = s_HeapResizeCallback.load(std::memory_order_acquire);
+    if (callback != nullptr)
+        callback(static_cast<size_t>(newSize));
+}
+
+// The base of the calling thread's stack (its highest address: stacks grow down here), or null when unknown.
+void* CurrentThreadStackBase()
+{
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return nullptr;
+    void* lowest = nullptr;
+    size_t size = 0;
+    int result = pthread_attr_getstack(&attributes, &lowest, &size);
+    pthread_attr_destroy(&attributes);
+    if (result != 0 || lowest == nullptr)
+        return nullptr;
+    return static_cast<char*>(lowest) + size;
+}
+} // namespace
+
+void Initialize()
+{
+    if (s_Initialized.load(std::memory_order_acquire))
+        return;
+    pthread_mutex_lock(&s_InitializeLock);
+    if (!s_Initialized.load(std::memory_order_relaxed))
+    {
+        // The runtime's roots live in fixed collector memory and on registered stacks, not in library data.
+        GC_set_no_dls(1);
+        GC_INIT();
+        GC_set_finalize_on_demand(1);
+        GC_set_finalizer_notifier(&OnFinalizersPending);
+        GC_allow_register_threads();
+        // The descriptor sits in the class record's second word, where gcj-style allocation expects it.
+        static_assert(offsetof(VmClassRecord, gc_descriptor) == sizeof(void*));
+        GC_init_gcj_malloc(0, nullptr);
+        GC_set_on_collection_event(&OnCollectionEvent);
+        GC_set_on_heap_resize(&OnHeapResize);
+        s_Initialized.store(true, std::memory_order_release);
+    }
+    pthread_mutex_unlock(&s_InitializeLock);
+}
+
+bool IsInitialized()
+{
+    return s_Initialized.load(std::memory_order_acquire);
+}
+
+void Shutdown()
+{
+    if (IsInitialized())
+        GC_deinit();
+}
+
+CorvanObject* AllocateTyped(size_t size, VmClassRecord* klass)
+{
+    if (klass->gc_descriptor == 0)
+    {
+        // Without a descriptor the collector would scan nothing of the object; scan all of it instead.
+        auto* object = static_cast<CorvanObject*>(GC_malloc(size));
+        if (object != nullptr)
+            object->klass = klass;
+        return object;
+    }
+    return static_cast<CorvanObject*>(GC_gcj_malloc(size, klass));
+}
+
+void* Allocate(size_t size)
+{
+    return GC_malloc(size);
+}
+
+void* AllocatePointerFree(size_t size)
+{
+    return GC_malloc_atomic(size);
+}
+
+void* AllocateFixed(size_t size)
+{
+    return GC_malloc_uncollectable(size);
+}
+
+void FreeFixed(void* block)
+{
+    GC_free(block);
+}
+
+bool IsHeapPointer(const void* address)
+{
+    return address != nullptr && GC_base(const_cast<void*>(address)) != nullptr;
+}
+
+bool RegisterThread(void* stackBase)
+{
+    GC_stack_base base;
+    base.mem_base = CurrentThreadStackBase();
+    if (base.mem_base == nullptr)
+        base.mem_base = stackBase;
+    int result = GC_register_my_thread(&base);
+    return result == GC_SUCCESS || result == GC_DUPLICATE;
+}
+
+bool UnregisterThread()
+{
+    // The collector does not check this itself and fails on a thread it does not know.
+    if (!GC_thread_is_registered())
+        return false;
+    return GC_unregister_my_thread() == GC_SUCCESS;
+}
+
+void Collect()
+{
+    GC_gcollect();
+}
+
+void Disable()
+{
+    GC_disable();
+}
+
+void Enable()
+{
+    GC_enable();
+}
+
+void StopWorld()
+{
+    GC_stop_world_external();
+}
+
+void StartWorld()
+{
+    GC_start_world_external();
+}
+
+void* CallWithAllocLock(AllocLockedFunction function, void* data)
+{
+    return GC_call_with_alloc_lock(function, data);
+}
+
+void SetCollectionEventCallback(CollectionEventCallback callback)
+{
+    s_CollectionEventCallback.store(callback, std::memory_order_release);
+}
+
+void SetHeapResizeCallback(HeapResizeCallback callback)
+{
+    s_HeapResizeCallback.store(callback, std::memory_order_release);
+}
+
+size_t GetHeapSize()
+{
+    return GC_get_heap_size();
+}
+
+size_t GetUsedHeapSize()
+{
+    size_t heap = GC_get_heap_size();
+    size_t free = GC_get_free_bytes();
+    return heap > free ? heap - free : 0;
+}
+} // namespace corvan::gc

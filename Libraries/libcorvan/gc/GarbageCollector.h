@@ -1,0 +1,78 @@
+// The runtime's layer over the conservative collector: start-up, the allocation kinds, threads, collections and
+// stopping the world. Objects never move. This header does not expose the collector's own headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct CorvanObject;
+struct VmClassRecord;
+
+namespace corvan::gc
+{
+// Once per process; later calls do nothing. The collected heap lives until the process ends.
+void Initialize();
+bool IsInitialized();
+// The collector's own de-initialisation at runtime shutdown.
+void Shutdown();
+
+// Allocation kinds. Every entry point answers null when the collector cannot satisfy the request; the object
+// layer turns that into the managed out-of-memory exception, so callers must check.
+//
+// Typed: the class record becomes the object's first word and the collector reads the object's layout from the
+// record's descriptor. A class whose descriptor is 0 is scanned conservatively in full instead.
+[[nodiscard]] CorvanObject* AllocateTyped(size_t size, VmClassRecord* klass);
+// Scanned: zeroed, scanned conservatively in full.
+[[nodiscard]] void* Allocate(size_t size);
+// Pointer-free: never scanned, and not cleared.
+[[nodiscard]] void* AllocatePointerFree(size_t size);
+// Fixed: zeroed, never collected, scanned as a root; freed only by FreeFixed.
+[[nodiscard]] void* AllocateFixed(size_t size);
+void FreeFixed(void* block);
+
+// True when address lies in a block of the collected heap (any kind).
+bool IsHeapPointer(const void* address);
+
+// Thread registration: stackBase is used when the platform cannot tell the calling thread's stack. True when the
+// thread is registered afterwards (already registered included). Unregistering an unknown thread answers false.
+bool RegisterThread(void* stackBase);
+bool UnregisterThread();
+
+void Collect();
+// Collection is off while the count of Disable calls exceeds that of Enable calls.
+void Disable();
+void Enable();
+
+// Suspend and resume every registered thread other than the caller, holding the allocation lock in between.
+// The caller must not allocate or take locks that a suspended thread may hold until StartWorld.
+void StopWorld();
+void StartWorld();
+
+using AllocLockedFunction = void* (*)(void* data);
+void* CallWithAllocLock(AllocLockedFunction function, void* data);
+
+// Collection events and heap growth, for profilers. Both run with the allocation lock held: they must not
+// allocate from the collected heap or touch collector handles.
+enum class CollectionEvent : int32_t
+{
+    Start = 0,
+    MarkStart = 1,
+    MarkEnd = 2,
+    ReclaimStart = 3,
+    ReclaimEnd = 4,
+    End = 5,
+    PreStopWorld = 6,
+    PostStopWorld = 7,
+    PreStartWorld = 8,
+    PostStartWorld = 9,
+    ThreadSuspended = 10,
+    ThreadUnsuspended = 11,
+};
+using CollectionEventCallback = void (*)(CollectionEvent event);
+using HeapResizeCallback = void (*)(size_t newHeapSize);
+void SetCollectionEventCallback(CollectionEventCallback callback);
+void SetHeapResizeCallback(HeapResizeCallback callback);
+
+size_t GetHeapSize();
+size_t GetUsedHeapSize();
+} // namespace corvan::gc

@@ -1,0 +1,245 @@
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
+
+#include "Libraries/libcorvan/gc/GCDescriptors.h"
+#include "Libraries/libcorvan/gc/GCHandles.h"
+#include "Libraries/libcorvan/gc/Tests/GCTestSupport.h"
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+namespace corvan::gc
+{
+namespace
+{
+using testing::CollectFully;
+using testing::NewScannedObject;
+using testing::RunOnRegisteredThread;
+using testing::TestObject;
+
+class GarbageCollectorTest : public testing::CollectorTest
+{
+};
+
+// Stands in for a class record: what typed allocation reads of one is its second word, the descriptor.
+struct StandInClassRecord
+{
+    const void* image;
+    uintptr_t gcDescriptor;
+};
+
+VmClassRecord* AsClass(StandInClassRecord* record)
+{
+    return reinterpret_cast<VmClassRecord*>(record);
+}
+
+// Word 2 of a TestObject is a reference; word 3 is a plain value that may happen to look like an address.
+uintptr_t TestObjectDescriptor()
+{
+    uintptr_t bitmap = uintptr_t{1} << 2;
+    return MakeDescriptor(&bitmap, 4);
+}
+
+TEST_F(GarbageCollectorTest, MakeDescriptorCoversShortBitmapsOnly)
+{
+    const uintptr_t bits = 0x5;
+    EXPECT_NE(MakeDescriptor(&bits, 3), 0u);
+    EXPECT_NE(MakeDescriptor(&bits, kMaxDescriptorBits), 0u);
+    EXPECT_EQ(MakeDescriptor(&bits, kMaxDescriptorBits + 1), 0u);
+    EXPECT_EQ(MakeDescriptor(nullptr, 3), 0u);
+}
+
+struct TypedCase
+{
+    const char* name;
+    bool precise;           // the class carries a descriptor
+    bool valueWordKeepsAlive;
+};
+
+TEST_F(GarbageCollectorTest, TypedAllocationScansByTheClassRecordsDescriptor)
+{
+    const TypedCase cases[] = {
+        {"precise", true, false},
+        {"untyped class scanned in full", false, true},
+    };
+    for (const TypedCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        static StandInClassRecord s_Class;
+        s_Class.gcDescriptor = test.precise ? TestObjectDescriptor() : 0;
+        uint32_t owner = 0, referenced = 0, hidden = 0;
+        RunOnRegisteredThread([&] {
+            auto* object = reinterpret_cast<TestObject*>(AllocateTyped(sizeof(TestObject), AsClass(&s_Class)));
+            ASSERT_NE(object, nullptr);
+            EXPECT_EQ(object->header.klass, AsClass(&s_Class));
+            EXPECT_EQ(object->header.monitor, nullptr);
+            EXPECT_EQ(object->reference, nullptr);
+            EXPECT_EQ(object->value, 0u);
+            TestObject* child = NewScannedObject();
+            TestObject* other = NewScannedObject();
+            object->reference = child;
+            object->value = reinterpret_cast<uintptr_t>(other);
+            owner = GCHandleNew(&object->header, false);
+            referenced = GCHandleNewWeak(&child->header, false);
+            hidden = GCHandleNewWeak(&other->header, false);
+        });
+        CollectFully();
+        EXPECT_NE(GCHandleGetTarget(referenced), nullptr);
+        EXPECT_EQ(GCHandleGetTarget(hidden) != nullptr, test.valueWordKeepsAlive);
+        for (uint32_t handle : {owner, referenced, hidden})
+            GCHandleFree(handle);
+    }
+}
+
+struct KindCase
+{
+    const char* name;
+    void* (*allocate)(size_t);
+    bool keepsChild;
+};
+
+TEST_F(GarbageCollectorTest, AllocationKindsDecideWhetherContentsAreScanned)
+{
+    const KindCase cases[] = {
+        {"scanned", &Allocate, true},
+        {"pointer-free", &AllocatePointerFree, false},
+        {"fixed", &AllocateFixed, true},
+    };
+    for (const KindCase& test : cases)
+    {
+        SCOPED_TRACE(test.name);
+        uint32_t owner = 0, child = 0;
+        RunOnRegisteredThread([&] {
+            auto* block = static_cast<TestObject*>(test.allocate(sizeof(TestObject)));
+            ASSERT_NE(block, nullptr);
+            EXPECT_TRUE(IsHeapPointer(block));
+            TestObject* target = NewScannedObject();
+            block->reference = target;
+            owner = GCHandleNew(&block->header, false);
+            child = GCHandleNewWeak(&target->header, false);
+        });
+        CollectFully();
+        EXPECT_EQ(GCHandleGetTarget(child) != nullptr, test.keepsChild);
+        if (test.allocate == &AllocateFixed)
+            FreeFixed(GCHandleGetTarget(owner));
+        GCHandleFree(owner);
+        GCHandleFree(child);
+    }
+}
+
+TEST_F(GarbageCollectorTest, FixedBlocksSurviveWithoutReferencesUntilFreed)
+{
+    uint32_t weak = 0;
+    uintptr_t hiddenAddress = 0;
+    RunOnRegisteredThread([&] {
+        void* block = AllocateFixed(64);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(memcmp(block, std::array<char, 64>{}.data(), 64), 0);
+        weak = GCHandleNewWeak(static_cast<CorvanObject*>(block), false);
+        hiddenAddress = ~reinterpret_cast<uintptr_t>(block);
+    });
+    CollectFully();
+    EXPECT_NE(GCHandleGetTarget(weak), nullptr);
+    GCHandleFree(weak);
+    FreeFixed(reinterpret_cast<void*>(~hiddenAddress));
+}
+
+TEST_F(GarbageCollectorTest, ImpossibleRequestsAnswerNull)
+{
+    const size_t impossible = SIZE_MAX / 2;
+    EXPECT_EQ(Allocate(impossible), nullptr);
+    EXPECT_EQ(AllocatePointerFree(impossible), nullptr);
+    EXPECT_EQ(AllocateFixed(impossible), nullptr);
+    static StandInClassRecord s_Class{nullptr, TestObjectDescriptor()};
+    EXPECT_EQ(AllocateTyped(impossible, AsClass(&s_Class)), nullptr);
+}
+
+TEST_F(GarbageCollectorTest, ThreadRegistrationIsIdempotent)
+{
+    std::thread thread([] {
+        int stackMarker = 0;
+        EXPECT_TRUE(RegisterThread(&stackMarker));
+        EXPECT_TRUE(RegisterThread(&stackMarker));
+        EXPECT_NE(Allocate(32), nullptr);
+        EXPECT_TRUE(UnregisterThread());
+        EXPECT_FALSE(UnregisterThread());
+    });
+    thread.join();
+}
+
+std::atomic<int> s_CollectionStarts{0};
+std::atomic<int> s_CollectionEnds{0};
+
+TEST_F(GarbageCollectorTest, CollectionEventsReachTheCallback)
+{
+    SetCollectionEventCallback([](CollectionEvent event) {
+        if (event == CollectionEvent::Start)
+            s_CollectionStarts.fetch_add(1);
+        else if (event == CollectionEvent::End)
+            s_CollectionEnds.fetch_add(1);
+    });
+    Collect();
+    SetCollectionEventCallback(nullptr);
+    EXPECT_GE(s_CollectionStarts.load(), 1);
+    EXPECT_EQ(s_CollectionStarts.load(), s_CollectionEnds.load());
+    Collect();
+    EXPECT_EQ(s_CollectionStarts.load(), s_CollectionEnds.load());
+}
+
+TEST_F(GarbageCollectorTest, StoppedWorldHaltsOtherRegisteredThreads)
+{
+    std::atomic<bool> quit{false};
+    std::atomic<uint64_t> progress{0};
+    std::thread worker([&] {
+        int stackMarker = 0;
+        RegisterThread(&stackMarker);
+        while (!quit.load())
+            progress.fetch_add(1);
+        UnregisterThread();
+    });
+    while (progress.load() == 0)
+        std::this_thread::yield();
+
+    StopWorld();
+    const uint64_t before = progress.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const uint64_t after = progress.load();
+    StartWorld();
+    EXPECT_EQ(before, after);
+
+    const uint64_t resumed = progress.load();
+    while (progress.load() == resumed)
+        std::this_thread::yield();
+    quit.store(true);
+    worker.join();
+}
+
+TEST_F(GarbageCollectorTest, CallWithAllocLockPassesDataAndResult)
+{
+    int value = 41;
+    void* result = CallWithAllocLock(
+        [](void* data) -> void* {
+            ++*static_cast<int*>(data);
+            return data;
+        },
+        &value);
+    EXPECT_EQ(result, &value);
+    EXPECT_EQ(value, 42);
+}
+
+TEST_F(GarbageCollectorTest, DisabledCollectorDoesNotCollect)
+{
+    Disable();
+    const int before = s_CollectionStarts.load();
+    SetCollectionEventCallback([](CollectionEvent event) {
+        if (event == CollectionEvent::Start)
+            s_CollectionStarts.fetch_add(1);
+    });
+    for (int i = 0; i < 20000; ++i)
+        (void)Allocate(256);
+    SetCollectionEventCallback(nullptr);
+    Enable();
+    EXPECT_EQ(s_CollectionStarts.load(), before);
+}
+} // namespace
+} // namespace corvan::gc
