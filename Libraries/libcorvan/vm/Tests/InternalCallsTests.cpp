@@ -1,0 +1,100 @@
+// The internal-call table: exact long names, the signature cut for names registered without one, last
+// registration wins.
+#include "Libraries/libcorvan/vm/InternalCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace corvan::vm
+{
+namespace
+{
+// Distinct addresses to register.
+const int kFirst = 1, kSecond = 2, kThird = 3;
+
+class InternalCallsTest : public ::testing::Test
+{
+protected:
+    void TearDown() override { ClearInternalCalls(); }
+};
+
+TEST_F(InternalCallsTest, FindsByTheExactNameOrTheNameWithoutSignature)
+{
+    AddInternalCall("VelmoEngine.Transform::SetParent", &kFirst);
+    AddInternalCall("VelmoEngine.Object::set_name(System.String)", &kSecond);
+    AddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup", &kThird);
+
+    struct Case
+    {
+        const char* name;
+        const void* expected;
+    };
+    const Case cases[] = {
+        {"VelmoEngine.Transform::SetParent", &kFirst},
+        {"VelmoEngine.Transform::SetParent(VelmoEngine.Transform,System.Boolean)", &kFirst},
+        {"VelmoEngine.Transform::SetParent()", &kFirst},
+        {"VelmoEngine.Transform::SetParent((x)(y)", &kFirst},  // cut at the first '('
+        {"VelmoEngine.Object::set_name(System.String)", &kSecond},
+        {"VelmoEngine.Object::set_name", nullptr},  // a signature registration serves only that text
+        {"VelmoEngine.Object::set_name(System.Object)", nullptr},
+        {"VelmoEngine.Time::get_realtimeSinceStartup()", &kThird},
+        {"velmoengine.time::get_realtimeSinceStartup", nullptr},  // bytewise, no case folding
+        {"VelmoEngine.Transform::SetParen", nullptr},
+        {"VelmoEngine.Transform::SetParent ", nullptr},
+        {"", nullptr},
+        {"(", nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LookupInternalCall(c.name), c.expected) << c.name;
+    EXPECT_EQ(LookupInternalCall(nullptr), nullptr);
+}
+
+TEST_F(InternalCallsTest, ASecondRegistrationOfANameReplacesTheFirst)
+{
+    AddInternalCall("VelmoEngine.Time::get_deltaTime", &kFirst);
+    AddInternalCall("VelmoEngine.Time::get_deltaTime", &kSecond);
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_deltaTime"), &kSecond);
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_deltaTime()"), &kSecond);
+    EXPECT_EQ(InternalCallCount(), 1u);
+}
+
+TEST_F(InternalCallsTest, AnEmptyTableFindsNothingAndKeysAreCopies)
+{
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_time"), nullptr);
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_time()"), nullptr);
+
+    // The caller's buffer may be reused after registration.
+    char name[] = "VelmoEngine.Input::GetKey";
+    AddInternalCall(name, &kFirst);
+    name[0] = 'X';
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Input::GetKey(System.Int32)"), &kFirst);
+
+    AddInternalCall(nullptr, &kSecond);
+    EXPECT_EQ(InternalCallCount(), 1u);
+}
+
+TEST_F(InternalCallsTest, ConcurrentLookupsAfterRegistrationAgree)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 900; ++i)
+        names.push_back("VelmoEngine.Generated::Call" + std::to_string(i));
+    for (const std::string& name : names)
+        AddInternalCall(name.c_str(), &name);
+    std::vector<std::thread> threads;
+    std::atomic<int> mismatches{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (const std::string& name : names)
+                if (LookupInternalCall((name + "(System.Int32)").c_str()) != &name)
+                    ++mismatches;
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+}
+} // namespace
+} // namespace corvan::vm

@@ -1,0 +1,161 @@
+// A metadata cache over a program that the metagen builder resolves from declaration texts: the file image in
+// memory, and registration records built from the same program, as the generated registration source would hold.
+#pragma once
+
+#include "Libraries/libcorvan/vm/GlobalMetadataFile.h"
+#include "Libraries/libcorvan/vm/MetadataCache.h"
+#include "Libraries/libcorvan/vm/RegistrationRecords.h"
+#include "Tools/metagen/DeclarationReader.h"
+#include "Tools/metagen/MetadataFileWriter.h"
+#include "Tools/metagen/ProgramBuilder.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace corvan::vm::fixtures
+{
+inline void FixtureMethodBody() {}
+
+struct MetadataCacheFixture
+{
+    metagen::Program program;
+    std::vector<uint8_t> image;
+    std::vector<TypeDescriptor> descriptors;
+    std::vector<const TypeDescriptor*> types;
+    std::vector<TypeDefinitionSizes> sizes;
+    std::vector<const TypeDefinitionSizes*> sizePointers;
+    std::vector<std::vector<int32_t>> offsets;
+    std::vector<const int32_t*> offsetPointers;
+    std::vector<CorvanMethodPointer> methodPointers;
+    CodeRegistration code{};
+    MetadataRegistration metadata{};
+    CodeGenOptions options{};
+
+    static std::string ReadText(const char* path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // False with the builder's messages in `error`.
+    bool Build(const std::vector<std::string>& declarationTexts, std::string* error)
+    {
+        std::vector<metagen::AssemblyDecl> assemblies(declarationTexts.size());
+        metagen::Diagnostics diagnostics;
+        for (size_t i = 0; i < declarationTexts.size(); ++i)
+            if (!metagen::ReadDeclarationText(declarationTexts[i], "fixture", &assemblies[i], &diagnostics))
+            {
+                *error = diagnostics.Joined();
+                return false;
+            }
+        if (!metagen::BuildProgram(std::move(assemblies), &program, &diagnostics))
+        {
+            *error = diagnostics.Joined();
+            return false;
+        }
+        image = metagen::BuildMetadataImage(program);
+
+        descriptors.resize(program.uses.size());
+        for (size_t i = 0; i < program.uses.size(); ++i)
+        {
+            const metagen::TypeUse& use = program.uses[i];
+            TypeDescriptor& descriptor = descriptors[i];
+            descriptor = TypeDescriptor{};
+            if (use.elementUse >= 0)
+                descriptor.data.elementType = &descriptors[use.elementUse];
+            else
+                descriptor.data.typeDefinitionIndex = use.typeDefinition;
+            descriptor.attrs = use.attrs;
+            descriptor.type = use.elementType;
+            descriptor.byref = use.byRef ? 1 : 0;
+            types.push_back(&descriptor);
+        }
+        for (const metagen::ResolvedType& type : program.types)
+        {
+            sizes.push_back({type.instanceSize, -1, type.staticSize, type.threadStaticSize});
+            std::vector<int32_t> typeOffsets;
+            for (const metagen::ResolvedField& field : type.fields)
+                typeOffsets.push_back(field.tableOffset);
+            offsets.push_back(std::move(typeOffsets));
+        }
+        for (size_t i = 0; i < program.types.size(); ++i)
+        {
+            sizePointers.push_back(&sizes[i]);
+            offsetPointers.push_back(offsets[i].empty() ? nullptr : offsets[i].data());
+        }
+        methodPointers.assign(program.methodPointers.size(), &FixtureMethodBody);
+
+        code.method_pointers_count = static_cast<uint32_t>(methodPointers.size());
+        code.method_pointers = methodPointers.data();
+        metadata.types_count = static_cast<int32_t>(types.size());
+        metadata.types = types.data();
+        metadata.field_offsets_count = static_cast<int32_t>(offsetPointers.size());
+        metadata.field_offsets = offsetPointers.data();
+        metadata.type_definitions_sizes_count = static_cast<int32_t>(sizePointers.size());
+        metadata.type_definitions_sizes = sizePointers.data();
+        return true;
+    }
+
+    MetadataTableLocation& Location(MetadataTable table)
+    {
+        return reinterpret_cast<MetadataHeader*>(image.data())->tables[table];
+    }
+
+    template <typename Record>
+    Record& Patch(MetadataTable table, uint32_t index)
+    {
+        return reinterpret_cast<Record*>(image.data() + Location(table).offset)[index];
+    }
+
+    // Appends `records` at the end of the image as the whole of `table` (which the writer left empty).
+    template <typename Record>
+    void AppendTable(MetadataTable table, const std::vector<Record>& records)
+    {
+        while (image.size() % 8 != 0)
+            image.push_back(0);
+        const int32_t offset = static_cast<int32_t>(image.size());
+        const auto* bytes = reinterpret_cast<const uint8_t*>(records.data());
+        image.insert(image.end(), bytes, bytes + records.size() * sizeof(Record));
+        Location(table) = {offset, static_cast<int32_t>(records.size() * sizeof(Record))};
+    }
+
+    // Hands the records over and starts the cache over the image as it is now; false with the loader's message.
+    bool Start(std::string* error)
+    {
+        const MetadataFileCheck check = CheckMetadataImage(image.data(), image.size(), "fixture");
+        if (check.status != MetadataFileStatus::kOk)
+        {
+            *error = check.message;
+            return false;
+        }
+        RegisterMetadataRecords(&code, &metadata, &options);
+        GlobalMetadataFile file;
+        file.base = image.data();
+        file.length = image.size();
+        if (!InitializeMetadataCacheWithFile(file))
+        {
+            *error = "the cache did not start";
+            return false;
+        }
+        return true;
+    }
+
+    static void Stop()
+    {
+        ShutdownMetadataCache();
+        ClearMetadataRecords();
+    }
+
+    int32_t TypeIndexNamed(const std::string& fullName) const
+    {
+        for (const metagen::ResolvedType& type : program.types)
+            if (type.fullName == fullName)
+                return type.definitionIndex;
+        return -1;
+    }
+};
+} // namespace corvan::vm::fixtures
