@@ -19,7 +19,13 @@ bool FileAccessor::Open(const FilePathEntry& entry, FileOpenMode mode, uint32_t 
     m_Entry.SetHandle(nullptr);
     m_OpenRequested = true;
     FileAccessorHandler* handler = m_Entry.GetAccessorHandler();
-    return handler != nullptr && handler->Open(m_Entry, mode, flags);
+    if (handler == nullptr)
+    {
+        // An entry that refused its path keeps the reason visible to the opener.
+        m_Entry.SetLastError(entry.GetLastError());
+        return false;
+    }
+    return handler->Open(m_Entry, mode, flags);
 }
 
 bool FileAccessor::OpenPath(const char* path, FileOpenMode mode, uint32_t flags)

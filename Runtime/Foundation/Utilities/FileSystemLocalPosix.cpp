@@ -497,13 +497,19 @@ bool LocalFileSystemPosix::Enumerate(FilePathEntry& directory, dynamic_array<Fil
         if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
             continue;
 
-        FileEntryInfo& info = out.push_back_uninitialized();
+        // A cut path would name another file (a recursive delete would remove that one), so a
+        // child whose path does not fit is left out of the listing.
         const size_t nameLength = strlen(name);
-        const size_t room = kFilePathMaxLength - prefixLength;
-        const size_t copied = nameLength < room ? nameLength : room;
+        if (prefixLength + nameLength > kFilePathMaxLength || prefix[prefixLength - 1] != '/')
+        {
+            ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "Path longer than %d characters left out of the listing of %s",
+                                   int(kFilePathMaxLength), directory.GetPath());
+            continue;
+        }
+        FileEntryInfo& info = out.push_back_uninitialized();
         memcpy(info.path, prefix, prefixLength);
-        memcpy(info.path + prefixLength, name, copied);
-        info.path[prefixLength + copied] = 0;
+        memcpy(info.path + prefixLength, name, nameLength);
+        info.path[prefixLength + nameLength] = 0;
 
         struct stat st;
         if (stat(info.path, &st) == 0)

@@ -1,4 +1,6 @@
 #include "Runtime/Foundation/Utilities/FileSystemLocaliPhone.h"
+#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
+#include "Runtime/Foundation/Utilities/FileSystemApplicationPaths.h"
 #include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
 #include <cerrno>
 #include <cstring>
@@ -27,6 +29,26 @@ bool LocalFileSystemiPhone::SetFileFlags(FilePathEntry& entry, uint32_t mask, ui
     if (flags & kFileFlagBackupExclusionMask)
         return SetExclusion(path.c_str());
     return RemoveExclusion(path.c_str());
+}
+
+core::string LocalFileSystemiPhone::GetApplicationPath()
+{
+    return GetApplicationBundlePath();
+}
+
+core::string LocalFileSystemiPhone::GetApplicationContentsPath()
+{
+    return GetApplicationPath();
+}
+
+core::string LocalFileSystemiPhone::GetUserAppCacheFolder()
+{
+    return GetCachesDirectory();
+}
+
+core::string LocalFileSystemiPhone::GetUserAppDataFolder()
+{
+    return GetApplicationLibraryDirectory();
 }
 
 bool LocalFileSystemiPhone::SetExclusion(const char* path)

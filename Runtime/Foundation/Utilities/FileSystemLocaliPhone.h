@@ -18,6 +18,13 @@ public:
     // otherwise nothing is done and the result is true.
     bool SetFileFlags(FilePathEntry& entry, uint32_t mask, uint32_t flags) override;
 
+    // The folders the host configures: the bundle (also the contents path), the library directory
+    // for user data and the caches directory.
+    core::string GetApplicationPath() override;
+    core::string GetApplicationContentsPath() override;
+    core::string GetUserAppCacheFolder() override;
+    core::string GetUserAppDataFolder() override;
+
     // Whether the path carries the exclusion (as an attribute or in the in-memory record).
     bool IsExcludedFromBackup(FilePathEntry& entry);
     // Tests force the in-memory record as if the file system refused attributes.

@@ -2,7 +2,19 @@
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Foundation/Utilities/FileSystemHandler.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include <cstring>
+
+bool FilePathFits(const char* path)
+{
+    return path == nullptr || strnlen(path, kFilePathCapacity) <= kFilePathMaxLength;
+}
+
+void ReportOverlongPath(const char* path)
+{
+    ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Path longer than %d characters refused: %.64s...", int(kFilePathMaxLength),
+                           path);
+}
 
 FilePathEntry::FilePathEntry()
     : m_OwningHandler(nullptr), m_AccessorHandler(nullptr), m_Reserved(0), m_Handle(nullptr), m_LastError(kFileErrorNone)
@@ -62,6 +74,15 @@ void FilePathEntry::SetPath(const char* path)
     m_Reserved = 0;
     m_Handle = nullptr;
     m_LastError = kFileErrorNone;
+    // Cutting the text would make every later operation act on another path: the entry stays
+    // empty and unbound instead, so every operation on it fails.
+    if (!FilePathFits(path))
+    {
+        ReportOverlongPath(path);
+        m_Path[0] = 0;
+        m_LastError = kFileErrorFailed;
+        return;
+    }
     SetRawPath(path);
     for (char* c = m_Path; *c; ++c)
         if (*c == '\\')

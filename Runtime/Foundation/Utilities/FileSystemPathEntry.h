@@ -8,11 +8,17 @@ class FileSystemHandler;
 class FileAccessorHandler;
 class FileAccessor;
 
+// Paths hold at most kFilePathMaxLength characters; a longer one is refused, never cut.
+bool FilePathFits(const char* path);
+// Logs the refusal of an overlong path.
+void ReportOverlongPath(const char* path);
+
 class FilePathEntry
 {
 public:
     FilePathEntry();
-    // Binds the path (cut to 1039 characters, '\' turned into '/') to the handler the root chooses.
+    // Binds the path ('\' turned into '/') to the handler the root chooses. A path longer than
+    // 1039 characters leaves the entry empty and unbound with the error Failed.
     explicit FilePathEntry(const char* path);
     // Copies path and handlers and binds again; the open-file handle is never copied.
     FilePathEntry(const FilePathEntry& other);
@@ -31,6 +37,9 @@ public:
     bool Delete(bool recursive);
     bool SetFlags(uint32_t mask, uint32_t values);
     bool IsLocked();
+    bool Exists() { return CheckAccess(); }
+    bool IsExistingDirectory() { return DirectoryExists(); }
+    bool SetFileFlags(uint32_t mask, uint32_t flags) { return SetFlags(mask, flags); }
     // Through the accessor handler: the size of the open file, or of the named file.
     uint64_t GetSize();
     // On success with a holder, the holder's entry takes over this entry's open handle.
@@ -48,7 +57,8 @@ public:
     FileError GetLastError() const { return m_LastError; }
     void SetLastError(FileError error) { m_LastError = error; }
 
-    // Copies the text into the path buffer (cut to 1039 characters) without binding or converting.
+    // Copies the text into the path buffer without binding or converting; callers check FilePathFits
+    // first (an overlong text is cut here).
     void SetRawPath(const char* path);
 
 private:

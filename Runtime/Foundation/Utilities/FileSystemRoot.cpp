@@ -2,6 +2,8 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/Mutex.h"
 #include "Runtime/Foundation/Utilities/FileSystemHandler.h"
+#include "Runtime/Foundation/Utilities/FileSystemHandlerChain.h"
+#include "Runtime/Foundation/Utilities/FileSystemMemory.h"
 #include "Runtime/Foundation/Utilities/FileSystemLocaliPhone.h"
 #include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
 #include <atomic>
@@ -21,17 +23,39 @@ RecursiveMutex& RootCreationMutex()
 }
 } // namespace
 
-FileSystemRoot::FileSystemRoot() : m_Mounted(kMemFile)
+FileSystemRoot::FileSystemRoot() : m_ArchiveHandler(nullptr), m_Chain(nullptr), m_Mounted(kMemFile)
 {
     m_LocalHandler = VELMO_NEW(LocalFileSystemiPhone, kMemFile)();
     m_DefaultHandler = m_LocalHandler;
+    m_MemoryHandler = VELMO_NEW(MemoryFileSystem, kMemFile)("mem:/");
 }
 
 FileSystemRoot::~FileSystemRoot()
 {
-    VELMO_DELETE(m_LocalHandler, kMemFile);
-    m_LocalHandler = nullptr;
     m_DefaultHandler = nullptr;
+    VELMO_DELETE(m_MemoryHandler, kMemFile);
+    VELMO_DELETE(m_ArchiveHandler, kMemFile);
+    VELMO_DELETE(m_LocalHandler, kMemFile);
+    VELMO_DELETE(m_Chain, kMemFile);
+    m_MemoryHandler = nullptr;
+    m_ArchiveHandler = nullptr;
+    m_LocalHandler = nullptr;
+    m_Chain = nullptr;
+}
+
+bool FileSystemRoot::InstallArchiveHandler(FileSystemHandler* archive)
+{
+    if (archive == nullptr)
+        return false;
+    FileSystemHandlerLock::WriteScope lock(m_Lock);
+    if (m_ArchiveHandler != nullptr)
+        return false;
+    m_ArchiveHandler = archive;
+    m_Chain = VELMO_NEW(HandlerChain, kMemFile)();
+    m_Chain->Add(m_LocalHandler);
+    m_Chain->Add(m_ArchiveHandler);
+    m_DefaultHandler = m_Chain;
+    return true;
 }
 
 FileSystemHandler* FileSystemRoot::FindHandler(const char* path)
@@ -95,6 +119,11 @@ bool FileSystemRoot::IsAbsolutePath(const char* path)
 
 bool FileSystemRoot::Enumerate(const char* path, dynamic_array<FileEntryInfo>& out, bool recursive, uint32_t filter)
 {
+    if (!FilePathFits(path))
+    {
+        ReportOverlongPath(path);
+        return false;
+    }
     FileSystemHandler* handler = FindHandler(path);
     // The listing keeps the caller's separators: the path is bound without conversion.
     FilePathEntry entry;
@@ -112,7 +141,12 @@ bool FileSystemRoot::Delete(const char* path, bool recursive)
 core::string FileSystemRoot::SetCurrentDirectory(const char* path)
 {
     core::string previous(gCurrentDirectory);
-    size_t length = path != nullptr ? strnlen(path, kFilePathMaxLength) : 0;
+    if (!FilePathFits(path))
+    {
+        ReportOverlongPath(path);
+        return previous;
+    }
+    size_t length = path != nullptr ? strlen(path) : 0;
     memcpy(gCurrentDirectory, path, length);
     gCurrentDirectory[length] = 0;
     return previous;

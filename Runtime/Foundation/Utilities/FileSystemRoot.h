@@ -1,6 +1,7 @@
 // FileSystemRoot: the process-wide object that decides which handler owns a path. It owns the
-// local handler (the default for every path) and keeps the current directory that relative local
-// paths are made absolute against. Mounted handlers take precedence, the last mounted first.
+// local handler (the default for every path), a memory handler ("mem:/", not mounted) and, once
+// installed, the player data archive's handler, and keeps the current directory that relative
+// local paths are made absolute against. Mounted handlers take precedence, the last mounted first.
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/EngineString.h"
@@ -9,7 +10,9 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class FileSystemHandler;
+class HandlerChain;
 class LocalFileSystemPosix;
+class MemoryFileSystem;
 
 class FileSystemRoot
 {
@@ -32,7 +35,8 @@ public:
     bool Delete(const char* path, bool recursive);
     bool DeletePath(const char* path, bool recursive) { return Delete(path, recursive); }
 
-    // Returns the previous text; at most 1039 characters of the new one are kept.
+    // Returns the previous text. A text longer than 1039 characters is refused (logged, the
+    // previous directory stays): relative paths must never resolve against a cut directory.
     core::string SetCurrentDirectory(const char* path);
     core::string GetCurrentDirectory() const;
 
@@ -40,12 +44,21 @@ public:
     core::string GetLastErrorText();
     core::string LastErrorText() { return GetLastErrorText(); }
 
+    // Takes ownership of the player data archive's handler (allocated with label File): the default
+    // becomes a chain that asks the archive before the local disk. Refused when one is installed.
+    bool InstallArchiveHandler(FileSystemHandler* archive);
+    FileSystemHandler* GetArchiveHandler() { return m_ArchiveHandler; }
+
     LocalFileSystemPosix& GetLocalHandler() { return *m_LocalHandler; }
+    MemoryFileSystem& GetMemoryHandler() { return *m_MemoryHandler; }
     FileSystemHandler* GetDefaultHandler() { return m_DefaultHandler; }
 
 private:
     FileSystemHandler* m_DefaultHandler;
     LocalFileSystemPosix* m_LocalHandler;
+    FileSystemHandler* m_ArchiveHandler;
+    MemoryFileSystem* m_MemoryHandler;
+    HandlerChain* m_Chain;
     dynamic_array<FileSystemHandler*> m_Mounted;
     FileSystemHandlerLock m_Lock;
 };

@@ -1,12 +1,16 @@
 #include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/FileSystemLocalPosix.h"
+#include "Runtime/Foundation/Utilities/FileSystemMemory.h"
 #include "Runtime/Foundation/Utilities/FileSystemPathEntry.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/Foundation/Utilities/Tests/ScratchDirectory.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,12 +42,65 @@ std::vector<std::string> Names(const dynamic_array<FileEntryInfo>& entries)
     return names;
 }
 
-TEST(FilePathEntry, CutsLongPathsAndConvertsBackslashes)
+TEST(FilePathEntry, RefusesOverlongPathsInsteadOfCuttingThem)
 {
-    std::string longPath(2000, 'x');
-    FilePathEntry entry(longPath.c_str());
-    EXPECT_EQ(strlen(entry.GetPath()), 1039u);
+    ScratchDirectory dir;
+    ASSERT_TRUE(dir.IsValid());
+    // Directories so that the first 1039 characters of the overlong path name a file in them:
+    // cutting would create, open or delete that file.
+    std::string shortPath = dir.Path();
+    while (kFilePathMaxLength - shortPath.size() > 250)
+    {
+        shortPath += "/" + std::string(200, 'd');
+        ASSERT_TRUE(std::filesystem::create_directory(shortPath));
+    }
+    shortPath += "/";
+    shortPath.append(kFilePathMaxLength - shortPath.size(), 'f');
+    ASSERT_EQ(shortPath.size(), 1039u);
+    const std::string overlong = shortPath + "-tail";
 
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    FilePathEntry entry(overlong.c_str());
+    EXPECT_STREQ(entry.GetPath(), "");
+    EXPECT_EQ(entry.GetOwningHandler(), nullptr);
+    EXPECT_EQ(entry.GetLastError(), kFileErrorFailed);
+    EXPECT_FALSE(entry.CreateFile());
+    FileAccessor accessor;
+    EXPECT_FALSE(accessor.OpenPath(overlong.c_str(), kFileOpenWrite));
+    EXPECT_EQ(accessor.GetEntry().GetLastError(), kFileErrorFailed);
+    EXPECT_FALSE(std::filesystem::exists(shortPath));
+
+    std::ofstream(shortPath).put('1');
+    ASSERT_TRUE(std::filesystem::exists(shortPath));
+    EXPECT_FALSE(entry.Delete(true));
+    EXPECT_FALSE(FileSystemRootInstance().Delete(overlong.c_str(), true));
+    dynamic_array<FileEntryInfo> listing;
+    EXPECT_FALSE(FileSystemRootInstance().Enumerate(overlong.c_str(), listing, false, 0));
+
+    // A child whose path would not fit is left out of a listing, so a recursive delete cannot
+    // reach a cut name; the directory that still holds it stays.
+    const std::string lastDirectory = shortPath.substr(0, shortPath.rfind('/'));
+    std::ofstream(lastDirectory + "/" + std::string(255, 'g')).put('1');
+    dynamic_array<FileEntryInfo> children;
+    ASSERT_TRUE(FileSystemRootInstance().Enumerate(lastDirectory.c_str(), children, false, 0));
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(std::string(children[0].path), shortPath);
+    EXPECT_FALSE(FileSystemRootInstance().Delete(lastDirectory.c_str(), true));
+    EXPECT_TRUE(std::filesystem::exists(lastDirectory));
+
+    const std::string logged = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("Path longer than 1039 characters refused"), std::string::npos);
+    EXPECT_NE(logged.find("left out of the listing"), std::string::npos);
+
+    // Exactly 1039 characters still fit.
+    FilePathEntry fits(shortPath.c_str());
+    EXPECT_EQ(strlen(fits.GetPath()), 1039u);
+    EXPECT_NE(fits.GetOwningHandler(), nullptr);
+}
+
+TEST(FilePathEntry, ConvertsBackslashesButSearchesWithTheCallersText)
+{
     PrefixHandler handler("res:");
     ASSERT_TRUE(FileSystemRootInstance().Mount(&handler));
     FilePathEntry converted("dir\\sub\\file");
@@ -102,10 +159,15 @@ TEST(FileSystemRoot, MakesLocalPathsAbsolute)
     EXPECT_STREQ(root.ToAbsolutePath("~/x").c_str(), (std::string(home.c_str()) + "/x").c_str());
     EXPECT_FALSE(root.IsAbsolutePath("a/b"));
 
+    // An overlong directory is refused: the previous one stays.
     std::string longDirectory(1500, 'd');
-    root.SetCurrentDirectory(longDirectory.c_str());
-    EXPECT_EQ(root.GetCurrentDirectory().size(), 1039u);
-    EXPECT_STREQ(root.SetCurrentDirectory(previous.c_str()).c_str(), longDirectory.substr(0, 1039).c_str());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(root.SetCurrentDirectory(longDirectory.c_str()).c_str(), "/data/current");
+    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(root.GetCurrentDirectory().c_str(), "/data/current");
+    EXPECT_STREQ(root.SetCurrentDirectory(previous.c_str()).c_str(), "/data/current");
     EXPECT_STREQ(root.GetLastErrorText().c_str(), "");
 }
 
@@ -194,6 +256,93 @@ TEST(FileSystemHandlerLock, KeepsWritersExclusive)
         t.join();
     EXPECT_FALSE(violated.load());
     EXPECT_EQ(lock.GetWord(), 0u);
+}
+
+TEST(FileSystemHandlerLock, QueuesReadersBehindAWaitingWriter)
+{
+    FileSystemHandlerLock lock;
+    auto waitFor = [&](auto predicate) {
+        for (int i = 0; i < 20000 && !predicate(lock.GetWord()); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return predicate(lock.GetWord());
+    };
+    std::atomic<int> order{0};
+    std::atomic<int> writerAt{0}, readerAt{0};
+
+    lock.LockRead();
+    std::thread writer([&] {
+        lock.LockWrite();
+        writerAt = ++order;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the queued reader must stay out
+        lock.UnlockWrite();
+    });
+    ASSERT_TRUE(waitFor([](uint64_t w) { return FileSystemHandlerLock::Writers(w) == 1; }));
+    std::thread reader([&] {
+        lock.LockRead();
+        readerAt = ++order;
+        lock.UnlockRead();
+    });
+    ASSERT_TRUE(waitFor([](uint64_t w) { return FileSystemHandlerLock::WaitingReaders(w) == 1; }));
+    EXPECT_EQ(readerAt.load(), 0);  // a reader arriving behind a waiting writer queues
+
+    lock.UnlockRead();
+    writer.join();
+    reader.join();
+    EXPECT_EQ(writerAt.load(), 1);
+    EXPECT_EQ(readerAt.load(), 2);
+    EXPECT_EQ(lock.GetWord(), 0u);
+}
+
+TEST(FileSystemRoot, ChainsTheArchiveBeforeTheLocalDisk)
+{
+    ScratchDirectory dir;
+    ASSERT_TRUE(dir.IsValid());
+    dir.WriteFile("local.txt", "disk");
+    DestroyFileSystemRoot();
+    FileSystemRoot& root = FileSystemRootInstance();
+    EXPECT_STREQ(root.GetMemoryHandler().GetPrefix().c_str(), "mem:");
+    EXPECT_EQ(root.FindHandler("mem:/x"), root.GetDefaultHandler());  // owned, never mounted
+
+    {
+        // Entries hold their handlers: they go before the root that owns them.
+        // A memory file system that claims every path stands in for the player data archive.
+        MemoryFileSystem* archive = VELMO_NEW(MemoryFileSystem, kMemFile)("");
+        FilePathEntry folder, packed;
+        folder.SetRawPath(dir.Path().c_str());
+        archive->BindEntry(folder);
+        ASSERT_TRUE(archive->CreateDirectory(folder));
+        packed.SetRawPath((dir / "packed.txt").c_str());
+        archive->BindEntry(packed);
+        FileAccessor filler;
+        ASSERT_TRUE(filler.Open(packed, kFileOpenWrite));
+        ASSERT_TRUE(filler.Write(6, "packed", nullptr));
+        filler.Close();
+
+        ASSERT_TRUE(root.InstallArchiveHandler(archive));
+        EXPECT_FALSE(root.InstallArchiveHandler(archive));
+        EXPECT_STREQ(root.GetDefaultHandler()->GetName(), "Chain");
+
+        FileAccessor fromArchive, fromDisk;
+        ASSERT_TRUE(fromArchive.OpenPath((dir / "packed.txt").c_str(), kFileOpenRead));
+        EXPECT_EQ(fromArchive.GetEntry().GetOwningHandler(), archive);
+        ASSERT_TRUE(fromDisk.OpenPath((dir / "local.txt").c_str(), kFileOpenRead));
+        EXPECT_EQ(fromDisk.GetEntry().GetOwningHandler(), &root.GetLocalHandler());
+        char text[8] = {};
+        uint64_t read = 0;
+        EXPECT_TRUE(fromArchive.Read(sizeof(text), text, &read));
+        EXPECT_STREQ(text, "packed");
+        FilePathEntry query((dir / "packed.txt").c_str());
+        EXPECT_TRUE(query.CheckAccess());
+        EXPECT_EQ(query.GetSize(), 6u);
+        fromArchive.Close();
+        fromDisk.Close();
+
+        // One listing holds the archive's entries and the local folder's.
+        dynamic_array<FileEntryInfo> both;
+        ASSERT_TRUE(root.Enumerate(dir.Path().c_str(), both, false, 0));
+        EXPECT_EQ(Names(both), (std::vector<std::string>{"local.txt", "packed.txt"}));
+    }
+    DestroyFileSystemRoot();  // frees the archive handler with the root
 }
 
 TEST(FileSystemRoot, CanBeDestroyedAndCreatedAgain)

@@ -216,7 +216,8 @@ TEST_F(LocalFileSystem, BuildsTheUserFoldersUnderHome)
     std::filesystem::create_directory(dir / ".config");
     setenv("HOME", dir.Path().c_str(), 1);
 
-    LocalFileSystemiPhone& local = Local();
+    // The desktop form of the handler; the device form serves the host's folders instead.
+    LocalFileSystemPosix local;
     testing::internal::CaptureStdout();
     const core::string caches = local.GetUserAppCacheFolder();
     const std::string printed = testing::internal::GetCapturedStdout();

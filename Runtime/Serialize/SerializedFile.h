@@ -1,0 +1,162 @@
+// SerializedFile: one serialized file opened for reading. It holds the file's type table (with the
+// stored type trees), its object table sorted by local identifier, the script types and external
+// references, a block cache over the file's bytes and the companion resource images, and reads the
+// stored data of single objects into objects produced for them.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/Foundation/Memory/MemoryLabel.h"
+#include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Serialize/CachedBlockReader.h"
+
+class Object;
+class TypeTree;
+class FileCacherRead;
+class CacheReaderBase;
+class ResourceImage;
+
+enum
+{
+    kSerializedFileHeaderSize = 20,
+    kSerializedFileNewestVersion = 17,
+    kSerializedFileTargetPlatform = 9,
+};
+
+enum SerializedFileOptions : uint32_t
+{
+    kSerializedFileBigEndianOption = 0x200,
+    kSerializedFileLoadOption = 0x100,
+    kSerializedFileBuiltinResourcesOption = 0x1000000,
+};
+
+// OpenForRead / ReadHeader results.
+enum SerializedFileOpenResult : int32_t
+{
+    kSerializedFileRead = 0,
+    kSerializedFileInvalid = -1,
+    kSerializedFileTooNew = 1,
+    kSerializedFileTooLarge = 2,
+};
+
+enum SerializedTypeComparison : int8_t
+{
+    kTypeComparisonUnknown = 0,
+    kTypeComparisonEqual = 1,
+    kTypeComparisonDifferent = 2,
+};
+
+struct SerializedType
+{
+    const TypeRecord* type;  // none for class ID -1 (scripts, classes read as "no class")
+    int32_t classID;
+    uint32_t scriptIdentityHash[4];
+    uint32_t typeHash[4];
+    bool isStripped;
+    bool compareBeforeReading;
+    int16_t scriptTypeIndex;
+    // Null when the file stores none. Entries derived from another entry share its tree (the
+    // table lives as long as the file), so a crafted file cannot multiply big trees.
+    TypeTree* tree;
+    bool ownsTree;
+    SerializedTypeComparison comparison;
+};
+
+struct SerializedObjectEntry
+{
+    int64_t localIdentifier;
+    uint32_t byteStart;  // absolute within the serialized file
+    uint32_t byteSize;
+    uint32_t typeIndex;
+};
+
+struct SerializedScriptType
+{
+    int32_t localFileIndex;  // 0 this file, n >= 1 the nth external reference
+    int64_t localIdentifier;
+};
+
+struct SerializedExternalReference
+{
+    core::string path;
+    int32_t type;
+    uint32_t guid[4];
+};
+
+class SerializedFile
+{
+public:
+    explicit SerializedFile(MemoryLabel label = kMemSerialization);
+    SerializedFile(const SerializedFile&) = delete;
+    SerializedFile& operator=(const SerializedFile&) = delete;
+
+    // Opens the file at path (readableSize 0xFFFFFFFF: the whole file) and reads its header and
+    // metadata. The three resource images (entries may be null) pass to the file, which frees them
+    // with its memory label. Answers a SerializedFileOpenResult.
+    int32_t OpenForRead(const core::string& path, ResourceImage* const resourceImages[3], uint64_t cacheBlockSize, bool readAhead,
+                        uint32_t options, uint32_t baseOffset, uint32_t readableSize);
+    // The same over a cache reader the caller keeps alive (archives, memory files, tests).
+    int32_t OpenForRead(CacheReaderBase& cache, uint32_t options, uint32_t baseOffset, uint32_t readableSize);
+    // Checks the header and reads the metadata block; applies the class replacements on success.
+    int32_t ReadHeader();
+
+    // The object table entry of a local identifier, or null.
+    const SerializedObjectEntry* FindObject(int64_t localIdentifier) const;
+    // Reads the stored data of one object into `object`; nothing when the table does not list it.
+    void ReadObject(int64_t localIdentifier, int mode, bool persistent, const TypeTree** storedTree, bool* readByTypeTree, Object& object);
+
+    void Retain() { m_ReferenceCount.fetch_add(1, std::memory_order_relaxed); }
+    // Drops one reference; the last one destroys the file.
+    void Release();
+
+    const dynamic_array<SerializedType>& GetTypes() const { return m_Types; }
+    const dynamic_array<SerializedObjectEntry>& GetObjects() const { return m_Objects; }
+    const dynamic_array<SerializedScriptType>& GetScriptTypes() const { return m_ScriptTypes; }
+    const dynamic_array<SerializedExternalReference>& GetExternalReferences() const { return m_Externals; }
+    const core::string& GetEngineVersion() const { return m_EngineVersion; }
+    const core::string& GetPathName() const { return m_Path; }
+    uint32_t GetFormatVersion() const { return m_FormatVersion; }
+    int32_t GetTargetPlatform() const { return m_TargetPlatform; }
+    bool IsBigEndian() const { return m_BigEndian; }
+    bool HasTypeTrees() const { return m_HasTypeTrees; }
+    uint32_t GetOptions() const { return m_Options; }
+    MemoryLabel GetObjectMemoryLabel() const { return m_ObjectMemoryLabel; }
+    void SetObjectMemoryLabel(MemoryLabel label) { m_ObjectMemoryLabel = label; }
+    int32_t GetReferenceCount() const { return m_ReferenceCount.load(std::memory_order_relaxed); }
+
+    // Metadata parsing (in the file's byte order); buffer and length cover the metadata block only.
+    bool ReadMetadataLittleEndian(uint32_t version, uint32_t dataOffset, const uint8_t* buffer, size_t length, uint64_t dataLimit);
+    bool ReadMetadataBigEndian(uint32_t version, uint32_t dataOffset, const uint8_t* buffer, size_t length, uint64_t dataLimit);
+
+private:
+    ~SerializedFile();
+    template<bool kSwap>
+    bool ReadMetadata(uint32_t version, uint32_t dataOffset, const uint8_t* buffer, size_t length, uint64_t dataLimit);
+    struct TypeLookup;
+    // The entry for (class, stripped, script index) as derived from `source` (-1 none), found or added.
+    uint32_t FindOrAddType(int32_t classID, bool stripped, int16_t scriptTypeIndex, int32_t source, TypeLookup& lookup);
+    void ApplyClassReplacements();
+    void ReportLengthMismatch(const SerializedType& type, uint64_t consumed, uint32_t expected) const;
+    void ClearTables();
+
+    dynamic_array<SerializedType> m_Types;
+    MemoryLabel m_MemoryLabel;
+    MemoryLabel m_ObjectMemoryLabel;
+    uint32_t m_BaseOffset;
+    uint32_t m_ReadableSize;
+    dynamic_array<SerializedObjectEntry> m_Objects;
+    bool m_BigEndian;
+    uint32_t m_Options;
+    bool m_HasTypeTrees;
+    int32_t m_TargetPlatform;
+    dynamic_array<SerializedScriptType> m_ScriptTypes;
+    dynamic_array<SerializedExternalReference> m_Externals;
+    FileCacherRead* m_OwnedCache;
+    CacheReaderBase* m_Cache;
+    ResourceImage* m_ResourceImages[CachedBlockReader::kResourceImageCount];
+    std::atomic<int32_t> m_ReferenceCount;
+    uint32_t m_FormatVersion;
+    core::string m_EngineVersion;
+    core::string m_Path;
+};
