@@ -258,13 +258,21 @@ int OsFile::Close(OsFile* file, int32_t* error)
     }
     if (file->kind == kFileTypeDisk && (file->options & kFileOptionDeleteOnClose) != 0)
         unlink(file->path.c_str());
-    close(file->descriptor);
+    // The descriptor is released whatever close answers (EINTR included, on Linux), so the record goes either
+    // way; but a failing close can mean written data never reached the disk, and the caller must hear of it.
+    const int closed = close(file->descriptor);
+    const int closeErrno = errno;
     {
         OpenFileList& list = OpenFiles();
         OsLock::AutoLock lock(list.lock);
         Remove(list, file);
     }
     delete file;
+    if (closed != 0 && closeErrno != EINTR)
+    {
+        *error = FileErrorFromErrno(closeErrno);
+        return 0;
+    }
     *error = ERROR_SUCCESS;
     return 1;
 }

@@ -23,8 +23,8 @@ void OsMutex::Lock(bool interruptible)
 
 int OsMutex::TryLock(int32_t timeoutMs, bool interruptible)
 {
-    OsThread* const self = OsThread::GetCurrentIfKnown();
-    if (self != nullptr && m_Object->owner.load(std::memory_order_relaxed) == self)
+    const uint64_t self = OsThread::CurrentThreadId();
+    if (m_Object->owner.load(std::memory_order_relaxed) == self)
     {
         m_Object->recursion.fetch_add(1, std::memory_order_relaxed);
         return 1;
@@ -36,18 +36,20 @@ int OsMutex::TryLock(int32_t timeoutMs, bool interruptible)
     return 1;
 }
 
-void OsMutex::Unlock()
+bool OsMutex::Unlock()
 {
-    // Only the owner lowers the depth; the lock is taken when the mutex becomes free.
-    if (m_Object->recursion.load(std::memory_order_relaxed) == 0)
-        return;
+    // Only the owner lowers the depth: a thread that does not hold the mutex must not release another's lock.
+    if (m_Object->owner.load(std::memory_order_relaxed) != OsThread::CurrentThreadId() ||
+        m_Object->recursion.load(std::memory_order_relaxed) == 0)
+        return false;
     if (m_Object->recursion.fetch_sub(1, std::memory_order_relaxed) != 1)
-        return;
+        return true;
     pthread_mutex_lock(&m_Object->lock);
     m_Object->state = 1;
-    m_Object->owner.store(nullptr, std::memory_order_relaxed);
+    m_Object->owner.store(0, std::memory_order_relaxed);
     if (m_Object->waiters != 0)
         pthread_cond_signal(&m_Object->condition);
     pthread_mutex_unlock(&m_Object->lock);
+    return true;
 }
 } // namespace corvan::os

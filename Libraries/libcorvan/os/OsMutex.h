@@ -21,7 +21,8 @@ public:
     void Lock(bool interruptible = false);
     // 1 when the caller owns the mutex afterwards (the recursive case included), else 0.
     int TryLock(int32_t timeoutMs, bool interruptible);
-    void Unlock();
+    // False, changing nothing, when the caller does not hold the mutex.
+    bool Unlock();
 
 private:
     OsWaitObject* m_Object;

@@ -1,5 +1,7 @@
 #include "Libraries/libcorvan/os/OsNativeLibrary.h"
 
+#include "Libraries/libcorvan/os/OsEnvironment.h"
+
 #include "Libraries/libcorvan/utils/CommandLineArguments.h"
 #include "Libraries/libcorvan/utils/PathNames.h"
 
@@ -30,13 +32,24 @@ std::set<void*>& LoadedLibraries()
     return loaded;
 }
 
+// The executable's directory, always absolute. A first argument without a directory ("velmo", found on PATH) or with
+// a relative one names the current directory, not where the program lies, and a library planted there would be
+// loaded ahead of the real one: such a path is replaced by the executable's real location, and when that is unknown
+// only the system's search is used.
 std::string ApplicationDirectory()
 {
     const std::vector<utils::Utf16String>& arguments = utils::GetCommandLineArguments();
     if (arguments.empty())
         return std::string();
     const utils::Utf16String& first = arguments[0];
-    return utils::DirectoryName(utils::Utf16ToUtf8Counted(first.data(), static_cast<int64_t>(first.size())));
+    std::string directory =
+        utils::DirectoryName(utils::Utf16ToUtf8Counted(first.data(), static_cast<int64_t>(first.size())));
+    if (!directory.empty() && directory[0] == '/')
+        return directory;
+    const std::string executable = OsEnvironment::GetExecutablePath();
+    if (executable.empty() || executable[0] != '/')
+        return std::string();
+    return utils::DirectoryName(executable);
 }
 
 // The application directory first, then the system's own search.

@@ -37,8 +37,9 @@ struct OsWaitObject
     pthread_cond_t condition;
     uint32_t state;   // mutex: 1 free, 0 owned; event: 1 set; semaphore: the count
     uint32_t waiters; // threads blocked on the condition
-    // Mutex only: changed by the owning thread alone, read unlocked by threads testing for recursion.
-    std::atomic<OsThread*> owner{nullptr};
+    // Mutex only: the owning thread's system id (0: none), changed by the owning thread alone, read unlocked by
+    // threads testing for recursion or ownership. Kept by id so threads the runtime never adopted own it too.
+    std::atomic<uint64_t> owner{0};
     std::atomic<uint32_t> recursion{0};
     uint32_t maximumCount = 0; // semaphore only
 };

@@ -9,6 +9,7 @@ const CodeRegistration* GetCodeRegistration();
 const MetadataRegistration* GetMetadataRegistration();
 const CodeGenOptions* GetCodeGenOptions();
 
-// Forgets the records (runtime shutdown, so a later start-up takes them over again).
+// Forgets the records and the generic classes entered from them (runtime shutdown, so a later start-up takes them
+// over again).
 void ClearMetadataRecords();
 } // namespace corvan::vm

@@ -177,6 +177,21 @@ TEST_F(OsFileTest, ModesCreateTruncateAndRefuseAsTheClassLibraryExpects)
     EXPECT_NE(access(PathOf("gone.txt").c_str(), F_OK), 0) << "delete-on-close";
 }
 
+TEST_F(OsFileTest, CloseReportsAFailingCloseAndStillReleasesTheRecord)
+{
+    WriteFile("closed.txt", "x");
+    int32_t error = 0;
+    OsFile* file = Open("closed.txt", kFileModeOpen, kFileAccessRead, kFileShareNone, &error);
+    ASSERT_NE(file, OsFile::InvalidHandle());
+    ASSERT_EQ(close(file->descriptor), 0); // the descriptor is gone: the runtime's own close must fail
+    EXPECT_EQ(OsFile::Close(file, &error), 0);
+    EXPECT_EQ(error, ERROR_INVALID_HANDLE);
+    // The record left the open-file list: an exclusive open no longer meets a sharing violation.
+    OsFile* again = Open("closed.txt", kFileModeOpen, kFileAccessRead, kFileShareNone, &error);
+    ASSERT_NE(again, OsFile::InvalidHandle());
+    CloseFile(again);
+}
+
 TEST_F(OsFileTest, SharingChecksFollowTheFirstOpenRecord)
 {
     WriteFile("shared.txt", "x");

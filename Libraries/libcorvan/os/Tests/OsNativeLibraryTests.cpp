@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace corvan::os;
@@ -83,6 +84,30 @@ TEST_F(OsNativeLibraryTest, WithoutArgumentsOnlyTheSystemSearchIsTried)
     corvan::utils::SetCommandLineArguments(0, nullptr);
     EXPECT_EQ(Load("corvanfixture"), nullptr) << "the fixture is not on the system's search path";
     EXPECT_NE(Load("libc.so.6"), nullptr);
+}
+
+TEST_F(OsNativeLibraryTest, ARelativeProgramPathNeverSearchesTheCurrentDirectory)
+{
+    // A library planted in the current directory, under a name found nowhere else.
+    char pattern[] = "/tmp/corvan-planted-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    const std::string fixture = m_Executable.substr(0, m_Executable.rfind('/')) + "/libcorvanfixture.so";
+    std::filesystem::copy_file(fixture, directory + "/libcorvanplanted.so");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+
+    for (const char* program : {"velmo", "./velmo", "bin/../velmo"})
+    {
+        const char* arguments[] = {program};
+        corvan::utils::SetCommandLineArguments(1, arguments);
+        EXPECT_EQ(Load("corvanplanted"), nullptr) << program;
+        EXPECT_EQ(Load("libcorvanplanted.so"), nullptr) << program;
+        // The application directory is where the executable really lies.
+        EXPECT_NE(Load("corvanfixture"), nullptr) << program;
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(directory);
 }
 
 TEST_F(OsNativeLibraryTest, EntryPointsFollowTheCharacterSetRules)

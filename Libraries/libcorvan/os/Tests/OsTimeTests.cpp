@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 using namespace corvan::os;
 
@@ -110,6 +112,39 @@ TEST(OsTimeTest, TimeZoneWithoutDaylightTimeHasOnlyItsOffset)
     EXPECT_EQ(data[3], 0);
     EXPECT_EQ(names[0], "XYZ");
     EXPECT_EQ(names[1], "XYZ");
+}
+
+TEST(OsTimeTest, TimeZonesFromTheSystemZoneDatabase)
+{
+    constexpr int64_t kHour = 3600LL * 10000000;
+    struct Case
+    {
+        const char* zone;
+        int64_t daylightStart, daylightEnd, standardOffset, daylightDelta;
+        const char* standardName;
+        const char* daylightName;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", TicksOfUtc(2021, 3, 28, 2), TicksOfUtc(2021, 10, 31, 3), kHour, kHour, "CET", "CEST"},
+        // West of Greenwich: both transitions at 02:00 local clock time.
+        {"America/New_York", TicksOfUtc(2021, 3, 14, 2), TicksOfUtc(2021, 11, 7, 2), -5 * kHour, kHour, "EST", "EDT"},
+        {"Asia/Tokyo", 0, 0, 9 * kHour, 0, "JST", "JST"},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(access((std::string("/usr/share/zoneinfo/") + c.zone).c_str(), R_OK), 0)
+            << c.zone << ": the system's time-zone data (tzdata) is not installed";
+        ScopedTimeZone zone(c.zone);
+        int64_t data[4] = {-1, -1, -1, -1};
+        std::string names[2];
+        EXPECT_EQ(OsTime::GetTimeZoneData(2021, data, names), 1) << c.zone;
+        EXPECT_EQ(data[OsTime::kDaylightStart], c.daylightStart) << c.zone;
+        EXPECT_EQ(data[OsTime::kDaylightEnd], c.daylightEnd) << c.zone;
+        EXPECT_EQ(data[OsTime::kStandardOffset], c.standardOffset) << c.zone;
+        EXPECT_EQ(data[OsTime::kDaylightDelta], c.daylightDelta) << c.zone;
+        EXPECT_EQ(names[0], c.standardName) << c.zone;
+        EXPECT_EQ(names[1], c.daylightName) << c.zone;
+    }
 }
 
 TEST(OsTimeTest, YearsOutsideTheSupportedRangeFillOnlyTheNames)

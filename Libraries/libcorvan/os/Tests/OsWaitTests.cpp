@@ -201,13 +201,47 @@ TEST_F(OsWaitTest, MutexIsRecursiveAndFreeOnlyAfterAsManyUnlocks)
         return got;
     };
     EXPECT_EQ(otherCanLock(), 0);
-    mutex.Unlock();
-    mutex.Unlock();
+    bool otherUnlocked = true;
+    {
+        TestThread other([&] { otherUnlocked = mutex.Unlock(); });
+    }
+    EXPECT_FALSE(otherUnlocked) << "a thread that does not hold the mutex cannot release it";
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_TRUE(mutex.Unlock());
     EXPECT_EQ(otherCanLock(), 0) << "still held once";
-    mutex.Unlock();
+    EXPECT_TRUE(mutex.Unlock());
     EXPECT_EQ(otherCanLock(), 1);
-    mutex.Unlock(); // an extra unlock by a non-owner must not wrap the depth
+    EXPECT_FALSE(mutex.Unlock()); // an extra unlock by a non-owner must not wrap the depth
     EXPECT_EQ(otherCanLock(), 1);
+}
+
+TEST_F(OsWaitTest, ThreadsTheRuntimeNeverAdoptedOwnMutexesToo)
+{
+    OsMutex mutex(false);
+    std::atomic<int> step{0};
+    int relocked = -1;
+    bool unlockedTwice = false;
+    std::thread plain([&] {
+        mutex.Lock(false);
+        relocked = mutex.TryLock(0, false); // recursive, not a wait on itself
+        step = 1;
+        while (step.load() != 2)
+            std::this_thread::yield();
+        unlockedTwice = mutex.Unlock() && mutex.Unlock();
+    });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    bool strangerUnlocked = true;
+    std::thread stranger([&] { strangerUnlocked = mutex.Unlock(); });
+    stranger.join();
+    EXPECT_FALSE(mutex.Unlock()) << "the main thread does not hold it";
+    step = 2;
+    plain.join();
+    EXPECT_EQ(relocked, 1);
+    EXPECT_FALSE(strangerUnlocked);
+    EXPECT_TRUE(unlockedTwice);
+    EXPECT_EQ(mutex.TryLock(0, false), 1) << "free after as many unlocks";
+    EXPECT_TRUE(mutex.Unlock());
 }
 
 TEST_F(OsWaitTest, ContendedMutexHandsOverWithoutLosingUpdates)

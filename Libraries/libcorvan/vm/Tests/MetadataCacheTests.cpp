@@ -131,6 +131,53 @@ TEST_F(MetadataCacheTest, BuildsMethodsStringsAndFieldsOncePerIndex)
     EXPECT_EQ(CachedClassForTypeIndex(circleUse), circle);
 }
 
+TEST_F(MetadataCacheTest, TablesHoldOnlyWholeRecords)
+{
+    // A size word that is not a whole number of records counts the whole records only; the bytes past them
+    // belong to the next table and are never read as a record.
+    struct Case
+    {
+        MetadataTable table;
+        int32_t size;
+        uint32_t assemblies;
+        uint32_t images;
+    };
+    const Case cases[] = {
+        {kTableAssemblies, 67, 0, 1},
+        {kTableAssemblies, 0, 0, 1},
+        {kTableAssemblies, 68 + 67, 1, 1},
+        {kTableImages, 32 + 31, 1, 1},
+    };
+    for (const Case& c : cases)
+    {
+        MetadataTableLocation& location = m_Fixture.Location(c.table);
+        const MetadataTableLocation saved = location;
+        location.size = c.size;
+        ASSERT_LE(static_cast<size_t>(location.offset) + static_cast<size_t>(c.size), m_Fixture.image.size());
+        Start();
+        EXPECT_EQ(AssemblyList().count, c.assemblies) << MetadataTableName(c.table) << " " << c.size;
+        EXPECT_EQ(ImageCount(), c.images) << MetadataTableName(c.table) << " " << c.size;
+        fixtures::MetadataCacheFixture::Stop();
+        location = saved;
+    }
+}
+
+TEST_F(MetadataCacheTest, AStringLiteralWithAZeroByteKeepsItsLength)
+{
+    ASSERT_FALSE(Program().literals.empty());
+    const StringLiteralRecord literal = m_Fixture.Patch<StringLiteralRecord>(kTableStringLiterals, 0);
+    ASSERT_GE(literal.length, 3u);
+    const int32_t dataOffset = m_Fixture.Location(kTableStringLiteralData).offset;
+    m_Fixture.image[static_cast<size_t>(dataOffset + literal.data_index + 1)] = 0;
+    Start();
+    ManagedStringHeader* string = StringLiteralForIndex(0);
+    ASSERT_NE(string, nullptr);
+    ASSERT_EQ(string->length, static_cast<int32_t>(literal.length));
+    EXPECT_EQ(string->chars[0], static_cast<char16_t>(Program().literals[0][0]));
+    EXPECT_EQ(string->chars[1], u'\0');
+    EXPECT_EQ(string->chars[2], static_cast<char16_t>(Program().literals[0][2]));
+}
+
 TEST_F(MetadataCacheTest, IndexesOutsideTheirTablesGiveNone)
 {
     Start();
