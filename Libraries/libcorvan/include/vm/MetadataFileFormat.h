@@ -244,7 +244,7 @@ struct TypeDefinitionRecord
 struct RgctxDefinitionRecord
 {
     int32_t kind;
-    int32_t data;  // a type index or a method-specification index, by kind
+    int32_t data;  // a type index or a method-spec (generic method instance) index, by kind
 };
 
 struct ImageDefinitionRecord
