@@ -7,9 +7,11 @@
 #include "Libraries/libcorvan/vm/Assembly.h"
 #include "Libraries/libcorvan/vm/MetadataLoader.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
+#include "Libraries/libcorvan/vm/TypeComparison.h"
 
 #include <sparsehash/dense_hash_map>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -798,6 +800,17 @@ ManagedStringHeader* StringLiteralForIndex(int32_t index)
         return made;
     s_Factories.discardString(made);
     return expected;
+}
+
+const InteropDataRecord* InteropRecordForType(const TypeDescriptor* type)
+{
+    const InteropTable table = GetInteropTable();
+    if (type == nullptr || table.records == nullptr)
+        return nullptr;
+    const InteropDataRecord* end = table.records + table.count;
+    const InteropDataRecord* found = std::lower_bound(
+        table.records, end, type, [](const InteropDataRecord& record, const TypeDescriptor* key) { return TypeLess(record.type, key); });
+    return found != end && TypeEquals(found->type, type) ? found : nullptr;
 }
 
 VmClassRecord* CachedClassForTypeIndex(int32_t typeIndex)

@@ -121,6 +121,10 @@ const VmMethodRecord* MethodForEncodedIndex(uint32_t encodedIndex);
 // The managed string of a literal, made once; null outside the table or when its bytes lie outside the literal data.
 ManagedStringHeader* StringLiteralForIndex(int32_t literalIndex);
 
+// The generated interop record whose type equals `type` (TypeEquals), or null; a binary search of the table sorted
+// at hand-over.
+const InteropDataRecord* InteropRecordForType(const TypeDescriptor* type);
+
 // Class-by-type-index cache, filled by usage resolution: a plain acquire load and a release store.
 VmClassRecord* CachedClassForTypeIndex(int32_t typeIndex);
 void StoreClassForTypeIndex(int32_t typeIndex, VmClassRecord* klass);

@@ -1,16 +1,36 @@
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 
 #include "Libraries/libcorvan/vm/GenericClassSet.h"
+#include "Libraries/libcorvan/vm/TypeComparison.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace
 {
 const CodeRegistration* s_CodeRegistration = nullptr;
 const MetadataRegistration* s_MetadataRegistration = nullptr;
 const CodeGenOptions* s_CodeGenOptions = nullptr;
+corvan::vm::InteropTable s_InteropTable{nullptr, 0};
+
+corvan::vm::InteropTable SortedInteropTable(const CodeRegistration* code)
+{
+    if (code == nullptr || code->interop_data_count == 0)
+        return {nullptr, 0};
+    if (code->interop_data == nullptr)
+    {
+        fprintf(stderr, "The code registration names %u interop records but no table; interop records are ignored.\n",
+                code->interop_data_count);
+        return {nullptr, 0};
+    }
+    InteropDataRecord* first = code->interop_data;
+    std::sort(first, first + code->interop_data_count,
+              [](const InteropDataRecord& a, const InteropDataRecord& b) { return corvan::vm::TypeLess(a.type, b.type); });
+    return {first, code->interop_data_count};
+}
 } // namespace
 
-// Interning the generated generic instances and sorting the interop table join here when the type order and the
-// instance set exist.
+// Interning the generated generic instances joins here when the instance set exists.
 void RegisterMetadataRecords(const CodeRegistration* codeRegistration, const MetadataRegistration* metadataRegistration,
                              const CodeGenOptions* options)
 {
@@ -23,6 +43,7 @@ void RegisterMetadataRecords(const CodeRegistration* codeRegistration, const Met
     if (metadataRegistration != nullptr && metadataRegistration->generic_classes != nullptr)
         for (int32_t i = 0; i < metadataRegistration->generic_classes_count; ++i)
             corvan::vm::RegisterGenericClass(metadataRegistration->generic_classes[i]);
+    s_InteropTable = SortedInteropTable(codeRegistration);
 }
 
 namespace corvan::vm
@@ -42,11 +63,17 @@ const CodeGenOptions* GetCodeGenOptions()
     return s_CodeGenOptions;
 }
 
+InteropTable GetInteropTable()
+{
+    return s_InteropTable;
+}
+
 void ClearMetadataRecords()
 {
     s_CodeRegistration = nullptr;
     s_MetadataRegistration = nullptr;
     s_CodeGenOptions = nullptr;
+    s_InteropTable = {nullptr, 0};
     ClearGenericClasses();
 }
 } // namespace corvan::vm

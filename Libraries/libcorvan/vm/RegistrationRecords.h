@@ -9,6 +9,15 @@ const CodeRegistration* GetCodeRegistration();
 const MetadataRegistration* GetMetadataRegistration();
 const CodeGenOptions* GetCodeGenOptions();
 
+// The generated interop records, sorted in place by their type (TypeLess) at hand-over. The array stays the
+// generated code's; the runtime only keeps its address and count.
+struct InteropTable
+{
+    const InteropDataRecord* records;
+    uint32_t count;
+};
+InteropTable GetInteropTable();
+
 // Forgets the records and the generic classes entered from them (runtime shutdown, so a later start-up takes them
 // over again).
 void ClearMetadataRecords();
