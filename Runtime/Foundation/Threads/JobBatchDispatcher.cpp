@@ -51,16 +51,7 @@ JobWaitHandle JobBatchDispatcher::ScheduleJobForEach(JobForEachFunction function
             combine(userData);
         return JobWaitHandle();
     }
-    const uint32_t many = count > 1 ? kJobFlagPartOfMany : 0;
-    unsigned index = 0;
-    for (JobNode* job = WorkerJobQueue::FirstJob(group); job != nullptr; job = static_cast<JobNode*>(job->next), ++index)
-    {
-        job->function = reinterpret_cast<void*>(function);
-        job->userData = userData;
-        job->flags = index | kJobFlagIndexed | many;
-    }
-    group->combine = combine;
-    group->combineUserData = userData;
+    WorkerJobQueue::FillIndexedJobs(group, function, userData, count, combine);
     return Add(group);
 }
 

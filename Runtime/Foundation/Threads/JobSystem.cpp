@@ -55,16 +55,7 @@ void ScheduleForEach(JobWaitHandle& handle, JobForEachFunction function, void* u
             combine(userData);
         return;
     }
-    const uint32_t many = count > 1 ? kJobFlagPartOfMany : 0;
-    unsigned index = 0;
-    for (JobNode* job = WorkerJobQueue::FirstJob(group); job != nullptr; job = static_cast<JobNode*>(job->next), ++index)
-    {
-        job->function = reinterpret_cast<void*>(function);
-        job->userData = userData;
-        job->flags = index | kJobFlagIndexed | many;
-    }
-    group->combine = combine;
-    group->combineUserData = userData;
+    WorkerJobQueue::FillIndexedJobs(group, function, userData, count, combine);
     handle = s_MainQueue->ScheduleGroup(group, flags & kJobSubmitDirectlyReady);
 }
 }

@@ -465,3 +465,17 @@ void WorkerJobQueue::WorkerLoop()
     }
     m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
 }
+
+void WorkerJobQueue::FillIndexedJobs(JobGroup* group, JobForEachFunction function, void* userData, int count, JobFunction combine)
+{
+    const uint32_t many = count > 1 ? kJobFlagPartOfMany : 0;
+    unsigned index = 0;
+    for (JobNode* job = WorkerJobQueue::FirstJob(group); job != nullptr; job = static_cast<JobNode*>(job->next), ++index)
+    {
+        job->function = reinterpret_cast<void*>(function);
+        job->userData = userData;
+        job->flags = index | kJobFlagIndexed | many;
+    }
+    group->combine = combine;
+    group->combineUserData = userData;
+}

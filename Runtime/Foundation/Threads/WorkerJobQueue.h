@@ -30,6 +30,9 @@ public:
     // Null (reported) when memory ran out.
     JobGroup* CreateGroup(int jobCount, const JobWaitHandle& dependency);
     static JobNode* FirstJob(JobGroup* group) { return static_cast<JobNode*>(group->state.LoadPointer()); }
+    // Fills a freshly created group's jobs as the indexed jobs 0..n-1 of function, with the
+    // combine step that runs once after all of them.
+    static void FillIndexedJobs(JobGroup* group, JobForEachFunction function, void* userData, int count, JobFunction combine);
     // mode 1: straight to the ready stack (or the dependency); mode 0: through the pending queue.
     JobWaitHandle ScheduleGroup(JobGroup* group, int mode);
     // Schedules a chain of groups linked through batchLink (last created first) in one step

@@ -4,6 +4,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include "Runtime/Foundation/Utilities/Tests/RecordedLogEntries.h"
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -20,42 +21,6 @@
 
 namespace
 {
-// Records reports together with the name of the thread that made them.
-class ThreadedLogRecorder
-{
-public:
-    struct Entry
-    {
-        std::string message;
-        std::string file;
-        int line;
-        int mode;
-        std::string thread;
-    };
-
-    ThreadedLogRecorder() { GetEngineCallbacks().logEntry.Register(&Record, this); }
-    ~ThreadedLogRecorder() { GetEngineCallbacks().logEntry.Unregister(&Record, this); }
-
-    std::vector<Entry> Entries() const
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        return m_Entries;
-    }
-
-private:
-    static void Record(const void* self, const LogEntry& entry, LogType, bool)
-    {
-        auto* recorder = const_cast<ThreadedLogRecorder*>(static_cast<const ThreadedLogRecorder*>(self));
-        const char* thread = GetCurrentThreadName();
-        std::lock_guard<std::mutex> lock(recorder->m_Mutex);
-        recorder->m_Entries.push_back(
-            Entry{entry.message ? entry.message : "", entry.file ? entry.file : "", entry.line, entry.mode, thread ? thread : ""});
-    }
-
-    mutable std::mutex m_Mutex;
-    std::vector<Entry> m_Entries;
-};
-
 // The system call a thread of this process is blocked in, -1 while it runs (or when unknown).
 long BlockedSystemCall(const std::string& tid)
 {
@@ -271,12 +236,12 @@ TEST_F(AsyncReadManagerTest, ReportsAnUnopenableFileOnTheReaderThreadAndFreesThe
         ASSERT_EQ(Read("file" + std::to_string(i), 0, 4), kAsyncReadDone);
     }
 
-    ThreadedLogRecorder log;
+    RecordedLogEntries log;
     EXPECT_EQ(Read("missing", 0, 1), kAsyncReadFailed);
     EXPECT_EQ(Read("missing", 0, 1), kAsyncReadFailed);
-    const std::vector<ThreadedLogRecorder::Entry> entries = log.Entries();
+    const std::vector<RecordedLogEntries::Entry> entries = log.Entries();
     ASSERT_EQ(entries.size(), 2u);  // once per attempt
-    for (const ThreadedLogRecorder::Entry& entry : entries)
+    for (const RecordedLogEntries::Entry& entry : entries)
     {
         EXPECT_EQ(entry.message, "Could not open file " + (dir / "missing") + " for read");
         EXPECT_EQ(entry.mode, 1);
@@ -405,7 +370,7 @@ TEST_F(AsyncReadManagerTest, ReadsSynchronouslyThroughTheSameCache)
     manager->ReadSynchronously(&request);
     EXPECT_EQ(request.GetStatus(), kAsyncReadFailed);
 
-    ThreadedLogRecorder log;
+    RecordedLogEntries log;
     request.path = P("missing");
     manager->ReadSynchronously(&request);
     EXPECT_EQ(request.GetStatus(), kAsyncReadFailed);

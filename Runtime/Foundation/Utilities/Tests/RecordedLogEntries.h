@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/ThreadName.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 class RecordedLogEntries
@@ -16,6 +17,7 @@ public:
         int line;
         int mode;
         LogType type;
+        std::string thread;  // engine name of the reporting thread, "" when unnamed
     };
 
     RecordedLogEntries() { GetEngineCallbacks().logEntry.Register(&Record, this); }
@@ -41,8 +43,10 @@ private:
     static void Record(const void* self, const LogEntry& entry, LogType type, bool)
     {
         RecordedLogEntries* recorder = const_cast<RecordedLogEntries*>(static_cast<const RecordedLogEntries*>(self));
+        const char* thread = GetCurrentThreadName();
         std::lock_guard<std::mutex> lock(recorder->m_Mutex);
-        recorder->m_Entries.push_back(Entry{entry.message ? entry.message : "", entry.file ? entry.file : "", entry.line, entry.mode, type});
+        recorder->m_Entries.push_back(Entry{entry.message ? entry.message : "", entry.file ? entry.file : "", entry.line, entry.mode, type,
+                                            thread ? thread : ""});
     }
 
     mutable std::mutex m_Mutex;
