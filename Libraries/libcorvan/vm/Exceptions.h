@@ -1,0 +1,56 @@
+// Managed exceptions made by class name from the core library and raised as CorvanExceptionWrapper. The Raise
+// functions never return; the Make functions build an exception for the caller to raise.
+#pragma once
+
+#include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+
+#include <cstdint>
+
+struct CorvanObject;
+struct ImageRecord;
+struct ManagedStringHeader;
+
+namespace corvan::vm
+{
+// Byte positions in System.Exception that the runtime reads and writes.
+inline constexpr uint32_t kExceptionFramesOffset = 16;
+inline constexpr uint32_t kExceptionInnerOffset = 24;
+inline constexpr uint32_t kExceptionMessageOffset = 32;
+inline constexpr uint32_t kExceptionHResultOffset = 76;
+inline constexpr uint32_t kArgumentExceptionParamNameOffset = 96;
+
+[[noreturn]] void RaiseManagedException(CorvanObject* exception);
+
+// Finds namespace.name in `image`, allocates it, runs its parameterless constructor and stores a non-empty message.
+CorvanObject* MakeExceptionByName(const ImageRecord* image, const char* namespaze, const char* name, const char* message);
+// The same in the core library.
+CorvanObject* MakeCoreException(const char* namespaze, const char* name, const char* message = nullptr);
+
+CorvanObject* MakeOutOfMemoryException(const char16_t* message = nullptr, int32_t length = 0);
+CorvanObject* MakeNullReferenceException(const char16_t* message = nullptr, int32_t length = 0);
+CorvanObject* MakeArgumentException(const char* parameterName, const char* message);
+CorvanObject* MakeArgumentNullException(const char* parameterName);
+CorvanObject* MakeTypeInitializationException(const char* message, CorvanObject* inner);
+CorvanObject* MakeInvalidCastException(const char* message);
+CorvanObject* MakeIndexOutOfRangeException();
+CorvanObject* MakeTypeLoadException();
+CorvanObject* MakeOverflowException(const char* message);
+CorvanObject* MakeFormatException(const char* message);
+CorvanObject* MakeNotSupportedException(const char* message);
+CorvanObject* MakeArrayTypeMismatchException();
+CorvanObject* MakeInvalidOperationException(const char* message);
+CorvanObject* MakeMissingMethodException(const char* message);
+CorvanObject* MakeExecutionEngineException(const char* message);
+CorvanObject* MakeMethodAccessException(const char* message);
+CorvanObject* MakeMaximumGenericDepthException();  // NotSupportedException with the ahead-of-time message
+CorvanObject* MakeExceptionForHResult(int32_t hresult, bool defaultToComException);
+
+// Out of memory raises an exception made in advance (making one needs memory); the others build and raise.
+[[noreturn]] void RaiseOutOfMemoryException();
+[[noreturn]] void RaiseNullReferenceException();
+[[noreturn]] void RaiseOverflowException();  // "Arithmetic operation resulted in an overflow."
+[[noreturn]] void RaiseExceptionForHResult(int32_t hresult, bool defaultToComException);
+
+// The out-of-memory exception raised when an allocation fails; made once the core library classes exist.
+bool PrepareOutOfMemoryException();
+} // namespace corvan::vm

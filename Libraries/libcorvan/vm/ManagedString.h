@@ -1,0 +1,34 @@
+// System.String objects: one pointer-free block of header, length and UTF-16 units with an uncounted zero unit.
+// Every routine that would make a string of length 0 returns the one shared empty string.
+#pragma once
+
+#include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace corvan::vm
+{
+struct Utf16View
+{
+    const char16_t* units;
+    int32_t count;
+};
+
+ManagedStringHeader* NewStringFromUtf16(const char16_t* units, int64_t count);
+// Units left for the caller to fill; the terminator is set.
+ManagedStringHeader* NewStringOfLength(int64_t count);
+ManagedStringHeader* NewStringFromUtf16View(Utf16View view);
+// Invalid UTF-8 gives the empty string.
+ManagedStringHeader* NewStringFromUtf8Counted(const char* bytes, size_t byteCount);
+ManagedStringHeader* NewStringFromUtf8(const char* text);
+
+inline int32_t StringLength(const ManagedStringHeader* string) { return string->length; }
+inline char16_t* StringChars(ManagedStringHeader* string) { return string->chars; }
+uint32_t StringHash(const ManagedStringHeader* string);
+
+// The shared empty string: made once the core library classes exist, released at shutdown.
+bool CreateEmptyString();
+void ReleaseEmptyString();
+ManagedStringHeader* EmptyString();
+} // namespace corvan::vm
