@@ -64,3 +64,8 @@ double CorvanTests_Program_Measure(CorvanObject*, CorvanTests_Point* point, cons
 {
     return CorvanTests_Point_LengthSquared(point, method);
 }
+
+int32_t CorvanTests_Box_1_Int32_Get(CorvanTests_Box_1_Int32* receiver, const VmMethodRecord*)
+{
+    return receiver->m_Value;
+}

@@ -68,27 +68,99 @@ public:
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
         {
             const ResolvedType& type = m_Program.types[t];
-            if (!type.IsInterface() && type.kind != TypeKind::kEnum)
+            if (!type.IsInterface() && type.kind != TypeKind::kEnum && !type.IsGeneric())
                 m_Out << "struct " << type.cppName << ";\n";
         }
+        const std::set<int32_t> instances = UsedInstances();
+        for (int32_t instance : instances)
+            m_Out << "struct " << GenericInstanceCppName(m_Program, instance) << ";\n";
         m_Out << "\n";
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
             if (m_Program.types[t].kind == TypeKind::kEnum)
                 EmitEnum(m_Program.types[t]);
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
-            if (m_Program.types[t].kind == TypeKind::kStruct)
+            if (m_Program.types[t].kind == TypeKind::kStruct && !m_Program.types[t].IsGeneric())
                 EmitValueType(t);
+        for (int32_t instance : instances)
+            if (m_Program.types[m_Program.genericClasses[instance].typeDefinition].IsValueType())
+                EmitInstance(instance);
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
-            if (m_Program.types[t].kind == TypeKind::kClass)
+            if (m_Program.types[t].kind == TypeKind::kClass && !m_Program.types[t].IsGeneric())
                 EmitReferenceType(m_Program.types[t]);
+        for (int32_t instance : instances)
+            if (!m_Program.types[m_Program.genericClasses[instance].typeDefinition].IsValueType())
+                EmitInstance(instance);
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
-            EmitStaticBlocks(m_Program.types[t]);
+            if (!m_Program.types[t].IsGeneric())
+                EmitStaticBlocks(m_Program.types[t]);
         EmitUsageSlots(resolved);
         EmitMethods(resolved);
         return m_Out.str();
     }
 
 private:
+    // Closed generic instances of classes and structs that the assembly's declarations use, with the instances
+    // their own layouts need.
+    void CollectInstances(int32_t use, std::set<int32_t>& out) const
+    {
+        if (use < 0)
+            return;
+        const TypeUse& typeUse = m_Program.uses[use];
+        if (typeUse.elementUse >= 0)
+            CollectInstances(typeUse.elementUse, out);
+        if (typeUse.elementType != kElementGenericInst)
+            return;
+        const GenericClass& record = m_Program.genericClasses[typeUse.genericClass];
+        for (int32_t argument : m_Program.genericInsts[record.classInst].arguments)
+            CollectInstances(argument, out);
+        if (!HasInstanceStruct(m_Program, typeUse.genericClass) || !out.insert(typeUse.genericClass).second)
+            return;
+        CollectInstances(record.parentUse, out);
+        const ResolvedType& definition = m_Program.types[record.typeDefinition];
+        for (size_t f = 0; f < definition.fields.size(); ++f)
+            if (!definition.fields[f].isStatic)
+                CollectInstances(record.fieldUses[f], out);
+    }
+
+    std::set<int32_t> UsedInstances() const
+    {
+        std::set<int32_t> result;
+        const ResolvedAssembly& resolved = m_Program.resolvedAssemblies[m_Assembly];
+        std::set<uint32_t> slots;
+        for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
+        {
+            const ResolvedType& type = m_Program.types[t];
+            CollectInstances(type.parentUse, result);
+            for (const ResolvedField& field : type.fields)
+                CollectInstances(field.typeUse, result);
+            for (const ResolvedMethod& method : type.methods)
+            {
+                CollectInstances(method.returnUse, result);
+                for (const ResolvedParameter& parameter : method.parameters)
+                    CollectInstances(parameter.typeUse, result);
+                if (method.usageListId >= 0)
+                    for (const auto& pair : m_Program.usageLists[method.usageListId].pairs)
+                        slots.insert(pair.first);
+            }
+        }
+        for (uint32_t slot : slots)
+        {
+            const UsageSlot& usage = m_Program.slots[slot];
+            if (usage.kind == kEncodedClass || usage.kind == kEncodedType)
+                CollectInstances(static_cast<int32_t>(EncodedIndex(usage.source)), result);
+        }
+        for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
+        {
+            if (instance.assembly != m_Assembly)
+                continue;
+            CollectInstances(instance.receiverUse, result);
+            CollectInstances(instance.returnUse, result);
+            for (int32_t parameter : instance.parameterUses)
+                CollectInstances(parameter, result);
+        }
+        return result;
+    }
+
     void CollectAssemblies(int32_t use, std::set<int32_t>& out) const
     {
         if (use < 0)
@@ -96,6 +168,10 @@ private:
         const TypeUse& typeUse = m_Program.uses[use];
         if (typeUse.elementUse >= 0)
             CollectAssemblies(typeUse.elementUse, out);
+        if (typeUse.elementType == kElementGenericInst)
+            for (int32_t argument :
+                 m_Program.genericInsts[m_Program.genericClasses[typeUse.genericClass].classInst].arguments)
+                CollectAssemblies(argument, out);
         if (typeUse.typeDefinition >= 0)
         {
             const int32_t assembly = m_Program.types[typeUse.typeDefinition].assembly;
@@ -123,6 +199,12 @@ private:
                     CollectAssemblies(parameter.typeUse, result);
             }
         }
+        for (int32_t instance : UsedInstances())
+        {
+            CollectAssemblies(m_Program.genericClasses[instance].use, result);
+            for (int32_t field : m_Program.genericClasses[instance].fieldUses)
+                CollectAssemblies(field, result);
+        }
         return result;
     }
 
@@ -130,6 +212,15 @@ private:
     uint32_t CppAlignment(int32_t use, uint32_t size) const
     {
         const TypeUse& typeUse = m_Program.uses[use];
+        if (!typeUse.byRef && typeUse.elementType == kElementGenericInst)
+        {
+            if (!m_Program.types[typeUse.typeDefinition].IsValueType())
+                return 8;
+            auto it = m_PackedInstances.find(typeUse.genericClass);
+            if (it != m_PackedInstances.end() && it->second)
+                return 1;
+            return std::max<uint32_t>(1, m_Program.genericClasses[typeUse.genericClass].minimumAlignment);
+        }
         if (!typeUse.byRef && typeUse.elementType == kElementValueType)
         {
             const ResolvedType& type = m_Program.types[typeUse.typeDefinition];
@@ -148,6 +239,10 @@ private:
     uint32_t FieldSize(int32_t use) const
     {
         const TypeUse& typeUse = m_Program.uses[use];
+        if (!typeUse.byRef && typeUse.elementType == kElementGenericInst)
+            return m_Program.types[typeUse.typeDefinition].IsValueType()
+                       ? m_Program.genericClasses[typeUse.genericClass].instanceSize - 16
+                       : 8;
         if (!typeUse.byRef && typeUse.elementType == kElementValueType)
         {
             const ResolvedType& type = m_Program.types[typeUse.typeDefinition];
@@ -160,9 +255,87 @@ private:
 
     Member MemberOf(const ResolvedField& field, uint64_t offset, const std::string& name) const
     {
+        return MemberOfUse(field.typeUse, offset, name);
+    }
+
+    Member MemberOfUse(int32_t use, uint64_t offset, const std::string& name) const
+    {
         // Members use the plain type of the field; the attribute bits only tell the runtime about the use.
-        const uint32_t size = FieldSize(field.typeUse);
-        return Member{offset, size, CppAlignment(field.typeUse, size), CppTypeOfUse(m_Program, field.typeUse), name};
+        const uint32_t size = FieldSize(use);
+        return Member{offset, size, CppAlignment(use, size), CppTypeOfUse(m_Program, use), name};
+    }
+
+    // A value field's struct must be complete before the struct that holds it.
+    void EmitValueDependency(int32_t use)
+    {
+        const TypeUse& typeUse = m_Program.uses[use];
+        if (typeUse.byRef)
+            return;
+        if (typeUse.elementType == kElementGenericInst && HasInstanceStruct(m_Program, typeUse.genericClass) &&
+            m_Program.types[typeUse.typeDefinition].IsValueType())
+            EmitInstance(typeUse.genericClass);
+        else if (typeUse.elementType == kElementValueType &&
+                 m_Program.types[typeUse.typeDefinition].assembly == m_Assembly &&
+                 m_Program.types[typeUse.typeDefinition].kind == TypeKind::kStruct)
+            EmitValueType(typeUse.typeDefinition);
+    }
+
+    // Members of an object of the given class use (a definition or a generic instance), parents first.
+    void CollectObjectMembers(int32_t use, std::vector<Member>& members, std::set<std::string>& names) const
+    {
+        if (use < 0)
+            return;
+        const TypeUse& typeUse = m_Program.uses[use];
+        const ResolvedType& type = m_Program.types[typeUse.typeDefinition];
+        const GenericClass* instance =
+            typeUse.elementType == kElementGenericInst ? &m_Program.genericClasses[typeUse.genericClass] : nullptr;
+        CollectObjectMembers(instance ? instance->parentUse : type.parentUse, members, names);
+        for (size_t f = 0; f < type.fields.size(); ++f)
+        {
+            const ResolvedField& field = type.fields[f];
+            if (field.isStatic)
+                continue;
+            std::string name = SafeName(field.name);
+            if (!names.insert(name).second)
+                name += "_" + type.cppName;
+            names.insert(name);
+            members.push_back(instance ? MemberOfUse(instance->fieldUses[f], instance->fieldOffsets[f], name)
+                                       : MemberOf(field, field.blockOffset, name));
+        }
+    }
+
+    void EmitInstance(int32_t index)
+    {
+        if (!m_EmittedInstances.insert(index).second)
+            return;
+        const GenericClass& instance = m_Program.genericClasses[index];
+        const ResolvedType& type = m_Program.types[instance.typeDefinition];
+        const std::string name = GenericInstanceCppName(m_Program, index);
+        std::vector<Member> members;
+        if (type.IsValueType())
+        {
+            for (size_t f = 0; f < type.fields.size(); ++f)
+                if (!type.fields[f].isStatic)
+                    EmitValueDependency(instance.fieldUses[f]);
+            for (size_t f = 0; f < type.fields.size(); ++f)
+                if (!type.fields[f].isStatic)
+                    members.push_back(
+                        MemberOfUse(instance.fieldUses[f], instance.fieldOffsets[f] - 16, SafeName(type.fields[f].name)));
+        }
+        else
+        {
+            members.push_back(Member{0, 16, 8, "CorvanObject", "object"});
+            std::set<std::string> names = {"object"};
+            CollectObjectMembers(instance.use, members, names);
+        }
+        // Each header that uses an instance has its struct; the guard keeps one definition per translation unit.
+        m_Out << "#ifndef CORVAN_INSTANCE_" << name << "\n#define CORVAN_INSTANCE_" << name << "\n";
+        const uint64_t size = type.IsValueType() ? instance.instanceSize - 16 : instance.instanceSize;
+        m_PackedInstances[index] =
+            EmitStruct(name, members, size,
+                       DisplayNameOfUse(m_Program, instance.use) +
+                           (type.IsValueType() ? " (value layout, without the object header)" : " (object layout)"));
+        m_Out << "#endif\n\n";
     }
 
     // Emits a struct whose members sit at exactly the given offsets; returns whether it had to be packed.
@@ -250,13 +423,8 @@ private:
         m_Emitted.insert(index);
         // Fields held by value need their structs first.
         for (const ResolvedField& field : type.fields)
-        {
-            const TypeUse& use = m_Program.uses[field.typeUse];
-            if (!field.isStatic && !use.byRef && use.elementType == kElementValueType &&
-                m_Program.types[use.typeDefinition].assembly == m_Assembly &&
-                m_Program.types[use.typeDefinition].kind == TypeKind::kStruct)
-                EmitValueType(use.typeDefinition);
-        }
+            if (!field.isStatic)
+                EmitValueDependency(field.typeUse);
         std::vector<Member> members;
         for (const ResolvedField& field : type.fields)
             if (!field.isStatic)
@@ -267,23 +435,10 @@ private:
 
     void EmitReferenceType(const ResolvedType& type)
     {
-        std::vector<int32_t> chain;
-        for (int32_t current = type.definitionIndex; current >= 0; current = m_Program.types[current].parent)
-            chain.insert(chain.begin(), current);
         std::vector<Member> members;
         members.push_back(Member{0, 16, 8, "CorvanObject", "object"});
         std::set<std::string> names = {"object"};
-        for (int32_t owner : chain)
-            for (const ResolvedField& field : m_Program.types[owner].fields)
-            {
-                if (field.isStatic)
-                    continue;
-                std::string name = SafeName(field.name);
-                if (!names.insert(name).second)
-                    name += "_" + m_Program.types[owner].cppName;
-                names.insert(name);
-                members.push_back(MemberOf(field, field.blockOffset, name));
-            }
+        CollectObjectMembers(type.byvalUse, members, names);
         EmitStruct(type.cppName, members, type.instanceSize, type.fullName + " (object layout)");
     }
 
@@ -336,6 +491,14 @@ private:
                           << ";\n";
                 m_Out << MethodPrototype(m_Program, method, true) << ";\n\n";
             }
+        for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
+            if (instance.assembly == m_Assembly)
+            {
+                const MethodSpec& spec = m_Program.methodSpecs[instance.methodSpec];
+                m_Out << "// generic method instance of " << m_Program.types[m_Program.Method(spec.method).declaringType].fullName
+                      << "::" << m_Program.Method(spec.method).signatureKey << "\n"
+                      << GenericInstancePrototype(m_Program, instance, true) << ";\n\n";
+            }
     }
 
     const Program& m_Program;
@@ -343,7 +506,9 @@ private:
     Diagnostics* m_Diagnostics;
     std::ostringstream m_Out;
     std::set<int32_t> m_Emitted;
+    std::set<int32_t> m_EmittedInstances;
     std::map<int32_t, bool> m_PackedStructs;
+    std::map<int32_t, bool> m_PackedInstances;
 };
 } // namespace
 
@@ -355,6 +520,30 @@ std::string AssemblyHeaderFileName(const AssemblyDecl& assembly)
 std::string BuildAssemblyHeader(const Program& program, int32_t assembly, Diagnostics* diagnostics)
 {
     return HeaderBuilder(program, assembly, diagnostics).Build();
+}
+
+std::string GenericInstancePrototype(const Program& program, const GenericMethodInstance& instance, bool withNames)
+{
+    const ResolvedMethod& method = program.Method(program.methodSpecs[instance.methodSpec].method);
+    std::vector<std::string> parameters;
+    if (instance.receiverUse >= 0)
+    {
+        const TypeUse& receiver = program.uses[instance.receiverUse];
+        const bool interface = program.types[receiver.typeDefinition].IsInterface();
+        std::string type = interface ? "CorvanObject*" : CppTypeOfUse(program, instance.receiverUse);
+        if (!interface && program.types[receiver.typeDefinition].IsValueType())
+            type += "*";
+        parameters.push_back(type + (withNames ? " receiver" : ""));
+    }
+    for (size_t i = 0; i < instance.parameterUses.size(); ++i)
+        parameters.push_back(CppTypeOfUse(program, instance.parameterUses[i]) +
+                             (withNames ? " " + SafeName(method.parameters[i].name) : ""));
+    parameters.push_back(std::string("const VmMethodRecord*") + (withNames ? " method" : ""));
+    std::string text =
+        CppReturnTypeOfUse(program, instance.returnUse) + " " + (withNames ? instance.symbol : "(*)") + "(";
+    for (size_t i = 0; i < parameters.size(); ++i)
+        text += (i == 0 ? "" : ", ") + parameters[i];
+    return text + ")";
 }
 
 std::string MethodPrototype(const Program& program, const ResolvedMethod& method, bool withNames)

@@ -15,4 +15,6 @@ std::string BuildAssemblyHeader(const Program& program, int32_t assembly, Diagno
 
 // "Ret Symbol(Receiver receiver, Params..., const VmMethodRecord* method)" without the trailing ';'.
 std::string MethodPrototype(const Program& program, const ResolvedMethod& method, bool withNames);
+// The same for the body of a generic method instance: receiver, parameters and result with the arguments substituted.
+std::string GenericInstancePrototype(const Program& program, const GenericMethodInstance& instance, bool withNames);
 } // namespace metagen

@@ -80,7 +80,52 @@ const char* PrimitiveDisplayName(uint8_t elementType)
         default: return nullptr;
     }
 }
+// The part of a generic instance's struct name one argument contributes: a primitive's class-library name
+// ("Int32"), a type's C++ name, "<element>_Array" for arrays.
+std::string ArgumentCppName(const Program& program, int32_t useIndex)
+{
+    const TypeUse& use = program.uses[useIndex];
+    switch (use.elementType)
+    {
+        case kElementGenericInst: return GenericInstanceCppName(program, use.genericClass);
+        case kElementSzArray: return ArgumentCppName(program, use.elementUse) + "_Array";
+        case kElementArray: return ArgumentCppName(program, use.elementUse) + "_Array" + std::to_string(use.rank);
+        case kElementPtr: return ArgumentCppName(program, use.elementUse) + "_Pointer";
+        case kElementVar:
+        case kElementMVar: return MangleName(program.genericParameters[use.genericParameter].name);
+        case kElementClass:
+        case kElementValueType: return program.types[use.typeDefinition].cppName;
+        default: break;
+    }
+    if (const char* name = PrimitiveDisplayName(use.elementType))
+    {
+        static const char* const kSystemNames[][2] = {
+            {"void", "Void"},     {"bool", "Boolean"}, {"char", "Char"},     {"int8", "SByte"},   {"uint8", "Byte"},
+            {"int16", "Int16"},   {"uint16", "UInt16"}, {"int32", "Int32"},  {"uint32", "UInt32"}, {"int64", "Int64"},
+            {"uint64", "UInt64"}, {"float32", "Single"}, {"float64", "Double"}, {"intptr", "IntPtr"},
+            {"uintptr", "UIntPtr"}, {"string", "String"}, {"object", "Object"}};
+        for (const auto& pair : kSystemNames)
+            if (std::string(pair[0]) == name)
+                return pair[1];
+    }
+    return "x";
+}
 } // namespace
+
+std::string GenericInstanceCppName(const Program& program, int32_t genericClass)
+{
+    const GenericClass& record = program.genericClasses[genericClass];
+    std::string name = program.types[record.typeDefinition].cppName;
+    for (int32_t argument : program.genericInsts[record.classInst].arguments)
+        name += "_" + ArgumentCppName(program, argument);
+    return name;
+}
+
+bool HasInstanceStruct(const Program& program, int32_t genericClass)
+{
+    const GenericClass& record = program.genericClasses[genericClass];
+    return !record.open && record.layoutState == 2 && !program.types[record.typeDefinition].IsInterface();
+}
 
 std::string CppTypeOfUse(const Program& program, int32_t useIndex)
 {
@@ -88,6 +133,16 @@ std::string CppTypeOfUse(const Program& program, int32_t useIndex)
     std::string base;
     if (use.elementType == kElementPtr)
         base = CppTypeOfUse(program, use.elementUse) + "*";
+    else if (use.elementType == kElementGenericInst)
+    {
+        const bool valueType = program.types[use.typeDefinition].IsValueType();
+        if (HasInstanceStruct(program, use.genericClass))
+            base = GenericInstanceCppName(program, use.genericClass) + (valueType ? "" : "*");
+        else
+            base = valueType ? "void" : "CorvanObject*";  // open instances appear in no generated signature
+    }
+    else if (use.elementType == kElementArray)
+        base = "ManagedArrayHeader*";
     else if (use.elementType == kElementClass || use.elementType == kElementValueType)
     {
         const ResolvedType& type = program.types[use.typeDefinition];
@@ -116,6 +171,20 @@ std::string DisplayNameOfUse(const Program& program, int32_t useIndex)
         base = DisplayNameOfUse(program, use.elementUse) + "*";
     else if (use.elementType == kElementSzArray)
         base = DisplayNameOfUse(program, use.elementUse) + "[]";
+    else if (use.elementType == kElementArray)
+        base = DisplayNameOfUse(program, use.elementUse) +
+               (use.rank == 1 ? "[*]" : "[" + std::string(use.rank - 1, ',') + "]");
+    else if (use.elementType == kElementVar || use.elementType == kElementMVar)
+        base = program.genericParameters[use.genericParameter].name;
+    else if (use.elementType == kElementGenericInst)
+    {
+        const GenericClass& record = program.genericClasses[use.genericClass];
+        base = program.types[record.typeDefinition].fullName + "<";
+        const std::vector<int32_t>& arguments = program.genericInsts[record.classInst].arguments;
+        for (size_t i = 0; i < arguments.size(); ++i)
+            base += (i == 0 ? "" : ",") + DisplayNameOfUse(program, arguments[i]);
+        base += ">";
+    }
     else if (use.elementType == kElementClass || use.elementType == kElementValueType)
         base = program.types[use.typeDefinition].fullName;
     else if (const char* primitive = PrimitiveDisplayName(use.elementType))

@@ -20,6 +20,11 @@ std::string CppReturnTypeOfUse(const Program& program, int32_t use);
 // "Ns.Type" text of a use, for signatures and messages ("int32", "Ns.Type[]", "Ns.Type&").
 std::string DisplayNameOfUse(const Program& program, int32_t use);
 
+// "Ns_List_1_Int32": the struct name of a generic instance.
+std::string GenericInstanceCppName(const Program& program, int32_t genericClass);
+// Whether the generated header has a struct for the instance (closed instances of classes and structs).
+bool HasInstanceStruct(const Program& program, int32_t genericClass);
+
 // The receiver parameter type of an instance method of the type.
 std::string CppReceiverType(const ResolvedType& type);
 } // namespace metagen

@@ -159,10 +159,40 @@ public:
         Strings(object, "strings", path, &out->strings);
     }
 
+    // Each entry names exactly one of "type", "class" or "method".
+    void ReadRgctx(const Value& object, const std::string& path, std::vector<RgctxDecl>* out)
+    {
+        const Value* entries = Array(object, "rgctx", path);
+        if (entries == nullptr)
+            return;
+        for (rapidjson::SizeType i = 0; i < entries->Size(); ++i)
+        {
+            const std::string itemPath = path + ".rgctx[" + std::to_string(i) + "]";
+            const Value& item = (*entries)[i];
+            if (!CheckKeys(item, itemPath, {"type", "class", "method"}))
+                continue;
+            if (item.MemberCount() != 1)
+            {
+                Fail(itemPath, "an rgctx entry names exactly one of 'type', 'class' or 'method'");
+                continue;
+            }
+            RgctxDecl entry;
+            const std::string key = item.MemberBegin()->name.GetString();
+            entry.kind = key == "type" ? RgctxDecl::Kind::kType
+                         : key == "class" ? RgctxDecl::Kind::kClass
+                                          : RgctxDecl::Kind::kMethod;
+            String(item, key.c_str(), itemPath, &entry.text, true);
+            out->push_back(entry);
+        }
+    }
+
     void ReadMethod(const Value& object, const std::string& path, MethodDecl* out)
     {
-        if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses"}))
+        if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
+                                      "genericParameters", "rgctx"}))
             return;
+        Strings(object, "genericParameters", path, &out->genericParameters);
+        ReadRgctx(object, path, &out->rgctx);
         String(object, "name", path, &out->name, true);
         String(object, "return", path, &out->returnType, false);
         Strings(object, "attributes", path, &out->attributes);
@@ -202,7 +232,8 @@ public:
     {
         if (!CheckKeys(object, path,
                        {"namespace", "name", "kind", "parent", "underlying", "interfaces", "attributes", "layout",
-                        "packing", "fields", "methods", "properties", "events", "nested", "genericParameters"}))
+                        "packing", "fields", "methods", "properties", "events", "nested", "genericParameters",
+                        "rgctx"}))
             return;
         String(object, "namespace", path, &out->nameSpace, false);
         String(object, "name", path, &out->name, true);
@@ -242,8 +273,8 @@ public:
                 Fail(path + ".layout", "expected auto, sequential or explicit");
         }
         Unsigned(object, "packing", path, &out->packing);
-        if (object.HasMember("genericParameters"))
-            Fail(path, "generic types are not supported by this version of the tool");
+        Strings(object, "genericParameters", path, &out->genericParameters);
+        ReadRgctx(object, path, &out->rgctx);
         if (const Value* fields = Array(object, "fields", path))
             for (rapidjson::SizeType i = 0; i < fields->Size(); ++i)
             {
@@ -296,7 +327,7 @@ public:
     void ReadAssembly(const Value& root, AssemblyDecl* out)
     {
         if (!CheckKeys(root, "$", {"assembly", "image", "version", "culture", "publicKeyToken", "flags",
-                                   "entryPoint", "types"}))
+                                   "entryPoint", "types", "genericMethodInstances"}))
             return;
         String(root, "assembly", "$", &out->name, true);
         String(root, "image", "$", &out->image, false);
@@ -330,6 +361,18 @@ public:
             {
                 out->types.emplace_back();
                 ReadType((*types)[i], "$.types[" + std::to_string(i) + "]", &out->types.back());
+            }
+        if (const Value* instances = Array(root, "genericMethodInstances", "$"))
+            for (rapidjson::SizeType i = 0; i < instances->Size(); ++i)
+            {
+                const std::string itemPath = "$.genericMethodInstances[" + std::to_string(i) + "]";
+                GenericMethodInstanceDecl instance;
+                if (CheckKeys((*instances)[i], itemPath, {"method", "body"}))
+                {
+                    String((*instances)[i], "method", itemPath, &instance.method, true);
+                    String((*instances)[i], "body", itemPath, &instance.body, true);
+                }
+                out->genericMethodInstances.push_back(instance);
             }
     }
 

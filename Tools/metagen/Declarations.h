@@ -1,5 +1,6 @@
 // The declaration model: what one assembly's "<Assembly>.decl.json" says, before any index is assigned.
-// Type references are kept as text ("int32", "Ns.Type", "Ns.Outer/Inner", "T[]", "T*", "T&") and resolved later.
+// Type references are kept as text ("int32", "Ns.Type", "Ns.Outer/Inner", "Ns.List`1<int32>", "T[]", "T[,]", "T*",
+// "T&") and resolved later.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,13 @@ struct UsageDecl
     }
 };
 
+// One entry of a generic type's or method's runtime generic context table, read by shared generic code.
+struct RgctxDecl
+{
+    enum class Kind { kType = 1, kClass = 2, kMethod = 3 } kind = Kind::kType;
+    std::string text;  // a type reference, or a method reference for kMethod
+};
+
 struct MethodDecl
 {
     std::string name;
@@ -73,6 +81,8 @@ struct MethodDecl
     std::optional<std::string> body;      // C++ symbol of the body; derived from the names when absent
     bool noBody = false;                  // "body": null
     UsageDecl uses;
+    std::vector<std::string> genericParameters;
+    std::vector<RgctxDecl> rgctx;
 };
 
 struct PropertyDecl
@@ -108,6 +118,15 @@ struct TypeDecl
     std::vector<PropertyDecl> properties;
     std::vector<EventDecl> events;
     std::vector<TypeDecl> nested;
+    std::vector<std::string> genericParameters;  // the name then ends in "`<count>"
+    std::vector<RgctxDecl> rgctx;
+};
+
+// Code of one generic method instance (a method of a generic type instance, a generic method instance, or both).
+struct GenericMethodInstanceDecl
+{
+    std::string method;  // "Ns.Util::Max<int32>", "Ns.List`1<int32>::Add"
+    std::string body;    // C++ symbol
 };
 
 struct AssemblyDecl
@@ -121,5 +140,6 @@ struct AssemblyDecl
     uint32_t flags = 0;
     std::string entryPoint;  // "Ns.Type::Name", empty for none
     std::vector<TypeDecl> types;
+    std::vector<GenericMethodInstanceDecl> genericMethodInstances;
 };
 } // namespace metagen

@@ -1,6 +1,7 @@
 #include "Tools/metagen/FieldLayout.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
+#include "Libraries/libcorvan/vm/FieldLayoutRule.h"
 
 #include <algorithm>
 
@@ -21,58 +22,25 @@ uint32_t Capped(uint32_t alignment, uint32_t packing)
 
 FieldSizeAndAlignment ElementSizeAndAlignment(uint8_t elementType, bool byRef)
 {
-    if (byRef)
-        return {8, 8};
-    switch (elementType)
-    {
-        case kElementBoolean:
-        case kElementI1:
-        case kElementU1:
-            return {1, 1};
-        case kElementChar:
-        case kElementI2:
-        case kElementU2:
-            return {2, 2};
-        case kElementI4:
-        case kElementU4:
-        case kElementR4:
-            return {4, 4};
-        case kElementI8:
-        case kElementU8:
-        case kElementR8:
-        case kElementString:
-        case kElementPtr:
-        case kElementClass:
-        case kElementVar:
-        case kElementArray:
-        case kElementI:
-        case kElementU:
-        case kElementFnPtr:
-        case kElementObject:
-        case kElementSzArray:
-        case kElementMVar:
-            return {8, 8};
-        default:
-            return {0, 0};
-    }
+    const corvan::vm::FieldSizeAndAlignment plain = corvan::vm::ElementCodeSizeAndAlignment(elementType, byRef);
+    return {plain.size, plain.alignment};
 }
 
 FieldLayoutResult LayoutFields(uint64_t startOffset, uint8_t initialAlignment,
                                const std::vector<FieldSizeAndAlignment>& fields, uint32_t packing)
 {
-    FieldLayoutResult result;
-    result.actualSize = startOffset;
-    uint32_t minimumAlignment = initialAlignment;
+    // The runtime lays out generic instances with the same rule; sharing it keeps the two in step.
+    std::vector<corvan::vm::FieldSizeAndAlignment> capped;
+    capped.reserve(fields.size());
     for (const FieldSizeAndAlignment& field : fields)
-    {
-        const uint32_t alignment = Capped(field.alignment, packing);
-        const uint64_t offset = RoundUp(result.actualSize, alignment);
-        result.offsets.push_back(offset);
-        result.actualSize = offset + field.size;
-        minimumAlignment = std::max(minimumAlignment, alignment);
-    }
-    result.minimumAlignment = static_cast<uint8_t>(minimumAlignment);
-    result.classSize = RoundUp(result.actualSize, minimumAlignment);
+        capped.push_back({field.size, Capped(field.alignment, packing)});
+    FieldLayoutResult result;
+    result.offsets.resize(fields.size());
+    const corvan::vm::FieldLayoutSizes sizes =
+        corvan::vm::LayoutFieldSizes(startOffset, initialAlignment, capped.data(), capped.size(), result.offsets.data());
+    result.actualSize = sizes.actualSize;
+    result.classSize = sizes.classSize;
+    result.minimumAlignment = sizes.minimumAlignment;
     return result;
 }
 

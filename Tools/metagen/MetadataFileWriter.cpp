@@ -135,11 +135,11 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
         record.byval_type_index = type.byvalUse;
         record.byref_type_index = type.byrefUse;
         record.declaring_type_index = TypeIndexOfDefinition(program, type.declaringType);
-        record.parent_index = TypeIndexOfDefinition(program, type.parent);
+        record.parent_index = type.parentUse;
         record.element_type_index = type.kind == TypeKind::kEnum ? type.underlyingUse : -1;
-        record.rgctx_start_index = -1;
-        record.rgctx_count = 0;
-        record.generic_container_index = -1;
+        record.rgctx_start_index = type.rgctxStart;
+        record.rgctx_count = type.rgctxCount;
+        record.generic_container_index = type.genericContainer;
         record.flags = type.flags;
         record.field_start = type.fieldStart;
         record.method_start = type.methodStart;
@@ -164,14 +164,12 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
 
         for (int32_t nested : type.nested)
             Append(tables[kTableNestedTypes], nested);
-        for (int32_t interfaceIndex : type.interfaces)
-            Append(tables[kTableInterfaces], TypeIndexOfDefinition(program, interfaceIndex));
-        for (int32_t method : type.vtable)
-            Append(tables[kTableVTableMethods],
-                   method > 0 ? EncodeIndex(kEncodedMethodDefinition, static_cast<uint32_t>(method)) : 0u);
-        for (const auto& [interfaceIndex, offset] : type.interfaceOffsets)
-            Append(tables[kTableInterfaceOffsets],
-                   InterfaceOffsetPair{TypeIndexOfDefinition(program, interfaceIndex), offset});
+        for (int32_t interfaceUse : type.interfaces)
+            Append(tables[kTableInterfaces], interfaceUse);
+        for (const VTableSlot& slot : type.vtable)
+            Append(tables[kTableVTableMethods], slot.encoded);
+        for (const auto& [interfaceUse, offset] : type.interfaceOffsets)
+            Append(tables[kTableInterfaceOffsets], InterfaceOffsetPair{interfaceUse, offset});
 
         for (size_t f = 0; f < type.fields.size(); ++f)
         {
@@ -200,12 +198,12 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
             m.return_type = method.returnUse;
             m.parameter_start = method.parameterStart;
             m.custom_attribute_index = kNoCustomAttributes;
-            m.generic_container_index = -1;
+            m.generic_container_index = method.genericContainer;
             m.method_index = method.methodPointerIndex;
             m.invoker_index = -1;
             m.reverse_call_wrapper_index = -1;
-            m.rgctx_start_index = -1;
-            m.rgctx_count = 0;
+            m.rgctx_start_index = method.rgctxStart;
+            m.rgctx_count = method.rgctxCount;
             m.token = method.token;
             m.flags = method.flags;
             m.iflags = method.iflags;
@@ -269,6 +267,22 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
     }
     for (const FieldRef& ref : program.fieldRefs)
         Append(tables[kTableFieldRefs], FieldRefRecord{ref.typeUse, ref.fieldPosition});
+
+    for (const GenericContainer& container : program.genericContainers)
+        Append(tables[kTableGenericContainers], GenericContainerRecord{container.owner, container.count,
+                                                                      container.isMethod ? 1 : 0,
+                                                                      container.firstParameter});
+    for (const GenericParameter& parameter : program.genericParameters)
+    {
+        GenericParameterRecord record{};
+        record.owner_index = parameter.container;
+        record.name_index = strings.Add(parameter.name);
+        record.constraints_start = -1;
+        record.num = parameter.position;
+        Append(tables[kTableGenericParameters], record);
+    }
+    for (const RgctxEntry& entry : program.rgctxEntries)
+        Append(tables[kTableRgctxEntries], RgctxDefinitionRecord{entry.kind, entry.data});
 
     tables[kTableStrings] = strings.Bytes();
 

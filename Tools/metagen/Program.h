@@ -20,12 +20,98 @@ namespace metagen
 struct TypeUse
 {
     uint8_t elementType = 0;
-    int32_t typeDefinition = -1;  // classes, value types, primitives, strings, objects
-    int32_t elementUse = -1;      // pointers and vectors: the element's (by-value) use
+    int32_t typeDefinition = -1;    // classes, value types, primitives, strings, objects; generic instances' definition
+    int32_t elementUse = -1;        // pointers, vectors and general arrays: the element's use
+    int32_t genericParameter = -1;  // VAR and MVAR: index into Program::genericParameters
+    int32_t genericClass = -1;      // generic instances: index into Program::genericClasses
+    uint8_t rank = 0;               // general arrays; rank 1 is the bounded "[*]" form
     uint16_t attrs = 0;
     bool byRef = false;
 
-    auto Key() const { return std::make_tuple(elementType, typeDefinition, elementUse, attrs, byRef); }
+    auto Key() const
+    {
+        return std::make_tuple(elementType, typeDefinition, elementUse, genericParameter, genericClass, rank, attrs,
+                               byRef);
+    }
+};
+
+// An argument list: type uses, in order.
+struct GenericInst
+{
+    std::vector<int32_t> arguments;
+};
+
+// A generic type definition over an argument list. Closed instances of classes and structs are laid out by the
+// runtime's rule for generic instances, which the generated header structs follow.
+struct GenericClass
+{
+    int32_t typeDefinition = -1;
+    int32_t classInst = -1;
+    int32_t use = -1;  // the by-value GENERICINST use
+    bool open = false;  // some argument names a generic parameter
+
+    int layoutState = 0;  // 0 not started, 1 in progress, 2 done
+    uint32_t instanceSize = 0;
+    uint32_t actualSize = 0;
+    uint8_t minimumAlignment = 0;
+    int32_t parentUse = -1;              // the definition's parent with the arguments substituted
+    std::vector<int32_t> fieldUses;      // the definition's fields with the arguments substituted
+    std::vector<uint64_t> fieldOffsets;  // instance fields: offsets in the object; other fields 0
+};
+
+struct GenericContainer
+{
+    int32_t owner = -1;  // type or method definition index
+    bool isMethod = false;
+    int32_t firstParameter = 0;
+    int32_t count = 0;
+};
+
+struct GenericParameter
+{
+    int32_t container = -1;
+    std::string name;
+    uint16_t position = 0;
+};
+
+struct MethodSpec
+{
+    int32_t method = -1;
+    int32_t classInst = -1;
+    int32_t methodInst = -1;
+
+    auto Key() const { return std::make_tuple(method, classInst, methodInst); }
+};
+
+struct RgctxEntry
+{
+    int32_t kind = 0;  // 1 type, 2 class, 3 method specification
+    int32_t data = -1;
+};
+
+// A generic method instance with a hand-written body: one entry of the generic method table.
+struct GenericMethodInstance
+{
+    int32_t assembly = -1;
+    int32_t methodSpec = -1;
+    int32_t pointerIndex = -1;
+    std::string symbol;
+    // The body's signature with the arguments substituted; no receiver (-1) for static methods.
+    int32_t receiverUse = -1;
+    std::vector<int32_t> parameterUses;
+    int32_t returnUse = -1;
+};
+
+// A vtable slot: the method and the class instance it is reached through (-1: the method's own definition, as it
+// is declared; a generic definition's own methods keep -1 in its own table).
+struct VTableSlot
+{
+    int32_t method = -1;
+    int32_t classInst = -1;
+    uint32_t encoded = 0;  // what the metadata file holds: kind 3 or kind 6 (a method specification)
+
+    // Reads as the slot's method definition index, as the vtables of plain classes are compared.
+    operator int32_t() const { return method; }
 };
 
 struct ResolvedField
@@ -70,6 +156,9 @@ struct ResolvedMethod
     std::string signatureKey;  // name and parameter types, for overrides and interface matching
     int32_t usageListId = -1;
     uint32_t token = 0;
+    int32_t genericContainer = -1;
+    int32_t rgctxStart = -1;
+    int32_t rgctxCount = 0;
 };
 
 struct ResolvedProperty
@@ -102,8 +191,10 @@ struct ResolvedType
     TypeKind kind = TypeKind::kClass;
     uint8_t byvalElementType = 0;
     int32_t declaringType = -1;
-    int32_t parent = -1;
-    std::vector<int32_t> interfaces;  // declared and inherited through interfaces, in order
+    int32_t parent = -1;     // the parent's type definition
+    int32_t parentUse = -1;  // the parent as a type use (a generic instance when the parent is one)
+    std::vector<int32_t> declaredInterfaces;  // type uses, as declared
+    std::vector<int32_t> interfaces;  // type uses: declared and inherited through interfaces, in order
     std::vector<int32_t> nested;
     uint32_t flags = 0;
     uint32_t bitfield = 0;
@@ -112,6 +203,9 @@ struct ResolvedType
     int32_t byrefUse = -1;
     int32_t underlyingUse = -1;  // enums
     uint32_t token = 0;
+    int32_t genericContainer = -1;
+    int32_t rgctxStart = -1;
+    int32_t rgctxCount = 0;
 
     std::vector<ResolvedField> fields;
     std::vector<ResolvedMethod> methods;
@@ -131,11 +225,12 @@ struct ResolvedType
     uint32_t threadStaticSize = 0;
     bool hasInstanceFields = false;
 
-    // Dispatch: method definition index per slot (-1 empty) and (interface definition, first slot) pairs.
+    // Dispatch: one entry per slot (method -1 when empty) and (interface type use, first slot) pairs.
     int vtableState = 0;
-    std::vector<int32_t> vtable;
+    std::vector<VTableSlot> vtable;
     std::vector<std::pair<int32_t, int32_t>> interfaceOffsets;
 
+    bool IsGeneric() const { return genericContainer >= 0; }
     bool IsValueType() const { return kind == TypeKind::kStruct || kind == TypeKind::kEnum; }
     bool IsInterface() const { return kind == TypeKind::kInterface; }
 };
@@ -192,6 +287,20 @@ struct Program
     std::vector<UsageList> usageLists;
     std::vector<std::string> literals;
     std::vector<FieldRef> fieldRefs;
+
+    std::vector<GenericInst> genericInsts;
+    std::vector<GenericClass> genericClasses;
+    std::vector<GenericContainer> genericContainers;
+    std::vector<GenericParameter> genericParameters;
+    std::vector<MethodSpec> methodSpecs;
+    std::vector<RgctxEntry> rgctxEntries;
+    std::vector<GenericMethodInstance> genericMethodInstances;
+
+    // Interning of uses, argument lists, generic classes and method specifications (see TypeUses.h).
+    std::map<decltype(TypeUse{}.Key()), int32_t> useIndexes;
+    std::map<std::vector<int32_t>, int32_t> instIndexes;
+    std::map<std::pair<int32_t, int32_t>, int32_t> genericClassIndexes;
+    std::map<decltype(MethodSpec{}.Key()), int32_t> methodSpecIndexes;
 
     const ResolvedMethod& Method(int32_t definitionIndex) const
     {

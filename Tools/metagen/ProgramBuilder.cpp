@@ -1,6 +1,8 @@
 #include "Tools/metagen/ProgramBuilder.h"
 
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/TypeReference.h"
+#include "Tools/metagen/TypeUses.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
@@ -63,8 +65,11 @@ public:
             return;
         for (ResolvedType& type : m_Program.types)
             ResolveHeader(type);
-        for (ResolvedType& type : m_Program.types)
-            ResolveInterfaces(type);
+        for (size_t i = 0; i < m_Program.types.size(); ++i)
+            ResolveParentAndInterfaces(static_cast<int32_t>(i));
+        for (size_t i = 0; i < m_Program.types.size(); ++i)
+            for (int32_t declared : m_Program.types[i].declaredInterfaces)
+                AddInterface(m_Program.types[i], declared, 0);
         CheckInheritance();
         if (m_Diagnostics.HasErrors())
             return;
@@ -79,6 +84,11 @@ public:
             FinishTypeBits(type);
         ResolveEntryPoints();
         ResolveUsages();
+        ResolveRgctx();
+        ResolveGenericMethodInstances();
+        EncodeVTables();
+        if (!m_Diagnostics.HasErrors())
+            ComputeGenericInstanceLayouts(m_Program, m_Diagnostics);
     }
 
 private:
@@ -115,6 +125,14 @@ private:
             m_Diagnostics.Error(type.fullName, "is declared twice");
         if (decl.packing != 0 && (decl.packing > 128 || (decl.packing & (decl.packing - 1)) != 0))
             m_Diagnostics.Error(type.fullName, "packing must be a power of two up to 128");
+        CheckAritySuffix(type.fullName, decl.name, decl.genericParameters.size());
+        if (!decl.genericParameters.empty())
+        {
+            if (decl.kind == TypeKind::kEnum)
+                m_Diagnostics.Error(type.fullName, "an enum cannot be generic");
+            m_Program.types[index].genericContainer =
+                AddGenericContainer(index, false, decl.genericParameters, m_Program.types[index].fullName);
+        }
         for (const TypeDecl& nested : decl.nested)
         {
             const int32_t nestedIndex = static_cast<int32_t>(m_Program.types.size());
@@ -137,12 +155,70 @@ private:
         }
     }
 
-    int32_t Intern(const TypeUse& use)
+    int32_t Intern(const TypeUse& use) { return InternUse(m_Program, use); }
+
+    // A generic definition's name ends in "`<count>"; any other name carries no such suffix.
+    void CheckAritySuffix(const std::string& where, const std::string& name, size_t count)
     {
-        auto [it, inserted] = m_UseIndexes.emplace(use.Key(), static_cast<int32_t>(m_Program.uses.size()));
-        if (inserted)
-            m_Program.uses.push_back(use);
-        return it->second;
+        const size_t tick = name.rfind('`');
+        std::string expected = count == 0 ? "" : "`" + std::to_string(count);
+        const std::string actual = tick == std::string::npos ? "" : name.substr(tick);
+        if (actual != expected)
+            m_Diagnostics.Error(where, count == 0 ? "the name has an arity suffix but no 'genericParameters'"
+                                                  : "the name must end in '" + expected + "' for its " +
+                                                        std::to_string(count) + " generic parameters");
+    }
+
+    int32_t AddGenericContainer(int32_t owner, bool isMethod, const std::vector<std::string>& names,
+                                const std::string& where)
+    {
+        GenericContainer container;
+        container.owner = owner;
+        container.isMethod = isMethod;
+        container.firstParameter = static_cast<int32_t>(m_Program.genericParameters.size());
+        container.count = static_cast<int32_t>(names.size());
+        const int32_t index = static_cast<int32_t>(m_Program.genericContainers.size());
+        m_Program.genericContainers.push_back(container);
+        for (size_t i = 0; i < names.size(); ++i)
+        {
+            if (names[i].empty() || names[i].find_first_of(".<>[],*&/` ") != std::string::npos ||
+                FindPrimitive(names[i]) != nullptr)
+                m_Diagnostics.Error(where, "'" + names[i] + "' cannot name a generic parameter");
+            for (size_t j = 0; j < i; ++j)
+                if (names[j] == names[i])
+                    m_Diagnostics.Error(where, "the generic parameter '" + names[i] + "' is declared twice");
+            m_Program.genericParameters.push_back(GenericParameter{index, names[i], static_cast<uint16_t>(i)});
+        }
+        return index;
+    }
+
+    // The generic parameter a bare name stands for in the current scope: the method's shadow the type's.
+    int32_t FindGenericParameter(const std::string& name, bool* isMethod) const
+    {
+        for (int32_t container : {m_Scope.methodContainer, m_Scope.typeContainer})
+        {
+            if (container < 0)
+                continue;
+            const GenericContainer& record = m_Program.genericContainers[container];
+            for (int32_t p = record.firstParameter; p < record.firstParameter + record.count; ++p)
+                if (m_Program.genericParameters[p].name == name)
+                {
+                    *isMethod = record.isMethod;
+                    return p;
+                }
+        }
+        return -1;
+    }
+
+    struct Scope
+    {
+        int32_t typeContainer = -1;
+        int32_t methodContainer = -1;
+    };
+
+    Scope ScopeOf(int32_t typeIndex, int32_t methodContainer = -1) const
+    {
+        return Scope{typeIndex < 0 ? -1 : m_Program.types[typeIndex].genericContainer, methodContainer};
     }
 
     int32_t FindType(const std::string& name) const
@@ -151,69 +227,118 @@ private:
         return it == m_TypesByName.end() ? -1 : it->second;
     }
 
-    // "int32", "Ns.Type", "Ns.Outer/Inner", with "[]" and "*" suffixes and one trailing "&".
-    int32_t ResolveTypeText(std::string text, uint16_t attrs, const std::string& where)
+    // A type reference in the current scope (see TypeReference.h for the forms).
+    int32_t ResolveTypeText(const std::string& text, uint16_t attrs, const std::string& where)
     {
-        bool byRef = false;
-        if (!text.empty() && text.back() == '&')
+        std::string error;
+        const std::optional<TypeReference> reference = ParseTypeReference(text, &error);
+        if (!reference)
         {
-            byRef = true;
-            text.pop_back();
+            m_Diagnostics.Error(where, "the type '" + text + "' cannot be read: " + error);
+            return -1;
         }
-        int32_t use = ResolveByValue(text, where);
+        int32_t use = ResolveReference(*reference, where);
         if (use < 0)
             return -1;
-        if (byRef || attrs != 0)
+        if (reference->byRef || attrs != 0)
         {
             TypeUse variant = m_Program.uses[use];
-            variant.byRef = byRef;
+            variant.byRef = reference->byRef;
             variant.attrs = attrs;
             use = Intern(variant);
         }
         return use;
     }
 
-    int32_t ResolveByValue(const std::string& text, const std::string& where)
+    int32_t ResolveReference(const TypeReference& reference, const std::string& where)
     {
-        if (text.size() > 2 && text.compare(text.size() - 2, 2, "[]") == 0)
-        {
-            const int32_t element = ResolveByValue(text.substr(0, text.size() - 2), where);
-            if (element < 0)
-                return -1;
-            TypeUse use;
-            use.elementType = kElementSzArray;
-            use.elementUse = element;
-            return Intern(use);
-        }
-        if (text.size() > 1 && text.back() == '*')
-        {
-            const int32_t element = ResolveByValue(text.substr(0, text.size() - 1), where);
-            if (element < 0)
-                return -1;
-            TypeUse use;
-            use.elementType = kElementPtr;
-            use.elementUse = element;
-            return Intern(use);
-        }
-        if (text.find_first_of("[]<>,&") != std::string::npos)
-        {
-            m_Diagnostics.Error(where, "the type '" + text + "' uses a form this version of the tool does not support");
+        int32_t use = ResolveNamed(reference, where);
+        if (use < 0)
             return -1;
+        for (const TypeSuffix& suffix : reference.suffixes)
+        {
+            TypeUse wrapped;
+            wrapped.elementUse = use;
+            switch (suffix.kind)
+            {
+                case TypeSuffix::Kind::kVector: wrapped.elementType = kElementSzArray; break;
+                case TypeSuffix::Kind::kPointer: wrapped.elementType = kElementPtr; break;
+                case TypeSuffix::Kind::kArray:
+                    wrapped.elementType = kElementArray;
+                    wrapped.rank = static_cast<uint8_t>(suffix.rank);
+                    break;
+            }
+            use = Intern(wrapped);
         }
-        if (const PrimitiveName* primitive = FindPrimitive(text))
+        return use;
+    }
+
+    int32_t ResolveNamed(const TypeReference& reference, const std::string& where)
+    {
+        const std::string& name = reference.name;
+        bool isMethodParameter = false;
+        const int32_t parameter = FindGenericParameter(name, &isMethodParameter);
+        if (parameter >= 0)
+        {
+            if (reference.hasArguments)
+            {
+                m_Diagnostics.Error(where, "the generic parameter '" + name + "' takes no type arguments");
+                return -1;
+            }
+            TypeUse use;
+            use.elementType = isMethodParameter ? kElementMVar : kElementVar;
+            use.genericParameter = parameter;
+            return Intern(use);
+        }
+        int32_t definition = -1;
+        int32_t byvalUse = -1;
+        if (const PrimitiveName* primitive = FindPrimitive(name))
         {
             TypeUse use;
             use.elementType = primitive->elementType;
             use.typeDefinition = FindType(primitive->systemName);
-            return Intern(use);
+            byvalUse = Intern(use);
+            definition = use.typeDefinition;
         }
-        const int32_t definition = FindType(text);
-        if (definition < 0)
+        else
         {
-            m_Diagnostics.Error(where, "unknown type '" + text + "'");
+            definition = FindType(name);
+            if (definition < 0)
+            {
+                const bool looksLikeParameter = name.find_first_of("./`") == std::string::npos;
+                m_Diagnostics.Error(where, "unknown type '" + name + "'" +
+                                               (looksLikeParameter && reference.arguments.empty()
+                                                    ? " (no type or generic parameter of that name)"
+                                                    : ""));
+                return -1;
+            }
+            byvalUse = m_Program.types[definition].byvalUse;
+        }
+        const int32_t container = definition >= 0 ? m_Program.types[definition].genericContainer : -1;
+        const size_t expected = container >= 0 ? static_cast<size_t>(m_Program.genericContainers[container].count) : 0;
+        if (reference.arguments.size() != expected)
+        {
+            m_Diagnostics.Error(where, "'" + name + "' takes " + std::to_string(expected) + " type argument" +
+                                           (expected == 1 ? "" : "s") + ", not " +
+                                           std::to_string(reference.arguments.size()));
             return -1;
         }
-        return m_Program.types[definition].byvalUse;
+        if (expected == 0)
+            return byvalUse;
+        std::vector<int32_t> arguments;
+        for (const TypeReference& argument : reference.arguments)
+        {
+            if (argument.byRef)
+            {
+                m_Diagnostics.Error(where, "a type argument cannot be by reference");
+                return -1;
+            }
+            const int32_t argumentUse = ResolveReference(argument, where);
+            if (argumentUse < 0)
+                return -1;
+            arguments.push_back(argumentUse);
+        }
+        return GenericInstanceUse(m_Program, definition, InternGenericInst(m_Program, arguments));
     }
 
     // ---- type headers ----
@@ -284,9 +409,11 @@ private:
             type.bitfield |= kTypeDefEnum;
     }
 
-    void ResolveInterfaces(ResolvedType& type)
+    void ResolveParentAndInterfaces(int32_t index)
     {
+        ResolvedType& type = m_Program.types[index];
         const TypeDecl& decl = *type.decl;
+        m_Scope = ScopeOf(index);
         std::string parentName;
         bool defaulted = false;
         if (decl.parent)
@@ -299,27 +426,50 @@ private:
             parentName = "System.Enum", defaulted = true;
         if (!parentName.empty())
         {
-            type.parent = FindType(parentName);
-            if (type.parent < 0 && !defaulted)
+            if (defaulted)
+            {
+                type.parent = FindType(parentName);
+                type.parentUse = type.parent >= 0 ? m_Program.types[type.parent].byvalUse : -1;
+            }
+            else if (bool isMethod = false; parentName.find('<') == std::string::npos && FindType(parentName) < 0 &&
+                                            FindGenericParameter(parentName, &isMethod) < 0)
                 m_Diagnostics.Error(type.fullName, "unknown parent type '" + parentName + "'");
-            else if (type.parent >= 0 && m_Program.types[type.parent].IsInterface())
+            else
+            {
+                type.parentUse = ResolveTypeText(parentName, 0, type.fullName + " parent");
+                type.parent = DefinitionOfUse(m_Program, type.parentUse);
+                if (type.parentUse >= 0 && (type.parent < 0 || IsOpenParameterUse(type.parentUse)))
+                    m_Diagnostics.Error(type.fullName, "cannot derive from '" + parentName + "'");
+            }
+            if (type.parent >= 0 && m_Program.types[type.parent].IsInterface())
                 m_Diagnostics.Error(type.fullName, "cannot derive from the interface '" + parentName + "'");
             if (type.IsInterface() && decl.parent)
                 m_Diagnostics.Error(type.fullName, "an interface has no parent type");
         }
         for (const std::string& name : decl.interfaces)
         {
-            const int32_t interfaceIndex = FindType(name);
-            if (interfaceIndex < 0 || !m_Program.types[interfaceIndex].IsInterface())
+            const int32_t use = ResolveTypeText(name, 0, type.fullName + " interfaces");
+            const int32_t definition = DefinitionOfUse(m_Program, use);
+            if (use < 0)
+                continue;
+            if (definition < 0 || !m_Program.types[definition].IsInterface())
             {
                 m_Diagnostics.Error(type.fullName, "'" + name + "' is not a declared interface");
                 continue;
             }
-            AddInterface(type, interfaceIndex, 0);
+            type.declaredInterfaces.push_back(use);
         }
+        m_Scope = Scope{};
     }
 
-    void AddInterface(ResolvedType& type, int32_t interfaceIndex, int depth)
+    bool IsOpenParameterUse(int32_t use) const
+    {
+        const uint8_t code = m_Program.uses[use].elementType;
+        return code == kElementVar || code == kElementMVar;
+    }
+
+    // Adds the interface and, with the interface's arguments substituted, every interface it inherits.
+    void AddInterface(ResolvedType& type, int32_t interfaceUse, int depth)
     {
         if (depth > 64)
         {
@@ -327,16 +477,16 @@ private:
             return;
         }
         for (int32_t existing : type.interfaces)
-            if (existing == interfaceIndex)
+            if (existing == interfaceUse)
                 return;
-        type.interfaces.push_back(interfaceIndex);
-        const ResolvedType& interfaceType = m_Program.types[interfaceIndex];
-        for (const std::string& name : interfaceType.decl->interfaces)
-        {
-            const int32_t inherited = FindType(name);
-            if (inherited >= 0 && m_Program.types[inherited].IsInterface())
-                AddInterface(type, inherited, depth + 1);
-        }
+        type.interfaces.push_back(interfaceUse);
+        const int32_t definition = DefinitionOfUse(m_Program, interfaceUse);
+        const std::vector<int32_t>* arguments = ClassArgumentsOfUse(m_Program, interfaceUse);
+        const std::vector<int32_t> argumentsCopy = arguments ? *arguments : std::vector<int32_t>{};
+        const std::vector<int32_t> inherited = m_Program.types[definition].declaredInterfaces;
+        for (int32_t inheritedUse : inherited)
+            AddInterface(type, arguments ? InflateUse(m_Program, inheritedUse, &argumentsCopy, nullptr) : inheritedUse,
+                         depth + 1);
     }
 
     void CheckInheritance()
@@ -500,6 +650,7 @@ private:
         m_FieldTokens.resize(m_Program.assemblies.size());
         m_MethodTokens.resize(m_Program.assemblies.size());
         m_ParameterTokens.resize(m_Program.assemblies.size());
+        m_Scope = ScopeOf(index);
 
         if (type.kind == TypeKind::kEnum)
         {
@@ -550,6 +701,10 @@ private:
             method.definitionIndex = static_cast<int32_t>(m_Program.methods.size());
             method.flags = MethodFlags(type, methodDecl, where, &method.iflags, &method.isOverride);
             method.token = 0x06000000u | static_cast<uint32_t>(++m_MethodTokens[type.assembly]);
+            if (!methodDecl.genericParameters.empty())
+                method.genericContainer =
+                    AddGenericContainer(method.definitionIndex, true, methodDecl.genericParameters, where);
+            m_Scope.methodContainer = method.genericContainer;
             method.returnUse = ResolveTypeText(methodDecl.returnType, 0, where + " return");
             method.parameterStart = m_ParameterCount;
             std::string parameterText;
@@ -579,8 +734,14 @@ private:
             m_ParameterCount += static_cast<int32_t>(method.parameters.size());
             method.signatureKey = method.name + "(" + parameterText + ")" +
                                   (method.returnUse >= 0 ? DisplayNameOfUse(m_Program, method.returnUse) : "");
+            m_Scope.methodContainer = -1;
+            // Generic code exists per instance: its bodies are listed in "genericMethodInstances".
+            const bool generic = type.IsGeneric() || method.genericContainer >= 0;
+            if (generic && methodDecl.body)
+                m_Diagnostics.Error(where, "a method of a generic type or a generic method has no body of its own; "
+                                           "declare its instances' bodies in 'genericMethodInstances'");
             const bool hasCode = (method.flags & kMethodAbstract) == 0 && !methodDecl.noBody &&
-                                 (method.iflags & 0x1000) == 0;
+                                 (method.iflags & 0x1000) == 0 && !generic;
             if (hasCode)
             {
                 method.symbol = methodDecl.body.value_or(
@@ -620,6 +781,7 @@ private:
         }
         m_PropertyCount += static_cast<int32_t>(decl.properties.size());
         m_EventCount += static_cast<int32_t>(decl.events.size());
+        m_Scope = Scope{};
         if (type.fields.size() > 0xffff || type.methods.size() > 0xffff)
             m_Diagnostics.Error(type.fullName, "has more members than a class record can count");
     }
@@ -667,36 +829,52 @@ private:
 
     // ---- method references, entry points, usages ----
 
-    int32_t ResolveMethodReference(const std::string& text, const std::string& where)
+    // A method as generated code names it: a definition, or a method specification when its type is a generic
+    // instance or the method is instantiated.
+    struct MethodTarget
     {
-        const size_t separator = text.find("::");
-        if (separator == std::string::npos)
+        int32_t method = -1;
+        int32_t classInst = -1;
+        int32_t methodInst = -1;
+        int32_t typeUse = -1;
+        bool IsSpec() const { return classInst >= 0 || methodInst >= 0; }
+    };
+
+    MethodTarget ResolveMethodTarget(const std::string& text, const std::string& where)
+    {
+        std::string error;
+        const std::optional<MethodReference> reference = ParseMethodReference(text, &error);
+        if (!reference)
         {
-            m_Diagnostics.Error(where, "'" + text + "' is not of the form Ns.Type::Method");
-            return -1;
+            m_Diagnostics.Error(where, error);
+            return {};
         }
-        const int32_t typeIndex = FindType(text.substr(0, separator));
+        MethodTarget target;
+        target.typeUse = ResolveTypeText(reference->typeText, 0, where);
+        const int32_t typeIndex = DefinitionOfUse(m_Program, target.typeUse);
         if (typeIndex < 0)
         {
-            m_Diagnostics.Error(where, "unknown type in '" + text + "'");
-            return -1;
+            if (target.typeUse >= 0)
+                m_Diagnostics.Error(where, "'" + reference->typeText + "' in '" + text + "' has no methods");
+            return {};
         }
-        std::string name = text.substr(separator + 2);
-        std::string parameters;
-        const bool withSignature = name.find('(') != std::string::npos;
-        if (withSignature)
-        {
-            parameters = name.substr(name.find('('));
-            name = name.substr(0, name.find('('));
-        }
+        if (const std::vector<int32_t>* arguments = ClassArgumentsOfUse(m_Program, target.typeUse))
+            target.classInst = InternGenericInst(m_Program, *arguments);
         int32_t found = -1;
         int matches = 0;
         for (const ResolvedMethod& method : m_Program.types[typeIndex].methods)
         {
-            if (method.name != name)
+            if (method.name != reference->name)
                 continue;
-            if (withSignature && method.signatureKey.compare(name.size(), parameters.size(), parameters) != 0)
-                continue;
+            if (reference->parameters)
+            {
+                // Parameter types as the definition spells them, or with the type's arguments substituted.
+                const std::string& parameters = *reference->parameters;
+                const std::string inflated = SignatureKeyIn(m_Program, method, target.classInst);
+                if (method.signatureKey.compare(method.name.size(), parameters.size(), parameters) != 0 &&
+                    inflated.compare(method.name.size(), parameters.size(), parameters) != 0)
+                    continue;
+            }
             found = method.definitionIndex;
             ++matches;
         }
@@ -704,9 +882,49 @@ private:
         {
             m_Diagnostics.Error(where, matches == 0 ? "no method matches '" + text + "'"
                                                     : "'" + text + "' is overloaded; give the parameter types");
+            return {};
+        }
+        const ResolvedMethod& method = m_Program.Method(found);
+        const int32_t container = method.genericContainer;
+        const size_t expected = container >= 0 ? static_cast<size_t>(m_Program.genericContainers[container].count) : 0;
+        if (reference->methodArguments.size() != expected)
+        {
+            m_Diagnostics.Error(where, "'" + text + "': the method takes " + std::to_string(expected) +
+                                           " type argument" + (expected == 1 ? "" : "s") + ", not " +
+                                           std::to_string(reference->methodArguments.size()));
+            return {};
+        }
+        if (expected > 0)
+        {
+            std::vector<int32_t> arguments;
+            for (const std::string& argumentText : reference->methodArguments)
+            {
+                const int32_t argument = ResolveTypeText(argumentText, 0, where);
+                if (argument < 0)
+                    return {};
+                if (m_Program.uses[argument].byRef)
+                {
+                    m_Diagnostics.Error(where, "a type argument cannot be by reference");
+                    return {};
+                }
+                arguments.push_back(argument);
+            }
+            target.methodInst = InternGenericInst(m_Program, arguments);
+        }
+        target.method = found;
+        return target;
+    }
+
+    // A plain method definition (entry points).
+    int32_t ResolveMethodReference(const std::string& text, const std::string& where)
+    {
+        const MethodTarget target = ResolveMethodTarget(text, where);
+        if (target.method >= 0 && target.IsSpec())
+        {
+            m_Diagnostics.Error(where, "'" + text + "' must name a method that is not generic");
             return -1;
         }
-        return found;
+        return target.method;
     }
 
     void ResolveEntryPoints()
@@ -749,6 +967,7 @@ private:
             const UsageDecl& uses = method.decl->uses;
             if (uses.Empty())
                 continue;
+            m_Scope = ScopeOf(location.type, method.genericContainer);
             const std::string where = owner.fullName + "::" + method.name + " uses";
             UsageList list;
             auto add = [&](uint32_t slot) {
@@ -770,19 +989,28 @@ private:
             }
             for (const std::string& text : uses.methods)
             {
-                const int32_t target = ResolveMethodReference(text, where);
-                if (target < 0)
+                const MethodTarget target = ResolveMethodTarget(text, where);
+                if (target.method < 0)
                     continue;
-                const ResolvedMethod& targetMethod = m_Program.Method(target);
+                const ResolvedMethod& targetMethod = m_Program.Method(target.method);
                 const ResolvedType& targetType = m_Program.types[targetMethod.declaringType];
-                add(Slot(kEncodedMethodDefinition, static_cast<uint32_t>(target),
+                if (target.IsSpec())
+                {
+                    const int32_t spec = InternMethodSpec(m_Program, target.method, target.classInst, target.methodInst);
+                    add(Slot(kEncodedMethodSpec, static_cast<uint32_t>(spec), "CorvanMethod_" + MangleName(text),
+                             "const VmMethodRecord*", "method " + text));
+                    continue;
+                }
+                add(Slot(kEncodedMethodDefinition, static_cast<uint32_t>(target.method),
                          "CorvanMethod_" + targetType.cppName + "_" + MangleName(targetMethod.name),
                          "const VmMethodRecord*", "method " + text));
             }
             for (const std::string& text : uses.fields)
             {
-                const size_t separator = text.find("::");
-                const int32_t typeIndex = separator == std::string::npos ? -1 : FindType(text.substr(0, separator));
+                const size_t separator = text.rfind("::");
+                const int32_t typeUse =
+                    separator == std::string::npos ? -1 : ResolveTypeText(text.substr(0, separator), 0, where);
+                const int32_t typeIndex = DefinitionOfUse(m_Program, typeUse);
                 int32_t position = -1;
                 if (typeIndex >= 0)
                     for (size_t f = 0; f < m_Program.types[typeIndex].fields.size(); ++f)
@@ -793,13 +1021,15 @@ private:
                     m_Diagnostics.Error(where, "no field matches '" + text + "'");
                     continue;
                 }
-                const FieldRef ref{m_Program.types[typeIndex].byvalUse, position};
+                const FieldRef ref{typeUse, position};
                 auto [it, inserted] = m_FieldRefs.emplace(std::make_pair(ref.typeUse, ref.fieldPosition),
                                                           static_cast<uint32_t>(m_Program.fieldRefs.size()));
                 if (inserted)
                     m_Program.fieldRefs.push_back(ref);
-                add(Slot(kEncodedFieldRef, it->second, "CorvanField_" + MangleName(text.substr(0, separator)) + "_" + MangleName(text.substr(separator + 2)), "VmFieldRecord*",
-                         "field " + text));
+                add(Slot(kEncodedFieldRef, it->second,
+                         "CorvanField_" + MangleName(text.substr(0, separator)) + "_" +
+                             MangleName(text.substr(separator + 2)),
+                         "VmFieldRecord*", "field " + text));
             }
             for (const std::string& text : uses.strings)
             {
@@ -813,13 +1043,133 @@ private:
             }
             method.usageListId = static_cast<int32_t>(m_Program.usageLists.size());
             m_Program.usageLists.push_back(list);
+            m_Scope = Scope{};
         }
+    }
+
+    // ---- generic context tables, generic method code, encoded vtables ----
+
+    void AppendRgctx(const std::vector<RgctxDecl>& entries, const std::string& where, int32_t* start, int32_t* count)
+    {
+        if (entries.empty())
+            return;
+        *start = static_cast<int32_t>(m_Program.rgctxEntries.size());
+        *count = static_cast<int32_t>(entries.size());
+        for (const RgctxDecl& entry : entries)
+        {
+            RgctxEntry resolved;
+            resolved.kind = static_cast<int32_t>(entry.kind);
+            if (entry.kind == RgctxDecl::Kind::kMethod)
+            {
+                const MethodTarget target = ResolveMethodTarget(entry.text, where);
+                if (target.method >= 0 && !target.IsSpec())
+                    m_Diagnostics.Error(where, "the rgctx method '" + entry.text +
+                                                   "' must be a generic method instance or a method of a generic type instance");
+                else if (target.method >= 0)
+                    resolved.data = InternMethodSpec(m_Program, target.method, target.classInst, target.methodInst);
+            }
+            else
+            {
+                resolved.data = ResolveTypeText(entry.text, 0, where);
+                if (resolved.data >= 0 && entry.kind == RgctxDecl::Kind::kClass &&
+                    (m_Program.uses[resolved.data].elementType == kElementPtr || m_Program.uses[resolved.data].byRef))
+                    m_Diagnostics.Error(where, "the rgctx class '" + entry.text + "' is not a class");
+            }
+            m_Program.rgctxEntries.push_back(resolved);
+        }
+    }
+
+    void ResolveRgctx()
+    {
+        for (size_t t = 0; t < m_Program.types.size(); ++t)
+        {
+            ResolvedType& type = m_Program.types[t];
+            const std::string where = type.fullName + " rgctx";
+            if (!type.decl->rgctx.empty() && !type.IsGeneric())
+                m_Diagnostics.Error(where, "only generic types have generic context entries");
+            m_Scope = ScopeOf(static_cast<int32_t>(t));
+            AppendRgctx(type.decl->rgctx, where, &type.rgctxStart, &type.rgctxCount);
+            for (ResolvedMethod& method : type.methods)
+            {
+                const std::string methodWhere = type.fullName + "::" + method.name + " rgctx";
+                if (!method.decl->rgctx.empty() && method.genericContainer < 0)
+                    m_Diagnostics.Error(methodWhere, "only generic methods have generic context entries");
+                m_Scope = ScopeOf(static_cast<int32_t>(t), method.genericContainer);
+                AppendRgctx(method.decl->rgctx, methodWhere, &method.rgctxStart, &method.rgctxCount);
+            }
+        }
+        m_Scope = Scope{};
+    }
+
+    void ResolveGenericMethodInstances()
+    {
+        std::set<int32_t> seen;
+        for (size_t a = 0; a < m_Program.assemblies.size(); ++a)
+            for (const GenericMethodInstanceDecl& decl : m_Program.assemblies[a].genericMethodInstances)
+            {
+                const std::string where = m_Program.assemblies[a].sourcePath + " genericMethodInstances " + decl.method;
+                const MethodTarget target = ResolveMethodTarget(decl.method, where);
+                if (target.method < 0)
+                    continue;
+                if (!target.IsSpec())
+                {
+                    m_Diagnostics.Error(where, "names a method that is not generic; its code is its 'body'");
+                    continue;
+                }
+                const int32_t spec = InternMethodSpec(m_Program, target.method, target.classInst, target.methodInst);
+                const MethodSpec& record = m_Program.methodSpecs[spec];
+                bool open = false;
+                for (int32_t inst : {record.classInst, record.methodInst})
+                    if (inst >= 0)
+                        for (int32_t argument : m_Program.genericInsts[inst].arguments)
+                            open = open || IsOpenUse(m_Program, argument);
+                if (open)
+                    m_Diagnostics.Error(where, "an instance with code takes no generic parameters as arguments");
+                const ResolvedMethod& method = m_Program.Method(target.method);
+                if ((method.flags & kMethodAbstract) != 0)
+                    m_Diagnostics.Error(where, "an abstract method has no code");
+                if (decl.body.empty() || MangleName(decl.body) != decl.body)
+                    m_Diagnostics.Error(where, "the body must be a C++ identifier");
+                if (!seen.insert(spec).second)
+                    m_Diagnostics.Error(where, "is declared twice");
+                GenericMethodInstance instance;
+                instance.assembly = static_cast<int32_t>(a);
+                instance.methodSpec = spec;
+                instance.pointerIndex = static_cast<int32_t>(m_Program.genericMethodInstances.size());
+                instance.symbol = decl.body;
+                const std::vector<int32_t> classArgs =
+                    record.classInst >= 0 ? m_Program.genericInsts[record.classInst].arguments : std::vector<int32_t>{};
+                const std::vector<int32_t> methodArgs =
+                    record.methodInst >= 0 ? m_Program.genericInsts[record.methodInst].arguments : std::vector<int32_t>{};
+                if ((method.flags & kMethodStatic) == 0)
+                    instance.receiverUse = target.typeUse;
+                for (const ResolvedParameter& parameter : method.parameters)
+                    instance.parameterUses.push_back(InflateUse(m_Program, parameter.typeUse, &classArgs, &methodArgs));
+                instance.returnUse = InflateUse(m_Program, method.returnUse, &classArgs, &methodArgs);
+                m_Program.genericMethodInstances.push_back(instance);
+            }
+    }
+
+    // Slots reached through a generic instance become method specifications of that instance.
+    void EncodeVTables()
+    {
+        for (ResolvedType& type : m_Program.types)
+            for (VTableSlot& slot : type.vtable)
+            {
+                if (slot.method <= 0)
+                    slot.encoded = 0;
+                else if (slot.classInst < 0)
+                    slot.encoded = EncodeIndex(kEncodedMethodDefinition, static_cast<uint32_t>(slot.method));
+                else
+                    slot.encoded = EncodeIndex(kEncodedMethodSpec, static_cast<uint32_t>(InternMethodSpec(
+                                                                      m_Program, slot.method, slot.classInst, -1)));
+            }
     }
 
     Program& m_Program;
     Diagnostics& m_Diagnostics;
     std::map<std::string, int32_t> m_TypesByName;
-    std::map<decltype(TypeUse{}.Key()), int32_t> m_UseIndexes;
+    Scope m_Scope;
     std::map<uint32_t, uint32_t> m_SlotsBySource;
     std::set<std::string> m_SlotNames;
     std::map<std::pair<int32_t, int32_t>, uint32_t> m_FieldRefs;

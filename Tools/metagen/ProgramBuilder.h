@@ -14,4 +14,6 @@ bool BuildProgram(std::vector<AssemblyDecl> assemblies, Program* out, Diagnostic
 // Steps of BuildProgram that live in their own files.
 void ComputeLayouts(Program& program, Diagnostics& diagnostics);
 void BuildVTables(Program& program, Diagnostics& diagnostics);
+// Closed generic instances of classes and structs, by the runtime's rule for generic instances.
+void ComputeGenericInstanceLayouts(Program& program, Diagnostics& diagnostics);
 } // namespace metagen

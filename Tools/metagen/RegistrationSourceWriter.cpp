@@ -1,6 +1,9 @@
 #include "Tools/metagen/RegistrationSourceWriter.h"
 
 #include "Tools/metagen/AssemblyHeaderWriter.h"
+#include "Tools/metagen/CppNames.h"
+
+#include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <cstdio>
 #include <sstream>
@@ -16,14 +19,33 @@ std::string Hex(uint32_t value)
     return text;
 }
 
+// Descriptors, argument lists, generic classes and array shapes point at each other, so all are declared first.
 void EmitTypeDescriptors(const Program& program, std::ostream& out)
 {
+    for (size_t i = 0; i < program.uses.size(); ++i)
+        out << "extern const TypeDescriptor s_Type" << i << ";\n";
+    for (size_t i = 0; i < program.genericClasses.size(); ++i)
+        out << "extern GenericClassRecord s_GenericClass" << i << ";\n";
+    for (size_t i = 0; i < program.uses.size(); ++i)
+    {
+        const TypeUse& use = program.uses[i];
+        if (use.elementType == kElementArray)
+            out << "const ArrayTypeRecord s_ArrayType" << i << " = {&s_Type" << use.elementUse << ", "
+                << int(use.rank) << ", 0, 0, nullptr, nullptr};\n";
+    }
+    out << "\n";
     for (size_t i = 0; i < program.uses.size(); ++i)
     {
         const TypeUse& use = program.uses[i];
         std::string data;
-        if (use.elementUse >= 0)
+        if (use.elementType == kElementArray)
+            data = "{.arrayType = &s_ArrayType" + std::to_string(i) + "}";
+        else if (use.elementUse >= 0)
             data = "{.elementType = &s_Type" + std::to_string(use.elementUse) + "}";
+        else if (use.genericParameter >= 0)
+            data = "{.genericParameterIndex = " + std::to_string(use.genericParameter) + "}";
+        else if (use.genericClass >= 0)
+            data = "{.genericClass = &s_GenericClass" + std::to_string(use.genericClass) + "}";
         else
             data = "{.typeDefinitionIndex = " + std::to_string(use.typeDefinition) + "}";
         out << "const TypeDescriptor s_Type" << i << " = {" << data << ", " << Hex(use.attrs) << ", "
@@ -33,6 +55,58 @@ void EmitTypeDescriptors(const Program& program, std::ostream& out)
     for (size_t i = 0; i < program.uses.size(); ++i)
         out << "    &s_Type" << i << ",\n";
     out << "};\n\n";
+}
+
+void EmitGenericRecords(const Program& program, std::ostream& out)
+{
+    for (size_t i = 0; i < program.genericInsts.size(); ++i)
+    {
+        out << "const TypeDescriptor* s_GenericInst" << i << "Arguments[] = {";
+        const std::vector<int32_t>& arguments = program.genericInsts[i].arguments;
+        for (size_t a = 0; a < arguments.size(); ++a)
+            out << (a == 0 ? "" : ", ") << "&s_Type" << arguments[a];
+        out << "};\nconst GenericInstRecord s_GenericInst" << i << " = {" << arguments.size() << ", s_GenericInst" << i
+            << "Arguments};\n";
+    }
+    for (size_t i = 0; i < program.genericClasses.size(); ++i)
+    {
+        const GenericClass& record = program.genericClasses[i];
+        out << "GenericClassRecord s_GenericClass" << i << " = {" << record.typeDefinition << ", {&s_GenericInst"
+            << record.classInst << ", nullptr}, nullptr};  // " << DisplayNameOfUse(program, record.use) << "\n";
+    }
+    if (!program.genericInsts.empty())
+    {
+        out << "\nconst GenericInstRecord* const s_GenericInsts[] = {\n";
+        for (size_t i = 0; i < program.genericInsts.size(); ++i)
+            out << "    &s_GenericInst" << i << ",\n";
+        out << "};\n";
+    }
+    if (!program.genericClasses.empty())
+    {
+        out << "\nGenericClassRecord* const s_GenericClasses[] = {\n";
+        for (size_t i = 0; i < program.genericClasses.size(); ++i)
+            out << "    &s_GenericClass" << i << ",\n";
+        out << "};\n";
+    }
+    if (!program.methodSpecs.empty())
+    {
+        out << "\nconst MethodSpecRecord s_MethodSpecs[] = {\n";
+        for (const MethodSpec& spec : program.methodSpecs)
+            out << "    {" << spec.method << ", " << spec.classInst << ", " << spec.methodInst << "},\n";
+        out << "};\n";
+    }
+    if (!program.genericMethodInstances.empty())
+    {
+        out << "\nconst CorvanMethodPointer s_GenericMethodPointers[] = {\n";
+        for (const GenericMethodInstance& instance : program.genericMethodInstances)
+            out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<"
+                << GenericInstancePrototype(program, instance, false) << ">(&" << instance.symbol << ")),\n";
+        out << "};\n\nconst GenericMethodTableEntry s_GenericMethodTable[] = {\n";
+        for (const GenericMethodInstance& instance : program.genericMethodInstances)
+            out << "    {" << instance.methodSpec << ", " << instance.pointerIndex << ", -1},\n";
+        out << "};\n";
+    }
+    out << "\n";
 }
 
 void EmitTypeTables(const Program& program, std::ostream& out)
@@ -74,6 +148,7 @@ std::string BuildRegistrationSource(const Program& program)
 
     out << "\nnamespace\n{\n";
     EmitTypeDescriptors(program, out);
+    EmitGenericRecords(program, out);
     EmitTypeTables(program, out);
 
     const bool hasSlots = !program.slots.empty();
@@ -85,6 +160,7 @@ std::string BuildRegistrationSource(const Program& program)
         out << "};\n\n";
     }
     const bool hasMethods = !program.methodPointers.empty();
+    const bool hasGenericCode = !program.genericMethodInstances.empty();
     if (hasMethods)
     {
         out << "const CorvanMethodPointer s_MethodPointers[] = {\n";
@@ -102,18 +178,23 @@ std::string BuildRegistrationSource(const Program& program)
     out << "const CodeRegistration s_CodeRegistration = {\n"
         << "    " << program.methodPointers.size() << ", " << (hasMethods ? "s_MethodPointers" : "nullptr") << ",\n"
         << "    0, nullptr,  // reverse-call wrappers\n"
-        << "    0, nullptr,  // generic method pointers\n"
+        << "    " << program.genericMethodInstances.size() << ", "
+        << (hasGenericCode ? "s_GenericMethodPointers" : "nullptr") << ",  // generic method pointers\n"
         << "    0, nullptr,  // invokers\n"
         << "    1, s_AttributeGenerators,\n"
         << "    0, nullptr,  // unresolved virtual-call stubs\n"
         << "    0, nullptr,  // interop records\n"
         << "};\n\n";
     out << "const MetadataRegistration s_MetadataRegistration = {\n"
-        << "    0, nullptr,  // generic classes\n"
-        << "    0, nullptr,  // generic instances\n"
-        << "    0, nullptr,  // generic method table\n"
+        << "    " << program.genericClasses.size() << ", "
+        << (program.genericClasses.empty() ? "nullptr" : "s_GenericClasses") << ",\n"
+        << "    " << program.genericInsts.size() << ", "
+        << (program.genericInsts.empty() ? "nullptr" : "s_GenericInsts") << ",\n"
+        << "    " << program.genericMethodInstances.size() << ", "
+        << (hasGenericCode ? "s_GenericMethodTable" : "nullptr") << ",\n"
         << "    " << program.uses.size() << ", s_Types,\n"
-        << "    0, nullptr,  // method specifications\n"
+        << "    " << program.methodSpecs.size() << ", "
+        << (program.methodSpecs.empty() ? "nullptr" : "s_MethodSpecs") << ",\n"
         << "    " << program.types.size() << ", s_FieldOffsets,\n"
         << "    " << program.types.size() << ", s_TypeSizes,\n"
         << "    " << program.slots.size() << ", " << (hasSlots ? "s_UsageSlots" : "nullptr") << ",\n"

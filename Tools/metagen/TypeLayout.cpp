@@ -1,6 +1,8 @@
-// Instance, static and thread-static layouts of every declared type, by the runtime's field layout rule.
+// Instance, static and thread-static layouts of every declared type, by the runtime's field layout rule, and of
+// every closed generic instance of a class or struct, by the rule the runtime applies to generic instances.
 #include "Tools/metagen/FieldLayout.h"
 #include "Tools/metagen/ProgramBuilder.h"
+#include "Tools/metagen/TypeUses.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
@@ -36,6 +38,16 @@ public:
             start = parent.actualSize;
             if (!type.IsValueType())
                 alignment = parent.minimumAlignment;
+            // Deriving from a generic instance: the fields follow the instance's own layout.
+            const TypeUse parentUse = m_Program.uses[type.parentUse];
+            if (parentUse.elementType == kElementGenericInst && !m_Program.genericClasses[parentUse.genericClass].open)
+            {
+                LayOutGenericClass(parentUse.genericClass);
+                const GenericClass& instance = m_Program.genericClasses[parentUse.genericClass];
+                start = instance.actualSize;
+                if (!type.IsValueType())
+                    alignment = instance.minimumAlignment;
+            }
         }
 
         std::vector<FieldSizeAndAlignment> instance, statics, threadStatics;
@@ -98,11 +110,89 @@ public:
         // A value type without instance fields still occupies one byte.
         type.instanceSize = type.IsValueType() && instance.empty() ? kObjectHeaderSize + 1
                                                                    : static_cast<uint32_t>(result.classSize);
-        type.staticSize = static_cast<uint32_t>(staticResult.classSize);
-        type.threadStaticSize = static_cast<uint32_t>(threadStaticResult.classSize);
+        // The runtime lays out and allocates the statics of each instance of a generic definition, never the
+        // definition's own.
+        type.staticSize = type.IsGeneric() ? 0 : static_cast<uint32_t>(staticResult.classSize);
+        type.threadStaticSize = type.IsGeneric() ? 0 : static_cast<uint32_t>(threadStaticResult.classSize);
         if (blittable && type.IsValueType())
             type.bitfield |= kTypeDefBlittable;
         type.layoutState = 2;
+    }
+
+    // The runtime's layout of a generic instance: the parent instance's unrounded end (or the non-generic parent's),
+    // the definition's fields with the arguments substituted, no packing; an explicit-layout instance keeps the
+    // definition's offsets (the size still comes from the sequential rule, as the runtime computes it).
+    void LayOutGenericClass(int32_t index)
+    {
+        GenericClass& record = m_Program.genericClasses[index];
+        if (record.layoutState == 2 || record.open)
+            return;
+        if (record.layoutState == 1)
+        {
+            m_Diagnostics.Error(m_Program.types[record.typeDefinition].fullName,
+                                "a generic instance of it contains itself by value");
+            return;
+        }
+        record.layoutState = 1;
+        const int32_t definition = record.typeDefinition;
+        const std::vector<int32_t> arguments = m_Program.genericInsts[record.classInst].arguments;
+        LayOut(definition);
+        const ResolvedType& type = m_Program.types[definition];
+
+        uint64_t start = kObjectHeaderSize;
+        uint8_t alignment = type.IsValueType() ? 1 : 8;
+        if (type.parent >= 0)
+        {
+            const int32_t parentUse = InflateUse(m_Program, type.parentUse, &arguments, nullptr);
+            m_Program.genericClasses[index].parentUse = parentUse;
+            const TypeUse parent = m_Program.uses[parentUse];
+            uint64_t parentActual = 0;
+            uint8_t parentAlignment = 8;
+            if (parent.elementType == kElementGenericInst)
+            {
+                LayOutGenericClass(parent.genericClass);
+                parentActual = m_Program.genericClasses[parent.genericClass].actualSize;
+                parentAlignment = m_Program.genericClasses[parent.genericClass].minimumAlignment;
+            }
+            else
+            {
+                parentActual = m_Program.types[type.parent].actualSize;
+                parentAlignment = m_Program.types[type.parent].minimumAlignment;
+            }
+            start = parentActual;
+            if (!type.IsValueType())
+                alignment = parentAlignment;
+        }
+
+        std::vector<int32_t> fieldUses;
+        std::vector<FieldSizeAndAlignment> instance;
+        bool blittable = false;
+        for (const ResolvedField& field : type.fields)
+        {
+            const int32_t use = InflateUse(m_Program, field.typeUse, &arguments, nullptr);
+            fieldUses.push_back(use);
+            if (!field.isStatic && !field.isLiteral)
+                instance.push_back(SizeOf(use, &blittable));
+        }
+        const FieldLayoutResult result = LayoutFields(start, alignment, instance);
+        GenericClass& laidOut = m_Program.genericClasses[index];
+        laidOut.fieldUses = fieldUses;
+        laidOut.fieldOffsets.assign(type.fields.size(), 0);
+        size_t instanceIndex = 0;
+        for (size_t f = 0; f < type.fields.size(); ++f)
+        {
+            const ResolvedField& field = type.fields[f];
+            if (field.isStatic || field.isLiteral)
+                continue;
+            laidOut.fieldOffsets[f] =
+                type.decl->layout == LayoutKind::kExplicit ? field.blockOffset : result.offsets[instanceIndex];
+            ++instanceIndex;
+        }
+        laidOut.actualSize = static_cast<uint32_t>(result.actualSize);
+        laidOut.minimumAlignment = result.minimumAlignment;
+        laidOut.instanceSize = type.IsValueType() && instance.empty() ? kObjectHeaderSize + 1
+                                                                      : static_cast<uint32_t>(result.classSize);
+        laidOut.layoutState = 2;
     }
 
 private:
@@ -113,6 +203,19 @@ private:
         {
             *blittable = false;
             return ElementSizeAndAlignment(use.elementType, true);
+        }
+        if (use.elementType == kElementGenericInst)
+        {
+            *blittable = false;
+            const int32_t genericClass = use.genericClass;
+            if (m_Program.genericClasses[genericClass].open ||
+                !m_Program.types[m_Program.genericClasses[genericClass].typeDefinition].IsValueType())
+                return {8, 8};
+            LayOutGenericClass(genericClass);
+            const GenericClass& record = m_Program.genericClasses[genericClass];
+            if (record.instanceSize < kObjectHeaderSize)
+                return {0, 0};  // a by-value cycle, already reported
+            return {record.instanceSize - kObjectHeaderSize, record.minimumAlignment};
         }
         if (use.elementType == kElementValueType)
         {
@@ -153,5 +256,14 @@ void ComputeLayouts(Program& program, Diagnostics& diagnostics)
     LayoutPass pass(program, diagnostics);
     for (size_t i = 0; i < program.types.size(); ++i)
         pass.LayOut(static_cast<int32_t>(i));
+}
+
+void ComputeGenericInstanceLayouts(Program& program, Diagnostics& diagnostics)
+{
+    LayoutPass pass(program, diagnostics);
+    // Laying out may add instances (inflated parents and fields); they are laid out in turn.
+    for (size_t i = 0; i < program.genericClasses.size(); ++i)
+        if (program.types[program.genericClasses[i].typeDefinition].kind != TypeKind::kInterface)
+            pass.LayOutGenericClass(static_cast<int32_t>(i));
 }
 } // namespace metagen

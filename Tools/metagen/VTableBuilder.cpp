@@ -1,7 +1,12 @@
 // Precomputes every class's vtable and interface offsets, so the runtime copies them and never searches:
 // a class starts from its parent's table, an override takes the slot of the method it overrides, a new virtual
-// method appends a slot, and each newly implemented interface appends a block of its method count.
+// method appends a slot, and each newly implemented interface appends a block of its method count. A parent or
+// interface that is a generic instance is seen with its arguments substituted: its slots carry the instance.
+#include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/ProgramBuilder.h"
+#include "Tools/metagen/TypeUses.h"
+
+#include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <algorithm>
 
@@ -43,11 +48,10 @@ public:
         if (type.parent >= 0)
         {
             Build(type.parent);
-            type.vtable = m_Program.types[type.parent].vtable;
-            type.interfaceOffsets = m_Program.types[type.parent].interfaceOffsets;
+            InheritFromParent(type);
         }
 
-        std::vector<int32_t>& vtable = type.vtable;
+        std::vector<VTableSlot>& vtable = type.vtable;
         for (ResolvedMethod& method : type.methods)
         {
             if ((method.flags & kMethodVirtual) == 0)
@@ -55,7 +59,7 @@ public:
             if (!method.isOverride)
             {
                 method.slot = static_cast<uint16_t>(vtable.size());
-                vtable.push_back(method.definitionIndex);
+                vtable.push_back(VTableSlot{method.definitionIndex, -1, 0});
                 continue;
             }
             const int32_t slot = FindClassSlot(vtable, method.signatureKey);
@@ -65,62 +69,64 @@ public:
                                     "is an override but no inherited virtual method has its signature");
                 continue;
             }
-            if ((m_Program.Method(vtable[slot]).flags & kMethodFinal) != 0)
+            if ((m_Program.Method(vtable[slot].method).flags & kMethodFinal) != 0)
                 m_Diagnostics.Error(type.fullName + "::" + method.name, "overrides a sealed method");
             method.slot = static_cast<uint16_t>(slot);
-            vtable[slot] = method.definitionIndex;
+            vtable[slot] = VTableSlot{method.definitionIndex, -1, 0};
         }
 
         // Inherited interface blocks follow this class's overrides of the methods they point at.
-        for (const auto& [interfaceIndex, offset] : type.interfaceOffsets)
+        for (const auto& [interfaceUse, offset] : type.interfaceOffsets)
         {
-            const size_t count = m_Program.types[interfaceIndex].methods.size();
+            const size_t count = InterfaceType(interfaceUse).methods.size();
             for (size_t k = 0; k < count; ++k)
             {
-                int32_t& entry = vtable[offset + k];
-                if (entry <= 0)
+                VTableSlot& entry = vtable[offset + k];
+                if (entry.method <= 0)
                     continue;
-                const uint16_t classSlot = m_Program.Method(entry).slot;
+                const uint16_t classSlot = m_Program.Method(entry.method).slot;
                 if (classSlot != offset + k && classSlot < vtable.size())
                     entry = vtable[classSlot];
             }
-            ApplyExplicitImplementations(type, interfaceIndex, offset);
+            ApplyExplicitImplementations(type, interfaceUse, offset);
         }
 
-        for (int32_t interfaceIndex : type.interfaces)
+        for (int32_t interfaceUse : type.interfaces)
         {
             const bool inherited =
                 std::any_of(type.interfaceOffsets.begin(), type.interfaceOffsets.end(),
-                            [&](const auto& pair) { return pair.first == interfaceIndex; });
+                            [&](const auto& pair) { return pair.first == interfaceUse; });
             if (inherited)
                 continue;
-            const ResolvedType& interfaceType = m_Program.types[interfaceIndex];
+            const ResolvedType& interfaceType = InterfaceType(interfaceUse);
+            const int32_t interfaceInst = InstOfUse(interfaceUse);
             const int32_t offset = static_cast<int32_t>(vtable.size());
-            type.interfaceOffsets.emplace_back(interfaceIndex, offset);
+            type.interfaceOffsets.emplace_back(interfaceUse, offset);
+            std::vector<std::string> keys;
             for (const ResolvedMethod& interfaceMethod : interfaceType.methods)
             {
-                int32_t implementation = -1;
+                keys.push_back(SignatureKeyIn(m_Program, interfaceMethod, interfaceInst));
+                VTableSlot implementation;
                 if ((interfaceMethod.flags & kMethodStatic) == 0)
                 {
-                    const int32_t slot = FindClassSlot(vtable, interfaceMethod.signatureKey, true);
+                    const int32_t slot = FindClassSlot(vtable, keys.back(), true);
                     if (slot >= 0)
                         implementation = vtable[slot];
                 }
                 vtable.push_back(implementation);
             }
-            ApplyExplicitImplementations(type, interfaceIndex, offset);
+            ApplyExplicitImplementations(type, interfaceUse, offset);
             for (size_t k = 0; k < interfaceType.methods.size(); ++k)
-                if (vtable[offset + k] < 0 && (interfaceType.methods[k].flags & kMethodStatic) == 0)
-                    m_Diagnostics.Error(type.fullName, "does not implement " + interfaceType.fullName +
-                                                           "::" + interfaceType.methods[k].signatureKey +
-                                                           NonVirtualHint(type, interfaceType.methods[k]));
+                if (vtable[offset + k].method < 0 && (interfaceType.methods[k].flags & kMethodStatic) == 0)
+                    m_Diagnostics.Error(type.fullName, "does not implement " + DisplayNameOfUse(m_Program, interfaceUse) +
+                                                           "::" + keys[k] + NonVirtualHint(type, keys[k]));
         }
         for (const ResolvedMethod& method : type.methods)
             for (const std::string& target : method.decl->implements)
             {
-                const std::string interfaceName = target.substr(0, target.find("::"));
+                const std::string interfaceName = target.substr(0, target.rfind("::"));
                 const bool known = std::any_of(type.interfaceOffsets.begin(), type.interfaceOffsets.end(), [&](const auto& pair) {
-                    return m_Program.types[pair.first].fullName == interfaceName;
+                    return NamesInterface(pair.first, interfaceName);
                 });
                 if (!known)
                     m_Diagnostics.Error(type.fullName + "::" + method.name,
@@ -132,16 +138,67 @@ public:
     }
 
 private:
+    const ResolvedType& InterfaceType(int32_t interfaceUse) const
+    {
+        return m_Program.types[DefinitionOfUse(m_Program, interfaceUse)];
+    }
+
+    int32_t InstOfUse(int32_t use) const
+    {
+        const TypeUse& typeUse = m_Program.uses[use];
+        return typeUse.elementType == kElementGenericInst ? m_Program.genericClasses[typeUse.genericClass].classInst
+                                                          : -1;
+    }
+
+    // An explicit implementation names the interface by its declared name, or a generic instance with its
+    // arguments ("Ns.IList`1<int32>").
+    bool NamesInterface(int32_t interfaceUse, const std::string& name) const
+    {
+        return DisplayNameOfUse(m_Program, interfaceUse) == name ||
+               (InstOfUse(interfaceUse) < 0 && InterfaceType(interfaceUse).fullName == name);
+    }
+
+    // A generic parent instance lends its slots with its arguments substituted: the definition's own methods are
+    // reached through the instance, and slots already reached through an instance get that instance inflated.
+    void InheritFromParent(ResolvedType& type)
+    {
+        const ResolvedType& parent = m_Program.types[type.parent];
+        const std::vector<int32_t>* arguments = ClassArgumentsOfUse(m_Program, type.parentUse);
+        if (arguments == nullptr)
+        {
+            type.vtable = parent.vtable;
+            type.interfaceOffsets = parent.interfaceOffsets;
+            return;
+        }
+        const std::vector<int32_t> parentArguments = *arguments;
+        const int32_t parentInst = InstOfUse(type.parentUse);
+        std::vector<VTableSlot> vtable = parent.vtable;
+        for (VTableSlot& slot : vtable)
+        {
+            if (slot.method <= 0)
+                continue;
+            if (slot.classInst >= 0)
+                slot.classInst = InflateInst(m_Program, slot.classInst, &parentArguments, nullptr);
+            else if (m_Program.types[m_Program.Method(slot.method).declaringType].IsGeneric())
+                slot.classInst = parentInst;
+        }
+        std::vector<std::pair<int32_t, int32_t>> offsets = parent.interfaceOffsets;
+        for (auto& pair : offsets)
+            pair.first = InflateUse(m_Program, pair.first, &parentArguments, nullptr);
+        type.vtable = std::move(vtable);
+        type.interfaceOffsets = std::move(offsets);
+    }
+
     // The most derived slot whose method has the signature and is that method's own slot (not an interface copy).
-    int32_t FindClassSlot(const std::vector<int32_t>& vtable, const std::string& signatureKey,
+    int32_t FindClassSlot(const std::vector<VTableSlot>& vtable, const std::string& signatureKey,
                           bool publicOnly = false) const
     {
         for (int32_t slot = static_cast<int32_t>(vtable.size()) - 1; slot >= 0; --slot)
         {
-            if (vtable[slot] <= 0)
+            if (vtable[slot].method <= 0)
                 continue;
-            const ResolvedMethod& candidate = m_Program.Method(vtable[slot]);
-            if (candidate.slot != slot || candidate.signatureKey != signatureKey)
+            const ResolvedMethod& candidate = m_Program.Method(vtable[slot].method);
+            if (candidate.slot != slot || SignatureKeyIn(m_Program, candidate, vtable[slot].classInst) != signatureKey)
                 continue;
             if (publicOnly && (candidate.flags & kMethodVisibilityMask) != kMethodPublic)
                 continue;
@@ -150,23 +207,24 @@ private:
         return -1;
     }
 
-    static std::string NonVirtualHint(const ResolvedType& type, const ResolvedMethod& interfaceMethod)
+    static std::string NonVirtualHint(const ResolvedType& type, const std::string& interfaceKey)
     {
         for (const ResolvedMethod& method : type.methods)
-            if (method.signatureKey == interfaceMethod.signatureKey && (method.flags & kMethodVirtual) == 0)
+            if (method.signatureKey == interfaceKey && (method.flags & kMethodVirtual) == 0)
                 return " (its method of that signature must be virtual)";
         return "";
     }
 
-    void ApplyExplicitImplementations(ResolvedType& type, int32_t interfaceIndex, int32_t offset)
+    void ApplyExplicitImplementations(ResolvedType& type, int32_t interfaceUse, int32_t offset)
     {
-        const ResolvedType& interfaceType = m_Program.types[interfaceIndex];
+        const ResolvedType& interfaceType = InterfaceType(interfaceUse);
+        const int32_t interfaceInst = InstOfUse(interfaceUse);
         for (const ResolvedMethod& method : type.methods)
         {
             for (const std::string& target : method.decl->implements)
             {
-                const size_t separator = target.find("::");
-                if (separator == std::string::npos || target.substr(0, separator) != interfaceType.fullName)
+                const size_t separator = target.rfind("::");
+                if (separator == std::string::npos || !NamesInterface(interfaceUse, target.substr(0, separator)))
                     continue;
                 const std::string name = target.substr(separator + 2);
                 bool found = false;
@@ -174,12 +232,13 @@ private:
                 {
                     const ResolvedMethod& interfaceMethod = interfaceType.methods[k];
                     if (interfaceMethod.name != name ||
-                        SignatureTail(interfaceMethod.signatureKey) != SignatureTail(method.signatureKey))
+                        SignatureTail(SignatureKeyIn(m_Program, interfaceMethod, interfaceInst)) !=
+                            SignatureTail(method.signatureKey))
                         continue;
                     if ((method.flags & kMethodVirtual) == 0)
                         m_Diagnostics.Error(type.fullName + "::" + method.name,
                                             "implements an interface method and must be virtual");
-                    type.vtable[offset + k] = method.definitionIndex;
+                    type.vtable[offset + k] = VTableSlot{method.definitionIndex, -1, 0};
                     found = true;
                 }
                 if (!found)

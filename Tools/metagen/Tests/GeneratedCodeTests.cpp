@@ -136,6 +136,42 @@ TEST_F(GeneratedCode, FieldOffsetsAndSizesMatchTheGeneratedStructs)
     EXPECT_EQ(metadata->field_offsets[TypeIndex("Program")], nullptr);
 }
 
+TEST_F(GeneratedCode, GenericInstancesHaveStructsRecordsAndCode)
+{
+    // Box<int32>: the flag at 16, the int32 value at 20; the holder embeds the pair after the box reference.
+    EXPECT_EQ(offsetof(CorvanTests_Box_1_Int32, m_Value), 20u);
+    EXPECT_EQ(offsetof(CorvanTests_GenericHolder, m_Pair), 24u);
+    EXPECT_EQ(sizeof(CorvanTests_Pair_2_SByte_Double), 16u);
+    const MetadataRegistration* metadata = corvan::vm::GetMetadataRegistration();
+    const CodeRegistration* code = corvan::vm::GetCodeRegistration();
+    const int32_t box = TypeIndex("Box`1");
+    ASSERT_GE(metadata->generic_classes_count, 1);
+    const GenericClassRecord* boxOfInt = nullptr;
+    for (int32_t i = 0; i < metadata->generic_classes_count; ++i)
+        if (metadata->generic_classes[i]->type_definition_index == box)
+            boxOfInt = metadata->generic_classes[i];
+    ASSERT_NE(boxOfInt, nullptr);
+    ASSERT_EQ(boxOfInt->context.class_inst->type_argc, 1u);
+    EXPECT_EQ(boxOfInt->context.class_inst->type_argv[0]->type, uint32_t(kElementI4));
+    EXPECT_EQ(boxOfInt->cached_class, nullptr);
+
+    // The generic method table names Box<int32>::Get, whose pointer is the hand-written body.
+    ASSERT_EQ(metadata->generic_method_table_count, 1);
+    const GenericMethodTableEntry& entry = metadata->generic_method_table[0];
+    const MethodSpecRecord& spec = metadata->method_specs[entry.method_spec_index];
+    EXPECT_EQ(spec.method_definition_index, Method("Box`1", "Get") - &m_File.Entry<MethodDefinitionRecord>(kTableMethods, 0));
+    EXPECT_EQ(metadata->generic_insts[spec.class_inst_index], boxOfInt->context.class_inst);
+    EXPECT_EQ(spec.method_inst_index, -1);
+    ASSERT_LT(static_cast<uint32_t>(entry.generic_method_pointer_index), code->generic_method_pointers_count);
+    EXPECT_EQ(code->generic_method_pointers[entry.generic_method_pointer_index],
+              reinterpret_cast<CorvanMethodPointer>(&CorvanTests_Box_1_Int32_Get));
+    const TypeDefinitionRecord& definition = m_File.Entry<TypeDefinitionRecord>(kTableTypeDefinitions, box);
+    ASSERT_GE(definition.generic_container_index, 0);
+    EXPECT_EQ(m_File.Entry<GenericContainerRecord>(kTableGenericContainers, definition.generic_container_index).owner_index,
+              box);
+    EXPECT_EQ(Method("Box`1", "Get")->method_index, -1);
+}
+
 TEST_F(GeneratedCode, UsageListsNameTheGeneratedSlots)
 {
     const MetadataRegistration* metadata = corvan::vm::GetMetadataRegistration();

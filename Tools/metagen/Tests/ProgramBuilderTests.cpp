@@ -23,18 +23,18 @@ Program BuildCorvanTests(Diagnostics* diagnostics)
 std::vector<std::string> VTableNames(const Program& program, const ResolvedType& type)
 {
     std::vector<std::string> names;
-    for (int32_t method : type.vtable)
-        names.push_back(method <= 0 ? "-"
-                                    : program.types[program.Method(method).declaringType].name + "::" +
-                                          program.Method(method).name);
+    for (const VTableSlot& slot : type.vtable)
+        names.push_back(slot.method <= 0 ? "-"
+                                         : program.types[program.Method(slot.method).declaringType].name + "::" +
+                                               program.Method(slot.method).name);
     return names;
 }
 
 std::vector<std::pair<std::string, int32_t>> InterfaceOffsets(const Program& program, const ResolvedType& type)
 {
     std::vector<std::pair<std::string, int32_t>> result;
-    for (const auto& [interfaceIndex, offset] : type.interfaceOffsets)
-        result.emplace_back(program.types[interfaceIndex].name, offset);
+    for (const auto& [interfaceUse, offset] : type.interfaceOffsets)
+        result.emplace_back(program.types[program.uses[interfaceUse].typeDefinition].name, offset);
     return result;
 }
 

@@ -1,10 +1,12 @@
 // A metadata cache over a program that the metagen builder resolves from declaration texts: the file image in
-// memory, and registration records built from the same program, as the generated registration source would hold.
+// memory, and registration records built from the same program, as the generated registration source would hold
+// (type descriptors, generic instances and classes, array shapes, method specifications, the generic method table).
 #pragma once
 
 #include "Libraries/libcorvan/vm/GlobalMetadataFile.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
+#include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/DeclarationReader.h"
 #include "Tools/metagen/MetadataFileWriter.h"
 #include "Tools/metagen/ProgramBuilder.h"
@@ -29,6 +31,15 @@ struct MetadataCacheFixture
     std::vector<std::vector<int32_t>> offsets;
     std::vector<const int32_t*> offsetPointers;
     std::vector<CorvanMethodPointer> methodPointers;
+    std::vector<ArrayTypeRecord> arrayTypes;  // one per use; only those of general arrays are read
+    std::vector<std::vector<const TypeDescriptor*>> genericInstArguments;
+    std::vector<GenericInstRecord> genericInsts;
+    std::vector<const GenericInstRecord*> genericInstPointers;
+    std::vector<GenericClassRecord> genericClasses;
+    std::vector<GenericClassRecord*> genericClassPointers;
+    std::vector<MethodSpecRecord> methodSpecs;
+    std::vector<GenericMethodTableEntry> genericMethodTable;
+    std::vector<CorvanMethodPointer> genericMethodPointers;
     CodeRegistration code{};
     MetadataRegistration metadata{};
     CodeGenOptions options{};
@@ -59,14 +70,48 @@ struct MetadataCacheFixture
         }
         image = metagen::BuildMetadataImage(program);
 
+        // Every table is sized before any address into it is taken.
         descriptors.resize(program.uses.size());
+        arrayTypes.resize(program.uses.size());
+        genericInstArguments.resize(program.genericInsts.size());
+        genericInsts.resize(program.genericInsts.size());
+        genericClasses.resize(program.genericClasses.size());
+        for (size_t i = 0; i < program.genericInsts.size(); ++i)
+        {
+            for (int32_t argument : program.genericInsts[i].arguments)
+                genericInstArguments[i].push_back(&descriptors[argument]);
+            genericInsts[i] = {static_cast<uint32_t>(genericInstArguments[i].size()), genericInstArguments[i].data()};
+            genericInstPointers.push_back(&genericInsts[i]);
+        }
+        for (size_t i = 0; i < program.genericClasses.size(); ++i)
+        {
+            const metagen::GenericClass& record = program.genericClasses[i];
+            genericClasses[i] = {record.typeDefinition, {&genericInsts[record.classInst], nullptr}, nullptr};
+            genericClassPointers.push_back(&genericClasses[i]);
+        }
+        for (const metagen::MethodSpec& spec : program.methodSpecs)
+            methodSpecs.push_back({spec.method, spec.classInst, spec.methodInst});
+        for (const metagen::GenericMethodInstance& instance : program.genericMethodInstances)
+        {
+            genericMethodTable.push_back({instance.methodSpec, instance.pointerIndex, -1});
+            genericMethodPointers.push_back(&FixtureMethodBody);
+        }
         for (size_t i = 0; i < program.uses.size(); ++i)
         {
             const metagen::TypeUse& use = program.uses[i];
             TypeDescriptor& descriptor = descriptors[i];
             descriptor = TypeDescriptor{};
-            if (use.elementUse >= 0)
+            if (use.elementType == kElementArray)
+            {
+                arrayTypes[i] = {&descriptors[use.elementUse], use.rank, 0, 0, nullptr, nullptr};
+                descriptor.data.arrayType = &arrayTypes[i];
+            }
+            else if (use.elementUse >= 0)
                 descriptor.data.elementType = &descriptors[use.elementUse];
+            else if (use.genericParameter >= 0)
+                descriptor.data.genericParameterIndex = use.genericParameter;
+            else if (use.genericClass >= 0)
+                descriptor.data.genericClass = &genericClasses[use.genericClass];
             else
                 descriptor.data.typeDefinitionIndex = use.typeDefinition;
             descriptor.attrs = use.attrs;
@@ -91,6 +136,16 @@ struct MetadataCacheFixture
 
         code.method_pointers_count = static_cast<uint32_t>(methodPointers.size());
         code.method_pointers = methodPointers.data();
+        code.generic_method_pointers_count = static_cast<uint32_t>(genericMethodPointers.size());
+        code.generic_method_pointers = genericMethodPointers.data();
+        metadata.generic_classes_count = static_cast<int32_t>(genericClassPointers.size());
+        metadata.generic_classes = genericClassPointers.data();
+        metadata.generic_insts_count = static_cast<int32_t>(genericInstPointers.size());
+        metadata.generic_insts = genericInstPointers.data();
+        metadata.generic_method_table_count = static_cast<int32_t>(genericMethodTable.size());
+        metadata.generic_method_table = genericMethodTable.data();
+        metadata.method_specs_count = static_cast<int32_t>(methodSpecs.size());
+        metadata.method_specs = methodSpecs.data();
         metadata.types_count = static_cast<int32_t>(types.size());
         metadata.types = types.data();
         metadata.field_offsets_count = static_cast<int32_t>(offsetPointers.size());
@@ -149,6 +204,18 @@ struct MetadataCacheFixture
         ShutdownMetadataCache();
         ClearMetadataRecords();
     }
+
+    // The type index (descriptor) of a type reference as the declarations write it, such as "Ns.List`1<int32>";
+    // -1 when no declaration uses it.
+    int32_t TypeUseNamed(const std::string& text) const
+    {
+        for (size_t i = 0; i < program.uses.size(); ++i)
+            if (!program.uses[i].byRef && program.uses[i].attrs == 0 && DisplayName(static_cast<int32_t>(i)) == text)
+                return static_cast<int32_t>(i);
+        return -1;
+    }
+
+    std::string DisplayName(int32_t use) const { return metagen::DisplayNameOfUse(program, use); }
 
     int32_t TypeIndexNamed(const std::string& fullName) const
     {

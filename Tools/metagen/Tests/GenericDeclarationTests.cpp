@@ -1,0 +1,264 @@
+// Generic types and methods in declarations: containers and parameters, instances, method specifications, vtables
+// of classes deriving from generic instances, generic context entries, generic method code and the errors.
+#include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/MetadataFileWriter.h"
+#include "Tools/metagen/RegistrationSourceWriter.h"
+#include "Tools/metagen/Tests/TestDeclarations.h"
+
+#include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
+
+#include <gtest/gtest.h>
+
+namespace metagen
+{
+namespace
+{
+const char* const kGenerics = R"({ "assembly": "G", "types": [
+  { "namespace": "System", "name": "Object", "methods": [ { "name": "ToString", "return": "string", "attributes": ["virtual"] } ] },
+  { "namespace": "System", "name": "ValueType" },
+  { "namespace": "G", "name": "IBox`1", "kind": "interface", "genericParameters": ["T"],
+    "methods": [ { "name": "Get", "return": "T" } ] },
+  { "namespace": "G", "name": "IList`1", "kind": "interface", "genericParameters": ["T"], "interfaces": ["G.IBox`1<T>"],
+    "methods": [ { "name": "Add", "parameters": [ { "name": "item", "type": "T" } ] } ] },
+  { "namespace": "G", "name": "List`1", "genericParameters": ["T"], "interfaces": ["G.IList`1<T>"],
+    "rgctx": [ { "type": "T[]" }, { "class": "G.List`1<T>" }, { "method": "G.Util::Max<T>" } ],
+    "fields": [ { "name": "_items", "type": "T[]" }, { "name": "_size", "type": "int32" },
+                { "name": "s_empty", "type": "T[]", "attributes": ["static"] } ],
+    "methods": [
+      { "name": "Add", "parameters": [ { "name": "item", "type": "T" } ], "attributes": ["virtual"] },
+      { "name": "Get", "return": "T", "attributes": ["virtual"] },
+      { "name": "ConvertAll", "genericParameters": ["U", "T"], "return": "G.List`1<U>", "parameters": [ { "name": "f", "type": "T" } ] }
+    ] },
+  { "namespace": "G", "name": "IntList", "parent": "G.List`1<int32>",
+    "fields": [ { "name": "extra", "type": "int8" } ],
+    "methods": [ { "name": "Add", "parameters": [ { "name": "item", "type": "int32" } ], "attributes": ["override"] },
+                 { "name": "Use", "uses": { "methods": ["G.List`1<int32>::Get", "G.Util::Max<int32>", "G.Util::Twice"],
+                                            "classes": ["G.List`1<string>"], "fields": ["G.List`1<int32>::_size"] } } ] },
+  { "namespace": "G", "name": "Pair`2", "kind": "struct", "genericParameters": ["K", "V"],
+    "fields": [ { "name": "Key", "type": "K" }, { "name": "Value", "type": "V" } ] },
+  { "namespace": "G", "name": "Holder",
+    "fields": [ { "name": "p", "type": "G.Pair`2<int8,int64>" }, { "name": "grid", "type": "int32[,]" },
+                { "name": "bounded", "type": "int32[*]" }, { "name": "nested", "type": "G.List`1<G.Pair`2<int32, string>>[]" } ] },
+  { "namespace": "G", "name": "Util",
+    "methods": [ { "name": "Max", "genericParameters": ["T"], "return": "T", "attributes": ["static"],
+                   "parameters": [ { "name": "a", "type": "T" }, { "name": "b", "type": "T" } ], "rgctx": [ { "type": "T&" } ] },
+                 { "name": "Twice", "return": "int32", "attributes": ["static"] } ] }
+ ],
+ "genericMethodInstances": [
+   { "method": "G.Util::Max<int32>", "body": "G_Util_Max_Int32" },
+   { "method": "G.List`1<int32>::Get", "body": "G_List_1_Int32_Get" }
+ ]
+})";
+
+class Generics : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Program = BuildTestProgram(kGenerics, &m_Diagnostics);
+        ASSERT_FALSE(m_Diagnostics.HasErrors()) << m_Diagnostics.Joined();
+    }
+
+    const ResolvedType& Type(const char* name) { return *FindTestType(m_Program, name); }
+    const ResolvedMethod& MethodOf(const char* type, const char* name)
+    {
+        for (const ResolvedMethod& method : Type(type).methods)
+            if (method.name == name)
+                return method;
+        ADD_FAILURE() << name;
+        return Type(type).methods[0];
+    }
+    std::string Display(int32_t use) { return DisplayNameOfUse(m_Program, use); }
+    std::string SpecText(int32_t spec)
+    {
+        const MethodSpec& record = m_Program.methodSpecs[spec];
+        auto inst = [&](int32_t index) {
+            std::string text;
+            if (index >= 0)
+                for (int32_t argument : m_Program.genericInsts[index].arguments)
+                    text += (text.empty() ? "" : ",") + Display(argument);
+            return "<" + text + ">";
+        };
+        const ResolvedMethod& method = m_Program.Method(record.method);
+        return m_Program.types[method.declaringType].fullName + "::" + method.name + inst(record.classInst) +
+               inst(record.methodInst);
+    }
+
+    Diagnostics m_Diagnostics;
+    Program m_Program;
+};
+
+TEST_F(Generics, DefinitionsCarryContainersAndParametersAreVarOrMvar)
+{
+    const ResolvedType& list = Type("G.List`1");
+    ASSERT_GE(list.genericContainer, 0);
+    const GenericContainer& container = m_Program.genericContainers[list.genericContainer];
+    EXPECT_EQ(container.owner, list.definitionIndex);
+    EXPECT_FALSE(container.isMethod);
+    EXPECT_EQ(container.count, 1);
+    EXPECT_EQ(m_Program.genericParameters[container.firstParameter].name, "T");
+
+    // T[] holds VAR T; ConvertAll's own T shadows the type's and is MVAR at position 1.
+    const TypeUse& items = m_Program.uses[m_Program.uses[list.fields[0].typeUse].elementUse];
+    EXPECT_EQ(items.elementType, kElementVar);
+    EXPECT_EQ(items.genericParameter, container.firstParameter);
+    const ResolvedMethod& convert = MethodOf("G.List`1", "ConvertAll");
+    const TypeUse& f = m_Program.uses[convert.parameters[0].typeUse];
+    EXPECT_EQ(f.elementType, kElementMVar);
+    EXPECT_EQ(m_Program.genericParameters[f.genericParameter].position, 1);
+    EXPECT_EQ(m_Program.genericContainers[m_Program.genericParameters[f.genericParameter].container].owner,
+              convert.definitionIndex);
+    EXPECT_EQ(Display(convert.returnUse), "G.List`1<U>");
+
+    // Methods of generic definitions have no code of their own; definitions allocate no statics.
+    EXPECT_EQ(MethodOf("G.List`1", "Add").methodPointerIndex, -1);
+    EXPECT_EQ(list.staticSize, 0u);
+}
+
+TEST_F(Generics, InstancesAreInternedAndLaidOutByTheRuntimeRule)
+{
+    const ResolvedType& holder = Type("G.Holder");
+    EXPECT_EQ(Display(holder.fields[0].typeUse), "G.Pair`2<int8,int64>");
+    const TypeUse& pair = m_Program.uses[holder.fields[0].typeUse];
+    ASSERT_EQ(pair.elementType, kElementGenericInst);
+    const GenericClass& pairClass = m_Program.genericClasses[pair.genericClass];
+    EXPECT_EQ(pairClass.typeDefinition, Type("G.Pair`2").definitionIndex);
+    EXPECT_EQ(pairClass.fieldOffsets, (std::vector<uint64_t>{16, 24}));
+    EXPECT_EQ(pairClass.instanceSize, 32u);
+    // The value is embedded: the next field follows its 16 bytes.
+    EXPECT_EQ(holder.fields[1].tableOffset, 32);
+    EXPECT_EQ(holder.instanceSize, 56u);
+
+    const TypeUse& grid = m_Program.uses[holder.fields[1].typeUse];
+    EXPECT_EQ(grid.elementType, kElementArray);
+    EXPECT_EQ(grid.rank, 2);
+    EXPECT_EQ(Display(holder.fields[1].typeUse), "int32[,]");
+    EXPECT_EQ(m_Program.uses[holder.fields[2].typeUse].rank, 1);
+    EXPECT_EQ(Display(holder.fields[2].typeUse), "int32[*]");
+    EXPECT_EQ(Display(holder.fields[3].typeUse), "G.List`1<G.Pair`2<int32,string>>[]");
+
+    // A derived class continues after its generic parent instance's fields.
+    const ResolvedType& intList = Type("G.IntList");
+    EXPECT_EQ(intList.fields[0].tableOffset, 28);
+    // One record per distinct instance.
+    int lists = 0;
+    for (const GenericClass& record : m_Program.genericClasses)
+        lists += record.typeDefinition == Type("G.List`1").definitionIndex &&
+                 Display(record.use) == "G.List`1<int32>";
+    EXPECT_EQ(lists, 1);
+}
+
+TEST_F(Generics, SlotsInheritedFromAGenericInstanceAreMethodSpecifications)
+{
+    const ResolvedType& intList = Type("G.IntList");
+    // System.Object::ToString, List::Add (overridden), List::Get, then IList`1<int32> and IBox`1<int32> blocks.
+    ASSERT_EQ(intList.vtable.size(), 5u);
+    auto slotText = [&](const VTableSlot& slot) {
+        return EncodedKind(slot.encoded) == kEncodedMethodSpec ? "spec " + SpecText(EncodedIndex(slot.encoded))
+                                                               : "def " + m_Program.Method(slot.method).name;
+    };
+    EXPECT_EQ(slotText(intList.vtable[0]), "def ToString");
+    EXPECT_EQ(slotText(intList.vtable[1]), "def Add");
+    EXPECT_EQ(m_Program.Method(intList.vtable[1].method).declaringType, intList.definitionIndex);
+    EXPECT_EQ(slotText(intList.vtable[2]), "spec G.List`1::Get<int32><>");
+    EXPECT_EQ(slotText(intList.vtable[3]), "def Add");
+    EXPECT_EQ(slotText(intList.vtable[4]), "spec G.List`1::Get<int32><>");
+    ASSERT_EQ(intList.interfaceOffsets.size(), 2u);
+    EXPECT_EQ(Display(intList.interfaceOffsets[0].first), "G.IList`1<int32>");
+    EXPECT_EQ(intList.interfaceOffsets[0].second, 3);
+    EXPECT_EQ(Display(intList.interfaceOffsets[1].first), "G.IBox`1<int32>");
+
+    // The definition's own table holds its own methods as definitions and names its interfaces open.
+    const ResolvedType& list = Type("G.List`1");
+    for (const VTableSlot& slot : list.vtable)
+        EXPECT_EQ(EncodedKind(slot.encoded), kEncodedMethodDefinition);
+    EXPECT_EQ(Display(list.interfaceOffsets[0].first), "G.IList`1<T>");
+}
+
+TEST_F(Generics, ContextEntriesUsesAndCodeNameInstances)
+{
+    const ResolvedType& list = Type("G.List`1");
+    ASSERT_EQ(list.rgctxCount, 3);
+    const RgctxEntry* entries = &m_Program.rgctxEntries[list.rgctxStart];
+    EXPECT_EQ(entries[0].kind, 1);
+    EXPECT_EQ(Display(entries[0].data), "T[]");
+    EXPECT_EQ(entries[1].kind, 2);
+    EXPECT_EQ(Display(entries[1].data), "G.List`1<T>");
+    EXPECT_EQ(entries[2].kind, 3);
+    EXPECT_EQ(SpecText(entries[2].data), "G.Util::Max<><T>");
+    const ResolvedMethod& max = MethodOf("G.Util", "Max");
+    ASSERT_EQ(max.rgctxCount, 1);
+    EXPECT_TRUE(m_Program.uses[m_Program.rgctxEntries[max.rgctxStart].data].byRef);
+
+    // Uses of instance members are method specifications (kind 6); plain ones stay definitions.
+    const ResolvedMethod& use = MethodOf("G.IntList", "Use");
+    std::vector<std::string> methods;
+    for (const auto& [slot, source] : m_Program.usageLists[use.usageListId].pairs)
+    {
+        if (EncodedKind(source) == kEncodedMethodSpec)
+            methods.push_back(SpecText(EncodedIndex(source)));
+        else if (EncodedKind(source) == kEncodedMethodDefinition)
+            methods.push_back(m_Program.Method(EncodedIndex(source)).name);
+        else if (EncodedKind(source) == kEncodedFieldRef)
+        {
+            EXPECT_EQ(Display(m_Program.fieldRefs[EncodedIndex(source)].typeUse), "G.List`1<int32>");
+        }
+    }
+    EXPECT_EQ(methods, (std::vector<std::string>{"G.List`1::Get<int32><>", "G.Util::Max<><int32>", "Twice"}));
+
+    ASSERT_EQ(m_Program.genericMethodInstances.size(), 2u);
+    EXPECT_EQ(SpecText(m_Program.genericMethodInstances[0].methodSpec), "G.Util::Max<><int32>");
+    EXPECT_EQ(m_Program.genericMethodInstances[1].pointerIndex, 1);
+
+    // The file carries the containers the records name, and the source the instance records.
+    const std::vector<uint8_t> image = BuildMetadataImage(m_Program);
+    const MetadataHeader& header = *reinterpret_cast<const MetadataHeader*>(image.data());
+    EXPECT_EQ(header.tables[kTableGenericContainers].size,
+              static_cast<int32_t>(m_Program.genericContainers.size() * sizeof(GenericContainerRecord)));
+    const TypeDefinitionRecord* types =
+        reinterpret_cast<const TypeDefinitionRecord*>(image.data() + header.tables[kTableTypeDefinitions].offset);
+    EXPECT_EQ(types[list.definitionIndex].generic_container_index, list.genericContainer);
+    EXPECT_EQ(types[Type("G.IntList").definitionIndex].parent_index, Type("G.IntList").parentUse);
+    const std::string source = BuildRegistrationSource(m_Program);
+    EXPECT_NE(source.find("&G_Util_Max_Int32"), std::string::npos);
+    EXPECT_NE(source.find("{.genericClass = &s_GenericClass"), std::string::npos);
+}
+
+TEST(GenericDeclarations, BadDeclarationsAreReported)
+{
+    struct Case { const char* types; const char* expected; };
+    const Case cases[] = {
+        {R"({ "name": "L`2", "genericParameters": ["T"] })", "must end in '`1'"},
+        {R"({ "name": "L", "genericParameters": ["T"] })", "must end in '`1'"},
+        {R"({ "name": "L`1" })", "arity suffix but no 'genericParameters'"},
+        {R"({ "name": "L`1", "genericParameters": ["T"], "fields": [ { "name": "f", "type": "U" } ] })", "unknown type 'U'"},
+        {R"({ "name": "L`1", "genericParameters": ["T", "T"] })", "declared twice"},
+        {R"({ "name": "L`1", "genericParameters": ["T"] }, { "name": "C", "fields": [ { "name": "f", "type": "L`1<int32,int32>" } ] })",
+         "takes 1 type argument, not 2"},
+        {R"({ "name": "L`1", "genericParameters": ["T"] }, { "name": "C", "fields": [ { "name": "f", "type": "L`1" } ] })",
+         "takes 1 type argument, not 0"},
+        {R"({ "name": "C", "fields": [ { "name": "f", "type": "int32<int32>" } ] })", "takes 0 type arguments"},
+        {R"({ "name": "C", "fields": [ { "name": "f", "type": "int32[" } ] })", "cannot be read"},
+        {R"({ "name": "C", "methods": [ { "name": "M", "genericParameters": ["T"], "body": "X" } ] })", "genericMethodInstances"},
+        {R"({ "name": "C", "methods": [ { "name": "M", "genericParameters": ["T"], "rgctx": [ { "type": "T", "class": "T" } ] } ] })",
+         "exactly one"},
+        {R"({ "name": "C", "rgctx": [ { "type": "int32" } ] })", "only generic types"},
+        {R"({ "name": "C", "methods": [ { "name": "M", "genericParameters": ["T"], "uses": { "methods": ["C::M<int32,int32>"] } } ] })",
+         "takes 1 type argument, not 2"},
+        {R"({ "name": "E`1", "kind": "enum", "genericParameters": ["T"] })", "an enum cannot be generic"},
+        {R"({ "name": "L`1", "genericParameters": ["T"], "parent": "T" })", "cannot derive from 'T'"},
+    };
+    for (const Case& c : cases)
+    {
+        Diagnostics diagnostics;
+        BuildTestProgram(std::string(R"({"assembly": "A", "types": [ )") + c.types + "]}", &diagnostics);
+        EXPECT_NE(diagnostics.Joined().find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "' for " << c.types << "\ngot: " << diagnostics.Joined();
+    }
+    Diagnostics diagnostics;
+    BuildTestProgram(R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": "M", "attributes": ["static"] } ] } ],
+        "genericMethodInstances": [ { "method": "C::M", "body": "C_M" } ] })", &diagnostics);
+    EXPECT_NE(diagnostics.Joined().find("not generic"), std::string::npos) << diagnostics.Joined();
+}
+} // namespace
+} // namespace metagen
