@@ -76,4 +76,13 @@ VmClassRecord* ClassNextInterface(VmClassRecord* klass, void** iterator);
 // Every class with static storage, in the order it was given some (the heap liveness walk reads it).
 uint32_t ClassesWithStaticDataCount();
 VmClassRecord* ClassWithStaticData(uint32_t index);
+
+// --- Start-up and tear-down -------------------------------------------------------------------------------------
+
+// A method record made with its parameter records, for a method factory of the metadata cache. Records made by the
+// default builder get their parameters when their class's methods are set up.
+const VmMethodRecord* BuildMethodRecordWithParameters(VmClassRecord* declaringClass, int32_t methodDefinitionIndex);
+// Forgets what set-up keeps beside the records (the finalizer slot, generic-parameter classes, the list of classes
+// with static storage); run whenever the metadata cache is torn down, since those records go with it.
+void ClearClassSetupState();
 } // namespace corvan::vm

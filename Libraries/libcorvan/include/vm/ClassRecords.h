@@ -210,3 +210,56 @@ static_assert(offsetof(VmClassRecord, minimum_alignment) == 263);
 static_assert(offsetof(VmClassRecord, packing_size) == 264);
 static_assert(offsetof(VmClassRecord, vtable) == 272);
 static_assert(sizeof(VmClassRecord) == 272);
+
+// The twelve one-bit flags occupy the two bytes after packing_size, lowest bit first. Lock-free readers test them
+// with acquire loads of the byte, and set-up publishes them with release stores, so a reader that sees a mark also
+// sees every field written before it.
+inline constexpr size_t kClassFlagsOffset = offsetof(VmClassRecord, packing_size) + 1;
+
+enum VmClassFlag : uint16_t
+{
+    kClassFlagValueType = 1u << 0,
+    kClassFlagInitialized = 1u << 1,
+    kClassFlagEnum = 1u << 2,
+    kClassFlagGenericDefinition = 1u << 3,
+    kClassFlagHasReferences = 1u << 4,
+    kClassFlagSetupInProgress = 1u << 5,
+    kClassFlagFieldsLaidOut = 1u << 6,
+    kClassFlagHasFinalizer = 1u << 7,
+    kClassFlagHasTypeInitializer = 1u << 8,
+    kClassFlagBlittable = 1u << 9,
+    kClassFlagImported = 1u << 10,
+    kClassFlagVTableBuilt = 1u << 11,
+};
+
+inline uint8_t* ClassFlagByte(VmClassRecord* klass, uint16_t flag)
+{
+    return reinterpret_cast<uint8_t*>(klass) + kClassFlagsOffset + (flag >> 8 != 0 ? 1 : 0);
+}
+
+inline const uint8_t* ClassFlagByte(const VmClassRecord* klass, uint16_t flag)
+{
+    return reinterpret_cast<const uint8_t*>(klass) + kClassFlagsOffset + (flag >> 8 != 0 ? 1 : 0);
+}
+
+inline uint8_t ClassFlagMask(uint16_t flag)
+{
+    return static_cast<uint8_t>(flag >> 8 != 0 ? flag >> 8 : flag);
+}
+
+// `flag` is one VmClassFlag.
+inline bool ClassFlagAcquire(const VmClassRecord* klass, uint16_t flag)
+{
+    return (__atomic_load_n(ClassFlagByte(klass, flag), __ATOMIC_ACQUIRE) & ClassFlagMask(flag)) != 0;
+}
+
+// Writers hold the global class lock; the release makes everything written before visible with the flag.
+inline void ClassFlagSetRelease(VmClassRecord* klass, uint16_t flag)
+{
+    __atomic_fetch_or(ClassFlagByte(klass, flag), ClassFlagMask(flag), __ATOMIC_RELEASE);
+}
+
+inline void ClassFlagClearRelease(VmClassRecord* klass, uint16_t flag)
+{
+    __atomic_fetch_and(ClassFlagByte(klass, flag), static_cast<uint8_t>(~ClassFlagMask(flag)), __ATOMIC_RELEASE);
+}
