@@ -11,6 +11,8 @@
 namespace corvan::vm
 {
 // rank < 2 and not bounded gives a vector (Int32[]); rank 1 bounded is Int32[*]; rank n is Int32[,...] either way.
+// Null for a null element, a rank above 32, an element that cannot be an array element (void, by-reference types)
+// or before the core library's System.Array is known.
 VmClassRecord* GetArrayClass(VmClassRecord* elementClass, uint32_t rank, bool bounded);
 inline VmClassRecord* GetVectorClass(VmClassRecord* elementClass) { return GetArrayClass(elementClass, 1, false); }
 
@@ -24,5 +26,7 @@ void CollectImplicitArrayInterfaces(VmClassRecord* klass, std::vector<VmClassRec
 const VmMethodRecord* CreateArrayMethod(VmClassRecord* arrayClass, const char* name, const TypeDescriptor* returnType,
                                         uint32_t parameterCount, const TypeDescriptor* const* parameterTypes);
 
+// Forgets the array classes and the generic array method list (runtime tear-down: the records live in the pools).
 void ClearArrayClassCaches();
+void ClearGenericArrayMethodList();
 } // namespace corvan::vm

@@ -1,18 +1,31 @@
 #include "Libraries/libcorvan/vm/GenericClassSet.h"
 
-#include <map>
-#include <utility>
+#include "Libraries/libcorvan/os/OsLock.h"
+#include "Libraries/libcorvan/vm/GenericInstantiation.h"
+#include "Libraries/libcorvan/vm/GenericWrappedKey.h"
+#include "Libraries/libcorvan/vm/MetadataCache.h"
 
 namespace corvan::vm
 {
 namespace
 {
-using GenericClassKey = std::pair<int32_t, const GenericInstRecord*>;
+using GenericClassMap = WrappedKeyMap<const GenericClassRecord*, GenericClassRecord*, GenericClassHash, GenericClassEquals>;
 
-std::map<GenericClassKey, GenericClassRecord*>& Set()
+struct GenericClassSet
 {
-    static std::map<GenericClassKey, GenericClassRecord*> set;
+    os::OsLock lock;
+    GenericClassMap map;
+};
+
+GenericClassSet& Set()
+{
+    static GenericClassSet set;
     return set;
+}
+
+GenericClassRecord KeyOf(int32_t typeDefinitionIndex, const GenericInstRecord* classInstance)
+{
+    return GenericClassRecord{typeDefinitionIndex, GenericContext{classInstance, nullptr}, nullptr};
 }
 } // namespace
 
@@ -20,17 +33,38 @@ void RegisterGenericClass(GenericClassRecord* record)
 {
     if (record == nullptr || record->type_definition_index == -1)
         return;
-    Set().emplace(GenericClassKey(record->type_definition_index, record->context.class_inst), record);
+    record->cached_class = nullptr;
+    Set().map.insert({RealKey<const GenericClassRecord*>(record), record});
 }
 
 GenericClassRecord* FindGenericClass(int32_t typeDefinitionIndex, const GenericInstRecord* classInstance)
 {
-    const auto found = Set().find(GenericClassKey(typeDefinitionIndex, classInstance));
-    return found != Set().end() ? found->second : nullptr;
+    GenericClassSet& set = Set();
+    const GenericClassRecord key = KeyOf(typeDefinitionIndex, classInstance);
+    os::OsLock::AutoLock lock(set.lock);
+    return set.map.Find(&key, nullptr);
+}
+
+GenericClassRecord* FindOrCreateGenericClass(int32_t typeDefinitionIndex, const GenericInstRecord* classInstance)
+{
+    GenericClassSet& set = Set();
+    const GenericClassRecord key = KeyOf(typeDefinitionIndex, classInstance);
+    os::OsLock::AutoLock lock(set.lock);
+    if (GenericClassRecord* found = set.map.Find(&key, nullptr))
+        return found;
+    GenericClassRecord* record = AllocGenericClassRecord();
+    if (record == nullptr)
+        return nullptr;
+    record->type_definition_index = typeDefinitionIndex;
+    record->context.class_inst = classInstance;
+    set.map.insert({RealKey<const GenericClassRecord*>(record), record});
+    return record;
 }
 
 void ClearGenericClasses()
 {
-    Set().clear();
+    GenericClassSet& set = Set();
+    os::OsLock::AutoLock lock(set.lock);
+    set.map.clear();
 }
 } // namespace corvan::vm

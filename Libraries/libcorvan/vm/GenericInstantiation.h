@@ -8,6 +8,7 @@
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <cstdint>
+#include <vector>
 
 // A generic method definition (or a method of a generic type definition) with the context it is instantiated in.
 struct GenericMethodRecord
@@ -35,6 +36,7 @@ bool GenericMethodEquals(const GenericMethodRecord* a, const GenericMethodRecord
 
 // Equal lists give the same record; the generated instances are found first.
 const GenericInstRecord* InternGenericInst(const TypeDescriptor* const* types, uint32_t count);
+const GenericInstRecord* InternGenericInstFromList(const std::vector<const TypeDescriptor*>& types);
 const GenericMethodRecord* InternGenericMethod(const VmMethodRecord* definition, const GenericInstRecord* classInst,
                                                const GenericInstRecord* methodInst);
 // The interned record of a method specification of the registration; null outside the table.

@@ -1,10 +1,15 @@
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/os/OsLock.h"
 #include "Libraries/libcorvan/utils/MemoryHooks.h"
 #include "Libraries/libcorvan/utils/MemoryPool.h"
 #include "Libraries/libcorvan/utils/Utf16Conversion.h"
+#include "Libraries/libcorvan/vm/ArrayClasses.h"
 #include "Libraries/libcorvan/vm/Assembly.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/GenericInstantiation.h"
+#include "Libraries/libcorvan/vm/GenericMetadataLifecycle.h"
 #include "Libraries/libcorvan/vm/MetadataLoader.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 #include "Libraries/libcorvan/vm/TypeComparison.h"
@@ -16,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <vector>
 
 namespace corvan::vm
 {
@@ -49,7 +55,10 @@ struct MetadataCacheState
     VmClassRecord** classByTypeIndex = nullptr;
     VmClassRecord** classByTypeDefinition = nullptr;
     const VmMethodRecord** methodByDefinition = nullptr;
+    // Made on first literal use (see StringLiteralTable); read with acquire loads.
     ManagedStringHeader** literals = nullptr;
+    // Plain tables replaced by a collector block when the collector started after them; freed at tear-down.
+    std::vector<ManagedStringHeader**> retiredLiterals;
     ImageRecord* images = nullptr;
 };
 
@@ -224,7 +233,62 @@ ManagedStringHeader* DefaultCreateString(const char* utf8, uint32_t byteCount)
 
 void DefaultDiscardString(ManagedStringHeader* string)
 {
+    // A string of the collected heap is the collector's to reclaim; only our own plain strings are freed.
+    if (gc::IsInitialized() && gc::IsHeapPointer(string))
+        return;
     utils::HookFree(string);
+}
+
+// Serialises making and replacing the literal table and storing into it; the fast path reads without it.
+os::OsLock& LiteralTableLock()
+{
+    static os::OsLock lock;
+    return lock;
+}
+
+// The literal table must keep every cached string alive for the collector, so once the collector runs it is a fixed
+// collector block (scanned as a root, never moved). The cache starts before the collector, so the table is made on
+// the first literal that needs storing: a fixed block when the collector runs by then, else plain memory (which can
+// only hold strings made without the collector) that is copied into a fixed block once the collector runs.
+// Called with LiteralTableLock held.
+ManagedStringHeader** StringLiteralTable()
+{
+    ManagedStringHeader** table = s_Cache.literals;
+    const bool collectorRuns = gc::IsInitialized();
+    if (table != nullptr && (!collectorRuns || gc::IsHeapPointer(table)))
+        return table;
+    const size_t bytes = (s_Cache.literalCount == 0 ? 1 : s_Cache.literalCount) * sizeof(ManagedStringHeader*);
+    auto* made = static_cast<ManagedStringHeader**>(collectorRuns ? gc::AllocateFixed(bytes) : utils::HookCalloc(1, bytes));
+    if (made == nullptr)
+        return table;
+    if (table != nullptr)
+    {
+        // Readers may still hold the plain table; it stays until tear-down.
+        memcpy(made, table, s_Cache.literalCount * sizeof(ManagedStringHeader*));
+        s_Cache.retiredLiterals.push_back(table);
+    }
+    __atomic_store_n(&s_Cache.literals, made, __ATOMIC_RELEASE);
+    return made;
+}
+
+void ReleaseStringLiteralTables()
+{
+    os::OsLock::AutoLock lock(LiteralTableLock());
+    ManagedStringHeader** table = s_Cache.literals;
+    if (table != nullptr)
+    {
+        for (uint32_t i = 0; i < s_Cache.literalCount; ++i)
+            if (table[i] != nullptr)
+                s_Factories.discardString(table[i]);
+        if (gc::IsInitialized() && gc::IsHeapPointer(table))
+            gc::FreeFixed(table);
+        else
+            utils::HookFree(table);
+    }
+    for (ManagedStringHeader** retired : s_Cache.retiredLiterals)
+        utils::HookFree(retired);
+    s_Cache.retiredLiterals.clear();
+    s_Cache.literals = nullptr;
 }
 } // namespace
 
@@ -258,6 +322,14 @@ void* MetadataMalloc(size_t size)
 void* MetadataCalloc(size_t count, size_t size)
 {
     return s_Pools.general != nullptr ? utils::MemoryPoolCalloc(s_Pools.general, count, size) : nullptr;
+}
+
+GenericMethodRecord* AllocGenericMethodRecord()
+{
+    if (s_Pools.genericMethods == nullptr)
+        return nullptr;
+    return static_cast<GenericMethodRecord*>(
+        utils::MemoryPoolCalloc(s_Pools.genericMethods, 1, sizeof(GenericMethodRecord)));
 }
 
 GenericClassRecord* AllocGenericClassRecord()
@@ -328,10 +400,12 @@ bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file)
     s_Cache.classByTypeDefinition = static_cast<VmClassRecord**>(ZeroedTable(s_Cache.typeDefinitionCount, sizeof(void*)));
     s_Cache.methodByDefinition =
         static_cast<const VmMethodRecord**>(ZeroedTable(s_Cache.methodDefinitionCount, sizeof(void*)));
-    s_Cache.literals = static_cast<ManagedStringHeader**>(ZeroedTable(s_Cache.literalCount, sizeof(void*)));
     BuildImageTable();
+    // Entered again here: a cache started a second time over the same hand-over lost them at its tear-down.
+    EnterGeneratedGenericRecords(metadata);
+    const bool genericTablesMade = StartGenericMethodSpecTable(metadata);
     if (s_Cache.classByTypeIndex == nullptr || s_Cache.classByTypeDefinition == nullptr ||
-        s_Cache.methodByDefinition == nullptr || s_Cache.literals == nullptr || s_Cache.images == nullptr)
+        s_Cache.methodByDefinition == nullptr || s_Cache.images == nullptr || !genericTablesMade)
     {
         fprintf(stderr, "The metadata cache cannot start: out of memory for its tables.\n");
         ShutdownMetadataCache();
@@ -344,16 +418,16 @@ bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file)
 void ShutdownMetadataCache()
 {
     os::OsLock::AutoLock lock(GlobalClassLock());
-    if (s_Cache.literals != nullptr)
-        for (uint32_t i = 0; i < s_Cache.literalCount; ++i)
-            if (s_Cache.literals[i] != nullptr)
-                s_Factories.discardString(s_Cache.literals[i]);
+    ReleaseStringLiteralTables();
+    // The records these caches hold live in the pools released below.
+    ClearArrayClassCaches();
+    ClearGenericInstantiationCaches();
+    ClearClassSetupState();
     for (uint32_t i = 0; i < s_Cache.imageCount; ++i)
         ReleaseImageNameTable(&s_Cache.images[i]);
     utils::HookFree(s_Cache.classByTypeIndex);
     utils::HookFree(s_Cache.classByTypeDefinition);
     utils::HookFree(const_cast<VmMethodRecord**>(s_Cache.methodByDefinition));
-    utils::HookFree(s_Cache.literals);
     utils::HookFree(s_Cache.images);
     ClearAssemblyList();
     SetCoreLibraryImage(nullptr);
@@ -773,7 +847,7 @@ const VmMethodRecord* MethodForEncodedIndex(uint32_t encoded)
     if (index == 0)
         return nullptr;
     if (EncodedKind(encoded) == kEncodedMethodSpec)
-        return nullptr;  // generic method instances are built by generic instantiation
+        return GetInflatedMethod(GenericMethodForSpec(static_cast<int32_t>(index)));
     return MethodForDefinition(static_cast<int32_t>(index));
 }
 
@@ -782,9 +856,9 @@ ManagedStringHeader* StringLiteralForIndex(int32_t index)
     const StringLiteralRecord* literal = StringLiteralRecordByIndex(index);
     if (literal == nullptr)
         return nullptr;
-    ManagedStringHeader** slot = &s_Cache.literals[index];
-    if (ManagedStringHeader* cached = LoadAcquire(slot))
-        return cached;
+    if (ManagedStringHeader** table = LoadAcquire(&s_Cache.literals))
+        if (ManagedStringHeader* cached = LoadAcquire(&table[index]))
+            return cached;
     if (!InsideByteTable(kTableStringLiteralData, literal->data_index, literal->length))
     {
         fprintf(stderr, "String literal %d lies outside the literal data of the metadata file.\n", index);
@@ -795,11 +869,23 @@ ManagedStringHeader* StringLiteralForIndex(int32_t index)
     if (made == nullptr)
         return nullptr;
     // One string per literal: a thread that loses the race uses the winner's and drops its own.
-    ManagedStringHeader* expected = nullptr;
-    if (__atomic_compare_exchange_n(slot, &expected, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
-        return made;
+    ManagedStringHeader* stored = nullptr;
+    {
+        os::OsLock::AutoLock lock(LiteralTableLock());
+        ManagedStringHeader** table = StringLiteralTable();
+        if (table == nullptr)
+        {
+            fprintf(stderr, "Out of memory for the string literal table.\n");
+            stored = nullptr;
+        }
+        else if ((stored = LoadAcquire(&table[index])) == nullptr)
+        {
+            StoreRelease(&table[index], made);
+            return made;
+        }
+    }
     s_Factories.discardString(made);
-    return expected;
+    return stored;
 }
 
 const InteropDataRecord* InteropRecordForType(const TypeDescriptor* type)
@@ -895,7 +981,15 @@ void AddPointerType(const VmClassRecord* klass, VmClassRecord* pointerClass)
 
 void FinishMetadataCacheInit()
 {
-    if (!s_Cache.initialized || s_WindowsRuntimeMaps != nullptr)
+    if (!s_Cache.initialized)
+        return;
+    {
+        // The collector runs by now: the literal table becomes the block it scans.
+        os::OsLock::AutoLock lock(LiteralTableLock());
+        StringLiteralTable();
+    }
+    EnsureGenericMethodTable();
+    if (s_WindowsRuntimeMaps != nullptr)
         return;
     void* memory = utils::HookMalloc(sizeof(WindowsRuntimeMaps));
     if (memory == nullptr)

@@ -116,9 +116,10 @@ VmClassRecord* ClassForTypeDefinition(int32_t typeDefinitionIndex);
 VmClassRecord* ClassFromDefinitionType(const TypeDescriptor* type);
 // Null for index 0 (the placeholder), outside the table, or when the declaring class cannot be built.
 const VmMethodRecord* MethodForDefinition(int32_t methodDefinitionIndex);
-// Null when the low 29 bits are 0; generic method specifications give null until generic instantiation exists.
+// Null when the low 29 bits are 0. Kind 6 names a method specification: the record of that generic method instance.
 const VmMethodRecord* MethodForEncodedIndex(uint32_t encodedIndex);
-// The managed string of a literal, made once; null outside the table or when its bytes lie outside the literal data.
+// The managed string of a literal, made once and kept alive for the collector; null outside the table or when its
+// bytes lie outside the literal data.
 ManagedStringHeader* StringLiteralForIndex(int32_t literalIndex);
 
 // The generated interop record whose type equals `type` (TypeEquals), or null; a binary search of the table sorted
@@ -153,4 +154,6 @@ void* MetadataMalloc(size_t size);
 void* MetadataCalloc(size_t count, size_t size);
 // Zeroed; callers hold the generic class set's lock.
 GenericClassRecord* AllocGenericClassRecord();
+// Zeroed; callers hold the generic-method interning lock.
+GenericMethodRecord* AllocGenericMethodRecord();
 } // namespace corvan::vm

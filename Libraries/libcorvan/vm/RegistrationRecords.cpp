@@ -1,6 +1,6 @@
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 
-#include "Libraries/libcorvan/vm/GenericClassSet.h"
+#include "Libraries/libcorvan/vm/GenericMetadataLifecycle.h"
 #include "Libraries/libcorvan/vm/TypeComparison.h"
 
 #include <algorithm>
@@ -30,19 +30,15 @@ corvan::vm::InteropTable SortedInteropTable(const CodeRegistration* code)
 }
 } // namespace
 
-// Interning the generated generic instances joins here when the instance set exists.
 void RegisterMetadataRecords(const CodeRegistration* codeRegistration, const MetadataRegistration* metadataRegistration,
                              const CodeGenOptions* options)
 {
     s_CodeRegistration = codeRegistration;
     s_MetadataRegistration = metadataRegistration;
     s_CodeGenOptions = options;
-    // A new hand-over replaces the classes of an earlier one. Records with definition index -1 stay in the table
-    // but are not entered.
-    corvan::vm::ClearGenericClasses();
-    if (metadataRegistration != nullptr && metadataRegistration->generic_classes != nullptr)
-        for (int32_t i = 0; i < metadataRegistration->generic_classes_count; ++i)
-            corvan::vm::RegisterGenericClass(metadataRegistration->generic_classes[i]);
+    // A new hand-over replaces the instances and classes of an earlier one: the generated argument lists are
+    // interned first, so a list built later that equals one of them is that list.
+    corvan::vm::EnterGeneratedGenericRecords(metadataRegistration);
     s_InteropTable = SortedInteropTable(codeRegistration);
 }
 
@@ -74,6 +70,6 @@ void ClearMetadataRecords()
     s_MetadataRegistration = nullptr;
     s_CodeGenOptions = nullptr;
     s_InteropTable = {nullptr, 0};
-    ClearGenericClasses();
+    EnterGeneratedGenericRecords(nullptr);
 }
 } // namespace corvan::vm

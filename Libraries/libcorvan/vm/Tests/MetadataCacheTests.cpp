@@ -2,6 +2,8 @@
 // outside their tables answered with none, and corrupt cross-references refused without a read outside the file.
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 
+#include "Libraries/libcorvan/gc/GCHandles.h"
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/utils/CommandLineArguments.h"
 #include "Libraries/libcorvan/utils/Utf16Conversion.h"
 #include "Libraries/libcorvan/vm/Assembly.h"
@@ -468,6 +470,54 @@ TEST_F(MetadataCacheTest, MapsTheFileFromTheDataDirectory)
     EXPECT_EQ(MetadataFile().base, nullptr);
     utils::SetDataDirectory("");
     std::filesystem::remove_all(directory);
+}
+
+// Strings of the collected heap, as the object layer makes them; the default discard must leave them alone.
+ManagedStringHeader* CollectedString(const char* utf8, uint32_t byteCount)
+{
+    const utils::Utf16String units = utils::Utf8ToUtf16(utf8, byteCount);
+    auto* string = static_cast<ManagedStringHeader*>(
+        gc::AllocatePointerFree(offsetof(ManagedStringHeader, chars) + (units.size() + 1) * sizeof(char16_t)));
+    if (string == nullptr)
+        return nullptr;
+    memset(string, 0, offsetof(ManagedStringHeader, chars));
+    string->length = static_cast<int32_t>(units.size());
+    memcpy(string->chars, units.data(), units.size() * sizeof(char16_t));
+    string->chars[units.size()] = 0;
+    return string;
+}
+
+// Kept out of line so that no pointer to the string stays in the caller's frame.
+__attribute__((noinline)) uint32_t WeakHandleToLiteral(int32_t index)
+{
+    return gc::GCHandleNewWeak(reinterpret_cast<CorvanObject*>(StringLiteralForIndex(index)), false);
+}
+
+// Last in this file: the collector, once started, stays for the process.
+TEST_F(MetadataCacheTest, KeepsCollectedLiteralStringsAliveAndNeverFreesThem)
+{
+    Start();
+    // A literal made before the collector runs sits in plain memory; the table moves into a collector block later.
+    ManagedStringHeader* early = StringLiteralForIndex(1);
+    ASSERT_NE(early, nullptr);
+    gc::Initialize();
+    ASSERT_TRUE(gc::RegisterThread(nullptr));
+    SetMetadataRecordFactories({nullptr, nullptr, CollectedString, nullptr});
+    FinishMetadataCacheInit();
+    EXPECT_EQ(StringLiteralForIndex(1), early);
+
+    const uint32_t handle = WeakHandleToLiteral(0);
+    ASSERT_NE(handle, 0u);
+    for (int i = 0; i < 3; ++i)
+        gc::Collect();
+    ManagedStringHeader* literal = reinterpret_cast<ManagedStringHeader*>(gc::GCHandleGetTarget(handle));
+    ASSERT_NE(literal, nullptr);
+    EXPECT_TRUE(gc::IsHeapPointer(literal));
+    EXPECT_EQ(StringLiteralForIndex(0), literal);
+    const StringLiteralRecord record = m_Fixture.Patch<StringLiteralRecord>(kTableStringLiterals, 0);
+    EXPECT_EQ(literal->length, static_cast<int32_t>(record.length));
+    gc::GCHandleFree(handle);
+    // Tear-down discards every cached literal with the default discard: a collected string is not freed.
 }
 } // namespace
 } // namespace corvan::vm

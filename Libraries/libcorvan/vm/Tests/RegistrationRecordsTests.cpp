@@ -17,7 +17,13 @@ protected:
 
 TEST_F(RegistrationRecordsTest, EntersGenericClassesExceptThoseWithoutADefinition)
 {
-    const GenericInstRecord ofInt{}, ofString{};
+    // Argument lists compare by value: the two lists differ in their argument.
+    TypeDescriptor int32{}, string{};
+    int32.type = kElementI4;
+    string.type = kElementString;
+    const TypeDescriptor* intArguments[] = {&int32};
+    const TypeDescriptor* stringArguments[] = {&string};
+    const GenericInstRecord ofInt{1, intArguments}, ofString{1, stringArguments};
     GenericClassRecord listOfInt{3, {&ofInt, nullptr}, nullptr};
     GenericClassRecord listOfString{3, {&ofString, nullptr}, nullptr};
     GenericClassRecord unregistered{-1, {&ofInt, nullptr}, nullptr};
