@@ -5,10 +5,12 @@
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 
 #include <cstdint>
+#include <string>
 
 struct CorvanObject;
 struct ImageRecord;
 struct ManagedStringHeader;
+struct VmMethodRecord;
 
 namespace corvan::vm
 {
@@ -19,6 +21,29 @@ inline constexpr uint32_t kExceptionMessageOffset = 32;
 inline constexpr uint32_t kExceptionHResultOffset = 76;
 inline constexpr uint32_t kArgumentExceptionParamNameOffset = 96;
 
+template <typename Field>
+Field& ExceptionField(CorvanObject* exception, uint32_t offset)
+{
+    return *reinterpret_cast<Field*>(reinterpret_cast<uint8_t*>(exception) + offset);
+}
+inline ManagedStringHeader* ExceptionMessage(CorvanObject* exception)
+{
+    return ExceptionField<ManagedStringHeader*>(exception, kExceptionMessageOffset);
+}
+inline int32_t ExceptionHResult(CorvanObject* exception) { return ExceptionField<int32_t>(exception, kExceptionHResultOffset); }
+// The message as UTF-8; empty without one.
+std::string ExceptionMessageUtf8(CorvanObject* exception);
+// Stores a new string as the message when `message` is non-empty; leaves the field alone otherwise.
+void SetExceptionMessage(CorvanObject* exception, const char* message);
+
+// Lists the method records of the calling thread's managed frames, outermost first: writes at most `capacity` of
+// them and answers how many there are. Installed by the stack-trace service; without it raised exceptions carry no
+// frame array.
+using ManagedFrameCapture = uint32_t (*)(const VmMethodRecord** frames, uint32_t capacity);
+void SetManagedFrameCapture(ManagedFrameCapture capture);
+
+// A null exception raises System.NullReferenceException, as throwing null does in managed code. The first raise
+// stores the frame array; raising again keeps it.
 [[noreturn]] void RaiseManagedException(CorvanObject* exception);
 
 // Finds namespace.name in `image`, allocates it, runs its parameterless constructor and stores a non-empty message.
@@ -29,6 +54,8 @@ CorvanObject* MakeCoreException(const char* namespaze, const char* name, const c
 CorvanObject* MakeOutOfMemoryException(const char16_t* message = nullptr, int32_t length = 0);
 CorvanObject* MakeNullReferenceException(const char16_t* message = nullptr, int32_t length = 0);
 CorvanObject* MakeArgumentException(const char* parameterName, const char* message);
+CorvanObject* MakeArgumentException(const char16_t* parameterName, int32_t parameterLength, const char16_t* message,
+                                    int32_t messageLength);
 CorvanObject* MakeArgumentNullException(const char* parameterName);
 CorvanObject* MakeTypeInitializationException(const char* message, CorvanObject* inner);
 CorvanObject* MakeInvalidCastException(const char* message);
@@ -36,6 +63,15 @@ CorvanObject* MakeIndexOutOfRangeException();
 CorvanObject* MakeTypeLoadException();
 CorvanObject* MakeOverflowException(const char* message);
 CorvanObject* MakeFormatException(const char* message);
+CorvanObject* MakeSystemException();
+CorvanObject* MakeEntryPointNotFoundException(const char* message);
+CorvanObject* MakeDllNotFoundException(const char* message);
+CorvanObject* MakeThreadInterruptedException();
+CorvanObject* MakeThreadAbortException();
+CorvanObject* MakeThreadStateException(const char* message);
+CorvanObject* MakeSynchronizationLockException(const char* message);
+CorvanObject* MakeMarshalDirectiveException(const char* message);
+CorvanObject* MakeTargetException(const char* message);
 CorvanObject* MakeNotSupportedException(const char* message);
 CorvanObject* MakeArrayTypeMismatchException();
 CorvanObject* MakeInvalidOperationException(const char* message);
@@ -51,6 +87,8 @@ CorvanObject* MakeExceptionForHResult(int32_t hresult, bool defaultToComExceptio
 [[noreturn]] void RaiseOverflowException();  // "Arithmetic operation resulted in an overflow."
 [[noreturn]] void RaiseExceptionForHResult(int32_t hresult, bool defaultToComException);
 
-// The out-of-memory exception raised when an allocation fails; made once the core library classes exist.
+// The out-of-memory exception raised when an allocation fails; made once the core library classes exist. Until then
+// a failing allocation stops the process with a message on stderr.
 bool PrepareOutOfMemoryException();
+void ReleaseOutOfMemoryException();
 } // namespace corvan::vm

@@ -9,6 +9,8 @@
 
 namespace corvan::vm
 {
+struct MetadataRecordFactories;
+
 struct Utf16View
 {
     const char16_t* units;
@@ -26,9 +28,23 @@ ManagedStringHeader* NewStringFromUtf8(const char* text);
 inline int32_t StringLength(const ManagedStringHeader* string) { return string->length; }
 inline char16_t* StringChars(ManagedStringHeader* string) { return string->chars; }
 uint32_t StringHash(const ManagedStringHeader* string);
+// The bytes allocated for a string of `count` units: the padded header, the units and the zero unit.
+constexpr size_t StringAllocationSize(int64_t count)
+{
+    return sizeof(ManagedStringHeader) + static_cast<size_t>(count) * sizeof(char16_t) + sizeof(char16_t);
+}
 
-// The shared empty string: made once the core library classes exist, released at shutdown.
+// The shared empty string: made once the core library classes exist (or on first use after that), released at
+// shutdown.
 bool CreateEmptyString();
 void ReleaseEmptyString();
 ManagedStringHeader* EmptyString();
+
+// String literals for the metadata cache: kept in fixed memory until the cache discards them.
+ManagedStringHeader* NewStringLiteral(const char* utf8, uint32_t byteCount);
+void DiscardStringLiteral(ManagedStringHeader* string);
+// `factories` with the string members set to the two above; start-up combines them with the class builders.
+MetadataRecordFactories WithStringLiteralFactories(MetadataRecordFactories factories);
+// Installs the literal factories alone (the class and method builders revert to the defaults).
+void InstallStringLiteralFactories();
 } // namespace corvan::vm

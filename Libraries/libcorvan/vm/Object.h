@@ -10,7 +10,11 @@
 
 namespace corvan::vm
 {
+// Runs the class's static constructor when it has not run; a System.Nullable class allocates its argument.
 CorvanObject* AllocateManagedObject(VmClassRecord* klass);
+CorvanObject* AllocateManagedObjectCore(VmClassRecord* klass);
+// The type-argument class of a System.Nullable instance (the class itself when it has none).
+VmClassRecord* NullableArgumentClass(VmClassRecord* nullableClass);
 // Null for a reference type whose stored reference is null and for a System.Nullable without a value.
 CorvanObject* BoxValue(VmClassRecord* klass, void* value);
 inline void* UnboxValuePointer(CorvanObject* object) { return reinterpret_cast<uint8_t*>(object) + sizeof(CorvanObject); }
@@ -20,6 +24,10 @@ CorvanObject* CloneObject(CorvanObject* object);
 inline VmClassRecord* ObjectClass(const CorvanObject* object) { return object->klass; }
 uint32_t ObjectHash(const CorvanObject* object);
 
+// The bytes a vector of `length` elements is allocated with: the 32-byte header and the elements. Raises
+// System.OverflowException for a negative length or one beyond the length field, System.OutOfMemoryException when the
+// size does not fit.
+uint64_t VectorAllocationSize(uint32_t elementSize, int64_t length);
 ManagedArrayHeader* AllocateVectorArray(VmClassRecord* arrayClass, int64_t length);
 ManagedArrayHeader* NewVectorOf(VmClassRecord* elementClass, int64_t length);
 // `lengths` and `lowerBounds` (or null) hold one entry per rank of the class.
@@ -31,4 +39,9 @@ inline void* ArrayElementAddress(ManagedArrayHeader* array, uint32_t elementSize
 {
     return static_cast<uint8_t*>(ManagedArrayElements(array)) + index * elementSize;
 }
+
+// Installs the collector's finalize function: it calls the class's finalizer and reports on stderr a managed
+// exception that escapes it, without ending the process.
+void InstallObjectFinalizer();
+void FinalizeManagedObject(CorvanObject* object);
 } // namespace corvan::vm

@@ -1,0 +1,19 @@
+// The first-use prologue of generated methods that read usage slots: one acquire load of the method's flag byte per
+// call, and on the first call the resolution of its usage list before any slot is read.
+#pragma once
+
+#include "Libraries/libcorvan/vm/MetadataUsages.h"
+
+#include <cstdint>
+
+namespace corvan::vm
+{
+inline void EnsureMethodUsagesResolved(uint8_t& initializedFlag, uint32_t usageListId)
+{
+    if ((__atomic_load_n(&initializedFlag, __ATOMIC_ACQUIRE) & 1) != 0)
+        return;
+    ResolveMethodMetadataUsages(usageListId);
+    // Published after every slot: a thread that sees the flag also sees the slots.
+    __atomic_store_n(&initializedFlag, uint8_t{1}, __ATOMIC_RELEASE);
+}
+} // namespace corvan::vm

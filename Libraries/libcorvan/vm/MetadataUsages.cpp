@@ -1,0 +1,74 @@
+#include "Libraries/libcorvan/vm/MetadataUsages.h"
+
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/MetadataCache.h"
+#include "Libraries/libcorvan/vm/RegistrationRecords.h"
+
+namespace corvan::vm
+{
+namespace
+{
+void* FieldUsage(int32_t fieldRefIndex)
+{
+    const FieldRefRecord* reference = FieldRefByIndex(fieldRefIndex);
+    if (reference == nullptr)
+        return nullptr;
+    VmClassRecord* klass = ClassForUsageTypeIndex(reference->type_index);
+    if (klass == nullptr || klass->fields == nullptr || reference->field_index < 0 ||
+        reference->field_index >= klass->field_count)
+        return nullptr;
+    return &klass->fields[reference->field_index];
+}
+
+void* UsageValue(uint32_t source)
+{
+    const auto index = static_cast<int32_t>(EncodedIndex(source));
+    switch (EncodedKind(source))
+    {
+        case kEncodedClass: return ClassForUsageTypeIndex(index);
+        case kEncodedType: return const_cast<TypeDescriptor*>(TypeByIndex(index));
+        case kEncodedMethodDefinition:
+        case kEncodedMethodSpec: return const_cast<VmMethodRecord*>(MethodForEncodedIndex(source));
+        case kEncodedFieldRef: return FieldUsage(index);
+        case kEncodedStringLiteral: return StringLiteralForIndex(index);
+        default: return nullptr;
+    }
+}
+} // namespace
+
+VmClassRecord* ClassForUsageTypeIndex(int32_t typeIndex)
+{
+    if (VmClassRecord* cached = CachedClassForTypeIndex(typeIndex))
+        return cached;
+    VmClassRecord* klass = ClassFromType(TypeByIndex(typeIndex));
+    if (klass == nullptr)
+        return nullptr;
+    EnsureClassInitialized(klass);
+    StoreClassForTypeIndex(typeIndex, klass);
+    return klass;
+}
+
+void ResolveMethodMetadataUsages(uint32_t usageListId)
+{
+    const UsageListRecord* list = UsageListByIndex(static_cast<int32_t>(usageListId));
+    if (list == nullptr || list->count == 0)
+        return;
+    const MetadataRegistration* registration = GetMetadataRegistration();
+    for (uint32_t p = list->start; p < list->start + list->count; ++p)
+    {
+        const UsagePairRecord* pair = UsagePairByIndex(static_cast<int32_t>(p));
+        if (pair == nullptr)
+            return;
+        const EncodedIndexKind kind = EncodedKind(pair->encoded_source_index);
+        if (kind < kEncodedClass || kind > kEncodedMethodSpec)
+            continue;
+        if (registration == nullptr || pair->destination_index >= registration->metadata_usages_count)
+            continue;
+        void** slot = registration->metadata_usages[pair->destination_index];
+        if (slot == nullptr)
+            continue;
+        // Racing first calls write equal values; the release store pairs with the prologue's flag.
+        __atomic_store_n(slot, UsageValue(pair->encoded_source_index), __ATOMIC_RELEASE);
+    }
+}
+} // namespace corvan::vm

@@ -1,0 +1,196 @@
+// Making, raising and mapping managed exceptions over the real core library declaration.
+#include "Libraries/libcorvan/vm/Tests/ObjectTestRuntime.h"
+
+#include <vector>
+
+namespace corvan::vm
+{
+namespace
+{
+using testing::ClassNameOf;
+using testing::RaisedBy;
+using testing::Units;
+
+class ExceptionTest : public testing::ObjectRuntimeTest
+{
+};
+
+uint64_t FieldOffset(const metagen::Program& program, const std::string& type, const std::string& field)
+{
+    for (const metagen::ResolvedType& resolved : program.types)
+        if (resolved.fullName == type)
+            for (const metagen::ResolvedField& candidate : resolved.fields)
+                if (candidate.name == field)
+                    return candidate.blockOffset;
+    return ~uint64_t{0};
+}
+
+TEST_F(ExceptionTest, CoreLibraryLaysOutTheFieldsTheRuntimeWrites)
+{
+    const metagen::Program& program = m_Fixture.program;
+    EXPECT_EQ(FieldOffset(program, "System.Exception", "m_frames"), kExceptionFramesOffset);
+    EXPECT_EQ(FieldOffset(program, "System.Exception", "m_innerException"), kExceptionInnerOffset);
+    EXPECT_EQ(FieldOffset(program, "System.Exception", "m_message"), kExceptionMessageOffset);
+    EXPECT_EQ(FieldOffset(program, "System.Exception", "m_HResult"), kExceptionHResultOffset);
+    EXPECT_EQ(FieldOffset(program, "System.ArgumentException", "m_paramName"), kArgumentExceptionParamNameOffset);
+}
+
+TEST_F(ExceptionTest, EveryFactoryMakesItsNamedCoreClass)
+{
+    struct Case
+    {
+        CorvanObject* (*make)();
+        const char* className;
+    };
+    const Case cases[] = {
+        {[] { return MakeOutOfMemoryException(); }, "System.OutOfMemoryException"},
+        {[] { return MakeNullReferenceException(); }, "System.NullReferenceException"},
+        {[] { return MakeArgumentException("p", "m"); }, "System.ArgumentException"},
+        {[] { return MakeArgumentNullException("p"); }, "System.ArgumentNullException"},
+        {[] { return MakeTypeInitializationException("m", nullptr); }, "System.TypeInitializationException"},
+        {[] { return MakeInvalidCastException("m"); }, "System.InvalidCastException"},
+        {[] { return MakeIndexOutOfRangeException(); }, "System.IndexOutOfRangeException"},
+        {[] { return MakeTypeLoadException(); }, "System.TypeLoadException"},
+        {[] { return MakeOverflowException("m"); }, "System.OverflowException"},
+        {[] { return MakeFormatException("m"); }, "System.FormatException"},
+        {[] { return MakeSystemException(); }, "System.SystemException"},
+        {[] { return MakeNotSupportedException("m"); }, "System.NotSupportedException"},
+        {[] { return MakeArrayTypeMismatchException(); }, "System.ArrayTypeMismatchException"},
+        {[] { return MakeEntryPointNotFoundException("m"); }, "System.EntryPointNotFoundException"},
+        {[] { return MakeDllNotFoundException("m"); }, "System.DllNotFoundException"},
+        {[] { return MakeInvalidOperationException("m"); }, "System.InvalidOperationException"},
+        {[] { return MakeThreadInterruptedException(); }, "System.Threading.ThreadInterruptedException"},
+        {[] { return MakeThreadAbortException(); }, "System.Threading.ThreadAbortException"},
+        {[] { return MakeThreadStateException("m"); }, "System.Threading.ThreadStateException"},
+        {[] { return MakeSynchronizationLockException("m"); }, "System.Threading.SynchronizationLockException"},
+        {[] { return MakeMissingMethodException("m"); }, "System.MissingMethodException"},
+        {[] { return MakeMarshalDirectiveException("m"); }, "System.Runtime.InteropServices.MarshalDirectiveException"},
+        {[] { return MakeTargetException("m"); }, "System.Reflection.TargetException"},
+        {[] { return MakeExecutionEngineException("m"); }, "System.ExecutionEngineException"},
+        {[] { return MakeMethodAccessException("m"); }, "System.MethodAccessException"},
+        {[] { return MakeMaximumGenericDepthException(); }, "System.NotSupportedException"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClassNameOf(c.make()), c.className);
+}
+
+TEST_F(ExceptionTest, StoresOnlyNonEmptyMessages)
+{
+    EXPECT_EQ(ExceptionMessage(MakeInvalidCastException("")), nullptr);
+    EXPECT_EQ(ExceptionMessage(MakeInvalidCastException(nullptr)), nullptr);
+    EXPECT_EQ(ExceptionMessage(MakeNullReferenceException(u"x", 0)), nullptr);
+    EXPECT_EQ(Units(ExceptionMessage(MakeFormatException("bad digit \xc3\xa9"))), u"bad digit \u00e9");
+    EXPECT_EQ(Units(ExceptionMessage(MakeOutOfMemoryException(u"heap", 4))), u"heap");
+    EXPECT_EQ(ExceptionMessage(MakeIndexOutOfRangeException()), nullptr);
+    EXPECT_EQ(ExceptionMessageUtf8(MakeMaximumGenericDepthException()).rfind("CORVAN encountered a managed type", 0), 0u);
+}
+
+TEST_F(ExceptionTest, ArgumentExceptionsCarryTheParameterNameAndInnerExceptionsAreKept)
+{
+    CorvanObject* argument = MakeArgumentException("count", "must be positive");
+    EXPECT_EQ(Units(ExceptionField<ManagedStringHeader*>(argument, kArgumentExceptionParamNameOffset)), u"count");
+    EXPECT_EQ(Units(ExceptionMessage(argument)), u"must be positive");
+
+    CorvanObject* wide = MakeArgumentException(u"name", 4, u"", 0);
+    EXPECT_EQ(Units(ExceptionField<ManagedStringHeader*>(wide, kArgumentExceptionParamNameOffset)), u"name");
+    EXPECT_EQ(ExceptionMessage(wide), nullptr);
+
+    CorvanObject* null = MakeArgumentNullException("value");
+    EXPECT_EQ(Units(ExceptionField<ManagedStringHeader*>(null, kArgumentExceptionParamNameOffset)), u"value");
+    EXPECT_EQ(ExceptionMessage(null), nullptr);
+
+    CorvanObject* inner = MakeSystemException();
+    CorvanObject* outer = MakeTypeInitializationException("failed", inner);
+    EXPECT_EQ(ExceptionField<CorvanObject*>(outer, kExceptionInnerOffset), inner);
+}
+
+TEST_F(ExceptionTest, MapsHResults)
+{
+    struct Case
+    {
+        uint32_t hresult;
+        bool defaultToCom;
+        const char* className;
+        const char16_t* message;  // null: none
+        uint32_t storedHResult;   // 0: left as constructed
+    };
+    const Case cases[] = {
+        {0x80004005u, false, "System.Runtime.InteropServices.COMException", u"Unspecified error", 0x80004005u},
+        {0x12345678u, false, "System.Exception", nullptr, 0x12345678u},
+        {0x12345678u, true, "System.Runtime.InteropServices.COMException", nullptr, 0x12345678u},
+        {0x80000013u, false, "System.ObjectDisposedException", nullptr, 0x80000013u},
+        {0x80131622u, false, "System.ObjectDisposedException", nullptr, 0x80131622u},
+        {0x80004001u, false, "System.NotImplementedException", nullptr, 0},
+        {0x80004002u, false, "System.InvalidCastException", nullptr, 0},
+        {0x80004003u, false, "System.NullReferenceException", nullptr, 0},
+        {0x80070005u, false, "System.UnauthorizedAccessException", nullptr, 0},
+        {0x8007000Eu, true, "System.OutOfMemoryException", nullptr, 0},
+        {0x80070057u, false, "System.ArgumentException", nullptr, 0},
+        {0x80131539u, false, "System.PlatformNotSupportedException", u"Operation is not supported on this platform.", 0},
+        {0x8013153Bu, false, "System.OperationCanceledException", nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hresult);
+        CorvanObject* exception = MakeExceptionForHResult(static_cast<int32_t>(c.hresult), c.defaultToCom);
+        EXPECT_EQ(ClassNameOf(exception), c.className);
+        if (c.message == nullptr)
+            EXPECT_EQ(ExceptionMessage(exception), nullptr);
+        else
+            EXPECT_EQ(Units(ExceptionMessage(exception)), c.message);
+        EXPECT_EQ(static_cast<uint32_t>(ExceptionHResult(exception)), c.storedHResult);
+    }
+    CorvanObject* raised = RaisedBy([] { RaiseExceptionForHResult(static_cast<int32_t>(0x80004003u), false); });
+    EXPECT_EQ(ClassNameOf(raised), "System.NullReferenceException");
+}
+
+TEST_F(ExceptionTest, RaisesTheExceptionItselfAndNullAsNullReference)
+{
+    CorvanObject* exception = MakeInvalidOperationException("stop");
+    EXPECT_EQ(RaisedBy([&] { RaiseManagedException(exception); }), exception);
+    EXPECT_EQ(ClassNameOf(RaisedBy([] { RaiseManagedException(nullptr); })), "System.NullReferenceException");
+    EXPECT_EQ(ClassNameOf(RaisedBy([] { RaiseNullReferenceException(); })), "System.NullReferenceException");
+    CorvanObject* overflow = RaisedBy([] { RaiseOverflowException(); });
+    EXPECT_EQ(ClassNameOf(overflow), "System.OverflowException");
+    EXPECT_EQ(ExceptionMessageUtf8(overflow), "Arithmetic operation resulted in an overflow.");
+}
+
+TEST_F(ExceptionTest, OutOfMemoryRaisesThePreparedExceptionEveryTime)
+{
+    CorvanObject* first = RaisedBy([] { RaiseOutOfMemoryException(); });
+    EXPECT_EQ(ClassNameOf(first), "System.OutOfMemoryException");
+    EXPECT_EQ(RaisedBy([] { RaiseOutOfMemoryException(); }), first);
+}
+
+// Three frames, outermost first, standing in for the stack-trace service.
+VmMethodRecord s_Frames[3];
+uint32_t CaptureThreeFrames(const VmMethodRecord** frames, uint32_t capacity)
+{
+    for (uint32_t i = 0; i < 3 && i < capacity; ++i)
+        frames[i] = &s_Frames[i];
+    return 3;
+}
+
+TEST_F(ExceptionTest, FirstRaiseStoresTheFramesInnermostFirstAndLaterRaisesKeepThem)
+{
+    // Without a capture service the frame array stays null.
+    CorvanObject* plain = MakeSystemException();
+    RaisedBy([&] { RaiseManagedException(plain); });
+    EXPECT_EQ(ExceptionField<ManagedArrayHeader*>(plain, kExceptionFramesOffset), nullptr);
+
+    SetManagedFrameCapture(&CaptureThreeFrames);
+    CorvanObject* exception = MakeSystemException();
+    RaisedBy([&] { RaiseManagedException(exception); });
+    ManagedArrayHeader* frames = ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset);
+    ASSERT_NE(frames, nullptr) << "needs the System.IntPtr vector class";
+    ASSERT_EQ(frames->max_length, 3u);
+    auto* elements = static_cast<const VmMethodRecord**>(ManagedArrayElements(frames));
+    EXPECT_EQ(elements[0], &s_Frames[2]);
+    EXPECT_EQ(elements[2], &s_Frames[0]);
+
+    RaisedBy([&] { RaiseManagedException(exception); });
+    EXPECT_EQ(ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset), frames);
+    SetManagedFrameCapture(nullptr);
+}
+} // namespace
+} // namespace corvan::vm
