@@ -1,6 +1,12 @@
 // Method bodies of the CorvanTests assembly, the small assembly the runtime's and metagen's tests run on.
 #include "CorvanTests.gen.h"
 
+#include "CorvanTestsNativeEvent.h"
+
+#include "Libraries/libcorvan/include/codegen/MethodPrologue.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/TypeInitializer.h"
+
 void CorvanTests_Shape_ctor(CorvanTests_Shape* receiver, int32_t id, const VmMethodRecord*)
 {
     receiver->m_Id = id;
@@ -55,6 +61,11 @@ float CorvanTests_Point_LengthSquared(CorvanTests_Point* receiver, const VmMetho
     return receiver->X * receiver->X + receiver->Y * receiver->Y;
 }
 
+CorvanTests_Point CorvanTests_Point_Offset(CorvanTests_Point* receiver, float delta, const VmMethodRecord*)
+{
+    return CorvanTests_Point{receiver->X + delta, receiver->Y + delta};
+}
+
 int32_t CorvanTests_Program_Main(const VmMethodRecord*)
 {
     return 0;
@@ -65,7 +76,55 @@ double CorvanTests_Program_Measure(CorvanObject*, CorvanTests_Point* point, cons
     return CorvanTests_Point_LengthSquared(point, method);
 }
 
+// static double TotalArea(Shape[] shapes): Shape.s_Count++; sums shapes[i].Area() over the array.
+double CorvanTests_Program_TotalArea(ManagedArrayHeader* shapes, const VmMethodRecord*)
+{
+    corvan::vm::EnsureMethodUsagesResolved(CorvanTests_Program_TotalArea_Initialized,
+                                           CorvanTests_Program_TotalArea_UsageListId);
+    VmClassRecord* shapeClass = CorvanClass_CorvanTests_Shape;
+    corvan::vm::RunTypeInitializerOnce(shapeClass);
+    static_cast<CorvanTests_Shape_StaticFields*>(shapeClass->static_data)->s_Count += 1;
+
+    if (shapes == nullptr)
+        corvan::vm::RaiseNullReferenceException();
+    double total = 0.0;
+    for (int32_t i = 0; i < static_cast<int32_t>(shapes->max_length); ++i)
+    {
+        if (static_cast<uint32_t>(i) >= shapes->max_length)
+            corvan::vm::RaiseManagedException(corvan::vm::MakeIndexOutOfRangeException());
+        CorvanTests_Shape* shape = static_cast<CorvanTests_Shape**>(ManagedArrayElements(shapes))[i];
+        if (shape == nullptr)
+            corvan::vm::RaiseNullReferenceException();
+        // Virtual call: the pair of the receiver's vtable at the slot of the method the call names.
+        const VmVTableEntry& area = shape->object.klass->vtable[CorvanMethod_CorvanTests_Shape_Area->slot];
+        using Area = double (*)(CorvanTests_Shape*, const VmMethodRecord*);
+        total += reinterpret_cast<Area>(area.code)(shape, area.method);
+    }
+    return total;
+}
+
+int32_t CorvanTests_Program_Manhattan(CorvanTests_Point point, int32_t scale, const VmMethodRecord*)
+{
+    const float x = point.X < 0 ? -point.X : point.X;
+    const float y = point.Y < 0 ? -point.Y : point.Y;
+    return static_cast<int32_t>(x + y) * scale;
+}
+
+CorvanTestsNativeEvent g_CorvanTestsLastNativeEvent;
+
+bool CorvanTests_Program_OnNativeEvent(int32_t code, bool enabled, ManagedStringHeader* label,
+                                       const VmMethodRecord* method)
+{
+    g_CorvanTestsLastNativeEvent = {code, enabled, label, method, g_CorvanTestsLastNativeEvent.calls + 1};
+    return code > 0;
+}
+
 int32_t CorvanTests_Box_1_Int32_Get(CorvanTests_Box_1_Int32* receiver, const VmMethodRecord*)
 {
     return receiver->m_Value;
+}
+
+double CorvanTests_Pair_2_SByte_Double_GetValue(CorvanTests_Pair_2_SByte_Double* receiver, const VmMethodRecord*)
+{
+    return receiver->Value;
 }

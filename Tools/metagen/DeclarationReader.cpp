@@ -189,8 +189,16 @@ public:
     void ReadMethod(const Value& object, const std::string& path, MethodDecl* out)
     {
         if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
-                                      "genericParameters", "rgctx"}))
+                                      "genericParameters", "rgctx", "reverseCallable"}))
             return;
+        auto reverseCallable = object.FindMember("reverseCallable");
+        if (reverseCallable != object.MemberEnd())
+        {
+            if (reverseCallable->value.IsBool())
+                out->reverseCallable = reverseCallable->value.GetBool();
+            else
+                Fail(path + ".reverseCallable", "expected true or false");
+        }
         Strings(object, "genericParameters", path, &out->genericParameters);
         ReadRgctx(object, path, &out->rgctx);
         String(object, "name", path, &out->name, true);

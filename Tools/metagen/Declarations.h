@@ -80,6 +80,7 @@ struct MethodDecl
     std::vector<std::string> implements;  // explicit interface implementations: "Ns.IFace::Name"
     std::optional<std::string> body;      // C++ symbol of the body; derived from the names when absent
     bool noBody = false;                  // "body": null
+    bool reverseCallable = false;         // native code may call it: it gets a reverse-call wrapper
     UsageDecl uses;
     std::vector<std::string> genericParameters;
     std::vector<RgctxDecl> rgctx;

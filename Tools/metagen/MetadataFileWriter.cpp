@@ -200,8 +200,8 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
             m.custom_attribute_index = kNoCustomAttributes;
             m.generic_container_index = method.genericContainer;
             m.method_index = method.methodPointerIndex;
-            m.invoker_index = -1;
-            m.reverse_call_wrapper_index = -1;
+            m.invoker_index = method.invokerIndex;
+            m.reverse_call_wrapper_index = method.reverseCallWrapperIndex;
             m.rgctx_start_index = method.rgctxStart;
             m.rgctx_count = method.rgctxCount;
             m.token = method.token;

@@ -100,6 +100,7 @@ struct GenericMethodInstance
     int32_t receiverUse = -1;
     std::vector<int32_t> parameterUses;
     int32_t returnUse = -1;
+    int32_t invokerIndex = -1;
 };
 
 // A vtable slot: the method and the class instance it is reached through (-1: the method's own definition, as it
@@ -159,6 +160,9 @@ struct ResolvedMethod
     int32_t genericContainer = -1;
     int32_t rgctxStart = -1;
     int32_t rgctxCount = 0;
+    int32_t invokerIndex = -1;
+    int32_t reverseCallWrapperIndex = -1;
+    std::string internalCallName;  // internal calls: the long name the wrapper looks the function up by
 };
 
 struct ResolvedProperty
@@ -235,6 +239,18 @@ struct ResolvedType
     bool IsInterface() const { return kind == TypeKind::kInterface; }
 };
 
+// One invoker per distinct call shape: what the C++ call through the code pointer looks like.
+struct InvokerShape
+{
+    bool isStatic = false;
+    std::string returnType;  // C++ type the code returns; "void" for none
+    bool boxesResult = false;  // value-type results are boxed; references and pointers are returned as they are
+    std::vector<std::string> parameterTypes;  // C++ types the code takes after the receiver
+    std::vector<bool> parameterByValue;       // passed by value: the argument array holds the value's address
+
+    auto Key() const { return std::make_tuple(isStatic, returnType, boxesResult, parameterTypes, parameterByValue); }
+};
+
 struct UsageSlot
 {
     EncodedIndexKind kind = kEncodedNone;
@@ -295,6 +311,8 @@ struct Program
     std::vector<MethodSpec> methodSpecs;
     std::vector<RgctxEntry> rgctxEntries;
     std::vector<GenericMethodInstance> genericMethodInstances;
+    std::vector<InvokerShape> invokers;          // by invoker index
+    std::vector<int32_t> reverseCallWrappers;    // method definition index per reverse-call wrapper index
 
     // Interning of uses, argument lists, generic classes and method specifications (see TypeUses.h).
     std::map<decltype(TypeUse{}.Key()), int32_t> useIndexes;

@@ -1,5 +1,6 @@
 #include "Tools/metagen/ProgramBuilder.h"
 
+#include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/TypeReference.h"
 #include "Tools/metagen/TypeUses.h"
@@ -89,6 +90,8 @@ public:
         EncodeVTables();
         if (!m_Diagnostics.HasErrors())
             ComputeGenericInstanceLayouts(m_Program, m_Diagnostics);
+        if (!m_Diagnostics.HasErrors())
+            AssignCallAdapters(m_Program, m_Diagnostics);
     }
 
 private:
@@ -740,8 +743,10 @@ private:
             if (generic && methodDecl.body)
                 m_Diagnostics.Error(where, "a method of a generic type or a generic method has no body of its own; "
                                            "declare its instances' bodies in 'genericMethodInstances'");
-            const bool hasCode = (method.flags & kMethodAbstract) == 0 && !methodDecl.noBody &&
-                                 (method.iflags & 0x1000) == 0 && !generic;
+            if (generic && (method.iflags & 0x1000) != 0)
+                m_Diagnostics.Error(where, "an internal call cannot be generic");
+            // An internal call's code is its generated wrapper, which carries the body's symbol.
+            const bool hasCode = (method.flags & kMethodAbstract) == 0 && !methodDecl.noBody && !generic;
             if (hasCode)
             {
                 method.symbol = methodDecl.body.value_or(

@@ -1,6 +1,8 @@
 #include "Tools/metagen/RegistrationSourceWriter.h"
 
 #include "Tools/metagen/AssemblyHeaderWriter.h"
+#include "Tools/metagen/CallAdapterWriter.h"
+#include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
@@ -99,11 +101,17 @@ void EmitGenericRecords(const Program& program, std::ostream& out)
     {
         out << "\nconst CorvanMethodPointer s_GenericMethodPointers[] = {\n";
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
-            out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<"
-                << GenericInstancePrototype(program, instance, false) << ">(&" << instance.symbol << ")),\n";
+        {
+            if (NeedsAdjustor(program, instance))
+                out << "    reinterpret_cast<CorvanMethodPointer>(&" << AdjustorName(instance.symbol) << "),\n";
+            else
+                out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<"
+                    << GenericInstancePrototype(program, instance, false) << ">(&" << instance.symbol << ")),\n";
+        }
         out << "};\n\nconst GenericMethodTableEntry s_GenericMethodTable[] = {\n";
         for (const GenericMethodInstance& instance : program.genericMethodInstances)
-            out << "    {" << instance.methodSpec << ", " << instance.pointerIndex << ", -1},\n";
+            out << "    {" << instance.methodSpec << ", " << instance.pointerIndex << ", " << instance.invokerIndex
+                << "},\n";
         out << "};\n";
     }
     out << "\n";
@@ -142,11 +150,18 @@ std::string BuildRegistrationSource(const Program& program)
         << "#include \"Libraries/libcorvan/include/codegen/RegistrationRecords.h\"\n\n";
     for (const AssemblyDecl& assembly : program.assemblies)
         out << "#include \"" << AssemblyHeaderFileName(assembly) << "\"\n";
+    out << "\n";
+    WriteCallAdapterIncludes(out);
     out << "\n// Usage slots, shared by every method whose usage list names them.\n";
     for (const UsageSlot& slot : program.slots)
         out << slot.cppType << " " << slot.cppName << " = nullptr;\n";
+    out << "\n";
+    WriteInternalCallWrappers(program, out);
 
-    out << "\nnamespace\n{\n";
+    out << "namespace\n{\n";
+    WriteAdjustors(program, out);
+    WriteInvokers(program, out);
+    WriteReverseCallWrappers(program, out);
     EmitTypeDescriptors(program, out);
     EmitGenericRecords(program, out);
     EmitTypeTables(program, out);
@@ -167,9 +182,29 @@ std::string BuildRegistrationSource(const Program& program)
         for (int32_t definition : program.methodPointers)
         {
             const ResolvedMethod& method = program.Method(definition);
-            out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<" << MethodPrototype(program, method, false)
-                << ">(&" << method.symbol << ")),\n";
+            if (NeedsAdjustor(program, method))
+                out << "    reinterpret_cast<CorvanMethodPointer>(&" << AdjustorName(method.symbol) << "),\n";
+            else
+                out << "    reinterpret_cast<CorvanMethodPointer>(static_cast<" << MethodPrototype(program, method, false)
+                    << ">(&" << method.symbol << ")),\n";
         }
+        out << "};\n\n";
+    }
+    const bool hasInvokers = !program.invokers.empty();
+    if (hasInvokers)
+    {
+        out << "const CorvanInvoker s_Invokers[] = {\n";
+        for (size_t i = 0; i < program.invokers.size(); ++i)
+            out << "    &" << InvokerName(static_cast<int32_t>(i)) << ",\n";
+        out << "};\n\n";
+    }
+    const bool hasReverseCallWrappers = !program.reverseCallWrappers.empty();
+    if (hasReverseCallWrappers)
+    {
+        out << "const CorvanMethodPointer s_ReverseCallWrappers[] = {\n";
+        for (int32_t definition : program.reverseCallWrappers)
+            out << "    reinterpret_cast<CorvanMethodPointer>(&"
+                << ReverseCallWrapperName(program.Method(definition).symbol) << "),\n";
         out << "};\n\n";
     }
     out << "// Custom-attribute index 0 means none; its generator is never called.\n"
@@ -177,10 +212,11 @@ std::string BuildRegistrationSource(const Program& program)
 
     out << "const CodeRegistration s_CodeRegistration = {\n"
         << "    " << program.methodPointers.size() << ", " << (hasMethods ? "s_MethodPointers" : "nullptr") << ",\n"
-        << "    0, nullptr,  // reverse-call wrappers\n"
+        << "    " << program.reverseCallWrappers.size() << ", "
+        << (hasReverseCallWrappers ? "s_ReverseCallWrappers" : "nullptr") << ",  // reverse-call wrappers\n"
         << "    " << program.genericMethodInstances.size() << ", "
         << (hasGenericCode ? "s_GenericMethodPointers" : "nullptr") << ",  // generic method pointers\n"
-        << "    0, nullptr,  // invokers\n"
+        << "    " << program.invokers.size() << ", " << (hasInvokers ? "s_Invokers" : "nullptr") << ",  // invokers\n"
         << "    1, s_AttributeGenerators,\n"
         << "    0, nullptr,  // unresolved virtual-call stubs\n"
         << "    0, nullptr,  // interop records\n"

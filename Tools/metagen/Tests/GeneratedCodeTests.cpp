@@ -115,6 +115,36 @@ TEST_F(GeneratedCode, MethodPointersReachTheHandWrittenBodies)
     EXPECT_EQ(Method("Shape", "Area")->method_index, -1);
 }
 
+TEST_F(GeneratedCode, EveryMethodWithCodeHasAnInvokerOfTheTable)
+{
+    const CodeRegistration* code = corvan::vm::GetCodeRegistration();
+    ASSERT_GT(code->invoker_pointers_count, 0u);
+    for (uint32_t m = 1; m < m_File.Count(kTableMethods); ++m)
+    {
+        const MethodDefinitionRecord& method = m_File.Entry<MethodDefinitionRecord>(kTableMethods, m);
+        if (method.method_index < 0)
+        {
+            EXPECT_EQ(method.invoker_index, -1) << m_File.String(method.name_index);
+            continue;
+        }
+        ASSERT_GE(method.invoker_index, 0) << m_File.String(method.name_index);
+        ASSERT_LT(static_cast<uint32_t>(method.invoker_index), code->invoker_pointers_count);
+        EXPECT_NE(code->invoker_pointers[method.invoker_index], nullptr);
+    }
+    // One invoker per call shape: two overrides of one signature share theirs.
+    EXPECT_EQ(Method("Circle", "Area")->invoker_index, Method("Square", "Area")->invoker_index);
+    EXPECT_NE(Method("Circle", "Area")->invoker_index, Method("Point", "LengthSquared")->invoker_index);
+    const GenericMethodTableEntry& entry = corvan::vm::GetMetadataRegistration()->generic_method_table[0];
+    EXPECT_EQ(entry.invoker_index, Method("Shape", "GetId")->invoker_index);  // instance int32 ()
+
+    // The internal call's code is its generated wrapper; the reverse-callable method has its wrapper.
+    const MethodDefinitionRecord* twice = Method("Program", "Twice");
+    ASSERT_GE(twice->method_index, 0);
+    EXPECT_EQ(code->method_pointers[twice->method_index], reinterpret_cast<CorvanMethodPointer>(&CorvanTests_Program_Twice));
+    EXPECT_EQ(code->reverse_call_wrapper_count, 1u);
+    EXPECT_EQ(Method("Program", "OnNativeEvent")->reverse_call_wrapper_index, 0);
+}
+
 TEST_F(GeneratedCode, FieldOffsetsAndSizesMatchTheGeneratedStructs)
 {
     const MetadataRegistration* metadata = corvan::vm::GetMetadataRegistration();
@@ -156,7 +186,7 @@ TEST_F(GeneratedCode, GenericInstancesHaveStructsRecordsAndCode)
     EXPECT_EQ(boxOfInt->cached_class, nullptr);
 
     // The generic method table names Box<int32>::Get, whose pointer is the hand-written body.
-    ASSERT_EQ(metadata->generic_method_table_count, 1);
+    ASSERT_EQ(metadata->generic_method_table_count, 2);
     const GenericMethodTableEntry& entry = metadata->generic_method_table[0];
     const MethodSpecRecord& spec = metadata->method_specs[entry.method_spec_index];
     EXPECT_EQ(spec.method_definition_index, Method("Box`1", "Get") - &m_File.Entry<MethodDefinitionRecord>(kTableMethods, 0));
@@ -170,6 +200,33 @@ TEST_F(GeneratedCode, GenericInstancesHaveStructsRecordsAndCode)
     EXPECT_EQ(m_File.Entry<GenericContainerRecord>(kTableGenericContainers, definition.generic_container_index).owner_index,
               box);
     EXPECT_EQ(Method("Box`1", "Get")->method_index, -1);
+}
+
+TEST_F(GeneratedCode, ValueTypeMethodPointersAreAdjustorsOverTheBoxedValue)
+{
+    // A boxed value as the runtime lays it out: the object header, then the value.
+    struct BoxedPoint
+    {
+        CorvanObject header;
+        CorvanTests_Point value;
+    };
+    struct BoxedPair
+    {
+        CorvanObject header;
+        CorvanTests_Pair_2_SByte_Double value;
+    };
+    BoxedPoint point{{}, {3.0f, 4.0f}};
+    BoxedPair pair{{}, {7, 2.5}};
+    const CodeRegistration* code = corvan::vm::GetCodeRegistration();
+
+    using LengthSquared = float (*)(CorvanObject*, const VmMethodRecord*);
+    const auto lengthSquared = reinterpret_cast<LengthSquared>(code->method_pointers[Method("Point", "LengthSquared")->method_index]);
+    EXPECT_FLOAT_EQ(lengthSquared(&point.header, nullptr), 25.0f);
+    // Generic method instances on value-type instances get theirs too.
+    const GenericMethodTableEntry& entry = corvan::vm::GetMetadataRegistration()->generic_method_table[1];
+    using GetValue = double (*)(CorvanObject*, const VmMethodRecord*);
+    const auto getValue = reinterpret_cast<GetValue>(code->generic_method_pointers[entry.generic_method_pointer_index]);
+    EXPECT_DOUBLE_EQ(getValue(&pair.header, nullptr), 2.5);
 }
 
 TEST_F(GeneratedCode, UsageListsNameTheGeneratedSlots)

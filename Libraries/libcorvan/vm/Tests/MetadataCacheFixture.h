@@ -1,6 +1,7 @@
 // A metadata cache over a program that the metagen builder resolves from declaration texts: the file image in
 // memory, and registration records built from the same program, as the generated registration source would hold
-// (type descriptors, generic instances and classes, array shapes, method specifications, the generic method table).
+// (type descriptors, generic instances and classes, array shapes, method specifications, the generic method table, and
+// invoker and reverse-call wrapper tables of the program's sizes).
 #pragma once
 
 #include "Libraries/libcorvan/vm/GlobalMetadataFile.h"
@@ -40,6 +41,10 @@ struct MetadataCacheFixture
     std::vector<MethodSpecRecord> methodSpecs;
     std::vector<GenericMethodTableEntry> genericMethodTable;
     std::vector<CorvanMethodPointer> genericMethodPointers;
+    // Indexed as the program numbers them (one invoker per call shape, one wrapper per reverse-callable method); null
+    // until a test installs its own, since the generated ones exist only as compiled source.
+    std::vector<CorvanInvoker> invokers;
+    std::vector<CorvanMethodPointer> reverseCallWrappers;
     CodeRegistration code{};
     MetadataRegistration metadata{};
     CodeGenOptions options{};
@@ -93,7 +98,7 @@ struct MetadataCacheFixture
             methodSpecs.push_back({spec.method, spec.classInst, spec.methodInst});
         for (const metagen::GenericMethodInstance& instance : program.genericMethodInstances)
         {
-            genericMethodTable.push_back({instance.methodSpec, instance.pointerIndex, -1});
+            genericMethodTable.push_back({instance.methodSpec, instance.pointerIndex, instance.invokerIndex});
             genericMethodPointers.push_back(&FixtureMethodBody);
         }
         for (size_t i = 0; i < program.uses.size(); ++i)
@@ -133,11 +138,17 @@ struct MetadataCacheFixture
             offsetPointers.push_back(offsets[i].empty() ? nullptr : offsets[i].data());
         }
         methodPointers.assign(program.methodPointers.size(), &FixtureMethodBody);
+        invokers.assign(program.invokers.size(), nullptr);
+        reverseCallWrappers.assign(program.reverseCallWrappers.size(), nullptr);
 
         code.method_pointers_count = static_cast<uint32_t>(methodPointers.size());
         code.method_pointers = methodPointers.data();
         code.generic_method_pointers_count = static_cast<uint32_t>(genericMethodPointers.size());
         code.generic_method_pointers = genericMethodPointers.data();
+        code.invoker_pointers_count = static_cast<uint32_t>(invokers.size());
+        code.invoker_pointers = invokers.data();
+        code.reverse_call_wrapper_count = static_cast<uint32_t>(reverseCallWrappers.size());
+        code.reverse_call_wrappers = reverseCallWrappers.data();
         metadata.generic_classes_count = static_cast<int32_t>(genericClassPointers.size());
         metadata.generic_classes = genericClassPointers.data();
         metadata.generic_insts_count = static_cast<int32_t>(genericInstPointers.size());
