@@ -1,0 +1,211 @@
+#include "Libraries/libcorvan/vm/StackTrace.h"
+
+#include "Libraries/libcorvan/os/OsEnvironment.h"
+#include "Libraries/libcorvan/os/OsImage.h"
+#include "Libraries/libcorvan/os/OsLock.h"
+#include "Libraries/libcorvan/utils/CommandLineArguments.h"
+#include "Libraries/libcorvan/utils/PathNames.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/FrameBuffer.h"
+#include "Libraries/libcorvan/vm/MetadataCache.h"
+#include "Libraries/libcorvan/vm/SymbolMap.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace corvan::vm
+{
+namespace
+{
+constexpr uint64_t kLowBits = 3;
+
+struct CodeTable
+{
+    std::vector<MethodCodeTableEntry> entries;
+};
+
+// Lookups read the table without a lock; a replaced table is kept (it is small and replaced only at start-up), so a
+// lookup racing a hand-over never reads freed memory.
+std::atomic<const CodeTable*> s_Table{nullptr};
+
+struct LookupSetup
+{
+    os::OsLock lock;
+    std::atomic<bool> ready{false};
+    uintptr_t slide = 0;
+    SymbolMapView map;
+};
+
+LookupSetup& Setup()
+{
+    static LookupSetup* setup = new LookupSetup();
+    return *setup;
+}
+
+uint64_t Masked(uint64_t address)
+{
+    return address & ~kLowBits;
+}
+
+void SetUpLocked(LookupSetup& setup, const std::string* symbolMapPath)
+{
+    setup.slide = os::OsImage::GetImageBase();
+    setup.map = SymbolMapView{};
+    if (symbolMapPath != nullptr)
+    {
+        if (!symbolMapPath->empty())
+            setup.map = MapSymbolMapFile(*symbolMapPath);
+    }
+    else
+    {
+        const std::string executable = os::OsEnvironment::GetExecutablePath();
+        if (!executable.empty())
+            setup.map = MapSymbolMapFile(utils::DirectoryName(executable) + "/" + kSymbolMapFileName);
+        if (setup.map.count == 0)
+            setup.map = MapSymbolMapFile(utils::GetDataDirectory() + "/" + kSymbolMapFileName);
+    }
+    setup.ready.store(true, std::memory_order_release);
+}
+
+LookupSetup& ReadySetup()
+{
+    LookupSetup& setup = Setup();
+    if (!setup.ready.load(std::memory_order_acquire))
+    {
+        os::OsLock::AutoLock lock(setup.lock);
+        if (!setup.ready.load(std::memory_order_relaxed))
+            SetUpLocked(setup, nullptr);
+    }
+    return setup;
+}
+
+const VmMethodRecord* MethodOfEntry(const MethodCodeTableEntry& entry)
+{
+    return MethodForDefinition(static_cast<int32_t>(entry.method_index));
+}
+
+// The first entry whose masked address is greater than `address`.
+const MethodCodeTableEntry* FirstAbove(const CodeTable& table, uint64_t address)
+{
+    return std::upper_bound(table.entries.data(), table.entries.data() + table.entries.size(), address,
+                            [](uint64_t value, const MethodCodeTableEntry& entry) { return value < Masked(entry.address); });
+}
+
+bool AppendFrameForAddress(void* address, void* context)
+{
+    auto* buffer = static_cast<FrameBuffer*>(context);
+    if (const VmMethodRecord* method = MethodForCodeAddress(reinterpret_cast<uintptr_t>(address)))
+        AppendFrame(buffer, method);
+    return true;
+}
+
+uint32_t CaptureForExceptions(const VmMethodRecord** frames, uint32_t capacity)
+{
+    const FrameBuffer* buffer = CaptureManagedFrames();
+    if (buffer == nullptr)
+        return 0;
+    const uint32_t copied = std::min(buffer->count, capacity);
+    if (copied != 0)
+        memcpy(frames, buffer->frames, copied * sizeof(VmMethodRecord*));
+    return buffer->count;
+}
+} // namespace
+
+void SetSortedMethodCodeTable(const MethodCodeTableEntry* entries, size_t count)
+{
+    auto* table = new CodeTable();
+    if (count != 0)
+        table->entries.assign(entries, entries + count);
+    std::stable_sort(table->entries.begin(), table->entries.end(),
+                     [](const MethodCodeTableEntry& a, const MethodCodeTableEntry& b) { return Masked(a.address) < Masked(b.address); });
+    s_Table.store(table, std::memory_order_release);
+}
+
+void SetMethodCodeTableFromRegistration()
+{
+    std::vector<MethodCodeTableEntry> entries;
+    const uint32_t count = MethodDefinitionCount();
+    entries.reserve(count);
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        const MethodDefinitionRecord* definition = MethodDefinitionByIndex(static_cast<int32_t>(index));
+        if (definition == nullptr)
+            continue;
+        if (CorvanMethodPointer code = MethodPointerByIndex(definition->method_index))
+            entries.push_back({reinterpret_cast<uint64_t>(code), index});
+    }
+    SetSortedMethodCodeTable(entries.data(), entries.size());
+}
+
+const VmMethodRecord* MethodForCodeAddress(uintptr_t address)
+{
+    const LookupSetup& setup = ReadySetup();
+    const CodeTable* table = s_Table.load(std::memory_order_acquire);
+    if (table == nullptr || table->entries.empty() || address < setup.slide)
+        return nullptr;
+
+    if (setup.map.count == 0)
+    {
+        const MethodCodeTableEntry* above = FirstAbove(*table, address);
+        if (above == table->entries.data() || above == table->entries.data() + table->entries.size())
+            return nullptr;
+        return MethodOfEntry(above[-1]);
+    }
+
+    const int64_t found = FindSymbolMapEntry(setup.map, address - setup.slide);
+    if (found < 0)
+        return nullptr;
+    const uint64_t start = Masked(setup.slide + SymbolMapEntryAt(setup.map, static_cast<uint32_t>(found)).start);
+    const MethodCodeTableEntry* at = std::lower_bound(
+        table->entries.data(), table->entries.data() + table->entries.size(), start,
+        [](const MethodCodeTableEntry& entry, uint64_t value) { return Masked(entry.address) < value; });
+    if (at == table->entries.data() + table->entries.size() || Masked(at->address) != start)
+        return nullptr;
+    return MethodOfEntry(*at);
+}
+
+FrameBuffer* CaptureManagedFrames()
+{
+    FrameBuffer* buffer = CurrentFrameBuffer();
+    if (buffer == nullptr)
+        buffer = CreateFrameBuffer();
+    if (buffer == nullptr)
+        return nullptr;
+    buffer->count = 0;
+    os::OsStackTrace::WalkStack(&AppendFrameForAddress, buffer, 0);
+    return buffer;
+}
+
+void InstallManagedFrameCapture()
+{
+    SetManagedFrameCapture(&CaptureForExceptions);
+}
+
+void UninstallManagedFrameCapture()
+{
+    SetManagedFrameCapture(nullptr);
+}
+
+void SetUpCodeAddressLookup(const std::string& symbolMapPath)
+{
+    LookupSetup& setup = Setup();
+    os::OsLock::AutoLock lock(setup.lock);
+    // A map set up before stays mapped: a lookup on another thread may still be reading it.
+    SetUpLocked(setup, &symbolMapPath);
+}
+
+void ResetCodeAddressLookup()
+{
+    LookupSetup& setup = Setup();
+    os::OsLock::AutoLock lock(setup.lock);
+    setup.ready.store(false, std::memory_order_release);
+}
+
+uintptr_t CodeAddressSlide()
+{
+    LookupSetup& setup = Setup();
+    return setup.ready.load(std::memory_order_acquire) ? setup.slide : 0;
+}
+} // namespace corvan::vm
