@@ -307,10 +307,16 @@ bool InitializeMetadataPools()
 
 void ReleaseMetadataPools()
 {
-    utils::MemoryPool* pools[] = {s_Pools.general, s_Pools.genericClasses, s_Pools.genericMethods};
-    for (utils::MemoryPool* pool : pools)
-        if (pool != nullptr)
-            utils::MemoryPoolDestroy(pool);
+    // Once the collector runs, objects of the collected heap (which lives until the process ends) point at class
+    // records in these pools, and the collector reads their descriptors while it marks, even for objects kept only
+    // by stale stack words. The pools are then retired, not freed: a new cache starts with new pools.
+    if (!gc::IsInitialized())
+    {
+        utils::MemoryPool* pools[] = {s_Pools.general, s_Pools.genericClasses, s_Pools.genericMethods};
+        for (utils::MemoryPool* pool : pools)
+            if (pool != nullptr)
+                utils::MemoryPoolDestroy(pool);
+    }
     s_Pools = MetadataPools{};
 }
 
