@@ -112,6 +112,22 @@ bool RegisterFinalizer(CorvanObject* object)
     return oldFunction != nullptr;
 }
 
+namespace
+{
+void NativeFinalizeTrampoline(void* object, void* data)
+{
+    reinterpret_cast<NativeFinalizeFunction>(data)(static_cast<CorvanObject*>(object));
+}
+} // namespace
+
+void RegisterNativeFinalizer(CorvanObject* object, NativeFinalizeFunction function)
+{
+    if (object == nullptr || function == nullptr)
+        return;
+    GC_register_finalizer_no_order(object, &NativeFinalizeTrampoline, reinterpret_cast<void*>(function), nullptr,
+                                   nullptr);
+}
+
 void SuppressFinalize(CorvanObject* object)
 {
     if (object == nullptr)

@@ -26,6 +26,10 @@ void SetFinalizerThreadAttachFunctions(FinalizerThreadAttachFunction attach, Fin
 // Installs the finalizer (no ordering between finalizable objects); true when the object already had one.
 bool RegisterFinalizer(CorvanObject* object);
 void SuppressFinalize(CorvanObject* object);
+// For runtime objects that own native memory and have no managed finalizer: `function` frees it when the object
+// dies, on the finalizer thread like every finalizer. Replaces any finalizer the object had.
+using NativeFinalizeFunction = void (*)(CorvanObject* object);
+void RegisterNativeFinalizer(CorvanObject* object, NativeFinalizeFunction function);
 
 // Runs the finalizers the collector has queued, on the calling thread.
 void RunPendingFinalizers();

@@ -14,6 +14,8 @@
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/StackTrace.h"
 #include "Libraries/libcorvan/vm/ThreadRegistry.h"
+#include "Libraries/libcorvan/vm/ThreadNativeResources.h"
+#include "Libraries/libcorvan/vm/ThreadRegistry.h"
 #include "Libraries/libcorvan/vm/ThreadStaticData.h"
 
 #include <gc/gc.h>
@@ -180,6 +182,7 @@ void ShutdownManagedThreads()
     UninstallManagedFrameCapture();
     gc::SetFinalizerThreadAttachFunctions(nullptr, nullptr);
     os::OsThread::SetExitHook(nullptr);
+    ReleaseAllThreadNativeResources();
     s_LastManagedThreadId.store(0);
 }
 
@@ -259,11 +262,13 @@ int32_t NextManagedThreadId()
 
 void CreateThreadLock(ManagedThreadObject* thread)
 {
-    // Lives as long as the object may be reached; thread objects are few and long-lived.
+    // Freed with the object (or at shutdown): see ThreadNativeResources.h.
     auto* lock = new os::OsLock();
     os::OsLock* expected = nullptr;
     if (!__atomic_compare_exchange_n(&thread->synch_lock, &expected, lock, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
         delete lock;
+    else
+        TrackThreadNativeResources(thread);
     thread->apartment_state = kThreadApartmentState;
 }
 

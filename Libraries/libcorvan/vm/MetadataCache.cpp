@@ -310,12 +310,17 @@ void ReleaseMetadataPools()
     // Once the collector runs, objects of the collected heap (which lives until the process ends) point at class
     // records in these pools, and the collector reads their descriptors while it marks, even for objects kept only
     // by stale stack words. The pools are then retired, not freed: a new cache starts with new pools.
-    if (!gc::IsInitialized())
+    // Retired pools stay listed for the life of the process (the list is never destroyed, not even at exit).
+    static auto* s_RetiredPools = new std::vector<utils::MemoryPool*>();
+    utils::MemoryPool* pools[] = {s_Pools.general, s_Pools.genericClasses, s_Pools.genericMethods};
+    for (utils::MemoryPool* pool : pools)
     {
-        utils::MemoryPool* pools[] = {s_Pools.general, s_Pools.genericClasses, s_Pools.genericMethods};
-        for (utils::MemoryPool* pool : pools)
-            if (pool != nullptr)
-                utils::MemoryPoolDestroy(pool);
+        if (pool == nullptr)
+            continue;
+        if (gc::IsInitialized())
+            s_RetiredPools->push_back(pool);
+        else
+            utils::MemoryPoolDestroy(pool);
     }
     s_Pools = MetadataPools{};
 }

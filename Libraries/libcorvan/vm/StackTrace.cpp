@@ -120,7 +120,10 @@ void SetSortedMethodCodeTable(const MethodCodeTableEntry* entries, size_t count)
         table->entries.assign(entries, entries + count);
     std::stable_sort(table->entries.begin(), table->entries.end(),
                      [](const MethodCodeTableEntry& a, const MethodCodeTableEntry& b) { return Masked(a.address) < Masked(b.address); });
-    s_Table.store(table, std::memory_order_release);
+    // Readers take the table without a lock, so a replaced one is kept (replacements happen at start-up only).
+    static auto* s_Replaced = new std::vector<const CodeTable*>();
+    if (const CodeTable* previous = s_Table.exchange(table, std::memory_order_acq_rel))
+        s_Replaced->push_back(previous);
 }
 
 void SetMethodCodeTableFromRegistration()

@@ -1,0 +1,14 @@
+// The native memory a managed thread object owns (its lock and its name copy): freed when the object dies, or at
+// the latest when the thread services shut down. The collected heap is not scanned for native pointers, so the
+// runtime keeps its own account of them.
+#pragma once
+
+namespace corvan::vm
+{
+struct ManagedThreadObject;
+
+// Once per object, when it first gets native memory.
+void TrackThreadNativeResources(ManagedThreadObject* thread);
+// Frees every tracked object's lock and name (thread services shut down).
+void ReleaseAllThreadNativeResources();
+} // namespace corvan::vm
