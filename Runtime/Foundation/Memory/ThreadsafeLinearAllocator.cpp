@@ -152,7 +152,10 @@ void* ThreadsafeLinearAllocator::Alloc(size_t size, size_t alignment)
         const uint64_t used = uint64_t(UsedOf(prior)) + range;
         if (used <= uint64_t(m_BlockSize))
             return Finish(block.memory + (used - range), size, alignment, index, false);
-        block.usedAndLive.fetch_sub(add);
+        // Only the live count is given back. Taking the range back too would let `used` fall below an allocation
+        // that another thread placed after this failed claim, and the next allocation would overlap it; the block
+        // is full for this request anyway and starts from zero when it is reset.
+        block.usedAndLive.fetch_sub(kOneLive);
         bool exhausted = false;
         {
             RecursiveMutex::AutoLock lock(m_Mutex);
