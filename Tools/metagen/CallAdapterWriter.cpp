@@ -104,7 +104,8 @@ std::string ReverseCallWrapperName(const std::string& symbol)
 
 void WriteCallAdapterIncludes(std::ostream& out)
 {
-    out << "#include \"Libraries/libcorvan/vm/Class.h\"\n"
+    out << "#include \"Libraries/libcorvan/include/codegen/ThreadAttachScope.h\"\n"
+        << "#include \"Libraries/libcorvan/vm/Class.h\"\n"
         << "#include \"Libraries/libcorvan/vm/Exceptions.h\"\n"
         << "#include \"Libraries/libcorvan/vm/InternalCalls.h\"\n"
         << "#include \"Libraries/libcorvan/vm/ManagedString.h\"\n"
@@ -281,7 +282,9 @@ void WriteReverseCallWrappers(const Program& program, std::ostream& out)
         out << "// native entry of " << program.types[method.declaringType].fullName << "::" << method.signatureKey
             << "\n"
             << (boolResult ? "int32_t" : signature.returnType) << " " << ReverseCallWrapperName(method.symbol) << "("
-            << Join(parameters) << ")\n{\n";
+            << Join(parameters) << ")\n{\n"
+            // A native thread the runtime has not seen is attached for the call (before any argument is converted).
+            << "    corvan::vm::ThreadAttachScope scope;\n";
         if (boolResult)
             out << "    return " << call << " ? 1 : 0;\n";
         else

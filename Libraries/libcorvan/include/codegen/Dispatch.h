@@ -1,0 +1,116 @@
+// Virtual, interface and generic virtual calls of generated code: the {code, method record} pair a call reaches
+// through the receiver's class, and call forms that pass the pair's record as the hidden last argument.
+#pragma once
+
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/vm/ClassRecords.h"
+#include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
+#include "Libraries/libcorvan/vm/AotCode.h"
+#include "Libraries/libcorvan/vm/InvocationGenericVirtual.h"
+#include "Libraries/libcorvan/vm/TypeTests.h"
+
+#include <cassert>
+#include <cstdint>
+
+namespace corvan::vm
+{
+// Pair `slot` of the receiver's vtable. The receiver is not null (the caller checked it).
+inline const VmVTableEntry& corvan_codegen_get_virtual_invoke_data(uint16_t slot, const CorvanObject* obj)
+{
+    assert(slot != 65535 && "corvan_codegen_get_virtual_invoke_data got called on a non-virtual method");
+    return obj->klass->vtable[slot];
+}
+
+// The pair of slot `slot` of interface `itf` in the receiver's vtable, found by a linear scan of its interface
+// offsets (the list is short); when the interface is not listed, the runtime supplies the pair or raises
+// System.MethodAccessException for a class that does not implement it.
+inline const VmVTableEntry& GetInterfaceInvokeDataFromVTable(const CorvanObject* obj, VmClassRecord* itf, uint16_t slot)
+{
+    const VmClassRecord* klass = obj->klass;
+    assert(klass->initialized);
+    assert(slot < itf->method_count);
+    for (uint16_t i = 0; i < klass->iface_offset_count; ++i)
+        if (klass->iface_offsets[i].interface_class == itf)
+        {
+            const int32_t offset = klass->iface_offsets[i].offset;
+            assert(offset != -1);
+            assert(offset + slot < klass->vtable_count);
+            return klass->vtable[offset + slot];
+        }
+    return *InterfaceSlotFallback(const_cast<CorvanObject*>(obj), itf, slot);
+}
+
+inline const VmVTableEntry& corvan_codegen_get_interface_invoke_data(uint16_t slot, const CorvanObject* obj,
+                                                                     VmClassRecord* itf)
+{
+    assert(slot != 65535 && "corvan_codegen_get_interface_invoke_data got called on a non-virtual method");
+    return GetInterfaceInvokeDataFromVTable(obj, itf, slot);
+}
+
+// Calls a pair with the receiver, the arguments and the pair's record (the record of the overriding method). A pair
+// without code (an abstract slot left empty, a method the translator generated nothing for) raises
+// System.ExecutionEngineException instead of jumping to null.
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallVTableEntry(const VmVTableEntry& entry, Receiver* receiver, Arguments... arguments)
+{
+    if (__builtin_expect(entry.code == nullptr, 0))
+        RaiseNoAotCodeError(entry.method);
+    using Code = Result (*)(Receiver*, Arguments..., const VmMethodRecord*);
+    return reinterpret_cast<Code>(entry.code)(receiver, arguments..., entry.method);
+}
+
+// `callvirt` of `method` (from a usage slot or a generic context table) on a receiver that may be null.
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallVirtual(const VmMethodRecord* method, Receiver* receiver, Arguments... arguments)
+{
+    const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
+    return CallVTableEntry<Result>(corvan_codegen_get_virtual_invoke_data(method->slot, obj), receiver, arguments...);
+}
+
+// `callvirt` of an interface method: `method->declaring_class` is the interface.
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallInterface(const VmMethodRecord* method, Receiver* receiver, Arguments... arguments)
+{
+    const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
+    return CallVTableEntry<Result>(
+        corvan_codegen_get_interface_invoke_data(method->slot, obj, method->declaring_class), receiver, arguments...);
+}
+
+// A call through a method record (a non-virtual call of shared code, an entry of a generic context table, the
+// instance a generic virtual call resolves to): its code with the record as the hidden argument.
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallMethod(const VmMethodRecord* method, Receiver* receiver, Arguments... arguments)
+{
+    RequireAotCode(method);
+    using Code = Result (*)(Receiver*, Arguments..., const VmMethodRecord*);
+    return reinterpret_cast<Code>(method->code)(receiver, arguments..., method);
+}
+
+// The instance a call of the generic virtual method `method` (carrying its method instantiation) reaches: the vtable
+// method of the receiver's class, instantiated over the called method's arguments. Raises the no-code error when
+// that instance has no generated code.
+inline const VmMethodRecord* GetGenericVirtualInvokeData(const VmMethodRecord* method, const CorvanObject* obj)
+{
+    return ResolveGenericVirtualMethod(corvan_codegen_get_virtual_invoke_data(method->slot, obj).method, method);
+}
+
+inline const VmMethodRecord* GetGenericInterfaceInvokeData(const VmMethodRecord* method, const CorvanObject* obj)
+{
+    return ResolveGenericVirtualMethod(
+        corvan_codegen_get_interface_invoke_data(method->slot, obj, method->declaring_class).method, method);
+}
+
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallGenericVirtual(const VmMethodRecord* method, Receiver* receiver, Arguments... arguments)
+{
+    const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
+    return CallMethod<Result>(GetGenericVirtualInvokeData(method, obj), receiver, arguments...);
+}
+
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallGenericInterface(const VmMethodRecord* method, Receiver* receiver, Arguments... arguments)
+{
+    const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
+    return CallMethod<Result>(GetGenericInterfaceInvokeData(method, obj), receiver, arguments...);
+}
+} // namespace corvan::vm

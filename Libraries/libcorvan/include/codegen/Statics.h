@@ -1,0 +1,29 @@
+// Static and thread-static fields of generated code: the static constructor runs before the first access, then the
+// fields are plain accesses in the class's block, laid out as the assembly header's <Type>_StaticFields.
+#pragma once
+
+#include "Libraries/libcorvan/include/vm/ClassRecords.h"
+#include "Libraries/libcorvan/vm/ThreadStaticData.h"
+#include "Libraries/libcorvan/vm/TypeInitializer.h"
+
+namespace corvan::vm
+{
+// Before a static field access, and before a call of a static method or constructor whose class must be initialised
+// first. Inline: a bit test and an acquire load once the constructor has run.
+inline void EnsureTypeInitialized(VmClassRecord* klass) { RunTypeInitializerOnce(klass); }
+
+template <typename StaticFields>
+inline StaticFields* StaticFieldsOf(VmClassRecord* klass)
+{
+    RunTypeInitializerOnce(klass);
+    return static_cast<StaticFields*>(klass->static_data);
+}
+
+// The calling thread's block of the class's thread-static fields (made on the thread's first use).
+template <typename ThreadStaticFields>
+inline ThreadStaticFields* ThreadStaticFieldsOf(VmClassRecord* klass)
+{
+    RunTypeInitializerOnce(klass);
+    return static_cast<ThreadStaticFields*>(GetThreadStaticData(klass->thread_static_index));
+}
+} // namespace corvan::vm
