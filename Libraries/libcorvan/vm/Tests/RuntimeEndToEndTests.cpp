@@ -1,0 +1,323 @@
+// The end-to-end program: the core library, CorvanTests and CorvanEndToEnd as metagen generates them (metadata file
+// and registration), with their hand-written bodies, started, used and shut down through the embedding interface.
+// The collector starts once per process, so the failing start-ups run first.
+#include "Libraries/libcorvan/gc/FinalizerThread.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Libraries/libcorvan/vm/Domain.h"
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ManagedThread.h"
+#include "Libraries/libcorvan/vm/Runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace corvan::vm::testing
+{
+namespace
+{
+const char* const kRootDomainName = "CORVAN Root Domain";
+
+std::string MetadataPath(const std::string& dataDirectory)
+{
+    return dataDirectory + "/Metadata/global-metadata.dat";
+}
+
+// A data folder whose metadata file is the generated one cut to `keep` bytes (none at all for -1).
+std::string DataFolderWithMetadata(const char* name, long keep)
+{
+    const std::string folder = (std::filesystem::temp_directory_path() / ("corvan-e2e-" + std::string(name))).string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/Metadata");
+    if (keep >= 0)
+    {
+        std::filesystem::copy_file(MetadataPath(CORVAN_END_TO_END_DATA_DIR), MetadataPath(folder));
+        std::filesystem::resize_file(MetadataPath(folder), static_cast<uintmax_t>(keep));
+    }
+    return folder;
+}
+
+const VmMethodRecord* Method(const char* assembly, const char* namespaze, const char* className, const char* name)
+{
+    const ImageRecord* image = EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly));
+    VmClassRecord* klass = EmbedApiClassFromName(image, namespaze, className);
+    if (klass == nullptr)
+        return nullptr;
+    void* iterator = nullptr;
+    while (const VmMethodRecord* method = EmbedApiClassGetMethods(klass, &iterator))
+        if (strcmp(EmbedApiMethodGetName(method), name) == 0)
+            return method;
+    return nullptr;
+}
+
+const VmMethodRecord* Scenario(const char* name)
+{
+    return Method("CorvanEndToEnd", "CorvanEndToEnd", "Scenarios", name);
+}
+
+VmClassRecord* TestClass(const char* name)
+{
+    return EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanTests")),
+                                 "CorvanTests", name);
+}
+
+template <typename Value>
+Value Unboxed(CorvanObject* box)
+{
+    Value value{};
+    if (box != nullptr)
+        memcpy(&value, EmbedApiObjectUnbox(box), sizeof(value));
+    return value;
+}
+
+std::string ClassNameOf(const CorvanObject* object)
+{
+    return object == nullptr ? "<none>" : std::string(object->klass->namespaze) + "." + object->klass->name;
+}
+
+std::string ManagedText(CorvanObject* stringObject)
+{
+    if (stringObject == nullptr)
+        return "<null>";
+    auto* string = reinterpret_cast<ManagedStringHeader*>(stringObject);
+    std::string text;
+    for (int32_t i = 0; i < EmbedApiStringLength(string); ++i)
+        text.push_back(static_cast<char>(EmbedApiStringChars(string)[i]));
+    return text;
+}
+
+CorvanObject* ReferenceField(CorvanObject* object, const char* name)
+{
+    VmFieldRecord* field = EmbedApiClassGetFieldFromName(EmbedApiObjectGetClass(object), name);
+    return field == nullptr ? nullptr
+                            : *reinterpret_cast<CorvanObject**>(reinterpret_cast<uint8_t*>(object) +
+                                                                EmbedApiFieldGetOffset(field));
+}
+
+// Start-up as the engine drives it.
+bool StartAsTheEngineDoes(const std::string& dataDirectory)
+{
+    const char* arguments[] = {"corvan-end-to-end"};
+    EmbedApiSetUnhandledExceptionPolicy(0);
+    EmbedApiSetCommandLineArguments(1, arguments);
+    EmbedApiSetConfigDirectory((dataDirectory + "/etc").c_str());
+    EmbedApiSetDataDirectory(dataDirectory.c_str());
+    if (!EmbedApiInitialize(kRootDomainName))
+        return false;
+    EmbedApiSetApplicationConfiguration("unused_application_configuration");
+    return true;
+}
+} // namespace
+
+TEST(RuntimeStartupFailure, StopsInAnOrderlyWayWithoutAUsableMetadataFile)
+{
+    struct Case
+    {
+        const char* name;
+        long keep;
+    };
+    const Case cases[] = {{"missing", -1}, {"empty", 0}, {"truncated", 200}};
+    for (const Case& c : cases)
+    {
+        const std::string folder = DataFolderWithMetadata(c.name, c.keep);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(StartAsTheEngineDoes(folder)) << c.name;
+        const std::string messages = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find("The managed runtime cannot start"), std::string::npos) << c.name << ": " << messages;
+        EXPECT_NE(messages.find("global-metadata.dat"), std::string::npos) << c.name << ": " << messages;
+        EXPECT_EQ(GetRuntimeState(), RuntimeState::kNotInitialized) << c.name;
+        EXPECT_EQ(EmbedApiThreadCurrent(), nullptr) << c.name;
+        std::filesystem::remove_all(folder);
+    }
+}
+
+class RuntimeEndToEnd : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("MONO_XMLSERIALIZER_THS", "yes", 1);
+        s_Started = StartAsTheEngineDoes(CORVAN_END_TO_END_DATA_DIR);
+    }
+
+    void SetUp() override { ASSERT_TRUE(s_Started); }
+
+    static bool s_Started;
+};
+bool RuntimeEndToEnd::s_Started = false;
+
+TEST_F(RuntimeEndToEnd, StartsWithTheCoreClassesTheRootDomainAndTheFinalizerThread)
+{
+    const ImageRecord* corlib = EmbedApiCoreLibraryImage();
+    ASSERT_NE(corlib, nullptr);
+    EXPECT_STREQ(EmbedApiImageGetName(corlib), "mscorlib.dll");
+    EXPECT_EQ(CoreClasses().string_class, EmbedApiClassFromName(corlib, "System", "String"));
+    EXPECT_EQ(CoreClasses().int32_class, EmbedApiClassFromName(corlib, "System", "Int32"));
+    EXPECT_EQ(CoreClasses().thread_class, EmbedApiClassFromName(corlib, "System.Threading", "Thread"));
+    EXPECT_EQ(CoreClasses().appdomain_class, EmbedApiClassFromName(corlib, "System", "AppDomain"));
+
+    DomainRecord* domain = EmbedApiDomainGet();
+    ASSERT_NE(domain, nullptr);
+    EXPECT_STREQ(domain->friendly_name, kRootDomainName);
+    EXPECT_EQ(domain->domain_id, 1);
+    ASSERT_NE(domain->domain, nullptr);
+    EXPECT_EQ(ClassNameOf(domain->domain), "System.AppDomain");
+    EXPECT_EQ(ManagedText(ReferenceField(domain->setup, "m_applicationBase")), ".");
+    EXPECT_EQ(ManagedText(ReferenceField(domain->setup, "m_configurationFile")),
+              "unused_application_configuration.config");
+    ASSERT_NE(domain->default_context, nullptr);
+    EXPECT_EQ(EmbedApiThreadCurrent()->current_context, domain->default_context);
+
+    // The calling thread is the first managed thread; the finalizer thread is the other one attached.
+    ASSERT_NE(EmbedApiThreadCurrent(), nullptr);
+    EXPECT_EQ(EmbedApiThreadCurrent()->managed_id, 1);
+    EXPECT_EQ(EmbedApiThreadAttach(domain), EmbedApiThreadCurrent());
+    bool finalizerFound = false;
+    for (uint32_t i = 0; i < AttachedThreadCount(); ++i)
+        finalizerFound = finalizerFound || gc::IsFinalizerThread(AttachedThreadAt(i));
+    EXPECT_TRUE(finalizerFound);
+    EXPECT_STREQ(getenv("MONO_XMLSERIALIZER_THS"), "no");
+    EXPECT_STREQ(getenv("MONO_REFLECTION_SERIALIZER"), "yes");
+}
+
+TEST_F(RuntimeEndToEnd, InvokesBodiesThroughTheirInvokersAndAdjustors)
+{
+    // A static method with a struct argument; its int result comes back boxed.
+    struct Point
+    {
+        float x, y;
+    };
+    Point point{3.0f, -4.0f};
+    int32_t scale = 2;
+    void* arguments[] = {&point, &scale};
+    CorvanObject* exception = nullptr;
+    CorvanObject* result =
+        EmbedApiRuntimeInvoke(Method("CorvanTests", "CorvanTests", "Program", "Manhattan"), nullptr, arguments, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(EmbedApiObjectGetClass(result), CoreClasses().int32_class);
+    EXPECT_EQ(Unboxed<int32_t>(result), 14);
+
+    // A value-type instance method runs on the value given by address, through its adjustor.
+    Point value{3.0f, 4.0f};
+    result = EmbedApiRuntimeInvoke(Method("CorvanTests", "CorvanTests", "Point", "LengthSquared"), &value, nullptr,
+                                   &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_FLOAT_EQ(Unboxed<float>(result), 25.0f);
+
+    // A static constructor runs once however often its class is used.
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(Unboxed<int32_t>(EmbedApiRuntimeInvoke(Scenario("CounterRuns"), nullptr, nullptr, &exception)), 1);
+
+    // Both entries of a multicast delegate run, the earlier first.
+    int32_t amount = 5;
+    void* delegateArguments[] = {&amount};
+    EXPECT_EQ(Unboxed<int32_t>(EmbedApiRuntimeInvoke(Scenario("CallCombined"), nullptr, delegateArguments, &exception)),
+              10);
+}
+
+TEST_F(RuntimeEndToEnd, ReportsManagedFailuresInTheExceptionCell)
+{
+    struct Case
+    {
+        const char* method;
+        const char* exceptionClass;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NoCode", "System.ExecutionEngineException",
+         "Attempting to call method 'CorvanEndToEnd.Scenarios::NoCode' for which no ahead of time (AOT) code was "
+         "generated."},
+        {"CastToCircle", "System.InvalidCastException", "Unable to cast object of type 'Square' to type 'Circle'."},
+    };
+    CorvanObject* square = EmbedApiNewObject(TestClass("Square"));
+    ASSERT_NE(square, nullptr);
+    for (const Case& c : cases)
+    {
+        void* arguments[] = {square};
+        CorvanObject* exception = nullptr;
+        EXPECT_EQ(EmbedApiRuntimeInvoke(Scenario(c.method), nullptr, arguments, &exception), nullptr) << c.method;
+        EXPECT_EQ(ClassNameOf(exception), c.exceptionClass) << c.method;
+        EXPECT_EQ(exception == nullptr ? "" : ExceptionMessageUtf8(exception), c.message) << c.method;
+    }
+    // Without a cell the exception is dropped, not raised.
+    EXPECT_EQ(EmbedApiRuntimeInvoke(Scenario("NoCode"), nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(RuntimeEndToEnd, AnExceptionCrossesANativeFrameAndKeepsItsFirstFrames)
+{
+    CorvanObject* exception = nullptr;
+    EmbedApiRuntimeInvoke(Scenario("CatchAcrossNative"), nullptr, nullptr, &exception);
+    ASSERT_EQ(ClassNameOf(exception), "System.InvalidOperationException");
+    EXPECT_EQ(ExceptionMessageUtf8(exception), "boom");
+
+    // The finally ran once; the rethrow kept the frames of the first raise, innermost first.
+    VmClassRecord* scenarios = EmbedApiMethodGetClass(Scenario("Throw"));
+    VmFieldRecord* finallyRuns = EmbedApiClassGetFieldFromName(scenarios, "s_FinallyRuns");
+    ASSERT_NE(finallyRuns, nullptr);
+    EXPECT_EQ(*reinterpret_cast<int32_t*>(static_cast<uint8_t*>(scenarios->static_data) + EmbedApiFieldGetOffset(finallyRuns)),
+              1);
+    auto* frames = ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset);
+    ASSERT_NE(frames, nullptr);
+    const auto* methods = static_cast<const VmMethodRecord**>(ManagedArrayElements(frames));
+    std::string names;
+    for (uint32_t i = 0; i < EmbedApiArrayLength(frames); ++i)
+        names += std::string(methods[i]->name) + " ";
+    ASSERT_GE(EmbedApiArrayLength(frames), 2u) << names;
+    EXPECT_EQ(methods[0], Scenario("Throw")) << names;
+    // Native frames in between map to whatever method's code lies below them (no symbol map here), so only the order
+    // of the two managed frames is certain.
+    const size_t outer = names.find("CatchAcrossNative ");
+    EXPECT_NE(outer, std::string::npos) << names;
+    EXPECT_GT(outer, names.find("Throw ")) << names;
+}
+
+TEST_F(RuntimeEndToEnd, MonitorsNestAndRefuseAnExitWithoutAnEnter)
+{
+    CorvanObject* object = EmbedApiNewObject(TestClass("Square"));
+    EmbedApiMonitorEnter(object);
+    EmbedApiMonitorEnter(object);
+    EmbedApiMonitorExit(object);
+    EmbedApiMonitorExit(object);
+    CorvanObject* raised = nullptr;
+    try
+    {
+        EmbedApiMonitorExit(object);
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        raised = wrapper.exception;
+    }
+    EXPECT_EQ(ClassNameOf(raised), "System.Threading.SynchronizationLockException");
+}
+
+// Last: ends the runtime of this process.
+TEST_F(RuntimeEndToEnd, ShutsDownInReverseWithoutHanging)
+{
+    std::atomic<bool> done{false};
+    std::thread watchdog([&done] {
+        for (int i = 0; i < 200 && !done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done.load())
+        {
+            fprintf(stderr, "Shutdown did not finish: stopping the test process.\n");
+            std::abort();
+        }
+    });
+    EmbedApiShutdown();
+    done.store(true);
+    watchdog.join();
+    EXPECT_EQ(GetRuntimeState(), RuntimeState::kShutDown);
+    EXPECT_EQ(EmbedApiThreadCurrent(), nullptr);
+    EXPECT_EQ(AttachedThreadCount(), 0u);
+    EXPECT_EQ(CoreClasses().corlib, nullptr);
+}
+} // namespace corvan::vm::testing
