@@ -304,6 +304,7 @@ void SetThreadName(ManagedThreadObject* thread, ManagedStringHeader* name)
                 RaiseOutOfMemoryException();
             thread->name = copy;
             thread->name_length = StringLength(name);
+            TrackThreadName(thread, copy);
             utf8 = utils::Utf16ToUtf8Counted(copy, thread->name_length);
         }
     }

@@ -10,6 +10,8 @@
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/SymbolMap.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -96,7 +98,10 @@ const MethodCodeTableEntry* FirstAbove(const CodeTable& table, uint64_t address)
 bool AppendFrameForAddress(void* address, void* context)
 {
     auto* buffer = static_cast<FrameBuffer*>(context);
-    if (const VmMethodRecord* method = MethodForCodeAddress(reinterpret_cast<uintptr_t>(address)))
+    // Stack addresses are return addresses: the byte after the call. A call that never returns can be a function's
+    // last instruction, so its return address is already the next function's first byte; look up the call itself.
+    const uintptr_t call = reinterpret_cast<uintptr_t>(address) - 1;
+    if (const VmMethodRecord* method = MethodForCodeAddress(call))
         AppendFrame(buffer, method);
     return true;
 }
@@ -152,7 +157,16 @@ const VmMethodRecord* MethodForCodeAddress(uintptr_t address)
     if (setup.map.count == 0)
     {
         const MethodCodeTableEntry* above = FirstAbove(*table, address);
-        if (above == table->entries.data() || above == table->entries.data() + table->entries.size())
+        if (above == table->entries.data())
+            return nullptr;
+        // Without a symbol map the table knows where methods start, not where they end, so a native frame would
+        // pass for the method below it. Where the dynamic symbols tell which function holds the address, only an
+        // address inside the method's own function counts.
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_saddr != nullptr)
+            return Masked(reinterpret_cast<uint64_t>(info.dli_saddr)) == Masked(above[-1].address) ? MethodOfEntry(above[-1])
+                                                                                                    : nullptr;
+        if (above == table->entries.data() + table->entries.size())
             return nullptr;
         return MethodOfEntry(above[-1]);
     }

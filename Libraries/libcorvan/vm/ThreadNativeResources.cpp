@@ -6,7 +6,7 @@
 #include "Libraries/libcorvan/vm/ManagedThread.h"
 
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace corvan::vm
 {
@@ -18,18 +18,26 @@ std::mutex& RegistryMutex()
     return *mutex;
 }
 
-// Never destroyed: finalizers may run while the process exits.
-std::unordered_set<ManagedThreadObject*>& Registry()
+// The native blocks of each tracked object, held here as well so they stay reachable for leak checkers (the
+// collected heap they are stored in is not native memory). Never destroyed: finalizers may run while the process
+// exits.
+struct NativeResources
 {
-    static auto* registry = new std::unordered_set<ManagedThreadObject*>();
+    os::OsLock* lock;
+    char16_t* name;
+};
+
+std::unordered_map<ManagedThreadObject*, NativeResources>& Registry()
+{
+    static auto* registry = new std::unordered_map<ManagedThreadObject*, NativeResources>();
     return *registry;
 }
 
-void FreeResources(ManagedThreadObject* thread)
+void FreeResources(ManagedThreadObject* thread, const NativeResources& resources)
 {
-    delete thread->synch_lock;
+    delete resources.lock;
+    utils::HookFree(resources.name);
     thread->synch_lock = nullptr;
-    utils::HookFree(thread->name);
     thread->name = nullptr;
     thread->name_length = 0;
 }
@@ -39,8 +47,11 @@ void FinalizeThreadObject(CorvanObject* object)
     auto* thread = reinterpret_cast<ManagedThreadObject*>(object);
     std::lock_guard<std::mutex> lock(RegistryMutex());
     // Absent when the thread services already freed it at shutdown.
-    if (Registry().erase(thread) != 0)
-        FreeResources(thread);
+    const auto found = Registry().find(thread);
+    if (found == Registry().end())
+        return;
+    FreeResources(thread, found->second);
+    Registry().erase(found);
 }
 } // namespace
 
@@ -50,7 +61,7 @@ void TrackThreadNativeResources(ManagedThreadObject* thread)
         return;
     {
         std::lock_guard<std::mutex> lock(RegistryMutex());
-        if (!Registry().insert(thread).second)
+        if (!Registry().emplace(thread, NativeResources{thread->synch_lock, thread->name}).second)
             return;
     }
     gc::RegisterNativeFinalizer(reinterpret_cast<CorvanObject*>(thread), &FinalizeThreadObject);
@@ -59,8 +70,25 @@ void TrackThreadNativeResources(ManagedThreadObject* thread)
 void ReleaseAllThreadNativeResources()
 {
     std::lock_guard<std::mutex> lock(RegistryMutex());
-    for (ManagedThreadObject* thread : Registry())
-        FreeResources(thread);
+    for (const auto& [thread, resources] : Registry())
+        FreeResources(thread, resources);
     Registry().clear();
+}
+
+void TrackThreadName(ManagedThreadObject* thread, char16_t* name)
+{
+    if (thread == nullptr)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(RegistryMutex());
+        const auto found = Registry().find(thread);
+        if (found != Registry().end())
+        {
+            found->second.name = name;
+            return;
+        }
+        Registry().emplace(thread, NativeResources{thread->synch_lock, name});
+    }
+    gc::RegisterNativeFinalizer(reinterpret_cast<CorvanObject*>(thread), &FinalizeThreadObject);
 }
 } // namespace corvan::vm

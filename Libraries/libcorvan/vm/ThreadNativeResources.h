@@ -9,6 +9,8 @@ struct ManagedThreadObject;
 
 // Once per object, when it first gets native memory.
 void TrackThreadNativeResources(ManagedThreadObject* thread);
+// Records the name copy of an object (tracking it from now on if it was not yet).
+void TrackThreadName(ManagedThreadObject* thread, char16_t* name);
 // Frees every tracked object's lock and name (thread services shut down).
 void ReleaseAllThreadNativeResources();
 } // namespace corvan::vm
