@@ -156,16 +156,25 @@ const VmMethodRecord* MethodForCodeAddress(uintptr_t address)
 
     if (setup.map.count == 0)
     {
+        // Without a symbol map the table knows where methods start, not where they end, so a native frame would
+        // pass for the method below it. Where the dynamic symbols tell which function holds the address, only the
+        // method whose code starts exactly there counts.
+        Dl_info info{};
+        if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_saddr != nullptr)
+        {
+            const uint64_t start = reinterpret_cast<uint64_t>(info.dli_saddr);
+            const MethodCodeTableEntry* end = table->entries.data() + table->entries.size();
+            for (const MethodCodeTableEntry* at = std::lower_bound(
+                     table->entries.data(), end, Masked(start),
+                     [](const MethodCodeTableEntry& entry, uint64_t value) { return Masked(entry.address) < value; });
+                 at != end && Masked(at->address) == Masked(start); ++at)
+                if (at->address == start)
+                    return MethodOfEntry(*at);
+            return nullptr;
+        }
         const MethodCodeTableEntry* above = FirstAbove(*table, address);
         if (above == table->entries.data())
             return nullptr;
-        // Without a symbol map the table knows where methods start, not where they end, so a native frame would
-        // pass for the method below it. Where the dynamic symbols tell which function holds the address, only an
-        // address inside the method's own function counts.
-        Dl_info info{};
-        if (dladdr(reinterpret_cast<void*>(address), &info) != 0 && info.dli_saddr != nullptr)
-            return Masked(reinterpret_cast<uint64_t>(info.dli_saddr)) == Masked(above[-1].address) ? MethodOfEntry(above[-1])
-                                                                                                    : nullptr;
         if (above == table->entries.data() + table->entries.size())
             return nullptr;
         return MethodOfEntry(above[-1]);
