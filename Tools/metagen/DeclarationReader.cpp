@@ -135,7 +135,7 @@ public:
 
     void ReadField(const Value& object, const std::string& path, FieldDecl* out)
     {
-        if (!CheckKeys(object, path, {"name", "type", "attributes", "offset", "value"}))
+        if (!CheckKeys(object, path, {"name", "type", "attributes", "offset", "value", "data"}))
             return;
         String(object, "name", path, &out->name, true);
         String(object, "type", path, &out->type, false);
@@ -146,6 +146,46 @@ public:
         auto value = object.FindMember("value");
         if (value != object.MemberEnd())
             ReadConstant(value->value, path + ".value", &out->constant);
+        if (object.HasMember("data"))
+        {
+            std::string data;
+            String(object, "data", path, &data, false);
+            ReadHexBytes(data, path + ".data", out);
+        }
+    }
+
+    // Pairs of hexadecimal digits; spaces between pairs are allowed.
+    void ReadHexBytes(const std::string& text, const std::string& path, FieldDecl* out)
+    {
+        std::vector<uint8_t> bytes;
+        int high = -1;
+        for (char c : text)
+        {
+            if (c == ' ' && high < 0)
+                continue;
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            if (digit < 0)
+            {
+                Fail(path, "expected pairs of hexadecimal digits");
+                return;
+            }
+            if (high < 0)
+                high = digit;
+            else
+            {
+                bytes.push_back(static_cast<uint8_t>(high << 4 | digit));
+                high = -1;
+            }
+        }
+        if (high >= 0)
+        {
+            Fail(path, "expected pairs of hexadecimal digits");
+            return;
+        }
+        out->initialData = std::move(bytes);
     }
 
     void ReadUses(const Value& object, const std::string& path, UsageDecl* out)

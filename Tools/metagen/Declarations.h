@@ -41,6 +41,7 @@ struct FieldDecl
     std::vector<std::string> attributes;  // "public", "static", "readonly", "threadStatic", ...
     std::optional<uint32_t> offset;       // explicit layout only
     ConstantDecl constant;                // makes the field a literal
+    std::optional<std::vector<uint8_t>> initialData;  // stored bytes (HasFieldRVA), as array initialisers read them
 };
 
 struct ParameterDecl

@@ -188,6 +188,14 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
                 Append(tables[kTableFieldDefaultValues],
                        FieldDefaultValueRecord{type.fieldStart + static_cast<int32_t>(f), valueUse, data});
             }
+            else if (field.initialData)
+            {
+                std::vector<uint8_t>& data = tables[kTableDefaultValueData];
+                const int32_t at = field.initialData->empty() ? kNoIndex : static_cast<int32_t>(data.size());
+                data.insert(data.end(), field.initialData->begin(), field.initialData->end());
+                Append(tables[kTableFieldDefaultValues],
+                       FieldDefaultValueRecord{type.fieldStart + static_cast<int32_t>(f), field.typeUse, at});
+            }
         }
 
         for (const ResolvedMethod& method : type.methods)

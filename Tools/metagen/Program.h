@@ -128,6 +128,7 @@ struct ResolvedField
     uint64_t blockOffset = 0;  // offset in the object, the static block or the thread-static block
     uint32_t token = 0;
     ConstantDecl constant;
+    std::optional<std::vector<uint8_t>> initialData;
     std::optional<uint32_t> explicitOffset;
 };
 

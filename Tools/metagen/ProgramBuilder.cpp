@@ -47,7 +47,8 @@ bool IsIntegerElement(uint8_t elementType)
     return elementType >= kElementI1 && elementType <= kElementU8;
 }
 
-constexpr uint16_t kFieldStatic = 0x0010, kFieldInitOnly = 0x0020, kFieldLiteral = 0x0040, kFieldHasDefault = 0x8000;
+constexpr uint16_t kFieldStatic = 0x0010, kFieldInitOnly = 0x0020, kFieldLiteral = 0x0040, kFieldHasFieldRva = 0x0100,
+                   kFieldHasDefault = 0x8000;
 constexpr uint16_t kMethodStatic = 0x0010, kMethodFinal = 0x0020, kMethodVirtual = 0x0040, kMethodHideBySig = 0x0080,
                    kMethodNewSlot = 0x0100, kMethodAbstract = 0x0400, kMethodSpecialName = 0x0800,
                    kMethodRtSpecialName = 0x1000;
@@ -541,6 +542,8 @@ private:
         }
         if (decl.constant.kind != ConstantDecl::Kind::kNone)
             flags |= kFieldStatic | kFieldLiteral | kFieldHasDefault;
+        if (decl.initialData)
+            flags |= kFieldStatic | kFieldHasFieldRva;
         return flags;
     }
 
@@ -582,6 +585,7 @@ private:
         field.isLiteral = (flags & kFieldLiteral) != 0;
         field.isThreadStatic = threadStatic && !field.isLiteral;
         field.constant = decl.constant;
+        field.initialData = decl.initialData;
         field.explicitOffset = decl.offset;
         field.token = 0x04000000u | static_cast<uint32_t>(++m_FieldTokens[type.assembly]);
         if (typeUse >= 0)

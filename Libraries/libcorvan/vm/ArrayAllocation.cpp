@@ -8,6 +8,7 @@
 #include "Libraries/libcorvan/vm/ObjectMemory.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace corvan::vm
 {
@@ -97,5 +98,26 @@ ManagedArrayHeader* AllocateArray(VmClassRecord* arrayClass, const int64_t* leng
 uint64_t ArrayByteLength(const ManagedArrayHeader* array)
 {
     return static_cast<uint64_t>(array->max_length) * array->object.klass->element_size;
+}
+ManagedArrayHeader* CloneArray(ManagedArrayHeader* array)
+{
+    VmClassRecord* arrayClass = array->object.klass;
+    ManagedArrayHeader* copy = nullptr;
+    if (array->bounds == nullptr)
+        copy = AllocateVectorArray(arrayClass, array->max_length);
+    else
+    {
+        constexpr uint32_t kMaxRank = 255;
+        int64_t lengths[kMaxRank];
+        int64_t lowerBounds[kMaxRank];
+        for (uint32_t i = 0; i < arrayClass->rank; ++i)
+        {
+            lengths[i] = array->bounds[i].length;
+            lowerBounds[i] = array->bounds[i].lower_bound;
+        }
+        copy = AllocateArray(arrayClass, lengths, lowerBounds);
+    }
+    memcpy(ManagedArrayElements(copy), ManagedArrayElements(array), ArrayByteLength(array));
+    return copy;
 }
 } // namespace corvan::vm

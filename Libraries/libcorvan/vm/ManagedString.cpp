@@ -163,4 +163,10 @@ void InstallStringLiteralFactories()
 {
     SetMetadataRecordFactories(WithStringLiteralFactories(MetadataRecordFactories{}));
 }
+std::string StringToUtf8(const ManagedStringHeader* string)
+{
+    if (string == nullptr)
+        return std::string();
+    return utils::Utf16ToUtf8Counted(string->chars, string->length);
+}
 } // namespace corvan::vm

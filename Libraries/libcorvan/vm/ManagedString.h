@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace corvan::vm
 {
@@ -28,6 +29,8 @@ ManagedStringHeader* NewStringFromUtf8(const char* text);
 inline int32_t StringLength(const ManagedStringHeader* string) { return string->length; }
 inline char16_t* StringChars(ManagedStringHeader* string) { return string->chars; }
 uint32_t StringHash(const ManagedStringHeader* string);
+// The string as UTF-8, up to its first zero unit (a lone surrogate is written as its own value); empty for null.
+std::string StringToUtf8(const ManagedStringHeader* string);
 // The bytes allocated for a string of `count` units: the padded header, the units and the zero unit.
 constexpr size_t StringAllocationSize(int64_t count)
 {

@@ -20,6 +20,7 @@ CorvanObject* BoxValue(VmClassRecord* klass, void* value);
 inline void* UnboxValuePointer(CorvanObject* object) { return reinterpret_cast<uint8_t*>(object) + sizeof(CorvanObject); }
 // Copies the value (or nothing) and writes the has-value byte after it.
 void UnboxNullable(CorvanObject* object, VmClassRecord* argumentClass, void* destination);
+// Arrays and strings are copied whole (CloneArray, a new string of the same units).
 CorvanObject* CloneObject(CorvanObject* object);
 inline VmClassRecord* ObjectClass(const CorvanObject* object) { return object->klass; }
 uint32_t ObjectHash(const CorvanObject* object);
@@ -34,6 +35,8 @@ ManagedArrayHeader* NewVectorOf(VmClassRecord* elementClass, int64_t length);
 ManagedArrayHeader* AllocateArray(VmClassRecord* arrayClass, const int64_t* lengths, const int64_t* lowerBounds);
 
 uint64_t ArrayByteLength(const ManagedArrayHeader* array);
+// A new array of the same class, lengths and lower bounds with a byte copy of every element.
+ManagedArrayHeader* CloneArray(ManagedArrayHeader* array);
 inline void* ArrayFirstElement(ManagedArrayHeader* array) { return ManagedArrayElements(array); }
 inline void* ArrayElementAddress(ManagedArrayHeader* array, uint32_t elementSize, uint64_t index)
 {

@@ -4,7 +4,9 @@
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/ObjectMemory.h"
 #include "Libraries/libcorvan/vm/TypeInitializer.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
@@ -46,6 +48,14 @@ CorvanObject* AllocateManagedObjectCore(VmClassRecord* klass)
 CorvanObject* CloneObject(CorvanObject* object)
 {
     VmClassRecord* klass = object->klass;
+    // Arrays and strings are longer than their class's instance size.
+    if (klass->rank > 0 || (klass->byval_arg != nullptr && klass->byval_arg->type == kElementSzArray))
+        return &CloneArray(reinterpret_cast<ManagedArrayHeader*>(object))->object;
+    if (klass == CoreClasses().string_class)
+    {
+        auto* string = reinterpret_cast<ManagedStringHeader*>(object);
+        return &NewStringFromUtf16(string->chars, string->length)->object;
+    }
     const size_t size = InstanceBytes(klass);
     auto* copy = static_cast<CorvanObject*>(gc::Allocate(size));
     if (copy == nullptr)

@@ -166,6 +166,10 @@ TEST(Declarations, InvalidDeclarationsAreReportedWithTheirPlace)
                                          { "name": "C", "interfaces": ["I"], "methods": [ { "name": "M" } ] } ]})", "must be virtual"},
         {R"({"assembly": "A", "types": [ { "name": "C", "fields": [ { "name": "k", "type": "string", "value": 3 } ] } ]})",
          "does not fit"},
+        {R"({"assembly": "A", "types": [ { "name": "C", "fields": [ { "name": "d", "type": "int32", "data": "0102x3" } ] } ]})",
+         "expected pairs of hexadecimal digits"},
+        {R"({"assembly": "A", "types": [ { "name": "C", "fields": [ { "name": "d", "type": "int32", "data": "010" } ] } ]})",
+         "expected pairs of hexadecimal digits"},
         {R"({"assembly": "A", "types": [ )", "invalid JSON"},
     };
     for (const Case& c : cases)

@@ -1,0 +1,17 @@
+#include "Libraries/libcorvan/icalls/mscorlib/System.Reflection/MonoGenericMethod.h"
+
+#include "Libraries/libcorvan/icalls/UnsupportedCall.h"
+
+namespace corvan::icalls::mscorlib::System::Reflection
+{
+namespace
+{
+constexpr const char* kSource = "libcorvan/icalls/mscorlib/System.Reflection/MonoGenericMethod";
+}
+
+CorvanObject* MonoGenericMethod::get_ReflectedType(CorvanObject* method)
+{
+    (void)method;
+    RaiseUnsupportedInternalCall(kSource, __LINE__, "MonoGenericMethod::get_ReflectedType", "This icall is not supported by corvan.", true);
+}
+} // namespace corvan::icalls::mscorlib::System::Reflection
