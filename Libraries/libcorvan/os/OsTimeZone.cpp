@@ -38,12 +38,14 @@ std::string ZoneAbbreviation(time_t x)
 int OsTime::GetTimeZoneData(int32_t year, int64_t data[4], std::string names[2])
 {
     tzset();
+    // Only these years are scanned; for the others the tm year could overflow.
+    const bool scanned = year >= 1970 && year <= 2037;
     tm start = {};
-    start.tm_year = year - 1900;
+    start.tm_year = scanned ? year - 1900 : 70;
     start.tm_mday = 1;
     start.tm_isdst = -1;
     time_t t = mktime(&start);
-    if (year < 1970 || year > 2037 || t == static_cast<time_t>(-1))
+    if (!scanned || t == static_cast<time_t>(-1))
     {
         names[0] = names[1] = ZoneAbbreviation(time(nullptr));
         return 1;

@@ -110,12 +110,15 @@ ManagedArrayHeader* CloneArray(ManagedArrayHeader* array)
         constexpr uint32_t kMaxRank = 255;
         int64_t lengths[kMaxRank];
         int64_t lowerBounds[kMaxRank];
+        bool zeroBased = true;
         for (uint32_t i = 0; i < arrayClass->rank; ++i)
         {
             lengths[i] = array->bounds[i].length;
             lowerBounds[i] = array->bounds[i].lower_bound;
+            zeroBased = zeroBased && lowerBounds[i] == 0;
         }
-        copy = AllocateArray(arrayClass, lengths, lowerBounds);
+        // Lower bounds of 0 passed explicitly would make a rank-1 copy a vector; without them it keeps its bounds.
+        copy = AllocateArray(arrayClass, lengths, zeroBased ? nullptr : lowerBounds);
     }
     memcpy(ManagedArrayElements(copy), ManagedArrayElements(array), ArrayByteLength(array));
     return copy;

@@ -132,6 +132,14 @@ CorvanObject* MakeArgumentNullException(const char* parameterName)
     return exception;
 }
 
+CorvanObject* MakeArgumentOutOfRangeException(const char* parameterName, const char* message)
+{
+    CorvanObject* exception = MakeCoreException("System", "ArgumentOutOfRangeException", message);
+    if (parameterName != nullptr)
+        StoreString(exception, kArgumentExceptionParamNameOffset, NewStringFromUtf8(parameterName));
+    return exception;
+}
+
 CorvanObject* MakeTypeInitializationException(const char* message, CorvanObject* inner)
 {
     CorvanObject* exception = MakeCoreException("System", "TypeInitializationException", message);

@@ -57,6 +57,7 @@ CorvanObject* MakeArgumentException(const char* parameterName, const char* messa
 CorvanObject* MakeArgumentException(const char16_t* parameterName, int32_t parameterLength, const char16_t* message,
                                     int32_t messageLength);
 CorvanObject* MakeArgumentNullException(const char* parameterName);
+CorvanObject* MakeArgumentOutOfRangeException(const char* parameterName, const char* message);
 CorvanObject* MakeTypeInitializationException(const char* message, CorvanObject* inner);
 CorvanObject* MakeInvalidCastException(const char* message);
 CorvanObject* MakeIndexOutOfRangeException();

@@ -13,7 +13,6 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/StackTrace.h"
-#include "Libraries/libcorvan/vm/ThreadRegistry.h"
 #include "Libraries/libcorvan/vm/ThreadNativeResources.h"
 #include "Libraries/libcorvan/vm/ThreadRegistry.h"
 #include "Libraries/libcorvan/vm/ThreadStaticData.h"
@@ -37,26 +36,6 @@ thread_local ManagedThreadObject* t_CurrentThread = nullptr;
 thread_local bool t_RegisteredByAttach = false;
 
 std::atomic<int32_t> s_LastManagedThreadId{0};
-
-class ThreadLock
-{
-public:
-    explicit ThreadLock(ManagedThreadObject* thread) : m_Lock(thread->synch_lock)
-    {
-        if (m_Lock != nullptr)
-            m_Lock->Lock();
-    }
-    ~ThreadLock()
-    {
-        if (m_Lock != nullptr)
-            m_Lock->Unlock();
-    }
-    ThreadLock(const ThreadLock&) = delete;
-    ThreadLock& operator=(const ThreadLock&) = delete;
-
-private:
-    os::OsLock* m_Lock;
-};
 
 void RegisterWithCollector()
 {
@@ -83,7 +62,7 @@ void ReleaseThread(ManagedThreadObject* thread)
         RemoveAttachedThread(thread);
     }
     {
-        ThreadLock lock(thread);
+        ManagedThreadLock lock(thread);
         if (thread->native_block != nullptr)
         {
             utils::HookFree(thread->native_block);
@@ -144,7 +123,7 @@ void FinishAttach(ManagedThreadObject* thread, CorvanObject* domainContext)
     bool interruptionRequested = false;
     std::string name;
     {
-        ThreadLock lock(thread);
+        ManagedThreadLock lock(thread);
         if (thread->name_length != 0)
             name = utils::Utf16ToUtf8Counted(thread->name, thread->name_length);
         thread->apartment_state = kThreadApartmentState;
@@ -157,6 +136,30 @@ void FinishAttach(ManagedThreadObject* thread, CorvanObject* domainContext)
         InterruptThread(thread);
 }
 } // namespace
+
+ManagedThreadLock::ManagedThreadLock(ManagedThreadObject* thread) : m_Lock(thread->synch_lock)
+{
+    if (m_Lock != nullptr)
+        m_Lock->Lock();
+}
+
+ManagedThreadLock::~ManagedThreadLock()
+{
+    if (m_Lock != nullptr)
+        m_Lock->Unlock();
+}
+
+ThreadWaitingScope::ThreadWaitingScope() : m_Thread(GetCurrentManagedThread())
+{
+    if (m_Thread != nullptr)
+        SetThreadStateBits(m_Thread, kThreadStateWaitSleepJoin);
+}
+
+ThreadWaitingScope::~ThreadWaitingScope()
+{
+    if (m_Thread != nullptr)
+        ClearThreadStateBits(m_Thread, kThreadStateWaitSleepJoin);
+}
 
 void InitializeManagedThreads()
 {
@@ -224,7 +227,7 @@ void SetupThread(ManagedThreadObject* thread, CorvanObject* domainContext)
     if (thread->synch_lock == nullptr)
         CreateThreadLock(thread);
     {
-        ThreadLock lock(thread);
+        ManagedThreadLock lock(thread);
         if (thread->native_thread == nullptr)
             thread->native_thread = os::OsThread::GetCurrent();
         thread->thread_id = os::OsThread::CurrentThreadId();
@@ -274,19 +277,19 @@ void CreateThreadLock(ManagedThreadObject* thread)
 
 int32_t GetThreadState(ManagedThreadObject* thread)
 {
-    ThreadLock lock(thread);
+    ManagedThreadLock lock(thread);
     return thread->state;
 }
 
 void SetThreadStateBits(ManagedThreadObject* thread, int32_t bits)
 {
-    ThreadLock lock(thread);
+    ManagedThreadLock lock(thread);
     thread->state |= bits;
 }
 
 void ClearThreadStateBits(ManagedThreadObject* thread, int32_t bits)
 {
-    ThreadLock lock(thread);
+    ManagedThreadLock lock(thread);
     thread->state &= ~bits;
 }
 
@@ -295,7 +298,7 @@ void SetThreadName(ManagedThreadObject* thread, ManagedStringHeader* name)
     std::string utf8;
     bool named = false;
     {
-        ThreadLock lock(thread);
+        ManagedThreadLock lock(thread);
         named = thread->name_length != 0;
         if (!named && name != nullptr && StringLength(name) != 0)
         {
@@ -314,6 +317,18 @@ void SetThreadName(ManagedThreadObject* thread, ManagedStringHeader* name)
     // The system names only the calling thread; a thread named before it runs gets the name when it attaches.
     if (!utf8.empty() && thread->native_thread != nullptr)
         thread->native_thread->SetName(utf8.c_str());
+}
+
+void FreeThreadNativeState(ManagedThreadObject* thread)
+{
+    if (thread != nullptr)
+        ReleaseThreadNativeResources(thread);
+}
+
+bool IsThreadAbortException(const CorvanObject* exception)
+{
+    return exception != nullptr && exception->klass != nullptr && exception->klass->name != nullptr &&
+           strcmp(exception->klass->name, "ThreadAbortException") == 0;
 }
 
 void FullMemoryBarrier()

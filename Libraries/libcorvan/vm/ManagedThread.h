@@ -21,6 +21,7 @@ enum ManagedThreadState : int32_t
 {
     kThreadStateStopRequested = 0x1,
     kThreadStateBackground = 0x4,
+    kThreadStateUnstarted = 0x8,
     kThreadStateStopped = 0x10,
     kThreadStateWaitSleepJoin = 0x20,
     kThreadStateAbortRequested = 0x80,
@@ -49,6 +50,15 @@ struct ManagedThreadObject
     void* native_block;  // the class library's; freed at detach
     uint8_t apartment_state;
     int32_t managed_id;
+    // What the class library's thread start hands over, and the per-thread culture data it keeps.
+    CorvanObject* start_delegate;
+    CorvanObject* start_argument;
+    int32_t stack_size;                // bytes; 0 for the default
+    ManagedArrayHeader* culture_cache; // object[kThreadCultureCacheSlots], made on first store
+    uint8_t* serialized_culture;       // the class library's bytes, or null
+    int32_t serialized_culture_length;
+    uint8_t* serialized_ui_culture;
+    int32_t serialized_ui_culture_length;
 };
 
 static_assert(offsetof(ManagedThreadObject, native_thread) == 16);
@@ -65,7 +75,21 @@ static_assert(offsetof(ManagedThreadObject, synch_lock) == 88);
 static_assert(offsetof(ManagedThreadObject, native_block) == 96);
 static_assert(offsetof(ManagedThreadObject, apartment_state) == 104);
 static_assert(offsetof(ManagedThreadObject, managed_id) == 108);
-static_assert(sizeof(ManagedThreadObject) == 112);
+static_assert(offsetof(ManagedThreadObject, start_delegate) == 112);
+static_assert(offsetof(ManagedThreadObject, start_argument) == 120);
+static_assert(offsetof(ManagedThreadObject, stack_size) == 128);
+static_assert(offsetof(ManagedThreadObject, culture_cache) == 136);
+static_assert(offsetof(ManagedThreadObject, serialized_culture) == 144);
+static_assert(offsetof(ManagedThreadObject, serialized_culture_length) == 152);
+static_assert(offsetof(ManagedThreadObject, serialized_ui_culture) == 160);
+static_assert(offsetof(ManagedThreadObject, serialized_ui_culture_length) == 168);
+static_assert(sizeof(ManagedThreadObject) == 176);
+
+// The culture cache: slots 0 to 3 hold the current culture, 4 to 7 the current user-interface culture.
+inline constexpr int32_t kThreadCultureCacheSlots = 8;
+inline constexpr int32_t kThreadCultureSlotsPerKind = 4;
+inline constexpr int32_t kThreadCultureFirstSlot = 0;
+inline constexpr int32_t kThreadUICultureFirstSlot = 4;
 
 class Thread
 {
@@ -75,6 +99,35 @@ public:
     struct NativeThreadAbortException
     {
     };
+};
+
+// Holds a thread object's synchronisation lock for a scope; nothing for an object that has none yet.
+class ManagedThreadLock
+{
+public:
+    explicit ManagedThreadLock(ManagedThreadObject* thread);
+    ~ManagedThreadLock();
+    ManagedThreadLock(const ManagedThreadLock&) = delete;
+    ManagedThreadLock& operator=(const ManagedThreadLock&) = delete;
+
+private:
+    os::OsLock* m_Lock;
+};
+
+// The calling thread counts as waiting, sleeping or joining (the WaitSleepJoin bit, which lets an interruption
+// reach it) for a scope, however the scope is left. Nothing for a thread that is not attached.
+class ThreadWaitingScope
+{
+public:
+    ThreadWaitingScope();
+    ~ThreadWaitingScope();
+    ThreadWaitingScope(const ThreadWaitingScope&) = delete;
+    ThreadWaitingScope& operator=(const ThreadWaitingScope&) = delete;
+
+    ManagedThreadObject* CurrentThread() const { return m_Thread; }
+
+private:
+    ManagedThreadObject* m_Thread;
 };
 
 // Bring-up and tear-down of the thread services: the thread-exit callback, the finalizer thread's attach hooks and
@@ -111,8 +164,18 @@ bool RequestThreadAbort(ManagedThreadObject* thread);
 // Raises System.Threading.ThreadStateException when no abort was requested.
 void ResetThreadAbort(ManagedThreadObject* thread);
 void InterruptThread(ManagedThreadObject* thread);
+// The interruption check, on the calling thread: when an interruption was requested and the thread is in a wait,
+// sleep or join, clears both and raises System.Threading.ThreadInterruptedException.
+void RunInterruptionCheck(ManagedThreadObject* thread);
+// Frees the synchronisation lock and the name copy of an object whose thread no longer runs (the class library's
+// thread finalisation); the object keeps no native memory afterwards.
+void FreeThreadNativeState(ManagedThreadObject* thread);
 
 void FullMemoryBarrier();
+
+// True for a System.Threading.ThreadAbortException: the managed side of an abort, which ends a thread's work
+// instead of counting as an unhandled exception.
+bool IsThreadAbortException(const CorvanObject* exception);
 
 // Refuses further attaches, aborts background threads (repeating every 10 ms until they end), waits for foreground
 // threads, then keeps only the caller and the finalizer thread listed.

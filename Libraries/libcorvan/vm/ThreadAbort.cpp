@@ -47,15 +47,7 @@ void DeliverAbort(void* data)
 // Runs on the interrupted thread.
 void DeliverInterrupt(void* data)
 {
-    auto* thread = static_cast<ManagedThreadObject*>(data);
-    {
-        os::OsLock::AutoLock lock(LockOf(thread));
-        if (thread->interruption_requested == 0 || (thread->state & kThreadStateWaitSleepJoin) == 0)
-            return;
-        thread->interruption_requested = 0;
-        thread->state &= ~kThreadStateWaitSleepJoin;
-    }
-    RaiseManagedException(MakeThreadInterruptedException());
+    RunInterruptionCheck(static_cast<ManagedThreadObject*>(data));
 }
 
 void EndThread(void*)
@@ -123,6 +115,18 @@ void ResetThreadAbort(ManagedThreadObject* thread)
     }
     if (!pending)
         RaiseManagedException(MakeThreadStateException("Unable to reset abort because no abort was requested."));
+}
+
+void RunInterruptionCheck(ManagedThreadObject* thread)
+{
+    {
+        os::OsLock::AutoLock lock(LockOf(thread));
+        if (thread->interruption_requested == 0 || (thread->state & kThreadStateWaitSleepJoin) == 0)
+            return;
+        thread->interruption_requested = 0;
+        thread->state &= ~kThreadStateWaitSleepJoin;
+    }
+    RaiseManagedException(MakeThreadInterruptedException());
 }
 
 void InterruptThread(ManagedThreadObject* thread)

@@ -42,16 +42,10 @@ void FreeResources(ManagedThreadObject* thread, const NativeResources& resources
     thread->name_length = 0;
 }
 
+// Nothing for an object the thread services already freed at shutdown.
 void FinalizeThreadObject(CorvanObject* object)
 {
-    auto* thread = reinterpret_cast<ManagedThreadObject*>(object);
-    std::lock_guard<std::mutex> lock(RegistryMutex());
-    // Absent when the thread services already freed it at shutdown.
-    const auto found = Registry().find(thread);
-    if (found == Registry().end())
-        return;
-    FreeResources(thread, found->second);
-    Registry().erase(found);
+    ReleaseThreadNativeResources(reinterpret_cast<ManagedThreadObject*>(object));
 }
 } // namespace
 
@@ -65,6 +59,16 @@ void TrackThreadNativeResources(ManagedThreadObject* thread)
             return;
     }
     gc::RegisterNativeFinalizer(reinterpret_cast<CorvanObject*>(thread), &FinalizeThreadObject);
+}
+
+void ReleaseThreadNativeResources(ManagedThreadObject* thread)
+{
+    std::lock_guard<std::mutex> lock(RegistryMutex());
+    const auto found = Registry().find(thread);
+    if (found == Registry().end())
+        return;
+    FreeResources(thread, found->second);
+    Registry().erase(found);
 }
 
 void ReleaseAllThreadNativeResources()

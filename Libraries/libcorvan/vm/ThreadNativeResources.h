@@ -11,6 +11,8 @@ struct ManagedThreadObject;
 void TrackThreadNativeResources(ManagedThreadObject* thread);
 // Records the name copy of an object (tracking it from now on if it was not yet).
 void TrackThreadName(ManagedThreadObject* thread, char16_t* name);
+// Frees one object's lock and name now and stops tracking it (its thread no longer runs).
+void ReleaseThreadNativeResources(ManagedThreadObject* thread);
 // Frees every tracked object's lock and name (thread services shut down).
 void ReleaseAllThreadNativeResources();
 } // namespace corvan::vm
