@@ -120,12 +120,15 @@ void NativeFinalizeTrampoline(void* object, void* data)
 }
 } // namespace
 
-void RegisterNativeFinalizer(CorvanObject* object, NativeFinalizeFunction function)
+bool RegisterNativeFinalizer(CorvanObject* object, NativeFinalizeFunction function)
 {
     if (object == nullptr || function == nullptr)
-        return;
-    GC_register_finalizer_no_order(object, &NativeFinalizeTrampoline, reinterpret_cast<void*>(function), nullptr,
-                                   nullptr);
+        return false;
+    GC_finalization_proc oldFunction = nullptr;
+    void* oldData = nullptr;
+    GC_register_finalizer_no_order(object, &NativeFinalizeTrampoline, reinterpret_cast<void*>(function), &oldFunction,
+                                   &oldData);
+    return oldFunction != nullptr;
 }
 
 void SuppressFinalize(CorvanObject* object)

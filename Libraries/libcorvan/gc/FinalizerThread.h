@@ -27,9 +27,9 @@ void SetFinalizerThreadAttachFunctions(FinalizerThreadAttachFunction attach, Fin
 bool RegisterFinalizer(CorvanObject* object);
 void SuppressFinalize(CorvanObject* object);
 // For runtime objects that own native memory and have no managed finalizer: `function` frees it when the object
-// dies, on the finalizer thread like every finalizer. Replaces any finalizer the object had.
+// dies, on the finalizer thread like every finalizer. Replaces any finalizer the object had; true when it had one.
 using NativeFinalizeFunction = void (*)(CorvanObject* object);
-void RegisterNativeFinalizer(CorvanObject* object, NativeFinalizeFunction function);
+bool RegisterNativeFinalizer(CorvanObject* object, NativeFinalizeFunction function);
 
 // Runs the finalizers the collector has queued, on the calling thread.
 void RunPendingFinalizers();

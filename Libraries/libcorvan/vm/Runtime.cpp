@@ -2,7 +2,9 @@
 
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
+#include "Libraries/libcorvan/icalls/System/System.Net.Sockets/SocketOperations.h"
 #include "Libraries/libcorvan/os/OsLocale.h"
+#include "Libraries/libcorvan/os/OsSocket.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Domain.h"
@@ -14,9 +16,12 @@
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
+#include "Libraries/libcorvan/vm/ResourceCaches.h"
 #include "Libraries/libcorvan/vm/RuntimeSettings.h"
+#include "Libraries/libcorvan/vm/SocketPolling.h"
 #include "Libraries/libcorvan/vm/StackTrace.h"
 #include "Libraries/libcorvan/vm/StartupCallbacks.h"
+#include "Libraries/libcorvan/vm/ThreadPool.h"
 #include "Libraries/libcorvan/vm/ThreadStaticData.h"
 #include "Libraries/libcorvan/vm/TypeInitializer.h"
 
@@ -44,11 +49,18 @@ enum StartupProgress : int32_t
     kProgressOutOfMemoryException,
     kProgressLastError,
     kProgressFinalizerThread,
+    kProgressThreadPools,
     kProgressEmptyString,
 };
 
 void TearDown(int32_t progress)
 {
+    // The polling thread waits in a poll the abort cannot reach: it is stopped first.
+    if (progress >= kProgressThreadPools)
+    {
+        ShutdownSocketPolling();
+        os::OsSocket::Cleanup();
+    }
     if (progress >= kProgressThreads)
         AbortAllThreads();
     if (progress >= kProgressEmptyString)
@@ -66,7 +78,11 @@ void TearDown(int32_t progress)
     if (progress >= kProgressDomain)
         ForgetRootDomain();
     if (progress >= kProgressReflection)
+    {
+        // The resource caches are keyed by assembly objects, which go with the reflection caches.
+        ClearResourceCaches();
         ShutdownReflection();
+    }
     if (progress >= kProgressCoreClasses)
         ClearCoreLibraryClassTable();
     if (progress >= kProgressMetadataCache)
@@ -144,8 +160,11 @@ bool InitializeRuntime(const char* domainName, const char* runtimeVersion)
     if (!gc::StartFinalizerThread())
         return FailStartup(kProgressLastError, "the \"GC Finalizer\" thread could not be started.");
     SetMethodCodeTableFromRegistration();
+    os::OsSocket::Startup();
+    InitializeThreadPools();
+    icalls::System::Net::Sockets::InstallSocketOperationHooks();
     if (!CreateEmptyString())
-        return FailStartup(kProgressFinalizerThread, "the empty string could not be made.");
+        return FailStartup(kProgressThreadPools, "the empty string could not be made.");
     setenv("MONO_REFLECTION_SERIALIZER", "yes", 1);
     setenv("MONO_XMLSERIALIZER_THS", "no", 1);
     SetCurrentContext(MakeDefaultContext(domain));
