@@ -4,6 +4,7 @@
 #include "Tools/metagen/CallAdapterWriter.h"
 #include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/NativeSize.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
@@ -128,8 +129,8 @@ void EmitTypeTables(const Program& program, std::ostream& out)
                 out << (f == 0 ? "" : ", ") << type.fields[f].tableOffset;
             out << "};  // " << type.fullName << "\n";
         }
-        out << "const TypeDefinitionSizes s_Sizes" << type.definitionIndex << " = {" << type.instanceSize << ", -1, "
-            << type.staticSize << ", " << type.threadStaticSize << "};\n";
+        out << "const TypeDefinitionSizes s_Sizes" << type.definitionIndex << " = {" << type.instanceSize << ", "
+            << NativeSizeOf(program, type) << ", " << type.staticSize << ", " << type.threadStaticSize << "};\n";
     }
     out << "\nconst int32_t* const s_FieldOffsets[] = {\n";
     for (const ResolvedType& type : program.types)

@@ -1,5 +1,6 @@
 #include "Tools/metagen/AssemblyHeaderWriter.h"
 #include "Tools/metagen/DeclarationReader.h"
+#include "Tools/metagen/NativeSize.h"
 #include "Tools/metagen/ProgramBuilder.h"
 #include "Tools/metagen/Tests/TestDeclarations.h"
 
@@ -237,6 +238,45 @@ TEST(Headers, RefusePartlyOverlappingExplicitFields)
     ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
     BuildAssemblyHeader(program, 0, &diagnostics);
     EXPECT_NE(diagnostics.Joined().find("partly overlap"), std::string::npos) << diagnostics.Joined();
+}
+} // namespace
+} // namespace metagen
+
+namespace metagen
+{
+namespace
+{
+TEST(NativeSizes, OnlyTypesWhoseValueIsTheirNativeFormHaveOne)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(R"({"assembly": "A", "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "System", "name": "ValueType", "parent": "System.Object" },
+        { "namespace": "System", "name": "Enum", "parent": "System.ValueType" },
+        { "namespace": "T", "name": "Pair", "kind": "struct", "fields": [ { "name": "a", "type": "int32" }, { "name": "b", "type": "int32" } ] },
+        { "namespace": "T", "name": "Mixed", "kind": "struct", "fields": [ { "name": "a", "type": "int8" }, { "name": "b", "type": "float64" } ] },
+        { "namespace": "T", "name": "Nested", "kind": "struct", "fields": [ { "name": "p", "type": "T.Pair" }, { "name": "s", "type": "T.Shade" },
+                                                                           { "name": "n", "type": "intptr" }, { "name": "k", "type": "int32", "attributes": ["static"] } ] },
+        { "namespace": "T", "name": "Empty", "kind": "struct" },
+        { "namespace": "T", "name": "Flag", "kind": "struct", "fields": [ { "name": "on", "type": "bool" } ] },
+        { "namespace": "T", "name": "Named", "kind": "struct", "fields": [ { "name": "text", "type": "string" } ] },
+        { "namespace": "T", "name": "Shade", "kind": "enum", "fields": [ { "name": "Dark", "value": 1 } ] },
+        { "namespace": "T", "name": "Loose", "fields": [ { "name": "a", "type": "int32" } ] },
+        { "namespace": "T", "name": "Laid", "layout": "sequential", "fields": [ { "name": "a", "type": "int32" } ] },
+        { "namespace": "T", "name": "Tail", "layout": "sequential", "fields": [ { "name": "d", "type": "float64" }, { "name": "b", "type": "int8" } ] },
+        { "namespace": "T", "name": "Box`1", "kind": "struct", "genericParameters": ["V"], "fields": [ { "name": "v", "type": "V" } ] }
+    ]})", &diagnostics);
+    ASSERT_TRUE(diagnostics.Joined().empty()) << diagnostics.Joined();
+    const std::pair<const char*, int32_t> cases[] = {
+        {"T.Pair", 8},  {"T.Mixed", 16}, {"T.Nested", 24}, {"T.Empty", 1}, {"T.Flag", -1},   {"T.Named", -1},
+        {"T.Shade", -1}, {"T.Loose", -1}, {"T.Laid", 4},    {"T.Tail", 16}, {"T.Box`1", -1},
+    };
+    for (const auto& [name, size] : cases)
+    {
+        const ResolvedType* type = FindTestType(program, name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_EQ(NativeSizeOf(program, *type), size) << name;
+    }
 }
 } // namespace
 } // namespace metagen

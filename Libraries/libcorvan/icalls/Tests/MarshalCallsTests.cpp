@@ -58,7 +58,7 @@ protected:
               "fields": [ { "name": "a", "type": "int32" }, { "name": "b", "type": "int32" } ] },
             { "namespace": "Tests", "name": "Holder`1", "kind": "struct", "genericParameters": ["T"],
               "fields": [ { "name": "value", "type": "T" } ] },
-            { "namespace": "Tests", "name": "Record",
+            { "namespace": "Tests", "name": "Record", "layout": "sequential",
               "fields": [ { "name": "x", "type": "int32" }, { "name": "y", "type": "int32" } ],
               "methods": [ { "name": ".ctor" } ] },
             { "namespace": "Tests", "name": "NoDefault",
@@ -72,10 +72,6 @@ protected:
 
     void Prepare() override
     {
-        // Native sizes come from the translator's registration records; these are what it writes for them.
-        SetNativeSize("Tests.Pair", 8);
-        SetNativeSize("Tests.Record", 8);
-        SetNativeSize("System.Void", 1);
         SetBody("Tests.Record", ".ctor", &RecordConstructor);
         SetBody("Tests.Converted", ".ctor", &RecordConstructor);
 
@@ -88,13 +84,6 @@ protected:
     {
         s_Calls.clear();
         ReflectionRuntimeTest::SetUp();
-    }
-
-    void SetNativeSize(const std::string& typeName, int32_t size)
-    {
-        const int32_t index = m_Fixture.TypeIndexNamed(typeName);
-        ASSERT_GE(index, 0) << typeName;
-        m_Fixture.sizes[index].native_size = size;
     }
 
     ReflectionTypeObject* TypeOf(VmClassRecord* klass)

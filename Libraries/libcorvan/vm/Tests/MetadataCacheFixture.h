@@ -10,6 +10,7 @@
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/DeclarationReader.h"
 #include "Tools/metagen/MetadataFileWriter.h"
+#include "Tools/metagen/NativeSize.h"
 #include "Tools/metagen/ProgramBuilder.h"
 
 #include <fstream>
@@ -126,7 +127,8 @@ struct MetadataCacheFixture
         }
         for (const metagen::ResolvedType& type : program.types)
         {
-            sizes.push_back({type.instanceSize, -1, type.staticSize, type.threadStaticSize});
+            sizes.push_back(
+                {type.instanceSize, metagen::NativeSizeOf(program, type), type.staticSize, type.threadStaticSize});
             std::vector<int32_t> typeOffsets;
             for (const metagen::ResolvedField& field : type.fields)
                 typeOffsets.push_back(field.tableOffset);
