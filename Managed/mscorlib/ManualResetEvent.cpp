@@ -15,8 +15,8 @@ void System_Threading_ManualResetEvent_ctor(System_Threading_ManualResetEvent* r
     corvan::vm::EnsureMethodUsagesResolved(System_Threading_ManualResetEvent_ctor_Initialized,
                                            System_Threading_ManualResetEvent_ctor_UsageListId);
     // The holder first: an allocation that fails then leaves no event behind.
-    auto* safeHandle = reinterpret_cast<Microsoft_Win32_SafeHandles_SafeWaitHandle*>(
-        corvan::vm::AllocateManagedObject(CorvanClass_Microsoft_Win32_SafeHandles_SafeWaitHandle));
+    auto* safeHandle = reinterpret_cast<System_Threading_SafeWaitHandle*>(
+        corvan::vm::AllocateManagedObject(CorvanClass_System_Threading_SafeWaitHandle));
     bool created = false;
     safeHandle->handle = reinterpret_cast<intptr_t>(NativeEventCalls::CreateEvent_internal(true, initialState, nullptr, &created));
     corvan::vm::CodegenNullCheck(receiver)->safe_wait_handle = safeHandle;

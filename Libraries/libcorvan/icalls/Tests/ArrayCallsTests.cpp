@@ -88,12 +88,6 @@ protected:
     // "Namespace.Name" of the raised exception, "<none>" when nothing was raised.
     static std::string RaisedClass(const std::function<void()>& call) { return vm::testing::ClassNameOf(vm::testing::RaisedBy(call)); }
 
-    static std::string ParamName(CorvanObject* exception)
-    {
-        return exception == nullptr
-                   ? "<none>"
-                   : vm::StringToUtf8(vm::ExceptionField<ManagedStringHeader*>(exception, vm::kArgumentExceptionParamNameOffset));
-    }
 };
 
 enum class Store
@@ -170,7 +164,7 @@ TEST_F(ArrayCallsTest, BoxedPrimitivesWidenIntoOtherPrimitiveElements)
             case Store::kNotWidening:
                 EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentException");
                 EXPECT_EQ(vm::testing::ExceptionMessageOf(raised), "not a widening conversion");
-                EXPECT_EQ(ParamName(raised), "value");
+                EXPECT_EQ(vm::testing::ParameterNameOf(raised), "value");
                 break;
             case Store::kInvalidCast:
                 EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.InvalidCastException");
@@ -276,9 +270,9 @@ TEST_F(ArrayCallsTest, IndicesAreCheckedAgainstEachDimensionsBounds)
 
     CorvanObject* raised = vm::testing::RaisedBy([&] { Array::ReadAt(vector, nullptr); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentNullException");
-    EXPECT_EQ(ParamName(raised), "indices");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "indices");
     raised = vm::testing::RaisedBy([&] { Array::WriteAt(vector, nullptr, nullptr); });
-    EXPECT_EQ(ParamName(raised), "idxs");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "idxs");
     EXPECT_EQ(RaisedClass([&] { Array::ReadAt(grid, Ints({2})); }), "System.ArgumentException") << "one index per dimension";
     EXPECT_EQ(RaisedClass([&] { Array::ReadAt(vector, Vector(Core("Int64"), 1)); }), "System.ArgumentException");
 }
@@ -437,7 +431,7 @@ TEST_F(ArrayCallsTest, ByteBlockCopiesOnlyWithinBothArrays)
     EXPECT_EQ(ByteBlock::TotalBytes(ints), 8);
     EXPECT_EQ(ByteBlock::TotalBytes(Vector(Game("Point"), 3)), 24);
     CorvanObject* raised = vm::testing::RaisedBy([] { ByteBlock::TotalBytes(nullptr); });
-    EXPECT_EQ(ParamName(raised), "array");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "array");
 
     ManagedArrayHeader* bytes = Vector(Core("Byte"), 4);
     EXPECT_TRUE(ByteBlock::Copy(ints, 3, bytes, 1, 3));
@@ -460,9 +454,9 @@ TEST_F(ArrayCallsTest, ByteBlockCopiesOnlyWithinBothArrays)
 
     raised = vm::testing::RaisedBy([&] { ByteBlock::Copy(nullptr, 0, bytes, 0, 1); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentNullException");
-    EXPECT_EQ(ParamName(raised), "src");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "src");
     raised = vm::testing::RaisedBy([&] { ByteBlock::Copy(bytes, 0, nullptr, 0, 1); });
-    EXPECT_EQ(ParamName(raised), "dest");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "dest");
 }
 } // namespace
 } // namespace corvan::icalls

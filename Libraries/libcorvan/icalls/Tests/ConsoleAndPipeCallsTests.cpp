@@ -25,11 +25,6 @@ constexpr int32_t kUntouched = 12345;
 class ConsoleAndPipeCallsTest : public vm::testing::ObjectRuntimeTest
 {
 protected:
-    static std::string RaisedParameter(CorvanObject* exception)
-    {
-        return vm::StringToUtf8(
-            vm::ExceptionField<ManagedStringHeader*>(exception, vm::kArgumentExceptionParamNameOffset));
-    }
 };
 
 TEST_F(ConsoleAndPipeCallsTest, StandardHandlesAreSharedCharacterDevicesThatSurviveClosing)
@@ -146,7 +141,7 @@ TEST_F(ConsoleAndPipeCallsTest, RandomSourceRetriesAForeignHandleWithItsOwnAndRe
 
     CorvanObject* raised = vm::testing::RaisedBy([&] { RandomSource::GetBytes(provider, nullptr); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentNullException");
-    EXPECT_EQ(RaisedParameter(raised), "data");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "data");
 }
 } // namespace
 } // namespace corvan::icalls

@@ -78,12 +78,6 @@ protected:
         return std::vector<int32_t>(slots, slots + array->max_length);
     }
 
-    static std::string ParamName(CorvanObject* exception)
-    {
-        return vm::StringToUtf8(
-            vm::ExceptionField<ManagedStringHeader*>(exception, vm::kArgumentExceptionParamNameOffset));
-    }
-
     // Offsets the class declares for each of the named fields.
     void ExpectFieldOffsets(const char* className, const std::vector<std::pair<const char*, size_t>>& fields)
     {
@@ -214,7 +208,7 @@ TEST_F(CultureCallsTest, FromNameComparesTheExactLowerCaseName)
 
     CorvanObject* raised = RaisedBy([&] { CultureInfo::FromName(AsObject(culture), nullptr); });
     EXPECT_EQ(ClassNameOf(raised), "System.ArgumentNullException");
-    EXPECT_EQ(ParamName(raised), "name");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "name");
 }
 
 TEST_F(CultureCallsTest, FromCurrentLocaleNormalisesTheProcessLocaleName)
@@ -411,7 +405,7 @@ TEST_F(CultureCallsTest, RegionFromNameFillsIdentifierAndTexts)
     EXPECT_EQ(region->region_id, 0);
     CorvanObject* raised = RaisedBy([&] { Region::FromName(AsObject(region), nullptr); });
     EXPECT_EQ(ClassNameOf(raised), "System.ArgumentNullException");
-    EXPECT_EQ(ParamName(raised), "name");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "name");
 }
 } // namespace
 } // namespace corvan::icalls

@@ -60,11 +60,6 @@ protected:
         memcpy(&value, vm::UnboxValuePointer(box), sizeof(value));
         return value;
     }
-
-    static std::string ParamName(CorvanObject* exception)
-    {
-        return vm::StringToUtf8(vm::ExceptionField<ManagedStringHeader*>(exception, vm::kArgumentExceptionParamNameOffset));
-    }
 };
 
 TEST_F(EnumCallsTest, FromIntegerExtendsByTheValuesTypeAndKeepsTheEnumsWidth)
@@ -83,13 +78,13 @@ TEST_F(EnumCallsTest, FromIntegerExtendsByTheValuesTypeAndKeepsTheEnumsWidth)
 
     CorvanObject* raised = vm::testing::RaisedBy([&] { Enum::FromInteger(nullptr, Box(Core().int32_class, 1)); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentNullException");
-    EXPECT_EQ(ParamName(raised), "enumType");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "enumType");
     raised = vm::testing::RaisedBy([&] { Enum::FromInteger(TypeOf(Game("Level")), nullptr); });
-    EXPECT_EQ(ParamName(raised), "value");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "value");
     raised = vm::testing::RaisedBy([&] { Enum::FromInteger(TypeOf(Game("Point")), Box(Core().int32_class, 1)); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentException");
     EXPECT_EQ(vm::testing::ExceptionMessageOf(raised), "Type must be a type provided by the runtime.");
-    EXPECT_EQ(ParamName(raised), "enumType");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "enumType");
 }
 
 TEST_F(EnumCallsTest, ValueHashAndCompareValuesFollowTheUnderlyingType)
@@ -131,7 +126,7 @@ TEST_F(EnumCallsTest, UnderlyingTypeAndBoxedUnderlyingValue)
     EXPECT_EQ(Enum::UnderlyingTypeOf(TypeOf(Game("Small"))), vm::GetReflectionTypeObject(Core().int16_class->byval_arg));
     CorvanObject* raised = vm::testing::RaisedBy([&] { Enum::UnderlyingTypeOf(TypeOf(Core().int32_class)); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentException");
-    EXPECT_EQ(ParamName(raised), "enumType");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "enumType");
     EXPECT_EQ(vm::testing::ExceptionMessageOf(raised), "Type must be a type provided by the runtime.");
 
     CorvanObject* boxed = Enum::BoxUnderlyingValue(Box(Game("Small"), int16_t{-5}));

@@ -105,13 +105,6 @@ protected:
         return std::vector<int32_t>(first, first + array->max_length);
     }
 
-    static std::string ParamName(CorvanObject* exception)
-    {
-        ManagedStringHeader* name =
-            vm::ExceptionField<ManagedStringHeader*>(exception, vm::kArgumentExceptionParamNameOffset);
-        return name == nullptr ? "<none>" : vm::StringToUtf8(name);
-    }
-
     // "Class: message [parameter]" of what `call` raised; without a message "Class [parameter]".
     static std::string Raised(const std::function<void()>& call)
     {
@@ -122,7 +115,7 @@ protected:
         if (const std::string message = vm::testing::ExceptionMessageOf(exception); !message.empty())
             text += ": " + message;
         if (vm::IsClassAssignableFrom(Core().argument_exception_class, vm::ObjectClass(exception)))
-            text += " [" + ParamName(exception) + "]";
+            text += " [" + vm::testing::ParameterNameOf(exception) + "]";
         return text;
     }
 

@@ -255,7 +255,7 @@ TEST_F(MemberReflectionCallsTest, FieldStoresCheckTheValueAndTheTarget)
     CorvanObject* raised = RaisedBy([&] { Refl::MonoField::SetValue(legs, animal, &vm::NewStringFromUtf8("seven")->object); });
     ASSERT_EQ(ClassNameOf(raised), "System.ArgumentException");
     EXPECT_EQ(ExceptionMessageOf(raised), "Object of type 'System.String' cannot be converted to type 'System.Int32'.");
-    EXPECT_EQ(vm::StringToUtf8(vm::ExceptionField<ManagedStringHeader*>(raised, vm::kArgumentExceptionParamNameOffset)), "value");
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised), "value");
 
     // A nullable field takes the value with its has-value byte, and a null value clears it.
     CorvanObject* maybe = FieldObject("m_Maybe");

@@ -91,12 +91,6 @@ protected:
         return std::string();
     }
 
-    static std::string ParamName(CorvanObject* exception)
-    {
-        return vm::StringToUtf8(
-            vm::ExceptionField<ManagedStringHeader*>(exception, vm::kArgumentExceptionParamNameOffset));
-    }
-
     static ManagedStringHeader* Text(const char* utf8) { return vm::NewStringFromUtf8(utf8); }
 
     ReflectionTypeObject* TypeObject(const std::string& fullName)
@@ -268,7 +262,7 @@ TEST_F(RuntimeCallsTest, ArraysFilledFromStoredFieldData)
         catch (const CorvanExceptionWrapper& wrapper)
         {
             EXPECT_EQ(vm::ExceptionMessageUtf8(wrapper.exception), refusal.message);
-            EXPECT_EQ(ParamName(wrapper.exception), refusal.parameter);
+            EXPECT_EQ(vm::testing::ParameterNameOf(wrapper.exception), refusal.parameter);
         }
     }
     try
@@ -278,7 +272,7 @@ TEST_F(RuntimeCallsTest, ArraysFilledFromStoredFieldData)
     }
     catch (const CorvanExceptionWrapper& wrapper)
     {
-        EXPECT_EQ(ParamName(wrapper.exception), "type.m_value");
+        EXPECT_EQ(vm::testing::ParameterNameOf(wrapper.exception), "type.m_value");
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(StringCallsTest, SplitRejectsANegativeCountAndSeparatorsThatAreNotChars)
 {
     CorvanObject* raised = vm::testing::RaisedBy([&] { String::SplitByChars(Text(u"a,b"), Chars(u","), -1, 0); });
     EXPECT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentException");
-    EXPECT_EQ(vm::StringToUtf8(vm::ExceptionField<ManagedStringHeader*>(raised, vm::kArgumentExceptionParamNameOffset)),
+    EXPECT_EQ(vm::testing::ParameterNameOf(raised),
               "count");
     ManagedArrayHeader* ints = vm::NewVectorOf(Core().int32_class, 1);
     EXPECT_EQ(vm::testing::ClassNameOf(vm::testing::RaisedBy([&] { String::SplitByChars(Text(u"a,b"), ints, 2, 0); })),

@@ -293,7 +293,7 @@ TEST_F(TypeReflectionCallsTest, FromNameGivesNullOrRaisesForMalformedNames)
         EXPECT_EQ(Type::FromName(vm::NewStringFromUtf8(malformed), false, false), nullptr) << malformed;
         CorvanObject* raised = vm::testing::RaisedBy([&] { Type::FromName(vm::NewStringFromUtf8(malformed), true, false); });
         ASSERT_EQ(vm::testing::ClassNameOf(raised), "System.ArgumentException") << malformed;
-        EXPECT_EQ(vm::StringToUtf8(vm::ExceptionField<ManagedStringHeader*>(raised, vm::kArgumentExceptionParamNameOffset)),
+        EXPECT_EQ(vm::testing::ParameterNameOf(raised),
                   "typeName");
         EXPECT_EQ(vm::ExceptionMessageUtf8(raised), "Invalid type name");
     }

@@ -122,6 +122,14 @@ inline std::string ExceptionMessageOf(CorvanObject* exception)
     return exception == nullptr ? "<none>" : ExceptionMessageUtf8(exception);
 }
 
+// The parameter name an argument exception carries; "<none>" without an exception or a name.
+inline std::string ParameterNameOf(CorvanObject* exception)
+{
+    ManagedStringHeader* name =
+        exception == nullptr ? nullptr : ExceptionField<ManagedStringHeader*>(exception, kArgumentExceptionParamNameOffset);
+    return name == nullptr ? "<none>" : StringToUtf8(name);
+}
+
 inline std::string ClassNameOf(const CorvanObject* object)
 {
     if (object == nullptr)

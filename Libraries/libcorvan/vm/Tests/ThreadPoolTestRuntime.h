@@ -74,7 +74,7 @@ protected:
         InvocationRuntimeTest::SetUp();
         if (HasFatalFailure())
             return;
-        EventsMadeByConstructor().safeWaitHandleClass = Class("Microsoft.Win32.SafeHandles", "SafeWaitHandle");
+        EventsMadeByConstructor().safeWaitHandleClass = Class("System.Threading", "SafeWaitHandle");
         InitializeManagedThreads();
         ASSERT_NE(AttachThread(nullptr), nullptr);
         InitializeThreadPools();
