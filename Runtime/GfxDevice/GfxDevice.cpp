@@ -113,6 +113,7 @@ GfxDevice::~GfxDevice()
 
 void GfxDevice::CleanupSharedState()
 {
+    SyncAllGeometryJobs();
     if (m_Immediate != nullptr)
     {
         VELMO_DELETE(m_Immediate, kMemGfxDevice);
