@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -242,8 +244,48 @@ int32_t LookUpBuffer(int32_t id, const ShaderPropertySheet* local, const ShaderP
 }
 }  // namespace
 
+// A plan is the finished stream for one pair of sheet layouts, with the places whose bytes change from
+// draw to draw: values copied from a sheet or the built-ins, and texture and buffer words.
+struct GpuProgramPlanFill
+{
+    const uint8_t* source;   // inside a sheet's value buffer or the built-ins the plan was made for
+    uint32_t destination;
+    uint32_t bytes;
+};
+
+struct GpuProgramPlanTexture
+{
+    uint32_t destination;   // of the texture ID word
+    uint32_t recordOffset;
+    uint8_t base;           // 0 local, 1 global, 4 in neither sheet
+    const TextureParameter* param;
+};
+
+struct GpuProgramStreamPlan
+{
+    // The thread that first wrote a stream from the table owns the plan; other threads take the lookup
+    // path, so the owner reads and rebuilds the plan without taking a lock on every draw.
+    std::atomic<uintptr_t> owner{0};
+    bool built = false;
+    uint64_t localStamp = 0;
+    uint64_t globalStamp = 0;
+    const uint8_t* sources[3] = {};   // the value buffers and built-ins the fills point into
+    dynamic_array<uint8_t> image{kMemShader};
+    dynamic_array<GpuProgramPlanFill> fills{kMemShader};     // any size
+    dynamic_array<GpuProgramPlanFill> vectors{kMemShader};   // 16 bytes
+    dynamic_array<GpuProgramPlanFill> matrices{kMemShader};  // 64 bytes
+    dynamic_array<GpuProgramPlanTexture> textures{kMemShader};
+    dynamic_array<GpuProgramPlanFill> buffers{kMemShader};
+};
+
+GpuProgramParamTable::~GpuProgramParamTable()
+{
+    if (m_Plan != nullptr)
+        VELMO_DELETE(m_Plan, kMemShader);
+}
+
 GpuProgramParamTable::GpuProgramParamTable()
-    : m_Loose(kMemDynamicArray), m_ConstantBuffers(kMemDynamicArray), m_Textures(kMemDynamicArray), m_Buffers(kMemDynamicArray),
+    : m_Plan(nullptr), m_Loose(kMemDynamicArray), m_ConstantBuffers(kMemDynamicArray), m_Textures(kMemDynamicArray), m_Buffers(kMemDynamicArray),
       m_Records(kMemDynamicArray), m_TailEntries(kMemDynamicArray), m_ScalarCount(0), m_VectorCount(0), m_MatrixCount(0), m_StreamSize(0),
       m_Valid(false)
 {
@@ -348,6 +390,178 @@ bool GpuProgramParamTable::ComputeStreamSize()
     }
     m_StreamSize = int32_t(total);
     m_Valid = true;
+    if (m_Plan == nullptr)
+        m_Plan = VELMO_NEW(GpuProgramStreamPlan, kMemShader)();
+    m_Plan->built = false;
+    return true;
+}
+
+namespace
+{
+void PlanSources(const uint8_t* (&sources)[3], const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins)
+{
+    sources[0] = local != nullptr ? local->GetValueData() : nullptr;
+    sources[1] = global != nullptr ? global->GetValueData() : nullptr;
+    sources[2] = reinterpret_cast<const uint8_t*>(&builtins);
+}
+}
+
+void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPropertySheet* local, const ShaderPropertySheet* global,
+                                     const BuiltinShaderValues& builtins) const
+{
+    // The image is the stream the lookup path writes; the fills mark what a later write must refresh.
+    plan.built = false;
+    plan.image.resize_uninitialized(0);
+    plan.fills.resize_uninitialized(0);
+    plan.vectors.resize_uninitialized(0);
+    plan.matrices.resize_uninitialized(0);
+    plan.textures.resize_uninitialized(0);
+    plan.buffers.resize_uninitialized(0);
+    WriteLookedUpStream(local, global, builtins, plan.image, 0, nullptr, nullptr);
+
+    const ShaderPropertySheet* sheets[2] = {local, global};
+    const uint8_t* vectors = reinterpret_cast<const uint8_t*>(builtins.vectors);
+    const uint8_t* matrices = reinterpret_cast<const uint8_t*>(builtins.matrices);
+    uint32_t position = 0;
+    auto addList = [&](const ValueParameterArray& list) {
+        for (const ValueParameter& p : list)
+        {
+            const int n = p.ElementCount();
+            const int size = GroupElementSize(p);
+            position += 4;
+            ShaderPropertyIdKind kind = ShaderPropertyIdKindOf(p.nameID);
+            int32_t index = ShaderPropertyIdIndex(p.nameID);
+            bool vector = p.nameID != -1 && kind == kPropertyIdBuiltinVector && index < kBuiltinVectorCount;
+            bool matrix = p.nameID != -1 && kind == kPropertyIdBuiltinMatrix && index < kBuiltinMatrixCount;
+            if (vector || matrix)
+            {
+                const int stride = vector ? 16 : 64;
+                const int count = std::min(n, vector ? GetBuiltinVectorCount(index) : GetBuiltinMatrixCount(index));
+                const int take = std::min(size, stride);
+                const uint8_t* base = vector ? vectors : matrices;
+                if (take == size && stride == size)
+                    plan.fills.push_back(GpuProgramPlanFill{base + index * stride, position, uint32_t(count * size)});
+                else
+                    for (int e = 0; e < count; ++e)
+                        plan.fills.push_back(GpuProgramPlanFill{base + (index + e) * stride, position + uint32_t(e * size), uint32_t(take)});
+            }
+            else if (p.nameID != -1 && kind == kPropertyIdDense)
+            {
+                for (int sheet = 0; sheet < 2; ++sheet)
+                {
+                    int property = sheets[sheet] != nullptr ? sheets[sheet]->FindProperty(p.nameID, SheetTypeForParam(p)) : -1;
+                    if (property < 0)
+                        continue;
+                    uint32_t bytes = uint32_t(std::min(n, sheets[sheet]->GetArraySize(property)) * size);
+                    if (bytes != 0)
+                        plan.fills.push_back(GpuProgramPlanFill{sheets[sheet]->GetValueData() + PropertyDescOffset(sheets[sheet]->GetDescriptor(property)),
+                                                                position, bytes});
+                    break;
+                }
+            }
+            position += uint32_t(n * size);
+        }
+        position += 4;
+    };
+    addList(m_Loose);
+    for (const ConstantBufferParameter& cb : m_ConstantBuffers)
+    {
+        if (cb.kind != kConstantBufferOrdinary)
+            position += 4;
+        else
+            addList(cb.params);
+    }
+    position += 4;
+    for (const TextureParameter& t : m_Textures)
+    {
+        GpuProgramPlanTexture texture{position + 8, 0, 4, &t};
+        for (int sheet = 0; sheet < 2 && texture.base == 4; ++sheet)
+        {
+            int offset = sheets[sheet] != nullptr ? sheets[sheet]->FindTextureOffset(t.nameID) : -1;
+            if (offset >= 0)
+            {
+                texture.base = uint8_t(sheet);
+                texture.recordOffset = uint32_t(offset);
+            }
+        }
+        plan.textures.push_back(texture);
+        position += 12;
+    }
+    for (const BufferParameter& b : m_Buffers)
+    {
+        for (int sheet = 0; sheet < 2; ++sheet)
+        {
+            int index = sheets[sheet] != nullptr ? sheets[sheet]->FindProperty(b.nameID, kShaderPropBuffer) : -1;
+            if (index < 0)
+                continue;
+            plan.buffers.push_back(GpuProgramPlanFill{sheets[sheet]->GetValueData() + PropertyDescOffset(sheets[sheet]->GetDescriptor(index)), position + 4, 4});
+            break;
+        }
+        position += 8;
+    }
+    plan.localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
+    plan.globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
+    // Fixed-size copies go to lists of their own, so their loops inline the copy and need no branch.
+    size_t kept = 0;
+    for (const GpuProgramPlanFill& fill : plan.fills)
+    {
+        if (fill.bytes == 16)
+            plan.vectors.push_back(fill);
+        else if (fill.bytes == 64)
+            plan.matrices.push_back(fill);
+        else
+            plan.fills[kept++] = fill;
+    }
+    plan.fills.resize_uninitialized(kept);
+    PlanSources(plan.sources, local, global, builtins);
+    plan.built = true;
+}
+
+bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins,
+                                         dynamic_array<uint8_t>& outBuffer, bool* outUsedDefault) const
+{
+    GpuProgramStreamPlan& plan = *m_Plan;
+    static thread_local char s_ThreadToken;
+    const uintptr_t self = reinterpret_cast<uintptr_t>(&s_ThreadToken);
+    uintptr_t owner = plan.owner.load(std::memory_order_acquire);
+    if (owner != self)
+    {
+        if (owner != 0 || !plan.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel))
+            return false;
+    }
+    uint64_t localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
+    uint64_t globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
+    const uint8_t* sources[3];
+    PlanSources(sources, local, global, builtins);
+    if (!plan.built || plan.localStamp != localStamp || plan.globalStamp != globalStamp || std::memcmp(sources, plan.sources, sizeof(sources)) != 0)
+        BuildPlan(plan, local, global, builtins);
+
+    const size_t start = outBuffer.size();
+    const size_t size = plan.image.size();
+    outBuffer.resize_uninitialized(start + size);
+    uint8_t* out = outBuffer.data() + start;
+    std::memcpy(out, plan.image.data(), size);
+    for (const GpuProgramPlanFill& fill : plan.vectors)
+        std::memcpy(out + fill.destination, fill.source, 16);
+    for (const GpuProgramPlanFill& fill : plan.matrices)
+        std::memcpy(out + fill.destination, fill.source, 64);
+    for (const GpuProgramPlanFill& fill : plan.fills)
+        std::memcpy(out + fill.destination, fill.source, fill.bytes);
+    bool usedDefault = false;
+    for (const GpuProgramPlanTexture& texture : plan.textures)
+    {
+        int32_t textureID = texture.base < 2 ? (texture.base == 0 ? local : global)->GetTextureRecordAt(int(texture.recordOffset)).textureID : 0;
+        if (textureID == 0)
+        {
+            int32_t source = 0;
+            textureID = LookUpTexture(*texture.param, local, global, builtins, source, usedDefault);
+        }
+        std::memcpy(out + texture.destination, &textureID, 4);
+    }
+    for (const GpuProgramPlanFill& fill : plan.buffers)
+        std::memcpy(out + fill.destination, fill.source, 4);
+    if (outUsedDefault != nullptr)
+        *outUsedDefault = usedDefault;
     return true;
 }
 
@@ -357,6 +571,16 @@ bool GpuProgramParamTable::WriteValueStream(const ShaderPropertySheet* local, co
 {
     if (!m_Valid)
         return false;
+    if (patches == nullptr && m_Plan != nullptr && WriteFromPlan(local, global, builtins, outBuffer, outUsedDefault))
+        return true;
+    WriteLookedUpStream(local, global, builtins, outBuffer, patchBase, patches, outUsedDefault);
+    return true;
+}
+
+void GpuProgramParamTable::WriteLookedUpStream(const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins,
+                                               dynamic_array<uint8_t>& outBuffer, int32_t patchBase, GpuProgramPatchList* patches,
+                                               bool* outUsedDefault) const
+{
     const size_t start = outBuffer.size();
     outBuffer.resize_uninitialized(start + size_t(m_StreamSize));
     uint8_t* streamStart = outBuffer.data() + start;
@@ -399,7 +623,6 @@ bool GpuProgramParamTable::WriteValueStream(const ShaderPropertySheet* local, co
     outBuffer.resize_uninitialized(start + size_t(out.p - streamStart));
     if (outUsedDefault != nullptr)
         *outUsedDefault = usedDefault;
-    return true;
 }
 
 bool GpuProgramParamTable::WritePropertySheetStream(const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& outBuffer) const

@@ -119,10 +119,15 @@ struct GpuProgramPatchList
     dynamic_array<GpuProgramPatchRecord> buffers{kMemDynamicArray};
 };
 
+struct GpuProgramStreamPlan;
+
 class GpuProgramParamTable
 {
 public:
     GpuProgramParamTable();
+    ~GpuProgramParamTable();
+    GpuProgramParamTable(const GpuProgramParamTable&) = delete;
+    GpuProgramParamTable& operator=(const GpuProgramParamTable&) = delete;
 
     // Builders; names collects the ordinary name ids seen (may be null). A negative cbIndex adds to the
     // loose list.
@@ -159,6 +164,16 @@ public:
     int32_t GetLooseMatrixCount() const { return m_MatrixCount; }
 
 private:
+    bool WriteFromPlan(const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet, const BuiltinShaderValues& builtins,
+                       dynamic_array<uint8_t>& outBuffer, bool* outUsedDefault) const;
+    void BuildPlan(GpuProgramStreamPlan& plan, const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet,
+                   const BuiltinShaderValues& builtins) const;
+    void WriteLookedUpStream(const ShaderPropertySheet* localSheet, const ShaderPropertySheet* globalSheet, const BuiltinShaderValues& builtins,
+                             dynamic_array<uint8_t>& outBuffer, int32_t patchBase, GpuProgramPatchList* patchList, bool* outUsedDefault) const;
+
+    // The finished stream for the last pair of sheet layouts and where its changing bytes come from;
+    // rebuilt when a layout changes. Owned by the first thread that writes a stream from the table.
+    GpuProgramStreamPlan* m_Plan;
     ValueParameterArray m_Loose;
     dynamic_array<ConstantBufferParameter> m_ConstantBuffers;
     dynamic_array<TextureParameter> m_Textures;

@@ -16,14 +16,24 @@ VertexChannelLayout ImmediateVertexLayout()
 }
 
 ImmediateModeState::ImmediateModeState(GfxDevice& device)
-    : m_Device(device), m_ChannelMask(kImmediateChannelMaskAll), m_Format(nullptr), m_Write(nullptr), m_Mode(0), m_VertexCount(0)
+    : m_Device(device), m_ChannelMask(kImmediateChannelMaskAll), m_Format(nullptr), m_Write(nullptr), m_Mode(0), m_VertexCount(0), m_PositionPending(false)
 {
     std::memset(&m_Saved, 0, sizeof(m_Saved));
     ResetAttributes();
 }
 
+void ImmediateModeState::SyncCurrentPosition()
+{
+    if (!m_PositionPending || m_Write == nullptr)
+        return;
+    const ImmediateVertexData* last = reinterpret_cast<const ImmediateVertexData*>(m_Write) - 1;
+    std::memcpy(m_Current.position, last->position, sizeof(m_Current.position));
+    m_PositionPending = false;
+}
+
 void ImmediateModeState::ResetAttributes()
 {
+    m_PositionPending = false;
     std::memset(&m_Current, 0, sizeof(m_Current));
     for (float& c : m_Current.color)
         c = 1.0f;
@@ -85,6 +95,7 @@ void ImmediateModeState::TexCoord(int unit, float x, float y, float z)
 
 void ImmediateModeState::OnChunkFilling()
 {
+    SyncCurrentPosition();
     if (m_VertexCount == kImmediateChunkVertices - 1)
     {
         if (m_Mode == kPrimitiveTriangleStrip)
@@ -132,5 +143,6 @@ void ImmediateModeState::End()
 {
     if (m_Write == nullptr)
         return;
+    SyncCurrentPosition();
     EndPrimitive();
 }

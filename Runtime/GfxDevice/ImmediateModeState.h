@@ -34,12 +34,16 @@ public:
     {
         if (m_Write == nullptr)
             return;
-        m_Current.position[0] = x;
-        m_Current.position[1] = y;
-        m_Current.position[2] = z;
-        *reinterpret_cast<ImmediateVertexData*>(m_Write) = m_Current;
+        // The position goes straight to the output; the current vertex takes it only when it is read
+        // (SyncCurrentPosition), so copying the current vertex never waits on a store just made.
+        ImmediateVertexData* out = reinterpret_cast<ImmediateVertexData*>(m_Write);
+        *out = m_Current;
+        out->position[0] = x;
+        out->position[1] = y;
+        out->position[2] = z;
         m_Write += kImmediateVertexStride;
         ++m_VertexCount;
+        m_PositionPending = true;
         if (m_VertexCount >= kImmediateChunkVertices - 1)
             OnChunkFilling();
     }
@@ -54,9 +58,14 @@ public:
     int GetMode() const { return m_Mode; }
     int GetChannelMask() const { return m_ChannelMask; }
     int GetVertexCount() const { return m_VertexCount; }
-    const ImmediateVertexData& GetCurrentVertex() const { return m_Current; }
+    const ImmediateVertexData& GetCurrentVertex()
+    {
+        SyncCurrentPosition();
+        return m_Current;
+    }
 
 private:
+    void SyncCurrentPosition();
     bool OpenChunk();
     void OnChunkFilling();
     void EndPrimitive();
@@ -70,6 +79,7 @@ private:
     ImmediateVertexData m_Saved;
     int m_Mode;
     int m_VertexCount;
+    bool m_PositionPending;
 };
 
 // The 88-byte immediate format as a channel layout (channel 7 is not part of it).

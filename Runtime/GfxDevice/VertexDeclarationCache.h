@@ -1,8 +1,8 @@
 // VertexDeclarationCache: one vertex declaration per distinct channel layout, shared. Lookups run on the
 // render thread and on job threads at once: a hit in the published map takes no lock; a miss takes the
 // mutex, searches the pending map and creates the declaration there at most once. The owner publishes
-// the pending entries at points where no lookup can run. The published map is a sorted array searched by
-// bisection, so a hit touches a few cache lines and no lock.
+// the pending entries at points where no lookup can run. The published map is a sorted array with an
+// open-addressing index over it, so a hit costs one hash, one probe or two and no lock.
 #pragma once
 #include "Runtime/Foundation/Threads/Mutex.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -29,15 +29,29 @@ protected:
     virtual void DeleteVertexDeclaration(VertexDeclaration* declaration) = 0;
 
 private:
+    // The layout as four big-endian words: comparing them in order is the byte-wise order of the layout,
+    // without a library call per comparison.
+    struct Key
+    {
+        uint64_t words[4];
+        Key() = default;
+        explicit Key(const VertexChannelLayout& layout);
+        bool operator<(const Key& other) const;
+        bool operator==(const Key& other) const;
+        uint64_t Hash() const;
+    };
     struct Entry
     {
-        VertexChannelLayout layout;
+        Key key;
         VertexDeclaration* declaration;
     };
     typedef dynamic_array<Entry, 16> EntryArray;
-    static const Entry* Find(const EntryArray& entries, const VertexChannelLayout& layout);
+    static const Entry* Find(const EntryArray& entries, const Key& key);
+    const Entry* FindPublished(const Key& key) const;
+    void RebuildPublishedIndex();
 
     EntryArray m_Published;
+    dynamic_array<int32_t> m_PublishedIndex;   // power-of-two slots of entry indices, -1 empty
     EntryArray m_Pending;
     Mutex m_Mutex;
 };

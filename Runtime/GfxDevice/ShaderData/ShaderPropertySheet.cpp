@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -29,7 +30,13 @@ int32_t& DerivedIndexField(TexturePropertyRecord& record, int which)
 }
 
 const TexturePropertyRecord kNewTextureRecord = {0, 0, 1, 0, -1, -1, -1, -1};
+std::atomic<uint64_t> s_NextLayoutStamp{1};
 }  // namespace
+
+void ShaderPropertySheet::NewLayoutStamp()
+{
+    m_LayoutStamp = s_NextLayoutStamp.fetch_add(1, std::memory_order_relaxed);
+}
 
 int ShaderPropertyElementSize(int type)
 {
@@ -85,11 +92,13 @@ ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label)
     : ThreadSharedObjectBase(label), m_Ids(label), m_Descs(label), m_Values(label), m_Hash(0), m_LayoutHash(0)
 {
     std::memset(m_Bounds, 0, sizeof(m_Bounds));
+    NewLayoutStamp();
 }
 
 ShaderPropertySheet::ShaderPropertySheet(MemoryLabel label, const ShaderPropertySheet& other)
     : ThreadSharedObjectBase(label), m_Ids(label), m_Descs(label), m_Values(label), m_Hash(0), m_LayoutHash(0)
 {
+    NewLayoutStamp();
     CopyFrom(other);
 }
 
@@ -99,6 +108,7 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
 {
     if (this == &other)
         return;
+    NewLayoutStamp();
     std::memcpy(m_Bounds, other.m_Bounds, sizeof(m_Bounds));
     m_Ids.resize_uninitialized(other.m_Ids.size());
     m_Descs.resize_uninitialized(other.m_Descs.size());
@@ -116,6 +126,7 @@ void ShaderPropertySheet::CopyFrom(const ShaderPropertySheet& other)
 
 void ShaderPropertySheet::Clear(bool keepMemory)
 {
+    NewLayoutStamp();
     std::memset(m_Bounds, 0, sizeof(m_Bounds));
     if (keepMemory && m_Ids.owns_data() && m_Values.owns_data())
     {
@@ -204,6 +215,7 @@ Vector4f ShaderPropertySheet::FetchVector(int index) const
 
 int ShaderPropertySheet::AddProperty(int32_t id, int type, int length)
 {
+    NewLayoutStamp();
     int index = m_Bounds[type + 1];
     uint32_t desc = uint32_t(m_Values.size()) | (uint32_t(length) << 20);
     m_Ids.insert(m_Ids.begin() + index, id);

@@ -97,6 +97,9 @@ public:
     uint8_t* GetValueData() { return m_Values.data(); }
     size_t GetValueSize() const { return m_Values.size(); }
     const int32_t* GetBounds() const { return m_Bounds; }
+    // A process-unique number that changes whenever the sheet's ids, descriptors or value offsets may
+    // have changed (values written in place keep it), so readers can cache where properties lie.
+    uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
 
     // Lookups: the index of the first property of that type with the id, or -1.
     int FindProperty(int32_t id, int type) const;
@@ -155,6 +158,7 @@ private:
     int AddAuxiliaryVector(int32_t textureId, int32_t derivedId, int which);
     void BindNoTexture(int textureOffset, const TexturePropertyNames& names);
     void SetTextureBinding(int textureOffset, int32_t textureID, int32_t dimension, int32_t vrUsage, int32_t nameID);
+    void NewLayoutStamp();
 
     int32_t m_Bounds[kShaderPropTypeCount + 1];
     dynamic_array<int32_t> m_Ids;
@@ -162,4 +166,5 @@ private:
     dynamic_array<uint8_t> m_Values;
     uint32_t m_Hash;
     uint32_t m_LayoutHash;
+    uint64_t m_LayoutStamp;
 };
