@@ -370,6 +370,8 @@ public:
     void ReloadGraphicsResources(uint32_t flags);
     // The device's dynamic vertex buffer, created on first use by CreateDynamicVBO (once across threads).
     static DynamicVBO& DynamicVertexBuffers(GfxDevice& device);
+    // Waits for the last dynamic-VBO job group and releases its chunk (before the chunk is drawn).
+    void CompleteDynamicVBOGeometryJobs() { CompletePreviousDynamicVBOGroup(); }
     // The shared clean-up the derived devices run first in their destructors: waits for geometry jobs
     // (which may still end buffer writes through the derived device), destroys the immediate-mode state
     // and deletes the default vertex streams.

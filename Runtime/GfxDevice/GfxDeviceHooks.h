@@ -47,6 +47,9 @@ struct GfxDeviceHooks
     void (*issueVRDeviceEvent)(int eventType, intptr_t data) = nullptr;
     // Calls every registered render plug-in's callback with the event data (between plug-in brackets).
     void (*invokeRenderPluginCallbacks)(GfxDevice& apiDevice, int eventData) = nullptr;
+    // Meshes: binds a node's mesh buffers for a channel mask and fills the sub-mesh's draw range.
+    bool (*prepareMeshDraw)(GfxDevice& device, const struct RenderNode& node, int subMeshIndex, uint32_t channelMask,
+                            struct PreparedMeshDraw& out) = nullptr;
     void (*updateAsyncResourceUploads)(GfxDevice& device, int timeSliceMs, int bufferSizeMB, bool persistent) = nullptr;
 };
 
