@@ -454,8 +454,7 @@ void GfxDevice::WaitOnAsyncJobs()
     for (size_t i = m_AsyncJobFences.size(); i > 0; --i)
         WaitForJobCompletion(m_AsyncJobFences[i - 1]);
     m_AsyncJobFences.resize_uninitialized(0);
-    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    if (hooks.graphicsJobsEnabled != nullptr && hooks.graphicsJobsEnabled())
+    if (GetGraphicsJobsEnabled())
         ProcessPendingReleases();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include <atomic>
 #include <cstring>
+#include <unistd.h>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/CpuCoreCount.h"
@@ -30,6 +31,16 @@ Mutex& DynamicVBOCreationMutex()
 {
     static Mutex s_Mutex;
     return s_Mutex;
+}
+
+// Physical memory in megabytes, 0 when the system does not tell.
+int32_t PhysicalMemoryMB()
+{
+    long pages = sysconf(_SC_PHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return int32_t((int64_t(pages) * pageSize) >> 20);
 }
 
 bool IsInteractive()
@@ -150,7 +161,7 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
     if (!secondary)
     {
         SetGfxDevice(device);
-        GraphicsCapsInstance().FinishDetection(0, device->GetRenderer());
+        GraphicsCapsInstance().FinishDetection(PhysicalMemoryMB(), device->GetRenderer());
         if (hooks.createTextureIdMap != nullptr)
             hooks.createTextureIdMap();
         if (hooks.setupRenderTextureDefaults != nullptr)
@@ -161,7 +172,7 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
             hooks.setEndOfFrameDeviceSlot(&GfxDeviceEndOfFrameStep);
     }
     else
-        GraphicsCapsInstance().FinishDetection(0, device->GetRenderer());
+        GraphicsCapsInstance().FinishDetection(PhysicalMemoryMB(), device->GetRenderer());
 
     if (hooks.shellGfxInited != nullptr)
         hooks.shellGfxInited();

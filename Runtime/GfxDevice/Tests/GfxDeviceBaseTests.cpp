@@ -273,3 +273,27 @@ TEST_F(GfxDeviceBaseTest, SaveAndRestoreStateRoundTrips)
     EXPECT_EQ(3.0f, other.GetBuiltinValues().vectors[3].z);
 }
 }  // namespace
+
+namespace
+{
+TEST(GraphicsCapsTest, DeferredPathsFollowMemoryAndTargets)
+{
+    ResetGraphicsCaps();
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    caps.shaderCaps |= kShaderCapsDeferredCandidate;
+    caps.supportsRenderTextureFormat[1] = true;
+    caps.maxRenderTargets = 4;
+    caps.FinishDetection(449, kRendererOpenGLES3);
+    EXPECT_FALSE(caps.hasLightPrePass);
+    EXPECT_FALSE(caps.hasDeferredShading);
+    caps.FinishDetection(450, kRendererOpenGLES3);
+    EXPECT_TRUE(caps.hasLightPrePass);
+    EXPECT_TRUE(caps.hasDeferredShading);
+    caps.FinishDetection(450, kRendererMetal);
+    EXPECT_FALSE(caps.hasDeferredShading);
+    ResetGraphicsCaps();
+    EXPECT_EQ(2, GraphicsCapsInstance().activeTier);
+    EXPECT_EQ(128, GraphicsCapsInstance().maxRenderbufferSize);
+    EXPECT_TRUE(GraphicsCapsInstance().supportsRenderTextureFormat[7]);
+}
+}  // namespace
