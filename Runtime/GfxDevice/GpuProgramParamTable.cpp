@@ -286,7 +286,7 @@ GpuProgramParamTable::~GpuProgramParamTable()
 
 GpuProgramParamTable::GpuProgramParamTable()
     : m_Plan(nullptr), m_Loose(kMemDynamicArray), m_ConstantBuffers(kMemDynamicArray), m_Textures(kMemDynamicArray), m_Buffers(kMemDynamicArray),
-      m_Records(kMemDynamicArray), m_TailEntries(kMemDynamicArray), m_ScalarCount(0), m_VectorCount(0), m_MatrixCount(0), m_StreamSize(0),
+      m_Records(kMemDynamicArray), m_TailEntries(kMemDynamicArray), m_ScalarCount(0), m_VectorCount(0), m_MatrixCount(0), m_StreamSize(0), m_SheetStreamSize(0),
       m_Valid(false)
 {
 }
@@ -374,21 +374,26 @@ bool GpuProgramParamTable::ComputeStreamSize()
     m_StreamSize = 0;
     int64_t total = SortAndSizeList(m_Loose, m_ScalarCount, m_VectorCount, m_MatrixCount);
     bool headersFit = total >= 0;
+    // A property-sheet stream also fills the instancing buffers that a full stream leaves bare.
+    int64_t sheetExtra = 0;
     for (ConstantBufferParameter& cb : m_ConstantBuffers)
     {
         int64_t size = SortAndSizeList(cb.params, cb.scalarCount, cb.vectorCount, cb.matrixCount);
         if (size < 0)
             headersFit = false;
         total += cb.kind != kConstantBufferOrdinary ? 4 : size;
+        if (cb.kind == kConstantBufferInstancing)
+            sheetExtra += size - 4;
     }
     total += 20 * int64_t(m_Buffers.size()) + 12 * int64_t(m_Textures.size()) + 8 * int64_t(m_TailEntries.size()) + 12;
-    if (!headersFit || total > INT32_MAX)
+    if (!headersFit || total + sheetExtra > INT32_MAX)
     {
         VELMO_LOG_ERROR_FORMAT("GpuProgram parameter table refused: its value stream would need %lld bytes or an array of more than %d elements",
                                static_cast<long long>(total < 0 ? 0 : total), 0x7FFF);
         return false;
     }
     m_StreamSize = int32_t(total);
+    m_SheetStreamSize = int32_t(total + sheetExtra);
     m_Valid = true;
     if (m_Plan == nullptr)
         m_Plan = VELMO_NEW(GpuProgramStreamPlan, kMemShader)();
@@ -630,7 +635,7 @@ bool GpuProgramParamTable::WritePropertySheetStream(const ShaderPropertySheet& s
     if (!m_Valid)
         return false;
     const size_t start = outBuffer.size();
-    outBuffer.resize_uninitialized(start + size_t(m_StreamSize));
+    outBuffer.resize_uninitialized(start + size_t(m_SheetStreamSize));
     uint8_t* streamStart = outBuffer.data() + start;
     StreamCursor out{streamStart};
     WriteSheetValueBlock(out, m_Loose, sheet);

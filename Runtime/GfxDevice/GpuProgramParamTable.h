@@ -185,6 +185,7 @@ private:
     int32_t m_VectorCount;
     int32_t m_MatrixCount;
     int32_t m_StreamSize;
+    int32_t m_SheetStreamSize;   // the reserve of a property-sheet stream, which fills instancing buffers
     bool m_Valid;
 };
 
