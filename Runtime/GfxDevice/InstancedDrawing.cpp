@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
@@ -475,4 +476,9 @@ void DrawMeshInstancedFromSheet(GfxDevice& device, const InstancingLayout& layou
         range.instanceCount = c;
         device.DrawBuffers(draw.indexBuffer, draw.streams, draw.streamCount, &range, 1, draw.declaration, channelMask);
     }
+}
+
+namespace
+{
+RegisterRuntimeInitializeAndCleanup s_InstancingRegistration([](void*) { InitializeInstancing(); }, [](void*) { CleanupInstancing(); });
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include <algorithm>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -145,4 +146,10 @@ VertexChannelLayout BuildChannelLayout(uint32_t channelMask)
         offset += VertexChannelFormatSize(kFormats[i]) * kDimensions[i];
     }
     return layout;
+}
+
+namespace
+{
+// Formats live until the runtime clean-up; their declarations belong to the device.
+RegisterRuntimeInitializeAndCleanup s_VertexFormatCacheRegistration(nullptr, [](void*) { VertexFormatCache::Instance().Clear(); });
 }

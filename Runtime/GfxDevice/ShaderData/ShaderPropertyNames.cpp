@@ -2,6 +2,7 @@
 #include <cstring>
 #include <map>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
 #include "Runtime/GfxDevice/ShaderData/RegistrySpinLock.h"
@@ -187,4 +188,11 @@ int32_t ShaderPropertyIdForName(const char* name)
     int32_t id = -1;
     ShaderPropertyNames::IdForName(id, name);
     return id;
+}
+
+namespace
+{
+// The registry starts with the engine's runtime initialise pass and stops at its clean-up.
+RegisterRuntimeInitializeAndCleanup s_ShaderPropertyNamesRegistration([](void*) { ShaderPropertyNames::Initialize(); },
+                                                                      [](void*) { ShaderPropertyNames::Cleanup(); });
 }

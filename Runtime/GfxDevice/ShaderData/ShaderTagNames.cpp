@@ -2,6 +2,7 @@
 #include <cstring>
 #include <map>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Foundation/Utilities/StringComparison.h"
 #include "Runtime/GfxDevice/ShaderData/RegistrySpinLock.h"
 
@@ -96,3 +97,8 @@ void Cleanup()
 const ShaderBuiltinTagIds& BuiltinTags() { return s_Builtin; }
 const int32_t* LightModeTagIds() { return s_LightModes; }
 }  // namespace ShaderTagNames
+
+namespace
+{
+RegisterRuntimeInitializeAndCleanup s_ShaderTagNamesRegistration([](void*) { ShaderTagNames::Initialize(); }, [](void*) { ShaderTagNames::Cleanup(); });
+}
