@@ -255,9 +255,8 @@ struct GpuProgramPlanFill
 
 struct GpuProgramPlanTexture
 {
-    uint32_t destination;   // of the texture ID word
-    uint32_t recordOffset;
-    uint8_t base;           // 0 local, 1 global, 4 in neither sheet
+    const int32_t* textureID;   // the record's texture ID in its sheet, null when neither sheet has the texture
+    uint32_t destination;       // of the texture ID word
     const TextureParameter* param;
 };
 
@@ -479,15 +478,12 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
     position += 4;
     for (const TextureParameter& t : m_Textures)
     {
-        GpuProgramPlanTexture texture{position + 8, 0, 4, &t};
-        for (int sheet = 0; sheet < 2 && texture.base == 4; ++sheet)
+        GpuProgramPlanTexture texture{nullptr, position + 8, &t};
+        for (int sheet = 0; sheet < 2 && texture.textureID == nullptr; ++sheet)
         {
             int offset = sheets[sheet] != nullptr ? sheets[sheet]->FindTextureOffset(t.nameID) : -1;
             if (offset >= 0)
-            {
-                texture.base = uint8_t(sheet);
-                texture.recordOffset = uint32_t(offset);
-            }
+                texture.textureID = &sheets[sheet]->GetTextureRecordAt(offset).textureID;
         }
         plan.textures.push_back(texture);
         position += 12;
@@ -536,9 +532,10 @@ bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const
     }
     uint64_t localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
     uint64_t globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
-    const uint8_t* sources[3];
-    PlanSources(sources, local, global, builtins);
-    if (!plan.built || plan.localStamp != localStamp || plan.globalStamp != globalStamp || std::memcmp(sources, plan.sources, sizeof(sources)) != 0)
+    const uint8_t* localData = local != nullptr ? local->GetValueData() : nullptr;
+    const uint8_t* globalData = global != nullptr ? global->GetValueData() : nullptr;
+    if (!plan.built || plan.localStamp != localStamp || plan.globalStamp != globalStamp || plan.sources[0] != localData ||
+        plan.sources[1] != globalData || plan.sources[2] != reinterpret_cast<const uint8_t*>(&builtins))
         BuildPlan(plan, local, global, builtins);
 
     const size_t start = outBuffer.size();
@@ -555,7 +552,7 @@ bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const
     bool usedDefault = false;
     for (const GpuProgramPlanTexture& texture : plan.textures)
     {
-        int32_t textureID = texture.base < 2 ? (texture.base == 0 ? local : global)->GetTextureRecordAt(int(texture.recordOffset)).textureID : 0;
+        int32_t textureID = texture.textureID != nullptr ? *texture.textureID : 0;
         if (textureID == 0)
         {
             int32_t source = 0;
