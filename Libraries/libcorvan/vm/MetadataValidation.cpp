@@ -463,7 +463,7 @@ private:
         const auto* names = Table<WindowsRuntimeTypeNamePair>(kTableWindowsRuntimeTypeNames);
         for (uint32_t i = 0; i < Count(kTableWindowsRuntimeTypeNames); ++i)
             if (!String(kTableWindowsRuntimeTypeNames, i, "name", names[i].name_index) ||
-                !Type(kTableWindowsRuntimeTypeNames, i, "type", names[i].type_index))
+                !Type(kTableWindowsRuntimeTypeNames, i, "type", names[i].type_index, Allow::kNone))
                 return false;
         return true;
     }

@@ -104,6 +104,7 @@ TEST_F(MetadataFileFuzzTest, ChangedBytesAreDamagedUnlessSealedAgainAndThenSetUp
     std::uniform_int_distribution<int> changes(1, 3);
     int accepted = 0;
     int refused = 0;
+    int damaged = 0;
     for (int iteration = 0; iteration < 2500; ++iteration)
     {
         std::vector<uint8_t> bytes = m_Built;
@@ -123,13 +124,16 @@ TEST_F(MetadataFileFuzzTest, ChangedBytesAreDamagedUnlessSealedAgainAndThenSetUp
         }
         if (bytes == m_Built)
             continue;
-        // A file changed after it was written is refused by its checksum, before any table is read.
+        // A file changed after it was written is refused before any table is read: by its header's checks or else
+        // by its checksum.
         const Outcome unsealed = Run(bytes);
         ASSERT_FALSE(unsealed.started) << iteration;
-        ASSERT_NE(unsealed.printed.find("damaged"), std::string::npos) << iteration << ": " << unsealed.printed;
+        ASSERT_NE(unsealed.printed.find("global-metadata.dat"), std::string::npos)
+            << iteration << ": " << unsealed.printed;
+        damaged += unsealed.printed.find("the metadata file is damaged") != std::string::npos;
 
         // A file sealed after the change (a producer gone wrong) reaches the table checks and class set-up.
-        if (iteration % 5 != 0)
+        if (iteration % 2 != 0)
             continue;
         SealMetadataImage(bytes.data(), bytes.size());
         const Outcome sealed = Run(bytes);
@@ -142,6 +146,7 @@ TEST_F(MetadataFileFuzzTest, ChangedBytesAreDamagedUnlessSealedAgainAndThenSetUp
                 << iteration << ": " << sealed.printed;
         }
     }
+    EXPECT_GT(damaged, 2000);  // most changes leave the header whole
     EXPECT_GT(refused, 0);
     EXPECT_GT(accepted, 0);
 }

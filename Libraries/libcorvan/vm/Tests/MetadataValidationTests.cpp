@@ -28,8 +28,9 @@ const char* const kDeclaration = R"({
     { "namespace": "BadInput", "name": "After", "fields": [ { "name": "x", "type": "int32" } ] },
     { "namespace": "BadInput", "name": "Box`1", "genericParameters": ["T"],
       "fields": [ { "name": "item", "type": "T" } ] },
-    { "namespace": "BadInput", "name": "Outer" },
-    { "namespace": "BadInput", "name": "Outer/Inner" }
+    { "namespace": "BadInput", "name": "Outer", "nested": [ { "name": "Inner" } ] },
+    { "namespace": "BadInput", "name": "Calls", "methods": [
+      { "name": "Take", "attributes": ["static"], "parameters": [ { "name": "x", "type": "int32" } ] } ] }
   ]
 })";
 
@@ -107,15 +108,17 @@ TEST(MetadataValidation, RefusesFilesWhoseTablesDoNotHoldTogether)
          },
          "generic parameters"},
         {"method declared by another type",
-         [](Fixture& f) { f.Patch<MethodDefinitionRecord>(kTableMethods, 0).declaring_type += 1; }, "declared by"},
+         [](Fixture& f) { f.Patch<MethodDefinitionRecord>(kTableMethods, 1).declaring_type += 1; }, "declared by"},
         {"method name outside the strings",
          [](Fixture& f) { f.Patch<MethodDefinitionRecord>(kTableMethods, 3).name_index = f.Location(kTableStrings).size; },
          "string table"},
         {"parameters past their table",
          [](Fixture& f) {
-             f.Patch<MethodDefinitionRecord>(kTableMethods, 1).parameter_start = f.Location(kTableParameters).size;
+             f.Patch<MethodDefinitionRecord>(kTableMethods,
+                                             static_cast<uint32_t>(Definition(f, "BadInput.Calls").method_start))
+                 .parameter_start = f.Location(kTableParameters).size / 16;
          },
-         "parameters"},
+         "lies outside the parameters"},
         {"field type outside the types",
          [](Fixture& f) { f.Patch<FieldDefinitionRecord>(kTableFields, 2).type_index = -5; }, "fields record 2"},
         {"nested type outside the type definitions",
