@@ -31,8 +31,10 @@ struct MetadataFileCheck
 };
 
 // Checks the header words and that every table lies inside the file's length, after the header, at an offset
-// aligned for its records; the string table must end with a zero byte so no name runs past the file; and that the
-// file's bytes still give the checksum in its header. `fileName` only labels the message.
+// aligned for its records; the string table must end with a zero byte so no name runs past the file.
+// `fileName` only labels the message.
+MetadataFileCheck CheckMetadataHeader(const void* bytes, size_t length, const char* fileName);
+// The header's checks, then that the file's bytes still give the checksum in its header.
 MetadataFileCheck CheckMetadataImage(const void* bytes, size_t length, const char* fileName);
 
 const char* MetadataTableName(MetadataTable table);

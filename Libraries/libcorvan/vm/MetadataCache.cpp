@@ -365,7 +365,7 @@ enum class FileChecks
 {
     kTablesOnly,  // the loader has checked the image (its checksum included)
     kAll,
-    kImageOnly,
+    kHeaderOnly,  // neither checksum nor tables
 };
 
 bool StartMetadataCache(const GlobalMetadataFile& file, FileChecks checks);
@@ -393,7 +393,7 @@ bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file)
 
 bool InitializeMetadataCacheWithUncheckedTables(const GlobalMetadataFile& file)
 {
-    return StartMetadataCache(file, FileChecks::kImageOnly);
+    return StartMetadataCache(file, FileChecks::kHeaderOnly);
 }
 
 namespace
@@ -410,10 +410,12 @@ bool StartMetadataCache(const GlobalMetadataFile& file, FileChecks checks)
         return false;
     }
     MetadataFileCheck check;
-    if (checks != FileChecks::kTablesOnly)
+    if (checks == FileChecks::kAll)
         check = CheckMetadataImage(file.base, file.length, "global-metadata.dat");
+    else if (checks == FileChecks::kHeaderOnly)
+        check = CheckMetadataHeader(file.base, file.length, "global-metadata.dat");
     // Before any class is made: what passes can be read by index without checking its ranges again.
-    if (check.status == MetadataFileStatus::kOk && checks != FileChecks::kImageOnly)
+    if (check.status == MetadataFileStatus::kOk && checks != FileChecks::kHeaderOnly)
         check = ValidateMetadataTables(file, *metadata, "global-metadata.dat");
     if (check.status != MetadataFileStatus::kOk)
     {

@@ -31,8 +31,8 @@ void ReleaseMetadataPools();
 bool InitializeMetadataCache();
 // The same over an already mapped file (checked again here); the cache does not unmap it.
 bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file);
-// Over a file whose header holds together but whose tables are not checked against each other: only for tests of
-// the readers' own guards, the second line behind the load check.
+// Over a file whose header holds together, without its checksum or its tables checked: only for tests of the
+// readers' own guards (the second line behind the load check) and as the baseline of the check's cost.
 bool InitializeMetadataCacheWithUncheckedTables(const GlobalMetadataFile& file);
 // The maps that need classes: run once the collector and the core classes exist.
 void FinishMetadataCacheInit();
