@@ -127,22 +127,21 @@ private:
             const TypeDescriptor* type = m_Metadata.types[t];
             if (type == nullptr)
                 continue;
-            if (type->type == kElementVar || type->type == kElementMVar)
-            {
-                if (!Index(kTableGenericParameters, t, "generic parameter of registered type",
-                           type->data.genericParameterIndex, Count(kTableGenericParameters), "generic parameters"))
-                    return false;
-            }
-            else if (const int32_t definition = TypeDefinitionIndexOfType(type);
-                     definition != kNoIndex && !Index(kTableTypeDefinitions, t, "definition of registered type",
-                                                      definition, definitions, "type definitions"))
-                return false;
+            const bool parameter = type->type == kElementVar || type->type == kElementMVar;
+            const int32_t index = parameter ? type->data.genericParameterIndex : TypeDefinitionIndexOfType(type);
+            const uint32_t limit = parameter ? Count(kTableGenericParameters) : definitions;
+            if ((parameter || index != kNoIndex) && (index < 0 || static_cast<uint32_t>(index) >= limit))
+                return Fail("the registration's type %u names %s %d outside the file's (%u)", t,
+                            parameter ? "generic parameter" : "type definition", index, limit);
         }
         const uint32_t methods = Count(kTableMethods);
         for (int32_t s = 0; s < m_Metadata.method_specs_count; ++s)
-            if (!Index(kTableMethods, static_cast<uint32_t>(s), "method of registered method specification",
-                       m_Metadata.method_specs[s].method_definition_index, methods, "methods"))
-                return false;
+        {
+            const int32_t method = m_Metadata.method_specs[s].method_definition_index;
+            if (method < 0 || static_cast<uint32_t>(method) >= methods)
+                return Fail("the registration's method specification %d names method %d outside the methods (%u)", s,
+                            method, methods);
+        }
         return true;
     }
 
