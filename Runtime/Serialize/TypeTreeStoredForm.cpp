@@ -29,6 +29,9 @@ bool ReadUInt32(const uint8_t** cursor, const uint8_t* end, bool swap, uint32_t&
 
 bool ReadText(const uint8_t** cursor, const uint8_t* end, const char*& text)
 {
+    // An empty range may be (null, null); memchr must not see a null pointer even for zero bytes.
+    if (*cursor == nullptr || *cursor >= end)
+        return false;
     const void* nul = memchr(*cursor, 0, static_cast<size_t>(end - *cursor));
     if (nul == nullptr)
         return false;

@@ -2,6 +2,7 @@
 
 #include "Tools/metagen/OutputFile.h"
 
+#include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <cstring>
@@ -307,6 +308,7 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
         image.insert(image.end(), tables[i].begin(), tables[i].end());
     }
     memcpy(image.data(), &header, sizeof(header));
+    SealMetadataImage(image.data(), image.size());
     return image;
 }
 

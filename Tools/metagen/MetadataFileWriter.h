@@ -1,4 +1,5 @@
-// Writes "global-metadata.dat" from the resolved program: the header with magic and version, then every table.
+// Writes "global-metadata.dat" from the resolved program: the header with magic, version and checksum, then every
+// table.
 #pragma once
 
 #include "Tools/metagen/Diagnostics.h"

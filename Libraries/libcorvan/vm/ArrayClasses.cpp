@@ -242,7 +242,7 @@ VmClassRecord* GetArrayClass(VmClassRecord* elementClass, uint32_t rank, bool bo
     return klass;
 }
 
-void CollectImplicitArrayInterfaces(VmClassRecord* klass, std::vector<VmClassRecord*>* list)
+void CollectImplicitArrayInterfaces(VmClassRecord* klass, std::vector<VmClassRecord*>* list, int level)
 {
     for (VmClassRecord* current = klass; current != nullptr;)
     {
@@ -254,11 +254,11 @@ void CollectImplicitArrayInterfaces(VmClassRecord* klass, std::vector<VmClassRec
                 if (current->implemented_interfaces != nullptr && current->implemented_interfaces[i] != nullptr)
                     list->push_back(current->implemented_interfaces[i]);
         }
-        if (IsVector(current) && current->element_class != nullptr)
+        if (IsVector(current) && current->element_class != nullptr && level < kMaxCovariantArrayLevels)
         {
             // A jagged array converts to the collections of everything its inner element converts to.
             std::vector<VmClassRecord*> inner;
-            CollectImplicitArrayInterfaces(current->element_class, &inner);
+            CollectImplicitArrayInterfaces(current->element_class, &inner, level + 1);
             for (VmClassRecord* innerType : inner)
             {
                 VmClassRecord* interfaces[3];

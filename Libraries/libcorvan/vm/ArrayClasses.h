@@ -21,8 +21,12 @@ void SetupArrayInterfaces(VmClassRecord* arrayClass);
 void SetupArrayInterfaceOffsets(VmClassRecord* arrayClass);  // ends with SetupArrayMethods
 void SetupArrayMethods(VmClassRecord* arrayClass);
 
+// Jagged levels whose conversions a vector's interfaces list: each level triples the list (the collections over
+// every conversion of the level below), so deeper levels convert only as their own element class does.
+inline constexpr int kMaxCovariantArrayLevels = 3;
+
 // Appends the classes an array element of `klass` converts to.
-void CollectImplicitArrayInterfaces(VmClassRecord* klass, std::vector<VmClassRecord*>* list);
+void CollectImplicitArrayInterfaces(VmClassRecord* klass, std::vector<VmClassRecord*>* list, int level = 0);
 const VmMethodRecord* CreateArrayMethod(VmClassRecord* arrayClass, const char* name, const TypeDescriptor* returnType,
                                         uint32_t parameterCount, const TypeDescriptor* const* parameterTypes);
 

@@ -61,6 +61,8 @@ const TypeDescriptor* ClassEnumBasetype(const VmClassRecord* klass);
 VmClassRecord* GenericDefinitionClass(const VmClassRecord* klass);
 // The owner (type or method definition index) of a generic container, and its parameter i (null outside).
 const GenericParameterRecord* GenericContainerParameter(const GenericContainerRecord* container, int32_t i);
+// How many parameters a container has that the file holds (0 for null): loops over a container go by this.
+int32_t GenericContainerParameterCount(const GenericContainerRecord* container);
 
 // --- Member iteration -------------------------------------------------------------------------------------------
 // `iterator` is set to null by the caller before the first call; each call returns the next member, null at the end.

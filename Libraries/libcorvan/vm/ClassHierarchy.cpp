@@ -6,6 +6,9 @@
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/GenericInstantiation.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
+#include "Libraries/libcorvan/vm/MetadataValidation.h"
+
+#include <cstdio>
 
 namespace corvan::vm
 {
@@ -72,6 +75,24 @@ const VmMethodRecord* InstanceSlotMethod(uint32_t encoded, const GenericContext*
         return GetInflatedMethod(InternGenericMethod(method, context->class_inst, nullptr));
     return method;
 }
+
+// Set-up recurses into parents, so a chain that loops (a file changed under a running cache, or one that slipped past
+// the load check) must stop here rather than in a stack overflow.
+void RequireParentChainEnds(const VmClassRecord* klass)
+{
+    const TypeDefinitionRecord* definition = klass->type_definition;
+    for (uint32_t depth = 0; definition != nullptr && definition->parent_index != kNoIndex; ++depth)
+    {
+        if (depth >= kMaxTypeChainDepth)
+        {
+            fprintf(stderr, "The class %s.%s cannot be set up: its parents loop or are deeper than %u.\n",
+                    klass->namespaze != nullptr ? klass->namespaze : "", klass->name != nullptr ? klass->name : "?",
+                    kMaxTypeChainDepth);
+            RaiseManagedException(MakeTypeLoadException());
+        }
+        definition = TypeDefinitionByIndex(TypeDefinitionIndexOfType(TypeByIndex(definition->parent_index)));
+    }
+}
 } // namespace
 
 void ResolveClassParent(VmClassRecord* klass)
@@ -80,6 +101,7 @@ void ResolveClassParent(VmClassRecord* klass)
         return;
     if (klass->type_definition->parent_index == kNoIndex)
         return;
+    RequireParentChainEnds(klass);
     klass->parent = ClassFromType(TypeByIndex(klass->type_definition->parent_index));
 }
 

@@ -3,7 +3,9 @@
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/ClassSetupSteps.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
+#include "Libraries/libcorvan/vm/MetadataValidation.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvan::vm
@@ -162,8 +164,19 @@ VmClassRecord* GenericDefinitionClass(const VmClassRecord* klass)
 
 const GenericParameterRecord* GenericContainerParameter(const GenericContainerRecord* container, int32_t i)
 {
-    if (container == nullptr || i < 0 || i >= container->type_argc)
+    if (i < 0 || i >= GenericContainerParameterCount(container))
         return nullptr;
     return GenericParameterByIndex(container->generic_parameter_start + i);
+}
+
+int32_t GenericContainerParameterCount(const GenericContainerRecord* container)
+{
+    if (container == nullptr || container->type_argc <= 0 || container->generic_parameter_start < 0)
+        return 0;
+    // A count the parameter table cannot hold is corrupt: only parameters that exist are ever visited.
+    const int64_t available =
+        static_cast<int64_t>(MetadataFile().Count(kTableGenericParameters)) - container->generic_parameter_start;
+    const int64_t count = std::min<int64_t>({container->type_argc, available, kMaxGenericArity});
+    return count > 0 ? static_cast<int32_t>(count) : 0;
 }
 } // namespace corvan::vm

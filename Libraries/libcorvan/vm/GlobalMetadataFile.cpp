@@ -1,5 +1,7 @@
 #include "Libraries/libcorvan/vm/GlobalMetadataFile.h"
 
+#include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,7 +65,7 @@ const char* MetadataTableName(MetadataTable table)
     return table < kMetadataTableCount ? kTableNames[table] : "unknown table";
 }
 
-MetadataFileCheck CheckMetadataImage(const void* bytes, size_t length, const char* fileName)
+MetadataFileCheck CheckMetadataHeader(const void* bytes, size_t length, const char* fileName)
 {
     if (bytes == nullptr || length < sizeof(MetadataHeader))
         return Fail(MetadataFileStatus::kTooShort,
@@ -108,6 +110,23 @@ MetadataFileCheck CheckMetadataImage(const void* bytes, size_t length, const cha
     if (strings.size > 0 && static_cast<const uint8_t*>(bytes)[strings.offset + strings.size - 1] != 0)
         return Fail(MetadataFileStatus::kUnterminatedStrings,
                     "The metadata file '%s' is corrupt: its string table does not end with a zero byte.", fileName);
+    return MetadataFileCheck{};
+}
+
+MetadataFileCheck CheckMetadataImage(const void* bytes, size_t length, const char* fileName)
+{
+    // The header first, so a file whose header is plainly wrong is named for what is wrong with it.
+    const MetadataFileCheck headerCheck = CheckMetadataHeader(bytes, length, fileName);
+    if (headerCheck.status != MetadataFileStatus::kOk)
+        return headerCheck;
+    MetadataHeader header;
+    memcpy(&header, bytes, sizeof(header));
+    const uint32_t checksum = MetadataImageChecksum(static_cast<const uint8_t*>(bytes), length);
+    if (checksum != header.checksum)
+        return Fail(MetadataFileStatus::kDamaged,
+                    "'%s': the metadata file is damaged (its bytes give the checksum 0x%08x, its header holds 0x%08x); "
+                    "rebuild the managed code and its metadata together.",
+                    fileName, checksum, header.checksum);
     return MetadataFileCheck{};
 }
 } // namespace corvan::vm

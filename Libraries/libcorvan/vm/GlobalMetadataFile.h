@@ -20,6 +20,8 @@ enum class MetadataFileStatus
     kTableOutOfBounds,
     kTableMisaligned,
     kUnterminatedStrings,
+    kDamaged,
+    kInconsistent,
 };
 
 struct MetadataFileCheck
@@ -31,6 +33,8 @@ struct MetadataFileCheck
 // Checks the header words and that every table lies inside the file's length, after the header, at an offset
 // aligned for its records; the string table must end with a zero byte so no name runs past the file.
 // `fileName` only labels the message.
+MetadataFileCheck CheckMetadataHeader(const void* bytes, size_t length, const char* fileName);
+// The header's checks, then that the file's bytes still give the checksum in its header.
 MetadataFileCheck CheckMetadataImage(const void* bytes, size_t length, const char* fileName);
 
 const char* MetadataTableName(MetadataTable table);

@@ -11,6 +11,7 @@
 #include "Libraries/libcorvan/vm/GenericInstantiation.h"
 #include "Libraries/libcorvan/vm/GenericMetadataLifecycle.h"
 #include "Libraries/libcorvan/vm/MetadataLoader.h"
+#include "Libraries/libcorvan/vm/MetadataValidation.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 #include "Libraries/libcorvan/vm/TypeComparison.h"
 
@@ -358,12 +359,25 @@ os::OsLock& GlobalClassLock()
     return lock;
 }
 
+namespace
+{
+enum class FileChecks
+{
+    kTablesOnly,  // the loader has checked the image (its checksum included)
+    kAll,
+    kHeaderOnly,  // neither checksum nor tables
+};
+
+bool StartMetadataCache(const GlobalMetadataFile& file, FileChecks checks);
+} // namespace
+
 bool InitializeMetadataCache()
 {
     GlobalMetadataFile file;
     if (!LoadMetadataFile("global-metadata.dat", &file))
         return false;
-    if (!InitializeMetadataCacheWithFile(file))
+    // The cache need not read every byte of the image again.
+    if (!StartMetadataCache(file, FileChecks::kTablesOnly))
     {
         UnmapMetadataFile(&file);
         return false;
@@ -374,6 +388,18 @@ bool InitializeMetadataCache()
 
 bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file)
 {
+    return StartMetadataCache(file, FileChecks::kAll);
+}
+
+bool InitializeMetadataCacheWithUncheckedTables(const GlobalMetadataFile& file)
+{
+    return StartMetadataCache(file, FileChecks::kHeaderOnly);
+}
+
+namespace
+{
+bool StartMetadataCache(const GlobalMetadataFile& file, FileChecks checks)
+{
     if (s_Cache.initialized)
         ShutdownMetadataCache();
     const CodeRegistration* code = GetCodeRegistration();
@@ -383,7 +409,14 @@ bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file)
         fprintf(stderr, "The metadata cache cannot start: no registration records were handed over.\n");
         return false;
     }
-    const MetadataFileCheck check = CheckMetadataImage(file.base, file.length, "global-metadata.dat");
+    MetadataFileCheck check;
+    if (checks == FileChecks::kAll)
+        check = CheckMetadataImage(file.base, file.length, "global-metadata.dat");
+    else if (checks == FileChecks::kHeaderOnly)
+        check = CheckMetadataHeader(file.base, file.length, "global-metadata.dat");
+    // Before any class is made: what passes can be read by index without checking its ranges again.
+    if (check.status == MetadataFileStatus::kOk && checks != FileChecks::kHeaderOnly)
+        check = ValidateMetadataTables(file, *metadata, "global-metadata.dat");
     if (check.status != MetadataFileStatus::kOk)
     {
         fprintf(stderr, "The metadata cache cannot start: %s\n", check.message);
@@ -425,6 +458,7 @@ bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file)
     s_Cache.initialized = true;
     return true;
 }
+} // namespace
 
 void ShutdownMetadataCache()
 {

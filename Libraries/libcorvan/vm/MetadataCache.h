@@ -31,6 +31,9 @@ void ReleaseMetadataPools();
 bool InitializeMetadataCache();
 // The same over an already mapped file (checked again here); the cache does not unmap it.
 bool InitializeMetadataCacheWithFile(const GlobalMetadataFile& file);
+// Over a file whose header holds together, without its checksum or its tables checked: only for tests of the
+// readers' own guards (the second line behind the load check) and as the baseline of the check's cost.
+bool InitializeMetadataCacheWithUncheckedTables(const GlobalMetadataFile& file);
 // The maps that need classes: run once the collector and the core classes exist.
 void FinishMetadataCacheInit();
 // Forgets every table and cached record so the cache can be brought up again (records live in the pools).
@@ -100,7 +103,8 @@ const TypeDefinitionSizes* TypeDefinitionSizesByIndex(int32_t typeDefinitionInde
 CorvanMethodPointer MethodPointerByIndex(int32_t index);
 CorvanInvoker InvokerByIndex(int32_t index);
 CorvanMethodPointer ReverseCallWrapperByIndex(int32_t index);
-// -1 when the type has no such field.
+// -1 when the type has no such field. The compiled offset tables carry no length of their own: the load-time check
+// has tied every type's field count to the fields the code was compiled with before this is reached.
 int32_t FieldOffsetByIndex(int32_t typeDefinitionIndex, int32_t fieldPosition);
 
 // -1 for a class not built from a type definition of this file.

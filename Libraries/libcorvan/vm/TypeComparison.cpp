@@ -49,6 +49,14 @@ uint64_t HashOfNonElementType(const TypeDescriptor* type)
                 h = TypeHash(arguments->type_argv[i]) + h * M;
             return h;
         }
+        case kElementArray:
+        {
+            // Arrays compare by rank, then element type: the hash must tell them apart the same way.
+            const ArrayTypeRecord* shape = type->data.arrayType;
+            if (shape == nullptr)
+                return h0;
+            return (h0 * M + shape->rank) * M + TypeHash(shape->element_type);
+        }
         default:
             return h0;
     }

@@ -42,7 +42,7 @@ uint32_t GenericParameterCount(const VmClassRecord* klass)
     if (!klass->is_generic || klass->generic_class != nullptr)
         return 0;
     const GenericContainerRecord* container = GenericContainerByIndex(klass->generic_container_index);
-    return container != nullptr && container->type_argc > 0 ? static_cast<uint32_t>(container->type_argc) : 0;
+    return static_cast<uint32_t>(GenericContainerParameterCount(container));
 }
 } // namespace
 

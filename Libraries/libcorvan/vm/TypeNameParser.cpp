@@ -11,6 +11,12 @@ namespace
 {
 // Nested generic arguments recurse; hostile text must not run the native stack out.
 constexpr int kMaximumArgumentDepth = 64;
+// Array suffixes after one name, and dimensions of one array: the array classes a name asks for are made, so the
+// name's length must not buy unbounded work.
+constexpr size_t kMaximumArrayNesting = 16;
+constexpr int32_t kMaximumArrayRank = 32;
+// Generic parameters a name may give a type (`N); none has more.
+constexpr int64_t kMaximumNameArity = 1024;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -92,7 +98,7 @@ private:
         while (!AtEnd() && IsDigit(Peek()))
         {
             value = value * 10 + (Peek() - '0');
-            if (value > 0xffff)
+            if (value > kMaximumNameArity)
                 return false;  // no type has that many parameters; keeps the reservation below bounded
             ++m_Position;
         }
@@ -203,9 +209,10 @@ bool TypeNameReader::ReadModifiers(ParsedTypeName* result)
         SkipBlanks();
     }
     SkipBlanks();
+    size_t arrays = 0;
     while (OpensArray())
     {
-        if (!SkipAndBlanks())
+        if (++arrays > kMaximumArrayNesting || !SkipAndBlanks())
             return false;
         int32_t rank = 1;
         for (;;)
@@ -214,7 +221,10 @@ bool TypeNameReader::ReadModifiers(ParsedTypeName* result)
                 return false;
             const char c = Peek();
             if (c == ',')
-                ++rank;
+            {
+                if (++rank > kMaximumArrayRank)
+                    return false;
+            }
             else if (c == '*')
                 result->modifiers.push_back(kTypeNameModifierBounded);
             else if (c != ']')

@@ -119,7 +119,8 @@ void AppendGenericParameterList(std::string* text, const VmClassRecord* klass, T
         return;
     const bool plain = format == kTypeNameFormatIL;
     text->push_back(plain ? '<' : '[');
-    for (int32_t i = 0; i < container->type_argc; ++i)
+    const int32_t count = GenericContainerParameterCount(container);
+    for (int32_t i = 0; i < count; ++i)
     {
         if (i > 0)
             text->push_back(',');

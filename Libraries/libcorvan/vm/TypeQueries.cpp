@@ -174,9 +174,9 @@ ManagedArrayHeader* TypeGenericArgumentObjects(const TypeDescriptor* type)
     const VmClassRecord* klass = TypeClassFromIndex(type);
     const GenericContainerRecord* container =
         klass != nullptr ? GenericContainerByIndex(klass->generic_container_index) : nullptr;
-    if (container == nullptr || container->type_argc <= 0)
+    const uint32_t count = static_cast<uint32_t>(GenericContainerParameterCount(container));
+    if (count == 0)
         return TypeObjectArray(0);
-    const uint32_t count = static_cast<uint32_t>(container->type_argc);
     ManagedArrayHeader* array = TypeObjectArray(count);
     for (uint32_t i = 0; i < count; ++i)
     {

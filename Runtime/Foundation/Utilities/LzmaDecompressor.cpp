@@ -82,6 +82,7 @@ struct LzmaStreamContext
     lzma_stream stream = LZMA_STREAM_INIT;
     bool tablesAllocated = false;
     bool started = false;
+    size_t produced = 0;  // by this stream so far
 };
 }  // namespace
 
@@ -142,6 +143,7 @@ bool LzmaDecompressor::CreateStreamContext(void*& context) const
         state->tablesAllocated = false;
     }
     state->started = false;
+    state->produced = 0;
     return true;
 }
 
@@ -169,7 +171,7 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, size_
         // Too short a first piece is not an error of the data: the caller retries with more.
         if (sourceSize < kPropertiesSize)
             return false;
-        const lzma_ret ret = InitRawDecoder(state->stream, bytes, SIZE_MAX);
+        const lzma_ret ret = InitRawDecoder(state->stream, bytes, m_MaxStreamOutput);
         if (ret != LZMA_OK)
         {
             ReportLzmaError("stream set-up", ret);
@@ -184,8 +186,30 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, size_
     stream.next_in = bytes + headerSize;
     stream.avail_in = sourceSize - headerSize;
     stream.next_out = static_cast<uint8_t*>(destination);
-    stream.avail_out = destinationSize;
-    const lzma_ret ret = destinationSize != 0 ? RunDecoder(stream) : LZMA_OK;
+    // The decoder never sees room past the stream's maximum, so a capped dictionary is always large enough.
+    const size_t room = m_MaxStreamOutput - state->produced;
+    stream.avail_out = destinationSize < room ? destinationSize : room;
+    const size_t offered = stream.avail_out;
+    lzma_ret ret = offered != 0 ? RunDecoder(stream) : LZMA_OK;
+    const size_t producedNow = offered - stream.avail_out;
+    state->produced += producedNow;
+    if (destinationSize > room && state->produced == m_MaxStreamOutput && ret != LZMA_STREAM_END)
+    {
+        // Output is full at the maximum: one more byte would tell whether the stream ends here.
+        uint8_t probe;
+        stream.next_out = &probe;
+        stream.avail_out = 1;
+        const lzma_ret more = lzma_code(&stream, LZMA_RUN);
+        if (more == LZMA_OK && stream.avail_out == 0)
+        {
+            char message[160];
+            snprintf(message, sizeof(message), "LZMA stream decompression failed: the stream produces more than its "
+                     "maximum of %zu bytes", m_MaxStreamOutput);
+            ReportLogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
+            return false;
+        }
+        ret = more;
+    }
     // Running dry is normal between pieces: the next piece continues where this one stopped.
     if (ret != LZMA_OK && ret != LZMA_STREAM_END && ret != LZMA_BUF_ERROR)
     {
@@ -193,6 +217,6 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, size_
         return false;
     }
     sourceSize = headerSize + (sourceSize - headerSize - stream.avail_in);
-    destinationSize = destinationSize - stream.avail_out;
+    destinationSize = producedNow;
     return true;
 }

@@ -187,6 +187,18 @@ TEST(TypeTree, FlatFormMustFitBeforeTheEnd)
     EXPECT_FALSE(ReadStoredBytes(wrapped, huge, 17, false));
 }
 
+TEST(TypeTree, EmptyRangesAreRefusedInBothFormsWithoutReading)
+{
+    // A reader handed no bytes at all (null, null) must fail, not hand a null pointer to a byte search.
+    for (int32_t version : {9, 17})
+    {
+        TypeTree tree;
+        const uint8_t* cursor = nullptr;
+        EXPECT_FALSE(tree.ReadStored(&cursor, nullptr, version, false)) << version;
+        EXPECT_EQ(cursor, nullptr);
+    }
+}
+
 TEST(TypeTree, NestedFormMapsSInt32AndUInt32ToTheirCommonNames)
 {
     dynamic_array<uint8_t> bytes;

@@ -68,6 +68,11 @@ class CustomAttributeTest : public testing::ReflectionRuntimeTest
 {
 protected:
     std::string TestAssembly() const override { return kAttributeAssembly; }
+    // Range 5 runs past the attribute types on purpose: the attribute cache's own check is under test.
+    fixtures::MetadataCacheFixture::TableCheck Tables() const override
+    {
+        return fixtures::MetadataCacheFixture::TableCheck::kUnchecked;
+    }
 
     void Prepare() override
     {

@@ -78,10 +78,11 @@ protected:
     // Builds the program of `declarations` (the test declaration when empty).
     virtual std::vector<std::string> Declarations() const { return {kDeclaration}; }
 
+    // The parameter records appended above belong to no container: the readers' own guards are under test.
     void Start()
     {
         std::string error;
-        ASSERT_TRUE(m_Fixture.Start(&error)) << error;
+        ASSERT_TRUE(m_Fixture.Start(&error, fixtures::MetadataCacheFixture::TableCheck::kUnchecked)) << error;
     }
 
     void TearDown() override { fixtures::MetadataCacheFixture::Stop(); }

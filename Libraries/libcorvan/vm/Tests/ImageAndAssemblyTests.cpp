@@ -260,7 +260,9 @@ TEST_F(ImageAndAssemblyTest, TypesOutsideEveryImageGetNoImage)
     m_Fixture.Patch<ImageDefinitionRecord>(kTableImages, 0).type_count = 1;
     // System's image claims a run far past the type definitions: lookups stop at the table's end.
     m_Fixture.Patch<ImageDefinitionRecord>(kTableImages, 1).type_count = 0x7fffffff;
-    Start();
+    std::string error;
+    // Past what the load check accepts: the image table's own guards are under test.
+    ASSERT_TRUE(m_Fixture.Start(&error, fixtures::MetadataCacheFixture::TableCheck::kUnchecked)) << error;
     VmClassRecord* object = Class("System.Object");
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->image, nullptr);

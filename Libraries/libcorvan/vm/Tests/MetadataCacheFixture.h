@@ -4,6 +4,7 @@
 // invoker and reverse-call wrapper tables of the program's sizes).
 #pragma once
 
+#include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
 #include "Libraries/libcorvan/vm/GlobalMetadataFile.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
@@ -46,6 +47,9 @@ struct MetadataCacheFixture
     // until a test installs its own, since the generated ones exist only as compiled source.
     std::vector<CorvanInvoker> invokers;
     std::vector<CorvanMethodPointer> reverseCallWrappers;
+    // One pointer-sized variable per usage slot, as generated code holds them.
+    std::vector<void*> usageSlotStorage;
+    std::vector<void**> usageSlots;
     CodeRegistration code{};
     MetadataRegistration metadata{};
     CodeGenOptions options{};
@@ -61,6 +65,7 @@ struct MetadataCacheFixture
     // False with the builder's messages in `error`.
     bool Build(const std::vector<std::string>& declarationTexts, std::string* error)
     {
+        *this = MetadataCacheFixture();  // a fixture built again holds only the new program's tables
         std::vector<metagen::AssemblyDecl> assemblies(declarationTexts.size());
         metagen::Diagnostics diagnostics;
         for (size_t i = 0; i < declarationTexts.size(); ++i)
@@ -165,6 +170,11 @@ struct MetadataCacheFixture
         metadata.field_offsets = offsetPointers.data();
         metadata.type_definitions_sizes_count = static_cast<int32_t>(sizePointers.size());
         metadata.type_definitions_sizes = sizePointers.data();
+        usageSlotStorage.assign(program.slots.size(), nullptr);
+        for (void*& slot : usageSlotStorage)
+            usageSlots.push_back(&slot);
+        metadata.metadata_usages_count = usageSlots.size();
+        metadata.metadata_usages = usageSlots.data();
         return true;
     }
 
@@ -191,9 +201,18 @@ struct MetadataCacheFixture
         Location(table) = {offset, static_cast<int32_t>(records.size() * sizeof(Record))};
     }
 
-    // Hands the records over and starts the cache over the image as it is now; false with the loader's message.
-    bool Start(std::string* error)
+    enum class TableCheck
     {
+        kChecked,
+        // For tests of the readers' own guards: tables patched on purpose past what the load check accepts.
+        kUnchecked,
+    };
+
+    // Hands the records over and starts the cache over the image as it is now (sealed again, since a test's patches
+    // are meant); false with the loader's message.
+    bool Start(std::string* error, TableCheck tables = TableCheck::kChecked)
+    {
+        SealMetadataImage(image.data(), image.size());
         const MetadataFileCheck check = CheckMetadataImage(image.data(), image.size(), "fixture");
         if (check.status != MetadataFileStatus::kOk)
         {
@@ -204,7 +223,8 @@ struct MetadataCacheFixture
         GlobalMetadataFile file;
         file.base = image.data();
         file.length = image.size();
-        if (!InitializeMetadataCacheWithFile(file))
+        if (!(tables == TableCheck::kChecked ? InitializeMetadataCacheWithFile(file)
+                                             : InitializeMetadataCacheWithUncheckedTables(file)))
         {
             *error = "the cache did not start";
             return false;

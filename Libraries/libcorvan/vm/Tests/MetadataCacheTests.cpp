@@ -39,6 +39,13 @@ protected:
         ASSERT_TRUE(m_Fixture.Start(&error)) << error;
     }
 
+    // Past what the load check accepts: the readers' own guards are under test.
+    void StartUnchecked()
+    {
+        std::string error;
+        ASSERT_TRUE(m_Fixture.Start(&error, fixtures::MetadataCacheFixture::TableCheck::kUnchecked)) << error;
+    }
+
     void TearDown() override
     {
         SetMetadataRecordFactories({});
@@ -156,7 +163,7 @@ TEST_F(MetadataCacheTest, TablesHoldOnlyWholeRecords)
         const MetadataTableLocation saved = location;
         location.size = c.size;
         ASSERT_LE(static_cast<size_t>(location.offset) + static_cast<size_t>(c.size), m_Fixture.image.size());
-        Start();
+        StartUnchecked();
         EXPECT_EQ(AssemblyList().count, c.assemblies) << MetadataTableName(c.table) << " " << c.size;
         EXPECT_EQ(ImageCount(), c.images) << MetadataTableName(c.table) << " " << c.size;
         fixtures::MetadataCacheFixture::Stop();
@@ -325,7 +332,7 @@ TEST_F(MetadataCacheTest, CorruptCrossReferencesAreRefusedWithoutReadingOutsideT
     m_Fixture.Patch<StringLiteralRecord>(kTableStringLiterals, 0).length = 0x7fffff00;
     // A method whose declaring type is outside the type definitions.
     m_Fixture.Patch<MethodDefinitionRecord>(kTableMethods, 1).declaring_type = 0x7fffff00;
-    Start();
+    StartUnchecked();
 
     testing::internal::CaptureStderr();
     VmClassRecord* circleClass = ClassForTypeDefinition(circle);
@@ -398,7 +405,7 @@ TEST_F(MetadataCacheTest, MapsWindowsRuntimeNamesBothWaysOnceFinished)
                                         {nameIndex(circle), square.byvalUse},  // the name's first class stays
                                         {nameIndex(square), -1},
                                         {0x7fffff00, circle.byvalUse}});  // a name outside the strings is skipped
-    Start();
+    StartUnchecked();
     EXPECT_EQ(WindowsRuntimeClassByName("Circle"), nullptr);  // not before the maps are built
     FinishMetadataCacheInit();
     VmClassRecord* circleClass = ClassForTypeDefinition(circle.definitionIndex);

@@ -2,6 +2,7 @@
 // and registration), with their hand-written bodies, started, used and shut down through the embedding interface.
 // The collector starts once per process, so the failing start-ups run first.
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
+#include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Domain.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
@@ -13,13 +14,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace corvan::vm::testing
 {
@@ -32,17 +37,16 @@ std::string MetadataPath(const std::string& dataDirectory)
     return dataDirectory + "/Metadata/global-metadata.dat";
 }
 
-// A data folder whose metadata file is the generated one cut to `keep` bytes (none at all for -1).
+// A data folder whose metadata file is the generated one cut to `keep` bytes (none at all for -1, whole for -2).
 std::string DataFolderWithMetadata(const char* name, long keep)
 {
     const std::string folder = (std::filesystem::temp_directory_path() / ("corvan-e2e-" + std::string(name))).string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/Metadata");
-    if (keep >= 0)
-    {
+    if (keep >= 0 || keep == -2)
         std::filesystem::copy_file(MetadataPath(CORVAN_END_TO_END_DATA_DIR), MetadataPath(folder));
+    if (keep >= 0)
         std::filesystem::resize_file(MetadataPath(folder), static_cast<uintmax_t>(keep));
-    }
     return folder;
 }
 
@@ -118,22 +122,58 @@ bool StartAsTheEngineDoes(const std::string& dataDirectory)
 }
 } // namespace
 
+// Rewrites the data folder's metadata file after `change` has edited its bytes.
+void ChangeMetadata(const std::string& folder, const std::function<void(std::vector<uint8_t>&)>& change)
+{
+    std::ifstream in(MetadataPath(folder), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    change(bytes);
+    std::ofstream(MetadataPath(folder), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TypeDefinitionRecord& FirstTypeDefinition(std::vector<uint8_t>& bytes)
+{
+    const auto* header = reinterpret_cast<const MetadataHeader*>(bytes.data());
+    return *reinterpret_cast<TypeDefinitionRecord*>(bytes.data() + header->tables[kTableTypeDefinitions].offset);
+}
+
 TEST(RuntimeStartupFailure, StopsInAnOrderlyWayWithoutAUsableMetadataFile)
 {
     struct Case
     {
         const char* name;
         long keep;
+        std::function<void(std::vector<uint8_t>&)> change;
+        const char* expected;
     };
-    const Case cases[] = {{"missing", -1}, {"empty", 0}, {"truncated", 200}};
+    const Case cases[] = {
+        {"missing", -1, nullptr, "is missing"},
+        {"empty", 0, nullptr, "truncated"},
+        {"truncated", 200, nullptr, "truncated"},
+        // One byte of a name changed after the file was written.
+        {"damaged", LONG_MAX, [](std::vector<uint8_t>& bytes) { bytes[bytes.size() / 2] ^= 0x20; },
+         "the metadata file is damaged"},
+        // Written wrong and sealed: a type whose field count is not the one the code was compiled with.
+        {"inconsistent", LONG_MAX,
+         [](std::vector<uint8_t>& bytes) {
+             FirstTypeDefinition(bytes).field_count += 1;
+             SealMetadataImage(bytes.data(), bytes.size());
+         },
+         "does not belong to this program"},
+    };
     for (const Case& c : cases)
     {
-        const std::string folder = DataFolderWithMetadata(c.name, c.keep);
+        const std::string folder = DataFolderWithMetadata(c.name, c.keep == LONG_MAX ? -2 : c.keep);
+        if (c.change)
+            ChangeMetadata(folder, c.change);
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(StartAsTheEngineDoes(folder)) << c.name;
         const std::string messages = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(messages.find("The managed runtime cannot start"), std::string::npos) << c.name << ": " << messages;
         EXPECT_NE(messages.find("global-metadata.dat"), std::string::npos) << c.name << ": " << messages;
+        EXPECT_NE(messages.find(c.expected), std::string::npos) << c.name << ": " << messages;
         EXPECT_EQ(GetRuntimeState(), RuntimeState::kNotInitialized) << c.name;
         EXPECT_EQ(EmbedApiThreadCurrent(), nullptr) << c.name;
         std::filesystem::remove_all(folder);

@@ -22,6 +22,11 @@ protected:
     virtual std::string TestAssembly() const { return std::string(); }
     // Runs after the program is built and before the cache starts: replace method bodies, patch tables.
     virtual void Prepare() {}
+    // Unchecked for tests whose patches go past what the load check accepts, to reach the readers' own guards.
+    virtual fixtures::MetadataCacheFixture::TableCheck Tables() const
+    {
+        return fixtures::MetadataCacheFixture::TableCheck::kChecked;
+    }
 
     void SetUp() override
     {
@@ -32,7 +37,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_Fixture.Build(texts, &error)) << error;
         Prepare();
-        ASSERT_TRUE(m_Fixture.Start(&error)) << error;
+        ASSERT_TRUE(m_Fixture.Start(&error, Tables())) << error;
         ASSERT_TRUE(FillCoreLibraryClassTable());
     }
 

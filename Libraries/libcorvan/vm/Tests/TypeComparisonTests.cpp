@@ -210,7 +210,8 @@ TEST(TypeComparisonTest, HashesFoldCodeFlagAndDataWithWrapAround)
         {"type parameter without index", TypeHash(&f.var2), 19 * M},
         {"pointer", TypeHash(&f.ptrI4), 15 * M * M + i4},
         {"vector of class", TypeHash(&f.vecClass5), 29 * M * M + (18 * M * M + 5)},
-        {"general array without element", TypeHash(&f.arrayRank2I4), 20 * M},
+        {"general array by rank and element", TypeHash(&f.arrayRank2I4), (20 * M * M + 2) * M + i4},
+        {"sizes and bounds left out", TypeHash(&f.arrayRank2I4Sized), (20 * M * M + 2) * M + i4},
         {"generic instance", TypeHash(&f.gen3I4U4), ((21 * M * M + 3) * M + i4) * M + u4},
         {"instance argument list", GenericInstHash(&f.ofI4U4), (2 * M + i4) * M + u4},
         {"type list", TypeListHash(f.argsI4U4, 2), i4 * M + u4},
@@ -220,6 +221,9 @@ TEST(TypeComparisonTest, HashesFoldCodeFlagAndDataWithWrapAround)
     for (const Case& c : cases)
         EXPECT_EQ(c.actual, c.expected) << c.what;
     EXPECT_EQ(GenericInstHash(&f.ofI4), GenericInstHash(&f.ofI4Again));
+    // Arrays that compare unequal by rank or element do not share one hash.
+    EXPECT_NE(TypeHash(&f.arrayRank2I4), TypeHash(&f.arrayRank2U4));
+    EXPECT_NE(TypeHash(&f.arrayRank2I4), TypeHash(&f.arrayRank1U8));
 }
 
 TEST(TypeComparisonTest, WalksLongElementChainsWithoutRecursing)

@@ -91,3 +91,42 @@ TEST_F(TypeFromNameTest, FindsTheClassOfAReflectionTypeObject)
 }
 } // namespace
 } // namespace corvan::vm
+
+namespace corvan::vm
+{
+namespace
+{
+TEST_F(TypeFromNameTest, DeeplyNestedArrayNamesCostBoundedWork)
+{
+    // Ten array suffixes over a general array: each jagged level converts to the collections of every level
+    // below it, so the interfaces to set up must not multiply with the depth.
+    const TypeDescriptor* type = Resolve("System.Int32[,,][*,][,][][][][][][][]");
+    ASSERT_NE(type, nullptr);
+    VmClassRecord* klass = ClassFromType(type);
+    ASSERT_NE(klass, nullptr);
+    EnsureClassInitialized(klass);
+    EXPECT_TRUE(ClassIsInitialized(klass));
+    // Unbounded, this class held 13,113 interface pairs and 56,827 methods and took seconds to set up.
+    EXPECT_LT(klass->method_count, 4096u);
+    EXPECT_LT(klass->iface_offset_count, 1024u);
+    EXPECT_EQ(GetTypeName(type, kTypeNameFormatReflection), "System.Int32[,,][,][,][][][][][][][]");
+
+    // The deepest nesting a name may ask for costs no more per level; one more is not a type name.
+    std::string deepest = "System.Object";
+    for (int i = 0; i < 16; ++i)
+        deepest += "[]";
+    VmClassRecord* deep = ClassFromType(Resolve(deepest.c_str()));
+    ASSERT_NE(deep, nullptr);
+    EnsureClassInitialized(deep);
+    EXPECT_LT(deep->method_count, 4096u);
+    ParsedTypeName tooDeep;
+    EXPECT_FALSE(ParseTypeName(deepest + "[]", true, &tooDeep));
+    ParsedTypeName tooWide;
+    EXPECT_FALSE(ParseTypeName("System.Int32[" + std::string(32, ',') + "]", true, &tooWide));
+    ParsedTypeName widest;
+    EXPECT_TRUE(ParseTypeName("System.Int32[" + std::string(31, ',') + "]", true, &widest));
+    ParsedTypeName tooManyParameters;
+    EXPECT_FALSE(ParseTypeName("System.Collections.Generic.List`1025", true, &tooManyParameters));
+}
+} // namespace
+} // namespace corvan::vm

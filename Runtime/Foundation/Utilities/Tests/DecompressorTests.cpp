@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cstring>
 #include <lz4.h>
 #include <lz4hc.h>
@@ -8,6 +9,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/Decompressor.h"
 #include "Runtime/Foundation/Utilities/Lz4Compressor.h"
+#include "Runtime/Foundation/Utilities/LzmaDecompressor.h"
 #include "Runtime/Foundation/Utilities/Tests/RecordedLogEntries.h"
 
 namespace
@@ -369,4 +371,54 @@ TEST(LzmaDecompressor, StreamRejectsMissingContextAndCorruptData)
     EXPECT_FALSE(d->DecompressStream(context, packed.data(), sourceSize, out, destinationSize));
     EXPECT_EQ(log.Count(), 1u);
     d->ReleaseStreamContext(context);
+}
+
+// Feeds the whole stream in one piece into a room of `room` bytes; returns what DecompressStream said.
+bool DecodeStreamWhole(const LzmaDecompressor& d, const Bytes& packed, Bytes& output, size_t room)
+{
+    void* context = nullptr;
+    EXPECT_TRUE(d.CreateStreamContext(context));
+    output.assign(room, 0);
+    size_t sourceSize = packed.size();
+    size_t destinationSize = room;
+    const bool ok = d.DecompressStream(context, packed.data(), sourceSize, output.data(), destinationSize);
+    output.resize(ok ? destinationSize : 0);
+    d.ReleaseStreamContext(context);
+    return ok;
+}
+
+TEST(LzmaDecompressor, StreamDictionaryAndOutputAreBoundedByTheMaximumOutput)
+{
+    const Bytes input = MakeSample(20000);
+    Bytes packed = EncodeLzma(input);
+    // Properties asking for a 4 GiB dictionary: the data decodes the same with a dictionary as large as the output.
+    packed[1] = packed[2] = packed[3] = packed[4] = 0xFF;
+
+    struct Case
+    {
+        const char* name;
+        size_t maxOutput;
+        size_t room;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"default maximum", LzmaDecompressor::kDefaultMaxStreamOutput, input.size() + 100, true},
+        {"maximum equal to the output", input.size(), input.size() + 100, true},
+        {"room past the maximum", input.size() / 2, input.size() + 100, false},
+        {"room within the maximum", input.size() / 2, input.size() / 2, true},
+    };
+    for (const Case& c : cases)
+    {
+        LzmaDecompressor d(c.maxOutput);
+        RecordedLogEntries log;
+        Bytes output;
+        EXPECT_EQ(DecodeStreamWhole(d, packed, output, c.room), c.ok) << c.name;
+        EXPECT_EQ(log.Count(), c.ok ? 0u : 1u) << c.name;
+        if (c.ok)
+        {
+            ASSERT_EQ(output.size(), std::min(c.room, input.size())) << c.name;
+            EXPECT_TRUE(std::equal(output.begin(), output.end(), input.begin())) << c.name;
+        }
+    }
+    EXPECT_EQ(LzmaDecompressor().GetMaxStreamOutput(), LzmaDecompressor::kDefaultMaxStreamOutput);
 }

@@ -156,7 +156,8 @@ ManagedArrayHeader* MonoMethod::GenericArgumentsOf(CorvanObject* method)
     }
     else if (const GenericContainerRecord* container = ContainerOf(GenericDefinitionOf(record)))
     {
-        for (int32_t i = 0; i < container->type_argc; ++i)
+        const int32_t count = vm::GenericContainerParameterCount(container);
+        for (int32_t i = 0; i < count; ++i)
             types.push_back(TypeObjectOfClass(vm::GenericParameterClass(vm::GenericContainerParameter(container, i))));
     }
     return ObjectVector(vm::CoreClasses().systemtype_class, types);

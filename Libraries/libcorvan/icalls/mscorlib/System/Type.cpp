@@ -32,7 +32,7 @@ bool IsGenericDefinitionClass(const VmClassRecord* klass)
 uint32_t GenericArity(const VmClassRecord* klass)
 {
     const GenericContainerRecord* container = vm::GenericContainerByIndex(klass->generic_container_index);
-    return container != nullptr && container->type_argc > 0 ? static_cast<uint32_t>(container->type_argc) : 0;
+    return static_cast<uint32_t>(vm::GenericContainerParameterCount(container));
 }
 
 int32_t CodeOfElementType(const TypeDescriptor* type)
