@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/OpenHashTable.h"
 #include "Runtime/Foundation/Utilities/StlAllocator.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 
 namespace
 {
@@ -72,10 +73,13 @@ void TypeRegistry::Create()
 {
     if (s_Registry == nullptr)
         s_Registry = VELMO_NEW(TypeRegistry, kMemBaseObject)();
+    // Stored ClassIDs (the "Type*" fields) are turned into records by the transfer protocol.
+    SetClassIDTypeResolver([](int32_t classID) { return ::FindTypeByClassID(classID); });
 }
 
 void TypeRegistry::Destroy()
 {
+    SetClassIDTypeResolver(nullptr);
     VELMO_DELETE(s_Registry, kMemBaseObject);
     s_Registry = nullptr;
 }
