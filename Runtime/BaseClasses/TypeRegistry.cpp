@@ -175,6 +175,10 @@ void TypeRegistry::RegisterValueType(int32_t classID, TypeRecord& record, const 
 void TypeRegistry::InitializeRuntimeTypeIndices()
 {
     TypeHierarchyBuilder builder(m_Maps->classIDs.size() + 1);
+    // Indices are handed out afresh each time, so classes registered after an earlier numbering
+    // (tests, late modules) join the tree instead of linking to stale positions.
+    for (auto& entry : m_Maps->classIDs)
+        entry.second->runtimeTypeIndex = kUndefinedRuntimeTypeIndex;
     // The root class comes first so that it takes index 0.
     if (ClassIDMap::iterator object = m_Maps->classIDs.find(0); object != m_Maps->classIDs.end() && !object->second->isExcluded)
         builder.Add(object->second);

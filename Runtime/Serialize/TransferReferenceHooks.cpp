@@ -11,6 +11,11 @@ void SetTransferReferenceHooks(const TransferReferenceHooks* hooks)
     s_Hooks = hooks != nullptr ? *hooks : TransferReferenceHooks{};
 }
 
+TransferReferenceHooks GetTransferReferenceHooks()
+{
+    return s_Hooks;
+}
+
 int32_t FileObjectRefToInstanceID(const FileObjectRef& reference)
 {
     return s_Hooks.fileObjectRefToInstanceID != nullptr ? s_Hooks.fileObjectRefToInstanceID(reference) : 0;

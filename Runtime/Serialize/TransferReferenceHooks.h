@@ -17,6 +17,8 @@ struct TransferReferenceHooks
 
 // Installs (or with null removes) the conversions; the table is copied. Either entry may be null.
 void SetTransferReferenceHooks(const TransferReferenceHooks* hooks);
+// The installed table (entries null when none), so a writer can put it back after its own run.
+TransferReferenceHooks GetTransferReferenceHooks();
 int32_t FileObjectRefToInstanceID(const FileObjectRef& reference);
 FileObjectRef InstanceIDToFileObjectRef(int32_t instanceID);
 
