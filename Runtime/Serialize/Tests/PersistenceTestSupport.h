@@ -87,6 +87,7 @@ public:
     const TypeRecord* GetTypeRecord() const override { return m_Type != nullptr ? m_Type : &s_Record; }
     void PostLoad(int mode) override { postLoads.push_back(mode); }
     void CheckConsistency() override { ++consistencyChecks; }
+    VELMO_DECLARE_OBJECT_TRANSFERS
     std::vector<int> postLoads;
     int consistencyChecks = 0;
 
@@ -105,6 +106,17 @@ public:
         return object;
     }
 };
+
+template<class TransferFunction>
+void StandIn::Transfer(TransferFunction&)
+{
+}
+inline void StandIn::VirtualTransfer(StreamWriteTransfer& transfer) { TransferObjectRoot(transfer, *this); }
+inline void StandIn::VirtualTransfer(StreamReadTransfer& transfer) { TransferObjectRoot(transfer, *this); }
+inline void StandIn::VirtualTransfer(ReferenceRemapTransfer& transfer) { TransferObjectRoot(transfer, *this); }
+inline void StandIn::VirtualTransfer(TypeTreeGenerateTransfer& transfer) { TransferObjectRoot(transfer, *this); }
+inline void StandIn::VirtualTransfer(SwappedStreamReadTransfer& transfer) { TransferObjectRoot(transfer, *this); }
+inline void StandIn::VirtualTransfer(TypeTreeReadTransfer& transfer) { TransferObjectRoot(transfer, *this); }
 
 inline void RegisterPersistenceTestTypes()
 {
