@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Foundation/Utilities/StringComparison.h"
+#include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
@@ -445,6 +446,9 @@ void CreatePersistentManager()
 {
     if (s_Instance != nullptr)
         return;
+    // Naming the record keeps the build settings' class (and its binding) in every program that
+    // reads serialized files.
+    (void)BuildSettings::GetTypeRecordStatic();
     s_Instance = VELMO_NEW(PathNamePersistentManager, kMemManager)(kMemManager);
 
     PersistentObjectHooks hooks = {};

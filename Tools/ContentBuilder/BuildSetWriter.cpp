@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include <cstdio>
+#include <cstring>
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -24,6 +25,14 @@ FileObjectRef ToStoredReference(int32_t instanceID)
     if (fileNumber != s_WritingFile)
         number = static_cast<int32_t>(fileNumber < s_WritingFile ? fileNumber + 1 : fileNumber);
     return FileObjectRef{number, localIdentifier};
+}
+
+// References are stored as (file number, local identifier). The tag manager holds none, and in
+// that mode it would leave out project tags with an empty name, shifting the numbers that game
+// objects store in "m_Tag": it is written in the plain mode.
+uint32_t TransferFlagsFor(const Object& object)
+{
+    return std::strcmp(object.GetTypeRecord()->className, "TagManager") == 0 ? 0u : uint32_t(kTransferReadWriteFromSerializedFile);
 }
 
 class ReferenceScope
@@ -152,7 +161,7 @@ bool BuildSetWriter::Write(const std::string& folder)
                 uint32_t type = writer.AddType(placed.object->GetTypeRecord()->classID, placed.storedTree);
                 writer.AddObjectData(placed.localIdentifier, type, bytes.data(), bytes.size());
             }
-            else if (!writer.AddObject(placed.localIdentifier, *placed.object, kTransferReadWriteFromSerializedFile))
+            else if (!writer.AddObject(placed.localIdentifier, *placed.object, TransferFlagsFor(*placed.object)))
                 return false;
         }
         std::string path = folder + "/" + m_Files[f].name;

@@ -9,16 +9,16 @@
 enum : uint32_t { kTransferMetaVectorRecord = 0x200000 };
 
 template<class TF>
-void TransferFloatRecord(TF& transfer, const char* name, const char* typeName, float* values, int count)
+void TransferFloatRecord(TF& transfer, const char* name, const char* typeName, float* const* values, int count)
 {
     static const char* const kNames[4] = {"x", "y", "z", "w"};
     if constexpr (TF::kRemapsReferences)
         return;
     else
     {
-        if (transfer.BeginField(name, typeName, values, kTransferMetaVectorRecord) != 0)
+        if (transfer.BeginField(name, typeName, values[0], kTransferMetaVectorRecord) != 0)
             for (int i = 0; i < count; ++i)
-                TransferField(transfer, kNames[i], values[i]);
+                TransferField(transfer, kNames[i], *values[i]);
         transfer.EndField();
     }
 }
@@ -26,17 +26,20 @@ void TransferFloatRecord(TF& transfer, const char* name, const char* typeName, f
 template<class TF>
 void TransferVector2(TF& transfer, const char* name, Vector2f& value)
 {
-    TransferFloatRecord(transfer, name, "Vector2f", &value.x, 2);
+    float* const values[] = {&value.x, &value.y};
+    TransferFloatRecord(transfer, name, "Vector2f", values, 2);
 }
 
 template<class TF>
 void TransferVector3(TF& transfer, const char* name, Vector3f& value)
 {
-    TransferFloatRecord(transfer, name, "Vector3f", &value.x, 3);
+    float* const values[] = {&value.x, &value.y, &value.z};
+    TransferFloatRecord(transfer, name, "Vector3f", values, 3);
 }
 
 template<class TF>
 void TransferQuaternion(TF& transfer, const char* name, Quaternionf& value)
 {
-    TransferFloatRecord(transfer, name, "Quaternionf", &value.x, 4);
+    float* const values[] = {&value.x, &value.y, &value.z, &value.w};
+    TransferFloatRecord(transfer, name, "Quaternionf", values, 4);
 }
