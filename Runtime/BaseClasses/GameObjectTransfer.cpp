@@ -98,6 +98,7 @@ void GameObject::Transfer(TransferFunction& transfer)
                 pairs.push_back(ComponentPair{PPtr<Velmo::Component>(entry.component)});
         }
         TransferField(transfer, "m_Component", pairs, kTransferMetaCollectReferences);
+        transfer.Align();
         bool rewrite = TransferRewritesPointers(transfer);
         if constexpr (TransferFunction::kReadsByName)
             rewrite = rewrite && transfer.DidReadLastField();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 #include <vector>
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -139,6 +140,9 @@ inline void RegisterPersistenceTestTypes()
         standIn.record = &StandIn::s_Record;
         TypeRegistry::Get()->RegisterType(standIn);
         TypeRegistry::Get()->InitializeRuntimeTypeIndices();
+        // The classes' own set-up (the rect transform's old field name among it).
+        TypeRegistry::Get()->CallInitializeCallbacks();
+        ManagerTypesByName();
         return true;
     }();
     (void)ready;
