@@ -21,13 +21,6 @@ void LogPlain(const core::string& message, int32_t instanceID)
 }
 }  // namespace
 
-template<class TransferFunction>
-void SortingLayerEntry::Transfer(TransferFunction& transfer)
-{
-    TransferField(transfer, "name", name);
-    TransferField(transfer, "uniqueID", uniqueID);
-}
-
 TagManager::TagManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_MapLabel(kMemResource), m_DefaultSortingLayerPosition(0)
 {

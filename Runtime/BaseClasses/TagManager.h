@@ -7,6 +7,7 @@
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Serialize/TransferField.h"
 
 struct SortingLayerEntry
 {
@@ -17,7 +18,11 @@ struct SortingLayerEntry
     static const char* GetTypeString() { return "SortingLayerEntry"; }
     static constexpr bool kMightContainObjectReferences = false;
     template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferField(transfer, "name", name);
+        TransferField(transfer, "uniqueID", uniqueID);
+    }
 };
 
 class TagManager : public GlobalGameManager

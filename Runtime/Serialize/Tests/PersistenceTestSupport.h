@@ -15,6 +15,7 @@
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/Tests/FieldlessManagers.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -122,6 +123,7 @@ inline void StandIn::VirtualTransfer(TypeTreeReadTransfer& transfer) { TransferO
 inline void RegisterPersistenceTestTypes()
 {
     static const bool ready = [] {
+        BindFieldlessManagersToUnboundSlots();
         EnsureSerializedFileTestTypes();
         TypeRegistration link;
         link.base = Object::GetTypeRecordStatic();
