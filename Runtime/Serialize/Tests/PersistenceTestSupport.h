@@ -188,6 +188,7 @@ protected:
         return object;
     }
     std::string PathOf(const std::string& name) const { return folder.Path() + "/" + name; }
+    std::vector<Object*>& Made() { return made; }
     // The builder's files are removed with the folder.
     bool WriteSet(BuildSetWriter& writer, const std::vector<std::string>& names)
     {
