@@ -57,10 +57,8 @@ void LoadProgress::ObjectRead(Object* object)
 // Construction
 
 PersistentManager::PersistentManager(MemoryLabel label)
-    : m_Label(label), m_Files(label), m_FileBeingRead(-1), m_FileBeingWritten(-1), m_Pending(0, label)
+    : m_Label(label), m_Files(label), m_FileBeingRead(-1), m_FileBeingWritten(-1), m_Pending(label)
 {
-    m_Pending.set_empty_key(-1);
-    m_Pending.set_deleted_key(-2);
 }
 
 PersistentManager::~PersistentManager()

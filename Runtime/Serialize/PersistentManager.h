@@ -15,6 +15,7 @@
 #include "Runtime/Foundation/Utilities/OpenHashTable.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/FileObjectRemap.h"
+#include "Runtime/Serialize/PendingObjectTable.h"
 #include "Runtime/Serialize/SerializedFile.h"
 
 class Object;
@@ -22,16 +23,6 @@ class PostLoadQueue;
 class TypeTree;
 struct TypeRecord;
 
-// An object produced or read for a file object and not yet integrated.
-struct PendingObject
-{
-    int32_t instanceID;
-    const TypeTree* storedTypeTree;  // the file's, not owned
-    Object* object;
-    bool readByTypeTree;
-    bool readComplete;
-    bool readRequested;
-};
 
 // What the batch loads report their progress to.
 struct LoadProgress
@@ -151,6 +142,14 @@ protected:
     void AppendFileEntry();
 
 private:
+    // The slot of the identifier's entry (made when absent), kNoSlot when nothing could be produced.
+    // entry: the object's table entry when the caller has it (saves the search).
+    uint32_t FindOrProducePendingSlot(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, int32_t instanceID, bool readRequested,
+                                      const SerializedObjectEntry* entry = nullptr);
+    Object* ProduceObjectFromEntry(SerializedFile& file, const SerializedObjectEntry& entry, int32_t fileIndex, int32_t instanceID);
+    void CompletePendingReadAt(uint32_t slot, const TypeTree* storedTree, bool readByTypeTree);
+    // Reads the object of the slot; returns it.
+    Object* ReadPendingSlot(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, uint32_t slot, bool persistent);
     struct FileTables
     {
         std::map<int32_t, int32_t> globalToLocal;
@@ -159,7 +158,6 @@ private:
     bool FindFileObject(int32_t instanceID, FileObjectRef& reference);
     bool IsDestroyed(const FileEntry& entry, int64_t localIdentifier) const;
     void ReleaseFileLocked(int32_t fileIndex);
-    void ReadIntoPending(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, PendingObject& pending, bool persistent);
 
     dynamic_array<FileEntry> m_Files;
     std::vector<FileTables> m_Tables;
@@ -169,7 +167,7 @@ private:
     int32_t m_FileBeingWritten;
     RecursiveMutex m_LoadMutex;
     RecursiveMutex m_IntegrationMutex;
-    core::open_hash_map<int32_t, PendingObject> m_Pending;
+    PendingObjectTable m_Pending;
 };
 
 // Tracks files by path, compared without ASCII case; the first spelling is kept.

@@ -37,8 +37,12 @@ private:
 Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, int32_t instanceID)
 {
     const SerializedObjectEntry* entry = file.FindObject(localIdentifier);
-    if (entry == nullptr)
-        return nullptr;
+    return entry != nullptr ? ProduceObjectFromEntry(file, *entry, fileIndex, instanceID) : nullptr;
+}
+
+Object* PersistentManager::ProduceObjectFromEntry(SerializedFile& file, const SerializedObjectEntry& objectEntry, int32_t fileIndex, int32_t instanceID)
+{
+    const SerializedObjectEntry* entry = &objectEntry;
     const SerializedType& type = file.GetTypes()[entry->typeIndex];
     FileObjectRef script{-1, 0};
     if (type.scriptTypeIndex >= 0 && size_t(type.scriptTypeIndex) < file.GetScriptTypes().size())
@@ -58,8 +62,7 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
             VELMO_LOG_ERROR("Could not produce class with NULL type.");
         return nullptr;
     }
-    const TypeRecord* scriptBehaviour = FindTypeByName("ZiviDozavadod");
-    if (script.localIdentifier != 0 && scriptBehaviour != nullptr && object->GetTypeRecord() == scriptBehaviour)
+    if (script.localIdentifier != 0 && object->GetTypeRecord() == FindTypeByName("ZiviDozavadod"))
     {
         int32_t scriptInstanceID;
         {
@@ -74,71 +77,93 @@ Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex
     return object;
 }
 
+uint32_t PersistentManager::FindOrProducePendingSlot(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, int32_t instanceID,
+                                                     bool readRequested, const SerializedObjectEntry* entry)
+{
+    // One lookup under one lock: the entry is placed first and produced in place (producing may
+    // look up the script's pending entry; the mutex is recursive and the registry lock comes after).
+    RecursiveMutex::AutoLock integration(m_IntegrationMutex);
+    bool inserted = false;
+    uint32_t slot = m_Pending.FindOrInsert(PendingObject{instanceID, nullptr, nullptr, false, false, readRequested}, inserted);
+    if (!inserted)
+    {
+        if (readRequested)
+            m_Pending.At(slot).readRequested = true;
+        return slot;
+    }
+    Object* object = entry != nullptr ? ProduceObjectFromEntry(file, *entry, fileIndex, instanceID)
+                                      : ProduceObject(file, fileIndex, localIdentifier, instanceID);
+    if (object == nullptr)
+    {
+        m_Pending.Erase(instanceID);
+        return PendingObjectTable::kNoSlot;
+    }
+    m_Pending.At(slot).object = object;
+    return slot;
+}
+
 PendingObject* PersistentManager::FindOrProducePending(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, int32_t instanceID,
                                                        bool readRequested)
 {
-    {
-        RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-        auto found = m_Pending.find(instanceID);
-        if (found != m_Pending.end())
-        {
-            if (readRequested)
-                found->second.readRequested = true;
-            return &found->second;
-        }
-    }
-    Object* object = ProduceObject(file, fileIndex, localIdentifier, instanceID);
-    if (object == nullptr)
-        return nullptr;
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-    auto inserted = m_Pending.insert({instanceID, PendingObject{instanceID, nullptr, object, false, false, readRequested}});
-    return &inserted.first->second;
+    uint32_t slot = FindOrProducePendingSlot(file, fileIndex, localIdentifier, instanceID, readRequested);
+    return slot != PendingObjectTable::kNoSlot ? &m_Pending.At(slot) : nullptr;
+}
+
+void PersistentManager::CompletePendingReadAt(uint32_t slot, const TypeTree* storedTree, bool readByTypeTree)
+{
+    RecursiveMutex::AutoLock integration(m_IntegrationMutex);
+    PendingObject& pending = m_Pending.At(slot);
+    pending.object->PostLoadThreaded();
+    pending.storedTypeTree = storedTree;
+    pending.readByTypeTree = readByTypeTree;
+    pending.readComplete = true;
 }
 
 void PersistentManager::CompletePendingRead(int32_t instanceID, const TypeTree* storedTree, bool readByTypeTree)
 {
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-    auto found = m_Pending.find(instanceID);
-    if (found == m_Pending.end())
-        return;
-    found->second.object->PostLoadThreaded();
-    found->second.storedTypeTree = storedTree;
-    found->second.readByTypeTree = readByTypeTree;
-    found->second.readComplete = true;
+    uint32_t slot = m_Pending.Find(instanceID);
+    if (slot != PendingObjectTable::kNoSlot)
+        CompletePendingReadAt(slot, storedTree, readByTypeTree);
 }
 
-void PersistentManager::ReadIntoPending(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, PendingObject& pending, bool persistent)
+Object* PersistentManager::ReadPendingSlot(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, uint32_t slot, bool persistent)
 {
-    int32_t instanceID = pending.instanceID;
-    Object* object = pending.object;
+    Object* object;
+    {
+        RecursiveMutex::AutoLock integration(m_IntegrationMutex);
+        object = m_Pending.At(slot).object;
+    }
     const TypeTree* storedTree = nullptr;
     bool readByTypeTree = false;
     {
         FileBeingReadScope reading(*this, fileIndex);
-        // The read may add pending entries (threaded lookups), so the entry is not held across it.
+        // The read may add entries (threaded lookups); the slot stays the object's.
         file.ReadObject(localIdentifier, 1, persistent, &storedTree, &readByTypeTree, *object);
     }
-    CompletePendingRead(instanceID, storedTree, readByTypeTree);
+    CompletePendingReadAt(slot, storedTree, readByTypeTree);
+    return object;
 }
 
 Object* PersistentManager::FindReadPendingObject(int32_t instanceID)
 {
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-    auto found = m_Pending.find(instanceID);
-    return found != m_Pending.end() && found->second.readComplete ? found->second.object : nullptr;
+    PendingObject* pending = m_Pending.FindEntry(instanceID);
+    return pending != nullptr && pending->readComplete ? pending->object : nullptr;
 }
 
 Object* PersistentManager::FindPendingObject(int32_t instanceID)
 {
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-    auto found = m_Pending.find(instanceID);
-    return found != m_Pending.end() ? found->second.object : nullptr;
+    PendingObject* pending = m_Pending.FindEntry(instanceID);
+    return pending != nullptr ? pending->object : nullptr;
 }
 
 size_t PersistentManager::PendingCount()
 {
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-    return m_Pending.size();
+    return m_Pending.Size();
 }
 
 Object* PersistentManager::LoadObjectNow(int32_t instanceID)
@@ -146,9 +171,9 @@ Object* PersistentManager::LoadObjectNow(int32_t instanceID)
     RecursiveMutex::AutoLock lock(m_LoadMutex);
     {
         RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-        auto found = m_Pending.find(instanceID);
-        if (found != m_Pending.end() && found->second.readRequested)
-            return found->second.object;
+        PendingObject* pending = m_Pending.FindEntry(instanceID);
+        if (pending != nullptr && pending->readRequested)
+            return pending->object;
     }
     FileObjectRef reference;
     if (!m_Remap.InstanceIDToFileObjectRef(instanceID, reference))
@@ -156,24 +181,22 @@ Object* PersistentManager::LoadObjectNow(int32_t instanceID)
     SerializedFile* file = FindFileForObject(reference.fileIndex, reference.localIdentifier);
     if (file == nullptr)
         return nullptr;
-    PendingObject* pending = FindOrProducePending(*file, reference.fileIndex, reference.localIdentifier, instanceID, true);
-    if (pending == nullptr)
+    uint32_t slot = FindOrProducePendingSlot(*file, reference.fileIndex, reference.localIdentifier, instanceID, true);
+    if (slot == PendingObjectTable::kNoSlot)
         return nullptr;
-    Object* object = pending->object;
-    ReadIntoPending(*file, reference.fileIndex, reference.localIdentifier, *pending, true);
-    return object;
+    return ReadPendingSlot(*file, reference.fileIndex, reference.localIdentifier, slot, true);
 }
 
 Object* PersistentManager::IntegrateObjectIfReady(int32_t instanceID)
 {
-    auto found = m_Pending.find(instanceID);
-    if (found == m_Pending.end() || !found->second.readComplete)
+    PendingObject* pending = m_Pending.FindEntry(instanceID);
+    if (pending == nullptr || !pending->readComplete)
     {
         m_IntegrationMutex.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_Pending.erase(found);
+    Object* object = pending->object;
+    m_Pending.Erase(instanceID);
     Object::RegisterExisting(object);
     m_IntegrationMutex.Unlock();
     PostLoadSingle(*object, 3);
@@ -207,9 +230,10 @@ void PersistentManager::ReadPendingObjects()
         unread.clear_elements();
         {
             RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-            for (const auto& pending : m_Pending)
-                if (!pending.second.readRequested)
-                    unread.push_back(pending.first);
+            m_Pending.ForEach([&](const PendingObject& pending) {
+                if (!pending.readRequested)
+                    unread.push_back(pending.instanceID);
+            });
         }
         if (unread.empty())
             return;
@@ -224,11 +248,11 @@ void PersistentManager::ReadPendingObjects()
             RecursiveMutex::AutoLock integration(m_IntegrationMutex);
             for (int32_t instanceID : unread)
             {
-                auto found = m_Pending.find(instanceID);
-                if (found != m_Pending.end() && !found->second.readRequested)
+                PendingObject* pending = m_Pending.FindEntry(instanceID);
+                if (pending != nullptr && !pending->readRequested)
                 {
-                    found->second.readRequested = true;
-                    found->second.readComplete = true;
+                    pending->readRequested = true;
+                    pending->readComplete = true;
                 }
             }
         }
@@ -240,10 +264,9 @@ void PersistentManager::IntegrateAll()
     PostLoadQueue queue(kMemTempAlloc);
     {
         RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-        queue.Reserve(m_Pending.size());
-        for (const auto& pending : m_Pending)
-            queue.Add(pending.second.object);
-        m_Pending.clear();
+        queue.Reserve(m_Pending.Size());
+        m_Pending.ForEach([&](const PendingObject& pending) { queue.Add(pending.object); });
+        m_Pending.Clear();
     }
     queue.RegisterAll();
     queue.PostLoadAll();
@@ -256,7 +279,7 @@ void PersistentManager::IntegratePending()
     {
         {
             RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-            if (m_Pending.empty())
+            if (m_Pending.Empty())
                 return;
         }
         ReadPendingObjects();
@@ -272,9 +295,8 @@ Object* PersistentManager::FindOrProduceThreaded(int32_t instanceID)
         RecursiveMutex::AutoLock integration(m_IntegrationMutex);
         if (Object* registered = FindRegistered(instanceID))
             return registered;
-        auto found = m_Pending.find(instanceID);
-        if (found != m_Pending.end())
-            return found->second.object;
+        if (PendingObject* pending = m_Pending.FindEntry(instanceID))
+            return pending->object;
     }
     RecursiveMutex::AutoLock lock(m_LoadMutex);
     FileObjectRef reference;
@@ -293,12 +315,11 @@ void PersistentManager::DropLoadedOrPendingIDs(int32_t* instanceIDs, size_t coun
         return;
     {
         RecursiveMutex::AutoLock integration(m_IntegrationMutex);
-        if (!m_Pending.empty())
+        if (!m_Pending.Empty())
         {
             dynamic_array<int32_t> pending(kMemTempAlloc);
-            pending.reserve(m_Pending.size());
-            for (const auto& entry : m_Pending)
-                pending.push_back(entry.first);
+            pending.reserve(m_Pending.Size());
+            m_Pending.ForEach([&](const PendingObject& entry) { pending.push_back(entry.instanceID); });
             std::sort(pending.begin(), pending.end());
             for (size_t i = 0; i < count; ++i)
                 if (instanceIDs[i] != 0 && std::binary_search(pending.begin(), pending.end(), instanceIDs[i]))
@@ -327,12 +348,10 @@ void PersistentManager::LoadObjects(const int32_t* instanceIDs, size_t count, Lo
         SerializedFile* file = FindFileForObject(reference.fileIndex, reference.localIdentifier);
         if (file == nullptr)
             continue;
-        PendingObject* pending = FindOrProducePending(*file, reference.fileIndex, reference.localIdentifier, instanceID, true);
-        if (pending == nullptr)
+        uint32_t slot = FindOrProducePendingSlot(*file, reference.fileIndex, reference.localIdentifier, instanceID, true);
+        if (slot == PendingObjectTable::kNoSlot)
             continue;
-        Object* object = pending->object;
-        ReadIntoPending(*file, reference.fileIndex, reference.localIdentifier, *pending, true);
-        progress.ObjectRead(object);
+        progress.ObjectRead(ReadPendingSlot(*file, reference.fileIndex, reference.localIdentifier, slot, true));
     }
     ReadPendingObjects();
 }
@@ -349,10 +368,23 @@ bool PersistentManager::LoadFileObjects(const core::string& path, const int64_t*
     file.Retain();
 
     dynamic_array<int64_t> listed(kMemTempAlloc);
+    dynamic_array<const SerializedObjectEntry*> listedEntries(kMemTempAlloc);
     dynamic_array<int32_t> ownIDs(kMemTempAlloc);
     if (count < 0)
     {
-        GetLocalIDsInFile(path, listed);
+        // Every object of the file whose class can be made, less the destroyed ones; their table
+        // entries are at hand, so producing them needs no search.
+        const dynamic_array<SerializedObjectEntry>& objects = file.GetObjects();
+        listed.reserve(objects.size());
+        listedEntries.reserve(objects.size());
+        for (const SerializedObjectEntry& object : objects)
+        {
+            const TypeRecord* type = file.GetTypes()[object.typeIndex].type;
+            if (type == nullptr || type->factory == nullptr || type->isAbstract || IsDestroyed(*entry, object.localIdentifier))
+                continue;
+            listed.push_back(object.localIdentifier);
+            listedEntries.push_back(&object);
+        }
         localIdentifiers = listed.data();
         count = static_cast<int64_t>(listed.size());
         progress.total += static_cast<float>(count);
@@ -378,6 +410,10 @@ bool PersistentManager::LoadFileObjects(const core::string& path, const int64_t*
         }
         useRange = allFit && m_Remap.SetRange(fileIndex, largest, base);
     }
+    {
+        RecursiveMutex::AutoLock integration(m_IntegrationMutex);
+        m_Pending.Reserve(static_cast<size_t>(count));
+    }
     for (int64_t i = 0; i < count; ++i)
         instanceIDs[i] = useRange ? static_cast<int32_t>(int64_t(base) + 2 * localIdentifiers[i])
                                   : m_Remap.FileObjectRefToInstanceID(FileObjectRef{fileIndex, localIdentifiers[i]});
@@ -387,16 +423,15 @@ bool PersistentManager::LoadFileObjects(const core::string& path, const int64_t*
     for (int64_t i = 0; i < count; ++i)
     {
         progress.Step();
-        if (instanceIDs[i] == 0 || file.FindObject(localIdentifiers[i]) == nullptr)
+        if (instanceIDs[i] == 0)
             continue;
         if (entry = &m_Files[fileIndex]; IsDestroyed(*entry, localIdentifiers[i]))
             continue;
-        PendingObject* pending = FindOrProducePending(file, fileIndex, localIdentifiers[i], instanceIDs[i], true);
-        if (pending == nullptr)
+        const SerializedObjectEntry* known = listedEntries.empty() ? nullptr : listedEntries[size_t(i)];
+        uint32_t slot = FindOrProducePendingSlot(file, fileIndex, localIdentifiers[i], instanceIDs[i], true, known);
+        if (slot == PendingObjectTable::kNoSlot)
             continue;
-        Object* object = pending->object;
-        ReadIntoPending(file, fileIndex, localIdentifiers[i], *pending, !useRange);
-        progress.ObjectRead(object);
+        progress.ObjectRead(ReadPendingSlot(file, fileIndex, localIdentifiers[i], slot, !useRange));
     }
     ReadPendingObjects();
     if (useRange)
@@ -443,8 +478,7 @@ void PersistentManager::CollectPendingIDs(dynamic_array<int32_t>& instanceIDs)
 {
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
     dynamic_array<int32_t> groups[kPostLoadGroupCount];
-    for (const auto& pending : m_Pending)
-        groups[GetPostLoadGroup(pending.second.object->GetTypeRecord())].push_back(pending.first);
+    m_Pending.ForEach([&](const PendingObject& pending) { groups[GetPostLoadGroup(pending.object->GetTypeRecord())].push_back(pending.instanceID); });
     for (const dynamic_array<int32_t>& group : groups)
         for (int32_t instanceID : group)
             instanceIDs.push_back(instanceID);
@@ -455,10 +489,10 @@ void PersistentManager::MovePendingToPostLoadQueue(const int32_t* instanceIDs, s
     RecursiveMutex::AutoLock integration(m_IntegrationMutex);
     for (size_t i = 0; i < count; ++i)
     {
-        auto found = m_Pending.find(instanceIDs[i]);
-        if (found == m_Pending.end())
+        PendingObject* pending = m_Pending.FindEntry(instanceIDs[i]);
+        if (pending == nullptr)
             continue;
-        queue.Add(found->second.object);
-        m_Pending.erase(found);
+        queue.Add(pending->object);
+        m_Pending.Erase(instanceIDs[i]);
     }
 }

@@ -32,6 +32,23 @@ bool IsDerived(const TypeRecord* type, const TypeRecord* base)
     return type->runtimeTypeIndex - base->runtimeTypeIndex < base->descendantCount;
 }
 
+// The rows' records, looked up by name once per type registry (records are the classes' own
+// static objects; a registry brought up again is looked up again).
+const TypeRecord* RowType(size_t row)
+{
+    constexpr size_t kRowCount = sizeof(kGroupRows) / sizeof(kGroupRows[0]);
+    static const TypeRegistry* s_Registry = nullptr;
+    static const TypeRecord* s_Types[kRowCount];
+    const TypeRegistry* registry = TypeRegistry::Get();
+    if (registry != s_Registry || s_Types[row] == nullptr)
+    {
+        for (size_t i = 0; i < kRowCount; ++i)
+            s_Types[i] = FindTypeByName(kGroupRows[i].className);
+        s_Registry = registry;
+    }
+    return s_Types[row];
+}
+
 Object* ResolveEntry(const PostLoadQueue::Entry& entry)
 {
     return PPtrBase::Resolve(entry.instanceID);
@@ -42,9 +59,10 @@ int GetPostLoadGroup(const TypeRecord* type)
 {
     if (type == nullptr)
         return kOtherAssetGroup;
-    for (const GroupRow& row : kGroupRows)
+    for (size_t i = 0; i < sizeof(kGroupRows) / sizeof(kGroupRows[0]); ++i)
     {
-        const TypeRecord* rowType = FindTypeByName(row.className);
+        const GroupRow& row = kGroupRows[i];
+        const TypeRecord* rowType = RowType(i);
         if (rowType == nullptr)
             continue;
         if (row.match == Match::Exact ? type == rowType : IsDerived(type, rowType))
