@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -57,14 +58,7 @@ struct BenchData
     {
         InitializeObjectModule();
         RegisterNativeClassList();
-        TypeRegistration registration;
-        registration.base = Object::GetTypeRecordStatic();
-        registration.factory = &ProduceNativeObject<BenchAsset>;
-        registration.className = "BenchAsset";
-        registration.classID = kBenchAssetClassID;
-        registration.size = sizeof(BenchAsset);
-        registration.record = &BenchAsset::s_Record;
-        TypeRegistry::Get()->RegisterType(registration);
+        RegisterConcreteClass<BenchAsset>(BenchAsset::s_Record, "BenchAsset", kBenchAssetClassID);
         TypeRegistry::Get()->InitializeRuntimeTypeIndices();
 
         char pattern[] = "/tmp/velmo-load-bench-XXXXXX";

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <string>
 #include <vector>
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -125,22 +126,8 @@ inline void RegisterPersistenceTestTypes()
     static const bool ready = [] {
         BindFieldlessManagersToUnboundSlots();
         EnsureSerializedFileTestTypes();
-        TypeRegistration link;
-        link.base = Object::GetTypeRecordStatic();
-        link.factory = &ProduceNativeObject<LinkRecord>;
-        link.className = "LinkRecord";
-        link.classID = kLinkRecordClassID;
-        link.size = sizeof(LinkRecord);
-        link.record = &LinkRecord::s_Record;
-        TypeRegistry::Get()->RegisterType(link);
-        TypeRegistration standIn;
-        standIn.base = Object::GetTypeRecordStatic();
-        standIn.factory = &ProduceNativeObject<StandIn>;
-        standIn.className = "StandIn";
-        standIn.classID = kStandInClassID;
-        standIn.size = sizeof(StandIn);
-        standIn.record = &StandIn::s_Record;
-        TypeRegistry::Get()->RegisterType(standIn);
+        RegisterConcreteClass<LinkRecord>(LinkRecord::s_Record, "LinkRecord", kLinkRecordClassID);
+        RegisterConcreteClass<StandIn>(StandIn::s_Record, "StandIn", kStandInClassID);
         TypeRegistry::Get()->InitializeRuntimeTypeIndices();
         // The classes' own set-up (the rect transform's old field name among it).
         TypeRegistry::Get()->CallInitializeCallbacks();
