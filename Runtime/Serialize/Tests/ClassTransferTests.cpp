@@ -235,6 +235,20 @@ TEST_F(ClassTransferTest, TransformBytesAndLivePose)
     PutReference(expected, child->GetInstanceID());
     PutReference(expected, 0);
     EXPECT_EQ(Write(*parent), expected);
+    ByteList big;
+    PutReference(big, go->GetInstanceID(), true);
+    for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 1.0f, 1.0f, 1.0f})
+        PutFloat(big, f, true);
+    PutInt(big, 1, true);
+    PutReference(big, child->GetInstanceID(), true);
+    PutReference(big, 0, true);
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*parent), tree, 0);
+    dynamic_array<uint8_t> swapped(kMemTempAlloc);
+    for (uint8_t byte : expected)
+        swapped.push_back(byte);
+    ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), swapped.data(), swapped.size()));
+    EXPECT_EQ(ByteList(swapped.begin(), swapped.end()), big);
     parent->WriteLocalPosition(Vector3f(4, 5, 6));  // moved after loading: the moved pose is written
     ByteList moved = Write(*parent);
     float x;

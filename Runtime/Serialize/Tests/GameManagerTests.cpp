@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Serialize/GameManagerLoading.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 
 namespace
 {
@@ -245,4 +246,21 @@ TEST_F(ManagerLoadingTest, WrongManagerClassAndMissingPreloadData)
                  "platform support versions.");
     EXPECT_STREQ(LoadGlobalGameManagersWithGraphics("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str(),
                  "PreloadData is missing. It should always be there.");
+}
+
+TEST_F(ManagerLoadingTest, BuilderKeepsEmptyProjectTagsSoStoredTagNumbersHold)
+{
+    TagManager* tags = MakeTags();
+    tags->RegisterTag(20000, "");
+    tags->RegisterTag(20001, "Coin");
+    BuildSetWriter writer;
+    writer.AddManager(kTagManagerSlot, *tags);
+    TransferReferenceHooks before = GetTransferReferenceHooks();
+    ASSERT_TRUE(WriteSet(writer, {"globalgamemanagers"}));
+    // The running persistent manager's conversions are back in place.
+    EXPECT_EQ(GetTransferReferenceHooks().fileObjectRefToInstanceID, before.fileObjectRefToInstanceID);
+    EXPECT_EQ(GetTransferReferenceHooks().instanceIDToFileObjectRef, before.instanceIDToFileObjectRef);
+    TagManager* loaded = dynamic_cast<TagManager*>(PPtrBase::Resolve(manager->InstanceIdForFileObject("globalgamemanagers", kTagManagerSlot + 1)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->TagFromName("Coin"), 20001);
 }

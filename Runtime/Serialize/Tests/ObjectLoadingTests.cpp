@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
 
@@ -182,4 +183,47 @@ TEST_F(ObjectLoadingTest, DropLoadedOrPendingIDsZeroesBoth)
     EXPECT_EQ(ids[2], 0);
     EXPECT_EQ(ids[3], 12345678);
     manager->IntegratePending();
+}
+
+TEST_F(ObjectLoadingTest, ScriptBehavioursAreBoundThroughTheBridgeHook)
+{
+    // A behaviour stored with a script type whose script is object 5 of the same file.
+    StandIn* behaviour = Keep(StandIn::Make("ZiviDozavadod"));
+    LinkRecord* script = Keep(LinkRecord::Make(5));
+    SerializedFileWriter writer(17, false, true);
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*behaviour), tree, 0);
+    writer.AddScriptType(0, 5);
+    uint32_t scriptType = writer.AddType(114, &tree, false, 0);
+    writer.AddObjectData(1, scriptType, nullptr, 0);
+    writer.AddObject(5, *script);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    folder.Write("scripted.assets", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+    static int32_t s_BoundTo;
+    static Object* s_BoundObject;
+    s_BoundTo = 0;
+    s_BoundObject = reinterpret_cast<Object*>(1);
+    ScriptingBridgeHooks hooks = {};
+    hooks.bindScriptBehaviour = [](Object&, int32_t scriptID, Object* scriptObject) {
+        s_BoundTo = scriptID;
+        s_BoundObject = scriptObject;
+    };
+    SetScriptingBridgeHooks(&hooks);
+    // ClassID 114 has no factory in this program: the stand-in makes the behaviour.
+    const TypeRecord* behaviourType = FindTypeByName("ZiviDozavadod");
+    TypeRecord::FactoryFunction previous = behaviourType->factory;
+    const_cast<TypeRecord*>(behaviourType)->factory = [](MemoryLabel label, ObjectCreationMode mode) -> Object* {
+        StandIn::s_NextType = FindTypeByName("ZiviDozavadod");
+        Object* made = ProduceNativeObject<StandIn>(label, mode);
+        StandIn::s_NextType = nullptr;
+        return made;
+    };
+    Object* loaded = PPtrBase::Resolve(manager->InstanceIdForFileObject("scripted.assets", 1));
+    const_cast<TypeRecord*>(behaviourType)->factory = previous;
+    SetScriptingBridgeHooks(nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(s_BoundTo, manager->InstanceIdForFileObject("scripted.assets", 5));
+    EXPECT_EQ(s_BoundObject, nullptr);  // neither pending nor registered yet
 }
