@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Foundation/Utilities/StringComparison.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/RemapFunctors.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
@@ -435,6 +436,14 @@ SerializedExternalReference PathNamePersistentManager::ExternalReferenceForIndex
     for (uint32_t& word : reference.guid)
         word = 0;
     return reference;
+}
+
+void CollectDependencies(Object& object, core::open_hash_set<int32_t>& instanceIDs)
+{
+    IDCollectorFunctor collector;
+    collector.CollectFrom(object);
+    for (int32_t instanceID : collector.GetCollected())
+        instanceIDs.insert(instanceID);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -186,6 +186,10 @@ private:
     std::vector<core::string> m_Paths;
 };
 
+// Every object reachable from the object through fields under meta flag 0x40 (the object too);
+// referenced objects not in memory are loaded.
+void CollectDependencies(Object& object, core::open_hash_set<int32_t>& instanceIDs);
+
 // Makes the process-wide instance and installs its hooks into the object model and the transfers.
 void CreatePersistentManager();
 void DestroyPersistentManager();

@@ -63,7 +63,7 @@ template<class TransferFunction>
 void LinkRecord::Transfer(TransferFunction& transfer)
 {
     VELMO_TRANSFER(m_Value);
-    VELMO_TRANSFER(m_Link);
+    VELMO_TRANSFER_WITH_FLAGS(m_Link, kTransferMetaCollectReferences);
     if constexpr (TransferFunction::kIsReading)
     {
         if (s_OnRead == OnRead::Dereference)

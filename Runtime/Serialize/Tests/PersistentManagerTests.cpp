@@ -265,3 +265,17 @@ TEST_F(PersistentManagerTest, LoadErrorMessages)
     EXPECT_EQ(std::string(manager->GetLoadErrorMessage("missing.assets").c_str()), "");
     EXPECT_EQ(PPtrBase::Resolve(manager->InstanceIdForFileObject("new.assets", 1)), nullptr);
 }
+
+TEST_F(PersistentManagerTest, DependenciesFollowCollectedReferencesAndLoadThem)
+{
+    WriteSample();
+    Object* first = PPtrBase::Resolve(manager->InstanceIdForFileObject("a.assets", 2));
+    ASSERT_NE(first, nullptr);
+    core::open_hash_set<int32_t> found;
+    found.set_empty_key(-1);
+    CollectDependencies(*first, found);
+    // a's 2 links to a's 1 (under 0x40 through the reference field), which links to c's 5.
+    EXPECT_TRUE(found.contains(first->GetInstanceID()));
+    EXPECT_TRUE(found.contains(manager->InstanceIdForFileObject("a.assets", 1)));
+    EXPECT_TRUE(found.contains(manager->InstanceIdForFileObject("c.assets", 5)));
+}
