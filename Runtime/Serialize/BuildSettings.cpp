@@ -121,6 +121,10 @@ bool FieldWasRead(TF& transfer)
 }
 }  // namespace
 
+void LinkBuildSettingsClass()
+{
+}
+
 void SetBuildSettingsFatalHandler(BuildSettingsFatalHandler handler)
 {
     s_FatalHandler = handler != nullptr ? handler : &ExitWithMessage;

@@ -57,6 +57,9 @@ private:
 BuildSettings& BuildSettingsInstance();
 BuildSettings* BuildSettingsInstanceIfLoaded();
 
+// Does nothing; calling it links the class's file (and so its native-class binding) into a program.
+void LinkBuildSettingsClass();
+
 // What a refused build-settings version does: report the message and end the process with the
 // status. Tests install a handler that records instead; null restores the default.
 typedef void (*BuildSettingsFatalHandler)(const char* message, int status);

@@ -453,9 +453,8 @@ void CreatePersistentManager()
 {
     if (s_Instance != nullptr)
         return;
-    // Naming the record keeps the build settings' class (and its binding) in every program that
-    // reads serialized files.
-    (void)BuildSettings::GetTypeRecordStatic();
+    // Keeps the build settings' class (and its binding) in every program that reads serialized files.
+    LinkBuildSettingsClass();
     s_Instance = VELMO_NEW(PathNamePersistentManager, kMemManager)(kMemManager);
 
     PersistentObjectHooks hooks = {};

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/GameManagerLoading.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
 #include "Runtime/Serialize/TransferReferenceHooks.h"
@@ -214,7 +215,10 @@ protected:
             const TypeRecord* type = slot == wrongSlot ? TagManager::GetTypeRecordStatic() : table.types[slot];
             if (type == nullptr || type->factory == nullptr)
                 continue;
-            writer.AddManager(slot, *Keep(ProduceRegistered<Object>(type)));
+            Object* managerObject = Keep(ProduceRegistered<Object>(type));
+            if (BuildSettings* settings = dynamic_cast<BuildSettings*>(managerObject))
+                settings->m_Version = "2017.1.1f1";
+            writer.AddManager(slot, *managerObject);
         }
         if (withPreload)
             writer.AddPreloadData("globalgamemanagers.assets", *Keep(ProduceRegistered<PreloadData>(PreloadData::GetTypeRecordStatic())));

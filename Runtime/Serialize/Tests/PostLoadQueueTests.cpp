@@ -115,8 +115,8 @@ TEST_F(PostLoadQueueTest, DestroyedEntriesAreSkippedAndDeferredOnesRegistered)
     EXPECT_EQ(GetInstanceIdMap()->Find(1000002), nullptr);
     queue.Add(gone);
     queue.Add(deferred);
-    DeleteObjectNow(gone);
     queue.RegisterAll();
+    DeleteObjectNow(gone);  // destroyed between registration and waking
     queue.PostLoadAll();
     EXPECT_EQ(s_Woken, (std::vector<int32_t>{1000002}));
     EXPECT_EQ(GetInstanceIdMap()->Find(1000002), deferred);
