@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Serialize/TransferField.h"
 
 // Abstract: the concrete behaviours make the instances.
 VELMO_DEFINE_NATIVE_CLASS(Behaviour, 8, &ProduceNothing, nullptr, nullptr, nullptr)
@@ -45,3 +46,12 @@ void Behaviour::UpdateListMembership(bool activeInHierarchy)
         LeaveUpdateLists();
     }
 }
+
+template<class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Velmo::Component::Transfer(transfer);
+    TransferField(transfer, "m_Enabled", m_Enabled, 0x101);
+    transfer.Align();
+}
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(Behaviour)

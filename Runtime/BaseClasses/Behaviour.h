@@ -9,6 +9,8 @@ class Behaviour : public Velmo::Component
     VELMO_NATIVE_CLASS(Behaviour)
 
     Behaviour(MemoryLabel label, ObjectCreationMode mode);
+    // The component's fields, then "m_Enabled".
+    VELMO_DECLARE_OBJECT_TRANSFERS
 
     // Joins or leaves the update lists for the game object's active state.
     void PostLoad(int mode) override;

@@ -16,6 +16,8 @@ class Component : public EditorExtension
     VELMO_NATIVE_CLASS(Component)
 
     Component(MemoryLabel label, ObjectCreationMode mode);
+    // "m_GameObject", left out of object copies.
+    VELMO_DECLARE_OBJECT_TRANSFERS
     ~Component() override;
 
     // Derived classes call it first.

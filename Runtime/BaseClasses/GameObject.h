@@ -65,6 +65,7 @@ class GameObject : public EditorExtension
     typedef dynamic_array<ComponentEntry> Container;
 
     GameObject(MemoryLabel label, ObjectCreationMode mode);
+    VELMO_DECLARE_OBJECT_TRANSFERS
     // Releases the name and the list; the components are not touched.
     ~GameObject() override;
 

@@ -8,6 +8,8 @@ class NamedObject : public EditorExtension
     VELMO_NATIVE_CLASS(NamedObject)
 
     NamedObject(MemoryLabel label, ObjectCreationMode mode);
+    // "m_Name"; subclasses append their fields after it.
+    VELMO_DECLARE_OBJECT_TRANSFERS
 
     const char* GetObjectName() const override { return m_Name.c_str(); }
     // An equal name changes nothing; another one is stored under the object's own label.

@@ -289,6 +289,11 @@ bool BindNativeClass(int32_t classID, const NativeClassBinding& binding)
     return true;
 }
 
+bool IsNativeClassBound(int32_t classID)
+{
+    return FindBinding(classID) != nullptr;
+}
+
 void RegisterNativeClassList()
 {
     TypeRegistry* registry = TypeRegistry::Get();

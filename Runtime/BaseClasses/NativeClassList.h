@@ -23,3 +23,5 @@ struct NativeClassBinding
 // it before (a static initialiser of the class's file will do). Reports and answers false for a
 // ClassID the list does not hold, a null record or a ClassID bound already.
 bool BindNativeClass(int32_t classID, const NativeClassBinding& binding);
+// Whether a class module has bound the ClassID already.
+bool IsNativeClassBound(int32_t classID);

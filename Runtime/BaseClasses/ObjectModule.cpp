@@ -1,6 +1,10 @@
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -30,6 +34,13 @@ void CheckObjectModelClassesBound()
         {2, Velmo::Component::GetTypeRecordStatic()},
         {4, Transform::GetTypeRecordStatic()},
         {8, Behaviour::GetTypeRecordStatic()},
+        {3, LevelGameManager::GetTypeRecordStatic()},
+        {6, GlobalGameManager::GetTypeRecordStatic()},
+        {9, GameManager::GetTypeRecordStatic()},
+        {78, TagManager::GetTypeRecordStatic()},
+        {130, NamedObject::GetTypeRecordStatic()},
+        {150, PreloadData::GetTypeRecordStatic()},
+        {224, UI::RectTransform::GetTypeRecordStatic()},
     };
     for (const OwnClass& own : ownClasses)
         if (FindTypeByClassID(own.classID) != own.record)
@@ -80,6 +91,7 @@ void InitializeObjectModel()
     messages.Setup(&registry, Object::GetTypeRecordStatic());
     registry.CallInitializeCallbacks();
     messages.Build();
+    ManagerTypesByName();
     s_ObjectModelInitialized = true;
 }
 
@@ -88,6 +100,7 @@ void CleanupObjectModel()
     if (!s_ObjectModelInitialized)
         return;
     s_ObjectModelInitialized = false;
+    ClearGameManagerSlots();
     if (TypeRegistry* registry = TypeRegistry::Get())
         registry->CallCleanupCallbacks();
     MessageHandlerTableInstance().Clear();

@@ -17,16 +17,6 @@ Object* LoadPersistentObject(int32_t instanceID)
     return s_Hooks.loadObjectOnDemand(instanceID);
 }
 
-int32_t FileObjectRefToInstanceID(const FileObjectRef& reference)
-{
-    return s_Hooks.fileObjectRefToInstanceID != nullptr ? s_Hooks.fileObjectRefToInstanceID(reference) : 0;
-}
-
-FileObjectRef InstanceIDToFileObjectRef(int32_t instanceID)
-{
-    return s_Hooks.instanceIDToFileObjectRef != nullptr ? s_Hooks.instanceIDToFileObjectRef(instanceID) : FileObjectRef{};
-}
-
 namespace PersistentObjectHooksAccess
 {
 Object* ResolveThreaded(int32_t instanceID)

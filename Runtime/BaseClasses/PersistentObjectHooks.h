@@ -3,7 +3,6 @@
 // answer is "not found": positive identifiers resolve to null.
 #pragma once
 #include <cstdint>
-#include "Runtime/BaseClasses/FileObjectRef.h"
 
 class Object;
 
@@ -20,8 +19,6 @@ struct PersistentObjectHooks
     bool (*isInstanceIDAvailable)(int32_t instanceID);
     // Drops a persistent object from the manager's tables and clears its persistent bit.
     void (*forgetObject)(Object* object);
-    int32_t (*fileObjectRefToInstanceID)(const FileObjectRef& reference);
-    FileObjectRef (*instanceIDToFileObjectRef)(int32_t instanceID);
 };
 
 // Installs (or with null removes) the hooks; the table is copied. Any entry may be null.
@@ -29,8 +26,6 @@ void SetPersistentObjectHooks(const PersistentObjectHooks* hooks);
 
 // Identifiers of 0 or below give null; others go to the persistent manager's load on demand.
 Object* LoadPersistentObject(int32_t instanceID);
-int32_t FileObjectRefToInstanceID(const FileObjectRef& reference);
-FileObjectRef InstanceIDToFileObjectRef(int32_t instanceID);
 
 // For the registry's own lookups.
 namespace PersistentObjectHooksAccess

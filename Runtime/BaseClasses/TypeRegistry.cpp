@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/OpenHashTable.h"
 #include "Runtime/Foundation/Utilities/StlAllocator.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 
 namespace
 {
@@ -72,10 +73,13 @@ void TypeRegistry::Create()
 {
     if (s_Registry == nullptr)
         s_Registry = VELMO_NEW(TypeRegistry, kMemBaseObject)();
+    // Stored ClassIDs (the "Type*" fields) are turned into records by the transfer protocol.
+    SetClassIDTypeResolver([](int32_t classID) { return ::FindTypeByClassID(classID); });
 }
 
 void TypeRegistry::Destroy()
 {
+    SetClassIDTypeResolver(nullptr);
     VELMO_DELETE(s_Registry, kMemBaseObject);
     s_Registry = nullptr;
 }
@@ -171,6 +175,10 @@ void TypeRegistry::RegisterValueType(int32_t classID, TypeRecord& record, const 
 void TypeRegistry::InitializeRuntimeTypeIndices()
 {
     TypeHierarchyBuilder builder(m_Maps->classIDs.size() + 1);
+    // Indices are handed out afresh each time, so classes registered after an earlier numbering
+    // (tests, late modules) join the tree instead of linking to stale positions.
+    for (auto& entry : m_Maps->classIDs)
+        entry.second->runtimeTypeIndex = kUndefinedRuntimeTypeIndex;
     // The root class comes first so that it takes index 0.
     if (ClassIDMap::iterator object = m_Maps->classIDs.find(0); object != m_Maps->classIDs.end() && !object->second->isExcluded)
         builder.Add(object->second);

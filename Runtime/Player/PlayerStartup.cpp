@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include <cstdio>
 
 namespace
@@ -31,6 +32,10 @@ bool PlayerInitializeEngineFoundation(int argc, const char** argv)
     CreateFileSystemRoot();
     RegisterRuntimeInitializeAndCleanup::InitializeAll();
     LogStep("Runtime modules initialized.");
+
+    // Before any file is read; objects deleted at shutdown still tell it they go.
+    CreatePersistentManager();
+    LogStep("Persistent manager created.");
 
     InitializeObjectModel();
     {
@@ -58,6 +63,8 @@ void PlayerCleanupEngineFoundation()
     LogStep("Job system shut down.");
     CleanupObjectModel();
     LogStep("Object model shut down.");
+    DestroyPersistentManager();
+    LogStep("Persistent manager destroyed.");
     RegisterRuntimeInitializeAndCleanup::CleanupAll();
     DestroyFileSystemRoot();
     LogStep("Runtime modules cleaned up.");

@@ -1,5 +1,5 @@
 #include "Runtime/Serialize/StreamReadTransfer.h"
-#include "Runtime/BaseClasses/PersistentObjectHooks.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 
 template<bool kSwap>
 void StreamReadTransferBase<kSwap>::TransferInstanceID(int32_t& instanceID)

@@ -1,5 +1,5 @@
 #include "Runtime/Serialize/StreamWriteTransfer.h"
-#include "Runtime/BaseClasses/PersistentObjectHooks.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 
 void StreamWriteTransfer::TransferInstanceID(int32_t& instanceID)
 {

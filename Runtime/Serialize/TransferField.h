@@ -12,12 +12,16 @@
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/CommonStringBuffer.h"
 #include "Runtime/Serialize/TransferTypeNames.h"
 #include "Runtime/Serialize/TypeTree.h"
+
+// Persistent pointers belong to the object model above this protocol; their routine is a
+// template, so only the code that transfers one needs the class.
+template<class T>
+class PPtr;
 
 // Whether a value may hold object references (the remapper skips values that cannot). Classes
 // answer with a static constexpr bool kMightContainObjectReferences; without it they are visited.

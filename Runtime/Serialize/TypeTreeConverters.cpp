@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/TypeTreeConverters.h"
 #include <cstring>
 #include <type_traits>
-#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 
@@ -69,7 +69,7 @@ void ConvertClassID(void* destination, TypeTreeReadTransfer& reader)
     reader.ReadStoredBytes(&stored, sizeof(stored));
     int64_t classID = static_cast<int64_t>(stored);
     bool none = std::is_same_v<Stored, uint16_t> ? stored == static_cast<Stored>(0xFFFF) : classID == -1 || stored == static_cast<Stored>(-1);
-    const TypeRecord* type = none ? nullptr : FindTypeByClassID(static_cast<int32_t>(classID));
+    const TypeRecord* type = none ? nullptr : ResolveStoredClassID(static_cast<int32_t>(classID));
     memcpy(destination, &type, sizeof(type));
 }
 

@@ -1,5 +1,5 @@
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
-#include "Runtime/BaseClasses/PersistentObjectHooks.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/CommonStringBuffer.h"
 #include "Runtime/Serialize/FormerNameTable.h"

@@ -38,6 +38,17 @@ class Transform : public Velmo::Component
 
     // Identity pose in the serialized copies.
     void RestoreDefaults() override;
+    // Serialized form: rotation, position, scale, children and father (not in object copies).
+    VELMO_DECLARE_OBJECT_TRANSFERS
+    // Builds the tree's storage for loaded data; mode 0 also writes the serialized pose.
+    void PostLoad(int mode) override;
+    // Repairs loaded data: non-finite values, degenerate rotations, broken child links.
+    void CheckConsistency() override;
+    // Before storage is built from loaded links: cuts a loop in the father chain and drops child
+    // entries that are null, name another father or repeat, so the tree walks end.
+    void RepairLoadedLinks();
+    // Step 5 of CheckConsistency on this transform's own child list.
+    void RepairChildList();
     // Leaves the scene's root list when a root; node 0 destroys the hierarchy.
     void ReleaseBeforeDestroy() override;
     // The bit of "OnTransformChanged" when the game object handles it.

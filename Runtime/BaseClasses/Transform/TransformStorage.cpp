@@ -9,11 +9,20 @@
 
 namespace
 {
+// Walks without recursion: loaded trees may be chains deeper than the stack.
 uint32_t CountTree(const Transform& t)
 {
-    uint32_t count = 1;
-    for (const Transform* child : t.GetChildren())
-        count += CountTree(*child);
+    uint32_t count = 0;
+    dynamic_array<const Transform*> pending(kMemTempAlloc);
+    pending.push_back(&t);
+    while (!pending.empty())
+    {
+        const Transform* node = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const Transform* child : node->GetChildren())
+            pending.push_back(child);
+    }
     return count;
 }
 
@@ -26,7 +35,8 @@ struct RebuildState
     dynamic_array<TransformHierarchy*> replaced;
 };
 
-uint32_t FillNode(RebuildState& state, Transform& t, int32_t parentSlot)
+// One node at the next slot; its subtree size is set by FillTree.
+int32_t FillNode(RebuildState& state, Transform& t, int32_t parentSlot)
 {
     TransformHierarchy& h = *state.hierarchy;
     const int32_t slot = state.nextSlot++;
@@ -62,12 +72,34 @@ uint32_t FillNode(RebuildState& state, Transform& t, int32_t parentSlot)
         h.hierarchyInterestBits[slot] = 0;
     }
     h.changedSystems |= h.changedBits[slot];
+    return slot;
+}
 
-    uint32_t size = 1;
-    for (Transform* child : t.GetChildren())
-        size += FillNode(state, *child, slot);
-    h.subtreeSizes[slot] = size;
-    return size;
+// Depth-first, children in list order, without recursion; subtree sizes summed bottom-up (a
+// parent's slot always precedes its children's).
+void FillTree(RebuildState& state, Transform& root)
+{
+    struct Visit
+    {
+        Transform* transform;
+        int32_t parentSlot;
+    };
+    dynamic_array<Visit> pending(kMemTempAlloc);
+    pending.push_back(Visit{&root, -1});
+    while (!pending.empty())
+    {
+        Visit visit = pending.back();
+        pending.pop_back();
+        const int32_t slot = FillNode(state, *visit.transform, visit.parentSlot);
+        const Transform::TransformChildren& children = visit.transform->GetChildren();
+        for (size_t i = children.size(); i-- > 0;)
+            pending.push_back(Visit{children[i], slot});
+    }
+    TransformHierarchy& h = *state.hierarchy;
+    for (int32_t slot = 0; slot < state.nextSlot; ++slot)
+        h.subtreeSizes[slot] = 1;
+    for (int32_t slot = state.nextSlot; slot-- > 1;)
+        h.subtreeSizes[h.parentIndices[slot]] += h.subtreeSizes[slot];
 }
 }
 
@@ -79,6 +111,7 @@ void Transform::EnsureHierarchy()
 
 void Transform::RebuildHierarchy()
 {
+    RepairLoadedLinks();
     Transform* root = GetRoot();
     const uint32_t count = CountTree(*root);
     TransformHierarchy* h = TransformHierarchy::Create(count, root->GetMemoryLabel());
@@ -89,7 +122,7 @@ void Transform::RebuildHierarchy()
     TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
     RebuildState state{h, 0, dispatch != nullptr ? dispatch->HasChangedSystemMask() : 0u,
                        dynamic_array<TransformHierarchy*>(kMemTempAlloc)};
-    FillNode(state, *root, -1);
+    FillTree(state, *root);
     for (int32_t i = 0; i < static_cast<int32_t>(count); ++i)
     {
         h->previousIndices[i] = i - 1;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -59,14 +60,7 @@ void RegisterBenchTypes()
 {
     InitializeObjectModule();
     RegisterNativeClassList();
-    TypeRegistration registration;
-    registration.base = Object::GetTypeRecordStatic();
-    registration.factory = &ProduceNativeObject<BenchTile>;
-    registration.className = "BenchTile";
-    registration.classID = kBenchTileClassID;
-    registration.size = sizeof(BenchTile);
-    registration.record = &BenchTile::s_Record;
-    TypeRegistry::Get()->RegisterType(registration);
+    RegisterConcreteClass<BenchTile>(BenchTile::s_Record, "BenchTile", kBenchTileClassID);
     TypeRegistry::Get()->InitializeRuntimeTypeIndices();
 }
 

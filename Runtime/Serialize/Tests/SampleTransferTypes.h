@@ -1,6 +1,7 @@
 // Test fixtures: small records with transfer routines that cover every kind of field.
 #pragma once
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferField.h"
 

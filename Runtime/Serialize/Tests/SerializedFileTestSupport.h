@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include <unistd.h>
+#include "Runtime/BaseClasses/ClassRegistration.h"
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -77,14 +78,7 @@ inline void EnsureSerializedFileTestTypes()
     static const bool ready = [] {
         InitializeObjectModule();
         RegisterNativeClassList();
-        TypeRegistration registration;
-        registration.base = Object::GetTypeRecordStatic();
-        registration.factory = &ProduceNativeObject<TileRecord>;
-        registration.className = "TileRecord";
-        registration.classID = kTileRecordClassID;
-        registration.size = sizeof(TileRecord);
-        registration.record = &TileRecord::s_Record;
-        TypeRegistry::Get()->RegisterType(registration);
+        RegisterConcreteClass<TileRecord>(TileRecord::s_Record, "TileRecord", kTileRecordClassID);
         TypeRegistry::Get()->InitializeRuntimeTypeIndices();
         return true;
     }();

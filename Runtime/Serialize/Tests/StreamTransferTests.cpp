@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <cstring>
 #include <vector>
-#include "Runtime/BaseClasses/PersistentObjectHooks.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
 #include "Runtime/Foundation/Utilities/StreamedResource.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SampleTransferTypes.h"
@@ -257,10 +258,10 @@ FileObjectRef ToFileRef(int32_t instanceID)
 
 TEST(StreamTransfer, ReferencesWithFileFlagGoThroughThePersistentManager)
 {
-    PersistentObjectHooks hooks = {};
+    TransferReferenceHooks hooks = {};
     hooks.fileObjectRefToInstanceID = [](const FileObjectRef& r) { return ToInstanceID(FileObjectRef{r.fileIndex, r.localIdentifier - (int64_t(1) << 40)}); };
     hooks.instanceIDToFileObjectRef = &ToFileRef;
-    SetPersistentObjectHooks(&hooks);
+    SetTransferReferenceHooks(&hooks);
 
     Mixed value = Mixed::Sample();
     value.m_Target = PPtr<Object>(2004);
@@ -269,7 +270,7 @@ TEST(StreamTransfer, ReferencesWithFileFlagGoThroughThePersistentManager)
     Mixed read;
     ASSERT_TRUE(ReadFromMemory(read, data, kTransferReadWriteFromSerializedFile));
     EXPECT_EQ(read.m_Target.GetInstanceID(), 2004);
-    SetPersistentObjectHooks(nullptr);
+    SetTransferReferenceHooks(nullptr);
 }
 
 TEST(StreamTransfer, StreamedResourceRoundTrips)

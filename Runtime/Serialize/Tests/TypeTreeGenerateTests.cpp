@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/Tests/SampleTransferTypes.h"
 

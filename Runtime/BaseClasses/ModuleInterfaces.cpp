@@ -1,0 +1,37 @@
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+
+namespace
+{
+IAnimation* s_Animation = nullptr;
+IAudio* s_Audio = nullptr;
+IScreenshot* s_Screenshot = nullptr;
+IIMGUI* s_IMGUI = nullptr;
+IPhysics* s_Physics = nullptr;
+IPhysicsRaycast* s_PhysicsRaycast = nullptr;
+IPhysics2D* s_Physics2D = nullptr;
+IGlobalIllumination* s_GlobalIllumination = nullptr;
+INetworking* s_Networking = nullptr;
+}  // namespace
+
+IAnimation* GetAnimationInterface() { return s_Animation; }
+void SetAnimationInterface(IAnimation* value) { s_Animation = value; }
+IAudio* GetAudioInterface() { return s_Audio; }
+void SetAudioInterface(IAudio* value) { s_Audio = value; }
+IScreenshot* GetScreenshotInterface() { return s_Screenshot; }
+void SetScreenshotInterface(IScreenshot* value) { s_Screenshot = value; }
+IIMGUI* GetIMGUIInterface() { return s_IMGUI; }
+void SetIMGUIInterface(IIMGUI* value) { s_IMGUI = value; }
+IPhysics* GetPhysicsInterface() { return s_Physics; }
+IPhysics* SetPhysicsInterface(IPhysics* value) { return s_Physics = value; }
+IPhysicsRaycast* GetPhysicsRaycastInterface() { return s_PhysicsRaycast; }
+IPhysicsRaycast* SetPhysicsRaycastInterface(IPhysicsRaycast* value) { return s_PhysicsRaycast = value; }
+IPhysics2D* GetPhysics2DInterface() { return s_Physics2D; }
+IPhysics2D* SetPhysics2DInterface(IPhysics2D* value) { return s_Physics2D = value; }
+IGlobalIllumination* GetGlobalIlluminationInterface() { return s_GlobalIllumination; }
+void SetGlobalIlluminationInterface(IGlobalIllumination* value) { s_GlobalIllumination = value; }
+IRenderUpdateWorker* GetRenderUpdateWorkerInterface() { return nullptr; }
+INetworking* GetNetworkingInterface() { return s_Networking; }
+void SetNetworkingInterface(INetworking* value) { s_Networking = value; }
+IPauseHandling* GetPauseHandlingInterface() { return nullptr; }
+IPlayerLoopModule* GetPlayerLoopModuleInterface() { return nullptr; }
+IRenderModule* GetUnfilledRenderModuleInterface() { return nullptr; }

@@ -1,0 +1,25 @@
+// The scripting bridge's services that the object model and the loaders call: binding a script
+// behaviour read from a file to its script, and the execution order that decides in which order
+// script behaviours are woken. The bridge sits above this module and installs the table at its
+// start; until then behaviours stay unbound and every execution order is 0.
+#pragma once
+#include <cstdint>
+
+class Object;
+struct TypeRecord;
+
+struct ScriptingBridgeHooks
+{
+    // The behaviour's script reference becomes scriptInstanceID; script is the object found under
+    // it (a pending or registered object, null when none). The bridge binds the behaviour to the
+    // script's class when the object is a script, else to no class.
+    void (*bindScriptBehaviour)(Object& behaviour, int32_t scriptInstanceID, Object* script);
+    // The script's execution order for a script behaviour, the class's default otherwise.
+    int32_t (*getScriptExecutionOrder)(int32_t instanceID, const TypeRecord* type);
+};
+
+// Installs (or with null removes) the hooks; the table is copied. Either entry may be null.
+void SetScriptingBridgeHooks(const ScriptingBridgeHooks* hooks);
+// Nothing until the bridge installed its hook.
+void BindScriptBehaviour(Object& behaviour, int32_t scriptInstanceID, Object* script);
+int32_t GetScriptExecutionOrder(int32_t instanceID, const TypeRecord* type);

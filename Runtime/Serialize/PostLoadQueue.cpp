@@ -1,0 +1,171 @@
+#include "Runtime/Serialize/PostLoadQueue.h"
+#include <algorithm>
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Foundation/Threads/Mutex.h"
+
+namespace
+{
+enum class Match { Derived, Exact };
+
+struct GroupRow
+{
+    const char* className;
+    Match match;
+    int group;
+};
+
+// The first row that applies wins.
+constexpr GroupRow kGroupRows[] = {
+    {"Transform", Match::Derived, 2},  {"ZiviDozavadod", Match::Exact, 15}, {"GameObject", Match::Exact, 1},
+    {"Animator", Match::Exact, 13},     {"Rigidbody", Match::Exact, 9},      {"Collider2D", Match::Derived, 11},
+    {"Canvas", Match::Exact, 8},        {"Component", Match::Derived, 12},   {"GameManager", Match::Derived, 0},
+    {"Material", Match::Exact, 5},      {"Shader", Match::Exact, 4},         {"Texture", Match::Derived, 3},
+};
+constexpr int kOtherAssetGroup = 7;
+
+bool IsDerived(const TypeRecord* type, const TypeRecord* base)
+{
+    return type->runtimeTypeIndex - base->runtimeTypeIndex < base->descendantCount;
+}
+
+// The rows' records, looked up by name once per type registry (records are the classes' own
+// static objects; a registry brought up again is looked up again).
+const TypeRecord* RowType(size_t row)
+{
+    constexpr size_t kRowCount = sizeof(kGroupRows) / sizeof(kGroupRows[0]);
+    static const TypeRegistry* s_Registry = nullptr;
+    static const TypeRecord* s_Types[kRowCount];
+    const TypeRegistry* registry = TypeRegistry::Get();
+    if (registry != s_Registry || s_Types[row] == nullptr)
+    {
+        for (size_t i = 0; i < kRowCount; ++i)
+            s_Types[i] = FindTypeByName(kGroupRows[i].className);
+        s_Registry = registry;
+    }
+    return s_Types[row];
+}
+
+Object* ResolveEntry(const PostLoadQueue::Entry& entry)
+{
+    return PPtrBase::Resolve(entry.instanceID);
+}
+}  // namespace
+
+int GetPostLoadGroup(const TypeRecord* type)
+{
+    if (type == nullptr)
+        return kOtherAssetGroup;
+    for (size_t i = 0; i < sizeof(kGroupRows) / sizeof(kGroupRows[0]); ++i)
+    {
+        const GroupRow& row = kGroupRows[i];
+        const TypeRecord* rowType = RowType(i);
+        if (rowType == nullptr)
+            continue;
+        if (row.match == Match::Exact ? type == rowType : IsDerived(type, rowType))
+            return row.group;
+    }
+    return kOtherAssetGroup;
+}
+
+PostLoadQueue::PostLoadQueue(MemoryLabel label) : m_Label(label)
+{
+    for (dynamic_array<Entry>& group : m_Groups)
+        group.set_memory_label(label);
+}
+
+void PostLoadQueue::Clear()
+{
+    for (dynamic_array<Entry>& group : m_Groups)
+        group.clear();
+}
+
+void PostLoadQueue::Reserve(size_t count)
+{
+    for (int i = 1; i < kPostLoadGroupCount; ++i)
+        m_Groups[i].reserve(count);
+}
+
+void PostLoadQueue::Add(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const TypeRecord* type = object->GetTypeRecord();
+    m_Groups[GetPostLoadGroup(type)].push_back(Entry{object, object->GetInstanceID(), type});
+}
+
+size_t PostLoadQueue::Size() const
+{
+    size_t size = 0;
+    for (const dynamic_array<Entry>& group : m_Groups)
+        size += group.size();
+    return size;
+}
+
+void PostLoadQueue::RegisterAll()
+{
+    RecursiveMutex::AutoLock lock(GetObjectRegistryMutex());
+    for (dynamic_array<Entry>& group : m_Groups)
+        for (Entry& entry : group)
+            Object::RegisterExistingHeld(entry.object);
+}
+
+void PostLoadQueue::PostLoadAll()
+{
+    for (int g = 0; g < kPostLoadGroupCount; ++g)
+    {
+        dynamic_array<Entry>& group = m_Groups[g];
+        std::sort(group.begin(), group.end(), [](const Entry& a, const Entry& b) { return a.instanceID < b.instanceID; });
+        uint32_t previousGuard = 0;
+        if (g == kPostLoadGameObjectGroup)
+            previousGuard = ExchangeObjectGuardFlags(kObjectGuardForbidSendMessage);
+        // Waking may add or destroy objects; walk by index and find each object again.
+        for (size_t i = 0; i < group.size(); ++i)
+            if (Object* object = ResolveEntry(group[i]))
+                object->PostLoad(3);
+        if (g == kPostLoadGameObjectGroup)
+            ExchangeObjectGuardFlags(previousGuard);
+    }
+}
+
+void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
+{
+    if (checkConsistency)
+    {
+        for (int g : {kPostLoadGameObjectGroup, kPostLoadTransformGroup})
+            for (size_t i = 0; i < m_Groups[g].size(); ++i)
+                if (Object* object = ResolveEntry(m_Groups[g][i]))
+                    object->CheckConsistency();
+    }
+    for (int g = 0; g < kPostLoadGroupCount; ++g)
+    {
+        dynamic_array<Entry>& group = m_Groups[g];
+        if (g == kPostLoadScriptBehaviourGroup && group.size() > 1)
+        {
+            dynamic_array<std::pair<int32_t, Entry>> ordered(kMemTempAlloc);
+            ordered.reserve(group.size());
+            for (const Entry& entry : group)
+                ordered.push_back({GetScriptExecutionOrder(entry.instanceID, entry.type), entry});
+            std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : a.second.instanceID > b.second.instanceID;
+            });
+            for (size_t i = 0; i < group.size(); ++i)
+                group[i] = ordered[i].second;
+        }
+        if (checkConsistency && g != kPostLoadGameObjectGroup && g != kPostLoadTransformGroup)
+            for (size_t i = 0; i < group.size(); ++i)
+                if (Object* object = ResolveEntry(group[i]))
+                    object->CheckConsistency();
+        for (size_t i = 0; i < group.size(); ++i)
+            if (Object* object = ResolveEntry(group[i]))
+                object->PostLoad(mode);
+    }
+}
+
+void PostLoadSingle(Object& object, int mode)
+{
+    object.PostLoad(mode);
+}

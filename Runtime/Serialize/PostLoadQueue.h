@@ -1,0 +1,56 @@
+// PostLoadQueue: objects that came into being together (a loaded file, a scene, clones), sorted
+// into 16 class groups and then registered, checked and woken group by group: managers, game
+// objects, transforms, textures, shaders, materials, other assets, canvases, rigid bodies, 2D
+// colliders, other components, animators and script behaviours last. One thread owns a queue.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Memory/MemoryLabel.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class Object;
+struct TypeRecord;
+
+enum : int { kPostLoadGroupCount = 16, kPostLoadScriptBehaviourGroup = 15, kPostLoadGameObjectGroup = 1, kPostLoadTransformGroup = 2 };
+
+// The class group an object of the type is woken in (7 for classes no row names).
+int GetPostLoadGroup(const TypeRecord* type);
+
+class PostLoadQueue
+{
+public:
+    struct Entry
+    {
+        Object* object;
+        int32_t instanceID;
+        const TypeRecord* type;
+    };
+
+    explicit PostLoadQueue(MemoryLabel label = kMemSerialization);
+    PostLoadQueue(const PostLoadQueue&) = delete;
+    PostLoadQueue& operator=(const PostLoadQueue&) = delete;
+
+    void Clear();
+    // Room for count entries in each of groups 1 to 15.
+    void Reserve(size_t count);
+    void Add(Object* object);
+
+    // Registers every entry (objects produced without registration), group 0 to 15, under the
+    // object-registry mutex taken once.
+    void RegisterAll();
+    // Each group sorted by ascending identifier, then PostLoad(3); game objects are woken with
+    // SendMessage forbidden.
+    void PostLoadAll();
+    // CheckConsistency (game objects, then transforms first, when asked) and PostLoad(mode), group
+    // by group; script behaviours ordered by execution order, equal orders by descending identifier.
+    void CheckConsistencyAndPostLoad(int mode, bool checkConsistency);
+
+    const dynamic_array<Entry>& Group(int group) const { return m_Groups[group]; }
+    size_t Size() const;
+
+private:
+    MemoryLabel m_Label;
+    dynamic_array<Entry> m_Groups[kPostLoadGroupCount];
+};
+
+// PostLoad(mode) on one object.
+void PostLoadSingle(Object& object, int mode);

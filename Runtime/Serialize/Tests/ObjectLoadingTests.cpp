@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <atomic>
+#include <thread>
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
+
+class ObjectLoadingTest : public PersistenceTest
+{
+protected:
+    // "pair.assets": record 1 (value 1) links to record 2 (value 2), which links to nothing.
+    void WritePair()
+    {
+        BuildSetWriter writer;
+        LinkRecord* first = LinkRecord::Make(1);
+        LinkRecord* second = LinkRecord::Make(2);
+        first->m_Link = second;
+        writer.Add("pair.assets", *first, 1);
+        writer.Add("pair.assets", *second, 2);
+        ASSERT_TRUE(WriteSet(writer, {"pair.assets"}));
+        DeleteObjectNow(first);
+        DeleteObjectNow(second);
+    }
+};
+
+TEST_F(ObjectLoadingTest, AbstractStoredClassIsReportedAndGivesNull)
+{
+    BuildSetWriter writer;
+    StandIn* named = Keep(StandIn::Make("NamedObject"));
+    writer.Add("abstract.assets", *named, 1);
+    ASSERT_TRUE(WriteSet(writer, {"abstract.assets"}));
+    LogCapture log;
+    EXPECT_EQ(PPtrBase::Resolve(manager->InstanceIdForFileObject("abstract.assets", 1)), nullptr);
+    EXPECT_EQ(log.Count("Could not produce class with ID 130.\nThis could be caused by a class being stripped from the build even though it "
+                        "is needed. Try disabling 'Strip Engine Code' in Player Settings."),
+              1u);
+    LoadProgress progress;
+    int64_t local = 1;
+    int32_t id = 0;
+    manager->LoadFileObjects("abstract.assets", &local, &id, 1, false, progress);
+    EXPECT_EQ(log.Count("Could not produce class with ID 130.\nThis could be caused by a class being stripped from the build even though it "
+                        "is needed. Try disabling 'Strip Engine Code' in Player Settings."),
+              2u);
+    EXPECT_EQ(manager->PendingCount(), 0u);
+}
+
+TEST_F(ObjectLoadingTest, DereferenceWhileReadingIsRefused)
+{
+    WritePair();
+    LinkRecord::s_OnRead = LinkRecord::OnRead::Dereference;
+    LogCapture log;
+    LinkRecord* first = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(manager->InstanceIdForFileObject("pair.assets", 1)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->resolvedWhileReading, nullptr);
+    EXPECT_EQ(log.Count("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may "
+                        "not load objects either. See stacktrace.)"),
+              1u);
+    EXPECT_EQ(manager->GetFileBeingRead(), -1);
+}
+
+TEST_F(ObjectLoadingTest, ThreadedLookupsProduceUnreadObjectsReadBeforeTheBatchEnds)
+{
+    WritePair();
+    LinkRecord::s_OnRead = LinkRecord::OnRead::ResolveThreaded;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    static std::atomic<bool>* s_Inside;
+    static std::atomic<bool>* s_Release;
+    s_Inside = &inside;
+    s_Release = &release;
+    // The first record's read waits until the main thread has asked for an object of its own.
+    LinkRecord::s_WhileReading = [](LinkRecord& record) {
+        if (record.m_Value != 1)
+            return;
+        *s_Inside = true;
+        while (!*s_Release)
+            std::this_thread::yield();
+    };
+    int32_t first = manager->InstanceIdForFileObject("pair.assets", 1);
+    int32_t second = manager->InstanceIdForFileObject("pair.assets", 2);
+
+    LinkRecord* seenWhileReading = nullptr;
+    bool secondReadInBatch = false;
+    std::thread loader([&] {
+        LoadProgress progress;
+        int64_t local = 1;
+        int32_t id = 0;
+        manager->LoadFileObjects("pair.assets", &local, &id, 1, false, progress);
+        LinkRecord* loaded = dynamic_cast<LinkRecord*>(manager->FindPendingObject(first));
+        seenWhileReading = loaded != nullptr ? dynamic_cast<LinkRecord*>(loaded->resolvedWhileReading) : nullptr;
+        secondReadInBatch = manager->FindReadPendingObject(second) != nullptr;
+    });
+    while (!inside)
+        std::this_thread::yield();
+    // A load on demand on this thread waits for the batch (load mutex), then finds it read.
+    std::atomic<bool> mainDone{false};
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(mainDone.load());
+        release = true;
+    });
+    Object* onDemand = PPtrBase::Resolve(second);
+    mainDone = true;
+    loader.join();
+    releaser.join();
+    LinkRecord::s_WhileReading = nullptr;
+
+    ASSERT_NE(seenWhileReading, nullptr);
+    EXPECT_EQ(seenWhileReading->GetInstanceID(), second);
+    EXPECT_TRUE(secondReadInBatch);
+    ASSERT_NE(onDemand, nullptr);
+    EXPECT_EQ(static_cast<LinkRecord*>(onDemand)->m_Value, 2);
+    EXPECT_EQ(onDemand, seenWhileReading);
+}
+
+TEST_F(ObjectLoadingTest, LoadObjectsSkipsLoadedOrPendingYetAdvancesProgress)
+{
+    WritePair();
+    int32_t first = manager->InstanceIdForFileObject("pair.assets", 1);
+    int32_t second = manager->InstanceIdForFileObject("pair.assets", 2);
+    ASSERT_NE(PPtrBase::Resolve(first), nullptr);  // registered
+    float value = -1.0f;
+    LoadProgress progress;
+    progress.progress = &value;
+    progress.total = 3.0f;
+    int reads = 0;
+    progress.callbacks.push_back({[](Object*, void* count) { ++*static_cast<int*>(count); }, &reads});
+    int32_t ids[3] = {first, second, 0};
+    manager->LoadObjects(ids, 3, progress);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    EXPECT_EQ(reads, 1);  // only the second: the first is registered, 0 names nothing
+    EXPECT_EQ(ids[0], first);  // the caller's array is untouched
+
+    LoadProgress empty;
+    empty.progress = &value;
+    value = -1.0f;
+    int32_t none = 0;
+    manager->LoadObjects(&none, 1, empty);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
+TEST_F(ObjectLoadingTest, ReloadKeepsTheIdentifierAndWakesTheObjectAgain)
+{
+    WritePair();
+    int32_t id = manager->InstanceIdForFileObject("pair.assets", 2);
+    LinkRecord* record = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(id));
+    ASSERT_NE(record, nullptr);
+    record->m_Value = 99;
+    record->calls.clear();
+    ASSERT_TRUE(manager->ReloadObjectFromDisk(*record));
+    EXPECT_EQ(record->GetInstanceID(), id);
+    EXPECT_EQ(record->m_Value, 2);
+    EXPECT_EQ(record->calls, (std::vector<std::string>{"PostLoadThreaded", "PostLoad3"}));
+
+    LinkRecord* runtime = Keep(LinkRecord::Make(3));
+    LogCapture log;
+    EXPECT_FALSE(manager->ReloadObjectFromDisk(*runtime));
+    EXPECT_EQ(log.Count("Trying to reload asset from disk that is not stored on disk"), 1u);
+}
+
+TEST_F(ObjectLoadingTest, LoadFileCompletelyIntegratesEveryObject)
+{
+    WritePair();
+    EXPECT_FALSE(manager->LoadFileCompletely("pair.assets"));
+    EXPECT_EQ(manager->PendingCount(), 0u);
+    LinkRecord* second = dynamic_cast<LinkRecord*>(GetInstanceIdMap()->Find(manager->InstanceIdForFileObject("pair.assets", 2)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"PostLoadThreaded", "PostLoad3"}));
+    EXPECT_TRUE(manager->LoadFileCompletely("absent.assets"));
+}
+
+TEST_F(ObjectLoadingTest, DropLoadedOrPendingIDsZeroesBoth)
+{
+    WritePair();
+    int32_t first = manager->InstanceIdForFileObject("pair.assets", 1);
+    int32_t second = manager->InstanceIdForFileObject("pair.assets", 2);
+    ASSERT_NE(manager->LoadObjectNow(first), nullptr);  // pending, not registered
+    LinkRecord* registered = Keep(LinkRecord::Make(5));
+    int32_t ids[4] = {first, second, registered->GetInstanceID(), 12345678};
+    manager->DropLoadedOrPendingIDs(ids, 4);
+    EXPECT_EQ(ids[0], 0);
+    EXPECT_EQ(ids[1], second);
+    EXPECT_EQ(ids[2], 0);
+    EXPECT_EQ(ids[3], 12345678);
+    manager->IntegratePending();
+}
+
+TEST_F(ObjectLoadingTest, ScriptBehavioursAreBoundThroughTheBridgeHook)
+{
+    // A behaviour stored with a script type whose script is object 5 of the same file.
+    StandIn* behaviour = Keep(StandIn::Make("ZiviDozavadod"));
+    LinkRecord* script = Keep(LinkRecord::Make(5));
+    SerializedFileWriter writer(17, false, true);
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*behaviour), tree, 0);
+    writer.AddScriptType(0, 5);
+    uint32_t scriptType = writer.AddType(114, &tree, false, 0);
+    writer.AddObjectData(1, scriptType, nullptr, 0);
+    writer.AddObject(5, *script);
+    dynamic_array<uint8_t> bytes;
+    ASSERT_TRUE(writer.WriteToMemory(bytes));
+    folder.Write("scripted.assets", std::vector<uint8_t>(bytes.begin(), bytes.end()));
+
+    static int32_t s_BoundTo;
+    static Object* s_BoundObject;
+    s_BoundTo = 0;
+    s_BoundObject = reinterpret_cast<Object*>(1);
+    ScriptingBridgeHooks hooks = {};
+    hooks.bindScriptBehaviour = [](Object&, int32_t scriptID, Object* scriptObject) {
+        s_BoundTo = scriptID;
+        s_BoundObject = scriptObject;
+    };
+    SetScriptingBridgeHooks(&hooks);
+    // ClassID 114 has no factory in this program: the stand-in makes the behaviour.
+    const TypeRecord* behaviourType = FindTypeByName("ZiviDozavadod");
+    TypeRecord::FactoryFunction previous = behaviourType->factory;
+    const_cast<TypeRecord*>(behaviourType)->factory = [](MemoryLabel label, ObjectCreationMode mode) -> Object* {
+        StandIn::s_NextType = FindTypeByName("ZiviDozavadod");
+        Object* made = ProduceNativeObject<StandIn>(label, mode);
+        StandIn::s_NextType = nullptr;
+        return made;
+    };
+    Object* loaded = PPtrBase::Resolve(manager->InstanceIdForFileObject("scripted.assets", 1));
+    const_cast<TypeRecord*>(behaviourType)->factory = previous;
+    SetScriptingBridgeHooks(nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(s_BoundTo, manager->InstanceIdForFileObject("scripted.assets", 5));
+    EXPECT_EQ(s_BoundObject, nullptr);  // neither pending nor registered yet
+}

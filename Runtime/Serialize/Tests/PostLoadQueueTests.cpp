@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
+#include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
+
+namespace
+{
+std::vector<int32_t> s_Woken;
+std::vector<uint32_t> s_GuardWhileWoken;
+
+class RecordingStandIn : public StandIn
+{
+public:
+    using StandIn::StandIn;
+    void PostLoad(int mode) override
+    {
+        StandIn::PostLoad(mode);
+        s_Woken.push_back(GetInstanceID());
+        s_GuardWhileWoken.push_back(ReadObjectGuardFlags());
+    }
+};
+
+TypeRecord s_RecordingFactory = [] {
+    TypeRecord record;
+    record.factory = &ProduceNativeObject<RecordingStandIn>;
+    record.className = "RecordingStandIn";
+    return record;
+}();
+
+Object* Make(const char* className, ObjectCreationMode mode = ObjectCreationMode::Register, int32_t instanceID = 0)
+{
+    StandIn::s_NextType = FindTypeByName(className);
+    Object* object = Object::Produce(&s_RecordingFactory, instanceID, kMemBaseObject, mode);
+    StandIn::s_NextType = nullptr;
+    return object;
+}
+}  // namespace
+
+class PostLoadQueueTest : public PersistenceTest
+{
+protected:
+    void SetUp() override
+    {
+        PersistenceTest::SetUp();
+        s_Woken.clear();
+        s_GuardWhileWoken.clear();
+    }
+};
+
+TEST_F(PostLoadQueueTest, ClassGroupsWakeInOrder)
+{
+    const char* classes[] = {"ZiviDozavadod", "Material", "Texture2D", "Transform", "GameObject", "TagManager"};
+    const int groups[] = {15, 5, 3, 2, 1, 0};
+    PostLoadQueue queue;
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 6; ++i)
+    {
+        Object* object = Keep(Make(classes[i]));
+        EXPECT_EQ(GetPostLoadGroup(object->GetTypeRecord()), groups[i]) << classes[i];
+        ids.push_back(object->GetInstanceID());
+        queue.Add(object);
+    }
+    EXPECT_EQ(GetPostLoadGroup(FindTypeByName("RectTransform")), 2);
+    EXPECT_EQ(GetPostLoadGroup(FindTypeByName("Camera")), 12);
+    EXPECT_EQ(GetPostLoadGroup(FindTypeByName("Mesh")), 7);
+    queue.PostLoadAll();
+    EXPECT_EQ(s_Woken, (std::vector<int32_t>{ids[5], ids[4], ids[3], ids[2], ids[1], ids[0]}));
+}
+
+TEST_F(PostLoadQueueTest, GameObjectsWakeByAscendingIdentifierWithMessagesForbidden)
+{
+    PostLoadQueue queue;
+    std::vector<Object*> objects;
+    for (int i = 0; i < 3; ++i)
+        objects.push_back(Keep(Make("GameObject")));
+    for (int i = 2; i >= 0; --i)
+        queue.Add(objects[i]);
+    Object* texture = Keep(Make("Texture2D"));
+    queue.Add(texture);
+    queue.PostLoadAll();
+    // Run-time identifiers count down: ascending order is the reverse of creation.
+    ASSERT_EQ(s_Woken.size(), 4u);
+    EXPECT_EQ(s_Woken[0], objects[2]->GetInstanceID());
+    EXPECT_EQ(s_Woken[2], objects[0]->GetInstanceID());
+    EXPECT_EQ(s_GuardWhileWoken[0], uint32_t(kObjectGuardForbidSendMessage));
+    EXPECT_EQ(s_GuardWhileWoken[3], 0u);
+    EXPECT_EQ(ReadObjectGuardFlags(), 0u);
+}
+
+TEST_F(PostLoadQueueTest, EqualExecutionOrdersWakeByDescendingIdentifier)
+{
+    ScriptingBridgeHooks hooks = {};
+    static int32_t s_Late;
+    hooks.getScriptExecutionOrder = [](int32_t id, const TypeRecord*) { return id == s_Late ? 100 : 0; };
+    SetScriptingBridgeHooks(&hooks);
+    PostLoadQueue queue;
+    std::vector<Object*> behaviours;
+    for (int i = 0; i < 3; ++i)
+        behaviours.push_back(Keep(Make("ZiviDozavadod")));
+    s_Late = behaviours[2]->GetInstanceID();  // the smallest identifier, but the latest order
+    for (Object* behaviour : behaviours)
+        queue.Add(behaviour);
+    queue.CheckConsistencyAndPostLoad(8, true);
+    SetScriptingBridgeHooks(nullptr);
+    EXPECT_EQ(s_Woken, (std::vector<int32_t>{behaviours[0]->GetInstanceID(), behaviours[1]->GetInstanceID(), s_Late}));
+    EXPECT_EQ(static_cast<StandIn*>(behaviours[0])->postLoads, (std::vector<int>{8}));
+    EXPECT_EQ(static_cast<StandIn*>(behaviours[0])->consistencyChecks, 1);
+}
+
+TEST_F(PostLoadQueueTest, DestroyedEntriesAreSkippedAndDeferredOnesRegistered)
+{
+    PostLoadQueue queue;
+    Object* gone = Make("Material");
+    Object* deferred = Make("Material", ObjectCreationMode::DeferRegistration, 1000002);
+    EXPECT_EQ(GetInstanceIdMap()->Find(1000002), nullptr);
+    queue.Add(gone);
+    queue.Add(deferred);
+    queue.RegisterAll();
+    DeleteObjectNow(gone);  // destroyed between registration and waking
+    queue.PostLoadAll();
+    EXPECT_EQ(s_Woken, (std::vector<int32_t>{1000002}));
+    EXPECT_EQ(GetInstanceIdMap()->Find(1000002), deferred);
+    DeleteObjectNow(deferred);
+}
