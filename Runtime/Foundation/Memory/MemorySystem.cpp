@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Foundation/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Foundation/Memory/LowLevelAllocator.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Memory/StackAllocator.h"
 #include "Runtime/Foundation/Memory/StaticArena.h"
 #include "Runtime/Foundation/Memory/SystemHeapBlockRecord.h"
@@ -250,6 +251,8 @@ void* MemorySystem::MoveToLabel(void* pointer, size_t size, size_t alignment, Me
     size_t oldSize;
     if (BaseAllocator* owner = FindOwningAllocatorImpl(pointer))
         oldSize = owner->BlockSize(pointer);
+    else if (SmallBlockHeap::Owns(pointer))
+        oldSize = SmallBlockHeap::BlockSize(pointer);
     else if (SystemHeapBlockRecord::Contains(pointer))
         oldSize = malloc_usable_size(pointer);
     else
