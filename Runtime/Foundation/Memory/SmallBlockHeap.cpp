@@ -50,6 +50,7 @@ struct Heap
     Page* current[kClassCount];
     Page* others[kClassCount];  // the class's other pages, doubly linked
     Heap* poolNext;
+    int index;
 };
 
 FastMutex s_Mutex;  // the page and heap pools, committing the range
@@ -61,6 +62,7 @@ size_t s_Reserved = 0;
 bool s_ReserveTried = false;
 Page* s_FreePages = nullptr;
 Heap* s_FreeHeaps = nullptr;
+int s_HeapCount = 0;
 pthread_key_t s_HeapKey;
 thread_local Heap* t_Heap = nullptr;
 
@@ -270,6 +272,8 @@ Heap* AcquireHeap()
         heap = (Heap*)calloc(1, sizeof(Heap));
         if (heap == nullptr)
             return nullptr;
+        FastMutex::AutoLock lock(s_Mutex);
+        heap->index = s_HeapCount++;
     }
     t_Heap = heap;
     if (s_KeyMade)
@@ -388,4 +392,17 @@ bool SmallBlockHeap::InRange(const void* pointer)
 {
     char* base = s_PublishedBase.load(std::memory_order_acquire);
     return base != nullptr && (uintptr_t)pointer - (uintptr_t)base < s_CommittedEnd.load(std::memory_order_acquire);
+}
+
+int SmallBlockHeap::OwnerIndex(const void* pointer)
+{
+    char* base = s_PublishedBase.load(std::memory_order_acquire);
+    const uintptr_t offset = (uintptr_t)pointer - (uintptr_t)base;
+    if (base == nullptr || offset >= s_CommittedEnd.load(std::memory_order_acquire))
+        return -1;
+    Page* page = (Page*)(base + (offset & ~(kPageBytes - 1)));
+    if (page->format.load(std::memory_order_acquire) == 0)
+        return -1;
+    Heap* owner = page->owner.load(std::memory_order_relaxed);
+    return owner ? owner->index : -1;
 }

@@ -23,4 +23,8 @@ bool Owns(const void* pointer);
 size_t BlockSize(const void* block);
 // True when the pointer lies in the heap's reserved range (owned or not).
 bool InRange(const void* pointer);
+// For a pointer into an active page, the index of the per-thread heap that owns the page
+// (stable while the page has live blocks); -1 otherwise. Callers use it to keep per-thread
+// state of their own apart.
+int OwnerIndex(const void* pointer);
 }  // namespace SmallBlockHeap

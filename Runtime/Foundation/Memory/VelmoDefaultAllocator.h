@@ -1,14 +1,15 @@
 // VelmoDefaultAllocator: headed system-heap blocks with an exact ownership map, so the memory
 // manager can ask "is this block mine?" in a few indexed loads.
 //
-// The map and the counters are split into shards by address (64 MB windows, the size of the
-// system heap's per-thread arenas), each with its own lock: threads allocating from their own
-// arenas never meet on a lock or a cache line. The counters are exact sums over the shards;
+// The map and the counters are split into shards, each with its own lock: small blocks by the
+// thread heap that made them, others by address (64 MB windows, the size of the system heap's
+// per-thread arenas), so threads allocating for themselves never meet on a lock or a line. The counters are exact sums over the shards;
 // the peak is taken from that sum whenever a shard reaches a new high.
 #pragma once
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/GranuleOwnershipMap.h"
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/FastMutex.h"
 #include <atomic>
@@ -60,7 +61,12 @@ private:
     static void Add(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
     static void Subtract(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
 
-    Shard& ShardOf(const void* p) const { return m_Shards[((uintptr_t)p >> kShardShift) & (kShardCount - 1)]; }
+    // Blocks of the small-block heap by the thread heap that made them, others by address.
+    Shard& ShardOf(const void* p) const
+    {
+        const int owner = SmallBlockHeap::OwnerIndex(p);
+        return m_Shards[(owner >= 0 ? uintptr_t(owner) : ((uintptr_t)p >> kShardShift)) & (kShardCount - 1)];
+    }
     size_t Sum(std::atomic<size_t> Shard::*counter) const;
     // Under the shard's lock: records the block and its counters; false when the map is full.
     bool InsertLocked(Shard& shard, void* user, size_t size);
