@@ -97,7 +97,10 @@ private:
     }
     Bits ExchangeBits(Bits desired)
     {
-        Bits current = m_Bits;  // a torn first guess only costs one retry
+        // A first guess from two relaxed halves: torn, it only costs one retry.
+        typedef uint64_t __attribute__((may_alias)) AliasedWord;
+        const AliasedWord* halves = reinterpret_cast<const AliasedWord*>(&m_Bits);
+        Bits current = Bits(__atomic_load_n(&halves[0], __ATOMIC_RELAXED)) | (Bits(__atomic_load_n(&halves[1], __ATOMIC_RELAXED)) << 64);
         for (;;)
         {
             const Bits found = __sync_val_compare_and_swap(&m_Bits, current, desired);

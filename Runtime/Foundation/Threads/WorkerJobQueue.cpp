@@ -231,6 +231,10 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
             YieldThread();
             continue;
         }
+        // A job another thread is running is usually short: watch it for a moment before paying
+        // for a sleep and a wake-up, which cost far more than a tiny job.
+        if (SpinWhileRunning(group, state.tag))
+            continue;
         // Nothing to help with: the main thread sleeps until the completing thread wakes it.
         Semaphore* semaphore = s_ThreadWaitSemaphore.Get();
         JobNode* wakeUp = semaphore ? JobPools::AllocateJob() : nullptr;
@@ -249,6 +253,17 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
         else
             JobPools::FreeJob(wakeUp);
     }
+}
+
+bool WorkerJobQueue::SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const
+{
+    for (int i = 0; i < kSpinBeforeSleep; ++i)
+    {
+        if (group->state.LoadTag() != releasedTag || m_ReadyStack->MayHaveNodes())
+            return true;
+        CpuYieldHint();
+    }
+    return false;
 }
 
 bool WorkerJobQueue::HelpOnce()

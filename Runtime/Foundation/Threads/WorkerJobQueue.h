@@ -61,6 +61,8 @@ private:
     static void* WorkerThreadMain(void* queue);
     void WorkerLoop();
     bool SpinForWork() const;
+    // True when the group left the released state or ready work appeared within a short spin.
+    bool SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const;
     bool RunOneReadyJob();
     bool ReleaseOnePendingGroup();
 
