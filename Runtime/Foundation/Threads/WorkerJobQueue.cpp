@@ -171,7 +171,7 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
     {
         group->remaining.fetch_or(kGroupPendingReference, std::memory_order_seq_cst);
         LockFreeQueueNode* holder = group->holder;
-        holder->payload[0] = group;
+        __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
         m_PendingQueue->Enqueue(holder);
     }
     WakeWorkers(jobs);
@@ -187,7 +187,7 @@ void WorkerJobQueue::ScheduleBatch(JobGroup* lastOfChain, int jobSum)
         JobGroup* previous = group->batchLink;
         group->batchLink = nullptr;
         LockFreeQueueNode* holder = group->holder;
-        holder->payload[0] = group;
+        __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
         SetNext(holder, first);
         if (last == nullptr)
             last = holder;
