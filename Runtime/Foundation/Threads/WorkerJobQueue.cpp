@@ -8,7 +8,7 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000 };
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 16 };
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey
@@ -53,6 +53,7 @@ WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, i
     , m_Semaphore(workerCount < 1 ? 1 : workerCount)
     , m_QueuedJobs(0)
     , m_AwakeWorkers(0)
+    , m_WatchingWorkers(0)
     , m_QuitMode(kJobQueueRun)
     , m_QueueName(queueName)
     , m_ThreadName(threadName)
@@ -361,7 +362,13 @@ void WorkerJobQueue::PushReady(JobNode* first, JobNode* last, int count)
 
 void WorkerJobQueue::WakeWorkers(int jobs)
 {
-    m_Semaphore.Release(jobs < m_WorkerCount ? jobs : m_WorkerCount);
+    int wake = jobs < m_WorkerCount ? jobs : m_WorkerCount;
+    // A watching worker takes the first job without being woken. The push before this was a
+    // locked compare-and-swap, so this look cannot pass it.
+    if (m_WatchingWorkers.load(std::memory_order_seq_cst) > 0)
+        --wake;
+    if (wake > 0)
+        m_Semaphore.Release(wake);
 }
 
 void WorkerJobQueue::Execute(JobNode* job)
@@ -447,11 +454,14 @@ bool WorkerJobQueue::SpinForWork() const
 {
     // Going to sleep costs the next scheduler a system call to wake us: watch the queues a
     // little first, which keeps a burst of small schedules free of wake-ups.
-    for (int i = 0; i < kSpinBeforeSleep; ++i)
+    // Looks at the queues only every few pauses: each look pulls the queue heads' cache line
+    // away from the thread that is scheduling into them.
+    for (int i = 0; i < kSpinBeforeSleep; i += kPausesPerLook)
     {
         if (m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes() || m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
             return true;
-        CpuYieldHint();
+        for (int p = 0; p < kPausesPerLook; ++p)
+            CpuYieldHint();
     }
     return false;
 }
@@ -467,8 +477,22 @@ void WorkerJobQueue::WorkerLoop()
             break;
         if (m_QueuedJobs.load(std::memory_order_seq_cst) < m_AwakeWorkers.load(std::memory_order_seq_cst))
         {
-            if (SpinForWork())
-                continue;
+            // One idle worker watches the queues, the others sleep: a burst of small schedules
+            // then costs neither wake-ups nor a crowd of threads fighting over one stack.
+            if (m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0)
+            {
+                const bool found = SpinForWork();
+                // A full barrier (locked instruction) that pairs with the scheduler's look at the
+                // watcher count after its push (another one): either it saw no watcher and
+                // released the semaphore, or the look below sees its work.
+                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
+                if (found || m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes())
+                    continue;
+            }
+            else
+            {
+                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            }
             m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
             m_Semaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
