@@ -13,6 +13,8 @@
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -57,6 +59,9 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchTile)
 
 void RegisterBenchTypes()
 {
+    // As in the player: the memory manager is set up before anything is loaded.
+    SetMainThreadId(CurrentThreadId());
+    InitializeMemorySystem();
     InitializeObjectModule();
     RegisterNativeClassList();
     TypeRegistration registration;
