@@ -421,18 +421,16 @@ bool MonitorTryEnter(CorvanObject* object, int32_t timeoutMs)
 {
     if (object != nullptr)
     {
+        // The swap is tried without a look at the word first: it answers what the word holds when it fails.
         const uint64_t me = CurrentThreadIdCached();
-        const uintptr_t word = LoadWord(object);
-        if (word == 0 && FitsThinWord(me))
-        {
-            if (SwapWord(object, 0, ThinWord(me, 1)))
-                return true;
-        }
-        else if (IsThin(word) && ThinOwner(word) == me && ThinRecursion(word) < kThinMaxRecursion)
-        {
-            if (SwapWord(object, word, ThinWord(me, ThinRecursion(word) + 1)))
-                return true;
-        }
+        MonitorRecord* found = nullptr;
+        if (FitsThinWord(me) && __atomic_compare_exchange_n(&object->monitor, &found, reinterpret_cast<MonitorRecord*>(ThinWord(me, 1)),
+                                                            false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return true;
+        const uintptr_t word = reinterpret_cast<uintptr_t>(found);
+        if (IsThin(word) && ThinOwner(word) == me && ThinRecursion(word) < kThinMaxRecursion &&
+            SwapWord(object, word, ThinWord(me, ThinRecursion(word) + 1)))
+            return true;
     }
     return TryEnterSlow(object, timeoutMs);
 }
@@ -441,13 +439,14 @@ void MonitorExit(CorvanObject* object)
 {
     if (object != nullptr)
     {
-        const uintptr_t word = LoadWord(object);
-        if (IsThin(word) && ThinOwner(word) == CurrentThreadIdCached())
-        {
-            const int32_t recursion = ThinRecursion(word);
-            if (SwapWord(object, word, recursion > 1 ? ThinWord(ThinOwner(word), recursion - 1) : 0))
-                return;
-        }
+        // Most exits leave an outermost thin lock: try that swap first; a failure answers what the word holds.
+        const uint64_t me = CurrentThreadIdCached();
+        MonitorRecord* found = reinterpret_cast<MonitorRecord*>(ThinWord(me, 1));
+        if (FitsThinWord(me) && __atomic_compare_exchange_n(&object->monitor, &found, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return;
+        const uintptr_t word = reinterpret_cast<uintptr_t>(found);
+        if (IsThin(word) && ThinOwner(word) == me && ThinRecursion(word) > 1 && SwapWord(object, word, ThinWord(me, ThinRecursion(word) - 1)))
+            return;
     }
     ExitSlow(object);
 }
