@@ -181,7 +181,7 @@ Matrix4x4f ComputeLocalToWorldMatrix(const TransformHierarchy& h, int32_t node)
         m = TransformSimd::Multiply(rs, m);
         t = _mm_add_ps(_mm_load_ps(&trs[a].position.x), TransformSimd::Apply(rs, t));
     }
-    return AffineMatrix(ToColumns3(m), TransformSimd::ToVector3(t));
+    return TransformSimd::AffineMatrix(m, t);
 }
 
 Matrix3x3f ComputeWorldRotationAndScale(const TransformHierarchy& h, int32_t node)
