@@ -1,5 +1,6 @@
 # Compiler settings shared by every target.
 option(VELMO_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELMO_TSAN "Build with ThreadSanitizer" OFF)
 option(VELMO_REPLACE_OPERATOR_NEW "Route the global operator new/delete through the memory manager" ON)
 
 if(NOT CMAKE_BUILD_TYPE)
@@ -24,6 +25,12 @@ if(VELMO_SANITIZE)
   set(VELMO_REPLACE_OPERATOR_NEW OFF)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VELMO_TSAN)
+  set(VELMO_REPLACE_OPERATOR_NEW OFF)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 if(NOT VELMO_REPLACE_OPERATOR_NEW)

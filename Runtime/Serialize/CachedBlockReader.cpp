@@ -9,7 +9,7 @@ const int kCorruptionLogMode = 0x8011;
 
 CachedBlockReader::CachedBlockReader()
     : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Cache(nullptr), m_Block(-1),
-      m_BlockSize(1), m_RangeStart(0), m_RangeEnd(0), m_Error(false), m_Locked(false), m_ResourceImages{nullptr, nullptr, nullptr}
+      m_BlockSize(1), m_RangeStart(0), m_RangeEnd(0), m_FileLength(0), m_Error(false), m_Locked(false), m_ResourceImages{nullptr, nullptr, nullptr}
 {
 }
 
@@ -44,8 +44,11 @@ bool CachedBlockReader::CheckBounds(uint64_t position, uint64_t count)
 {
     if (m_Error)
         return false;
-    uint64_t length = m_Cache->GetFileLength();
-    // Written without position + count so that huge counts cannot wrap.
+    uint64_t length = m_FileLength;
+    // Written without position + count so that huge counts cannot wrap. A source that grew since
+    // Init is asked again before anything counts as out of bounds.
+    if (count > length || position > length - count)
+        length = m_FileLength = m_Cache->GetFileLength();
     if (count > length || position > length - count)
     {
         LogCorruption();
@@ -80,7 +83,7 @@ bool CachedBlockReader::LockBlock(int32_t block)
     m_Block = block;
     m_BlockStart = start;
     uint64_t blockPosition = static_cast<uint64_t>(block) * m_BlockSize;
-    uint64_t length = m_Cache->GetFileLength();
+    const uint64_t length = m_FileLength;
     uint64_t expected = blockPosition < length ? length - blockPosition : 0;
     if (expected > m_BlockSize)
         expected = m_BlockSize;
@@ -106,6 +109,7 @@ void CachedBlockReader::Init(CacheReaderBase* cache, uint64_t position, uint64_t
     m_Cache = cache;
     m_Error = false;
     m_BlockSize = cache->GetCacheSize();
+    m_FileLength = cache->GetFileLength();
     m_RangeStart = position;
     m_RangeEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
     int32_t block = static_cast<int32_t>(position / m_BlockSize);

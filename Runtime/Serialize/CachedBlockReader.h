@@ -90,6 +90,7 @@ private:
     uint64_t m_BlockSize;
     uint64_t m_RangeStart;
     uint64_t m_RangeEnd;
+    uint64_t m_FileLength;  // the cache's file length, asked once per Init
     bool m_Error;
     bool m_Locked;
     ResourceImage* m_ResourceImages[kResourceImageCount];

@@ -12,7 +12,9 @@ FileCacherRead::FileCacherRead(MemoryLabel label, const core::string& path, uint
         m_Slots[i].buffer = static_cast<uint8_t*>(AllocateWithLabel(blockSize, 16, label, kAllocateOptionNone, __FILE__, __LINE__));
         m_Slots[i].block = -1;
         m_Slots[i].locked = 0;
+        m_Requests[i].path = m_Path;
     }
+    m_DirectRequest.path = m_Path;
 }
 
 FileCacherRead::~FileCacherRead()
@@ -22,6 +24,8 @@ FileCacherRead::~FileCacherRead()
         Wait(i);
         FreeWithLabel(m_Slots[i].buffer, m_Label);
     }
+    if (m_FileOpen)
+        m_File.Close();
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->CloseCachedFile(m_Path);
 }
@@ -41,7 +45,11 @@ void FileCacherRead::ReadNow(AsyncReadRequest& request)
         manager->ReadSynchronously(&request);
         return;
     }
-    bool ok = ReadFileRange(request.path, request.buffer, request.offset, request.size);
+    if (!m_FileOpen)
+        m_FileOpen = m_File.OpenPath(m_Path.c_str(), kFileOpenRead);
+    uint64_t read = 0;
+    // A range that runs past the end of the file is a failure, not a partly filled buffer.
+    bool ok = m_FileOpen && m_File.ReadAt(request.offset, request.size, request.buffer, &read) && read == request.size;
     request.status.store(ok ? kAsyncReadDone : kAsyncReadFailed, std::memory_order_release);
 }
 
@@ -50,7 +58,6 @@ bool FileCacherRead::PrepareFill(int slot, int32_t block)
     AsyncReadRequest& request = m_Requests[slot];
     uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
     m_Slots[slot].block = block;
-    request.path = m_Path;
     request.buffer = m_Slots[slot].buffer;
     request.offset = offset;
     if (offset >= m_FileLength)
@@ -82,6 +89,17 @@ void FileCacherRead::FillAsynchronously(int slot, int32_t block)
 
 bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** start, uint8_t** end)
 {
+    // Objects read one after another mostly sit in the block locked last: a slot holding it whose
+    // read has ended needs no search and no wait.
+    const int last = m_LastSlot;
+    if (m_Slots[last].block == block && m_Requests[last].GetStatus() == kAsyncReadDone)
+    {
+        m_Slots[last].locked = 1;
+        *start = m_Slots[last].buffer;
+        *end = m_Slots[last].buffer + m_Requests[last].size;
+        ReadAheadAfter(last, block);
+        return true;
+    }
     int slot = -1;
     for (int i = 0; i < kSlotCount; ++i)
         if (m_Slots[i].block == block)
@@ -107,18 +125,23 @@ bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** start, uint8_t** en
     }
     Wait(slot);
     m_Slots[slot].locked = 1;
+    m_LastSlot = slot;
     *start = m_Slots[slot].buffer;
     *end = m_Slots[slot].buffer + m_Requests[slot].size;
     bool ok = m_Requests[slot].GetStatus() == kAsyncReadDone;
 
-    if (m_ReadAhead)
-    {
-        int other = 1 - slot;
-        int32_t next = block + 1;
-        if (!InFlight(other) && m_Slots[other].block != next && static_cast<uint64_t>(next) * m_BlockSize < m_FileLength)
-            FillAsynchronously(other, next);
-    }
+    ReadAheadAfter(slot, block);
     return ok;
+}
+
+void FileCacherRead::ReadAheadAfter(int slot, int32_t block)
+{
+    if (!m_ReadAhead)
+        return;
+    int other = 1 - slot;
+    int32_t next = block + 1;
+    if (!InFlight(other) && m_Slots[other].block != next && static_cast<uint64_t>(next) * m_BlockSize < m_FileLength)
+        FillAsynchronously(other, next);
 }
 
 void FileCacherRead::UnlockCacheBlock(int32_t block)
@@ -132,7 +155,6 @@ bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t c
 {
     if (position > m_FileLength || m_FileLength - position < count)
         VELMO_LOG_ERROR("m_FileSize - position < size");
-    m_DirectRequest.path = m_Path;
     m_DirectRequest.buffer = destination;
     m_DirectRequest.offset = position;
     m_DirectRequest.size = count;

@@ -3,6 +3,7 @@
 #pragma once
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
+#include "Runtime/Foundation/Utilities/FileSystemAccessor.h"
 #include "Runtime/Serialize/CacheReaderBase.h"
 
 enum { kSerializedFileCacheBlockSize = 7168 };
@@ -41,8 +42,11 @@ private:
     bool PrepareFill(int slot, int32_t block);
     void FillSynchronously(int slot, int32_t block);
     void FillAsynchronously(int slot, int32_t block);
-    // Reads a request on this thread: through the read service, or directly when none exists.
-    static void ReadNow(AsyncReadRequest& request);
+    // With read-ahead, starts reading the block after `block` into the other slot when free.
+    void ReadAheadAfter(int slot, int32_t block);
+    // Reads a request on this thread: through the read service, or directly when none exists
+    // (then through a file kept open for the cacher's life, not one opened per block).
+    void ReadNow(AsyncReadRequest& request);
 
     MemoryLabel m_Label;
     uint64_t m_BlockSize;
@@ -52,4 +56,7 @@ private:
     Slot m_Slots[kSlotCount];
     AsyncReadRequest m_Requests[kSlotCount];
     AsyncReadRequest m_DirectRequest;
+    FileAccessor m_File;
+    bool m_FileOpen = false;
+    int m_LastSlot = 0;  // the slot LockCacheBlock handed out last
 };

@@ -146,6 +146,7 @@ private:
     uint32_t m_BaseOffset;
     uint32_t m_ReadableSize;
     dynamic_array<SerializedObjectEntry> m_Objects;
+    mutable std::atomic<size_t> m_FindHint{0};  // index of the entry FindObject found last
     bool m_BigEndian;
     uint32_t m_Options;
     bool m_HasTypeTrees;

@@ -7,6 +7,16 @@
 
 #include <chrono>
 
+// The spin-wait hint of the processor.
+static inline void CorvanCpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    __asm__ __volatile__("yield");
+#endif
+}
+
 namespace corvan::vm
 {
 namespace
@@ -45,6 +55,43 @@ bool HoldsRecord(CorvanObject* object, MonitorRecord* record)
     return LoadMonitor(object) == record;
 }
 
+// An uncontended lock needs no record: the monitor word itself holds the owner and the recursion, a thin word
+// (owner's thread id << 16 | recursion << 1 | 1; records are aligned, so their low bit is 0). The first thread that
+// has to wait for a thin owner, and an owner that Waits or nests deeper than the word counts, inflate the word into a
+// record carrying the same owner and recursion. A record goes back to the pool as before; the next lock is thin again.
+constexpr uintptr_t kThinBit = 1;
+constexpr int kThinOwnerShift = 16;
+constexpr int32_t kThinMaxRecursion = 0x7FFF;
+// Spins before a thread that finds a thin lock held inflates it and sleeps.
+constexpr int kThinSpins = 200;
+
+uintptr_t LoadWord(CorvanObject* object)
+{
+    return reinterpret_cast<uintptr_t>(LoadMonitor(object));
+}
+bool SwapWord(CorvanObject* object, uintptr_t expected, uintptr_t desired)
+{
+    MonitorRecord* want = reinterpret_cast<MonitorRecord*>(expected);
+    return __atomic_compare_exchange_n(&object->monitor, &want, reinterpret_cast<MonitorRecord*>(desired), false, __ATOMIC_SEQ_CST,
+                                       __ATOMIC_SEQ_CST);
+}
+bool IsThin(uintptr_t word) { return (word & kThinBit) != 0; }
+uint64_t ThinOwner(uintptr_t word) { return uint64_t(word) >> kThinOwnerShift; }
+int32_t ThinRecursion(uintptr_t word) { return int32_t((word >> 1) & uintptr_t(kThinMaxRecursion)); }
+uintptr_t ThinWord(uint64_t owner, int32_t recursion) { return uintptr_t(owner << kThinOwnerShift) | (uintptr_t(recursion) << 1) | kThinBit; }
+// Thread ids that do not fit beside the recursion always use records.
+bool FitsThinWord(uint64_t me) { return me != 0 && (me >> (64 - kThinOwnerShift)) == 0; }
+
+// The calling thread's id, asked of the OS layer once per thread.
+thread_local uint64_t t_CurrentThreadId = 0;
+inline uint64_t CurrentThreadIdCached()
+{
+    uint64_t me = t_CurrentThreadId;
+    if (__builtin_expect(me == 0, 0))
+        me = t_CurrentThreadId = os::OsThread::CurrentThreadId();
+    return me;
+}
+
 MonitorRecord* TakeRecord()
 {
     if (os::OsLockFreeStackNode* node = s_Pools.records.Pop())
@@ -57,6 +104,18 @@ void ReturnRecord(MonitorRecord* record)
     record->recursion = 1;
     record->owner.store(kMonitorOwnerNone);
     s_Pools.records.Push(&record->pool_link);
+}
+
+// Replaces a thin word by a record with the same owner and recursion; false when the word changed first.
+bool Inflate(CorvanObject* object, uintptr_t thin)
+{
+    MonitorRecord* record = TakeRecord();
+    record->owner.store(ThinOwner(thin));
+    record->recursion = ThinRecursion(thin);
+    if (SwapWord(object, thin, reinterpret_cast<uintptr_t>(record)))
+        return true;
+    ReturnRecord(record);
+    return false;
 }
 
 MonitorWaitNode* TakeNode()
@@ -80,16 +139,31 @@ void CheckNotNull(CorvanObject* object)
         RaiseManagedException(MakeArgumentNullException("obj"));
 }
 
-// The caller's record, raising the lock exceptions when the caller does not own the object.
-MonitorRecord* OwnedRecord(CorvanObject* object)
+// The caller's record, raising the lock exceptions when the caller does not own the object. A thin lock the caller
+// holds is inflated first; with `inflateThin` false it is left thin and the answer is null.
+MonitorRecord* OwnedRecord(CorvanObject* object, bool inflateThin = true)
 {
     CheckNotNull(object);
-    MonitorRecord* record = LoadMonitor(object);
-    if (record == nullptr)
-        RaiseManagedException(MakeSynchronizationLockException("Object is not locked."));
-    if (record->owner.load() != os::OsThread::CurrentThreadId())
-        RaiseManagedException(MakeSynchronizationLockException("Object has not been locked by this thread."));
-    return record;
+    const uint64_t me = CurrentThreadIdCached();
+    for (;;)
+    {
+        const uintptr_t word = LoadWord(object);
+        if (word == 0)
+            RaiseManagedException(MakeSynchronizationLockException("Object is not locked."));
+        if (IsThin(word))
+        {
+            if (ThinOwner(word) != me)
+                RaiseManagedException(MakeSynchronizationLockException("Object has not been locked by this thread."));
+            if (!inflateThin)
+                return nullptr;
+            Inflate(object, word);
+            continue;
+        }
+        MonitorRecord* record = reinterpret_cast<MonitorRecord*>(word);
+        if (record->owner.load() != me)
+            RaiseManagedException(MakeSynchronizationLockException("Object has not been locked by this thread."));
+        return record;
+    }
 }
 
 // WaitSleepJoin marks a managed thread blocked in a monitor; threads that never attached have no state to mark.
@@ -234,13 +308,51 @@ void UnlinkNode(MonitorRecord* record, MonitorWaitNode* node)
 }
 } // namespace
 
-bool MonitorTryEnter(CorvanObject* object, int32_t timeoutMs)
+namespace
+{
+__attribute__((noinline)) bool TryEnterSlow(CorvanObject* object, int32_t timeoutMs)
 {
     CheckNotNull(object);
-    const uint64_t me = os::OsThread::CurrentThreadId();
+    const uint64_t me = CurrentThreadIdCached();
+    const bool thinLocks = FitsThinWord(me);
+    int spins = 0;
     for (;;)
     {
-        MonitorRecord* record = LoadMonitor(object);
+        const uintptr_t word = LoadWord(object);
+        if (word == 0 && thinLocks)
+        {
+            if (SwapWord(object, 0, ThinWord(me, 1)))
+                return true;
+            continue;
+        }
+        if (IsThin(word))
+        {
+            if (ThinOwner(word) == me)
+            {
+                const int32_t recursion = ThinRecursion(word);
+                if (recursion < kThinMaxRecursion)
+                {
+                    if (SwapWord(object, word, ThinWord(me, recursion + 1)))
+                        return true;
+                }
+                else
+                {
+                    Inflate(object, word);
+                }
+                continue;
+            }
+            if (timeoutMs == 0)
+                return false;
+            // Held by another thread: it usually lets go within a moment; after that, a record to sleep on.
+            if (spins++ < kThinSpins)
+            {
+                CorvanCpuRelax();
+                continue;
+            }
+            Inflate(object, word);
+            continue;
+        }
+        MonitorRecord* record = reinterpret_cast<MonitorRecord*>(word);
         if (record == nullptr)
         {
             MonitorRecord* fresh = TakeRecord();
@@ -282,9 +394,61 @@ bool MonitorTryEnter(CorvanObject* object, int32_t timeoutMs)
     }
 }
 
+__attribute__((noinline)) void ExitSlow(CorvanObject* object)
+{
+    for (;;)
+    {
+        MonitorRecord* record = OwnedRecord(object, false);
+        if (record != nullptr)
+        {
+            ExitOwned(object, record);
+            return;
+        }
+        // A thin lock of this thread; a waiter inflating it meanwhile makes the swap fail and the record path take over.
+        const uintptr_t word = LoadWord(object);
+        if (!IsThin(word))
+            continue;
+        const int32_t recursion = ThinRecursion(word);
+        if (SwapWord(object, word, recursion > 1 ? ThinWord(ThinOwner(word), recursion - 1) : 0))
+            return;
+    }
+}
+
+} // namespace
+
+// The common cases inline: a free object or this thread's thin lock, one swap each way.
+bool MonitorTryEnter(CorvanObject* object, int32_t timeoutMs)
+{
+    if (object != nullptr)
+    {
+        // The swap is tried without a look at the word first: it answers what the word holds when it fails.
+        const uint64_t me = CurrentThreadIdCached();
+        MonitorRecord* found = nullptr;
+        if (FitsThinWord(me) && __atomic_compare_exchange_n(&object->monitor, &found, reinterpret_cast<MonitorRecord*>(ThinWord(me, 1)),
+                                                            false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return true;
+        const uintptr_t word = reinterpret_cast<uintptr_t>(found);
+        if (IsThin(word) && ThinOwner(word) == me && ThinRecursion(word) < kThinMaxRecursion &&
+            SwapWord(object, word, ThinWord(me, ThinRecursion(word) + 1)))
+            return true;
+    }
+    return TryEnterSlow(object, timeoutMs);
+}
+
 void MonitorExit(CorvanObject* object)
 {
-    ExitOwned(object, OwnedRecord(object));
+    if (object != nullptr)
+    {
+        // Most exits leave an outermost thin lock: try that swap first; a failure answers what the word holds.
+        const uint64_t me = CurrentThreadIdCached();
+        MonitorRecord* found = reinterpret_cast<MonitorRecord*>(ThinWord(me, 1));
+        if (FitsThinWord(me) && __atomic_compare_exchange_n(&object->monitor, &found, nullptr, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+            return;
+        const uintptr_t word = reinterpret_cast<uintptr_t>(found);
+        if (IsThin(word) && ThinOwner(word) == me && ThinRecursion(word) > 1 && SwapWord(object, word, ThinWord(me, ThinRecursion(word) - 1)))
+            return;
+    }
+    ExitSlow(object);
 }
 
 bool MonitorWait(CorvanObject* object, int32_t timeoutMs)
@@ -322,7 +486,9 @@ bool MonitorWait(CorvanObject* object, int32_t timeoutMs)
     }
 
     MonitorEnter(object);
-    MonitorRecord* current = LoadMonitor(object);
+    // Entered again: the word may be thin by now (the record was detached while this thread was away); the saved depth
+    // goes on a record, where it fits whatever its size.
+    MonitorRecord* current = OwnedRecord(object);
     current->recursion = savedRecursion;
     if (node != nullptr)
     {
@@ -339,7 +505,10 @@ bool MonitorWait(CorvanObject* object, int32_t timeoutMs)
 
 void MonitorPulse(CorvanObject* object)
 {
-    MonitorRecord* record = OwnedRecord(object);
+    // A thin lock has no record, so nobody waits on it.
+    MonitorRecord* record = OwnedRecord(object, false);
+    if (record == nullptr)
+        return;
     if (MonitorWaitNode* head = record->wait_list.load())
     {
         record->wait_list.store(head->next.load());
@@ -350,7 +519,9 @@ void MonitorPulse(CorvanObject* object)
 
 void MonitorPulseAll(CorvanObject* object)
 {
-    MonitorRecord* record = OwnedRecord(object);
+    MonitorRecord* record = OwnedRecord(object, false);
+    if (record == nullptr)
+        return;
     while (MonitorWaitNode* head = record->wait_list.load())
     {
         record->wait_list.store(head->next.load());
@@ -362,7 +533,10 @@ void MonitorPulseAll(CorvanObject* object)
 bool MonitorIsLocked(CorvanObject* object)
 {
     CheckNotNull(object);
-    MonitorRecord* record = LoadMonitor(object);
+    const uintptr_t word = LoadWord(object);
+    if (IsThin(word))
+        return true;
+    MonitorRecord* record = reinterpret_cast<MonitorRecord*>(word);
     if (record == nullptr)
         return false;
     const uint64_t owner = record->owner.load();
@@ -372,7 +546,10 @@ bool MonitorIsLocked(CorvanObject* object)
 bool MonitorIsOwnedByCurrentThread(CorvanObject* object)
 {
     CheckNotNull(object);
-    MonitorRecord* record = LoadMonitor(object);
+    const uintptr_t word = LoadWord(object);
+    if (IsThin(word))
+        return ThinOwner(word) == os::OsThread::CurrentThreadId();
+    MonitorRecord* record = reinterpret_cast<MonitorRecord*>(word);
     return record != nullptr && record->owner.load() == os::OsThread::CurrentThreadId();
 }
 } // namespace corvan::vm

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/BaseClasses/Transform/TransformLevelSimd.h"
 #include "Runtime/BaseClasses/Transform/TransformTempBuffer.h"
 #include "Runtime/BaseClasses/Transform/TransformType.h"
 
@@ -111,6 +112,9 @@ Matrix3x3f InverseRotationScaleMatrix(const Quaternionf& q, const Vector3f& s)
     return m;
 }
 
+// One float at a time: the form every platform can run, and the reference the 4-wide forms equal.
+namespace TransformMathScalar
+{
 Vector3f ComputeWorldPosition(const TransformHierarchy& h, int32_t node)
 {
     const TransformTRS* trs = h.localTRS;
@@ -118,29 +122,6 @@ Vector3f ComputeWorldPosition(const TransformHierarchy& h, int32_t node)
     for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
         p = ApplyLevel(trs[a], p);
     return p;
-}
-
-Quaternionf ComputeWorldRotation(const TransformHierarchy& h, int32_t node)
-{
-    const TransformTRS* trs = h.localTRS;
-    Quaternionf q = trs[node].rotation;
-    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
-        q = trs[a].rotation * AdjustRotationForSignedScale(trs[a].scale, q);
-    return q;
-}
-
-void ComputeWorldPositionAndRotation(const TransformHierarchy& h, int32_t node, Vector3f& position, Quaternionf& rotation)
-{
-    const TransformTRS* trs = h.localTRS;
-    Vector3f p = trs[node].position;
-    Quaternionf q = trs[node].rotation;
-    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
-    {
-        p = ApplyLevel(trs[a], p);
-        q = trs[a].rotation * AdjustRotationForSignedScale(trs[a].scale, q);
-    }
-    position = p;
-    rotation = q;
 }
 
 Matrix4x4f ComputeLocalToWorldMatrix(const TransformHierarchy& h, int32_t node)
@@ -155,6 +136,90 @@ Matrix4x4f ComputeLocalToWorldMatrix(const TransformHierarchy& h, int32_t node)
         t = trs[a].position + rs.Apply(t);
     }
     return AffineMatrix(m, t);
+}
+
+Matrix3x3f ComputeWorldRotationAndScale(const TransformHierarchy& h, int32_t node)
+{
+    const TransformTRS* trs = h.localTRS;
+    Columns3 m = RotationScaleColumns(trs[node]);
+    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
+        m = RotationScaleColumns(trs[a]) * m;
+    return m.ToMatrix();
+}
+}  // namespace TransformMathScalar
+
+#if defined(VELMO_TRANSFORM_SIMD)
+namespace
+{
+Columns3 ToColumns3(const TransformSimd::Columns& m)
+{
+    return Columns3{TransformSimd::ToVector3(m.c0), TransformSimd::ToVector3(m.c1), TransformSimd::ToVector3(m.c2)};
+}
+
+// position of node in world space, with the walk starting at `first` (the node itself or its parent).
+__m128 WorldPointFrom(const TransformHierarchy& h, int32_t first, __m128 p)
+{
+    for (int32_t a = first; a != -1; a = h.parentIndices[a])
+        p = TransformSimd::ApplyLevel(h.localTRS[a], p);
+    return p;
+}
+}  // namespace
+
+Vector3f ComputeWorldPosition(const TransformHierarchy& h, int32_t node)
+{
+    return TransformSimd::ToVector3(WorldPointFrom(h, h.parentIndices[node], _mm_load_ps(&h.localTRS[node].position.x)));
+}
+
+Matrix4x4f ComputeLocalToWorldMatrix(const TransformHierarchy& h, int32_t node)
+{
+    const TransformTRS* trs = h.localTRS;
+    TransformSimd::Columns m = TransformSimd::RotationScaleColumns(trs[node]);
+    __m128 t = _mm_load_ps(&trs[node].position.x);
+    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
+    {
+        const TransformSimd::Columns rs = TransformSimd::RotationScaleColumns(trs[a]);
+        m = TransformSimd::Multiply(rs, m);
+        t = _mm_add_ps(_mm_load_ps(&trs[a].position.x), TransformSimd::Apply(rs, t));
+    }
+    return TransformSimd::AffineMatrix(m, t);
+}
+
+Matrix3x3f ComputeWorldRotationAndScale(const TransformHierarchy& h, int32_t node)
+{
+    const TransformTRS* trs = h.localTRS;
+    TransformSimd::Columns m = TransformSimd::RotationScaleColumns(trs[node]);
+    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
+        m = TransformSimd::Multiply(TransformSimd::RotationScaleColumns(trs[a]), m);
+    return ToColumns3(m).ToMatrix();
+}
+#else
+Vector3f ComputeWorldPosition(const TransformHierarchy& h, int32_t node)
+{
+    return TransformMathScalar::ComputeWorldPosition(h, node);
+}
+Matrix4x4f ComputeLocalToWorldMatrix(const TransformHierarchy& h, int32_t node)
+{
+    return TransformMathScalar::ComputeLocalToWorldMatrix(h, node);
+}
+Matrix3x3f ComputeWorldRotationAndScale(const TransformHierarchy& h, int32_t node)
+{
+    return TransformMathScalar::ComputeWorldRotationAndScale(h, node);
+}
+#endif
+
+Quaternionf ComputeWorldRotation(const TransformHierarchy& h, int32_t node)
+{
+    const TransformTRS* trs = h.localTRS;
+    Quaternionf q = trs[node].rotation;
+    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
+        q = trs[a].rotation * AdjustRotationForSignedScale(trs[a].scale, q);
+    return q;
+}
+
+void ComputeWorldPositionAndRotation(const TransformHierarchy& h, int32_t node, Vector3f& position, Quaternionf& rotation)
+{
+    position = ComputeWorldPosition(h, node);
+    rotation = ComputeWorldRotation(h, node);
 }
 
 Matrix4x4f ComputeWorldToLocalMatrix(const TransformHierarchy& h, int32_t node)
@@ -198,15 +263,6 @@ Matrix4x4f ComputeWorldToLocalRigidMatrix(const TransformHierarchy& h, int32_t n
     return out;
 }
 
-Matrix3x3f ComputeWorldRotationAndScale(const TransformHierarchy& h, int32_t node)
-{
-    const TransformTRS* trs = h.localTRS;
-    Columns3 m = RotationScaleColumns(trs[node]);
-    for (int32_t a = h.parentIndices[node]; a != -1; a = h.parentIndices[a])
-        m = RotationScaleColumns(trs[a]) * m;
-    return m.ToMatrix();
-}
-
 Matrix3x3f ComputeWorldScaleMatrix(const TransformHierarchy& h, int32_t node)
 {
     Matrix3x3f r;
@@ -232,10 +288,14 @@ uint32_t ComputeWorldTransformType(const TransformHierarchy& h, int32_t node)
 
 Vector3f TransformPointToWorld(const TransformHierarchy& h, int32_t node, const Vector3f& point)
 {
+#if defined(VELMO_TRANSFORM_SIMD)
+    return TransformSimd::ToVector3(WorldPointFrom(h, node, TransformSimd::Load(point)));
+#else
     Vector3f p = point;
     for (int32_t a = node; a != -1; a = h.parentIndices[a])
         p = ApplyLevel(h.localTRS[a], p);
     return p;
+#endif
 }
 
 Vector3f TransformDirectionToWorld(const TransformHierarchy& h, int32_t node, const Vector3f& direction)

@@ -83,3 +83,12 @@ Vector3f InverseTransformPointOfNode(const TransformHierarchy& h, int32_t node, 
 Quaternionf WorldToLocalRotationOfNode(const TransformHierarchy& h, int32_t node, const Quaternionf& rotation);
 // Both conversions in one walk from the root down to node.
 void WorldToLocalPositionAndRotation(const TransformHierarchy& h, int32_t node, Vector3f& position, Quaternionf& rotation);
+
+// The same computations one float at a time: what platforms without 4-wide vectors run, and the
+// reference the vector forms equal bit for bit.
+namespace TransformMathScalar
+{
+Vector3f ComputeWorldPosition(const TransformHierarchy& h, int32_t node);
+Matrix4x4f ComputeLocalToWorldMatrix(const TransformHierarchy& h, int32_t node);
+Matrix3x3f ComputeWorldRotationAndScale(const TransformHierarchy& h, int32_t node);
+}

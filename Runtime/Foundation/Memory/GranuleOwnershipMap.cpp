@@ -120,15 +120,30 @@ GranuleOwnershipMap::Region* GranuleOwnershipMap::ClaimRegion(uint32_t upper)
     return r;
 }
 
+// Inner nodes count their children, leaves their recorded blocks: a node is freed when its
+// count falls to 0. The path to the last leaf used is kept, so that runs of blocks close
+// together (the common case: the system heap hands out neighbouring addresses) skip the walk.
 bool GranuleOwnershipMap::Insert(const void* pointer)
 {
     const uintptr_t a = (uintptr_t)pointer;
+    const Path p = PathOf(a);
+    const uint32_t mask = 1u << p.bit;
+    CachedLeaf& cached = m_LeafCache[CacheSlot(a >> 13)];
+    if (cached.key == (a >> 13))
+    {
+        Leaf* f = cached.leaf;
+        if ((f->bits[p.word] & mask) == 0)
+        {
+            f->bits[p.word] |= mask;
+            f->count++;
+        }
+        return true;
+    }
     Region* region = FindRegion(UpperOf(a));
     if (!region)
         region = ClaimRegion(UpperOf(a));
     if (!region)
         return false;
-    const Path p = PathOf(a);
 
     // Allocate every missing node first, so a failure leaves the tree unchanged.
     RootNode* root = region->root;
@@ -161,26 +176,27 @@ bool GranuleOwnershipMap::Insert(const void* pointer)
     if (newMiddle)
     {
         r->children[p.root] = newMiddle;
+        r->count++;
         m_BookkeepingBytes += kMiddleNodeBytes;
     }
     if (newLow)
     {
         m->children[p.middle] = newLow;
+        m->count++;
         m_BookkeepingBytes += kLowNodeBytes;
     }
     if (newLeaf)
     {
         l->children[p.low] = newLeaf;
+        l->count++;
         m_BookkeepingBytes += kLeafNodeBytes;
     }
-    const uint32_t mask = 1u << p.bit;
+    cached.key = a >> 13;
+    cached.leaf = f;
     if (f->bits[p.word] & mask)
         return true;
     f->bits[p.word] |= mask;
     f->count++;
-    l->count++;
-    m->count++;
-    r->count++;
     return true;
 }
 
@@ -189,42 +205,50 @@ bool GranuleOwnershipMap::Remove(const void* pointer)
     const uintptr_t a = (uintptr_t)pointer;
     if (a & 15)
         return false;
+    const Path p = PathOf(a);
+    const uint32_t mask = 1u << p.bit;
+    CachedLeaf& cached = m_LeafCache[CacheSlot(a >> 13)];
+    if (cached.key == (a >> 13) && cached.leaf->count > 1)
+    {
+        Leaf* f = cached.leaf;
+        if ((f->bits[p.word] & mask) == 0)
+            return false;
+        f->bits[p.word] &= ~mask;
+        f->count--;
+        return true;
+    }
     Region* region = FindRegion(UpperOf(a));
     if (!region)
         return false;
-    const Path p = PathOf(a);
     RootNode* r = region->root;
     MiddleNode* m = r->children[p.root];
     LowNode* l = m ? m->children[p.middle] : nullptr;
     Leaf* f = l ? l->children[p.low] : nullptr;
-    const uint32_t mask = 1u << p.bit;
     if (!f || !(f->bits[p.word] & mask))
         return false;
     f->bits[p.word] &= ~mask;
-    if (--f->count == 0)
-    {
-        LowLevelAllocator::Free(f);
-        l->children[p.low] = nullptr;
-        m_BookkeepingBytes -= kLeafNodeBytes;
-    }
-    if (--l->count == 0)
-    {
-        LowLevelAllocator::Free(l);
-        m->children[p.middle] = nullptr;
-        m_BookkeepingBytes -= kLowNodeBytes;
-    }
-    if (--m->count == 0)
-    {
-        LowLevelAllocator::Free(m);
-        r->children[p.root] = nullptr;
-        m_BookkeepingBytes -= kMiddleNodeBytes;
-    }
-    if (--r->count == 0)
-    {
-        LowLevelAllocator::Free(r);
-        region->root = nullptr;
-        m_BookkeepingBytes -= kRootNodeBytes;
-    }
+    if (--f->count > 0)
+        return true;
+    if (cached.leaf == f)
+        cached = CachedLeaf();
+    LowLevelAllocator::Free(f);
+    l->children[p.low] = nullptr;
+    m_BookkeepingBytes -= kLeafNodeBytes;
+    if (--l->count > 0)
+        return true;
+    LowLevelAllocator::Free(l);
+    m->children[p.middle] = nullptr;
+    m_BookkeepingBytes -= kLowNodeBytes;
+    if (--m->count > 0)
+        return true;
+    LowLevelAllocator::Free(m);
+    r->children[p.root] = nullptr;
+    m_BookkeepingBytes -= kMiddleNodeBytes;
+    if (--r->count > 0)
+        return true;
+    LowLevelAllocator::Free(r);
+    region->root = nullptr;
+    m_BookkeepingBytes -= kRootNodeBytes;
     return true;
 }
 
@@ -233,10 +257,13 @@ bool GranuleOwnershipMap::Contains(const void* pointer) const
     const uintptr_t a = (uintptr_t)pointer;
     if (a & 15)
         return false;
+    const Path p = PathOf(a);
+    const CachedLeaf& cached = m_LeafCache[CacheSlot(a >> 13)];
+    if (cached.key == (a >> 13))
+        return (cached.leaf->bits[p.word] & (1u << p.bit)) != 0;
     const Region* region = FindRegion(UpperOf(a));
     if (!region)
         return false;
-    const Path p = PathOf(a);
     const MiddleNode* m = region->root->children[p.root];
     const LowNode* l = m ? m->children[p.middle] : nullptr;
     const Leaf* f = l ? l->children[p.low] : nullptr;

@@ -55,7 +55,18 @@ private:
     Region* FindRegion(uint32_t upper) const;
     Region* ClaimRegion(uint32_t upper);
 
+    static constexpr uintptr_t kNoCachedKey = ~uintptr_t(0);
+
     Region m_Inline[kInlineRegions] = {};
+    // Leaves used lately, direct-mapped by address >> 13 (the part of the address a leaf covers).
+    enum { kLeafCacheBits = 6, kLeafCacheSize = 1 << kLeafCacheBits };
+    struct CachedLeaf
+    {
+        uintptr_t key = kNoCachedKey;
+        Leaf* leaf = nullptr;
+    };
+    static size_t CacheSlot(uintptr_t key) { return size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> (64 - kLeafCacheBits)); }
+    CachedLeaf m_LeafCache[kLeafCacheSize];
     Region* m_Extra = nullptr;
     int m_ExtraCount = 0;
     int m_ExtraCapacity = 0;

@@ -1,4 +1,5 @@
 #include "Runtime/Foundation/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Memory/SystemHeapBlockRecord.h"
 #include <cstddef>
 #include <cstdlib>
@@ -11,8 +12,13 @@ namespace
 // the slower posix_memalign.
 const size_t kMallocAlignment = alignof(std::max_align_t);
 
+// Small blocks come from the per-thread small-block heap, whose ownership answer costs no lock;
+// the rest from the system heap, recorded so that ownership stays exact.
 void* SystemAlloc(size_t size, size_t alignment)
 {
+    if (alignment <= 16 && size <= SmallBlockHeap::kMaxBlockSize)
+        if (void* block = SmallBlockHeap::Alloc(size))
+            return block;
     void* p = nullptr;
     if (alignment > kMallocAlignment)
     {
@@ -39,6 +45,8 @@ void* IphoneNewLabelAllocator::Alloc(size_t size, size_t alignment)
 
 bool IphoneNewLabelAllocator::FreeRecordedBlock(void* block)
 {
+    if (SmallBlockHeap::InRange(block))
+        return SmallBlockHeap::FreeIfOwned(block);
     if (!SystemHeapBlockRecord::Remove(block))
         return false;
     free(block);
@@ -47,12 +55,24 @@ bool IphoneNewLabelAllocator::FreeRecordedBlock(void* block)
 
 void* IphoneNewLabelAllocator::Realloc(void* block, size_t size, size_t alignment)
 {
-    if (block != nullptr && !SystemHeapBlockRecord::Contains(block))
+    if (block != nullptr && !Owns(block))
         return nullptr;
     if (size == 0)
     {
         FreeRecordedBlock(block);
         return nullptr;
+    }
+    if (block != nullptr && SmallBlockHeap::InRange(block))
+    {
+        const size_t old = SmallBlockHeap::BlockSize(block);
+        if (size <= old && alignment <= 16)
+            return block;
+        void* moved = SystemAlloc(size, alignment);
+        if (moved == nullptr)
+            return nullptr;
+        memcpy(moved, block, old < size ? old : size);
+        SmallBlockHeap::FreeIfOwned(block);
+        return moved;
     }
     if (alignment > kMallocAlignment || block == nullptr)
     {
@@ -96,10 +116,14 @@ bool IphoneNewLabelAllocator::FreeIfOwned(void* block)
 
 bool IphoneNewLabelAllocator::Owns(const void* pointer) const
 {
+    if (SmallBlockHeap::InRange(pointer))
+        return SmallBlockHeap::Owns(pointer);
     return pointer != nullptr && SystemHeapBlockRecord::Contains(pointer);
 }
 
 size_t IphoneNewLabelAllocator::BlockSize(const void* block) const
 {
+    if (SmallBlockHeap::InRange(block))
+        return SmallBlockHeap::BlockSize(block);
     return Owns(block) ? malloc_usable_size(const_cast<void*>(block)) : 0;
 }

@@ -1,5 +1,6 @@
 // IphoneNewLabelAllocator: the allocator behind the global operator new: the system heap with
-// its own block sizes and no counters. Ownership comes from the exact SystemHeapBlockRecord.
+// its own block sizes and no counters. Small blocks come from the per-thread SmallBlockHeap,
+// the rest from malloc with ownership from the exact SystemHeapBlockRecord.
 #pragma once
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 
@@ -16,6 +17,6 @@ public:
     bool Owns(const void* pointer) const override;
     size_t BlockSize(const void* block) const override;
 
-    // Releases a recorded system-heap block whatever allocator instance made it.
+    // Releases a block of this kind whatever allocator instance made it.
     static bool FreeRecordedBlock(void* block);
 };

@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Foundation/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Foundation/Memory/LowLevelAllocator.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Memory/StackAllocator.h"
 #include "Runtime/Foundation/Memory/StaticArena.h"
 #include "Runtime/Foundation/Memory/SystemHeapBlockRecord.h"
@@ -60,6 +61,7 @@ MemorySystem::MemorySystem()
     , m_FallbackAllocator(nullptr)
     , m_PreInitTempBlocks(0)
     , m_CustomFreeHead(0)
+    , m_NewDeleteIsSmallBlockHeap(false)
 {
     m_FallbackAllocator = StaticArena::New<FallbackHeap>(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
     for (size_t i = 0; i < kMemCustomLabelSlots; ++i)
@@ -190,7 +192,13 @@ void* MemorySystem::AllocateLabeled(size_t size, size_t alignment, MemoryLabel l
             return p;
         return AllocateLabeled(size, alignment, kMemTempOverflow, options, file, line);
     }
-    if (void* p = RouteAllocator(label)->Alloc(size, alignment))
+    // What the new-delete allocator would do for a small block, without the routing.
+    if (label == kMemNewDelete && m_NewDeleteIsSmallBlockHeap && alignment == 16)
+        if (void* p = SmallBlockHeap::Alloc(size))
+            return p;
+    // Built-in labels route through their table entry (debug-allocator mode fills every entry).
+    BaseAllocator* allocator = (unsigned)label < (unsigned)kMemLabelCount ? m_Labels[label].allocator : RouteAllocator(label);
+    if (void* p = allocator->Alloc(size, alignment))
         return p;
     return HandleFailedAllocation(size, alignment, label, options, file, line);
 }
@@ -212,10 +220,13 @@ void MemorySystem::FreeLabeled(void* pointer, MemoryLabel label)
             return;
         label = kMemTempOverflow;
     }
+    if (label == kMemNewDelete && m_NewDeleteIsSmallBlockHeap && SmallBlockHeap::FreeIfOwned(pointer))
+        return;
     // Every allocator answers FreeIfOwned in the same pass as Free, so asking costs nothing and
     // a block freed under a label that did not make it (a fallback block from before
     // initialisation, say) still reaches its owner.
-    if (RouteAllocator(label)->FreeIfOwned(pointer))
+    BaseAllocator* allocator = (unsigned)label < (unsigned)kMemLabelCount ? m_Labels[label].allocator : RouteAllocator(label);
+    if (allocator->FreeIfOwned(pointer))
         return;
     if (IsTempLabel(label) && m_FallbackAllocator->Owns(pointer))
         m_PreInitTempBlocks.fetch_sub(1, std::memory_order_relaxed);
@@ -250,6 +261,8 @@ void* MemorySystem::MoveToLabel(void* pointer, size_t size, size_t alignment, Me
     size_t oldSize;
     if (BaseAllocator* owner = FindOwningAllocatorImpl(pointer))
         oldSize = owner->BlockSize(pointer);
+    else if (SmallBlockHeap::Owns(pointer))
+        oldSize = SmallBlockHeap::BlockSize(pointer);
     else if (SystemHeapBlockRecord::Contains(pointer))
         oldSize = malloc_usable_size(pointer);
     else
@@ -347,6 +360,7 @@ void MemorySystem::ThreadCleanupImpl()
     }
     for (LabelEntry& entry : m_Labels)
         entry = LabelEntry{m_FallbackAllocator, 0};
+    m_NewDeleteIsSmallBlockHeap = false;
     m_AllocatorsSetUp = false;
     m_DebugAllocatorMode = false;
     // The destroyed allocators' places in the arena are reused by the next set-up.
@@ -410,6 +424,7 @@ void MemorySystem::CreateStandardAllocators()
     IphoneNewLabelAllocator* newDelete = StaticArena::New<IphoneNewLabelAllocator>("IOS new_delete");
     RegisterAllocator(newDelete);
     m_Labels[kMemNewDelete].allocator = newDelete;
+    m_NewDeleteIsSmallBlockHeap = true;
 
     DefaultAllocator* gameObject = StaticArena::New<DefaultAllocator>("ALLOC_GAMEOBJECT");
     RegisterAllocator(gameObject);

@@ -90,6 +90,9 @@ private:
     uintptr_t m_CustomAllocators[kMemCustomLabelSlots];
     uintptr_t m_CustomFreeHead;
     LabelEntry m_Labels[kMemLabelCount];
+    // Label 8 is served by the new-delete allocator, whose small blocks come from the
+    // small-block heap: allocation and free may go there directly.
+    bool m_NewDeleteIsSmallBlockHeap;
     size_t m_ArenaMarkAfterSetUp;  // where the set-up allocators start in the static arena
 };
 

@@ -1,13 +1,22 @@
 // VelmoDefaultAllocator: headed system-heap blocks with an exact ownership map, so the memory
 // manager can ask "is this block mine?" in a few indexed loads.
+//
+// The map and the counters are split into shards, each with its own lock: small blocks by the
+// thread heap that made them, others by address (64 MB windows, the size of the system heap's
+// per-thread arenas), so threads allocating for themselves never meet on a lock or a line. The counters are exact sums over the shards;
+// the peak is taken from that sum whenever a shard reaches a new high.
 #pragma once
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/GranuleOwnershipMap.h"
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
-#include "Runtime/Foundation/Threads/Mutex.h"
+#include "Runtime/Foundation/Threads/FastMutex.h"
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 template<class LLAllocator>
 class VelmoDefaultAllocator : public BaseAllocator
@@ -15,8 +24,10 @@ class VelmoDefaultAllocator : public BaseAllocator
 public:
     // Bookkeeping per block: the header plus the worst-case padding of the system request.
     enum { kBlockOverhead = 23 };
+    enum { kShardCount = 64, kShardShift = 26 };
 
     explicit VelmoDefaultAllocator(const char* name);
+    ~VelmoDefaultAllocator() override;
 
     void* Alloc(size_t size, size_t alignment) override;
     void* Realloc(void* block, size_t size, size_t alignment) override;
@@ -27,14 +38,44 @@ public:
     bool Owns(const void* pointer) const override;
     size_t BlockSize(const void* block) const override;
 
+    size_t BytesRequested() const override { return Sum(&Shard::requested); }
+    size_t BytesReserved() const override { return Sum(&Shard::reserved); }
+    size_t BookkeepingBytes() const override { return Sum(&Shard::bookkeeping); }
+    int32_t LiveBlockCount() const override { return int32_t(Sum(&Shard::live)); }
+    size_t PeakBytes() const override;
+
     int ClaimedRegionCount() const;
 
 private:
-    bool RemoveLocked(void* block, size_t* size);
-    void ReportPendingRegions();
+    struct alignas(64) Shard
+    {
+        FastMutex mutex;
+        GranuleOwnershipMap map;
+        // Written under the shard's lock, read by the sums without it.
+        std::atomic<size_t> requested{0};
+        std::atomic<size_t> reserved{0};
+        std::atomic<size_t> bookkeeping{0};
+        std::atomic<size_t> live{0};
+        size_t highMark = 0;  // the shard's largest `requested` so far
+    };
+    static void Add(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
+    static void Subtract(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
 
-    mutable RecursiveMutex m_Mutex;
-    GranuleOwnershipMap m_Map;
+    // Blocks of the small-block heap by the thread heap that made them, others by address.
+    Shard& ShardOf(const void* p) const
+    {
+        const int owner = SmallBlockHeap::OwnerIndex(p);
+        return m_Shards[(owner >= 0 ? uintptr_t(owner) : ((uintptr_t)p >> kShardShift)) & (kShardCount - 1)];
+    }
+    size_t Sum(std::atomic<size_t> Shard::*counter) const;
+    // Under the shard's lock: records the block and its counters; false when the map is full.
+    bool InsertLocked(Shard& shard, void* user, size_t size);
+    bool RemoveLocked(Shard& shard, void* block, size_t* size);
+    // After a shard's lock is released: the peak, and any region report the map has pending.
+    void AfterInsert(Shard& shard);
+
+    Shard* m_Shards;
+    mutable std::atomic<size_t> m_Peak{0};
 };
 
 // Member definitions follow so other low-level back ends can be instantiated (tests do).
@@ -47,16 +88,89 @@ template<class LLAllocator>
 VelmoDefaultAllocator<LLAllocator>::VelmoDefaultAllocator(const char* name)
     : BaseAllocator(name)
 {
+    // The shards do not fit the static arena the allocators live in; they come from the system
+    // heap and, without them, the process cannot run at all.
+    void* memory = nullptr;
+    if (posix_memalign(&memory, alignof(Shard), sizeof(Shard) * kShardCount) != 0)
+        abort();
+    m_Shards = (Shard*)memory;
+    for (int i = 0; i < kShardCount; ++i)
+        new (&m_Shards[i]) Shard();
 }
 
 template<class LLAllocator>
-void VelmoDefaultAllocator<LLAllocator>::ReportPendingRegions()
+VelmoDefaultAllocator<LLAllocator>::~VelmoDefaultAllocator()
 {
-    int pending;
+    for (int i = 0; i < kShardCount; ++i)
+        m_Shards[i].~Shard();
+    free(m_Shards);
+}
+
+template<class LLAllocator>
+size_t VelmoDefaultAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*counter) const
+{
+    size_t total = 0;
+    for (int i = 0; i < kShardCount; ++i)
+        total += (m_Shards[i].*counter).load(std::memory_order_relaxed);
+    return total;
+}
+
+template<class LLAllocator>
+size_t VelmoDefaultAllocator<LLAllocator>::PeakBytes() const
+{
+    const size_t now = BytesRequested();
+    size_t peak = m_Peak.load(std::memory_order_relaxed);
+    while (now > peak && !m_Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
     {
-        RecursiveMutex::AutoLock lock(m_Mutex);
-        pending = m_Map.TakePendingRegionReports();
     }
+    return now > peak ? now : peak;
+}
+
+template<class LLAllocator>
+bool VelmoDefaultAllocator<LLAllocator>::InsertLocked(Shard& shard, void* user, size_t size)
+{
+    const size_t before = shard.map.BookkeepingBytes();
+    if (!shard.map.Insert(user))
+        return false;
+    Add(shard.requested, size);
+    Add(shard.reserved, size + kBlockOverhead);
+    Add(shard.bookkeeping, kBlockOverhead + shard.map.BookkeepingBytes() - before);
+    Add(shard.live, 1);
+    return true;
+}
+
+template<class LLAllocator>
+bool VelmoDefaultAllocator<LLAllocator>::RemoveLocked(Shard& shard, void* block, size_t* size)
+{
+    const size_t before = shard.map.BookkeepingBytes();
+    if (!shard.map.Remove(block))
+        return false;
+    *size = HeadedBlock::RequestedSize(block);
+    Subtract(shard.requested, *size);
+    Subtract(shard.reserved, *size + kBlockOverhead);
+    Subtract(shard.bookkeeping, kBlockOverhead + before - shard.map.BookkeepingBytes());
+    Subtract(shard.live, 1);
+    return true;
+}
+
+template<class LLAllocator>
+void VelmoDefaultAllocator<LLAllocator>::AfterInsert(Shard& shard)
+{
+    bool newHigh = false;
+    int pending = 0;
+    {
+        FastMutex::AutoLock lock(shard.mutex);
+        const size_t requested = shard.requested.load(std::memory_order_relaxed);
+        if (requested > shard.highMark)
+        {
+            shard.highMark = requested;
+            newHigh = true;
+        }
+        if (shard.map.HasPendingRegionReports())
+            pending = shard.map.TakePendingRegionReports();
+    }
+    if (newHigh)
+        PeakBytes();
     for (int i = 0; i < pending; ++i)
         ReportLogMessage("Using memoryadresses from more that 16GB of memory", 0, "", 120, 1);
 }
@@ -71,21 +185,16 @@ void* VelmoDefaultAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
     if (system == nullptr)
         return nullptr;
     void* user = HeadedBlock::Format(system, size, alignment);
+    Shard& shard = ShardOf(user);
     bool recorded;
-    bool regionsPending;
+    bool followUp;
     {
-        RecursiveMutex::AutoLock lock(m_Mutex);
-        const size_t before = m_Map.BookkeepingBytes();
-        recorded = m_Map.Insert(user);
-        if (recorded)
-        {
-            RegisterAllocation(size, kBlockOverhead);
-            m_BookkeepingBytes += m_Map.BookkeepingBytes() - before;
-        }
-        regionsPending = m_Map.HasPendingRegionReports();
+        FastMutex::AutoLock lock(shard.mutex);
+        recorded = InsertLocked(shard, user, size);
+        followUp = shard.requested.load(std::memory_order_relaxed) > shard.highMark || shard.map.HasPendingRegionReports();
     }
-    if (regionsPending)
-        ReportPendingRegions();
+    if (followUp)
+        AfterInsert(shard);
     if (!recorded)
     {
         // A block we cannot recognise later must not be handed out.
@@ -96,27 +205,16 @@ void* VelmoDefaultAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
 }
 
 template<class LLAllocator>
-bool VelmoDefaultAllocator<LLAllocator>::RemoveLocked(void* block, size_t* size)
-{
-    const size_t before = m_Map.BookkeepingBytes();
-    if (!m_Map.Remove(block))
-        return false;
-    *size = HeadedBlock::RequestedSize(block);
-    m_BookkeepingBytes -= before - m_Map.BookkeepingBytes();
-    return true;
-}
-
-template<class LLAllocator>
 bool VelmoDefaultAllocator<LLAllocator>::FreeIfOwned(void* block)
 {
     if (block == nullptr)
         return true;
-    size_t size;
+    Shard& shard = ShardOf(block);
     {
-        RecursiveMutex::AutoLock lock(m_Mutex);
-        if (!RemoveLocked(block, &size))
+        FastMutex::AutoLock lock(shard.mutex);
+        size_t size;
+        if (!RemoveLocked(shard, block, &size))
             return false;
-        RegisterDeallocation(size, kBlockOverhead);
     }
     LLAllocator::Free(HeadedBlock::SystemBlock(block));
     return true;
@@ -142,22 +240,20 @@ void* VelmoDefaultAllocator<LLAllocator>::Realloc(void* block, size_t size, size
         return nullptr;
 
     size_t oldSize;
-    bool regionsPending = false;
+    Shard& oldShard = ShardOf(block);
     {
         // Taken out of the map before the system call: once realloc runs, the old address may be
         // handed to another thread and recorded again.
-        RecursiveMutex::AutoLock lock(m_Mutex);
-        if (!RemoveLocked(block, &oldSize))
+        FastMutex::AutoLock lock(oldShard.mutex);
+        if (!RemoveLocked(oldShard, block, &oldSize))
             return nullptr;
     }
     const size_t oldPadding = HeadedBlock::Padding(block);
     void* system = LLAllocator::Realloc(HeadedBlock::SystemBlock(block), HeadedBlock::SystemSize(size, alignment));
     if (system == nullptr)
     {
-        RecursiveMutex::AutoLock lock(m_Mutex);
-        const size_t before = m_Map.BookkeepingBytes();
-        if (m_Map.Insert(block))
-            m_BookkeepingBytes += m_Map.BookkeepingBytes() - before;
+        FastMutex::AutoLock lock(oldShard.mutex);
+        InsertLocked(oldShard, block, oldSize);
         return nullptr;
     }
     const size_t newPadding = HeadedBlock::PaddingFor(system, alignment);
@@ -167,27 +263,23 @@ void* VelmoDefaultAllocator<LLAllocator>::Realloc(void* block, size_t size, size
         memmove(base + newPadding, base + oldPadding, oldSize < size ? oldSize : size);
     }
     void* user = HeadedBlock::Format(system, size, alignment);
+    Shard& shard = ShardOf(user);
     {
-        RecursiveMutex::AutoLock lock(m_Mutex);
-        const size_t before = m_Map.BookkeepingBytes();
+        FastMutex::AutoLock lock(shard.mutex);
         // Should a map node be unavailable, the block is still returned (the data must not be
         // lost); it stays unrecorded and a later free of it is refused instead of corrupting.
-        if (m_Map.Insert(user))
-            m_BookkeepingBytes += m_Map.BookkeepingBytes() - before;
-        RegisterDeallocation(oldSize, kBlockOverhead);
-        RegisterAllocation(size, kBlockOverhead);
-        regionsPending = m_Map.HasPendingRegionReports();
+        InsertLocked(shard, user, size);
     }
-    if (regionsPending)
-        ReportPendingRegions();
+    AfterInsert(shard);
     return user;
 }
 
 template<class LLAllocator>
 bool VelmoDefaultAllocator<LLAllocator>::Owns(const void* pointer) const
 {
-    RecursiveMutex::AutoLock lock(m_Mutex);
-    return m_Map.Contains(pointer);
+    Shard& shard = ShardOf(pointer);
+    FastMutex::AutoLock lock(shard.mutex);
+    return shard.map.Contains(pointer);
 }
 
 template<class LLAllocator>
@@ -199,8 +291,13 @@ size_t VelmoDefaultAllocator<LLAllocator>::BlockSize(const void* block) const
 template<class LLAllocator>
 int VelmoDefaultAllocator<LLAllocator>::ClaimedRegionCount() const
 {
-    RecursiveMutex::AutoLock lock(m_Mutex);
-    return m_Map.ClaimedRegionCount();
+    int count = 0;
+    for (int i = 0; i < kShardCount; ++i)
+    {
+        FastMutex::AutoLock lock(m_Shards[i].mutex);
+        count += m_Shards[i].map.ClaimedRegionCount();
+    }
+    return count;
 }
 
 class LowLevelAllocator;

@@ -2,6 +2,9 @@
 // The legacy __sync builtins are used on purpose: they are inlined as lock-free instructions,
 // while 16-byte std::atomic and __atomic may fall back to a lock inside libatomic.
 #pragma once
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 #include <cstdint>
 
 struct TaggedPointer
@@ -37,7 +40,12 @@ public:
     void* PeekPointer() const
     {
         typedef uint64_t __attribute__((may_alias)) AliasedWord;
-        return reinterpret_cast<void*>(__atomic_load_n(reinterpret_cast<const AliasedWord*>(&m_Bits), __ATOMIC_RELAXED));
+        // Acquire costs nothing more than a plain load on the targets here.
+        void* pointer = reinterpret_cast<void*>(__atomic_load_n(reinterpret_cast<const AliasedWord*>(&m_Bits), __ATOMIC_ACQUIRE));
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(const_cast<AtomicTaggedPointer*>(this));
+#endif
+        return pointer;
     }
 
     void Store(void* pointer, uint64_t tag) { ExchangeBits(Pack(pointer, tag)); }
@@ -47,7 +55,7 @@ public:
     bool CompareExchange(TaggedPointer& expected, void* pointer, uint64_t tag)
     {
         const Bits want = Pack(expected.pointer, expected.tag);
-        const Bits found = __sync_val_compare_and_swap(&m_Bits, want, Pack(pointer, tag));
+        const Bits found = CompareAndSwap(want, Pack(pointer, tag));
         if (found == want)
             return true;
         expected = Unpack(found);
@@ -91,16 +99,33 @@ public:
     }
 
 private:
+    // The thread sanitizer does not see the 16-byte compare-and-swap as the full barrier it is:
+    // it is told so, or every hand-over through a stack or group would look like a race.
+    Bits CompareAndSwap(Bits expected, Bits desired)
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(this);
+        const Bits found = __sync_val_compare_and_swap(&m_Bits, expected, desired);
+        __tsan_acquire(this);
+        return found;
+#else
+        return __sync_val_compare_and_swap(&m_Bits, expected, desired);
+#endif
+    }
+
     Bits LoadBits() const
     {
-        return __sync_val_compare_and_swap(const_cast<Bits*>(&m_Bits), Bits(0), Bits(0));
+        return const_cast<AtomicTaggedPointer*>(this)->CompareAndSwap(Bits(0), Bits(0));
     }
     Bits ExchangeBits(Bits desired)
     {
-        Bits current = m_Bits;  // a torn first guess only costs one retry
+        // A first guess from two relaxed halves: torn, it only costs one retry.
+        typedef uint64_t __attribute__((may_alias)) AliasedWord;
+        const AliasedWord* halves = reinterpret_cast<const AliasedWord*>(&m_Bits);
+        Bits current = Bits(__atomic_load_n(&halves[0], __ATOMIC_RELAXED)) | (Bits(__atomic_load_n(&halves[1], __ATOMIC_RELAXED)) << 64);
         for (;;)
         {
-            const Bits found = __sync_val_compare_and_swap(&m_Bits, current, desired);
+            const Bits found = CompareAndSwap(current, desired);
             if (found == current)
                 return found;
             current = found;

@@ -114,7 +114,7 @@ JobGroup* AllocateGroup(int jobCount)
             return nullptr;
         }
         holder = new (memory) LockFreeQueueNode();
-        holder->payload[0] = group;
+        __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     }
     group->holder = holder;
 
@@ -134,7 +134,8 @@ JobGroup* AllocateGroup(int jobCount)
             FreeGroup(group);
             return nullptr;
         }
-        job->next = nullptr;
+        // Atomic: a thread popping the free stack may still be reading the link it had.
+        __atomic_store_n(&job->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
         job->function = nullptr;
         job->userData = nullptr;
         job->flags = 0;
@@ -142,7 +143,7 @@ JobGroup* AllocateGroup(int jobCount)
         if (last == nullptr)
             first = job;
         else
-            last->next = job;
+            __atomic_store_n(&last->next, static_cast<LockFreeNode*>(job), __ATOMIC_RELAXED);
         last = job;
     }
 
@@ -154,7 +155,8 @@ JobGroup* AllocateGroup(int jobCount)
     group->dependencyVersion = 0;
     group->mode = 0;
     group->jobCount = jobCount;
-    group->isDefault = false;
+    // isDefault stays false from NewGroup: default groups never enter the pool, and a thread
+    // still looking at this group as a finished dependency may be reading it.
     group->queue.store(nullptr, std::memory_order_relaxed);
     group->batchLink = nullptr;
     group->state.Store(first, group->state.LoadTag());
@@ -164,7 +166,7 @@ JobGroup* AllocateGroup(int jobCount)
 void FreeGroup(JobGroup* group)
 {
     LockFreeQueueNode* holder = group->holder;
-    holder->payload[0] = group;
+    __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     s_FreeGroups->Push(holder);
 }
 

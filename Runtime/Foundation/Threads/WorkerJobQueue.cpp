@@ -8,7 +8,7 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000 };
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 16 };
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey
@@ -53,6 +53,7 @@ WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, i
     , m_Semaphore(workerCount < 1 ? 1 : workerCount)
     , m_QueuedJobs(0)
     , m_AwakeWorkers(0)
+    , m_WatchingWorkers(0)
     , m_QuitMode(kJobQueueRun)
     , m_QueueName(queueName)
     , m_ThreadName(threadName)
@@ -171,7 +172,7 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
     {
         group->remaining.fetch_or(kGroupPendingReference, std::memory_order_seq_cst);
         LockFreeQueueNode* holder = group->holder;
-        holder->payload[0] = group;
+        __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
         m_PendingQueue->Enqueue(holder);
     }
     WakeWorkers(jobs);
@@ -187,7 +188,7 @@ void WorkerJobQueue::ScheduleBatch(JobGroup* lastOfChain, int jobSum)
         JobGroup* previous = group->batchLink;
         group->batchLink = nullptr;
         LockFreeQueueNode* holder = group->holder;
-        holder->payload[0] = group;
+        __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
         SetNext(holder, first);
         if (last == nullptr)
             last = holder;
@@ -231,6 +232,10 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
             YieldThread();
             continue;
         }
+        // A job another thread is running is usually short: watch it for a moment before paying
+        // for a sleep and a wake-up, which cost far more than a tiny job.
+        if (SpinWhileRunning(group, state.tag))
+            continue;
         // Nothing to help with: the main thread sleeps until the completing thread wakes it.
         Semaphore* semaphore = s_ThreadWaitSemaphore.Get();
         JobNode* wakeUp = semaphore ? JobPools::AllocateJob() : nullptr;
@@ -249,6 +254,17 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
         else
             JobPools::FreeJob(wakeUp);
     }
+}
+
+bool WorkerJobQueue::SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const
+{
+    for (int i = 0; i < kSpinBeforeSleep; ++i)
+    {
+        if (group->state.LoadTag() != releasedTag || m_ReadyStack->MayHaveNodes())
+            return true;
+        CpuYieldHint();
+    }
+    return false;
 }
 
 bool WorkerJobQueue::HelpOnce()
@@ -346,7 +362,13 @@ void WorkerJobQueue::PushReady(JobNode* first, JobNode* last, int count)
 
 void WorkerJobQueue::WakeWorkers(int jobs)
 {
-    m_Semaphore.Release(jobs < m_WorkerCount ? jobs : m_WorkerCount);
+    int wake = jobs < m_WorkerCount ? jobs : m_WorkerCount;
+    // A watching worker takes the first job without being woken. The push before this was a
+    // locked compare-and-swap, so this look cannot pass it.
+    if (m_WatchingWorkers.load(std::memory_order_seq_cst) > 0)
+        --wake;
+    if (wake > 0)
+        m_Semaphore.Release(wake);
 }
 
 void WorkerJobQueue::Execute(JobNode* job)
@@ -432,11 +454,14 @@ bool WorkerJobQueue::SpinForWork() const
 {
     // Going to sleep costs the next scheduler a system call to wake us: watch the queues a
     // little first, which keeps a burst of small schedules free of wake-ups.
-    for (int i = 0; i < kSpinBeforeSleep; ++i)
+    // Looks at the queues only every few pauses: each look pulls the queue heads' cache line
+    // away from the thread that is scheduling into them.
+    for (int i = 0; i < kSpinBeforeSleep; i += kPausesPerLook)
     {
         if (m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes() || m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
             return true;
-        CpuYieldHint();
+        for (int p = 0; p < kPausesPerLook; ++p)
+            CpuYieldHint();
     }
     return false;
 }
@@ -452,8 +477,22 @@ void WorkerJobQueue::WorkerLoop()
             break;
         if (m_QueuedJobs.load(std::memory_order_seq_cst) < m_AwakeWorkers.load(std::memory_order_seq_cst))
         {
-            if (SpinForWork())
-                continue;
+            // One idle worker watches the queues, the others sleep: a burst of small schedules
+            // then costs neither wake-ups nor a crowd of threads fighting over one stack.
+            if (m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0)
+            {
+                const bool found = SpinForWork();
+                // A full barrier (locked instruction) that pairs with the scheduler's look at the
+                // watcher count after its push (another one): either it saw no watcher and
+                // released the semaphore, or the look below sees its work.
+                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
+                if (found || m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes())
+                    continue;
+            }
+            else
+            {
+                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            }
             m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
             m_Semaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);

@@ -61,6 +61,8 @@ private:
     static void* WorkerThreadMain(void* queue);
     void WorkerLoop();
     bool SpinForWork() const;
+    // True when the group left the released state or ready work appeared within a short spin.
+    bool SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const;
     bool RunOneReadyJob();
     bool ReleaseOnePendingGroup();
 
@@ -80,8 +82,13 @@ private:
     int m_WorkerCount;
     NativeThread* m_Threads;
     CountingSemaphore m_Semaphore;
+    // The counts every schedule and every job change sit on a cache line of their own, apart
+    // from the fields a watching worker keeps reading.
+    char m_HotCountsGap[64];
     std::atomic<int32_t> m_QueuedJobs;
     std::atomic<int32_t> m_AwakeWorkers;
+    std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues (at most one)
+    char m_HotCountsEnd[64 - 3 * sizeof(int32_t)];
     std::atomic<int32_t> m_QuitMode;
     const char* m_QueueName;
     const char* m_ThreadName;

@@ -14,6 +14,8 @@
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -58,6 +60,9 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(BenchTile)
 
 void RegisterBenchTypes()
 {
+    // As in the player: the memory manager is set up before anything is loaded.
+    SetMainThreadId(CurrentThreadId());
+    InitializeMemorySystem();
     InitializeObjectModule();
     RegisterNativeClassList();
     RegisterConcreteClass<BenchTile>(BenchTile::s_Record, "BenchTile", kBenchTileClassID);

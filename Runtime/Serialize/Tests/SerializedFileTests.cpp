@@ -570,3 +570,43 @@ TEST_F(SerializedFileTest, OpensFromACacheReaderAtABaseOffset)
     DestroyAndFreeObject(target);
     DestroyAndFreeObject(original);
 }
+
+// Objects are found in any order (the in-order hint never answers for the wrong entry), and a
+// file of many blocks reads every object right through the one file the cacher keeps open,
+// also after the file's directory entry is gone.
+TEST_F(SerializedFileTest, ObjectsAreFoundAndReadInAnyOrderAcrossBlocks)
+{
+    const int kObjects = 3000;
+    SerializedFileWriter writer(17, false, false);
+    for (int64_t id = 1; id <= kObjects; ++id)
+    {
+        TileRecord* tile = TileRecord::MakeSample(static_cast<int32_t>(id));
+        ASSERT_TRUE(writer.AddObject(id * 3, *tile));
+        DestroyAndFreeObject(tile);
+    }
+    const std::string path = m_Dir.Write("many", Written(writer));
+    OpenedFile opened(path);
+    ASSERT_EQ(opened.result, kSerializedFileRead);
+    unlink(path.c_str());
+
+    std::vector<int64_t> order;
+    for (int64_t id = 1; id <= kObjects; ++id)
+        order.push_back(id);
+    for (int64_t id = kObjects; id >= 1; --id)
+        order.push_back(id);
+    for (int64_t i = 0; i < kObjects; ++i)
+        order.push_back(1 + (i * 7919) % kObjects);
+    TileRecord* read = TileRecord::Make();
+    for (int64_t id : order)
+    {
+        const SerializedObjectEntry* entry = opened.file->FindObject(id * 3);
+        ASSERT_NE(entry, nullptr) << id;
+        ASSERT_EQ(entry->localIdentifier, id * 3);
+        EXPECT_EQ(opened.file->FindObject(id * 3 + 1), nullptr);
+        opened.file->ReadObject(id * 3, 0, false, nullptr, nullptr, *read);
+        ASSERT_EQ(read->m_Sides, 6 + id) << id;
+    }
+    EXPECT_EQ(opened.file->FindObject(0), nullptr);
+    EXPECT_EQ(opened.file->FindObject(kObjects * 3 + 3), nullptr);
+    DestroyAndFreeObject(read);
+}

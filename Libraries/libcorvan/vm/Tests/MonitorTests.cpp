@@ -1,5 +1,6 @@
 // Object monitors: recursive enter and exit, ownership errors, time-outs, Wait and Pulse between threads.
 #include "Libraries/libcorvan/vm/Monitor.h"
+#include "Libraries/libcorvan/os/OsThread.h"
 
 #include "Libraries/libcorvan/vm/Tests/ThreadTestRuntime.h"
 
@@ -58,16 +59,35 @@ protected:
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
+bool HoldsThinWord(CorvanObject* object)
+{
+    return (reinterpret_cast<uintptr_t>(object->monitor) & 1) != 0;
+}
+
+// Uncontended locks live in the monitor word alone; a Wait turns the word into a record with the same owner and
+// depth, which the last exit detaches and the next inflation takes from the pool again.
 TEST_F(MonitorTest, EnterTwiceExitTwiceDetachesTheRecordOnTheSecondExit)
 {
     EXPECT_EQ(m_Object->monitor, nullptr);
     MonitorEnter(m_Object);
     MonitorEnter(m_Object);
+    EXPECT_TRUE(HoldsThinWord(m_Object));
+    EXPECT_TRUE(MonitorIsLocked(m_Object));
+    EXPECT_TRUE(MonitorIsOwnedByCurrentThread(m_Object));
+    MonitorExit(m_Object);
+    EXPECT_TRUE(MonitorIsLocked(m_Object));
+    MonitorExit(m_Object);
+    EXPECT_EQ(m_Object->monitor, nullptr);
+    EXPECT_FALSE(MonitorIsLocked(m_Object));
+
+    MonitorEnter(m_Object);
+    MonitorEnter(m_Object);
+    EXPECT_TRUE(MonitorWait(m_Object, 0));
+    ASSERT_FALSE(HoldsThinWord(m_Object));
     MonitorRecord* record = m_Object->monitor;
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->recursion, 2);
-    EXPECT_TRUE(MonitorIsLocked(m_Object));
-
+    EXPECT_EQ(record->owner.load(), os::OsThread::CurrentThreadId());
     MonitorExit(m_Object);
     EXPECT_EQ(m_Object->monitor, record);
     EXPECT_TRUE(MonitorIsLocked(m_Object));
@@ -75,11 +95,29 @@ TEST_F(MonitorTest, EnterTwiceExitTwiceDetachesTheRecordOnTheSecondExit)
     EXPECT_EQ(m_Object->monitor, nullptr);
     EXPECT_FALSE(MonitorIsLocked(m_Object));
 
-    // The record went back to the pool and serves the next lock.
+    // The record went back to the pool and serves the next inflation.
     MonitorEnter(m_Object);
+    EXPECT_TRUE(MonitorWait(m_Object, 0));
     EXPECT_EQ(m_Object->monitor, record);
     EXPECT_EQ(record->recursion, 1);
     MonitorExit(m_Object);
+    EXPECT_EQ(m_Object->monitor, nullptr);
+}
+
+// Nesting deeper than the word counts moves the depth onto a record; every level still needs its exit.
+TEST_F(MonitorTest, NestingBeyondTheThinWordsDepthKeepsCounting)
+{
+    constexpr int kDepth = 40000;
+    for (int i = 0; i < kDepth; ++i)
+        MonitorEnter(m_Object);
+    ASSERT_FALSE(HoldsThinWord(m_Object));
+    EXPECT_EQ(m_Object->monitor->recursion, kDepth);
+    for (int i = 0; i < kDepth - 1; ++i)
+        MonitorExit(m_Object);
+    EXPECT_TRUE(MonitorIsOwnedByCurrentThread(m_Object));
+    MonitorExit(m_Object);
+    EXPECT_EQ(m_Object->monitor, nullptr);
+    EXPECT_EQ(ExceptionMessageOf(RaisedBy([&] { MonitorExit(m_Object); })), "Object is not locked.");
 }
 
 TEST_F(MonitorTest, OnlyTheOwnerExitsWaitsOrPulses)
@@ -115,7 +153,7 @@ TEST_F(MonitorTest, OnlyTheOwnerExitsWaitsOrPulses)
 TEST_F(MonitorTest, TryEnterOnAnObjectOwnedElsewhereTimesOutWithoutATrace)
 {
     MonitorEnter(m_Object);
-    MonitorRecord* record = m_Object->monitor;
+    const uintptr_t thinWord = reinterpret_cast<uintptr_t>(m_Object->monitor);
     for (int32_t timeout : {0, 60})
     {
         bool entered = true;
@@ -129,8 +167,18 @@ TEST_F(MonitorTest, TryEnterOnAnObjectOwnedElsewhereTimesOutWithoutATrace)
         EXPECT_FALSE(entered) << timeout;
         EXPECT_GE(waited, milliseconds(timeout)) << timeout;
         EXPECT_LT(waited, milliseconds(timeout + 1000)) << timeout;
-        EXPECT_EQ(record->entry_waiters.load(), 0) << timeout;
-        EXPECT_EQ(m_Object->monitor, record);
+        if (timeout == 0)
+        {
+            // Refused at once: the word is as the owner left it.
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(m_Object->monitor), thinWord);
+            continue;
+        }
+        // The waiter inflated the word to sleep on a record; it leaves the record to the owner, uncounted.
+        ASSERT_FALSE(HoldsThinWord(m_Object));
+        MonitorRecord* record = m_Object->monitor;
+        EXPECT_EQ(record->entry_waiters.load(), 0);
+        EXPECT_EQ(record->owner.load(), os::OsThread::CurrentThreadId());
+        EXPECT_TRUE(MonitorIsOwnedByCurrentThread(m_Object));
     }
     MonitorExit(m_Object);
     EXPECT_EQ(m_Object->monitor, nullptr);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include "Runtime/BaseClasses/Transform/Tests/TransformTestWorld.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
@@ -294,3 +295,39 @@ TEST_F(TransformOperationsTests, FindGivesUpOnRunawayNesting)
     EXPECT_NE(root->Find(shorter.c_str()), nullptr);
 }
 }
+
+namespace
+{
+// The 4-wide world computations give the scalar forms' results bit for bit (the game's generated
+// levels depend on results being the same everywhere), also with negative, zero and unnormalised
+// inputs and deep chains.
+TEST_F(TransformOperationsTests, VectorWorldComputationsEqualTheScalarFormsBitForBit)
+{
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    std::vector<TransformTRS> poses;
+    for (int i = 0; i < 40; ++i)
+    {
+        Vector3f scale(value(random), value(random), value(random));
+        if (i % 7 == 3)
+            scale.y = 0.0f;
+        poses.push_back(Pose(Vector3f(value(random), value(random), value(random)),
+                             Quaternionf(value(random), value(random), value(random), value(random)), scale));
+    }
+    std::vector<Transform*> chain = MakeChain(poses);
+    const TransformHierarchy& h = *chain[0]->GetHierarchy();
+    for (int32_t node = 0; node < static_cast<int32_t>(chain.size()); ++node)
+    {
+        SCOPED_TRACE(node);
+        const Matrix4x4f vector = ComputeLocalToWorldMatrix(h, node);
+        const Matrix4x4f scalar = TransformMathScalar::ComputeLocalToWorldMatrix(h, node);
+        EXPECT_EQ(memcmp(vector.GetPtr(), scalar.GetPtr(), sizeof(float) * 16), 0);
+        const Matrix3x3f rs = ComputeWorldRotationAndScale(h, node);
+        const Matrix3x3f rsScalar = TransformMathScalar::ComputeWorldRotationAndScale(h, node);
+        EXPECT_EQ(memcmp(&rs, &rsScalar, sizeof(Matrix3x3f)), 0);
+        const Vector3f p = ComputeWorldPosition(h, node);
+        const Vector3f pScalar = TransformMathScalar::ComputeWorldPosition(h, node);
+        EXPECT_EQ(memcmp(&p, &pScalar, sizeof(Vector3f)), 0);
+    }
+}
+}  // namespace

@@ -8,6 +8,7 @@
 
 // A failing huge request must come back as null rather than stop a sanitizer build.
 extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace
 {

@@ -1,0 +1,186 @@
+// Allocation from many threads: the default allocator's counters stay exact, and the
+// small-block heap behind operator new answers ownership exactly when blocks cross threads.
+#include <gtest/gtest.h>
+#include <atomic>
+#include <barrier>
+#include <cstring>
+#include <set>
+#include <thread>
+#include <vector>
+#include "Runtime/Foundation/Memory/IphoneNewLabelAllocator.h"
+#include "Runtime/Foundation/Memory/LowLevelAllocator.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
+#include "Runtime/Foundation/Memory/VelmoDefaultAllocator.h"
+
+namespace
+{
+typedef VelmoDefaultAllocator<LowLevelAllocator> DefaultAllocator;
+
+const int kThreads = 8;
+#if defined(__SANITIZE_THREAD__)
+const int kOperationsPerThread = 100000;
+#else
+const int kOperationsPerThread = 1000000;
+#endif
+
+TEST(ConcurrentAllocation, DefaultAllocatorCountersAreExactAfterEightThreadsChurn)
+{
+    DefaultAllocator allocator("counters");
+    const size_t bookkeepingEmpty = allocator.BookkeepingBytes();
+    const int kHeld = 1000;
+    const size_t kHeldSize = 100;
+    std::barrier<> allHolding(kThreads + 1);
+    std::barrier<> checked(kThreads + 1);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            void* window[32] = {};
+            for (int i = 0; i < kOperationsPerThread; ++i)
+            {
+                void*& slot = window[i % 32];
+                if (slot != nullptr && !allocator.FreeIfOwned(slot))
+                    failures++;
+                slot = allocator.Alloc(size_t(16 + (i * 7 + t * 13) % 300), 16);
+                if (slot == nullptr)
+                    failures++;
+            }
+            for (void* p : window)
+                if (!allocator.FreeIfOwned(p))
+                    failures++;
+            std::vector<void*> held;
+            for (int i = 0; i < kHeld; ++i)
+                held.push_back(allocator.Alloc(kHeldSize, 16));
+            allHolding.arrive_and_wait();
+            checked.arrive_and_wait();
+            for (void* p : held)
+                if (!allocator.FreeIfOwned(p))
+                    failures++;
+        });
+    }
+    allHolding.arrive_and_wait();
+    const size_t heldBytes = size_t(kThreads) * kHeld * kHeldSize;
+    EXPECT_EQ(allocator.LiveBlockCount(), kThreads * kHeld);
+    EXPECT_EQ(allocator.BytesRequested(), heldBytes);
+    EXPECT_EQ(allocator.BytesReserved(), heldBytes + size_t(kThreads) * kHeld * DefaultAllocator::kBlockOverhead);
+    EXPECT_GE(allocator.PeakBytes(), heldBytes);
+    checked.arrive_and_wait();
+    for (std::thread& t : threads)
+        t.join();
+
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(allocator.LiveBlockCount(), 0);
+    EXPECT_EQ(allocator.BytesRequested(), 0u);
+    EXPECT_EQ(allocator.BytesReserved(), 0u);
+    EXPECT_EQ(allocator.BookkeepingBytes(), bookkeepingEmpty);
+    // The peak holds the all-threads-holding moment and never more than every thread's
+    // largest window and its held blocks at once.
+    EXPECT_GE(allocator.PeakBytes(), heldBytes);
+    EXPECT_LE(allocator.PeakBytes(), heldBytes + size_t(kThreads) * 32 * 316);
+}
+
+TEST(ConcurrentAllocation, SmallBlockOwnershipIsExact)
+{
+    char* block = (char*)SmallBlockHeap::Alloc(40);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ((uintptr_t)block % 16, 0u);
+    EXPECT_TRUE(SmallBlockHeap::Owns(block));
+    EXPECT_EQ(SmallBlockHeap::BlockSize(block), 48u);
+    for (const void* p : {(const void*)(block + 16), (const void*)(block + 1), (const void*)((uintptr_t)block & ~uintptr_t(0xFFFF))})
+        EXPECT_FALSE(SmallBlockHeap::Owns(p));
+    int onStack = 0;
+    void* foreign = malloc(40);
+    EXPECT_FALSE(SmallBlockHeap::Owns(&onStack));
+    EXPECT_FALSE(SmallBlockHeap::Owns(foreign));
+    EXPECT_FALSE(SmallBlockHeap::FreeIfOwned(foreign));
+    free(foreign);
+    EXPECT_EQ(SmallBlockHeap::Alloc(SmallBlockHeap::kMaxBlockSize + 1), nullptr);
+    EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(block));
+    EXPECT_FALSE(SmallBlockHeap::Owns(block));
+    EXPECT_FALSE(SmallBlockHeap::FreeIfOwned(block));
+}
+
+// Blocks made on one thread and freed on another go back to their page and are handed out
+// again, never twice at once; a thread's heap is taken over after it ends.
+TEST(ConcurrentAllocation, SmallBlocksFreedOnAnotherThreadAreReusedExactly)
+{
+    const int kRounds = 20;
+    const int kBlocks = 5000;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        std::vector<void*> made;
+        std::thread producer([&made, round] {
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                const size_t size = size_t(16 + (i * 31 + round) % 240);
+                char* p = (char*)SmallBlockHeap::Alloc(size);
+                ASSERT_NE(p, nullptr);
+                memset(p, i & 0xFF, size);
+                made.push_back(p);
+            }
+        });
+        producer.join();
+        std::set<void*> distinct(made.begin(), made.end());
+        ASSERT_EQ(distinct.size(), made.size());
+        std::atomic<int> failures{0};
+        std::thread consumer([&made, &failures] {
+            for (size_t i = 0; i < made.size(); ++i)
+            {
+                if (((unsigned char*)made[i])[0] != (i & 0xFF) || !SmallBlockHeap::FreeIfOwned(made[i]))
+                    failures++;
+            }
+        });
+        consumer.join();
+        EXPECT_EQ(failures.load(), 0);
+    }
+    // Every thread's blocks are all freed: a fresh thread reusing the heaps still gets distinct
+    // blocks and owns exactly those.
+    std::vector<void*> again;
+    std::thread t([&again] {
+        for (int i = 0; i < kBlocks; ++i)
+            again.push_back(SmallBlockHeap::Alloc(64));
+        for (void* p : again)
+            EXPECT_TRUE(SmallBlockHeap::Owns(p));
+        EXPECT_EQ(std::set<void*>(again.begin(), again.end()).size(), again.size());
+        for (void* p : again)
+            EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(p));
+    });
+    t.join();
+}
+
+TEST(ConcurrentAllocation, NewDeleteAllocatorUnderCrossThreadFrees)
+{
+    IphoneNewLabelAllocator allocator("IOS new_delete");
+    const int kPerThread = 20000;
+    std::vector<std::vector<void*>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kPerThread; ++i)
+                made[t].push_back(allocator.Alloc(size_t(16 + (i + t) % 600), 16));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            // Each thread frees the next thread's blocks, then makes blocks of its own.
+            for (void* p : made[(t + 1) % kThreads])
+                if (!allocator.Owns(p) || !allocator.FreeIfOwned(p))
+                    failures++;
+            std::vector<void*> mine;
+            for (int i = 0; i < kPerThread; ++i)
+                mine.push_back(allocator.Alloc(size_t(16 + i % 256), 16));
+            if (std::set<void*>(mine.begin(), mine.end()).size() != mine.size())
+                failures++;
+            for (void* p : mine)
+                if (!allocator.FreeIfOwned(p) || allocator.Owns(p))
+                    failures++;
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+}  // namespace
