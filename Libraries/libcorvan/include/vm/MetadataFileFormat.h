@@ -8,7 +8,7 @@
 // The two header words ahead of the table pairs identify the producer's format, so a stale or foreign file is
 // refused at start-up instead of being read with the wrong layout.
 inline constexpr uint32_t kMetadataFileMagic = 0x444d5643u;  // "CVMD" in file byte order
-inline constexpr int32_t kMetadataFileVersion = 1;
+inline constexpr int32_t kMetadataFileVersion = 2;
 
 enum MetadataTable : uint32_t
 {
@@ -59,9 +59,12 @@ struct MetadataHeader
     uint32_t magic;
     int32_t version;
     MetadataTableLocation tables[kMetadataTableCount];
+    // The digest of every input of the metagen run that wrote the file; the code registration of the same run
+    // carries the same value, so start-up can refuse a file from another run.
+    uint64_t inputs_digest;
 };
 
-static_assert(sizeof(MetadataHeader) == 272);
+static_assert(sizeof(MetadataHeader) == 280);
 static_assert(offsetof(MetadataHeader, tables) == 8);
 
 // Index conventions: -1 is "none" for type, type-definition, method, container, parameter and image indexes;
