@@ -13,7 +13,6 @@
 #include "Libraries/libcorvan/vm/SymbolMap.h"
 
 #include <dlfcn.h>
-#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -113,8 +112,7 @@ bool AppendFrameForAddress(void* address, void* context)
 
 uint32_t RecordReturnAddresses(void** addresses, uint32_t capacity)
 {
-    const int count = backtrace(addresses, static_cast<int>(capacity));
-    return count > 0 ? static_cast<uint32_t>(count) : 0;
+    return os::OsStackTrace::CaptureReturnAddresses(addresses, capacity);
 }
 
 uint32_t ResolveReturnAddresses(void* const* addresses, uint32_t count, const VmMethodRecord** frames)
