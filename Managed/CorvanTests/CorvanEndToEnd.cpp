@@ -37,6 +37,27 @@ void CorvanEndToEnd_Base_ctor(CorvanEndToEnd_Base* receiver, const VmMethodRecor
     corvan::vm::StaticFieldsOf<CorvanEndToEnd_Base_StaticFields>(uses.Base)->s_Constructed += 1;
 }
 
+// protected override void Finalize() { s_Finalized++; }
+void CorvanEndToEnd_FinalizerBase_Finalize(CorvanEndToEnd_FinalizerBase*, const VmMethodRecord*)
+{
+    const auto uses = CorvanEndToEnd_FinalizerBase_Finalize_Uses();
+    corvan::vm::StaticFieldsOf<CorvanEndToEnd_FinalizerBase_StaticFields>(uses.FinalizerBase)->s_Finalized += 1;
+}
+
+// private void Release() { s_Released++; if (s_FailRelease) throw new InvalidOperationException(); }
+void CorvanEndToEnd_NativeOwner_Release(CorvanEndToEnd_NativeOwner*, const VmMethodRecord*)
+{
+    const auto uses = CorvanEndToEnd_NativeOwner_Release_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<CorvanEndToEnd_NativeOwner_StaticFields>(uses.NativeOwner);
+    statics->s_Released += 1;
+    if (statics->s_FailRelease)
+    {
+        auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+        System_InvalidOperationException_ctor(exception, nullptr);
+        corvan::vm::CodegenRaiseException(corvan::vm::AsObject(exception));
+    }
+}
+
 int32_t CorvanEndToEnd_IntFunc_Invoke(CorvanEndToEnd_IntFunc* receiver, int32_t x, const VmMethodRecord*)
 {
     return corvan::vm::InvokeDelegateChain<int32_t>(reinterpret_cast<corvan::vm::DelegateObject*>(receiver), x);

@@ -272,10 +272,11 @@ public:
     void ReadMethod(const Value& object, const std::string& path, MethodDecl* out)
     {
         if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
-                                      "genericParameters", "rgctx", "reverseCallable", "generated"}))
+                                      "genericParameters", "rgctx", "reverseCallable", "generated", "releases"}))
             return;
         out->reverseCallable = Bool(object, "reverseCallable", path);
         out->generated = Bool(object, "generated", path);
+        String(object, "releases", path, &out->releases, false);
         Strings(object, "genericParameters", path, &out->genericParameters);
         ReadRgctx(object, path, &out->rgctx);
         String(object, "name", path, &out->name, true);

@@ -176,11 +176,13 @@ struct ResolvedMethod
         kDelegateEndInvoke,
         kAutoGet,             // accessors of an auto-property: the backing field at fieldOffset
         kAutoSet,
+        kFinalizer,           // Finalize: `release` (a method of the type), then the base's Finalize, then re-raise
     };
     Generated generated = Generated::kNone;
     bool generatedBody = false;
     int32_t baseConstructor = 0;
     uint64_t fieldOffset = 0;
+    int32_t release = 0;        // kFinalizer: the releasing method's definition; baseConstructor holds the base Finalize
 };
 
 struct ResolvedProperty

@@ -1125,6 +1125,8 @@ private:
                 const bool isStatic = (method.flags & 0x0010) != 0;
                 if (!method.decl->autoPropertyField.empty())
                     ResolveAutoAccessor(type, method, where);
+                else if (!method.decl->releases.empty())
+                    ResolveFinalizer(type, method, where);
                 else if (IsDelegateType(type))
                     ResolveDelegateMember(method, where);
                 else if (method.name == ".ctor" && !isStatic && method.parameters.empty())
@@ -1134,6 +1136,38 @@ private:
                                                "type and auto-property accessors can be generated");
                 method.generatedBody = method.generated != ResolvedMethod::Generated::kNone;
             }
+    }
+
+    // Finalizers of classes that own native memory: the release inside a protected region, then, whether or not it
+    // raised, the base class's finalizer, then the release's exception again.
+    void ResolveFinalizer(const ResolvedType& type, ResolvedMethod& method, const std::string& where)
+    {
+        if (method.name != "Finalize" || !method.parameters.empty() || !method.isOverride)
+        {
+            m_Diagnostics.Error(where, "'releases' belongs to a generated 'Finalize' override without parameters");
+            return;
+        }
+        for (const ResolvedMethod& candidate : type.methods)
+            if (candidate.name == method.decl->releases && candidate.parameters.empty() &&
+                (candidate.flags & 0x0010) == 0 && !candidate.symbol.empty())
+                method.release = candidate.definitionIndex;
+        if (method.release == 0)
+        {
+            m_Diagnostics.Error(where, "releases '" + method.decl->releases +
+                                           "', which is no instance method of the type without parameters with code");
+            return;
+        }
+        for (int32_t ancestor = type.parent; ancestor >= 0 && method.baseConstructor == 0;
+             ancestor = m_Program.types[ancestor].parent)
+            for (const ResolvedMethod& candidate : m_Program.types[ancestor].methods)
+                if (candidate.name == "Finalize" && candidate.parameters.empty() && !candidate.symbol.empty())
+                    method.baseConstructor = candidate.definitionIndex;
+        if (method.baseConstructor == 0)
+        {
+            m_Diagnostics.Error(where, "no base class has a Finalize with code to call");
+            return;
+        }
+        method.generated = ResolvedMethod::Generated::kFinalizer;
     }
 
     bool IsDelegateType(const ResolvedType& type) const

@@ -217,6 +217,15 @@ void EmitGeneratedBody(const Program& program, const ResolvedType& type, const R
             out << "    *reinterpret_cast<" << CppTypeOfUse(program, method.parameters[0].typeUse)
                 << "*>(reinterpret_cast<uint8_t*>(receiver) + " << method.fieldOffset << ") = " << names[0] << ";\n";
             break;
+        case Generated::kFinalizer:
+        {
+            const ResolvedMethod& release = program.Method(method.release);
+            const ResolvedMethod& base = program.Method(method.baseConstructor);
+            out << "    corvan::vm::TryFinally([&] { " << release.symbol << "(receiver, nullptr); },\n"
+                << "                           [&] { " << base.symbol << "(corvan::vm::AsBase<"
+                << program.types[base.declaringType].cppName << ">(receiver), nullptr); });\n";
+            break;
+        }
         case Generated::kNone:
             break;
     }
@@ -245,7 +254,8 @@ std::string BuildRegistrationSource(const Program& program)
         << "// Registration records of the generated code and their hand-over at runtime start-up.\n"
         << "#include \"Libraries/libcorvan/include/codegen/RegistrationRecords.h\"\n"
         << "#include \"Libraries/libcorvan/include/codegen/Raising.h\"\n"
-        << "#include \"Libraries/libcorvan/include/codegen/DelegateBodies.h\"\n\n";
+        << "#include \"Libraries/libcorvan/include/codegen/DelegateBodies.h\"\n"
+        << "#include \"Libraries/libcorvan/include/codegen/ExceptionHandling.h\"\n\n";
     for (const AssemblyDecl& assembly : program.assemblies)
         out << "#include \"" << AssemblyHeaderFileName(assembly) << "\"\n";
     out << "\n";

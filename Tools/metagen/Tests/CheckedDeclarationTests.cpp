@@ -47,6 +47,10 @@ TEST(CheckedDeclarations, MistakesAreErrorsNamingTheMethod)
          "C::.ctor: the generated constructor calls the parameterless constructor of B, which has none with code"},
         {R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": "M", "generated": 1 } ] } ]})",
          "expected true or false"},
+        {R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": "Finalize", "generated": true, "releases": "R" } ] } ]})",
+         "C::Finalize: 'releases' belongs to a generated 'Finalize' override"},
+        {R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": "Run", "generated": true } ] } ]})",
+         "C::Run: only a parameterless instance constructor, the members of a delegate type and auto-property accessors"},
     };
     for (const Case& c : cases)
     {

@@ -16,6 +16,7 @@
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
 #include "Libraries/libcorvan/include/vm/MetadataFileFormat.h"
 
+#include "CorvanEndToEnd.gen.h"
 #include "CorvanTests.gen.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,35 @@ TEST_F(RuntimeEndToEnd, GeneratedConstructorsRunTheBaseConstructor)
     const int32_t before = *count;
     RuntimeInvokeUnchecked(constructor, AllocateManagedObject(derived), nullptr);
     EXPECT_EQ(*count, before + 1);
+}
+
+TEST_F(RuntimeEndToEnd, GeneratedFinalizersReleaseThenRunTheBaseFinalizerAndReraise)
+{
+    VmClassRecord* owner = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanEndToEnd")), "CorvanEndToEnd", "NativeOwner");
+    ASSERT_NE(owner, nullptr);
+    EnsureClassInitialized(owner);
+    EnsureClassInitialized(owner->parent);
+    auto* statics = static_cast<CorvanEndToEnd_NativeOwner_StaticFields*>(owner->static_data);
+    auto* baseStatics = static_cast<CorvanEndToEnd_FinalizerBase_StaticFields*>(owner->parent->static_data);
+    const VmMethodRecord* finalize = Method("CorvanEndToEnd", "CorvanEndToEnd", "NativeOwner", "Finalize");
+    ASSERT_NE(finalize, nullptr);
+    ASSERT_NE(finalize->code, nullptr);
+    CorvanObject* object = AllocateManagedObject(owner);
+    const int32_t released = statics->s_Released;
+    const int32_t finalized = baseStatics->s_Finalized;
+    RuntimeInvokeUnchecked(finalize, object, nullptr);
+    EXPECT_EQ(statics->s_Released, released + 1);
+    EXPECT_EQ(baseStatics->s_Finalized, finalized + 1);
+
+    // A release that raises: the base finalizer still runs, then the exception goes on.
+    statics->s_FailRelease = true;
+    CorvanObject* exception = nullptr;
+    EmbedApiRuntimeInvoke(finalize, object, nullptr, &exception);
+    statics->s_FailRelease = false;
+    EXPECT_EQ(ClassNameOf(exception), "System.InvalidOperationException");
+    EXPECT_EQ(statics->s_Released, released + 2);
+    EXPECT_EQ(baseStatics->s_Finalized, finalized + 2);
 }
 
 TEST_F(RuntimeEndToEnd, TypedStubsDispatchThroughTheVtableAndTheInterfaceOffsets)
