@@ -1,34 +1,18 @@
-// Method bodies of the CorvanEndToEnd assembly, and the two bodies of the core library's System.Object: the
-// end-to-end program is the one program that links the core library's generated registration.
+// Method bodies of the CorvanEndToEnd assembly.
 #include "CorvanEndToEnd.gen.h"
 #include "mscorlib.gen.h"
 
-#include "Libraries/libcorvan/include/codegen/MethodPrologue.h"
-#include "Libraries/libcorvan/utils/RuntimeText.h"
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/include/codegen/WrappingArithmetic.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/RuntimeInvoke.h"
-#include "Libraries/libcorvan/vm/TypeInitializer.h"
-#include "Libraries/libcorvan/vm/TypeTests.h"
-
-void System_Object_ctor(System_Object*, const VmMethodRecord*)
-{
-}
-
-void System_Object_Finalize(System_Object*, const VmMethodRecord*)
-{
-}
 
 namespace
 {
-CorvanEndToEnd_Scenarios_StaticFields* ScenarioStatics()
-{
-    VmClassRecord* klass = CorvanClass_CorvanEndToEnd_Scenarios;
-    corvan::vm::RunTypeInitializerOnce(klass);
-    return static_cast<CorvanEndToEnd_Scenarios_StaticFields*>(klass->static_data);
-}
-
 // A native frame between two managed ones: calls Scenarios.Throw through its record and invoker, as an engine
 // callback that calls back into managed code would.
 __attribute__((noinline)) void NativeRelay(const VmMethodRecord* method)
@@ -40,9 +24,38 @@ __attribute__((noinline)) void NativeRelay(const VmMethodRecord* method)
 // static Counter() { s_Runs++; }
 void CorvanEndToEnd_Counter_cctor(const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Counter_cctor_Initialized,
-                                           CorvanEndToEnd_Counter_cctor_UsageListId);
-    static_cast<CorvanEndToEnd_Counter_StaticFields*>(CorvanClass_CorvanEndToEnd_Counter->static_data)->s_Runs += 1;
+    const auto uses = CorvanEndToEnd_Counter_cctor_Uses();
+    // Inside its own static constructor the class's statics are reachable without running it again.
+    static_cast<CorvanEndToEnd_Counter_StaticFields*>(uses.Counter->static_data)->s_Runs += 1;
+}
+
+// public Base() { s_Constructed++; }
+void CorvanEndToEnd_Base_ctor(CorvanEndToEnd_Base* receiver, const VmMethodRecord*)
+{
+    const auto uses = CorvanEndToEnd_Base_ctor_Uses();
+    System_Object_ctor(corvan::vm::AsBase<System_Object>(receiver), nullptr);
+    corvan::vm::StaticFieldsOf<CorvanEndToEnd_Base_StaticFields>(uses.Base)->s_Constructed += 1;
+}
+
+// protected override void Finalize() { s_Finalized++; }
+void CorvanEndToEnd_FinalizerBase_Finalize(CorvanEndToEnd_FinalizerBase*, const VmMethodRecord*)
+{
+    const auto uses = CorvanEndToEnd_FinalizerBase_Finalize_Uses();
+    corvan::vm::StaticFieldsOf<CorvanEndToEnd_FinalizerBase_StaticFields>(uses.FinalizerBase)->s_Finalized += 1;
+}
+
+// private void Release() { s_Released++; if (s_FailRelease) throw new InvalidOperationException(); }
+void CorvanEndToEnd_NativeOwner_Release(CorvanEndToEnd_NativeOwner*, const VmMethodRecord*)
+{
+    const auto uses = CorvanEndToEnd_NativeOwner_Release_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<CorvanEndToEnd_NativeOwner_StaticFields>(uses.NativeOwner);
+    statics->s_Released += 1;
+    if (statics->s_FailRelease)
+    {
+        auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+        System_InvalidOperationException_ctor(exception, nullptr);
+        corvan::vm::CodegenRaiseException(corvan::vm::AsObject(exception));
+    }
 }
 
 int32_t CorvanEndToEnd_IntFunc_Invoke(CorvanEndToEnd_IntFunc* receiver, int32_t x, const VmMethodRecord*)
@@ -53,34 +66,46 @@ int32_t CorvanEndToEnd_IntFunc_Invoke(CorvanEndToEnd_IntFunc* receiver, int32_t 
 // static int CounterRuns() => Counter.s_Runs;
 int32_t CorvanEndToEnd_Scenarios_CounterRuns(const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Scenarios_CounterRuns_Initialized,
-                                           CorvanEndToEnd_Scenarios_CounterRuns_UsageListId);
-    VmClassRecord* counter = CorvanClass_CorvanEndToEnd_Counter;
-    corvan::vm::RunTypeInitializerOnce(counter);
-    return static_cast<CorvanEndToEnd_Counter_StaticFields*>(counter->static_data)->s_Runs;
+    const auto uses = CorvanEndToEnd_Scenarios_CounterRuns_Uses();
+    return corvan::vm::StaticFieldsOf<CorvanEndToEnd_Counter_StaticFields>(uses.Counter)->s_Runs;
 }
 
 // static Circle CastToCircle(object value) => (Circle)value;
 CorvanTests_Circle* CorvanEndToEnd_Scenarios_CastToCircle(CorvanObject* value, const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Scenarios_CastToCircle_Initialized,
-                                           CorvanEndToEnd_Scenarios_CastToCircle_UsageListId);
-    VmClassRecord* target = CorvanClass_CorvanTests_Circle;
-    if (value != nullptr && corvan::vm::IsInstanceOfClass(value, target) == nullptr)
-        corvan::vm::RaiseManagedException(corvan::vm::MakeInvalidCastException(
-            corvan::utils::FormatInvalidCastMessage(value->klass->element_class->name, target->name).c_str()));
-    return reinterpret_cast<CorvanTests_Circle*>(value);
+    const auto uses = CorvanEndToEnd_Scenarios_CastToCircle_Uses();
+    return reinterpret_cast<CorvanTests_Circle*>(corvan::vm::CodegenCastClassByDepth(value, uses.Circle));
 }
 
 // static void Throw() => throw new InvalidOperationException("boom");
 __attribute__((noinline)) void CorvanEndToEnd_Scenarios_Throw(const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Scenarios_Throw_Initialized,
-                                           CorvanEndToEnd_Scenarios_Throw_UsageListId);
-    CorvanObject* exception = corvan::vm::AllocateManagedObject(CorvanClass_System_InvalidOperationException);
-    corvan::vm::ExceptionField<ManagedStringHeader*>(exception, corvan::vm::kExceptionMessageOffset) =
-        CorvanString_4_boom;
-    corvan::vm::RaiseManagedException(exception);
+    const auto uses = CorvanEndToEnd_Scenarios_Throw_Uses();
+    auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+    System_InvalidOperationException_ctor(exception, nullptr);
+    exception->m_message = uses.Str_boom;
+    corvan::vm::CodegenRaiseException(corvan::vm::AsObject(exception));
+}
+
+// static void ThrowNew() => throw new InvalidOperationException();
+__attribute__((noinline)) void CorvanEndToEnd_Scenarios_ThrowNew(const VmMethodRecord*)
+{
+    const auto uses = CorvanEndToEnd_Scenarios_ThrowNew_Uses();
+    auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+    System_InvalidOperationException_ctor(exception, nullptr);
+    corvan::vm::CodegenRaiseException(corvan::vm::AsObject(exception));
+}
+
+// static void CallThrowNew() => ThrowNew();
+__attribute__((noinline)) void CorvanEndToEnd_Scenarios_CallThrowNew(const VmMethodRecord*)
+{
+    CorvanEndToEnd_Scenarios_ThrowNew(nullptr);
+}
+
+// static int Add2(int a, int b) => a + b;
+int32_t CorvanEndToEnd_Scenarios_Add2(int32_t a, int32_t b, const VmMethodRecord*)
+{
+    return corvan::vm::WrappingAdd(a, b);
 }
 
 // static void CatchAcrossNative()
@@ -91,47 +116,29 @@ __attribute__((noinline)) void CorvanEndToEnd_Scenarios_Throw(const VmMethodReco
 // }
 __attribute__((noinline)) void CorvanEndToEnd_Scenarios_CatchAcrossNative(const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Scenarios_CatchAcrossNative_Initialized,
-                                           CorvanEndToEnd_Scenarios_CatchAcrossNative_UsageListId);
-    CorvanObject* pending = nullptr;
-    try
-    {
-        NativeRelay(CorvanMethod_CorvanEndToEnd_Scenarios_Throw);
-    }
-    catch (const CorvanExceptionWrapper& raised)
-    {
-        // The catch clause matches by class; anything else leaves through the finally unchanged.
-        pending = raised.exception;
-    }
-    ScenarioStatics()->s_FinallyRuns += 1;
-    if (pending != nullptr)
-    {
-        if (corvan::vm::IsClassAssignableFrom(CorvanClass_System_InvalidOperationException, pending->klass))
-            corvan::vm::RaiseManagedException(pending);
-        throw CorvanExceptionWrapper{pending};
-    }
+    using namespace corvan::vm;
+    const auto uses = CorvanEndToEnd_Scenarios_CatchAcrossNative_Uses();
+    TryCatchFinally([&] { NativeRelay(uses.Scenarios_Throw); },
+                    uses.InvalidOperationException, [](CorvanObject* caught) { Rethrow(caught); },
+                    [&] { StaticFieldsOf<CorvanEndToEnd_Scenarios_StaticFields>(uses.Scenarios)->s_FinallyRuns += 1; });
 }
 
 // static int AddToTotal(int x) => s_Total += x;
 int32_t CorvanEndToEnd_Scenarios_AddToTotal(int32_t x, const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Scenarios_AddToTotal_Initialized,
-                                           CorvanEndToEnd_Scenarios_AddToTotal_UsageListId);
-    return ScenarioStatics()->s_Total += x;
+    const auto uses = CorvanEndToEnd_Scenarios_AddToTotal_Uses();
+    return corvan::vm::StaticFieldsOf<CorvanEndToEnd_Scenarios_StaticFields>(uses.Scenarios)->s_Total += x;
 }
 
 // static int CallCombined(int x) { IntFunc f = AddToTotal; f += AddToTotal; return f(x); }
 int32_t CorvanEndToEnd_Scenarios_CallCombined(int32_t x, const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanEndToEnd_Scenarios_CallCombined_Initialized,
-                                           CorvanEndToEnd_Scenarios_CallCombined_UsageListId);
-    const VmMethodRecord* add = CorvanMethod_CorvanEndToEnd_Scenarios_AddToTotal;
-    auto* first = reinterpret_cast<CorvanEndToEnd_IntFunc*>(
-        corvan::vm::AllocateManagedObject(CorvanClass_CorvanEndToEnd_IntFunc));
+    const auto uses = CorvanEndToEnd_Scenarios_CallCombined_Uses();
+    const VmMethodRecord* add = uses.Scenarios_AddToTotal;
+    auto* first = corvan::vm::NewObject<CorvanEndToEnd_IntFunc>(uses.IntFunc);
     corvan::vm::InitializeDelegate(&first->object, nullptr, add->code, add);
-    auto* second = reinterpret_cast<CorvanEndToEnd_IntFunc*>(
-        corvan::vm::AllocateManagedObject(CorvanClass_CorvanEndToEnd_IntFunc));
+    auto* second = corvan::vm::NewObject<CorvanEndToEnd_IntFunc>(uses.IntFunc);
     corvan::vm::InitializeDelegate(&second->object, nullptr, add->code, add);
-    second->m_previous = reinterpret_cast<System_MulticastDelegate*>(first);
+    second->m_previous = corvan::vm::AsBase<System_MulticastDelegate>(first);
     return CorvanEndToEnd_IntFunc_Invoke(second, x, nullptr);
 }

@@ -3,9 +3,8 @@
 
 #include "CorvanTestsNativeEvent.h"
 
-#include "Libraries/libcorvan/include/codegen/MethodPrologue.h"
-#include "Libraries/libcorvan/vm/Exceptions.h"
-#include "Libraries/libcorvan/vm/TypeInitializer.h"
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 void CorvanTests_Shape_ctor(CorvanTests_Shape* receiver, int32_t id, const VmMethodRecord*)
 {
@@ -14,7 +13,7 @@ void CorvanTests_Shape_ctor(CorvanTests_Shape* receiver, int32_t id, const VmMet
 
 ManagedStringHeader* CorvanTests_Shape_Name(CorvanTests_Shape*, const VmMethodRecord*)
 {
-    return CorvanString_0_shape;
+    return CorvanTests_Shape_Name_Uses().Str_shape;
 }
 
 void CorvanTests_Shape_Scale(CorvanTests_Shape*, double, const VmMethodRecord*)
@@ -28,7 +27,7 @@ int32_t CorvanTests_Shape_GetId(CorvanTests_Shape* receiver, const VmMethodRecor
 
 void CorvanTests_Circle_ctor(CorvanTests_Circle* receiver, int32_t id, double radius, const VmMethodRecord* method)
 {
-    CorvanTests_Shape_ctor(reinterpret_cast<CorvanTests_Shape*>(receiver), id, method);
+    CorvanTests_Shape_ctor(corvan::vm::AsBase<CorvanTests_Shape>(receiver), id, method);
     receiver->m_Radius = radius;
 }
 
@@ -39,7 +38,7 @@ double CorvanTests_Circle_Area(CorvanTests_Circle* receiver, const VmMethodRecor
 
 ManagedStringHeader* CorvanTests_Circle_Name(CorvanTests_Circle*, const VmMethodRecord*)
 {
-    return CorvanString_1_circle;
+    return CorvanTests_Circle_Name_Uses().Str_circle;
 }
 
 void CorvanTests_Circle_Finalize(CorvanTests_Circle*, const VmMethodRecord*)
@@ -53,7 +52,7 @@ double CorvanTests_Square_Area(CorvanTests_Square* receiver, const VmMethodRecor
 
 ManagedStringHeader* CorvanTests_Square_CorvanTests_INamed_Name(CorvanTests_Square*, const VmMethodRecord*)
 {
-    return CorvanString_2_square;
+    return CorvanTests_Square_CorvanTests_INamed_Name_Uses().Str_square;
 }
 
 float CorvanTests_Point_LengthSquared(CorvanTests_Point* receiver, const VmMethodRecord*)
@@ -79,27 +78,13 @@ double CorvanTests_Program_Measure(CorvanObject*, CorvanTests_Point* point, cons
 // static double TotalArea(Shape[] shapes): Shape.s_Count++; sums shapes[i].Area() over the array.
 double CorvanTests_Program_TotalArea(ManagedArrayHeader* shapes, const VmMethodRecord*)
 {
-    corvan::vm::EnsureMethodUsagesResolved(CorvanTests_Program_TotalArea_Initialized,
-                                           CorvanTests_Program_TotalArea_UsageListId);
-    VmClassRecord* shapeClass = CorvanClass_CorvanTests_Shape;
-    corvan::vm::RunTypeInitializerOnce(shapeClass);
-    static_cast<CorvanTests_Shape_StaticFields*>(shapeClass->static_data)->s_Count += 1;
+    using namespace corvan::vm;
+    const auto uses = CorvanTests_Program_TotalArea_Uses();
+    StaticFieldsOf<CorvanTests_Shape_StaticFields>(uses.Shape)->s_Count += 1;
 
-    if (shapes == nullptr)
-        corvan::vm::RaiseNullReferenceException();
     double total = 0.0;
-    for (int32_t i = 0; i < static_cast<int32_t>(shapes->max_length); ++i)
-    {
-        if (static_cast<uint32_t>(i) >= shapes->max_length)
-            corvan::vm::RaiseManagedException(corvan::vm::MakeIndexOutOfRangeException());
-        CorvanTests_Shape* shape = static_cast<CorvanTests_Shape**>(ManagedArrayElements(shapes))[i];
-        if (shape == nullptr)
-            corvan::vm::RaiseNullReferenceException();
-        // Virtual call: the pair of the receiver's vtable at the slot of the method the call names.
-        const VmVTableEntry& area = shape->object.klass->vtable[CorvanMethod_CorvanTests_Shape_Area->slot];
-        using Area = double (*)(CorvanTests_Shape*, const VmMethodRecord*);
-        total += reinterpret_cast<Area>(area.code)(shape, area.method);
-    }
+    for (int32_t i = 0; i < static_cast<int32_t>(ArrayLength(shapes)); ++i)
+        total += CorvanTests_Shape_Area_Virtual(LoadArrayElement<CorvanTests_Shape*>(shapes, i));
     return total;
 }
 

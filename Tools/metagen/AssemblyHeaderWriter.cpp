@@ -59,7 +59,8 @@ public:
               << "// Types of the assembly " << decl.name << " as generated code sees them.\n"
               << "#pragma once\n\n"
               << "#include \"Libraries/libcorvan/include/vm/ClassRecords.h\"\n"
-              << "#include \"Libraries/libcorvan/include/vm/ObjectHeaders.h\"\n\n"
+              << "#include \"Libraries/libcorvan/include/vm/ObjectHeaders.h\"\n"
+              << "#include \"Libraries/libcorvan/include/codegen/TypedCalls.h\"\n\n"
               << "#include <cstddef>\n#include <cstdint>\n";
         for (int32_t other : ReferencedAssemblies())
             m_Out << "#include \"" << AssemblyHeaderFileName(m_Program.assemblies[other]) << "\"\n";
@@ -93,8 +94,10 @@ public:
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
             if (!m_Program.types[t].IsGeneric())
                 EmitStaticBlocks(m_Program.types[t]);
+        EmitSubclassRelations(resolved);
         EmitUsageSlots(resolved);
         EmitMethods(resolved);
+        EmitCallStubs(resolved);
         return m_Out.str();
     }
 
@@ -458,23 +461,161 @@ private:
                        type.fullName + " thread-static fields");
     }
 
-    void EmitUsageSlots(const ResolvedAssembly& resolved)
+    // A class's struct may stand for each ancestor's: the upcasts and typed stubs accept exactly these pairs.
+    void EmitSubclassRelations(const ResolvedAssembly& resolved)
+    {
+        bool any = false;
+        for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
+        {
+            const ResolvedType& type = m_Program.types[t];
+            if (type.kind != TypeKind::kClass || type.IsGeneric())
+                continue;
+            for (int32_t ancestor = type.parent; ancestor >= 0; ancestor = m_Program.types[ancestor].parent)
+            {
+                const ResolvedType& base = m_Program.types[ancestor];
+                if (base.IsGeneric())
+                    continue;  // instances of generic parents have their own structs, named by their arguments
+                m_Out << "template <> struct corvan::vm::IsManagedSubclass<" << type.cppName << ", " << base.cppName
+                      << "> : std::true_type {};\n";
+                any = true;
+            }
+        }
+        if (any)
+            m_Out << "\n";
+    }
+
+    std::set<uint32_t> SlotsOfAssembly(const ResolvedAssembly& resolved) const
     {
         std::set<uint32_t> used;
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
+        {
             for (const ResolvedMethod& method : m_Program.types[t].methods)
                 if (method.usageListId >= 0)
                     for (const auto& pair : m_Program.usageLists[method.usageListId].pairs)
                         used.insert(pair.first);
+            if (m_Program.types[t].interfaceUsageListId >= 0)
+                used.insert(m_Program.types[t].interfaceSlot);
+        }
+        return used;
+    }
+
+    // The slots are declared apart from the names bodies use: a body reaches them only through its own method's
+    // usage accessor, which resolves that method's list first.
+    void EmitUsageSlots(const ResolvedAssembly& resolved)
+    {
+        const std::set<uint32_t> used = SlotsOfAssembly(resolved);
         if (used.empty())
             return;
-        m_Out << "// Usage slots: filled on a method's first call from its usage list.\n";
+        m_Out << "// Usage slots: filled on a method's first call from its usage list. Bodies read them through their\n"
+              << "// method's usage accessor (<body>_Uses()), never directly.\nnamespace corvan_usage_slots\n{\n";
         for (uint32_t slot : used)
         {
             const UsageSlot& usage = m_Program.slots[slot];
             m_Out << "extern " << usage.cppType << " " << usage.cppName << ";  // " << usage.description << "\n";
         }
-        m_Out << "\n";
+        m_Out << "} // namespace corvan_usage_slots\n\n";
+    }
+
+    void EmitUsageAccessor(const ResolvedMethod& method)
+    {
+        const std::string& symbol = method.symbol;
+        m_Out << "namespace corvan_usage_slots\n{\ninline uint8_t " << symbol << "_Initialized = 0;\n"
+              << "inline constexpr uint32_t " << symbol << "_UsageListId = " << method.usageListId << ";\n"
+              << "} // namespace corvan_usage_slots\n";
+        const auto& pairs = m_Program.usageLists[method.usageListId].pairs;
+        std::map<std::string, int> counts;
+        for (const auto& pair : pairs)
+            ++counts[m_Program.slots[pair.first].memberName];
+        std::vector<std::pair<std::string, const UsageSlot*>> members;
+        for (const auto& pair : pairs)
+        {
+            const UsageSlot& slot = m_Program.slots[pair.first];
+            // Two items with one short name in a list keep their full, canonical names.
+            members.emplace_back(counts[slot.memberName] > 1 ? slot.cppName.substr(6) : slot.memberName, &slot);
+        }
+        m_Out << "struct " << symbol << "_UsesRecord\n{\n";
+        for (const auto& [name, slot] : members)
+            m_Out << "    " << slot->cppType << " " << name << ";  // " << slot->description << "\n";
+        m_Out << "};\n"
+              << "// The usage slots of this method, resolved on its first call.\n"
+              << "inline " << symbol << "_UsesRecord " << symbol << "_Uses()\n{\n"
+              << "    using namespace corvan_usage_slots;\n"
+              << "    corvan::vm::EnsureMethodUsagesResolved(" << symbol << "_Initialized, " << symbol
+              << "_UsageListId);\n    return {";
+        for (size_t i = 0; i < members.size(); ++i)
+            m_Out << (i == 0 ? "" : ", ") << members[i].second->cppName;
+        m_Out << "};\n}\n";
+    }
+
+    // Parameters and arguments of a stub: the method's own C++ types after the receiver.
+    void StubParameters(const ResolvedMethod& method, std::string& parameters, std::string& arguments) const
+    {
+        for (const ResolvedParameter& parameter : method.parameters)
+        {
+            parameters += ", " + CppTypeOfUse(m_Program, parameter.typeUse) + " " + SafeName(parameter.name);
+            arguments += ", " + SafeName(parameter.name);
+        }
+    }
+
+    // Typed call stubs: virtual calls of every virtual method of a class, interface calls of every interface
+    // method, with the method's exact C++ parameter and result types and the slot fixed here.
+    void EmitCallStubs(const ResolvedAssembly& resolved)
+    {
+        for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
+        {
+            const ResolvedType& type = m_Program.types[t];
+            if (type.IsGeneric() || type.IsValueType())
+                continue;
+            if (type.IsInterface() && type.interfaceUsageListId >= 0)
+                m_Out << "namespace corvan_usage_slots\n{\ninline uint8_t " << type.cppName
+                      << "_Interface_Initialized = 0;\n} // namespace corvan_usage_slots\n\n";
+            for (const ResolvedMethod& method : type.methods)
+            {
+                // An override is called through the stub of the method whose slot it takes.
+                if (method.slot == 0xffff || method.isOverride || (method.flags & 0x0010) != 0 ||
+                    method.genericContainer >= 0)
+                    continue;
+                std::string parameters, arguments;
+                StubParameters(method, parameters, arguments);
+                const std::string result = CppReturnTypeOfUse(m_Program, method.returnUse);
+                const std::string name = type.cppName + "_" + SafeName(method.name) + StubOverloadSuffix(type, method);
+                if (type.IsInterface())
+                {
+                    if (type.interfaceUsageListId < 0)
+                        continue;
+                    m_Out << "// interface call of " << type.fullName << "::" << method.signatureKey << "\n"
+                          << "template <corvan::vm::ManagedObjectLayout Receiver>\n"
+                          << "inline " << result << " " << name << "_Interface(Receiver* receiver" << parameters
+                          << ")\n{\n    using namespace corvan_usage_slots;\n"
+                          << "    corvan::vm::EnsureMethodUsagesResolved(" << type.cppName
+                          << "_Interface_Initialized, " << type.interfaceUsageListId << ");\n"
+                          << "    return corvan::vm::CallInterfaceSlot<" << result << ">("
+                          << m_Program.slots[type.interfaceSlot].cppName << ", " << method.slot
+                          << ", corvan::vm::AsObject(receiver)" << arguments << ");\n}\n\n";
+                    continue;
+                }
+                m_Out << "// virtual call of " << type.fullName << "::" << method.signatureKey << " (slot " << method.slot
+                      << ")\n"
+                      << "template <corvan::vm::ManagedSubclassOf<" << type.cppName << "> Receiver>\n"
+                      << "inline " << result << " " << name << "_Virtual(Receiver* receiver" << parameters << ")\n{\n"
+                      << "    return corvan::vm::CallVirtualSlot<" << result << ">(" << method.slot
+                      << ", corvan::vm::AsBase<" << type.cppName << ">(receiver)" << arguments << ");\n}\n\n";
+            }
+        }
+    }
+
+    // Overloads get the parameter types in their stub names, so every stub name stays one method's.
+    std::string StubOverloadSuffix(const ResolvedType& type, const ResolvedMethod& method) const
+    {
+        int sameName = 0;
+        for (const ResolvedMethod& other : type.methods)
+            sameName += other.name == method.name ? 1 : 0;
+        if (sameName < 2)
+            return std::string();
+        std::string suffix;
+        for (const ResolvedParameter& parameter : method.parameters)
+            suffix += "_" + CanonicalCppNameOfUse(m_Program, parameter.typeUse);
+        return method.parameters.empty() ? "_Void" : suffix;
     }
 
     void EmitMethods(const ResolvedAssembly& resolved)
@@ -486,9 +627,7 @@ private:
                     continue;
                 m_Out << "// " << m_Program.types[t].fullName << "::" << method.signatureKey << "\n";
                 if (method.usageListId >= 0)
-                    m_Out << "inline uint8_t " << method.symbol << "_Initialized = 0;\n"
-                          << "inline constexpr uint32_t " << method.symbol << "_UsageListId = " << method.usageListId
-                          << ";\n";
+                    EmitUsageAccessor(method);
                 m_Out << MethodPrototype(m_Program, method, true) << ";\n\n";
             }
         for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
@@ -511,6 +650,11 @@ private:
     std::map<int32_t, bool> m_PackedInstances;
 };
 } // namespace
+
+std::string ParameterCppName(const std::string& name)
+{
+    return SafeName(name);
+}
 
 std::string AssemblyHeaderFileName(const AssemblyDecl& assembly)
 {

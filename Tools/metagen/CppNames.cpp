@@ -81,16 +81,17 @@ const char* PrimitiveDisplayName(uint8_t elementType)
     }
 }
 // The part of a generic instance's struct name one argument contributes: a primitive's class-library name
-// ("Int32"), a type's C++ name, "<element>_Array" for arrays.
-std::string ArgumentCppName(const Program& program, int32_t useIndex)
+// ("Int32", or "System_Int32" with the namespace), a type's C++ name, "<element>_Array" for arrays.
+std::string ArgumentCppName(const Program& program, int32_t useIndex, bool withNamespace = false)
 {
     const TypeUse& use = program.uses[useIndex];
     switch (use.elementType)
     {
         case kElementGenericInst: return GenericInstanceCppName(program, use.genericClass);
-        case kElementSzArray: return ArgumentCppName(program, use.elementUse) + "_Array";
-        case kElementArray: return ArgumentCppName(program, use.elementUse) + "_Array" + std::to_string(use.rank);
-        case kElementPtr: return ArgumentCppName(program, use.elementUse) + "_Pointer";
+        case kElementSzArray: return ArgumentCppName(program, use.elementUse, withNamespace) + "_Array";
+        case kElementArray:
+            return ArgumentCppName(program, use.elementUse, withNamespace) + "_Array" + std::to_string(use.rank);
+        case kElementPtr: return ArgumentCppName(program, use.elementUse, withNamespace) + "_Pointer";
         case kElementVar:
         case kElementMVar: return MangleName(program.genericParameters[use.genericParameter].name);
         case kElementClass:
@@ -106,11 +107,16 @@ std::string ArgumentCppName(const Program& program, int32_t useIndex)
             {"uintptr", "UIntPtr"}, {"string", "String"}, {"object", "Object"}};
         for (const auto& pair : kSystemNames)
             if (std::string(pair[0]) == name)
-                return pair[1];
+                return withNamespace ? std::string("System_") + pair[1] : std::string(pair[1]);
     }
     return "x";
 }
 } // namespace
+
+std::string CanonicalCppNameOfUse(const Program& program, int32_t use)
+{
+    return ArgumentCppName(program, use, true) + (program.uses[use].byRef ? "_Ref" : "");
+}
 
 std::string GenericInstanceCppName(const Program& program, int32_t genericClass)
 {

@@ -25,6 +25,10 @@ std::string GenericInstanceCppName(const Program& program, int32_t genericClass)
 // Whether the generated header has a struct for the instance (closed instances of classes and structs).
 bool HasInstanceStruct(const Program& program, int32_t genericClass);
 
+// A use's one canonical C++ name, whatever spelling declared it: class-library names for primitives
+// ("System_Int32"), the type's C++ name, "<element>_Array" for vectors, "_Ref" for by-reference uses.
+std::string CanonicalCppNameOfUse(const Program& program, int32_t use);
+
 // The receiver parameter type of an instance method of the type.
 std::string CppReceiverType(const ResolvedType& type);
 } // namespace metagen

@@ -226,19 +226,57 @@ public:
         }
     }
 
+    bool Bool(const Value& object, const char* key, const std::string& path)
+    {
+        auto member = object.FindMember(key);
+        if (member == object.MemberEnd())
+            return false;
+        if (!member->value.IsBool())
+        {
+            Fail(path + "." + key, "expected true or false");
+            return false;
+        }
+        return member->value.GetBool();
+    }
+
+    // An auto-property, as the C# compiler makes it: a private backing field and accessors metagen writes
+    // (get_<Name>, and set_<Name> unless "readonly").
+    void AddAutoProperty(const Value& object, const std::string& path, PropertyDecl* property, TypeDecl* type)
+    {
+        std::string valueType;
+        String(object, "type", path, &valueType, true);
+        if (valueType.empty())
+            return;
+        const std::string field = "<" + property->name + ">k__BackingField";
+        type->fields.push_back(FieldDecl{field, valueType, {"private"}, std::nullopt, {}, std::nullopt});
+        MethodDecl getter;
+        getter.name = property->getter.empty() ? "get_" + property->name : property->getter;
+        getter.returnType = valueType;
+        getter.attributes = {"public", "specialname"};
+        getter.generated = true;
+        getter.autoPropertyField = field;
+        property->getter = getter.name;
+        type->methods.push_back(getter);
+        if (Bool(object, "readonly", path))
+            return;
+        MethodDecl setter;
+        setter.name = property->setter.empty() ? "set_" + property->name : property->setter;
+        setter.parameters.push_back(ParameterDecl{"value", valueType, {}});
+        setter.attributes = {"public", "specialname"};
+        setter.generated = true;
+        setter.autoPropertyField = field;
+        property->setter = setter.name;
+        type->methods.push_back(setter);
+    }
+
     void ReadMethod(const Value& object, const std::string& path, MethodDecl* out)
     {
         if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
-                                      "genericParameters", "rgctx", "reverseCallable"}))
+                                      "genericParameters", "rgctx", "reverseCallable", "generated", "releases"}))
             return;
-        auto reverseCallable = object.FindMember("reverseCallable");
-        if (reverseCallable != object.MemberEnd())
-        {
-            if (reverseCallable->value.IsBool())
-                out->reverseCallable = reverseCallable->value.GetBool();
-            else
-                Fail(path + ".reverseCallable", "expected true or false");
-        }
+        out->reverseCallable = Bool(object, "reverseCallable", path);
+        out->generated = Bool(object, "generated", path);
+        String(object, "releases", path, &out->releases, false);
         Strings(object, "genericParameters", path, &out->genericParameters);
         ReadRgctx(object, path, &out->rgctx);
         String(object, "name", path, &out->name, true);
@@ -340,11 +378,13 @@ public:
             {
                 const std::string itemPath = path + ".properties[" + std::to_string(i) + "]";
                 PropertyDecl property;
-                if (CheckKeys((*properties)[i], itemPath, {"name", "get", "set"}))
+                if (CheckKeys((*properties)[i], itemPath, {"name", "get", "set", "auto", "type", "readonly"}))
                 {
                     String((*properties)[i], "name", itemPath, &property.name, true);
                     String((*properties)[i], "get", itemPath, &property.getter, false);
                     String((*properties)[i], "set", itemPath, &property.setter, false);
+                    if (Bool((*properties)[i], "auto", itemPath))
+                        AddAutoProperty((*properties)[i], itemPath, &property, out);
                 }
                 out->properties.push_back(property);
             }

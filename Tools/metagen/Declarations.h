@@ -82,6 +82,9 @@ struct MethodDecl
     std::optional<std::string> body;      // C++ symbol of the body; derived from the names when absent
     bool noBody = false;                  // "body": null
     bool reverseCallable = false;         // native code may call it: it gets a reverse-call wrapper
+    bool generated = false;               // metagen writes the body (see DECLARATIONS.md, Generated bodies)
+    std::string autoPropertyField;        // accessors of an "auto" property: the backing field they read or write
+    std::string releases;                 // a generated Finalize: the method of the type that frees native memory
     UsageDecl uses;
     std::vector<std::string> genericParameters;
     std::vector<RgctxDecl> rgctx;

@@ -276,6 +276,14 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
     }
     for (const FieldRef& ref : program.fieldRefs)
         Append(tables[kTableFieldRefs], FieldRefRecord{ref.typeUse, ref.fieldPosition});
+    for (const std::vector<int32_t>& signature : program.unresolvedCalls)
+    {
+        Append(tables[kTableUnresolvedCallParameterRanges],
+               IndexRange{static_cast<int32_t>(tables[kTableUnresolvedCallParameterTypes].size() / sizeof(int32_t)),
+                          static_cast<int32_t>(signature.size())});
+        for (int32_t use : signature)
+            Append(tables[kTableUnresolvedCallParameterTypes], use);
+    }
 
     for (const GenericContainer& container : program.genericContainers)
         Append(tables[kTableGenericContainers], GenericContainerRecord{container.owner, container.count,
@@ -298,6 +306,7 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
     MetadataHeader header{};
     header.magic = kMetadataFileMagic;
     header.version = kMetadataFileVersion;
+    header.inputs_digest = program.inputsDigest;
     std::vector<uint8_t> image(sizeof(MetadataHeader), 0);
     for (uint32_t i = 0; i < kMetadataTableCount; ++i)
     {

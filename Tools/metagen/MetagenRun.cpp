@@ -8,9 +8,29 @@
 #include "Tools/metagen/RegistrationSourceWriter.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace metagen
 {
+uint64_t DigestOfFiles(const std::vector<std::string>& paths)
+{
+    // FNV-1a over each file's length and bytes, in order: any change to any input, or to their order, changes it.
+    uint64_t digest = 14695981039346656037ull;
+    auto mix = [&digest](unsigned char byte) { digest = (digest ^ byte) * 1099511628211ull; };
+    for (const std::string& path : paths)
+    {
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (int shift = 0; shift < 64; shift += 8)
+            mix(static_cast<unsigned char>(bytes.size() >> shift));
+        for (char c : bytes)
+            mix(static_cast<unsigned char>(c));
+    }
+    // Never 0: 0 is what fixtures built without files carry.
+    return digest == 0 ? 1 : digest;
+}
+
 bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
 {
     std::vector<AssemblyDecl> assemblies;
@@ -24,6 +44,7 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
     Program program;
     if (!BuildProgram(std::move(assemblies), &program, diagnostics))
         return false;
+    program.inputsDigest = DigestOfFiles(options.declarationFiles);
 
     std::vector<std::string> headers;
     for (size_t a = 0; a < program.assemblies.size(); ++a)

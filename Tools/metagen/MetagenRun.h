@@ -3,6 +3,7 @@
 
 #include "Tools/metagen/Diagnostics.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,4 +17,6 @@ struct MetagenOptions
 };
 
 bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics);
+// The digest of the inputs that both outputs carry (never 0).
+uint64_t DigestOfFiles(const std::vector<std::string>& paths);
 } // namespace metagen

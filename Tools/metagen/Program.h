@@ -164,6 +164,25 @@ struct ResolvedMethod
     int32_t invokerIndex = -1;
     int32_t reverseCallWrapperIndex = -1;
     std::string internalCallName;  // internal calls: the long name the wrapper looks the function up by
+    // "generated": the body metagen writes. A parameterless constructor calls its parent's parameterless
+    // constructor (definition index; 0 when the class has no parent) and does nothing else.
+    enum class Generated
+    {
+        kNone,
+        kConstructorChain,    // a parameterless constructor that only runs its parent's
+        kDelegateConstructor, // .ctor(object target, intptr method) of a delegate type
+        kDelegateInvoke,
+        kDelegateBeginInvoke,
+        kDelegateEndInvoke,
+        kAutoGet,             // accessors of an auto-property: the backing field at fieldOffset
+        kAutoSet,
+        kFinalizer,           // Finalize: `release` (a method of the type), then the base's Finalize, then re-raise
+    };
+    Generated generated = Generated::kNone;
+    bool generatedBody = false;
+    int32_t baseConstructor = 0;
+    uint64_t fieldOffset = 0;
+    int32_t release = 0;        // kFinalizer: the releasing method's definition; baseConstructor holds the base Finalize
 };
 
 struct ResolvedProperty
@@ -235,6 +254,10 @@ struct ResolvedType
     std::vector<VTableSlot> vtable;
     std::vector<std::pair<int32_t, int32_t>> interfaceOffsets;
 
+    // Non-generic interfaces: the usage list and slot of the interface's own class, read by its call stubs.
+    int32_t interfaceUsageListId = -1;
+    uint32_t interfaceSlot = 0;
+
     bool IsGeneric() const { return genericContainer >= 0; }
     bool IsValueType() const { return kind == TypeKind::kStruct || kind == TypeKind::kEnum; }
     bool IsInterface() const { return kind == TypeKind::kInterface; }
@@ -259,6 +282,7 @@ struct UsageSlot
     std::string cppName;
     std::string cppType;
     std::string description;
+    std::string memberName;  // what the usage accessor's record calls it ("Shape", "Shape_Area", "Str_circle")
 };
 
 struct UsageList
@@ -296,6 +320,7 @@ struct Program
 
     std::vector<AssemblyDecl> assemblies;
     std::vector<ResolvedAssembly> resolvedAssemblies;
+    uint64_t inputsDigest = 0;  // of the declaration files' bytes, in order; written to both outputs
     std::vector<ResolvedType> types;
     std::vector<MethodLocation> methods;  // by method definition index; entry 0 is a reserved placeholder
     std::vector<TypeUse> uses;
@@ -314,6 +339,8 @@ struct Program
     std::vector<GenericMethodInstance> genericMethodInstances;
     std::vector<InvokerShape> invokers;          // by invoker index
     std::vector<int32_t> reverseCallWrappers;    // method definition index per reverse-call wrapper index
+    // The reduced signatures (return use, then parameter uses) of the unresolved-virtual-call stubs, by stub index.
+    std::vector<std::vector<int32_t>> unresolvedCalls;
 
     // Interning of uses, argument lists, generic classes and method specifications (see TypeUses.h).
     std::map<decltype(TypeUse{}.Key()), int32_t> useIndexes;

@@ -7,6 +7,7 @@
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -76,6 +77,9 @@ public:
         if (m_Diagnostics.HasErrors())
             return;
         m_Program.methods.push_back(MethodLocation{});  // method definition 0 names no method in encoded indexes
+        // Likewise method specification 0: an encoded index with low bits 0 names nothing, whatever its kind, so the
+        // first real specification is 1 and resolves like every other.
+        InternMethodSpec(m_Program, 0, -1, -1);
         for (size_t i = 0; i < m_Program.types.size(); ++i)
             ResolveMembers(static_cast<int32_t>(i));
         if (m_Diagnostics.HasErrors())
@@ -86,6 +90,8 @@ public:
             FinishTypeBits(type);
         ResolveEntryPoints();
         ResolveUsages();
+        ResolveGeneratedBodies();
+        CollectUnresolvedCallSignatures();
         ResolveRgctx();
         ResolveGenericMethodInstances();
         EncodeVTables();
@@ -944,26 +950,284 @@ private:
                     ResolveMethodReference(m_Program.assemblies[a].entryPoint, m_Program.assemblies[a].sourcePath);
     }
 
-    uint32_t Slot(EncodedIndexKind kind, uint32_t index, const std::string& baseName, const std::string& cppType,
-                  const std::string& description)
+    // Slot names are canonical (from the resolved item, not from how a declaration spelt it), so two spellings of one
+    // item share a slot and its name, and no name depends on which declaration came first. Two items that would get
+    // one name are an error rather than a silent "_2".
+    uint32_t Slot(EncodedIndexKind kind, uint32_t index, const std::string& name, const std::string& cppType,
+                  const std::string& description, const std::string& where, const std::string& member,
+                  int32_t assembly = -1)
     {
         const uint32_t source = EncodeIndex(kind, index);
-        auto it = m_SlotsBySource.find(source);
+        auto it = m_SlotsBySource.find({source, assembly});
         if (it != m_SlotsBySource.end())
             return it->second;
-        std::string name = baseName;
-        for (int n = 2; !m_SlotNames.insert(name).second; ++n)
-            name = baseName + "_" + std::to_string(n);
+        auto [named, fresh] = m_SlotNames.emplace(name, description);
+        if (!fresh)
+            m_Diagnostics.Error(where, "usage slot name '" + name + "' would name both " + named->second + " and " +
+                                           description);
         UsageSlot slot;
         slot.kind = kind;
         slot.source = source;
         slot.cppName = name;
         slot.cppType = cppType;
         slot.description = description;
+        slot.memberName = member;
         const uint32_t slotIndex = static_cast<uint32_t>(m_Program.slots.size());
         m_Program.slots.push_back(slot);
-        m_SlotsBySource.emplace(source, slotIndex);
+        m_SlotsBySource.emplace(std::make_pair(source, assembly), slotIndex);
         return slotIndex;
+    }
+
+    // The canonical name of a method as slots and call stubs spell it: the declaring type (or instance), the method,
+    // the method's own type arguments, and the parameter types when the type overloads the name.
+    std::string CanonicalMethodName(const MethodTarget& target, bool shortTypeName = false)
+    {
+        const ResolvedMethod& method = m_Program.Method(target.method);
+        const ResolvedType& type = m_Program.types[method.declaringType];
+        std::string name = shortTypeName ? MangleName(type.name) : type.cppName;
+        if (target.classInst >= 0)
+            name = CanonicalCppNameOfUse(m_Program, GenericInstanceUse(m_Program, method.declaringType, target.classInst));
+        name += "_" + MangleName(method.name);
+        if (target.methodInst >= 0)
+            for (int32_t argument : m_Program.genericInsts[target.methodInst].arguments)
+                name += "_" + CanonicalCppNameOfUse(m_Program, argument);
+        int32_t sameName = 0;
+        for (const ResolvedMethod& other : type.methods)
+            sameName += other.name == method.name ? 1 : 0;
+        if (sameName > 1)
+        {
+            for (const ResolvedParameter& parameter : method.parameters)
+                name += "_" + CanonicalCppNameOfUse(m_Program, parameter.typeUse);
+            if (method.parameters.empty())
+                name += "_Void";
+        }
+        return name;
+    }
+
+    // What a usage accessor calls a slot of this use: the type's own name without its namespace ("Shape",
+    // "Shape_Array"), the canonical name for anything else.
+    std::string ShortName(int32_t use) const
+    {
+        const TypeUse& typeUse = m_Program.uses[use];
+        if (typeUse.byRef || typeUse.genericClass >= 0 || typeUse.genericParameter >= 0)
+            return CanonicalCppNameOfUse(m_Program, use);
+        if (typeUse.elementType == kElementSzArray)
+            return ShortName(typeUse.elementUse) + "_Array";
+        if ((typeUse.elementType == kElementClass || typeUse.elementType == kElementValueType) &&
+            typeUse.elementUse < 0 && typeUse.typeDefinition >= 0)
+            return MangleName(m_Program.types[typeUse.typeDefinition].name);
+        return CanonicalCppNameOfUse(m_Program, use);
+    }
+
+    // Literal slots belong to the assembly that uses them and are named by their text: adding a literal anywhere
+    // renames nothing. Text that does not survive as a C++ name, or is long, keeps a hash of itself for uniqueness.
+    static std::string LiteralSlotName(const std::string& assembly, const std::string& text)
+    {
+        const std::string mangled = MangleName(text.substr(0, 24));
+        std::string name = "CorvanString_" + MangleName(assembly) + "_" + mangled;
+        if (mangled != text)
+        {
+            uint32_t hash = 2166136261u;
+            for (unsigned char c : text)
+                hash = (hash ^ c) * 16777619u;
+            char suffix[16];
+            snprintf(suffix, sizeof(suffix), "_%08x", hash);
+            name += suffix;
+        }
+        return name;
+    }
+
+    // The shape a type takes in an unresolved-call stub's signature (what decides how it is passed): -1 when the
+    // stub could not be written (a value-type generic instance, whose struct only some headers have).
+    int32_t ReducedUse(int32_t use, int32_t objectUse, int32_t sbyteUse, int32_t int16Use)
+    {
+        if (use < 0)
+            return use;
+        const TypeUse& typeUse = m_Program.uses[use];
+        if (typeUse.byRef)
+            return objectUse;
+        if (typeUse.elementType == kElementValueType && m_Program.types[typeUse.typeDefinition].kind == TypeKind::kEnum)
+            return ReducedUse(m_Program.types[typeUse.typeDefinition].underlyingUse, objectUse, sbyteUse, int16Use);
+        switch (typeUse.elementType)
+        {
+            case kElementBoolean: return sbyteUse;
+            case kElementChar: return int16Use;
+            case kElementString: case kElementClass: case kElementArray: case kElementObject: case kElementSzArray:
+                return objectUse;
+            case kElementGenericInst:
+                return m_Program.types[typeUse.typeDefinition].IsValueType() ? -2 : objectUse;
+            case kElementVar: case kElementMVar: return -2;
+            default:
+            {
+                TypeUse plain = typeUse;
+                plain.attrs = 0;
+                return InternUse(m_Program, plain);
+            }
+        }
+    }
+
+    // One stub per distinct reduced signature of the virtual methods of the closed generic class instances: the
+    // slots of an instance whose method has no code take the stub of its shape.
+    void CollectUnresolvedCallSignatures()
+    {
+        const int32_t objectUse = ResolveTypeText("object", 0, "unresolved calls");
+        const int32_t sbyteUse = ResolveTypeText("int8", 0, "unresolved calls");
+        const int32_t int16Use = ResolveTypeText("int16", 0, "unresolved calls");
+        if (objectUse < 0 || sbyteUse < 0 || int16Use < 0)
+            return;
+        std::set<std::vector<int32_t>> seen;
+        for (size_t g = 0; g < m_Program.genericClasses.size(); ++g)
+        {
+            const GenericClass record = m_Program.genericClasses[g];
+            const ResolvedType& definition = m_Program.types[record.typeDefinition];
+            if (record.open || definition.IsInterface())
+                continue;
+            const std::vector<int32_t> arguments = m_Program.genericInsts[record.classInst].arguments;
+            for (size_t m = 0; m < definition.methods.size(); ++m)
+            {
+                const ResolvedMethod method = m_Program.types[record.typeDefinition].methods[m];
+                if (method.slot == 0xffff || (method.flags & 0x0010) != 0 || method.genericContainer >= 0)
+                    continue;
+                std::vector<int32_t> signature;
+                bool writable = true;
+                auto add = [&](int32_t use) {
+                    const int32_t reduced = use < 0 ? -1 : ReducedUse(InflateUse(m_Program, use, &arguments, nullptr),
+                                                                    objectUse, sbyteUse, int16Use);
+                    writable = writable && reduced != -2;
+                    signature.push_back(reduced);
+                };
+                add(method.returnUse);
+                for (const ResolvedParameter& parameter : method.parameters)
+                    add(parameter.typeUse);
+                if (writable && seen.insert(signature).second)
+                    m_Program.unresolvedCalls.push_back(signature);
+            }
+        }
+    }
+
+    // Bodies metagen writes itself: a parameterless constructor that only runs its parent's (the managed interface's
+    // constructors), the members of delegate types, and auto-property accessors.
+    void ResolveGeneratedBodies()
+    {
+        for (ResolvedType& type : m_Program.types)
+            for (ResolvedMethod& method : type.methods)
+            {
+                if (!method.decl->generated)
+                    continue;
+                const std::string where = type.fullName + "::" + method.name;
+                if (method.symbol.empty() || method.decl->body || !method.decl->uses.Empty() || type.IsGeneric() ||
+                    type.kind != TypeKind::kClass)
+                {
+                    m_Diagnostics.Error(where, "a generated body belongs to a method with code of a class that is not "
+                                               "generic, and has no 'body' or 'uses' of its own");
+                    continue;
+                }
+                const bool isStatic = (method.flags & 0x0010) != 0;
+                if (!method.decl->autoPropertyField.empty())
+                    ResolveAutoAccessor(type, method, where);
+                else if (!method.decl->releases.empty())
+                    ResolveFinalizer(type, method, where);
+                else if (IsDelegateType(type))
+                    ResolveDelegateMember(method, where);
+                else if (method.name == ".ctor" && !isStatic && method.parameters.empty())
+                    ResolveConstructorChain(type, method, where);
+                else
+                    m_Diagnostics.Error(where, "only a parameterless instance constructor, the members of a delegate "
+                                               "type and auto-property accessors can be generated");
+                method.generatedBody = method.generated != ResolvedMethod::Generated::kNone;
+            }
+    }
+
+    // Finalizers of classes that own native memory: the release inside a protected region, then, whether or not it
+    // raised, the base class's finalizer, then the release's exception again.
+    void ResolveFinalizer(const ResolvedType& type, ResolvedMethod& method, const std::string& where)
+    {
+        if (method.name != "Finalize" || !method.parameters.empty() || !method.isOverride)
+        {
+            m_Diagnostics.Error(where, "'releases' belongs to a generated 'Finalize' override without parameters");
+            return;
+        }
+        for (const ResolvedMethod& candidate : type.methods)
+            if (candidate.name == method.decl->releases && candidate.parameters.empty() &&
+                (candidate.flags & 0x0010) == 0 && !candidate.symbol.empty())
+                method.release = candidate.definitionIndex;
+        if (method.release == 0)
+        {
+            m_Diagnostics.Error(where, "releases '" + method.decl->releases +
+                                           "', which is no instance method of the type without parameters with code");
+            return;
+        }
+        for (int32_t ancestor = type.parent; ancestor >= 0 && method.baseConstructor == 0;
+             ancestor = m_Program.types[ancestor].parent)
+            for (const ResolvedMethod& candidate : m_Program.types[ancestor].methods)
+                if (candidate.name == "Finalize" && candidate.parameters.empty() && !candidate.symbol.empty())
+                    method.baseConstructor = candidate.definitionIndex;
+        if (method.baseConstructor == 0)
+        {
+            m_Diagnostics.Error(where, "no base class has a Finalize with code to call");
+            return;
+        }
+        method.generated = ResolvedMethod::Generated::kFinalizer;
+    }
+
+    bool IsDelegateType(const ResolvedType& type) const
+    {
+        return type.parent >= 0 && m_Program.types[type.parent].fullName == "System.MulticastDelegate";
+    }
+
+    void ResolveConstructorChain(const ResolvedType& type, ResolvedMethod& method, const std::string& where)
+    {
+        method.generated = ResolvedMethod::Generated::kConstructorChain;
+        if (type.parent < 0)
+            return;
+        const ResolvedType& parent = m_Program.types[type.parent];
+        for (const ResolvedMethod& candidate : parent.methods)
+            if (candidate.name == ".ctor" && candidate.parameters.empty() && (candidate.flags & 0x0010) == 0)
+                method.baseConstructor = candidate.definitionIndex;
+        if (method.baseConstructor == 0 || m_Program.Method(method.baseConstructor).symbol.empty())
+            m_Diagnostics.Error(where, "the generated constructor calls the parameterless constructor of " +
+                                           parent.fullName + ", which has none with code");
+    }
+
+    void ResolveDelegateMember(ResolvedMethod& method, const std::string& where)
+    {
+        using Generated = ResolvedMethod::Generated;
+        auto named = [&](size_t index, const char* type) {
+            return index < method.parameters.size() &&
+                   DisplayNameOfUse(m_Program, method.parameters[index].typeUse) == type;
+        };
+        for (const ResolvedParameter& parameter : method.parameters)
+            if (m_Program.uses[parameter.typeUse].byRef)
+            {
+                m_Diagnostics.Error(where, "delegate members with by-reference parameters are written by hand");
+                return;
+            }
+        const size_t count = method.parameters.size();
+        if (method.name == ".ctor" && count == 2 && named(0, "object") && named(1, "intptr"))
+            method.generated = Generated::kDelegateConstructor;
+        else if (method.name == "Invoke")
+            method.generated = Generated::kDelegateInvoke;
+        else if (method.name == "BeginInvoke" && count >= 2 && named(count - 2, "System.AsyncCallback") &&
+                 named(count - 1, "object"))
+            method.generated = Generated::kDelegateBeginInvoke;
+        else if (method.name == "EndInvoke" && count == 1 && named(0, "System.IAsyncResult"))
+            method.generated = Generated::kDelegateEndInvoke;
+        else
+            m_Diagnostics.Error(where, "a delegate type's generated members are .ctor(object, intptr), Invoke, "
+                                       "BeginInvoke(..., System.AsyncCallback, object) and EndInvoke(System.IAsyncResult)");
+    }
+
+    void ResolveAutoAccessor(const ResolvedType& type, ResolvedMethod& method, const std::string& where)
+    {
+        for (const ResolvedField& field : type.fields)
+            if (field.name == method.decl->autoPropertyField)
+            {
+                method.generated = method.parameters.empty() ? ResolvedMethod::Generated::kAutoGet
+                                                             : ResolvedMethod::Generated::kAutoSet;
+                method.fieldOffset = field.blockOffset;
+                return;
+            }
+        m_Diagnostics.Error(where, "the auto-property has no backing field");
     }
 
     void ResolveUsages()
@@ -986,33 +1250,33 @@ private:
             {
                 const int32_t use = ResolveTypeText(text, 0, where);
                 if (use >= 0)
-                    add(Slot(kEncodedClass, static_cast<uint32_t>(use), "CorvanClass_" + MangleName(text),
-                             "VmClassRecord*", "class " + text));
+                    add(Slot(kEncodedClass, static_cast<uint32_t>(use), "CorvanClass_" + CanonicalCppNameOfUse(m_Program, use),
+                             "VmClassRecord*", "class " + DisplayNameOfUse(m_Program, use), where, ShortName(use)));
             }
             for (const std::string& text : uses.types)
             {
                 const int32_t use = ResolveTypeText(text, 0, where);
                 if (use >= 0)
-                    add(Slot(kEncodedType, static_cast<uint32_t>(use), "CorvanType_" + MangleName(text),
-                             "const TypeDescriptor*", "type " + text));
+                    add(Slot(kEncodedType, static_cast<uint32_t>(use), "CorvanType_" + CanonicalCppNameOfUse(m_Program, use),
+                             "const TypeDescriptor*", "type " + DisplayNameOfUse(m_Program, use), where,
+                             ShortName(use) + "Type"));
             }
             for (const std::string& text : uses.methods)
             {
                 const MethodTarget target = ResolveMethodTarget(text, where);
                 if (target.method < 0)
                     continue;
-                const ResolvedMethod& targetMethod = m_Program.Method(target.method);
-                const ResolvedType& targetType = m_Program.types[targetMethod.declaringType];
+                const std::string name = "CorvanMethod_" + CanonicalMethodName(target);
+                const std::string member = CanonicalMethodName(target, true);
                 if (target.IsSpec())
                 {
                     const int32_t spec = InternMethodSpec(m_Program, target.method, target.classInst, target.methodInst);
-                    add(Slot(kEncodedMethodSpec, static_cast<uint32_t>(spec), "CorvanMethod_" + MangleName(text),
-                             "const VmMethodRecord*", "method " + text));
+                    add(Slot(kEncodedMethodSpec, static_cast<uint32_t>(spec), name, "const VmMethodRecord*",
+                             "method " + text, where, member));
                     continue;
                 }
-                add(Slot(kEncodedMethodDefinition, static_cast<uint32_t>(target.method),
-                         "CorvanMethod_" + targetType.cppName + "_" + MangleName(targetMethod.name),
-                         "const VmMethodRecord*", "method " + text));
+                add(Slot(kEncodedMethodDefinition, static_cast<uint32_t>(target.method), name, "const VmMethodRecord*",
+                         "method " + text, where, member));
             }
             for (const std::string& text : uses.fields)
             {
@@ -1036,9 +1300,10 @@ private:
                 if (inserted)
                     m_Program.fieldRefs.push_back(ref);
                 add(Slot(kEncodedFieldRef, it->second,
-                         "CorvanField_" + MangleName(text.substr(0, separator)) + "_" +
+                         "CorvanField_" + CanonicalCppNameOfUse(m_Program, typeUse) + "_" +
                              MangleName(text.substr(separator + 2)),
-                         "VmFieldRecord*", "field " + text));
+                         "VmFieldRecord*", "field " + text, where,
+                         ShortName(typeUse) + "_" + MangleName(text.substr(separator + 2))));
             }
             for (const std::string& text : uses.strings)
             {
@@ -1046,13 +1311,28 @@ private:
                     m_Literals.emplace(text, static_cast<uint32_t>(m_Program.literals.size()));
                 if (inserted)
                     m_Program.literals.push_back(text);
-                add(Slot(kEncodedStringLiteral, it->second,
-                         "CorvanString_" + std::to_string(it->second) + "_" + MangleName(text.substr(0, 24)),
-                         "ManagedStringHeader*", LiteralComment(text)));
+                const std::string& assembly = m_Program.assemblies[owner.assembly].name;
+                add(Slot(kEncodedStringLiteral, it->second, LiteralSlotName(assembly, text), "ManagedStringHeader*",
+                         LiteralComment(text) + " of " + assembly, where, "Str_" + MangleName(text.substr(0, 24)),
+                         owner.assembly));
             }
             method.usageListId = static_cast<int32_t>(m_Program.usageLists.size());
             m_Program.usageLists.push_back(list);
             m_Scope = Scope{};
+        }
+        // Interface call stubs find the interface's class through a usage list of their own.
+        for (ResolvedType& type : m_Program.types)
+        {
+            if (!type.IsInterface() || type.IsGeneric() || type.methods.empty())
+                continue;
+            const uint32_t slot = Slot(kEncodedClass, static_cast<uint32_t>(type.byvalUse),
+                                       "CorvanClass_" + CanonicalCppNameOfUse(m_Program, type.byvalUse),
+                                       "VmClassRecord*", "class " + type.fullName, type.fullName, ShortName(type.byvalUse));
+            UsageList list;
+            list.pairs.emplace_back(slot, m_Program.slots[slot].source);
+            type.interfaceUsageListId = static_cast<int32_t>(m_Program.usageLists.size());
+            type.interfaceSlot = slot;
+            m_Program.usageLists.push_back(list);
         }
     }
 
@@ -1179,8 +1459,8 @@ private:
     Diagnostics& m_Diagnostics;
     std::map<std::string, int32_t> m_TypesByName;
     Scope m_Scope;
-    std::map<uint32_t, uint32_t> m_SlotsBySource;
-    std::set<std::string> m_SlotNames;
+    std::map<std::pair<uint32_t, int32_t>, uint32_t> m_SlotsBySource;  // (source, assembly for literals)
+    std::map<std::string, std::string> m_SlotNames;                 // name, what it names
     std::map<std::pair<int32_t, int32_t>, uint32_t> m_FieldRefs;
     std::map<std::string, uint32_t> m_Literals;
     std::vector<int> m_TypeTokens, m_FieldTokens, m_MethodTokens, m_ParameterTokens;

@@ -22,6 +22,16 @@ std::string Hex(uint32_t value)
     return text;
 }
 
+// "<declaration>[] = {", one "<entry(i)>," line per entry, "};".
+template <typename Entry>
+void EmitTable(std::ostream& out, const std::string& declaration, size_t count, Entry entry)
+{
+    out << "\n" << declaration << "[] = {\n";
+    for (size_t i = 0; i < count; ++i)
+        out << "    " << entry(i) << ",\n";
+    out << "};\n";
+}
+
 // Descriptors, argument lists, generic classes and array shapes point at each other, so all are declared first.
 void EmitTypeDescriptors(const Program& program, std::ostream& out)
 {
@@ -78,19 +88,11 @@ void EmitGenericRecords(const Program& program, std::ostream& out)
             << record.classInst << ", nullptr}, nullptr};  // " << DisplayNameOfUse(program, record.use) << "\n";
     }
     if (!program.genericInsts.empty())
-    {
-        out << "\nconst GenericInstRecord* const s_GenericInsts[] = {\n";
-        for (size_t i = 0; i < program.genericInsts.size(); ++i)
-            out << "    &s_GenericInst" << i << ",\n";
-        out << "};\n";
-    }
+        EmitTable(out, "const GenericInstRecord* const s_GenericInsts", program.genericInsts.size(),
+                  [](size_t i) { return "&s_GenericInst" + std::to_string(i); });
     if (!program.genericClasses.empty())
-    {
-        out << "\nGenericClassRecord* const s_GenericClasses[] = {\n";
-        for (size_t i = 0; i < program.genericClasses.size(); ++i)
-            out << "    &s_GenericClass" << i << ",\n";
-        out << "};\n";
-    }
+        EmitTable(out, "GenericClassRecord* const s_GenericClasses", program.genericClasses.size(),
+                  [](size_t i) { return "&s_GenericClass" + std::to_string(i); });
     if (!program.methodSpecs.empty())
     {
         out << "\nconst MethodSpecRecord s_MethodSpecs[] = {\n";
@@ -141,6 +143,108 @@ void EmitTypeTables(const Program& program, std::ostream& out)
         out << "    &s_Sizes" << type.definitionIndex << ",\n";
     out << "};\n\n";
 }
+// Stand-ins for vtable slots of generic instances whose method has no code: one per reduced signature, taking the
+// arguments of that shape so the method record arrives where every generated method finds it.
+void EmitUnresolvedCallStubs(const Program& program, std::ostream& out)
+{
+    for (size_t i = 0; i < program.unresolvedCalls.size(); ++i)
+    {
+        const std::vector<int32_t>& signature = program.unresolvedCalls[i];
+        out << (signature[0] < 0 ? std::string("void") : CppReturnTypeOfUse(program, signature[0]))
+            << " UnresolvedVirtualCallStub_" << i << "(void*";
+        for (size_t p = 1; p < signature.size(); ++p)
+            out << ", " << CppTypeOfUse(program, signature[p]);
+        out << ", const VmMethodRecord* method)\n{\n    corvan::vm::UnresolvedVirtualCallTarget(method);\n}\n";
+    }
+    if (!program.unresolvedCalls.empty())
+        EmitTable(out, "const CorvanMethodPointer s_UnresolvedVirtualCallStubs", program.unresolvedCalls.size(),
+                  [](size_t i) { return "reinterpret_cast<CorvanMethodPointer>(&UnresolvedVirtualCallStub_" +
+                                        std::to_string(i) + ")"; });
+}
+
+// The bodies metagen writes itself (see ResolvedMethod::Generated), with the prototypes the headers declare.
+void EmitGeneratedBody(const Program& program, const ResolvedType& type, const ResolvedMethod& method, std::ostream& out)
+{
+    using Generated = ResolvedMethod::Generated;
+    std::vector<std::string> names;
+    for (const ResolvedParameter& parameter : method.parameters)
+        names.push_back(ParameterCppName(parameter.name));
+    const std::string result = CppReturnTypeOfUse(program, method.returnUse);
+    out << "// " << type.fullName << "::" << method.signatureKey << "\n" << MethodPrototype(program, method, true)
+        << "\n{\n    (void)method;\n";
+    switch (method.generated)
+    {
+        case Generated::kConstructorChain:
+            if (method.baseConstructor > 0)
+            {
+                const ResolvedMethod& base = program.Method(method.baseConstructor);
+                out << "    " << base.symbol << "(corvan::vm::AsBase<" << program.types[base.declaringType].cppName
+                    << ">(receiver), nullptr);\n";
+            }
+            else
+                out << "    (void)receiver;\n";
+            break;
+        case Generated::kDelegateConstructor:
+            out << "    corvan::vm::ConstructDelegate(&receiver->object, " << names[0] << ", " << names[1] << ");\n";
+            break;
+        case Generated::kDelegateInvoke:
+            out << "    return corvan::vm::InvokeDelegateChain<" << result
+                << ">(reinterpret_cast<corvan::vm::DelegateObject*>(receiver)";
+            for (const std::string& name : names)
+                out << ", " << name;
+            out << ");\n";
+            break;
+        case Generated::kDelegateBeginInvoke:
+        {
+            const size_t count = names.size() - 2;
+            out << "    void* arguments[" << (count == 0 ? 1 : count) << "] = {";
+            for (size_t i = 0; i < count; ++i)
+                out << (i == 0 ? "" : ", ") << "corvan::vm::DelegateArgument(&receiver->object, " << i << ", "
+                    << names[i] << ")";
+            out << "};\n    return reinterpret_cast<" << result << ">(corvan::vm::AsyncDelegateBeginInvoke(&receiver->object, "
+                << "arguments, reinterpret_cast<CorvanObject*>(" << names[count] << "), " << names[count + 1] << "));\n";
+            break;
+        }
+        case Generated::kDelegateEndInvoke:
+            out << "    (void)receiver;\n    return corvan::vm::DelegateResult<" << result
+                << ">(corvan::vm::AsyncDelegateEndInvoke(" << names[0] << ", nullptr));\n";
+            break;
+        case Generated::kAutoGet:
+            out << "    return *reinterpret_cast<" << result << "*>(reinterpret_cast<uint8_t*>(receiver) + "
+                << method.fieldOffset << ");\n";
+            break;
+        case Generated::kAutoSet:
+            out << "    *reinterpret_cast<" << CppTypeOfUse(program, method.parameters[0].typeUse)
+                << "*>(reinterpret_cast<uint8_t*>(receiver) + " << method.fieldOffset << ") = " << names[0] << ";\n";
+            break;
+        case Generated::kFinalizer:
+        {
+            const ResolvedMethod& release = program.Method(method.release);
+            const ResolvedMethod& base = program.Method(method.baseConstructor);
+            out << "    corvan::vm::TryFinally([&] { " << release.symbol << "(receiver, nullptr); },\n"
+                << "                           [&] { " << base.symbol << "(corvan::vm::AsBase<"
+                << program.types[base.declaringType].cppName << ">(receiver), nullptr); });\n";
+            break;
+        }
+        case Generated::kNone:
+            break;
+    }
+    out << "}\n\n";
+}
+
+void EmitGeneratedBodies(const Program& program, std::ostream& out)
+{
+    bool any = false;
+    for (const ResolvedType& type : program.types)
+        for (const ResolvedMethod& method : type.methods)
+            if (method.generatedBody)
+            {
+                if (!any)
+                    out << "// Generated method bodies.\n";
+                any = true;
+                EmitGeneratedBody(program, type, method, out);
+            }
+}
 } // namespace
 
 std::string BuildRegistrationSource(const Program& program)
@@ -148,15 +252,19 @@ std::string BuildRegistrationSource(const Program& program)
     std::ostringstream out;
     out << "// Generated by metagen; do not edit.\n"
         << "// Registration records of the generated code and their hand-over at runtime start-up.\n"
-        << "#include \"Libraries/libcorvan/include/codegen/RegistrationRecords.h\"\n\n";
+        << "#include \"Libraries/libcorvan/include/codegen/RegistrationRecords.h\"\n"
+        << "#include \"Libraries/libcorvan/include/codegen/Raising.h\"\n"
+        << "#include \"Libraries/libcorvan/include/codegen/DelegateBodies.h\"\n"
+        << "#include \"Libraries/libcorvan/include/codegen/ExceptionHandling.h\"\n\n";
     for (const AssemblyDecl& assembly : program.assemblies)
         out << "#include \"" << AssemblyHeaderFileName(assembly) << "\"\n";
     out << "\n";
     WriteCallAdapterIncludes(out);
-    out << "\n// Usage slots, shared by every method whose usage list names them.\n";
+    out << "\n// Usage slots, shared by every method whose usage list names them.\nnamespace corvan_usage_slots\n{\n";
     for (const UsageSlot& slot : program.slots)
         out << slot.cppType << " " << slot.cppName << " = nullptr;\n";
-    out << "\n";
+    out << "} // namespace corvan_usage_slots\n\n";
+    EmitGeneratedBodies(program, out);
     WriteInternalCallWrappers(program, out);
 
     out << "namespace\n{\n";
@@ -166,13 +274,14 @@ std::string BuildRegistrationSource(const Program& program)
     EmitTypeDescriptors(program, out);
     EmitGenericRecords(program, out);
     EmitTypeTables(program, out);
+    EmitUnresolvedCallStubs(program, out);
 
     const bool hasSlots = !program.slots.empty();
     if (hasSlots)
     {
         out << "void** const s_UsageSlots[] = {\n";
         for (const UsageSlot& slot : program.slots)
-            out << "    static_cast<void**>(static_cast<void*>(&" << slot.cppName << ")),\n";
+            out << "    static_cast<void**>(static_cast<void*>(&corvan_usage_slots::" << slot.cppName << ")),\n";
         out << "};\n\n";
     }
     const bool hasMethods = !program.methodPointers.empty();
@@ -219,8 +328,11 @@ std::string BuildRegistrationSource(const Program& program)
         << (hasGenericCode ? "s_GenericMethodPointers" : "nullptr") << ",  // generic method pointers\n"
         << "    " << program.invokers.size() << ", " << (hasInvokers ? "s_Invokers" : "nullptr") << ",  // invokers\n"
         << "    1, s_AttributeGenerators,\n"
-        << "    0, nullptr,  // unresolved virtual-call stubs\n"
+        << "    " << program.unresolvedCalls.size() << ", "
+        << (program.unresolvedCalls.empty() ? "nullptr" : "s_UnresolvedVirtualCallStubs")
+        << ",  // unresolved virtual-call stubs\n"
         << "    0, nullptr,  // interop records\n"
+        << "    " << program.inputsDigest << "ull,  // digest of the inputs, as in the metadata file\n"
         << "};\n\n";
     out << "const MetadataRegistration s_MetadataRegistration = {\n"
         << "    " << program.genericClasses.size() << ", "

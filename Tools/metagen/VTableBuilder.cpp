@@ -58,11 +58,25 @@ public:
                 continue;
             if (!method.isOverride)
             {
+                // A new slot for a signature an inherited virtual already has is almost always a forgotten
+                // "override": calls through the base would never reach this method.
+                if (type.parent >= 0 && FindClassSlot(vtable, method.signatureKey) >= 0)
+                    m_Diagnostics.Error(type.fullName + "::" + method.name,
+                                        "is declared 'virtual' but an inherited virtual method has its signature; "
+                                        "use override");
                 method.slot = static_cast<uint16_t>(vtable.size());
                 vtable.push_back(VTableSlot{method.definitionIndex, -1, 0});
                 continue;
             }
             const int32_t slot = FindClassSlot(vtable, method.signatureKey);
+            if (slot < 0 && OverridesUndeclaredObjectMethod(type, method))
+            {
+                // Declarations without the core library cannot see System.Object's virtuals: the override takes a
+                // new slot, as the object's own slot would be in a program that declares it.
+                method.slot = static_cast<uint16_t>(vtable.size());
+                vtable.push_back(VTableSlot{method.definitionIndex, -1, 0});
+                continue;
+            }
             if (slot < 0)
             {
                 m_Diagnostics.Error(type.fullName + "::" + method.name,
@@ -190,6 +204,24 @@ private:
     }
 
     // The most derived slot whose method has the signature and is that method's own slot (not an interface copy).
+    // An override of one of System.Object's virtual methods in a class whose ancestry ends without System.Object
+    // (the program does not declare the core library).
+    bool OverridesUndeclaredObjectMethod(const ResolvedType& type, const ResolvedMethod& method) const
+    {
+        if (type.parent < 0)
+            return false;
+        int32_t root = type.parent;
+        while (m_Program.types[root].parent >= 0)
+            root = m_Program.types[root].parent;
+        if (m_Program.types[root].fullName == "System.Object")
+            return false;
+        const std::string key = method.signatureKey.substr(0, method.signatureKey.find(')') + 1);
+        for (const char* objectMethod : {"Finalize()", "ToString()", "GetHashCode()", "Equals(object)"})
+            if (key == objectMethod)
+                return true;
+        return false;
+    }
+
     int32_t FindClassSlot(const std::vector<VTableSlot>& vtable, const std::string& signatureKey,
                           bool publicOnly = false) const
     {

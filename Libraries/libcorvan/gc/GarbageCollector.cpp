@@ -7,8 +7,10 @@
 #include <gc/gc.h>
 #include <gc/gc_gcj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <pthread.h>
+#include <thread>
 
 namespace corvan::gc
 {
@@ -19,6 +21,7 @@ pthread_mutex_t s_InitializeLock = PTHREAD_MUTEX_INITIALIZER;
 
 std::atomic<CollectionEventCallback> s_CollectionEventCallback{nullptr};
 std::atomic<HeapResizeCallback> s_HeapResizeCallback{nullptr};
+HeapSettings s_HeapSettings;  // guarded by s_InitializeLock
 
 void GC_CALLBACK OnFinalizersPending()
 {
@@ -55,6 +58,33 @@ void* CurrentThreadStackBase()
 }
 } // namespace
 
+uint32_t MarkerThreadsFor(uint32_t requested)
+{
+    if (requested != 0)
+        return requested;
+    const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return std::clamp(processors / 2, 1u, 4u);
+}
+
+void SetHeapSettings(const HeapSettings& settings)
+{
+    pthread_mutex_lock(&s_InitializeLock);
+    s_HeapSettings = settings;
+    if (s_HeapSettings.freeSpaceDivisor == 0)
+        s_HeapSettings.freeSpaceDivisor = 1;
+    if (s_Initialized.load(std::memory_order_relaxed))
+        GC_set_free_space_divisor(s_HeapSettings.freeSpaceDivisor);
+    pthread_mutex_unlock(&s_InitializeLock);
+}
+
+HeapSettings GetHeapSettings()
+{
+    pthread_mutex_lock(&s_InitializeLock);
+    HeapSettings settings = s_HeapSettings;
+    pthread_mutex_unlock(&s_InitializeLock);
+    return settings;
+}
+
 void Initialize()
 {
     if (s_Initialized.load(std::memory_order_acquire))
@@ -64,7 +94,12 @@ void Initialize()
     {
         // The runtime's roots live in fixed collector memory and on registered stacks, not in library data.
         GC_set_no_dls(1);
+        GC_set_markers_count(MarkerThreadsFor(s_HeapSettings.markerThreads));
+        GC_set_free_space_divisor(s_HeapSettings.freeSpaceDivisor);
         GC_INIT();
+        const size_t heap = GC_get_heap_size();
+        if (heap < s_HeapSettings.initialHeapBytes)
+            GC_expand_hp(s_HeapSettings.initialHeapBytes - heap);
         GC_set_finalize_on_demand(1);
         GC_set_finalizer_notifier(&OnFinalizersPending);
         GC_allow_register_threads();

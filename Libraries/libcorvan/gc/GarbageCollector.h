@@ -10,6 +10,26 @@ struct VmClassRecord;
 
 namespace corvan::gc
 {
+// How large the heap starts and how fast it grows. The collector's own defaults (a heap of a few hundred KiB and a
+// collection every few dozen KiB allocated) suit small tools, not a game that allocates every frame: the defaults
+// here start at 16 MiB and collect after about half the heap has been allocated again.
+struct HeapSettings
+{
+    size_t initialHeapBytes = size_t{16} << 20;
+    // The collector grows the heap rather than collect while less than heap / divisor was allocated since the last
+    // collection: lower values mean fewer collections and a larger heap.
+    uint32_t freeSpaceDivisor = 2;
+    // Parallel marker threads, the caller included. 0 picks half the processors, at most 4, so that several
+    // programs on one machine do not each start a marker per processor.
+    uint32_t markerThreads = 0;
+};
+// Applies before Initialize; once the collector runs, the initial size and the marker count no longer change, the
+// growth does.
+void SetHeapSettings(const HeapSettings& settings);
+HeapSettings GetHeapSettings();
+// The marker count Initialize uses for a request of markerThreads on this machine.
+uint32_t MarkerThreadsFor(uint32_t requested);
+
 // Once per process; later calls do nothing. The collected heap lives until the process ends.
 void Initialize();
 bool IsInitialized();

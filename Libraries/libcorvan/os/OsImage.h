@@ -21,5 +21,10 @@ class OsStackTrace
 public:
     // At most 128 return addresses of the calling thread; direction 0 delivers them outermost first.
     static void WalkStack(OsStackWalkCallback callback, void* context, int direction);
+    // The return addresses of the calling thread's frames, innermost first (the caller's own frame excluded), by
+    // following the frame-pointer chain: a few loads per frame, where the unwinder costs microseconds. The walk
+    // stays inside the thread's stack and ends where the chain does (at the outermost frame, or at code built
+    // without frame pointers). Writes at most `capacity` and answers how many it wrote.
+    static uint32_t CaptureReturnAddresses(void** addresses, uint32_t capacity);
 };
 } // namespace corvan::os

@@ -31,7 +31,8 @@ CorvanObject* BoxValue(VmClassRecord* klass, void* value)
     EnsureClassInitialized(klass);
     if (!klass->valuetype)
         return *static_cast<CorvanObject**>(value);
-    if (ClassIsNullable(klass))
+    // Only a generic instance can be a Nullable; the test behind ClassIsNullable is for those.
+    if (klass->generic_class != nullptr && ClassIsNullable(klass))
     {
         VmClassRecord* argument = NullableArgumentClass(klass);
         EnsureClassInitialized(argument);

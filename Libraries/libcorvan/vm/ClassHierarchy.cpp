@@ -1,5 +1,6 @@
 // Set-up of what dispatch and casts read: the implemented interfaces, the supertype table and the vtable with its
 // interface offsets. Everything is copied from the metadata, where overrides and interface slots are resolved.
+#include "Libraries/libcorvan/vm/UnresolvedCalls.h"
 #include "Libraries/libcorvan/vm/ArrayClasses.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/ClassSetupSteps.h"
@@ -179,9 +180,13 @@ void BuildVTable(VmClassRecord* klass)
         {
             const VmMethodRecord* method = InstanceSlotMethod(VtableMethodByIndex(definition->vtable_start + i), context);
             klass->vtable[i].method = method;
-            // A method of the instance without generated code would get the shared stub of its signature; those
-            // stubs are not mapped by signature yet, so the slot keeps no code and callers raise on it.
-            klass->vtable[i].code = method != nullptr ? method->code : nullptr;
+            // A method of the instance (not an instance of a generic method) without generated code gets the stub of
+            // its signature, which raises the no-code error naming it; without a stub the slot keeps no code and
+            // the call helpers raise the same error.
+            CorvanMethodPointer code = method != nullptr ? method->code : nullptr;
+            if (code == nullptr && method != nullptr && method->is_inflated && !method->is_generic)
+                code = UnresolvedCallStub(method);
+            klass->vtable[i].code = code;
         }
         klass->vtable_count = count;
     }

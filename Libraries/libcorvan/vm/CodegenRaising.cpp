@@ -2,6 +2,8 @@
 // a call.
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/WrappingArithmetic.h"
+#include "Libraries/libcorvan/include/codegen/Iterators.h"
 
 #include "Libraries/libcorvan/utils/RuntimeText.h"
 
@@ -22,4 +24,14 @@ void CodegenRaiseIndexOutOfRange() { RaiseManagedException(MakeIndexOutOfRangeEx
 void CodegenRaiseArrayTypeMismatch() { RaiseManagedException(MakeArrayTypeMismatchException()); }
 
 void CodegenRaiseMissingGenericContext() { RaiseManagedException(MakeMaximumGenericDepthException()); }
+
+void RaiseDivideByZeroException()
+{
+    RaiseManagedException(MakeCoreException("System", "DivideByZeroException", "Attempted to divide by zero."));
+}
+
+void RaiseIteratorResetNotSupported()
+{
+    RaiseManagedException(MakeNotSupportedException("Specified method is not supported."));
+}
 } // namespace corvan::vm

@@ -1,5 +1,9 @@
 #include "Libraries/libcorvan/vm/Delegates.h"
 
+#include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+
 #include "Libraries/libcorvan/vm/MemberRecords.h"
 #include "Libraries/libcorvan/vm/NativeFunctionMethods.h"
 #include "Libraries/libcorvan/vm/RuntimeInvoke.h"
@@ -24,6 +28,18 @@ void InitializeDelegate(CorvanObject* delegate, CorvanObject* target, CorvanMeth
 void InitializeDelegateForNativeFunction(CorvanObject* delegate, CorvanMethodPointer wrapper, CorvanMethodPointer function)
 {
     InitializeDelegate(delegate, delegate, wrapper, NativeFunctionMethod(function));
+}
+
+CorvanObject* BoxDelegateArgument(CorvanObject* delegate, uint32_t index, void* value)
+{
+    if (delegate == nullptr)
+        RaiseNullReferenceException();
+    const VmMethodRecord* invoke = GetDelegateInvokeMethod(delegate->klass);
+    if (invoke == nullptr || index >= invoke->parameter_count)
+        RaiseManagedException(MakeArgumentException("index", "The delegate has no such parameter."));
+    VmClassRecord* klass = ClassFromType(invoke->parameters[index].parameter_type);
+    EnsureClassInitialized(klass);
+    return BoxValue(klass, value);
 }
 
 const VmMethodRecord* GetDelegateInvokeMethod(VmClassRecord* delegateClass)

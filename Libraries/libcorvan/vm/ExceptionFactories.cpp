@@ -3,6 +3,7 @@
 
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
 #include "Libraries/libcorvan/utils/Utf16Conversion.h"
+#include "Libraries/libcorvan/vm/AotCode.h"
 #include "Libraries/libcorvan/vm/Image.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
@@ -84,10 +85,26 @@ void SetExceptionMessage(CorvanObject* exception, const char* message)
 
 CorvanObject* MakeExceptionByName(const ImageRecord* image, const char* namespaze, const char* name, const char* message)
 {
+    // Set while the no-code error itself is being made: when its own constructor has no code either, it is made
+    // without running one instead of failing again for ever.
+    static thread_local bool s_MakingNoCodeError = false;
     VmClassRecord* klass = ExceptionClass(image, namespaze, name);
     CorvanObject* exception = AllocateManagedObject(klass);
-    if (const VmMethodRecord* constructor = ParameterlessConstructor(klass); constructor != nullptr && constructor->code != nullptr)
-        reinterpret_cast<ConstructorCode>(constructor->code)(exception, constructor);
+    if (const VmMethodRecord* constructor = ParameterlessConstructor(klass))
+    {
+        if (constructor->code != nullptr)
+            reinterpret_cast<ConstructorCode>(constructor->code)(exception, constructor);
+        else if (!s_MakingNoCodeError)
+        {
+            // A constructor without code is a build fault; skipping it would hand out a half-made exception.
+            s_MakingNoCodeError = true;
+            struct Reset
+            {
+                ~Reset() { s_MakingNoCodeError = false; }
+            } reset;
+            RaiseNoAotCodeError(constructor);
+        }
+    }
     SetExceptionMessage(exception, message);
     return exception;
 }

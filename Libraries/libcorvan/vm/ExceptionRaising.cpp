@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace corvan::vm
@@ -20,6 +21,13 @@ namespace
 constexpr uint32_t kInlineFrameCapacity = 64;
 
 std::atomic<ManagedFrameCapture> s_FrameCapture{nullptr};
+constexpr uint32_t kRecordedAddressCapacity = 128;
+struct AddressHooks
+{
+    ReturnAddressRecorder record;
+    ReturnAddressResolver resolve;
+};
+std::atomic<const AddressHooks*> s_AddressHooks{nullptr};
 // One fixed word holding the pre-made exception: static data is not scanned by the collector.
 std::atomic<CorvanObject**> s_OutOfMemoryRoot{nullptr};
 
@@ -54,25 +62,80 @@ ManagedArrayHeader* CaptureFrameArray(ManagedFrameCapture capture)
     }
 }
 
+// The return addresses of the raising thread as a System.UIntPtr vector (the mark of an unresolved array), or null
+// when memory is short; never raises.
+ManagedArrayHeader* RecordReturnAddresses(const AddressHooks& hooks)
+{
+    void* addresses[kRecordedAddressCapacity];
+    const uint32_t count = std::min(hooks.record(addresses, kRecordedAddressCapacity), kRecordedAddressCapacity);
+    VmClassRecord* uintptrClass = CoreClasses().uintptr_class;
+    if (uintptrClass == nullptr)
+        return nullptr;
+    try
+    {
+        ManagedArrayHeader* array = NewVectorOf(uintptrClass, count);
+        memcpy(ManagedArrayElements(array), addresses, count * sizeof(void*));
+        return array;
+    }
+    catch (const CorvanExceptionWrapper&)
+    {
+        return nullptr;
+    }
+}
+
 [[noreturn]] void Throw(CorvanObject* exception)
 {
     throw CorvanExceptionWrapper{exception};
 }
 } // namespace
 
+// One of the two forms is in use at a time: setting one clears the other.
 void SetManagedFrameCapture(ManagedFrameCapture capture)
 {
+    s_AddressHooks.store(nullptr, std::memory_order_release);
     s_FrameCapture.store(capture, std::memory_order_release);
+}
+
+void SetReturnAddressRecorder(ReturnAddressRecorder record, ReturnAddressResolver resolve)
+{
+    // Hooks are few and installed at start-up; replaced ones are kept so a raise racing the change reads valid ones.
+    const AddressHooks* hooks = record != nullptr && resolve != nullptr ? new AddressHooks{record, resolve} : nullptr;
+    s_FrameCapture.store(nullptr, std::memory_order_release);
+    s_AddressHooks.exchange(hooks, std::memory_order_acq_rel);
+}
+
+ManagedArrayHeader* ExceptionFrames(CorvanObject* exception)
+{
+    if (exception == nullptr)
+        return nullptr;
+    auto& field = ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset);
+    ManagedArrayHeader* frames = __atomic_load_n(&field, __ATOMIC_ACQUIRE);
+    const AddressHooks* hooks = s_AddressHooks.load(std::memory_order_acquire);
+    if (frames == nullptr || frames->object.klass->element_class != CoreClasses().uintptr_class || hooks == nullptr)
+        return frames;
+    const uint32_t count = frames->max_length;
+    std::vector<const VmMethodRecord*> methods(count);
+    const uint32_t found = std::min(
+        hooks->resolve(static_cast<void* const*>(ManagedArrayElements(frames)), count, methods.data()), count);
+    ManagedArrayHeader* resolved = NewVectorOf(CoreClasses().intptr_class, found);
+    memcpy(ManagedArrayElements(resolved), methods.data(), found * sizeof(void*));
+    // Two threads resolving at once make equal arrays; the later store wins, as for any first raise.
+    __atomic_store_n(&field, resolved, __ATOMIC_RELEASE);
+    return resolved;
 }
 
 void RaiseManagedException(CorvanObject* exception)
 {
     if (exception == nullptr)
         RaiseNullReferenceException();
-    ManagedFrameCapture capture = s_FrameCapture.load(std::memory_order_acquire);
     auto& frames = ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset);
-    if (capture != nullptr && frames == nullptr)
-        frames = CaptureFrameArray(capture);
+    if (frames == nullptr)
+    {
+        if (const AddressHooks* hooks = s_AddressHooks.load(std::memory_order_acquire))
+            frames = RecordReturnAddresses(*hooks);
+        else if (ManagedFrameCapture capture = s_FrameCapture.load(std::memory_order_acquire))
+            frames = CaptureFrameArray(capture);
+    }
     Throw(exception);
 }
 

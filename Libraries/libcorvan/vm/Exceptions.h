@@ -9,6 +9,7 @@
 
 struct CorvanObject;
 struct ImageRecord;
+struct ManagedArrayHeader;
 struct ManagedStringHeader;
 struct VmMethodRecord;
 
@@ -41,6 +42,19 @@ void SetExceptionMessage(CorvanObject* exception, const char* message);
 // frame array.
 using ManagedFrameCapture = uint32_t (*)(const VmMethodRecord** frames, uint32_t capacity);
 void SetManagedFrameCapture(ManagedFrameCapture capture);
+
+// The cheap form a raise uses when installed (the stack-trace service installs it): the raise records only the
+// calling thread's return addresses, innermost first, and they become method records only when a trace is asked
+// for (ExceptionFrames). `record` writes at most `capacity` addresses and answers how many it wrote; `resolve`
+// writes the method records of the managed frames among `count` addresses, innermost first, answering how many.
+using ReturnAddressRecorder = uint32_t (*)(void** addresses, uint32_t capacity);
+using ReturnAddressResolver = uint32_t (*)(void* const* addresses, uint32_t count, const VmMethodRecord** frames);
+// Installing either form replaces the other.
+void SetReturnAddressRecorder(ReturnAddressRecorder record, ReturnAddressResolver resolve);
+
+// The exception's frame array (System.IntPtr method records, innermost first) or null: return addresses recorded
+// at the raise are resolved now, once, and the resolved array replaces them.
+ManagedArrayHeader* ExceptionFrames(CorvanObject* exception);
 
 // A null exception raises System.NullReferenceException, as throwing null does in managed code. The first raise
 // stores the frame array; raising again keeps it.

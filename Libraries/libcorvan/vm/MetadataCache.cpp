@@ -1,3 +1,4 @@
+#include "Libraries/libcorvan/vm/UnresolvedCalls.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
@@ -456,6 +457,7 @@ bool StartMetadataCache(const GlobalMetadataFile& file, FileChecks checks)
         return false;
     }
     s_Cache.initialized = true;
+    BuildUnresolvedCallStubs();
     return true;
 }
 } // namespace
@@ -463,6 +465,7 @@ bool StartMetadataCache(const GlobalMetadataFile& file, FileChecks checks)
 void ShutdownMetadataCache()
 {
     os::OsLock::AutoLock lock(GlobalClassLock());
+    ClearUnresolvedCallStubs();
     ReleaseStringLiteralTables();
     // The records these caches hold live in the pools released below.
     ClearArrayClassCaches();
@@ -728,6 +731,27 @@ const AssemblyRecord* AssemblyRecordByIndex(int32_t index)
 uint32_t TypeDefinitionCount()
 {
     return s_Cache.typeDefinitionCount;
+}
+
+uint32_t UnresolvedCallRangeCount()
+{
+    return Count(kTableUnresolvedCallParameterRanges);
+}
+
+const IndexRange* UnresolvedCallRange(int32_t index)
+{
+    return Entry<IndexRange>(kTableUnresolvedCallParameterRanges, index);
+}
+
+int32_t UnresolvedCallParameterType(int32_t index)
+{
+    const int32_t* type = Entry<int32_t>(kTableUnresolvedCallParameterTypes, index);
+    return type != nullptr ? *type : -1;
+}
+
+uint64_t MetadataInputsDigest()
+{
+    return s_Cache.initialized ? s_Cache.file.Header().inputs_digest : 0;
 }
 
 uint32_t MethodDefinitionCount()

@@ -97,6 +97,13 @@ uint32_t ImageCount();
 const AssemblyRecord* AssemblyRecordByIndex(int32_t index);
 uint32_t TypeDefinitionCount();
 uint32_t MethodDefinitionCount();
+// The unresolved-call signatures of the file: range i (first, count) of the parameter-type table, and its entries
+// (type indexes; -1 for none). Null or -1 outside the tables.
+uint32_t UnresolvedCallRangeCount();
+const IndexRange* UnresolvedCallRange(int32_t index);
+int32_t UnresolvedCallParameterType(int32_t index);
+// The digest of the metagen inputs the mapped file was written from (its header's last word).
+uint64_t MetadataInputsDigest();
 
 const TypeDescriptor* TypeByIndex(int32_t index);
 const TypeDefinitionSizes* TypeDefinitionSizesByIndex(int32_t typeDefinitionIndex);

@@ -26,6 +26,11 @@ size_t InstanceBytes(const VmClassRecord* klass)
 
 CorvanObject* AllocateManagedObject(VmClassRecord* klass)
 {
+    // The common case in a few loads: a set-up class that is no generic instance (so no Nullable), has no finalizer
+    // and whose static constructor has run or does not exist.
+    if (ClassFlagAcquire(klass, kClassFlagInitialized) && klass->generic_class == nullptr && !klass->has_finalizer &&
+        (!klass->has_type_initializer || TypeInitializerHasRun(klass)))
+        return AllocateObjectMemory(klass, InstanceBytes(klass));
     EnsureClassInitialized(klass);
     // A Nullable instance on the heap is always its boxed argument.
     if (ClassIsNullable(klass))

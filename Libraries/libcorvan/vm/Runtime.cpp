@@ -132,6 +132,18 @@ bool InitializeRuntime(const char* domainName, const char* runtimeVersion)
     // The cache says on stderr what is wrong with the file.
     if (!InitializeMetadataCache())
         return FailStartup(kProgressPools, "the metadata file \"global-metadata.dat\" could not be used.");
+    // The file and the code must come from one metagen run: indexes in one point into the tables of the other.
+    if (const CodeRegistration* code = GetCodeRegistration();
+        code != nullptr && code->inputs_digest != MetadataInputsDigest())
+    {
+        char message[256];
+        snprintf(message, sizeof(message),
+                 "the metadata file \"global-metadata.dat\" comes from another metagen run than the program's code "
+                 "(file digest %016llx, code digest %016llx); rebuild both together.",
+                 static_cast<unsigned long long>(MetadataInputsDigest()),
+                 static_cast<unsigned long long>(code->inputs_digest));
+        return FailStartup(kProgressMetadataCache, message);
+    }
     gc::Initialize();
     // One install for both: the setter resets every member left null to its default.
     SetMetadataRecordFactories(WithStringLiteralFactories(MetadataRecordFactories{}));

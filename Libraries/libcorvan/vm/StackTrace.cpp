@@ -7,7 +7,9 @@
 #include "Libraries/libcorvan/utils/PathNames.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/FrameBuffer.h"
+#include "Libraries/libcorvan/vm/GenericInstantiation.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
+#include "Libraries/libcorvan/vm/RegistrationRecords.h"
 #include "Libraries/libcorvan/vm/SymbolMap.h"
 
 #include <dlfcn.h>
@@ -85,6 +87,8 @@ LookupSetup& ReadySetup()
 
 const VmMethodRecord* MethodOfEntry(const MethodCodeTableEntry& entry)
 {
+    if (entry.method_spec != 0)
+        return GetInflatedMethod(GenericMethodForSpec(static_cast<int32_t>(entry.method_spec)));
     return MethodForDefinition(static_cast<int32_t>(entry.method_index));
 }
 
@@ -106,16 +110,21 @@ bool AppendFrameForAddress(void* address, void* context)
     return true;
 }
 
-uint32_t CaptureForExceptions(const VmMethodRecord** frames, uint32_t capacity)
+uint32_t RecordReturnAddresses(void** addresses, uint32_t capacity)
 {
-    const FrameBuffer* buffer = CaptureManagedFrames();
-    if (buffer == nullptr)
-        return 0;
-    const uint32_t copied = std::min(buffer->count, capacity);
-    if (copied != 0)
-        memcpy(frames, buffer->frames, copied * sizeof(VmMethodRecord*));
-    return buffer->count;
+    return os::OsStackTrace::CaptureReturnAddresses(addresses, capacity);
 }
+
+uint32_t ResolveReturnAddresses(void* const* addresses, uint32_t count, const VmMethodRecord** frames)
+{
+    uint32_t found = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        // A return address is the byte after the call; the call itself lies in the calling function.
+        if (const VmMethodRecord* method = MethodForCodeAddress(reinterpret_cast<uintptr_t>(addresses[i]) - 1))
+            frames[found++] = method;
+    return found;
+}
+
 } // namespace
 
 void SetSortedMethodCodeTable(const MethodCodeTableEntry* entries, size_t count)
@@ -144,6 +153,23 @@ void SetMethodCodeTableFromRegistration()
         if (CorvanMethodPointer code = MethodPointerByIndex(definition->method_index))
             entries.push_back({reinterpret_cast<uint64_t>(code), index});
     }
+    const CodeRegistration* code = GetCodeRegistration();
+    const MetadataRegistration* metadata = GetMetadataRegistration();
+    if (code != nullptr && metadata != nullptr && metadata->generic_method_table != nullptr)
+        for (int32_t i = 0; i < metadata->generic_method_table_count; ++i)
+        {
+            const GenericMethodTableEntry& entry = metadata->generic_method_table[i];
+            const uint32_t pointer = static_cast<uint32_t>(entry.generic_method_pointer_index);
+            const uint64_t address = pointer < code->generic_method_pointers_count && code->generic_method_pointers != nullptr
+                                         ? reinterpret_cast<uint64_t>(code->generic_method_pointers[pointer])
+                                         : 0;
+            const uint32_t spec = static_cast<uint32_t>(entry.method_spec_index);
+            int32_t definitionIndex = -1;
+            if (spec < static_cast<uint32_t>(metadata->method_specs_count) && metadata->method_specs != nullptr)
+                definitionIndex = metadata->method_specs[spec].method_definition_index;
+            // Listed even without code, as the table has it; address 0 is never looked up.
+            entries.push_back({address, static_cast<uint32_t>(definitionIndex), spec});
+        }
     SetSortedMethodCodeTable(entries.data(), entries.size());
 }
 
@@ -206,12 +232,14 @@ FrameBuffer* CaptureManagedFrames()
 
 void InstallManagedFrameCapture()
 {
-    SetManagedFrameCapture(&CaptureForExceptions);
+    // Raises record return addresses only; symbolising them is left to whoever asks for the trace.
+    SetReturnAddressRecorder(&RecordReturnAddresses, &ResolveReturnAddresses);
 }
 
 void UninstallManagedFrameCapture()
 {
     SetManagedFrameCapture(nullptr);
+    SetReturnAddressRecorder(nullptr, nullptr);
 }
 
 void SetUpCodeAddressLookup(const std::string& symbolMapPath)

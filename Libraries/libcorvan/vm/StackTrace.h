@@ -17,11 +17,15 @@ struct MethodCodeTableEntry
 {
     uint64_t address;
     uint32_t method_index;  // a method definition index
+    // For code of a generic method instance: its method specification (0, the reserved one, for none), so a frame
+    // in it maps to the instance rather than to the definition.
+    uint32_t method_spec = 0;
 };
 
 // Copies and sorts the entries (by address with its two low bits ignored); a later hand-over replaces the table.
 void SetSortedMethodCodeTable(const MethodCodeTableEntry* entries, size_t count);
-// The table of every method definition that has code in the registered code, handed over as above.
+// The table of every method definition that has code in the registered code, then every generic method table
+// entry (with its code pointer, null included), handed over as above.
 void SetMethodCodeTableFromRegistration();
 
 // The method whose code holds `address`, or null. Without a symbol map an address maps to the method with the

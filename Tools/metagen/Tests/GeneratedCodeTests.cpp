@@ -231,16 +231,19 @@ TEST_F(GeneratedCode, ValueTypeMethodPointersAreAdjustorsOverTheBoxedValue)
 
 TEST_F(GeneratedCode, UsageListsNameTheGeneratedSlots)
 {
+    // The slots under the accessors: canonical names, whatever the declaration's spelling ("int32" is System.Int32),
+    // and literals named by assembly and text.
+    using namespace corvan_usage_slots;
     const MetadataRegistration* metadata = corvan::vm::GetMetadataRegistration();
     const UsageListRecord& list = m_File.Entry<UsageListRecord>(kTableUsageLists, CorvanTests_Program_Main_UsageListId);
     ASSERT_EQ(list.count, 6u);
     void** const expected[] = {
         static_cast<void**>(static_cast<void*>(&CorvanClass_CorvanTests_Circle)),
-        static_cast<void**>(static_cast<void*>(&CorvanType_int32)),
+        static_cast<void**>(static_cast<void*>(&CorvanType_System_Int32)),
         static_cast<void**>(static_cast<void*>(&CorvanMethod_CorvanTests_Circle_ctor)),
         static_cast<void**>(static_cast<void*>(&CorvanMethod_CorvanTests_Shape_Area)),
         static_cast<void**>(static_cast<void*>(&CorvanField_CorvanTests_Shape_m_Id)),
-        static_cast<void**>(static_cast<void*>(&CorvanString_3_hello_world)),
+        static_cast<void**>(static_cast<void*>(&CorvanString_CorvanTests_hello_world_4d0ea41d)),
     };
     for (uint32_t p = 0; p < list.count; ++p)
     {

@@ -243,3 +243,28 @@ TEST_F(GarbageCollectorTest, DisabledCollectorDoesNotCollect)
 }
 } // namespace
 } // namespace corvan::gc
+
+namespace corvan::gc
+{
+namespace
+{
+TEST(CollectorHeapSettings, StartWithAGameSizedHeapAndFewMarkers)
+{
+    // The default start: 16 MiB, not the collector's few hundred KiB that collect every few dozen KiB allocated.
+    const HeapSettings settings = GetHeapSettings();
+    EXPECT_EQ(settings.initialHeapBytes, size_t{16} << 20);
+    Initialize();
+    EXPECT_GE(GetHeapSize(), settings.initialHeapBytes);
+    // Half the processors, at most 4, at least 1; an explicit request is taken as it is.
+    EXPECT_GE(MarkerThreadsFor(0), 1u);
+    EXPECT_LE(MarkerThreadsFor(0), 4u);
+    EXPECT_EQ(MarkerThreadsFor(2), 2u);
+    // The growth stays settable once the collector runs; a divisor of 0 is taken as 1.
+    HeapSettings changed = settings;
+    changed.freeSpaceDivisor = 0;
+    SetHeapSettings(changed);
+    EXPECT_EQ(GetHeapSettings().freeSpaceDivisor, 1u);
+    SetHeapSettings(settings);
+}
+} // namespace
+} // namespace corvan::gc

@@ -26,6 +26,9 @@ inline CorvanObject* CodegenMakeMarshalDirectiveException(const char* message)
     return MakeMarshalDirectiveException(message);
 }
 
+// The common target of the unresolved-virtual-call stubs: the no-code error naming the method of the slot.
+[[noreturn]] void UnresolvedVirtualCallTarget(const VmMethodRecord* method);
+
 // A catch clause's test: the first clause whose class the raised exception is assignable to runs.
 inline bool CatchClauseMatches(const CorvanExceptionWrapper& raised, VmClassRecord* catchClass)
 {

@@ -89,6 +89,7 @@ struct CodeRegistration
     const CorvanMethodPointer* unresolved_virtual_call_pointers;
     uint32_t interop_data_count;
     InteropDataRecord* interop_data;  // sorted in place by the runtime
+    uint64_t inputs_digest;           // as the metadata file's header of the same metagen run has it
 };
 
 struct MetadataRegistration

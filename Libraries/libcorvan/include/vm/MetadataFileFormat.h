@@ -59,12 +59,16 @@ struct MetadataHeader
     uint32_t magic;
     int32_t version;
     MetadataTableLocation tables[kMetadataTableCount];
+    // The digest of every input of the metagen run that wrote the file; the code registration of the same run
+    // carries the same value, so start-up can refuse a file from another run.
+    uint64_t inputs_digest;
     // Of every byte of the file, this word read as 0 (MetadataFileChecksum.h): a file changed after it was written
     // is refused before any table is read.
     uint32_t checksum;
+    uint32_t reserved;  // zero; keeps the header a whole number of 8-byte words
 };
 
-static_assert(sizeof(MetadataHeader) == 276);
+static_assert(sizeof(MetadataHeader) == 288);
 static_assert(offsetof(MetadataHeader, tables) == 8);
 
 // Index conventions: -1 is "none" for type, type-definition, method, container, parameter and image indexes;

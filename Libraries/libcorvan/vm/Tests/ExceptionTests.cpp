@@ -192,5 +192,80 @@ TEST_F(ExceptionTest, FirstRaiseStoresTheFramesInnermostFirstAndLaterRaisesKeepT
     EXPECT_EQ(ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset), frames);
     SetManagedFrameCapture(nullptr);
 }
+
+// The cheap form a raise takes once the stack-trace service runs: return addresses only, made into method records
+// when the trace is asked for.
+void* const s_Addresses[] = {reinterpret_cast<void*>(0x1000), reinterpret_cast<void*>(0x2000),
+                             reinterpret_cast<void*>(0x3000)};
+int s_Resolutions = 0;
+
+uint32_t RecordFakeAddresses(void** addresses, uint32_t capacity)
+{
+    for (uint32_t i = 0; i < 3 && i < capacity; ++i)
+        addresses[i] = s_Addresses[i];
+    return 3;
+}
+
+// 0x2000 is a native frame: it maps to no method.
+uint32_t ResolveFakeAddresses(void* const* addresses, uint32_t count, const VmMethodRecord** frames)
+{
+    ++s_Resolutions;
+    uint32_t found = 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (addresses[i] != s_Addresses[1])
+            frames[found++] = &s_Frames[addresses[i] == s_Addresses[0] ? 0 : 2];
+    return found;
+}
+
+TEST_F(ExceptionTest, RaisesRecordReturnAddressesAndResolveThemOnceWhenAsked)
+{
+    SetReturnAddressRecorder(&RecordFakeAddresses, &ResolveFakeAddresses);
+    s_Resolutions = 0;
+    CorvanObject* exception = MakeSystemException();
+    RaisedBy([&] { RaiseManagedException(exception); });
+    ManagedArrayHeader* recorded = ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset);
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(recorded->max_length, 3u);
+    EXPECT_EQ(s_Resolutions, 0) << "the raise itself symbolises nothing";
+
+    ManagedArrayHeader* frames = ExceptionFrames(exception);
+    ASSERT_NE(frames, nullptr);
+    ASSERT_EQ(frames->max_length, 2u);
+    auto* elements = static_cast<const VmMethodRecord**>(ManagedArrayElements(frames));
+    EXPECT_EQ(elements[0], &s_Frames[0]);
+    EXPECT_EQ(elements[1], &s_Frames[2]);
+    // Resolved once: the method records replace the addresses, and a rethrow keeps them.
+    EXPECT_EQ(ExceptionFrames(exception), frames);
+    RaisedBy([&] { RaiseManagedException(exception); });
+    EXPECT_EQ(ExceptionFrames(exception), frames);
+    EXPECT_EQ(s_Resolutions, 1);
+    SetReturnAddressRecorder(nullptr, nullptr);
+}
+
+// A core exception class whose constructor has no code: a build fault, reported as such instead of an exception
+// handed out half made.
+class ExceptionWithoutConstructorCodeTest : public ExceptionTest
+{
+protected:
+    void Prepare() override
+    {
+        for (const metagen::ResolvedType& type : m_Fixture.program.types)
+            if (type.fullName == "System.InvalidCastException")
+                for (const metagen::ResolvedMethod& method : type.methods)
+                    if (method.name == ".ctor" && method.methodPointerIndex >= 0)
+                        m_Fixture.methodPointers[method.methodPointerIndex] = nullptr;
+    }
+};
+
+TEST_F(ExceptionWithoutConstructorCodeTest, FactoryRaisesTheNoCodeErrorNamingTheConstructor)
+{
+    CorvanObject* raised = RaisedBy([] { MakeInvalidCastException("m"); });
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(ClassNameOf(raised), "System.ExecutionEngineException");
+    EXPECT_EQ(ExceptionMessageUtf8(raised), "Attempting to call method 'System.InvalidCastException::.ctor' for which "
+                                            "no ahead of time (AOT) code was generated.");
+    // Other factories are unaffected.
+    EXPECT_EQ(ClassNameOf(MakeOverflowException("m")), "System.OverflowException");
+}
 } // namespace
 } // namespace corvan::vm

@@ -9,6 +9,16 @@
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedThread.h"
 #include "Libraries/libcorvan/vm/Runtime.h"
+#include "Libraries/libcorvan/vm/RuntimeInvoke.h"
+#include "Libraries/libcorvan/vm/StackTrace.h"
+#include "Libraries/libcorvan/vm/TypeInitializer.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/RegistrationRecords.h"
+#include "Libraries/libcorvan/include/vm/MetadataFileFormat.h"
+
+#include "CorvanEndToEnd.gen.h"
+#include "CorvanTests.gen.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +190,33 @@ TEST(RuntimeStartupFailure, StopsInAnOrderlyWayWithoutAUsableMetadataFile)
     }
 }
 
+TEST(RuntimeStartupFailure, RefusesAMetadataFileFromAnotherMetagenRun)
+{
+    // The generated file with another run's digest: its indexes would point into tables this code does not have.
+    const std::string folder = DataFolderWithMetadata("other-run", std::filesystem::file_size(MetadataPath(CORVAN_END_TO_END_DATA_DIR)));
+    uint64_t digest = 0;
+    // Resealed, so the file is whole and only its digest tells it apart.
+    ChangeMetadata(folder, [&digest](std::vector<uint8_t>& bytes) {
+        auto* header = reinterpret_cast<MetadataHeader*>(bytes.data());
+        digest = header->inputs_digest;
+        header->inputs_digest = digest ^ 0x5a5a5a5a5a5a5a5aull;
+        SealMetadataImage(bytes.data(), bytes.size());
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(StartAsTheEngineDoes(folder));
+    const std::string messages = ::testing::internal::GetCapturedStderr();
+    char codeDigest[32];
+    snprintf(codeDigest, sizeof(codeDigest), "code digest %016llx", static_cast<unsigned long long>(digest));
+    char fileDigest[32];
+    snprintf(fileDigest, sizeof(fileDigest), "file digest %016llx",
+             static_cast<unsigned long long>(digest ^ 0x5a5a5a5a5a5a5a5aull));
+    EXPECT_NE(messages.find("comes from another metagen run"), std::string::npos) << messages;
+    EXPECT_NE(messages.find(codeDigest), std::string::npos) << messages;
+    EXPECT_NE(messages.find(fileDigest), std::string::npos) << messages;
+    EXPECT_EQ(GetRuntimeState(), RuntimeState::kNotInitialized);
+    std::filesystem::remove_all(folder);
+}
+
 class RuntimeEndToEnd : public ::testing::Test
 {
 protected:
@@ -305,7 +342,7 @@ TEST_F(RuntimeEndToEnd, AnExceptionCrossesANativeFrameAndKeepsItsFirstFrames)
     ASSERT_NE(finallyRuns, nullptr);
     EXPECT_EQ(*reinterpret_cast<int32_t*>(static_cast<uint8_t*>(scenarios->static_data) + EmbedApiFieldGetOffset(finallyRuns)),
               1);
-    auto* frames = ExceptionField<ManagedArrayHeader*>(exception, kExceptionFramesOffset);
+    auto* frames = ExceptionFrames(exception);
     ASSERT_NE(frames, nullptr);
     const auto* methods = static_cast<const VmMethodRecord**>(ManagedArrayElements(frames));
     std::string names;
@@ -318,6 +355,121 @@ TEST_F(RuntimeEndToEnd, AnExceptionCrossesANativeFrameAndKeepsItsFirstFrames)
     const size_t outer = names.find("CatchAcrossNative ");
     EXPECT_NE(outer, std::string::npos) << names;
     EXPECT_GT(outer, names.find("Throw ")) << names;
+}
+
+TEST_F(RuntimeEndToEnd, GeneratedConstructorsRunTheBaseConstructor)
+{
+    VmClassRecord* derived =
+        EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanEndToEnd")),
+                              "CorvanEndToEnd", "Derived");
+    ASSERT_NE(derived, nullptr);
+    const VmMethodRecord* constructor = Method("CorvanEndToEnd", "CorvanEndToEnd", "Derived", ".ctor");
+    ASSERT_NE(constructor, nullptr);
+    ASSERT_NE(constructor->code, nullptr) << "metagen writes the body";
+    VmClassRecord* base = derived->parent;
+    VmFieldRecord* constructed = EmbedApiClassGetFieldFromName(base, "s_Constructed");
+    ASSERT_NE(constructed, nullptr);
+    RunTypeInitializerOnce(base);
+    EnsureClassInitialized(base);
+    auto* count = reinterpret_cast<int32_t*>(static_cast<uint8_t*>(base->static_data) + EmbedApiFieldGetOffset(constructed));
+    const int32_t before = *count;
+    RuntimeInvokeUnchecked(constructor, AllocateManagedObject(derived), nullptr);
+    EXPECT_EQ(*count, before + 1);
+}
+
+TEST_F(RuntimeEndToEnd, GeneratedFinalizersReleaseThenRunTheBaseFinalizerAndReraise)
+{
+    VmClassRecord* owner = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanEndToEnd")), "CorvanEndToEnd", "NativeOwner");
+    ASSERT_NE(owner, nullptr);
+    EnsureClassInitialized(owner);
+    EnsureClassInitialized(owner->parent);
+    auto* statics = static_cast<CorvanEndToEnd_NativeOwner_StaticFields*>(owner->static_data);
+    auto* baseStatics = static_cast<CorvanEndToEnd_FinalizerBase_StaticFields*>(owner->parent->static_data);
+    const VmMethodRecord* finalize = Method("CorvanEndToEnd", "CorvanEndToEnd", "NativeOwner", "Finalize");
+    ASSERT_NE(finalize, nullptr);
+    ASSERT_NE(finalize->code, nullptr);
+    CorvanObject* object = AllocateManagedObject(owner);
+    const int32_t released = statics->s_Released;
+    const int32_t finalized = baseStatics->s_Finalized;
+    RuntimeInvokeUnchecked(finalize, object, nullptr);
+    EXPECT_EQ(statics->s_Released, released + 1);
+    EXPECT_EQ(baseStatics->s_Finalized, finalized + 1);
+
+    // A release that raises: the base finalizer still runs, then the exception goes on.
+    statics->s_FailRelease = true;
+    CorvanObject* exception = nullptr;
+    EmbedApiRuntimeInvoke(finalize, object, nullptr, &exception);
+    statics->s_FailRelease = false;
+    EXPECT_EQ(ClassNameOf(exception), "System.InvalidOperationException");
+    EXPECT_EQ(statics->s_Released, released + 2);
+    EXPECT_EQ(baseStatics->s_Finalized, finalized + 2);
+}
+
+TEST_F(RuntimeEndToEnd, TypedStubsDispatchThroughTheVtableAndTheInterfaceOffsets)
+{
+    auto* circle = reinterpret_cast<CorvanTests_Circle*>(AllocateManagedObject(TestClass("Circle")));
+    circle->m_Radius = 2.0;
+    EXPECT_DOUBLE_EQ(CorvanTests_Shape_Area_Virtual(circle), 3.141592653589793 * 4.0);
+    EXPECT_DOUBLE_EQ(CorvanTests_IShape_Area_Interface(circle), 3.141592653589793 * 4.0);
+    EXPECT_EQ(ManagedText(&CorvanTests_INamed_Name_Interface(circle)->object), "circle");
+    auto* square = reinterpret_cast<CorvanTests_Square*>(AllocateManagedObject(TestClass("Square")));
+    // Square implements INamed.Name explicitly: the interface stub reaches it, the class's own Name is Shape's.
+    EXPECT_EQ(ManagedText(&CorvanTests_INamed_Name_Interface(square)->object), "square");
+    EXPECT_EQ(ManagedText(&CorvanTests_Shape_Name_Virtual(square)->object), "shape");
+    CorvanTests_Circle* none = nullptr;
+    try
+    {
+        CorvanTests_Shape_Area_Virtual(none);
+        ADD_FAILURE() << "a null receiver must raise";
+    }
+    catch (const CorvanExceptionWrapper& raised)
+    {
+        EXPECT_EQ(ClassNameOf(raised.exception), "System.NullReferenceException");
+    }
+}
+
+TEST_F(RuntimeEndToEnd, FramesInsideGenericMethodInstancesMapToTheInstance)
+{
+    const MetadataRegistration* metadata = GetMetadataRegistration();
+    const CodeRegistration* code = GetCodeRegistration();
+    ASSERT_GT(metadata->generic_method_table_count, 0);
+    const GenericMethodTableEntry& entry = metadata->generic_method_table[0];
+    const auto start = reinterpret_cast<uintptr_t>(code->generic_method_pointers[entry.generic_method_pointer_index]);
+    const VmMethodRecord* method = MethodForCodeAddress(start + 1);
+    ASSERT_NE(method, nullptr);
+    EXPECT_TRUE(method->is_inflated);
+    EXPECT_STREQ(method->name, "Get");
+    EXPECT_EQ(method->code, code->generic_method_pointers[entry.generic_method_pointer_index]);
+}
+
+TEST_F(RuntimeEndToEnd, SlotsWithoutCodeHoldTheStubOfTheirSignature)
+{
+    VmClassRecord* scenarios = EmbedApiMethodGetClass(Scenario("Throw"));
+    VmFieldRecord* field = EmbedApiClassGetFieldFromName(scenarios, "s_DoubleBox");
+    ASSERT_NE(field, nullptr);
+    VmClassRecord* doubleBox = ClassFromType(field->type);
+    ASSERT_NE(doubleBox, nullptr);
+    EnsureClassInitialized(doubleBox);
+    const VmVTableEntry* get = nullptr;
+    for (uint16_t i = 0; i < doubleBox->vtable_count; ++i)
+        if (doubleBox->vtable[i].method != nullptr && strcmp(doubleBox->vtable[i].method->name, "Get") == 0)
+            get = &doubleBox->vtable[i];
+    ASSERT_NE(get, nullptr);
+    ASSERT_EQ(get->method->code, nullptr) << "no instance of Box<float64>::Get has code";
+    ASSERT_NE(get->code, nullptr) << "the slot holds the unresolved-call stub";
+    try
+    {
+        reinterpret_cast<double (*)(void*, const VmMethodRecord*)>(get->code)(nullptr, get->method);
+        ADD_FAILURE() << "the stub must raise";
+    }
+    catch (const CorvanExceptionWrapper& raised)
+    {
+        EXPECT_EQ(ClassNameOf(raised.exception), "System.ExecutionEngineException");
+        const std::string message = ExceptionMessageUtf8(raised.exception);
+        EXPECT_NE(message.find("Get' for which no ahead of time (AOT) code was generated."), std::string::npos) << message;
+        EXPECT_NE(message.find("Box`1"), std::string::npos) << message;
+    }
 }
 
 TEST_F(RuntimeEndToEnd, MonitorsNestAndRefuseAnExitWithoutAnEnter)

@@ -216,7 +216,7 @@ TEST_F(StackTraceTest, RaisedExceptionsCarryTheirFramesInnermostFirst)
     s_AfterInner = [] { RaiseManagedException(MakeSystemException()); };
     CorvanObject* raised = RaisedBy([] { Frames_Calls_Outer(); });
     ASSERT_EQ(ClassNameOf(raised), "System.SystemException");
-    ManagedArrayHeader* frames = ExceptionField<ManagedArrayHeader*>(raised, kExceptionFramesOffset);
+    ManagedArrayHeader* frames = ExceptionFrames(raised);
     ASSERT_NE(frames, nullptr);
     std::vector<std::string> names;
     for (uint32_t i = 0; i < frames->max_length; ++i)

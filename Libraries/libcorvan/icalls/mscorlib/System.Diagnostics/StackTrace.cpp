@@ -33,7 +33,7 @@ ManagedArrayHeader* StackTrace::TraceOf(CorvanObject* exception, int32_t skip, b
     if (skip < 0)
         vm::RaiseManagedException(vm::MakeArgumentException("skipFrames", "The number of frames to skip is negative."));
     VmClassRecord* frameClass = RequireCoreClass("System.Diagnostics", "StackFrame");
-    const ManagedArrayHeader* recorded = vm::ExceptionField<ManagedArrayHeader*>(exception, vm::kExceptionFramesOffset);
+    const ManagedArrayHeader* recorded = vm::ExceptionFrames(exception);
     const uint32_t length = recorded != nullptr ? recorded->max_length : 0;
     const uint32_t first = static_cast<uint32_t>(skip);
     ManagedArrayHeader* frames = vm::NewVectorOf(frameClass, first < length ? length - first : 0);

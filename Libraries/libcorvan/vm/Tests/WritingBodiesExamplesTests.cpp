@@ -1,0 +1,106 @@
+// The worked examples of include/codegen/WRITING-BODIES.md (Managed/Examples), generated with the core library,
+// compiled and run in a started runtime.
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/Object.h"
+
+#include "Examples.gen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+std::string Text(const ManagedStringHeader* string)
+{
+    std::string text;
+    for (int32_t i = 0; string != nullptr && i < string->length; ++i)
+        text.push_back(static_cast<char>(string->chars[i]));
+    return string == nullptr ? "<null>" : text;
+}
+
+VmClassRecord* ExampleClass(const char* name)
+{
+    return EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "Examples")),
+                                 "Examples", name);
+}
+
+class WritingBodiesExamples : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
+        s_Started = EmbedApiInitialize("Examples");
+    }
+    void SetUp() override { ASSERT_TRUE(s_Started); }
+    static bool s_Started;
+};
+bool WritingBodiesExamples::s_Started = false;
+
+TEST_F(WritingBodiesExamples, VirtualOverrideAndInterfaceCall)
+{
+    Examples_Square* square = Examples_Geometry_MakeSquare(3.0, nullptr);
+    EXPECT_DOUBLE_EQ(Examples_Square_get_Side(square, nullptr), 3.0);
+    ManagedArrayHeader* shapes = corvan::vm::NewVectorOf(ExampleClass("Shape"), 2);
+    static_cast<Examples_Shape**>(ManagedArrayElements(shapes))[0] = corvan::vm::AsBase<Examples_Shape>(square);
+    static_cast<Examples_Shape**>(ManagedArrayElements(shapes))[1] =
+        corvan::vm::AsBase<Examples_Shape>(Examples_Geometry_MakeSquare(1.5, nullptr));
+    EXPECT_DOUBLE_EQ(Examples_Geometry_TotalArea(shapes, nullptr), 9.0 + 2.25);
+    EXPECT_EQ(Text(Examples_Geometry_NameOf(&square->object, nullptr)), "square");
+    EXPECT_EQ(Text(Examples_Shape_Name_Virtual(square)), "square");
+}
+
+TEST_F(WritingBodiesExamples, StaticConstructorRunsBeforeTheFirstAccess)
+{
+    EXPECT_EQ(Examples_Settings_Scaled(5, nullptr), 15);
+    EXPECT_EQ(Examples_Settings_Scaled(-2, nullptr), -6);
+}
+
+TEST_F(WritingBodiesExamples, TryCatchFinally)
+{
+    VmClassRecord* guard = ExampleClass("Guard");
+    EXPECT_EQ(Examples_Guard_SafeDivide(7, 2, nullptr), 3);
+    EXPECT_EQ(Examples_Guard_SafeDivide(7, 0, nullptr), 0);
+    // int.MinValue / -1 is no DivideByZeroException: it passes the clause, after the finally.
+    try
+    {
+        Examples_Guard_SafeDivide(INT32_MIN, -1, nullptr);
+        ADD_FAILURE() << "expected System.OverflowException";
+    }
+    catch (const CorvanExceptionWrapper& raised)
+    {
+        EXPECT_STREQ(raised.exception->klass->name, "OverflowException");
+    }
+    EXPECT_EQ(static_cast<Examples_Guard_StaticFields*>(guard->static_data)->s_Attempts, 3);
+}
+
+TEST_F(WritingBodiesExamples, GenericClassOverAValueTypeAndAReferenceType)
+{
+    EXPECT_EQ(Examples_Cells_RoundTrip(41, nullptr), 41);
+    ManagedStringHeader* text = EmbedApiStringNew("kept");
+    EXPECT_EQ(Examples_Cells_Keep(text, nullptr), text);
+}
+
+TEST_F(WritingBodiesExamples, DelegateChainAndAsynchronousCall)
+{
+    // Two targets combined: both run, the last result is the result.
+    EXPECT_EQ(Examples_Pipeline_Apply(21, nullptr), 42);
+
+    // BeginInvoke boxes the int argument for the pool thread; EndInvoke waits and unboxes the int result.
+    Examples_Transform* transform = corvan::vm::NewObject<Examples_Transform>(ExampleClass("Transform"));
+    const VmMethodRecord* doubler = nullptr;
+    void* iterator = nullptr;
+    while (const VmMethodRecord* method = EmbedApiClassGetMethods(ExampleClass("Pipeline"), &iterator))
+        if (std::string(EmbedApiMethodGetName(method)) == "Double")
+            doubler = method;
+    ASSERT_NE(doubler, nullptr);
+    Examples_Transform_ctor(transform, nullptr, reinterpret_cast<intptr_t>(doubler), nullptr);
+    CorvanObject* pending = Examples_Transform_BeginInvoke(transform, 8, nullptr, nullptr, nullptr);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(Examples_Transform_EndInvoke(transform, pending, nullptr), 16);
+}
+} // namespace
