@@ -34,7 +34,12 @@ protected:
         std::ifstream file(std::string(METAGEN_BUNDLE_MANAGED_DIR) + "/Metadata/global-metadata.dat",
                            std::ios::binary);
         m_Built.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-        ASSERT_EQ(m_Built, m_Fixture.image) << "the bundle is stale: rebuild it";
+        // The built file carries its metagen run's inputs digest; the in-process build carries none.
+        ASSERT_GE(m_Built.size(), sizeof(MetadataHeader));
+        std::vector<uint8_t> withoutDigest = m_Built;
+        reinterpret_cast<MetadataHeader*>(withoutDigest.data())->inputs_digest = 0;
+        SealMetadataImage(withoutDigest.data(), withoutDigest.size());
+        ASSERT_EQ(withoutDigest, m_Fixture.image) << "the bundle is stale: rebuild it";
         RegisterMetadataRecords(&m_Fixture.code, &m_Fixture.metadata, &m_Fixture.options);
     }
 
