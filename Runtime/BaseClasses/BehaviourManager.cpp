@@ -75,16 +75,26 @@ void BaseBehaviourManager::Insert(BehaviourListNode& node, int32_t key)
     m_Keys[index].pending->PushBack(node);
 }
 
-void BaseBehaviourManager::Visit(BehaviourList& active, void (*call)(Behaviour&))
+template<class Call>
+void BaseBehaviourManager::Visit(BehaviourList& active, Call call)
 {
     BehaviourList cursor;
     cursor.SpliceBack(active);
-    while (!cursor.IsEmpty())
+    BehaviourListNode* const cursorHead = &cursor.head;
+    BehaviourListNode* const activeHead = &active.head;
+    while (cursorHead->next != cursorHead)
     {
-        BehaviourListNode& node = *cursor.head.next;
-        node.Unlink();
-        active.PushBack(node);
-        call(*node.owner);
+        // The first node moves from the cursor to the end of the active list.
+        BehaviourListNode* node = cursorHead->next;
+        BehaviourListNode* following = node->next;
+        cursorHead->next = following;
+        following->previous = cursorHead;
+        BehaviourListNode* last = activeHead->previous;
+        node->previous = last;
+        node->next = activeHead;
+        last->next = node;
+        activeHead->previous = node;
+        call(*node->owner);
     }
 }
 

@@ -67,7 +67,8 @@ private:
 
     // The entry of the first key >= key, or m_Keys.size().
     size_t LowerBound(int32_t key) const;
-    void Visit(BehaviourList& active, void (*call)(Behaviour&));
+    template<class Call>
+    void Visit(BehaviourList& active, Call call);
 };
 
 class BehaviourManager : public BaseBehaviourManager
