@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/BaseClasses/ObjectDeleteBatch.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
 
@@ -174,4 +175,44 @@ TEST_F(DestructionTest, DestructionForbiddenByHideFlagIsReported)
     EXPECT_EQ(log.Count("Destroying object \"Keep\" is not allowed at this time."), 1);
     EXPECT_EQ(log.entries.back().instanceID, node->GetInstanceID());
     EXPECT_TRUE(IsDestroyAllowed(nullptr));
+}
+
+namespace
+{
+class RealTransformDestructionTest : public GameObjectFixture
+{
+protected:
+    RealTransformDestructionTest() : GameObjectFixture(true) {}
+    void SetUp() override
+    {
+        GameObjectFixture::SetUp();
+        StartBatchDeleteThread();
+    }
+    void TearDown() override
+    {
+        StopBatchDeleteThread();
+        GameObjectFixture::TearDown();
+    }
+};
+}
+
+TEST_F(RealTransformDestructionTest, ADestroyedSubtreeLeavesItsParentAndIsFreedOnTheBatchThread)
+{
+    GameObject* root = MakeNode("Root");
+    GameObject* child = MakeNode("Child", root);
+    GameObject* sibling = MakeNode("Sibling", root);
+    GameObject* grandchild = MakeNode("Grandchild", child);
+    root->Activate();
+    const int32_t childID = child->GetInstanceID();
+    const int32_t grandchildID = grandchild->GetInstanceID();
+    DestroyObjectChecked(child, false);
+    EXPECT_EQ(GetInstanceIdMap()->Find(childID), nullptr);
+    EXPECT_EQ(GetInstanceIdMap()->Find(grandchildID), nullptr);
+    Transform* rootTransform = static_cast<Transform*>(root->GetTransformComponent());
+    ASSERT_EQ(TransformChildCount(*rootTransform), 1u);
+    EXPECT_EQ(TransformChildAt(*rootTransform, 0), sibling->GetTransformComponent());
+    WaitForBatchDeleteIdle();
+    // The remaining tree still works after the slots were freed.
+    GameObject* later = MakeNode("Later", sibling);
+    EXPECT_EQ(TransformParentOf(*later->GetTransformComponent()), sibling->GetTransformComponent());
 }
