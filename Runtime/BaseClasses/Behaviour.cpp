@@ -1,9 +1,11 @@
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferField.h"
 
-// Abstract: the concrete behaviours make the instances.
-VELMO_DEFINE_NATIVE_CLASS(Behaviour, 8, &ProduceNothing, nullptr, nullptr, nullptr)
+// Abstract: the concrete behaviours make the instances. The class's set-up makes the update
+// managers and its clean-up frees them.
+VELMO_DEFINE_NATIVE_CLASS(Behaviour, 8, &ProduceNothing, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers)
 
 Behaviour::Behaviour(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode), m_Enabled(1), m_IsInUpdateLists(0)
 {

@@ -29,3 +29,9 @@ Velmo::Component* TransformChildAt(Velmo::Component& transform, size_t index)
 {
     return s_Hooks.childAt != nullptr ? s_Hooks.childAt(transform, index) : nullptr;
 }
+
+void DetachTransformForDestroy(Velmo::Component& transform)
+{
+    if (s_Hooks.detachForDestroy != nullptr)
+        s_Hooks.detachForDestroy(transform);
+}

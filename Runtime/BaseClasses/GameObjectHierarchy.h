@@ -21,6 +21,9 @@ struct GameObjectHierarchyHooks
     void (*takeOverPlace)(Velmo::Component& keeper, Velmo::Component& replaced, bool copyPose);
     // The culling mask of the scene that holds the transform's root; null: all bits.
     uint64_t (*sceneCullingMask)(Velmo::Component& transform);
+    // Before a sub-tree is destroyed: unlinks the transform from its parent and frees the
+    // sub-tree's hierarchy slots; the parent hears that its children changed.
+    void (*detachForDestroy)(Velmo::Component& transform);
 };
 
 // Installs a table (copied); null restores the empty one.
@@ -31,3 +34,4 @@ const GameObjectHierarchyHooks& GetGameObjectHierarchyHooks();
 Velmo::Component* TransformParentOf(Velmo::Component& transform);
 size_t TransformChildCount(Velmo::Component& transform);
 Velmo::Component* TransformChildAt(Velmo::Component& transform, size_t index);
+void DetachTransformForDestroy(Velmo::Component& transform);

@@ -166,6 +166,14 @@ void DeleteObjectNowHeld(Object* object)
 {
     if (object == nullptr)
         return;
+    DetachObjectForDeleteHeld(object);
+    DestroyAndFreeObject(object);
+}
+
+void DetachObjectForDeleteHeld(Object* object)
+{
+    if (object == nullptr)
+        return;
     object->InvokeAndClearEventList();
     if (InstanceIdMap* map = GetInstanceIdMap())
         map->Erase(object->m_InstanceID);
@@ -173,7 +181,6 @@ void DeleteObjectNowHeld(Object* object)
     object->m_InstanceID = 0;
     if (object->m_ManagedHandle.HasHandle())
         object->BindManagedWrapper(nullptr);
-    DestroyAndFreeObject(object);
 }
 
 void DestroyAndFreeObject(Object* object)

@@ -114,7 +114,7 @@ public:
     static void NotifyEventListeners(Object* object, int eventNumber);
 
 private:
-    friend void DeleteObjectNowHeld(Object* object);
+    friend void DetachObjectForDeleteHeld(Object* object);
     // Deletion's event step: event 2 to the listeners, then every entry released and the list cleared.
     void InvokeAndClearEventList();
 
@@ -132,6 +132,10 @@ private:
 // manager and the lock. Null is ignored.
 void DeleteObjectNow(Object* object);
 void DeleteObjectNowHeld(Object* object);
+// The registry half of deletion (registry mutex held): event 2 to the listeners, out of the map,
+// ReleaseBeforeDestroy, identifier 0, wrapper released. The object is left for
+// DestroyAndFreeObject, which a delete batch runs on its own thread.
+void DetachObjectForDeleteHeld(Object* object);
 // Destroys and frees an object that was never registered or was unregistered already.
 void DestroyAndFreeObject(Object* object);
 

@@ -20,3 +20,18 @@ int32_t GetScriptExecutionOrder(int32_t instanceID, const TypeRecord* type)
 {
     return s_Hooks.getScriptExecutionOrder != nullptr ? s_Hooks.getScriptExecutionOrder(instanceID, type) : 0;
 }
+
+const void* GetScriptClassOf(const Object& behaviour)
+{
+    return s_Hooks.scriptClassOf != nullptr ? s_Hooks.scriptClassOf(behaviour) : nullptr;
+}
+
+const char* GetScriptClassName(const void* scriptClass)
+{
+    return s_Hooks.scriptClassName != nullptr && scriptClass != nullptr ? s_Hooks.scriptClassName(scriptClass) : "";
+}
+
+bool IsScriptBehaviourDestroying(const Object& behaviour)
+{
+    return s_Hooks.isScriptBehaviourDestroying != nullptr && s_Hooks.isScriptBehaviourDestroying(behaviour);
+}

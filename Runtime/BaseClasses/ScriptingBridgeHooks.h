@@ -16,6 +16,12 @@ struct ScriptingBridgeHooks
     void (*bindScriptBehaviour)(Object& behaviour, int32_t scriptInstanceID, Object* script);
     // The script's execution order for a script behaviour, the class's default otherwise.
     int32_t (*getScriptExecutionOrder)(int32_t instanceID, const TypeRecord* type);
+    // The managed class a script behaviour runs (null when none); the same pointer for the same class.
+    const void* (*scriptClassOf)(const Object& behaviour);
+    // The class's name without its namespace.
+    const char* (*scriptClassName)(const void* scriptClass);
+    // Set by the behaviour's WillDestroyGameObject: it is on its way out.
+    bool (*isScriptBehaviourDestroying)(const Object& behaviour);
 };
 
 // Installs (or with null removes) the hooks; the table is copied. Either entry may be null.
@@ -23,3 +29,7 @@ void SetScriptingBridgeHooks(const ScriptingBridgeHooks* hooks);
 // Nothing until the bridge installed its hook.
 void BindScriptBehaviour(Object& behaviour, int32_t scriptInstanceID, Object* script);
 int32_t GetScriptExecutionOrder(int32_t instanceID, const TypeRecord* type);
+// Null, "" and false until the bridge installed the entries.
+const void* GetScriptClassOf(const Object& behaviour);
+const char* GetScriptClassName(const void* scriptClass);
+bool IsScriptBehaviourDestroying(const Object& behaviour);

@@ -98,6 +98,15 @@ inline void InstallTestHierarchy()
             r.parent = nullptr;
         }
     };
+    hooks.detachForDestroy = [](Velmo::Component& t) {
+        TestTransform& transform = static_cast<TestTransform&>(t);
+        if (transform.parent != nullptr)
+        {
+            auto& siblings = transform.parent->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), &transform), siblings.end());
+            transform.parent = nullptr;
+        }
+    };
     SetGameObjectHierarchyHooks(&hooks);
 }
 
@@ -162,8 +171,9 @@ protected:
         for (auto it = m_Components.rbegin(); it != m_Components.rend(); ++it)
             if (GetInstanceIdMap()->Find(*it) != nullptr)
                 DeleteObjectNow(GetInstanceIdMap()->Find(*it));
-        for (GameObject* gameObject : m_GameObjects)
-            DeleteObjectNow(gameObject);
+        for (int32_t id : m_GameObjects)
+            if (GetInstanceIdMap()->Find(id) != nullptr)
+                DeleteObjectNow(GetInstanceIdMap()->Find(id));
         m_GameObjects.clear();
         m_Components.clear();
         if (m_RealTransforms)
@@ -184,7 +194,7 @@ protected:
         gameObject->RestoreDefaults();
         gameObject->SetObjectName(name);
         gameObject->PostLoad(4);
-        m_GameObjects.push_back(gameObject);
+        m_GameObjects.push_back(gameObject->GetInstanceID());
         return gameObject;
     }
 
@@ -240,6 +250,6 @@ protected:
 
 private:
     bool m_RealTransforms;
-    std::vector<GameObject*> m_GameObjects;
+    std::vector<int32_t> m_GameObjects;  // tests may destroy them
     std::vector<int32_t> m_Components;
 };

@@ -61,6 +61,7 @@ void Transform::InitializeClass()
     hooks.childCount = &ChildCountOfTransform;
     hooks.childAt = &ChildOfTransform;
     hooks.takeOverPlace = &TakeOverTransformPlace;
+    hooks.detachForDestroy = [](Velmo::Component& transform) { static_cast<Transform&>(transform).DetachForDestroy(); };
     SetGameObjectHierarchyHooks(&hooks);
 }
 

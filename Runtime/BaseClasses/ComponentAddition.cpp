@@ -1,0 +1,218 @@
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include <cstdarg>
+#include <cstring>
+#include "Runtime/BaseClasses/ComponentRules.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
+
+namespace
+{
+const uint32_t kHideFlagGeneratedPrefab = 8;
+
+bool InRange(const TypeRecord* type, const TypeRecord* range)
+{
+    return type != nullptr && range != nullptr && type->runtimeTypeIndex - range->runtimeTypeIndex < range->descendantCount;
+}
+
+bool Refuse(core::string* errorText, const core::string& text)
+{
+    if (errorText != nullptr)
+        *errorText = text;
+    return false;
+}
+
+Velmo::Component* HeldComponentInRange(const GameObject& gameObject, const TypeRecord* range)
+{
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Velmo::Component* component = gameObject.GetComponentAtIndex(i))
+            if (component->IsDerivedFrom(range))
+                return component;
+    return nullptr;
+}
+
+bool PendingInRange(const ComponentAddList& pending, const TypeRecord* range)
+{
+    for (const ComponentToAdd& entry : pending)
+        if (InRange(entry.type, range))
+            return true;
+    return false;
+}
+
+void AddComponentsByNameList(GameObject& gameObject, const char* first, va_list rest)
+{
+    for (const char* name = first; name != nullptr; name = va_arg(rest, const char*))
+    {
+        core::string text;
+        if (AddComponentByName(gameObject, name, &text) == nullptr && !text.empty())
+            VELMO_LOG_ERROR_OBJECT(text.c_str(), gameObject.GetInstanceID());
+    }
+}
+}
+
+GameObject* CreateGameObject(const char* name, const char* firstComponent, ...)
+{
+    GameObject* gameObject = VELMO_NEW(GameObject, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
+    Object::RegisterWithNewInstanceID(gameObject);
+    gameObject->RestoreDefaults();
+    gameObject->SetObjectName(name);
+    gameObject->PostLoad(4);
+    gameObject->Activate();
+    va_list rest;
+    va_start(rest, firstComponent);
+    AddComponentsByNameList(*gameObject, firstComponent, rest);
+    va_end(rest);
+    return gameObject;
+}
+
+GameObject* CreateGameObjectFromScript(const char* name)
+{
+    return CreateGameObject(name != nullptr ? name : "New Game Object", "Transform", static_cast<const char*>(nullptr));
+}
+
+bool CanAddComponent(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, ComponentAddList& toAdd,
+                     ComponentAddList& pending, core::string* errorText)
+{
+    const char* name = type->className;
+    const char* gameObjectName = gameObject.GetObjectName();
+    if (gameObject.IsBeingDestroyed())
+        return Refuse(errorText, "Can't add component to object that is being destroyed.");
+    if (!InRange(type, Velmo::Component::GetTypeRecordStatic()))
+        return Refuse(errorText, FormatString("Can't add component because '%s' is not derived from Component.", name));
+    const ComponentClassSet& conflicts = ConflictingComponentsOf(type);
+    for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = gameObject.GetComponentAtIndex(i);
+        for (const TypeRecord* conflict : conflicts)
+            if (component != nullptr && component->IsDerivedFrom(conflict))
+                return Refuse(errorText, FormatString("Can't add component '%s' to %s because it conflicts with the existing '%s' derived component!",
+                                                      name, gameObjectName, component->GetTypeRecord()->className));
+    }
+    for (const ComponentToAdd& entry : pending)
+        for (const TypeRecord* conflict : conflicts)
+            if (InRange(entry.type, conflict))
+                return Refuse(errorText, FormatString("Can't add component '%s' to %s because it conflicts with the '%s' derived component!",
+                                                      name, gameObjectName, conflict->className));
+    if (HeldComponentInRange(gameObject, type) != nullptr && !AllowsMultipleComponents(type))
+        return Refuse(errorText, FormatString("Can't add component '%s' to %s because such a component is already added to the game object!", name, gameObjectName));
+    if (gameObject.IsPersistent() && (gameObject.GetHideFlags() & kHideFlagGeneratedPrefab) != 0)
+        return Refuse(errorText, FormatString("Can't add component '%s' to %s because the game object is a generated prefab and can only be modified through an AssetPostprocessor.", name, gameObjectName));
+    if (type->isAbstract)
+        return Refuse(errorText, FormatString("Cannot add component of type '%s' because it is abstract. Add component of type that is derived from '%s' instead.", name, name));
+    pending.push_back(ComponentToAdd{type, scriptClass});
+    for (const TypeRecord* required : RequiredComponentsOf(type))
+    {
+        if (HeldComponentInRange(gameObject, required) != nullptr || PendingInRange(pending, required))
+            continue;
+        if (required->isAbstract)
+        {
+            dynamic_array<const TypeRecord*> derived;
+            FindAllDerivedClasses(required, derived, true);
+            core::string choices;
+            for (const TypeRecord* candidate : derived)
+            {
+                if (!choices.empty())
+                    choices += " or ";
+                choices += "'";
+                choices += candidate->className;
+                choices += "'";
+            }
+            return Refuse(errorText, FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.", choices.c_str(), gameObjectName));
+        }
+        if (!CanAddComponent(gameObject, required, nullptr, toAdd, pending, errorText))
+            return false;
+    }
+    toAdd.push_back(ComponentToAdd{type, scriptClass});
+    return true;
+}
+
+Velmo::Component* AddComponents(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, core::string* errorText)
+{
+    if (type == nullptr)
+        return nullptr;
+    ComponentAddList toAdd;
+    ComponentAddList pending;
+    if (!CanAddComponent(gameObject, type, scriptClass, toAdd, pending, errorText) || toAdd.empty())
+        return nullptr;
+    Velmo::Component* result = nullptr;
+    for (const ComponentToAdd& entry : toAdd)
+    {
+        core::string stepText;
+        result = AddComponentUnchecked(gameObject, entry.type, entry.scriptClass, &stepText);
+        if (!stepText.empty() && errorText != nullptr)
+            *errorText += stepText;
+    }
+    return result;
+}
+
+Velmo::Component* CreateComponent(const TypeRecord* type, core::string* errorText)
+{
+    Object* made = Object::Produce(type, 0, kMemBaseObject, ObjectCreationMode::Register);
+    if (made == nullptr)
+    {
+        if (errorText != nullptr)
+            *errorText = FormatString("Failure to create component of type '%s' (0x%08X)", type->className, static_cast<unsigned>(type->classID));
+        return nullptr;
+    }
+    made->RestoreDefaults();
+    return static_cast<Velmo::Component*>(made);
+}
+
+Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, core::string* errorText)
+{
+    (void)scriptClass;  // script behaviours get their script through the scripting bridge
+    if (type == nullptr)
+        return nullptr;
+    const TypeRecord* transformType = TransformKindType();
+    if (type == transformType && gameObject.FindComponentExactType(transformType) != nullptr)
+    {
+        if (errorText != nullptr)
+            *errorText = "Can't add a Transform component because one is already added.";
+        return nullptr;
+    }
+    Velmo::Component* component = CreateComponent(type, errorText);
+    if (component == nullptr)
+        return nullptr;
+    if (InRange(type, transformType))
+    {
+        if (gameObject.GetTransformComponent() != nullptr)
+        {
+            gameObject.ReplaceTransform(component);
+            static_cast<Transform*>(component)->ResetAfterReplace();
+        }
+        else
+        {
+            gameObject.AddComponentAtFront(component);
+            component->RestoreDefaults();
+            component->RestoreContextDefaults();
+        }
+    }
+    else
+    {
+        gameObject.AddComponentInternal(component);
+        component->RestoreDefaults();
+        component->RestoreContextDefaults();
+    }
+    MessageData data = MessageData::WithObject(Velmo::Component::GetTypeRecordStatic(), component);
+    gameObject.SendMessageAny(kOnDidAddComponent, data);
+    component->PostLoad(4);
+    return component;
+}
+
+Velmo::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* errorText)
+{
+    static const char kPrefix[] = "VelmoEngine.";
+    if (strncmp(className, kPrefix, sizeof(kPrefix) - 1) == 0)
+        className += sizeof(kPrefix) - 1;
+    const TypeRecord* type = FindTypeByName(className);
+    if (type != nullptr && InRange(type, Velmo::Component::GetTypeRecordStatic()))
+        return AddComponents(gameObject, type, nullptr, errorText);
+    if (errorText != nullptr)
+        *errorText = type != nullptr ? FormatString("Can't add component because '%s' is not derived from Component.", className)
+                                     : FormatString("Can't add component because class '%s' doesn't exist!", className);
+    return nullptr;
+}

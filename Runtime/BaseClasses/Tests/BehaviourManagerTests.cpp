@@ -1,0 +1,84 @@
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
+#include "Runtime/BaseClasses/Tests/ScriptBehaviourTestSupport.h"
+
+namespace
+{
+class BehaviourManagerTest : public GameObjectFixture
+{
+protected:
+    TestScriptBehaviour* MakeScript(const char* name, int32_t order, GameObject* gameObject = nullptr)
+    {
+        if (gameObject == nullptr)
+        {
+            gameObject = MakeNode(name);
+            gameObject->Activate();
+        }
+        TestScriptBehaviour* script = MakeComponent<TestScriptBehaviour>("Behaviour");
+        script->name = name;
+        script->executionOrder = order;
+        script->calls = &calls;
+        gameObject->AddComponentInternal(script);
+        return script;
+    }
+    std::vector<std::string> Frame()
+    {
+        calls.clear();
+        GetBehaviourManager().RunPass();
+        return calls;
+    }
+    std::vector<std::string> calls;
+};
+}
+
+TEST_F(BehaviourManagerTest, KeysRunInAscendingOrderAndMembersOfAKeyInJoinOrder)
+{
+    MakeScript("late", 100);
+    MakeScript("first0", 0);
+    MakeScript("early", -100);
+    MakeScript("second0", 0);
+    const std::vector<std::string> expected = {"early.Update", "first0.Update", "second0.Update", "late.Update"};
+    EXPECT_EQ(Frame(), expected);
+    EXPECT_EQ(Frame(), expected);  // order kept from pass to pass
+    calls.clear();
+    GetLateBehaviourManager().RunPass();
+    EXPECT_EQ(calls, (std::vector<std::string>{"early.LateUpdate", "first0.LateUpdate", "second0.LateUpdate", "late.LateUpdate"}));
+}
+
+TEST_F(BehaviourManagerTest, MembersJoiningDuringAPassWaitAndMembersLeavingAreSkipped)
+{
+    TestScriptBehaviour* a = MakeScript("a", 0);
+    TestScriptBehaviour* b = MakeScript("b", 0);
+    TestScriptBehaviour* c = MakeScript("c", 0);
+    Frame();
+    TestScriptBehaviour* joined = MakeScript("joined", 0, c->GetGameObject());
+    joined->SetEnabled(false);
+    TestScriptBehaviour* newKey = nullptr;
+    a->onUpdate = [&](TestScriptBehaviour&) {
+        b->SetEnabled(false);
+        joined->SetEnabled(true);
+        if (newKey == nullptr)
+        {
+            newKey = MakeScript("newKey", 50);  // a key created mid-pass after this one: still joins pending
+        }
+    };
+    c->onUpdate = [](TestScriptBehaviour& self) { self.SetEnabled(false); };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a.Update", "c.Update"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a.Update", "joined.Update", "newKey.Update"}));
+}
+
+TEST_F(BehaviourManagerTest, DeactivationLeavesAndReactivationJoinsAgain)
+{
+    TestScriptBehaviour* script = MakeScript("s", 0);
+    GameObject* gameObject = script->GetGameObject();
+    gameObject->SetActive(false);
+    EXPECT_TRUE(script->GetEnabled());
+    EXPECT_FALSE(script->IsAddedToManager());
+    EXPECT_TRUE(Frame().empty());
+    gameObject->SetActive(true);
+    EXPECT_EQ(Frame(), std::vector<std::string>{"s.Update"});
+    calls.clear();
+    GetFixedBehaviourManager().RunPass();
+    EXPECT_EQ(calls, std::vector<std::string>{"s.FixedUpdate"});
+}
