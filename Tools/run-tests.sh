@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (the default label; soak tests run with --soak).
+# Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
+# in a process of its own.
 # Usage: Tools/run-tests.sh [--sanitize] [--soak]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,4 +13,8 @@ for a in "$@"; do
 done
 build_dir="$("$top/Tools/build.sh" "${args[@]}" | tail -n 1)"
 jobs="$(nproc)"
-ctest --test-dir "$build_dir" -L "$label" --output-on-failure -j "$jobs" --timeout 600
+started=$(date +%s.%N)
+status=0
+ctest --test-dir "$build_dir" -L "$label" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "time: test %.1f s\n", b - a }'
+exit "$status"
