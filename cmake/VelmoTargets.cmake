@@ -118,13 +118,21 @@ function(velmo_add_test_executables)
     if(kind STREQUAL "soak")
       set(labels soak)
     elseif(kind STREQUAL "gltests")
-      set(labels "default\\;gl")
+      set(labels default gl)
     else()
       set(labels default)
     endif()
     # Listing the cases when ctest starts (not after each link) keeps linking free of running the executable.
     gtest_discover_tests(${exe} TEST_PREFIX "${exe}." WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
-      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}")
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    # The labels go on the listed cases in a file ctest reads after the listing (a list of labels does not pass
+    # through gtest_discover_tests' PROPERTIES).
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake")
+    file(CONFIGURE OUTPUT "${labels_file}" CONTENT "if(${exe}_TESTS)
+  set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")
+endif()
+" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
   endforeach()
   get_property(paths GLOBAL PROPERTY VELMO_TEST_PATHS)
   list(JOIN paths "\n" text)
