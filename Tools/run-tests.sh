@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
-# in a process of its own.
+# in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
 # Usage: Tools/run-tests.sh [--sanitize] [--soak]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,7 +12,7 @@ for a in "$@"; do
   esac
 done
 build_dir="$("$top/Tools/build.sh" "${args[@]}" | tail -n 1)"
-jobs="$(nproc)"
+jobs="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 started=$(date +%s.%N)
 status=0
 ctest --test-dir "$build_dir" -L "$label" --output-on-failure -j "$jobs" --timeout 600 || status=$?
