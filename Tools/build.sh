@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds the project into a build directory.
+# Configures and builds the project into a build directory; prints the build directory on stdout and the wall time
+# of each step on stderr ("time: configure ... s").
 # Usage: Tools/build.sh [--sanitize] [--tsan] [--build-dir DIR] [--target T]
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -20,6 +21,11 @@ done
 "$top/Tools/setup/install-deps.sh" >&2
 build_type=RelWithDebInfo
 [ "$sanitize" = ON ] && build_type=Debug
+started=$(date +%s.%N)
 cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DVELMO_SANITIZE="$sanitize" -DVELMO_TSAN="$tsan" >&2
+configured=$(date +%s.%N)
 cmake --build "$build_dir" --target "$target" >&2
+built=$(date +%s.%N)
+awk -v a="$started" -v b="$configured" -v c="$built" \
+  'BEGIN { printf "time: configure %.1f s\ntime: build %.1f s\n", b - a, c - b }' >&2
 echo "$build_dir"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (the default label; soak tests run with --soak).
+# Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
+# in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
 # Usage: Tools/run-tests.sh [--sanitize] [--soak] [--tsan]
-# --tsan builds with ThreadSanitizer and runs the allocator and job-system tests only.
+# --tsan builds everything with ThreadSanitizer and runs the allocator and job-system tests only.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=(); label=default; tsan_tests=""
@@ -12,12 +13,13 @@ for a in "$@"; do
     *) args+=("$a") ;;
   esac
 done
-if [ -n "$tsan_tests" ]; then
-  build_dir="$("$top/Tools/build.sh" "${args[@]}" --target VelmoFoundation | tail -n 1)"
-  targets="$(ctest --test-dir "$build_dir" -N -R "$tsan_tests" | sed -n 's/^ *Test *#[0-9]*: //p')"
-  cmake --build "$build_dir" --target $targets >&2
-  exec ctest --test-dir "$build_dir" -R "$tsan_tests" --output-on-failure -j "$(nproc)" --timeout 600
-fi
 build_dir="$("$top/Tools/build.sh" "${args[@]}" | tail -n 1)"
-jobs="$(nproc)"
-ctest --test-dir "$build_dir" -L "$label" --output-on-failure -j "$jobs" --timeout 600
+jobs="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+# The cases sit in one executable per folder, so the whole tree is built and the selection is made by case name.
+select=(-L "$label")
+[ -n "$tsan_tests" ] && select=(-R "$tsan_tests")
+started=$(date +%s.%N)
+status=0
+ctest --test-dir "$build_dir" "${select[@]}" --output-on-failure -j "$jobs" --timeout 600 || status=$?
+awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "time: test %.1f s\n", b - a }'
+exit "$status"

@@ -12,11 +12,20 @@ set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
+option(VELMO_TEST_FULL_DEBUG_INFO "Build tests and benchmarks with full debug information instead of line tables" OFF)
+
+# The compiler cache is shared between checkouts: a fresh clone in another folder (CI's) hits the objects a build of
+# the same sources made elsewhere. For that no absolute path may enter a cache key: the launcher makes paths under the
+# checkout relative (base directory) and leaves the working directory out of the key, and the debug information
+# names the checkout "." instead of its folder. Set here, through the launcher, so it needs no user configuration.
 find_program(VELMO_CCACHE ccache)
 if(VELMO_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${VELMO_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${VELMO_CCACHE}")
+  set(VELMO_COMPILER_LAUNCHER "${CMAKE_COMMAND}" -E env "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}" CCACHE_NOHASHDIR=1
+      "${VELMO_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELMO_COMPILER_LAUNCHER})
 endif()
+add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}=.")
 
 # Results must not depend on the machine: no fast-math, no FMA contraction.
 add_compile_options(-Wall -Wextra -mcx16 -ffp-contract=off -fno-fast-math)

@@ -1,8 +1,26 @@
 # Helpers that give every module the same shape:
 #   velmo_module(<name> DIR <dir> [LIBS ...] [EXCLUDE <subdir> ...])  one library from every .cpp under DIR (Tests/ and
-#   Benchmarks/ excluded), one test executable per Tests/*.cpp file and one benchmark executable per Benchmarks/*.cpp
-#   file under DIR. EXCLUDE names subfolders of DIR that are modules of their own.
-# A test file whose name ends in "Soak.cpp" gets the "soak" label instead of "default".
+#     Benchmarks/ excluded), with velmo_tests(<name> DIR <dir> LIBS <name> EXCLUDE ...) for its tests and benchmarks.
+#     EXCLUDE names subfolders of DIR that are modules of their own (their sources, tests and benchmarks stay there).
+#   velmo_tests(<prefix> DIR <dir> LIBS ... [EXCLUDE <subdir> ...])  the tests and benchmarks of a folder that is not
+#     a velmo_module.
+#
+# Tests: every Tests/<Concept>Tests.cpp under DIR is compiled once, as an object library named <prefix>_<FileStem>
+# (wire a file's own needs to that name: target_link_libraries, add_dependencies, target_include_directories). The
+# files are linked into one GoogleTest executable per group: the folder that holds the Tests/ folder
+# (<prefix>_<Subfolder>, or <prefix> for DIR/Tests), one executable per kind of file in it:
+#   <group>_tests    every other file, ctest label "default"
+#   <group>_soak     files whose stem ends in "Soak", label "soak" (run by Tools/run-tests.sh --soak)
+#   <group>_gltests  files whose stem ends in "GLTests", that need a GL context: labels "default" and "gl"
+# ctest lists every case on its own (named <executable>.<Suite>.<Case>) and runs each in a process of its own.
+# velmo_test_group() moves a file into a group of its own choosing; velmo_test_group_link() links into every
+# executable of a group what its files share (a generated program that may exist only once in an executable).
+#
+# Benchmarks: every Benchmarks/<Name>.cpp becomes its own Google Benchmark executable <prefix>_<Name>.
+#
+# Tests and benchmarks read the paths of their data files at run time (velmo_test_path()), so no absolute path enters
+# their compile commands.
+include(GoogleTest)
 
 function(velmo_collect_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
@@ -26,33 +44,113 @@ function(velmo_module name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" ${M_PUBLIC_INCLUDES})
   target_link_libraries(${name} PUBLIC ${M_LIBS})
-  velmo_module_tests(${name} "${M_DIR}" ${M_EXCLUDE})
+  velmo_tests(${name} DIR "${M_DIR}" LIBS ${name} EXCLUDE ${M_EXCLUDE})
 endfunction()
 
-function(velmo_module_tests lib dir)
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${dir}/*/Tests/*.cpp" "${dir}/Tests/*.cpp")
-  velmo_filter_subdirs(tests "${dir}" ${ARGN})
+# Test and benchmark code carries line tables only, unless a developer asks for full debug information: it compiles
+# faster and its objects are a fraction of the size. The libraries (and so the player) keep full debug information.
+function(velmo_test_compile_options target)
+  if(NOT VELMO_TEST_FULL_DEBUG_INFO)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+  endif()
+endfunction()
+
+# A path a test or benchmark reads at run time, looked up by name (Tools/metagen/Tests/TestPaths.h).
+function(velmo_test_path name value)
+  set_property(GLOBAL APPEND PROPERTY VELMO_TEST_PATHS "${name}=${value}")
+endfunction()
+
+function(velmo_test_group unit group)
+  set_target_properties(${unit} PROPERTIES VELMO_TEST_GROUP "${group}")
+endfunction()
+
+function(velmo_test_group_link group)
+  set_property(GLOBAL APPEND PROPERTY VELMO_TEST_GROUP_LINK_${group} ${ARGN})
+endfunction()
+
+function(velmo_tests prefix)
+  cmake_parse_arguments(T "" "DIR" "LIBS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${T_DIR}/*/Tests/*.cpp" "${T_DIR}/Tests/*.cpp")
+  velmo_filter_subdirs(tests "${T_DIR}" ${T_EXCLUDE})
   foreach(src IN LISTS tests)
     get_filename_component(stem "${src}" NAME_WE)
-    set(exe "${lib}_${stem}")
-    add_executable(${exe} "${src}")
-    target_link_libraries(${exe} PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    # Exported symbols let the managed runtime's stack traces tell which function a return address lies in.
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" ENABLE_EXPORTS ON)
-    add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
-    if(stem MATCHES "Soak$")
-      set_tests_properties(${exe} PROPERTIES LABELS soak)
-    else()
-      set_tests_properties(${exe} PROPERTIES LABELS default)
+    file(RELATIVE_PATH relative "${T_DIR}" "${src}")
+    string(REGEX REPLACE "/?Tests/[^/]*$" "" subfolder "${relative}")
+    string(REPLACE "/" "_" subfolder "${subfolder}")
+    set(group "${prefix}")
+    if(subfolder)
+      set(group "${prefix}_${subfolder}")
     endif()
+    if(stem MATCHES "Soak$")
+      set(kind soak)
+    elseif(stem MATCHES "GLTests$")
+      set(kind gltests)
+    else()
+      set(kind tests)
+    endif()
+    set(unit "${prefix}_${stem}")
+    add_library(${unit} OBJECT "${src}")
+    target_link_libraries(${unit} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock Threads::Threads)
+    velmo_test_compile_options(${unit})
+    set_target_properties(${unit} PROPERTIES VELMO_TEST_GROUP "${group}" VELMO_TEST_KIND "${kind}")
+    set_property(GLOBAL APPEND PROPERTY VELMO_TEST_UNITS ${unit})
   endforeach()
-  file(GLOB_RECURSE benches CONFIGURE_DEPENDS "${dir}/*/Benchmarks/*.cpp" "${dir}/Benchmarks/*.cpp")
-  velmo_filter_subdirs(benches "${dir}" ${ARGN})
+  file(GLOB_RECURSE benches CONFIGURE_DEPENDS "${T_DIR}/*/Benchmarks/*.cpp" "${T_DIR}/Benchmarks/*.cpp")
+  velmo_filter_subdirs(benches "${T_DIR}" ${T_EXCLUDE})
   foreach(src IN LISTS benches)
     get_filename_component(stem "${src}" NAME_WE)
-    set(exe "${lib}_${stem}")
+    set(exe "${prefix}_${stem}")
     add_executable(${exe} "${src}")
-    target_link_libraries(${exe} PRIVATE ${lib} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+    target_link_libraries(${exe} PRIVATE ${T_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+    velmo_test_compile_options(${exe})
     set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benchmarks")
+  endforeach()
+endfunction()
+
+# Called once every directory is configured (cmake_language(DEFER) at the end of the top CMakeLists.txt), when every
+# test file and every velmo_test_group() is known.
+function(velmo_add_test_executables)
+  get_property(units GLOBAL PROPERTY VELMO_TEST_UNITS)
+  set(executables "")
+  foreach(unit IN LISTS units)
+    get_target_property(group ${unit} VELMO_TEST_GROUP)
+    get_target_property(kind ${unit} VELMO_TEST_KIND)
+    set(exe "${group}_${kind}")
+    if(NOT TARGET ${exe})
+      add_executable(${exe})
+      get_property(shared GLOBAL PROPERTY VELMO_TEST_GROUP_LINK_${group})
+      target_link_libraries(${exe} PRIVATE ${shared} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+      # Exported symbols let the managed runtime's stack traces tell which function a return address lies in.
+      set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests" ENABLE_EXPORTS ON
+        VELMO_TEST_KIND "${kind}")
+      list(APPEND executables ${exe})
+    endif()
+    target_link_libraries(${exe} PRIVATE ${unit})
+  endforeach()
+  foreach(exe IN LISTS executables)
+    get_target_property(kind ${exe} VELMO_TEST_KIND)
+    if(kind STREQUAL "soak")
+      set(labels soak)
+    elseif(kind STREQUAL "gltests")
+      set(labels default gl)
+    else()
+      set(labels default)
+    endif()
+    # Listing the cases when ctest starts (not after each link) keeps linking free of running the executable.
+    gtest_discover_tests(${exe} TEST_PREFIX "${exe}." WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    # The labels go on the listed cases in a file ctest reads after the listing (a list of labels does not pass
+    # through gtest_discover_tests' PROPERTIES).
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_labels.cmake")
+    file(CONFIGURE OUTPUT "${labels_file}" CONTENT "if(${exe}_TESTS)
+  set_tests_properties(\${${exe}_TESTS} PROPERTIES LABELS \"${labels}\")
+endif()
+" @ONLY)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endforeach()
+  get_property(paths GLOBAL PROPERTY VELMO_TEST_PATHS)
+  list(JOIN paths "\n" text)
+  foreach(dir IN ITEMS tests benchmarks)
+    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/${dir}/test-paths.txt" CONTENT "${text}\n" @ONLY)
   endforeach()
 endfunction()
