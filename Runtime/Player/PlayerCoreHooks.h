@@ -1,0 +1,53 @@
+// Work of other engine parts that the player's core slot callbacks and start-up steps call. Each
+// owner installs its entries when it registers; an entry left null is skipped, and a question
+// answers its neutral value (given beside it).
+#pragma once
+#include <cstdint>
+
+class Object;
+
+struct PlayerCoreHooks
+{
+    // Cameras and renderers.
+    void (*updateMotionVectorCameras)();
+    void (*prepareCameraLists)();
+    void (*renderCamerasForDisplay)(int displayIndex);
+    void (*makeBackBuffersActive)();
+    void (*syncAllGeometryJobs)();
+    void (*updateRendererRegistry)();
+    void (*releaseQueuedIntermediateRenderers)();
+    void (*discardBatchModeRenderers)();
+    void (*releaseUnusedTemporaryRenderTextures)(int ageInFrames);
+    void (*updateCustomRenderTextures)();
+    void (*updateSceneForRendering)();
+    void (*updateProceduralMaterials)();
+    void (*applyShaderChanges)();
+    bool (*isStereoscopic)();                     // false
+    // Behaviours, delayed calls, background loading and the managed runtime.
+    void (*updateBehaviours)();
+    void (*updateFixedBehaviours)();
+    void (*updateLateBehaviours)();
+    void (*runDelayedCalls)(int mask);
+    void (*integrateBackgroundLoading)();
+    void (*invokeManagedStaticMethod)(const char* nameSpace, const char* className, const char* method, const int32_t* intArgument);
+    bool (*usesOnMouseEvents)();                  // false
+    // Input, screen and GUI.
+    void (*updateInputAxes)();
+    bool (*textFieldInput)();                     // false
+    void (*endInputFrame)();
+    void (*resetInput)();
+    void (*clearGUIEvents)();
+    void (*updatePointerInsideScreen)();
+    bool (*applyPendingResolution)();             // false
+    // Networking managers (game-manager slots 13 and 14).
+    void (*updateNetworkManagers)();
+    // The script message queue.
+    void (*dispatchQueuedScriptMessages)();
+    // Messages to every active game object ("OnApplicationPause", "OnApplicationFocus",
+    // "OnApplicationQuit"); argument -1 sends the message without one.
+    void (*sendMessageToActiveGameObjects)(const char* message, int boolArgument);
+};
+
+// Installs (copied) or, with null, removes the hooks.
+void SetPlayerCoreHooks(const PlayerCoreHooks* hooks);
+const PlayerCoreHooks& GetPlayerCoreHooks();
