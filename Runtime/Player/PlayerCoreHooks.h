@@ -30,6 +30,10 @@ struct PlayerCoreHooks
     void (*runDelayedCalls)(int mask);
     void (*integrateBackgroundLoading)();
     void (*invokeManagedStaticMethod)(const char* nameSpace, const char* className, const char* method, const int32_t* intArgument);
+    // A start-up method: looks the class up by assembly, namespace and name, the method by name with
+    // any parameter count, and invokes it as a static method without arguments; a class or method
+    // not found is skipped.
+    void (*invokeStartupMethod)(const char* assembly, const char* nameSpace, const char* className, const char* method);
     bool (*usesOnMouseEvents)();                  // false
     // Input, screen and GUI.
     void (*updateInputAxes)();
@@ -39,6 +43,13 @@ struct PlayerCoreHooks
     void (*clearGUIEvents)();
     void (*updatePointerInsideScreen)();
     bool (*applyPendingResolution)();             // false
+    // Level loading and shutdown.
+    void (*destroyObjectChecked)(Object* object);  // null: the object is deleted at once
+    void (*dropUnloadedScenes)();
+    void (*collectManagedGarbage)();
+    void (*resetPhysicsForLevelLoad)();
+    void (*applyQualityLevel)();
+    void (*invalidateDeviceState)();
     // Networking managers (game-manager slots 13 and 14).
     void (*updateNetworkManagers)();
     // The script message queue.

@@ -1,0 +1,83 @@
+#include "Runtime/Player/SceneLoadSteps.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Threads/MonotonicClock.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
+
+namespace
+{
+template<class F, class... A>
+inline void Call(F function, A... args)
+{
+    if (function != nullptr)
+        function(args...);
+}
+
+void DestroyChecked(Object* object)
+{
+    if (GetPlayerCoreHooks().destroyObjectChecked != nullptr)
+        GetPlayerCoreHooks().destroyObjectChecked(object);
+    else
+        DeleteObjectNow(object);
+}
+
+bool HasParent(Object* object)
+{
+    Transform* transform = GetTransformOfObject(object);
+    return transform != nullptr && transform->GetParent() != nullptr;
+}
+}
+
+bool IsKeptThroughSceneUnload(const Object& object)
+{
+    return (object.GetHideFlags() & 4u) != 0 || object.IsPersistent();
+}
+
+void PrepareLevelLoad()
+{
+    const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
+    GetEngineCallbacks().beforeLevelLoad.Invoke();
+    Call(hooks.releaseUnusedTemporaryRenderTextures, 0);
+    Call(hooks.invalidateDeviceState);
+    Call(hooks.collectManagedGarbage);
+    Call(hooks.updateSceneForRendering);
+    Call(hooks.resetPhysicsForLevelLoad);
+    Call(hooks.runDelayedCalls, 16);
+    Call(hooks.applyQualityLevel);
+}
+
+void UnloadPreviousScene()
+{
+    const uint64_t start = MachTicksToNanoseconds(GetAbsoluteTimeTicks());
+
+    dynamic_array<Object*> gameObjects;
+    CollectObjectsOfType(GameObject::GetTypeRecordStatic(), gameObjects, true);
+    dynamic_array<int32_t> doomed;
+    for (Object* object : gameObjects)
+    {
+        if (!IsKeptThroughSceneUnload(*object))
+            doomed.push_back(object->GetInstanceID());
+    }
+    // Roots first, so a hierarchy goes down with its root; then whatever is still there.
+    for (int32_t id : doomed)
+    {
+        Object* object = ResolveInstanceID(id, false);
+        if (object != nullptr && !HasParent(object))
+            DestroyChecked(object);
+    }
+    for (int32_t id : doomed)
+    {
+        if (Object* object = ResolveInstanceID(id, false))
+            DestroyChecked(object);
+    }
+
+    Call(GetPlayerCoreHooks().dropUnloadedScenes);
+    GetEngineCallbacks().afterUnload.Invoke();
+
+    const uint64_t elapsed = MachTicksToNanoseconds(GetAbsoluteTimeTicks()) - start;
+    ConsolePrintf("UnloadTime: %f ms\n", static_cast<double>(elapsed) * 1e-9 * 1000.0);
+}
