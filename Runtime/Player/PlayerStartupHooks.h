@@ -1,0 +1,43 @@
+// Services of other engine parts that the start-up and shutdown steps call: the persistence
+// layer, the scripting bridge, scenes, the screen manager and the GPU check. Each owner installs
+// its entries; an entry left null is skipped (a question answers the neutral value beside it).
+#pragma once
+#include <cstdint>
+
+struct PlayerStartupHooks
+{
+    // Persistence.
+    void (*createPersistentManager)();
+    void (*destroyPersistentManager)();
+    // Maps a virtual resource path to a file (an empty file removes the name).
+    void (*registerResourcePath)(const char* virtualPath, const char* filePath);
+    // The instance identifier of (file path, local identifier), made without loading the object.
+    int32_t (*instanceIDForFileObject)(const char* path, int64_t localIdentifier);  // 0
+    bool (*mountDataArchive)(const char* archivePath);                              // false
+    void (*startBatchDeleteThread)();
+    void (*stopBatchDeleteThread)();
+    void (*preloadAssets)();
+    // The scripting bridge: runtime start and shutdown.
+    bool (*startScriptingRuntime)(const char* managedPath, const char* configPath, int argc, const char** argv);  // true
+    void (*shutdownScriptingRuntime)();
+    // Scenes: the first scene's record and load; the operation is the loader's, kept by the player.
+    void (*setUpFirstSceneRecord)();
+    void (*resetPendingActivations)();
+    void* (*loadScene)(const char* scenePath, const char* sharedAssetsPath, int loadMode, bool asynchronous);  // null
+    bool (*isLoadOperationDone)(void* operation);                                      // true
+    bool (*isLoadOperationActivationAllowed)(void* operation);                         // true
+    void (*allowLoadOperationActivation)(void* operation, bool allow);
+    void (*releaseLoadOperation)(void* operation);
+    void (*releaseSceneRecords)();
+    void (*releaseBackgroundLoading)();
+    // Screen manager, GPU check, audio, preferences.
+    void (*createScreenManager)();
+    void (*destroyScreenManager)();
+    const char* (*gpuSupportMessage)();  // "": the GPU is supported
+    void (*pauseAudio)(bool paused);
+    void (*stopAudio)();
+    void (*syncPlayerPrefs)();
+};
+
+void SetPlayerStartupHooks(const PlayerStartupHooks* hooks);
+const PlayerStartupHooks& GetPlayerStartupHooks();
