@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 
 namespace
@@ -137,7 +138,7 @@ Object* BuiltinResourceManager::LoadBuiltinByPath(const TypeRecord* type, const 
     Object* object = nullptr;
     if (instanceID != 0)
     {
-        object = ResolveInstanceID(instanceID, false);
+        object = FindLoadedObject(instanceID);
         if (object == nullptr)
             object = LoadPersistentObject(instanceID);
     }
@@ -156,7 +157,7 @@ void BuiltinResourceManager::UnloadBuiltinResources()
     {
         if (entry.instanceIdentifier == 0)
             continue;
-        if (Object* object = ResolveInstanceID(entry.instanceIdentifier, false))
+        if (Object* object = FindLoadedObject(entry.instanceIdentifier))
             DeleteObjectNow(object);
     }
     m_Entries.clear_elements();

@@ -6,6 +6,7 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 
 namespace
@@ -65,13 +66,13 @@ void UnloadPreviousScene()
     // Roots first, so a hierarchy goes down with its root; then whatever is still there.
     for (int32_t id : doomed)
     {
-        Object* object = ResolveInstanceID(id, false);
+        Object* object = FindLoadedObject(id);
         if (object != nullptr && !HasParent(object))
             DestroyChecked(object);
     }
     for (int32_t id : doomed)
     {
-        if (Object* object = ResolveInstanceID(id, false))
+        if (Object* object = FindLoadedObject(id))
             DestroyChecked(object);
     }
 
