@@ -40,6 +40,10 @@ struct PlayerCoreHooks
     bool (*textFieldInput)();                     // false
     void (*endInputFrame)();
     void (*resetInput)();
+    // Sets the input manager's quitRequested and quitApplication flags; the two answer them.
+    void (*setQuitFlags)();
+    bool (*quitApplicationRequested)();           // false
+    bool (*stopDisplayLinkRequested)();           // false
     void (*clearGUIEvents)();
     void (*updatePointerInsideScreen)();
     bool (*applyPendingResolution)();             // false

@@ -1,67 +1,389 @@
 #include "Runtime/Player/PlayerStartup.h"
+#include <cstring>
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
-#include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
-#include <cstdio>
+#include "Runtime/Player/BuiltinResourceManager.h"
+#include "Runtime/Player/EngineEventHooks.h"
+#include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
+#include "Runtime/Player/PlayerGfxDeviceHooks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerMessages.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/PlayerStartupHooks.h"
+#include "Runtime/Player/TimeManager.h"
 
 namespace
 {
-void LogStep(const char* text)
+bool s_PlayerCoreInitialized = false;
+bool s_EngineGraphicsInitialized = false;
+bool s_PlayerSettingsWereLoaded = false;
+int32_t s_PauseState = kPlayerRunning;
+int32_t s_HasFocus = 0;
+char s_DataFolder[1040] = "";
+
+template<class F, class... A>
+inline void Call(F function, A... args)
 {
-    ReportLogMessage(text, 0, "", 0, kLogModeLog);
+    if (function != nullptr)
+        function(args...);
+}
+
+const PlayerStartupHooks& Startup()
+{
+    return GetPlayerStartupHooks();
+}
+
+void SetDataFolder(const char* path)
+{
+    strncpy(s_DataFolder, path, sizeof(s_DataFolder) - 1);
+    s_DataFolder[sizeof(s_DataFolder) - 1] = '\0';
+}
+
+// Without an installed loader the player makes the managers it owns with their defaults, so a
+// build without the persistence layer still runs frames.
+Object* MakeDefaultManager(int slot, const TypeRecord* type)
+{
+    Object* manager = GameManagerInSlot(slot);
+    if (manager == nullptr)
+    {
+        manager = Object::Produce(type, 0, kMemDefault, ObjectCreationMode::Register);
+        if (manager != nullptr)
+        {
+            manager->CheckConsistency();
+            manager->PostLoad(3);
+            SetGameManagerInSlot(slot, manager);
+        }
+    }
+    return manager;
+}
+
+core::string LoadEssentialManagers(const core::string& managersPath)
+{
+    const GameManagerTableHooks& table = GetGameManagerTableHooks();
+    if (table.loadNoGraphics != nullptr)
+        return table.loadNoGraphics(managersPath);
+    MakeDefaultManager(kPlayerSettingsSlot, PlayerSettings::GetTypeRecordStatic());
+    return core::string();
+}
+
+core::string LoadRemainingManagers(const core::string& managersPath, const core::string& assetsPath)
+{
+    const GameManagerTableHooks& table = GetGameManagerTableHooks();
+    if (table.loadWithGraphics != nullptr)
+        return table.loadWithGraphics(managersPath, assetsPath, 0xFFFFFFFFu);
+    MakeDefaultManager(kTimeManagerSlot, TimeManager::GetTypeRecordStatic());
+    return core::string();
+}
+
+bool BuildSettingsLoaded()
+{
+    return IsGameManagerLoaded(kBuildSettingsSlot);
 }
 }
 
-bool PlayerInitializeEngineFoundation(int argc, const char** argv)
+bool InitializePlayerCore()
 {
-    // The memory system compares every caller with the main thread, and reads "debugallocator"
-    // from the command line, so both come first.
+    if (s_PlayerCoreInitialized)
+        return true;
+    s_PlayerCoreInitialized = true;
     SetMainThreadId(CurrentThreadId());
-    CommandLine::Initialize(argc, argv);
+    // The memory system makes the main thread's temporary allocator (1 MiB) when it comes up.
     InitializeMemorySystem();
-    LogStep("Memory system initialized.");
-
     CreateFileSystemRoot();
     RegisterRuntimeInitializeAndCleanup::InitializeAll();
-    LogStep("Runtime modules initialized.");
-
-    InitializeObjectModel();
-    {
-        char text[96];
-        snprintf(text, sizeof(text), "Object model initialized with %d native types.", TypeRegistry::GetRuntimeTypeTable().count);
-        LogStep(text);
-    }
-
-    InitializeJobSystem();
-    {
-        char text[96];
-        snprintf(text, sizeof(text), "Job system initialized with %d worker threads.", GetJobWorkerThreadCount());
-        LogStep(text);
-    }
-    CreateAsyncReadManager();
-    LogStep("Asynchronous file reader started.");
     return true;
 }
 
-void PlayerCleanupEngineFoundation()
+void CleanupPlayerCore()
 {
-    DestroyAsyncReadManager();
-    LogStep("Asynchronous file reader stopped.");
-    CleanupJobSystem();
-    LogStep("Job system shut down.");
-    CleanupObjectModel();
-    LogStep("Object model shut down.");
+    if (!s_PlayerCoreInitialized)
+        return;
+    s_PlayerCoreInitialized = false;
     RegisterRuntimeInitializeAndCleanup::CleanupAll();
     DestroyFileSystemRoot();
-    LogStep("Runtime modules cleaned up.");
+    SetDataFolder("");
+    BuiltinResourceManagerInstance().Reset();
+    MemorySystem::FrameMaintenance(true);
     CleanupLogging();
-    LogStep("Memory system shutting down.");
     CleanupMemorySystem();
+}
+
+bool IsPlayerCoreInitialized()
+{
+    return s_PlayerCoreInitialized;
+}
+
+bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& bundlePath)
+{
+    SetDataFolder(dataFolder.c_str());
+    Call(Startup().createPersistentManager);
+    if (Startup().registerResourcePath != nullptr)
+    {
+        const core::string defaults = JoinPaths(bundlePath, core::string("Data/velmo default resources"));
+        Startup().registerResourcePath("library/velmo default resources", defaults.c_str());
+        // Registered under its lower-case name.
+        Startup().registerResourcePath("resources/velmo_builtin_extra", "Resources/velmo_builtin_extra");
+    }
+    if (!InitializeEngineNoGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const core::string archive = JoinPaths(dataFolder, core::string("data.velmo3d"));
+    if (FileExistsAt(archive))
+        Call(Startup().mountDataArchive, archive.c_str());
+
+    const core::string managersPath = JoinPaths(dataFolder, core::string("globalgamemanagers"));
+    if (!FileExistsAt(managersPath))
+    {
+        ConsolePrintf("No GlobalGameManagers file was found at %s, quitting player!\n", dataFolder.c_str());
+        return false;
+    }
+    const core::string error = LoadEssentialManagers(managersPath);
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    s_PlayerSettingsWereLoaded = s_PlayerSettingsWereLoaded || PlayerSettingsInstance() != nullptr;
+    GetEngineCallbacks().engineInitialized.Invoke();
+    return true;
+}
+
+bool InitializeEngineNoGraphics()
+{
+    SetMainThreadId(CurrentThreadId());
+    Call(Startup().startBatchDeleteThread);
+    if (!IsObjectModelInitialized())
+        InitializeObjectModel();
+    if (GetAsyncReadManager() == nullptr)
+        CreateAsyncReadManager();
+    EngineEventHooks& hooks = GetEngineEventHooks();
+    RegisterEngineModules(hooks);
+    hooks.initialize.Invoke();
+    Call(Startup().createScreenManager);
+    InstallCorePlayerLoopCallbacks();
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const char* gpuMessage = Startup().gpuSupportMessage != nullptr ? Startup().gpuSupportMessage() : "";
+    if (gpuMessage != nullptr && gpuMessage[0] != '\0')
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: GPU not supported; %s\n", gpuMessage);
+        return false;
+    }
+    const core::string folder(s_DataFolder);
+    const core::string error = LoadRemainingManagers(JoinPaths(folder, core::string("globalgamemanagers")),
+                                                     JoinPaths(folder, core::string("globalgamemanagers.assets")));
+    if (!error.empty())
+    {
+        ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    Call(Startup().preloadAssets);
+    GetEngineCallbacks().graphicsReady.Invoke();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    ConsolePrintf("Initialize engine version: %s\n", EngineVersionText().c_str());
+    if (!IsJobSystemInitialized())
+        InitializeJobSystem();
+    BuiltinResourceManagerInstance().BuildBuiltinResourceList();
+    s_EngineGraphicsInitialized = true;
+    GetEngineCallbacks().graphicsInitialized.Invoke();
+    return true;
+}
+
+void CleanupEngineGraphics()
+{
+    if (!s_EngineGraphicsInitialized)
+        return;
+    BuiltinResourceManagerInstance().UnloadBuiltinResources();
+    s_EngineGraphicsInitialized = false;
+}
+
+void* LoadFirstScene(bool asynchronous)
+{
+    Call(Startup().resetPendingActivations);
+    if (TimeManager* time = TimeManagerInstance())
+        time->ResetTime(true);
+    GetEngineCallbacks().sceneLoadMode.Invoke(2);
+    if (Startup().loadScene == nullptr)
+        return nullptr;
+    void* operation = Startup().loadScene("level0", "sharedassets0.assets", 2, asynchronous);
+    return asynchronous ? operation : nullptr;
+}
+
+void* StartFirstScene(bool asynchronous)
+{
+    Call(Startup().setUpFirstSceneRecord);
+    GetEngineCallbacks().beforeFirstScene.Invoke();
+    return LoadFirstScene(asynchronous);
+}
+
+bool ShutdownEngine(bool forced)
+{
+    (void)forced;
+    s_PauseState = kPlayerPaused;
+    if (s_PlayerSettingsWereLoaded)
+    {
+        Call(GetPlayerCoreHooks().setQuitFlags);
+        SendPlayerMessage(kOnApplicationQuit, -1);
+        Call(Startup().stopAudio);
+        Call(Startup().releaseBackgroundLoading);
+        Call(Startup().releaseSceneRecords);
+    }
+    GetEngineCallbacks().playerShutdown.Invoke();
+    Call(Startup().syncPlayerPrefs);
+    CleanupEngine();
+    Call(Startup().shutdownScriptingRuntime);
+    if (IsJobSystemInitialized())
+        CleanupJobSystem();
+    Call(Startup().destroyPersistentManager);
+    if (GetAsyncReadManager() != nullptr)
+        DestroyAsyncReadManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    const PlayerGfxDeviceHooks& device = GetPlayerGfxDeviceHooks();
+    if (PlayerGfxDeviceExists() && device.finishRendering != nullptr)
+        device.finishRendering();
+    DestroyAllObjects();
+    EngineEventHooks& hooks = GetEngineEventHooks();
+    RegisterEngineModules(hooks);
+    hooks.cleanup.Invoke();
+    CleanupEngineGraphics();
+    Call(Startup().stopBatchDeleteThread);
+    Call(Startup().destroyScreenManager);
+    if (IsObjectModelInitialized())
+        CleanupObjectModel();
+}
+
+void DestroyAllObjects()
+{
+    EngineCallbacks& callbacks = GetEngineCallbacks();
+    callbacks.destroyObjectsBegin.Invoke();
+
+    const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
+    auto destroy = [&](Object* object) {
+        if (hooks.destroyObjectChecked != nullptr)
+            hooks.destroyObjectChecked(object);
+        else
+            DeleteObjectNow(object);
+    };
+    // Root game objects without the don't-unload hide flag first, then every root still alive
+    // that is not persistent.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        dynamic_array<Object*> gameObjects(kMemTempAlloc);
+        CollectObjectsOfType(GameObject::GetTypeRecordStatic(), gameObjects, true);
+        dynamic_array<int32_t> roots(kMemTempAlloc);
+        for (Object* object : gameObjects)
+        {
+            const bool dontUnload = (object->GetHideFlags() & 4u) != 0;
+            if (object->IsPersistent() || (pass == 0 && dontUnload))
+                continue;
+            roots.push_back(object->GetInstanceID());
+        }
+        for (int32_t id : roots)
+        {
+            if (Object* object = GetInstanceIdMap() != nullptr ? GetInstanceIdMap()->Find(id) : nullptr)
+                destroy(object);
+        }
+    }
+    callbacks.destroyObjectsMiddle.Invoke();
+
+    // Every remaining object except the game managers, then the managers from slot 27 down to 1
+    // (the player settings stay), then whatever is left.
+    auto isManager = [](Object* object) {
+        for (int slot = 0; slot < kGameManagerSlotCount; ++slot)
+            if (GameManagerInSlot(slot) == object)
+                return true;
+        return false;
+    };
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(Object::GetTypeRecordStatic(), objects, true);
+    for (Object* object : objects)
+    {
+        if (!isManager(object))
+            DeleteObjectNow(object);
+    }
+    for (int slot = kGameManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        if (Object* manager = GameManagerInSlot(slot))
+        {
+            SetGameManagerInSlot(slot, nullptr);
+            DeleteObjectNow(manager);
+        }
+    }
+    callbacks.destroyObjectsEnd.Invoke();
+}
+
+void SetPlayerPause(int32_t state, bool notifyScenes)
+{
+    if (state == s_PauseState || (state == kPlayerPausedSoft && s_PauseState == kPlayerPaused) || !BuildSettingsLoaded())
+        return;
+    const bool paused = state != kPlayerRunning;
+    Call(Startup().pauseAudio, paused);
+    if (TimeManager* time = TimeManagerInstance())
+        time->UseNominalStepNextFrame();
+    s_PauseState = state;
+    if ((state == kPlayerRunning || state == kPlayerPaused) && notifyScenes)
+        GetEngineCallbacks().pauseChanged.Invoke(state == kPlayerPaused);
+}
+
+int32_t GetPlayerPauseState()
+{
+    return s_PauseState;
+}
+
+void SendApplicationFocus(bool focused)
+{
+    if (!BuildSettingsLoaded())
+        return;
+    s_HasFocus = focused ? 1 : 0;
+    SendPlayerMessage(kOnApplicationFocus, focused ? 1 : 0);
+}
+
+int32_t GetPlayerHasFocus()
+{
+    return s_HasFocus;
+}
+
+void NotifyLowMemory()
+{
+    GetEngineCallbacks().lowMemory.Invoke();
+    Call(GetPlayerCoreHooks().invokeManagedStaticMethod, "VelmoEngine", "Application", "CallLowMemory", static_cast<const int32_t*>(nullptr));
+}
+
+const char* GetPlayerDataFolder()
+{
+    return s_DataFolder;
 }
