@@ -56,6 +56,8 @@ struct PlayerCoreHooks
     void (*invalidateDeviceState)();
     // Networking managers (game-manager slots 13 and 14).
     void (*updateNetworkManagers)();
+    // Managed code's display list: one pointer-sized element per entry (0 for an empty one).
+    void (*recreateManagedDisplayList)(const intptr_t* entries, uint32_t count);
     // The script message queue.
     void (*dispatchQueuedScriptMessages)();
     // Messages to every active game object ("OnApplicationPause", "OnApplicationFocus",

@@ -19,6 +19,8 @@ struct PlayerStartupHooks
     void (*startBatchDeleteThread)();
     void (*stopBatchDeleteThread)();
     void (*preloadAssets)();
+    // The build settings' graphics APIs (renderer codes) in order; answers how many were written.
+    int (*graphicsAPIs)(int32_t* out, int maxCount);                                // 0
     // The scripting bridge: runtime start and shutdown.
     bool (*startScriptingRuntime)(const char* managedPath, const char* configPath, int argc, const char** argv);  // true
     void (*shutdownScriptingRuntime)();
@@ -36,6 +38,17 @@ struct PlayerStartupHooks
     void (*createScreenManager)();
     void (*destroyScreenManager)();
     const char* (*gpuSupportMessage)();  // "": the GPU is supported
+    void (*createBackBuffer)();
+    void (*applyStartupOrientation)();
+    bool (*isSplashScreenEnabled)();     // false
+    void (*startSplashScreen)();
+    bool (*isSplashScreenDone)();        // true
+    bool (*splashScreenPassedFirstPhase)();  // true
+    void (*holdSplashScreen)();
+    void (*resumeSplashScreen)();
+    void (*resetTouchState)();
+    void (*updateTouchesForFrame)();
+    void (*shutdownTouchInput)();
     void (*pauseAudio)(bool paused);
     void (*stopAudio)();
     void (*syncPlayerPrefs)();

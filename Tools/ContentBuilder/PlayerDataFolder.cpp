@@ -1,0 +1,59 @@
+#include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include <cstdio>
+#include <sys/stat.h>
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tools/ContentBuilder/SerializedFileWriter.h"
+
+namespace
+{
+constexpr uint32_t kFormatVersion = 17;
+
+bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
+{
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+}
+
+template<class T>
+bool AddManager(SerializedFileWriter& writer, int slot)
+{
+    Object* manager = Object::Produce(T::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register);
+    const bool added = manager != nullptr && writer.AddObject(slot + 1, *manager);
+    DeleteObjectNow(manager);
+    return added;
+}
+}
+
+bool WritePlayerDataFolder(const char* bundlePath)
+{
+    const core::string bundle(bundlePath);
+    const core::string data = JoinPaths(bundle, core::string("Data"));
+    mkdir(bundlePath, 0755);
+    mkdir(data.c_str(), 0755);
+
+    SerializedFileWriter managers(kFormatVersion, false, true);
+    if (!AddManager<PlayerSettings>(managers, kPlayerSettingsSlot) || !AddManager<TimeManager>(managers, kTimeManagerSlot) ||
+        !AddManager<ResourceManager>(managers, kResourceManagerSlot) ||
+        !AddManager<RuntimeInitializeOnLoadManager>(managers, kRuntimeInitializeOnLoadManagerSlot))
+    {
+        fprintf(stderr, "could not serialize the player's managers\n");
+        return false;
+    }
+    if (!WriteFile(managers, JoinPaths(data, core::string("globalgamemanagers"))))
+        return false;
+    for (const char* name : {"globalgamemanagers.assets", "level0", "sharedassets0.assets", "velmo default resources"})
+    {
+        SerializedFileWriter empty(kFormatVersion, false, true);
+        if (!WriteFile(empty, JoinPaths(data, core::string(name))))
+            return false;
+    }
+    return true;
+}
