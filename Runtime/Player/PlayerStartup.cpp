@@ -257,6 +257,7 @@ bool ShutdownEngine(bool forced)
         Call(Startup().stopAudio);
         Call(Startup().releaseBackgroundLoading);
         Call(Startup().releaseSceneRecords);
+        s_PlayerSettingsWereLoaded = false;
     }
     GetEngineCallbacks().playerShutdown.Invoke();
     Call(Startup().syncPlayerPrefs);

@@ -14,8 +14,5 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeMemorySystem();
-    InitializeObjectModel();
-    const bool written = WritePlayerDataFolder(argv[1]);
-    CleanupObjectModel();
-    return written ? 0 : 1;
+    return WritePlayerDataFolder(argv[1]) ? 0 : 1;
 }

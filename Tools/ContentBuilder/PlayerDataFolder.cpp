@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
 #include <sys/stat.h>
+#include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Player/GameManagerAccess.h"
@@ -30,9 +31,7 @@ bool AddManager(SerializedFileWriter& writer, int slot)
     DeleteObjectNow(manager);
     return added;
 }
-}
-
-bool WritePlayerDataFolder(const char* bundlePath)
+bool WriteManagersAndFiles(const char* bundlePath)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
@@ -56,4 +55,17 @@ bool WritePlayerDataFolder(const char* bundlePath)
             return false;
     }
     return true;
+}
+}
+
+bool WritePlayerDataFolder(const char* bundlePath)
+{
+    // The managers are made through their class records, so the object model must be up.
+    const bool ownObjectModel = !IsObjectModelInitialized();
+    if (ownObjectModel)
+        InitializeObjectModel();
+    const bool written = WriteManagersAndFiles(bundlePath);
+    if (ownObjectModel)
+        CleanupObjectModel();
+    return written;
 }
