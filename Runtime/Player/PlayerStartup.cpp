@@ -24,7 +24,11 @@
 #include "Runtime/Player/PlayerMessages.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
+#include "Runtime/Player/SortingGroupRegistry.h"
 #include "Runtime/Player/TimeManager.h"
+
+// The renderer-side registries that live with the player.
+static RegisterRuntimeInitializeAndCleanup s_SortingGroupRegistration(&SortingGroupRegistry::Create, &SortingGroupRegistry::Destroy, 0);
 
 namespace
 {
