@@ -7,6 +7,7 @@
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerPlatformEvents.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
 
 namespace
@@ -57,8 +58,9 @@ void UpdateTime()
 }
 void UpdateAsyncUploads()
 {
-    // The quality level's upload budget: 2 ms per frame and a 4 MB ring, the shipped defaults.
-    Call(Device().updateAsyncResourceUploads, 2, 4, false);
+    const QualitySettings* quality = QualitySettingsInstance();
+    const QualitySetting& level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
+    Call(Device().updateAsyncResourceUploads, level.asyncUploadTimeSlice, level.asyncUploadBufferSize, false);
 }
 void RunBackgroundJobCompletions()
 {

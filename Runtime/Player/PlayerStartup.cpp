@@ -18,6 +18,8 @@
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -81,6 +83,8 @@ core::string LoadEssentialManagers(const core::string& managersPath)
     if (table.loadNoGraphics != nullptr)
         return table.loadNoGraphics(managersPath);
     MakeDefaultManager(kPlayerSettingsSlot, PlayerSettings::GetTypeRecordStatic());
+    MakeDefaultManager(kGraphicsSettingsSlot, GraphicsSettings::GetTypeRecordStatic());
+    MakeDefaultManager(kQualitySettingsSlot, QualitySettings::GetTypeRecordStatic());
     return core::string();
 }
 

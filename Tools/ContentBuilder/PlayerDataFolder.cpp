@@ -5,7 +5,9 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
@@ -40,6 +42,7 @@ bool WriteManagersAndFiles(const char* bundlePath)
 
     SerializedFileWriter managers(kFormatVersion, false, true);
     if (!AddManager<PlayerSettings>(managers, kPlayerSettingsSlot) || !AddManager<TimeManager>(managers, kTimeManagerSlot) ||
+        !AddManager<GraphicsSettings>(managers, kGraphicsSettingsSlot) || !AddManager<QualitySettings>(managers, kQualitySettingsSlot) ||
         !AddManager<ResourceManager>(managers, kResourceManagerSlot) ||
         !AddManager<RuntimeInitializeOnLoadManager>(managers, kRuntimeInitializeOnLoadManagerSlot))
     {

@@ -195,6 +195,8 @@ TEST_F(PlayerStartupTest, DataFolderDrivesStartUpFramesAndShutdown)
     const std::vector<std::string> expected = {
         "start runtime Data/Managed 1 ''",
         "loaded PlayerSettings",
+        "loaded GraphicsSettings",
+        "loaded QualitySettings",
         "loaded RuntimeInitializeOnLoadManager",
         "create device",
         "loaded TimeManager",
