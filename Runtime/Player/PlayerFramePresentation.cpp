@@ -1,6 +1,7 @@
 // Rendering of all displays and presentation of the frame: the work of the core rendering slots.
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
+#include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
@@ -11,17 +12,6 @@ namespace
 {
 uint32_t s_DynamicVBOFrame = 0;
 
-template<class F, class... A>
-inline void Call(F function, A... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
-template<class F>
-inline bool Ask(F function, bool neutral)
-{
-    return function != nullptr ? function() : neutral;
-}
 
 // The player draws the main display only; external displays are the shell's.
 bool IsDisplayDrawnByPlayer(int displayIndex)
@@ -34,49 +24,49 @@ void RenderAllDisplays(bool presentAfterwards)
 {
     const PlayerGfxDeviceHooks& device = GetPlayerGfxDeviceHooks();
     const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
-    while (!Ask(device.isValidState, true))
+    while (!AskHook(device.isValidState, true))
     {
-        if (!Ask(device.handleInvalidState, false))
+        if (!AskHook(device.handleInvalidState, false))
         {
             ReportLogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", 782, kLogModeLog);
             return;
         }
     }
-    Call(hooks.prepareCameraLists);
-    Call(hooks.makeBackBuffersActive);
-    if (!Ask(device.isInsideFrame, false))
-        Call(device.beginFrame);
+    CallHook(hooks.prepareCameraLists);
+    CallHook(hooks.makeBackBuffersActive);
+    if (!AskHook(device.isInsideFrame, false))
+        CallHook(device.beginFrame);
 
     const int displayCount = CallShellDisplayCount();
     for (int index = 0; index < displayCount; ++index)
     {
         if (!IsDisplayDrawnByPlayer(index))
             continue;
-        Call(device.setActiveDisplay, index);
-        Call(hooks.renderCamerasForDisplay, index);
+        CallHook(device.setActiveDisplay, index);
+        CallHook(hooks.renderCamerasForDisplay, index);
         InvokeDrawOverlayCanvases(index);
         RenderDisplay(index);
-        if (Ask(hooks.isStereoscopic, false))
+        if (AskHook(hooks.isStereoscopic, false))
         {
-            Call(device.setStereoTarget, 1);
+            CallHook(device.setStereoTarget, 1);
             RenderDisplay(index);
-            Call(device.setStereoTarget, 0);
+            CallHook(device.setStereoTarget, 0);
         }
     }
 
-    Call(hooks.syncAllGeometryJobs);
-    if (Ask(device.needsJobSyncAtFrameEnd, false))
+    CallHook(hooks.syncAllGeometryJobs);
+    if (AskHook(device.needsJobSyncAtFrameEnd, false))
     {
-        if (Ask(device.hasPendingAsyncWork, false))
-            Call(device.waitOnAsyncJobs);
-        Call(device.setDynamicVBOFrame, s_DynamicVBOFrame++);
+        if (AskHook(device.hasPendingAsyncWork, false))
+            CallHook(device.waitOnAsyncJobs);
+        CallHook(device.setDynamicVBOFrame, s_DynamicVBOFrame++);
     }
-    Call(hooks.makeBackBuffersActive);
+    CallHook(hooks.makeBackBuffersActive);
     g_PlayerFrameState.frameRendered = true;
 
     if (presentAfterwards)
     {
-        Call(device.endFrame);
+        CallHook(device.endFrame);
         PresentPlayerFrame();
     }
 }
@@ -84,10 +74,10 @@ void RenderAllDisplays(bool presentAfterwards)
 void RenderDisplay(int displayIndex)
 {
     const PlayerGfxDeviceHooks& device = GetPlayerGfxDeviceHooks();
-    const bool srgbWrite = Ask(device.getSRGBWrite, false);
-    Call(device.setSRGBWrite, false);
+    const bool srgbWrite = AskHook(device.getSRGBWrite, false);
+    CallHook(device.setSRGBWrite, false);
     InvokeDrawDisplayGUI(displayIndex);
-    Call(device.setSRGBWrite, srgbWrite);
+    CallHook(device.setSRGBWrite, srgbWrite);
 }
 
 void PresentFrameIfDue(int32_t readiness)
@@ -101,38 +91,38 @@ void PresentFrameIfDue(int32_t readiness)
 void PresentPlayerFrame()
 {
     const PlayerGfxDeviceHooks& device = GetPlayerGfxDeviceHooks();
-    Call(device.setInvertProjection, false);
-    Call(device.presentFrameForDisplay, -1);
+    CallHook(device.setInvertProjection, false);
+    CallHook(device.presentFrameForDisplay, -1);
     g_PlayerFrameState.frameRendered = false;
 }
 
 void RunEndOfFrameCalls(bool callVRHook)
 {
-    Call(GetPlayerCoreHooks().runDelayedCalls, 32);
+    CallHook(GetPlayerCoreHooks().runDelayedCalls, 32);
     if (callVRHook)
-        Call(g_PlayerLoopSlots.VREndOfFrameHook);
+        CallHook(g_PlayerLoopSlots.VREndOfFrameHook);
 }
 
 void InvokeDrawOverlayCanvases(int displayIndex)
 {
-    Call(g_PlayerLoopSlots.DrawOverlayCanvasesHook, displayIndex);
+    CallHook(g_PlayerLoopSlots.DrawOverlayCanvasesHook, displayIndex);
 }
 
 void InvokePrepareCanvasesForRendering()
 {
-    Call(g_PlayerLoopSlots.PreRenderCanvasesHook);
-    Call(g_PlayerLoopSlots.WillRenderCanvasesHook);
+    CallHook(g_PlayerLoopSlots.PreRenderCanvasesHook);
+    CallHook(g_PlayerLoopSlots.WillRenderCanvasesHook);
 }
 
 void InvokeEmitCanvasesToCameras()
 {
-    Call(g_PlayerLoopSlots.EmitCanvasesOffscreenHook);
-    Call(g_PlayerLoopSlots.EmitCanvasesOnscreenHook);
+    CallHook(g_PlayerLoopSlots.EmitCanvasesOffscreenHook);
+    CallHook(g_PlayerLoopSlots.EmitCanvasesOnscreenHook);
 }
 
 void InvokeDrawDisplayGUI(int displayIndex)
 {
-    Call(g_PlayerLoopSlots.DrawDisplayGUIHook, displayIndex);
+    CallHook(g_PlayerLoopSlots.DrawDisplayGUIHook, displayIndex);
 }
 
 void SleepTenMilliseconds()

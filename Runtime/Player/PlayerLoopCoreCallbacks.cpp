@@ -2,6 +2,7 @@
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerFrameState.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
@@ -20,17 +21,6 @@ const PlayerGfxDeviceHooks& Device()
 {
     return GetPlayerGfxDeviceHooks();
 }
-template<class F, class... A>
-inline void Call(F function, A... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
-template<class F>
-inline bool Ask(F function, bool neutral)
-{
-    return function != nullptr ? function() : neutral;
-}
 bool Playing()
 {
     return g_PlayerFrameState.isWorldPlayingThisFrame;
@@ -45,14 +35,14 @@ bool BatchMode()
 }
 void InvokeManaged(const char* nameSpace, const char* className, const char* method, const int32_t* argument = nullptr)
 {
-    Call(Hooks().invokeManagedStaticMethod, nameSpace, className, method, argument);
+    CallHook(Hooks().invokeManagedStaticMethod, nameSpace, className, method, argument);
 }
 
 void EmptyCallback() {}
 
 void UpdateTime()
 {
-    Call(Hooks().updateMotionVectorCameras);
+    CallHook(Hooks().updateMotionVectorCameras);
     if (TimeManager* time = TimeManagerInstance())
         time->Update();
 }
@@ -60,7 +50,7 @@ void UpdateAsyncUploads()
 {
     const QualitySettings* quality = QualitySettingsInstance();
     const QualitySetting& level = quality != nullptr ? quality->GetCurrent() : QualitySetting();
-    Call(Device().updateAsyncResourceUploads, level.asyncUploadTimeSlice, level.asyncUploadBufferSize, false);
+    CallHook(Device().updateAsyncResourceUploads, level.asyncUploadTimeSlice, level.asyncUploadBufferSize, false);
 }
 void RunBackgroundJobCompletions()
 {
@@ -70,40 +60,40 @@ void RunBackgroundJobCompletions()
 void UpdatePointerInsideScreen()
 {
     if (!BatchMode())
-        Call(Hooks().updatePointerInsideScreen);
+        CallHook(Hooks().updatePointerInsideScreen);
 }
 void PresentBeforeFrame()
 {
-    if (!BatchMode() && !Ask(Device().isReadyForFrame, true) && g_PlayerFrameState.frameRendered)
+    if (!BatchMode() && !AskHook(Device().isReadyForFrame, true) && g_PlayerFrameState.frameRendered)
         PresentPlayerFrame();
 }
 void ResetFrameStatsBeforeFrame()
 {
-    if (!Ask(Device().isReadyForFrame, true))
-        Call(Device().resetFrameStats);
+    if (!AskHook(Device().isReadyForFrame, true))
+        CallHook(Device().resetFrameStats);
 }
 void IntegrateBackgroundLoading()
 {
-    Call(Hooks().integrateBackgroundLoading);
+    CallHook(Hooks().integrateBackgroundLoading);
 }
 void UpdateRendererRegistry()
 {
     if (Rendering())
-        Call(Hooks().updateRendererRegistry);
+        CallHook(Hooks().updateRendererRegistry);
 }
 void TrimUnusedRenderResources()
 {
-    Call(Hooks().releaseUnusedTemporaryRenderTextures, 15);
-    Call(g_PlayerLoopSlots.FontCacheTrimHook);
+    CallHook(Hooks().releaseUnusedTemporaryRenderTextures, 15);
+    CallHook(g_PlayerLoopSlots.FontCacheTrimHook);
 }
 void UpdateInputAxes()
 {
     if (Playing())
-        Call(Hooks().updateInputAxes);
+        CallHook(Hooks().updateInputAxes);
 }
 void RunStartupDelayedCalls()
 {
-    Call(Hooks().runDelayedCalls, 4);
+    CallHook(Hooks().runDelayedCalls, 4);
 }
 void DeliverPendingPlatformEventsSlot()
 {
@@ -112,12 +102,12 @@ void DeliverPendingPlatformEventsSlot()
 void BehaviourFixedUpdate()
 {
     if (Playing())
-        Call(Hooks().updateFixedBehaviours);
+        CallHook(Hooks().updateFixedBehaviours);
 }
 void RunFixedDelayedCalls()
 {
     if (Playing())
-        Call(Hooks().runDelayedCalls, 1);
+        CallHook(Hooks().runDelayedCalls, 1);
 }
 void RunSynchronizationContextTasks()
 {
@@ -125,26 +115,26 @@ void RunSynchronizationContextTasks()
 }
 void SampleTextInputFlag()
 {
-    g_PlayerFrameState.textInputAtFrameStart = Ask(Hooks().textFieldInput, false);
+    g_PlayerFrameState.textInputAtFrameStart = AskHook(Hooks().textFieldInput, false);
 }
 void DispatchMouseEvents()
 {
     static const int32_t kMouseUsed = 1;
-    if (Playing() && Ask(Hooks().usesOnMouseEvents, false))
+    if (Playing() && AskHook(Hooks().usesOnMouseEvents, false))
         InvokeManaged("VelmoEngine", "SendMouseEvents", "DoSendMouseEvents", &kMouseUsed);
 }
 void BehaviourUpdate()
 {
-    Call(Hooks().updateBehaviours);
+    CallHook(Hooks().updateBehaviours);
 }
 void RunDynamicDelayedCalls()
 {
-    Call(Hooks().runDelayedCalls, 2);
+    CallHook(Hooks().runDelayedCalls, 2);
 }
 void NetworkManagerUpdate()
 {
     if (Playing())
-        Call(Hooks().updateNetworkManagers);
+        CallHook(Hooks().updateNetworkManagers);
 }
 void MasterServerUpdate()
 {
@@ -152,12 +142,12 @@ void MasterServerUpdate()
 }
 void BehaviourLateUpdate()
 {
-    Call(Hooks().updateLateBehaviours);
+    CallHook(Hooks().updateLateBehaviours);
 }
 void BeforeRender()
 {
-    Call(g_PlayerLoopSlots.VRBeforeRenderHook);
-    Call(g_PlayerLoopSlots.OnBeforeRenderHook);
+    CallHook(g_PlayerLoopSlots.VRBeforeRenderHook);
+    CallHook(g_PlayerLoopSlots.OnBeforeRenderHook);
 }
 void InvokeOnBeforeRender()
 {
@@ -169,20 +159,20 @@ void PrepareCanvasesForRendering()
 }
 void UpdateProceduralMaterials()
 {
-    Call(Hooks().updateProceduralMaterials);
+    CallHook(Hooks().updateProceduralMaterials);
 }
 void UpdateCustomRenderTextures()
 {
-    if (Rendering() && Ask(Device().isValidState, true))
-        Call(Hooks().updateCustomRenderTextures);
+    if (Rendering() && AskHook(Device().isValidState, true))
+        CallHook(Hooks().updateCustomRenderTextures);
 }
 void PrepareSceneForRendering()
 {
-    Call(Hooks().updateSceneForRendering);
+    CallHook(Hooks().updateSceneForRendering);
 }
 void DispatchScriptMessages()
 {
-    Call(Hooks().dispatchQueuedScriptMessages);
+    CallHook(Hooks().dispatchQueuedScriptMessages);
 }
 void EmitCanvasesToCameras()
 {
@@ -196,7 +186,7 @@ void RenderFrame()
 void DiscardBatchModeRenderers()
 {
     if (Rendering() && BatchMode())
-        Call(Hooks().discardBatchModeRenderers);
+        CallHook(Hooks().discardBatchModeRenderers);
 }
 void EndOfFrame()
 {
@@ -207,23 +197,23 @@ void PresentAfterRender()
 {
     if (!Rendering() || BatchMode())
         return;
-    const int32_t ready = Ask(Device().isReadyForFrame, true) ? 1 : 0;
-    if (Ask(Device().isInsideFrame, false))
-        Call(Device().endFrame);
+    const int32_t ready = AskHook(Device().isReadyForFrame, true) ? 1 : 0;
+    if (AskHook(Device().isInsideFrame, false))
+        CallHook(Device().endFrame);
     PresentFrameIfDue(ready);
 }
 void DiscardFrameRenderers()
 {
-    Call(Hooks().releaseQueuedIntermediateRenderers);
+    CallHook(Hooks().releaseQueuedIntermediateRenderers);
 }
 void VRAfterPresent()
 {
     if (Rendering())
-        Call(g_PlayerLoopSlots.slots[kSlotVRAfterPresentDevice]);
+        CallHook(g_PlayerLoopSlots.slots[kSlotVRAfterPresentDevice]);
 }
 void ApplyPendingResolution()
 {
-    if (Ask(Hooks().applyPendingResolution, false))
+    if (AskHook(Hooks().applyPendingResolution, false))
     {
         g_PlayerFrameState.frameRendered = false;
         g_PlayerFrameState.presentPending = true;
@@ -231,20 +221,20 @@ void ApplyPendingResolution()
 }
 void EndInputFrame()
 {
-    Call(Hooks().endInputFrame);
+    CallHook(Hooks().endInputFrame);
 }
 void ClearGUIEvents()
 {
-    Call(Hooks().clearGUIEvents);
+    CallHook(Hooks().clearGUIEvents);
 }
 void ApplyShaderChanges()
 {
-    Call(Hooks().applyShaderChanges);
+    CallHook(Hooks().applyShaderChanges);
 }
 void ResetInputOnTextInput()
 {
-    if (Ask(Hooks().textFieldInput, false) && !g_PlayerFrameState.textInputAtFrameStart)
-        Call(Hooks().resetInput);
+    if (AskHook(Hooks().textFieldInput, false) && !g_PlayerFrameState.textInputAtFrameStart)
+        CallHook(Hooks().resetInput);
 }
 void EndOfFrameMemory()
 {
@@ -252,8 +242,8 @@ void EndOfFrameMemory()
 }
 void ResetFrameStatsAfterFrame()
 {
-    if (Ask(Device().isReadyForFrame, true))
-        Call(Device().resetFrameStats);
+    if (AskHook(Device().isReadyForFrame, true))
+        CallHook(Device().resetFrameStats);
 }
 
 struct CoreSlot

@@ -19,6 +19,7 @@
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
@@ -41,12 +42,6 @@ int32_t s_PauseState = kPlayerRunning;
 int32_t s_HasFocus = 0;
 char s_DataFolder[1040] = "";
 
-template<class F, class... A>
-inline void Call(F function, A... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
 
 const PlayerStartupHooks& Startup()
 {
@@ -138,7 +133,7 @@ bool IsPlayerCoreInitialized()
 bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::string& bundlePath)
 {
     SetDataFolder(dataFolder.c_str());
-    Call(Startup().createPersistentManager);
+    CallHook(Startup().createPersistentManager);
     if (Startup().registerResourcePath != nullptr)
     {
         const core::string defaults = JoinPaths(bundlePath, core::string("Data/velmo default resources"));
@@ -153,7 +148,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     }
     const core::string archive = JoinPaths(dataFolder, core::string("data.velmo3d"));
     if (FileExistsAt(archive))
-        Call(Startup().mountDataArchive, archive.c_str());
+        CallHook(Startup().mountDataArchive, archive.c_str());
 
     const core::string managersPath = JoinPaths(dataFolder, core::string("globalgamemanagers"));
     if (!FileExistsAt(managersPath))
@@ -175,7 +170,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
 bool InitializeEngineNoGraphics()
 {
     SetMainThreadId(CurrentThreadId());
-    Call(Startup().startBatchDeleteThread);
+    CallHook(Startup().startBatchDeleteThread);
     if (!IsObjectModelInitialized())
         InitializeObjectModel();
     if (GetAsyncReadManager() == nullptr)
@@ -183,7 +178,7 @@ bool InitializeEngineNoGraphics()
     EngineEventHooks& hooks = GetEngineEventHooks();
     RegisterEngineModules(hooks);
     hooks.initialize.Invoke();
-    Call(Startup().createScreenManager);
+    CallHook(Startup().createScreenManager);
     InstallCorePlayerLoopCallbacks();
     return true;
 }
@@ -209,7 +204,7 @@ bool PlayerInitEngineGraphics()
         ConsolePrintf("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    Call(Startup().preloadAssets);
+    CallHook(Startup().preloadAssets);
     GetEngineCallbacks().graphicsReady.Invoke();
     return true;
 }
@@ -237,7 +232,7 @@ void CleanupEngineGraphics()
 
 void* LoadFirstScene(bool asynchronous)
 {
-    Call(Startup().resetPendingActivations);
+    CallHook(Startup().resetPendingActivations);
     if (TimeManager* time = TimeManagerInstance())
         time->ResetTime(true);
     GetEngineCallbacks().sceneLoadMode.Invoke(2);
@@ -249,7 +244,7 @@ void* LoadFirstScene(bool asynchronous)
 
 void* StartFirstScene(bool asynchronous)
 {
-    Call(Startup().setUpFirstSceneRecord);
+    CallHook(Startup().setUpFirstSceneRecord);
     GetEngineCallbacks().beforeFirstScene.Invoke();
     return LoadFirstScene(asynchronous);
 }
@@ -260,20 +255,20 @@ bool ShutdownEngine(bool forced)
     s_PauseState = kPlayerPaused;
     if (s_PlayerSettingsWereLoaded)
     {
-        Call(GetPlayerCoreHooks().setQuitFlags);
+        CallHook(GetPlayerCoreHooks().setQuitFlags);
         SendPlayerMessage(kOnApplicationQuit, -1);
-        Call(Startup().stopAudio);
-        Call(Startup().releaseBackgroundLoading);
-        Call(Startup().releaseSceneRecords);
+        CallHook(Startup().stopAudio);
+        CallHook(Startup().releaseBackgroundLoading);
+        CallHook(Startup().releaseSceneRecords);
         s_PlayerSettingsWereLoaded = false;
     }
     GetEngineCallbacks().playerShutdown.Invoke();
-    Call(Startup().syncPlayerPrefs);
+    CallHook(Startup().syncPlayerPrefs);
     CleanupEngine();
-    Call(Startup().shutdownScriptingRuntime);
+    CallHook(Startup().shutdownScriptingRuntime);
     if (IsJobSystemInitialized())
         CleanupJobSystem();
-    Call(Startup().destroyPersistentManager);
+    CallHook(Startup().destroyPersistentManager);
     if (GetAsyncReadManager() != nullptr)
         DestroyAsyncReadManager();
     return true;
@@ -289,8 +284,8 @@ void CleanupEngine()
     RegisterEngineModules(hooks);
     hooks.cleanup.Invoke();
     CleanupEngineGraphics();
-    Call(Startup().stopBatchDeleteThread);
-    Call(Startup().destroyScreenManager);
+    CallHook(Startup().stopBatchDeleteThread);
+    CallHook(Startup().destroyScreenManager);
     if (IsObjectModelInitialized())
         CleanupObjectModel();
 }
@@ -360,7 +355,7 @@ void SetPlayerPause(int32_t state, bool notifyScenes)
     if (state == s_PauseState || (state == kPlayerPausedSoft && s_PauseState == kPlayerPaused) || !BuildSettingsLoaded())
         return;
     const bool paused = state != kPlayerRunning;
-    Call(Startup().pauseAudio, paused);
+    CallHook(Startup().pauseAudio, paused);
     if (TimeManager* time = TimeManagerInstance())
         time->UseNominalStepNextFrame();
     s_PauseState = state;
@@ -389,7 +384,7 @@ int32_t GetPlayerHasFocus()
 void NotifyLowMemory()
 {
     GetEngineCallbacks().lowMemory.Invoke();
-    Call(GetPlayerCoreHooks().invokeManagedStaticMethod, "VelmoEngine", "Application", "CallLowMemory", static_cast<const int32_t*>(nullptr));
+    CallHook(GetPlayerCoreHooks().invokeManagedStaticMethod, "VelmoEngine", "Application", "CallLowMemory", static_cast<const int32_t*>(nullptr));
 }
 
 const char* GetPlayerDataFolder()

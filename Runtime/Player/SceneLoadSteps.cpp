@@ -6,17 +6,12 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 
 namespace
 {
-template<class F, class... A>
-inline void Call(F function, A... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
 
 void DestroyChecked(Object* object)
 {
@@ -42,13 +37,13 @@ void PrepareLevelLoad()
 {
     const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
     GetEngineCallbacks().beforeLevelLoad.Invoke();
-    Call(hooks.releaseUnusedTemporaryRenderTextures, 0);
-    Call(hooks.invalidateDeviceState);
-    Call(hooks.collectManagedGarbage);
-    Call(hooks.updateSceneForRendering);
-    Call(hooks.resetPhysicsForLevelLoad);
-    Call(hooks.runDelayedCalls, 16);
-    Call(hooks.applyQualityLevel);
+    CallHook(hooks.releaseUnusedTemporaryRenderTextures, 0);
+    CallHook(hooks.invalidateDeviceState);
+    CallHook(hooks.collectManagedGarbage);
+    CallHook(hooks.updateSceneForRendering);
+    CallHook(hooks.resetPhysicsForLevelLoad);
+    CallHook(hooks.runDelayedCalls, 16);
+    CallHook(hooks.applyQualityLevel);
 }
 
 void UnloadPreviousScene()
@@ -76,7 +71,7 @@ void UnloadPreviousScene()
             DestroyChecked(object);
     }
 
-    Call(GetPlayerCoreHooks().dropUnloadedScenes);
+    CallHook(GetPlayerCoreHooks().dropUnloadedScenes);
     GetEngineCallbacks().afterUnload.Invoke();
 
     const uint64_t elapsed = MachTicksToNanoseconds(GetAbsoluteTimeTicks()) - start;

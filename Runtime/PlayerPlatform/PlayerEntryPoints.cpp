@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Utilities/FileSystemAssetCatalog.h"
 #include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -46,17 +47,6 @@ DisplayEntries s_Displays = {};
 
 PlayerExitFunction s_Exit = nullptr;
 
-template<class F, class... A>
-inline void Call(F function, A... args)
-{
-    if (function != nullptr)
-        function(args...);
-}
-template<class F>
-inline bool Ask(F function, bool neutral)
-{
-    return function != nullptr ? function() : neutral;
-}
 const PlayerStartupHooks& Startup()
 {
     return GetPlayerStartupHooks();
@@ -129,7 +119,7 @@ void ApplyVelmoPause(int pause)
         SendPlayerMessage(kOnApplicationPause, pause == 1 ? 1 : 0);
     s_Launch.suppressNextPauseMessage = false;
     SetPlayerPause(pause != 0 ? kPlayerPaused : kPlayerRunning, true);
-    Call(Startup().syncPlayerPrefs);
+    CallHook(Startup().syncPlayerPrefs);
 }
 
 void ApplyWillResignActive()
@@ -195,7 +185,7 @@ void LaunchPlayerNoGraphics(const char* bundlePath)
         Fail("engine intialization failed");
         return;
     }
-    Call(Startup().applyStartupOrientation);
+    CallHook(Startup().applyStartupOrientation);
 }
 
 int SelectRenderingApis(int maxCount, int* out)
@@ -229,29 +219,29 @@ void LaunchPlayerGraphics()
         Fail("gfx device intialization failed");
         return;
     }
-    Call(Startup().createBackBuffer);
+    CallHook(Startup().createBackBuffer);
     if (!PlayerInitEngineGraphics())
     {
         Fail("gfx intialization failed");
         return;
     }
     CallStartMotionSensors();
-    Call(Startup().resetTouchState);
-    if (Ask(Startup().isSplashScreenEnabled, false))
-        Call(Startup().startSplashScreen);
+    CallHook(Startup().resetTouchState);
+    if (AskHook(Startup().isSplashScreenEnabled, false))
+        CallHook(Startup().startSplashScreen);
 }
 
 void StartPlayerFirstScene()
 {
-    if (!Ask(Startup().isSplashScreenEnabled, false))
+    if (!AskHook(Startup().isSplashScreenEnabled, false))
         StartFirstScene(false);
     else
     {
         s_Launch.firstSceneOperation = StartFirstScene(true);
         if (s_Launch.firstSceneOperation != nullptr)
-            Call(Startup().allowLoadOperationActivation, s_Launch.firstSceneOperation, false);
+            CallHook(Startup().allowLoadOperationActivation, s_Launch.firstSceneOperation, false);
     }
-    Call(GetPlayerGfxDeviceHooks().startFrameStats);
+    CallHook(GetPlayerGfxDeviceHooks().startFrameStats);
 }
 
 void SetPlayerFocus(bool focused)
@@ -261,11 +251,11 @@ void SetPlayerFocus(bool focused)
 
 void UpdateDeviceInputForFrame()
 {
-    if (GetPlayerPauseState() != kPlayerRunning || !Ask(Startup().isSplashScreenDone, true))
+    if (GetPlayerPauseState() != kPlayerRunning || !AskHook(Startup().isSplashScreenDone, true))
         return;
     if (!s_Launch.deviceInputStarted)
     {
-        Call(Startup().resetTouchState);
+        CallHook(Startup().resetTouchState);
         s_Launch.deviceInputStarted = true;
     }
     CallUpdateGyroAndMotion();
@@ -287,30 +277,30 @@ void RunPlayerFrame(bool skipRendering)
     PlayerLoop();
 
     void* operation = s_Launch.firstSceneOperation;
-    if (operation != nullptr && Ask(Startup().isSplashScreenEnabled, false) && Ask(Startup().splashScreenPassedFirstPhase, true))
+    if (operation != nullptr && AskHook(Startup().isSplashScreenEnabled, false) && AskHook(Startup().splashScreenPassedFirstPhase, true))
     {
         const bool done = Startup().isLoadOperationDone == nullptr || Startup().isLoadOperationDone(operation);
         const bool allowed = Startup().isLoadOperationActivationAllowed == nullptr || Startup().isLoadOperationActivationAllowed(operation);
         if (!done && !allowed)
         {
-            Call(Startup().allowLoadOperationActivation, operation, true);
-            Call(Startup().holdSplashScreen);
+            CallHook(Startup().allowLoadOperationActivation, operation, true);
+            CallHook(Startup().holdSplashScreen);
         }
         else if (done)
         {
-            Call(Startup().releaseLoadOperation, operation);
+            CallHook(Startup().releaseLoadOperation, operation);
             s_Launch.firstSceneOperation = nullptr;
-            Call(Startup().resumeSplashScreen);
+            CallHook(Startup().resumeSplashScreen);
         }
     }
 
     const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
-    if (Ask(hooks.quitApplicationRequested, false))
+    if (AskHook(hooks.quitApplicationRequested, false))
     {
         ShutdownPlayer();
         CallShellQuitApplication();
     }
-    else if (Ask(hooks.stopDisplayLinkRequested, false))
+    else if (AskHook(hooks.stopDisplayLinkRequested, false))
     {
         ShutdownPlayer();
         CallShellStopDisplayLink();
@@ -376,7 +366,7 @@ void ShutdownPlayer()
     }
     ShutdownEngine(true);
     CallStopMotionSensors();
-    Call(Startup().shutdownTouchInput);
+    CallHook(Startup().shutdownTouchInput);
     ReleasePlayerGfxDevice();
     s_Displays = DisplayEntries{};
     CleanupPlayerCore();
@@ -455,7 +445,7 @@ void UpdatePlayerDisplayList(void* const* displayRecords, int count)
         s_Displays.sizeQueried[i] = false;
         entries[i] = reinterpret_cast<intptr_t>(s_Displays.records[i]);
     }
-    Call(GetPlayerCoreHooks().recreateManagedDisplayList, static_cast<const intptr_t*>(entries), s_Displays.count);
+    CallHook(GetPlayerCoreHooks().recreateManagedDisplayList, static_cast<const intptr_t*>(entries), s_Displays.count);
 }
 
 void* DisplayList::DisplayAt(int index)

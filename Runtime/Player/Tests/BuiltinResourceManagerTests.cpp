@@ -101,7 +101,7 @@ TEST_F(BuiltinResourcesTest, BeforeTheListOnlySoftPsdIsLookedUp)
     PlayerLogCapture log;
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Font"), "Arial.ttf"), nullptr);
     EXPECT_EQ(builtins.LoadBuiltinByPath(FindTypeByName("Texture2D"), "Soft.psd"), nullptr);
-    EXPECT_EQ(log.lines, std::vector<std::string>{kMessageFor("Soft.psd")});
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{kMessageFor("Soft.psd")});
 }
 
 TEST_F(BuiltinResourcesTest, UnloadDeletesOnlyLoadedObjects)

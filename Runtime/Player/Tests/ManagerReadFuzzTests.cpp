@@ -71,7 +71,9 @@ void FuzzReads()
         MemoryCacheReader cache(mutated);
         ReadObjectByName(*byName, tree.Root(), cache, 0, mutated.size(), 0, kMemDefault);
         if (round < 200)
+        {
             EXPECT_FALSE(plainRead) << "a truncated stream read as whole";
+        }
         plain->CheckConsistency();
         byName->CheckConsistency();
         DeleteObjectNow(plain);

@@ -3,24 +3,15 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "Runtime/BaseClasses/NativeClassList.h"
-#include "Runtime/BaseClasses/ObjectModule.h"
-#include "Runtime/BaseClasses/TypeRegistry.h"
-#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
-#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
 
 inline void EnsurePlayerTypesRegistered()
 {
-    static const bool registered = [] {
-        InitializeObjectModule();
-        RegisterNativeClassList();
-        TypeRegistry::Get()->InitializeRuntimeTypeIndices();
-        return true;
-    }();
-    (void)registered;
+    EnsureNativeClassesRegistered();
 }
 
 // The realtime clock reads this value while a ManualClock lives.
@@ -65,35 +56,16 @@ private:
 };
 
 // Records every log entry emitted while it lives.
-class PlayerLogCapture
+class PlayerLogCapture : public LogCapture
 {
 public:
-    PlayerLogCapture()
+    std::vector<std::string> Messages() const
     {
-        s_Active = this;
-        GetEngineCallbacks().logEntry.Register(&Record);
+        std::vector<std::string> messages;
+        for (const Line& line : lines)
+            messages.push_back(line.message);
+        return messages;
     }
-    ~PlayerLogCapture()
-    {
-        GetEngineCallbacks().logEntry.Unregister(&Record);
-        s_Active = nullptr;
-    }
-    size_t Count(const std::string& message) const
-    {
-        size_t n = 0;
-        for (const std::string& line : lines)
-            n += line == message;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    static void Record(const LogEntry& entry, LogType, bool)
-    {
-        if (s_Active != nullptr)
-            s_Active->lines.push_back(entry.message);
-    }
-    static inline PlayerLogCapture* s_Active = nullptr;
 };
 
 // An object's stream through its own transfer routine, and back.

@@ -2,7 +2,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include "Runtime/BaseClasses/NativeClassList.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -144,13 +144,7 @@ class PauseProtocolTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        static const bool registered = [] {
-            InitializeObjectModule();
-            RegisterNativeClassList();
-            TypeRegistry::Get()->InitializeRuntimeTypeIndices();
-            return true;
-        }();
-        (void)registered;
+        EnsureNativeClassesRegistered();
         SetMainThreadId(CurrentThreadId());
         s_Messages.clear();
         SetPlayerMessageObserver([](const char* message, int argument) {
