@@ -17,7 +17,7 @@ struct PlayerCoreHooks
     void (*updateRendererRegistry)();
     void (*releaseQueuedIntermediateRenderers)();
     void (*discardBatchModeRenderers)();
-    void (*releaseUnusedTemporaryRenderTextures)(int ageInFrames);
+    void (*releaseUnusedTemporaryRenderTextures)(int ageInFrames);  // -1: every texture
     void (*updateCustomRenderTextures)();
     void (*updateSceneForRendering)();
     void (*updateProceduralMaterials)();
@@ -50,6 +50,8 @@ struct PlayerCoreHooks
     // Level loading and shutdown.
     void (*destroyObjectChecked)(Object* object);  // null: the object is deleted at once
     void (*dropUnloadedScenes)();
+    // Shutdown: the scripting layer releases every script object still alive, in its sort order.
+    void (*releaseScriptingObjects)();
     void (*collectManagedGarbage)();
     void (*resetPhysicsForLevelLoad)();
     void (*applyQualityLevel)();

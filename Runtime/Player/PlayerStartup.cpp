@@ -20,6 +20,7 @@
 #include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/HookCalls.h"
+#include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
@@ -95,6 +96,35 @@ core::string LoadRemainingManagers(const core::string& managersPath, const core:
 bool BuildSettingsLoaded()
 {
     return IsGameManagerLoaded(kBuildSettingsSlot);
+}
+
+bool IsGameManager(const Object& object)
+{
+    for (int slot = 0; slot < kGameManagerSlotCount; ++slot)
+    {
+        if (GameManagerInSlot(slot) == &object)
+            return true;
+    }
+    return false;
+}
+
+// Deletes every registered object the predicate picks, in instance-identifier order.
+template<class Predicate>
+void DeleteObjectsWhere(Predicate pick)
+{
+    dynamic_array<Object*> objects(kMemTempAlloc);
+    CollectObjectsOfType(Object::GetTypeRecordStatic(), objects, true);
+    dynamic_array<int32_t> doomed(kMemTempAlloc);
+    for (Object* object : objects)
+    {
+        if (pick(*object))
+            doomed.push_back(object->GetInstanceID());
+    }
+    for (int32_t id : doomed)
+    {
+        if (Object* object = FindLoadedObject(id))
+            DeleteObjectNow(object);
+    }
 }
 }
 
@@ -286,6 +316,11 @@ void CleanupEngine()
     CleanupEngineGraphics();
     CallHook(Startup().stopBatchDeleteThread);
     CallHook(Startup().destroyScreenManager);
+    if (Object* settings = GameManagerInSlot(kPlayerSettingsSlot))
+    {
+        SetGameManagerInSlot(kPlayerSettingsSlot, nullptr);
+        DeleteObjectNow(settings);
+    }
     if (IsObjectModelInitialized())
         CleanupObjectModel();
 }
@@ -296,14 +331,8 @@ void DestroyAllObjects()
     callbacks.destroyObjectsBegin.Invoke();
 
     const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
-    auto destroy = [&](Object* object) {
-        if (hooks.destroyObjectChecked != nullptr)
-            hooks.destroyObjectChecked(object);
-        else
-            DeleteObjectNow(object);
-    };
-    // Root game objects without the don't-unload hide flag first, then every root still alive
-    // that is not persistent.
+    // Root game objects without the don't-unload flag and not persistent, then every root still
+    // there that is not persistent.
     for (int pass = 0; pass < 2; ++pass)
     {
         dynamic_array<Object*> gameObjects(kMemTempAlloc);
@@ -311,41 +340,38 @@ void DestroyAllObjects()
         dynamic_array<int32_t> roots(kMemTempAlloc);
         for (Object* object : gameObjects)
         {
-            const bool dontUnload = (object->GetHideFlags() & 4u) != 0;
-            if (object->IsPersistent() || (pass == 0 && dontUnload))
+            if (object->IsPersistent() || (pass == 0 && HasDontUnloadFlag(*object)) || HasParentTransform(object))
                 continue;
             roots.push_back(object->GetInstanceID());
         }
         for (int32_t id : roots)
         {
-            if (Object* object = GetInstanceIdMap() != nullptr ? GetInstanceIdMap()->Find(id) : nullptr)
-                destroy(object);
+            if (Object* object = FindLoadedObject(id))
+                DestroyObjectChecked(object);
         }
+    }
+    CallHook(hooks.releaseScriptingObjects);
+
+    {
+        RecursiveMutex::AutoLock lock(GetObjectRegistryMutex());
+        CallHook(hooks.releaseUnusedTemporaryRenderTextures, -1);
+        DeleteObjectsWhere([](Object& object) { return !HasDontUnloadFlag(object) && !IsGameManager(object); });
     }
     callbacks.destroyObjectsMiddle.Invoke();
 
-    // Every remaining object except the game managers, then the managers from slot 27 down to 1
-    // (the player settings stay), then whatever is left.
-    auto isManager = [](Object* object) {
-        for (int slot = 0; slot < kGameManagerSlotCount; ++slot)
-            if (GameManagerInSlot(slot) == object)
-                return true;
-        return false;
-    };
-    dynamic_array<Object*> objects(kMemTempAlloc);
-    CollectObjectsOfType(Object::GetTypeRecordStatic(), objects, true);
-    for (Object* object : objects)
     {
-        if (!isManager(object))
-            DeleteObjectNow(object);
-    }
-    for (int slot = kGameManagerSlotCount - 1; slot >= 1; --slot)
-    {
-        if (Object* manager = GameManagerInSlot(slot))
+        RecursiveMutex::AutoLock lock(GetObjectRegistryMutex());
+        DeleteObjectsWhere([](Object& object) { return !IsGameManager(object); });
+        for (int slot = kGameManagerSlotCount - 1; slot >= 1; --slot)
         {
-            SetGameManagerInSlot(slot, nullptr);
-            DeleteObjectNow(manager);
+            if (Object* manager = GameManagerInSlot(slot))
+            {
+                SetGameManagerInSlot(slot, nullptr);
+                DeleteObjectNow(manager);
+            }
         }
+        // The player settings stay readable until the object model goes; everything else goes now.
+        DeleteObjectsWhere([](Object& object) { return &object != GameManagerInSlot(kPlayerSettingsSlot); });
     }
     callbacks.destroyObjectsEnd.Invoke();
 }

@@ -1,8 +1,6 @@
 #include "Runtime/Player/SceneLoadSteps.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectQueries.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -10,27 +8,9 @@
 #include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 
-namespace
-{
-
-void DestroyChecked(Object* object)
-{
-    if (GetPlayerCoreHooks().destroyObjectChecked != nullptr)
-        GetPlayerCoreHooks().destroyObjectChecked(object);
-    else
-        DeleteObjectNow(object);
-}
-
-bool HasParent(Object* object)
-{
-    Transform* transform = GetTransformOfObject(object);
-    return transform != nullptr && transform->GetParent() != nullptr;
-}
-}
-
 bool IsKeptThroughSceneUnload(const Object& object)
 {
-    return (object.GetHideFlags() & 4u) != 0 || object.IsPersistent();
+    return HasDontUnloadFlag(object) || object.IsPersistent();
 }
 
 void PrepareLevelLoad()
@@ -62,13 +42,13 @@ void UnloadPreviousScene()
     for (int32_t id : doomed)
     {
         Object* object = FindLoadedObject(id);
-        if (object != nullptr && !HasParent(object))
-            DestroyChecked(object);
+        if (object != nullptr && !HasParentTransform(object))
+            DestroyObjectChecked(object);
     }
     for (int32_t id : doomed)
     {
         if (Object* object = FindLoadedObject(id))
-            DestroyChecked(object);
+            DestroyObjectChecked(object);
     }
 
     CallHook(GetPlayerCoreHooks().dropUnloadedScenes);

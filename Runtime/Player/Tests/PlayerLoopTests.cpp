@@ -157,7 +157,7 @@ protected:
     void TearDown() override
     {
         RecordingDevice::Uninstall();
-        const char* argv[] = {"player"};
+        static const char* argv[] = {"player"};
         CommandLine::Initialize(1, argv);
         PlayerLoopTest::TearDown();
     }
@@ -190,7 +190,7 @@ TEST_F(CoreCallbacksTest, RenderFlagOffDrawsNothingWhileTimeAndScriptsRun)
 
 TEST_F(CoreCallbacksTest, BatchModeDiscardsRenderersInsteadOfDrawing)
 {
-    const char* argv[] = {"player", "-batchmode"};
+    static const char* argv[] = {"player", "-batchmode"};
     CommandLine::Initialize(2, argv);
     InstallCorePlayerLoopCallbacks();
     SetShouldRenderThisFrame(true);

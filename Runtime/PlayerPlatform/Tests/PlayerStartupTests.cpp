@@ -127,7 +127,7 @@ protected:
         InstallShellFunctions(&shell);
         SetPlayerMessageObserver([](const char* message, int) { s_Events.push_back(std::string("message ") + message); });
 
-        const char* argv[] = {"velmo-player"};
+        static const char* argv[] = {"velmo-player"};
         StartRealtimeClock();
         PreparePlayerProcess(1, argv);
     }
@@ -237,7 +237,7 @@ TEST_F(PlayerStartupTest, FailingStepsPrintTheirLineAndExitWithOne)
                           Case{"device", "   gfx device intialization failed\n"}, Case{"gpu", "   gfx intialization failed\n"}})
     {
         ShutdownPlayer();
-        const char* argv[] = {"velmo-player"};
+        static const char* argv[] = {"velmo-player"};
         PreparePlayerProcess(1, argv);
         s_Events.clear();
         s_ExitStatus = -1;
@@ -252,9 +252,13 @@ TEST_F(PlayerStartupTest, FailingStepsPrintTheirLineAndExitWithOne)
         EXPECT_TRUE(Printed(c.line)) << c.failure;
         EXPECT_EQ(s_ExitStatus, 1) << c.failure;
         if (strcmp(c.failure, "loader") == 0)
+        {
             EXPECT_TRUE(Printed("PlayerInitEngineNoGraphics settings: " + s_LoaderError + "\n"));
+        }
         if (strcmp(c.failure, "gpu") == 0)
+        {
             EXPECT_TRUE(Printed("PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3.0 is required\n"));
+        }
         s_ScriptingStarts = s_DeviceCreates = true;
         s_GpuMessage = "";
         s_LoaderError.clear();
