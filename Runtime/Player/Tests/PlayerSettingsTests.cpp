@@ -153,19 +153,38 @@ TEST_F(PlayerSettingsTest, StoredMacFullscreenModeZeroReadsAsOne)
     EXPECT_EQ(byName->m_MacFullscreenMode, 1);
 }
 
-TEST_F(PlayerSettingsTest, EarlierKeyNameFillsTheCurrentKey)
+TEST_F(PlayerSettingsTest, EarlierKeyNamesFillTheCurrentKeys)
 {
     PlayerSettings* original = Make();
     original->m_BundleVersion = "0.9-old";
+    original->m_DefaultScreenWidthWeb = 1111;
+    original->m_DefaultScreenHeightWeb = 2222;
+    original->m_SubmitAnalytics = false;
+    original->m_MuteOtherAudioSources = true;
+    original->m_StereoRenderingPath = 2;
     dynamic_array<uint8_t> bytes;
     TypeTree tree;
     Store(*original, bytes, tree);
-    const uint32_t node = FindNode(tree, "bundleVersion");
-    ASSERT_NE(node, 0u);
-    tree.SetFieldName(TypeTreeNodeRef(&tree, node), "iPhoneBundleVersion");
+    const std::pair<const char*, const char*> renames[] = {{"bundleVersion", "iPhoneBundleVersion"},
+                                                           {"defaultScreenWidthWeb", "defaultWebScreenWidth"},
+                                                           {"defaultScreenHeightWeb", "defaultWebScreenHeight"},
+                                                           {"submitAnalytics", "enableHWStatistics"},
+                                                           {"muteOtherAudioSources", "Override IPod Music"},
+                                                           {"m_StereoRenderingPath", "singlePassStereoRendering"}};
+    for (auto [current, former] : renames)
+    {
+        const uint32_t node = FindNode(tree, current);
+        ASSERT_NE(node, 0u) << current;
+        tree.SetFieldName(TypeTreeNodeRef(&tree, node), former);
+    }
     PlayerSettings* read = Make();
     ASSERT_TRUE(ReadByTree(*read, tree, bytes));
     EXPECT_EQ(read->m_BundleVersion, core::string("0.9-old"));
+    EXPECT_EQ(read->m_DefaultScreenWidthWeb, 1111);
+    EXPECT_EQ(read->m_DefaultScreenHeightWeb, 2222);
+    EXPECT_FALSE(read->m_SubmitAnalytics);
+    EXPECT_TRUE(read->m_MuteOtherAudioSources);
+    EXPECT_EQ(read->m_StereoRenderingPath, 2);
 }
 
 TEST_F(PlayerSettingsTest, ConsistencyClampsColourSpaceAndResizesStackTraceModes)
