@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -74,6 +75,16 @@ BENCHMARK(BM_PlainFunctionPointerLoop);
 void BM_AllocationsOverThousandFrames(benchmark::State& state)
 {
     SetUpPlayerFrame();
+    // The count must see a block handed out, or a zero below would prove nothing.
+    const uint64_t probeBefore = MemorySystemAllocationCount();
+    void* probe = VELMO_MALLOC(kMemDefault, 64);
+    const uint64_t probeAfter = MemorySystemAllocationCount();
+    FreeWithLabel(probe, kMemDefault);
+    if (probeAfter != probeBefore + 1)
+    {
+        fprintf(stderr, "the allocation count did not see a block\n");
+        std::abort();
+    }
     uint64_t allocations = 0;
     for (auto _ : state)
     {
