@@ -56,8 +56,8 @@ struct PlayerCoreHooks
     void (*resetPhysicsForLevelLoad)();
     void (*applyQualityLevel)();
     void (*invalidateDeviceState)();
-    // Networking managers (game-manager slots 13 and 14).
-    void (*updateNetworkManagers)();
+    // The per-frame update of the networking manager in game-manager slot 13 or 14, when loaded.
+    void (*updateNetworkManagerInSlot)(int slot);
     // Managed code's display list: one pointer-sized element per entry (0 for an empty one).
     void (*recreateManagedDisplayList)(const intptr_t* entries, uint32_t count);
     // The script message queue.

@@ -2,6 +2,7 @@
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Threads/BackgroundJobQueue.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerFrameState.h"
@@ -133,12 +134,13 @@ void RunDynamicDelayedCalls()
 }
 void NetworkManagerUpdate()
 {
-    if (Playing())
-        CallHook(Hooks().updateNetworkManagers);
+    if (Playing() && IsGameManagerLoaded(kNetworkManagerSlot))
+        CallHook(Hooks().updateNetworkManagerInSlot, static_cast<int>(kNetworkManagerSlot));
 }
 void MasterServerUpdate()
 {
-    // The master-server interface is updated with the network manager through the same hook.
+    if (Playing() && IsGameManagerLoaded(kMasterServerInterfaceSlot))
+        CallHook(Hooks().updateNetworkManagerInSlot, static_cast<int>(kMasterServerInterfaceSlot));
 }
 void BehaviourLateUpdate()
 {

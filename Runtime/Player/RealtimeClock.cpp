@@ -1,17 +1,11 @@
 #include "Runtime/Player/RealtimeClock.h"
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 
 namespace
 {
-double SystemSeconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-std::atomic<RealtimeSource> s_Source{&SystemSeconds};
+std::atomic<RealtimeSource> s_Source{&SecondsSinceBoot};
 // NaN-free sentinel: no origin taken yet.
 std::atomic<bool> s_HasOrigin{false};
 double s_Origin = 0.0;
@@ -32,11 +26,16 @@ double RealtimeSinceFirstQuery()
 
 double SecondsSinceBoot()
 {
-    return SystemSeconds();
+    // The clock since boot, suspended time included; unlike wall-clock time minus the boot time
+    // it never jumps when the date is set.
+    timespec now;
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const int64_t microseconds = static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    return static_cast<double>(microseconds) * 1e-6;
 }
 
 void SetRealtimeSource(RealtimeSource source)
 {
-    s_Source.store(source != nullptr ? source : &SystemSeconds, std::memory_order_release);
+    s_Source.store(source != nullptr ? source : &SecondsSinceBoot, std::memory_order_release);
     s_HasOrigin.store(false, std::memory_order_release);
 }

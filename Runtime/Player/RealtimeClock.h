@@ -4,7 +4,7 @@
 
 // Seconds (double) since the first call; the first call answers 0 and fixes the origin.
 double RealtimeSinceFirstQuery();
-// Seconds since the machine booted (the monotonic clock).
+// Seconds since the machine booted, at microsecond resolution.
 double SecondsSinceBoot();
 
 // A replacement time source answering seconds on any monotonic scale; null restores the

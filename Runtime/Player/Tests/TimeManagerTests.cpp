@@ -189,6 +189,8 @@ TEST(RealtimeClockTest, FirstQueryIsTheOrigin)
     ManualClock clock;
     clock.Advance(3.5);
     EXPECT_DOUBLE_EQ(RealtimeSinceFirstQuery(), 3.5);
-    EXPECT_GT(SecondsSinceBoot(), 0.0);
+    const double boot = SecondsSinceBoot();
+    EXPECT_GT(boot, 0.0);
+    EXPECT_EQ(boot, static_cast<double>(static_cast<int64_t>(boot * 1e6 + 0.5)) * 1e-6);
 }
 }
