@@ -273,6 +273,7 @@ void RunPlayerFrameRendered()
 void RunPlayerFrame(bool skipRendering)
 {
     RunDeferredCalls();
+    CommandLine::SetFrameSkipsRendering(skipRendering);
     SetShouldRenderThisFrame(!skipRendering);
     PlayerLoop();
 
