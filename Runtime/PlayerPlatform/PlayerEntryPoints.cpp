@@ -38,7 +38,8 @@ struct PlayerState
 PlayerState s_Player = {};
 double (*s_ClockSource)() = nullptr;
 
-PlayerShellSettings s_Settings = {-1, 0, 1, 60, {8}, 1, 1, {false, true, true, true, true}, {0.19f, 0.30f, 0.47f, 1.0f}};
+const PlayerShellSettings kDefaultSettings = {-1, 0, 1, 60, {8}, 1, 1, {false, true, true, true, true}, {0.19f, 0.30f, 0.47f, 1.0f}};
+PlayerShellSettings s_Settings = kDefaultSettings;
 char* s_LaunchStoryboard = nullptr;
 
 struct DisplayList
@@ -131,6 +132,16 @@ void PlayerLoop()
         GlesPresent(nullptr);
     }
 }
+}
+
+void ResetPlayerEntryPoints()
+{
+    s_Player = PlayerState{};
+    s_Settings = kDefaultSettings;
+    s_Displays = DisplayList{};
+    s_Screen = ScreenState{0, 0, 1, false, 1, 0, 0};
+    s_PendingTouchCount = s_FrameTouchCount = 0;
+    SetPlayerLaunchStoryboardName(nullptr);
 }
 
 void PlayerClearBackBuffer(uint32_t flags, const float color[4], float depth, int stencil)

@@ -6,6 +6,9 @@
 #pragma once
 #include <cstdint>
 
+// Brings every entry point back to its state at process start (tests run many launches).
+void ResetPlayerEntryPoints();
+
 // Process and launch.
 double StartRealtimeClock();
 double RealtimeSinceFirstQuery();

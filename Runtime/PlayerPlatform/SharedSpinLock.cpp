@@ -13,7 +13,10 @@ void SharedSpinLock::LockExclusive()
 
 void SharedSpinLock::LockShared()
 {
-    uint64_t expected = 0;
+    // Starting from the word as it stands saves a failed exchange when other readers hold it.
+    uint64_t expected = word.load(std::memory_order_relaxed);
+    if (expected == kExclusive)
+        expected = 0;
     while (!word.compare_exchange_weak(expected, expected + 1, std::memory_order_acquire, std::memory_order_relaxed))
     {
         // A failed exchange leaves the observed value in expected: retry from there, unless a
