@@ -38,7 +38,7 @@ struct PlayerState
 PlayerState s_Player = {};
 double (*s_ClockSource)() = nullptr;
 
-const PlayerShellSettings kDefaultSettings = {-1, 0, 1, 60, {8}, 1, 1, {false, true, true, true, true}, {0.19f, 0.30f, 0.47f, 1.0f}};
+const PlayerShellSettings kDefaultSettings = {-1, 0, 1, 60, {8}, 1, 0, {false, true, true, true, true}, {0.19f, 0.30f, 0.47f, 1.0f}};
 PlayerShellSettings s_Settings = kDefaultSettings;
 char* s_LaunchStoryboard = nullptr;
 

@@ -1,0 +1,260 @@
+#include "Classes/Tests/ShellTestWorld.h"
+
+TEST(AppController, LaunchSchedulesStartOnceAndTheDisplayLinkDrivesFrames)
+{
+    ShellTestWorld world;
+    ASSERT_TRUE(HostApplication::Launch());
+    EXPECT_TRUE(ShellState().startScheduled);
+    EXPECT_FALSE(ShellState().shellStarted);
+    // A second activation before the start has run schedules nothing more (a second start would
+    // report itself).
+    HostApplication::Send(kHostEventResign);
+    HostApplication::Send(kHostEventActivate);
+    EXPECT_EQ(PlayerFrameCount(), 0);
+
+    HostRunLoop::RunOnce();
+    HostRunLoop::RunOnce();
+    EXPECT_EQ(LastShellAssertion(), "");
+    EXPECT_TRUE(ShellState().shellStarted);
+    EXPECT_TRUE(ShellState().gfxInited);
+    EXPECT_TRUE(PlayerHasFocus());
+    ASSERT_NE(world.controller->displayLink(), nullptr);
+    EXPECT_EQ(world.controller->displayLink()->frameInterval, 2) << "no target frame rate: 30 per second";
+    const int framesAtStart = PlayerFrameCount();
+    const uint64_t ticksAtStart = world.controller->displayLink()->TickCount();
+    EXPECT_GE(framesAtStart, 1) << "showing the game renders a frame";
+    world.Passes(20);
+    EXPECT_EQ(world.controller->displayLink()->TickCount(), ticksAtStart + 10);
+    EXPECT_EQ(PlayerFrameCount(), framesAtStart + 10);
+    EXPECT_EQ(PlayerDisplayCount(), 1);
+}
+
+TEST(AppController, ResignationBeforeTheStartOnlyMarksTheAppInactive)
+{
+    ShellTestWorld world;
+    ASSERT_TRUE(HostApplication::Launch());
+    HostApplication::Send(kHostEventResign);
+    EXPECT_TRUE(ShellState().appInactive);
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_EQ(PlayerFrameCount(), 0);
+}
+
+TEST(AppController, AGamePausedBeforeResignStaysPausedButGetsFocusBack)
+{
+    ShellTestWorld world;
+    world.Start();
+    VelmoPause(1);
+    const int frames = PlayerFrameCount();
+    HostApplication::Send(kHostEventResign);
+    EXPECT_TRUE(ShellState().pausedAtResign);
+    EXPECT_FALSE(PlayerHasFocus());
+    EXPECT_EQ(PlayerFrameCount(), frames) << "no last frame for a paused game";
+    HostApplication::Send(kHostEventActivate);
+    EXPECT_TRUE(IsPlayerPaused());
+    EXPECT_TRUE(PlayerHasFocus());
+}
+
+TEST(AppController, ResigningARunningGameRendersOneLastFrameThenPausesAndActivationResumes)
+{
+    ShellTestWorld world;
+    world.Start();
+    const int frames = PlayerFrameCount();
+    HostApplication::Send(kHostEventResign);
+    EXPECT_EQ(PlayerFrameCount(), frames + 1);
+    EXPECT_TRUE(IsPlayerPaused());
+    EXPECT_TRUE(ShellState().appInactive);
+    // Ticks while inactive render nothing and leave the link running.
+    world.Passes(4);
+    EXPECT_EQ(PlayerFrameCount(), frames + 1);
+    EXPECT_FALSE(world.controller->displayLink()->paused);
+    HostApplication::Send(kHostEventActivate);
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_TRUE(PlayerHasFocus());
+    world.Passes(2);
+    EXPECT_EQ(PlayerFrameCount(), frames + 2);
+}
+
+TEST(AppController, BackgroundBehaviourOtherThanPauseKeepsThePlayerRunning)
+{
+    ShellTestWorld world;
+    GetPlayerShellSettings().backgroundBehavior = 2;
+    world.Start();
+    const int frames = PlayerFrameCount();
+    HostApplication::Send(kHostEventResign);
+    EXPECT_FALSE(PlayerHasFocus());
+    EXPECT_FALSE(IsPlayerPaused());
+    EXPECT_EQ(PlayerFrameCount(), frames);
+}
+
+TEST(AppController, AnOpenedUrlPostsOnlyTheValuesItHas)
+{
+    ShellTestWorld world;
+    HostUserInfo received;
+    const void* sender = nullptr;
+    HostNotificationCenter::AddObserver(&received, "kVelmoOnOpenURL", [&](const HostNotification& n) {
+        received = n.userInfo;
+        sender = n.object;
+    });
+    EXPECT_TRUE(world.controller->OpenURL("velmo://level/3", "com.example.mail", nullptr));
+    EXPECT_EQ(received.size(), 2u);
+    EXPECT_EQ(received["url"], "velmo://level/3");
+    EXPECT_EQ(received["sourceApplication"], "com.example.mail");
+    EXPECT_EQ(sender, world.controller);
+    EXPECT_TRUE(world.controller->OpenURL(nullptr, nullptr, nullptr));
+}
+
+TEST(AppController, FrameRateGivesTheDisplayLinkInterval)
+{
+    ShellTestWorld world;
+    world.Start();
+    HostDisplayLink* link = world.controller->displayLink();
+    const struct { int fps; int interval; } direct[] = {{30, 2}, {20, 3}, {45, 1}, {60, 1}, {120, 1}, {0, 1}};
+    for (const auto& c : direct)
+    {
+        world.controller->callbackFramerateChange(c.fps);
+        EXPECT_EQ(link->frameInterval, c.interval) << c.fps;
+    }
+    const struct { int target; int fps; } clamped[] = {{0, 30}, {-1, 30}, {200, 60}, {45, 45}};
+    for (const auto& c : clamped)
+    {
+        GetPlayerShellSettings().targetFrameRate = c.target;
+        EXPECT_EQ(DisplayLinkFramesPerSecond(), c.fps) << c.target;
+    }
+}
+
+TEST(AppController, RenderingApiFromThePlayersListWithoutMetal)
+{
+    const struct { std::vector<int> codes; int api; } cases[] = {{{16, 11, 8}, apiOpenGLES3}, {{16, 8}, apiOpenGLES2}, {{99, 5}, apiOpenGLES2}, {{}, apiOpenGLES2}};
+    for (const auto& c : cases)
+    {
+        ShellTestWorld world;
+        PlayerShellSettings& settings = GetPlayerShellSettings();
+        settings.graphicsApiCount = static_cast<int>(c.codes.size());
+        for (size_t i = 0; i < c.codes.size(); ++i)
+            settings.graphicsApis[i] = c.codes[i];
+        world.controller->selectRenderingAPI();
+        EXPECT_EQ(world.controller->renderingAPI(), c.api);
+        ASSERT_NE(ShellState().mainGLContext, nullptr);
+        EXPECT_EQ(ShellState().mainGLContext->API(), c.api) << "the context's API is the one asked for";
+        world.controller->selectRenderingAPI();
+        EXPECT_EQ(LastShellAssertion(), "[VelmoAppController selectRenderingApi] called twice");
+    }
+}
+
+TEST(AppController, PresentationIsSkippedWhileSkipPresentIsSet)
+{
+    ShellTestWorld world;
+    world.Start();
+    EaglLayer* layer = world.Surface()->layer;
+    const uint32_t presents = layer->presents;
+    ShellState().skipPresent = true;
+    world.controller->repaint();
+    EXPECT_EQ(layer->presents, presents);
+    ShellState().skipPresent = false;
+    world.controller->repaint();
+    EXPECT_EQ(layer->presents, presents + 1);
+}
+
+TEST(AppController, ASecondStartIsAProgrammingError)
+{
+    ShellTestWorld world;
+    world.Start();
+    world.controller->startVelmo();
+    EXPECT_EQ(LastShellAssertion(), "[VelmoAppController startVelmo:] called after Velmo has been initialized");
+}
+
+TEST(AppController, TheFramePathMakesNoGLObjects)
+{
+    ShellTestWorld world;
+    world.Start();
+    world.Passes(2);
+    const uint64_t made = GlesShellObjectsCreated();
+    world.Passes(40);
+    EXPECT_EQ(GlesShellObjectsCreated(), made);
+}
+
+TEST(VelmoView, LayoutMarksTheSurfaceForRebuildOnlyWhenTheSizeChanged)
+{
+    ShellTestWorld world;
+    world.Start();
+    VelmoView* view = world.controller->velmoView();
+    view->LayoutSubviews();
+    EXPECT_FALSE(view->recreateView());
+    view->SetBounds(667, 375);
+    view->LayoutSubviews();
+    EXPECT_TRUE(view->recreateView());
+    view->didRotate();
+    EXPECT_FALSE(view->recreateView());
+    EXPECT_EQ(world.Surface()->systemW, 1334u);
+    EXPECT_EQ(world.Surface()->systemH, 750u);
+}
+
+TEST(VelmoView, RotationsTurnTheContentOrientation)
+{
+    ShellTestWorld world;
+    world.Start();
+    VelmoView* view = world.controller->velmoView();
+    view->willRotateToOrientation(3, 0);
+    EXPECT_EQ(view->contentOrientation(), 3);
+    view->willRotateToOrientation(1, 0);
+    view->willRotateToOrientation(2, 1);
+    EXPECT_EQ(view->contentOrientation(), 2) << "a half turn takes portrait upside down";
+}
+
+TEST(VelmoView, ASurfaceCheckBeforeGraphicsOnlyClearsTheMark)
+{
+    ShellTestWorld world;
+    ASSERT_TRUE(HostApplication::Launch());
+    VelmoView* view = world.controller->velmoView();
+    view->setRecreateView(true);
+    view->recreateGLESSurfaceIfNeeded();
+    EXPECT_FALSE(view->recreateView());
+    EXPECT_EQ(world.controller->mainDisplay()->surface(), nullptr);
+}
+
+TEST(ViewControllers, RootControllerFollowsTheOrientationAndTransitionsReuseThem)
+{
+    ShellTestWorld world;
+    world.Start();
+    HostViewController* portrait = world.controller->rootViewController();
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->SupportedInterfaceOrientations(), 2u);
+    EXPECT_EQ(world.controller->interfaceOrientation(), 1);
+    world.controller->orientInterface(3);
+    EXPECT_EQ(world.controller->interfaceOrientation(), 3);
+    EXPECT_EQ(world.controller->rootViewController()->SupportedInterfaceOrientations(), 8u);
+    world.controller->orientInterface(1);
+    EXPECT_EQ(world.controller->rootViewController(), portrait);
+    EXPECT_EQ(world.controller->createRootViewControllerForOrientation(0), nullptr);
+    EXPECT_EQ(LastShellAssertion(), "Bad UIInterfaceOrientation provided");
+}
+
+TEST(ViewControllers, StatusBarFromTheInfoPlist)
+{
+    ShellTestWorld world;
+    HostInfoPlist() = HostKeyValueFile();
+    ResetStatusBarCache();
+    VelmoLockedViewController controller(1);
+    EXPECT_TRUE(controller.prefersStatusBarHidden()) << "hidden when the key is absent";
+    HostInfoPlist().Set("UIStatusBarStyle", "UIStatusBarStyleDarkContent");
+    EXPECT_EQ(controller.preferredStatusBarStyle(), 0);
+    ResetStatusBarCache();
+    HostInfoPlist().Set("UIStatusBarStyle", "UIStatusBarStyleLightContent");
+    HostInfoPlist().Set("UIStatusBarHidden", "false");
+    EXPECT_EQ(controller.preferredStatusBarStyle(), 1);
+    EXPECT_FALSE(controller.prefersStatusBarHidden());
+    HostInfoPlist() = HostKeyValueFile();
+    ResetStatusBarCache();
+}
+
+TEST(AppControllerDeathTest, AMissingGlobalGameManagersFileEndsTheLaunchWithStatusOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ShellTestWorld world;
+            remove((world.bundle + "/Data/globalgamemanagers").c_str());
+            HostApplication::Launch();
+        },
+        ::testing::ExitedWithCode(1), "");
+}
