@@ -198,12 +198,13 @@ TEST(DisplayManager, ThePlayersListHasTheMainDisplayFirstAndAtMostEight)
     EXPECT_EQ(PlayerDisplayAt(1), first);
     ASSERT_NE(first->surface(), nullptr);
     EXPECT_EQ(first->surface()->systemW, 640u);
-    // The vanished display's entry goes to the ninth screen, which had no room before.
-    DisplayConnection* ninth = DisplayManager::Instance()->display(externals[8]);
+    // Main and seven externals fill the list; the vanished display's entry goes to the eighth
+    // external, which had no room before.
+    DisplayConnection* next = DisplayManager::Instance()->display(externals[7]);
     HostScreen::Disconnect(externals[0]);
     EXPECT_EQ(DisplayManager::Instance()->displayCount(), 9u);
     EXPECT_EQ(PlayerDisplayCount(), 8);
-    EXPECT_EQ(PlayerDisplayAt(1), ninth);
+    EXPECT_EQ(PlayerDisplayAt(1), next);
     EXPECT_EQ(PlayerDisplayAt(0), world.controller->mainDisplay());
     DisplayManager::Initialize();
     EXPECT_EQ(LastShellAssertion(), "[DisplayManager Initialize] called after creating handler");
