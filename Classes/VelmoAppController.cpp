@@ -6,6 +6,7 @@
 #include "Classes/UI/VelmoView.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
+#include "Classes/Velmo/NotificationPlugin.h"
 #include "Classes/Velmo/ObjCRuntime.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostView.h"
@@ -237,11 +238,15 @@ bool VelmoAppController::OpenURL(const char* url, const char* sourceApplication,
 
 void VelmoAppController::DidReceiveLocalNotification(const HostUserInfo& userInfo)
 {
+    if (HostApplication::State() != kHostAppActive)
+        Notifications_StoreLaunchLocal(&userInfo);
     PostShellNotification("kVelmoDidReceiveLocalNotification", userInfo);
 }
 
 void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payload)
 {
+    if (HostApplication::State() != kHostAppActive)
+        Notifications_StoreLaunchRemote(&payload);
     PostShellNotification("kVelmoDidReceiveRemoteNotification", payload);
 }
 

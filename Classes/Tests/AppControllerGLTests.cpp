@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "Classes/Tests/ShellTestWorld.h"
 
 TEST(AppController, LaunchSchedulesStartOnceAndTheDisplayLinkDrivesFrames)
@@ -257,4 +258,104 @@ TEST(AppControllerDeathTest, AMissingGlobalGameManagersFileEndsTheLaunchWithStat
             HostApplication::Launch();
         },
         ::testing::ExitedWithCode(1), "");
+}
+
+namespace
+{
+struct HeardLog
+{
+    std::vector<std::string> names;
+};
+void Heard(void* listener, unsigned, const HostNotification& n)
+{
+    static_cast<HeardLog*>(listener)->names.push_back(n.name);
+}
+}
+
+TEST(AppDelegateListeners, AListenerHearsOnlyWhatItImplements)
+{
+    ShellTestWorld world;
+    HeardLog urlOnly, lifecycle;
+    RegisterAppDelegateListener(&urlOnly, kListenOnOpenURL, &Heard);
+    RegisterLifeCycleListener(&lifecycle, kListenDidBecomeActive | kListenWillResignActive, &Heard);
+    EXPECT_EQ(HostNotificationCenter::ObserverCount("kVelmoOnOpenURL"), 1u);
+    world.Start();
+    world.controller->OpenURL("velmo://x", nullptr, nullptr);
+    HostApplication::Send(kHostEventResign);
+    EXPECT_EQ(urlOnly.names, std::vector<std::string>{"kVelmoOnOpenURL"});
+    const std::vector<std::string> expected = {"UIApplicationDidBecomeActiveNotification", "UIApplicationWillResignActiveNotification"};
+    EXPECT_EQ(lifecycle.names, expected);
+    UnregisterAppDelegateListener(&urlOnly);
+    UnregisterAppDelegateListener(&lifecycle);
+}
+
+TEST(AppDelegateListeners, RemoteNotificationsReachThePluginOnlyWhenNotActive)
+{
+    ShellTestWorld world;
+    world.Start();
+    int posted = 0;
+    HostNotificationCenter::AddObserver(&posted, "kVelmoDidReceiveRemoteNotification", [&](const HostNotification&) { ++posted; });
+    Notifications_StoreLaunchRemote(nullptr);
+    world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Level 4 unlocked"}});
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(NotificationsLaunchRemoteText(), "") << "active: not handed to the plug-in";
+    HostApplication::Send(kHostEventResign);
+    world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Level 4 unlocked"}});
+    EXPECT_EQ(posted, 2);
+    EXPECT_EQ(NotificationsLaunchRemoteText(), "Level 4 unlocked");
+    world.controller->DidReceiveLocalNotification(HostUserInfo{{"id", "7"}});
+    EXPECT_EQ(NotificationsLaunchLocalId(), 7);
+}
+
+namespace
+{
+std::vector<std::string> s_PluginCalls;
+class RecordingPlugin : public RenderPluginDelegate
+{
+public:
+    RecordingPlugin(const char* name, unsigned responds, int widen) : RenderPluginDelegate(responds), m_Name(name), m_Widen(widen) {}
+    void OnBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams* params) override
+    {
+        s_PluginCalls.push_back(m_Name + " before " + std::to_string(params->renderW));
+        params->renderW += m_Widen;
+    }
+    void OnFrameResolved() override { s_PluginCalls.push_back(m_Name + " resolved"); }
+
+private:
+    std::string m_Name;
+    int m_Widen;
+};
+
+class PluginController : public VelmoAppController
+{
+public:
+    RenderPluginArrayDelegate array;
+    RecordingPlugin first{"first", kRespondsBeforeSurfaceRecreate | kRespondsFrameResolved, 50};
+    RecordingPlugin second{"second", kRespondsBeforeSurfaceRecreate, 0};
+    void shouldAttachRenderDelegate() override
+    {
+        array.delegateArray = {&first, &second};
+        setRenderDelegate(&array);
+    }
+};
+}
+
+TEST(RenderPluginDelegates, TheArrayFansOutInOrderAndAChangedRequestIsUsed)
+{
+    ShellTestWorld world;
+    delete world.controller;
+    world.controller = new PluginController();
+    SetAppController(world.controller);
+    HostApplication::SetDelegate(world.controller);
+    s_PluginCalls.clear();
+    world.Start();
+    ASSERT_GE(s_PluginCalls.size(), 2u);
+    EXPECT_EQ(s_PluginCalls[0], "first before 750");
+    EXPECT_EQ(s_PluginCalls[1], "second before 800") << "the next element sees the first one's change";
+    EXPECT_EQ(world.Surface()->targetW, 800u);
+    s_PluginCalls.clear();
+    world.Passes(2);
+    EXPECT_NE(std::find(s_PluginCalls.begin(), s_PluginCalls.end(), "first resolved"), s_PluginCalls.end());
+    EXPECT_EQ(std::find(s_PluginCalls.begin(), s_PluginCalls.end(), "second resolved"), s_PluginCalls.end())
+        << "an element without the method is skipped";
 }

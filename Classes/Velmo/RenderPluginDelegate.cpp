@@ -1,37 +1,45 @@
 #include "Classes/Velmo/RenderPluginDelegate.h"
-#include "Platform/Host/HostNotificationCenter.h"
+#include "Classes/Velmo/AppDelegateListener.h"
 
 namespace
 {
+// The delegate's lifecycle methods and the listener bits they subscribe under.
 struct LifecycleEntry
 {
     RenderPluginMethod method;
-    const char* notification;
+    unsigned listenerMethod;
     void (RenderPluginDelegate::*call)();
 };
 const LifecycleEntry kLifecycle[] = {
-    {kRespondsDidBecomeActive, "UIApplicationDidBecomeActiveNotification", &RenderPluginDelegate::DidBecomeActive},
-    {kRespondsWillResignActive, "UIApplicationWillResignActiveNotification", &RenderPluginDelegate::WillResignActive},
-    {kRespondsDidEnterBackground, "UIApplicationDidEnterBackgroundNotification", &RenderPluginDelegate::DidEnterBackground},
-    {kRespondsWillEnterForeground, "UIApplicationWillEnterForegroundNotification", &RenderPluginDelegate::WillEnterForeground},
-    {kRespondsWillTerminate, "UIApplicationWillTerminateNotification", &RenderPluginDelegate::WillTerminate},
+    {kRespondsDidBecomeActive, kListenDidBecomeActive, &RenderPluginDelegate::DidBecomeActive},
+    {kRespondsWillResignActive, kListenWillResignActive, &RenderPluginDelegate::WillResignActive},
+    {kRespondsDidEnterBackground, kListenDidEnterBackground, &RenderPluginDelegate::DidEnterBackground},
+    {kRespondsWillEnterForeground, kListenWillEnterForeground, &RenderPluginDelegate::WillEnterForeground},
+    {kRespondsWillTerminate, kListenWillTerminate, &RenderPluginDelegate::WillTerminate},
 };
+
+void DispatchLifecycle(void* listener, unsigned method, const HostNotification&)
+{
+    RenderPluginDelegate* delegate = static_cast<RenderPluginDelegate*>(listener);
+    for (const LifecycleEntry& e : kLifecycle)
+        if (e.listenerMethod == method)
+            (delegate->*e.call)();
+}
 }
 
 RenderPluginDelegate::~RenderPluginDelegate()
 {
-    HostNotificationCenter::RemoveObserver(this, nullptr);
+    UnregisterAppDelegateListener(this);
 }
 
 void RenderPluginDelegate::MainDisplayInited(VelmoDisplaySurfaceBase* surface)
 {
     mainDisplaySurface = surface;
+    unsigned implemented = 0;
     for (const LifecycleEntry& e : kLifecycle)
         if (RespondsTo(e.method))
-        {
-            void (RenderPluginDelegate::*call)() = e.call;
-            HostNotificationCenter::AddObserver(this, e.notification, [this, call](const HostNotification&) { (this->*call)(); });
-        }
+            implemented |= e.listenerMethod;
+    RegisterLifeCycleListener(this, implemented, &DispatchLifecycle);
 }
 
 RenderPluginArrayDelegate::RenderPluginArrayDelegate()

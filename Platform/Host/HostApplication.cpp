@@ -1,5 +1,6 @@
 #include "Platform/Host/HostApplication.h"
 #include <algorithm>
+#include "Platform/Host/HostNotificationCenter.h"
 #include "Platform/Host/HostRunLoop.h"
 
 namespace
@@ -52,6 +53,7 @@ bool HostApplication::Launch()
     app.state = kHostAppInactive;
     if (!app.delegate->WillFinishLaunching() || !app.delegate->DidFinishLaunching())
         return false;
+    HostNotificationCenter::Post("UIApplicationDidFinishLaunchingNotification", app.delegate);
     Send(kHostEventActivate);
     return true;
 }
@@ -74,6 +76,7 @@ void HostApplication::Send(HostLifecycleEvent event)
             {
                 d->WillResignActive();
                 app.state = kHostAppInactive;
+                HostNotificationCenter::Post("UIApplicationWillResignActiveNotification", d);
             }
             break;
         case kHostEventActivate:
@@ -83,6 +86,7 @@ void HostApplication::Send(HostLifecycleEvent event)
             {
                 app.state = kHostAppActive;
                 d->DidBecomeActive();
+                HostNotificationCenter::Post("UIApplicationDidBecomeActiveNotification", d);
             }
             break;
         case kHostEventBackground:
@@ -91,6 +95,7 @@ void HostApplication::Send(HostLifecycleEvent event)
             {
                 app.state = kHostAppBackground;
                 d->DidEnterBackground();
+                HostNotificationCenter::Post("UIApplicationDidEnterBackgroundNotification", d);
             }
             break;
         case kHostEventForeground:
@@ -98,10 +103,12 @@ void HostApplication::Send(HostLifecycleEvent event)
             {
                 app.state = kHostAppInactive;
                 d->WillEnterForeground();
+                HostNotificationCenter::Post("UIApplicationWillEnterForegroundNotification", d);
             }
             break;
         case kHostEventMemoryWarning:
             d->DidReceiveMemoryWarning();
+            HostNotificationCenter::Post("UIApplicationDidReceiveMemoryWarningNotification", d);
             break;
         case kHostEventTerminate:
             Terminate();
@@ -149,7 +156,10 @@ void HostApplication::Terminate()
     if (app.terminated)
         return;
     if (app.delegate)
+    {
         app.delegate->WillTerminate();
+        HostNotificationCenter::Post("UIApplicationWillTerminateNotification", app.delegate);
+    }
     app.terminated = true;
 }
 
