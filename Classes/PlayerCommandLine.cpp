@@ -181,7 +181,8 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         }
         std::ostringstream text;
         text << in.rdbuf();
-        if (!ParseTouchScript(text.str(), out.touchesFile, out.touches, error))
+        out.appEvents.clear();
+        if (!ParseTouchScript(text.str(), out.touchesFile, out.touches, error, &out.appEvents))
             return false;
     }
     for (size_t i = 0; i < out.touchLines.size(); ++i)
@@ -235,6 +236,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "\n"
          "touch line: frame <n> <began|moved|stationary|ended|cancelled> <id> <x> <y>\n"
          "            (view points, origin top-left)\n"
+         "a touch script may also hold lifecycle lines, sent before tick n:\n"
+         "            frame <n> app <resign|activate|background|foreground|memory-warning|terminate>\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

@@ -22,6 +22,7 @@ struct PlayerCommandLine
     bool window = false;
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
+    std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script
 };
 
 // Parses argv; false with the problem (without the "velmo-player: " prefix) in error.

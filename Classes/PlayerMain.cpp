@@ -168,7 +168,12 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (!HostApplication::Launch())
         return kPlayerExitStartupFailure;
     DeliverTouchesForTick(options.touches, 0);
-    HostApplication::Run(options.frames, [&options](int ticks) { DeliverTouchesForTick(options.touches, ticks + 1); });
+    HostApplication::Run(options.frames, [&options](int ticks) {
+        for (const HostAppScriptEvent& e : options.appEvents)
+            if (e.frame == ticks + 1)
+                HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
+        DeliverTouchesForTick(options.touches, ticks + 1);
+    });
 
     if (!s_Screenshot.path.empty())
     {

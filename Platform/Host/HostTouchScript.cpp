@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include "Platform/Host/HostApplication.h"
 
 namespace
 {
@@ -73,7 +74,42 @@ bool ParseTouchLine(const std::string& line, HostTouchEvent& out, std::string& p
     return true;
 }
 
-bool ParseTouchScript(const std::string& text, const std::string& origin, std::vector<HostTouchEvent>& out, std::string& error)
+bool ParseAppScriptLine(const std::string& line, HostAppScriptEvent& out, std::string& problem)
+{
+    static const struct { const char* name; HostLifecycleEvent event; } kEvents[] = {
+        {"resign", kHostEventResign}, {"activate", kHostEventActivate}, {"background", kHostEventBackground},
+        {"foreground", kHostEventForeground}, {"memory-warning", kHostEventMemoryWarning}, {"terminate", kHostEventTerminate},
+    };
+    std::istringstream words(line);
+    std::string keyword, frame, app, name, extra;
+    words >> keyword >> frame >> app >> name;
+    if (keyword != "frame" || app != "app")
+    {
+        problem = "a lifecycle line reads \"frame <n> app <event>\"";
+        return false;
+    }
+    if (words >> extra)
+    {
+        problem = "unexpected \"" + extra + "\" after the event";
+        return false;
+    }
+    if (!ParseInt(frame, out.frame) || out.frame < 0)
+    {
+        problem = "bad frame number \"" + frame + "\"";
+        return false;
+    }
+    for (const auto& e : kEvents)
+        if (name == e.name)
+        {
+            out.event = e.event;
+            return true;
+        }
+    problem = "bad lifecycle event \"" + name + "\"";
+    return false;
+}
+
+bool ParseTouchScript(const std::string& text, const std::string& origin, std::vector<HostTouchEvent>& out, std::string& error,
+                      std::vector<HostAppScriptEvent>* appEvents)
 {
     std::istringstream lines(text);
     std::string line;
@@ -86,6 +122,20 @@ bool ParseTouchScript(const std::string& text, const std::string& origin, std::v
             continue;
         HostTouchEvent event;
         std::string problem;
+        std::istringstream words(line);
+        std::string keyword, frame, third;
+        words >> keyword >> frame >> third;
+        if (appEvents && third == "app")
+        {
+            HostAppScriptEvent app;
+            if (!ParseAppScriptLine(line, app, problem))
+            {
+                error = origin + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            appEvents->push_back(app);
+            continue;
+        }
         if (!ParseTouchLine(line, event, problem))
         {
             error = origin + ":" + std::to_string(number) + ": " + problem;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <random>
+#include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostKeyValueFile.h"
 #include "Platform/Host/HostTouchScript.h"
 
@@ -121,4 +122,21 @@ TEST(HostScriptReaders, RandomBytesAndMutatedLinesAreRefusedOrReadNeverCrash)
             EXPECT_EQ(error.rfind("fuzz:", 0), 0u) << error;
         }
     }
+}
+
+TEST(HostTouchScript, LifecycleLinesGoToTheirOwnListOrAreRefused)
+{
+    std::vector<HostTouchEvent> touches;
+    std::vector<HostAppScriptEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseTouchScript("frame 3 app resign\nframe 4 began 0 1 1\nframe 6 app activate\n", "s.txt", touches, error, &events)) << error;
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].frame, 3);
+    EXPECT_EQ(events[0].event, kHostEventResign);
+    EXPECT_EQ(events[1].event, kHostEventActivate);
+    EXPECT_EQ(touches.size(), 1u);
+    EXPECT_FALSE(ParseTouchScript("frame 3 app sleep\n", "s.txt", touches, error, &events));
+    EXPECT_EQ(error, "s.txt:1: bad lifecycle event \"sleep\"");
+    EXPECT_FALSE(ParseTouchScript("frame 3 app resign\n", "s.txt", touches, error));
+    EXPECT_EQ(error, "s.txt:1: bad touch phase \"app\"");
 }
