@@ -160,7 +160,11 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     signal(SIGPIPE, SIG_IGN);
 
     if (!EaglContext::OpenDisplay(options.window))
+    {
+        // Without a display no context can be made: the graphics device could never start.
         ConsolePrintf("   %s\n", "gfx device intialization failed");
+        return kPlayerExitStartupFailure;
+    }
     InstallShellFunctionsForPlayer();
     VelmoAppController* controller = new VelmoAppController();
     SetAppController(controller);

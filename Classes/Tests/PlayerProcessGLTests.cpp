@@ -15,10 +15,10 @@ struct PlayerRun
     std::string output;
 };
 
-PlayerRun RunPlayer(const std::string& arguments)
+PlayerRun RunPlayer(const std::string& arguments, const std::string& environment = "")
 {
     PlayerRun run{-1, ""};
-    const std::string command = std::string(VELMO_PLAYER_PATH) + " " + arguments + " 2>&1";
+    const std::string command = environment + std::string(VELMO_PLAYER_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return run;
@@ -86,6 +86,18 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     run = RunPlayer("--device " + folder + "/device.txt");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(Find(run.output, "device.txt:2: expected \"key = value\""), std::string::npos) << run.output;
+
+    const std::string badPlist = TempFolder();
+    mkdir((badPlist + "/Data").c_str(), 0755);
+    std::ofstream(badPlist + "/Info.plist") << "CFBundleVersion = 1\nUIStatusBarHidden\n";
+    run = RunPlayer("--bundle " + badPlist);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "Info.plist:2: expected \"key = value\""), std::string::npos) << run.output;
+
+    // No X display for --window: the graphics device cannot start.
+    run = RunPlayer("--bundle " VELMO_BUNDLE_PATH " --window --frames 1", "env -u DISPLAY ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "   gfx device intialization failed"), std::string::npos) << run.output;
 
     run = RunPlayer("--help");
     EXPECT_EQ(run.status, 0);
