@@ -9,7 +9,6 @@
 #include "Classes/Velmo/ObjCRuntime.h"
 #include "Classes/Velmo/RenderPluginDelegate.h"
 #include "Platform/EGL/EaglContext.h"
-#include "Platform/Host/HostApplication.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
@@ -130,10 +129,8 @@ void VelmoAppController::repaint()
 
 void VelmoAppController::processTouchEvents()
 {
-    // The host delivers touches between passes of its run loop; there is no further input to
-    // pump inside a frame.
-    if (ShellState().touchPumpEnabled && !HostApplication::IgnoringInteractionEvents())
-        return;
+    // The host delivers touches between the passes of its run loop, so even with the extra
+    // delivery on (touchPumpEnabled) there is no pending input to pump inside a frame.
 }
 
 void VelmoAppController::callbackGfxInited()
@@ -238,6 +235,7 @@ void EnsureDisplaySurface(DisplayConnection* connection)
         RenderingSurfaceParams params = {0, -1, -1, 0, PlayerSettingDisableDepthAndStencil() ? 1 : 0, 0};
         connection->recreateSurface(params);
         SetCurrentGLContext(static_cast<EaglContext*>(ShellMainSurfaceContext()));
+        GlesSetCurrentContext(ShellMainSurfaceContext());
     }
 }
 

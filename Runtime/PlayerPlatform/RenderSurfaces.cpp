@@ -172,7 +172,7 @@ void GlesMakeContextCurrent()
         s_Context.renderContext = shell.ShellMainSurfaceContext();
     if (shell.ShellSetCurrentContext)
         shell.ShellSetCurrentContext(s_Context.renderContext);
-    s_Context.currentContext = s_Context.renderContext;
+    GlesSetCurrentContext(s_Context.renderContext);
 }
 
 void GlesClearCurrentContext()
@@ -180,7 +180,7 @@ void GlesClearCurrentContext()
     const ShellFunctions& shell = GetShellFunctions();
     if (shell.ShellSetCurrentContext)
         shell.ShellSetCurrentContext(nullptr);
-    s_Context.currentContext = nullptr;
+    GlesSetCurrentContext(nullptr);
 }
 
 void* GlesCurrentContext()
