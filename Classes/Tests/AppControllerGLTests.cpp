@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include "Classes/Tests/ShellTestWorld.h"
 
 TEST(AppController, LaunchSchedulesStartOnceAndTheDisplayLinkDrivesFrames)
@@ -358,4 +359,64 @@ TEST(RenderPluginDelegates, TheArrayFansOutInOrderAndAChangedRequestIsUsed)
     EXPECT_NE(std::find(s_PluginCalls.begin(), s_PluginCalls.end(), "first resolved"), s_PluginCalls.end());
     EXPECT_EQ(std::find(s_PluginCalls.begin(), s_PluginCalls.end(), "second resolved"), s_PluginCalls.end())
         << "an element without the method is skipped";
+}
+
+TEST(LaunchScreen, ShownFromLaunchUntilTheGameShowsWithAnIndicatorOnlyForAStyle)
+{
+    {
+        ShellTestWorld world;
+        HostInfoPlist() = HostKeyValueFile();
+        ASSERT_TRUE(HostApplication::Launch());
+        EXPECT_TRUE(IsLaunchScreenShown());
+        EXPECT_FALSE(IsActivityIndicatorShown()) << "no style, no indicator";
+        HostRunLoop::RunOnce();
+        EXPECT_FALSE(IsLaunchScreenShown());
+    }
+    ShellTestWorld world;
+    HostInfoPlist().Set("Velmo_LoadingActivityIndicatorStyle", "0");
+    ASSERT_TRUE(HostApplication::Launch());
+    EXPECT_TRUE(IsActivityIndicatorShown());
+    HostRunLoop::RunOnce();
+    EXPECT_FALSE(IsActivityIndicatorShown());
+    HostInfoPlist() = HostKeyValueFile();
+}
+
+TEST(ViewControllers, ASystemRotationTurnsTheInterfaceWhenTheTargetIsAllowed)
+{
+    ShellTestWorld world;
+    GetPlayerShellSettings().defaultScreenOrientation = 4;  // auto rotation
+    world.Start();
+    HostViewController* root = world.controller->rootViewController();
+    ASSERT_NE(dynamic_cast<VelmoDefaultViewController*>(root), nullptr);
+    EXPECT_EQ(root->SupportedInterfaceOrientations(), 30u);
+    const HostTransform quarter = HostTransform::Rotation(M_PI / 2);
+    root->ViewWillTransitionToSize(HostSize{667, 375}, &quarter);
+    EXPECT_EQ(world.controller->interfaceOrientation(), 3);
+    EXPECT_EQ(world.controller->velmoView()->contentOrientation(), 3);
+
+    // Upside down turned a quarter is landscape left, which the game no longer allows.
+    GetPlayerShellSettings().autorotate[4] = false;
+    root->interfaceOrientation = 2;
+    root->ViewWillTransitionToSize(HostSize{667, 375}, &quarter);
+    EXPECT_EQ(world.controller->interfaceOrientation(), 3) << "a target outside the supported mask changes nothing";
+}
+
+TEST(ViewControllers, ListenersHearTheNotificationsTheyHandle)
+{
+    ShellTestWorld world;
+    world.Start();
+    std::vector<std::string> heard;
+    RegisterViewControllerListener(&heard, (1u << 4) | (1u << 5), [&](const HostNotification& n) {
+        heard.push_back(n.name);
+        EXPECT_EQ(n.object, world.controller->rootViewController());
+    });
+    VelmoViewControllerBase* root = static_cast<VelmoViewControllerBase*>(world.controller->rootViewController());
+    root->ViewWillLayoutSubviews();
+    root->ViewWillAppear(false);
+    root->ViewDidAppear(false);
+    const std::vector<std::string> expected = {"kVelmoViewWillAppear", "kVelmoViewDidAppear"};
+    EXPECT_EQ(heard, expected);
+    UnregisterViewControllerListener(&heard);
+    root->ViewDidAppear(false);
+    EXPECT_EQ(heard.size(), 2u);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include "Classes/UI/LaunchScreen.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
