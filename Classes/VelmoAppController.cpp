@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include "Classes/CrashReporter.h"
+#include "Classes/UI/LaunchScreen.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
@@ -106,7 +107,11 @@ VelmoAppController::VelmoAppController()
 
 VelmoAppController::~VelmoAppController()
 {
-    destroyDisplayLink();
+    HideActivityIndicator();
+    HideLaunchScreen();
+    // Not inside a tick here: the link can go at once.
+    delete _displayLink;
+    _displayLink = nullptr;
     for (HostViewController*& controller : _viewControllerForOrientation)
     {
         delete controller;

@@ -85,6 +85,7 @@ struct ShellTestWorld
         HostApplication::Reset();
         HostRunLoop::Reset();
         HostNotificationCenter::Reset();
+        HostScreen::Reset();
         SetShellAssertionHandler(nullptr);
     }
 

@@ -110,6 +110,7 @@ std::string LaunchImageFileName(const LaunchScreenInputs& in, const LaunchScreen
 
 void ShowLaunchScreen(HostWindow* window)
 {
+    HideLaunchScreen();  // there is only ever one launch screen
     HostKeyValueFile& plist = HostInfoPlist();
     LaunchScreenInputs in = {};
     in.idiom = HostDevice().idiom;
