@@ -220,12 +220,20 @@ void* ShellCurrentContextForPlayer()
     return CurrentGLContext();
 }
 
+void AttemptRotation()
+{
+}
+}
+
+namespace
+{
 DisplayConnection* ConnectionOf(void* display)
 {
     return static_cast<DisplayConnection*>(display);
 }
+}
 
-void EnsureDisplaySurface(DisplayConnection* connection)
+void ShellEnsureDisplaySurface(DisplayConnection* connection)
 {
     if (!connection->view())
         connection->createView(true);
@@ -239,45 +247,40 @@ void EnsureDisplaySurface(DisplayConnection* connection)
     }
 }
 
-void DisplaySystemSize(void* display, unsigned* w, unsigned* h)
+void ShellDisplaySystemSize(void* display, unsigned* w, unsigned* h)
 {
     DisplayConnection* c = ConnectionOf(display);
-    EnsureDisplaySurface(c);
+    ShellEnsureDisplaySurface(c);
     *w = c->surface() ? c->surface()->systemW : 0;
     *h = c->surface() ? c->surface()->systemH : 0;
 }
 
-void DisplayRenderingSize(void* display, unsigned* w, unsigned* h)
+void ShellDisplayRenderingSize(void* display, unsigned* w, unsigned* h)
 {
     DisplayConnection* c = ConnectionOf(display);
-    EnsureDisplaySurface(c);
+    ShellEnsureDisplaySurface(c);
     *w = c->surface() ? c->surface()->targetW : 0;
     *h = c->surface() ? c->surface()->targetH : 0;
 }
 
-int DisplayCount()
+int ShellDisplayCount()
 {
     return static_cast<int>(DisplayManager::Instance()->displayCount());
 }
 
-int MainDisplayIndex()
+int ShellMainDisplayIndex()
 {
     return 0;
 }
 
-void StartFrameRendering()
+void ShellStartFrameRendering()
 {
     DisplayManager::Instance()->startFrameRendering();
 }
 
-void ReleaseDisplaySurfaces()
+void ShellReleaseDisplaySurfaces()
 {
     DisplayManager::Instance()->enumerateDisplaysWithBlock([](DisplayConnection* c) { ReleaseEngineSurfacesGLES(c->surfaceGLES()); });
-}
-
-void AttemptRotation()
-{
-}
 }
 
 void InstallShellFunctionsForPlayer()
@@ -294,12 +297,12 @@ void InstallShellFunctionsForPlayer()
     table.ShellSetCurrentContext = &ShellSetCurrentContextForPlayer;
     table.ShellCurrentContext = &ShellCurrentContextForPlayer;
     table.ShellMainSurfaceContext = &ShellMainSurfaceContext;
-    table.ShellDisplayCount = &DisplayCount;
-    table.ShellDisplaySystemSize = &DisplaySystemSize;
-    table.ShellDisplayRenderingSize = &DisplayRenderingSize;
-    table.ShellMainDisplayIndex = &MainDisplayIndex;
-    table.ShellStartFrameRendering = &StartFrameRendering;
-    table.ShellReleaseDisplaySurfaces = &ReleaseDisplaySurfaces;
+    table.ShellDisplayCount = &ShellDisplayCount;
+    table.ShellDisplaySystemSize = &ShellDisplaySystemSize;
+    table.ShellDisplayRenderingSize = &ShellDisplayRenderingSize;
+    table.ShellMainDisplayIndex = &ShellMainDisplayIndex;
+    table.ShellStartFrameRendering = &ShellStartFrameRendering;
+    table.ShellReleaseDisplaySurfaces = &ShellReleaseDisplaySurfaces;
     table.ShellAttemptRotation = &AttemptRotation;
     InstallShellFunctions(table);
 }

@@ -90,3 +90,13 @@ private:
 // The screen's scale for rendering: its native scale when it tells one that is a number other
 // than 0, 1 when it tells NaN or 0, its scale when it cannot tell.
 double ScreenScale(const HostScreen* screen);
+
+// Entry points the player calls for displays (display: a DisplayConnection of the player's list).
+int ShellDisplayCount();
+// Gives a display a view and a usable surface (an external screen gets them on first use).
+void ShellEnsureDisplaySurface(DisplayConnection* connection);
+void ShellDisplaySystemSize(void* display, unsigned* width, unsigned* height);
+void ShellDisplayRenderingSize(void* display, unsigned* width, unsigned* height);
+int ShellMainDisplayIndex();
+void ShellStartFrameRendering();
+void ShellReleaseDisplaySurfaces();
