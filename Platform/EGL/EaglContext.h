@@ -1,7 +1,7 @@
-// OpenGL ES contexts over Mesa's EGL: one display for the process (surfaceless when the driver
-// offers it, else a small pbuffer; an X11 window display when presentation goes to a window),
-// contexts for API 2 or 3 that share one group of objects, the current context, renderbuffer
-// storage from a layer, and presentation.
+// In place of the platform's OpenGL ES context kit (EAGL): OpenGL ES contexts over Mesa's EGL: one
+// display for the process (surfaceless when the driver offers it, else a small pbuffer; an X11 window
+// display when presentation goes to a window), contexts for API 2 or 3 that share one group of
+// objects, the current context, renderbuffer storage from a layer, and presentation.
 #pragma once
 #include <cstdint>
 #include "Platform/EGL/EaglLayer.h"

@@ -1,5 +1,6 @@
-// The layer a view's drawable comes from: its pixel size and drawable properties. A context gives
-// a renderbuffer storage of this size (renderbufferStorage:fromDrawable:).
+// In place of the platform's OpenGL ES layer: the layer a view's drawable comes from: its pixel size
+// and drawable properties. A context gives a renderbuffer storage of this size
+// (renderbufferStorage:fromDrawable:).
 #pragma once
 #include <cstdint>
 

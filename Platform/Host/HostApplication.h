@@ -1,7 +1,7 @@
-// The shared application: the delegate's lifecycle in the platform's order, driven over the run
-// loop. Launch (will/did finish launching), activation, then run-loop passes until the app is
-// terminated (a tick count, or a quit); scripted events (resign, activate, background,
-// foreground, memory warning, opened URL) arrive at the pass they name.
+// In place of the application kit's shared application: the delegate's lifecycle in the platform's
+// order, driven over the run loop. Launch (will/did finish launching), activation, then run-loop
+// passes until the app is terminated (a tick count, or a quit); scripted events (resign, activate,
+// background, foreground, memory warning, opened URL) arrive at the pass they name.
 #pragma once
 #include <cstdint>
 #include <functional>

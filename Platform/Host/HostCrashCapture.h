@@ -1,4 +1,4 @@
-// The crash-capture stand-in: a report left by an earlier run waits as one file
+// In place of the crash-capture library: a report left by an earlier run waits as one file
 // ("pending.plcrash") in the capture folder until it is loaded and purged.
 #pragma once
 #include <string>

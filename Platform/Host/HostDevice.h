@@ -1,5 +1,5 @@
-// The device the host stands for: facts from a device file ("key = value" lines, see
-// HostKeyValueFile.h), with defaults when no file is given.
+// In place of the platform's device queries: the device the host stands for: facts from a device file
+// ("key = value" lines, see HostKeyValueFile.h), with defaults when no file is given.
 #pragma once
 #include <string>
 

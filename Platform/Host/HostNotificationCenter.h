@@ -1,5 +1,5 @@
-// The default notification centre: observers subscribe to a name (any sender) and receive the
-// posting object and a key-value user info.
+// In place of the platform's default notification centre: observers subscribe to a name (any sender)
+// and receive the posting object and a key-value user info.
 #pragma once
 #include <functional>
 #include <map>

@@ -1,6 +1,7 @@
-// The main thread's run loop: the main queue (work queued to run on a later pass), and the display
-// links it ticks. A pass runs the queued work, then one display refresh (60 Hz) for every link.
-// The host clock follows real time, or steps a fixed time per display-link tick (repeatable runs).
+// In place of the platform's run loop, main dispatch queue and display link: the main thread's run
+// loop: the main queue (work queued to run on a later pass), and the display links it ticks. A pass
+// runs the queued work, then one display refresh (60 Hz) for every link. The host clock follows real
+// time, or steps a fixed time per display-link tick (repeatable runs).
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,5 +1,6 @@
-// Screens attached to the device: the main screen (index 0) and scripted external screens, each
-// with bounds in points, a scale, a native scale and its modes.
+// In place of the application kit's screens: the screens attached to the device: the main screen
+// (index 0) and scripted external screens, each with bounds in points, a scale, a native scale and its
+// modes.
 #pragma once
 #include <cstdint>
 #include <vector>

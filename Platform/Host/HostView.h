@@ -1,5 +1,5 @@
-// Views and windows: a frame and bounds in points, a content scale, subviews, layout, a layer
-// (an OpenGL ES layer for rendering views) and touch delivery.
+// In place of the application kit's views and windows: a frame and bounds in points, a content scale,
+// subviews, layout, a layer (an OpenGL ES layer for rendering views) and touch delivery.
 #pragma once
 #include <vector>
 #include "Platform/EGL/EaglLayer.h"

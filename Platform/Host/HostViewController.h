@@ -1,6 +1,6 @@
-// A view controller: its view, the interface orientation it shows (1 portrait, 2 upside down,
-// 3 landscape right, 4 landscape left), the orientations it supports (mask, bit o for o) and the
-// appearance and size-transition calls the host makes.
+// In place of the application kit's view controller: its view, the interface orientation it shows (1
+// portrait, 2 upside down, 3 landscape right, 4 landscape left), the orientations it supports (mask,
+// bit o for o) and the appearance and size-transition calls the host makes.
 #pragma once
 #include "Platform/Host/HostView.h"
 
