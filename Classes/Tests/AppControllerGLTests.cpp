@@ -420,3 +420,34 @@ TEST(ViewControllers, ListenersHearTheNotificationsTheyHandle)
     root->ViewDidAppear(false);
     EXPECT_EQ(heard.size(), 2u);
 }
+
+namespace
+{
+class CountingController : public VelmoAppController
+{
+public:
+    int transitions = 0;
+    void willTransitionToViewController(HostViewController*, HostViewController*) override { ++transitions; }
+};
+}
+
+TEST(ViewControllers, OrientingToTheCurrentOrientationRerunsOnlyUnderTheAutorotatingRoot)
+{
+    ShellTestWorld world;
+    delete world.controller;
+    CountingController* controller = new CountingController();
+    world.controller = controller;
+    SetAppController(controller);
+    HostApplication::SetDelegate(controller);
+    world.Start();
+    const int before = controller->transitions;
+    controller->orientInterface(controller->interfaceOrientation());
+    EXPECT_EQ(controller->transitions, before) << "a locked root at its own orientation";
+
+    RequestOrientation(5);  // the game asks for autorotation
+    controller->checkOrientationRequest();
+    ASSERT_NE(dynamic_cast<VelmoDefaultViewController*>(controller->rootViewController()), nullptr);
+    const int autorotating = controller->transitions;
+    controller->orientInterface(controller->interfaceOrientation());
+    EXPECT_EQ(controller->transitions, autorotating + 1);
+}
