@@ -101,8 +101,8 @@ void InitShellProcess()
 
 VelmoAppController::VelmoAppController()
 {
-    // The deprecated creation hooks of earlier shells do not exist in this class family, so the
-    // checks against subclasses that still define them have nothing to find.
+    // Subclasses override the creation hooks that exist (createVelmoView, willStartWithViewController);
+    // the ones earlier shells had are not members here, so a subclass cannot define them.
 }
 
 VelmoAppController::~VelmoAppController()

@@ -99,6 +99,11 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(Find(run.output, "   gfx device intialization failed"), std::string::npos) << run.output;
 
+    std::ofstream(folder + "/typo.txt") << "model = iPad5,3\nmodle = iPhone9,1\n";
+    run = RunPlayer("--device " + folder + "/typo.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "typo.txt:2: unknown key \"modle\""), std::string::npos) << run.output;
+
     run = RunPlayer("--help");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(Find(run.output, "--screenshot-frame N"), std::string::npos);

@@ -14,12 +14,11 @@ HostDeviceFacts& HostDevice()
 bool LoadHostDeviceFile(const std::string& path, std::string& error)
 {
     HostKeyValueFile file;
-    if (!file.Load(path, false, error))
+    static const char* const kKnown[] = {"name", "systemName", "systemVersion", "model", "preferredLanguage", "idiom", "processorCount",
+                                         "advertisingIdentifier", "advertisingTrackingEnabled", nullptr};
+    if (!file.Load(path, false, error) || !file.CheckKeys(kKnown, error))
         return false;
     HostDeviceFacts& facts = HostDevice();
-    static const char* const kKnown[] = {"name", "systemName", "systemVersion", "model", "preferredLanguage", "idiom",
-                                         "processorCount", "advertisingIdentifier", "advertisingTrackingEnabled"};
-    (void)kKnown;
     if (const std::string* v = file.Find("name")) facts.name = *v;
     if (const std::string* v = file.Find("systemName")) facts.systemName = *v;
     if (const std::string* v = file.Find("systemVersion")) facts.systemVersion = *v;
@@ -33,9 +32,14 @@ bool LoadHostDeviceFile(const std::string& path, std::string& error)
         facts.advertisingIdentifier = *v;
     }
     facts.advertisingTrackingEnabled = file.Boolean("advertisingTrackingEnabled", facts.advertisingTrackingEnabled);
-    if (facts.idiom < 0 || facts.idiom > 1)
+    if (facts.idiom < 0 || facts.idiom > 1 || (file.Has("idiom") && file.Integer("idiom", -1) < 0))
     {
         error = path + ": idiom must be 0 (phone) or 1 (tablet)";
+        return false;
+    }
+    if (file.Has("processorCount") && file.Integer("processorCount", 0) < 1)
+    {
+        error = path + ": processorCount must be a whole number of 1 or more";
         return false;
     }
     return true;

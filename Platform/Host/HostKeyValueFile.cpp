@@ -56,6 +56,7 @@ bool HostKeyValueFile::Parse(const std::string& text, const std::string& origin,
             error = where + "key \"" + key + "\" given twice";
             return false;
         }
+        m_Where[key] = origin + ":" + std::to_string(number);
         if (!value.empty() && value[0] == '[')
         {
             if (value.back() != ']')
@@ -94,6 +95,22 @@ bool HostKeyValueFile::Load(const std::string& path, bool optional, std::string&
     std::ostringstream text;
     text << in.rdbuf();
     return Parse(text.str(), path, error);
+}
+
+bool HostKeyValueFile::CheckKeys(const char* const* known, std::string& error) const
+{
+    for (const auto& entry : m_Where)
+    {
+        bool found = false;
+        for (const char* const* k = known; *k && !found; ++k)
+            found = entry.first == *k;
+        if (!found)
+        {
+            error = entry.second + ": unknown key \"" + entry.first + "\"";
+            return false;
+        }
+    }
+    return true;
 }
 
 const std::string* HostKeyValueFile::Find(const std::string& key) const

@@ -23,10 +23,14 @@ public:
     void Set(const std::string& key, const std::string& value) { m_Values[key] = value; }
     void SetList(const std::string& key, const std::vector<std::string>& values) { m_Lists[key] = values; }
     size_t Count() const { return m_Values.size() + m_Lists.size(); }
+    // The first key not among known (a null-terminated list), with "<origin>:<line>: unknown key"
+    // in error; true when every key is known.
+    bool CheckKeys(const char* const* known, std::string& error) const;
 
 private:
     std::map<std::string, std::string> m_Values;
     std::map<std::string, std::vector<std::string>> m_Lists;
+    std::map<std::string, std::string> m_Where;  // key -> "<origin>:<line>"
 };
 
 // The bundle's Info.plist (empty until loaded) and the device facts.
