@@ -2,6 +2,7 @@
 #include "Classes/Tests/ShellTestWorld.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
 {
@@ -136,6 +137,17 @@ TEST(DisplaySurfaceGLES, ASmallerTargetIsResolvedAndCopiedIntoTheSystemBuffer)
     uint8_t pixel[4];
     SystemCentre(s, pixel);
     ExpectNear(pixel, 0, 0, 255);
+    // The copy went through the texture id map: the resolved target's record, also under the
+    // back-buffer blit texture's id, names the target texture.
+    ASSERT_NE(s->resolvedColorBuffer->textureID, 0);
+    const TextureRecordGLES* record = static_cast<const TextureRecordGLES*>(TextureIdMap::QueryNativeTexture(s->resolvedColorBuffer->textureID));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->glName, s->targetColorRT);
+    EXPECT_EQ(record->target, 0xDE1u);
+    const BackBufferBlitTexture& blit = GetBackBufferBlitTexture();
+    EXPECT_EQ(TextureIdMap::QueryNativeTexture(blit.textureID), record);
+    EXPECT_EQ(blit.width, 375);
+    EXPECT_FLOAT_EQ(blit.texelHeight, 1.0f / 667);
 }
 
 TEST(DisplaySurfaceGLES, DisabledDepthGivesAPlaceholderHandle)

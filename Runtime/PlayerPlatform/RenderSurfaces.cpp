@@ -7,6 +7,8 @@ namespace
 const GlesDeviceHooks* s_Device = nullptr;
 const ScreenCaptureHooks* s_Capture = nullptr;
 RenderSurfaceSettings s_Settings = {0, 0, false, 0};
+BackBufferBlitTexture s_BlitTexture = {0, 0, 0, 0, 0};
+const uint32_t kGlTexture2D = 0xDE1;
 int32_t s_RenderWidth = 0;
 int32_t s_RenderHeight = 0;
 
@@ -103,10 +105,41 @@ void OnMainSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     s_Device->surfaceSize(color, &s_RenderWidth, &s_RenderHeight);
 }
 
+const BackBufferBlitTexture& GetBackBufferBlitTexture()
+{
+    return s_BlitTexture;
+}
+
 void CopyToSystemSurface(RenderSurfaceBase* engineColor, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
 {
-    if (s_Device && engineColor && systemColor)
-        s_Device->blitToSurface(engineColor, systemColor, systemDepth);
+    if (!s_Device || !engineColor || !systemColor || !TextureIdMap::IsInitialized())
+        return;
+    const int32_t id = s_Device->surfaceTextureID(engineColor);
+    if (id == 0)
+        return;  // no texture to copy from
+    void* record;
+    {
+        SharedSpinLockReadScope hold(TextureIdMap::Lock());
+        TextureIdMap::iterator it = TextureIdMap::Find(id);
+        record = it != TextureIdMap::End() ? it->second : nullptr;
+    }
+    if (!record)
+    {
+        record = s_Device->createTextureRecord(kGlTexture2D);
+        TextureIdMap::Assign(id, record);
+    }
+    s_Device->setTextureRecordName(record, s_Device->surfaceGLTexture(engineColor));
+
+    if (s_BlitTexture.textureID == 0)
+        s_BlitTexture.textureID = s_Device->newTextureID();
+    int32_t width, height;
+    s_Device->surfaceSize(engineColor, &width, &height);
+    s_BlitTexture.width = width;
+    s_BlitTexture.height = height;
+    s_BlitTexture.texelWidth = width > 0 ? 1.0f / width : 0;
+    s_BlitTexture.texelHeight = height > 0 ? 1.0f / height : 0;
+    TextureIdMap::Assign(s_BlitTexture.textureID, record);
+    s_Device->blitTextureToSurface(s_BlitTexture.textureID, width, height, systemColor, systemDepth);
 }
 
 void DetachCamerasFromSurface(RenderSurfaceBase*, RenderSurfaceBase*)
@@ -196,6 +229,10 @@ void* GlesMainContext()
 
 void GlesDestroyPlatformContext()
 {
+    // The blit texture's id goes with the device's textures.
+    if (s_BlitTexture.textureID)
+        TextureIdMap::Erase(s_BlitTexture.textureID);
+    s_BlitTexture = BackBufferBlitTexture{0, 0, 0, 0, 0};
     if (s_Device && s_Device->resetDefaultFramebuffer)
         s_Device->resetDefaultFramebuffer();
     s_Context = PlatformGlesContext{nullptr, nullptr, nullptr};

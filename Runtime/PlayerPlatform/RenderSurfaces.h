@@ -33,9 +33,17 @@ struct GlesDeviceHooks
     void (*destroySurface)(RenderSurfaceBase* surface);
     void (*setBackBuffer)(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     void (*surfaceSize)(const RenderSurfaceBase* surface, int32_t* width, int32_t* height);
-    // Draws the engine colour surface's texture over the system pair (the framebuffer registered
-    // for it).
-    void (*blitToSurface)(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth);
+    // The surface's engine texture id (0 for none) and GL texture name.
+    int32_t (*surfaceTextureID)(const RenderSurfaceBase* surface);
+    uint32_t (*surfaceGLTexture)(const RenderSurfaceBase* surface);
+    // A new native texture record for a GL target (GL name 0), its GL name, and a new engine
+    // texture id.
+    void* (*createTextureRecord)(uint32_t target);
+    void (*setTextureRecordName)(void* record, uint32_t name);
+    int32_t (*newTextureID)();
+    // Draws the texture registered under textureID (width x height texels) over the pair's
+    // framebuffer.
+    void (*blitTextureToSurface)(int32_t textureID, int32_t width, int32_t height, RenderSurfaceBase* color, RenderSurfaceBase* depth);
     void (*finish)();
     // Binds the back buffer and clears it (flags: 1 colour, 2 depth, 4 stencil).
     void (*clearBackBuffer)(uint32_t flags, const float color[4], float depth, int stencil);
@@ -83,6 +91,18 @@ struct RenderSurfaceSettings
     int32_t qualityAntiAliasing;
 };
 RenderSurfaceSettings& GetRenderSurfaceSettings();
+
+// The texture that stands for the back buffer when it is sampled or copied: its id, size and
+// texel size.
+struct BackBufferBlitTexture
+{
+    int32_t textureID;
+    int32_t width;
+    int32_t height;
+    float texelWidth;
+    float texelHeight;
+};
+const BackBufferBlitTexture& GetBackBufferBlitTexture();
 
 // The size of the back buffer the engine renders into, as OnMainSurfaceRecreated last set it.
 void GetCurrentRenderResolution(int32_t* width, int32_t* height);

@@ -2,7 +2,9 @@
 #include <GLES3/gl3.h>
 #include <cstring>
 #include <new>
+#include <atomic>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
 {
@@ -125,13 +127,67 @@ RenderSurfaceBase* NewSurface()
     return block ? new (block) RenderSurfaceBase() : nullptr;
 }
 
+// Texture ids of the device; the first is 11.
+std::atomic<int32_t> s_NextTextureID{11};
+
+int32_t NewTextureID()
+{
+    return s_NextTextureID.fetch_add(1);
+}
+
+void* CreateTextureRecord(uint32_t target)
+{
+    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(TextureRecordGLES));
+    return block ? new (block) TextureRecordGLES{0, target} : nullptr;
+}
+
+void SetTextureRecordName(void* record, uint32_t name)
+{
+    if (record)
+        static_cast<TextureRecordGLES*>(record)->glName = name;
+}
+
+// The surface's id goes, and with it the native record once no other id maps to it.
+void ForgetTexture(RenderSurfaceBase* surface)
+{
+    if (surface->textureID == 0 || !TextureIdMap::IsInitialized())
+        return;
+    void* record = TextureIdMap::QueryNativeTexture(surface->textureID);
+    TextureIdMap::Erase(surface->textureID);
+    surface->textureID = 0;
+    if (!record)
+        return;
+    // The back-buffer blit texture may still name the record: it takes it over in that case.
+    const BackBufferBlitTexture& blit = GetBackBufferBlitTexture();
+    if (blit.textureID && TextureIdMap::QueryNativeTexture(blit.textureID) == record)
+        TextureIdMap::Erase(blit.textureID);
+    VELMO_FREE(kMemGfxDevice, record);
+}
+
+int32_t SurfaceTextureID(const RenderSurfaceBase* surface)
+{
+    return surface ? surface->textureID : 0;
+}
+
+uint32_t SurfaceGLTexture(const RenderSurfaceBase* surface)
+{
+    return surface ? surface->glTexture : 0;
+}
+
 RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, uint32_t texture, uint32_t renderbuffer, uint32_t format,
                                const RenderSurfaceDesc& desc)
 {
     RenderSurfaceBase* surface = existing ? existing : NewSurface();
     if (!surface)
         return nullptr;
+    // A colour surface over a texture can be sampled: it keeps (or gets) an engine texture id.
+    // Remade over a renderbuffer it gives its id up.
+    const int32_t keptID = surface->textureID;
+    if (keptID && !(color && texture))
+        ForgetTexture(surface);
     FillSurface(*surface, color, desc);
+    if (color && texture)
+        surface->textureID = keptID ? keptID : NewTextureID();
     surface->flags = 0;
     surface->format = format;
     surface->glTexture = texture;
@@ -145,6 +201,7 @@ RenderSurfaceBase* ResetPlaceholder(RenderSurfaceBase* existing, bool color, con
     if (!surface)
         return nullptr;
     // The GL objects belong to the shell; a placeholder only forgets them.
+    ForgetTexture(surface);
     FillSurface(*surface, color, desc);
     surface->depth = 0;
     surface->samples = 1;
@@ -157,6 +214,7 @@ RenderSurfaceBase* ResetPlaceholder(RenderSurfaceBase* existing, bool color, con
 
 void DestroySurfaceRecord(RenderSurfaceBase* surface)
 {
+    ForgetTexture(surface);
     ForgetSurface(surface);
     surface->~RenderSurfaceBase();
     VELMO_FREE(kMemGfxDevice, surface);
@@ -180,20 +238,18 @@ uint32_t FramebufferOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     return record ? record->framebuffer : 0;
 }
 
-void BlitToSurface(RenderSurfaceBase* source, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+void BlitTextureToSurface(int32_t textureID, int32_t width, int32_t height, RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (!source->glTexture && !source->glRenderbuffer)
+    const TextureRecordGLES* record = static_cast<const TextureRecordGLES*>(TextureIdMap::QueryNativeTexture(textureID));
+    if (!record || !record->glName)
         return;
     if (!s_State.blitFramebuffer)
         glGenFramebuffers(1, &s_State.blitFramebuffer);
     BindFramebuffer(kGlesFramebufferRead, s_State.blitFramebuffer);
-    if (source->glTexture)
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source->glTexture, 0);
-    else
-        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, source->glRenderbuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->glName, 0);
     BindFramebuffer(kGlesFramebufferDraw, FramebufferOf(color, depth));
-    glBlitFramebuffer(0, 0, source->width, source->height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT,
-                      source->width == color->width && source->height == color->height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT,
+                      width == color->width && height == color->height ? GL_NEAREST : GL_LINEAR);
 }
 
 void Finish()
@@ -236,7 +292,8 @@ void ResetDefaultFramebuffer()
 
 const GlesDeviceHooks kHooks = {
     &HasExtension, &BindFramebuffer, &RegisterFramebuffer, &SetCurrentContext, &MakeSurface, &ResetPlaceholder,
-    &DestroySurfaceRecord, &SetBackBuffer, &SurfaceSize, &BlitToSurface, &Finish, &ClearBackBuffer, &ResetDefaultFramebuffer,
+    &DestroySurfaceRecord, &SetBackBuffer, &SurfaceSize, &SurfaceTextureID, &SurfaceGLTexture, &CreateTextureRecord, &SetTextureRecordName,
+    &NewTextureID, &BlitTextureToSurface, &Finish, &ClearBackBuffer, &ResetDefaultFramebuffer,
 };
 }
 

@@ -24,6 +24,13 @@ struct RenderSurfaceBase
 
 enum { kSurfaceNoPlatformSurface = 0x40 };
 
+// The OpenGL ES device's native texture record, the value the texture id map holds.
+struct TextureRecordGLES
+{
+    uint32_t glName;
+    uint32_t target;
+};
+
 // Installs the device's side into the player's render-surface bridge (once the rendering API is
 // OpenGL ES). Answers false when no GL entry points answer.
 bool InstallGlesSurfaceDevice();
