@@ -39,9 +39,11 @@ extern "C" void* realloc(void* block, size_t size)
 
 namespace
 {
-void RunFrames(benchmark::State& state, int rendererCode, int samples)
+void RunFrames(benchmark::State& state, int rendererCode, int samples, bool smallerTarget = false)
 {
     ShellTestWorld world;
+    if (smallerTarget)
+        RequestSurfaceSize(375, 667);
     GetPlayerShellSettings().graphicsApis[0] = rendererCode;
     GetPlayerShellSettings().targetFrameRate = 60;
     GetRenderSurfaceSettings().hasQualitySettings = true;
@@ -63,6 +65,9 @@ void RunFrames(benchmark::State& state, int rendererCode, int samples)
 
 void BM_ShellFrameES2(benchmark::State& state) { RunFrames(state, 8, 0); }
 void BM_ShellFrameES3Msaa4(benchmark::State& state) { RunFrames(state, 11, 4); }
+// The engine draws into a half-size target that every present copies into the system buffer.
+void BM_ShellFrameES2HalfSizeTarget(benchmark::State& state) { RunFrames(state, 8, 0, true); }
 BENCHMARK(BM_ShellFrameES2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShellFrameES2HalfSizeTarget)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ShellFrameES3Msaa4)->Unit(benchmark::kMicrosecond);
 }
