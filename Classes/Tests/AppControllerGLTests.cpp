@@ -451,3 +451,22 @@ TEST(ViewControllers, OrientingToTheCurrentOrientationRerunsOnlyUnderTheAutorota
     controller->orientInterface(controller->interfaceOrientation());
     EXPECT_EQ(controller->transitions, autorotating + 1);
 }
+
+TEST(VelmoView, TouchesReachThePlayersTableAtTheNextFrame)
+{
+    ShellTestWorld world;
+    world.Start();
+    const HostTouchEvent began = {2, 0, 7, 120.5f, 300};
+    const HostTouchEvent resting = {2, 2, 8, 10, 10};
+    world.controller->velmoView()->TouchesBegan(&began, 1);
+    world.controller->velmoView()->TouchesMoved(&resting, 1);
+    EXPECT_EQ(PlayerFrameTouchCount(), 0);
+    world.controller->repaint();
+    ASSERT_EQ(PlayerFrameTouchCount(), 2);
+    EXPECT_EQ(PlayerFrameTouches()[0].id, 7);
+    EXPECT_EQ(PlayerFrameTouches()[0].phase, kTouchBegan);
+    EXPECT_FLOAT_EQ(PlayerFrameTouches()[0].x, 120.5f);
+    EXPECT_EQ(PlayerFrameTouches()[1].phase, kTouchStationary);
+    world.controller->repaint();
+    EXPECT_EQ(PlayerFrameTouchCount(), 0) << "each touch belongs to one frame";
+}

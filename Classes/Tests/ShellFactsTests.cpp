@@ -321,3 +321,18 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
     EXPECT_FALSE(LoadPlayerTouches(options, error));
     EXPECT_EQ(error, "/nonexistent/touches.txt: cannot be read");
 }
+
+TEST(ShellPaths, FolderAnswersAreKeptOnceTheHostHasThem)
+{
+    ResetShellPaths();
+    SetCachesDirectory("");
+    EXPECT_EQ(ShellCachesPath(), nullptr) << "no folder yet: asked again next time";
+    SetCachesDirectory("/home/app/Library/Caches");
+    const char* caches = ShellCachesPath();
+    ASSERT_NE(caches, nullptr);
+    EXPECT_STREQ(caches, "/home/app/Library/Caches");
+    SetCachesDirectory("/elsewhere");
+    EXPECT_EQ(ShellCachesPath(), caches) << "fixed for the life of the process";
+    SetCachesDirectory("");
+    ResetShellPaths();
+}

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include "Classes/UI/LaunchScreen.h"
+#include "Platform/Host/HostTouchScript.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
