@@ -1,5 +1,6 @@
-// The app shell's plain functions that the player calls. The shell sits above the player, so it
-// installs this table at start-up; until then every call does nothing (or answers 0).
+// The app shell's plain functions that the player and the engine's platform layers call. The shell
+// sits above the player, so it installs this table at start-up; until then every call does nothing
+// (or answers 0).
 #pragma once
 
 struct ShellFunctions
@@ -19,6 +20,22 @@ struct ShellFunctions
     void (*StopMotionSensors)();
     void (*UpdateGyroAndMotion)();
     void (*UpdateJoysticks)();
+    // Graphics start and presentation (the OpenGL ES device and its platform context call these).
+    void (*ShellGfxInited)();
+    void (*ShellPresent)(const void* frameStats);
+    void (*ShellInitMainScreenRendering)();
+    int (*ShellSelectedRenderingAPI)();
+    void* (*ShellMainGLContext)();
+    // The platform's current-context utility (the shell's context switches use the same).
+    void (*ShellSetCurrentContext)(void* context);
+    void* (*ShellCurrentContext)();
+    // Surfaces of the displays.
+    void* (*ShellMainSurfaceContext)();
+    int (*ShellMainDisplayIndex)();
+    void (*ShellStartFrameRendering)();
+    void (*ShellReleaseDisplaySurfaces)();
+    // Orientation.
+    void (*ShellAttemptRotation)();
 };
 
 // Installs the table (copied); null removes it. Any entry may be null.

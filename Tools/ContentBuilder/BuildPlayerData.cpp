@@ -1,4 +1,4 @@
-// velmo-build-data BUNDLE: writes the player's data folder BUNDLE/Data.
+// velmo-build-data BUNDLE: writes the player's bundle: BUNDLE/Info.plist and the data folder BUNDLE/Data.
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"

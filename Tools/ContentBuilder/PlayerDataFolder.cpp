@@ -25,6 +25,28 @@ bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
     return false;
 }
 
+// The application's information property list as the shell reads it: key = value lines, lists in
+// brackets.
+bool WriteInfoPlist(const core::string& path)
+{
+    FILE* plist = fopen(path.c_str(), "w");
+    if (plist == nullptr)
+    {
+        fprintf(stderr, "could not write %s\n", path.c_str());
+        return false;
+    }
+    fputs("# The application's information property list (key = value; lists in brackets).\n"
+          "CFBundleShortVersionString = 1.0\n"
+          "CFBundleVersion = 1\n"
+          "UIStatusBarHidden = true\n"
+          "UISupportedInterfaceOrientations = [UIInterfaceOrientationPortrait, UIInterfaceOrientationPortraitUpsideDown]\n",
+          plist);
+    const bool written = fclose(plist) == 0;
+    if (!written)
+        fprintf(stderr, "could not write %s\n", path.c_str());
+    return written;
+}
+
 template<class T>
 bool AddManager(SerializedFileWriter& writer, int slot)
 {
@@ -57,7 +79,7 @@ bool WriteManagersAndFiles(const char* bundlePath)
         if (!WriteFile(empty, JoinPaths(data, core::string(name))))
             return false;
     }
-    return true;
+    return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }
 }
 
