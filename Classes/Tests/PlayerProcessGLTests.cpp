@@ -49,8 +49,12 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const std::string shot = folder + "/shot.png";
     const PlayerRun run = RunPlayer("--bundle " VELMO_BUNDLE_PATH " --frames 10 --fixed-fps 30 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
+    // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
+    // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
-                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "-> applicationWillTerminate()", "screenshot of frame 10 written to"};
+                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "OnApplicationFocus(true)",
+                           "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
+                           "screenshot of frame 10 written to"};
     size_t at = 0;
     for (const char* line : order)
     {
@@ -63,6 +67,11 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
     EXPECT_EQ(w, 750u);
     EXPECT_EQ(h, 1334u);
+    // No camera draws yet: the frame is the display cleared to the default background colour.
+    const uint8_t* centre = &pixels[(h / 2 * w + w / 2) * 4];
+    const int expected[3] = {48, 77, 120};
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(centre[channel], expected[channel], 2) << channel;
 }
 
 TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)

@@ -100,6 +100,8 @@ struct ShellTestWorld
         if (settings == nullptr)
             return;
         settings->m_DefaultScreenOrientation = self->defaultScreenOrientation;
+        // The previous world's shutdown left the process-wide pause state paused.
+        SetPlayerPause(kPlayerRunning, false);
         if (self->editSettings)
             self->editSettings(*settings);
     }

@@ -18,6 +18,7 @@
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/LoadedObjects.h"
@@ -79,6 +80,7 @@ core::string LoadEssentialManagers(const core::string& managersPath)
     if (table.loadNoGraphics != nullptr)
         return table.loadNoGraphics(managersPath);
     MakeDefaultManager(kPlayerSettingsSlot, PlayerSettings::GetTypeRecordStatic());
+    MakeDefaultManager(kBuildSettingsSlot, BuildSettings::GetTypeRecordStatic());
     MakeDefaultManager(kGraphicsSettingsSlot, GraphicsSettings::GetTypeRecordStatic());
     MakeDefaultManager(kQualitySettingsSlot, QualitySettings::GetTypeRecordStatic());
     return core::string();

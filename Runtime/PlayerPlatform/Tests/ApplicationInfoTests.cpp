@@ -99,7 +99,9 @@ TEST(PropertyListTest, FuzzedProfilesNeverCrash)
         const int32_t type = DistributionTypeForProfile(root);
         EXPECT_TRUE(type >= 1 && type <= 4);
         if (root == nullptr)
+        {
             EXPECT_EQ(type, 1);
+        }
         DeletePropertyList(root);
     }
 }
