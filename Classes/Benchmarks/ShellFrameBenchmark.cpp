@@ -46,8 +46,7 @@ void RunFrames(benchmark::State& state, int rendererCode, int samples, bool smal
         RequestSurfaceSize(375, 667);
     UseGraphicsApis({rendererCode});
     SetTargetFrameRate(60);
-    GetRenderSurfaceSettings().hasQualitySettings = true;
-    GetRenderSurfaceSettings().qualityAntiAliasing = samples;
+    world.qualityAntiAliasing = samples;
     world.Start();
     world.Passes(4);
     const uint64_t objects = GlesShellObjectsCreated();

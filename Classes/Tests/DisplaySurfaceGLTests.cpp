@@ -23,12 +23,6 @@ void UseApi(int rendererCode)
     UseGraphicsApis({rendererCode});
 }
 
-void UseSamples(int samples)
-{
-    GetRenderSurfaceSettings().hasQualitySettings = true;
-    GetRenderSurfaceSettings().qualityAntiAliasing = samples;
-}
-
 // The centre pixel of the system framebuffer (what the screen shows).
 void SystemCentre(VelmoDisplaySurfaceGLES* s, uint8_t out[4])
 {
@@ -75,7 +69,7 @@ TEST(DisplaySurfaceGLES, OpenGLES2WithoutTheMultisampleExtensionMakesNoMultisamp
 {
     ShellTestWorld world;
     UseApi(8);
-    UseSamples(4);
+    world.qualityAntiAliasing = 4;
     world.Start();
     EXPECT_FALSE(ShellState().msaaSupported);
     EXPECT_EQ(world.Surface()->msaaSamples, 0);
@@ -86,7 +80,7 @@ TEST(DisplaySurfaceGLES, OpenGLES3WithFourSamplesResolvesByBlitIntoWhatThePngSho
 {
     ShellTestWorld world;
     UseApi(11);
-    UseSamples(4);
+    world.qualityAntiAliasing = 4;
     char pattern[] = "/tmp/velmo-shot-XXXXXX";
     s_ShotPath = std::string(mkdtemp(pattern)) + "/frame.png";
     InstallScreenCaptureHooks(&kShotHooks);
@@ -115,7 +109,7 @@ TEST(DisplaySurfaceGLES, ASmallerTargetIsResolvedAndCopiedIntoTheSystemBuffer)
 {
     ShellTestWorld world;
     UseApi(11);
-    UseSamples(4);
+    world.qualityAntiAliasing = 4;
     RequestSurfaceSize(375, 667);
     world.Start();
     VelmoDisplaySurfaceGLES* s = world.Surface();
@@ -146,7 +140,7 @@ TEST(DisplaySurfaceGLES, ASmallerTargetIsResolvedAndCopiedIntoTheSystemBuffer)
 TEST(DisplaySurfaceGLES, DisabledDepthGivesAPlaceholderHandle)
 {
     ShellTestWorld world;
-    GetRenderSurfaceSettings().disableDepthAndStencilBuffers = 1;
+    world.editSettings = [](PlayerSettings& settings) { settings.m_DisableDepthAndStencilBuffers = true; };
     world.Start();
     EXPECT_EQ(world.Surface()->depthRB, 0u);
     ASSERT_NE(world.Surface()->engineDepthBuffer, nullptr);

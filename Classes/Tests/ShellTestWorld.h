@@ -28,6 +28,7 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
@@ -91,6 +92,8 @@ struct ShellTestWorld
     // Changes to the player settings, applied once they are loaded at launch. The shell's tests
     // start in a fixed portrait orientation unless they ask otherwise.
     std::function<void(PlayerSettings&)> editSettings;
+    // The current quality level's anti-aliasing, when a test sets one (-1: the stored value).
+    int qualityAntiAliasing = -1;
     int defaultScreenOrientation = 0;
 
     static void ApplySettingEdits(const void* world)
@@ -104,6 +107,14 @@ struct ShellTestWorld
         SetPlayerPause(kPlayerRunning, false);
         if (self->editSettings)
             self->editSettings(*settings);
+        QualitySettings* quality = QualitySettingsInstance();
+        if (quality != nullptr && self->qualityAntiAliasing >= 0)
+        {
+            if (quality->m_QualitySettings.empty())
+                quality->m_QualitySettings.push_back(QualitySetting());
+            quality->m_QualitySettings[0].antiAliasing = self->qualityAntiAliasing;
+            quality->m_CurrentQuality = 0;
+        }
     }
 
     explicit ShellTestWorld(double width = 375, double height = 667, double scale = 2)

@@ -1,4 +1,6 @@
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
@@ -164,6 +166,20 @@ void CaptureScreenshot()
 {
     if (s_Capture)
         s_Capture->captureFromReadFramebuffer();
+}
+
+void ReadRenderSurfaceSettingsFromPlayer()
+{
+    if (const PlayerSettings* settings = PlayerSettingsInstance())
+    {
+        s_Settings.disableDepthAndStencilBuffers = settings->m_DisableDepthAndStencilBuffers ? 1 : 0;
+        s_Settings.activeColorSpace = settings->GetActiveColorSpace();
+    }
+    if (const QualitySettings* quality = QualitySettingsInstance())
+    {
+        s_Settings.hasQualitySettings = true;
+        s_Settings.qualityAntiAliasing = quality->GetCurrent().antiAliasing;
+    }
 }
 
 uint8_t PlayerSettingDisableDepthAndStencil()

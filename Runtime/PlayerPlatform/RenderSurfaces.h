@@ -82,7 +82,8 @@ uint8_t PlayerSettingDisableDepthAndStencil();
 int SurfaceMsaaSampleCount(int requested);
 bool SurfaceUsesSrgb();
 
-// Player settings these answers read (the player core fills them from its settings).
+// Player settings these answers read (the graphics device fills them from the player's settings
+// when it is created).
 struct RenderSurfaceSettings
 {
     uint8_t disableDepthAndStencilBuffers;
@@ -91,6 +92,9 @@ struct RenderSurfaceSettings
     int32_t qualityAntiAliasing;
 };
 RenderSurfaceSettings& GetRenderSurfaceSettings();
+// Fills them from the loaded managers: the player settings' depth switch and colour space, the
+// current quality level's anti-aliasing (nothing changes for a manager that is not loaded).
+void ReadRenderSurfaceSettingsFromPlayer();
 
 // The texture that stands for the back buffer when it is sampled or copied: its id, size and
 // texel size.

@@ -305,6 +305,8 @@ namespace
 // shell's main context and its surfaces.
 bool CreateDevice()
 {
+    // The surfaces made from here on follow the loaded settings.
+    ReadRenderSurfaceSettingsFromPlayer();
     TextureIdMap::Initialize();
     if (!GlesCreatePlatformContext())
         return false;
