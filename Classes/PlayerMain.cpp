@@ -21,6 +21,7 @@
 #include "Runtime/Player/PlayerMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerPlatform/ApplicationInfo.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
@@ -144,6 +145,11 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         return Fail(error);
     if (!HostInfoPlist().Load(options.bundle + "/Info.plist", true, error))
         return Fail(error);
+    // The player's application facts (launch storyboard, bundle version) come from the same file.
+    SetInfoPlistLookup([](const char* key) -> const char* {
+        const std::string* value = HostInfoPlist().Find(key);
+        return value != nullptr ? value->c_str() : nullptr;
+    });
 
     // The application's folders: the bundle, and Library, Caches and Documents in a home folder
     // beside it.

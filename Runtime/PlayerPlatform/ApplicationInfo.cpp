@@ -25,6 +25,8 @@ PropertyListNode* ReadPropertyListFile(const core::string& path)
     return ParsePropertyList(text.c_str(), text.size());
 }
 
+InfoPlistLookup s_InfoPlistLookup = nullptr;
+
 // Under s_Mutex.
 const PropertyListNode* InfoPlist()
 {
@@ -38,6 +40,8 @@ const PropertyListNode* InfoPlist()
 
 const char* StringValue(const char* key)
 {
+    if (s_InfoPlistLookup != nullptr)
+        return s_InfoPlistLookup(key);
     const PropertyListNode* info = InfoPlist();
     const PropertyListNode* value = info != nullptr ? info->Find(key) : nullptr;
     return value != nullptr && value->GetKind() == PropertyListNode::kString ? value->Text().c_str() : nullptr;
@@ -65,6 +69,13 @@ void SetApplicationBundlePath(const char* bundlePath)
     s_InfoPlist = nullptr;
     s_InfoPlistRead = false;
     s_DistributionType = 0;
+    s_FactsCached = false;
+}
+
+void SetInfoPlistLookup(InfoPlistLookup lookup)
+{
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    s_InfoPlistLookup = lookup;
     s_FactsCached = false;
 }
 

@@ -13,6 +13,12 @@ void SetApplicationBundlePath(const char* bundlePath);
 // An Info.plist string value, or null when absent.
 const char* ApplicationInfoPlistValue(const char* key);
 
+// The platform's own reading of Info.plist when it keeps one (the host's is a "key = value" file
+// the shell has loaded): the facts ask it instead of reading the bundle's property list. The
+// answer must stay valid while the lookup is installed. Null goes back to the property list.
+typedef const char* (*InfoPlistLookup)(const char* key);
+void SetInfoPlistLookup(InfoPlistLookup lookup);
+
 // 1 store, 2 development release, 3 ad hoc, 4 enterprise.
 enum DistributionType : int32_t
 {

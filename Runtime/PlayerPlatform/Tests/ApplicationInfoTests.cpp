@@ -155,5 +155,12 @@ TEST(ApplicationInfoTest, BundleVersionFallsBackToTheBuildNumber)
                                      "<key>CFBundleVersion</key><string>417</string></dict>"));
     SetApplicationBundlePath(bundle.path.c_str());
     EXPECT_STREQ(BundleVersionString(), "1.2");
+
+    // A platform that reads Info.plist itself answers instead of the property list.
+    SetInfoPlistLookup([](const char* key) -> const char* { return std::string(key) == "CFBundleVersion" ? "9" : nullptr; });
+    EXPECT_STREQ(BundleVersionString(), "9");
+    EXPECT_EQ(ApplicationInfoPlistValue("UILaunchStoryboardName"), nullptr);
+    SetInfoPlistLookup(nullptr);
+    EXPECT_STREQ(BundleVersionString(), "1.2");
 }
 }
