@@ -56,6 +56,22 @@ TEST(SelectRenderingApisTest, BuildSettingsListBecomesShellCodes)
     EXPECT_EQ(out[0], 2);
 }
 
+TEST(SelectRenderingApisTest, WithoutAHookTheLoadedBuildSettingsListIsRead)
+{
+    EnsureNativeClassesRegistered();
+    SetPlayerStartupHooks(nullptr);
+    BuildSettings* settings =
+        static_cast<BuildSettings*>(Object::Produce(BuildSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    settings->m_GraphicsAPIs.push_back(11);
+    settings->m_GraphicsAPIs.push_back(8);
+    SetGameManagerInSlot(kBuildSettingsSlot, settings);
+    int out[4] = {};
+    const int count = SelectRenderingApis(4, out);
+    EXPECT_EQ(std::vector<int>(out, out + count), (std::vector<int>{3, 2}));
+    SetGameManagerInSlot(kBuildSettingsSlot, nullptr);
+    DeleteObjectNow(settings);
+}
+
 int s_SizeQueries = 0;
 int s_Records[10];
 
