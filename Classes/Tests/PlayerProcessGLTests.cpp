@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include "Platform/EGL/PngReadback.h"
@@ -102,6 +103,16 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     run = RunPlayer("--bundle " + badPlist);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(Find(run.output, "Info.plist:2: expected \"key = value\""), std::string::npos) << run.output;
+
+    // The built bundle without its managers' assets file: the remaining managers do not load.
+    const std::string noAssets = TempFolder();
+    std::filesystem::copy(VELMO_BUNDLE_PATH, noAssets, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(noAssets + "/Data/globalgamemanagers.assets");
+    run = RunPlayer("--bundle " + noAssets + " --frames 2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there."), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "   gfx intialization failed"), std::string::npos) << run.output;
+    std::filesystem::remove_all(noAssets);
 
     // No X display for --window: the graphics device cannot start.
     run = RunPlayer("--bundle " VELMO_BUNDLE_PATH " --window --frames 1", "env -u DISPLAY ");
