@@ -145,6 +145,13 @@ bool UnregisterThread()
     return GC_unregister_my_thread() == GC_SUCCESS;
 }
 
+bool RegisterThreadIfUnknown(void* stackBase)
+{
+    if (GC_thread_is_registered())
+        return false;
+    return RegisterThread(stackBase);
+}
+
 void Collect()
 {
     GC_gcollect();
