@@ -147,7 +147,8 @@ bool UnregisterThread()
 
 bool RegisterThreadIfUnknown(void* stackBase)
 {
-    if (GC_thread_is_registered())
+    // Before Initialize the collector takes no registrations (and collects nothing of ours).
+    if (!IsInitialized() || GC_thread_is_registered())
         return false;
     return RegisterThread(stackBase);
 }
