@@ -1,10 +1,15 @@
 // Entry point of the player process.
-#include "Runtime/Player/PlayerStartup.h"
+#include "Classes/PlayerMain.h"
+#include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+
+#ifndef VELMO_DEFAULT_BUNDLE
+#define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
+#endif
 
 int main(int argc, const char** argv)
 {
-    if (!PlayerInitializeEngineFoundation(argc, argv))
-        return 1;
-    PlayerCleanupEngineFoundation();
-    return 0;
+    // The OpenGL ES device is the only back end on this host; the player creates, draws with and
+    // presents it through the hooks it installs.
+    InstallGlesSurfaceDevice();
+    return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

@@ -151,6 +151,7 @@ endif()
   get_property(paths GLOBAL PROPERTY VELMO_TEST_PATHS)
   list(JOIN paths "\n" text)
   foreach(dir IN ITEMS tests benchmarks)
-    file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/${dir}/test-paths.txt" CONTENT "${text}\n" @ONLY)
+    # Generated (not configured), so a path may name a target's file ($<TARGET_FILE:...>).
+    file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/${dir}/test-paths.txt" CONTENT "${text}\n")
   endforeach()
 endfunction()

@@ -180,6 +180,14 @@ bool UnregisterThread()
     return GC_unregister_my_thread() == GC_SUCCESS;
 }
 
+bool RegisterThreadIfUnknown(void* stackBase)
+{
+    // Before Initialize the collector takes no registrations (and collects nothing of ours).
+    if (!IsInitialized() || GC_thread_is_registered())
+        return false;
+    return RegisterThread(stackBase);
+}
+
 void Collect()
 {
     GC_gcollect();

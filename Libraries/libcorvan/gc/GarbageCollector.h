@@ -57,6 +57,32 @@ bool IsHeapPointer(const void* address);
 // thread is registered afterwards (already registered included). Unregistering an unknown thread answers false.
 bool RegisterThread(void* stackBase);
 bool UnregisterThread();
+// Registers the calling thread only when the collector does not know it yet: true when this call registered it.
+bool RegisterThreadIfUnknown(void* stackBase);
+
+// For an allocation a native thread may make before it attaches (the first look at the root domain, say): an
+// allocation can start a collection, and the collector aborts the process when one starts on a thread it does
+// not know. A thread unknown at the start is registered for the scope and unregistered at its end; a known one is
+// left as it is.
+class ThreadRegistrationScope
+{
+public:
+    ThreadRegistrationScope()
+    {
+        int stackMarker = 0;
+        m_RegisteredHere = RegisterThreadIfUnknown(&stackMarker);
+    }
+    ~ThreadRegistrationScope()
+    {
+        if (m_RegisteredHere)
+            UnregisterThread();
+    }
+    ThreadRegistrationScope(const ThreadRegistrationScope&) = delete;
+    ThreadRegistrationScope& operator=(const ThreadRegistrationScope&) = delete;
+
+private:
+    bool m_RegisteredHere = false;
+};
 
 void Collect();
 // Collection is off while the count of Disable calls exceeds that of Enable calls.

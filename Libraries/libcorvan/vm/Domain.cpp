@@ -59,6 +59,9 @@ DomainRecord* GetRootDomain()
     os::OsLock::AutoLock lock(DomainLock());
     if (DomainRecord* domain = s_RootDomain.load(std::memory_order_relaxed))
         return domain;
+    // The first to ask may be a native thread that has not attached yet (a callback's attach scope, a pool thread,
+    // an embedder looking up the domain to attach to).
+    gc::ThreadRegistrationScope registered;
     // Fixed memory: the record holds the domain's objects, and the collector must see them as roots.
     auto* domain = static_cast<DomainRecord*>(gc::AllocateFixed(sizeof(DomainRecord)));
     if (domain == nullptr)

@@ -17,8 +17,6 @@
 #include "Libraries/libcorvan/vm/ThreadRegistry.h"
 #include "Libraries/libcorvan/vm/ThreadStaticData.h"
 
-#include <gc/gc.h>
-
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +37,9 @@ std::atomic<int32_t> s_LastManagedThreadId{0};
 
 void RegisterWithCollector()
 {
-    if (GC_thread_is_registered())
-        return;
     int stackMarker = 0;
-    t_RegisteredByAttach = gc::RegisterThread(&stackMarker);
+    if (gc::RegisterThreadIfUnknown(&stackMarker))
+        t_RegisteredByAttach = true;
 }
 
 void UnregisterFromCollector()

@@ -27,6 +27,8 @@ public:
     virtual size_t PeakBytes() const { return m_PeakBytes; }
     virtual size_t BookkeepingBytes() const { return m_BookkeepingBytes; }
     virtual int32_t LiveBlockCount() const { return m_LiveBlockCount; }
+    // Blocks handed out since the allocator was made (frees do not lower it).
+    uint64_t AllocationCount() const { return m_AllocationCount; }
 
     // Reserved interface slots; no allocator of this engine gives them a behaviour.
     virtual void ReservedHook0() {}
@@ -51,6 +53,7 @@ protected:
         m_BookkeepingBytes += overhead;
         m_BytesReserved += size + overhead;
         m_LiveBlockCount++;
+        m_AllocationCount++;
         if (m_BytesRequested > m_PeakBytes)
             m_PeakBytes = m_BytesRequested;
     }
@@ -70,6 +73,7 @@ protected:
     const char* m_Name;
     int32_t m_Identifier;
     int32_t m_LiveBlockCount = 0;
+    uint64_t m_AllocationCount = 0;
     size_t m_BytesRequested = 0;
     size_t m_BytesReserved = 0;
     size_t m_PeakBytes = 0;

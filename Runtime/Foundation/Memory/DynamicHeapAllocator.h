@@ -326,6 +326,7 @@ void* DynamicHeapAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
             return nullptr;
     }
     m_LiveBlockCount++;
+    m_AllocationCount++;
     UpdatePeak();
     return p;
 }

@@ -48,6 +48,7 @@ void* StackAllocator::Alloc(size_t size, size_t alignment)
         m_BytesRequested += size;
         m_BookkeepingBytes += kHeaderSize;
         m_LiveBlockCount++;
+        m_AllocationCount++;
         UpdatePeak();
         return user;
     }

@@ -91,3 +91,9 @@ void PlatformSemaphore::Destroy(GcdSemaphore& holder)
     sem_destroy(&holder.m_Semaphore);
     holder.m_Created = 0;
 }
+
+void PlatformSemaphore::Reset(GcdSemaphore& holder)
+{
+    Destroy(holder);
+    Create(holder);
+}

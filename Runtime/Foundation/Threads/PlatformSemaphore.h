@@ -34,6 +34,8 @@ struct PlatformSemaphore
     static void Signal(GcdSemaphore& holder);
     // Releases the semaphore now (the holder's destructor does the same).
     static void Destroy(GcdSemaphore& holder);
+    // Releases the semaphore and creates a fresh one with count 0: pending signals are dropped.
+    static void Reset(GcdSemaphore& holder);
 };
 
 // A semaphore that exists from construction to destruction.

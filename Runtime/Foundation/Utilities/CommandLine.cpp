@@ -5,6 +5,7 @@
 namespace
 {
 int s_ArgumentCount = 0;
+bool s_FrameSkipsRendering = false;
 const char* const* s_Arguments = nullptr;
 
 bool EqualsIgnoringCase(const char* a, const char* b)
@@ -83,4 +84,14 @@ int CommandLine::GetArgumentCount()
 const char* CommandLine::GetArgument(int index)
 {
     return index >= 0 && index < s_ArgumentCount ? s_Arguments[index] : nullptr;
+}
+
+void CommandLine::SetFrameSkipsRendering(bool skips)
+{
+    s_FrameSkipsRendering = skips;
+}
+
+bool CommandLine::FrameSkipsRendering()
+{
+    return s_FrameSkipsRendering;
 }

@@ -18,4 +18,8 @@ core::string GetArgumentValue(const core::string& name);
 
 int GetArgumentCount();
 const char* GetArgument(int index);
+
+// The frame flag the player's frame entry sets: whether the current frame skips rendering.
+void SetFrameSkipsRendering(bool skips);
+bool FrameSkipsRendering();
 }  // namespace CommandLine

@@ -11,10 +11,29 @@ struct EngineCallbacks
 {
     // Every emitted log entry, with its log type and whether the emitting thread is the main thread.
     CallbackList<const LogEntry&, LogType, bool> logEntry;
-    // Before the graphics device is created (not for secondary devices).
-    CallbackList<> beforeGfxDeviceCreated;
+
+    // Engine life and scene loading, in the order they happen.
+    CallbackList<> engineInitialized;            // the engine is up without graphics
+    CallbackList<> beforeGfxDeviceCreated;      // not for secondary devices
     // The graphics capabilities are filled in; readers refresh what they derive from them (instancing support).
     CallbackList<> graphicsCapsFinished;
+    CallbackList<> graphicsInitialized;          // the engine's graphics side is set up
+    CallbackList<> graphicsReady;                // the remaining game managers are loaded too
+    CallbackList<> rendererCleanup;              // renderers release their queued intermediate renderers
+    CallbackList<> beforeFirstScene;
+    CallbackList<int> sceneLoadMode;             // a scene load starts in this load mode
+    CallbackList<> sceneLoadCompleted;
+    CallbackList<> beforeLevelLoad;
+    CallbackList<> afterUnload;                  // the previous scene was unloaded
+    CallbackList<int> gfxDeviceEvent;            // 0 initialise, then the device's other events
+    // Player lifecycle.
+    CallbackList<bool> pauseChanged;             // true when the player pauses
+    CallbackList<> lowMemory;
+    CallbackList<> playerShutdown;
+    // The three phases of destroying every object at shutdown.
+    CallbackList<> destroyObjectsBegin;
+    CallbackList<> destroyObjectsMiddle;
+    CallbackList<> destroyObjectsEnd;
 };
 
 // The process-wide table; constant-initialised, so it is usable from static initialisers.

@@ -4,7 +4,7 @@
 #include "Runtime/Foundation/Utilities/VersionString.h"
 
 #define VELMO_ENGINE_VERSION "2017.1.1f1"
-#define VELMO_ENGINE_REVISION "7e1fa0c0de01"
+#define VELMO_ENGINE_REVISION "5d30cf096e79"
 
 // Parsed from VELMO_ENGINE_VERSION during static initialisation; data files store the version
 // that wrote them and are compared against this record.

@@ -66,30 +66,42 @@ TEST_F(ObjectLoadingTest, ThreadedLookupsProduceUnreadObjectsReadBeforeTheBatchE
     std::atomic<bool> release{false};
     static std::atomic<bool>* s_Inside;
     static std::atomic<bool>* s_Release;
+    // What the reads saw, noted while they run: once the batch ends the main thread's load may
+    // integrate both objects at once, so the pending tables no longer tell.
+    static LinkRecord* s_SeenWhileReading;
+    static std::thread::id s_SecondReadOn;
+    static int s_SecondReads;
     s_Inside = &inside;
     s_Release = &release;
+    s_SeenWhileReading = nullptr;
+    s_SecondReads = 0;
     // The first record's read waits until the main thread has asked for an object of its own.
     LinkRecord::s_WhileReading = [](LinkRecord& record) {
+        if (record.m_Value == 2)
+        {
+            s_SecondReadOn = std::this_thread::get_id();
+            ++s_SecondReads;
+        }
         if (record.m_Value != 1)
             return;
+        s_SeenWhileReading = dynamic_cast<LinkRecord*>(record.resolvedWhileReading);
         *s_Inside = true;
         while (!*s_Release)
             std::this_thread::yield();
     };
-    int32_t first = manager->InstanceIdForFileObject("pair.assets", 1);
+    // Both identifiers are handed out before the batch, in file order.
+    const int32_t first = manager->InstanceIdForFileObject("pair.assets", 1);
     int32_t second = manager->InstanceIdForFileObject("pair.assets", 2);
+    EXPECT_LT(first, second);
 
-    LinkRecord* seenWhileReading = nullptr;
-    bool secondReadInBatch = false;
+    std::thread::id loaderThread;
     std::thread loader([&] {
         LoadProgress progress;
         int64_t local = 1;
         int32_t id = 0;
         manager->LoadFileObjects("pair.assets", &local, &id, 1, false, progress);
-        LinkRecord* loaded = dynamic_cast<LinkRecord*>(manager->FindPendingObject(first));
-        seenWhileReading = loaded != nullptr ? dynamic_cast<LinkRecord*>(loaded->resolvedWhileReading) : nullptr;
-        secondReadInBatch = manager->FindReadPendingObject(second) != nullptr;
     });
+    loaderThread = loader.get_id();
     while (!inside)
         std::this_thread::yield();
     // A load on demand on this thread waits for the batch (load mutex), then finds it read.
@@ -105,12 +117,14 @@ TEST_F(ObjectLoadingTest, ThreadedLookupsProduceUnreadObjectsReadBeforeTheBatchE
     releaser.join();
     LinkRecord::s_WhileReading = nullptr;
 
-    ASSERT_NE(seenWhileReading, nullptr);
-    EXPECT_EQ(seenWhileReading->GetInstanceID(), second);
-    EXPECT_TRUE(secondReadInBatch);
+    ASSERT_NE(s_SeenWhileReading, nullptr);
+    EXPECT_EQ(s_SeenWhileReading->GetInstanceID(), second);
+    // The second record was read once, by the batch, not again by the load on demand.
+    EXPECT_EQ(s_SecondReads, 1);
+    EXPECT_EQ(s_SecondReadOn, loaderThread);
     ASSERT_NE(onDemand, nullptr);
     EXPECT_EQ(static_cast<LinkRecord*>(onDemand)->m_Value, 2);
-    EXPECT_EQ(onDemand, seenWhileReading);
+    EXPECT_EQ(onDemand, s_SeenWhileReading);
 }
 
 TEST_F(ObjectLoadingTest, LoadObjectsSkipsLoadedOrPendingYetAdvancesProgress)

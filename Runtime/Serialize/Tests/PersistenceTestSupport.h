@@ -16,7 +16,7 @@
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/Tests/FieldlessManagers.h"
+#include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TransferField.h"

@@ -1,8 +1,8 @@
-// The paths of the files the runtime's and metagen's tests and benchmarks read: declarations in the source tree,
-// metadata and data folders the build generates. The build writes them into "test-paths.txt" beside the test and
-// benchmark executables (NAME=path lines), read here at run time, so no absolute path enters a compile command and
-// compiled tests stay shareable between checkouts through the compiler cache. An environment variable of the same
-// name overrides the file. The build force-includes this header into those units (cmake/VelmoTargets.cmake).
+// The paths of the files the runtime's, metagen's and the player's tests and benchmarks read: declarations in the
+// source tree, metadata and data folders the build generates, the built player. The build writes them into
+// "test-paths.txt" beside the test and benchmark executables (NAME=path lines), read here at run time, so no absolute
+// path enters a compile command and compiled tests stay shareable between checkouts through the compiler cache. An
+// environment variable of the same name overrides the file. The build force-includes this header into those units (cmake/VelmoTargets.cmake).
 #pragma once
 
 #include <cstdio>
@@ -56,6 +56,9 @@ inline const char* TestPath(const char* name)
 #define METAGEN_BUNDLE_MANAGED_DIR ::velmo_test_paths::TestPath("METAGEN_BUNDLE_MANAGED_DIR")
 #define CORVAN_SYSTEM_DECLARATION ::velmo_test_paths::TestPath("CORVAN_SYSTEM_DECLARATION")
 #define CORVAN_END_TO_END_DATA_DIR ::velmo_test_paths::TestPath("CORVAN_END_TO_END_DATA_DIR")
+// The built player and its bundle, run by the player's process tests.
+#define VELMO_PLAYER_PATH ::velmo_test_paths::TestPath("VELMO_PLAYER_PATH")
+#define VELMO_BUNDLE_PATH ::velmo_test_paths::TestPath("VELMO_BUNDLE_PATH")
 
 // A managed program's data folder (corvan_add_program, which names the program in CORVAN_PROGRAM_NAME).
 #ifdef CORVAN_PROGRAM_NAME

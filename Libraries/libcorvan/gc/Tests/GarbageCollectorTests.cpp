@@ -4,6 +4,8 @@
 #include "Libraries/libcorvan/gc/GCHandles.h"
 #include "Libraries/libcorvan/gc/Tests/GCTestSupport.h"
 
+#include <gc/gc.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -165,6 +167,30 @@ TEST_F(GarbageCollectorTest, ThreadRegistrationIsIdempotent)
         EXPECT_FALSE(UnregisterThread());
     });
     thread.join();
+}
+
+// A collection started on a thread the collector does not know aborts the process; inside the scope it runs.
+TEST_F(GarbageCollectorTest, RegistrationScopeLetsAnUnknownThreadCollectAndLeavesItAsItWas)
+{
+    std::thread unknown([] {
+        {
+            ThreadRegistrationScope registered;
+            EXPECT_NE(GC_thread_is_registered(), 0);
+            void* block = AllocateFixed(64);
+            EXPECT_NE(block, nullptr);
+            Collect();
+            FreeFixed(block);
+        }
+        EXPECT_EQ(GC_thread_is_registered(), 0);
+    });
+    unknown.join();
+    RunOnRegisteredThread([] {
+        {
+            ThreadRegistrationScope nested;
+            Collect();
+        }
+        EXPECT_NE(GC_thread_is_registered(), 0);
+    });
 }
 
 std::atomic<int> s_CollectionStarts{0};

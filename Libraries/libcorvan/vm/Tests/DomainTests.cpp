@@ -7,7 +7,10 @@
 #include "Libraries/libcorvan/vm/RuntimeSettings.h"
 #include "Libraries/libcorvan/vm/Tests/InvocationTestRuntime.h"
 
+#include <gc/gc.h>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace corvan::vm
 {
@@ -77,6 +80,31 @@ CorvanObject* InvokeHandler(CorvanMethodPointer code, const VmMethodRecord* meth
     reinterpret_cast<void (*)(void*, CorvanObject*, CorvanObject*, const VmMethodRecord*)>(code)(
         self, static_cast<CorvanObject*>(args[0]), static_cast<CorvanObject*>(args[1]), method);
     return nullptr;
+}
+
+// A native thread's first look at the root domain, before it attaches, makes the record: that allocation must not
+// start a collection on a thread the collector does not know (it aborts the process), and the thread is left unknown.
+TEST(RootDomain, FirstLookupFromAThreadTheCollectorDoesNotKnow)
+{
+    gc::Initialize();
+    for (int round = 0; round < 64; ++round)
+    {
+        ForgetRootDomain();
+        // Garbage, so that a collection is due when the record is made.
+        for (int k = 0; k < 2048; ++k)
+            static_cast<void>(gc::Allocate(256));
+        DomainRecord* made = nullptr;
+        bool unknownAfter = false;
+        std::thread native([&] {
+            made = GetRootDomain();
+            unknownAfter = GC_thread_is_registered() == 0;
+        });
+        native.join();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(GetRootDomain(), made);
+        EXPECT_TRUE(unknownAfter);
+    }
+    ForgetRootDomain();
 }
 
 class UnhandledExceptionDelivery : public testing::InvocationRuntimeTest

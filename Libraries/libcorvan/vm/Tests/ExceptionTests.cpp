@@ -1,6 +1,8 @@
 // Making, raising and mapping managed exceptions over the real core library declaration.
+#include "Libraries/libcorvan/gc/GCHandles.h"
 #include "Libraries/libcorvan/vm/Tests/ObjectTestRuntime.h"
 
+#include <thread>
 #include <vector>
 
 namespace corvan::vm
@@ -153,6 +155,51 @@ TEST_F(ExceptionTest, RaisesTheExceptionItselfAndNullAsNullReference)
     CorvanObject* overflow = RaisedBy([] { RaiseOverflowException(); });
     EXPECT_EQ(ClassNameOf(overflow), "System.OverflowException");
     EXPECT_EQ(ExceptionMessageUtf8(overflow), "Arithmetic operation resulted in an overflow.");
+}
+
+__attribute__((noinline)) void RaiseWatched(uint32_t* weakHandle)
+{
+    CorvanObject* exception = MakeInvalidOperationException("in flight");
+    *weakHandle = gc::GCHandleNewWeak(exception, false);
+    RaiseManagedException(exception);
+}
+
+// Overwrites what the raise left below the handler's frame, so only real roots keep the exception.
+__attribute__((noinline)) void ScrubStackAndCollect()
+{
+    volatile char scrub[64 * 1024];
+    for (size_t i = 0; i < sizeof(scrub); ++i)
+        scrub[i] = 0;
+    for (int i = 0; i < 3; ++i)
+        gc::Collect();
+}
+
+// The thrown wrapper lives where the collector does not look; a handler (or a finally block run by the unwinding)
+// that collects must still find its exception alive.
+TEST_F(ExceptionTest, TheExceptionInFlightSurvivesCollectionsInItsHandler)
+{
+    for (int round = 0; round < 8; ++round)
+    {
+        bool aliveInHandler = false;
+        std::thread thread([&] {
+            int stackMarker = 0;
+            gc::RegisterThread(&stackMarker);
+            uint32_t handle = 0;
+            try
+            {
+                RaiseWatched(&handle);
+            }
+            catch (const CorvanExceptionWrapper& raised)
+            {
+                ScrubStackAndCollect();
+                aliveInHandler = gc::GCHandleGetTarget(handle) == raised.exception;
+            }
+            gc::GCHandleFree(handle);
+            gc::UnregisterThread();
+        });
+        thread.join();
+        EXPECT_TRUE(aliveInHandler) << round;
+    }
 }
 
 TEST_F(ExceptionTest, OutOfMemoryRaisesThePreparedExceptionEveryTime)

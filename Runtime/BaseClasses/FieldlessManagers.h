@@ -1,6 +1,6 @@
-// Test helper: the game-manager slots whose classes belong to modules not built yet have no
-// factory. This binds a manager without fields to each such ClassID that no module bound, so data
-// folders with objects for every global slot can be written and loaded.
+// The game-manager slots whose classes belong to modules not built yet have no factory. This binds
+// a manager without fields to each such ClassID that no module bound, so data folders with objects
+// for every global slot can be written and loaded (the player, its data builder and tests).
 #pragma once
 #include <utility>
 #include "Runtime/BaseClasses/GameManager.h"

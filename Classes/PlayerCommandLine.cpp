@@ -1,0 +1,245 @@
+#include "Classes/PlayerCommandLine.h"
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include "Runtime/Foundation/Utilities/EngineVersion.h"
+
+namespace
+{
+bool ParseCount(const std::string& text, int minimum, int& out)
+{
+    if (text.empty() || text.size() > 9)
+        return false;
+    char* end = nullptr;
+    long n = strtol(text.c_str(), &end, 10);
+    if (*end != 0 || n < minimum)
+        return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+bool ParseScreen(const std::string& text, double& w, double& h, double& s)
+{
+    int wi = 0, hi = 0;
+    double scale = 0;
+    char tail = 0;
+    if (sscanf(text.c_str(), "%dx%d@%lf%c", &wi, &hi, &scale, &tail) != 3)
+        return false;
+    if (wi < 1 || hi < 1 || wi > 16384 || hi > 16384 || !(scale >= 1 && scale <= 4))
+        return false;
+    w = wi;
+    h = hi;
+    s = scale;
+    return true;
+}
+}
+
+bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string& defaultBundle, PlayerCommandLine& out, std::string& error)
+{
+    out = PlayerCommandLine();
+    out.bundle = defaultBundle;
+    out.playerArguments.push_back(argc > 0 ? argv[0] : "velmo-player");
+    bool lastWasPlayerSwitch = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& v) -> bool {
+            if (i + 1 >= argc)
+            {
+                error = arg + " needs a value";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg.rfind("--", 0) != 0)
+        {
+            // Single-dash switches, and the values after them, belong to the player.
+            if (arg.size() > 1 && arg[0] == '-')
+                lastWasPlayerSwitch = true;
+            else if (!lastWasPlayerSwitch)
+            {
+                error = "unexpected argument \"" + arg + "\"";
+                return false;
+            }
+            else
+                lastWasPlayerSwitch = false;
+            out.playerArguments.push_back(arg);
+            continue;
+        }
+        lastWasPlayerSwitch = false;
+        if (arg == "--help")
+            out.help = true;
+        else if (arg == "--version")
+            out.version = true;
+        else if (arg == "--bundle")
+        {
+            if (!value(out.bundle))
+                return false;
+            if (out.bundle.empty())
+            {
+                error = "--bundle needs a folder";
+                return false;
+            }
+        }
+        else if (arg == "--frames")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseCount(v, 0, out.frames))
+            {
+                error = "--frames needs a count of 0 or more, not \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--realtime")
+            out.realtime = true;
+        else if (arg == "--fixed-fps")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseCount(v, 1, out.fixedFps) || out.fixedFps > 1000)
+            {
+                error = "--fixed-fps needs a rate from 1 to 1000, not \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--screenshot")
+        {
+            if (!value(out.screenshot))
+                return false;
+        }
+        else if (arg == "--screenshot-frame")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseCount(v, 1, out.screenshotFrame))
+            {
+                error = "--screenshot-frame needs a frame number of 1 or more, not \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--touches")
+        {
+            if (!value(out.touchesFile))
+                return false;
+        }
+        else if (arg == "--touch")
+        {
+            if (!value(v))
+                return false;
+            out.touchLines.push_back(v);
+        }
+        else if (arg == "--screen")
+        {
+            if (!value(v))
+                return false;
+            if (!ParseScreen(v, out.screenWidth, out.screenHeight, out.screenScale))
+            {
+                error = "--screen needs WxH@S (points and a scale from 1 to 4), not \"" + v + "\"";
+                return false;
+            }
+        }
+        else if (arg == "--device")
+        {
+            if (!value(out.deviceFile))
+                return false;
+        }
+        else if (arg == "--window")
+            out.window = true;
+        else
+        {
+            error = "unknown option \"" + arg + "\"";
+            return false;
+        }
+    }
+    if (out.realtime && out.fixedFps > 0)
+    {
+        error = "--realtime and --fixed-fps exclude each other";
+        return false;
+    }
+    if (out.screenshotFrame > 0 && out.frames > 0 && out.screenshotFrame > out.frames)
+    {
+        error = "--screenshot-frame " + std::to_string(out.screenshotFrame) + " is after the last frame (" + std::to_string(out.frames) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
+{
+    out.touches.clear();
+    if (!out.touchesFile.empty())
+    {
+        std::ifstream in(out.touchesFile, std::ios::binary);
+        if (!in)
+        {
+            error = out.touchesFile + ": cannot be read";
+            return false;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        out.appEvents.clear();
+        if (!ParseTouchScript(text.str(), out.touchesFile, out.touches, error, &out.appEvents))
+            return false;
+    }
+    for (size_t i = 0; i < out.touchLines.size(); ++i)
+    {
+        HostTouchEvent event;
+        std::string problem;
+        if (!ParseTouchLine(out.touchLines[i], event, problem))
+        {
+            error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+            return false;
+        }
+        out.touches.push_back(event);
+    }
+    return true;
+}
+
+std::string PlayerVersionText()
+{
+    return std::string("velmo-player ") + EngineVersionText().c_str();
+}
+
+std::string PlayerUsageText(const std::string& defaultBundle)
+{
+    std::ostringstream t;
+    t << "usage: velmo-player [options] [-player-switch [value] ...]\n"
+         "\n"
+         "Runs the game as the device would: the app shell launches the player, starts graphics on\n"
+         "the first activation and drives one frame per display-link tick into OpenGL ES\n"
+         "framebuffers (Mesa EGL), headless unless --window is given.\n"
+         "\n"
+         "options:\n"
+         "  --help                 this text\n"
+         "  --version              the player's version\n"
+         "  --bundle DIR           the application bundle (default: "
+      << defaultBundle
+      << ")\n"
+         "  --frames N             display-link ticks before the host terminates the app (default 300;\n"
+         "                         0 = until the game quits)\n"
+         "  --realtime             pace the display at 60 Hz of real time (default: as fast as possible)\n"
+         "  --fixed-fps N          the host clock steps 1/N s per tick, for repeatable runs (default: off)\n"
+         "  --screenshot FILE      write the presented frame to FILE as PNG (default: none)\n"
+         "  --screenshot-frame N   the tick whose frame is written (default: the last)\n"
+         "  --touches FILE         touch script, one touch line per line (default: none)\n"
+         "  --touch LINE           one touch line; may be repeated (default: none)\n"
+         "  --screen WxH@S         main screen in points and its scale (default 375x667@2)\n"
+         "  --device FILE          device facts, \"key = value\" lines (default: systemVersion 10.0,\n"
+         "                         model iPhone9,1)\n"
+         "  --window               show the frames in an X11 window (default: headless)\n"
+         "\n"
+         "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
+         "\n"
+         "touch line: frame <n> <began|moved|stationary|ended|cancelled> <id> <x> <y>\n"
+         "            (view points, origin top-left)\n"
+         "a touch script may also hold lifecycle lines, sent before tick n:\n"
+         "            frame <n> app <resign|activate|background|foreground|memory-warning|terminate>\n"
+         "\n"
+         "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
+         "            2 on a bad command line or script\n";
+    return t.str();
+}

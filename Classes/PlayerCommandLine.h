@@ -1,0 +1,37 @@
+// The velmo-player command line: the host's options (double dash) and the switches that pass to
+// the player (single dash, with the values that follow them).
+#pragma once
+#include <string>
+#include <vector>
+#include "Platform/Host/HostTouchScript.h"
+
+struct PlayerCommandLine
+{
+    bool help = false;
+    bool version = false;
+    std::string bundle;
+    int frames = 300;
+    bool realtime = false;
+    int fixedFps = 0;
+    std::string screenshot;
+    int screenshotFrame = -1;  // -1: the last frame
+    std::string touchesFile;
+    std::vector<std::string> touchLines;
+    double screenWidth = 375, screenHeight = 667, screenScale = 2;
+    std::string deviceFile;
+    bool window = false;
+    std::vector<std::string> playerArguments;  // argv[0] first
+    std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
+    std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script
+};
+
+// Parses argv; false with the problem (without the "velmo-player: " prefix) in error.
+bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string& defaultBundle, PlayerCommandLine& out, std::string& error);
+// Reads the touch script and the --touch lines into out.touches.
+bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error);
+// The --help text.
+std::string PlayerUsageText(const std::string& defaultBundle);
+// "velmo-player 2017.1.1f1 (<revision>)".
+std::string PlayerVersionText();
+
+enum PlayerExitCode { kPlayerExitOk = 0, kPlayerExitStartupFailure = 1, kPlayerExitBadCommandLine = 2 };

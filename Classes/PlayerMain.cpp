@@ -1,0 +1,228 @@
+#include "Classes/PlayerMain.h"
+#include <csignal>
+#include <cstdio>
+#include <sys/stat.h>
+#include "Classes/PlayerCommandLine.h"
+#include "Classes/UI/VelmoView.h"
+#include "Classes/VelmoAppController.h"
+#include "Classes/Velmo/DeviceInfo.h"
+#include "Classes/Velmo/DisplayManager.h"
+#include "Platform/EGL/EaglContext.h"
+#include "Platform/EGL/PngReadback.h"
+#include "Platform/Host/HostApplication.h"
+#include "Platform/Host/HostApplicationPaths.h"
+#include "Platform/Host/HostCrashCapture.h"
+#include "Platform/Host/HostDevice.h"
+#include "Platform/Host/HostKeyValueFile.h"
+#include "Platform/Host/HostRunLoop.h"
+#include "Platform/Host/HostScreen.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/Player/PlayerMessages.h"
+#include "Runtime/Player/RealtimeClock.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerPlatform/ApplicationInfo.h"
+#include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
+#include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
+#include "Runtime/PlayerPlatform/RenderSurfaces.h"
+
+namespace
+{
+// A read-only marker whose address the module-registration line shows.
+const char kManagedModulesMarker[] = "velmo managed modules";
+
+void RegisterManagedModules()
+{
+    // Generated code registers its modules through static initialisers; nothing to add here.
+}
+
+struct ScreenshotRequest
+{
+    std::string path;
+    int frame;
+    bool taken;
+    bool written;
+};
+ScreenshotRequest s_Screenshot = {"", 0, false, false};
+
+int CurrentTick()
+{
+    VelmoAppController* app = GetAppController();
+    return app && app->displayLink() ? static_cast<int>(app->displayLink()->TickCount()) : 0;
+}
+
+bool ScreenshotPending()
+{
+    return !s_Screenshot.path.empty() && !s_Screenshot.taken && CurrentTick() == s_Screenshot.frame;
+}
+
+void CaptureScreenshotNow()
+{
+    s_Screenshot.taken = true;
+    VelmoAppController* app = GetAppController();
+    VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
+    if (!surface)
+        return;
+    const bool target = static_cast<VelmoDisplaySurfaceGLES*>(surface)->targetFB != 0;
+    s_Screenshot.written = WriteReadFramebufferToPng(s_Screenshot.path.c_str(), target ? surface->targetW : surface->systemW,
+                                                     target ? surface->targetH : surface->systemH);
+}
+
+// The application messages the player sends its game objects, in the log (no scripts receive them
+// yet).
+void LogPlayerMessage(const char* message, int boolArgument)
+{
+    if (boolArgument < 0)
+        printf("%s()\n", message);
+    else
+        printf("%s(%s)\n", message, boolArgument ? "true" : "false");
+}
+
+// The game time of the frames the display link drove: the first ones and the last.
+void ReportFrameTime(int tick)
+{
+    const TimeManager* time = TimeManagerInstance();
+    if (time == nullptr)
+        return;
+    const TimeHolder& t = time->GetDynamicTime();
+    printf("velmo-player: tick %d frame %d: time %.4f s, delta %.4f s, real %.4f s, fixed time %.4f s\n", tick, time->GetFrameCount(),
+           t.curFrameTime, t.deltaTime, t.unscaledTime, time->GetFixedTime().curFrameTime);
+}
+
+const ScreenCaptureHooks kCaptureHooks = {&ScreenshotPending, &CaptureScreenshotNow};
+
+void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
+{
+    VelmoView* view = ShellMainView();
+    if (!view)
+        return;
+    for (const HostTouchEvent& t : touches)
+    {
+        if (t.frame != tick)
+            continue;
+        switch (t.phase)
+        {
+            case 0: view->TouchesBegan(&t, 1); break;
+            case 1: case 2: view->TouchesMoved(&t, 1); break;
+            case 3: view->TouchesEnded(&t, 1); break;
+            default: view->TouchesCancelled(&t, 1); break;
+        }
+    }
+}
+
+int Fail(const std::string& problem)
+{
+    fprintf(stderr, "velmo-player: %s (see --help)\n", problem.c_str());
+    return kPlayerExitBadCommandLine;
+}
+
+std::string ParentFolder(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+}
+
+int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
+{
+    PlayerCommandLine options;
+    std::string error;
+    if (!ParsePlayerCommandLine(argc, argv, defaultBundle, options, error))
+        return Fail(error);
+    if (options.help)
+    {
+        fputs(PlayerUsageText(defaultBundle).c_str(), stdout);
+        return kPlayerExitOk;
+    }
+    if (options.version)
+    {
+        printf("%s\n", PlayerVersionText().c_str());
+        return kPlayerExitOk;
+    }
+    if (!LoadPlayerTouches(options, error))
+        return Fail(error);
+    if (!options.deviceFile.empty() && !LoadHostDeviceFile(options.deviceFile, error))
+        return Fail(error);
+    if (!HostInfoPlist().Load(options.bundle + "/Info.plist", true, error))
+        return Fail(error);
+    // The player's application facts (launch storyboard, bundle version) come from the same file.
+    SetInfoPlistLookup([](const char* key) -> const char* {
+        const std::string* value = HostInfoPlist().Find(key);
+        return value != nullptr ? value->c_str() : nullptr;
+    });
+
+    // The application's folders: the bundle, and Library, Caches and Documents in a home folder
+    // beside it.
+    const std::string home = ParentFolder(options.bundle) + "/velmo-home";
+    HostApplicationPaths paths;
+    paths.bundle = options.bundle.c_str();
+    paths.library = (home + "/Library").c_str();
+    paths.caches = (home + "/Library/Caches").c_str();
+    paths.documents = (home + "/Documents").c_str();
+    ApplyHostApplicationPaths(paths);
+    mkdir(home.c_str(), 0755);
+    mkdir(paths.library.c_str(), 0755);
+    HostCrashCapture::SetFolder(home + "/Library/CrashCapture");
+    SetVendorIdentifierFolder(paths.library.c_str());
+    SetShellBundlePath(options.bundle);
+    HostScreen::ConfigureMain(options.screenWidth, options.screenHeight, options.screenScale);
+    HostRunLoop::ConfigureClock(options.fixedFps, options.realtime);
+    SetRealtimeSource(&HostRunLoop::ClockSeconds);
+
+    if (!options.screenshot.empty())
+    {
+        s_Screenshot.path = options.screenshot;
+        s_Screenshot.frame = options.screenshotFrame > 0 ? options.screenshotFrame : (options.frames > 0 ? options.frames : 1);
+        InstallScreenCaptureHooks(&kCaptureHooks);
+    }
+
+    // The process entry in the platform's order.
+    StartRealtimeClock();
+    InitShellProcess();
+    std::vector<const char*> playerArgv;
+    for (const std::string& a : options.playerArguments)
+        playerArgv.push_back(a.c_str());
+    playerArgv.push_back(nullptr);
+    PreparePlayerProcess(static_cast<int>(playerArgv.size() - 1), playerArgv.data());
+    InstallPlayerPlatformLeastForms();
+    SetPlayerMessageObserver(&LogPlayerMessage);
+    RegisterManagedModules();
+    printf("-> registered mono modules %p\n", static_cast<const void*>(kManagedModulesMarker));
+    signal(SIGPIPE, SIG_IGN);
+
+    if (!EaglContext::OpenDisplay(options.window))
+    {
+        // Without a display no context can be made: the graphics device could never start.
+        ConsolePrintf("   %s\n", "gfx device intialization failed");
+        return kPlayerExitStartupFailure;
+    }
+    InstallShellFunctionsForPlayer();
+    VelmoAppController* controller = new VelmoAppController();
+    SetAppController(controller);
+    HostApplication::SetDelegate(controller);
+    if (!HostApplication::Launch())
+        return kPlayerExitStartupFailure;
+    DeliverTouchesForTick(options.touches, 0);
+    int reportedTick = 0;
+    HostApplication::Run(options.frames, [&options, &reportedTick](int ticks) {
+        if (ticks != reportedTick && (ticks <= 3 || ticks % 100 == 0))
+        {
+            ReportFrameTime(ticks);
+            reportedTick = ticks;
+        }
+        for (const HostAppScriptEvent& e : options.appEvents)
+            if (e.frame == ticks + 1)
+                HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
+        DeliverTouchesForTick(options.touches, ticks + 1);
+    });
+
+    if (!s_Screenshot.path.empty())
+    {
+        if (s_Screenshot.written)
+            printf("velmo-player: screenshot of frame %d written to %s\n", s_Screenshot.frame, s_Screenshot.path.c_str());
+        else
+            printf("velmo-player: no screenshot written (frame %d was not presented)\n", s_Screenshot.frame);
+    }
+    fflush(stdout);
+    return kPlayerExitOk;
+}

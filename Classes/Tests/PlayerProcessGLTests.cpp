@@ -1,0 +1,148 @@
+// velmo-player as a process: the boot sequence, its exit codes and the screenshot.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include "Platform/EGL/PngReadback.h"
+
+namespace
+{
+struct PlayerRun
+{
+    int status;
+    std::string output;
+};
+
+PlayerRun RunPlayer(const std::string& arguments, const std::string& environment = "")
+{
+    PlayerRun run{-1, ""};
+    const std::string command = environment + std::string(VELMO_PLAYER_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+size_t Find(const std::string& text, const char* what, size_t from = 0)
+{
+    return text.find(what, from);
+}
+
+std::string TempFolder()
+{
+    char pattern[] = "/tmp/velmo-run-XXXXXX";
+    return mkdtemp(pattern);
+}
+}
+
+TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/shot.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 10 --fixed-fps 30 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
+    // frame, inside the start, is the time manager's reset frame).
+    const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
+                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "OnApplicationFocus(true)",
+                           "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
+                           "screenshot of frame 10 written to"};
+    size_t at = 0;
+    for (const char* line : order)
+    {
+        const size_t found = Find(run.output, line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
+        at = found;
+    }
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    EXPECT_EQ(w, 750u);
+    EXPECT_EQ(h, 1334u);
+    // No camera draws yet: the frame is the display cleared to the default background colour.
+    const uint8_t* centre = &pixels[(h / 2 * w + w / 2) * 4];
+    const int expected[3] = {48, 77, 120};
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(centre[channel], expected[channel], 2) << channel;
+}
+
+TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
+{
+    const std::string empty = TempFolder();
+    PlayerRun run = RunPlayer("--bundle " + empty + " --frames 2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "   engine intialization failed"), std::string::npos) << run.output;
+
+    run = RunPlayer("--frames ten");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "velmo-player: --frames needs a count of 0 or more, not \"ten\" (see --help)"), std::string::npos) << run.output;
+
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/touches.txt") << "frame 1 began 0 10 10\nframe 2 wiggle 0 1 1\n";
+    run = RunPlayer("--touches " + folder + "/touches.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "touches.txt:2: bad touch phase \"wiggle\""), std::string::npos) << run.output;
+
+    std::ofstream(folder + "/device.txt") << "model = iPad5,3\nidiom\n";
+    run = RunPlayer("--device " + folder + "/device.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "device.txt:2: expected \"key = value\""), std::string::npos) << run.output;
+
+    const std::string badPlist = TempFolder();
+    mkdir((badPlist + "/Data").c_str(), 0755);
+    std::ofstream(badPlist + "/Info.plist") << "CFBundleVersion = 1\nUIStatusBarHidden\n";
+    run = RunPlayer("--bundle " + badPlist);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "Info.plist:2: expected \"key = value\""), std::string::npos) << run.output;
+
+    // The built bundle without its managers' assets file: the remaining managers do not load.
+    const std::string noAssets = TempFolder();
+    std::filesystem::copy(VELMO_BUNDLE_PATH, noAssets, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(noAssets + "/Data/globalgamemanagers.assets");
+    run = RunPlayer("--bundle " + noAssets + " --frames 2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "PlayerInitEngineGraphics: PreloadData is missing. It should always be there."), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "   gfx intialization failed"), std::string::npos) << run.output;
+    std::filesystem::remove_all(noAssets);
+
+    // No X display for --window: the graphics device cannot start.
+    run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --window --frames 1", "env -u DISPLAY ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "   gfx device intialization failed"), std::string::npos) << run.output;
+
+    std::ofstream(folder + "/typo.txt") << "model = iPad5,3\nmodle = iPhone9,1\n";
+    run = RunPlayer("--device " + folder + "/typo.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(Find(run.output, "typo.txt:2: unknown key \"modle\""), std::string::npos) << run.output;
+
+    run = RunPlayer("--help");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(Find(run.output, "--screenshot-frame N"), std::string::npos);
+}
+
+TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
+{
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/script.txt") << "frame 3 app background\nframe 5 app activate\n";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 8 --fixed-fps 30 --touches " + folder + "/script.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* order[] = {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "OnApplicationPause(true)",
+                           "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()", "-> applicationDidBecomeActive()",
+                           "OnApplicationPause(false)", "-> applicationWillTerminate()"};
+    size_t at = 0;
+    for (const char* line : order)
+    {
+        const size_t found = Find(run.output, line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
+        at = found + 1;
+    }
+}

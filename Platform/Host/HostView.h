@@ -1,0 +1,63 @@
+// In place of the application kit's views and windows: a frame and bounds in points, a content scale,
+// subviews, layout, a layer (an OpenGL ES layer for rendering views) and touch delivery.
+#pragma once
+#include <vector>
+#include "Platform/EGL/EaglLayer.h"
+#include "Platform/Host/HostScreen.h"
+
+struct HostTouchEvent;
+class HostViewController;
+
+enum HostLayerKind { kHostLayerPlain = 0, kHostLayerGLES = 1, kHostLayerMetal = 2 };
+
+class HostView
+{
+public:
+    HostView(double width, double height, HostLayerKind layerKind = kHostLayerPlain);
+    virtual ~HostView();
+
+    HostSize bounds;
+    double contentScaleFactor = 1;
+    int autoresizingMask = 0;
+    bool hidden = false;
+    bool multipleTouchEnabled = false;
+    bool exclusiveTouch = false;
+    HostView* superview = nullptr;
+    std::vector<HostView*> subviews;
+
+    HostLayerKind LayerKind() const { return m_LayerKind; }
+    // The OpenGL ES layer (null for other kinds); its drawable follows bounds x content scale.
+    EaglLayer* GLESLayer() { return m_LayerKind == kHostLayerGLES ? &m_Layer : nullptr; }
+
+    void AddSubview(HostView* view);
+    void RemoveFromSuperview();
+    void BringSubviewToFront(HostView* view);
+    // Changes the size; a rendering view lays itself out again.
+    void SetBounds(double width, double height);
+    void SetNeedsLayout() { m_NeedsLayout = true; }
+    void LayoutIfNeeded();
+    virtual void LayoutSubviews() {}
+    virtual void OnVelmoUpdateViewLayout() {}
+    virtual bool RespondsToUpdateViewLayout() const { return false; }
+
+    // Touches delivered by the host, one phase per call.
+    virtual void TouchesBegan(const HostTouchEvent*, int) {}
+    virtual void TouchesMoved(const HostTouchEvent*, int) {}
+    virtual void TouchesEnded(const HostTouchEvent*, int) {}
+    virtual void TouchesCancelled(const HostTouchEvent*, int) {}
+
+private:
+    HostLayerKind m_LayerKind;
+    EaglLayer m_Layer = {};
+    bool m_NeedsLayout = true;
+};
+
+class HostWindow : public HostView
+{
+public:
+    explicit HostWindow(HostScreen* screen);
+    HostScreen* screen;
+    HostViewController* rootViewController = nullptr;
+    bool keyAndVisible = false;
+    void MakeKeyAndVisible() { keyAndVisible = true; hidden = false; }
+};

@@ -1,0 +1,387 @@
+#include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include <GLES3/gl3.h>
+#include <cstring>
+#include <new>
+#include <atomic>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Player/PlayerGfxDeviceHooks.h"
+#include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
+
+namespace
+{
+const uint32_t kUnknownBinding = 0xFFFFFFFFu;
+enum { kMaxFramebuffers = 32 };
+
+struct FramebufferRecord
+{
+    RenderSurfaceBase* color;
+    RenderSurfaceBase* depth;
+    uint32_t framebuffer;
+};
+
+struct GlesSurfaceState
+{
+    uint32_t boundFramebuffer[2];  // draw, read; kUnknownBinding after a context change
+    void* context;
+    FramebufferRecord framebuffers[kMaxFramebuffers];
+    int framebufferCount;
+    RenderSurfaceBase* backColor;
+    RenderSurfaceBase* backDepth;
+    uint32_t blitFramebuffer;      // read framebuffer for blits, made once
+    char extensions[8192];
+    bool extensionsRead;
+};
+GlesSurfaceState s_State;
+
+void ResetBindings()
+{
+    s_State.boundFramebuffer[0] = s_State.boundFramebuffer[1] = kUnknownBinding;
+}
+
+bool HasExtension(const char* name)
+{
+    if (!s_State.extensionsRead)
+    {
+        const char* text = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (!text)
+            return false;
+        strncpy(s_State.extensions, text, sizeof(s_State.extensions) - 1);
+        s_State.extensionsRead = true;
+    }
+    const size_t length = strlen(name);
+    for (const char* at = strstr(s_State.extensions, name); at; at = strstr(at + 1, name))
+    {
+        const bool startsWord = at == s_State.extensions || at[-1] == ' ';
+        const bool endsWord = at[length] == ' ' || at[length] == 0;
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+void BindFramebuffer(int kind, uint32_t name)
+{
+    const int slot = kind == kGlesFramebufferRead ? 1 : 0;
+    if (s_State.boundFramebuffer[slot] == name)
+        return;
+    glBindFramebuffer(slot ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, name);
+    s_State.boundFramebuffer[slot] = name;
+}
+
+FramebufferRecord* FindFramebuffer(const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    for (int i = 0; i < s_State.framebufferCount; ++i)
+        if (s_State.framebuffers[i].color == color && s_State.framebuffers[i].depth == depth)
+            return &s_State.framebuffers[i];
+    return nullptr;
+}
+
+void RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    if (FramebufferRecord* record = FindFramebuffer(color, depth))
+    {
+        record->framebuffer = framebuffer;
+        return;
+    }
+    if (s_State.framebufferCount < kMaxFramebuffers)
+        s_State.framebuffers[s_State.framebufferCount++] = FramebufferRecord{color, depth, framebuffer};
+}
+
+void ForgetSurface(const RenderSurfaceBase* surface)
+{
+    int kept = 0;
+    for (int i = 0; i < s_State.framebufferCount; ++i)
+        if (s_State.framebuffers[i].color != surface && s_State.framebuffers[i].depth != surface)
+            s_State.framebuffers[kept++] = s_State.framebuffers[i];
+    s_State.framebufferCount = kept;
+    if (s_State.backColor == surface)
+        s_State.backColor = nullptr;
+    if (s_State.backDepth == surface)
+        s_State.backDepth = nullptr;
+}
+
+void SetCurrentContext(void* context)
+{
+    // Bindings belong to a context: after a switch the cache no longer knows them.
+    if (context != s_State.context)
+    {
+        s_State.context = context;
+        ResetBindings();
+    }
+}
+
+void FillSurface(RenderSurfaceBase& surface, bool color, const RenderSurfaceDesc& desc)
+{
+    surface.textureID = 0;
+    surface.width = desc.width;
+    surface.height = desc.height;
+    surface.depth = desc.depth;
+    surface.samples = desc.samples < 1 ? 1 : desc.samples;
+    surface.dimension = 2;
+    surface.colorSurface = color;
+    surface.backBuffer = desc.backBuffer;
+}
+
+RenderSurfaceBase* NewSurface()
+{
+    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceBase));
+    return block ? new (block) RenderSurfaceBase() : nullptr;
+}
+
+// Texture ids of the device; the first is 11.
+std::atomic<int32_t> s_NextTextureID{11};
+
+int32_t NewTextureID()
+{
+    return s_NextTextureID.fetch_add(1);
+}
+
+void* CreateTextureRecord(uint32_t target)
+{
+    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(TextureRecordGLES));
+    return block ? new (block) TextureRecordGLES{0, target} : nullptr;
+}
+
+void SetTextureRecordName(void* record, uint32_t name)
+{
+    if (record)
+        static_cast<TextureRecordGLES*>(record)->glName = name;
+}
+
+// The surface's id goes, and with it the native record once no other id maps to it.
+void ForgetTexture(RenderSurfaceBase* surface)
+{
+    if (surface->textureID == 0 || !TextureIdMap::IsInitialized())
+        return;
+    void* record = TextureIdMap::QueryNativeTexture(surface->textureID);
+    TextureIdMap::Erase(surface->textureID);
+    surface->textureID = 0;
+    if (!record)
+        return;
+    // The back-buffer blit texture may still name the record: it takes it over in that case.
+    const BackBufferBlitTexture& blit = GetBackBufferBlitTexture();
+    if (blit.textureID && TextureIdMap::QueryNativeTexture(blit.textureID) == record)
+        TextureIdMap::Erase(blit.textureID);
+    VELMO_FREE(kMemGfxDevice, record);
+}
+
+int32_t SurfaceTextureID(const RenderSurfaceBase* surface)
+{
+    return surface ? surface->textureID : 0;
+}
+
+uint32_t SurfaceGLTexture(const RenderSurfaceBase* surface)
+{
+    return surface ? surface->glTexture : 0;
+}
+
+RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, uint32_t texture, uint32_t renderbuffer, uint32_t format,
+                               const RenderSurfaceDesc& desc)
+{
+    RenderSurfaceBase* surface = existing ? existing : NewSurface();
+    if (!surface)
+        return nullptr;
+    // A colour surface over a texture can be sampled: it keeps (or gets) an engine texture id.
+    // Remade over a renderbuffer it gives its id up.
+    const int32_t keptID = surface->textureID;
+    if (keptID && !(color && texture))
+        ForgetTexture(surface);
+    FillSurface(*surface, color, desc);
+    if (color && texture)
+        surface->textureID = keptID ? keptID : NewTextureID();
+    surface->flags = 0;
+    surface->format = format;
+    surface->glTexture = texture;
+    surface->glRenderbuffer = renderbuffer;
+    return surface;
+}
+
+RenderSurfaceBase* ResetPlaceholder(RenderSurfaceBase* existing, bool color, const RenderSurfaceDesc& desc)
+{
+    RenderSurfaceBase* surface = existing ? existing : NewSurface();
+    if (!surface)
+        return nullptr;
+    // The GL objects belong to the shell; a placeholder only forgets them.
+    ForgetTexture(surface);
+    FillSurface(*surface, color, desc);
+    surface->depth = 0;
+    surface->samples = 1;
+    surface->flags = kSurfaceNoPlatformSurface;
+    surface->format = 0;
+    surface->glTexture = 0;
+    surface->glRenderbuffer = 0;
+    return surface;
+}
+
+void DestroySurfaceRecord(RenderSurfaceBase* surface)
+{
+    ForgetTexture(surface);
+    ForgetSurface(surface);
+    surface->~RenderSurfaceBase();
+    VELMO_FREE(kMemGfxDevice, surface);
+}
+
+void SetBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    s_State.backColor = color;
+    s_State.backDepth = depth;
+}
+
+void SurfaceSize(const RenderSurfaceBase* surface, int32_t* width, int32_t* height)
+{
+    *width = surface ? surface->width : 0;
+    *height = surface ? surface->height : 0;
+}
+
+uint32_t FramebufferOf(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    FramebufferRecord* record = FindFramebuffer(color, depth);
+    return record ? record->framebuffer : 0;
+}
+
+void BlitTextureToSurface(int32_t textureID, int32_t width, int32_t height, RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    const TextureRecordGLES* record = static_cast<const TextureRecordGLES*>(TextureIdMap::QueryNativeTexture(textureID));
+    if (!record || !record->glName)
+        return;
+    if (!s_State.blitFramebuffer)
+        glGenFramebuffers(1, &s_State.blitFramebuffer);
+    BindFramebuffer(kGlesFramebufferRead, s_State.blitFramebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, record->glName, 0);
+    BindFramebuffer(kGlesFramebufferDraw, FramebufferOf(color, depth));
+    glBlitFramebuffer(0, 0, width, height, 0, 0, color->width, color->height, GL_COLOR_BUFFER_BIT,
+                      width == color->width && height == color->height ? GL_NEAREST : GL_LINEAR);
+}
+
+void Finish()
+{
+    glFinish();
+}
+
+void ClearBackBuffer(uint32_t flags, const float color[4], float depth, int stencil)
+{
+    if (!s_State.backColor)
+        return;
+    BindFramebuffer(kGlesFramebufferDraw, FramebufferOf(s_State.backColor, s_State.backDepth));
+    glViewport(0, 0, s_State.backColor->width, s_State.backColor->height);
+    GLbitfield mask = 0;
+    if (flags & 1)
+    {
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(color[0], color[1], color[2], color[3]);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (flags & 2)
+    {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(depth);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (flags & 4)
+    {
+        glStencilMask(0xFF);
+        glClearStencil(stencil);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    glClear(mask);
+}
+
+void ResetDefaultFramebuffer()
+{
+    s_State.backColor = s_State.backDepth = nullptr;
+}
+
+const GlesDeviceHooks kHooks = {
+    &HasExtension, &BindFramebuffer, &RegisterFramebuffer, &SetCurrentContext, &MakeSurface, &ResetPlaceholder,
+    &DestroySurfaceRecord, &SetBackBuffer, &SurfaceSize, &SurfaceTextureID, &SurfaceGLTexture, &CreateTextureRecord, &SetTextureRecordName,
+    &NewTextureID, &BlitTextureToSurface, &Finish, &ClearBackBuffer, &ResetDefaultFramebuffer,
+};
+}
+
+namespace
+{
+// The device as the player creates, presents and releases it: the platform context over the
+// shell's main context and its surfaces.
+bool CreateDevice()
+{
+    // The surfaces made from here on follow the loaded settings.
+    ReadRenderSurfaceSettingsFromPlayer();
+    TextureIdMap::Initialize();
+    if (!GlesCreatePlatformContext())
+        return false;
+    if (GetShellFunctions().ShellGfxInited != nullptr)
+        GetShellFunctions().ShellGfxInited();
+    return true;
+}
+
+void ReleaseDevice()
+{
+    if (GetShellFunctions().ShellReleaseDisplaySurfaces != nullptr)
+        GetShellFunctions().ShellReleaseDisplaySurfaces();
+    GlesDestroyPlatformContext();
+    TextureIdMap::Cleanup();
+}
+
+void PresentFrame(int)
+{
+    GlesPresent(nullptr);
+}
+
+void FinishRendering()
+{
+    if (s_State.context != nullptr)
+        glFinish();
+}
+
+int RendererType()
+{
+    // The shell's API codes: 3 OpenGL ES 3, else OpenGL ES 2.
+    const int api = GetShellFunctions().ShellSelectedRenderingAPI != nullptr ? GetShellFunctions().ShellSelectedRenderingAPI() : 2;
+    return api == 3 ? 11 : 8;
+}
+
+PlayerGfxDeviceHooks PlayerDeviceHooks()
+{
+    PlayerGfxDeviceHooks device = {};
+    device.createDevice = &CreateDevice;
+    device.releaseDevice = &ReleaseDevice;
+    device.presentFrameForDisplay = &PresentFrame;
+    device.finishRendering = &FinishRendering;
+    device.rendererType = &RendererType;
+    return device;
+}
+}
+
+bool InstallGlesSurfaceDevice()
+{
+    memset(&s_State, 0, sizeof(s_State));
+    ResetBindings();
+    InstallGlesDeviceHooks(&kHooks);
+    const PlayerGfxDeviceHooks device = PlayerDeviceHooks();
+    SetPlayerGfxDeviceHooks(&device);
+    return true;
+}
+
+void UninstallGlesSurfaceDevice()
+{
+    if (GetGlesDeviceHooks() == &kHooks)
+        InstallGlesDeviceHooks(nullptr);
+    if (GetPlayerGfxDeviceHooks().createDevice == &CreateDevice)
+        SetPlayerGfxDeviceHooks(nullptr);
+}
+
+uint32_t GlesCachedFramebuffer(int kind)
+{
+    return s_State.boundFramebuffer[kind == kGlesFramebufferRead ? 1 : 0];
+}
+
+uint32_t GlesBackBufferFramebuffer()
+{
+    return FramebufferOf(s_State.backColor, s_State.backDepth);
+}
+
+int GlesRegisteredFramebufferCount()
+{
+    return s_State.framebufferCount;
+}

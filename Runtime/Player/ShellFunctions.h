@@ -1,0 +1,57 @@
+// The app shell's plain functions that the player and the engine's platform layers call. The shell
+// sits above the player, so it installs this table at start-up; until then every call does nothing
+// (or answers 0).
+#pragma once
+
+struct ShellFunctions
+{
+    // Lifecycle and frame pacing.
+    void (*ShellQuitApplication)();
+    void (*ShellStopDisplayLink)();
+    void (*ShellFramerateChange)(int framesPerSecond);
+    // Displays: the count, and a display record's current sizes.
+    int (*ShellDisplayCount)();
+    void (*ShellDisplayRenderingSize)(void* screen, int* width, int* height);
+    void (*ShellDisplaySystemSize)(void* screen, int* width, int* height);
+    // The on-screen keyboard requested by managed code.
+    void (*ShellKeyboardShow)();
+    // Motion sensors and game controllers.
+    void (*StartMotionSensors)();
+    void (*StopMotionSensors)();
+    void (*UpdateGyroAndMotion)();
+    void (*UpdateJoysticks)();
+    // Graphics start and presentation (the OpenGL ES device and its platform context call these).
+    void (*ShellGfxInited)();
+    void (*ShellPresent)(const void* frameStats);
+    void (*ShellInitMainScreenRendering)();
+    int (*ShellSelectedRenderingAPI)();
+    void* (*ShellMainGLContext)();
+    // The platform's current-context utility (the shell's context switches use the same).
+    void (*ShellSetCurrentContext)(void* context);
+    void* (*ShellCurrentContext)();
+    // Surfaces of the displays.
+    void* (*ShellMainSurfaceContext)();
+    int (*ShellMainDisplayIndex)();
+    void (*ShellStartFrameRendering)();
+    void (*ShellReleaseDisplaySurfaces)();
+    // Orientation.
+    void (*ShellAttemptRotation)();
+};
+
+// Installs the table (copied); null removes it. Any entry may be null.
+void InstallShellFunctions(const ShellFunctions* functions);
+// The installed table; entries are null when nothing was installed.
+const ShellFunctions& GetShellFunctions();
+
+// Callers that need a neutral answer without a shell.
+void CallShellQuitApplication();
+void CallShellStopDisplayLink();
+void CallShellFramerateChange(int framesPerSecond);
+int CallShellDisplayCount();
+void CallShellDisplayRenderingSize(void* screen, int* width, int* height);
+void CallShellDisplaySystemSize(void* screen, int* width, int* height);
+void CallShellKeyboardShow();
+void CallStartMotionSensors();
+void CallStopMotionSensors();
+void CallUpdateGyroAndMotion();
+void CallUpdateJoysticks();

@@ -1,0 +1,128 @@
+#include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include <cstdio>
+#include <sys/stat.h>
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/BaseClasses/FieldlessManagers.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Foundation/Utilities/EngineVersion.h"
+#include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/SerializedFileWriter.h"
+
+namespace
+{
+constexpr uint32_t kFormatVersion = 17;
+
+bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
+{
+    if (writer.WriteToFile(path.c_str()))
+        return true;
+    fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+}
+
+// The application's information property list as the shell reads it: key = value lines, lists in
+// brackets.
+bool WriteInfoPlist(const core::string& path)
+{
+    FILE* plist = fopen(path.c_str(), "w");
+    if (plist == nullptr)
+    {
+        fprintf(stderr, "could not write %s\n", path.c_str());
+        return false;
+    }
+    fputs("# The application's information property list (key = value; lists in brackets).\n"
+          "CFBundleShortVersionString = 1.0\n"
+          "CFBundleVersion = 1\n"
+          "UIStatusBarHidden = true\n"
+          "UISupportedInterfaceOrientations = [UIInterfaceOrientationPortrait, UIInterfaceOrientationPortraitUpsideDown]\n",
+          plist);
+    const bool written = fclose(plist) == 0;
+    if (!written)
+        fprintf(stderr, "could not write %s\n", path.c_str());
+    return written;
+}
+
+// Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
+// of "globalgamemanagers.assets" and the first scene's files, written as one set.
+bool WriteBuildSet(const core::string& data)
+{
+    BuildSetWriter writer(kFormatVersion, false, true);
+    dynamic_array<Object*> made(kMemTempAlloc);
+    const GameManagerTable& table = GameManagerTableAddress();
+    for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
+    {
+        if (table.types[slot] == nullptr)
+            continue;
+        Object* manager = Object::Produce(table.types[slot], 0, kMemDefault, ObjectCreationMode::Register);
+        if (manager == nullptr)
+            continue;
+        made.push_back(manager);
+        if (slot == kBuildSettingsSlot)
+        {
+            BuildSettings* settings = static_cast<BuildSettings*>(manager);
+            settings->scenes.push_back(core::string("Assets/Scenes/Board.velmo"));
+            settings->m_Version = EngineVersionText();
+            settings->m_GraphicsAPIs.push_back(8);  // OpenGL ES 2
+        }
+        writer.AddManager(slot, *manager);
+    }
+    PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    made.push_back(preload);
+    writer.AddPreloadData("globalgamemanagers.assets", *preload);
+    writer.AddFile(BuildSetWriter::LevelFileName(0));
+    writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
+    const bool written = writer.Write(std::string(data.c_str()));
+    for (size_t i = made.size(); i-- > 0;)
+        DeleteObjectNow(made[i]);
+    if (!written)
+        fprintf(stderr, "could not write the data folder %s\n", data.c_str());
+    return written;
+}
+
+bool WriteManagersAndFiles(const char* bundlePath)
+{
+    const core::string bundle(bundlePath);
+    const core::string data = JoinPaths(bundle, core::string("Data"));
+    mkdir(bundlePath, 0755);
+    mkdir(data.c_str(), 0755);
+
+    if (!WriteBuildSet(data))
+        return false;
+    SerializedFileWriter resources(kFormatVersion, false, true);
+    if (!WriteFile(resources, JoinPaths(data, core::string("velmo default resources"))))
+        return false;
+    return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
+}
+}
+
+bool WritePlayerDataFolder(const char* bundlePath)
+{
+    // Naming the player's manager classes links their files, so their own bindings (not field-less
+    // stand-ins) are in place before the object model comes up.
+    const TypeRecord* const playerManagers[] = {PlayerSettings::GetTypeRecordStatic(),      TimeManager::GetTypeRecordStatic(),
+                                                GraphicsSettings::GetTypeRecordStatic(),    QualitySettings::GetTypeRecordStatic(),
+                                                ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic()};
+    (void)playerManagers;
+    // The managers are made through their class records, so the object model must be up.
+    const bool ownObjectModel = !IsObjectModelInitialized();
+    if (ownObjectModel)
+    {
+        BindFieldlessManagersToUnboundSlots();
+        LinkBuildSettingsClass();
+        InitializeObjectModel();
+    }
+    const bool written = WriteManagersAndFiles(bundlePath);
+    if (ownObjectModel)
+        CleanupObjectModel();
+    return written;
+}
