@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -714,13 +715,21 @@ private:
                 for (size_t i = 0; i < instance->templateArguments.size(); ++i)
                     arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
                 const std::string structName = GenericInstanceCppName(m_Program, instance->templateClass);
-                const auto [at, inserted] = specialized.emplace(arguments, structName);
+                // intptr_t is int64_t on some targets and not on others: count them as one everywhere.
+                std::string key = arguments;
+                for (const auto& [wide, fixed] : {std::pair<std::string, std::string>{"uintptr_t", "uint64_t"},
+                                                  std::pair<std::string, std::string>{"intptr_t", "int64_t"}})
+                    for (size_t position = key.find(wide); position != std::string::npos;
+                         position = key.find(wide, position + 1))
+                        if (position == 0 || !std::isalnum(static_cast<unsigned char>(key[position - 1])))
+                            key.replace(position, wide.size(), fixed);
+                const auto [at, inserted] = specialized.emplace(key, structName);
                 if (inserted)
                     m_Out << "template <>\nstruct " << traits << "<" << arguments << ">\n{\n    using type = "
                           << structName << ";\n};\n";
                 else if (at->second != structName)
                     m_Diagnostics->Error(type.fullName, "the instances " + at->second + " and " + structName +
-                                                           " have the same C++ arguments <" + arguments +
+                                                           " have the same C++ arguments <" + key +
                                                            ">; declare one of them in 'genericMethodInstances'");
             }
             m_Out << TemplateParameterList(definition, true) << "\nusing " << type.cppName << " = typename " << traits

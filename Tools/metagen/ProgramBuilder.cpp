@@ -1457,10 +1457,31 @@ private:
         }
     }
 
+    // The shared form of an argument: a reference becomes `object`, a value-type instance is taken over the shared
+    // form of its own arguments (Pair<int32, string> becomes Pair<int32, object>), anything else stays.
+    int32_t SharedArgument(int32_t use, int32_t objectUse)
+    {
+        if (IsReferenceArgument(use))
+            return objectUse;
+        const TypeUse typeUse = m_Program.uses[use];
+        if (typeUse.elementType != kElementGenericInst)
+            return use;
+        std::vector<int32_t> arguments =
+            m_Program.genericInsts[m_Program.genericClasses[typeUse.genericClass].classInst].arguments;
+        for (int32_t& argument : arguments)
+            argument = SharedArgument(argument, objectUse);
+        return GenericInstanceUse(m_Program, typeUse.typeDefinition, InternGenericInst(m_Program, arguments));
+    }
+
     // "instances": each closed instance of a generic type gets one generic method table entry per method of the
     // type, whose entry point metagen writes as a forwarder to the method's template (see the header writer).
     void ExpandTypeInstances(std::set<int32_t>& seen)
     {
+        bool any = false;
+        for (const AssemblyDecl& assembly : m_Program.assemblies)
+            any = any || !assembly.instances.empty();
+        if (!any)
+            return;  // no use of `object` added to programs that do not need it
         const int32_t objectUse = ResolveTypeText("object", 0, "object");
         for (size_t a = 0; a < m_Program.assemblies.size(); ++a)
         {
@@ -1496,7 +1517,7 @@ private:
                 for (int32_t argument : arguments)
                 {
                     open = open || IsOpenUse(m_Program, argument);
-                    shared.push_back(IsReferenceArgument(argument) ? objectUse : argument);
+                    shared.push_back(SharedArgument(argument, objectUse));
                 }
                 if (open)
                 {

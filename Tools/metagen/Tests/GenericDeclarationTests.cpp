@@ -279,6 +279,22 @@ std::string BoxProgram(const std::string& instances, const std::string& more = "
     return std::string(R"({ "assembly": "G", "types": [)") + kBoxTypes + "], \"instances\": [" + instances + "]" + more + "}";
 }
 
+// The header of a program that must build without errors.
+std::string CleanHeader(const Program& program, const Diagnostics& built)
+{
+    EXPECT_FALSE(built.HasErrors()) << built.Joined();
+    Diagnostics diagnostics;
+    const std::string header = BuildAssemblyHeader(program, 0, &diagnostics);
+    EXPECT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    return header;
+}
+
+void ExpectHolds(const std::string& header, std::initializer_list<const char*> texts)
+{
+    for (const char* text : texts)
+        EXPECT_NE(header.find(text), std::string::npos) << text << "\n" << header;
+}
+
 TEST(GenericDeclarations, TypeInstancesForwardToOneTemplateAndShareReferenceArguments)
 {
     Diagnostics diagnostics;
@@ -297,19 +313,42 @@ TEST(GenericDeclarations, TypeInstancesForwardToOneTemplateAndShareReferenceArgu
                            "G_Box_1_G_P_Set_0 -> G_Box_1_Set_0", "G_Box_1_G_P_Set_1 -> G_Box_1_Set_1",
                            "G_Box_1_Object_Get -> G_Box_1_Get", "G_Box_1_Object_Set_0 -> G_Box_1_Set_0",
                            "G_Box_1_Object_Set_1 -> G_Box_1_Set_1"}));
-    const std::string header = BuildAssemblyHeader(program, 0, &diagnostics);
-    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
-    for (const char* expected :
+    const std::string header = CleanHeader(program, diagnostics);
+    ExpectHolds(header,
          {"struct G_Box_1_Instance<G_P>\n{\n    using type = G_Box_1_G_P;\n};",
           "template <typename T>\nusing G_Box_1 = typename G_Box_1_Instance<T>::type;",
           "template <typename T>\nT G_Box_1_Get(G_Box_1<T>* receiver, const VmMethodRecord* method);",
           "void G_Box_1_Set_1(G_Box_1<T>* receiver, G_Box_1<T>* other, const VmMethodRecord* method);",
           "#define CORVAN_ENTRY_POINTS_G_Box_1 \\\n",
           "CorvanObject* G_Box_1_Object_Get(G_Box_1_Object* receiver, const VmMethodRecord* method) { return "
-          "G_Box_1_Get<CorvanObject*>(receiver, method); }"})
-        EXPECT_NE(header.find(expected), std::string::npos) << expected << "\n" << header;
+          "G_Box_1_Get<CorvanObject*>(receiver, method); }"});
     EXPECT_EQ(header.find("G_Box_1_String"), std::string::npos);
     EXPECT_NE(BuildRegistrationSource(program).find("&G_Box_1_G_P_Set_1"), std::string::npos);
+}
+
+TEST(GenericDeclarations, TypeInstancesOfAGenericStructTakeTheValueAndGetAdjustors)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(R"({ "assembly": "G", "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "System", "name": "ValueType" },
+        { "namespace": "G", "name": "Pair`2", "kind": "struct", "genericParameters": ["K", "V"],
+          "fields": [ { "name": "k", "type": "K" }, { "name": "v", "type": "V" } ],
+          "methods": [ { "name": "Key", "return": "K" }, { "name": "Make", "attributes": ["static"], "return": "G.Pair`2<K,V>",
+                         "parameters": [ { "name": "k", "type": "K" }, { "name": "v", "type": "V" } ] } ] } ],
+        "instances": ["G.Pair`2<int32, string>", "G.Pair`2<int32, G.Pair`2<int8, string>>"] })", &diagnostics);
+    const std::string header = CleanHeader(program, diagnostics);
+    ExpectHolds(header,
+         {"struct G_Pair_2_Instance<int32_t, CorvanObject*>\n{\n    using type = G_Pair_2_Int32_Object;\n};",
+          "template <typename K, typename V>\nK G_Pair_2_Key(G_Pair_2<K, V>* receiver, const VmMethodRecord* method);",
+          "G_Pair_2<K, V> G_Pair_2_Make(K k, V v, const VmMethodRecord* method);",
+          "G_Pair_2_Int32_Object G_Pair_2_Int32_Object_Make(int32_t k, CorvanObject* v, const VmMethodRecord* method) { "
+          "return G_Pair_2_Make<int32_t, CorvanObject*>(k, v, method); }"});
+    // A struct instance argument shares over its own shared arguments.
+    EXPECT_NE(header.find("G_Pair_2_Int32_G_Pair_2_SByte_Object_Key("), std::string::npos) << header;
+    EXPECT_EQ(header.find("G_Pair_2_Int32_G_Pair_2_SByte_String_Key("), std::string::npos) << header;
+    // Method records and vtables call an instance method of a value type with the boxed object.
+    EXPECT_NE(BuildRegistrationSource(program).find("G_Pair_2_Int32_Object_Key_Adjustor"), std::string::npos);
 }
 
 TEST(GenericDeclarations, BadTypeInstancesAreReported)
@@ -341,6 +380,13 @@ TEST(GenericDeclarations, BadTypeInstancesAreReported)
     BuildAssemblyHeader(program, 0, &diagnostics);
     EXPECT_NE(diagnostics.Joined().find("G.Box`1::Wrap(G.Box`1<T[]>)void"), std::string::npos) << diagnostics.Joined();
     EXPECT_NE(diagnostics.Joined().find("cannot be spelt"), std::string::npos) << diagnostics.Joined();
+    // Two instances whose arguments are one C++ type cannot both specialise the template.
+    Diagnostics same;
+    const Program twins = BuildTestProgram(BoxProgram(R"("G.Box`1<int64>", "G.Box`1<intptr>")"), &same);
+    ASSERT_FALSE(same.HasErrors()) << same.Joined();
+    BuildAssemblyHeader(twins, 0, &same);
+    EXPECT_NE(same.Joined().find("G_Box_1_Int64 and G_Box_1_IntPtr have the same C++ arguments <int64_t>"),
+              std::string::npos) << same.Joined();
 }
 } // namespace
 } // namespace metagen
