@@ -11,6 +11,10 @@ struct EngineCallbacks
 {
     // Every emitted log entry, with its log type and whether the emitting thread is the main thread.
     CallbackList<const LogEntry&, LogType, bool> logEntry;
+    // Before the graphics device is created (not for secondary devices).
+    CallbackList<> beforeGfxDeviceCreated;
+    // The graphics capabilities are filled in; readers refresh what they derive from them (instancing support).
+    CallbackList<> graphicsCapsFinished;
 };
 
 // The process-wide table; constant-initialised, so it is usable from static initialisers.

@@ -1,0 +1,97 @@
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include <cstring>
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+
+namespace
+{
+enum { kRendererMetal = 16 };
+}
+
+GraphicsCaps::GraphicsCaps()
+    : vendorID(0), rendererID(0), shaderCaps(1), activeTier(2), vertexChannelMask(4), videoMemoryMB(16.0f),
+      usesOpenGLProjection(false), usesReversedZ(false), maxAnisotropy(1), maxCombinedTextureUnits(8), maxTextureSize(256),
+      maxCubeMapSize(64), maxRenderbufferSize(128), maxTextureArrayLayers(1), maxRenderTargets(1), maxImageUnits(0),
+      hasAnisoFilter(false), hasTextureLodBias(true), hasTextureMaxLevel(false), hasStereoBuffers(false), hasMSAARenderbuffers(false),
+      hasMultisampledRenderToTexture(false), hasSurfaceFormat0x2000(false), atLeastGLES31AEP(false), hasMultiviewMSAA(false),
+      hasMemorylessRenderTextures(false), hasMemorylessMSAARenderTextures(false), hasDrawBuffersBlend(false), hasBlendMinMax(true),
+      hasNativeQuads(false), hasAdvancedBlend(false), hasAdvancedBlendCoherent(false), featureFlag17(true), hasTimerQuery(false),
+      featureFlag19(true), hasHalfFloatFiltering(true), hasFloatFiltering(true), isDesktopGL(true), hasMirrorOnce(true), isGLESLevel(false),
+      textureFlag6(false), has3DTextures(false), npotSupport(0), npotSupport2(0), textureFlag10(false), hasSRGB(false), textureFlag12(true),
+      textureFlag13(true), has2DArrayAnd3DTextures(false), hasShadowSamplers(true), textureFlag16(true), textureFlag17(false),
+      textureFlag18(false), hasDepthTextures(false), hasDepthStencilTextures(false), textureFlag21(true), textureFlag22(false),
+      textureFlag23(false), isDesktopGL2(true), hasTransformFeedback(false), limitValue(0), hasSparseTextures(0), copyTextureSupport(0),
+      isGLES20(false), limitScale(1.0f), shaderLevelFeatures(0)
+{
+    std::memset(formatCaps, 0, sizeof(formatCaps));
+    std::memset(supportsTextureFormat, 0, sizeof(supportsTextureFormat));
+    std::memset(supportsRenderTextureFormat, 0, sizeof(supportsRenderTextureFormat));
+    supportsRenderTextureFormat[7] = true;
+    supportsRenderTextureFormat[9] = true;
+    for (bool& flag : supportsRenderTextureFormatFlag2)
+        flag = true;
+    for (uint64_t& mask : msaaSampleCountMasks)
+        mask = ~uint64_t(0);
+    std::memset(metalLimits, 0, sizeof(metalLimits));
+    std::memset(limitFlags, 0, sizeof(limitFlags));
+    hasLightPrePass = false;
+    hasDeferredShading = false;
+    std::memset(apiFlags, 0, sizeof(apiFlags));
+    std::memset(&gles, 0, sizeof(gles));
+    std::memset(&metal, 0, sizeof(metal));
+}
+
+bool GraphicsCaps::IsShaderTypeSupported(int32_t programType) const
+{
+    int count = gles.supportedShaderTypeCount;
+    if (count > kMaxSupportedShaderTypes)
+        count = kMaxSupportedShaderTypes;
+    for (int i = 0; i < count; ++i)
+        if (gles.supportedShaderTypes[i] == programType)
+            return true;
+    return false;
+}
+
+void GraphicsCaps::ClearStrings()
+{
+    rendererString.clear();
+    vendorString.clear();
+    versionString.clear();
+    fixedVersionString.clear();
+    driverVersionString.clear();
+}
+
+void GraphicsCaps::FinishDetection(int32_t physicalMemoryMB, int32_t renderer)
+{
+    if ((shaderCaps & kShaderCapsDeferredCandidate) != 0 && supportsRenderTextureFormat[1])
+    {
+        hasLightPrePass = physicalMemoryMB == 0 || physicalMemoryMB > 449;
+        hasDeferredShading = hasLightPrePass && maxRenderTargets > 3;
+    }
+    else
+    {
+        hasLightPrePass = false;
+        hasDeferredShading = false;
+    }
+    if (renderer == kRendererMetal)
+        hasDeferredShading = hasDeferredShading && metal.hasGpuFamily2;
+    GetEngineCallbacks().graphicsCapsFinished.Invoke();
+}
+
+namespace
+{
+GraphicsCaps& Storage()
+{
+    static GraphicsCaps s_Caps;
+    return s_Caps;
+}
+}
+
+GraphicsCaps& GraphicsCapsInstance()
+{
+    return Storage();
+}
+
+void ResetGraphicsCaps()
+{
+    Storage() = GraphicsCaps();
+}

@@ -1,0 +1,151 @@
+// GraphicsCaps: the one process-wide record of what the graphics device can do. The back end fills it
+// while the device is created; afterwards everything reads it through GraphicsCapsInstance().
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Utilities/EngineString.h"
+
+enum
+{
+    kGraphicsFormatCount = 142,
+    kLegacyTextureFormatCount = 64,
+    kRenderTextureFormatCount = 26,
+    kMsaaSampleMaskCount = 55,
+    kMaxSupportedShaderTypes = 8,
+};
+
+// Shader capability bits the device layer reads.
+enum
+{
+    kShaderCapsDeferredCandidate = 0x80,
+    kShaderCapsInstancing = 0x800,
+    kShaderCapsCompute = 0x4000,
+};
+
+// The OpenGL ES block.
+struct GraphicsCapsGLES
+{
+    int32_t featureLevel;
+    int32_t majorVersion;
+    int32_t minorVersion;
+    // Program types (2..8) this context compiles.
+    int32_t supportedShaderTypes[kMaxSupportedShaderTypes];
+    int32_t supportedShaderTypeCount;
+    bool hasDebugOutput;
+    bool requiresBufferModeTwo;  // dynamic vertex buffers sub-allocate large buffers
+};
+
+// The Metal block.
+struct GraphicsCapsMetal
+{
+    bool hasGpuFamily2;
+};
+
+struct GraphicsCaps
+{
+    GraphicsCaps();
+
+    core::string rendererString;
+    core::string vendorString;
+    core::string versionString;
+    core::string fixedVersionString;
+    core::string driverVersionString;
+    int32_t vendorID;
+    int32_t rendererID;
+    uint32_t shaderCaps;
+    int32_t activeTier;
+    int32_t vertexChannelMask;
+    float videoMemoryMB;
+    bool usesOpenGLProjection;
+    bool usesReversedZ;
+    int32_t maxAnisotropy;
+    int32_t maxCombinedTextureUnits;
+    int32_t maxTextureSize;
+    int32_t maxCubeMapSize;
+    int32_t maxRenderbufferSize;
+    int32_t maxTextureArrayLayers;
+    int32_t maxRenderTargets;
+    int32_t maxImageUnits;
+
+    bool hasAnisoFilter;
+    bool hasTextureLodBias;
+    bool hasTextureMaxLevel;
+    bool hasStereoBuffers;
+    bool hasMSAARenderbuffers;
+    bool hasMultisampledRenderToTexture;
+    bool hasSurfaceFormat0x2000;  // surfaces created with flag 0x2000 take format word 0x102
+    bool atLeastGLES31AEP;
+    bool hasMultiviewMSAA;
+    bool hasMemorylessRenderTextures;
+    bool hasMemorylessMSAARenderTextures;
+    bool hasDrawBuffersBlend;
+    bool hasBlendMinMax;
+    bool hasNativeQuads;
+    bool hasAdvancedBlend;
+    bool hasAdvancedBlendCoherent;
+    bool featureFlag17;
+    bool hasTimerQuery;
+    bool featureFlag19;
+
+    uint32_t formatCaps[kGraphicsFormatCount];
+    bool supportsTextureFormat[kLegacyTextureFormatCount];
+    bool supportsRenderTextureFormat[kRenderTextureFormatCount];
+    bool supportsRenderTextureFormatFlag2[kRenderTextureFormatCount];
+    uint64_t msaaSampleCountMasks[kMsaaSampleMaskCount];
+
+    bool hasHalfFloatFiltering;
+    bool hasFloatFiltering;
+    bool isDesktopGL;
+    bool hasMirrorOnce;
+    bool isGLESLevel;
+    bool textureFlag6;
+    bool has3DTextures;
+    int32_t npotSupport;
+    int32_t npotSupport2;
+    bool textureFlag10;
+    bool hasSRGB;
+    bool textureFlag12;
+    bool textureFlag13;
+    bool has2DArrayAnd3DTextures;
+    bool hasShadowSamplers;
+    bool textureFlag16;
+    bool textureFlag17;
+    bool textureFlag18;
+    bool hasDepthTextures;
+    bool hasDepthStencilTextures;
+    bool textureFlag21;
+    bool textureFlag22;
+    bool textureFlag23;
+    bool isDesktopGL2;
+    bool hasTransformFeedback;
+
+    int32_t metalLimits[13];
+    bool limitFlags[3];
+    bool hasLightPrePass;
+    bool hasDeferredShading;
+    int32_t limitValue;
+    int32_t hasSparseTextures;
+    int32_t copyTextureSupport;
+    bool isGLES20;
+    bool apiFlags[6];
+    float limitScale;
+    // The shader-level feature word reported with device information.
+    uint32_t shaderLevelFeatures;
+
+    GraphicsCapsGLES gles;
+    GraphicsCapsMetal metal;
+
+    // True when the program type is one this device's GLSL compiler takes.
+    bool IsShaderTypeSupported(int32_t programType) const;
+    bool HasRandomWriteTargets() const { return maxImageUnits > 0; }
+    bool HasInstancing() const { return (shaderCaps & kShaderCapsInstancing) != 0; }
+
+    // Empties the five strings (device shutdown).
+    void ClearStrings();
+    // Derives the deferred-path flags from the filled record, then announces the finished capabilities.
+    // physicalMemoryMB 0 means the system did not tell.
+    void FinishDetection(int32_t physicalMemoryMB, int32_t renderer);
+};
+
+GraphicsCaps& GraphicsCapsInstance();
+// Puts the record back to its defaults (tests and device re-creation).
+void ResetGraphicsCaps();

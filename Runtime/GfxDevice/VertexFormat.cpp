@@ -1,0 +1,155 @@
+#include "Runtime/GfxDevice/VertexFormat.h"
+#include <algorithm>
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+
+int VertexChannelFormatSize(int format)
+{
+    static const int kSizes[12] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4};
+    return format >= 0 && format < 12 ? kSizes[format] : 0;
+}
+
+VertexFormat::VertexFormat(uint32_t id, const VertexChannelLayout& layout)
+    : m_Id(id), m_ChannelMask(layout.GetChannelMask()), m_Layout(layout), m_Declarations(kMemGeometry)
+{
+}
+
+int VertexFormat::StreamCount() const
+{
+    int count = 1;
+    for (int i = 0; i < kVertexChannelCount && (1u << i) <= m_ChannelMask; ++i)
+        if (m_Layout.channels[i].IsValid() && m_Layout.channels[i].stream + 1 > count)
+            count = m_Layout.channels[i].stream + 1;
+    return count;
+}
+
+VertexChannelLayout VertexFormat::BuildDeclarationLayout(uint32_t mask, const VertexFormat* additional, bool compact) const
+{
+    const uint32_t defaults = uint32_t(GraphicsCapsInstance().vertexChannelMask);
+    int base = StreamCount();
+    VertexChannelLayout merged = m_Layout;
+    if (additional != nullptr)
+    {
+        for (int i = 0; i < kVertexChannelCount; ++i)
+        {
+            ChannelInfo info = additional->GetLayout().channels[i];
+            if (info.IsValid())
+            {
+                info.stream = uint8_t(info.stream + base);
+                merged.channels[i] = info;
+            }
+        }
+        base += additional->StreamCount();
+    }
+    VertexChannelLayout out;
+    int slotStream[2] = {-1, -1};
+    bool haveTexCoord = false;
+    ChannelInfo lastTexCoord{};
+    for (int i = 0; i < kVertexChannelCount; ++i)
+    {
+        uint32_t bit = 1u << i;
+        if (bit > mask && mask != 0)
+            break;
+        if (mask == 0)
+            break;
+        const ChannelInfo& info = merged.channels[i];
+        bool texCoord = (bit & kVertexChannelMaskTexCoords) != 0;
+        if (texCoord && info.IsValid())
+        {
+            haveTexCoord = true;
+            lastTexCoord = info;
+        }
+        if ((bit & mask) == 0)
+            continue;
+        if (info.IsValid())
+            out.channels[i] = info;
+        else if (texCoord && haveTexCoord)
+            out.channels[i] = lastTexCoord;
+        else if ((bit & defaults) != 0)
+        {
+            int slot = (i == kVertexChannelNormal || i == kVertexChannelTangent) ? 1 : 0;
+            if (slotStream[slot] < 0)
+                slotStream[slot] = base++;
+            ChannelInfo def;
+            def.stream = uint8_t(slotStream[slot]);
+            if (i == kVertexChannelNormal || i == kVertexChannelColor)
+                def.offset = 0;
+            else if (i == kVertexChannelTangent)
+                def.offset = compact ? 12 : 4;
+            else
+                def.offset = 4;
+            bool floatChannel = compact && (i == kVertexChannelNormal || i == kVertexChannelTangent);
+            def.format = floatChannel ? kChannelFormatFloat : kChannelFormatColor;
+            def.dimension = (compact && i == kVertexChannelNormal) ? 3 : 4;
+            out.channels[i] = def;
+        }
+    }
+    return out;
+}
+
+VertexDeclaration* VertexFormat::GetDeclaration(uint32_t requestedMask, const VertexFormat* additional, bool compact)
+{
+    const uint32_t defaults = uint32_t(GraphicsCapsInstance().vertexChannelMask);
+    uint32_t mask = requestedMask & (m_ChannelMask | defaults | kVertexChannelMaskTexCoords);
+    uint64_t key = uint64_t(mask) | (uint64_t(compact ? 1 : 0) << 24) | (additional != nullptr ? uint64_t(additional->GetId()) << 32 : 0);
+    Entry* found = std::lower_bound(m_Declarations.begin(), m_Declarations.end(), key, [](const Entry& e, uint64_t k) { return e.key < k; });
+    if (found != m_Declarations.end() && found->key == key)
+        return found->declaration;
+    VertexChannelLayout layout = BuildDeclarationLayout(mask, additional, compact);
+    VertexDeclaration* declaration = nullptr;
+    if (HasGfxDevice())
+        declaration = (usesApiDevice ? ApiGfxDevice() : GetGfxDevice()).GetVertexDeclaration(layout);
+    size_t position = size_t(found - m_Declarations.begin());
+    m_Declarations.insert(m_Declarations.begin() + position, Entry{key, declaration});
+    return declaration;
+}
+
+VertexFormatCache& VertexFormatCache::Instance()
+{
+    static VertexFormatCache s_Cache;
+    return s_Cache;
+}
+
+VertexFormat* VertexFormatCache::FindOrCreate(const VertexChannelLayout& layout)
+{
+    auto found = m_Formats.find(layout);
+    if (found != m_Formats.end())
+        return found->second;
+    VertexFormat* format = VELMO_NEW(VertexFormat, kMemGeometry)(++m_LastId, layout);
+    m_Formats.emplace(layout, format);
+    return format;
+}
+
+void VertexFormatCache::Clear()
+{
+    for (auto& entry : m_Formats)
+        VELMO_DELETE(entry.second, kMemGeometry);
+    m_Formats.clear();
+    m_LastId = 0;
+}
+
+VertexChannelLayout BuildChannelLayout(uint32_t channelMask)
+{
+    static const uint8_t kFormats[8] = {kChannelFormatFloat, kChannelFormatFloat, kChannelFormatColor, kChannelFormatFloat,
+                                        kChannelFormatFloat, kChannelFormatFloat, kChannelFormatFloat, kChannelFormatFloat};
+    static const uint8_t kDimensions[8] = {3, 3, 4, 2, 2, 2, 2, 4};
+    VertexChannelLayout layout;
+    int offset = 0;
+    for (int i = 0; i < kVertexChannelCount; ++i)
+    {
+        if ((channelMask & (1u << i)) == 0)
+            continue;
+        layout.channels[i] = ChannelInfo{0, uint8_t(offset), kFormats[i], kDimensions[i]};
+        offset += VertexChannelFormatSize(kFormats[i]) * kDimensions[i];
+    }
+    return layout;
+}
+
+namespace
+{
+// Formats live until the runtime clean-up; their declarations belong to the device.
+RegisterRuntimeInitializeAndCleanup s_VertexFormatCacheRegistration(nullptr, [](void*) { VertexFormatCache::Instance().Clear(); });
+}

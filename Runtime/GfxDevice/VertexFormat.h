@@ -1,0 +1,53 @@
+// VertexFormat: one interned vertex channel layout with the device declarations made from it, one per
+// requested channel set; VertexFormatCache hands out one format per distinct layout.
+#pragma once
+#include <cstdint>
+#include <map>
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
+
+class VertexFormat
+{
+public:
+    VertexFormat(uint32_t id, const VertexChannelLayout& layout);
+
+    uint32_t GetId() const { return m_Id; }
+    uint32_t GetChannelMask() const { return m_ChannelMask; }
+    const VertexChannelLayout& GetLayout() const { return m_Layout; }
+    // 1 + the largest stream of the present channels (1 when none is present).
+    int StreamCount() const;
+    // The declaration for a requested channel mask, optionally with a second format's channels as further
+    // streams; channels the device must always get and the format lacks come from default streams.
+    VertexDeclaration* GetDeclaration(uint32_t requestedMask, const VertexFormat* additional = nullptr, bool compactDefaults = false);
+    // The layout GetDeclaration asks the device for.
+    VertexChannelLayout BuildDeclarationLayout(uint32_t reducedMask, const VertexFormat* additional, bool compactDefaults) const;
+    bool usesApiDevice = false;
+
+private:
+    struct Entry
+    {
+        uint64_t key;
+        VertexDeclaration* declaration;
+    };
+    uint32_t m_Id;
+    uint32_t m_ChannelMask;
+    VertexChannelLayout m_Layout;
+    dynamic_array<Entry> m_Declarations;
+};
+
+class VertexFormatCache
+{
+public:
+    static VertexFormatCache& Instance();
+    VertexFormat* FindOrCreate(const VertexChannelLayout& layout);
+    // Forgets every format (runtime clean-up and tests); declarations belong to the device.
+    void Clear();
+
+private:
+    std::map<VertexChannelLayout, VertexFormat*> m_Formats;
+    uint32_t m_LastId = 0;
+};
+
+// The default layout of a channel mask: consecutive offsets in stream 0, position and normal three floats,
+// colour four bytes, texture coordinates two floats, tangent four floats.
+VertexChannelLayout BuildChannelLayout(uint32_t channelMask);
