@@ -32,6 +32,39 @@ struct GraphicsCapsGLES
     int32_t supportedShaderTypeCount;
     bool hasDebugOutput;
     bool requiresBufferModeTwo;  // dynamic vertex buffers sub-allocate large buffers
+
+    // Limits and features the GL layer's state cache, draws and buffer operations read.
+    bool forceClamped;
+    int32_t maxVertexAttributes;             // at most 15
+    int32_t maxMSAASamples;
+    int32_t maxUniformBufferBindings;        // at most 64
+    int32_t maxTransformFeedbackBuffers;     // at most 4
+    int32_t maxStorageBufferBindings;        // at most 24
+    int32_t maxAtomicCounterBufferBindings;  // at most 8
+    int32_t bufferCopyMethod;                // buffer target kind for updates: 2 copy write, 1 array
+    bool hasUniformBuffers;
+    bool hasDebugKHR;
+    bool hasDebugLabelEXT;
+    bool hasTextureStorage;
+    bool hasInvalidateFramebuffer;
+    bool hasBlitFramebuffer;
+    bool needsSeamlessCubemapEnable;
+    bool hasFramebufferSRGBEnable;
+    bool hasSamplerObjects;
+    bool hasCopyBuffer;
+    bool atLeastGLES30;
+    bool atLeastGLES31;
+    bool hasDrawIndirect;
+    bool hasDrawBaseVertex;
+    bool hasClipDistance;
+    bool hasTessellationShaders;
+    bool isMali2;
+    bool isDesktopGL3;
+    bool hasShaderPrecisionQualifiers;
+    // Driver workarounds; detection leaves them clear on this back end.
+    bool unbindBufferAfterUpdate;
+    bool rebindProgramOnUse;
+    bool rebindVertexBufferAfterIndexBind;
 };
 
 // The Metal block.

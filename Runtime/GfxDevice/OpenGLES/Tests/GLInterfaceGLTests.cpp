@@ -1,0 +1,160 @@
+// The GL interface on Mesa: set-up at the level asked, entry points, the capability block,
+// compile and link on the real compiler, errors and labels.
+#include <gtest/gtest.h>
+#include <optional>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Platform/EGL/EaglContext.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+
+namespace
+{
+std::vector<std::string>& s_Console = LogCapture::Console();
+std::vector<std::string>& s_Log = LogCapture::Log();
+
+const char* kVertex = "#version 300 es\nin vec4 p;\nvoid main() { gl_Position = p; }\n";
+const char* kFragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+const char* kBrokenFragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = nope; }\n";
+
+class GLInterfaceGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetGraphicsCaps();
+        ASSERT_TRUE(EaglContext::OpenDisplay(false)) << "GL tests need Mesa's EGL";
+        m_Context = EaglContext::Create(kEaglAPIOpenGLES3, nullptr);
+        ASSERT_NE(m_Context, nullptr);
+        ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
+        m_Capture.emplace();
+    }
+    void TearDown() override
+    {
+        m_Capture.reset();
+        CommandLine::Initialize(0, nullptr);
+        EaglContext::SetCurrentContext(nullptr);
+        EaglContext::Destroy(m_Context);
+        EaglContext::CloseDisplay();
+        ResetGraphicsCaps();
+    }
+    EaglContext* m_Context = nullptr;
+    std::optional<LogCapture> m_Capture;
+};
+}  // namespace
+
+TEST_F(GLInterfaceGLTest, InitGrantsTheAskedLevelAndFillsTheCaps)
+{
+    GLInterfaceGLES gl;
+    int32_t level = kGLES31AEP;
+    ASSERT_TRUE(gl.Init(level));
+    EXPECT_EQ(level, kGLES31AEP);
+    EXPECT_EQ(CurrentGLInterfaceGLES(), &gl);
+    EXPECT_EQ(gl.GetContext(), m_Context->NativeContext());
+    EXPECT_TRUE(gl.IsCaching());
+    EXPECT_TRUE(gl.CheckGLError("reset", __FILE__, __LINE__)) << "the reset makes only valid calls";
+
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    EXPECT_EQ(caps.gles.maxVertexAttributes, 15);
+    EXPECT_EQ(caps.maxCombinedTextureUnits, 32);
+    EXPECT_EQ(caps.gles.maxMSAASamples, 4);
+    EXPECT_TRUE(caps.shaderCaps & kShaderCapsCompute);
+    EXPECT_TRUE(caps.HasInstancing());
+    EXPECT_TRUE(caps.gles.hasDebugLabelEXT);
+    EXPECT_TRUE(caps.gles.hasUniformBuffers);
+    EXPECT_EQ(caps.gles.bufferCopyMethod, kGLBufferCopyWrite);
+
+    EXPECT_NE(gl.gl.glDispatchCompute, nullptr);
+    EXPECT_EQ(gl.gl.glPolygonMode, nullptr) << "a desktop name is not asked at an ES level";
+    EXPECT_EQ(gl.gl.glRenderbufferStorageMultisample,
+              reinterpret_cast<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC>(LookupGLEntryPoint("glRenderbufferStorageMultisample")))
+        << "llvmpipe lacks GL_EXT_multisampled_render_to_texture: the core function stays";
+    EXPECT_FALSE(gl.QueryExtension("GL_EXT_multisampled_render_to_texture"));
+    EXPECT_TRUE(gl.QueryExtension("GL_ANDROID_extension_pack_es31a"));
+    EXPECT_NE(std::string(gl.GetExtensionString().c_str()).find(" GL_EXT_debug_label"), std::string::npos);
+    ASSERT_NE(gl.GetDriverString(1), nullptr);
+    EXPECT_EQ(std::strncmp(gl.GetDriverString(2), "OpenGL ES 3.", 12), 0);
+    EXPECT_EQ(gl.GetDriverString(7), nullptr);
+}
+
+TEST_F(GLInterfaceGLTest, NoExtensionsAtLevelOneLeavesTheGatedFallbacksNull)
+{
+    const char* argv[] = {"player", "-no-extensions"};
+    CommandLine::Initialize(2, argv);
+    GLInterfaceGLES gl;
+    int32_t level = kGLES20;
+    ASSERT_TRUE(gl.Init(level));
+    EXPECT_EQ(level, kGLES20);
+    EXPECT_FALSE(gl.QueryExtension("GL_OES_vertex_array_object"));
+    EXPECT_EQ(gl.gl.glInvalidateFramebuffer, nullptr);
+    EXPECT_EQ(gl.gl.glTexImage3D, nullptr);
+    EXPECT_EQ(gl.gl.glBindVertexArray, nullptr);
+    EXPECT_FALSE(GraphicsCapsInstance().gles.hasDebugLabelEXT);
+    EXPECT_TRUE(gl.CheckGLError("reset", __FILE__, __LINE__));
+}
+
+TEST_F(GLInterfaceGLTest, CompileLinkAndTheFailureReport)
+{
+    GLInterfaceGLES gl;
+    int32_t level = kGLES30;
+    ASSERT_TRUE(gl.Init(level));
+    uint32_t vertex = gl.CompileShader(kGLShaderVertex, kVertex);
+    uint32_t fragment = gl.CompileShader(kGLShaderFragment, kFragment);
+    ASSERT_TRUE(gl.CheckShader(vertex));
+    ASSERT_TRUE(gl.CheckShader(fragment));
+    uint32_t program = gl.CreateProgram(vertex, 0, 0, 0, fragment);
+    gl.LinkProgram(program);
+    ASSERT_TRUE(gl.CheckProgram(program));
+    gl.DeleteShader(vertex);
+    gl.DeleteShader(fragment);
+    EXPECT_EQ(vertex, kInvalidGLName);
+    gl.UseProgram(program, false);
+    EXPECT_EQ(gl.CurrentProgram(), program);
+    gl.DeleteProgram(program);
+    EXPECT_EQ(gl.CurrentProgram(), 0u);
+    EXPECT_EQ(program, kInvalidGLName);
+
+    uint32_t broken = gl.CompileShader(kGLShaderFragment, kBrokenFragment);
+    EXPECT_FALSE(gl.CheckShader(broken));
+    EXPECT_EQ(broken, kInvalidGLName);
+    ASSERT_GE(s_Console.size(), 4u);
+    EXPECT_EQ(s_Console[0], "-------- Shader compilation failed\n");
+    EXPECT_EQ(s_Console[1], "#version 300 es\n");
+    EXPECT_NE(std::find(s_Console.begin(), s_Console.end(), "fragment evaluation shader\n"), s_Console.end());
+    EXPECT_NE(s_Console.back().find("nope"), std::string::npos) << s_Console.back();
+    EXPECT_TRUE(gl.CheckGLError("compile", __FILE__, __LINE__));
+}
+
+TEST_F(GLInterfaceGLTest, RealErrorsAndLabels)
+{
+    GLInterfaceGLES gl;
+    int32_t level = kGLES31AEP;
+    ASSERT_TRUE(gl.Init(level));
+    s_Log.clear();
+    gl.gl.glBindTexture(0x1234, 1);
+    EXPECT_FALSE(gl.CheckGLError("bind", "file.cpp", 9));
+    EXPECT_EQ(s_Log, (std::vector<std::string>{"bind: GL_INVALID_ENUM: enum argument out of range"}));
+
+    GLuint texture = 0;
+    gl.gl.glGenTextures(1, &texture);
+    gl.BindTextureToUnit(0, texture, GL_TEXTURE_2D);
+    gl.SetObjectLabel(kGLObjectTexture, texture, "TileAtlas");
+    char label[32] = {};
+    int length = 0;
+    gl.GetObjectLabel(kGLObjectTexture, texture, sizeof(label), &length, label);
+    EXPECT_STREQ(label, "TileAtlas");
+    EXPECT_EQ(length, 9);
+    uint32_t name = texture;
+    gl.DeleteTexture(name);
+    EXPECT_EQ(name, kInvalidGLName);
+    GLint bound = -1;
+    gl.gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, 0);
+    EXPECT_TRUE(gl.CheckGLError("labels", __FILE__, __LINE__));
+}

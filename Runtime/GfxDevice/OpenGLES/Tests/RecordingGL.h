@@ -1,0 +1,153 @@
+// A scripted GL driver for the GL interface's tests: every call is recorded as text, queries answer
+// from the script, and the resolver answers a callable stub for every name it is asked, as the
+// real driver does, and records the names asked.
+#pragma once
+#include <cstdarg>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
+
+namespace recgl
+{
+struct Script
+{
+    std::vector<std::string> calls;
+    std::vector<std::string> extensions;  // answered by glGetStringi
+    std::string extensionString;          // answered by glGetString(GL_EXTENSIONS)
+    std::vector<GLenum> errors;           // queued for glGetError, front first
+    GLint compileStatus = 1, linkStatus = 1, infoLogLength = 0, sourceLength = 0;
+    std::string infoLog, source;
+    GLenum shaderType = GL_VERTEX_SHADER;
+    std::set<std::string> asked;
+};
+inline Script& S()
+{
+    static Script script;
+    return script;
+}
+
+inline void Rec(const char* format, ...) __attribute__((format(printf, 1, 2)));
+inline void Rec(const char* format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    S().calls.push_back(text);
+}
+
+inline void Stub() {}
+
+inline void GL_APIENTRY Enable(GLenum cap) { Rec("glEnable(0x%04X)", cap); }
+inline void GL_APIENTRY Disable(GLenum cap) { Rec("glDisable(0x%04X)", cap); }
+inline void GL_APIENTRY CullFace(GLenum face) { Rec("glCullFace(0x%04X)", face); }
+inline void GL_APIENTRY BindVertexArray(GLuint name) { Rec("glBindVertexArray(0x%X)", name); }
+inline void GL_APIENTRY BindBuffer(GLenum target, GLuint name) { Rec("glBindBuffer(0x%04X, %u)", target, name); }
+inline void GL_APIENTRY BindBufferBase(GLenum target, GLuint index, GLuint name) { Rec("glBindBufferBase(0x%04X, %u, %u)", target, index, name); }
+inline void GL_APIENTRY DeleteBuffers(GLsizei, const GLuint* names) { Rec("glDeleteBuffers(%u)", names[0]); }
+inline void GL_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void*) { Rec("glDrawElements(%u, %d, 0x%04X)", mode, count, type); }
+inline void GL_APIENTRY DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum, const void*, GLint base) { Rec("glDrawElementsBaseVertex(%u, %d, %d)", mode, count, base); }
+inline void GL_APIENTRY UseProgram(GLuint program) { Rec("glUseProgram(%u)", program); }
+inline void GL_APIENTRY DeleteProgram(GLuint program) { Rec("glDeleteProgram(%u)", program); }
+inline void GL_APIENTRY DeleteShader(GLuint shader) { Rec("glDeleteShader(%u)", shader); }
+inline void GL_APIENTRY Flush() { Rec("glFlush()"); }
+inline void GL_APIENTRY Finish() { Rec("glFinish()"); }
+inline void GL_APIENTRY LabelObject(GLenum, GLuint, GLsizei, const GLchar*) { Rec("glLabelObjectEXT"); }
+inline GLenum GL_APIENTRY GetError()
+{
+    if (S().errors.empty())
+        return GL_NO_ERROR;
+    GLenum e = S().errors.front();
+    S().errors.erase(S().errors.begin());
+    return e;
+}
+inline const GLubyte* GL_APIENTRY GetString(GLenum name)
+{
+    if (name == GL_EXTENSIONS)
+        return reinterpret_cast<const GLubyte*>(S().extensionString.c_str());
+    return reinterpret_cast<const GLubyte*>("OpenGL ES 3.2 scripted");
+}
+inline const GLubyte* GL_APIENTRY GetStringi(GLenum, GLuint index)
+{
+    return index < S().extensions.size() ? reinterpret_cast<const GLubyte*>(S().extensions[index].c_str()) : nullptr;
+}
+inline void GL_APIENTRY GetIntegerv(GLenum name, GLint* value)
+{
+    if (name == GL_NUM_EXTENSIONS)
+        *value = static_cast<GLint>(S().extensions.size());
+}
+inline void GL_APIENTRY GetShaderiv(GLuint, GLenum name, GLint* value)
+{
+    switch (name)
+    {
+        case GL_COMPILE_STATUS: *value = S().compileStatus; break;
+        case GL_INFO_LOG_LENGTH: *value = S().infoLogLength; break;
+        case GL_SHADER_SOURCE_LENGTH: *value = S().sourceLength; break;
+        case GL_SHADER_TYPE: *value = static_cast<GLint>(S().shaderType); break;
+        default: break;
+    }
+}
+inline void GL_APIENTRY GetProgramiv(GLuint, GLenum name, GLint* value)
+{
+    if (name == GL_LINK_STATUS)
+        *value = S().linkStatus;
+    else if (name == GL_INFO_LOG_LENGTH)
+        *value = S().infoLogLength;
+}
+inline void CopyOut(const std::string& text, GLsizei size, GLchar* out)
+{
+    if (size <= 0)
+        return;
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    text.copy(out, n);
+    out[n] = '\0';
+}
+inline void GL_APIENTRY GetShaderInfoLog(GLuint, GLsizei size, GLsizei*, GLchar* out) { CopyOut(S().infoLog, size, out); }
+inline void GL_APIENTRY GetShaderSource(GLuint, GLsizei size, GLsizei*, GLchar* out) { CopyOut(S().source, size, out); }
+
+// Answers the recording functions above for their names and a stub for any other name.
+inline void* Resolve(const char* name)
+{
+    S().asked.insert(name);
+    const std::string n(name);
+    if (n == "glGetString") return reinterpret_cast<void*>(&GetString);
+    if (n == "glGetStringi") return reinterpret_cast<void*>(&GetStringi);
+    if (n == "glGetIntegerv") return reinterpret_cast<void*>(&GetIntegerv);
+    return reinterpret_cast<void*>(&Stub);
+}
+
+// The interface on the scripted driver with caching on, as after ResetState.
+inline void Install(GLInterfaceGLES& gl)
+{
+    GLFunctions& f = gl.gl;
+    f.glEnable = &Enable;
+    f.glDisable = &Disable;
+    f.glCullFace = &CullFace;
+    f.glBindVertexArray = &BindVertexArray;
+    f.glBindBuffer = &BindBuffer;
+    f.glBindBufferBase = &BindBufferBase;
+    f.glDeleteBuffers = &DeleteBuffers;
+    f.glDrawElements = &DrawElements;
+    f.glDrawElementsBaseVertex = &DrawElementsBaseVertex;
+    f.glUseProgram = &UseProgram;
+    f.glDeleteProgram = &DeleteProgram;
+    f.glDeleteShader = &DeleteShader;
+    f.glFlush = &Flush;
+    f.glFinish = &Finish;
+    f.glLabelObjectEXT = &LabelObject;
+    f.glGetError = &GetError;
+    f.glGetString = &GetString;
+    f.glGetStringi = &GetStringi;
+    f.glGetIntegerv = &GetIntegerv;
+    f.glGetShaderiv = &GetShaderiv;
+    f.glGetProgramiv = &GetProgramiv;
+    f.glGetShaderInfoLog = &GetShaderInfoLog;
+    f.glGetProgramInfoLog = &GetShaderInfoLog;
+    f.glGetShaderSource = &GetShaderSource;
+}
+}  // namespace recgl
