@@ -67,6 +67,11 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     gles.hasTextureStorage = f.glTexStorage2D != nullptr;
     gles.hasInvalidateFramebuffer = f.glInvalidateFramebuffer != nullptr;
     gles.hasBlitFramebuffer = f.glBlitFramebuffer != nullptr;
+    gles.hasTextureSwizzle = level >= kGLES30;
+    gles.hasDepth24 = level >= kGLES30 || gl.QueryExtension("GL_OES_depth24");
+    gles.hasPackedDepthStencil = level >= kGLES30 || gl.QueryExtension("GL_OES_packed_depth_stencil");
+    gles.hasNVDepthNonlinear = gl.QueryExtension("GL_NV_depth_nonlinear");
+    caps.hasSRGB = level >= kGLES30 || gl.QueryExtension("GL_EXT_sRGB");
     caps.hasMSAARenderbuffers = f.glRenderbufferStorageMultisample != nullptr;
     caps.hasTransformFeedback = level >= kGLES30 && f.glBeginTransformFeedback != nullptr;
 

@@ -60,6 +60,7 @@ bool GLInterfaceGLES::Init(int32_t& level)
         return false;
     DetectCapabilitiesGLES(*this, caps, level);
     m_Level = level;
+    m_Tables.Build(caps, level);
     ResetState();
     return true;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/GfxDevice/OpenGLES/GLFunctionList.h"
+#include "Runtime/GfxDevice/OpenGLES/TranslationTablesGLES.h"
 
 // GL levels: 1..4 OpenGL ES (2.0, 3.0, 3.1, 3.1 with the Android extension pack), 5..12 desktop core
 // (3.2, 3.3, 4.0 .. 4.5).
@@ -163,6 +164,8 @@ public:
     bool Init(int32_t& level);
     void LoadEntryPoints(int32_t level);
     int32_t Level() const { return m_Level; }
+    // Built by Init for the level and capabilities of this context.
+    const TranslationTablesGLES& Tables() const { return m_Tables; }
 
     // Extensions (all false under the "no-extensions" switch).
     bool QueryExtension(const char* name) const;
@@ -289,6 +292,7 @@ private:
 
     int32_t m_Level = 0;
     void* m_Context;
+    TranslationTablesGLES m_Tables;
     uint64_t m_OwnerThread = 0;
     bool m_Caching = false;
     bool m_HasTessellation = false;

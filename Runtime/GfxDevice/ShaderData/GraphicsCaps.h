@@ -61,10 +61,16 @@ struct GraphicsCapsGLES
     bool isMali2;
     bool isDesktopGL3;
     bool hasShaderPrecisionQualifiers;
+    bool hasTextureSwizzle;
+    bool hasDepth24;
+    bool hasPackedDepthStencil;
+    bool hasNVDepthNonlinear;
+    bool isVivante2;
     // Driver workarounds; detection leaves them clear on this back end.
     bool unbindBufferAfterUpdate;
     bool rebindProgramOnUse;
     bool rebindVertexBufferAfterIndexBind;
+    bool noStorageForETC;
 };
 
 // The Metal block.
