@@ -259,6 +259,10 @@ public:
     uint32_t CreateBuffer(int kind, ptrdiff_t size, const void* data, GLenum usage);
     void BufferData(uint32_t name, int kind, ptrdiff_t size, const void* data, GLenum usage);
     void BufferSubData(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t size, const void* data);
+    void* MapBufferRange(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t length, GLbitfield access);
+    void UnmapBuffer(uint32_t name, int kind);
+    // Zero-fills a range by mapping it for writing.
+    void ClearBuffer(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t size);
     void DeleteBuffer(uint32_t& name);
     uint32_t BoundBuffer(int bindingIndex) const { return m_Buffers[bindingIndex]; }
     // Set by the index-buffer binds so the device re-binds its vertex input before the next draw.

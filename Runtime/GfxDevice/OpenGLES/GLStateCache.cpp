@@ -2,6 +2,7 @@
 // caching is off, from construction until the end of ResetState).
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 #include "Platform/EGL/EaglContext.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
@@ -317,6 +318,42 @@ void GLInterfaceGLES::BufferSubData(uint32_t name, int kind, ptrdiff_t offset, p
     gl.glBufferSubData(target, offset, size, data);
     if (GlesCaps().unbindBufferAfterUpdate)
         UnbindBuffer(kind);
+}
+
+void* GLInterfaceGLES::MapBufferRange(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t length, GLbitfield access)
+{
+    if (gl.glMapBufferRange == nullptr)
+        return nullptr;
+    const GLenum target = BindBuffer(name, kind);
+    void* pointer = gl.glMapBufferRange(target, offset, length, access);
+    if (GlesCaps().unbindBufferAfterUpdate)
+        UnbindBuffer(kind);
+    return pointer;
+}
+
+void GLInterfaceGLES::UnmapBuffer(uint32_t name, int kind)
+{
+    if (gl.glUnmapBuffer == nullptr)
+        return;
+    const GLenum target = BindBuffer(name, kind);
+    gl.glUnmapBuffer(target);
+    if (GlesCaps().unbindBufferAfterUpdate)
+        UnbindBuffer(kind);
+}
+
+void GLInterfaceGLES::ClearBuffer(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t size)
+{
+    if (size <= 0)
+        return;
+    if (void* pointer = MapBufferRange(name, kind, offset, size, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT))
+    {
+        std::memset(pointer, 0, static_cast<size_t>(size));
+        UnmapBuffer(name, kind);
+        return;
+    }
+    // No mapping on this context: upload zeros instead.
+    std::vector<uint8_t> zeros(static_cast<size_t>(size), 0);
+    BufferSubData(name, kind, offset, size, zeros.data());
 }
 
 void GLInterfaceGLES::DeleteBuffer(uint32_t& name)

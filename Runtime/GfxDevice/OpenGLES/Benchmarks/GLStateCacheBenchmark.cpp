@@ -1,28 +1,11 @@
 // A redundant state setter through the shadow against the raw GL call it saves, on Mesa.
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include "Platform/EGL/EaglContext.h"
+#include "Runtime/GfxDevice/OpenGLES/Benchmarks/MesaInterface.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 
 namespace
 {
-GLInterfaceGLES* SharedInterface()
-{
-    static GLInterfaceGLES* gl = [] {
-        if (!EaglContext::OpenDisplay(false))
-            return static_cast<GLInterfaceGLES*>(nullptr);
-        EaglContext* context = EaglContext::Create(kEaglAPIOpenGLES3, nullptr);
-        if (context == nullptr || !EaglContext::SetCurrentContext(context))
-            return static_cast<GLInterfaceGLES*>(nullptr);
-        GLInterfaceGLES* made = new GLInterfaceGLES();
-        int32_t level = kGLES31AEP;
-        if (!made->Init(level))
-            return static_cast<GLInterfaceGLES*>(nullptr);
-        return made;
-    }();
-    return gl;
-}
-
 void BM_RedundantEnableCached(benchmark::State& state)
 {
     GLInterfaceGLES* gl = SharedInterface();

@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -157,4 +158,31 @@ TEST_F(GLInterfaceGLTest, RealErrorsAndLabels)
     gl.gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, 0);
     EXPECT_TRUE(gl.CheckGLError("labels", __FILE__, __LINE__));
+}
+
+TEST_F(GLInterfaceGLTest, PoolLearnsCompletedFramesFromRealFences)
+{
+    GLInterfaceGLES gl;
+    int32_t level = kGLES31AEP;
+    ASSERT_TRUE(gl.Init(level));
+    ASSERT_TRUE(GraphicsCapsInstance().gles.atLeastGLES30);
+    {
+        DataBufferPoolGLES pool(gl);
+        DataBufferGLES* buffer = pool.Acquire(4096, 1, true);
+        EXPECT_TRUE(buffer->HasStorage());
+        std::vector<uint8_t> data(4096, 7);
+        buffer->Upload(0, 4096, data.data());
+        buffer->MarkUsedByGPU();
+        const uint32_t used = pool.CurrentFrame();
+        pool.AdvanceFrame();  // fence for the frame that used it
+        buffer->Release();
+        EXPECT_EQ(pool.PendingCount(), 1u);
+        gl.Submit(1);
+        pool.AdvanceFrame();  // the fence has signalled
+        EXPECT_EQ(pool.CompletedFrame(), used);
+        EXPECT_EQ(pool.PendingCount(), 0u);
+        EXPECT_EQ(pool.Acquire(4000, 1, false), buffer);
+        pool.Release(buffer);
+    }
+    EXPECT_TRUE(gl.CheckGLError("pool", __FILE__, __LINE__));
 }

@@ -49,6 +49,20 @@ inline void GL_APIENTRY CullFace(GLenum face) { Rec("glCullFace(0x%04X)", face);
 inline void GL_APIENTRY BindVertexArray(GLuint name) { Rec("glBindVertexArray(0x%X)", name); }
 inline void GL_APIENTRY BindBuffer(GLenum target, GLuint name) { Rec("glBindBuffer(0x%04X, %u)", target, name); }
 inline void GL_APIENTRY BindBufferBase(GLenum target, GLuint index, GLuint name) { Rec("glBindBufferBase(0x%04X, %u, %u)", target, index, name); }
+inline void GL_APIENTRY GenBuffers(GLsizei, GLuint* names)
+{
+    static GLuint next = 100;
+    names[0] = next++;
+    Rec("glGenBuffers");
+}
+inline void GL_APIENTRY BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)
+{
+    Rec("glBufferData(0x%04X, %ld, %s, 0x%04X)", target, static_cast<long>(size), data ? "data" : "null", usage);
+}
+inline void GL_APIENTRY BufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, const void*)
+{
+    Rec("glBufferSubData(0x%04X, %ld, %ld)", target, static_cast<long>(offset), static_cast<long>(size));
+}
 inline void GL_APIENTRY DeleteBuffers(GLsizei, const GLuint* names) { Rec("glDeleteBuffers(%u)", names[0]); }
 inline void GL_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void*) { Rec("glDrawElements(%u, %d, 0x%04X)", mode, count, type); }
 inline void GL_APIENTRY DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum, const void*, GLint base) { Rec("glDrawElementsBaseVertex(%u, %d, %d)", mode, count, base); }
@@ -132,6 +146,9 @@ inline void Install(GLInterfaceGLES& gl)
     f.glBindBuffer = &BindBuffer;
     f.glBindBufferBase = &BindBufferBase;
     f.glDeleteBuffers = &DeleteBuffers;
+    f.glGenBuffers = &GenBuffers;
+    f.glBufferData = &BufferData;
+    f.glBufferSubData = &BufferSubData;
     f.glDrawElements = &DrawElements;
     f.glDrawElementsBaseVertex = &DrawElementsBaseVertex;
     f.glUseProgram = &UseProgram;
