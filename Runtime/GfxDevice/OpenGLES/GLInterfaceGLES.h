@@ -166,6 +166,7 @@ public:
     int32_t Level() const { return m_Level; }
     // Built by Init for the level and capabilities of this context.
     const TranslationTablesGLES& Tables() const { return m_Tables; }
+    void BuildTranslationTables(const GraphicsCaps& caps, int32_t level) { m_Tables.Build(caps, level); }
 
     // Extensions (all false under the "no-extensions" switch).
     bool QueryExtension(const char* name) const;
@@ -241,6 +242,9 @@ public:
     void BindVertexArray(GLVertexArrayName array);
     bool IsVertexArray(GLVertexArrayName array);
     void SetDefaultVertexArray(GLVertexArrayName array) { m_DefaultVertexArray = array; }
+    // Points attribute index at a buffer: the vertex format code maps to a GL type, normalisation or an
+    // integer binding through the translation tables; an unchanged record makes no GL call.
+    void SetVertexAttribute(int index, uint32_t buffer, uint32_t vertexFormat, int components, int stride, uintptr_t offset);
     void EnableVertexAttribute(int index);
     void DisableVertexAttribute(int index);
     uint32_t EnabledAttributeMask() const { return m_AttributeMask; }
@@ -307,6 +311,15 @@ private:
     GLVertexArrayName m_VertexArray = {0, nullptr};
     GLVertexArrayName m_DefaultVertexArray = {0, nullptr};
     uint32_t m_AttributeMask = 0;
+    struct AttributeRecord
+    {
+        uint32_t buffer;
+        uint16_t format;
+        uint8_t components;
+        int32_t stride;
+        uintptr_t offset;
+    };
+    AttributeRecord m_Attributes[kGLMaxVertexAttributes] = {};
     int32_t m_CullMode = -1;
     int32_t m_PatchVertices = -1;
     int32_t m_PolygonMode = -1;

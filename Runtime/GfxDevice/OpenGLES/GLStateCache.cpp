@@ -133,6 +133,27 @@ bool GLInterfaceGLES::IsVertexArray(GLVertexArrayName array)
     return gl.glIsVertexArray(array.name != 0 && array.context != m_Context ? kInvalidGLName : array.name) == GL_TRUE;
 }
 
+void GLInterfaceGLES::SetVertexAttribute(int index, uint32_t buffer, uint32_t vertexFormat, int components, int stride, uintptr_t offset)
+{
+    if (index < 0 || index >= kGLMaxVertexAttributes)
+        return;
+    EnableVertexAttribute(index);
+    AttributeRecord& record = m_Attributes[index];
+    if (m_Caching && record.buffer == buffer && record.format == vertexFormat && record.components == components &&
+        record.stride == stride && record.offset == offset && Hit())
+        return;
+    Miss();
+    record = {buffer, static_cast<uint16_t>(vertexFormat), static_cast<uint8_t>(components), stride, offset};
+    BindBufferTarget(kGLBufferArray, GL_ARRAY_BUFFER, buffer);
+    const GLVertexFormatGLES format = m_Tables.GetVertexFormat(vertexFormat);
+    const void* pointer = reinterpret_cast<const void*>(offset);
+    if (format.kind == 1 && gl.glVertexAttribIPointer != nullptr)
+        gl.glVertexAttribIPointer(static_cast<GLuint>(index), components, format.type, stride, pointer);
+    else
+        gl.glVertexAttribPointer(static_cast<GLuint>(index), components, format.type, format.kind == 2 ? GL_TRUE : GL_FALSE, stride,
+                                 pointer);
+}
+
 void GLInterfaceGLES::EnableVertexAttribute(int index)
 {
     if (index < 0 || index >= kGLMaxVertexAttributes)
@@ -569,5 +590,7 @@ void GLInterfaceGLES::ResetState()
     for (int i = 0; i < attributes; ++i)
         gl.glDisableVertexAttribArray(static_cast<GLuint>(i));
     m_AttributeMask = 0;
+    for (AttributeRecord& record : m_Attributes)
+        record = AttributeRecord{kInvalidGLName, 0, 0, 0, 0};
     m_Caching = true;
 }

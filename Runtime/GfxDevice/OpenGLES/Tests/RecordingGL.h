@@ -63,6 +63,13 @@ inline void GL_APIENTRY BufferSubData(GLenum target, GLintptr offset, GLsizeiptr
 {
     Rec("glBufferSubData(0x%04X, %ld, %ld)", target, static_cast<long>(offset), static_cast<long>(size));
 }
+inline void GL_APIENTRY EnableAttrib(GLuint index) { Rec("glEnableVertexAttribArray(%u)", index); }
+inline void GL_APIENTRY DisableAttrib(GLuint index) { Rec("glDisableVertexAttribArray(%u)", index); }
+inline void GL_APIENTRY AttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized, GLsizei stride, const void* offset)
+{
+    Rec("glVertexAttribPointer(%u, %d, 0x%04X, %d, %d, %lu)", index, size, type, normalized, stride,
+        static_cast<unsigned long>(reinterpret_cast<uintptr_t>(offset)));
+}
 inline void GL_APIENTRY DeleteBuffers(GLsizei, const GLuint* names) { Rec("glDeleteBuffers(%u)", names[0]); }
 inline void GL_APIENTRY DrawElements(GLenum mode, GLsizei count, GLenum type, const void*) { Rec("glDrawElements(%u, %d, 0x%04X)", mode, count, type); }
 inline void GL_APIENTRY DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum, const void*, GLint base) { Rec("glDrawElementsBaseVertex(%u, %d, %d)", mode, count, base); }
@@ -147,6 +154,9 @@ inline void Install(GLInterfaceGLES& gl)
     f.glBindBufferBase = &BindBufferBase;
     f.glDeleteBuffers = &DeleteBuffers;
     f.glGenBuffers = &GenBuffers;
+    f.glEnableVertexAttribArray = &EnableAttrib;
+    f.glDisableVertexAttribArray = &DisableAttrib;
+    f.glVertexAttribPointer = &AttribPointer;
     f.glBufferData = &BufferData;
     f.glBufferSubData = &BufferSubData;
     f.glDrawElements = &DrawElements;
