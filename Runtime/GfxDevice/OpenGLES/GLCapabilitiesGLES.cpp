@@ -2,6 +2,8 @@
 // the limits the driver reports, clamped to the shadow's sizes. A feature whose entry points were
 // not loaded is cleared, so no caller reaches a null pointer through it.
 #include <algorithm>
+#include <cstring>
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -15,16 +17,9 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
 {
     const GLFunctions& f = gl.gl;
     // The level the driver's version can carry: a context that reports less than asked is lowered.
-    if (IsGLESFeatureLevel(level))
+    if (level != kGLES20)
     {
-        GLint major = gl.GetInteger(GL_MAJOR_VERSION), minor = gl.GetInteger(GL_MINOR_VERSION);
-        if (major == 0)
-            major = 2;
-        int32_t granted = kGLES20;
-        if (major > 3 || (major == 3 && minor >= 1))
-            granted = gl.QueryExtension("GL_ANDROID_extension_pack_es31a") ? kGLES31AEP : kGLES31;
-        else if (major == 3)
-            granted = kGLES30;
+        const int32_t granted = GrantedGLFeatureLevel(level, gl.GetInteger(GL_MAJOR_VERSION), gl.GetInteger(GL_MINOR_VERSION));
         if (granted < level)
         {
             level = granted;
@@ -41,6 +36,11 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.isDesktopGL = desktop;
     caps.isGLESLevel = IsGLESFeatureLevel(level);
     caps.isGLES20 = level == kGLES20;
+    const char* vendor = gl.GetDriverString(0);
+    const char* renderer = gl.GetDriverString(1);
+    caps.vendorString = vendor != nullptr ? vendor : "";
+    caps.rendererString = renderer != nullptr ? renderer : "";
+    ParseGLVersionString(gl.GetDriverString(2), caps);
 
     caps.maxCombinedTextureUnits = Clamped(gl.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), kGLMaxTextureUnits);
     caps.maxTextureSize = gl.GetInteger(GL_MAX_TEXTURE_SIZE);
@@ -95,4 +95,82 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     }
     if ((caps.shaderCaps & kShaderCapsInstancing) && (f.glDrawArraysInstanced == nullptr || f.glDrawElementsInstanced == nullptr))
         caps.shaderCaps &= ~static_cast<uint32_t>(kShaderCapsInstancing);
+
+    ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
+    ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
+    ConsolePrintf("Version:  %s\n", caps.versionString.c_str());
+    ConsolePrintf("GLES:     %d\n", gles.esVersionNumber);
+    const core::string extensions = gl.GetExtensionString();
+    if (extensions.empty())
+        ConsolePrintf("glGetString(GL_EXTENSIONS) - failure\n");
+    else
+        PrintLongText(extensions.c_str(), 1 << 20);
+}
+
+int32_t GrantedGLFeatureLevel(int32_t requested, int32_t major, int32_t minor)
+{
+    int32_t detected = kGLCore45;
+    if (requested == kGLES20)
+        detected = kGLES20;
+    else if (IsGLESFeatureLevel(requested))
+    {
+        if (major == 2)
+            detected = kGLES20;
+        else if (major == 3 && minor == 0)
+            detected = kGLES30;
+    }
+    else if (major == 4)
+        detected = minor + 7 < kGLCore45 ? minor + 7 : kGLCore45;
+    else if (major == 3)
+        detected = minor <= 2 ? kGLCore32 : kGLCore33;
+    return requested < detected ? requested : detected;
+}
+
+void ParseGLVersionString(const char* version, GraphicsCaps& caps)
+{
+    GraphicsCapsGLES& gles = caps.gles;
+    caps.versionString = version != nullptr ? version : "";
+    caps.driverVersionString = "n/a";
+    gles.esVersionNumber = 0;
+    // At most four pieces split at spaces; the fourth is the rest of the string.
+    const char* text = caps.versionString.c_str();
+    const char* pieces[4] = {nullptr, nullptr, nullptr, nullptr};
+    size_t lengths[4] = {0, 0, 0, 0};
+    int count = 0;
+    const char* at = text;
+    while (*at != '\0' && count < 4)
+    {
+        while (*at == ' ')
+            ++at;
+        if (*at == '\0')
+            break;
+        pieces[count] = at;
+        if (count == 3)
+        {
+            lengths[count++] = std::strlen(at);
+            break;
+        }
+        const char* end = at;
+        while (*end != '\0' && *end != ' ')
+            ++end;
+        lengths[count++] = size_t(end - at);
+        at = end;
+    }
+    auto is = [&](int i, const char* word) { return lengths[i] == std::strlen(word) && std::strncmp(pieces[i], word, lengths[i]) == 0; };
+    if (count > 2 && is(0, "OpenGL") && is(1, "ES"))
+    {
+        int32_t number = 0;
+        for (size_t i = 0; i < lengths[2] && pieces[2][i] >= '0' && pieces[2][i] <= '9' && number < 100000; ++i)
+            number = number * 10 + (pieces[2][i] - '0');
+        gles.esVersionNumber = number;
+        if (count == 4)
+            caps.driverVersionString = core::string(pieces[3], lengths[3], kMemString);
+    }
+    if (std::strncmp(text, "OpenGL", 6) == 0)
+        caps.fixedVersionString = caps.versionString;
+    else
+    {
+        caps.fixedVersionString = "OpenGL ";
+        caps.fixedVersionString += caps.versionString;
+    }
 }

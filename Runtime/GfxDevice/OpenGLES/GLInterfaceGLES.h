@@ -335,6 +335,12 @@ private:
 GLInterfaceGLES* CurrentGLInterfaceGLES();
 void SetCurrentGLInterfaceGLES(GLInterfaceGLES* gl);
 
+// The level a driver's GL version can give for a requested level (the smaller of the two).
+int32_t GrantedGLFeatureLevel(int32_t requested, int32_t major, int32_t minor);
+// Reads a GL version string into the record's version fields: esVersionNumber and
+// driverVersionString from "OpenGL ES <n> <driver...>", fixedVersionString always starting "OpenGL".
+void ParseGLVersionString(const char* version, GraphicsCaps& caps);
+
 // Fills the GL part of the capability record for level from the driver; lowers level when the
 // context cannot give it. Capabilities whose entry points stayed null are cleared.
 void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& level);

@@ -35,6 +35,7 @@ struct GraphicsCapsGLES
 
     // Limits and features the GL layer's state cache, draws and buffer operations read.
     bool forceClamped;
+    int32_t esVersionNumber;  // the number after "OpenGL ES", 0 for other version strings
     int32_t maxVertexAttributes;             // at most 15
     int32_t maxMSAASamples;
     int32_t maxUniformBufferBindings;        // at most 64

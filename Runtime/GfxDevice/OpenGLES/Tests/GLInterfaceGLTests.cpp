@@ -82,6 +82,13 @@ TEST_F(GLInterfaceGLTest, InitGrantsTheAskedLevelAndFillsTheCaps)
     ASSERT_NE(gl.GetDriverString(1), nullptr);
     EXPECT_EQ(std::strncmp(gl.GetDriverString(2), "OpenGL ES 3.", 12), 0);
     EXPECT_EQ(gl.GetDriverString(7), nullptr);
+    EXPECT_EQ(caps.gles.esVersionNumber, 3);
+    EXPECT_EQ(std::string(caps.driverVersionString.c_str()).rfind("Mesa ", 0), 0u);
+    ASSERT_GE(s_Console.size(), 5u);
+    EXPECT_EQ(s_Console[0].rfind("Renderer: llvmpipe", 0), 0u) << s_Console[0];
+    EXPECT_EQ(s_Console[1].rfind("Vendor:   ", 0), 0u);
+    EXPECT_EQ(s_Console[3], "GLES:     3\n");
+    EXPECT_NE(s_Console[4].find("GL_EXT_debug_label"), std::string::npos);
 }
 
 TEST_F(GLInterfaceGLTest, NoExtensionsAtLevelOneLeavesTheGatedFallbacksNull)
@@ -105,6 +112,7 @@ TEST_F(GLInterfaceGLTest, CompileLinkAndTheFailureReport)
     GLInterfaceGLES gl;
     int32_t level = kGLES30;
     ASSERT_TRUE(gl.Init(level));
+    s_Console.clear();  // the capability block of Init
     uint32_t vertex = gl.CompileShader(kGLShaderVertex, kVertex);
     uint32_t fragment = gl.CompileShader(kGLShaderFragment, kFragment);
     ASSERT_TRUE(gl.CheckShader(vertex));

@@ -259,3 +259,46 @@ TEST_F(GLInterfaceTest, DeletingTheCurrentProgramClearsTheCache)
     gl.UseProgram(3, false);  // GL may give the name out again
     EXPECT_EQ(Calls(), (CallList{"glUseProgram(3)", "glUseProgram(0)", "glDeleteProgram(3)", "glUseProgram(3)"}));
 }
+
+TEST(GLCapabilities, GrantedLevelFollowsTheDriverVersion)
+{
+    const struct
+    {
+        int32_t requested, major, minor, granted;
+    } cases[] = {
+        {kGLES31, 3, 0, kGLES30}, {kGLES30, 3, 2, kGLES30}, {kGLES31AEP, 3, 2, kGLES31AEP}, {kGLES31AEP, 2, 0, kGLES20},
+        {kGLES20, 3, 2, kGLES20}, {kGLCore45, 4, 1, kGLCore41}, {kGLCore45, 3, 2, kGLCore32}, {kGLCore45, 3, 3, kGLCore33},
+        {kGLCore43, 4, 6, kGLCore43}, {kGLCore45, 4, 9, kGLCore45},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GrantedGLFeatureLevel(c.requested, c.major, c.minor), c.granted) << c.requested << " on " << c.major << "." << c.minor;
+}
+
+TEST(GLCapabilities, VersionStringsParsedAndFuzzed)
+{
+    GraphicsCaps caps;
+    ParseGLVersionString("OpenGL ES 3.2 Mesa 22.3.6", caps);
+    EXPECT_EQ(caps.gles.esVersionNumber, 3);
+    EXPECT_STREQ(caps.driverVersionString.c_str(), "Mesa 22.3.6");
+    EXPECT_STREQ(caps.fixedVersionString.c_str(), "OpenGL ES 3.2 Mesa 22.3.6");
+    ParseGLVersionString("4.1 Vendor", caps);
+    EXPECT_EQ(caps.gles.esVersionNumber, 0);
+    EXPECT_STREQ(caps.driverVersionString.c_str(), "n/a");
+    EXPECT_STREQ(caps.fixedVersionString.c_str(), "OpenGL 4.1 Vendor");
+    ParseGLVersionString(nullptr, caps);
+    EXPECT_STREQ(caps.fixedVersionString.c_str(), "OpenGL ");
+
+    // Truncated and bit-flipped driver texts: no crash, a sane number.
+    const std::string base = "OpenGL ES 3.2 Mesa 22.3.6";
+    uint32_t seed = 99;
+    for (int round = 0; round < 500; ++round)
+    {
+        seed = seed * 1103515245u + 12345u;
+        std::string text = base.substr(0, seed % (base.size() + 1));
+        if (!text.empty())
+            text[(seed >> 8) % text.size()] ^= static_cast<char>(1u << ((seed >> 16) % 8));
+        ParseGLVersionString(text.c_str(), caps);
+        EXPECT_GE(caps.gles.esVersionNumber, 0);
+        EXPECT_LT(caps.gles.esVersionNumber, 1000000);
+    }
+}
