@@ -72,6 +72,25 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     gles.hasPackedDepthStencil = level >= kGLES30 || gl.QueryExtension("GL_OES_packed_depth_stencil");
     gles.hasNVDepthNonlinear = gl.QueryExtension("GL_NV_depth_nonlinear");
     caps.hasSRGB = level >= kGLES30 || gl.QueryExtension("GL_EXT_sRGB");
+    gles.hasNVCoverageSample = gl.QueryExtension("GL_NV_coverage_sample");
+    gles.hasBlitScaled = gl.QueryExtension("GL_EXT_framebuffer_multisample_blit_scaled");
+    gles.hasSRGBDecode = gl.QueryExtension("GL_EXT_texture_sRGB_decode");
+    gles.hasTextureBaseLevel = level != kGLES20;
+    caps.hasTextureMaxLevel = level != kGLES20 || gl.QueryExtension("GL_APPLE_texture_max_level");
+    gles.hasTextureMaxLevel2 = caps.hasTextureMaxLevel;
+    gles.hasTextureBuffers = f.glTexBuffer != nullptr;
+    caps.hasTextureLodBias = desktop;
+    caps.hasMirrorOnce = level >= kGLCore44 || gl.QueryExtension("GL_ARB_texture_mirror_clamp_to_edge") ||
+                         gl.QueryExtension("GL_EXT_texture_mirror_clamp") || gl.QueryExtension("GL_ATI_texture_mirror_once");
+    caps.has3DTextures = (level != kGLES20 || gl.QueryExtension("GL_OES_texture_3D")) && f.glTexImage3D != nullptr;
+    caps.copyTextureSupport = f.glCopyImageSubData != nullptr && (level >= kGLCore43 || level == kGLES31AEP ||
+                              gl.QueryExtension("GL_OES_copy_image") || gl.QueryExtension("GL_EXT_copy_image")) ? 31 : 0;
+    caps.hasShadowSamplers = gl.QueryExtension("GL_EXT_shadow_samplers");
+    if (gl.QueryExtension("GL_EXT_texture_filter_anisotropic"))
+        caps.maxAnisotropy = std::max(1, gl.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
+    else
+        caps.maxAnisotropy = 1;
+    caps.hasAnisoFilter = caps.maxAnisotropy > 1;
     caps.hasMSAARenderbuffers = f.glRenderbufferStorageMultisample != nullptr;
     caps.hasTransformFeedback = level >= kGLES30 && f.glBeginTransformFeedback != nullptr;
 

@@ -146,6 +146,47 @@ enum
     kGLBufferBindingCount = kGLAtomicCounterBindingBase + kGLMaxAtomicCounterPoints,  // 106
 };
 
+// Sampling state handed in by the device: filter 0 point, 1 bilinear, 2 trilinear; wraps 0 repeat,
+// 1 clamp, 2 mirror, 3 mirror once; compare mode 0 compare, 1 none, others leave the state alone.
+struct GLSamplerSettings
+{
+    int32_t filter;
+    int32_t wrapU, wrapV, wrapW;
+    int32_t anisotropy;
+    float mipBias;
+    bool hasMipmaps;
+    int32_t compareMode;
+};
+
+// A framebuffer object is meaningful only with the context that made it (they are not shared);
+// name 0 is the context's default framebuffer whatever the context.
+struct FramebufferHandleGLES
+{
+    uint32_t name;
+    void* context;
+    bool operator==(const FramebufferHandleGLES& o) const { return name == o.name && context == o.context; }
+};
+extern const FramebufferHandleGLES kInvalidFramebufferGLES;
+enum { kGLDrawFramebufferSlot = 0, kGLReadFramebufferSlot = 1 };
+
+struct FramebufferBitsGLES
+{
+    int32_t red, green, blue, alpha, depth, stencil;
+    int32_t samples, sampleBuffers, coverageSamples, coverageBuffers;
+};
+
+struct GLRectInt
+{
+    int32_t x, y, width, height;
+};
+
+struct GLAttachmentInfo
+{
+    GLint objectType;
+    GLenum target;
+    GLint objectName;
+};
+
 struct GraphicsCaps;
 
 class GLInterfaceGLES
@@ -278,6 +319,46 @@ public:
     void DrawElements(int topology, uintptr_t indexByteOffset, int count, int baseVertex, int instances);
     void Clear(GLbitfield bits, const float color[4], bool alphaOnly, int stencil, float depth);
 
+    // Textures. Every operation that binds a texture does so on the active unit and binds the unit's
+    // previous texture back before it returns.
+    uint32_t GenTextureName();
+    uint32_t CreateTexture(GLenum target, uint32_t format, int mipCount, int width, int height, int depth);
+    // Answers the levels allocated (levels smaller than one compressed block are left out).
+    int AllocateTexture(uint32_t name, GLenum target, uint32_t format, int mipCount, int width, int height, int depth);
+    void UploadTexture(uint32_t name, GLenum target, int faceOrSlice, uint32_t format, int level, int width, int height,
+                       int depth, int imageSize, const void* data);
+    void UploadTextureRegion(uint32_t name, GLenum target, uint32_t format, int level, int x, int y, int z, int width,
+                             int height, int depth, int imageSize, const void* data);
+    void CopyImageSubData(uint32_t srcName, GLenum srcTarget, int srcFace, int srcLevel, int srcX, int srcY, int srcZ,
+                          uint32_t dstName, GLenum dstTarget, int dstLevel, int dstX, int dstY, int dstZOrFace,
+                          int width, int height, int depth, int mipCount, int layerCount);
+    void GenerateMipmaps(uint32_t name, GLenum target);
+    // On the texture the caller bound to target; false (and no storage) for a size off the tile grid.
+    bool AllocateSparseTexture(GLenum target, uint32_t format, int mipCount, int width, int height,
+                               int& tileWidth, int& tileHeight, int& sparseLevels);
+    void CommitSparsePages(GLenum target, int level, int x, int y, int z, int width, int height, int depth, bool commit);
+    void SetTextureBuffer(uint32_t name, uint32_t format, uint32_t buffer);
+    // On the texture bound to target.
+    void ApplySamplerSettings(GLenum target, const GLSamplerSettings& settings, int srgbDecode);
+    void SetTextureSwizzle(GLenum target, int r, int g, int b, int a);
+    uint32_t CreateSamplerObject(int filter, int wrapU, int wrapV, int wrapW, int anisotropy);
+    void DeleteSamplerObject(uint32_t& name);
+    GLenum GetTextureTargetOfName(int32_t dimension, uint32_t name);
+
+    // Framebuffers: slot 0 draw, slot 1 read.
+    FramebufferHandleGLES GenFramebuffer();
+    void BindFramebuffer(int slot, FramebufferHandleGLES framebuffer);
+    FramebufferHandleGLES GetBoundFramebuffer(int slot) const { return m_Framebuffers[slot ? 1 : 0]; }
+    void DeleteFramebuffer(FramebufferHandleGLES& framebuffer, FramebufferHandleGLES fallback);
+    void BlitFramebuffer(FramebufferHandleGLES source, int readBuffer, FramebufferHandleGLES destination,
+                         FramebufferHandleGLES intermediate, GLRectInt sourceRect, GLRectInt destinationRect, int kind);
+    void Resolve(FramebufferHandleGLES source, int readBuffer, FramebufferHandleGLES destination, int width, int height, int kind);
+    void SetDrawBuffers(int count, const GLenum* attachments);
+    GLAttachmentInfo GetAttachmentInfo(FramebufferHandleGLES framebuffer, GLenum attachment);
+    FramebufferBitsGLES GetFramebufferBits();
+    uint32_t CreateRenderbuffer(int samples, uint32_t format, int width, int height);
+    void DeleteRenderbuffer(uint32_t& name);
+
     // Hits and misses of the cached setters since the last reset of the counters.
     struct CacheCounters
     {
@@ -329,6 +410,7 @@ private:
     GLenum m_UnitTarget[kGLMaxTextureUnits];
     uint32_t m_UnitSampler[kGLMaxTextureUnits];
     CacheCounters m_Counters = {0, 0};
+    FramebufferHandleGLES m_Framebuffers[2] = {{0, nullptr}, {0, nullptr}};
 };
 
 // The interface set up last (by Init), or null.

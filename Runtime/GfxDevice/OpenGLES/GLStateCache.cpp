@@ -492,6 +492,8 @@ void GLInterfaceGLES::ResetState()
     m_OwnerThread = static_cast<uint64_t>(CurrentThreadId());
     m_Caching = false;
     m_EnableBits = 0;
+    // Whatever framebuffer the context has bound is unknown: the first bind of each slot reaches GL.
+    m_Framebuffers[0] = m_Framebuffers[1] = {kInvalidGLName, m_Context};
     gl.glDisable(GL_DEPTH_TEST);
     Disable(kGLEnableBlend);
     Disable(kGLEnableSampleAlphaToCoverage);

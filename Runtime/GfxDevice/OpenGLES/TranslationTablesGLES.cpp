@@ -351,3 +351,51 @@ GLenum TranslationTablesGLES::BufferUsageHint(int32_t usage)
                                     GL_STREAM_DRAW, GL_STATIC_DRAW, GL_DYNAMIC_DRAW, GL_DYNAMIC_DRAW, GL_DYNAMIC_DRAW};
     return Lookup(kHints, usage, GL_DYNAMIC_DRAW, "buffer usage");
 }
+
+GLenum TranslationTablesGLES::WrapMode(int32_t wrap, bool hasMirrorOnce)
+{
+    static const GLenum kWrap[] = {GL_REPEAT, GL_CLAMP_TO_EDGE, GL_MIRRORED_REPEAT, GL_MIRROR_CLAMP_TO_EDGE_EXT};
+    if (wrap == 3 && !hasMirrorOnce)
+        return GL_MIRRORED_REPEAT;
+    return Lookup(kWrap, wrap, GL_REPEAT, "wrap mode");
+}
+
+GLenum TranslationTablesGLES::MagFilter(int32_t filter)
+{
+    static const GLenum kMag[] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
+    return Lookup(kMag, filter, GL_NEAREST, "filter mode");
+}
+
+GLenum TranslationTablesGLES::MinFilter(int32_t filter, bool hasMipmaps)
+{
+    static const GLenum kMin[] = {GL_NEAREST, GL_LINEAR, GL_LINEAR};
+    static const GLenum kMinMips[] = {GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR};
+    return hasMipmaps ? Lookup(kMinMips, filter, GL_NEAREST_MIPMAP_NEAREST, "filter mode") : Lookup(kMin, filter, GL_NEAREST, "filter mode");
+}
+
+GLenum TranslationTablesGLES::SwizzleSource(int32_t source)
+{
+    static const GLenum kSwizzle[] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA, GL_ZERO, GL_ONE};
+    return Lookup(kSwizzle, source, GL_RED, "swizzle source");
+}
+
+GLenum TranslationTablesGLES::SRGBDecode(int32_t decode)
+{
+    static const GLenum kDecode[] = {GL_SKIP_DECODE_EXT, GL_DECODE_EXT};
+    return Lookup(kDecode, decode, GL_DECODE_EXT, "sRGB decode");
+}
+
+GLbitfield TranslationTablesGLES::BlitMask(int32_t kind)
+{
+    static const GLbitfield kMasks[] = {GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT,
+                                        GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT};
+    return Lookup(kMasks, kind, GL_COLOR_BUFFER_BIT, "blit kind");
+}
+
+GLenum TranslationTablesGLES::ReadBuffer(int32_t choice)
+{
+    static const GLenum kRead[] = {GL_NONE, GL_NONE, GL_BACK, GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
+                                   GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3, GL_COLOR_ATTACHMENT4,
+                                   GL_COLOR_ATTACHMENT5, GL_COLOR_ATTACHMENT6, GL_COLOR_ATTACHMENT7};
+    return Lookup(kRead, choice, GL_NONE, "read buffer");
+}

@@ -46,6 +46,17 @@ public:
     static GLenum StencilOperation(int32_t operation);
     static GLenum BufferTarget(int32_t kind);
     static GLenum BufferUsageHint(int32_t usage);
+    // Sampling: wrap 0 repeat, 1 clamp, 2 mirror, 3 mirror once (mirror without hasMirrorOnce);
+    // filter 0 point, 1 bilinear, 2 trilinear.
+    static GLenum WrapMode(int32_t wrap, bool hasMirrorOnce);
+    static GLenum MagFilter(int32_t filter);
+    static GLenum MinFilter(int32_t filter, bool hasMipmaps);
+    static GLenum SwizzleSource(int32_t source);
+    static GLenum SRGBDecode(int32_t decode);
+    // Blit kinds: 0 colour, 1 depth, 2 stencil, 3 colour and depth.
+    static GLbitfield BlitMask(int32_t kind);
+    // Read-buffer choices: 0 none, 2 back buffer, 3 + n colour attachment n (1 means "leave alone").
+    static GLenum ReadBuffer(int32_t choice);
 
 private:
     GLFormatDescGLES m_Formats[kFormatCount] = {};

@@ -72,6 +72,13 @@ struct GraphicsCapsGLES
     bool rebindProgramOnUse;
     bool rebindVertexBufferAfterIndexBind;
     bool noStorageForETC;
+    // Texture and framebuffer features of the GL layer.
+    bool hasSRGBDecode;
+    bool hasBlitScaled;
+    bool hasTextureBaseLevel;
+    bool hasTextureMaxLevel2;  // allocates the full chain even below one block
+    bool hasTextureBuffers;
+    bool hasNVCoverageSample;
 };
 
 // The Metal block.

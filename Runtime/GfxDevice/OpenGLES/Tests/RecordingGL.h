@@ -23,6 +23,7 @@ struct Script
     std::string infoLog, source;
     GLenum shaderType = GL_VERTEX_SHADER;
     std::set<std::string> asked;
+    GLint immutableFormat = 0, samples = 0, readBuffer = GL_BACK, tileWidth = 0, tileHeight = 0, sparseLevels = 0;
 };
 inline Script& S()
 {
@@ -101,6 +102,10 @@ inline void GL_APIENTRY GetIntegerv(GLenum name, GLint* value)
 {
     if (name == GL_NUM_EXTENSIONS)
         *value = static_cast<GLint>(S().extensions.size());
+    else if (name == GL_SAMPLES)
+        *value = S().samples;
+    else if (name == GL_READ_BUFFER)
+        *value = S().readBuffer;
 }
 inline void GL_APIENTRY GetShaderiv(GLuint, GLenum name, GLint* value)
 {
@@ -130,6 +135,47 @@ inline void CopyOut(const std::string& text, GLsizei size, GLchar* out)
 }
 inline void GL_APIENTRY GetShaderInfoLog(GLuint, GLsizei size, GLsizei*, GLchar* out) { CopyOut(S().infoLog, size, out); }
 inline void GL_APIENTRY GetShaderSource(GLuint, GLsizei size, GLsizei*, GLchar* out) { CopyOut(S().source, size, out); }
+
+// Textures and framebuffers.
+inline const char* Nul(const void* data) { return data ? "data" : "null"; }
+inline void GL_APIENTRY GenTextures(GLsizei, GLuint* names) { static GLuint next = 300; names[0] = next++; Rec("glGenTextures"); }
+inline void GL_APIENTRY ActiveTexture(GLenum unit) { Rec("glActiveTexture(0x%04X)", unit); }
+inline void GL_APIENTRY BindTexture(GLenum target, GLuint name) { Rec("glBindTexture(0x%04X, %u)", target, name); }
+inline void GL_APIENTRY TexParameteri(GLenum target, GLenum name, GLint value) { Rec("glTexParameteri(0x%04X, 0x%04X, 0x%X)", target, name, value); }
+inline void GL_APIENTRY TexParameterf(GLenum target, GLenum name, GLfloat value) { Rec("glTexParameterf(0x%04X, 0x%04X, %g)", target, name, value); }
+inline void GL_APIENTRY GetTexParameteriv(GLenum, GLenum name, GLint* value)
+{
+    Rec("glGetTexParameteriv(0x%04X)", name);
+    *value = name == GL_TEXTURE_IMMUTABLE_FORMAT ? S().immutableFormat : S().sparseLevels;
+}
+inline void GL_APIENTRY TexStorage2D(GLenum target, GLsizei levels, GLenum format, GLsizei w, GLsizei h) { Rec("glTexStorage2D(0x%04X, %d, 0x%04X, %d, %d)", target, levels, format, w, h); }
+inline void GL_APIENTRY TexStorage3D(GLenum target, GLsizei levels, GLenum format, GLsizei w, GLsizei h, GLsizei d) { Rec("glTexStorage3D(0x%04X, %d, 0x%04X, %d, %d, %d)", target, levels, format, w, h, d); }
+inline void GL_APIENTRY TexImage2D(GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint, GLenum format, GLenum type, const void* data)
+{
+    Rec("glTexImage2D(0x%04X, %d, 0x%04X, %d, %d, 0x%04X, 0x%04X, %s)", target, level, internal, w, h, format, type, Nul(data));
+}
+inline void GL_APIENTRY TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GLsizei w, GLsizei h, GLenum, GLenum, const void*) { Rec("glTexSubImage2D(0x%04X, %d, %d, %d, %d, %d)", target, level, x, y, w, h); }
+inline void GL_APIENTRY CompressedTexImage2D(GLenum target, GLint level, GLenum internal, GLsizei w, GLsizei h, GLint, GLsizei size, const void* data)
+{
+    Rec("glCompressedTexImage2D(0x%04X, %d, 0x%04X, %d, %d, %d, %s)", target, level, internal, w, h, size, Nul(data));
+}
+inline void GL_APIENTRY GenerateMipmap(GLenum target) { Rec("glGenerateMipmap(0x%04X)", target); }
+inline void GL_APIENTRY GetInternalformativ(GLenum, GLenum, GLenum name, GLsizei, GLint* value) { *value = name == GL_VIRTUAL_PAGE_SIZE_X_EXT ? S().tileWidth : S().tileHeight; }
+inline void GL_APIENTRY TexPageCommitment(GLenum, GLint level, GLint, GLint, GLint, GLsizei w, GLsizei h, GLsizei d, GLboolean commit) { Rec("glTexPageCommitment(%d, %d, %d, %d, %d)", level, w, h, d, commit); }
+inline void GL_APIENTRY GenFramebuffers(GLsizei, GLuint* names) { static GLuint next = 50; names[0] = next++; }
+inline void GL_APIENTRY BindFramebuffer(GLenum target, GLuint name) { Rec("glBindFramebuffer(0x%04X, %u)", target, name); }
+inline void GL_APIENTRY DeleteFramebuffers(GLsizei, const GLuint* names) { Rec("glDeleteFramebuffers(%u)", names[0]); }
+inline void GL_APIENTRY BlitFramebuffer(GLint sx0, GLint sy0, GLint sx1, GLint sy1, GLint dx0, GLint dy0, GLint dx1, GLint dy1, GLbitfield mask, GLenum filter)
+{
+    Rec("glBlitFramebuffer(%d, %d, %d, %d, %d, %d, %d, %d, 0x%X, 0x%04X)", sx0, sy0, sx1, sy1, dx0, dy0, dx1, dy1, mask, filter);
+}
+inline void GL_APIENTRY ReadBuffer(GLenum buffer) { Rec("glReadBuffer(0x%04X)", buffer); }
+inline void GL_APIENTRY DrawBuffers(GLsizei count, const GLenum* list) { Rec("glDrawBuffers(%d, 0x%04X)", count, list[0]); }
+inline void GL_APIENTRY DrawBuffer(GLenum buffer) { Rec("glDrawBuffer(0x%04X)", buffer); }
+inline void GL_APIENTRY GenRenderbuffers(GLsizei, GLuint* names) { names[0] = 70; }
+inline void GL_APIENTRY BindRenderbuffer(GLenum, GLuint name) { Rec("glBindRenderbuffer(%u)", name); }
+inline void GL_APIENTRY RenderbufferStorage(GLenum, GLenum format, GLsizei w, GLsizei h) { Rec("glRenderbufferStorage(0x%04X, %d, %d)", format, w, h); }
+inline void GL_APIENTRY RenderbufferStorageMultisample(GLenum, GLsizei samples, GLenum format, GLsizei w, GLsizei h) { Rec("glRenderbufferStorageMultisample(%d, 0x%04X, %d, %d)", samples, format, w, h); }
 
 // Answers the recording functions above for their names and a stub for any other name.
 inline void* Resolve(const char* name)
@@ -176,5 +222,30 @@ inline void Install(GLInterfaceGLES& gl)
     f.glGetShaderInfoLog = &GetShaderInfoLog;
     f.glGetProgramInfoLog = &GetShaderInfoLog;
     f.glGetShaderSource = &GetShaderSource;
+    f.glGenTextures = &GenTextures;
+    f.glActiveTexture = &ActiveTexture;
+    f.glBindTexture = &BindTexture;
+    f.glTexParameteri = &TexParameteri;
+    f.glTexParameterf = &TexParameterf;
+    f.glGetTexParameteriv = &GetTexParameteriv;
+    f.glTexStorage2D = &TexStorage2D;
+    f.glTexStorage3D = &TexStorage3D;
+    f.glTexImage2D = &TexImage2D;
+    f.glTexSubImage2D = &TexSubImage2D;
+    f.glCompressedTexImage2D = &CompressedTexImage2D;
+    f.glGenerateMipmap = &GenerateMipmap;
+    f.glGetInternalformativ = &GetInternalformativ;
+    f.glTexPageCommitment = &TexPageCommitment;
+    f.glGenFramebuffers = &GenFramebuffers;
+    f.glBindFramebuffer = &BindFramebuffer;
+    f.glDeleteFramebuffers = &DeleteFramebuffers;
+    f.glBlitFramebuffer = &BlitFramebuffer;
+    f.glReadBuffer = &ReadBuffer;
+    f.glDrawBuffers = &DrawBuffers;
+    f.glDrawBuffer = &DrawBuffer;
+    f.glGenRenderbuffers = &GenRenderbuffers;
+    f.glBindRenderbuffer = &BindRenderbuffer;
+    f.glRenderbufferStorage = &RenderbufferStorage;
+    f.glRenderbufferStorageMultisample = &RenderbufferStorageMultisample;
 }
 }  // namespace recgl
