@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/MesaContextTest.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
 namespace
@@ -24,29 +25,14 @@ const char* kVertex = "#version 300 es\nin vec4 p;\nvoid main() { gl_Position = 
 const char* kFragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
 const char* kBrokenFragment = "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = nope; }\n";
 
-class GLInterfaceGLTest : public ::testing::Test
+class GLInterfaceGLTest : public MesaContextTest
 {
 protected:
-    void SetUp() override
-    {
-        ResetGraphicsCaps();
-        ASSERT_TRUE(EaglContext::OpenDisplay(false)) << "GL tests need Mesa's EGL";
-        m_Context = EaglContext::Create(kEaglAPIOpenGLES3, nullptr);
-        ASSERT_NE(m_Context, nullptr);
-        ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
-        m_Capture.emplace();
-    }
     void TearDown() override
     {
-        m_Capture.reset();
+        MesaContextTest::TearDown();
         CommandLine::Initialize(0, nullptr);
-        EaglContext::SetCurrentContext(nullptr);
-        EaglContext::Destroy(m_Context);
-        EaglContext::CloseDisplay();
-        ResetGraphicsCaps();
     }
-    EaglContext* m_Context = nullptr;
-    std::optional<LogCapture> m_Capture;
 };
 }  // namespace
 

@@ -2,11 +2,10 @@
 // forwards viewport and scissor to GL.
 #include <gtest/gtest.h>
 #include <optional>
-#include "Platform/EGL/EaglContext.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureBlitterGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureLookupGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/MesaContextTest.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
@@ -46,17 +45,12 @@ private:
     GLInterfaceGLES& m_GL;
 };
 
-class TextureBlitterGLTest : public ::testing::Test
+class TextureBlitterGLTest : public MesaContextTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        ASSERT_TRUE(EaglContext::OpenDisplay(false)) << "GL tests need Mesa's EGL";
-        m_Context = EaglContext::Create(kEaglAPIOpenGLES3, nullptr);
-        ASSERT_NE(m_Context, nullptr);
-        ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
-        m_Capture.emplace();
+        MesaContextTest::SetUp();
         int32_t level = kGLES31AEP;
         ASSERT_TRUE(gl.Init(level));
         TextureIdMap::Initialize();
@@ -66,11 +60,7 @@ protected:
     {
         device.reset();
         TextureIdMap::Cleanup();
-        m_Capture.reset();
-        EaglContext::SetCurrentContext(nullptr);
-        EaglContext::Destroy(m_Context);
-        EaglContext::CloseDisplay();
-        ResetGraphicsCaps();
+        MesaContextTest::TearDown();
     }
     // A 256 x 256 target texture bound for drawing and reading.
     void MakeTarget()
@@ -90,8 +80,6 @@ protected:
         gl.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
         return p;
     }
-    EaglContext* m_Context = nullptr;
-    std::optional<LogCapture> m_Capture;
     GLInterfaceGLES gl;
     std::optional<BlitterTestDevice> device;
     uint32_t m_TargetTex = 0;

@@ -1,37 +1,21 @@
 // Textures and framebuffers on Mesa: an uploaded texture read back through a framebuffer, and a
 // multisampled renderbuffer resolved and scaled into a smaller texture.
 #include <gtest/gtest.h>
-#include <optional>
-#include "Platform/EGL/EaglContext.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
-#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/MesaContextTest.h"
 
 namespace
 {
 const uint32_t kRGBA8 = 8;
 
-class TextureFramebufferGLTest : public ::testing::Test
+class TextureFramebufferGLTest : public MesaContextTest
 {
 protected:
     void SetUp() override
     {
-        ResetGraphicsCaps();
-        ASSERT_TRUE(EaglContext::OpenDisplay(false)) << "GL tests need Mesa's EGL";
-        m_Context = EaglContext::Create(kEaglAPIOpenGLES3, nullptr);
-        ASSERT_NE(m_Context, nullptr);
-        ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
-        m_Capture.emplace();
+        MesaContextTest::SetUp();
         int32_t level = kGLES31AEP;
         ASSERT_TRUE(gl.Init(level));
-    }
-    void TearDown() override
-    {
-        m_Capture.reset();
-        EaglContext::SetCurrentContext(nullptr);
-        EaglContext::Destroy(m_Context);
-        EaglContext::CloseDisplay();
-        ResetGraphicsCaps();
     }
     // The framebuffer with tex as colour attachment 0, bound for drawing.
     FramebufferHandleGLES TextureFramebuffer(uint32_t tex)
@@ -49,8 +33,6 @@ protected:
         gl.gl.glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
         return pixel;
     }
-    EaglContext* m_Context = nullptr;
-    std::optional<LogCapture> m_Capture;
     GLInterfaceGLES gl;
 };
 }  // namespace
