@@ -5,6 +5,8 @@
 #include <cstring>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
@@ -41,6 +43,10 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.vendorString = vendor != nullptr ? vendor : "";
     caps.rendererString = renderer != nullptr ? renderer : "";
     ParseGLVersionString(gl.GetDriverString(2), caps);
+    // Clamped: features come from the level alone, extensions are not consulted.
+    gles.forceClamped = CommandLine::HasArgument("force-clamped");
+    const bool open = !gles.forceClamped;
+    DetectVendorFlagsGLES(caps, level);
 
     caps.maxCombinedTextureUnits = Clamped(gl.GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS), kGLMaxTextureUnits);
     caps.maxTextureSize = gl.GetInteger(GL_MAX_TEXTURE_SIZE);
@@ -72,26 +78,29 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     gles.hasPackedDepthStencil = level >= kGLES30 || gl.QueryExtension("GL_OES_packed_depth_stencil");
     gles.hasNVDepthNonlinear = gl.QueryExtension("GL_NV_depth_nonlinear");
     caps.hasSRGB = level >= kGLES30 || gl.QueryExtension("GL_EXT_sRGB");
-    gles.hasNVCoverageSample = gl.QueryExtension("GL_NV_coverage_sample");
-    gles.hasBlitScaled = gl.QueryExtension("GL_EXT_framebuffer_multisample_blit_scaled");
-    gles.hasSRGBDecode = gl.QueryExtension("GL_EXT_texture_sRGB_decode");
+    gles.hasNVCoverageSample = open && gl.QueryExtension("GL_NV_coverage_sample");
+    gles.hasBlitScaled = open && gl.QueryExtension("GL_EXT_framebuffer_multisample_blit_scaled");
+    gles.hasSRGBDecode = open && gl.QueryExtension("GL_EXT_texture_sRGB_decode");
     gles.hasTextureBaseLevel = level != kGLES20;
-    caps.hasTextureMaxLevel = level != kGLES20 || gl.QueryExtension("GL_APPLE_texture_max_level");
+    caps.hasTextureMaxLevel = level != kGLES20 || (open && gl.QueryExtension("GL_APPLE_texture_max_level"));
     gles.hasTextureMaxLevel2 = caps.hasTextureMaxLevel;
-    gles.hasTextureBuffers = f.glTexBuffer != nullptr;
+    gles.hasTextureBuffers = f.glTexBuffer != nullptr && (level >= kGLCore43 || (open && (level == kGLES31 || level == kGLES31AEP) &&
+                                                                                    gl.QueryExtension("GL_EXT_texture_buffer")));
     caps.hasTextureLodBias = desktop;
-    caps.hasMirrorOnce = level >= kGLCore44 || gl.QueryExtension("GL_ARB_texture_mirror_clamp_to_edge") ||
-                         gl.QueryExtension("GL_EXT_texture_mirror_clamp") || gl.QueryExtension("GL_ATI_texture_mirror_once");
+    caps.hasMirrorOnce = level >= kGLCore44 || (open && (gl.QueryExtension("GL_ARB_texture_mirror_clamp_to_edge") ||
+                                                         gl.QueryExtension("GL_EXT_texture_mirror_clamp") ||
+                                                         gl.QueryExtension("GL_ATI_texture_mirror_once")));
     caps.has3DTextures = (level != kGLES20 || gl.QueryExtension("GL_OES_texture_3D")) && f.glTexImage3D != nullptr;
-    caps.copyTextureSupport = f.glCopyImageSubData != nullptr && (level >= kGLCore43 || level == kGLES31AEP ||
-                              gl.QueryExtension("GL_OES_copy_image") || gl.QueryExtension("GL_EXT_copy_image")) ? 31 : 0;
+    const bool copyImage = level >= kGLCore43 || level == kGLES31AEP ||
+                           (open && (gl.QueryExtension("GL_ARB_copy_image") || gl.QueryExtension("GL_OES_copy_image") ||
+                                     gl.QueryExtension("GL_EXT_copy_image")));
+    caps.copyTextureSupport = copyImage && f.glCopyImageSubData != nullptr ? 31 : 0;
     caps.hasShadowSamplers = gl.QueryExtension("GL_EXT_shadow_samplers");
-    if (gl.QueryExtension("GL_EXT_texture_filter_anisotropic"))
+    if (open && (gl.QueryExtension("GL_EXT_texture_filter_anisotropic") || gl.QueryExtension("WEBKIT_EXT_texture_filter_anisotropic")))
         caps.maxAnisotropy = std::max(1, gl.GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT));
     else
         caps.maxAnisotropy = 1;
     caps.hasAnisoFilter = caps.maxAnisotropy > 1;
-    caps.hasMSAARenderbuffers = f.glRenderbufferStorageMultisample != nullptr;
     caps.hasTransformFeedback = level >= kGLES30 && f.glBeginTransformFeedback != nullptr;
 
     if (gles.hasUniformBuffers)
@@ -99,8 +108,9 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     if (caps.hasTransformFeedback)
         gles.maxTransformFeedbackBuffers =
             Clamped(gl.GetInteger(GL_MAX_TRANSFORM_FEEDBACK_SEPARATE_ATTRIBS), kGLMaxTransformFeedbackPoints);
-    if (level >= kGLES30)
-        gles.maxMSAASamples = gl.GetInteger(GL_MAX_SAMPLES);
+    DetectMultisamplingGLES(gl, caps, level);
+    DetectRenderTargetLimitsGLES(gl, caps, level);
+    FillProgramTypesGLES(gles, level);
     if (caps.shaderCaps & kShaderCapsCompute)
     {
         if (f.glDispatchCompute == nullptr || f.glMemoryBarrier == nullptr)

@@ -17,6 +17,8 @@ enum
 enum
 {
     kShaderCapsDeferredCandidate = 0x80,
+    kShaderCapsMRT4 = 0x10,
+    kShaderCapsMRT8 = 0x200000,
     kShaderCapsInstancing = 0x800,
     kShaderCapsCompute = 0x4000,
 };
@@ -79,6 +81,10 @@ struct GraphicsCapsGLES
     bool hasTextureMaxLevel2;  // allocates the full chain even below one block
     bool hasTextureBuffers;
     bool hasNVCoverageSample;
+    bool hasDrawBuffers;
+    // GPU vendor families, from the renderer string (Vivante from the vendor string).
+    bool isVideoCore, isPowerVR, isMali, isAdreno, isTegra, isIntel, isNVIDIA, isAMD, isVivante;
+    bool isES2EraGpu, isAdreno2, isPowerVROrMali;
 };
 
 // The Metal block.
