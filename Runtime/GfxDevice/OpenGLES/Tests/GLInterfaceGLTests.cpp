@@ -56,6 +56,12 @@ TEST_F(GLInterfaceGLTest, InitGrantsTheAskedLevelAndFillsTheCaps)
     EXPECT_TRUE(caps.gles.hasDebugLabelEXT);
     EXPECT_TRUE(caps.gles.hasUniformBuffers);
     EXPECT_EQ(caps.gles.bufferCopyMethod, kGLBufferCopyWrite);
+    EXPECT_EQ(std::vector<int32_t>(caps.gles.supportedShaderTypes, caps.gles.supportedShaderTypes + caps.gles.supportedShaderTypeCount),
+              (std::vector<int32_t>{4, 3, 2}));
+    EXPECT_EQ(caps.maxRenderTargets, 8);
+    EXPECT_TRUE((caps.shaderCaps & kShaderCapsMRT4) && (caps.shaderCaps & kShaderCapsMRT8));
+    EXPECT_TRUE(caps.gles.hasTextureBaseLevel && caps.hasTextureMaxLevel && caps.has3DTextures);
+    EXPECT_TRUE(caps.gles.isPowerVR);
 
     EXPECT_NE(gl.gl.glDispatchCompute, nullptr);
     EXPECT_EQ(gl.gl.glPolygonMode, nullptr) << "a desktop name is not asked at an ES level";

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdarg>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct Script
     std::string infoLog, source;
     GLenum shaderType = GL_VERTEX_SHADER;
     std::set<std::string> asked;
+    std::map<GLenum, GLint> integers;  // answered by glGetIntegerv
+    std::vector<GLenum> integerQueries;
+    std::string vendor = "OpenGL ES 3.2 scripted", renderer = "OpenGL ES 3.2 scripted", version = "OpenGL ES 3.2 scripted";
     GLint immutableFormat = 0, samples = 0, readBuffer = GL_BACK, tileWidth = 0, tileHeight = 0, sparseLevels = 0;
 };
 inline Script& S()
@@ -92,7 +96,8 @@ inline const GLubyte* GL_APIENTRY GetString(GLenum name)
 {
     if (name == GL_EXTENSIONS)
         return reinterpret_cast<const GLubyte*>(S().extensionString.c_str());
-    return reinterpret_cast<const GLubyte*>("OpenGL ES 3.2 scripted");
+    const std::string& text = name == GL_VENDOR ? S().vendor : name == GL_RENDERER ? S().renderer : S().version;
+    return reinterpret_cast<const GLubyte*>(text.c_str());
 }
 inline const GLubyte* GL_APIENTRY GetStringi(GLenum, GLuint index)
 {
@@ -100,7 +105,11 @@ inline const GLubyte* GL_APIENTRY GetStringi(GLenum, GLuint index)
 }
 inline void GL_APIENTRY GetIntegerv(GLenum name, GLint* value)
 {
-    if (name == GL_NUM_EXTENSIONS)
+    S().integerQueries.push_back(name);
+    auto scripted = S().integers.find(name);
+    if (scripted != S().integers.end())
+        *value = scripted->second;
+    else if (name == GL_NUM_EXTENSIONS)
         *value = static_cast<GLint>(S().extensions.size());
     else if (name == GL_SAMPLES)
         *value = S().samples;
