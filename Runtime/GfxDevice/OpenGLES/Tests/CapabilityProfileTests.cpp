@@ -2,44 +2,20 @@
 // families and the program types of each level.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <optional>
-#include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
-#include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
-#include "Runtime/GfxDevice/OpenGLES/Tests/RecordingGL.h"
-#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/ScriptedGLTest.h"
 
 namespace
 {
-class CapabilityProfileTest : public ::testing::Test
+class CapabilityProfileTest : public ScriptedGLTest
 {
 protected:
-    void SetUp() override
-    {
-        recgl::S() = recgl::Script();
-        ResetGraphicsCaps();
-        m_Capture.emplace();
-    }
-    void TearDown() override
-    {
-        m_Capture.reset();
-        SetGLEntryPointResolver(nullptr);
-        CommandLine::Initialize(0, nullptr);
-        ResetGraphicsCaps();
-    }
-    void Start(int32_t level)
-    {
-        SetGLEntryPointResolver(&recgl::Resolve);
-        gl.LoadEntryPoints(level);
-        recgl::Install(gl);
-    }
+    void Start(int32_t level) { LoadScripted(level); }
     bool Queried(GLenum name)
     {
         const std::vector<GLenum>& q = recgl::S().integerQueries;
         return std::find(q.begin(), q.end(), name) != q.end();
     }
-    GLInterfaceGLES gl;
-    std::optional<LogCapture> m_Capture;
 };
 }  // namespace
 

@@ -2,10 +2,7 @@
 // upload paths, sparse sizes, framebuffer references of other contexts, blits and draw buffers.
 #include <gtest/gtest.h>
 #include <algorithm>
-#include <optional>
-#include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
-#include "Runtime/GfxDevice/OpenGLES/Tests/RecordingGL.h"
-#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/ScriptedGLTest.h"
 
 namespace
 {
@@ -14,27 +11,13 @@ std::vector<std::string>& s_Log = LogCapture::Log();
 const uint32_t kRGBA8 = 8;
 const uint32_t kPVRTC4 = 106;  // 8 x 8 blocks
 
-class TextureFramebufferTest : public ::testing::Test
+class TextureFramebufferTest : public ScriptedGLTest
 {
 protected:
-    void SetUp() override
-    {
-        recgl::S() = recgl::Script();
-        ResetGraphicsCaps();
-        m_Capture.emplace();
-    }
-    void TearDown() override
-    {
-        m_Capture.reset();
-        SetGLEntryPointResolver(nullptr);
-        ResetGraphicsCaps();
-    }
     // The scripted driver at level with the current caps' translation tables, calls cleared.
     void Start(int32_t level)
     {
-        SetGLEntryPointResolver(&recgl::Resolve);
-        gl.LoadEntryPoints(level);
-        recgl::Install(gl);
+        LoadScripted(level);
         gl.BuildTranslationTables(GraphicsCapsInstance(), level);
         gl.SetCaching(true);
         recgl::S().calls.clear();
@@ -45,8 +28,6 @@ protected:
         return size_t(std::count_if(Calls().begin(), Calls().end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; }));
     }
     bool Has(const std::string& call) { return std::find(Calls().begin(), Calls().end(), call) != Calls().end(); }
-    GLInterfaceGLES gl;
-    std::optional<LogCapture> m_Capture;
 };
 
 using CallList = std::vector<std::string>;
