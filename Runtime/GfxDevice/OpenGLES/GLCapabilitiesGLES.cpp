@@ -125,6 +125,11 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     if ((caps.shaderCaps & kShaderCapsInstancing) && (f.glDrawArraysInstanced == nullptr || f.glDrawElementsInstanced == nullptr))
         caps.shaderCaps &= ~static_cast<uint32_t>(kShaderCapsInstancing);
 
+    caps.hasDepthTextures = level != kGLES20 || gl.QueryExtension("GL_OES_depth_texture") || gl.QueryExtension("GL_GOOGLE_depth_texture") ||
+                            gl.QueryExtension("WEBGL_depth_texture") || gl.QueryExtension("GL_WEBGL_depth_texture") ||
+                            gl.QueryExtension("GL_ARB_depth_texture");
+    DetectFormatUsageGLES(gl, caps, level);
+
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());
     ConsolePrintf("Vendor:   %s\n", caps.vendorString.c_str());
     ConsolePrintf("Version:  %s\n", caps.versionString.c_str());

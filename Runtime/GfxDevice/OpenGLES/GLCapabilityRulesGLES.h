@@ -16,3 +16,6 @@ void DetectRenderTargetLimitsGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32
 void DetectMultisamplingGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t level);
 // The GPU program types the device accepts at level, in order.
 void FillProgramTypesGLES(GraphicsCapsGLES& gles, int32_t level);
+// The usage bits of each graphics format (2 sampled, 8 render target, 4 random write); read after
+// the feature flags it depends on.
+void DetectFormatUsageGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t level);

@@ -111,3 +111,37 @@ TEST(CapabilityRules, ProgramTypesPerLevel)
             << c.level;
     }
 }
+
+TEST_F(CapabilityProfileTest, HalfFloatRenderTargetsFollowTheGpuAndExtensions)
+{
+    struct Case
+    {
+        const char* renderer;
+        const char* extensions;
+        bool clamped;
+        bool renderR16F;
+    };
+    const Case cases[] = {
+        {"Adreno (TM) 330", "GL_EXT_color_buffer_float", false, false},
+        {"Adreno (TM) 540", "GL_EXT_color_buffer_float", false, true},
+        {"Mali-T880", "GL_EXT_color_buffer_half_float", false, true},
+        {"Mali-T880", "", false, false},
+        {"Mali-T880", "GL_EXT_color_buffer_float", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        ResetGraphicsCaps();
+        recgl::S().renderer = c.renderer;
+        recgl::S().extensionString = c.extensions;
+        recgl::S().extensions = c.extensions[0] ? std::vector<std::string>{c.extensions} : std::vector<std::string>{};
+        const char* argv[] = {"player", "-force-clamped"};
+        CommandLine::Initialize(c.clamped ? 2 : 0, c.clamped ? argv : nullptr);
+        Start(kGLES30);
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        int32_t level = kGLES30;
+        DetectCapabilitiesGLES(gl, caps, level);
+        EXPECT_EQ((caps.formatCaps[45] & 8) != 0, c.renderR16F) << c.renderer << " " << c.extensions;
+        EXPECT_TRUE(caps.formatCaps[45] & 2) << "R16F is sampled at level 2";
+        EXPECT_EQ(caps.formatCaps[8], 2u | 8u) << "RGBA8 without compute has no random write";
+    }
+}

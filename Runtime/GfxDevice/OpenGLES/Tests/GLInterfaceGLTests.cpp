@@ -62,6 +62,8 @@ TEST_F(GLInterfaceGLTest, InitGrantsTheAskedLevelAndFillsTheCaps)
     EXPECT_TRUE((caps.shaderCaps & kShaderCapsMRT4) && (caps.shaderCaps & kShaderCapsMRT8));
     EXPECT_TRUE(caps.gles.hasTextureBaseLevel && caps.hasTextureMaxLevel && caps.has3DTextures);
     EXPECT_TRUE(caps.gles.isPowerVR);
+    EXPECT_EQ(caps.formatCaps[8], 2u | 4u | 8u) << "RGBA8 sampled, rendered and written by compute";
+    EXPECT_EQ(caps.formatCaps[45] & 8u, 8u) << "R16F renders with the Android pack";
 
     EXPECT_NE(gl.gl.glDispatchCompute, nullptr);
     EXPECT_EQ(gl.gl.glPolygonMode, nullptr) << "a desktop name is not asked at an ES level";
