@@ -186,3 +186,27 @@ TEST_F(TextureFramebufferTest, DrawBuffersByLevelAndRenderbufferSamples)
     gl.DeleteRenderbuffer(rb);
     EXPECT_EQ(Calls(), (CallList{"glBindRenderbuffer(0)", "glDeleteRenderbuffers"}));
 }
+
+TEST_F(TextureFramebufferTest, SamplerSettingsFollowTheCapabilities)
+{
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    caps.hasMirrorOnce = false;
+    caps.has3DTextures = false;
+    caps.hasAnisoFilter = true;
+    caps.maxAnisotropy = 4;
+    caps.hasTextureLodBias = false;
+    caps.hasShadowSamplers = true;
+    Start(kGLES30);
+    const GLSamplerSettings settings = {2, 3, 1, 0, 16, 0.5f, true, 0};
+    gl.ApplySamplerSettings(GL_TEXTURE_2D, settings, 1);
+    EXPECT_EQ(Calls(), (CallList{"glTexParameteri(0x0DE1, 0x2802, 0x8370)",  // mirror once becomes mirror
+                                 "glTexParameteri(0x0DE1, 0x2803, 0x812F)",
+                                 "glTexParameteri(0x0DE1, 0x2800, 0x2601)",
+                                 "glTexParameteri(0x0DE1, 0x2801, 0x2703)",
+                                 "glTexParameteri(0x0DE1, 0x84FE, 0x4)",  // anisotropy limited to the maximum
+                                 "glTexParameteri(0x0DE1, 0x884C, 0x884E)",
+                                 "glTexParameteri(0x0DE1, 0x884D, 0x203)"}));
+    uint32_t sampler = 0;
+    gl.DeleteSamplerObject(sampler);
+    EXPECT_EQ(sampler, kInvalidGLName);
+}
