@@ -2,7 +2,8 @@
 #   velmo_module(<name> DIR <dir> [LIBS ...] [EXCLUDE <subdir> ...])  one library from every .cpp under DIR (Tests/ and
 #   Benchmarks/ excluded), one test executable per Tests/*.cpp file and one benchmark executable per Benchmarks/*.cpp
 #   file under DIR. EXCLUDE names subfolders of DIR that are modules of their own.
-# A test file whose name ends in "Soak.cpp" gets the "soak" label instead of "default".
+# A test file whose name ends in "Soak.cpp" gets the "soak" label instead of "default"; one ending in
+# "GLTests.cpp" gets "gl" beside "default".
 
 function(velmo_collect_sources out dir)
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.c")
@@ -42,6 +43,9 @@ function(velmo_module_tests lib dir)
     add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
     if(stem MATCHES "Soak$")
       set_tests_properties(${exe} PROPERTIES LABELS soak)
+    elseif(stem MATCHES "GLTests$")
+      # Tests on a real GL context run in the default set under a label of their own.
+      set_tests_properties(${exe} PROPERTIES LABELS "default;gl")
     else()
       set_tests_properties(${exe} PROPERTIES LABELS default)
     endif()
