@@ -92,27 +92,22 @@ int32_t Examples_Guard_SafeDivide(int32_t a, int32_t b, const VmMethodRecord*)
 
 // --- A generic class over a value type and a reference type ----------------------------------------------------------
 
-// Cell<T>.Get() => m_Value; Set(T value) => m_Value = value; for int32 and for object, whose code every reference
-// argument shares (Cell<string> runs the object code).
-int32_t Examples_Cell_1_Int32_Get(Examples_Cell_1_Int32* receiver, const VmMethodRecord*)
+// Cell<T>.Get() => m_Value; Set(T value) => m_Value = value; written once. The instances' entry points
+// (Examples_Cell_1_Int32_Get, ..._Examples_Point_Get, ..._Object_Get, ...) are generated as forwarders to these;
+// Cell<string> runs the object instance's code.
+template <typename T>
+T Examples_Cell_1_Get(Examples_Cell_1<T>* receiver, const VmMethodRecord*)
 {
     return receiver->m_Value;
 }
 
-void Examples_Cell_1_Int32_Set(Examples_Cell_1_Int32* receiver, int32_t value, const VmMethodRecord*)
+template <typename T>
+void Examples_Cell_1_Set(Examples_Cell_1<T>* receiver, T value, const VmMethodRecord*)
 {
     receiver->m_Value = value;
 }
 
-CorvanObject* Examples_Cell_1_Object_Get(Examples_Cell_1_Object* receiver, const VmMethodRecord*)
-{
-    return receiver->m_Value;
-}
-
-void Examples_Cell_1_Object_Set(Examples_Cell_1_Object* receiver, CorvanObject* value, const VmMethodRecord*)
-{
-    receiver->m_Value = value;
-}
+CORVAN_ENTRY_POINTS_Examples_Cell_1
 
 // public static int RoundTrip(int value) { var cell = new Cell<int>(); cell.Set(value); return cell.Get(); }
 int32_t Examples_Cells_RoundTrip(int32_t value, const VmMethodRecord*)
@@ -132,6 +127,17 @@ ManagedStringHeader* Examples_Cells_Keep(ManagedStringHeader* value, const VmMet
     // Shared code: called through the exact instantiation's record, which carries Cell<string>'s own context.
     CallMethod<void>(uses.Examples_Cell_1_String_Set, cell, &value->object);
     return reinterpret_cast<ManagedStringHeader*>(CallMethod<CorvanObject*>(uses.Examples_Cell_1_String_Get, cell));
+}
+
+// public static Point Swap(Point point) { var cell = new Cell<Point>(); cell.Set(point); var p = cell.Get();
+//                                          return new Point { X = p.Y, Y = p.X }; }   (Get through its record)
+Examples_Point Examples_Cells_Swap(Examples_Point point, const VmMethodRecord*)
+{
+    const auto uses = Examples_Cells_Swap_Uses();
+    auto* cell = NewObject<Examples_Cell_1_Examples_Point>(uses.Examples_Cell_1_Examples_Point);
+    Examples_Cell_1_Examples_Point_Set(cell, point, nullptr);
+    const Examples_Point kept = CallMethod<Examples_Point>(uses.Examples_Cell_1_Examples_Point_Get, cell);
+    return Examples_Point{kept.Y, kept.X};
 }
 
 // --- A delegate ------------------------------------------------------------------------------------------------

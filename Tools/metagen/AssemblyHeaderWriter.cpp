@@ -2,10 +2,12 @@
 
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/FieldLayout.h"
+#include "Tools/metagen/TypeUses.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -97,6 +99,7 @@ public:
         EmitSubclassRelations(resolved);
         EmitUsageSlots(resolved);
         EmitMethods(resolved);
+        EmitInstanceTemplates();
         EmitCallStubs(resolved);
         return m_Out.str();
     }
@@ -157,6 +160,8 @@ private:
             if (instance.assembly != m_Assembly)
                 continue;
             CollectInstances(instance.receiverUse, result);
+            if (instance.templateClass >= 0)
+                CollectInstances(m_Program.genericClasses[instance.templateClass].use, result);
             CollectInstances(instance.returnUse, result);
             for (int32_t parameter : instance.parameterUses)
                 CollectInstances(parameter, result);
@@ -638,6 +643,148 @@ private:
                       << "::" << m_Program.Method(spec.method).signatureKey << "\n"
                       << GenericInstancePrototype(m_Program, instance, true) << ";\n\n";
             }
+    }
+
+    // The C++ spelling of a use inside a method template of the generic type `definition`: its parameters by their
+    // names, the type's own instance over its parameters as the instance alias; empty when it cannot be spelt.
+    std::string TemplateCppType(int32_t useIndex, int32_t definition) const
+    {
+        if (!IsOpenUse(m_Program, useIndex))
+            return CppTypeOfUse(m_Program, useIndex);
+        const TypeUse& use = m_Program.uses[useIndex];
+        const std::string reference = use.byRef ? "*" : "";
+        if (use.elementType == kElementVar)
+            return SafeName(m_Program.genericParameters[use.genericParameter].name) + reference;
+        if (use.elementType == kElementSzArray || use.elementType == kElementArray)
+            return "ManagedArrayHeader*" + reference;
+        if (use.elementType == kElementPtr)
+        {
+            const std::string element = TemplateCppType(use.elementUse, definition);
+            return element.empty() ? element : element + "*" + reference;
+        }
+        if (use.elementType == kElementGenericInst && use.typeDefinition == definition)
+        {
+            // Only the type's own instance over its parameters in order (Cell<T> inside Cell<T>).
+            const std::vector<int32_t>& arguments =
+                m_Program.genericInsts[m_Program.genericClasses[use.genericClass].classInst].arguments;
+            for (size_t i = 0; i < arguments.size(); ++i)
+            {
+                const TypeUse& argument = m_Program.uses[arguments[i]];
+                if (argument.elementType != kElementVar || argument.byRef ||
+                    m_Program.genericParameters[argument.genericParameter].position != i)
+                    return std::string();
+            }
+            const ResolvedType& type = m_Program.types[definition];
+            return type.cppName + TemplateParameterList(definition, false) + (type.IsValueType() ? "" : "*") +
+                   reference;
+        }
+        return std::string();
+    }
+
+    // "<T, U>" (names only) or "template <typename T, typename U>".
+    std::string TemplateParameterList(int32_t definition, bool declaration) const
+    {
+        const GenericContainer& container = m_Program.genericContainers[m_Program.types[definition].genericContainer];
+        std::string text = declaration ? "template <" : "<";
+        for (int32_t i = 0; i < container.count; ++i)
+            text += (i == 0 ? "" : ", ") + std::string(declaration ? "typename " : "") +
+                    SafeName(m_Program.genericParameters[container.firstParameter + i].name);
+        return text + ">";
+    }
+
+    // Per generic type with "instances": the instance alias `Ns_List_1<T>` (the instance struct for each
+    // argument list), one template prototype per method, written once by hand, and the macro
+    // `CORVAN_ENTRY_POINTS_Ns_List_1` that defines every instance's entry point as a forwarder to the template.
+    // The body file expands the macro once after its templates, so the instances are made where they are defined.
+    void EmitInstanceTemplates()
+    {
+        std::map<int32_t, std::vector<const GenericMethodInstance*>> byDefinition;
+        for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
+            if (instance.assembly == m_Assembly && instance.templateDefinition >= 0)
+                byDefinition[instance.templateDefinition].push_back(&instance);
+        for (const auto& [definition, instances] : byDefinition)
+        {
+            const ResolvedType& type = m_Program.types[definition];
+            const std::string traits = type.cppName + "_Instance";
+            m_Out << "// " << type.fullName << ": the methods' templates (written once) and the instances' entry points\n"
+                  << TemplateParameterList(definition, true) << "\nstruct " << traits << ";\n";
+            std::map<std::string, std::string> specialized;  // C++ arguments, instance struct
+            for (const GenericMethodInstance* instance : instances)
+            {
+                std::string arguments;
+                for (size_t i = 0; i < instance->templateArguments.size(); ++i)
+                    arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
+                const std::string structName = GenericInstanceCppName(m_Program, instance->templateClass);
+                // intptr_t is int64_t on some targets and not on others: count them as one everywhere.
+                std::string key = arguments;
+                for (const auto& [wide, fixed] : {std::pair<std::string, std::string>{"uintptr_t", "uint64_t"},
+                                                  std::pair<std::string, std::string>{"intptr_t", "int64_t"}})
+                    for (size_t position = key.find(wide); position != std::string::npos;
+                         position = key.find(wide, position + 1))
+                        if (position == 0 || !std::isalnum(static_cast<unsigned char>(key[position - 1])))
+                            key.replace(position, wide.size(), fixed);
+                const auto [at, inserted] = specialized.emplace(key, structName);
+                if (inserted)
+                    m_Out << "template <>\nstruct " << traits << "<" << arguments << ">\n{\n    using type = "
+                          << structName << ";\n};\n";
+                else if (at->second != structName)
+                    m_Diagnostics->Error(type.fullName, "the instances " + at->second + " and " + structName +
+                                                           " have the same C++ arguments <" + key +
+                                                           ">; declare one of them in 'genericMethodInstances'");
+            }
+            m_Out << TemplateParameterList(definition, true) << "\nusing " << type.cppName << " = typename " << traits
+                  << TemplateParameterList(definition, false) << "::type;\n\n";
+            std::set<std::string> declared;
+            std::string macro = "#define CORVAN_ENTRY_POINTS_" + type.cppName;
+            for (const GenericMethodInstance* instance : instances)
+            {
+                const MethodSpec& spec = m_Program.methodSpecs[instance->methodSpec];
+                const ResolvedMethod& method = m_Program.Method(spec.method);
+                const std::string where = type.fullName + "::" + method.signatureKey;
+                std::vector<std::string> parameters, names;
+                bool spelt = true;
+                if ((method.flags & 0x0010) == 0)
+                {
+                    parameters.push_back(type.cppName + TemplateParameterList(definition, false) + "* receiver");
+                    names.push_back("receiver");
+                }
+                for (const ResolvedParameter& parameter : method.parameters)
+                {
+                    const std::string cppType = TemplateCppType(parameter.typeUse, definition);
+                    spelt = spelt && !cppType.empty();
+                    parameters.push_back(cppType + " " + SafeName(parameter.name));
+                    names.push_back(SafeName(parameter.name));
+                }
+                parameters.push_back("const VmMethodRecord* method");
+                names.push_back("method");
+                const std::string result =
+                    method.returnUse >= 0 ? TemplateCppType(method.returnUse, definition) : std::string("void");
+                if (!spelt || result.empty())
+                {
+                    m_Diagnostics->Error(where, "a parameter or result type of the method cannot be spelt in its "
+                                                "template; declare its instances in 'genericMethodInstances'");
+                    continue;
+                }
+                if (declared.insert(instance->templateSymbol).second)
+                {
+                    m_Out << "// " << where << "\n" << TemplateParameterList(definition, true) << "\n"
+                          << result << " " << instance->templateSymbol << "(";
+                    for (size_t i = 0; i < parameters.size(); ++i)
+                        m_Out << (i == 0 ? "" : ", ") << parameters[i];
+                    m_Out << ");\n";
+                }
+                std::string arguments;
+                for (size_t i = 0; i < instance->templateArguments.size(); ++i)
+                    arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
+                std::string call = instance->templateSymbol + "<" + arguments + ">(";
+                for (size_t i = 0; i < names.size(); ++i)
+                    call += (i == 0 ? "" : ", ") + names[i];
+                macro += " \\\n    " + GenericInstancePrototype(m_Program, *instance, true) + " { " +
+                         (result == "void" ? "" : "return ") + call + "); }";
+            }
+            m_Out << "\n// Expanded once, after the templates' definitions, in the file that defines them.\n"
+                  << macro << "\n\n";
+        }
     }
 
     const Program& m_Program;

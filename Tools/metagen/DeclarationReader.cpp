@@ -415,7 +415,7 @@ public:
     void ReadAssembly(const Value& root, AssemblyDecl* out)
     {
         if (!CheckKeys(root, "$", {"assembly", "image", "version", "culture", "publicKeyToken", "flags",
-                                   "entryPoint", "types", "genericMethodInstances"}))
+                                   "entryPoint", "types", "genericMethodInstances", "instances"}))
             return;
         String(root, "assembly", "$", &out->name, true);
         String(root, "image", "$", &out->image, false);
@@ -462,6 +462,7 @@ public:
                 }
                 out->genericMethodInstances.push_back(instance);
             }
+        Strings(root, "instances", "$", &out->instances);
     }
 
 private:

@@ -146,5 +146,8 @@ struct AssemblyDecl
     std::string entryPoint;  // "Ns.Type::Name", empty for none
     std::vector<TypeDecl> types;
     std::vector<GenericMethodInstanceDecl> genericMethodInstances;
+    // Closed instances of the assembly's generic types ("Ns.List`1<int32>"): every method instance's entry point
+    // is generated as a forwarder to the method's template.
+    std::vector<std::string> instances;
 };
 } // namespace metagen

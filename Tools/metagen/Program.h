@@ -101,6 +101,12 @@ struct GenericMethodInstance
     std::vector<int32_t> parameterUses;
     int32_t returnUse = -1;
     int32_t invokerIndex = -1;
+    // From an "instances" line: the entry point forwards to `templateSymbol`, the method's template, over the
+    // (shared) class arguments; -1 and empty for a body written by hand.
+    int32_t templateDefinition = -1;
+    int32_t templateClass = -1;  // the shared generic class whose entry point this is
+    std::string templateSymbol;
+    std::vector<int32_t> templateArguments;
 };
 
 // A vtable slot: the method and the class instance it is reached through (-1: the method's own definition, as it

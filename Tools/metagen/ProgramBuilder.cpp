@@ -1437,6 +1437,134 @@ private:
                 instance.returnUse = InflateUse(m_Program, method.returnUse, &classArgs, &methodArgs);
                 m_Program.genericMethodInstances.push_back(instance);
             }
+        ExpandTypeInstances(seen);
+    }
+
+    // A reference argument shares the `object` instance's code (the runtime's sharing rule), so an instance is
+    // expanded over its arguments with every reference replaced by `object`.
+    bool IsReferenceArgument(int32_t use) const
+    {
+        const TypeUse& typeUse = m_Program.uses[use];
+        switch (typeUse.elementType)
+        {
+            case kElementString:
+            case kElementObject:
+            case kElementSzArray:
+            case kElementArray: return true;
+            case kElementClass:
+            case kElementGenericInst: return !m_Program.types[typeUse.typeDefinition].IsValueType();
+            default: return false;
+        }
+    }
+
+    // The shared form of an argument: a reference becomes `object`, a value-type instance is taken over the shared
+    // form of its own arguments (Pair<int32, string> becomes Pair<int32, object>), anything else stays.
+    int32_t SharedArgument(int32_t use, int32_t objectUse)
+    {
+        if (IsReferenceArgument(use))
+            return objectUse;
+        const TypeUse typeUse = m_Program.uses[use];
+        if (typeUse.elementType != kElementGenericInst)
+            return use;
+        std::vector<int32_t> arguments =
+            m_Program.genericInsts[m_Program.genericClasses[typeUse.genericClass].classInst].arguments;
+        for (int32_t& argument : arguments)
+            argument = SharedArgument(argument, objectUse);
+        return GenericInstanceUse(m_Program, typeUse.typeDefinition, InternGenericInst(m_Program, arguments));
+    }
+
+    // "instances": each closed instance of a generic type gets one generic method table entry per method of the
+    // type, whose entry point metagen writes as a forwarder to the method's template (see the header writer).
+    void ExpandTypeInstances(std::set<int32_t>& seen)
+    {
+        bool any = false;
+        for (const AssemblyDecl& assembly : m_Program.assemblies)
+            any = any || !assembly.instances.empty();
+        if (!any)
+            return;  // no use of `object` added to programs that do not need it
+        const int32_t objectUse = ResolveTypeText("object", 0, "object");
+        for (size_t a = 0; a < m_Program.assemblies.size(); ++a)
+        {
+            std::set<int32_t> expanded;  // shared generic classes already expanded
+            for (const std::string& text : m_Program.assemblies[a].instances)
+            {
+                const std::string where = m_Program.assemblies[a].sourcePath + " instances " + text;
+                const int32_t use = ResolveTypeText(text, 0, where);
+                if (use < 0)
+                    continue;
+                const TypeUse& typeUse = m_Program.uses[use];
+                if (typeUse.elementType != kElementGenericInst || typeUse.byRef)
+                {
+                    m_Diagnostics.Error(where, "is not an instance of a generic type");
+                    continue;
+                }
+                const int32_t definition = typeUse.typeDefinition;
+                const ResolvedType& type = m_Program.types[definition];
+                if (type.IsInterface())
+                {
+                    m_Diagnostics.Error(where, "an interface has no code");
+                    continue;
+                }
+                if (type.assembly != static_cast<int32_t>(a))
+                {
+                    m_Diagnostics.Error(where, "instances are declared by the assembly that defines '" +
+                                                   type.fullName + "', where its templates are");
+                    continue;
+                }
+                const std::vector<int32_t> arguments = m_Program.genericInsts[m_Program.genericClasses[typeUse.genericClass].classInst].arguments;
+                bool open = false;
+                std::vector<int32_t> shared;
+                for (int32_t argument : arguments)
+                {
+                    open = open || IsOpenUse(m_Program, argument);
+                    shared.push_back(SharedArgument(argument, objectUse));
+                }
+                if (open)
+                {
+                    m_Diagnostics.Error(where, "an instance with code takes no generic parameters as arguments");
+                    continue;
+                }
+                const int32_t classInst = InternGenericInst(m_Program, shared);
+                const int32_t sharedUse = GenericInstanceUse(m_Program, definition, classInst);
+                if (!expanded.insert(m_Program.uses[sharedUse].genericClass).second)
+                    continue;  // another line already gave the shared instance (List<string>, List<object>)
+                std::map<std::string, int> overloads, ordinals;
+                for (const ResolvedMethod& method : type.methods)
+                    ++overloads[method.name];
+                for (const ResolvedMethod& method : type.methods)
+                {
+                    const std::string suffix = MangleName(method.name) +
+                        (overloads[method.name] > 1 ? "_" + std::to_string(ordinals[method.name]) : "");
+                    ++ordinals[method.name];
+                    // Abstract methods and methods without code have no instances; generic methods are
+                    // instantiated per method argument list in "genericMethodInstances".
+                    if ((method.flags & kMethodAbstract) != 0 || method.decl->noBody || method.genericContainer >= 0)
+                        continue;
+                    const int32_t spec = InternMethodSpec(m_Program, method.definitionIndex, classInst, -1);
+                    if (!seen.insert(spec).second)
+                    {
+                        m_Diagnostics.Error(where, "'" + type.fullName + "::" + method.signatureKey +
+                                                       "' already has a body in 'genericMethodInstances'");
+                        continue;
+                    }
+                    GenericMethodInstance instance;
+                    instance.assembly = static_cast<int32_t>(a);
+                    instance.methodSpec = spec;
+                    instance.pointerIndex = static_cast<int32_t>(m_Program.genericMethodInstances.size());
+                    instance.symbol = GenericInstanceCppName(m_Program, m_Program.uses[sharedUse].genericClass) + "_" + suffix;
+                    if ((method.flags & kMethodStatic) == 0)
+                        instance.receiverUse = sharedUse;
+                    for (const ResolvedParameter& parameter : method.parameters)
+                        instance.parameterUses.push_back(InflateUse(m_Program, parameter.typeUse, &shared, nullptr));
+                    instance.returnUse = InflateUse(m_Program, method.returnUse, &shared, nullptr);
+                    instance.templateDefinition = definition;
+                    instance.templateClass = m_Program.uses[sharedUse].genericClass;
+                    instance.templateSymbol = type.cppName + "_" + suffix;
+                    instance.templateArguments = shared;
+                    m_Program.genericMethodInstances.push_back(instance);
+                }
+            }
+        }
     }
 
     // Slots reached through a generic instance become method specifications of that instance.

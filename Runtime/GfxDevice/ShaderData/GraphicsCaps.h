@@ -17,6 +17,8 @@ enum
 enum
 {
     kShaderCapsDeferredCandidate = 0x80,
+    kShaderCapsMRT4 = 0x10,
+    kShaderCapsMRT8 = 0x200000,
     kShaderCapsInstancing = 0x800,
     kShaderCapsCompute = 0x4000,
 };
@@ -32,6 +34,57 @@ struct GraphicsCapsGLES
     int32_t supportedShaderTypeCount;
     bool hasDebugOutput;
     bool requiresBufferModeTwo;  // dynamic vertex buffers sub-allocate large buffers
+
+    // Limits and features the GL layer's state cache, draws and buffer operations read.
+    bool forceClamped;
+    int32_t esVersionNumber;  // the number after "OpenGL ES", 0 for other version strings
+    int32_t maxVertexAttributes;             // at most 15
+    int32_t maxMSAASamples;
+    int32_t maxUniformBufferBindings;        // at most 64
+    int32_t maxTransformFeedbackBuffers;     // at most 4
+    int32_t maxStorageBufferBindings;        // at most 24
+    int32_t maxAtomicCounterBufferBindings;  // at most 8
+    int32_t bufferCopyMethod;                // buffer target kind for updates: 2 copy write, 1 array
+    bool hasUniformBuffers;
+    bool hasDebugKHR;
+    bool hasDebugLabelEXT;
+    bool hasTextureStorage;
+    bool hasInvalidateFramebuffer;
+    bool hasBlitFramebuffer;
+    bool needsSeamlessCubemapEnable;
+    bool hasFramebufferSRGBEnable;
+    bool hasSamplerObjects;
+    bool hasCopyBuffer;
+    bool atLeastGLES30;
+    bool atLeastGLES31;
+    bool hasDrawIndirect;
+    bool hasDrawBaseVertex;
+    bool hasClipDistance;
+    bool hasTessellationShaders;
+    bool isMali2;
+    bool isDesktopGL3;
+    bool hasShaderPrecisionQualifiers;
+    bool hasTextureSwizzle;
+    bool hasDepth24;
+    bool hasPackedDepthStencil;
+    bool hasNVDepthNonlinear;
+    bool isVivante2;
+    // Driver workarounds; detection leaves them clear on this back end.
+    bool unbindBufferAfterUpdate;
+    bool rebindProgramOnUse;
+    bool rebindVertexBufferAfterIndexBind;
+    bool noStorageForETC;
+    // Texture and framebuffer features of the GL layer.
+    bool hasSRGBDecode;
+    bool hasBlitScaled;
+    bool hasTextureBaseLevel;
+    bool hasTextureMaxLevel2;  // allocates the full chain even below one block
+    bool hasTextureBuffers;
+    bool hasNVCoverageSample;
+    bool hasDrawBuffers;
+    // GPU vendor families, from the renderer string (Vivante from the vendor string).
+    bool isVideoCore, isPowerVR, isMali, isAdreno, isTegra, isIntel, isNVIDIA, isAMD, isVivante;
+    bool isES2EraGpu, isAdreno2, isPowerVROrMali;
 };
 
 // The Metal block.

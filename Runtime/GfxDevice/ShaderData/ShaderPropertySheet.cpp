@@ -128,6 +128,7 @@ void ShaderPropertySheet::Clear(bool keepMemory)
 {
     NewLayoutStamp();
     std::memset(m_Bounds, 0, sizeof(m_Bounds));
+    m_Pending.clear();
     if (keepMemory && m_Ids.owns_data() && m_Values.owns_data())
     {
         m_Ids.resize_uninitialized(0);

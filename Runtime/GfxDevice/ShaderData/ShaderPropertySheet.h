@@ -142,6 +142,11 @@ public:
     void CopyVectorFrom(const ShaderPropertySheet& other, int otherIndex);
     void CopyTextureFrom(const TexturePropertyNames& names, const ShaderPropertySheet& other);
 
+    // Queued additions (floats, vectors and matrices only): held aside until CommitPendingProperties
+    // merges them into the grouped arrays, after the existing entries of their kind, in queue order.
+    bool QueueProperty(int type, int32_t id, uint32_t descriptor);
+    int GetPendingCount() const { return int(m_Pending.size()); }
+    static void CommitPendingProperties(ShaderPropertySheet& sheet);
     // Hashing and flattening.
     uint32_t ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
@@ -164,6 +169,13 @@ private:
     dynamic_array<int32_t> m_Ids;
     dynamic_array<uint32_t> m_Descs;
     dynamic_array<uint8_t> m_Values;
+    struct PendingProperty
+    {
+        int32_t type;
+        int32_t id;
+        uint32_t descriptor;
+    };
+    dynamic_array<PendingProperty> m_Pending;
     uint32_t m_Hash;
     uint32_t m_LayoutHash;
     uint64_t m_LayoutStamp;

@@ -1,5 +1,6 @@
 // Generic types and methods in declarations: containers and parameters, instances, method specifications, vtables
 // of classes deriving from generic instances, generic context entries, generic method code and the errors.
+#include "Tools/metagen/AssemblyHeaderWriter.h"
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/MetadataFileWriter.h"
 #include "Tools/metagen/RegistrationSourceWriter.h"
@@ -259,6 +260,133 @@ TEST(GenericDeclarations, BadDeclarationsAreReported)
     BuildTestProgram(R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": "M", "attributes": ["static"] } ] } ],
         "genericMethodInstances": [ { "method": "C::M", "body": "C_M" } ] })", &diagnostics);
     EXPECT_NE(diagnostics.Joined().find("not generic"), std::string::npos) << diagnostics.Joined();
+}
+const char* const kBoxTypes = R"(
+  { "namespace": "System", "name": "Object" },
+  { "namespace": "System", "name": "ValueType" },
+  { "namespace": "G", "name": "P", "kind": "struct", "fields": [ { "name": "x", "type": "int32" } ] },
+  { "namespace": "G", "name": "IGet`1", "kind": "interface", "genericParameters": ["T"], "methods": [ { "name": "Get", "return": "T" } ] },
+  { "namespace": "G", "name": "Box`1", "genericParameters": ["T"],
+    "fields": [ { "name": "v", "type": "T" } ],
+    "methods": [ { "name": "Get", "return": "T", "attributes": ["virtual"] },
+                 { "name": "Set", "parameters": [ { "name": "value", "type": "T" } ] },
+                 { "name": "Set", "parameters": [ { "name": "other", "type": "G.Box`1<T>" } ] },
+                 { "name": "Map", "genericParameters": ["U"], "return": "U" },
+                 { "name": "Nothing", "body": null } ] })";
+
+std::string BoxProgram(const std::string& instances, const std::string& more = "")
+{
+    return std::string(R"({ "assembly": "G", "types": [)") + kBoxTypes + "], \"instances\": [" + instances + "]" + more + "}";
+}
+
+// The header of a program that must build without errors.
+std::string CleanHeader(const Program& program, const Diagnostics& built)
+{
+    EXPECT_FALSE(built.HasErrors()) << built.Joined();
+    Diagnostics diagnostics;
+    const std::string header = BuildAssemblyHeader(program, 0, &diagnostics);
+    EXPECT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    return header;
+}
+
+void ExpectHolds(const std::string& header, std::initializer_list<const char*> texts)
+{
+    for (const char* text : texts)
+        EXPECT_NE(header.find(text), std::string::npos) << text << "\n" << header;
+}
+
+TEST(GenericDeclarations, TypeInstancesForwardToOneTemplateAndShareReferenceArguments)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(
+        BoxProgram(R"("G.Box`1<int32>", "G.Box`1<G.P>", "G.Box`1<string>", "G.Box`1<object>", "G.Box`1<int32[]>")"),
+        &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    // Three shared instances (string and int32[] share object's) of three methods with code each; the generic
+    // method Map is instantiated per method argument list, Nothing has no code.
+    std::vector<std::string> symbols;
+    for (const GenericMethodInstance& instance : program.genericMethodInstances)
+        symbols.push_back(instance.symbol + " -> " + instance.templateSymbol);
+    EXPECT_EQ(symbols, (std::vector<std::string>{
+                           "G_Box_1_Int32_Get -> G_Box_1_Get", "G_Box_1_Int32_Set_0 -> G_Box_1_Set_0",
+                           "G_Box_1_Int32_Set_1 -> G_Box_1_Set_1", "G_Box_1_G_P_Get -> G_Box_1_Get",
+                           "G_Box_1_G_P_Set_0 -> G_Box_1_Set_0", "G_Box_1_G_P_Set_1 -> G_Box_1_Set_1",
+                           "G_Box_1_Object_Get -> G_Box_1_Get", "G_Box_1_Object_Set_0 -> G_Box_1_Set_0",
+                           "G_Box_1_Object_Set_1 -> G_Box_1_Set_1"}));
+    const std::string header = CleanHeader(program, diagnostics);
+    ExpectHolds(header,
+         {"struct G_Box_1_Instance<G_P>\n{\n    using type = G_Box_1_G_P;\n};",
+          "template <typename T>\nusing G_Box_1 = typename G_Box_1_Instance<T>::type;",
+          "template <typename T>\nT G_Box_1_Get(G_Box_1<T>* receiver, const VmMethodRecord* method);",
+          "void G_Box_1_Set_1(G_Box_1<T>* receiver, G_Box_1<T>* other, const VmMethodRecord* method);",
+          "#define CORVAN_ENTRY_POINTS_G_Box_1 \\\n",
+          "CorvanObject* G_Box_1_Object_Get(G_Box_1_Object* receiver, const VmMethodRecord* method) { return "
+          "G_Box_1_Get<CorvanObject*>(receiver, method); }"});
+    EXPECT_EQ(header.find("G_Box_1_String"), std::string::npos);
+    EXPECT_NE(BuildRegistrationSource(program).find("&G_Box_1_G_P_Set_1"), std::string::npos);
+}
+
+TEST(GenericDeclarations, TypeInstancesOfAGenericStructTakeTheValueAndGetAdjustors)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(R"({ "assembly": "G", "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "System", "name": "ValueType" },
+        { "namespace": "G", "name": "Pair`2", "kind": "struct", "genericParameters": ["K", "V"],
+          "fields": [ { "name": "k", "type": "K" }, { "name": "v", "type": "V" } ],
+          "methods": [ { "name": "Key", "return": "K" }, { "name": "Make", "attributes": ["static"], "return": "G.Pair`2<K,V>",
+                         "parameters": [ { "name": "k", "type": "K" }, { "name": "v", "type": "V" } ] } ] } ],
+        "instances": ["G.Pair`2<int32, string>", "G.Pair`2<int32, G.Pair`2<int8, string>>"] })", &diagnostics);
+    const std::string header = CleanHeader(program, diagnostics);
+    ExpectHolds(header,
+         {"struct G_Pair_2_Instance<int32_t, CorvanObject*>\n{\n    using type = G_Pair_2_Int32_Object;\n};",
+          "template <typename K, typename V>\nK G_Pair_2_Key(G_Pair_2<K, V>* receiver, const VmMethodRecord* method);",
+          "G_Pair_2<K, V> G_Pair_2_Make(K k, V v, const VmMethodRecord* method);",
+          "G_Pair_2_Int32_Object G_Pair_2_Int32_Object_Make(int32_t k, CorvanObject* v, const VmMethodRecord* method) { "
+          "return G_Pair_2_Make<int32_t, CorvanObject*>(k, v, method); }"});
+    // A struct instance argument shares over its own shared arguments.
+    EXPECT_NE(header.find("G_Pair_2_Int32_G_Pair_2_SByte_Object_Key("), std::string::npos) << header;
+    EXPECT_EQ(header.find("G_Pair_2_Int32_G_Pair_2_SByte_String_Key("), std::string::npos) << header;
+    // Method records and vtables call an instance method of a value type with the boxed object.
+    EXPECT_NE(BuildRegistrationSource(program).find("G_Pair_2_Int32_Object_Key_Adjustor"), std::string::npos);
+}
+
+TEST(GenericDeclarations, BadTypeInstancesAreReported)
+{
+    struct Case { const char* instances; const char* more; const char* expected; };
+    const Case cases[] = {
+        {R"("G.P")", "", "is not an instance of a generic type"},
+        {R"("G.Box`1<int32>&")", "", "is not an instance of a generic type"},
+        {R"("G.IGet`1<int32>")", "", "an interface has no code"},
+        {R"("G.Box`1<T>")", "", "unknown type 'T'"},
+        {R"("G.Box`1<int32>")", R"(, "genericMethodInstances": [ { "method": "G.Box`1<int32>::Get", "body": "X" } ])",
+         "'G.Box`1::Get()T' already has a body in 'genericMethodInstances'"},
+    };
+    for (const Case& c : cases)
+    {
+        Diagnostics diagnostics;
+        BuildTestProgram(BoxProgram(c.instances, c.more), &diagnostics);
+        EXPECT_NE(diagnostics.Joined().find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "' for " << c.instances << "\ngot: " << diagnostics.Joined();
+    }
+    // A signature the template cannot spell (another instance over the parameter) is named when the header is written.
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(R"({ "assembly": "G", "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "G", "name": "Box`1", "genericParameters": ["T"],
+          "methods": [ { "name": "Wrap", "parameters": [ { "name": "b", "type": "G.Box`1<T[]>" } ] } ] } ],
+        "instances": ["G.Box`1<int32>"] })", &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    BuildAssemblyHeader(program, 0, &diagnostics);
+    EXPECT_NE(diagnostics.Joined().find("G.Box`1::Wrap(G.Box`1<T[]>)void"), std::string::npos) << diagnostics.Joined();
+    EXPECT_NE(diagnostics.Joined().find("cannot be spelt"), std::string::npos) << diagnostics.Joined();
+    // Two instances whose arguments are one C++ type cannot both specialise the template.
+    Diagnostics same;
+    const Program twins = BuildTestProgram(BoxProgram(R"("G.Box`1<int64>", "G.Box`1<intptr>")"), &same);
+    ASSERT_FALSE(same.HasErrors()) << same.Joined();
+    BuildAssemblyHeader(twins, 0, &same);
+    EXPECT_NE(same.Joined().find("G_Box_1_Int64 and G_Box_1_IntPtr have the same C++ arguments <int64_t>"),
+              std::string::npos) << same.Joined();
 }
 } // namespace
 } // namespace metagen

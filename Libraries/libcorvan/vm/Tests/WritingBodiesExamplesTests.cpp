@@ -83,6 +83,10 @@ TEST_F(WritingBodiesExamples, GenericClassOverAValueTypeAndAReferenceType)
     EXPECT_EQ(Examples_Cells_RoundTrip(41, nullptr), 41);
     ManagedStringHeader* text = EmbedApiStringNew("kept");
     EXPECT_EQ(Examples_Cells_Keep(text, nullptr), text);
+    // A struct argument: its own instance of the templates, reached through the generic method table.
+    const Examples_Point swapped = Examples_Cells_Swap(Examples_Point{3, -7}, nullptr);
+    EXPECT_EQ(swapped.X, -7);
+    EXPECT_EQ(swapped.Y, 3);
 }
 
 TEST_F(WritingBodiesExamples, DelegateChainAndAsynchronousCall)

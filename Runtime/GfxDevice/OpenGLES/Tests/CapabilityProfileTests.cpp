@@ -1,0 +1,147 @@
+// Capability rules on scripted driver profiles: the clamped switch, render-target limits, vendor
+// families and the program types of each level.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/ScriptedGLTest.h"
+
+namespace
+{
+class CapabilityProfileTest : public ScriptedGLTest
+{
+protected:
+    void Start(int32_t level) { LoadScripted(level); }
+    bool Queried(GLenum name)
+    {
+        const std::vector<GLenum>& q = recgl::S().integerQueries;
+        return std::find(q.begin(), q.end(), name) != q.end();
+    }
+};
+}  // namespace
+
+TEST_F(CapabilityProfileTest, ClampedLevelOneMakesNoSampleQuery)
+{
+    recgl::S().version = "OpenGL ES 2.0 scripted";
+    recgl::S().extensionString = "GL_APPLE_framebuffer_multisample GL_EXT_texture_filter_anisotropic";
+    recgl::S().integers[GL_MAX_SAMPLES] = 4;
+    recgl::S().integers[GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT] = 16;
+    const char* argv[] = {"player", "-force-clamped"};
+    CommandLine::Initialize(2, argv);
+    Start(kGLES20);
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    int32_t level = kGLES20;
+    DetectCapabilitiesGLES(gl, caps, level);
+    EXPECT_TRUE(caps.gles.forceClamped);
+    EXPECT_FALSE(Queried(GL_MAX_SAMPLES));
+    EXPECT_EQ(caps.gles.maxMSAASamples, 1);
+    EXPECT_FALSE(caps.hasMSAARenderbuffers);
+    EXPECT_EQ(caps.maxAnisotropy, 1);  // extensions are not consulted
+
+    // Open, the same driver answers the extension's multisampling and filtering.
+    CommandLine::Initialize(0, nullptr);
+    ResetGraphicsCaps();
+    recgl::S().integerQueries.clear();
+    Start(kGLES20);
+    DetectCapabilitiesGLES(gl, caps, level);
+    EXPECT_TRUE(Queried(GL_MAX_SAMPLES));
+    EXPECT_EQ(caps.gles.maxMSAASamples, 4);
+    EXPECT_TRUE(caps.hasMSAARenderbuffers);
+    EXPECT_EQ(caps.maxAnisotropy, 16);
+    EXPECT_TRUE(caps.hasAnisoFilter);
+}
+
+TEST_F(CapabilityProfileTest, ColourAttachmentsGiveRenderTargetsAndMRTBits)
+{
+    struct Case
+    {
+        int32_t level;
+        GLint attachments;
+        int32_t targets;
+        bool mrt4, mrt8;
+    };
+    const Case cases[] = {{kGLES30, 12, 8, true, true}, {kGLES30, 3, 3, false, false}, {kGLES30, 4, 4, true, false},
+                          {kGLES30, 0, 1, false, false}, {kGLES20, 8, 1, false, false}};
+    for (const Case& c : cases)
+    {
+        Start(c.level);
+        recgl::S().integers[GL_MAX_COLOR_ATTACHMENTS] = c.attachments;
+        GraphicsCaps caps;
+        caps.shaderCaps = kShaderCapsMRT4 | kShaderCapsMRT8;
+        DetectRenderTargetLimitsGLES(gl, caps, c.level);
+        EXPECT_EQ(caps.maxRenderTargets, c.targets) << c.attachments;
+        EXPECT_EQ((caps.shaderCaps & kShaderCapsMRT4) != 0, c.mrt4) << c.attachments;
+        EXPECT_EQ((caps.shaderCaps & kShaderCapsMRT8) != 0, c.mrt8) << c.attachments;
+    }
+}
+
+TEST(CapabilityRules, VendorFamiliesFromTheDriverStrings)
+{
+    GraphicsCaps caps;
+    caps.rendererString = "Mali-400 MP";
+    DetectVendorFlagsGLES(caps, kGLES20);
+    EXPECT_TRUE(caps.gles.isMali && caps.gles.isMali2 && caps.gles.isES2EraGpu);
+    EXPECT_TRUE(caps.gles.isPowerVR && caps.gles.isPowerVROrMali);  // set for every GPU
+    DetectVendorFlagsGLES(caps, kGLES30);
+    EXPECT_FALSE(caps.gles.isES2EraGpu);  // only judged at level 1
+
+    caps.rendererString = "Adreno (TM) 330";
+    caps.vendorString = "Vivante Corporation";
+    DetectVendorFlagsGLES(caps, kGLES30);
+    EXPECT_TRUE(caps.gles.isAdreno && caps.gles.isAdreno2 && caps.gles.isVivante && caps.gles.isVivante2);
+    EXPECT_FALSE(caps.gles.isMali || caps.gles.isAMD);
+    caps.rendererString = "ATI Radeon";
+    DetectVendorFlagsGLES(caps, kGLCore33);
+    EXPECT_TRUE(caps.gles.isAMD);
+}
+
+TEST(CapabilityRules, ProgramTypesPerLevel)
+{
+    struct Case
+    {
+        int32_t level;
+        std::vector<int32_t> types;
+    };
+    const Case cases[] = {{kGLES20, {5}}, {kGLES30, {4}}, {kGLES31, {4, 3}}, {kGLES31AEP, {4, 3, 2}},
+                          {kGLCore32, {6}}, {kGLCore41, {6, 7}}, {kGLCore45, {6, 7, 8}}, {kGLLevelNone, {}}};
+    for (const Case& c : cases)
+    {
+        GraphicsCapsGLES gles = {};
+        FillProgramTypesGLES(gles, c.level);
+        EXPECT_EQ(std::vector<int32_t>(gles.supportedShaderTypes, gles.supportedShaderTypes + gles.supportedShaderTypeCount), c.types)
+            << c.level;
+    }
+}
+
+TEST_F(CapabilityProfileTest, HalfFloatRenderTargetsFollowTheGpuAndExtensions)
+{
+    struct Case
+    {
+        const char* renderer;
+        const char* extensions;
+        bool clamped;
+        bool renderR16F;
+    };
+    const Case cases[] = {
+        {"Adreno (TM) 330", "GL_EXT_color_buffer_float", false, false},
+        {"Adreno (TM) 540", "GL_EXT_color_buffer_float", false, true},
+        {"Mali-T880", "GL_EXT_color_buffer_half_float", false, true},
+        {"Mali-T880", "", false, false},
+        {"Mali-T880", "GL_EXT_color_buffer_float", true, false},
+    };
+    for (const Case& c : cases)
+    {
+        ResetGraphicsCaps();
+        recgl::S().renderer = c.renderer;
+        recgl::S().extensionString = c.extensions;
+        recgl::S().extensions = c.extensions[0] ? std::vector<std::string>{c.extensions} : std::vector<std::string>{};
+        const char* argv[] = {"player", "-force-clamped"};
+        CommandLine::Initialize(c.clamped ? 2 : 0, c.clamped ? argv : nullptr);
+        Start(kGLES30);
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        int32_t level = kGLES30;
+        DetectCapabilitiesGLES(gl, caps, level);
+        EXPECT_EQ((caps.formatCaps[45] & 8) != 0, c.renderR16F) << c.renderer << " " << c.extensions;
+        EXPECT_TRUE(caps.formatCaps[45] & 2) << "R16F is sampled at level 2";
+        EXPECT_EQ(caps.formatCaps[8], 2u | 8u) << "RGBA8 without compute has no random write";
+    }
+}

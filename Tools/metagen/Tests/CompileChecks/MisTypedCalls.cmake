@@ -1,0 +1,37 @@
+# cmake -DCOMPILER=<c++> -DSOURCE=<MisTypedCalls.cpp> -DINCLUDES=<dir|dir|...> -DDEFINITIONS=<d|d|...> -P MisTypedCalls.cmake
+# Compiles each case of SOURCE: case 0 must compile, every other must fail naming what it got wrong.
+string(REPLACE "|" ";" include_list "${INCLUDES}")
+string(REPLACE "|" ";" definition_list "${DEFINITIONS}")
+set(flags -std=c++20 -fsyntax-only)
+foreach(dir IN LISTS include_list)
+  list(APPEND flags "-I${dir}")
+endforeach()
+foreach(definition IN LISTS definition_list)
+  list(APPEND flags "-D${definition}")
+endforeach()
+# case number, text the compiler's message must hold
+set(cases
+  "1|Examples_Shape_Area_Virtual"
+  "2|Examples_Shape_Area_Virtual"
+  "3|ManagedStringHeader"
+  "4|AsBase"
+  "5|has no member named"
+  "6|incomplete type")
+execute_process(COMMAND "${COMPILER}" ${flags} -DCASE=0 "${SOURCE}" RESULT_VARIABLE result ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the correct calls (case 0) do not compile:\n${errors}")
+endif()
+foreach(entry IN LISTS cases)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 number)
+  list(GET parts 1 expected)
+  execute_process(COMMAND "${COMPILER}" ${flags} -DCASE=${number} "${SOURCE}" RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(result EQUAL 0)
+    message(FATAL_ERROR "case ${number} compiled; it must not")
+  endif()
+  string(FIND "${errors}" "${expected}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "case ${number} failed without '${expected}':\n${errors}")
+  endif()
+  message(STATUS "case ${number}: refused (${expected})")
+endforeach()
