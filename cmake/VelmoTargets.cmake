@@ -72,6 +72,8 @@ function(velmo_tests prefix)
   cmake_parse_arguments(T "" "DIR" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${T_DIR}/*/Tests/*.cpp" "${T_DIR}/Tests/*.cpp")
   velmo_filter_subdirs(tests "${T_DIR}" ${T_EXCLUDE})
+  # Only the files directly in a Tests/ folder: its subfolders hold fixtures and compile checks.
+  list(FILTER tests INCLUDE REGEX "/Tests/[^/]+$")
   foreach(src IN LISTS tests)
     get_filename_component(stem "${src}" NAME_WE)
     file(RELATIVE_PATH relative "${T_DIR}" "${src}")
