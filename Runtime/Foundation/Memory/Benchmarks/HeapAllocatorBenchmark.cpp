@@ -1,6 +1,7 @@
 // Mixed small-size allocation churn: the TLSF heap, the pooled heap, the default allocator and
 // the memory manager's routed path against glibc malloc/free, on one thread and on eight.
 #include <benchmark/benchmark.h>
+#include "Runtime/Foundation/Memory/Benchmarks/AllocationChurn.h"
 #include <cstdlib>
 #include <vector>
 #include "Runtime/Foundation/Memory/DynamicHeapAllocator.h"
@@ -13,7 +14,6 @@
 
 namespace
 {
-const int kLiveBlocks = 64;
 const int kSizeCount = 1024;
 
 struct MemoryUp
@@ -42,28 +42,9 @@ const std::vector<size_t>& Sizes()
     return sizes;
 }
 
-template<class Alloc, class Free>
-void Churn(benchmark::State& state, Alloc alloc, Free release)
-{
-    const std::vector<size_t>& sizes = Sizes();
-    void* live[kLiveBlocks] = {};
-    size_t i = size_t(state.thread_index()) * 97;
-    for (auto _ : state)
-    {
-        void*& slot = live[i % kLiveBlocks];
-        release(slot);
-        slot = alloc(sizes[i % kSizeCount]);
-        benchmark::DoNotOptimize(slot);
-        ++i;
-    }
-    for (void*& p : live)
-        release(p);
-    state.SetItemsProcessed(state.iterations());
-}
-
 void Malloc(benchmark::State& state)
 {
-    Churn(state, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
+    Churn(state, Sizes(), [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
 }
 
 void TlsfSingleHeap(benchmark::State& state)
@@ -71,7 +52,7 @@ void TlsfSingleHeap(benchmark::State& state)
     const size_t bytes = 8 << 20;
     void* memory = malloc(bytes);
     tlsf_t heap = tlsf_create(memory, bytes);
-    Churn(state, [heap](size_t n) { return tlsf_memalign(heap, 16, n); }, [heap](void* p) { tlsf_free(heap, p); });
+    Churn(state, Sizes(), [heap](size_t n) { return tlsf_memalign(heap, 16, n); }, [heap](void* p) { tlsf_free(heap, p); });
     free(memory);
 }
 
@@ -84,7 +65,7 @@ DynamicHeapAllocator<LowLevelAllocator>* SharedPooledHeap()
 void PooledHeap(benchmark::State& state)
 {
     auto* heap = SharedPooledHeap();
-    Churn(state, [heap](size_t n) { return heap->Alloc(n, 16); }, [heap](void* p) { heap->FreeIfOwned(p); });
+    Churn(state, Sizes(), [heap](size_t n) { return heap->Alloc(n, 16); }, [heap](void* p) { heap->FreeIfOwned(p); });
 }
 
 VelmoDefaultAllocator<LowLevelAllocator>* SharedDefaultAllocator()
@@ -96,17 +77,17 @@ VelmoDefaultAllocator<LowLevelAllocator>* SharedDefaultAllocator()
 void DefaultAllocator(benchmark::State& state)
 {
     auto* allocator = SharedDefaultAllocator();
-    Churn(state, [allocator](size_t n) { return allocator->Alloc(n, 16); }, [allocator](void* p) { allocator->FreeIfOwned(p); });
+    Churn(state, Sizes(), [allocator](size_t n) { return allocator->Alloc(n, 16); }, [allocator](void* p) { allocator->FreeIfOwned(p); });
 }
 
 void LabelledDefault(benchmark::State& state)
 {
-    Churn(state, [](size_t n) { return AllocateWithLabel(n, 16, kMemDefault, 0, "", 0); }, [](void* p) { FreeWithLabel(p, kMemDefault); });
+    Churn(state, Sizes(), [](size_t n) { return AllocateWithLabel(n, 16, kMemDefault, 0, "", 0); }, [](void* p) { FreeWithLabel(p, kMemDefault); });
 }
 
 void LabelledNewDelete(benchmark::State& state)
 {
-    Churn(state, [](size_t n) { return AllocateWithLabel(n, 16, kMemNewDelete, 0, "", 0); }, [](void* p) { FreeWithLabel(p, kMemNewDelete); });
+    Churn(state, Sizes(), [](size_t n) { return AllocateWithLabel(n, 16, kMemNewDelete, 0, "", 0); }, [](void* p) { FreeWithLabel(p, kMemNewDelete); });
 }
 }  // namespace
 

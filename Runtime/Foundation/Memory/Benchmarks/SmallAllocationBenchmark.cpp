@@ -3,6 +3,7 @@
 // VELMO_MALLOC/VELMO_FREE with the default label, on one thread and on eight. Each thread keeps
 // 64 blocks live and replaces one per iteration (a free and an allocation).
 #include <benchmark/benchmark.h>
+#include "Runtime/Foundation/Memory/Benchmarks/AllocationChurn.h"
 #include <dlfcn.h>
 #include <cstdlib>
 #include <new>
@@ -13,7 +14,6 @@
 
 namespace
 {
-const int kLiveBlocks = 64;
 const int kSizeCount = 1024;
 
 struct MemoryUp
@@ -61,28 +61,9 @@ const std::vector<size_t>& Sizes()
     return sizes;
 }
 
-template<class Alloc, class Free>
-void Churn(benchmark::State& state, Alloc alloc, Free release)
-{
-    const std::vector<size_t>& sizes = Sizes();
-    void* live[kLiveBlocks] = {};
-    size_t i = size_t(state.thread_index()) * 97;
-    for (auto _ : state)
-    {
-        void*& slot = live[i % kLiveBlocks];
-        release(slot);
-        slot = alloc(sizes[i % kSizeCount]);
-        benchmark::DoNotOptimize(slot);
-        ++i;
-    }
-    for (void*& p : live)
-        release(p);
-    state.SetItemsProcessed(state.iterations());
-}
-
 void GlibcMalloc(benchmark::State& state)
 {
-    Churn(state, [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
+    Churn(state, Sizes(), [](size_t n) { return malloc(n); }, [](void* p) { free(p); });
 }
 
 void MimallocMalloc(benchmark::State& state)
@@ -93,17 +74,17 @@ void MimallocMalloc(benchmark::State& state)
         state.SkipWithError("libmimalloc.so.2 not available");
         return;
     }
-    Churn(state, [&mi](size_t n) { return mi.allocate(n); }, [&mi](void* p) { if (p) mi.release(p); });
+    Churn(state, Sizes(), [&mi](size_t n) { return mi.allocate(n); }, [&mi](void* p) { if (p) mi.release(p); });
 }
 
 void EngineNewDelete(benchmark::State& state)
 {
-    Churn(state, [](size_t n) { return ::operator new(n); }, [](void* p) { ::operator delete(p); });
+    Churn(state, Sizes(), [](size_t n) { return ::operator new(n); }, [](void* p) { ::operator delete(p); });
 }
 
 void EngineMallocDefault(benchmark::State& state)
 {
-    Churn(state, [](size_t n) { return VELMO_MALLOC(kMemDefault, n); }, [](void* p) { VELMO_FREE(kMemDefault, p); });
+    Churn(state, Sizes(), [](size_t n) { return VELMO_MALLOC(kMemDefault, n); }, [](void* p) { VELMO_FREE(kMemDefault, p); });
 }
 }  // namespace
 
