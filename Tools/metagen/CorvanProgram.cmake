@@ -16,6 +16,20 @@
 # The program's data folder (holding Metadata/global-metadata.dat) is CORVAN_PROGRAM_DATA_DIR. Tests and benchmarks
 # read it at run time (velmo_test_path CORVAN_PROGRAM_DATA_DIR_<name>, through Tools/metagen/Tests/TestPaths.h), so no
 # absolute path enters their compile commands; an executable of its own gets it as a compile definition.
+# corvan_declaration_inputs(<out-var> <decl.json>...): every file metagen reads for the declarations: each main file
+# and the JSON files beside and below it (an assembly's parts), so a change to a part re-runs metagen.
+function(corvan_declaration_inputs out)
+  set(inputs "")
+  foreach(declaration IN LISTS ARGN)
+    get_filename_component(absolute "${declaration}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
+    get_filename_component(folder "${absolute}" DIRECTORY)
+    file(GLOB_RECURSE parts CONFIGURE_DEPENDS "${folder}/*.json")
+    list(APPEND inputs "${absolute}" ${parts})
+  endforeach()
+  list(REMOVE_DUPLICATES inputs)
+  set(${out} "${inputs}" PARENT_SCOPE)
+endfunction()
+
 function(corvan_add_program)
   cmake_parse_arguments(PROGRAM "" "NAME" "ASSEMBLIES;BODIES;SOURCES;TESTS" ${ARGN})
   if(NOT PROGRAM_NAME OR NOT PROGRAM_ASSEMBLIES)
@@ -27,12 +41,11 @@ function(corvan_add_program)
   set(headers "")
   set(bodies ${PROGRAM_BODIES})
   set(declarations "")
-  set(declaration_files "")
+  corvan_declaration_inputs(declaration_files ${PROGRAM_ASSEMBLIES})
   foreach(declaration IN LISTS PROGRAM_ASSEMBLIES)
     get_filename_component(absolute "${declaration}" ABSOLUTE BASE_DIR "${CMAKE_SOURCE_DIR}")
     file(RELATIVE_PATH relative "${CMAKE_SOURCE_DIR}" "${absolute}")
     list(APPEND declarations "${relative}")
-    list(APPEND declaration_files "${absolute}")
     get_filename_component(assembly "${declaration}" NAME)
     string(REGEX REPLACE "\\.decl\\.json$" "" assembly "${assembly}")
     list(APPEND headers "${output}/src/${assembly}.gen.h")

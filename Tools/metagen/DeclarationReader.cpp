@@ -3,7 +3,9 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -316,10 +318,18 @@ public:
 
     void ReadType(const Value& object, const std::string& path, TypeDecl* out)
     {
-        if (!CheckKeys(object, path,
-                       {"namespace", "name", "kind", "parent", "underlying", "interfaces", "attributes", "layout",
-                        "packing", "fields", "methods", "properties", "events", "nested", "genericParameters",
-                        "rgctx"}))
+        if (Bool(object, "extends", path))
+        {
+            // Only what can be appended to a declaration made elsewhere: the layout and the kind stay in one place.
+            if (!CheckKeys(object, path, {"namespace", "name", "extends", "interfaces", "methods", "properties",
+                                          "events"}))
+                return;
+            out->extends = true;
+        }
+        else if (!CheckKeys(object, path,
+                            {"namespace", "name", "kind", "parent", "underlying", "interfaces", "attributes", "layout",
+                             "packing", "fields", "methods", "properties", "events", "nested", "genericParameters",
+                             "rgctx", "extends"}))
             return;
         String(object, "namespace", path, &out->nameSpace, false);
         String(object, "name", path, &out->name, true);
@@ -408,14 +418,17 @@ public:
             for (rapidjson::SizeType i = 0; i < nested->Size(); ++i)
             {
                 out->nested.emplace_back();
-                ReadType((*nested)[i], path + ".nested[" + std::to_string(i) + "]", &out->nested.back());
+                const std::string itemPath = path + ".nested[" + std::to_string(i) + "]";
+                ReadType((*nested)[i], itemPath, &out->nested.back());
+                if (out->nested.back().extends)
+                    Fail(itemPath, "a nested type is extended through its outer type's extension, not on its own");
             }
     }
 
     void ReadAssembly(const Value& root, AssemblyDecl* out)
     {
         if (!CheckKeys(root, "$", {"assembly", "image", "version", "culture", "publicKeyToken", "flags",
-                                   "entryPoint", "types", "genericMethodInstances", "instances"}))
+                                   "entryPoint", "types", "genericMethodInstances", "instances", "parts"}))
             return;
         String(root, "assembly", "$", &out->name, true);
         String(root, "image", "$", &out->image, false);
@@ -444,6 +457,20 @@ public:
         }
         Unsigned(root, "flags", "$", &out->flags);
         String(root, "entryPoint", "$", &out->entryPoint, false);
+        Strings(root, "parts", "$", &out->partPaths);
+        ReadContents(root, out);
+    }
+
+    // A part file holds only the assembly's contents; the identity keys stay in the main file.
+    void ReadPart(const Value& root, AssemblyDecl* out)
+    {
+        if (CheckKeys(root, "$", {"types", "genericMethodInstances", "instances"}))
+            ReadContents(root, out);
+    }
+
+private:
+    void ReadContents(const Value& root, AssemblyDecl* out)
+    {
         if (const Value* types = Array(root, "types", "$"))
             for (rapidjson::SizeType i = 0; i < types->Size(); ++i)
             {
@@ -465,30 +492,25 @@ public:
         Strings(root, "instances", "$", &out->instances);
     }
 
-private:
     std::string m_Source;
     Diagnostics* m_Diagnostics;
 };
 } // namespace
 
-bool ReadDeclarationText(const std::string& text, const std::string& sourceName, AssemblyDecl* out,
-                         Diagnostics* diagnostics)
+namespace
 {
-    const size_t errorsBefore = diagnostics->Errors().size();
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
-    if (document.HasParseError())
-    {
-        diagnostics->Error(sourceName, std::string("invalid JSON at byte ") + std::to_string(document.GetErrorOffset()) +
-                                           ": " + rapidjson::GetParseError_En(document.GetParseError()));
-        return false;
-    }
-    out->sourcePath = sourceName;
-    Reader(sourceName, diagnostics).ReadAssembly(document, out);
-    return diagnostics->Errors().size() == errorsBefore;
+bool ParseJson(const std::string& text, const std::string& sourceName, rapidjson::Document* document,
+               Diagnostics* diagnostics)
+{
+    document->Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
+    if (!document->HasParseError())
+        return true;
+    diagnostics->Error(sourceName, std::string("invalid JSON at byte ") + std::to_string(document->GetErrorOffset()) +
+                                       ": " + rapidjson::GetParseError_En(document->GetParseError()));
+    return false;
 }
 
-bool ReadDeclarationFile(const std::string& path, AssemblyDecl* out, Diagnostics* diagnostics)
+bool ReadWholeFile(const std::string& path, std::string* text, Diagnostics* diagnostics)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -498,6 +520,79 @@ bool ReadDeclarationFile(const std::string& path, AssemblyDecl* out, Diagnostics
     }
     std::stringstream contents;
     contents << file.rdbuf();
-    return ReadDeclarationText(contents.str(), path, out, diagnostics);
+    *text = contents.str();
+    return true;
+}
+
+// Folds every extension into the full declaration of its type, keeping the members' order: the full declaration's
+// own first, then each extension's in the order the files were read.
+void MergeExtensions(AssemblyDecl* assembly, Diagnostics* diagnostics)
+{
+    std::vector<TypeDecl> kept;
+    std::vector<TypeDecl> extensions;
+    for (TypeDecl& type : assembly->types)
+        (type.extends ? extensions : kept).push_back(std::move(type));
+    for (TypeDecl& extension : extensions)
+    {
+        auto base = std::find_if(kept.begin(), kept.end(), [&](const TypeDecl& type) {
+            return type.nameSpace == extension.nameSpace && type.name == extension.name;
+        });
+        if (base == kept.end())
+        {
+            diagnostics->Error(assembly->sourcePath, "an extension of " + extension.nameSpace + "." + extension.name +
+                                                         ", which the assembly does not declare");
+            continue;
+        }
+        auto append = [](auto& to, auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+        append(base->interfaces, extension.interfaces);
+        append(base->methods, extension.methods);
+        append(base->properties, extension.properties);
+        append(base->events, extension.events);
+    }
+    assembly->types = std::move(kept);
+}
+
+// Reads the main file's text and then its parts from `folder`; empty `folder`: no files to read parts from.
+bool ReadAssemblyText(const std::string& text, const std::string& sourceName, const std::filesystem::path* folder,
+                      AssemblyDecl* out, Diagnostics* diagnostics)
+{
+    const size_t errorsBefore = diagnostics->Errors().size();
+    rapidjson::Document document;
+    if (!ParseJson(text, sourceName, &document, diagnostics))
+        return false;
+    out->sourcePath = sourceName;
+    Reader(sourceName, diagnostics).ReadAssembly(document, out);
+    if (!out->partPaths.empty() && folder == nullptr)
+        diagnostics->Error(sourceName, "parts are read only from a declaration file");
+    // Parts are named relative to the main file's folder and kept joined to it as written, so the paths stay
+    // relative when metagen runs from the checkout's top.
+    for (std::string& part : out->partPaths)
+    {
+        if (folder == nullptr)
+            break;
+        part = (*folder / part).lexically_normal().generic_string();
+        std::string partText;
+        rapidjson::Document partDocument;
+        if (ReadWholeFile(part, &partText, diagnostics) && ParseJson(partText, part, &partDocument, diagnostics))
+            Reader(part, diagnostics).ReadPart(partDocument, out);
+    }
+    MergeExtensions(out, diagnostics);
+    return diagnostics->Errors().size() == errorsBefore;
+}
+} // namespace
+
+bool ReadDeclarationText(const std::string& text, const std::string& sourceName, AssemblyDecl* out,
+                         Diagnostics* diagnostics)
+{
+    return ReadAssemblyText(text, sourceName, nullptr, out, diagnostics);
+}
+
+bool ReadDeclarationFile(const std::string& path, AssemblyDecl* out, Diagnostics* diagnostics)
+{
+    std::string text;
+    if (!ReadWholeFile(path, &text, diagnostics))
+        return false;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return ReadAssemblyText(text, path, &folder, out, diagnostics);
 }
 } // namespace metagen

@@ -125,6 +125,9 @@ struct TypeDecl
     std::vector<TypeDecl> nested;
     std::vector<std::string> genericParameters;  // the name then ends in "`<count>"
     std::vector<RgctxDecl> rgctx;
+    // An extension ("extends": true) adds interfaces, methods, properties and events to the type of its name that
+    // the assembly declares in full elsewhere; it is merged into that declaration when the files are read.
+    bool extends = false;
 };
 
 // Code of one generic method instance (a method of a generic type instance, a generic method instance, or both).
@@ -137,6 +140,8 @@ struct GenericMethodInstanceDecl
 struct AssemblyDecl
 {
     std::string sourcePath;  // the declaration file, for messages
+    // Further files of the assembly ("parts"), as read: their types follow the main file's, in the order listed.
+    std::vector<std::string> partPaths;
     std::string name;
     std::string image;  // module file name; "<name>.dll" when absent
     int32_t version[4] = {0, 0, 0, 0};

@@ -41,10 +41,17 @@ bool RunMetagen(const MetagenOptions& options, Diagnostics* diagnostics)
     }
     if (diagnostics->HasErrors())
         return false;
+    // Every file read goes into the digest: each main file followed by its parts.
+    std::vector<std::string> inputs;
+    for (const AssemblyDecl& assembly : assemblies)
+    {
+        inputs.push_back(assembly.sourcePath);
+        inputs.insert(inputs.end(), assembly.partPaths.begin(), assembly.partPaths.end());
+    }
     Program program;
     if (!BuildProgram(std::move(assemblies), &program, diagnostics))
         return false;
-    program.inputsDigest = DigestOfFiles(options.declarationFiles);
+    program.inputsDigest = DigestOfFiles(inputs);
 
     std::vector<std::string> headers;
     for (size_t a = 0; a < program.assemblies.size(); ++a)
