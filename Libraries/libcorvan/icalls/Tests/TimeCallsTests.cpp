@@ -32,10 +32,12 @@ constexpr int64_t TicksOfUnixSeconds(int64_t seconds)
 
 TEST(DateTimeClockTest, UtcAndUnixTicksFollowTheSystemClock)
 {
-    const int64_t before = static_cast<int64_t>(time(nullptr));
+    // time() reads the kernel's coarse clock, which trails the precise one by up to a scheduler tick: near a
+    // second's edge it can still name the previous second. One second of slack on each side absorbs that.
+    const int64_t before = static_cast<int64_t>(time(nullptr)) - 1;
     const int64_t utc = DateTime::GetUtcNowTicks();
     const int64_t unixTicks = DateTime::GetUnixTimeTicks();
-    const int64_t after = static_cast<int64_t>(time(nullptr));
+    const int64_t after = static_cast<int64_t>(time(nullptr)) + 1;
 
     EXPECT_GE(utc, TicksOfUnixSeconds(before));
     EXPECT_LT(utc, TicksOfUnixSeconds(after + 1));
