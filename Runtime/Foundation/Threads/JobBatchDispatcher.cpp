@@ -41,7 +41,7 @@ JobWaitHandle JobBatchDispatcher::ScheduleJobForEach(JobForEachFunction function
     if (count <= 0)
         return JobWaitHandle();
     WorkerJobQueue* queue = GetMainJobQueue();
-    JobGroup* group = (queue && static_cast<uint32_t>(count) < kJobIndexLimit) ? queue->CreateGroup(count, dependency) : nullptr;
+    JobGroup* group = (queue && static_cast<uint32_t>(count) < kJobIndexLimit) ? queue->CreateGroup(queue->IndexedJobNodeCount(count), dependency) : nullptr;
     if (group == nullptr)
     {
         WaitForJobCompletionKeepHandle(dependency);

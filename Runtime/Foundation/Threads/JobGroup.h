@@ -13,6 +13,8 @@ constexpr uint32_t kJobIndexMask = 0x3FFFFFFFu;
 constexpr uint32_t kJobFlagIndexed = 1u << 30;      // called with its index
 constexpr uint32_t kJobFlagPartOfMany = 1u << 31;   // one of several jobs of its group
 constexpr uint32_t kJobIndexLimit = kJobIndexMask + 1;
+// The index of an indexed job that claims its indices from its group (no group holds that many).
+constexpr uint32_t kJobIndexShared = kJobIndexMask;
 
 // A job, or (without a group) the wake-up node of a thread sleeping on userData's semaphore.
 struct JobNode : LockFreeNode
@@ -44,6 +46,11 @@ struct alignas(16) JobGroup
     // Atomic because an old handle may still look at it while the group is being reused.
     std::atomic<WorkerJobQueue*> queue;
     JobGroup* batchLink;               // the previous group of a batch
+    // An indexed group with more indices than threads runs one node per thread; each node claims
+    // chunks of indexChunk indices of [0, indexCount) through nextIndex until none are left.
+    std::atomic<uint32_t> nextIndex;
+    uint32_t indexCount;
+    uint32_t indexChunk;
 };
 
 inline bool IsTagFor(uint64_t tag, int32_t version, int32_t offset)

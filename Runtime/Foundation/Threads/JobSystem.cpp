@@ -44,7 +44,7 @@ void ScheduleForEach(JobWaitHandle& handle, JobForEachFunction function, void* u
     ClearHeldJob(handle);
     if (count <= 0 || !CheckJobCount(count))
         return;
-    JobGroup* group = s_MainQueue ? s_MainQueue->CreateGroup(count, dependency) : nullptr;
+    JobGroup* group = s_MainQueue ? s_MainQueue->CreateGroup(s_MainQueue->IndexedJobNodeCount(count), dependency) : nullptr;
     if (group == nullptr)
     {
         // No queue (or no memory): the work is done here rather than lost.

@@ -385,7 +385,14 @@ void WorkerJobQueue::Execute(JobNode* job)
     }
 
     if (job->flags & kJobFlagIndexed)
-        reinterpret_cast<JobForEachFunction>(job->function)(job->userData, job->flags & kJobIndexMask);
+    {
+        const JobForEachFunction function = reinterpret_cast<JobForEachFunction>(job->function);
+        const uint32_t index = job->flags & kJobIndexMask;
+        if (index != kJobIndexShared)
+            function(job->userData, index);
+        else
+            RunClaimedIndices(group, function, job->userData);
+    }
     else
         reinterpret_cast<JobFunction>(job->function)(job->userData);
 
@@ -406,6 +413,23 @@ void WorkerJobQueue::Execute(JobNode* job)
             JobPools::FreeGroup(group);
     }
     JobPools::FreeJob(job);
+}
+
+void WorkerJobQueue::RunClaimedIndices(JobGroup* group, JobForEachFunction function, void* userData)
+{
+    // The group's fields were written before it was scheduled; the scheduling's ordered
+    // operations publish them, so the claims themselves need no ordering.
+    const uint32_t count = group->indexCount;
+    const uint32_t chunk = group->indexChunk;
+    for (;;)
+    {
+        const uint32_t begin = group->nextIndex.fetch_add(chunk, std::memory_order_relaxed);
+        if (begin >= count)
+            return;
+        const uint32_t end = count - begin < chunk ? count : begin + chunk;
+        for (uint32_t i = begin; i < end; ++i)
+            function(userData, i);
+    }
 }
 
 void WorkerJobQueue::CompleteGroup(JobGroup* group)
@@ -505,15 +529,31 @@ void WorkerJobQueue::WorkerLoop()
     m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
+int WorkerJobQueue::IndexedJobNodeCount(int count) const
+{
+    const int threads = m_WorkerCount + 1;
+    return count > threads ? threads : count;
+}
+
 void WorkerJobQueue::FillIndexedJobs(JobGroup* group, JobForEachFunction function, void* userData, int count, JobFunction combine)
 {
     const uint32_t many = count > 1 ? kJobFlagPartOfMany : 0;
+    const bool shared = group->jobCount < count;
+    if (shared)
+    {
+        // About eight claims per node: few enough to keep the claim counter's cache line quiet,
+        // enough that a node whose thread was preempted leaves little work stranded.
+        const uint32_t chunk = static_cast<uint32_t>(count) / (static_cast<uint32_t>(group->jobCount) * 8u);
+        group->indexCount = static_cast<uint32_t>(count);
+        group->indexChunk = chunk > 0 ? chunk : 1;
+        group->nextIndex.store(0, std::memory_order_relaxed);
+    }
     unsigned index = 0;
     for (JobNode* job = WorkerJobQueue::FirstJob(group); job != nullptr; job = static_cast<JobNode*>(job->next), ++index)
     {
         job->function = reinterpret_cast<void*>(function);
         job->userData = userData;
-        job->flags = index | kJobFlagIndexed | many;
+        job->flags = (shared ? kJobIndexShared : index) | kJobFlagIndexed | many;
     }
     group->combine = combine;
     group->combineUserData = userData;

@@ -30,8 +30,12 @@ public:
     // Null (reported) when memory ran out.
     JobGroup* CreateGroup(int jobCount, const JobWaitHandle& dependency);
     static JobNode* FirstJob(JobGroup* group) { return static_cast<JobNode*>(group->state.LoadPointer()); }
-    // Fills a freshly created group's jobs as the indexed jobs 0..n-1 of function, with the
-    // combine step that runs once after all of them.
+    // How many job nodes carry `count` indexed jobs: one per index while there are no more
+    // indices than threads (the workers and the thread that waits), else one per thread, which
+    // claim the indices in chunks: no node, pool round trip or queue operation per index.
+    int IndexedJobNodeCount(int count) const;
+    // Fills a freshly created group's jobs (IndexedJobNodeCount(count) of them) as the indexed
+    // jobs 0..count-1 of function, with the combine step that runs once after all of them.
     static void FillIndexedJobs(JobGroup* group, JobForEachFunction function, void* userData, int count, JobFunction combine);
     // mode 1: straight to the ready stack (or the dependency); mode 0: through the pending queue.
     JobWaitHandle ScheduleGroup(JobGroup* group, int mode);
@@ -67,6 +71,7 @@ private:
     bool ReleaseOnePendingGroup();
 
     void Execute(JobNode* job);
+    static void RunClaimedIndices(JobGroup* group, JobForEachFunction function, void* userData);
     void CompleteGroup(JobGroup* group);
     // {jobs, tag} -> {null, tag + 1}, then the jobs go to the dependency or the ready stack
     // (the first one run here when runFirstHere). False when the group had changed.

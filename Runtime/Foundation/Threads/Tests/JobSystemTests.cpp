@@ -108,6 +108,45 @@ TEST_F(JobSystemFixture, RunsEveryIndexOnceAndTheCombineOnceAfterThemBeforeTheWa
     }
 }
 
+// Groups with many more indices than threads are run by a few nodes claiming chunks of indices.
+struct ManyIndices
+{
+    explicit ManyIndices(int n) : count(n), calls(static_cast<size_t>(n)) {}
+    int count;
+    std::vector<std::atomic<int>> calls;
+    std::atomic<int> combines{0};
+    std::atomic<bool> combineSawAll{true};
+};
+
+void CountManyIndex(void* userData, unsigned index)
+{
+    static_cast<ManyIndices*>(userData)->calls[index].fetch_add(1, std::memory_order_relaxed);
+}
+
+void CheckManyIndicesRan(void* userData)
+{
+    ManyIndices* data = static_cast<ManyIndices*>(userData);
+    for (const std::atomic<int>& call : data->calls)
+        if (call.load() != 1)
+            data->combineSawAll = false;
+    data->combines.fetch_add(1);
+}
+
+TEST_F(JobSystemFixture, ManyMoreIndicesThanThreadsRunOnceEachWithOneCombineAfterAll)
+{
+    const int threads = GetJobWorkerThreadCount() + 1;
+    for (int flags : {kJobSubmitThroughPendingQueue, kJobSubmitDirectlyReady})
+        for (int count : {threads + 1, 8 * threads * 8 - 1, 10007, 200000})
+        {
+            ManyIndices data(count);
+            JobWaitHandle handle;
+            SubmitJobForEach(handle, &CountManyIndex, &data, count, &CheckManyIndicesRan, flags);
+            WaitForJobCompletion(handle);
+            ASSERT_EQ(data.combines.load(), 1) << count;
+            ASSERT_TRUE(data.combineSawAll.load()) << count;
+        }
+}
+
 struct Step
 {
     std::atomic<int>* clock;
@@ -196,18 +235,21 @@ TEST_F(JobSystemFixture, AWaiterReleasesAPendingGroupAndHelpsWithReadyJobs)
 {
     Blockers blockers;
     JobWaitHandle busy = OccupyAllWorkers(blockers);
-    for (int flags : {kJobSubmitThroughPendingQueue, kJobSubmitDirectlyReady})
-    {
-        ThreadRecord record;
-        record.caller = CurrentThreadId();
-        JobWaitHandle handle;
-        SubmitJobForEach(handle, &RecordThread, &record, 5, nullptr, flags);
-        WaitForJobCompletion(handle);
-        // Every worker is busy: the waiting thread ran all of them (the first one of the pending
-        // group when it released it).
-        EXPECT_EQ(record.total.load(), 5);
-        EXPECT_EQ(record.onCaller.load(), 5);
-    }
+    // 5 indices: a node each; 1000: a node per thread claiming chunks, all of which the waiter
+    // ends up claiming.
+    for (int count : {5, 1000})
+        for (int flags : {kJobSubmitThroughPendingQueue, kJobSubmitDirectlyReady})
+        {
+            ThreadRecord record;
+            record.caller = CurrentThreadId();
+            JobWaitHandle handle;
+            SubmitJobForEach(handle, &RecordThread, &record, count, nullptr, flags);
+            WaitForJobCompletion(handle);
+            // Every worker is busy: the waiting thread ran all of them (the first one of the
+            // pending group when it released it).
+            EXPECT_EQ(record.total.load(), count);
+            EXPECT_EQ(record.onCaller.load(), count);
+        }
     blockers.release = true;
     WaitForJobCompletion(busy);
 }
