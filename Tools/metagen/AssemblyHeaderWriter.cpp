@@ -63,7 +63,7 @@ public:
               << "#include \"Libraries/libcorvan/include/vm/ClassRecords.h\"\n"
               << "#include \"Libraries/libcorvan/include/vm/ObjectHeaders.h\"\n"
               << "#include \"Libraries/libcorvan/include/codegen/TypedCalls.h\"\n\n"
-              << "#include <cstddef>\n#include <cstdint>\n";
+              << "#include <atomic>\n#include <cstddef>\n#include <cstdint>\n";
         for (int32_t other : ReferencedAssemblies())
             m_Out << "#include \"" << AssemblyHeaderFileName(m_Program.assemblies[other]) << "\"\n";
         m_Out << "\n";
@@ -573,7 +573,10 @@ private:
                 continue;
             if (type.IsInterface() && type.interfaceUsageListId >= 0)
                 m_Out << "namespace corvan_usage_slots\n{\ninline uint8_t " << type.cppName
-                      << "_Interface_Initialized = 0;\n} // namespace corvan_usage_slots\n\n";
+                      << "_Interface_Initialized = 0;\n"
+                      << "// The interface's stubs remember the last receiver class and its slots' offset.\n"
+                      << "inline std::atomic<uint64_t> " << type.cppName << "_Interface_Cache{0};\n"
+                      << "} // namespace corvan_usage_slots\n\n";
             for (const ResolvedMethod& method : type.methods)
             {
                 // An override is called through the stub of the method whose slot it takes.
@@ -594,9 +597,10 @@ private:
                           << ")\n{\n    using namespace corvan_usage_slots;\n"
                           << "    corvan::vm::EnsureMethodUsagesResolved(" << type.cppName
                           << "_Interface_Initialized, " << type.interfaceUsageListId << ");\n"
-                          << "    return corvan::vm::CallInterfaceSlot<" << result << ">("
-                          << m_Program.slots[type.interfaceSlot].cppName << ", " << method.slot
-                          << ", corvan::vm::AsObject(receiver)" << arguments << ");\n}\n\n";
+                          << "    return corvan::vm::CallInterfaceSlotCached<" << result << ">("
+                          << m_Program.slots[type.interfaceSlot].cppName << ", " << method.slot << ", "
+                          << type.cppName << "_Interface_Cache, corvan::vm::AsObject(receiver)" << arguments
+                          << ");\n}\n\n";
                     continue;
                 }
                 m_Out << "// virtual call of " << type.fullName << "::" << method.signatureKey << " (slot " << method.slot

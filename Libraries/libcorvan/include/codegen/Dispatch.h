@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/vm/InvocationGenericVirtual.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
 
@@ -35,6 +36,32 @@ inline const VmVTableEntry& GetInterfaceInvokeDataFromVTable(const CorvanObject*
             const int32_t offset = klass->iface_offsets[i].offset;
             assert(offset != -1);
             assert(offset + slot < klass->vtable_count);
+            return klass->vtable[offset + slot];
+        }
+    return *InterfaceSlotFallback(const_cast<CorvanObject*>(obj), itf, slot);
+}
+
+// The same through a call site's cache, which remembers the last receiver class and where the interface's slots
+// start in its vtable, packed into one word (class record << 16 | offset) so that no reader pairs one class with
+// another's offset: a call on a receiver of that class is then one compare and the vtable load, as a virtual call
+// is. Class records live as long as the runtime, so a remembered address always names the same class. A class
+// record above the 48-bit address range (none on the supported systems) is never remembered.
+inline const VmVTableEntry& GetInterfaceInvokeDataCached(const CorvanObject* obj, VmClassRecord* itf, uint16_t slot,
+                                                         std::atomic<uint64_t>& cache)
+{
+    const VmClassRecord* klass = obj->klass;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(klass);
+    const uint64_t seen = cache.load(std::memory_order_relaxed);
+    if (__builtin_expect((seen >> 16) == address, 1))
+        return klass->vtable[(seen & 0xffff) + slot];
+    for (uint16_t i = 0; i < klass->iface_offset_count; ++i)
+        if (klass->iface_offsets[i].interface_class == itf)
+        {
+            const int32_t offset = klass->iface_offsets[i].offset;
+            assert(offset + slot < klass->vtable_count);
+            if ((address >> 48) == 0 && offset >= 0 && offset <= 0xffff)
+                cache.store((static_cast<uint64_t>(address) << 16) | static_cast<uint64_t>(offset),
+                            std::memory_order_relaxed);
             return klass->vtable[offset + slot];
         }
     return *InterfaceSlotFallback(const_cast<CorvanObject*>(obj), itf, slot);

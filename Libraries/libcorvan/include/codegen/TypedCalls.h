@@ -62,4 +62,13 @@ inline Result CallInterfaceSlot(VmClassRecord* itf, uint16_t slot, Receiver* rec
     const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
     return CallVTableEntry<Result>(GetInterfaceInvokeDataFromVTable(obj, itf, slot), receiver, arguments...);
 }
+
+// The same with the calling stub's cache of the last receiver class (GetInterfaceInvokeDataCached).
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallInterfaceSlotCached(VmClassRecord* itf, uint16_t slot, std::atomic<uint64_t>& cache,
+                                      Receiver* receiver, Arguments... arguments)
+{
+    const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
+    return CallVTableEntry<Result>(GetInterfaceInvokeDataCached(obj, itf, slot, cache), receiver, arguments...);
+}
 } // namespace corvan::vm

@@ -3,6 +3,7 @@
 // native frame up against a plain C++ throw and an error-code return.
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +102,23 @@ void InterfaceCall(benchmark::State& state)
     }
 }
 BENCHMARK(InterfaceCall);
+
+// The same call through a call site's cache of the last receiver class, as the typed interface stubs call.
+void InterfaceCallThroughCachedSite(benchmark::State& state)
+{
+    DispatchRecords& records = Records();
+    CorvanObject* receiver = &records.object;
+    static std::atomic<uint64_t> site{0};
+    int32_t value = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(receiver);
+        value = vm::CallInterfaceSlotCached<int32_t>(records.interfaceMethod.declaring_class, records.interfaceMethod.slot,
+                                                     site, receiver, value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(InterfaceCallThroughCachedSite);
 
 __attribute__((noinline)) void ManagedThrowingFrame(CorvanObject* exception)
 {

@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/include/codegen/ThreadAttachScope.h"
 #include "Libraries/libcorvan/vm/ArrayClasses.h"
 #include "Libraries/libcorvan/vm/Image.h"
@@ -337,6 +338,15 @@ TEST_F(CodegenInterfaceTest, VirtualAndInterfaceCallsReachTheOverridingBody)
             << c.receiver << (viaInterface ? " as IGreeter" : " as Square");
         EXPECT_EQ(s_ReachedWith.load(), c.reached) << c.receiver;
     }
+    // A call site's cache of the last receiver class follows the receivers as they change.
+    std::atomic<uint64_t> site{0};
+    for (const char* receiver : {"Square", "BigSquare", "BigSquare", "Square"})
+    {
+        s_ReachedWith = nullptr;
+        const int32_t result = CallInterfaceSlotCached<int32_t>(greet->declaring_class, greet->slot, site, New(receiver));
+        EXPECT_EQ(result, receiver[0] == 'S' ? 1 : 2) << receiver;
+        EXPECT_EQ(s_ReachedWith.load(), receiver[0] == 'S' ? squareGreet : bigGreet) << receiver;
+    }
     EXPECT_EQ(testing::ClassNameOf(testing::RaisedBy([&] { CallVirtual<double>(shapeArea, (CorvanObject*)nullptr); })),
               "System.NullReferenceException");
 }
@@ -344,9 +354,19 @@ TEST_F(CodegenInterfaceTest, VirtualAndInterfaceCallsReachTheOverridingBody)
 TEST_F(CodegenInterfaceTest, InterfaceCallOnAClassWithoutTheInterfaceRaisesMethodAccess)
 {
     const VmMethodRecord* hush = MethodOf("Cg", "IQuiet", "Hush");
-    CorvanObject* raised = testing::RaisedBy([&] { CallInterface<void>(hush, New("Square")); });
-    EXPECT_EQ(testing::ClassNameOf(raised), "System.MethodAccessException");
-    EXPECT_EQ(testing::ExceptionMessageOf(raised), "Attempt to access method 'Cg.IQuiet.Hush' on type 'Cg.Square' failed.");
+    std::atomic<uint64_t> site{0};
+    for (bool cached : {false, true})
+    {
+        CorvanObject* raised = testing::RaisedBy([&] {
+            if (cached)
+                CallInterfaceSlotCached<void>(hush->declaring_class, hush->slot, site, New("Square"));
+            else
+                CallInterface<void>(hush, New("Square"));
+        });
+        EXPECT_EQ(testing::ClassNameOf(raised), "System.MethodAccessException");
+        EXPECT_EQ(testing::ExceptionMessageOf(raised), "Attempt to access method 'Cg.IQuiet.Hush' on type 'Cg.Square' failed.");
+    }
+    EXPECT_EQ(site.load(), 0u);
 }
 
 TEST_F(CodegenInterfaceTest, AVTablePairWithoutCodeRaisesInsteadOfJumpingToNull)
