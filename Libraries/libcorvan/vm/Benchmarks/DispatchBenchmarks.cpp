@@ -75,6 +75,31 @@ void DirectCall(benchmark::State& state)
 }
 BENCHMARK(DirectCall);
 
+// The baseline the managed calls are held to: a C++ virtual call of the same body.
+struct CppAdder
+{
+    virtual ~CppAdder() = default;
+    virtual int32_t Add(int32_t value) = 0;
+};
+struct CppAdderImpl final : CppAdder
+{
+    __attribute__((noinline)) int32_t Add(int32_t value) override { return value + 1; }
+};
+
+void CppVirtualCall(benchmark::State& state)
+{
+    CppAdderImpl impl;
+    CppAdder* adder = &impl;
+    int32_t value = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(adder);
+        value = adder->Add(value);
+        benchmark::DoNotOptimize(value);
+    }
+}
+BENCHMARK(CppVirtualCall);
+
 void VirtualCall(benchmark::State& state)
 {
     DispatchRecords& records = Records();
