@@ -6,6 +6,9 @@
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 
 struct LogEntry;
+class LoadedScene;
+class GameObject;
+class PostLoadQueue;
 
 struct EngineCallbacks
 {
@@ -24,7 +27,21 @@ struct EngineCallbacks
     CallbackList<int> sceneLoadMode;             // a scene load starts in this load mode
     CallbackList<> sceneLoadCompleted;
     CallbackList<> beforeLevelLoad;
-    CallbackList<> afterUnload;                  // the previous scene was unloaded
+    CallbackList<> afterUnload;                  // the previous scene was unloaded (the level-unloaded list)
+    CallbackList<> levelLoaded;                  // a scene replaced the loaded ones and woke up
+
+    // Scenes: records, roots and the loading thread.
+    CallbackList<int> sceneUnloaded;                              // scene handle
+    CallbackList<LoadedScene*, LoadedScene*> activeSceneChanged;  // previous (or null), new
+    CallbackList<LoadedScene*, LoadedScene*> scenesMerged;        // source, destination
+    CallbackList<GameObject*> rootEnteredScene;
+    // Scene handle, the loaded objects' post-load queue, load mode: before and after they wake.
+    CallbackList<int, PostLoadQueue*, int> sceneObjectsLoaded;
+    CallbackList<int, PostLoadQueue*, int> sceneObjectsAwakened;
+    // 1 around a scene's integration, 0 after a budgeted preload update, the has-work answer while
+    // every queued load is completed.
+    CallbackList<int> preloadProgress;
+    CallbackList<> loadingThreadWork;            // on the loading thread, before each unit of work
     CallbackList<int> gfxDeviceEvent;            // 0 initialise, then the device's other events
     // Player lifecycle.
     CallbackList<bool> pauseChanged;             // true when the player pauses
