@@ -8,6 +8,10 @@
 #include "Runtime/SceneManager/LoadOperation.h"
 
 class LoadedScene;
+struct MessageKey;
+
+// Sent with the build index to every active game object after a single load.
+extern MessageKey kOnLevelWasLoaded;
 
 enum SceneLoadMode : int32_t
 {
