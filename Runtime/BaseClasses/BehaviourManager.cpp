@@ -164,6 +164,11 @@ void DestroyBehaviourManagers()
     s_UpdateManager = nullptr;
 }
 
+bool BehaviourManagersExist()
+{
+    return s_BehaviourManager != nullptr;
+}
+
 BehaviourManager& GetBehaviourManager()
 {
     CreateBehaviourManagers();

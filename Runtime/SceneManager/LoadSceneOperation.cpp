@@ -64,7 +64,7 @@ void LoadSceneOperation::ReportLoadTimes(float, float, float, float)
 void LoadSceneOperation::LoadPreloadList(dynamic_array<int32_t>& preload)
 {
     PersistentManager& manager = *PersistentManagerInstance();
-    const core::string& shared = m_Scene->GetSharedAssetsFile();
+    const core::string shared = SceneDataFilePath(m_Scene->GetSharedAssetsFile());
     if (shared.empty())
         return;
     const int32_t id = manager.InstanceIdForFileObject(shared, 1);
@@ -93,7 +93,9 @@ void LoadSceneOperation::Perform()
     dynamic_array<int32_t> preload(kMemTempAlloc);
     LoadPreloadList(preload);
 
-    const core::string error = manager->GetLoadErrorMessage(m_LevelFile);
+    const core::string levelFile = SceneDataFilePath(m_LevelFile);
+    const core::string sharedFile = SceneDataFilePath(m_Scene->GetSharedAssetsFile());
+    const core::string error = manager->GetLoadErrorMessage(levelFile);
     if (!error.empty())
         VELMO_LOG_ERROR(error.c_str());
 
@@ -102,7 +104,7 @@ void LoadSceneOperation::Perform()
     {
         RecursiveMutex::AutoLock lock(manager->GetLoadMutex());
         dynamic_array<StoredObjectInfo> stored(kMemTempAlloc);
-        manager->GetObjectsInFile(m_LevelFile, stored);
+        manager->GetObjectsInFile(levelFile, stored);
         for (const StoredObjectInfo& info : stored)
         {
             // Project-wide managers never come from a level file.
@@ -117,8 +119,8 @@ void LoadSceneOperation::Perform()
     LoadProgress progress;
     BeginProgress(progress, static_cast<float>(preload.size() + levelObjects.size()));
     manager->LoadObjects(preload.data(), preload.size(), progress);
-    if (!m_Scene->GetSharedAssetsFile().empty())
-        manager->LoadFileObjects(m_Scene->GetSharedAssetsFile(), nullptr, nullptr, -1, false, progress);
+    if (!sharedFile.empty())
+        manager->LoadFileObjects(sharedFile, nullptr, nullptr, -1, false, progress);
     QueuePendingObjects();
 
     {
@@ -126,15 +128,15 @@ void LoadSceneOperation::Perform()
         dynamic_array<int32_t> instanceIDs(kMemTempAlloc);
         instanceIDs.resize_initialized(levelObjects.size(), 0);
         if (!levelObjects.empty())
-            manager->LoadFileObjects(m_LevelFile, levelObjects.data(), instanceIDs.data(), static_cast<int64_t>(levelObjects.size()), true, progress);
+            manager->LoadFileObjects(levelFile, levelObjects.data(), instanceIDs.data(), static_cast<int64_t>(levelObjects.size()), true, progress);
         dynamic_array<int32_t> sceneIDs(kMemTempAlloc);
         for (size_t position : scenePositions)
             sceneIDs.push_back(instanceIDs[position]);
         manager->MovePendingToPostLoadQueue(sceneIDs.data(), sceneIDs.size(), m_PostLoadQueue);
         QueuePendingObjects();
-        manager->UnloadFile(m_LevelFile, false);
-        if (!m_Scene->GetSharedAssetsFile().empty())
-            manager->UnloadFile(m_Scene->GetSharedAssetsFile(), false);
+        manager->UnloadFile(levelFile, false);
+        if (!sharedFile.empty())
+            manager->UnloadFile(sharedFile, false);
     }
     SetProgress(0.9f);
 }

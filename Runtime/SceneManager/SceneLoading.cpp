@@ -72,7 +72,7 @@ void LoadSceneNow(const SceneFiles& files, SceneLoadMode mode)
     operation->Release();
 }
 
-LoadSceneOperation* LoadFirstScene(bool asynchronous)
+LoadSceneOperation* LoadBuildFirstScene(bool asynchronous)
 {
     SceneFiles files;
     if (const BuildSettings* settings = BuildSettingsInstanceIfLoaded())

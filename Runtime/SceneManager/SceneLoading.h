@@ -26,4 +26,4 @@ LoadSceneOperation* QueueSceneLoad(const SceneFiles& files, SceneLoadMode mode, 
 void LoadSceneNow(const SceneFiles& files, SceneLoadMode mode);
 // The first scene of the build settings ("level0", "sharedassets0.assets", build index 0): the
 // operation (one reference for the caller) when asynchronous, null after a synchronous load.
-LoadSceneOperation* LoadFirstScene(bool asynchronous);
+LoadSceneOperation* LoadBuildFirstScene(bool asynchronous);

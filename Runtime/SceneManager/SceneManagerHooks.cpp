@@ -1,5 +1,6 @@
 #include "Runtime/SceneManager/SceneManagerHooks.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -21,4 +22,12 @@ uint64_t SceneClockNanoseconds()
     if (s_Hooks.nanoseconds != nullptr)
         return s_Hooks.nanoseconds();
     return MachTicksToNanoseconds(GetAbsoluteTimeTicks());
+}
+
+core::string SceneDataFilePath(const core::string& fileName)
+{
+    const char* folder = s_Hooks.dataFolder != nullptr ? s_Hooks.dataFolder() : nullptr;
+    if (folder == nullptr || folder[0] == '\0' || fileName.empty())
+        return fileName;
+    return JoinPaths(core::string(folder), fileName);
 }

@@ -5,6 +5,7 @@
 // tick source is the monotonic clock, and the level steps do nothing (tests install their own).
 #pragma once
 #include <cstdint>
+#include "Runtime/Foundation/Utilities/EngineString.h"
 
 class Object;
 
@@ -36,12 +37,17 @@ struct SceneManagerHooks
     bool (*isTextureUploadDone)(void* uploadRecord, uint64_t fence);
     // Nanoseconds of a monotonic clock, for the integration budgets and load times.
     uint64_t (*nanoseconds)();
+    // The folder the level and shared-assets files are read from; null or empty: the current
+    // directory.
+    const char* (*dataFolder)();
 };
 
 // Installs (copied) or, with null, removes the table.
 void SetSceneManagerHooks(const SceneManagerHooks* hooks);
 const SceneManagerHooks& GetSceneManagerHooks();
 uint64_t SceneClockNanoseconds();
+// A data file's path inside the data folder.
+core::string SceneDataFilePath(const core::string& fileName);
 
 template<class Function, class... Args>
 inline void CallSceneHook(Function function, Args... args)

@@ -213,7 +213,7 @@ TEST_F(SceneLoadingTest, TheFirstSceneLoadsSynchronouslyAndItsObjectsRun)
 {
     WriteDataFolder(1, {kBoard});
     LogCapture log;
-    EXPECT_EQ(LoadFirstScene(false), nullptr);
+    EXPECT_EQ(LoadBuildFirstScene(false), nullptr);
     LoadedScene* scene = scenes->GetActiveScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetLoadState(), kSceneLoaded);
@@ -236,7 +236,7 @@ TEST_F(SceneLoadingTest, TheFirstSceneLoadsSynchronouslyAndItsObjectsRun)
 TEST_F(SceneLoadingTest, AHeldAdditiveLoadWaitsAtNinetyPercentAndKeepsTheActiveScene)
 {
     WriteDataFolder(2, {kBoard, kExtra});
-    LoadFirstScene(false);
+    LoadBuildFirstScene(false);
     LoadedScene* first = scenes->GetActiveScene();
     s_Calls.clear();
     LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string("level1"), -1, kSceneLoadAdditive, false);
@@ -266,7 +266,7 @@ TEST_F(SceneLoadingTest, AHeldAdditiveLoadWaitsAtNinetyPercentAndKeepsTheActiveS
 TEST_F(SceneLoadingTest, ASingleLoadReplacesTheScenesAndDontDestroyOnLoadObjectsSurvive)
 {
     WriteDataFolder(2, {kBoard, kExtra});
-    LoadFirstScene(false);
+    LoadBuildFirstScene(false);
     LoadedScene* first = scenes->GetActiveScene();
     first->Retain();
     GameObject* keeper = static_cast<GameObject*>(&*FindGameObjectByPath("/Root")->GetGameObject());
@@ -303,7 +303,7 @@ TEST_F(SceneLoadingTest, TwoManagersOfOneKindInALevelKeepTheFirstWithOneError)
 {
     WriteDataFolder(1, {kBoard}, 2);
     LogCapture log;
-    LoadFirstScene(false);
+    LoadBuildFirstScene(false);
     LoadedScene* scene = scenes->GetActiveScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(log.Count("Multiple managers are loaded of type: RenderSettings"), 1u);
@@ -324,7 +324,7 @@ TEST_F(SceneLoadingTest, AnUnreadableLevelIsLoggedAndTheLoadStillCompletes)
     ASSERT_NE(corrupt, nullptr);
     fputs("this is no serialized file, only a few bytes of text that claim nothing", corrupt);
     fclose(corrupt);
-    LoadFirstScene(false);
+    LoadBuildFirstScene(false);
     LogCapture log;
     LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string(), 1, kSceneLoadAdditive, true);
     ASSERT_NE(operation, nullptr);
