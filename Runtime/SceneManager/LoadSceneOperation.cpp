@@ -57,8 +57,10 @@ LoadSceneOperation::~LoadSceneOperation()
     m_Scene->Release();
 }
 
-void LoadSceneOperation::ReportLoadTimes(float, float, float, float)
+void LoadSceneOperation::ReportLoadTimes(float performMs, float mainThreadMs, float timeSlicedMs, float totalMs)
 {
+    const SceneLoadTimes times = {m_Scene->GetBuildIndex(), performMs, mainThreadMs, timeSlicedMs, totalMs};
+    GetEngineCallbacks().sceneLoadTimes.Invoke(times, m_Scene->GetName().c_str());
 }
 
 void LoadSceneOperation::LoadPreloadList(dynamic_array<int32_t>& preload)

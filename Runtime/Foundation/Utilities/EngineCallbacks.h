@@ -2,10 +2,21 @@
 // allocation-free, so modules may register and be called from any phase, start-up and shutdown
 // included. A subsystem that publishes an event adds its list here.
 #pragma once
+#include <cstdint>
 #include "Runtime/Foundation/Logging/LogMode.h"
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 
 struct LogEntry;
+
+// How long a scene load took, in milliseconds, by step.
+struct SceneLoadTimes
+{
+    int32_t buildIndex;
+    float performMs;
+    float mainThreadMs;
+    float timeSlicedMs;
+    float totalMs;
+};
 class LoadedScene;
 class GameObject;
 class PostLoadQueue;
@@ -42,6 +53,7 @@ struct EngineCallbacks
     // every queued load is completed.
     CallbackList<int> preloadProgress;
     CallbackList<> loadingThreadWork;            // on the loading thread, before each unit of work
+    CallbackList<const SceneLoadTimes&, const char*> sceneLoadTimes;  // once per completed scene load, with its name
     CallbackList<int> gfxDeviceEvent;            // 0 initialise, then the device's other events
     // Player lifecycle.
     CallbackList<bool> pauseChanged;             // true when the player pauses

@@ -85,7 +85,7 @@ protected:
 
     // The managers (with a build settings of sceneCount scenes), the global assets' PreloadData, and
     // per level the objects given (level i as "level<i>").
-    void WriteDataFolder(int sceneCount, const std::vector<std::vector<SceneObject>>& levels, int renderSettingsInLevel0 = 0)
+    void WriteDataFolder(int sceneCount, const std::vector<std::vector<SceneObject>>& levels, int renderSettingsInLevel0 = 0, Object* sharedAsset1 = nullptr)
     {
         std::vector<Object*> sources;
         BuildSetWriter writer;
@@ -136,6 +136,12 @@ protected:
                     writer.Add(file, *settings);
                 }
             }
+        }
+        if (sharedAsset1 != nullptr)
+        {
+            writer.Add(BuildSetWriter::SharedAssetsFileName(0), *sharedAsset1, 1);
+            files.push_back(BuildSetWriter::SharedAssetsFileName(0));
+            sources.push_back(sharedAsset1);
         }
         ASSERT_TRUE(WriteSet(writer, files));
         // The sources go, so every object found afterwards came from the files.
@@ -213,7 +219,15 @@ TEST_F(SceneLoadingTest, TheFirstSceneLoadsSynchronouslyAndItsObjectsRun)
 {
     WriteDataFolder(1, {kBoard});
     LogCapture log;
+    static std::vector<std::string> s_Times;
+    s_Times.clear();
+    auto recordTimes = [](const SceneLoadTimes& times, const char* name) {
+        s_Times.push_back(std::string(name) + " " + std::to_string(times.buildIndex) + (times.totalMs >= times.performMs ? " ok" : " bad"));
+    };
+    GetEngineCallbacks().sceneLoadTimes.Register(recordTimes);
     EXPECT_EQ(LoadBuildFirstScene(false), nullptr);
+    GetEngineCallbacks().sceneLoadTimes.Unregister(recordTimes);
+    EXPECT_EQ(s_Times, (std::vector<std::string>{"Board 0 ok"}));
     LoadedScene* scene = scenes->GetActiveScene();
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->GetLoadState(), kSceneLoaded);
@@ -334,4 +348,18 @@ TEST_F(SceneLoadingTest, AnUnreadableLevelIsLoggedAndTheLoadStillCompletes)
     EXPECT_FALSE(operation->GetScene().HasRoots());
     EXPECT_EQ(log.Count("Failed to load 'level1' because its serialized file version is higher than what this version of Velmo supports."), 1u);
     operation->Release();
+}
+
+TEST_F(SceneLoadingTest, ASharedAssetsFileWhoseFirstObjectIsNoPreloadDataStillLoads)
+{
+    LinkRecord* record = LinkRecord::Make(42);
+    WriteDataFolder(1, {kBoard}, 0, record);
+    LoadBuildFirstScene(false);
+    LoadedScene* scene = scenes->GetActiveScene();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(RootNames(*scene), (std::vector<std::string>{"Root", "Second"}));
+    // The shared assets were loaded as assets all the same.
+    LinkRecord* loaded = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(core::string("sharedassets0.assets"), 1)));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_Value, 42);
 }
