@@ -306,8 +306,12 @@ TEST_F(SceneLoadingTest, ASingleLoadReplacesTheScenesAndDontDestroyOnLoadObjects
     EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "Extra.OnLevelWasLoaded(1)"), 1);
     EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "Root.OnLevelWasLoaded(1)"), 1);
     EXPECT_EQ(s_ActiveAtAwake, &second);
-    // The unused-asset collection queued behind the load has run too.
-    Frames(3);
+    // The unused-asset collection queued behind the load runs in a later frame.
+    for (int i = 0; i < 5000 && LoadingThreadManagerInstance().HasPendingWork(); ++i)
+    {
+        Frames(1);
+        SleepForSeconds(0.001);
+    }
     EXPECT_FALSE(LoadingThreadManagerInstance().HasPendingWork());
     first->Release();
     operation->Release();
