@@ -38,7 +38,7 @@ public:
     bool continues = true;
     bool holdThread = false;
     std::atomic<bool> released{false};
-    int performedOrder = 0;
+    std::atomic<int> performedOrder{0};
 };
 
 bool WaitUntil(const std::function<bool()>& condition)
@@ -218,16 +218,22 @@ TEST_F(PreloadManagerTest, StopCleansUpPendingCoroutinesWithoutPerformingThem)
 
 TEST_F(PreloadManagerTest, TheUnusedAssetCollectionRunsOnTheMainThreadWhileTheThreadWaits)
 {
-    static int s_Mode = -1;
+    static int s_Mode;
+    s_Mode = -1;
     SceneManagerHooks hooks = GetSceneManagerHooks();
     hooks.unloadUnusedAssetsImmediate = [](int mode) { s_Mode = mode; };
     SetSceneManagerHooks(&hooks);
+    // A held operation in front keeps the collection from completing while the test looks.
+    RecordingOperation* blocker = Queue("blocker");
+    blocker->allow = false;
     UnloadUnusedAssetsOperation* unload = QueueUnloadUnusedAssets(1);
     RecordingOperation* next = Queue("next");
     StartThread();
     ASSERT_TRUE(WaitUntil([&] { return unload->GetState() == kPreloadPerformed; }));
     SleepForSeconds(0.02);
     EXPECT_EQ(next->GetState(), kPreloadQueued);
+    EXPECT_EQ(s_Mode, -1);
+    blocker->allow = true;
     preload->CompleteAll();
     EXPECT_EQ(s_Mode, 1);
     EXPECT_FLOAT_EQ(unload->GetProgress(), 1.0f);

@@ -3,6 +3,7 @@
 // least form, and game objects with Transforms.
 #pragma once
 #include <gtest/gtest.h>
+#include <atomic>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/DelayedCallManager.h"
@@ -17,13 +18,14 @@
 
 namespace scene_test
 {
-inline uint64_t s_FakeNs = 0;
+// Read by the loading thread too.
+inline std::atomic<uint64_t> s_FakeNs{0};
 inline bool s_UseFakeClock = false;
 inline std::vector<std::string> s_Steps;
 
 inline uint64_t FakeClock()
 {
-    return s_FakeNs;
+    return s_FakeNs.load();
 }
 inline void AdvanceClockMs(uint64_t ms)
 {
