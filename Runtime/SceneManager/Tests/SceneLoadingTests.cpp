@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/GameManagerLoading.h"
+#include "Runtime/SceneManager/SceneInternalCalls.h"
 #include "Runtime/SceneManager/SceneLoading.h"
 #include "Runtime/SceneManager/Tests/SceneTestSupport.h"
 
@@ -366,4 +367,46 @@ TEST_F(SceneLoadingTest, ASharedAssetsFileWhoseFirstObjectIsNoPreloadDataStillLo
     LinkRecord* loaded = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(core::string("sharedassets0.assets"), 1)));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->m_Value, 42);
+}
+
+TEST_F(SceneLoadingTest, TheManagedInterfaceLoadsWatchesAndNamesScenes)
+{
+    WriteDataFolder(2, {kBoard, kExtra});
+    std::vector<std::string> names;
+    static std::vector<std::string>* s_Names;
+    s_Names = &names;
+    RegisterSceneInternalCalls([](const char* name, const void*) { s_Names->push_back(name); });
+    EXPECT_EQ(names.size(), 11u);
+    EXPECT_EQ(names[2], "VelmoEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,System.Boolean,System.Boolean)");
+
+    int32_t handle = -1;
+    SceneManager_INTERNAL_CALL_GetActiveScene(&handle);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(Scene_GetNameInternal(0), nullptr);
+    LoadBuildFirstScene(false);
+    SceneManager_INTERNAL_CALL_GetActiveScene(&handle);
+    EXPECT_STREQ(Scene_GetNameInternal(handle), "Board");
+
+    AsyncOperation* operation = SceneManager_LoadSceneAsyncNameIndexInternal("level1", -1, true, false);
+    ASSERT_NE(operation, nullptr);
+    {
+        LogCapture log;
+        AsyncOperation_set_priority(operation, -5);
+        EXPECT_EQ(log.Count("Priority can't be set to negative value"), 1u);
+    }
+    EXPECT_EQ(AsyncOperation_get_priority(operation), 0);
+    AsyncOperation_set_allowSceneActivation(operation, false);
+    EXPECT_FALSE(AsyncOperation_get_allowSceneActivation(operation));
+    AsyncOperation_set_allowSceneActivation(operation, true);
+    ASSERT_TRUE(LoadUntilDone(*operation));
+    EXPECT_TRUE(AsyncOperation_get_isDone(operation));
+    EXPECT_FLOAT_EQ(AsyncOperation_get_progress(operation), 1.0f);
+    AsyncOperation_InternalDestroy(operation);
+    EXPECT_EQ(SceneManager_LoadSceneAsyncNameIndexInternal(nullptr, 9, false, false), nullptr);
+
+    Transform* extra = FindGameObjectByPath("/Extra");
+    ASSERT_NE(extra, nullptr);
+    EXPECT_TRUE(Object_DontDestroyOnLoad(extra));
+    EXPECT_FALSE(Object_DontDestroyOnLoad(nullptr));
+    EXPECT_EQ(extra->GetScene(), &scenes->GetDontDestroyOnLoadScene());
 }
