@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -409,4 +410,35 @@ TEST_F(SceneLoadingTest, TheManagedInterfaceLoadsWatchesAndNamesScenes)
     EXPECT_TRUE(Object_DontDestroyOnLoad(extra));
     EXPECT_FALSE(Object_DontDestroyOnLoad(nullptr));
     EXPECT_EQ(extra->GetScene(), &scenes->GetDontDestroyOnLoadScene());
+}
+
+TEST_F(SceneLoadingTest, AnAssetLoadIntegratesItsObjectsOnTheMainThread)
+{
+    BuildSetWriter writer;
+    std::vector<LinkRecord*> sources;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        sources.push_back(LinkRecord::Make(10 + i));
+        writer.Add("assets.assets", *sources.back(), i + 1);
+    }
+    sources[0]->m_Link = PPtr<Object>(sources[2]);
+    ASSERT_TRUE(WriteSet(writer, {"assets.assets"}));
+    for (LinkRecord* source : sources)
+        DeleteObjectNow(source);
+
+    LoadOperation* operation = VELMO_NEW(LoadOperation, kMemBaseObject)(kMemBaseObject);
+    operation->SetPath(core::string("assets.assets"));
+    for (int64_t local : {1, 2})
+        operation->GetObjectsToLoad().push_back(manager->InstanceIdForFileObject(core::string("assets.assets"), local));
+    const int32_t first = operation->GetObjectsToLoad()[0];
+    LoadingThreadManagerInstance().AddToQueue(operation);
+    ASSERT_TRUE(LoadUntilDone(*operation));
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_STREQ(operation->GetDebugName().c_str(), "assets.assets");
+    // Registered: found without loading, woken once.
+    LinkRecord* loaded = static_cast<LinkRecord*>(GetInstanceIdMap()->Find(first));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_Value, 10);
+    EXPECT_EQ(std::count(loaded->calls.begin(), loaded->calls.end(), "PostLoad3"), 1);
+    operation->Release();
 }
