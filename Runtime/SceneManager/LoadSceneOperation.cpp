@@ -25,17 +25,7 @@ void PreloadProgress(int value)
 }
 
 // Objects of these classes in a level file are assets the scene uses, not scene objects.
-bool IsLevelAsset(const TypeRecord* type)
-{
-    static const char* const kAssetClasses[] = {"Material", "Sprite", "Texture", "Mesh", "AudioClip", "AnimationClip"};
-    for (const char* name : kAssetClasses)
-    {
-        const TypeRecord* asset = FindTypeByName(name);
-        if (asset != nullptr && type->IsDerivedFrom(asset))
-            return true;
-    }
-    return false;
-}
+const char* const kLevelAssetClasses[] = {"Material", "Sprite", "Texture", "Mesh", "AudioClip", "AnimationClip"};
 }  // namespace
 
 LoadSceneOperation::LoadSceneOperation(MemoryLabel label, LoadedScene& scene, const core::string& levelFile, SceneLoadMode mode,
@@ -50,6 +40,17 @@ LoadSceneOperation::LoadSceneOperation(MemoryLabel label, LoadedScene& scene, co
       m_MustCompleteNextFrame(mustCompleteNextFrame)
 {
     scene.Retain();
+    // Looked up here, on the main thread.
+    for (int i = 0; i < kLevelAssetTypeCount; ++i)
+        m_LevelAssetTypes[i] = FindTypeByName(kLevelAssetClasses[i]);
+}
+
+bool LoadSceneOperation::IsLevelAsset(const TypeRecord* type) const
+{
+    for (const TypeRecord* asset : m_LevelAssetTypes)
+        if (asset != nullptr && type->IsDerivedFrom(asset))
+            return true;
+    return false;
 }
 
 LoadSceneOperation::~LoadSceneOperation()

@@ -8,6 +8,7 @@
 #include "Runtime/SceneManager/LoadOperation.h"
 
 class LoadedScene;
+struct TypeRecord;
 struct MessageKey;
 
 // Sent with the build index to every active game object after a single load.
@@ -43,6 +44,10 @@ private:
     void LoadPreloadList(dynamic_array<int32_t>& preload);
     void ReplaceLoadedScenes();
     void AwakeLoadedScene();
+    // Materials, sprites, textures, meshes and clips in a level file are assets, not scene objects.
+    bool IsLevelAsset(const TypeRecord* type) const;
+    enum { kLevelAssetTypeCount = 6 };
+    const TypeRecord* m_LevelAssetTypes[kLevelAssetTypeCount];
 
     LoadedScene* m_Scene;
     core::string m_LevelFile;
