@@ -122,6 +122,12 @@ void LoadSceneOperation::Perform()
     LoadProgress progress;
     BeginProgress(progress, static_cast<float>(preload.size() + levelObjects.size()));
     manager->LoadObjects(preload.data(), preload.size(), progress);
+    {
+        // The level's objects are made with the scene's label.
+        RecursiveMutex::AutoLock lock(manager->GetLoadMutex());
+        if (SerializedFile* file = manager->GetSerializedFile(levelFile))
+            file->SetObjectMemoryLabel(m_Scene->GetMemoryLabel());
+    }
     if (!sharedFile.empty())
         manager->LoadFileObjects(sharedFile, nullptr, nullptr, -1, false, progress);
     QueuePendingObjects();
