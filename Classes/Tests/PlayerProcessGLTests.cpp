@@ -53,7 +53,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
-                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "OnApplicationFocus(true)",
+                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 2 root game objects (Board, Light), 5 game objects",
+                           "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
     size_t at = 0;

@@ -2,10 +2,49 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 
+namespace
+{
+// The node a pass visits next. A node that leaves while it is the next one moves the cursor on (and
+// says so), so the pass walks the list in place. Main thread only.
+BehaviourListNode* s_PassCursor = nullptr;
+bool s_PassCursorMoved = false;
+
+// The cursors of passes that a callback's own pass interrupted (a pass run from inside an update),
+// kept up to date the same way.
+struct OuterCursor
+{
+    BehaviourListNode* cursor;
+    bool moved;
+};
+const int kMaxNestedPasses = 16;
+OuterCursor* s_OuterCursors[kMaxNestedPasses];
+int s_NestedPasses = 0;
+
+void MoveOuterCursorsPast(BehaviourListNode* node)
+{
+    // Entry 0 holds what the outermost pass saved: no pass's cursor.
+    for (int i = 1; i < s_NestedPasses && i < kMaxNestedPasses; ++i)
+    {
+        if (s_OuterCursors[i]->cursor == node)
+        {
+            s_OuterCursors[i]->cursor = node->next;
+            s_OuterCursors[i]->moved = true;
+        }
+    }
+}
+}
+
 void BehaviourListNode::Unlink()
 {
     if (previous == nullptr)
         return;
+    if (s_PassCursor == this)
+    {
+        s_PassCursor = next;
+        s_PassCursorMoved = true;
+    }
+    if (s_NestedPasses > 1)
+        MoveOuterCursorsPast(this);
     previous->next = next;
     next->previous = previous;
     previous = nullptr;
@@ -78,24 +117,31 @@ void BaseBehaviourManager::Insert(BehaviourListNode& node, int32_t key)
 template<class Call>
 void BaseBehaviourManager::Visit(BehaviourList& active, Call call)
 {
-    BehaviourList cursor;
-    cursor.SpliceBack(active);
-    BehaviourListNode* const cursorHead = &cursor.head;
-    BehaviourListNode* const activeHead = &active.head;
-    while (cursorHead->next != cursorHead)
+    // Members that join during the pass go to the pending lists, so the walk meets only members
+    // that were there when it began; a nested pass keeps the outer cursor.
+    // The next node stays in a register; only a call that moved the cursor makes the walk read it
+    // back, so the walk's chain of loads is the list's own.
+    BehaviourListNode* const head = &active.head;
+    OuterCursor outer = {s_PassCursor, s_PassCursorMoved};
+    if (s_NestedPasses < kMaxNestedPasses)
+        s_OuterCursors[s_NestedPasses] = &outer;
+    ++s_NestedPasses;
+    s_PassCursorMoved = false;
+    for (BehaviourListNode* node = head->next; node != head;)
     {
-        // The first node moves from the cursor to the end of the active list.
-        BehaviourListNode* node = cursorHead->next;
-        BehaviourListNode* following = node->next;
-        cursorHead->next = following;
-        following->previous = cursorHead;
-        BehaviourListNode* last = activeHead->previous;
-        node->previous = last;
-        node->next = activeHead;
-        last->next = node;
-        activeHead->previous = node;
+        BehaviourListNode* next = node->next;
+        s_PassCursor = next;
         call(*node->owner);
+        if (s_PassCursorMoved)
+        {
+            s_PassCursorMoved = false;
+            next = s_PassCursor;
+        }
+        node = next;
     }
+    --s_NestedPasses;
+    s_PassCursor = outer.cursor;
+    s_PassCursorMoved = outer.moved;
 }
 
 template<class Call>
@@ -162,6 +208,11 @@ void DestroyBehaviourManagers()
     s_FixedBehaviourManager = nullptr;
     s_LateBehaviourManager = nullptr;
     s_UpdateManager = nullptr;
+}
+
+bool BehaviourManagersExist()
+{
+    return s_BehaviourManager != nullptr;
 }
 
 BehaviourManager& GetBehaviourManager()

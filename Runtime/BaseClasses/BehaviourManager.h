@@ -96,6 +96,7 @@ public:
 // Made by the Behaviour class's initialisation callback and freed by its clean-up.
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();
+bool BehaviourManagersExist();
 BehaviourManager& GetBehaviourManager();
 FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();

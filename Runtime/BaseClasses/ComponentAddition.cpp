@@ -5,10 +5,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
+#include "Runtime/Foundation/Utilities/StringComparison.h"
 
 namespace
 {
@@ -42,6 +44,67 @@ bool PendingInRange(const ComponentAddList& pending, const TypeRecord* range)
             return true;
     return false;
 }
+
+// "Adding component failed. ..." for an abstract required class: its concrete classes as choices.
+bool RefuseAbstractRequirement(core::string* errorText, const TypeRecord* required, const char* gameObjectName)
+{
+    dynamic_array<const TypeRecord*> derived;
+    FindAllDerivedClasses(required, derived, true);
+    core::string choices;
+    for (const TypeRecord* candidate : derived)
+    {
+        if (!choices.empty())
+            choices += " or ";
+        choices += "'";
+        choices += candidate->className;
+        choices += "'";
+    }
+    return Refuse(errorText, FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.", choices.c_str(), gameObjectName));
+}
+
+const TypeRecord* ScriptBehaviourRecord()
+{
+    return FindTypeByName("ZiviDozavadod");
+}
+
+bool IsSameOrSubclass(const void* managedClass, const void* baseClass)
+{
+    const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+    if (managedClass == nullptr || baseClass == nullptr)
+        return false;
+    if (managedClass == baseClass)
+        return true;
+    return bridge.isClassOrSubclassOf != nullptr && bridge.isClassOrSubclassOf(managedClass, baseClass);
+}
+
+// The managed class an entry or a component stands for: its script class, else its native class's.
+const void* ManagedClassOf(const TypeRecord* type, const void* scriptClass)
+{
+    if (scriptClass != nullptr)
+        return scriptClass;
+    const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+    return bridge.managedClassOfNative != nullptr ? bridge.managedClassOfNative(type) : nullptr;
+}
+
+const char* ScriptStateRefusal(int32_t state, bool editorScript)
+{
+    if (state == 0 && !editorScript)
+        return nullptr;
+    if (state == -3)
+        return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
+    if (editorScript)
+        return "Can't add script behaviour %s because it is an editor script. To attach a script it needs to be outside the 'Editor' folder.";
+    switch (state)
+    {
+        case -5: return "Can't add script behaviour %s. The script can't be an interface!";
+        case -4: return "Can't add script behaviour %s. The script class can't be abstract!";
+        case -1: return "Script %s has not finished compilation yet. Please wait until compilation of the script has finished and try again.";
+        case -6: return "Can't add script behaviour %s. Generic ZiviDozavadods are not supported!";
+        default: return "Can't add script behaviour %s. The script needs to derive from ZiviDozavadod!";
+    }
+}
+
+bool CanAddScriptBehaviour(GameObject& gameObject, const void* scriptClass, ComponentAddList& toAdd, ComponentAddList& pending, core::string* errorText);
 
 void AddComponentsByNameList(GameObject& gameObject, const char* first, va_list rest)
 {
@@ -109,26 +172,91 @@ bool CanAddComponent(GameObject& gameObject, const TypeRecord* type, const void*
         if (HeldComponentInRange(gameObject, required) != nullptr || PendingInRange(pending, required))
             continue;
         if (required->isAbstract)
-        {
-            dynamic_array<const TypeRecord*> derived;
-            FindAllDerivedClasses(required, derived, true);
-            core::string choices;
-            for (const TypeRecord* candidate : derived)
-            {
-                if (!choices.empty())
-                    choices += " or ";
-                choices += "'";
-                choices += candidate->className;
-                choices += "'";
-            }
-            return Refuse(errorText, FormatString("Adding component failed. Add required component of type %s to the game object '%s' first.", choices.c_str(), gameObjectName));
-        }
+            return RefuseAbstractRequirement(errorText, required, gameObjectName);
         if (!CanAddComponent(gameObject, required, nullptr, toAdd, pending, errorText))
             return false;
     }
+    if (type == ScriptBehaviourRecord() && !CanAddScriptBehaviour(gameObject, scriptClass, toAdd, pending, errorText))
+        return false;
     toAdd.push_back(ComponentToAdd{type, scriptClass});
     return true;
 }
+
+namespace
+{
+bool CanAddScriptBehaviour(GameObject& gameObject, const void* scriptClass, ComponentAddList& toAdd, ComponentAddList& pending, core::string* errorText)
+{
+    const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+    const char* gameObjectName = gameObject.GetObjectName();
+    Object* script = bridge.scriptForClass != nullptr && scriptClass != nullptr ? bridge.scriptForClass(scriptClass) : nullptr;
+    const char* scriptName = script != nullptr && bridge.scriptName != nullptr ? bridge.scriptName(*script) : GetScriptClassName(scriptClass);
+    if (script != nullptr)
+    {
+        const int32_t state = bridge.scriptState != nullptr ? bridge.scriptState(*script) : 0;
+        const bool editorScript = bridge.isEditorScript != nullptr && bridge.isEditorScript(*script);
+        if (const char* refusal = ScriptStateRefusal(state, editorScript))
+            return Refuse(errorText, FormatString(refusal, scriptName));
+    }
+
+    // One per game object.
+    const void* single = bridge.parentTypeDisallowingMultipleInclusion != nullptr && scriptClass != nullptr
+                             ? bridge.parentTypeDisallowingMultipleInclusion(scriptClass) : nullptr;
+    if (single != nullptr)
+    {
+        const TypeRecord* scriptType = ScriptBehaviourRecord();
+        for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            Velmo::Component* component = gameObject.GetComponentAtIndex(i);
+            if (component == nullptr || component->GetTypeRecord() != scriptType)
+                continue;
+            const void* held = GetScriptClassOf(*component);
+            if (!IsSameOrSubclass(held, single))
+                continue;
+            if (held == single)
+                return Refuse(errorText, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!", scriptName, gameObjectName,
+                                                      GetScriptClassName(held)));
+            return Refuse(errorText, FormatString("Can't add '%s' to %s because a '%s' is already added to the game object!\nA GameObject can only contain one '%s' component.",
+                                                  scriptName, gameObjectName, GetScriptClassName(held), GetScriptClassName(single)));
+        }
+    }
+
+    // What the script requires.
+    if (bridge.requiredComponents == nullptr || scriptClass == nullptr)
+        return true;
+    const void* required[32] = {};
+    const int32_t count = bridge.requiredComponents(scriptClass, required, 32);
+    for (int32_t r = 0; r < count && r < 32; ++r)
+    {
+        const void* wanted = required[r];
+        if (wanted == nullptr)
+            continue;
+        bool present = false;
+        for (const ComponentToAdd& entry : pending)
+            present = present || IsSameOrSubclass(ManagedClassOf(entry.type, entry.scriptClass), wanted);
+        for (size_t i = 0; i < gameObject.GetComponentCount() && !present; ++i)
+            if (Velmo::Component* component = gameObject.GetComponentAtIndex(i))
+                present = IsSameOrSubclass(ManagedClassOf(component->GetTypeRecord(), GetScriptClassOf(*component)), wanted);
+        if (present)
+            continue;
+        const char* space = bridge.classNamespace != nullptr ? bridge.classNamespace(wanted) : "";
+        const bool engineNamespace = space != nullptr && (CompareCaseInsensitive(space, "VelmoEngine") == 0 || strncmp(space, "VelmoEngine.", 12) == 0);
+        const TypeRecord* native = engineNamespace ? FindTypeByName(GetScriptClassName(wanted)) : nullptr;
+        if (native != nullptr && InRange(native, Velmo::Component::GetTypeRecordStatic()))
+        {
+            if (native->isAbstract)
+                return RefuseAbstractRequirement(errorText, native, gameObjectName);
+            if (!CanAddComponent(gameObject, native, nullptr, toAdd, pending, errorText))
+                return false;
+            continue;
+        }
+        if (bridge.scriptForClass == nullptr || bridge.scriptForClass(wanted) == nullptr)
+            continue;
+        if (!CanAddComponent(gameObject, ScriptBehaviourRecord(), wanted, toAdd, pending, errorText))
+            return false;
+    }
+    return true;
+}
+}  // namespace
 
 Velmo::Component* AddComponents(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, core::string* errorText)
 {

@@ -35,3 +35,8 @@ bool IsScriptBehaviourDestroying(const Object& behaviour)
 {
     return s_Hooks.isScriptBehaviourDestroying != nullptr && s_Hooks.isScriptBehaviourDestroying(behaviour);
 }
+
+const ScriptingBridgeHooks& GetScriptingBridgeHooks()
+{
+    return s_Hooks;
+}

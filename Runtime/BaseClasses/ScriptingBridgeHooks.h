@@ -22,6 +22,22 @@ struct ScriptingBridgeHooks
     const char* (*scriptClassName)(const void* scriptClass);
     // Set by the behaviour's WillDestroyGameObject: it is on its way out.
     bool (*isScriptBehaviourDestroying)(const Object& behaviour);
+
+    // The checks of adding a script behaviour. The script object of a managed class (null: none).
+    Object* (*scriptForClass)(const void* scriptClass);
+    // 0 usable; -1 not compiled yet; -3 file and class names differ; -4 abstract; -5 interface;
+    // -6 generic; anything else: not a script behaviour class.
+    int32_t (*scriptState)(const Object& script);
+    bool (*isEditorScript)(const Object& script);
+    const char* (*scriptName)(const Object& script);
+    // The class that allows one instance per game object among the script class's bases (null: none).
+    const void* (*parentTypeDisallowingMultipleInclusion)(const void* scriptClass);
+    // The managed classes the script class requires; writes at most maxCount, answers the count.
+    int32_t (*requiredComponents)(const void* scriptClass, const void** classes, int32_t maxCount);
+    bool (*isClassOrSubclassOf)(const void* managedClass, const void* baseClass);
+    const char* (*classNamespace)(const void* managedClass);
+    // The managed class of a native class (null when it has none).
+    const void* (*managedClassOfNative)(const TypeRecord* type);
 };
 
 // Installs (or with null removes) the hooks; the table is copied. Either entry may be null.
@@ -33,3 +49,5 @@ int32_t GetScriptExecutionOrder(int32_t instanceID, const TypeRecord* type);
 const void* GetScriptClassOf(const Object& behaviour);
 const char* GetScriptClassName(const void* scriptClass);
 bool IsScriptBehaviourDestroying(const Object& behaviour);
+// The hooks as installed (entries may be null).
+const ScriptingBridgeHooks& GetScriptingBridgeHooks();

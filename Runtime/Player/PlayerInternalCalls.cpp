@@ -65,14 +65,7 @@ int32_t Application_get_targetFrameRate()
 
 void RegisterPlayerInternalCalls(AddInternalCallFunction addInternalCall)
 {
-    if (addInternalCall == nullptr)
-        return;
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
-    const Entry entries[] = {
+    const InternalCallEntry entries[] = {
         {"VelmoEngine.Time::get_time()", reinterpret_cast<const void*>(&Time_get_time)},
         {"VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&Time_get_deltaTime)},
         {"VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&Time_get_unscaledTime)},
@@ -83,6 +76,5 @@ void RegisterPlayerInternalCalls(AddInternalCallFunction addInternalCall)
         {"VelmoEngine.Application::set_targetFrameRate(System.Int32)", reinterpret_cast<const void*>(&Application_set_targetFrameRate)},
         {"VelmoEngine.Application::get_targetFrameRate()", reinterpret_cast<const void*>(&Application_get_targetFrameRate)},
     };
-    for (const Entry& entry : entries)
-        addInternalCall(entry.name, entry.function);
+    AddInternalCalls(addInternalCall, entries);
 }

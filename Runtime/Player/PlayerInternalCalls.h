@@ -2,8 +2,8 @@
 // manager (0 while there is none), and the hook that registers them by name.
 #pragma once
 #include <cstdint>
+#include "Runtime/Foundation/Utilities/InternalCallEntries.h"
 
-typedef void (*AddInternalCallFunction)(const char* name, const void* function);
 void RegisterPlayerInternalCalls(AddInternalCallFunction addInternalCall);
 
 float Time_get_time();

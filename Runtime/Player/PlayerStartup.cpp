@@ -27,6 +27,7 @@
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerMessages.h"
+#include "Runtime/Player/PlayerSceneHooks.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Runtime/Player/SortingGroupRegistry.h"
@@ -178,6 +179,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
 bool InitializeEngineNoGraphics()
 {
     SetMainThreadId(CurrentThreadId());
+    InstallPlayerSceneHooks();
     CallHook(Startup().startBatchDeleteThread);
     if (!IsObjectModelInitialized())
     {

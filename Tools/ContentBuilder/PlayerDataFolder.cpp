@@ -1,12 +1,15 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -52,6 +55,36 @@ bool WriteInfoPlist(const core::string& path)
     return written;
 }
 
+// A game object with a Transform under the parent (none: a root), kept in made and in the level.
+Transform* AddSceneObject(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, Transform* parent)
+{
+    GameObject* gameObject = static_cast<GameObject*>(Object::Produce(GameObject::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    Transform* transform = static_cast<Transform*>(Object::Produce(Transform::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    gameObject->AttachComponentQuiet(transform);
+    gameObject->SetObjectName(name);
+    if (parent != nullptr)
+        transform->SetParent(parent);
+    gameObject->SetActive(true);
+    made.push_back(gameObject);
+    made.push_back(transform);
+    writer.Add(BuildSetWriter::LevelFileName(0), *gameObject);
+    writer.Add(BuildSetWriter::LevelFileName(0), *transform);
+    return transform;
+}
+
+// The first scene: a board of three tiles in a row, and a light.
+void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
+{
+    Transform* board = AddSceneObject(writer, made, "Board", nullptr);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::string name = "Tile " + std::to_string(i);
+        Transform* tile = AddSceneObject(writer, made, name.c_str(), board);
+        tile->SetLocalTRS(Vector3f(float(i) * 1.5f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    }
+    AddSceneObject(writer, made, "Light", nullptr);
+}
+
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
 bool WriteBuildSet(const core::string& data)
@@ -79,11 +112,16 @@ bool WriteBuildSet(const core::string& data)
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
-    writer.AddFile(BuildSetWriter::LevelFileName(0));
+    AddFirstScene(writer, made);
     writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
     const bool written = writer.Write(std::string(data.c_str()));
+    // Game objects first: a Transform is never deleted before its game object.
     for (size_t i = made.size(); i-- > 0;)
-        DeleteObjectNow(made[i]);
+        if (made[i]->Is<GameObject>())
+            DeleteObjectNow(made[i]);
+    for (size_t i = made.size(); i-- > 0;)
+        if (!made[i]->Is<GameObject>())
+            DeleteObjectNow(made[i]);
     if (!written)
         fprintf(stderr, "could not write the data folder %s\n", data.c_str());
     return written;

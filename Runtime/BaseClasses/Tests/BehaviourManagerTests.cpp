@@ -82,3 +82,24 @@ TEST_F(BehaviourManagerTest, DeactivationLeavesAndReactivationJoinsAgain)
     GetFixedBehaviourManager().RunPass();
     EXPECT_EQ(calls, std::vector<std::string>{"s.FixedUpdate"});
 }
+
+TEST_F(BehaviourManagerTest, APassRunFromAnUpdateKeepsTheOuterPassInStep)
+{
+    TestScriptBehaviour* a = MakeScript("a", 0);
+    TestScriptBehaviour* b = MakeScript("b", 0);
+    MakeScript("c", 0);
+    Frame();
+    // a's update runs the update pass again; in it b leaves while it is the outer pass's next member,
+    // so the outer pass goes on with c.
+    bool nested = false;
+    a->onUpdate = [&](TestScriptBehaviour&) {
+        if (nested)
+            return;
+        nested = true;
+        GetBehaviourManager().RunPass();
+    };
+    b->onUpdate = [](TestScriptBehaviour& self) { self.SetEnabled(false); };
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a.Update", "a.Update", "b.Update", "c.Update", "c.Update"}));
+    a->onUpdate = nullptr;
+    EXPECT_EQ(Frame(), (std::vector<std::string>{"a.Update", "c.Update"}));
+}

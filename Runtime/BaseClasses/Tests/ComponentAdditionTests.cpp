@@ -1,5 +1,8 @@
 #include "Runtime/BaseClasses/ComponentAddition.h"
+#include <map>
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
+#include "Runtime/BaseClasses/Tests/ScriptBehaviourTestSupport.h"
 
 namespace
 {
@@ -109,4 +112,162 @@ TEST_F(ComponentAdditionTest, BadNamesAndAbstractClassesAreRefused)
         EXPECT_STREQ(text.c_str(), message);
     }
     EXPECT_EQ(node->GetComponentCount(), 1u);
+}
+
+namespace
+{
+// A managed class as the fake scripting bridge keeps it.
+struct FakeScriptClass
+{
+    const char* name;
+    const char* space;
+    const FakeScriptClass* base;
+    int32_t state;
+    bool editor;
+    bool hasScript;
+    const FakeScriptClass* single;
+    std::vector<const FakeScriptClass*> required;
+};
+struct FakeScript : Object
+{
+    FakeScript() : Object(kMemBaseObject, ObjectCreationMode::DeferRegistration) {}
+    const FakeScriptClass* klass = nullptr;
+};
+std::map<const void*, FakeScript> s_Scripts;
+std::map<const Object*, const FakeScriptClass*> s_BehaviourClasses;
+
+const FakeScriptClass& Class(const void* klass)
+{
+    return *static_cast<const FakeScriptClass*>(klass);
+}
+
+void InstallFakeBridge()
+{
+    ScriptingBridgeHooks bridge = {};
+    bridge.scriptForClass = [](const void* klass) -> Object* {
+        if (!Class(klass).hasScript)
+            return nullptr;
+        FakeScript& script = s_Scripts[klass];
+        script.klass = &Class(klass);
+        return &script;
+    };
+    bridge.scriptState = [](const Object& script) { return static_cast<const FakeScript&>(script).klass->state; };
+    bridge.isEditorScript = [](const Object& script) { return static_cast<const FakeScript&>(script).klass->editor; };
+    bridge.scriptName = [](const Object& script) { return static_cast<const FakeScript&>(script).klass->name; };
+    bridge.scriptClassOf = [](const Object& behaviour) -> const void* {
+        auto found = s_BehaviourClasses.find(&behaviour);
+        return found != s_BehaviourClasses.end() ? found->second : nullptr;
+    };
+    bridge.scriptClassName = [](const void* klass) { return Class(klass).name; };
+    bridge.parentTypeDisallowingMultipleInclusion = [](const void* klass) -> const void* { return Class(klass).single; };
+    bridge.requiredComponents = [](const void* klass, const void** out, int32_t maxCount) {
+        int32_t count = 0;
+        for (const FakeScriptClass* required : Class(klass).required)
+            if (count < maxCount)
+                out[count++] = required;
+        return count;
+    };
+    bridge.isClassOrSubclassOf = [](const void* klass, const void* base) {
+        for (const FakeScriptClass* c = &Class(klass); c != nullptr; c = c->base)
+            if (c == base)
+                return true;
+        return false;
+    };
+    bridge.classNamespace = [](const void* klass) { return Class(klass).space; };
+    SetScriptingBridgeHooks(&bridge);
+}
+
+class ScriptAdditionTest : public ComponentAdditionTest
+{
+protected:
+    void SetUp() override
+    {
+        ComponentAdditionTest::SetUp();
+        InstallFakeBridge();
+        gameObject = MakeNode("Player");
+    }
+    void TearDown() override
+    {
+        SetScriptingBridgeHooks(nullptr);
+        s_BehaviourClasses.clear();
+        ComponentAdditionTest::TearDown();
+    }
+    // CanAddComponent for a script behaviour of the class; the classes it would add, in order.
+    bool Check(const FakeScriptClass& klass, core::string& text, Names* added = nullptr)
+    {
+        ComponentAddList toAdd;
+        ComponentAddList pending;
+        const bool accepted = CanAddComponent(*gameObject, FindTypeByName("ZiviDozavadod"), &klass, toAdd, pending, &text);
+        if (added != nullptr)
+            for (const ComponentToAdd& entry : toAdd)
+                added->push_back(entry.scriptClass != nullptr ? Class(entry.scriptClass).name : entry.type->className);
+        return accepted;
+    }
+    void Hold(const FakeScriptClass& klass)
+    {
+        TestScriptBehaviour* behaviour = MakeComponent<TestScriptBehaviour>("Behaviour");
+        gameObject->AddComponentInternal(behaviour);
+        s_BehaviourClasses[behaviour] = &klass;
+    }
+    GameObject* gameObject = nullptr;
+};
+}  // namespace
+
+TEST_F(ScriptAdditionTest, TheScriptsStateDecidesInOrder)
+{
+    struct Case
+    {
+        int32_t state;
+        bool editor;
+        const char* message;
+    } cases[] = {
+        {0, false, ""},
+        {-3, true, "Can't add script behaviour Mover. The scripts file name does not match the name of the class defined in the script!"},
+        {0, true, "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
+        {-5, false, "Can't add script behaviour Mover. The script can't be an interface!"},
+        {-4, false, "Can't add script behaviour Mover. The script class can't be abstract!"},
+        {-1, false, "Script Mover has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
+        {-6, false, "Can't add script behaviour Mover. Generic ZiviDozavadods are not supported!"},
+        {-2, false, "Can't add script behaviour Mover. The script needs to derive from ZiviDozavadod!"},
+    };
+    for (const Case& c : cases)
+    {
+        const FakeScriptClass mover = {"Mover", "", nullptr, c.state, c.editor, true, nullptr, {}};
+        core::string text;
+        EXPECT_EQ(Check(mover, text), c.message[0] == '\0') << c.message;
+        EXPECT_STREQ(text.c_str(), c.message);
+    }
+}
+
+TEST_F(ScriptAdditionTest, AClassThatAllowsOnePerGameObjectRefusesASecond)
+{
+    const FakeScriptClass controller = {"Controller", "", nullptr, 0, false, true, nullptr, {}};
+    const FakeScriptClass walker = {"Walker", "", &controller, 0, false, true, &controller, {}};
+    const FakeScriptClass runner = {"Runner", "", &controller, 0, false, true, &controller, {}};
+    core::string text;
+    EXPECT_TRUE(Check(walker, text));
+    Hold(controller);
+    EXPECT_FALSE(Check(walker, text));
+    EXPECT_STREQ(text.c_str(), "Can't add 'Walker' to Player because a 'Controller' is already added to the game object!");
+    s_BehaviourClasses.clear();
+    Hold(runner);
+    EXPECT_FALSE(Check(walker, text));
+    EXPECT_STREQ(text.c_str(), "Can't add 'Walker' to Player because a 'Runner' is already added to the game object!\nA GameObject can only contain one 'Controller' component.");
+}
+
+TEST_F(ScriptAdditionTest, RequiredEngineClassesAndScriptsComeFirstAndMissingScriptsAreSkipped)
+{
+    const FakeScriptClass rigidbody = {"Rigidbody", "VelmoEngine", nullptr, 0, false, false, nullptr, {}};
+    const FakeScriptClass collider = {"Collider", "VelmoEngine", nullptr, 0, false, false, nullptr, {}};
+    const FakeScriptClass health = {"Health", "Game", nullptr, 0, false, true, nullptr, {}};
+    const FakeScriptClass ghost = {"Ghost", "Game", nullptr, 0, false, false, nullptr, {}};
+    const FakeScriptClass mover = {"Mover", "", nullptr, 0, false, true, nullptr, {&rigidbody, &health, &ghost, nullptr}};
+    core::string text;
+    Names added;
+    ASSERT_TRUE(Check(mover, text, &added));
+    EXPECT_EQ(added, (Names{"Rigidbody", "Health", "Mover"}));
+
+    const FakeScriptClass needsCollider = {"Bumper", "", nullptr, 0, false, true, nullptr, {&collider}};
+    EXPECT_FALSE(Check(needsCollider, text));
+    EXPECT_EQ(std::string(text.c_str()).rfind("Adding component failed. Add required component of type 'BoxCollider'", 0), 0u) << text.c_str();
 }

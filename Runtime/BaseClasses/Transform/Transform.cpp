@@ -40,11 +40,9 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
       m_LocalScale(1.0f, 1.0f, 1.0f),
       m_Children(label),
       m_Father(nullptr),
-      m_RootListPrevious(nullptr),
-      m_RootListNext(nullptr),
-      m_RootListOwner(this),
-      m_Scene(nullptr)
+      m_RootLink()
 {
+    m_RootLink.owner = this;
 }
 
 Transform::~Transform()
@@ -108,7 +106,8 @@ void Transform::TakeOverPlace(Transform& keeper, Transform& replaced, bool copyP
         keeper.m_Father = father;
         replaced.m_Father = nullptr;
     }
-    keeper.m_Scene = replaced.m_Scene;
+    // A root keeps its place in its scene's root list.
+    keeper.m_RootLink.TakePlaceOf(replaced.m_RootLink);
 
     TransformHierarchy* h = replaced.m_Hierarchy;
     if (h == nullptr)
@@ -177,9 +176,9 @@ Transform** Transform::FindChildEntry(Transform* child)
 
 LoadedScene* Transform::GetScene()
 {
-    if (m_RootListPrevious != nullptr || m_RootListNext != nullptr || m_Scene != nullptr)
-        return m_Scene;
-    return GetRoot()->m_Scene;
+    if (m_RootLink.IsLinked() || m_RootLink.scene != nullptr)
+        return m_RootLink.scene;
+    return GetRoot()->m_RootLink.scene;
 }
 
 bool Transform::IsChildOf(const Transform* other) const

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/Transform/SceneRootLink.h"
 #include "Runtime/BaseClasses/Transform/TransformAccess.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/Foundation/Math/Matrix3x3.h"
@@ -168,10 +169,7 @@ private:
 
 public:
     // Membership in a scene's root list (kept by the scene manager); owner is the Transform itself.
-    Transform* m_RootListPrevious;
-    Transform* m_RootListNext;
-    Transform* m_RootListOwner;
-    LoadedScene* m_Scene;
+    SceneRootLink m_RootLink;
 };
 
 // The Transform at a "Name/Child/..." path through the active game objects' Transforms (with a

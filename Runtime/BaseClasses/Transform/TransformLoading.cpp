@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
@@ -32,6 +33,9 @@ void Transform::PostLoad(int mode)
         RebuildHierarchy();
     if (mode == 0 && m_Hierarchy != nullptr)
         SetLocalTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+    // A woken root joins a scene: the one being integrated, else the active one (assets join none).
+    if (m_Father == nullptr && !m_RootLink.IsLinked() && !TransformIsPersistent(*this))
+        AddTransformToSceneRoots(*this, nullptr);
 }
 
 namespace

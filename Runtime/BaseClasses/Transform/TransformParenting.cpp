@@ -200,7 +200,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
         RemoveTransformFromSceneRoots(*this);
     if (parent == nullptr)
     {
-        const bool linked = m_RootListPrevious != nullptr || m_RootListNext != nullptr;
+        const bool linked = m_RootLink.IsLinked();
         if (!linked && !TransformIsPersistent(*this))
             AddTransformToSceneRoots(*this, oldFather != nullptr ? oldFather->GetScene() : nullptr);
     }

@@ -2,10 +2,24 @@
 // allocation-free, so modules may register and be called from any phase, start-up and shutdown
 // included. A subsystem that publishes an event adds its list here.
 #pragma once
+#include <cstdint>
 #include "Runtime/Foundation/Logging/LogMode.h"
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 
 struct LogEntry;
+
+// How long a scene load took, in milliseconds, by step.
+struct SceneLoadTimes
+{
+    int32_t buildIndex;
+    float performMs;
+    float mainThreadMs;
+    float timeSlicedMs;
+    float totalMs;
+};
+class LoadedScene;
+class GameObject;
+class PostLoadQueue;
 
 struct EngineCallbacks
 {
@@ -24,7 +38,22 @@ struct EngineCallbacks
     CallbackList<int> sceneLoadMode;             // a scene load starts in this load mode
     CallbackList<> sceneLoadCompleted;
     CallbackList<> beforeLevelLoad;
-    CallbackList<> afterUnload;                  // the previous scene was unloaded
+    CallbackList<> afterUnload;                  // the previous scene was unloaded (the level-unloaded list)
+    CallbackList<> levelLoaded;                  // a scene replaced the loaded ones and woke up
+
+    // Scenes: records, roots and the loading thread.
+    CallbackList<int> sceneUnloaded;                              // scene handle
+    CallbackList<LoadedScene*, LoadedScene*> activeSceneChanged;  // previous (or null), new
+    CallbackList<LoadedScene*, LoadedScene*> scenesMerged;        // source, destination
+    CallbackList<GameObject*> rootEnteredScene;
+    // Scene handle, the loaded objects' post-load queue, load mode: before and after they wake.
+    CallbackList<int, PostLoadQueue*, int> sceneObjectsLoaded;
+    CallbackList<int, PostLoadQueue*, int> sceneObjectsAwakened;
+    // 1 around a scene's integration, 0 after a budgeted preload update, the has-work answer while
+    // every queued load is completed.
+    CallbackList<int> preloadProgress;
+    CallbackList<> loadingThreadWork;            // on the loading thread, before each unit of work
+    CallbackList<const SceneLoadTimes&, const char*> sceneLoadTimes;  // once per completed scene load, with its name
     CallbackList<int> gfxDeviceEvent;            // 0 initialise, then the device's other events
     // Player lifecycle.
     CallbackList<bool> pauseChanged;             // true when the player pauses
