@@ -21,12 +21,23 @@ struct SubMesh
     int32_t topology = kPrimitiveTriangles;
     uint32_t firstVertex = 0;          // smallest referenced vertex
     uint32_t vertexCount = 0;          // largest referenced - firstVertex + 1
+
+    // The stored form (Runtime/Graphics/Mesh/MeshRecordTransfers.h defines the routine).
+    static const char* GetTypeString() { return "SubMesh"; }
+    static constexpr bool kMightContainObjectReferences = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct BoneWeights4
 {
     float weight[4] = {0, 0, 0, 0};
     int32_t boneIndex[4] = {0, 0, 0, 0};
+
+    static const char* GetTypeString() { return "BoneWeights4"; }
+    static constexpr bool kMightContainObjectReferences = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct SharedMeshData

@@ -309,6 +309,15 @@ void VertexData::ApplyStoredChannels(uint32_t currentChannels, uint32_t vertexCo
         BuildLayout(vertexCount, m_CurrentChannels, ~m_CurrentChannels, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
 }
 
+size_t VertexData::GetLayoutDataSize() const
+{
+    size_t end = 0;
+    for (const StreamInfo& stream : m_Streams)
+        if (stream.stride != 0)
+            end = std::max(end, size_t(stream.offset) + size_t(m_VertexCount) * stream.stride);
+    return end;
+}
+
 void VertexData::ReplaceData(const uint8_t* bytes, size_t size)
 {
     FreeData();

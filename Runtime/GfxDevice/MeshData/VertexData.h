@@ -102,6 +102,8 @@ public:
     bool HasChannel(int c) const { return (m_CurrentChannels & (1u << c)) != 0; }
     uint32_t GetVertexCount() const { return m_VertexCount; }
     size_t GetDataSize() const { return m_DataSize; }
+    // The bytes the layout needs: the end of the last non-empty stream.
+    size_t GetLayoutDataSize() const;
     MemoryLabel GetLabel() const { return m_Label; }
 
     // The stored form (VertexDataTransfer.h defines the routine).
