@@ -105,6 +105,12 @@ void Mesh::ByteSwapIndices()
         std::swap(bytes[i], bytes[i + 1]);
 }
 
+void Mesh::SwapGeometryBytesForOtherByteOrder()
+{
+    ByteSwapIndices();
+    m_Shared->vertexData.SwapEndianness();
+}
+
 void Mesh::UploadMeshData(bool markNoLongerReadable)
 {
     if (markNoLongerReadable)

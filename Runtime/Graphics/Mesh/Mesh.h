@@ -65,6 +65,9 @@ public:
     void UploadMeshData(bool markNoLongerReadable);
     void DropDerivedCaches();
     void ByteSwapIndices();
+    // Turns the index and vertex blocks to the other byte order, for writers of big-endian files (their
+    // swapping along the type tree leaves byte blocks as they are).
+    void SwapGeometryBytesForOtherByteOrder();
 
     // Users (renderers) and listeners link their nodes here.
     void AddObjectUser(MeshUserNode& node) { m_ObjectUsers.PushBack(node); }
