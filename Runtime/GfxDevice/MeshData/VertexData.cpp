@@ -231,7 +231,10 @@ void VertexData::SwapEndianness()
         const StreamInfo& stream = m_Streams[s];
         if (stream.stride == 0 || m_VertexCount == 0)
             continue;
-        for (uint32_t v = 0; v < m_VertexCount; ++v)
+        // A block read from a file may be shorter than its layout: only whole vertices inside it are touched.
+        const size_t fit = m_DataSize > stream.offset ? (m_DataSize - stream.offset) / stream.stride : 0;
+        const uint32_t count = uint32_t(std::min<size_t>(m_VertexCount, fit));
+        for (uint32_t v = 0; v < count; ++v)
         {
             uint8_t* p = m_Data + stream.offset + size_t(v) * stream.stride;
             for (int c = 0; c < kVertexChannelCount; ++c)

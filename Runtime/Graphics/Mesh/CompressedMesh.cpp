@@ -9,6 +9,7 @@
 namespace
 {
 const int kMaxIntBits = 32;
+const uint32_t kMaxCompressedIndices = 1u << 24;
 const int kMaxFloatBits = 24;
 
 uint64_t BytesFor(uint32_t items, int bits)
@@ -140,6 +141,21 @@ bool PackedBitVectorInt::UnpackInts(uint32_t* out) const
         return false;
     for (uint32_t i = 0; i < m_NumItems; ++i)
         out[i] = ReadBits(m_Data.data(), uint64_t(i) * m_BitSize, m_BitSize);
+    return true;
+}
+
+bool PackedBitVectorInt::UnpackIndices(dynamic_array<uint16_t>& out, uint32_t vertexCount) const
+{
+    if (!IsConsistent())
+        return false;
+    out.resize_uninitialized(m_NumItems);
+    for (uint32_t i = 0; i < m_NumItems; ++i)
+    {
+        const uint32_t index = ReadBits(m_Data.data(), uint64_t(i) * m_BitSize, m_BitSize);
+        if (index >= vertexCount)
+            return false;
+        out[i] = uint16_t(index);
+    }
     return true;
 }
 
@@ -324,16 +340,20 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
         return false;
     }
     const uint32_t vc = m_Vertices.m_NumItems / 3;
+    // Vectors of bit size 0 carry no data, so their counts are bounded here before anything is made
+    // of them: at most three weights and four bones a vertex, and 2^24 indices.
+    if (m_Weights.m_NumItems > 3 * vc || m_BoneIndices.m_NumItems > 4 * vc || m_Triangles.m_NumItems > kMaxCompressedIndices)
+    {
+        ReportCorrupt();
+        return false;
+    }
 
-    dynamic_array<uint32_t> triangles(kMemTempAlloc);
-    triangles.resize_uninitialized(m_Triangles.m_NumItems);
-    m_Triangles.UnpackInts(triangles.data());
-    for (uint32_t index : triangles)
-        if (index >= vc)
-        {
-            ReportCorrupt();
-            return false;
-        }
+    dynamic_array<uint16_t> triangles(kMemTempAlloc);
+    if (!m_Triangles.UnpackIndices(triangles, vc))
+    {
+        ReportCorrupt();
+        return false;
+    }
 
     VertexChannelFormats formats;
     std::memcpy(formats, kMeshDefaultChannelFormats, sizeof(formats));
@@ -427,8 +447,7 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     mesh.UnshareMeshData();
     SharedMeshData& shared = mesh.GetSharedMeshData();
     shared.m_IndexBuffer.resize_uninitialized(triangles.size() * 2);
-    for (size_t i = 0; i < triangles.size(); ++i)
-        shared.GetIndices()[i] = uint16_t(triangles[i]);
+    std::memcpy(shared.m_IndexBuffer.data(), triangles.data(), triangles.size() * 2);
     shared.m_Skin.clear();
     VertexStreamMasks streams;
     if (!skin.empty())

@@ -33,6 +33,8 @@ struct PackedBitVectorInt
     void PackInts(const uint16_t* values, uint32_t count);
     // Every item into out (m_NumItems values); false when the vector is not consistent.
     bool UnpackInts(uint32_t* out) const;
+    // Every item as a 16-bit index; false when one is not below vertexCount or the vector is not consistent.
+    bool UnpackIndices(dynamic_array<uint16_t>& out, uint32_t vertexCount) const;
 };
 
 // Quantised floats: an item q stands for start + q * range / (2^b - 1).

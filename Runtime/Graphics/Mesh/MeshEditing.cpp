@@ -444,13 +444,13 @@ void Mesh::RecalculateBounds()
 {
     UnshareMeshData();
     const uint32_t count = GetVertexCount();
-    dynamic_array<Vector3f> positions(kMemTempAlloc);
-    positions.resize_initialized(count, Vector3f());
-    GetPositions(positions.data());
     MinMaxBox box;
-    bool any = count != 0 && m_Shared->vertexData.HasChannel(kShaderChannelVertex) && m_Shared->vertexData.GetDataPtr() != nullptr;
+    const bool any = count != 0 && m_Shared->vertexData.HasChannel(kShaderChannelVertex) && m_Shared->vertexData.GetDataPtr() != nullptr;
     if (any)
     {
+        dynamic_array<Vector3f> positions(kMemTempAlloc);
+        positions.resize_uninitialized(count);
+        GetPositions(positions.data());
         for (const Vector3f& p : positions)
             GrowBounds(box, p);
         for (const BlendShapeVertex& v : m_Shapes.vertices)

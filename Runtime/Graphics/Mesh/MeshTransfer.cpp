@@ -118,6 +118,8 @@ void ReadOldVertexArrays(TF& transfer, Mesh& mesh)
 const char* FindInvalidGeometry(const SharedMeshData& shared)
 {
     const VertexData& data = shared.vertexData;
+    if (data.GetVertexCount() > 65535)
+        return "more vertices than 16-bit indices reach";
     if (data.GetDataPtr() != nullptr && data.GetDataSize() != data.GetLayoutDataSize())
         return "the vertex data size does not match its layout";
     if (data.GetDataPtr() == nullptr && data.GetVertexCount() != 0 && data.GetLayoutDataSize() != 0)
