@@ -222,14 +222,13 @@ void CopySameFormat(const uint8_t* src, uint32_t srcStride, uint8_t* dst, uint32
 }
 
 #if defined(__SSE2__)
-// Four floats to halves when all lie in the normal half range or are zero; false leaves the rest to
-// the scalar path.
-inline bool FloatToHalf4(const float* in, uint16_t* out)
+// Four floats to halves (in the low 16 bits of each lane) when all lie in the normal half range or are
+// zero; false leaves them to the scalar path.
+inline bool FloatToHalfLanes(__m128i u, __m128i& out)
 {
-    const __m128i u = _mm_castps_si128(_mm_loadu_ps(in));
     const __m128i magnitude = _mm_and_si128(u, _mm_set1_epi32(0x7FFFFFFF));
     const __m128i exponent = _mm_srli_epi32(magnitude, 23);
-    // Normal halves: float exponents 113..142 (e - 113 as unsigned below 30).
+    // Normal halves: float exponents 113..142 (exponent - 113 below 30 as unsigned).
     const __m128i biased = _mm_sub_epi32(exponent, _mm_set1_epi32(113));
     const __m128i inRange = _mm_cmplt_epi32(_mm_xor_si128(biased, _mm_set1_epi32(int(0x80000000))), _mm_set1_epi32(int(0x80000000 + 30)));
     const __m128i isZero = _mm_cmpeq_epi32(magnitude, _mm_setzero_si128());
@@ -242,10 +241,26 @@ inline bool FloatToHalf4(const float* in, uint16_t* out)
     __m128i h = _mm_srli_epi32(_mm_add_epi32(_mm_or_si128(base, mantissa), _mm_set1_epi32(1)), 1);
     h = _mm_andnot_si128(isZero, h);
     h = _mm_or_si128(h, _mm_and_si128(_mm_srli_epi32(u, 16), _mm_set1_epi32(0x8000)));
-    // Pack the four 32-bit lanes' low halves (values fit 16 bits unsigned; shift to signed range first).
-    h = _mm_sub_epi32(h, _mm_set1_epi32(0x8000));
-    const __m128i packed = _mm_add_epi16(_mm_packs_epi32(h, h), _mm_set1_epi16(int16_t(0x8000)));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), packed);
+    // Sign-extend the low halves so the saturating pack keeps their bits.
+    out = _mm_srai_epi32(_mm_slli_epi32(h, 16), 16);
+    return true;
+}
+
+inline bool FloatToHalf8(const float* in, uint16_t* out)
+{
+    __m128i a, b;
+    if (!FloatToHalfLanes(_mm_castps_si128(_mm_loadu_ps(in)), a) || !FloatToHalfLanes(_mm_castps_si128(_mm_loadu_ps(in + 4)), b))
+        return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(a, b));
+    return true;
+}
+
+inline bool FloatToHalf4(const float* in, uint16_t* out)
+{
+    __m128i a;
+    if (!FloatToHalfLanes(_mm_castps_si128(_mm_loadu_ps(in)), a))
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(a, a));
     return true;
 }
 #endif
@@ -255,6 +270,21 @@ void ConvertFloatToHalfStrided(const uint8_t* src, uint32_t srcStride, uint8_t* 
 {
     uint32_t v = 0;
 #if defined(__SSE2__)
+    if (srcStride == 4u * uint32_t(dimension) && dstStride == 2u * uint32_t(dimension))
+    {
+        // Both sides packed: one run of floats.
+        const float* in = reinterpret_cast<const float*>(src);
+        uint16_t* out = reinterpret_cast<uint16_t*>(dst);
+        const size_t n = size_t(count) * size_t(dimension);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+            if (!FloatToHalf8(in + i, out + i))
+                for (size_t k = i; k < i + 8; ++k)
+                    out[k] = FloatToHalf(in[k]);
+        for (; i < n; ++i)
+            out[i] = FloatToHalf(in[i]);
+        return;
+    }
     // Gather whole vertices into runs of four components: (vertices x dimension) in blocks of 4.
     if (dimension == 3 || dimension == 4 || dimension == 2)
     {

@@ -447,7 +447,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
     mesh.UnshareMeshData();
     SharedMeshData& shared = mesh.GetSharedMeshData();
     shared.m_IndexBuffer.resize_uninitialized(triangles.size() * 2);
-    std::memcpy(shared.m_IndexBuffer.data(), triangles.data(), triangles.size() * 2);
+    if (!triangles.empty())
+        std::memcpy(shared.m_IndexBuffer.data(), triangles.data(), triangles.size() * 2);
     shared.m_Skin.clear();
     VertexStreamMasks streams;
     if (!skin.empty())

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/Matrix3x3.h"
 #include "Runtime/GfxDevice/MeshData/VertexFormatConversion.h"
@@ -41,6 +45,49 @@ AABB BoundsOf(const MinMaxBox& box, bool any)
     if (!any)
         return AABB::zero;
     return AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f);
+}
+
+struct IndexRange
+{
+    uint32_t smallest;
+    uint32_t largest;
+};
+
+template<class T>
+IndexRange FindIndexRange(const T* indices, uint32_t count)
+{
+    T smallest = std::numeric_limits<T>::max();
+    T largest = 0;
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(T) == 2)
+    {
+        // Unsigned 16-bit minimum and maximum through the signed ones, eight at a time.
+        const __m128i bias = _mm_set1_epi16(int16_t(0x8000));
+        __m128i low = _mm_set1_epi16(0x7FFF);
+        __m128i high = _mm_set1_epi16(int16_t(0x8000));
+        for (; i + 8 <= count; i += 8)
+        {
+            const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(indices + i)), bias);
+            low = _mm_min_epi16(low, v);
+            high = _mm_max_epi16(high, v);
+        }
+        alignas(16) uint16_t lows[8], highs[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lows), _mm_xor_si128(low, bias));
+        _mm_store_si128(reinterpret_cast<__m128i*>(highs), _mm_xor_si128(high, bias));
+        for (int k = 0; k < 8 && i >= 8; ++k)
+        {
+            smallest = std::min<T>(smallest, lows[k]);
+            largest = std::max<T>(largest, highs[k]);
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        smallest = indices[i] < smallest ? indices[i] : smallest;
+        largest = indices[i] > largest ? indices[i] : largest;
+    }
+    return IndexRange{uint32_t(smallest), uint32_t(largest)};
 }
 
 Vector3f Normalized(const Vector3f& v)
@@ -153,8 +200,13 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         AddChannel(kShaderChannelVertex);
     StrideIterator it = m_Shared->vertexData.ChannelAccess(kShaderChannelVertex);
     if (it.pointer != nullptr && positions != nullptr)
-        for (uint32_t v = 0; v < count; ++v)
-            std::memcpy(it.pointer + size_t(v) * it.stride, positions + v, sizeof(Vector3f));
+    {
+        if (it.stride == sizeof(Vector3f))
+            std::memcpy(it.pointer, positions, size_t(count) * sizeof(Vector3f));
+        else
+            for (uint32_t v = 0; v < count; ++v)
+                std::memcpy(it.pointer + size_t(v) * it.stride, positions + v, sizeof(Vector3f));
+    }
     m_StateBits |= kMeshVerticesDirty;
     MarkCollisionStale();
     FreeDerivedArray();
@@ -259,21 +311,16 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
         return false;
     }
     const bool sixteen = (options & kIndices16Bit) != 0;
-    auto indexAt = [&](uint32_t i) -> uint32_t {
-        return sixteen ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
-    };
     const uint32_t vertexCount = GetVertexCount();
-    for (uint32_t i = 0; i < count; ++i)
+    const IndexRange range = sixteen ? FindIndexRange(static_cast<const uint16_t*>(indices), count)
+                                     : FindIndexRange(static_cast<const uint32_t*>(indices), count);
+    if (count != 0 && range.largest >= vertexCount)
     {
-        if (indexAt(i) >= vertexCount)
-        {
-            char message[256];
-            snprintf(message, sizeof(message),
-                     "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d", int(count),
-                     int(vertexCount));
-            LogMeshError(*this, message);
-            return false;
-        }
+        char message[256];
+        snprintf(message, sizeof(message), "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d",
+                 int(count), int(vertexCount));
+        LogMeshError(*this, message);
+        return false;
     }
 
     dynamic_array<uint8_t>& buffer = m_Shared->m_IndexBuffer;
@@ -300,10 +347,15 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
         m_Shared->m_SubMeshes[s].firstByte = previous.firstByte + 2 * previous.indexCount;
     }
     uint16_t* out = reinterpret_cast<uint16_t*>(buffer.data() + start);
-    for (uint32_t i = 0; i < count; ++i)
-        out[i] = uint16_t(indexAt(i));
+    if (sixteen)
+        std::memcpy(out, indices, size_t(count) * 2);
+    else
+        for (uint32_t i = 0; i < count; ++i)
+            out[i] = uint16_t(static_cast<const uint32_t*>(indices)[i]);
 
-    UpdateSubMeshVertexRange(subMesh);
+    // The range just found is the submesh's vertex range.
+    sub.firstVertex = count != 0 ? range.smallest : 0;
+    sub.vertexCount = count != 0 ? range.largest - range.smallest + 1 : 0;
     if ((options & kKeepSubMeshBounds) == 0)
         RecalculateSubMeshBounds(subMesh);
     m_StateBits |= kMeshIndicesDirty;

@@ -184,3 +184,25 @@ TEST_F(MeshEditingTest, NormalsAndTransformedCopies)
     EXPECT_EQ(3u, copy->GetSubMesh(0).indexCount);
 }
 }  // namespace
+
+namespace
+{
+class MeshIndexRangeTest : public MeshTestBase
+{
+};
+
+TEST_F(MeshIndexRangeTest, VertexRangeAndBoundsCheckOverLongIndexRuns)
+{
+    Mesh* mesh = MakeMesh(40001);
+    std::vector<uint16_t> indices(18, 500);
+    indices[9] = 40000;    // above 0x8000, inside the eight-wide run
+    indices[15] = 3;
+    EXPECT_TRUE(mesh->SetIndices(indices.data(), 18, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(3u, mesh->GetSubMesh(0).firstVertex);
+    EXPECT_EQ(39998u, mesh->GetSubMesh(0).vertexCount);
+    indices[2] = 40001;
+    LogCapture log;
+    EXPECT_FALSE(mesh->SetIndices(indices.data(), 18, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_EQ(1u, log.lines.size());
+}
+}  // namespace
