@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
 struct ReceivedMeshMessage
@@ -27,7 +29,7 @@ inline std::vector<ReceivedMeshMessage>& ReceivedMeshMessages()
     return messages;
 }
 
-// Objects of this class ("MeshRenderer") record every mesh message they get.
+// Objects of the receiver class ("MeshCollider", not built here) record every mesh message they get.
 inline void RecordMeshMessage(Object* receiver, int messageIndex, MessageData& data)
 {
     ReceivedMeshMessages().push_back({MessageKeyAt(size_t(messageIndex))->name, receiver->GetInstanceID(), data.type != nullptr ? data.objectValue : nullptr});
@@ -39,10 +41,14 @@ inline void EnsureMeshTestWorld()
         EnsureNativeClassesRegistered();
         MessageHandlerTable& table = MessageHandlerTableInstance();
         table.Setup(TypeRegistry::Get(), Object::GetTypeRecordStatic());
-        const TypeRecord* receiver = FindTypeByName("MeshRenderer");
+        const TypeRecord* receiver = FindTypeByName("MeshCollider");
         table.RegisterHandler(receiver, kOnDidModifyMeshDelete, &RecordMeshMessage, Mesh::GetTypeRecordStatic());
         table.RegisterHandler(receiver, kOnDidModifyMesh, &RecordMeshMessage, nullptr);
         table.RegisterHandler(receiver, kOnDidModifyMeshBounds, &RecordMeshMessage, nullptr);
+        table.RegisterHandler(receiver, kOnMeshFilterChanged, &RecordMeshMessage, nullptr);
+        // The mesh components' own handlers, as their class initialisation registers them.
+        MeshFilter::InitializeClass();
+        MeshRenderer::InitializeClass();
         table.Build();
         InitializeHalfConversionTable();
         return true;
@@ -79,7 +85,7 @@ protected:
     // A registered object of the receiver class, deleted at the end.
     TestObject* NewReceiver()
     {
-        TestObject* object = MakeTestObject("MeshRenderer");
+        TestObject* object = MakeTestObject("MeshCollider");
         m_Objects.push_back(object);
         return object;
     }
