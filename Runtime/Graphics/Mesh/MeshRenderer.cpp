@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MeshBatchDrawing.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshGpuBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
@@ -14,30 +15,6 @@ VELMO_DEFINE_NATIVE_CLASS(MeshRenderer, 23, &ProduceNativeObject<MeshRenderer>, 
 
 namespace
 {
-// The node's single draw: the payload's streams and the submesh's range.
-void DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh)
-{
-    const RenderNode& node = queue.nodes[size_t(nodeIndex)];
-    const MeshRenderingData& data = *static_cast<const MeshRenderingData*>(node.meshData);
-    VertexStreamSet set;
-    DrawBuffersRange range;
-    if (!GetMeshSubMeshDrawRange(data, 0xFF, subMesh, set, range))
-        return;
-    SetDeviceWorldTransform(device, node);
-    device.DrawBuffers(set.indexBuffer, set.streams, int(set.streamCount), &range, 1, set.declaration, 0xFF);
-}
-
-void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex)
-{
-    RenderNode& node = queue.nodes[size_t(nodeIndex)];
-    MeshRenderingData* data = static_cast<MeshRenderingData*>(node.meshData);
-    if (data == nullptr)
-        return;
-    data->Release();
-    VELMO_DELETE(data, kMemRenderer);
-    node.meshData = nullptr;
-}
-
 Mesh* ResolveMesh(int32_t instanceID)
 {
     return dynamic_cast<Mesh*>(PPtrBase::Resolve(instanceID));
