@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+class GameObject;
 class Mesh;
+class Object;
 
+// The meshes, then the other objects (game objects with their components) in the given order.
 bool WriteMeshFile(const std::string& folder, const std::string& fileName, const std::vector<Mesh*>& meshes, bool bigEndian = false,
-                   bool typeTrees = true);
+                   bool typeTrees = true, const std::vector<Object*>& others = {});
+// A game object named name with a Transform, a MeshFilter showing mesh and a MeshRenderer; the objects
+// to store are appended to out (the game object first).
+GameObject* MakeMeshObject(const char* name, Mesh& mesh, std::vector<Object*>& out);

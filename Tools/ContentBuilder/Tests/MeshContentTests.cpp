@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include "Tools/metagen/Tests/TestPaths.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -159,5 +162,27 @@ TEST_F(MeshContentTest, ContentFolderMeshesRead)
         Mesh* mesh = NewMesh();
         EXPECT_TRUE(ReadMeshFile(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_MESHES_DIR")) + "/" + name, *mesh)) << name;
     }
+}
+}  // namespace
+
+namespace
+{
+TEST_F(MeshContentTest, LevelObjectDrawsTheMeshAfterLoading)
+{
+    Mesh* prism = NewMesh();
+    BuildHexPrism(*prism);
+    std::vector<Object*> objects;
+    GameObject* tile = MakeMeshObject("HexTile", *prism, objects);
+    folder.Reserve("level.assets");
+    ASSERT_TRUE(WriteMeshFile(folder.Path(), "level.assets", {prism}, false, true, objects));
+    DestroyGameObjectHierarchy(*tile);
+    GameObject* loaded = dynamic_cast<GameObject*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(core::string("level.assets"), 2)));
+    ASSERT_NE(nullptr, loaded);
+    MeshRenderer* renderer = loaded->FindComponent<MeshRenderer>();
+    ASSERT_NE(nullptr, renderer);
+    Mesh* mesh = renderer->GetCachedMesh();
+    ASSERT_NE(nullptr, mesh);
+    EXPECT_STREQ("HexPrism", mesh->GetObjectName());
+    EXPECT_EQ(mesh->GetLocalAABB(), renderer->GetLocalAABB());
 }
 }  // namespace
