@@ -48,6 +48,8 @@ protected:
     {
         for (SharedMeshData* mesh : m_Meshes)
             device.ReleaseSharedMeshData(mesh);
+        if (m_Buffers.streams[0].buffer != nullptr)
+            device.DeleteBuffer(m_Buffers.streams[0].buffer);
         ShaderPropertyNames::Cleanup();
     }
 
