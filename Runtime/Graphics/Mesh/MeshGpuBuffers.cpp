@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BatchIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshIndexConversion.h"
@@ -37,6 +38,33 @@ uint32_t AppendStreams(const MeshBuffers& buffers, VertexStreamSet& set)
     return appended;
 }
 
+// Device default streams for the channels the shader wants that the streams lack, in the order the vertex
+// format's declaration places them: one shared by normal and tangent, one for the others.
+void AddDefaultVertexStreams(uint32_t channelMask, uint32_t available, uint32_t vertexCount, VertexStreamSet& set)
+{
+    if (!HasGfxDevice())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    const uint32_t defaults = uint32_t(GraphicsCapsInstance().vertexChannelMask);
+    bool added[2] = {false, false};
+    bool texCoordPresent = false;
+    for (int c = 0; c < kVertexChannelCount; ++c)
+    {
+        const uint32_t bit = 1u << c;
+        const bool texCoord = (bit & kVertexChannelMaskTexCoords) != 0;
+        if (texCoord && (available & bit) != 0)
+            texCoordPresent = true;
+        if ((channelMask & bit) == 0 || (available & bit) != 0 || (texCoord && texCoordPresent) || (defaults & bit) == 0)
+            continue;
+        const int slot = (c == kShaderChannelNormal || c == kShaderChannelTangent) ? 1 : 0;
+        if (added[slot] || set.streamCount >= 4)
+            continue;
+        added[slot] = true;
+        set.streams[set.streamCount++] =
+            device.GetDefaultVertexStream(slot == 1 ? kDefaultStreamNormalSlot : kDefaultStreamColorSlot, int(vertexCount));
+    }
+}
+
 bool AssembleStreams(const MeshBuffers& buffers, const SharedMeshData& shared, const MeshBuffers* additional,
                      const SharedMeshData* additionalShared, uint32_t channelMask, VertexStreamSet& set, bool append)
 {
@@ -52,10 +80,17 @@ bool AssembleStreams(const MeshBuffers& buffers, const SharedMeshData& shared, c
     }
     AppendStreams(buffers, set);
     VertexFormat* second = nullptr;
+    uint32_t available = shared.vertexData.GetChannelMask();
     if (additional != nullptr && additionalShared != nullptr && AppendStreams(*additional, set) != 0)
+    {
         second = additional->vertexFormat;
+        available |= additionalShared->vertexData.GetChannelMask();
+    }
     if (!append)
+    {
+        AddDefaultVertexStreams(channelMask, available, shared.GetVertexCount(), set);
         set.declaration = buffers.vertexFormat->GetDeclaration(channelMask, second, false);
+    }
     return set.HasSomething();
 }
 

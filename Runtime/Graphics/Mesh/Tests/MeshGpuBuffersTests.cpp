@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/Mesh/MeshGpuBuffers.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 
@@ -145,5 +146,29 @@ TEST_F(MeshGpuBuffersTest, StreamsOfTwoMeshesStopAtFour)
     EXPECT_EQ(4u, set.streamCount);
     EXPECT_EQ(extra->GetMeshBuffers().streams[0].buffer, set.streams[3].buffer);
     EXPECT_EQ(mesh->GetMeshBuffers().indexBuffer, set.indexBuffer);
+}
+}  // namespace
+
+namespace
+{
+class MeshDefaultStreamsTest : public MeshTestBase
+{
+};
+
+TEST_F(MeshDefaultStreamsTest, MissingChannelsComeFromTheDevicesDefaultStreams)
+{
+    const int32_t saved = GraphicsCapsInstance().vertexChannelMask;
+    GraphicsCapsInstance().vertexChannelMask = (1 << kShaderChannelNormal) | (1 << kShaderChannelColor) | (1 << kShaderChannelTangent);
+    Mesh* mesh = MakeMesh(3, {0, 1, 2});
+    VertexStreamSet set;
+    const uint32_t wanted = (1u << kShaderChannelVertex) | (1u << kShaderChannelNormal) | (1u << kShaderChannelColor) | (1u << kShaderChannelTangent);
+    ASSERT_TRUE(GetMeshVertexStreams(*mesh, set, wanted, nullptr, false));
+    ASSERT_EQ(3u, set.streamCount);   // the mesh's, then one for normal and tangent, one for colour
+    EXPECT_EQ(device.GetDefaultVertexStream(kDefaultStreamNormalSlot, 3).buffer, set.streams[1].buffer);
+    EXPECT_EQ(device.GetDefaultVertexStream(kDefaultStreamColorSlot, 3).buffer, set.streams[2].buffer);
+    VertexStreamSet plain;
+    ASSERT_TRUE(GetMeshVertexStreams(*mesh, plain, 1, nullptr, false));
+    EXPECT_EQ(1u, plain.streamCount);
+    GraphicsCapsInstance().vertexChannelMask = saved;
 }
 }  // namespace
