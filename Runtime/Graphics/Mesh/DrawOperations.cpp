@@ -66,6 +66,37 @@ void DrawMeshNow(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMes
     device.SetWorldMatrix(saved);
 }
 
+void DrawMeshThroughDynamicBuffer(GfxDevice& device, uint32_t channelMask, Mesh& mesh, const DynamicMeshFormat& format)
+{
+    const SharedMeshData& shared = mesh.GetSharedMeshData();
+    if (shared.m_IndexBuffer.empty())
+        return;
+    if (device.GetRenderer() != 16 && device.GetRenderer() != 18)
+    {
+        DrawMeshSubMesh(device, channelMask, mesh, 0);
+        return;
+    }
+    VertexChannelFormats formats;
+    shared.vertexData.GetChannelFormats(formats);
+    const uint32_t stride = CalculateChannelOffsets(format.channelMask, formats, nullptr);
+    const uint32_t vertexCount = shared.GetVertexCount();
+    const uint32_t indexCount = shared.GetIndexCount();
+    const size_t vertexBytes = size_t(vertexCount) * stride;
+    // The chunk takes the block as laid out; a block shorter than that (CPU copies dropped) draws nothing.
+    if (stride == 0 || shared.vertexData.GetDataPtr() == nullptr || shared.vertexData.GetDataSize() < vertexBytes)
+        return;
+    DynamicVBO& vbo = GfxDevice::DynamicVertexBuffers(device);
+    DynamicVBOChunkHandle chunk;
+    if (!vbo.GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk) || chunk.vertexData == nullptr || chunk.indexData == nullptr)
+        return;
+    std::memcpy(chunk.vertexData, shared.vertexData.GetDataPtr(), vertexBytes);
+    std::memcpy(chunk.indexData, shared.m_IndexBuffer.data(), size_t(indexCount) * 2);
+    vbo.ReleaseChunk(chunk, vertexCount, indexCount);
+    VertexDeclaration* declaration = format.format != nullptr ? format.format->GetDeclaration(channelMask) : nullptr;
+    const uint32_t provided = format.format != nullptr ? format.format->GetChannelMask() : format.channelMask;
+    vbo.DrawChunk(chunk, channelMask, provided, declaration, nullptr, 0);
+}
+
 void DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh)
 {
     const RenderNode& node = queue.nodes[size_t(nodeIndex)];

@@ -10,6 +10,7 @@
 class GfxDevice;
 class Mesh;
 class ShaderPropertySheet;
+class VertexFormat;
 struct RenderNodeQueue;
 struct VertexStreamSet;
 
@@ -19,6 +20,16 @@ bool DrawSubMeshFromStreams(GfxDevice& device, const VertexStreamSet& set, const
 void DrawMeshSubMesh(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, Mesh* additional = nullptr);
 // Every submesh in order for -1; the device's world matrix is as it was afterwards.
 void DrawMeshNow(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, const Matrix4x4f& matrix, int transformType = 1);
+
+// Text and GUI meshes: on the Metal devices (renderers 16 and 18) the mesh's vertices and indices are copied
+// into a dynamic-buffer chunk of the format's packed layout and drawn from there; elsewhere submesh 0 is
+// drawn from the mesh's buffers.
+struct DynamicMeshFormat
+{
+    uint32_t channelMask;
+    VertexFormat* format;
+};
+void DrawMeshThroughDynamicBuffer(GfxDevice& device, uint32_t channelMask, Mesh& mesh, const DynamicMeshFormat& format);
 
 // Mesh render node callbacks: the node's payload is a MeshRenderingData.
 void DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh);

@@ -129,3 +129,30 @@ TEST_F(DrawOperationsTest, FullscreenQuadRowsFlip)
     EXPECT_EQ(2u, device.Vbo().draws.size());
 }
 }  // namespace
+
+namespace
+{
+class DynamicMeshDrawTest : public MeshTestBase
+{
+};
+
+TEST_F(DynamicMeshDrawTest, MetalDevicesDrawTextMeshesFromAChunk)
+{
+    Mesh* mesh = MakeMesh(4, {0, 1, 2, 0, 2, 3});
+    const DynamicMeshFormat format{1, nullptr};
+    DrawMeshThroughDynamicBuffer(device, 1, *mesh, format);
+    EXPECT_EQ(1u, device.draws.size());   // other devices draw submesh 0 from the mesh's buffers
+    EXPECT_TRUE(device.Vbo().draws.empty());
+
+    device.SetRenderer(16);
+    DrawMeshThroughDynamicBuffer(device, 1, *mesh, format);
+    ASSERT_EQ(1u, device.Vbo().draws.size());
+    const FakeDynamicVBO::Draw& draw = device.Vbo().draws[0];
+    EXPECT_EQ(4u, draw.vertexCount);
+    EXPECT_EQ((std::vector<uint16_t>{0, 1, 2, 0, 2, 3}), draw.indices);
+    float x;
+    std::memcpy(&x, draw.vertices.data() + 3 * 12, 4);
+    EXPECT_EQ(3.0f, x);
+    device.SetRenderer(kRendererNone);
+}
+}  // namespace
