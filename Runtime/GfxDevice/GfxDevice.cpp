@@ -23,20 +23,6 @@ void BuiltinShaderValues::Reset()
         slot = BuiltinTextureSlot{0, 0, 1, 0, -1};
 }
 
-int PrimitiveCountForMode(int mode, int count)
-{
-    switch (mode)
-    {
-        case kPrimitiveTriangles: return count / 3;
-        case kPrimitiveTriangleStrip: return count > 2 ? count - 2 : 0;
-        case kPrimitiveQuads: return count / 4 * 2;
-        case kPrimitiveLines: return count / 2;
-        case kPrimitiveLineStrip: return count > 1 ? count - 1 : 0;
-        case kPrimitivePoints: return count;
-        default: return 0;
-    }
-}
-
 RectInt FlipRectY(const RectInt& rect, int targetHeight)
 {
     int a = targetHeight - rect.y - rect.height;
@@ -695,8 +681,8 @@ bool DropReference(T* object)
 
 void GfxDevice::ReleaseSharedMeshData(SharedMeshData* data)
 {
-    if (DropReference(data))
-        VELMO_DELETE(data, data->memoryLabel);
+    if (data != nullptr)
+        data->Release();
 }
 
 void GfxDevice::ReleaseSharedTextureData(SharedTextureData* data)

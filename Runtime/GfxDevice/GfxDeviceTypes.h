@@ -4,19 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
-
-enum GfxPrimitiveType
-{
-    kPrimitiveTriangles = 0,
-    kPrimitiveTriangleStrip = 1,
-    kPrimitiveQuads = 2,
-    kPrimitiveLines = 3,
-    kPrimitiveLineStrip = 4,
-    kPrimitivePoints = 5,
-};
-
-// Primitives drawn by count vertices or indices of a mode.
-int PrimitiveCountForMode(int mode, int count);
+#include "Runtime/GfxDevice/MeshData/MeshTopology.h"
 
 enum GfxClearFlags
 {

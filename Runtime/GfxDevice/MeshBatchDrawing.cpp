@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/BatchIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -27,21 +28,40 @@ uint32_t WidenTexCoordChannels(uint32_t mask)
     return mask | ((high << 1) - low);
 }
 
+namespace
+{
+// The stride of a mesh whose channels all lie in stream 0 (0 otherwise).
+uint32_t InterleavedStride(const SharedMeshData& mesh)
+{
+    const VertexData& vertices = mesh.vertexData;
+    if (vertices.GetStream(0).channelMask != vertices.GetChannelMask())
+        return 0;
+    return vertices.GetStream(0).stride;
+}
+
+VertexChannelLayout LayoutOf(const SharedMeshData& mesh)
+{
+    VertexChannelLayout layout;
+    std::memcpy(layout.channels, mesh.vertexData.GetChannels(), sizeof(layout.channels));
+    return layout;
+}
+}
+
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, int vertexCount)
 {
-    if (vertexCount > kDynamicBatchMaxMeshVertices || !mesh.cpuReadable)
+    if (vertexCount > kDynamicBatchMaxMeshVertices || !mesh.HasVertexData())
         return false;
     if (vertexCount * __builtin_popcount(WidenTexCoordChannels(channelMask)) > kDynamicBatchMaxMeshAttributes)
         return false;
-    return mesh.vertexStride != 0;
+    return InterleavedStride(mesh) != 0;
 }
 
-const SubMeshRecord* NodeSubMesh(const SharedMeshData& mesh, int subMeshIndex)
+const SubMesh* NodeSubMesh(const SharedMeshData& mesh, int subMeshIndex)
 {
-    if (mesh.subMeshes.empty())
+    if (mesh.m_SubMeshes.empty())
         return nullptr;
-    size_t index = subMeshIndex < 0 ? 0 : size_t(subMeshIndex);
-    return &mesh.subMeshes[std::min(index, mesh.subMeshes.size() - 1)];
+    // Beyond the last (negative indices too, compared unsigned): the last.
+    return &mesh.m_SubMeshes[std::min(size_t(uint32_t(subMeshIndex)), mesh.m_SubMeshes.size() - 1)];
 }
 
 bool PrepareSharedMeshDraw(GfxDevice&, const RenderNode& node, int subMeshIndex, uint32_t, PreparedMeshDraw& out)
@@ -49,15 +69,16 @@ bool PrepareSharedMeshDraw(GfxDevice&, const RenderNode& node, int subMeshIndex,
     if (node.meshData == nullptr || node.meshData->shared == nullptr)
         return false;
     const SharedMeshData& mesh = *node.meshData->shared;
-    const SubMeshRecord* sub = NodeSubMesh(mesh, subMeshIndex);
-    if (mesh.vertexBuffer == nullptr || sub == nullptr)
+    const MeshBuffers* buffers = node.meshData->buffers;
+    const SubMesh* sub = NodeSubMesh(mesh, subMeshIndex);
+    if (buffers == nullptr || buffers->streams[0].buffer == nullptr || sub == nullptr)
         return false;
     out = PreparedMeshDraw();
-    out.indexBuffer = mesh.indexBuffer;
-    out.streams[0] = VertexStreamSource{mesh.vertexBuffer, mesh.vertexStride};
-    out.streamCount = 1;
+    out.indexBuffer = buffers->indexBuffer;
+    for (int s = 0; s < kVertexStreamCount && buffers->streams[s].buffer != nullptr; ++s)
+        out.streams[out.streamCount++] = VertexStreamSource{buffers->streams[s].buffer, buffers->streams[s].stride};
     out.range.topology = sub->topology;
-    out.range.firstIndexByte = sub->firstIndex * 2;
+    out.range.firstIndexByte = int32_t(sub->firstByte);
     out.range.indexCount = sub->indexCount;
     out.range.firstVertex = sub->firstVertex;
     out.range.vertexCount = sub->vertexCount;
@@ -87,7 +108,7 @@ bool HasAdditionalStreams(const RenderNode& node)
 
 uint32_t ChannelBits(const SharedMeshData& mesh, uint32_t mask)
 {
-    return mesh.channels.GetChannelMask() & mask;
+    return mesh.vertexData.GetChannelMask() & mask;
 }
 
 bool SameTexCoordFormats(const SharedMeshData& a, const SharedMeshData& b, uint32_t widened)
@@ -96,8 +117,8 @@ bool SameTexCoordFormats(const SharedMeshData& a, const SharedMeshData& b, uint3
     {
         if ((widened & (1u << i)) == 0)
             continue;
-        const ChannelInfo& x = a.channels.channels[i];
-        const ChannelInfo& y = b.channels.channels[i];
+        const ChannelInfo& x = a.vertexData.GetChannel(i);
+        const ChannelInfo& y = b.vertexData.GetChannel(i);
         if (x.format != y.format || x.dimension != y.dimension)
             return false;
     }
@@ -130,11 +151,11 @@ struct BatchJob
 void TransformMeshVertices(uint8_t* out, const BatchJobMesh& m, uint32_t channelMask)
 {
     const SharedMeshData& mesh = *m.mesh;
-    const uint32_t stride = mesh.vertexStride;
-    const uint8_t* in = mesh.vertexData.data() + size_t(m.firstVertex) * stride;
-    const ChannelInfo& position = mesh.channels.channels[kVertexChannelPosition];
-    const ChannelInfo& normal = mesh.channels.channels[kVertexChannelNormal];
-    const ChannelInfo& tangent = mesh.channels.channels[kVertexChannelTangent];
+    const uint32_t stride = InterleavedStride(mesh);
+    const uint8_t* in = mesh.vertexData.GetDataPtr() + size_t(m.firstVertex) * stride;
+    const ChannelInfo& position = mesh.vertexData.GetChannel(kVertexChannelPosition);
+    const ChannelInfo& normal = mesh.vertexData.GetChannel(kVertexChannelNormal);
+    const ChannelInfo& tangent = mesh.vertexData.GetChannel(kVertexChannelTangent);
     const bool normals = normal.IsValid() && (channelMask & (1u << kVertexChannelNormal)) != 0;
     const bool tangents = tangent.IsValid() && (channelMask & (1u << kVertexChannelTangent)) != 0;
     for (int v = 0; v < m.vertexCount; ++v, in += stride, out += stride)
@@ -191,7 +212,7 @@ void RunBatchJob(GeometryJobData* entry)
         if (vertices != nullptr)
         {
             TransformMeshVertices(vertices, m, job.channelMask);
-            vertices += size_t(m.vertexCount) * m.mesh->vertexStride;
+            vertices += size_t(m.vertexCount) * InterleavedStride(*m.mesh);
         }
         outputVertex += m.vertexCount;
     }
@@ -207,38 +228,38 @@ void DrawStaticBatch(GfxDevice& device, const Matrix4x4f& world, const SharedMes
     const bool tessellated = device.IsShaderActive(kShaderStageHull) || device.IsShaderActive(kShaderStageDomain);
     dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
     ranges.reserve(size_t(count));
-    const SubMeshRecord* previous = nullptr;
+    const SubMesh* previous = nullptr;
     for (int i = 0; i < count; ++i)
     {
-        const SubMeshRecord* sub = NodeSubMesh(combined, items[i].subMeshIndex);
+        const SubMesh* sub = NodeSubMesh(combined, items[i].subMeshIndex);
         (void)queue;
         if (sub == nullptr)
             continue;
         const bool joinable = sub->topology == kPrimitiveTriangles || sub->topology == kPrimitiveQuads;
         if (previous != nullptr && joinable && previous->topology == sub->topology && !ranges.empty() &&
-            previous->firstIndex + previous->indexCount == sub->firstIndex)
+            previous->firstByte + 2 * previous->indexCount == sub->firstByte)
         {
             DrawBuffersRange& range = ranges.back();
-            range.indexCount += sub->indexCount;
-            int last = std::max(range.firstVertex + range.vertexCount, sub->firstVertex + sub->vertexCount);
-            range.firstVertex = std::min(range.firstVertex, sub->firstVertex);
+            range.indexCount += int32_t(sub->indexCount);
+            int last = std::max(range.firstVertex + range.vertexCount, int32_t(sub->firstVertex + sub->vertexCount));
+            range.firstVertex = std::min(range.firstVertex, int32_t(sub->firstVertex));
             range.vertexCount = last - range.firstVertex;
             previous = sub;
             continue;
         }
         DrawBuffersRange range;
         range.topology = sub->topology;
-        range.firstIndexByte = sub->firstIndex * 2;
-        range.indexCount = sub->indexCount;
+        range.firstIndexByte = int32_t(sub->firstByte);
+        range.indexCount = int32_t(sub->indexCount);
         // Quads go as triangles unless tessellation draws them; strips go as triangles under tessellation.
         if ((sub->topology == kPrimitiveQuads && !tessellated) || (sub->topology == kPrimitiveTriangleStrip && tessellated))
         {
             range.topology = kPrimitiveTriangles;
-            range.firstIndexByte = sub->triangleFirstIndex * 2;
-            range.indexCount = sub->triangleIndexCount;
+            range.firstIndexByte = int32_t(sub->triangleFirstByte);
+            range.indexCount = int32_t(sub->triangleIndexCount);
         }
-        range.firstVertex = sub->firstVertex;
-        range.vertexCount = sub->vertexCount;
+        range.firstVertex = int32_t(sub->firstVertex);
+        range.vertexCount = int32_t(sub->vertexCount);
         ranges.push_back(range);
         previous = sub;
     }
@@ -254,12 +275,12 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         return;
     const RenderNode& firstNode = queue.nodes[size_t(items[0].nodeIndex)];
     const SharedMeshData& firstMesh = *firstNode.meshData->shared;
-    const SubMeshRecord* firstSub = NodeSubMesh(firstMesh, items[0].subMeshIndex);
+    const SubMesh* firstSub = NodeSubMesh(firstMesh, items[0].subMeshIndex);
     const int mode = firstSub != nullptr ? firstSub->topology : kPrimitiveTriangles;
     device.SetBatchingMode(2);
-    VertexFormat* format = VertexFormatCache::Instance().FindOrCreate(firstMesh.channels);
+    VertexFormat* format = VertexFormatCache::Instance().FindOrCreate(LayoutOf(firstMesh));
     VertexDeclaration* declaration = format->GetDeclaration(channelMask);
-    const uint32_t stride = firstMesh.vertexStride;
+    const uint32_t stride = InterleavedStride(firstMesh);
     const int workers = std::max(1, GetJobWorkerThreadCount());
     const int budget = std::max(4000, kDynamicBatchMaxIndices / workers);
 
@@ -277,7 +298,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
         {
             const RenderNode& node = queue.nodes[size_t(items[i].nodeIndex)];
             SharedMeshData* mesh = node.meshData->shared;
-            const SubMeshRecord* sub = NodeSubMesh(*mesh, items[i].subMeshIndex);
+            const SubMesh* sub = NodeSubMesh(*mesh, items[i].subMeshIndex);
             if (sub == nullptr)
                 continue;
             const bool firstInJob = !open || jobs.back().meshCount == 0;
@@ -302,10 +323,10 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
             BatchJobMesh& m = job.meshes[job.meshCount++];
             m.mesh = mesh;
             m.world = node.localToWorld;
-            m.firstVertex = sub->firstVertex;
-            m.vertexCount = sub->vertexCount;
-            m.indices = mesh->indexData.data() + sub->firstIndex;
-            m.indexCount = sub->indexCount;
+            m.firstVertex = int32_t(sub->firstVertex);
+            m.vertexCount = int32_t(sub->vertexCount);
+            m.indices = mesh->GetIndices() + sub->firstByte / 2;
+            m.indexCount = int32_t(sub->indexCount);
             m.scale = (node.transformType & kTransformScaled) != 0 && (channelMask & (1u << kVertexChannelNormal)) != 0;
             job.data.vertexCount += sub->vertexCount;
             job.data.indexCount += indices;
@@ -340,7 +361,7 @@ void DrawDynamicBatch(GfxDevice& device, const RenderNodeQueue& queue, const Ren
             // The jobs finish and the chunk is released before it is drawn.
             device.CompleteDynamicVBOGeometryJobs();
             DynamicVBOChunkRange range{int32_t(stride), 0, outputVertex, 0, groupIndices};
-            GfxDevice::DynamicVertexBuffers(device).DrawChunk(chunk, channelMask, firstMesh.channels.GetChannelMask(), declaration, &range, 1);
+            GfxDevice::DynamicVertexBuffers(device).DrawChunk(chunk, channelMask, firstMesh.vertexData.GetChannelMask(), declaration, &range, 1);
         }
         for (SharedMeshData* mesh : references)
             device.ReleaseSharedMeshData(mesh);
@@ -383,7 +404,7 @@ void DrawMeshNodeBatch(GfxDevice& device, const RenderNodeQueue& queue, const Re
             continue;
         }
         const SharedMeshData& mesh = *node.meshData->shared;
-        const SubMeshRecord* sub = NodeSubMesh(mesh, item.subMeshIndex);
+        const SubMesh* sub = NodeSubMesh(mesh, item.subMeshIndex);
         const int mode = sub != nullptr ? sub->topology : kPrimitiveTriangles;
         const int n = (sub != nullptr ? sub->indexCount : 0) + (mode == kPrimitiveTriangleStrip ? 1 : 0);
         const int v = sub != nullptr ? sub->vertexCount : 0;
@@ -397,7 +418,7 @@ void DrawMeshNodeBatch(GfxDevice& device, const RenderNodeQueue& queue, const Re
                 const RenderNode& other = queue.nodes[size_t(batch.items[end].nodeIndex)];
                 if (!other.staticBatched || other.staticBatchId != node.staticBatchId || other.meshData == nullptr || other.meshData->shared == nullptr)
                     break;
-                const SubMeshRecord* otherSub = NodeSubMesh(*other.meshData->shared, batch.items[end].subMeshIndex);
+                const SubMesh* otherSub = NodeSubMesh(*other.meshData->shared, batch.items[end].subMeshIndex);
                 PreparedMeshDraw otherPrepared;
                 if (otherSub == nullptr || otherSub->topology != mode || !PrepareNode(device, other, batch.items[end].subMeshIndex, channelMask, otherPrepared) ||
                     otherPrepared.streams[0].buffer != prepared.streams[0].buffer ||
@@ -427,14 +448,14 @@ void DrawMeshNodeBatch(GfxDevice& device, const RenderNodeQueue& queue, const Re
                     other.meshData->shared == nullptr || HasAdditionalStreams(other) || !other.IsMeshKind())
                     break;
                 const SharedMeshData& otherMesh = *other.meshData->shared;
-                const SubMeshRecord* otherSub = NodeSubMesh(otherMesh, batch.items[end].subMeshIndex);
+                const SubMesh* otherSub = NodeSubMesh(otherMesh, batch.items[end].subMeshIndex);
                 if (otherSub == nullptr || otherSub->topology != mode || !CanDynamicBatchMesh(otherMesh, channelMask, otherSub->vertexCount))
                     break;
                 int64_t addedIndices = otherSub->indexCount + (mode == kPrimitiveTriangleStrip ? 3 : 0);
                 if (vertices + otherSub->vertexCount >= kDynamicBatchMaxVertices || indices + addedIndices > kDynamicBatchMaxIndices)
                     break;
                 PreparedMeshDraw otherPrepared;
-                if (!PrepareNode(device, other, batch.items[end].subMeshIndex, channelMask, otherPrepared) || otherMesh.vertexStride != mesh.vertexStride ||
+                if (!PrepareNode(device, other, batch.items[end].subMeshIndex, channelMask, otherPrepared) || InterleavedStride(otherMesh) != InterleavedStride(mesh) ||
                     !SameTexCoordFormats(mesh, otherMesh, widened) || ChannelBits(otherMesh, widened) != ChannelBits(mesh, widened))
                     break;
                 vertices += otherSub->vertexCount;

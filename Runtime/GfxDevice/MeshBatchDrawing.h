@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/InstancedDrawing.h"
 
 struct SharedMeshData;
-struct SubMeshRecord;
+struct SubMesh;
 
 struct RenderBatch
 {
@@ -30,10 +30,11 @@ enum
 
 // Sets every texture-coordinate bit between the lowest and the highest one the mask has.
 uint32_t WidenTexCoordChannels(uint32_t channelMask);
+// Dynamic batching reads one interleaved stream of CPU vertices.
 bool CanDynamicBatchMesh(const SharedMeshData& mesh, uint32_t channelMask, int vertexCount);
 // The sub-mesh a node draws: the last one when the index is too large (null for a mesh without any).
-const SubMeshRecord* NodeSubMesh(const SharedMeshData& mesh, int subMeshIndex);
-// The preparation used when no mesh module installed its own: the shared data's buffers and sub-mesh range.
+const SubMesh* NodeSubMesh(const SharedMeshData& mesh, int subMeshIndex);
+// The preparation used when no mesh module installed its own: the node's buffer record and the sub-mesh range.
 bool PrepareSharedMeshDraw(GfxDevice& device, const RenderNode& node, int subMeshIndex, uint32_t channelMask, PreparedMeshDraw& out);
 
 void DrawMeshNodeBatch(GfxDevice& device, const RenderNodeQueue& queue, const RenderBatch& batch, uint32_t channelMask,

@@ -11,6 +11,7 @@
 class GfxDevice;
 class ShaderPropertySheet;
 struct SharedMeshData;
+struct MeshBuffers;
 struct RenderNodeQueue;
 
 enum RenderNodeTransformType
@@ -25,10 +26,11 @@ enum RenderNodeKind
     kRenderNodeOtherMeshKinds = 10,   // this and above: other mesh-based kinds
 };
 
-// A node's mesh: the shared data and any additional vertex streams.
+// A node's mesh: the shared data, its GPU buffers and any additional vertex streams.
 struct RenderNodeMeshData
 {
     SharedMeshData* shared = nullptr;
+    const MeshBuffers* buffers = nullptr;
     const VertexStreamSource* additionalStreams = nullptr;
     int32_t additionalStreamCount = 0;
 };

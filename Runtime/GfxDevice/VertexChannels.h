@@ -1,39 +1,9 @@
-// Vertex channels as the device sees them: eight channels (0 position, 1 normal, 2 colour, 3 to 6 texture
-// coordinates, 7 tangent), each described by its stream, offset, format and dimension.
+// Vertex channel layouts as the device sees them: the eight channel entries (VertexChannelInfo.h) as one
+// comparable key, and the back end's declaration made from it.
 #pragma once
 #include <cstdint>
 #include <cstring>
-
-enum
-{
-    kVertexChannelCount = 8,
-    kVertexChannelPosition = 0,
-    kVertexChannelNormal = 1,
-    kVertexChannelColor = 2,
-    kVertexChannelTexCoord0 = 3,
-    kVertexChannelTangent = 7,
-    kVertexChannelMaskTexCoords = 0x78,
-};
-
-enum VertexChannelFormat
-{
-    kChannelFormatFloat = 0,
-    kChannelFormatFloat16 = 1,
-    kChannelFormatColor = 2,
-};
-
-// Component size in bytes of a channel format code (0 for an unknown code).
-int VertexChannelFormatSize(int format);
-
-struct ChannelInfo
-{
-    uint8_t stream;
-    uint8_t offset;
-    uint8_t format;
-    uint8_t dimension;   // 0: channel absent
-
-    bool IsValid() const { return dimension != 0; }
-};
+#include "Runtime/GfxDevice/MeshData/VertexChannelInfo.h"
 
 struct VertexChannelLayout
 {

@@ -6,12 +6,6 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
-int VertexChannelFormatSize(int format)
-{
-    static const int kSizes[12] = {4, 2, 1, 1, 1, 2, 2, 1, 1, 2, 2, 4};
-    return format >= 0 && format < 12 ? kSizes[format] : 0;
-}
-
 VertexFormat::VertexFormat(uint32_t id, const VertexChannelLayout& layout)
     : m_Id(id), m_ChannelMask(layout.GetChannelMask()), m_Layout(layout), m_Declarations(kMemGeometry)
 {

@@ -3,6 +3,7 @@
 #include <vector>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/MeshBatchDrawing.h"
+#include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/SharedDeviceData.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
@@ -11,6 +12,22 @@
 namespace
 {
 std::vector<int> s_OwnDraws;
+
+// A CPU-readable payload of position-only vertices (x = the vertex's index) in stream 0, no submesh.
+SharedMeshData* PositionMesh(int vertices)
+{
+    SharedMeshData* mesh = SharedMeshData::Create(kMemVertexData);
+    VertexChannelFormats formats = {};
+    formats[0] = VertexChannelFormatDim{kChannelFormatFloat, 3};
+    mesh->vertexData.Resize(uint32_t(vertices), 1, 0, kDefaultVertexStreamMasks, formats);
+    StrideIterator position = mesh->vertexData.ChannelAccess(0);
+    for (int v = 0; v < vertices; ++v)
+    {
+        float x = float(v);
+        std::memcpy(position.pointer + size_t(v) * position.stride, &x, 4);
+    }
+    return mesh;
+}
 
 void RecordOwnDraw(GfxDevice&, const RenderNodeQueue&, int nodeIndex, int)
 {
@@ -31,41 +48,38 @@ protected:
     {
         for (SharedMeshData* mesh : m_Meshes)
             device.ReleaseSharedMeshData(mesh);
+        if (m_Buffers.streams[0].buffer != nullptr)
+            device.DeleteBuffer(m_Buffers.streams[0].buffer);
         ShaderPropertyNames::Cleanup();
     }
 
     // A CPU-readable mesh of position-only vertices (x = its index) and one sub-mesh.
     SharedMeshData* Mesh(int vertices, int indices, int topology)
     {
-        SharedMeshData* mesh = VELMO_NEW(SharedMeshData, kMemVertexData)();
-        mesh->channels.channels[0] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
-        mesh->vertexStride = 12;
-        mesh->vertexCount = uint32_t(vertices);
-        mesh->vertexData.resize_initialized(size_t(vertices) * 12, 0);
-        for (int v = 0; v < vertices; ++v)
-        {
-            float x = float(v);
-            std::memcpy(mesh->vertexData.data() + size_t(v) * 12, &x, 4);
-        }
-        mesh->indexData.resize_initialized(size_t(indices), 0);
+        SharedMeshData* mesh = PositionMesh(vertices);
+        mesh->m_IndexBuffer.resize_initialized(size_t(indices) * 2, 0);
         for (int i = 0; i < indices; ++i)
-            mesh->indexData[size_t(i)] = uint16_t(i % (vertices > 0 ? vertices : 1));
-        SubMeshRecord sub;
-        sub.indexCount = indices;
+            mesh->GetIndices()[i] = uint16_t(i % (vertices > 0 ? vertices : 1));
+        SubMesh sub;
+        sub.indexCount = uint32_t(indices);
         sub.topology = topology;
-        sub.vertexCount = vertices;
-        mesh->subMeshes.push_back(sub);
-        GfxBufferDesc desc;
-        desc.size = 16;
-        mesh->vertexBuffer = m_SharedBuffer != nullptr ? m_SharedBuffer : (m_SharedBuffer = device.CreateBuffer(desc, nullptr, 0));
+        sub.vertexCount = uint32_t(vertices);
+        mesh->m_SubMeshes.push_back(sub);
         m_Meshes.push_back(mesh);
         return mesh;
     }
 
     void AddNode(SharedMeshData* mesh, int transformType = 0)
     {
+        if (m_Buffers.streams[0].buffer == nullptr)
+        {
+            GfxBufferDesc desc;
+            desc.size = 16;
+            m_Buffers.streams[0] = MeshBufferStream{device.CreateBuffer(desc, nullptr, 0), 12};
+        }
         m_MeshData.push_back(std::make_unique<RenderNodeMeshData>());
         m_MeshData.back()->shared = mesh;
+        m_MeshData.back()->buffers = &m_Buffers;
         RenderNode& node = queue.nodes.emplace_back();
         node.kind = kRenderNodeMeshRenderer;
         node.meshData = m_MeshData.back().get();
@@ -89,7 +103,7 @@ protected:
 private:
     std::vector<SharedMeshData*> m_Meshes;
     std::vector<std::unique_ptr<RenderNodeMeshData>> m_MeshData;
-    GfxBuffer* m_SharedBuffer = nullptr;
+    MeshBuffers m_Buffers{kMemVertexData};
 };
 
 TEST_F(MeshBatchDrawingTest, LargeMeshesAndSingleNodesDrawThemselves)
@@ -107,7 +121,7 @@ TEST_F(MeshBatchDrawingTest, LargeMeshesAndSingleNodesDrawThemselves)
     RenderBatch batch;
     batch.items = items.data();
     batch.count = 1;
-    queue.nodes[0].meshData->shared->subMeshes[0].vertexCount = 3;
+    queue.nodes[0].meshData->shared->m_SubMeshes[0].vertexCount = 3;
     DrawMeshNodeBatch(other, queue, batch, 1, nullptr);
     EXPECT_EQ((std::vector<int>{0}), s_OwnDraws);
     EXPECT_TRUE(other.Vbo().draws.empty());
@@ -145,14 +159,14 @@ TEST_F(MeshBatchDrawingTest, StripsAreStitched)
 TEST_F(MeshBatchDrawingTest, StaticRunsStopBeforeTheIndexLimit)
 {
     SharedMeshData* combined = Mesh(100, 0, kPrimitiveTriangles);
-    combined->subMeshes.clear();
+    combined->m_SubMeshes.clear();
     for (int i = 0; i < 4; ++i)
     {
-        SubMeshRecord sub;
-        sub.firstIndex = i * 100000;
+        SubMesh sub;
+        sub.firstByte = uint32_t(i) * 200000;
         sub.indexCount = 100000;
         sub.vertexCount = 100;
-        combined->subMeshes.push_back(sub);
+        combined->m_SubMeshes.push_back(sub);
     }
     for (int i = 0; i < 4; ++i)
     {
@@ -174,12 +188,18 @@ TEST(MeshBatchChannelTest, WideningAndBatchability)
 {
     EXPECT_EQ(0x79u, WidenTexCoordChannels(0x49));
     EXPECT_EQ(0x3u, WidenTexCoordChannels(0x3));
-    SharedMeshData mesh;
-    mesh.vertexStride = 12;
-    EXPECT_TRUE(CanDynamicBatchMesh(mesh, 1, 300));
-    EXPECT_FALSE(CanDynamicBatchMesh(mesh, 1, 301));
-    EXPECT_FALSE(CanDynamicBatchMesh(mesh, 0x7F, 200));   // 200 x 7 attributes
-    mesh.cpuReadable = false;
-    EXPECT_FALSE(CanDynamicBatchMesh(mesh, 1, 3));
+    SharedMeshData* mesh = PositionMesh(3);
+    EXPECT_TRUE(CanDynamicBatchMesh(*mesh, 1, 300));
+    EXPECT_FALSE(CanDynamicBatchMesh(*mesh, 1, 301));
+    EXPECT_FALSE(CanDynamicBatchMesh(*mesh, 0x7F, 200));   // 200 x 7 attributes
+    // Channels in two streams are not one interleaved run.
+    VertexStreamMasks twoStreams = {1, 2, 0, 0};
+    VertexChannelFormats formats = {};
+    formats[1] = VertexChannelFormatDim{kChannelFormatFloat, 3};
+    mesh->vertexData.Resize(3, 2, 0, twoStreams, formats);
+    EXPECT_FALSE(CanDynamicBatchMesh(*mesh, 1, 3));
+    mesh->vertexData.FreeData();
+    EXPECT_FALSE(CanDynamicBatchMesh(*mesh, 1, 3));   // CPU copy dropped
+    mesh->Release();
 }
 }  // namespace

@@ -1,0 +1,57 @@
+// Drawing requests turned into device calls: one submesh or a whole mesh at once, the draw and clean-up
+// callbacks of mesh render nodes, procedural draws without geometry, clearing the render target (with a
+// quad when the device cannot clear the viewport alone) and the full-screen quad of texture blits.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Math/ColorRGBA.h"
+#include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+
+class GfxDevice;
+class Mesh;
+class ShaderPropertySheet;
+class VertexFormat;
+struct RenderNodeQueue;
+struct VertexStreamSet;
+
+// Draws the submesh (clamped to the last; -1 is the last) from a filled stream set; false when nothing
+// was drawn.
+bool DrawSubMeshFromStreams(GfxDevice& device, const VertexStreamSet& set, const Mesh& mesh, uint32_t channelMask, int subMesh);
+void DrawMeshSubMesh(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, Mesh* additional = nullptr);
+// Every submesh in order for -1; the device's world matrix is as it was afterwards.
+void DrawMeshNow(GfxDevice& device, uint32_t channelMask, Mesh& mesh, int subMesh, const Matrix4x4f& matrix, int transformType = 1);
+
+// Text and GUI meshes: on the Metal devices (renderers 16 and 18) the mesh's vertices and indices are copied
+// into a dynamic-buffer chunk of the format's packed layout and drawn from there; elsewhere submesh 0 is
+// drawn from the mesh's buffers.
+struct DynamicMeshFormat
+{
+    uint32_t channelMask;
+    VertexFormat* format;
+};
+void DrawMeshThroughDynamicBuffer(GfxDevice& device, uint32_t channelMask, Mesh& mesh, const DynamicMeshFormat& format);
+
+// Mesh render node callbacks: the node's payload is a MeshRenderingData.
+void DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh);
+void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex);
+
+void DrawProcedural(GfxDevice& device, int topology, int vertexCount, int instanceCount);
+void DrawProceduralIndirect(GfxDevice& device, int topology, int32_t argumentBuffer, uint32_t argumentOffset);
+
+// Clears the whole target through the device, or with a quad when the viewport covers less of it.
+void ClearRenderTarget(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, const ShaderPropertySheet* properties,
+                       float depth);
+// The quad clear applies pass (flags & 7) of the clear shader through this hook, which the shader code
+// installs; it answers the channel mask the pass wants, or false when it cannot apply the pass. Without
+// it the quad clear draws nothing.
+typedef bool (*ClearPassHook)(GfxDevice& device, int pass, const ShaderPropertySheet* properties, uint32_t& channelMask);
+void SetClearPassHook(ClearPassHook hook);
+void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* properties);
+
+struct FullscreenQuadRect
+{
+    float x, y, width, height;
+};
+// Four 20-byte vertices (position, first texture coordinate) of a quads chunk; flip swaps the rows.
+bool BuildFullscreenQuad(GfxDevice& device, bool flip, const FullscreenQuadRect& uv, DynamicVBOChunkHandle& chunk);
+void DrawFullscreenQuad(GfxDevice& device, uint32_t channelMask, const DynamicVBOChunkHandle& chunk);

@@ -1,0 +1,90 @@
+#include "Runtime/Graphics/Mesh/Renderer.h"
+#include <cmath>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Serialize/TransferMacros.h"
+
+VELMO_DEFINE_NATIVE_CLASS(Renderer, 25, &ProduceNothing, nullptr, nullptr, nullptr)
+
+namespace
+{
+struct StoredStaticBatchInfo
+{
+    uint16_t firstSubMesh = 0;
+    uint16_t subMeshCount = 0;
+    static const char* GetTypeString() { return "StaticBatchInfo"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        VELMO_TRANSFER(firstSubMesh);
+        VELMO_TRANSFER(subMeshCount);
+    }
+};
+
+template<class TF>
+void TransferVector4(TF& transfer, const char* name, Vector4f& value)
+{
+    float* const values[] = {&value.x, &value.y, &value.z, &value.w};
+    TransferFloatRecord(transfer, name, "Vector4f", values, 4);
+}
+}  // namespace
+
+Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode), m_Materials(label) {}
+
+template<class TransferFunction>
+void Renderer::Transfer(TransferFunction& transfer)
+{
+    Velmo::Component::Transfer(transfer);
+    TransferField(transfer, "m_Enabled", m_Enabled);
+    TransferField(transfer, "m_CastShadows", m_CastShadows);
+    TransferField(transfer, "m_ReceiveShadows", m_ReceiveShadows);
+    TransferField(transfer, "m_MotionVectors", m_MotionVectors);
+    TransferField(transfer, "m_LightProbeUsage", m_LightProbeUsage);
+    TransferField(transfer, "m_ReflectionProbeUsage", m_ReflectionProbeUsage);
+    transfer.Align();
+    TransferField(transfer, "m_LightmapIndex", m_LightmapIndex);
+    TransferField(transfer, "m_LightmapIndexDynamic", m_LightmapIndexDynamic);
+    TransferVector4(transfer, "m_LightmapTilingOffset", m_LightmapTilingOffset);
+    TransferVector4(transfer, "m_LightmapTilingOffsetDynamic", m_LightmapTilingOffsetDynamic);
+    TransferField(transfer, "m_Materials", m_Materials, kTransferMetaCollectReferences);
+    StoredStaticBatchInfo batch{m_StaticBatchFirstSubMesh, m_StaticBatchSubMeshCount};
+    TransferField(transfer, "m_StaticBatchInfo", batch);
+    m_StaticBatchFirstSubMesh = batch.firstSubMesh;
+    m_StaticBatchSubMeshCount = batch.subMeshCount;
+    TransferField(transfer, "m_StaticBatchRoot", m_StaticBatchRoot, kTransferMetaCollectReferences);
+    TransferField(transfer, "m_ProbeAnchor", m_ProbeAnchor, kTransferMetaCollectReferences);
+    TransferField(transfer, "m_LightProbeVolumeOverride", m_LightProbeVolumeOverride, kTransferMetaCollectReferences);
+    TransferField(transfer, "m_SortingLayerID", m_SortingLayerID);
+    TransferField(transfer, "m_SortingLayer", m_SortingLayer);
+    TransferField(transfer, "m_SortingOrder", m_SortingOrder);
+    transfer.Align();
+}
+
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(Renderer)
+
+int Renderer::GetSubMeshIndexForMaterial(int material) const
+{
+    if (IsStaticBatched() && material >= int(m_StaticBatchSubMeshCount))
+        material = int(m_StaticBatchSubMeshCount) - 1;
+    return int(m_StaticBatchFirstSubMesh) + material;
+}
+
+void Renderer::SetLocalAABB(const AABB& bounds)
+{
+    m_LocalAABB = bounds;
+    BoundsChanged();
+}
+
+void Renderer::BoundsChanged()
+{
+    GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    m_WorldMatrix = transform != nullptr ? transform->ComputeLocalToWorldMatrix() : Matrix4x4f();
+    const Vector3f centre = m_WorldMatrix.MultiplyPoint3(m_LocalAABB.GetCenter());
+    const Vector3f& e = m_LocalAABB.GetExtent();
+    Vector3f extent;
+    for (int r = 0; r < 3; ++r)
+        extent[r] = std::fabs(m_WorldMatrix.Get(r, 0)) * e.x + std::fabs(m_WorldMatrix.Get(r, 1)) * e.y + std::fabs(m_WorldMatrix.Get(r, 2)) * e.z;
+    m_WorldAABB = AABB(centre, extent);
+}

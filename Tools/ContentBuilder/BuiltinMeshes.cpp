@@ -1,0 +1,72 @@
+#include "Tools/ContentBuilder/BuiltinMeshes.h"
+#include <cmath>
+#include <vector>
+#include "Runtime/Graphics/Mesh/Mesh.h"
+
+void BuildHexPrism(Mesh& mesh, float height)
+{
+    std::vector<Vector3f> positions;
+    std::vector<Vector3f> normals;
+    std::vector<uint16_t> indices;
+    Vector3f corners[6];
+    for (int i = 0; i < 6; ++i)
+    {
+        const float angle = float(M_PI) / 3.0f * float(i);
+        corners[i] = Vector3f(std::cos(angle), 0.0f, std::sin(angle));
+    }
+    // Caps: a centre and the six corners each, wound to face out.
+    for (int cap = 0; cap < 2; ++cap)
+    {
+        const float y = cap == 0 ? height : 0.0f;
+        const Vector3f normal(0, cap == 0 ? 1.0f : -1.0f, 0);
+        const uint16_t centre = uint16_t(positions.size());
+        positions.push_back(Vector3f(0, y, 0));
+        normals.push_back(normal);
+        for (int i = 0; i < 6; ++i)
+        {
+            positions.push_back(Vector3f(corners[i].x, y, corners[i].z));
+            normals.push_back(normal);
+        }
+        for (int i = 0; i < 6; ++i)
+        {
+            const uint16_t a = uint16_t(centre + 1 + i);
+            const uint16_t b = uint16_t(centre + 1 + (i + 1) % 6);
+            if (cap == 0)
+                indices.insert(indices.end(), {centre, b, a});
+            else
+                indices.insert(indices.end(), {centre, a, b});
+        }
+    }
+    // Sides: one quad of four vertices per edge with the edge's outward normal.
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector3f& p = corners[i];
+        const Vector3f& q = corners[(i + 1) % 6];
+        const Vector3f mid((p.x + q.x) * 0.5f, 0, (p.z + q.z) * 0.5f);
+        const float length = std::sqrt(mid.x * mid.x + mid.z * mid.z);
+        const Vector3f normal(mid.x / length, 0, mid.z / length);
+        const uint16_t first = uint16_t(positions.size());
+        positions.insert(positions.end(), {Vector3f(p.x, 0, p.z), Vector3f(q.x, 0, q.z), Vector3f(q.x, height, q.z), Vector3f(p.x, height, p.z)});
+        normals.insert(normals.end(), {normal, normal, normal, normal});
+        indices.insert(indices.end(), {first, uint16_t(first + 2), uint16_t(first + 1), first, uint16_t(first + 3), uint16_t(first + 2)});
+    }
+    mesh.SetObjectName("HexPrism");
+    mesh.SetVertices(positions.data(), uint32_t(positions.size()));
+    mesh.SetNormals(normals.data(), uint32_t(normals.size()));
+    mesh.SetIndices(indices.data(), uint32_t(indices.size()), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}
+
+void BuildQuadPlane(Mesh& mesh)
+{
+    const Vector3f positions[4] = {Vector3f(-0.5f, 0, -0.5f), Vector3f(-0.5f, 0, 0.5f), Vector3f(0.5f, 0, 0.5f), Vector3f(0.5f, 0, -0.5f)};
+    const Vector3f normals[4] = {Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0), Vector3f(0, 1, 0)};
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    const uint16_t quad[4] = {0, 1, 2, 3};
+    mesh.SetObjectName("QuadPlane");
+    mesh.SetVertices(positions, 4);
+    mesh.SetNormals(normals, 4);
+    mesh.SetUv(0, uvs, 2, 4);
+    mesh.SetIndices(quad, 4, 0, kPrimitiveQuads, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}

@@ -1,0 +1,11 @@
+// Meshes the content builder makes in code through the mesh's editing operations: the board's hex prism
+// and a plane drawn as one quad submesh.
+#pragma once
+
+class Mesh;
+
+// A hexagonal prism with flat top and bottom caps (radius 1 to the corners, height given), outward side
+// normals and one triangle submesh.
+void BuildHexPrism(Mesh& mesh, float height = 0.25f);
+// A unit square in the xz plane facing up, with texture coordinates and a quads submesh of 4 indices.
+void BuildQuadPlane(Mesh& mesh);
