@@ -39,6 +39,8 @@ public:
     // (zero-filled for compute kinds).
     void EnsureDataBuffer(DataBufferGLES*& slot, uint64_t size, int32_t usage);
 
+    // The buffer's own storage, replaced when too small or still in flight.
+    void EnsureStorage(uint64_t size) { EnsureDataBuffer(m_Storage, size, m_Usage); }
     DataBufferGLES* Storage() const { return m_Storage; }
     DataBufferGLES* CounterStorage() const { return m_CounterStorage; }
     int32_t StorageUsage() const { return m_Usage; }

@@ -125,8 +125,8 @@ void FillSurface(RenderSurfaceBase& surface, bool color, const RenderSurfaceDesc
 
 RenderSurfaceBase* NewSurface()
 {
-    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceBase));
-    return block ? new (block) RenderSurfaceBase() : nullptr;
+    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceGLES));
+    return block ? new (block) RenderSurfaceGLES() : nullptr;
 }
 
 // Texture ids of the device; the first is 11.
@@ -140,7 +140,11 @@ int32_t NewTextureID()
 void* CreateTextureRecord(uint32_t target)
 {
     void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(TextureRecordGLES));
-    return block ? new (block) TextureRecordGLES{0, target} : nullptr;
+    if (!block)
+        return nullptr;
+    TextureRecordGLES* record = new (block) TextureRecordGLES();
+    record->target = target;
+    return record;
 }
 
 void SetTextureRecordName(void* record, uint32_t name)
@@ -173,7 +177,7 @@ int32_t SurfaceTextureID(const RenderSurfaceBase* surface)
 
 uint32_t SurfaceGLTexture(const RenderSurfaceBase* surface)
 {
-    return surface ? surface->glTexture : 0;
+    return surface ? AsGLES(surface)->glTexture : 0;
 }
 
 RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, uint32_t texture, uint32_t renderbuffer, uint32_t format,
@@ -192,8 +196,8 @@ RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, uint32_t
         surface->textureID = keptID ? keptID : NewTextureID();
     surface->flags = 0;
     surface->format = format;
-    surface->glTexture = texture;
-    surface->glRenderbuffer = renderbuffer;
+    AsGLES(surface)->glTexture = texture;
+    AsGLES(surface)->renderbuffer = renderbuffer;
     return surface;
 }
 
@@ -209,8 +213,8 @@ RenderSurfaceBase* ResetPlaceholder(RenderSurfaceBase* existing, bool color, con
     surface->samples = 1;
     surface->flags = kSurfaceNoPlatformSurface;
     surface->format = 0;
-    surface->glTexture = 0;
-    surface->glRenderbuffer = 0;
+    AsGLES(surface)->glTexture = 0;
+    AsGLES(surface)->renderbuffer = 0;
     return surface;
 }
 
@@ -218,7 +222,7 @@ void DestroySurfaceRecord(RenderSurfaceBase* surface)
 {
     ForgetTexture(surface);
     ForgetSurface(surface);
-    surface->~RenderSurfaceBase();
+    AsGLES(surface)->~RenderSurfaceGLES();
     VELMO_FREE(kMemGfxDevice, surface);
 }
 
