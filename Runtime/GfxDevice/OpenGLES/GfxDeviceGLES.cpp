@@ -151,6 +151,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
         SendPluginDeviceEvent(kPluginDeviceEventShutdown, GetRenderer());
     }
     CleanupSharedState();
+    // The dynamic vertex buffer gives its buffers back through this device: it goes while the device
+    // is still whole.
+    if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
+        VELMO_DELETE(vbo, kMemGfxDevice);
     if (initialised)
     {
         VELMO_DELETE(m_ConstantBuffers, kMemGfxDevice);
