@@ -124,6 +124,7 @@ bool GfxDeviceGLES::Init(int32_t level)
         TextureIdMap::Initialize();
     ResetDefaultStates();
 
+    m_MasterNative = platform.currentContext();
     SetActiveContext(kMasterContextMarker);
 
     const GraphicsCaps& caps = GraphicsCapsInstance();
@@ -184,6 +185,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
         return;
     ContextTableGLES& table = *m_ContextTable;
     const PlatformContextHooksGLES& platform = GetPlatformContextHooksGLES();
+    if (context != nullptr && context == m_MasterNative)
+        context = kMasterContextMarker;
     bool found = false;
     if (context == kMasterContextMarker)
     {
@@ -209,7 +212,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
         else
         {
             void* block = VELMO_MALLOC_ALIGNED(kMemGfxDevice, sizeof(ContextRecordGLES), 16);
-            ContextRecordGLES* record = new (block) ContextRecordGLES(context == kMasterContextMarker ? context : context, *this, m_GL);
+            ContextRecordGLES* record = new (block) ContextRecordGLES(context, *this, m_GL);
             const bool first = table.records.empty();
             table.records.emplace(context, record);
             table.currentValue = context;

@@ -234,6 +234,7 @@ private:
     };
     std::unordered_map<GfxBuffer*, PendingBufferWrite> m_BufferWrites;
     int32_t m_Level = 0;
+    void* m_MasterNative = nullptr;   // the master context's native value, kept under the marker 1
 };
 
 // The factory the device choice calls (renderer 8 ES 2, 11 ES 3, 17 desktop core); null when Init fails.
