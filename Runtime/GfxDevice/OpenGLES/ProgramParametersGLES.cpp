@@ -150,7 +150,7 @@ void BindProgramParameters(GLInterfaceGLES& glInterface, uint32_t program, GpuPr
             bareLength -= 3;
             trimmed[bareLength] = 0;
         }
-        else
+        else if (flags != 3)
         {
             arraySize = 0;
             if (StartsWith(bare, "hlslcc_zcmp"))
