@@ -208,32 +208,16 @@ bool ShadowChanged(GlslGpuProgramGLES& program, int looseIndex, const uint32_t* 
     return true;
 }
 
-// One block of the stream: parameter records until the terminator. Returns the position after it, or
-// null when the block does not fit the parameters it names.
-const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& program, const ValueParameterArray& params, const uint8_t* at,
-                               int constantBuffer, bool plain)
+// One parameter record of n elements at data, for a plain uniform or a constant-buffer member.
+void ApplyValueRecord(GfxDeviceGLES& device, GlslGpuProgramGLES& program, const ValueParameter& p, int index, const uint8_t* data, int n,
+                      int constantBuffer, bool plain)
 {
     auto& gl = device.GL().gl;
     ConstantBufferSetGLES& buffers = device.ConstantBuffers();
     TempWords temp;
-    for (;;)
+    const bool matrix = p.IsMatrix();
+    const bool isFloat = p.dataType == kShaderParamFloat || p.dataType == kShaderParamHalf;
     {
-        int32_t header;
-        std::memcpy(&header, at, 4);
-        at += 4;
-        if ((header & 0xFFFF) == 0xFFFF)
-            return at;
-        const int index = header & 0xFFFF;
-        const int count = (header >> 16) & 0xFFFF;
-        if (index >= int(params.size()))
-            return nullptr;
-        const ValueParameter& p = params[size_t(index)];
-        const int n = count < 1 ? 1 : count;
-        const bool matrix = p.IsMatrix();
-        const size_t elementBytes = matrix ? 64 : (p.columns == 1 ? 4 : 16);
-        const uint8_t* data = at;
-        at += elementBytes * size_t(n);
-        const bool isFloat = p.dataType == kShaderParamFloat || p.dataType == kShaderParamHalf;
         if (matrix)
         {
             if (p.rows == 3 && p.columns == 3)
@@ -264,7 +248,7 @@ const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& progra
                         gl.glUniformMatrix4fv(p.index, n, GL_FALSE, reinterpret_cast<const float*>(data));
                 }
             }
-            continue;
+            return;
         }
         const int columns = p.columns < 1 ? 1 : (p.columns > 4 ? 4 : p.columns);
         const size_t stride = columns == 1 ? 4 : 16;
@@ -282,7 +266,7 @@ const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& progra
                 }
                 else
                     buffers.WriteValue(constantBuffer, uint32_t(p.index), data, n == 1 ? uint32_t(4 * columns) : uint32_t(16 * n));
-                continue;
+                return;
             }
             uint32_t* out = temp.Get(size_t(4) * n);
             std::memset(out, 0, size_t(16) * n);
@@ -297,7 +281,7 @@ const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& progra
                     out[(n == 1 ? 0 : 4 * e) + c] = uint32_t(v);
                 }
             buffers.WriteValue(constantBuffer, uint32_t(p.index), out, n == 1 ? uint32_t(4 * columns) : uint32_t(16 * n));
-            continue;
+            return;
         }
         // Plain uniforms: pack the used components, compare with the shadow, send on change.
         uint32_t* packed = temp.Get(size_t(columns) * n);
@@ -312,7 +296,7 @@ const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& progra
                     packed[columns * e + c] = uint32_t(int32_t(f));
             }
         if (!ShadowChanged(program, index, packed, size_t(columns) * n))
-            continue;
+            return;
         const GLint location = p.index;
         if (isFloat)
         {
@@ -347,6 +331,57 @@ const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& progra
                 default: gl.glUniform4iv(location, n, i); break;
             }
         }
+    }
+}
+
+// One block of the stream: parameter records until the terminator. Returns the position after it, or
+// null when the block names a parameter the table does not have.
+const uint8_t* ApplyValueBlock(GfxDeviceGLES& device, GlslGpuProgramGLES& program, const ValueParameterArray& params, const uint8_t* at,
+                               int constantBuffer, bool plain)
+{
+    auto& gl = device.GL().gl;
+    uint32_t* shadow = program.UniformShadow().data();
+    const size_t shadowWords = program.UniformShadow().size();
+    for (;;)
+    {
+        int32_t header;
+        std::memcpy(&header, at, 4);
+        at += 4;
+        if ((header & 0xFFFF) == 0xFFFF)
+            return at;
+        const int index = header & 0xFFFF;
+        const int count = (header >> 16) & 0xFFFF;
+        if (index >= int(params.size()))
+            return nullptr;
+        const ValueParameter& p = params[size_t(index)];
+        const int n = count < 1 ? 1 : count;
+        const uint8_t* data = at;
+        at += (p.IsMatrix() ? 64 : (p.columns == 1 ? 4 : 16)) * size_t(n);
+        // The common case, a plain float4 (array), is compared with its shadow straight from the stream.
+        if (plain && p.columns == 4 && !p.IsMatrix() && (p.dataType == kShaderParamFloat || p.dataType == kShaderParamHalf))
+        {
+            const size_t words = size_t(4) * n;
+            const int32_t offset = program.ShadowOffset(index);
+            if (offset >= 0 && words <= kShadowLimitWords && size_t(offset) + words <= shadowWords)
+            {
+                // Compared 64 bits at a time: a float4 is two loads per side, no library call.
+                uint64_t difference = 0;
+                const uint8_t* mine = reinterpret_cast<const uint8_t*>(shadow + offset);
+                for (size_t b = 0; b < words * 4; b += 8)
+                {
+                    uint64_t x, y;
+                    std::memcpy(&x, mine + b, 8);
+                    std::memcpy(&y, data + b, 8);
+                    difference |= x ^ y;
+                }
+                if (difference == 0)
+                    continue;
+                std::memcpy(shadow + offset, data, words * 4);
+            }
+            gl.glUniform4fv(p.index, n, reinterpret_cast<const float*>(data));
+            continue;
+        }
+        ApplyValueRecord(device, program, p, index, data, n, constantBuffer, plain);
     }
 }
 }
