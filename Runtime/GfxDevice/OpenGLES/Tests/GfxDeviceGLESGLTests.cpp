@@ -1,7 +1,9 @@
 // GfxDeviceGLES on Mesa: creation and its failure, state interning, and a textured quad drawn through
 // the device into an offscreen surface, read back and compared pixel by pixel with a reference the
 // test computes, once through DrawBuffers and once through immediate mode.
+#include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
 
 namespace
 {
@@ -130,8 +132,114 @@ TEST_F(GfxDeviceGLESGLTest, LevelFollowsThePlatformApi)
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(static_cast<GfxDeviceGLES*>(other)->GL().Level(), kGLES30);
     DestroyDevice(other);
+    SetGLESApiVersion(7);
+    other = CreateGfxDeviceGLES(kRendererOpenGLES3);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(static_cast<GfxDeviceGLES*>(other)->GL().Level(), kGLES31AEP);
+    DestroyDevice(other);
+
+    // Clamped to what the level guarantees, the set-up line names it.
+    static const char* const argv[] = {"player", "-force-clamped"};
+    CommandLine::Initialize(2, argv);
+    SetGLESApiVersion(3);
+    LogCapture::Console().clear();
+    other = CreateGfxDeviceGLES(kRendererOpenGLES3);
+    CommandLine::Initialize(0, nullptr);
     SetGLESApiVersion(0);
-    EXPECT_STREQ(GLFeatureLevelName(2, true), " <OpenGL ES 3.0 (no extensions)>");
+    ASSERT_NE(other, nullptr);
+    bool named = false;
+    for (const std::string& line : LogCapture::Console())
+        named |= line.find("Context level  <OpenGL ES 3.0 (no extensions)>") != std::string::npos;
+    EXPECT_TRUE(named);
+    DestroyDevice(other);
+}
+
+TEST_F(GfxDeviceGLESGLTest, ReadBackIntoAHalfImageConvertsFromRGBA8)
+{
+    MakeTargetAndStates();
+    std::vector<uint16_t> half(size_t(4) * 4 * 4, 0);
+    ImageReference image;
+    image.data = reinterpret_cast<uint8_t*>(half.data());
+    image.width = image.height = 4;
+    image.rowBytes = 4 * 8;
+    image.format = 48;
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    // 51 / 255 = 0.2 as a half is 0x3266; 1.0 is 0x3C00.
+    EXPECT_EQ(half[0], 0x3266);
+    EXPECT_EQ(half[3], 0x3C00);
+    image.format = 77;  // not a format read-backs convert to
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
+    EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, 0, 0));
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+TEST_F(GfxDeviceGLESGLTest, FramebufferKeysAndDepthStencilAttachments)
+{
+    RenderSurfaceGLES noStorage = {};
+    noStorage.flags = kSurfaceNoStorage;
+    noStorage.colorSurface = true;
+    RenderTargetSetup setup;
+    setup.color[0] = &noStorage;
+    setup.colorCount = 1;
+    EXPECT_EQ(MakeFramebufferKey(setup).colorCount, 0u);
+
+    // A depth texture with stencil and no stencil renderbuffer is attached as both.
+    RenderSurfaceHandle c = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    const int32_t depthID = device->CreateTextureID();
+    RenderSurfaceHandle d = device->CreateRenderDepthSurface(depthID, 16, 16, 1, 1, 2, 2, 0);
+    RenderTargetSetup both;
+    both.color[0] = c;
+    both.colorCount = 1;
+    both.depth = d;
+    both.cubemapFace = -1;
+    const FramebufferHandleGLES fb = device->GetCurrentFramebufferManager().GetOrCreateFramebuffer(both);
+    GLInterfaceGLES& gl = device->GL();
+    const GLAttachmentInfo stencil = gl.GetAttachmentInfo(fb, GL_STENCIL_ATTACHMENT);
+    EXPECT_EQ(stencil.objectType, GLint(GL_TEXTURE));
+    EXPECT_EQ(uint32_t(stencil.objectName), device->FindTextureRecord(depthID)->glName);
+    device->DestroyRenderSurface(c);
+    device->DestroyRenderSurface(d);
+
+    // A depth renderbuffer with a separate stencil renderbuffer attaches that one as stencil.
+    RenderSurfaceHandle c2 = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderSurfaceHandle d2 = device->CreateRenderDepthSurface(0, 16, 16, 1, 1, 2, 2, 0);
+    AsGLES(d2)->stencilRenderbuffer = gl.CreateRenderbuffer(1, 88, 16, 16);
+    both.color[0] = c2;
+    both.depth = d2;
+    const FramebufferHandleGLES fb2 = device->GetCurrentFramebufferManager().GetOrCreateFramebuffer(both);
+    EXPECT_EQ(uint32_t(gl.GetAttachmentInfo(fb2, GL_STENCIL_ATTACHMENT).objectName), AsGLES(d2)->stencilRenderbuffer);
+    device->DestroyRenderSurface(c2);
+    device->DestroyRenderSurface(d2);
+}
+
+TEST_F(GfxDeviceGLESGLTest, ASurfaceDestroyedElsewhereLeavesAnotherContextsFramebufferUntilThatContextReturns)
+{
+    EaglContext* second = EaglContext::Create(kEaglAPIOpenGLES3, m_Context);
+    ASSERT_NE(second, nullptr);
+    RenderSurfaceHandle c = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    ASSERT_TRUE(EaglContext::SetCurrentContext(second));
+    device->SetActiveContext(second->NativeContext());
+    RenderTargetSetup setup;
+    setup.color[0] = c;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    ContextRecordGLES* other = device->ContextTable().current;
+    const size_t withSurface = other->framebuffers.FramebufferCount();
+
+    ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
+    device->SetActiveContext(m_Context->NativeContext());
+    device->DestroyRenderSurface(c);
+    EXPECT_EQ(other->framebuffers.FramebufferCount(), withSurface);
+    EXPECT_EQ(other->framebuffers.PendingSetup().colorCount, 0);
+
+    ASSERT_TRUE(EaglContext::SetCurrentContext(second));
+    device->SetActiveContext(second->NativeContext());
+    EXPECT_EQ(other->framebuffers.FramebufferCount(), withSurface - 1);
+    ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
+    device->SetActiveContext(m_Context->NativeContext());
+    EaglContext::Destroy(second);
 }
 
 TEST(GfxDeviceGLESCreation, FailsWithoutAContext)
