@@ -21,6 +21,7 @@ struct ComputeBufferRecordGLES
     BufferGLES* buffer;
     uint32_t texture;          // a GL texture the device made for this buffer, 0 for none
     int32_t randomWriteSlot;   // -1 when not bound
+    uint64_t lastShaderWrite = 0;   // barrier serial of the last shader write
 };
 
 // The compute buffers by id (the device's map; the first registration of an id stays).

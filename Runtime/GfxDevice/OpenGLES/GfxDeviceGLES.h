@@ -50,7 +50,15 @@ struct DeviceStateGLES
     bool srgbRequested = false;
     bool srgbApplied = false;
     int32_t linearOnlyTarget = -1;
-    int32_t randomWriteCount = -1;
+    int32_t randomWriteCount = -1;   // highest random-write index in use, -1 for none
+    int32_t randomWriteTexture[8] = {};
+    int32_t randomWriteBuffer[8] = {};
+    // Memory barriers: when each kind was last issued, the running serial, what a coming draw or
+    // dispatch needs, and the kinds the next flush may issue.
+    uint64_t barrierSerial[13] = {};
+    uint64_t barrierCounter = 1;
+    uint32_t pendingBarriers = 0;
+    uint32_t barrierFilter = 0x3C2F;
     const DeviceDepthState* noDepthState = nullptr;
     const DeviceBlendState* noColorState = nullptr;
 };
@@ -173,6 +181,25 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
+    // Compute and random-write targets.
+    void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
+    void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
+    void SetRandomWriteTargetBuffer(int index, int32_t bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override { return m_State.randomWriteCount != -1; }
+    GpuComputeProgram* CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(GpuComputeProgram*& program) override;
+    void SetComputeUniform(GpuComputeProgram* program, const void* uniformDesc, size_t byteSize, const void* data) override;
+    void SetComputeProgram(GpuComputeProgram* program) override;
+    void DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z) override;
+    void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t argumentsBufferID, uint32_t offset) override;
+    // Binds a compute buffer at a storage binding for the next dispatch or draw; a written buffer
+    // makes the next reader wait for a shader-storage barrier.
+    void BindComputeBuffer(int32_t bufferID, int binding, bool markWritten);
+    void FlushPendingBarriers();
+    uint64_t BarriersIssued() const { return m_BarriersIssued; }
+
     // Read-back.
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
@@ -234,6 +261,7 @@ private:
     };
     std::unordered_map<GfxBuffer*, PendingBufferWrite> m_BufferWrites;
     int32_t m_Level = 0;
+    uint64_t m_BarriersIssued = 0;
     void* m_MasterNative = nullptr;   // the master context's native value, kept under the marker 1
 };
 

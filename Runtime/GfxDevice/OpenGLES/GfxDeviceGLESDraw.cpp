@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
+#include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -267,6 +268,26 @@ void GfxDeviceGLES::BeforeDrawCall()
     m_MatrixChangeMask = 0;
     m_State.dirty = false;
     m_ConstantBuffers->UploadAndBind();
+    if (GraphicsCapsInstance().HasRandomWriteTargets() && m_GL.gl.glBindImageTexture != nullptr)
+    {
+        for (int i = 0; i <= m_State.randomWriteCount && i < 8; ++i)
+        {
+            if (m_State.randomWriteTexture[i] != 0)
+            {
+                TextureRecordGLES* record = FindTextureRecord(m_State.randomWriteTexture[i]);
+                if (record == nullptr || record->glName == 0)
+                    continue;
+                if (record->lastShaderWrite > m_State.barrierSerial[kBarrierShaderImage])
+                    m_State.pendingBarriers |= BarrierBitGLES(kBarrierShaderImage);
+                record->lastShaderWrite = m_State.barrierCounter + 1;
+                const GLenum format = record->internalFormat != 0 ? record->internalFormat : m_GL.Tables().GetFormatDesc(record->format).internalFormat;
+                m_GL.gl.glBindImageTexture(GLuint(i), record->glName, 0, GL_TRUE, 0, GL_WRITE_ONLY, format);
+            }
+            else if (m_State.randomWriteBuffer[i] != 0 && m_State.paramTable != nullptr && size_t(i) < m_State.paramTable->GetBufferParams().size())
+                BindComputeBuffer(m_State.randomWriteBuffer[i], m_State.paramTable->GetBufferParams()[size_t(i)].bindIndex, true);
+        }
+    }
+    FlushPendingBarriers();
 }
 
 // Buffers.

@@ -5,6 +5,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -91,6 +92,9 @@ void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* binding
     for (int i = 0; i < count; ++i)
     {
         const TextureRecordGLES* record = FindTextureRecord(bindings[i].textureID);
+        // A texture a shader wrote is sampled only after the texture-fetch barrier.
+        if (record != nullptr && record->lastShaderWrite > m_State.barrierSerial[kBarrierTextureFetch])
+            m_State.pendingBarriers |= BarrierBitGLES(kBarrierTextureFetch);
         BindTextureUnit(record != nullptr ? record->glName : 0, record != nullptr ? record->target : GL_TEXTURE_2D, bindings[i].bindIndex, -1);
     }
 }

@@ -1,0 +1,101 @@
+// Compute on Mesa through GfxDeviceGLES: a dispatch writes a storage buffer that reads back exactly,
+// one shader-storage barrier between a writing and a reading dispatch, random-write target indices,
+// compute uniforms with too many or too few elements, link failures and out-of-range reads.
+#include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+
+namespace
+{
+const char* const kWriter =
+    "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std430, binding = 0) buffer Out { uint values[]; };\n"
+    "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
+const char* const kReader =
+    "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std430, binding = 0) buffer In { uint v[]; };\n"
+    "layout(std430, binding = 1) buffer Out { uint w[]; };\nuniform vec4 _Scale;\n"
+    "void main() { w[gl_GlobalInvocationID.x] = v[gl_GlobalInvocationID.x] + uint(_Scale.x); }\n";
+
+class GfxDeviceGLESCompute : public GfxDeviceGLESTest
+{
+protected:
+    GpuComputeProgram* Program(const char* text)
+    {
+        return device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+    }
+    int32_t Buffer(GfxBuffer*& out)
+    {
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = 0x4;
+        desc.computeID = uint32_t(device->CreateComputeBufferID());
+        out = device->CreateBuffer(desc, nullptr, 0);
+        return int32_t(desc.computeID);
+    }
+};
+
+TEST_F(GfxDeviceGLESCompute, DispatchesWriteBuffersAndOneBarrierSeparatesWriterAndReader)
+{
+    ASSERT_NE(GraphicsCapsInstance().shaderCaps & kShaderCapsCompute, 0u);
+    GpuComputeProgram* writer = Program(kWriter);
+    GpuComputeProgram* reader = Program(kReader);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_NE(reader, nullptr);
+    GfxBuffer *first = nullptr, *second = nullptr;
+    const int32_t a = Buffer(first), b = Buffer(second);
+
+    device->BindComputeBuffer(a, 0, true);
+    device->DispatchComputeProgram(writer, 4, 1, 1);
+    EXPECT_EQ(device->BarriersIssued(), 0u);
+
+    const GLint scale = device->GL().gl.glGetUniformLocation(reader->program, "_Scale");
+    const ComputeUniformDescGLES desc{scale, 0, 1, 4, 1};
+    const float five[5] = {5, 0, 0, 0, 9};
+    device->SetComputeUniform(reader, &desc, 20, five);
+    ASSERT_FALSE(LogCapture::Log().empty());
+    EXPECT_EQ(LogCapture::Log().back(), "ComputeShader: Trying to set uniform with 5 elements whereas only 4 were expected. The excess data is being discarded.");
+    const float seven[3] = {7, 0, 0};
+    device->SetComputeUniform(reader, &desc, 12, seven);
+    EXPECT_EQ(LogCapture::Log().back(), "ComputeShader: Trying to set uniform with 3 elements whereas 4 were expected. Could not set uniform.");
+
+    device->BindComputeBuffer(a, 0, false);
+    device->BindComputeBuffer(b, 1, true);
+    device->DispatchComputeProgram(reader, 4, 1, 1);
+    EXPECT_EQ(device->BarriersIssued(), 1u);
+
+    uint32_t values[16] = {};
+    device->GetComputeBufferData(a, values, sizeof(values), 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i * 3 + 1) << i;
+    device->GetComputeBufferData(b, values, sizeof(values), 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i * 3 + 1 + 5) << i;
+
+    LogCapture::Log().clear();
+    device->GetComputeBufferData(a, values, 128, 0);
+    EXPECT_FALSE(LogCapture::Log().empty());
+    device->DestroyComputeProgram(writer);
+    device->DestroyComputeProgram(reader);
+    EXPECT_EQ(writer, nullptr);
+    device->DeleteBuffer(first);
+    device->DeleteBuffer(second);
+}
+
+TEST_F(GfxDeviceGLESCompute, RandomWriteIndicesAndLinkFailures)
+{
+    device->SetRandomWriteTargetBuffer(8, 5);
+    ASSERT_FALSE(LogCapture::Log().empty());
+    EXPECT_EQ(LogCapture::Log().back(), "Random write target index out of bounds");
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+    device->SetRandomWriteTargetTexture(2, 7);
+    EXPECT_TRUE(device->HasActiveRandomWriteTarget());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+
+    // No local size: compiles, does not link.
+    LogCapture::Log().clear();
+    EXPECT_EQ(Program("#version 310 es\nvoid main() {}\n"), nullptr);
+    bool linkError = false;
+    for (const std::string& line : LogCapture::Log())
+        linkError |= line == "ERROR: Unable to link compute shader!";
+    EXPECT_TRUE(linkError);
+}
+}
