@@ -111,28 +111,31 @@ void GfxDeviceGLES::GetComputeBufferData(int32_t id, void* destination, size_t s
     }
 }
 
-void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, int32_t textureID)
+namespace
+{
+// One random-write index holds a texture or a buffer, never both; indices come from scripts.
+bool SetRandomWriteTarget(DeviceStateGLES& state, int index, int32_t textureID, int32_t bufferID)
 {
     if (unsigned(index) > 7)
     {
         VELMO_LOG_WARNING("Random write target index out of bounds");
-        return;
+        return false;
     }
-    m_State.randomWriteCount = index > m_State.randomWriteCount ? index : m_State.randomWriteCount;
-    m_State.randomWriteTexture[index] = textureID;
-    m_State.randomWriteBuffer[index] = 0;
+    state.randomWriteCount = index > state.randomWriteCount ? index : state.randomWriteCount;
+    state.randomWriteTexture[index] = textureID;
+    state.randomWriteBuffer[index] = bufferID;
+    return true;
+}
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    SetRandomWriteTarget(m_State, index, textureID, 0);
 }
 
 void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
 {
-    if (unsigned(index) > 7)
-    {
-        VELMO_LOG_WARNING("Random write target index out of bounds");
-        return;
-    }
-    m_State.randomWriteCount = index > m_State.randomWriteCount ? index : m_State.randomWriteCount;
-    m_State.randomWriteBuffer[index] = bufferID;
-    m_State.randomWriteTexture[index] = 0;
+    SetRandomWriteTarget(m_State, index, 0, bufferID);
 }
 
 void GfxDeviceGLES::ClearRandomWriteTargets()
