@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/PlatformContextGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/SkinningGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/PluginDeviceEvents.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -158,6 +159,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         VELMO_DELETE(vbo, kMemGfxDevice);
     if (initialised)
     {
+        ReleaseSkinningProgramsGLES(m_GL);
         VELMO_DELETE(m_ConstantBuffers, kMemGfxDevice);
         m_ConstantBuffers = nullptr;
         DataBufferPoolGLES::Destroy();
@@ -370,6 +372,7 @@ bool GfxDeviceGLES::HandleInvalidState()
 void GfxDeviceGLES::RecreateResources()
 {
     DataBufferPoolGLES::Instance().ForgetAll();
+    ReleaseSkinningProgramsGLES(m_GL);
     ReloadGraphicsResources(7);
     for (auto& entry : m_ContextTable->records)
     {

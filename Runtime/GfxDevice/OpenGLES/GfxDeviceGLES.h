@@ -181,6 +181,13 @@ public:
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
 
+    // GPU skinning through transform feedback (SkinningGLES.h: the update takes a SkinPoseUpdateGLES,
+    // the skinning a SkinJobGLES).
+    GpuSkinPoseBuffer* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(GpuSkinPoseBuffer* buffer) override;
+    void UpdateSkinPoseBuffer(GpuSkinPoseBuffer* buffer, const void* update) override;
+    void SkinOnGPU(const void* job, void*, const void*) override;
+
     // Compute and random-write targets.
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
