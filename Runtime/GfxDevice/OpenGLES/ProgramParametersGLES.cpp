@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/OpenGLES/ProgramParametersGLES.h"
 #include <cstring>
+#include <string>
 #include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
@@ -173,6 +174,41 @@ void BindProgramParameters(GLInterfaceGLES& glInterface, uint32_t program, GpuPr
             else
                 table.AddTextureParam(bare, nextUnit, -1, dimension, names);
             ++nextUnit;
+        }
+    }
+    // Storage blocks enter as buffer parameters in binding order; a binding no block uses still takes
+    // its place (without a property), so parameter i is binding i.
+    if ((caps.shaderCaps & kShaderCapsCompute) != 0 && gl.glGetProgramInterfaceiv != nullptr)
+    {
+        GLint blocks = 0;
+        gl.glGetProgramInterfaceiv(program, GL_SHADER_STORAGE_BLOCK, GL_ACTIVE_RESOURCES, &blocks);
+        struct StorageBlock
+        {
+            std::string name;
+            bool used = false;
+        };
+        std::vector<StorageBlock> byBinding;
+        for (GLint i = 0; i < blocks; ++i)
+        {
+            GLsizei length = 0;
+            gl.glGetProgramResourceName(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), kNameLength, &length, name);
+            name[length < 0 ? 0 : (length >= kNameLength ? kNameLength - 1 : length)] = 0;
+            const GLenum property = GL_BUFFER_BINDING;
+            GLint binding = -1;
+            gl.glGetProgramResourceiv(program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &property, 1, nullptr, &binding);
+            // Bindings come from shader texts: a block table never grows past the device's points.
+            if (binding < 0 || binding >= kGLMaxStoragePoints)
+                continue;
+            if (size_t(binding) >= byBinding.size())
+                byBinding.resize(size_t(binding) + 1);
+            byBinding[size_t(binding)] = StorageBlock{name, true};
+        }
+        for (size_t binding = 0; binding < byBinding.size(); ++binding)
+        {
+            if (byBinding[binding].used)
+                table.AddBufferParam(byBinding[binding].name.c_str(), int(binding), -1, 0, names);
+            else
+                table.AddUnnamedBufferParam(int(binding), -1, 0);
         }
     }
     table.ComputeStreamSize();

@@ -3,6 +3,7 @@
 // compute uniforms with too many or too few elements, link failures and out-of-range reads.
 #include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 
 namespace
 {
@@ -77,6 +78,51 @@ TEST_F(GfxDeviceGLESCompute, DispatchesWriteBuffersAndOneBarrierSeparatesWriterA
     EXPECT_EQ(writer, nullptr);
     device->DeleteBuffer(first);
     device->DeleteBuffer(second);
+}
+
+TEST_F(GfxDeviceGLESCompute, StorageBlocksAtBindingsZeroAndTwoGiveThreeBufferParameters)
+{
+    const char* text =
+        "#ifdef VERTEX\n#version 310 es\nin vec4 in_POSITION0;\nlayout(std430, binding = 0) readonly buffer First { vec4 a[]; };\n"
+        "layout(std430, binding = 2) readonly buffer Third { vec4 b[]; };\n"
+        "void main() { gl_Position = in_POSITION0 + a[0] + b[0]; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 310 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    GlslProgramCreateInfo info;
+    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const dynamic_array<BufferParameter>& buffers = program->GetParams().GetBufferParams();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[0].nameID, ShaderPropertyIdForName("First"));
+    EXPECT_EQ(buffers[1].nameID, -1);
+    EXPECT_EQ(buffers[2].nameID, ShaderPropertyIdForName("Third"));
+    EXPECT_EQ(buffers[2].bindIndex, 2);
+    device->DestroyGpuProgram(program);
+}
+
+// A texture written through an image during one draw is sampled by the next: the barrier comes with
+// that draw, not when the texture is bound.
+TEST_F(GfxDeviceGLESCompute, AnImageWriteThenASampledDrawBarriersAtTheDraw)
+{
+    const int32_t texture = MakeTexture();
+    MakeTargetAndStates();
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    Bind(program, Stream(program->GetParams(), 0));
+    device->SetRandomWriteTargetTexture(0, texture);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(device->BarriersIssued(), 0u);
+    device->ClearRandomWriteTargets();
+    Bind(program, Stream(program->GetParams(), texture));
+    EXPECT_EQ(device->BarriersIssued(), 0u);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(device->BarriersIssued(), 1u);
+    EXPECT_TRUE(device->GL().CheckGLError("image then sample", __FILE__, __LINE__));
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    device->DeleteTexture(texture);
 }
 
 TEST_F(GfxDeviceGLESCompute, RandomWriteIndicesAndLinkFailures)

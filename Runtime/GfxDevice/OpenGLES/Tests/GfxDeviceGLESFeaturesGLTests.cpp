@@ -41,6 +41,13 @@ struct Counted
         ++uploads;
         imageReal(t, l, i, w, h, b, f, ty, d);
     }
+    static inline PFNGLCLEARPROC clearReal = nullptr;
+    static inline int clears = 0;
+    static void GL_APIENTRY ClearCall(GLbitfield mask)
+    {
+        ++clears;
+        clearReal(mask);
+    }
     static inline PFNGLUNIFORM4FVPROC uniformReal = nullptr;
     static inline int uniformCalls = 0;
     static inline int lastUniformCount = 0;
@@ -66,6 +73,7 @@ protected:
         Counted::subImageReal = gl.glTexSubImage2D, gl.glTexSubImage2D = &Counted::SubImage;
         Counted::imageReal = gl.glTexImage2D, gl.glTexImage2D = &Counted::Image;
         Counted::uniformReal = gl.glUniform4fv, gl.glUniform4fv = &Counted::Uniform4;
+        Counted::clearReal = gl.glClear, gl.glClear = &Counted::ClearCall;
         Counted::attribCalls = Counted::stencilCalls = Counted::uploads = Counted::uniformCalls = 0;
     }
 
@@ -195,6 +203,37 @@ TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDr
     device->DeleteBuffer(ib);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
+}
+
+// Without invalidation a don't-care load is emulated by a clear; a clear of the whole target makes it
+// pointless, a partial one does not.
+TEST_F(GfxDeviceGLESFeatures, AFullSizeClearCancelsTheEmulatedDontCareClear)
+{
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    const bool invalidate = gles.hasInvalidateFramebuffer, tileBased = gles.isPowerVR;
+    gles.hasInvalidateFramebuffer = false;
+    gles.isPowerVR = true;
+    RenderSurfaceHandle c = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = c;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    for (bool full : {true, false})
+    {
+        device->SetRenderTargets(RenderTargetSetup());
+        device->SetRenderTargets(setup);
+        RenderSurfaceHandle handle = c;
+        device->DiscardContents(handle);
+        EXPECT_EQ(AsGLES(c)->loadAction, kLoadActionDontCare);
+        if (!full)
+            device->SetViewport(RectInt{0, 0, 8, 8});
+        const int before = Counted::clears;
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_EQ(Counted::clears - before, full ? 1 : 2) << (full ? "full" : "partial");
+    }
+    gles.hasInvalidateFramebuffer = invalidate;
+    gles.isPowerVR = tileBased;
+    device->DestroyRenderSurface(c);
 }
 
 TEST_F(GfxDeviceGLESFeatures, TexturesAndSurfaces)
