@@ -522,7 +522,28 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
         return;
     FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
     manager.ApplyPending();
+    const RenderTargetSetup& current = manager.CurrentSetup();
+    const RenderSurfaceBase* source = current.colorCount > 0 ? current.color[0] : nullptr;
     const FramebufferHandleGLES previousRead = m_GL.GetBoundFramebuffer(kGLReadFramebufferSlot);
+    const bool multisampled = source != nullptr && source->samples > 1 && AsGLES(source)->renderbuffer != 0;
+    if (multisampled)
+    {
+        // A multisampled target cannot be copied from: it is resolved into the texture by a blit of
+        // the same size, which GL allows only between equal formats.
+        if (source->format != color->format || !GraphicsCapsInstance().gles.hasBlitFramebuffer)
+        {
+            VELMO_LOG_WARNING_FORMAT("GrabIntoRenderTexture: cannot resolve a multisampled target of format %u into format %u", source->format,
+                                     color->format);
+            return;
+        }
+        const FramebufferHandleGLES destination = manager.GetFramebufferForColorSurface(color);
+        const GLRectInt from = {x, y, width, height};
+        const GLRectInt to = {0, 0, width, height};
+        m_GL.BlitFramebuffer(manager.CurrentFramebuffer(), 3, destination, destination, from, to, 0);
+        manager.MakeCurrent(2);
+        m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
+        return;
+    }
     m_GL.BindFramebuffer(kGLReadFramebufferSlot, manager.CurrentFramebuffer());
     BindTextureUnit(record->glName, GL_TEXTURE_2D, 0, -1);
     m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);

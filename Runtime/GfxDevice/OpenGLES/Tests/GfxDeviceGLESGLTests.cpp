@@ -242,6 +242,33 @@ TEST_F(GfxDeviceGLESGLTest, ASurfaceDestroyedElsewhereLeavesAnotherContextsFrame
     EaglContext::Destroy(second);
 }
 
+// A full-size grab of a multisampled target of the same format resolves straight into the texture.
+TEST_F(GfxDeviceGLESGLTest, MultisampledGrabResolvesIntoTheTexture)
+{
+    RenderSurfaceHandle msaa = device->CreateRenderColorSurface(0, kTarget, kTarget, 4, 1, 2, 0, 0);
+    ASSERT_GT(msaa->samples, 1);
+    RenderSurfaceHandle grabbed = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = msaa;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    device->Clear(kGfxClearColor, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    const size_t texturesBefore = TextureIdMap::Count();
+    device->GrabIntoRenderTexture(grabbed, nullptr, 0, 0, kTarget, kTarget);
+    EXPECT_EQ(TextureIdMap::Count(), texturesBefore);
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), msaa);
+
+    setup.color[0] = grabbed;
+    device->SetRenderTargets(setup);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(kTarget / 2, kTarget / 2, 1, 1, pixel));
+    EXPECT_EQ(0, std::memcmp(pixel, kClear, 4));
+    EXPECT_TRUE(device->GL().CheckGLError("grab", __FILE__, __LINE__));
+    device->DestroyRenderSurface(msaa);
+    device->DestroyRenderSurface(grabbed);
+}
+
 TEST(GfxDeviceGLESCreation, FailsWithoutAContext)
 {
     ResetGraphicsCaps();
