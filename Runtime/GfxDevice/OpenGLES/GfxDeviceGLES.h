@@ -132,7 +132,12 @@ public:
     VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override;
     void DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
                      VertexDeclaration* declaration, uint32_t channelMask) override;
+    // The int after the declaration is the topology; the arguments buffer is a compute buffer id.
+    void DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                             int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
+    void DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
+    void DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, int32_t argumentsBufferID, uint32_t argumentsOffset) override;
     void DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer, int indexCount, int instanceCount, int firstIndex) override;
     void BeforeDrawCall() override;
     void AfterDrawCall() override {}
@@ -245,6 +250,9 @@ private:
     void ApplyBlendState(const DeviceBlendState* state, int count);
     void WriteBuiltinMatrix(int slot, const Matrix4x4f& matrix);
     void ReleaseAllContextObjects();
+    // The GL buffer of a registered arguments buffer bound for an indirect draw with the command
+    // barrier allowed, or 0 (nothing is drawn) when the id is not registered or the arguments do not fit.
+    uint32_t PrepareIndirectArguments(int32_t argumentsBufferID, uint32_t argumentsOffset, uint32_t argumentsSize);
     void ResetDefaultStates();
     bool UploadTextureCommon(int32_t textureID, const GfxTextureUpload& upload, GLenum target, int layers);
     void CopyTextureImpl(int32_t source, int32_t destination, int kind, int sourceElement, int sourceMip, const RectInt* region,

@@ -460,3 +460,78 @@ void GfxDeviceGLES::DrawIndexedNullGeometry(int topology, GfxBuffer* indexBuffer
     m_GL.DrawElements(topology, uintptr_t(firstIndex) * 2, indexCount, 0, instanceCount == 0 ? 1 : instanceCount);
     MarkUsed(indexBuffer);
 }
+
+uint32_t GfxDeviceGLES::PrepareIndirectArguments(int32_t argumentsBufferID, uint32_t argumentsOffset, uint32_t argumentsSize)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(argumentsBufferID));
+    if (argumentsBufferID == 0 || found == m_ComputeBuffers.end() || m_GL.gl.glDrawArraysIndirect == nullptr)
+        return 0;
+    BufferGLES* buffer = found->second->buffer;
+    if (buffer->Storage() == nullptr || uint64_t(argumentsOffset) + argumentsSize > buffer->GetSize() || (argumentsOffset & 3) != 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("Indirect draw refused: arguments at %u do not fit a buffer of %llu bytes", argumentsOffset,
+                               (unsigned long long)buffer->GetSize());
+        return 0;
+    }
+    // Arguments a shader wrote are read by the command stage: its barrier may be issued.
+    if (found->second->lastShaderWrite > m_State.barrierSerial[kBarrierCommand])
+        m_State.pendingBarriers |= BarrierBitGLES(kBarrierCommand);
+    m_State.barrierFilter = kBarrierFilterIndirect;
+    buffer->Storage()->MarkUsedByGPU();
+    return buffer->Storage()->GetBuffer();
+}
+
+void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration,
+                                        int topology, int32_t argumentsBufferID, uint32_t argumentsOffset)
+{
+    if (declaration == nullptr)
+        return;
+    const uint32_t arguments = PrepareIndirectArguments(argumentsBufferID, argumentsOffset, indexBuffer != nullptr ? 20 : 16);
+    if (arguments == 0)
+        return;
+    enum { kMaxStreams = 8 };
+    VertexStreamGLES glStreams[kMaxStreams] = {};
+    const int count = streamCount < 0 ? 0 : (streamCount > kMaxStreams ? kMaxStreams : streamCount);
+    for (int i = 0; i < count; ++i)
+        glStreams[i] = VertexStreamGLES{StorageName(streams[i].buffer), streams[i].stride};
+    BindVertexAttributesGLES(m_GL, declaration->GetLayout().GetChannelMask(), *declaration, glStreams, 0, uint32_t(count), 0, nullptr);
+    BeforeDrawCall();
+    m_GL.BindBuffer(arguments, kGLBufferDrawIndirect);
+    const GLenum mode = TranslationTablesGLES::Topology(topology);
+    if (indexBuffer != nullptr)
+    {
+        m_GL.BindIndexBuffer(StorageName(indexBuffer));
+        m_GL.gl.glDrawElementsIndirect(mode, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+        MarkUsed(indexBuffer);
+    }
+    else
+        m_GL.gl.glDrawArraysIndirect(mode, reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+    for (int i = 0; i < count; ++i)
+        MarkUsed(streams[i].buffer);
+    ++m_Stats.counters.drawCalls;
+}
+
+void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, int32_t argumentsBufferID, uint32_t argumentsOffset)
+{
+    const uint32_t arguments = PrepareIndirectArguments(argumentsBufferID, argumentsOffset, 16);
+    if (arguments == 0)
+        return;
+    BeforeDrawCall();
+    m_GL.BindBuffer(arguments, kGLBufferDrawIndirect);
+    m_GL.gl.glDrawArraysIndirect(TranslationTablesGLES::Topology(topology), reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+}
+
+void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, int32_t argumentsBufferID, uint32_t argumentsOffset)
+{
+    if (indexBuffer == nullptr)
+        return;
+    const uint32_t arguments = PrepareIndirectArguments(argumentsBufferID, argumentsOffset, 20);
+    if (arguments == 0)
+        return;
+    BeforeDrawCall();
+    m_GL.BindBuffer(arguments, kGLBufferDrawIndirect);
+    m_GL.BindIndexBuffer(StorageName(indexBuffer));
+    m_GL.gl.glDrawElementsIndirect(TranslationTablesGLES::Topology(topology), GL_UNSIGNED_SHORT,
+                                   reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+    MarkUsed(indexBuffer);
+}

@@ -125,6 +125,51 @@ TEST_F(GfxDeviceGLESCompute, AnImageWriteThenASampledDrawBarriersAtTheDraw)
     device->DeleteTexture(texture);
 }
 
+// A dispatch writes draw arguments that an indirect draw reads: the draw waits for the command barrier.
+TEST_F(GfxDeviceGLESCompute, IndirectDrawReadsArgumentsADispatchWrote)
+{
+    GpuComputeProgram* writer = Program(
+        "#version 310 es\nlayout(local_size_x = 1) in;\nlayout(std430, binding = 0) buffer Args { uint a[]; };\n"
+        "void main() { a[0] = 3u; a[1] = 1u; a[2] = 0u; a[3] = 0u; }\n");
+    ASSERT_NE(writer, nullptr);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 0x4 | 0x40;
+    desc.computeID = uint32_t(device->CreateComputeBufferID());
+    GfxBuffer* arguments = device->CreateBuffer(desc, nullptr, 0);
+    device->BindComputeBuffer(int32_t(desc.computeID), 0, true);
+    device->DispatchComputeProgram(writer, 1, 1, 1);
+
+    MakeTargetAndStates();
+    const char* text =
+        "#ifdef VERTEX\n#version 310 es\nvoid main() { vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+        " gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 310 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program =
+        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    Bind(program, Stream(program->GetParams(), 0));
+    // The binding as storage after the write marks the arguments as read: the command bit is due.
+    device->BindComputeBuffer(int32_t(desc.computeID), 0, false);
+    const uint64_t before = device->BarriersIssued();
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, int32_t(desc.computeID), 0);
+    EXPECT_EQ(device->BarriersIssued(), before + 1);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(kViewport.x + 4, kViewport.y + 4, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, int32_t(desc.computeID), 8);  // past the arguments
+    EXPECT_TRUE(device->GL().CheckGLError("indirect", __FILE__, __LINE__));
+    device->DestroyComputeProgram(writer);
+    device->DestroyGpuProgram(program);
+    device->DeleteBuffer(arguments);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
 TEST_F(GfxDeviceGLESCompute, RandomWriteIndicesAndLinkFailures)
 {
     device->SetRandomWriteTargetBuffer(8, 5);
