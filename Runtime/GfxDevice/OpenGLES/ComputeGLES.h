@@ -24,6 +24,8 @@ enum
     kBarrierShaderImage = 4,
     kBarrierCommand = 5,
     kBarrierTextureUpdate = 7,
+    kBarrierBufferUpdate = 8,
+    kBarrierAtomicCounter = 11,
     kBarrierShaderStorage = 12,
     kBarrierKindCount = 13,
     kBarrierFilterDefault = 0x3C2F,

@@ -162,6 +162,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         ReleaseSkinningProgramsGLES(m_GL);
         VELMO_DELETE(m_ConstantBuffers, kMemGfxDevice);
         m_ConstantBuffers = nullptr;
+        if (m_CounterBuffer != nullptr)
+            m_CounterBuffer->Release();
+        m_CounterBuffer = nullptr;
         DataBufferPoolGLES::Destroy();
         if (GraphicsCapsInstance().gles.hasSamplerObjects)
             for (uint32_t& sampler : m_State.samplers)

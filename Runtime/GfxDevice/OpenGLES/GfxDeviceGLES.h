@@ -208,8 +208,14 @@ public:
     void DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t argumentsBufferID, uint32_t offset) override;
     // Binds a compute buffer at a storage binding for the next dispatch or draw; a written buffer
     // makes the next reader wait for a shader-storage barrier.
-    void BindComputeBuffer(int32_t bufferID, int binding, bool markWritten);
+    // counterSpec: the counter's GL binding in the low 16 bits and its byte offset in the shared counter
+    // buffer in the high 16 bits; -1 binds no counter.
+    void BindComputeBuffer(int32_t bufferID, int binding, bool markWritten, int32_t counterSpec = -1);
+    void SetComputeBufferCounterValue(int32_t bufferID, uint32_t value) override;
+    void CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset) override;
     void FlushPendingBarriers();
+    // Issues the barrier of a kind at once when the resource was written after its last one.
+    void IssueBarrierIfStale(uint64_t writeSerial, int kind);
     uint64_t BarriersIssued() const { return m_BarriersIssued; }
 
     // Read-back.
@@ -277,6 +283,11 @@ private:
     std::unordered_map<GfxBuffer*, PendingBufferWrite> m_BufferWrites;
     int32_t m_Level = 0;
     uint64_t m_BarriersIssued = 0;
+    // 256 four-byte counters shared by the compute buffers bound with one, and who holds each slot.
+    DataBufferGLES* m_CounterBuffer = nullptr;
+    ComputeBufferRecordGLES* m_CounterSlots[256] = {};
+    void BindCounter(ComputeBufferRecordGLES& record, int binding, int offset);
+    void CopyCounter(uint32_t from, uint32_t fromOffset, uint32_t to, uint32_t toOffset);
     void* m_MasterNative = nullptr;   // the master context's native value, kept under the marker 1
 };
 

@@ -42,7 +42,99 @@ void GfxDeviceGLES::FlushPendingBarriers()
     m_State.barrierFilter = kBarrierFilterDefault;
 }
 
-void GfxDeviceGLES::BindComputeBuffer(int32_t bufferID, int binding, bool markWritten)
+void GfxDeviceGLES::IssueBarrierIfStale(uint64_t writeSerial, int kind)
+{
+    if (kind < 0 || kind >= kBarrierKindCount || writeSerial <= m_State.barrierSerial[kind] || m_GL.gl.glMemoryBarrier == nullptr)
+        return;
+    m_GL.gl.glMemoryBarrier(kBarrierBits[kind]);
+    m_State.barrierSerial[kind] = m_State.barrierCounter++;
+    m_State.pendingBarriers &= ~kBarrierBits[kind];
+    ++m_BarriersIssued;
+}
+
+void GfxDeviceGLES::CopyCounter(uint32_t from, uint32_t fromOffset, uint32_t to, uint32_t toOffset)
+{
+    const GLenum read = m_GL.BindBuffer(from, kGLBufferCopyRead);
+    const GLenum write = m_GL.BindBuffer(to, kGLBufferCopyWrite);
+    m_GL.gl.glCopyBufferSubData(read, write, GLintptr(fromOffset), GLintptr(toOffset), 4);
+}
+
+void GfxDeviceGLES::BindCounter(ComputeBufferRecordGLES& record, int binding, int offset)
+{
+    DataBufferGLES* own = record.buffer->CounterStorage();
+    if (own == nullptr || offset < 0 || offset >= 1024 || (offset & 3) != 0)
+        return;
+    if (m_CounterBuffer == nullptr)
+    {
+        m_CounterBuffer = DataBufferPoolGLES::Instance().Acquire(1024, 10, true);
+        m_CounterBuffer->EnsureSize(1024);
+    }
+    const int slot = offset / 4;
+    ComputeBufferRecordGLES* holder = m_CounterSlots[slot];
+    // Another buffer's counter leaves the slot for that buffer's own storage: its value is kept.
+    if (holder != nullptr && holder != &record)
+    {
+        IssueBarrierIfStale(holder->counterSerial, kBarrierAtomicCounter);
+        if (DataBufferGLES* holderOwn = holder->buffer->CounterStorage())
+            CopyCounter(m_CounterBuffer->GetBuffer(), uint32_t(slot * 4), holderOwn->GetBuffer(), 0);
+        holder->counterSlot = -1;
+        m_CounterSlots[slot] = nullptr;
+    }
+    if (m_CounterSlots[slot] != &record)
+    {
+        IssueBarrierIfStale(record.counterSerial, kBarrierAtomicCounter);
+        if (record.counterSlot >= 0)
+        {
+            CopyCounter(m_CounterBuffer->GetBuffer(), uint32_t(record.counterSlot * 4), m_CounterBuffer->GetBuffer(), uint32_t(slot * 4));
+            m_CounterSlots[record.counterSlot] = nullptr;
+        }
+        else
+            CopyCounter(own->GetBuffer(), 0, m_CounterBuffer->GetBuffer(), uint32_t(slot * 4));
+    }
+    else if (record.counterSerial > m_State.barrierSerial[kBarrierAtomicCounter])
+        m_State.pendingBarriers |= BarrierBitGLES(kBarrierAtomicCounter);
+    record.counterSerial = m_State.barrierCounter;
+    record.counterBinding = binding;
+    record.counterSlot = slot;
+    m_CounterSlots[slot] = &record;
+    m_GL.BindAtomicCounterBuffer(binding, m_CounterBuffer->GetBuffer());
+}
+
+void GfxDeviceGLES::SetComputeBufferCounterValue(int32_t bufferID, uint32_t value)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(bufferID));
+    if (found == m_ComputeBuffers.end() || found->second->buffer->CounterStorage() == nullptr)
+        return;
+    ComputeBufferRecordGLES& record = *found->second;
+    record.buffer->CounterStorage()->Upload(0, 4, &value);
+    if (record.counterSlot >= 0 && m_CounterBuffer != nullptr)
+        m_CounterBuffer->Upload(uint64_t(record.counterSlot) * 4, 4, &value);
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset)
+{
+    auto source = m_ComputeBuffers.find(uint32_t(sourceID));
+    auto destination = m_ComputeBuffers.find(uint32_t(destinationID));
+    if (source == m_ComputeBuffers.end() || destination == m_ComputeBuffers.end() || source->second->buffer->CounterStorage() == nullptr)
+        return;
+    BufferGLES* to = destination->second->buffer;
+    if (to->Storage() == nullptr || uint64_t(destinationOffset) + 4 > to->GetSize() || (destinationOffset & 3) != 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("ComputeBuffer.CopyCount refused: 4 bytes at %u do not fit a buffer of %llu bytes", destinationOffset,
+                               (unsigned long long)to->GetSize());
+        return;
+    }
+    const ComputeBufferRecordGLES& record = *source->second;
+    IssueBarrierIfStale(record.counterSerial, kBarrierAtomicCounter);
+    if (record.counterSlot >= 0 && m_CounterBuffer != nullptr)
+        CopyCounter(m_CounterBuffer->GetBuffer(), uint32_t(record.counterSlot * 4), to->Storage()->GetBuffer(), destinationOffset);
+    else
+        CopyCounter(record.buffer->CounterStorage()->GetBuffer(), 0, to->Storage()->GetBuffer(), destinationOffset);
+    to->Storage()->MarkWritten();
+    destination->second->lastShaderWrite = m_State.barrierCounter + 1;
+}
+
+void GfxDeviceGLES::BindComputeBuffer(int32_t bufferID, int binding, bool markWritten, int32_t counterSpec)
 {
     auto found = m_ComputeBuffers.find(uint32_t(bufferID));
     if (bufferID == 0 || found == m_ComputeBuffers.end() || binding < 0 || binding == INT_MAX)
@@ -64,6 +156,8 @@ void GfxDeviceGLES::BindComputeBuffer(int32_t bufferID, int binding, bool markWr
         record.lastShaderWrite = m_State.barrierCounter + 1;
         storage->MarkWritten();
     }
+    if (counterSpec >= 0 && (counterSpec & 0xFFFF) != 0xFFFF)
+        BindCounter(record, counterSpec & 0xFFFF, (counterSpec >> 16) & 0xFFFF);
 }
 
 void GfxDeviceGLES::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
@@ -98,12 +192,7 @@ void GfxDeviceGLES::GetComputeBufferData(int32_t id, void* destination, size_t s
     if (storage == nullptr || size == 0)
         return;
     // The CPU reads what a shader may have written: the buffer-update barrier comes first.
-    if (found->second->lastShaderWrite > m_State.barrierSerial[8] && m_GL.gl.glMemoryBarrier != nullptr)
-    {
-        m_GL.gl.glMemoryBarrier(kBarrierBits[8]);
-        m_State.barrierSerial[8] = m_State.barrierCounter++;
-        ++m_BarriersIssued;
-    }
+    IssueBarrierIfStale(found->second->lastShaderWrite, kBarrierBufferUpdate);
     if (const void* mapped = storage->Map(offset, size, GL_MAP_READ_BIT))
     {
         std::memcpy(destination, mapped, size);

@@ -352,6 +352,9 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     m_BufferWrites.erase(buffer);
+    // A counter slot never names a buffer that is gone.
+    if (ComputeBufferRecordGLES* record = static_cast<BufferGLES*>(buffer)->ComputeRecord(); record != nullptr && record->counterSlot >= 0)
+        m_CounterSlots[record->counterSlot] = nullptr;
     UnlinkBuffer(buffer);
     VELMO_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }

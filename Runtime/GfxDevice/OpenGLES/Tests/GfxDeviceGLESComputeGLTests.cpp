@@ -170,6 +170,44 @@ TEST_F(GfxDeviceGLESCompute, IndirectDrawReadsArgumentsADispatchWrote)
     device->DestroyRenderSurface(depth);
 }
 
+// Two append buffers take turns in one slot of the shared counter buffer: each keeps its own count.
+TEST_F(GfxDeviceGLESCompute, TwoBuffersSharingACounterSlotKeepTheirValues)
+{
+    GpuComputeProgram* counting = Program(
+        "#version 310 es\nlayout(local_size_x = 1) in;\nlayout(binding = 0, offset = 0) uniform atomic_uint counter;\n"
+        "layout(std430, binding = 0) buffer Data { uint d[]; };\nvoid main() { d[0] = atomicCounterIncrement(counter); }\n");
+    ASSERT_NE(counting, nullptr);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 0x4 | 0x10;  // structured with an append counter
+    desc.computeID = uint32_t(device->CreateComputeBufferID());
+    GfxBuffer* a = device->CreateBuffer(desc, nullptr, 0);
+    const int32_t aID = int32_t(desc.computeID);
+    desc.computeID = uint32_t(device->CreateComputeBufferID());
+    GfxBuffer* b = device->CreateBuffer(desc, nullptr, 0);
+    const int32_t bID = int32_t(desc.computeID);
+    GfxBuffer* result = nullptr;
+    const int32_t resultID = Buffer(result);
+    device->SetComputeBufferCounterValue(aID, 5);
+    device->SetComputeBufferCounterValue(bID, 9);
+
+    device->BindComputeBuffer(aID, 0, true, 0);
+    device->DispatchComputeProgram(counting, 1, 1, 1);
+    device->BindComputeBuffer(bID, 0, true, 0);
+    device->DispatchComputeProgram(counting, 1, 1, 1);
+    device->DispatchComputeProgram(counting, 1, 1, 1);
+    device->CopyComputeBufferCount(aID, resultID, 0);
+    device->CopyComputeBufferCount(bID, resultID, 4);
+    uint32_t counts[2] = {};
+    device->GetComputeBufferData(resultID, counts, sizeof(counts), 0);
+    EXPECT_EQ(counts[0], 6u);
+    EXPECT_EQ(counts[1], 11u);
+    EXPECT_TRUE(device->GL().CheckGLError("counters", __FILE__, __LINE__));
+    device->DestroyComputeProgram(counting);
+    for (GfxBuffer* buffer : {a, b, result})
+        device->DeleteBuffer(buffer);
+}
+
 TEST_F(GfxDeviceGLESCompute, RandomWriteIndicesAndLinkFailures)
 {
     device->SetRandomWriteTargetBuffer(8, 5);
