@@ -283,6 +283,19 @@ private:
     std::unordered_map<GfxBuffer*, PendingBufferWrite> m_BufferWrites;
     int32_t m_Level = 0;
     uint64_t m_BarriersIssued = 0;
+    // The attribute binding of the last draw, valid while the GL interface's attribute generation is
+    // the one it left: the same input binds nothing again.
+    struct BoundVertexInput
+    {
+        const VertexDeclaration* declaration = nullptr;
+        uint32_t channelMask = 0;
+        uint32_t firstVertex = 0;
+        uint32_t streamCount = 0;
+        VertexStreamGLES streams[8] = {};
+        uint32_t generation = ~0u;
+    } m_BoundInput;
+    void BindVertexInput(uint32_t channelMask, const VertexDeclaration& declaration, const VertexStreamGLES* streams, uint32_t firstVertex,
+                         uint32_t streamCount, uint32_t vertexCount);
     // 256 four-byte counters shared by the compute buffers bound with one, and who holds each slot.
     DataBufferGLES* m_CounterBuffer = nullptr;
     ComputeBufferRecordGLES* m_CounterSlots[256] = {};

@@ -388,6 +388,22 @@ void MarkUsed(const GfxBuffer* buffer)
 }
 }
 
+void GfxDeviceGLES::BindVertexInput(uint32_t channelMask, const VertexDeclaration& declaration, const VertexStreamGLES* streams, uint32_t firstVertex,
+                                    uint32_t streamCount, uint32_t vertexCount)
+{
+    BoundVertexInput& b = m_BoundInput;
+    if (b.generation == m_GL.AttributeGeneration() && b.declaration == &declaration && b.channelMask == channelMask && b.firstVertex == firstVertex &&
+        b.streamCount == streamCount && std::memcmp(b.streams, streams, sizeof(VertexStreamGLES) * streamCount) == 0)
+        return;
+    BindVertexAttributesGLES(m_GL, channelMask, declaration, streams, firstVertex, streamCount, vertexCount, nullptr);
+    b.declaration = &declaration;
+    b.channelMask = channelMask;
+    b.firstVertex = firstVertex;
+    b.streamCount = streamCount;
+    std::memcpy(b.streams, streams, sizeof(VertexStreamGLES) * streamCount);
+    b.generation = m_GL.AttributeGeneration();
+}
+
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges,
                                 int rangeCount, VertexDeclaration* declaration, uint32_t channelMask)
 {
@@ -405,7 +421,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
     const GraphicsCaps& caps = GraphicsCapsInstance();
     const bool baseVertexDraws = caps.gles.hasDrawBaseVertex;
     if (baseVertexDraws)
-        BindVertexAttributesGLES(m_GL, channelMask, *declaration, glStreams, 0, uint32_t(count), maxVertexCount, nullptr);
+        BindVertexInput(channelMask, *declaration, glStreams, 0, uint32_t(count), maxVertexCount);
     BeforeDrawCall();
     int32_t boundBase = -1;
     const uint32_t indexName = StorageName(indexBuffer);
@@ -417,7 +433,7 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
         {
             if (r.baseVertex != boundBase)
             {
-                BindVertexAttributesGLES(m_GL, channelMask, *declaration, glStreams, uint32_t(r.baseVertex), uint32_t(count), maxVertexCount, nullptr);
+                BindVertexInput(channelMask, *declaration, glStreams, uint32_t(r.baseVertex), uint32_t(count), maxVertexCount);
                 boundBase = r.baseVertex;
             }
             baseVertex = 0;

@@ -236,6 +236,28 @@ TEST_F(GfxDeviceGLESFeatures, AFullSizeClearCancelsTheEmulatedDontCareClear)
     device->DestroyRenderSurface(c);
 }
 
+// A deleted buffer leaves the attributes that read it: a buffer that later has the same name (drivers
+// hand freed names out again) is bound again instead of being taken for the one in force.
+TEST_F(GfxDeviceGLESFeatures, AnAttributeOfADeletedBufferIsForgotten)
+{
+    GLInterfaceGLES& gl = device->GL();
+    const float data[8] = {};
+    uint32_t first = gl.CreateBuffer(kGLBufferArray, sizeof(data), data, GL_STATIC_DRAW);
+    gl.SetVertexAttribute(0, first, 0, 2, 8, 0);
+    int calls = Counted::attribCalls;
+    gl.SetVertexAttribute(0, first, 0, 2, 8, 0);
+    EXPECT_EQ(Counted::attribCalls, calls);
+    const uint32_t name = first;
+    const uint32_t generation = gl.AttributeGeneration();
+    gl.DeleteBuffer(first);
+    EXPECT_NE(gl.AttributeGeneration(), generation);
+    calls = Counted::attribCalls;
+    gl.SetVertexAttribute(0, name, 0, 2, 8, 0);
+    EXPECT_EQ(Counted::attribCalls, calls + 1);
+    gl.SetVertexAttribute(0, 0, 0, 2, 8, 0);
+    gl.CheckGLError("forgotten attribute", __FILE__, __LINE__);
+}
+
 TEST_F(GfxDeviceGLESFeatures, TexturesAndSurfaces)
 {
     const GfxTextureBinding unseen{0, -1, 987654};
