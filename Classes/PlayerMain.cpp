@@ -1,6 +1,7 @@
 #include "Classes/PlayerMain.h"
 #include <csignal>
 #include <cstdio>
+#include <vector>
 #include <sys/stat.h>
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
@@ -63,9 +64,22 @@ void CaptureScreenshotNow()
     VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
     if (!surface)
         return;
-    const bool target = static_cast<VelmoDisplaySurfaceGLES*>(surface)->targetFB != 0;
-    s_Screenshot.written = WriteReadFramebufferToPng(s_Screenshot.path.c_str(), target ? surface->targetW : surface->systemW,
-                                                     target ? surface->targetH : surface->systemH);
+    const VelmoDisplaySurfaceGLES* gles = static_cast<VelmoDisplaySurfaceGLES*>(surface);
+    const bool target = gles->targetFB != 0;
+    const uint32_t width = target ? surface->targetW : surface->systemW, height = target ? surface->targetH : surface->systemH;
+    // The presented pixels: the resolved target when there is one, else the surface the engine drew.
+    RenderSurfaceBase* color = surface->engineColorBuffer;
+    RenderSurfaceBase* depth = surface->engineDepthBuffer;
+    if (gles->msaaFB != 0)
+    {
+        color = target ? gles->resolvedColorBuffer : surface->systemColorBuffer;
+        depth = target ? nullptr : surface->systemDepthBuffer;
+    }
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+    if (GlesCaptureSurface(color, depth, int32_t(width), int32_t(height), pixels.data()))
+        s_Screenshot.written = WritePngRGBA(s_Screenshot.path.c_str(), width, height, pixels.data());
+    else
+        s_Screenshot.written = WriteReadFramebufferToPng(s_Screenshot.path.c_str(), width, height);
 }
 
 // The application messages the player sends its game objects, in the log (no scripts receive them

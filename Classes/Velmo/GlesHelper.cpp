@@ -330,7 +330,10 @@ void BuildEngineSurfacesGLES(VelmoDisplaySurfaceGLES* surface)
         surface->systemDepthBuffer = ResetSurfaceAsPlaceholder(nullptr, false, system);
         GlesRegisterFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFB);
         if (surface->msaaFB && surface->targetFB)
+        {
             surface->resolvedColorBuffer = GlesMakeSurface(nullptr, true, surface->targetColorRT, 0, surface->colorFormat, target);
+            GlesRegisterFramebuffer(surface->resolvedColorBuffer, nullptr, surface->targetFB);
+        }
     }
 }
 

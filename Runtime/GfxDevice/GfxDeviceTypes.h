@@ -136,17 +136,29 @@ struct RenderTargetSetup
     int32_t mipLevel = 0;
     int32_t cubemapFace = 0;
     uint32_t flags = 0;   // bit 4: bind even when the setup equals the current one
+    // What the target's contents need: load 0 keep, 2 not needed at first use; store 0 keep, 1 not
+    // needed after use.
+    uint8_t colorLoadAction[kMaxColorRenderTargets] = {};
+    uint8_t colorStoreAction[kMaxColorRenderTargets] = {};
+    uint8_t depthLoadAction = 0;
+    uint8_t depthStoreAction = 0;
 };
+enum { kRenderTargetBindNow = 0x10 };
 
 // Render-state descriptions and the device objects made from them (the back end defines the objects).
 struct GfxBlendState
 {
     uint8_t renderTargetWriteMask[kMaxColorRenderTargets] = {15, 15, 15, 15, 15, 15, 15, 15};
-    uint8_t srcBlend[kMaxColorRenderTargets] = {};
+    uint8_t srcBlend[kMaxColorRenderTargets] = {1, 1, 1, 1, 1, 1, 1, 1};   // one: the pass-through factors
     uint8_t dstBlend[kMaxColorRenderTargets] = {};
     uint8_t blendOp[kMaxColorRenderTargets] = {};
-    uint32_t flags = 0;
+    uint32_t flags = 0;   // bit 0 separate blending per target, bit 1 alpha to coverage
+    // Alpha factors and operation; a blend description that leaves them at 0xFF uses the colour ones.
+    uint8_t srcBlendAlpha[kMaxColorRenderTargets] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t dstBlendAlpha[kMaxColorRenderTargets] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint8_t blendOpAlpha[kMaxColorRenderTargets] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 };
+enum { kBlendSeparatePerTarget = 1, kBlendAlphaToCoverage = 2, kBlendAlphaSameAsColor = 0xFF };
 struct GfxDepthState
 {
     bool depthWrite = true;

@@ -137,6 +137,8 @@ public:
     void AddMatrixParam(const char* name, int index, int arraySize, int dataType, int rows, int columns, int cbIndex, dynamic_array<int32_t>* names);
     void AddTextureParam(const char* name, int bindIndex, int samplerIndex, int dimension, dynamic_array<int32_t>* names);
     void AddBufferParam(const char* name, int bindIndex, int value1, int value2, dynamic_array<int32_t>* names);
+    // A buffer parameter no property names (name id -1): it keeps the places of the ones after it.
+    void AddUnnamedBufferParam(int bindIndex, int value1, int value2) { m_Buffers.push_back(BufferParameter{-1, bindIndex, value1, value2}); }
     void AddSerializedRecord(const char* name, int index, int value, dynamic_array<int32_t>* names);
     // Returns the new buffer's index.
     int AddConstantBuffer(const char* name, int bindIndex, int byteSize, int kind);

@@ -157,6 +157,11 @@ void FinishRenderingForRotation()
         s_Device->finish();
 }
 
+bool GlesCaptureSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t width, int32_t height, uint8_t* pixels)
+{
+    return s_Device && s_Device->captureSurface && color && pixels && s_Device->captureSurface(color, depth, width, height, pixels);
+}
+
 bool IsScreenshotPending()
 {
     return s_Capture && s_Capture->isPending();

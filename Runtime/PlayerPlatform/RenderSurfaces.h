@@ -48,6 +48,9 @@ struct GlesDeviceHooks
     // Binds the back buffer and clears it (flags: 1 colour, 2 depth, 4 stencil).
     void (*clearBackBuffer)(uint32_t flags, const float color[4], float depth, int stencil);
     void (*resetDefaultFramebuffer)();
+    // Reads width x height RGBA8 pixels (rows top first) of the pair's framebuffer through the
+    // graphics device; false when there is none or the read fails.
+    bool (*captureSurface)(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t width, int32_t height, uint8_t* pixels);
 };
 
 void InstallGlesDeviceHooks(const GlesDeviceHooks* hooks);
@@ -76,6 +79,7 @@ void CopyToSystemSurface(RenderSurfaceBase* engineColor, RenderSurfaceBase* syst
 void DetachCamerasFromSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 void FinishRenderingForRotation();
 bool IsScreenshotPending();
+bool GlesCaptureSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t width, int32_t height, uint8_t* pixels);
 void CaptureScreenshot();
 uint8_t PlayerSettingDisableDepthAndStencil();
 // The quality level's anti-aliasing value when quality settings exist, else the request, in 0..4.

@@ -21,6 +21,12 @@ struct ComputeBufferRecordGLES
     BufferGLES* buffer;
     uint32_t texture;          // a GL texture the device made for this buffer, 0 for none
     int32_t randomWriteSlot;   // -1 when not bound
+    uint64_t lastShaderWrite = 0;   // barrier serial of the last shader write
+    // Its append/consume counter while bound: the binding, the place in the device's shared counter
+    // buffer (slot -1: the counter lives in the buffer's own storage) and when it was last bound.
+    int32_t counterBinding = -1;
+    int32_t counterSlot = -1;
+    uint64_t counterSerial = 0;
 };
 
 // The compute buffers by id (the device's map; the first registration of an id stays).
@@ -39,6 +45,8 @@ public:
     // (zero-filled for compute kinds).
     void EnsureDataBuffer(DataBufferGLES*& slot, uint64_t size, int32_t usage);
 
+    // The buffer's own storage, replaced when too small or still in flight.
+    void EnsureStorage(uint64_t size) { EnsureDataBuffer(m_Storage, size, m_Usage); }
     DataBufferGLES* Storage() const { return m_Storage; }
     DataBufferGLES* CounterStorage() const { return m_CounterStorage; }
     int32_t StorageUsage() const { return m_Usage; }

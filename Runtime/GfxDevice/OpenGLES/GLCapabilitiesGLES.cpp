@@ -111,6 +111,8 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     DetectMultisamplingGLES(gl, caps, level);
     DetectRenderTargetLimitsGLES(gl, caps, level);
     FillProgramTypesGLES(gles, level);
+    // Random-write targets are image units: eight at most are ever bound.
+    caps.maxImageUnits = (caps.shaderCaps & kShaderCapsCompute) && f.glBindImageTexture != nullptr ? Clamped(gl.GetInteger(GL_MAX_IMAGE_UNITS), 8) : 0;
     if (caps.shaderCaps & kShaderCapsCompute)
     {
         if (f.glDispatchCompute == nullptr || f.glMemoryBarrier == nullptr)

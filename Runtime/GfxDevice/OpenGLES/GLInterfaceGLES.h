@@ -289,6 +289,9 @@ public:
     void EnableVertexAttribute(int index);
     void DisableVertexAttribute(int index);
     uint32_t EnabledAttributeMask() const { return m_AttributeMask; }
+    // Changes whenever the attribute state changes (a record, an enable bit, the vertex array, a
+    // reset): a caller that bound attributes may skip binding the same ones while it is unchanged.
+    uint32_t AttributeGeneration() const { return m_AttributeGeneration; }
     void ActiveTextureUnit(int unit);
     void BindTexture(uint32_t name, GLenum target);
     void BindTextureToUnit(int unit, uint32_t name, GLenum target);
@@ -392,6 +395,7 @@ private:
     GLVertexArrayName m_VertexArray = {0, nullptr};
     GLVertexArrayName m_DefaultVertexArray = {0, nullptr};
     uint32_t m_AttributeMask = 0;
+    uint32_t m_AttributeGeneration = 0;
     struct AttributeRecord
     {
         uint32_t buffer;

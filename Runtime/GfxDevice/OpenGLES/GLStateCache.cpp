@@ -122,6 +122,7 @@ void GLInterfaceGLES::BindVertexArray(GLVertexArrayName array)
                       (array.name == m_VertexArray.name && array.context == m_VertexArray.context)) && Hit())
         return;
     Miss();
+    ++m_AttributeGeneration;
     m_VertexArray = array;
     // Vertex arrays belong to one context: another context's name must not bind whatever this
     // context holds under the same number.
@@ -143,6 +144,7 @@ void GLInterfaceGLES::SetVertexAttribute(int index, uint32_t buffer, uint32_t ve
         record.stride == stride && record.offset == offset && Hit())
         return;
     Miss();
+    ++m_AttributeGeneration;
     record = {buffer, static_cast<uint16_t>(vertexFormat), static_cast<uint8_t>(components), stride, offset};
     BindBufferTarget(kGLBufferArray, GL_ARRAY_BUFFER, buffer);
     const GLVertexFormatGLES format = m_Tables.GetVertexFormat(vertexFormat);
@@ -162,6 +164,7 @@ void GLInterfaceGLES::EnableVertexAttribute(int index)
     if (m_Caching && (m_AttributeMask & bit) && Hit())
         return;
     Miss();
+    ++m_AttributeGeneration;
     m_AttributeMask |= bit;
     gl.glEnableVertexAttribArray(static_cast<GLuint>(index));
 }
@@ -174,6 +177,7 @@ void GLInterfaceGLES::DisableVertexAttribute(int index)
     if (m_Caching && !(m_AttributeMask & bit) && Hit())
         return;
     Miss();
+    ++m_AttributeGeneration;
     m_AttributeMask &= ~bit;
     gl.glDisableVertexAttribArray(static_cast<GLuint>(index));
 }
@@ -416,6 +420,14 @@ void GLInterfaceGLES::DeleteBuffer(uint32_t& name)
     unbindPoints(kGLTransformFeedbackBindingBase, kGLMaxTransformFeedbackPoints, GL_TRANSFORM_FEEDBACK_BUFFER);
     unbindPoints(kGLStorageBindingBase, kGLMaxStoragePoints, GL_SHADER_STORAGE_BUFFER);
     unbindPoints(kGLAtomicCounterBindingBase, kGLMaxAtomicCounterPoints, GL_ATOMIC_COUNTER_BUFFER);
+    // GL detaches a deleted buffer from the attributes that read it; a new buffer that gets the same
+    // name must be attached again, so those records are forgotten.
+    for (AttributeRecord& record : m_Attributes)
+        if (record.buffer == name)
+        {
+            record.buffer = kInvalidGLName;
+            ++m_AttributeGeneration;
+        }
     gl.glDeleteBuffers(1, &name);
     name = kInvalidGLName;
 }
@@ -594,5 +606,6 @@ void GLInterfaceGLES::ResetState()
     m_AttributeMask = 0;
     for (AttributeRecord& record : m_Attributes)
         record = AttributeRecord{kInvalidGLName, 0, 0, 0, 0};
+    ++m_AttributeGeneration;
     m_Caching = true;
 }

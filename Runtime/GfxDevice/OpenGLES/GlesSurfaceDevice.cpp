@@ -3,7 +3,12 @@
 #include <cstring>
 #include <new>
 #include <atomic>
+#include <vector>
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Platform/EGL/EaglContext.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
@@ -33,6 +38,19 @@ struct GlesSurfaceState
     bool extensionsRead;
 };
 GlesSurfaceState s_State;
+// The engine's graphics device once the player made it: framebuffer binds, registrations, the back
+// buffer and clears go through it so that its state shadow stays true.
+GfxDeviceGLES* s_Engine = nullptr;
+
+RenderTargetSetup PairSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.depth = depth;
+    setup.cubemapFace = -1;
+    return setup;
+}
 
 void ResetBindings()
 {
@@ -63,6 +81,13 @@ bool HasExtension(const char* name)
 void BindFramebuffer(int kind, uint32_t name)
 {
     const int slot = kind == kGlesFramebufferRead ? 1 : 0;
+    if (s_Engine != nullptr)
+    {
+        GLInterfaceGLES& gl = s_Engine->GL();
+        gl.BindFramebuffer(slot, FramebufferHandleGLES{name, gl.GetContext()});
+        s_State.boundFramebuffer[slot] = name;
+        return;
+    }
     if (s_State.boundFramebuffer[slot] == name)
         return;
     glBindFramebuffer(slot ? GL_READ_FRAMEBUFFER : GL_DRAW_FRAMEBUFFER, name);
@@ -79,6 +104,8 @@ FramebufferRecord* FindFramebuffer(const RenderSurfaceBase* color, const RenderS
 
 void RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
 {
+    if (s_Engine != nullptr)
+        s_Engine->GetCurrentFramebufferManager().RegisterFramebuffer(PairSetup(color, depth), framebuffer, s_Engine->GL().GetContext());
     if (FramebufferRecord* record = FindFramebuffer(color, depth))
     {
         record->framebuffer = framebuffer;
@@ -108,6 +135,9 @@ void SetCurrentContext(void* context)
     {
         s_State.context = context;
         ResetBindings();
+        // The device keeps a record per context: it switches with the shell.
+        if (s_Engine != nullptr && context != nullptr)
+            s_Engine->SetActiveContext(static_cast<EaglContext*>(context)->NativeContext());
     }
 }
 
@@ -125,8 +155,8 @@ void FillSurface(RenderSurfaceBase& surface, bool color, const RenderSurfaceDesc
 
 RenderSurfaceBase* NewSurface()
 {
-    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceBase));
-    return block ? new (block) RenderSurfaceBase() : nullptr;
+    void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceGLES));
+    return block ? new (block) RenderSurfaceGLES() : nullptr;
 }
 
 // Texture ids of the device; the first is 11.
@@ -140,7 +170,11 @@ int32_t NewTextureID()
 void* CreateTextureRecord(uint32_t target)
 {
     void* block = VELMO_MALLOC(kMemGfxDevice, sizeof(TextureRecordGLES));
-    return block ? new (block) TextureRecordGLES{0, target} : nullptr;
+    if (!block)
+        return nullptr;
+    TextureRecordGLES* record = new (block) TextureRecordGLES();
+    record->target = target;
+    return record;
 }
 
 void SetTextureRecordName(void* record, uint32_t name)
@@ -173,7 +207,7 @@ int32_t SurfaceTextureID(const RenderSurfaceBase* surface)
 
 uint32_t SurfaceGLTexture(const RenderSurfaceBase* surface)
 {
-    return surface ? surface->glTexture : 0;
+    return surface ? AsGLES(surface)->glTexture : 0;
 }
 
 RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, uint32_t texture, uint32_t renderbuffer, uint32_t format,
@@ -192,8 +226,8 @@ RenderSurfaceBase* MakeSurface(RenderSurfaceBase* existing, bool color, uint32_t
         surface->textureID = keptID ? keptID : NewTextureID();
     surface->flags = 0;
     surface->format = format;
-    surface->glTexture = texture;
-    surface->glRenderbuffer = renderbuffer;
+    AsGLES(surface)->glTexture = texture;
+    AsGLES(surface)->renderbuffer = renderbuffer;
     return surface;
 }
 
@@ -209,8 +243,8 @@ RenderSurfaceBase* ResetPlaceholder(RenderSurfaceBase* existing, bool color, con
     surface->samples = 1;
     surface->flags = kSurfaceNoPlatformSurface;
     surface->format = 0;
-    surface->glTexture = 0;
-    surface->glRenderbuffer = 0;
+    AsGLES(surface)->glTexture = 0;
+    AsGLES(surface)->renderbuffer = 0;
     return surface;
 }
 
@@ -218,7 +252,7 @@ void DestroySurfaceRecord(RenderSurfaceBase* surface)
 {
     ForgetTexture(surface);
     ForgetSurface(surface);
-    surface->~RenderSurfaceBase();
+    AsGLES(surface)->~RenderSurfaceGLES();
     VELMO_FREE(kMemGfxDevice, surface);
 }
 
@@ -226,6 +260,8 @@ void SetBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     s_State.backColor = color;
     s_State.backDepth = depth;
+    if (s_Engine != nullptr && color != nullptr)
+        s_Engine->SetBackBufferColorDepthSurface(color, depth);
 }
 
 void SurfaceSize(const RenderSurfaceBase* surface, int32_t* width, int32_t* height)
@@ -263,6 +299,15 @@ void ClearBackBuffer(uint32_t flags, const float color[4], float depth, int sten
 {
     if (!s_State.backColor)
         return;
+    if (s_Engine != nullptr)
+    {
+        // The frame's clear is the device's: the back buffer as target, then its clear.
+        RenderTargetSetup setup = s_Engine->GetCurrentFramebufferManager().DefaultSetup();
+        setup.flags = kRenderTargetBindNow;
+        s_Engine->SetRenderTargets(setup);
+        s_Engine->Clear(flags, ColorRGBAf(color[0], color[1], color[2], color[3]), depth, uint32_t(stencil));
+        return;
+    }
     BindFramebuffer(kGlesFramebufferDraw, FramebufferOf(s_State.backColor, s_State.backDepth));
     glViewport(0, 0, s_State.backColor->width, s_State.backColor->height);
     GLbitfield mask = 0;
@@ -287,6 +332,28 @@ void ClearBackBuffer(uint32_t flags, const float color[4], float depth, int sten
     glClear(mask);
 }
 
+bool CaptureSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth, int32_t width, int32_t height, uint8_t* pixels)
+{
+    if (s_Engine == nullptr || width < 1 || height < 1)
+        return false;
+    // Read through the device from the pair's framebuffer, then give the engine its target back.
+    RenderTargetSetup previous = PairSetup(s_Engine->GetActiveRenderColorSurface(0), s_Engine->GetActiveRenderDepthSurface());
+    previous.colorCount = s_Engine->GetActiveRenderTargetCount();
+    for (int i = 1; i < previous.colorCount && i < kMaxColorRenderTargets; ++i)
+        previous.color[i] = s_Engine->GetActiveRenderColorSurface(i);
+    s_Engine->SetRenderTargets(PairSetup(color, depth));
+    std::vector<uint8_t> bottomFirst(size_t(width) * size_t(height) * 4);
+    const bool read = s_Engine->CaptureScreenshot(0, 0, width, height, bottomFirst.data());
+    if (previous.colorCount > 0 || previous.depth != nullptr)
+        s_Engine->SetRenderTargets(previous);
+    if (!read)
+        return false;
+    const size_t row = size_t(width) * 4;
+    for (int32_t y = 0; y < height; ++y)
+        memcpy(pixels + size_t(y) * row, bottomFirst.data() + size_t(height - 1 - y) * row, row);
+    return true;
+}
+
 void ResetDefaultFramebuffer()
 {
     s_State.backColor = s_State.backDepth = nullptr;
@@ -295,14 +362,16 @@ void ResetDefaultFramebuffer()
 const GlesDeviceHooks kHooks = {
     &HasExtension, &BindFramebuffer, &RegisterFramebuffer, &SetCurrentContext, &MakeSurface, &ResetPlaceholder,
     &DestroySurfaceRecord, &SetBackBuffer, &SurfaceSize, &SurfaceTextureID, &SurfaceGLTexture, &CreateTextureRecord, &SetTextureRecordName,
-    &NewTextureID, &BlitTextureToSurface, &Finish, &ClearBackBuffer, &ResetDefaultFramebuffer,
+    &NewTextureID, &BlitTextureToSurface, &Finish, &ClearBackBuffer, &ResetDefaultFramebuffer, &CaptureSurface,
 };
 }
 
 namespace
 {
+int RendererType();
+
 // The device as the player creates, presents and releases it: the platform context over the
-// shell's main context and its surfaces.
+// shell's main context and its surfaces, and the engine's GfxDeviceGLES over that context.
 bool CreateDevice()
 {
     // The surfaces made from here on follow the loaded settings.
@@ -310,15 +379,41 @@ bool CreateDevice()
     TextureIdMap::Initialize();
     if (!GlesCreatePlatformContext())
         return false;
+    InstallGfxDeviceGLES();
+    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(RendererType()));
+    if (device == nullptr)
+        return false;
+    s_Engine = device;
+    SetGfxDevice(device);
+    SetApiGfxDevice(device);
+    // The shell made its display surfaces and framebuffers before the device existed: hand them over.
+    for (int i = 0; i < s_State.framebufferCount; ++i)
+        device->GetCurrentFramebufferManager().RegisterFramebuffer(PairSetup(s_State.framebuffers[i].color, s_State.framebuffers[i].depth),
+                                                                   s_State.framebuffers[i].framebuffer, device->GL().GetContext());
+    if (s_State.backColor != nullptr)
+        device->SetBackBufferColorDepthSurface(s_State.backColor, s_State.backDepth);
     if (GetShellFunctions().ShellGfxInited != nullptr)
         GetShellFunctions().ShellGfxInited();
     return true;
+}
+
+void DestroyEngineDevice()
+{
+    if (s_Engine == nullptr)
+        return;
+    SetGfxDevice(nullptr);
+    SetApiGfxDevice(nullptr);
+    GfxDeviceGLES* device = s_Engine;
+    s_Engine = nullptr;
+    device->~GfxDeviceGLES();
+    VELMO_FREE(kMemGfxDevice, device);
 }
 
 void ReleaseDevice()
 {
     if (GetShellFunctions().ShellReleaseDisplaySurfaces != nullptr)
         GetShellFunctions().ShellReleaseDisplaySurfaces();
+    DestroyEngineDevice();
     GlesDestroyPlatformContext();
     TextureIdMap::Cleanup();
 }
@@ -330,8 +425,27 @@ void PresentFrame(int)
 
 void FinishRendering()
 {
-    if (s_State.context != nullptr)
+    if (s_Engine != nullptr)
+        s_Engine->FinishRendering();
+    else if (s_State.context != nullptr)
         glFinish();
+}
+
+void BeginFrame()
+{
+    if (s_Engine != nullptr)
+        s_Engine->BeginFrame();
+}
+
+void EndFrame()
+{
+    if (s_Engine != nullptr)
+        s_Engine->EndFrame();
+}
+
+bool IsInsideFrame()
+{
+    return s_Engine != nullptr && s_Engine->GetRenderState().insideFrame;
 }
 
 int RendererType()
@@ -348,6 +462,9 @@ PlayerGfxDeviceHooks PlayerDeviceHooks()
     device.releaseDevice = &ReleaseDevice;
     device.presentFrameForDisplay = &PresentFrame;
     device.finishRendering = &FinishRendering;
+    device.beginFrame = &BeginFrame;
+    device.endFrame = &EndFrame;
+    device.isInsideFrame = &IsInsideFrame;
     device.rendererType = &RendererType;
     return device;
 }

@@ -17,7 +17,10 @@ GLTextureOfId LookUpGLTextureOfId(int32_t textureID)
 
 void* NewGLTextureRecord(uint32_t name, uint32_t target)
 {
-    return VELMO_NEW(TextureRecordGLES, kMemGfxDevice){name, target};
+    TextureRecordGLES* record = VELMO_NEW(TextureRecordGLES, kMemGfxDevice)();
+    record->glName = name;
+    record->target = target;
+    return record;
 }
 
 void DeleteGLTextureRecord(void* record)

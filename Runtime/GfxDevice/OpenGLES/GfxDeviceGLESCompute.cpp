@@ -1,0 +1,378 @@
+// GfxDeviceGLES: compute programs and dispatch, compute-buffer data, random-write targets and the
+// memory barriers between shader writes and later reads.
+#include <climits>
+#include <cstring>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+
+namespace
+{
+const uint32_t kBarrierBits[kBarrierKindCount] = {0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000};
+
+bool HasCompute()
+{
+    return (GraphicsCapsInstance().shaderCaps & kShaderCapsCompute) != 0;
+}
+}
+
+uint32_t BarrierBitGLES(int kind)
+{
+    return kind >= 0 && kind < kBarrierKindCount ? kBarrierBits[kind] : 0;
+}
+
+void GfxDeviceGLES::FlushPendingBarriers()
+{
+    if (m_State.pendingBarriers == 0)
+        return;
+    const uint32_t issue = m_State.pendingBarriers & m_State.barrierFilter;
+    if (issue != 0 && m_GL.gl.glMemoryBarrier != nullptr)
+    {
+        m_GL.gl.glMemoryBarrier(issue);
+        ++m_BarriersIssued;
+    }
+    for (int kind = 0; kind < kBarrierKindCount; ++kind)
+        if ((issue & kBarrierBits[kind]) != 0)
+            m_State.barrierSerial[kind] = m_State.barrierCounter;
+    m_State.pendingBarriers &= ~issue;
+    ++m_State.barrierCounter;
+    m_State.barrierFilter = kBarrierFilterDefault;
+}
+
+void GfxDeviceGLES::IssueBarrierIfStale(uint64_t writeSerial, int kind)
+{
+    if (kind < 0 || kind >= kBarrierKindCount || writeSerial <= m_State.barrierSerial[kind] || m_GL.gl.glMemoryBarrier == nullptr)
+        return;
+    m_GL.gl.glMemoryBarrier(kBarrierBits[kind]);
+    m_State.barrierSerial[kind] = m_State.barrierCounter++;
+    m_State.pendingBarriers &= ~kBarrierBits[kind];
+    ++m_BarriersIssued;
+}
+
+void GfxDeviceGLES::CopyCounter(uint32_t from, uint32_t fromOffset, uint32_t to, uint32_t toOffset)
+{
+    const GLenum read = m_GL.BindBuffer(from, kGLBufferCopyRead);
+    const GLenum write = m_GL.BindBuffer(to, kGLBufferCopyWrite);
+    m_GL.gl.glCopyBufferSubData(read, write, GLintptr(fromOffset), GLintptr(toOffset), 4);
+}
+
+void GfxDeviceGLES::BindCounter(ComputeBufferRecordGLES& record, int binding, int offset)
+{
+    DataBufferGLES* own = record.buffer->CounterStorage();
+    if (own == nullptr || offset < 0 || offset >= 1024 || (offset & 3) != 0)
+        return;
+    if (m_CounterBuffer == nullptr)
+    {
+        m_CounterBuffer = DataBufferPoolGLES::Instance().Acquire(1024, 10, true);
+        m_CounterBuffer->EnsureSize(1024);
+    }
+    const int slot = offset / 4;
+    ComputeBufferRecordGLES* holder = m_CounterSlots[slot];
+    // Another buffer's counter leaves the slot for that buffer's own storage: its value is kept.
+    if (holder != nullptr && holder != &record)
+    {
+        IssueBarrierIfStale(holder->counterSerial, kBarrierAtomicCounter);
+        if (DataBufferGLES* holderOwn = holder->buffer->CounterStorage())
+            CopyCounter(m_CounterBuffer->GetBuffer(), uint32_t(slot * 4), holderOwn->GetBuffer(), 0);
+        holder->counterSlot = -1;
+        m_CounterSlots[slot] = nullptr;
+    }
+    if (m_CounterSlots[slot] != &record)
+    {
+        IssueBarrierIfStale(record.counterSerial, kBarrierAtomicCounter);
+        if (record.counterSlot >= 0)
+        {
+            CopyCounter(m_CounterBuffer->GetBuffer(), uint32_t(record.counterSlot * 4), m_CounterBuffer->GetBuffer(), uint32_t(slot * 4));
+            m_CounterSlots[record.counterSlot] = nullptr;
+        }
+        else
+            CopyCounter(own->GetBuffer(), 0, m_CounterBuffer->GetBuffer(), uint32_t(slot * 4));
+    }
+    else if (record.counterSerial > m_State.barrierSerial[kBarrierAtomicCounter])
+        m_State.pendingBarriers |= BarrierBitGLES(kBarrierAtomicCounter);
+    record.counterSerial = m_State.barrierCounter;
+    record.counterBinding = binding;
+    record.counterSlot = slot;
+    m_CounterSlots[slot] = &record;
+    m_GL.BindAtomicCounterBuffer(binding, m_CounterBuffer->GetBuffer());
+}
+
+void GfxDeviceGLES::SetComputeBufferCounterValue(int32_t bufferID, uint32_t value)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(bufferID));
+    if (found == m_ComputeBuffers.end() || found->second->buffer->CounterStorage() == nullptr)
+        return;
+    ComputeBufferRecordGLES& record = *found->second;
+    record.buffer->CounterStorage()->Upload(0, 4, &value);
+    if (record.counterSlot >= 0 && m_CounterBuffer != nullptr)
+        m_CounterBuffer->Upload(uint64_t(record.counterSlot) * 4, 4, &value);
+}
+
+void GfxDeviceGLES::CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset)
+{
+    auto source = m_ComputeBuffers.find(uint32_t(sourceID));
+    auto destination = m_ComputeBuffers.find(uint32_t(destinationID));
+    if (source == m_ComputeBuffers.end() || destination == m_ComputeBuffers.end() || source->second->buffer->CounterStorage() == nullptr)
+        return;
+    BufferGLES* to = destination->second->buffer;
+    if (to->Storage() == nullptr || uint64_t(destinationOffset) + 4 > to->GetSize() || (destinationOffset & 3) != 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("ComputeBuffer.CopyCount refused: 4 bytes at %u do not fit a buffer of %llu bytes", destinationOffset,
+                               (unsigned long long)to->GetSize());
+        return;
+    }
+    const ComputeBufferRecordGLES& record = *source->second;
+    IssueBarrierIfStale(record.counterSerial, kBarrierAtomicCounter);
+    if (record.counterSlot >= 0 && m_CounterBuffer != nullptr)
+        CopyCounter(m_CounterBuffer->GetBuffer(), uint32_t(record.counterSlot * 4), to->Storage()->GetBuffer(), destinationOffset);
+    else
+        CopyCounter(record.buffer->CounterStorage()->GetBuffer(), 0, to->Storage()->GetBuffer(), destinationOffset);
+    to->Storage()->MarkWritten();
+    destination->second->lastShaderWrite = m_State.barrierCounter + 1;
+}
+
+void GfxDeviceGLES::BindComputeBuffer(int32_t bufferID, int binding, bool markWritten, int32_t counterSpec)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(bufferID));
+    if (bufferID == 0 || found == m_ComputeBuffers.end() || binding < 0 || binding == INT_MAX)
+        return;
+    ComputeBufferRecordGLES& record = *found->second;
+    DataBufferGLES* storage = record.buffer->Storage();
+    if (storage == nullptr)
+        return;
+    m_GL.BindShaderStorageBuffer(binding, storage->GetBuffer());
+    storage->MarkUsedByGPU();
+    if (record.lastShaderWrite > m_State.barrierSerial[kBarrierShaderStorage])
+    {
+        m_State.pendingBarriers |= kBarrierBits[kBarrierShaderStorage];
+        if (record.buffer->GetDesc().target & 0x40)
+            m_State.pendingBarriers |= kBarrierBits[kBarrierCommand];
+    }
+    if (markWritten)
+    {
+        record.lastShaderWrite = m_State.barrierCounter + 1;
+        storage->MarkWritten();
+    }
+    if (counterSpec >= 0 && (counterSpec & 0xFFFF) != 0xFFFF)
+        BindCounter(record, counterSpec & 0xFFFF, (counterSpec >> 16) & 0xFFFF);
+}
+
+void GfxDeviceGLES::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(id));
+    if (found == m_ComputeBuffers.end() || data == nullptr)
+        return;
+    BufferGLES* buffer = found->second->buffer;
+    if (offset > buffer->GetSize() || size > buffer->GetSize() - offset)
+    {
+        VELMO_LOG_ERROR_FORMAT("ComputeBuffer.SetData refused: %zu bytes at %zu do not fit a buffer of %llu bytes", size, offset,
+                               (unsigned long long)buffer->GetSize());
+        return;
+    }
+    if (buffer->Storage() != nullptr)
+        buffer->Storage()->Upload(offset, size, data);
+}
+
+void GfxDeviceGLES::GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(id));
+    if (found == m_ComputeBuffers.end() || destination == nullptr)
+        return;
+    BufferGLES* buffer = found->second->buffer;
+    if (offset > buffer->GetSize() || size > buffer->GetSize() - offset)
+    {
+        VELMO_LOG_ERROR_FORMAT("ComputeBuffer.GetData refused: %zu bytes at %zu do not fit a buffer of %llu bytes", size, offset,
+                               (unsigned long long)buffer->GetSize());
+        return;
+    }
+    DataBufferGLES* storage = buffer->Storage();
+    if (storage == nullptr || size == 0)
+        return;
+    // The CPU reads what a shader may have written: the buffer-update barrier comes first.
+    IssueBarrierIfStale(found->second->lastShaderWrite, kBarrierBufferUpdate);
+    if (const void* mapped = storage->Map(offset, size, GL_MAP_READ_BIT))
+    {
+        std::memcpy(destination, mapped, size);
+        storage->Unmap();
+    }
+}
+
+namespace
+{
+// One random-write index holds a texture or a buffer, never both; indices come from scripts.
+bool SetRandomWriteTarget(DeviceStateGLES& state, int index, int32_t textureID, int32_t bufferID)
+{
+    if (unsigned(index) > 7)
+    {
+        VELMO_LOG_WARNING("Random write target index out of bounds");
+        return false;
+    }
+    state.randomWriteCount = index > state.randomWriteCount ? index : state.randomWriteCount;
+    state.randomWriteTexture[index] = textureID;
+    state.randomWriteBuffer[index] = bufferID;
+    return true;
+}
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetTexture(int index, int32_t textureID)
+{
+    SetRandomWriteTarget(m_State, index, textureID, 0);
+}
+
+void GfxDeviceGLES::SetRandomWriteTargetBuffer(int index, int32_t bufferID)
+{
+    SetRandomWriteTarget(m_State, index, 0, bufferID);
+}
+
+void GfxDeviceGLES::ClearRandomWriteTargets()
+{
+    for (int i = 0; i <= m_State.randomWriteCount && i < 8; ++i)
+        m_State.randomWriteTexture[i] = m_State.randomWriteBuffer[i] = 0;
+    m_State.randomWriteCount = -1;
+}
+
+GpuComputeProgram* GfxDeviceGLES::CreateComputeProgram(const uint8_t* source, size_t size)
+{
+    if (!HasCompute() || source == nullptr || size == 0)
+        return nullptr;
+    // The text may come without a terminator: it is copied with one.
+    core::string text(reinterpret_cast<const char*>(source), size);
+    uint32_t shader = m_GL.CompileShader(kGLShaderCompute, text.c_str());
+    if (!m_GL.CheckShader(shader))
+    {
+        m_GL.DeleteShader(shader);
+        return nullptr;
+    }
+    uint32_t program = m_GL.gl.glCreateProgram();
+    m_GL.gl.glAttachShader(program, shader);
+    m_GL.LinkProgram(program);
+    m_GL.DeleteShader(shader);
+    GLint linked = 0;
+    m_GL.gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (!linked)
+    {
+        VELMO_LOG_ERROR("ERROR: Unable to link compute shader!");
+        m_GL.DeleteProgram(program);
+        return nullptr;
+    }
+    GpuComputeProgram* record = VELMO_NEW(GpuComputeProgram, kMemGfxDevice)();
+    record->program = program;
+    return record;
+}
+
+void GfxDeviceGLES::DestroyComputeProgram(GpuComputeProgram*& program)
+{
+    if (program == nullptr)
+        return;
+    m_GL.DeleteProgram(program->program);
+    VELMO_DELETE(program, kMemGfxDevice);
+    program = nullptr;
+}
+
+void GfxDeviceGLES::SetComputeUniform(GpuComputeProgram* program, const void* uniformDesc, size_t byteSize, const void* data)
+{
+    if (program == nullptr || uniformDesc == nullptr || data == nullptr)
+        return;
+    const ComputeUniformDescGLES& d = *static_cast<const ComputeUniformDescGLES*>(uniformDesc);
+    const int64_t expected = int64_t(d.rows) * d.columns * (d.arraySize < 1 ? 1 : d.arraySize);
+    const int64_t given = int64_t(byteSize / 4);
+    if (given > expected)
+        VELMO_LOG_WARNING_FORMAT("ComputeShader: Trying to set uniform with %i elements whereas only %i were expected. The excess data is being discarded.",
+                                 int(given), int(expected));
+    else if (given < expected)
+    {
+        VELMO_LOG_ERROR_FORMAT("ComputeShader: Trying to set uniform with %i elements whereas %i were expected. Could not set uniform.", int(given),
+                               int(expected));
+        return;
+    }
+    auto& gl = m_GL.gl;
+    const GLsizei count = d.arraySize < 1 ? 1 : d.arraySize;
+    const uint32_t p = program->program;
+    const int c = d.columns, r = d.rows;
+    if (d.type == 0)
+    {
+        const float* f = static_cast<const float*>(data);
+        if (r == 1)
+        {
+            switch (c)
+            {
+                case 1: gl.glProgramUniform1fv(p, d.location, count, f); break;
+                case 2: gl.glProgramUniform2fv(p, d.location, count, f); break;
+                case 3: gl.glProgramUniform3fv(p, d.location, count, f); break;
+                case 4: gl.glProgramUniform4fv(p, d.location, count, f); break;
+                default: break;
+            }
+        }
+        else if (r == c && r == 4)
+            gl.glProgramUniformMatrix4fv(p, d.location, count, GL_FALSE, f);
+        else if (r == c && r == 3)
+            gl.glProgramUniformMatrix3fv(p, d.location, count, GL_FALSE, f);
+        else if (r == c && r == 2)
+            gl.glProgramUniformMatrix2fv(p, d.location, count, GL_FALSE, f);
+        return;
+    }
+    if (d.type == 1)
+    {
+        const GLint* i = static_cast<const GLint*>(data);
+        switch (c)
+        {
+            case 1: gl.glProgramUniform1iv(p, d.location, count, i); break;
+            case 2: gl.glProgramUniform2iv(p, d.location, count, i); break;
+            case 3: gl.glProgramUniform3iv(p, d.location, count, i); break;
+            case 4: gl.glProgramUniform4iv(p, d.location, count, i); break;
+            default: break;
+        }
+        return;
+    }
+    const GLuint* u = static_cast<const GLuint*>(data);
+    switch (c)
+    {
+        case 1: gl.glProgramUniform1uiv(p, d.location, count, u); break;
+        case 2: gl.glProgramUniform2uiv(p, d.location, count, u); break;
+        case 3: gl.glProgramUniform3uiv(p, d.location, count, u); break;
+        case 4: gl.glProgramUniform4uiv(p, d.location, count, u); break;
+        default: break;
+    }
+}
+
+void GfxDeviceGLES::SetComputeProgram(GpuComputeProgram* program)
+{
+    if (program != nullptr)
+        m_GL.UseProgram(program->program, false);
+}
+
+void GfxDeviceGLES::DispatchComputeProgram(GpuComputeProgram* program, int x, int y, int z)
+{
+    if (program == nullptr || m_GL.gl.glDispatchCompute == nullptr)
+        return;
+    m_GL.UseProgram(program->program, false);
+    m_State.barrierFilter = kBarrierFilterDispatch;
+    FlushPendingBarriers();
+    m_GL.gl.glDispatchCompute(GLuint(x), GLuint(y), GLuint(z));
+}
+
+void GfxDeviceGLES::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t argumentsBufferID, uint32_t offset)
+{
+    auto found = m_ComputeBuffers.find(uint32_t(argumentsBufferID));
+    if (program == nullptr || found == m_ComputeBuffers.end() || m_GL.gl.glDispatchComputeIndirect == nullptr)
+        return;
+    BufferGLES* buffer = found->second->buffer;
+    if (buffer->Storage() == nullptr || uint64_t(offset) + 12 > buffer->GetSize())
+    {
+        VELMO_LOG_ERROR_FORMAT("Indirect dispatch refused: arguments at %u do not fit a buffer of %llu bytes", offset,
+                               (unsigned long long)buffer->GetSize());
+        return;
+    }
+    m_GL.UseProgram(program->program, false);
+    // The arguments may have been written by an earlier dispatch: the command barrier may be issued too.
+    if (found->second->lastShaderWrite > m_State.barrierSerial[kBarrierCommand])
+        m_State.pendingBarriers |= kBarrierBits[kBarrierCommand];
+    m_State.barrierFilter = kBarrierFilterDispatch | kBarrierBits[kBarrierCommand];
+    FlushPendingBarriers();
+    m_GL.BindBuffer(buffer->Storage()->GetBuffer(), kGLBufferDispatchIndirect);
+    m_GL.gl.glDispatchComputeIndirect(GLintptr(offset));
+    buffer->Storage()->MarkUsedByGPU();
+}

@@ -1,0 +1,551 @@
+// GfxDeviceGLES: texture records, bindings, uploads, copies, render-surface storage and read-back.
+#include <atomic>
+#include <cstring>
+#include <vector>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Graphics/GfxFormat.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
+
+namespace
+{
+enum { kFormatRGBA8 = 8, kFormatRGBAHalf = 48, kFormatRGBAFloat = 52, kFormatStencil8 = 88 };
+
+// Render-texture colour formats to graphics formats (linear, sRGB; 0: no sRGB form).
+const uint16_t kColorFormats[26][2] = {{8, 4},   {139, 0}, {48, 0}, {140, 0}, {53, 0}, {55, 0}, {54, 0},  {137, 0}, {56, 0},
+                                       {138, 0}, {24, 0},  {52, 0}, {50, 0},  {46, 0}, {49, 0}, {45, 0},  {5, 0},   {44, 0},
+                                       {42, 0},  {41, 0},  {66, 64}, {141, 0}, {60, 0}, {22, 0}, {32, 0}, {6, 2}};
+const uint16_t kDepthFormats[3] = {0, 83, 85};
+
+GLenum TargetOfDimension(int dimension)
+{
+    return dimension >= 2 && dimension <= 7 ? TranslationTablesGLES::GetTextureTarget(dimension) : 0;
+}
+
+// Bytes one level of a texture takes (a block-compressed level at least one block).
+uint64_t LevelSize(uint32_t format, int width, int height, int depth)
+{
+    return ComputeGfxImageSize3D(width < 1 ? 1 : width, height < 1 ? 1 : height, depth < 1 ? 1 : depth, format);
+}
+
+int Shifted(int size, int level)
+{
+    const int v = size >> level;
+    return v < 1 ? 1 : v;
+}
+
+// Samples the device can give, and the shared count of the surface's aliases.
+void PrepareSurfaceRecord(RenderSurfaceGLES& surface, const GraphicsCaps& caps)
+{
+    if (surface.samples > caps.gles.maxMSAASamples)
+        surface.samples = caps.gles.maxMSAASamples < 1 ? 1 : caps.gles.maxMSAASamples;
+    if (surface.samples < 1)
+        surface.samples = 1;
+    surface.refCount = VELMO_NEW(int32_t, kMemGfxDevice)(1);
+}
+
+uint16_t HalfFromFloat(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000;
+    const int32_t exponent = int32_t((bits >> 23) & 0xFF) - 127 + 15;
+    uint32_t mantissa = bits & 0x7FFFFF;
+    if (exponent <= 0)
+        return uint16_t(sign);
+    if (exponent >= 31)
+        return uint16_t(sign | 0x7C00);
+    // Round to nearest even.
+    const uint32_t rounded = mantissa + 0xFFF + ((mantissa >> 13) & 1);
+    if (rounded & 0x800000)
+        return exponent + 1 >= 31 ? uint16_t(sign | 0x7C00) : uint16_t(sign | (uint32_t(exponent + 1) << 10));
+    return uint16_t(sign | (uint32_t(exponent) << 10) | (rounded >> 13));
+}
+}
+
+TextureRecordGLES* GfxDeviceGLES::FindTextureRecord(int32_t textureID) const
+{
+    if (textureID == 0 || !TextureIdMap::IsInitialized())
+        return nullptr;
+    return static_cast<TextureRecordGLES*>(TextureIdMap::QueryNativeTexture(textureID));
+}
+
+TextureRecordGLES* GfxDeviceGLES::GetOrCreateTextureRecord(int32_t textureID)
+{
+    if (TextureRecordGLES* found = FindTextureRecord(textureID))
+        return found;
+    if (textureID == 0 || !TextureIdMap::IsInitialized())
+        return nullptr;
+    void* block = VELMO_MALLOC_ALIGNED(kMemGfxDevice, sizeof(TextureRecordGLES), 16);
+    TextureRecordGLES* record = new (block) TextureRecordGLES();
+    TextureIdMap::Assign(textureID, record);
+    return record;
+}
+
+void GfxDeviceGLES::SetTextures(int, int count, const GfxTextureBinding* bindings)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const TextureRecordGLES* record = FindTextureRecord(bindings[i].textureID);
+        // A texture a shader wrote is sampled only after the texture-fetch barrier.
+        if (record != nullptr && record->lastShaderWrite > m_State.barrierSerial[kBarrierTextureFetch])
+            m_State.pendingBarriers |= BarrierBitGLES(kBarrierTextureFetch);
+        BindTextureUnit(record != nullptr ? record->glName : 0, record != nullptr ? record->target : GL_TEXTURE_2D, bindings[i].bindIndex, -1);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(int32_t textureID, const GfxSamplerDesc& sampler)
+{
+    if (sampler.dimension < 2 || sampler.dimension > 6)
+        return;
+    TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
+    if (record == nullptr)
+        return;
+    if (record->glName == 0)
+    {
+        record->target = TargetOfDimension(sampler.dimension);
+        record->glName = m_GL.GenTextureName();
+    }
+    BindTextureUnit(record->glName, record->target, 0, -1);
+    GLSamplerSettings settings{sampler.filter, sampler.wrapU, sampler.wrapV, sampler.wrapW, sampler.anisotropy, sampler.mipBias,
+                               sampler.hasMipmaps, -1};
+    m_GL.ApplySamplerSettings(record->target, settings, 0);
+}
+
+bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUpload& upload, GLenum target, int layers)
+{
+    if (upload.format == 0 || upload.format >= kGfxFormatCount || upload.width < 1 || upload.height < 1 || upload.mipCount < 1 ||
+        upload.depth < 1 || layers < 1 || upload.data == nullptr)
+    {
+        VELMO_LOG_ERROR_FORMAT("Texture upload refused: invalid size %dx%dx%d, %d mips or format %u", upload.width, upload.height, upload.depth,
+                               upload.mipCount, upload.format);
+        return false;
+    }
+    const int slices = target == GL_TEXTURE_3D ? upload.depth : 1;
+    uint64_t needed = 0;
+    for (int level = 0; level < upload.mipCount; ++level)
+        needed += LevelSize(upload.format, Shifted(upload.width, level), Shifted(upload.height, level), Shifted(slices, level)) * uint64_t(layers);
+    if (needed > upload.dataSize)
+    {
+        VELMO_LOG_ERROR_FORMAT("Texture upload refused: %llu bytes given, %llu needed for %dx%d with %d mips", (unsigned long long)upload.dataSize,
+                               (unsigned long long)needed, upload.width, upload.height, upload.mipCount);
+        return false;
+    }
+    TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
+    if (record == nullptr)
+        return false;
+    if (record->glName == 0)
+        record->glName = m_GL.GenTextureName();
+    record->target = target;
+    record->format = upload.format;
+    record->width = uint32_t(upload.width);
+    record->height = uint32_t(upload.height);
+    record->depth = target == GL_TEXTURE_CUBE_MAP ? 6 : uint32_t(upload.depth);
+    const int depthForStorage = target == GL_TEXTURE_CUBE_MAP_ARRAY ? layers : (target == GL_TEXTURE_2D_ARRAY ? layers : slices);
+    record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, upload.format, upload.mipCount, upload.width, upload.height,
+                                                     depthForStorage));
+    // Cube faces and array layers of each level follow each other; a cube array's layers are faces.
+    const bool layered = target == GL_TEXTURE_2D_ARRAY || target == GL_TEXTURE_CUBE_MAP_ARRAY;
+    const uint8_t* source = static_cast<const uint8_t*>(upload.data);
+    for (int level = 0; level < upload.mipCount; ++level)
+    {
+        const int w = Shifted(upload.width, level), h = Shifted(upload.height, level), d = Shifted(slices, level);
+        const uint64_t size = LevelSize(upload.format, w, h, d);
+        if (layered)
+        {
+            m_GL.UploadTexture(record->glName, target, 0, upload.format, level, w, h, layers, int(size * uint64_t(layers)), source);
+            source += size * uint64_t(layers);
+            continue;
+        }
+        for (int face = 0; face < layers; ++face)
+        {
+            m_GL.UploadTexture(record->glName, target, face, upload.format, level, w, h, d, int(size), source);
+            source += size;
+        }
+    }
+    // A texture bound on a unit stays bound there: the device's unit shadow keeps its name.
+    return true;
+}
+
+void GfxDeviceGLES::UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    const GLenum target = upload.dimension == 2 || upload.dimension == 0 ? GL_TEXTURE_2D : TargetOfDimension(upload.dimension);
+    UploadTextureCommon(textureID, upload, target == 0 ? GL_TEXTURE_2D : target, 1);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    TextureRecordGLES* record = FindTextureRecord(textureID);
+    if (record == nullptr || record->glName == 0)
+    {
+        VELMO_LOG_ERROR_FORMAT("Texture sub-data upload refused: texture %d has no storage", textureID);
+        return;
+    }
+    const int levelWidth = Shifted(int(record->width), upload.mipLevel), levelHeight = Shifted(int(record->height), upload.mipLevel);
+    if (upload.data == nullptr || upload.width < 1 || upload.height < 1 || upload.x < 0 || upload.y < 0 || upload.mipLevel < 0 ||
+        upload.mipLevel >= int(record->mipCount) || upload.x + upload.width > levelWidth || upload.y + upload.height > levelHeight)
+    {
+        VELMO_LOG_ERROR_FORMAT("Texture sub-data upload refused: region %d,%d %dx%d of mip %d is outside texture %d", upload.x, upload.y,
+                               upload.width, upload.height, upload.mipLevel, textureID);
+        return;
+    }
+    const uint64_t needed = LevelSize(record->format, upload.width, upload.height, 1);
+    if (needed > upload.dataSize)
+    {
+        VELMO_LOG_ERROR_FORMAT("Texture sub-data upload refused: %llu bytes given, %llu needed", (unsigned long long)upload.dataSize,
+                               (unsigned long long)needed);
+        return;
+    }
+    m_GL.UploadTextureRegion(record->glName, GL_TEXTURE_2D, record->format, upload.mipLevel, upload.x, upload.y, 0, upload.width,
+                             upload.height, 1, int(needed), upload.data);
+}
+
+void GfxDeviceGLES::UploadTextureCube(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadTextureCommon(textureID, upload, GL_TEXTURE_CUBE_MAP, 6);
+}
+
+void GfxDeviceGLES::UploadTexture3D(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadTextureCommon(textureID, upload, GL_TEXTURE_3D, 1);
+}
+
+void GfxDeviceGLES::UploadTexture2DArray(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadTextureCommon(textureID, upload, GL_TEXTURE_2D_ARRAY, upload.depth);
+}
+
+void GfxDeviceGLES::UploadTextureCubeArray(int32_t textureID, const GfxTextureUpload& upload)
+{
+    UploadTextureCommon(textureID, upload, GL_TEXTURE_CUBE_MAP_ARRAY, upload.depth * 6);
+}
+
+void GfxDeviceGLES::DeleteTexture(int32_t textureID)
+{
+    TextureRecordGLES* record = FindTextureRecord(textureID);
+    if (record == nullptr)
+        return;
+    for (DeviceStateGLES::TextureUnit& unit : m_State.units)
+        if (unit.name == record->glName)
+            unit = DeviceStateGLES::TextureUnit{kInvalidGLName, 0, unit.sampler};
+    TextureIdMap::Erase(textureID);
+    uint32_t name = record->glName;
+    m_GL.DeleteTexture(name);
+    record->~TextureRecordGLES();
+    VELMO_FREE(kMemGfxDevice, record);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(int32_t textureID, intptr_t nativeTexture, int dimension)
+{
+    TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
+    if (record == nullptr)
+        return;
+    record->glName = uint32_t(nativeTexture);
+    record->target = TargetOfDimension(dimension) != 0 ? TargetOfDimension(dimension) : GL_TEXTURE_2D;
+}
+
+void GfxDeviceGLES::UnregisterNativeTexture(int32_t textureID)
+{
+    TextureRecordGLES* record = FindTextureRecord(textureID);
+    if (record == nullptr)
+        return;
+    TextureIdMap::Erase(textureID);
+    record->~TextureRecordGLES();
+    VELMO_FREE(kMemGfxDevice, record);
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(int32_t textureID)
+{
+    const TextureRecordGLES* record = FindTextureRecord(textureID);
+    return record != nullptr ? intptr_t(record->glName) : 0;
+}
+
+void GfxDeviceGLES::GenerateMips(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (const TextureRecordGLES* record = FindTextureRecord(surface->textureID))
+        m_GL.GenerateMipmaps(record->glName, record->target);
+}
+
+void GfxDeviceGLES::CopyTextureImpl(int32_t source, int32_t destination, int kind, int sourceElement, int sourceMip, const RectInt* region,
+                                    int destinationElement, int destinationMip, int destinationX, int destinationY)
+{
+    const TextureRecordGLES* src = FindTextureRecord(source);
+    const TextureRecordGLES* dst = FindTextureRecord(destination);
+    if (src == nullptr || src->glName == 0)
+    {
+        VELMO_LOG_ERROR("Graphics.CopyTexture could not find source GL texture object. Maybe it is a RenderTexture that is not created yet?");
+        return;
+    }
+    if (dst == nullptr || dst->glName == 0)
+    {
+        VELMO_LOG_ERROR("Graphics.CopyTexture could not find destination GL texture object. Maybe it is a RenderTexture that is not created yet?");
+        return;
+    }
+    const uint32_t srcBlock = GfxFormatBlockSize(src->format), dstBlock = GfxFormatBlockSize(dst->format);
+    if (srcBlock != dstBlock)
+    {
+        VELMO_LOG_ERROR_FORMAT("Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal formats: src=%i, blockSize=%i ; dst=%i, blockSize=%i)",
+                               int(m_GL.Tables().GetFormatDesc(src->format).internalFormat), int(srcBlock),
+                               int(m_GL.Tables().GetFormatDesc(dst->format).internalFormat), int(dstBlock));
+        return;
+    }
+    const int srcLayers = src->target == GL_TEXTURE_3D ? 1 : int(src->depth);
+    const int dstLayers = dst->target == GL_TEXTURE_3D ? 1 : int(dst->depth);
+    if (kind == 0)
+    {
+        const int levels = int(src->mipCount < dst->mipCount ? src->mipCount : dst->mipCount);
+        const int layers = srcLayers < dstLayers ? srcLayers : dstLayers;
+        m_GL.CopyImageSubData(src->glName, src->target, 0, 0, 0, 0, 0, dst->glName, dst->target, 0, 0, 0, 0, int(src->width), int(src->height),
+                              src->target == GL_TEXTURE_3D ? int(src->depth) : 1, levels, layers);
+        return;
+    }
+    // Copies that name one element and level are checked against both textures: script arguments.
+    if (sourceElement < 0 || sourceElement >= srcLayers || destinationElement < 0 || destinationElement >= dstLayers || sourceMip < 0 ||
+        sourceMip >= int(src->mipCount) || destinationMip < 0 || destinationMip >= int(dst->mipCount))
+    {
+        VELMO_LOG_ERROR_FORMAT("Graphics.CopyTexture called with an element or mip level the textures do not have (src element %d mip %d, dst element %d mip %d)",
+                               sourceElement, sourceMip, destinationElement, destinationMip);
+        return;
+    }
+    const int srcW = Shifted(int(src->width), sourceMip), srcH = Shifted(int(src->height), sourceMip);
+    const int dstW = Shifted(int(dst->width), destinationMip), dstH = Shifted(int(dst->height), destinationMip);
+    RectInt r = region != nullptr ? *region : RectInt{0, 0, srcW, srcH};
+    if (r.x < 0 || r.y < 0 || r.width < 1 || r.height < 1 || r.x + r.width > srcW || r.y + r.height > srcH || destinationX < 0 ||
+        destinationY < 0 || destinationX + r.width > dstW || destinationY + r.height > dstH)
+    {
+        VELMO_LOG_ERROR_FORMAT("Graphics.CopyTexture region %d,%d %dx%d to %d,%d is outside the textures", r.x, r.y, r.width, r.height,
+                               destinationX, destinationY);
+        return;
+    }
+    m_GL.CopyImageSubData(src->glName, src->target, sourceElement, sourceMip, r.x, r.y, 0, dst->glName, dst->target, destinationMip,
+                          destinationX, destinationY, destinationElement, r.width, r.height, 1, 1, 1);
+}
+
+void GfxDeviceGLES::CopyTexture(int32_t source, int32_t destination)
+{
+    CopyTextureImpl(source, destination, 0, 0, 0, nullptr, 0, 0, 0, 0);
+}
+
+void GfxDeviceGLES::CopyTextureElement(int32_t source, int sourceElement, int sourceMip, int32_t destination, int destinationElement,
+                                       int destinationMip)
+{
+    CopyTextureImpl(source, destination, 1, sourceElement, sourceMip, nullptr, destinationElement, destinationMip, 0, 0);
+}
+
+void GfxDeviceGLES::CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination,
+                                      int destinationElement, int destinationMip, int destinationX, int destinationY)
+{
+    CopyTextureImpl(source, destination, 2, sourceElement, sourceMip, &region, destinationElement, destinationMip, destinationX, destinationY);
+}
+
+bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* base, int renderTextureFormat)
+{
+    RenderSurfaceGLES* surface = AsGLES(base);
+    const int index = renderTextureFormat >= 0 && renderTextureFormat < 26 ? renderTextureFormat : 0;
+    const bool srgb = (surface->flags & kSurfaceSRGB) != 0 && kColorFormats[index][1] != 0;
+    surface->format = srgb ? kColorFormats[index][1] : kColorFormats[index][0];
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    PrepareSurfaceRecord(*surface, caps);
+    if ((surface->flags & kSurfaceNoStorage) != 0)
+        return true;
+    TextureRecordGLES* record = surface->textureID != 0 ? GetOrCreateTextureRecord(surface->textureID) : nullptr;
+    if (record != nullptr)
+    {
+        const GLenum target = TargetOfDimension(surface->dimension) != 0 ? TargetOfDimension(surface->dimension) : GL_TEXTURE_2D;
+        const int mips = (surface->flags & kSurfaceHasMipmaps) != 0 ? CalcMipCount(surface->width, surface->height, target == GL_TEXTURE_3D ? surface->depth : 1) : 1;
+        if (record->glName == 0)
+            record->glName = m_GL.GenTextureName();
+        record->target = target;
+        record->format = surface->format;
+        record->internalFormat = m_GL.Tables().GetFormatDesc(surface->format).internalFormat;
+        record->width = uint32_t(surface->width);
+        record->height = uint32_t(surface->height);
+        record->depth = target == GL_TEXTURE_CUBE_MAP ? 6 : uint32_t(surface->depth < 1 ? 1 : surface->depth);
+        record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, target, surface->format, mips, surface->width, surface->height,
+                                                         surface->depth < 1 ? 1 : surface->depth));
+        if (target == GL_TEXTURE_2D)
+        {
+            BindTextureUnit(record->glName, target, 0, -1);
+            GLSamplerSettings settings{0, 1, 1, 1, 0, 0.0f, mips > 1, -1};
+            m_GL.ApplySamplerSettings(target, settings, 0);
+        }
+    }
+    else if (surface->renderbuffer == 0)
+        surface->renderbuffer = m_GL.CreateRenderbuffer(surface->samples, surface->format, surface->width, surface->height);
+    return true;
+}
+
+bool GfxDeviceGLES::CreateDepthSurfacePlatform(RenderSurfaceBase* base, int depthFormat)
+{
+    RenderSurfaceGLES* surface = AsGLES(base);
+    surface->format = kDepthFormats[depthFormat >= 0 && depthFormat < 3 ? depthFormat : 0];
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    PrepareSurfaceRecord(*surface, caps);
+    if ((surface->flags & kSurfaceNoStorage) != 0 || surface->format == 0)
+        return true;
+    TextureRecordGLES* record = surface->textureID != 0 ? GetOrCreateTextureRecord(surface->textureID) : nullptr;
+    if (record != nullptr)
+    {
+        if (record->glName == 0)
+            record->glName = m_GL.GenTextureName();
+        record->target = GL_TEXTURE_2D;
+        record->format = surface->format;
+        record->width = uint32_t(surface->width);
+        record->height = uint32_t(surface->height);
+        record->mipCount = uint32_t(m_GL.AllocateTexture(record->glName, GL_TEXTURE_2D, surface->format, 1, surface->width, surface->height, 1));
+        if ((surface->flags & kSurfaceShadowMap) != 0 && surface->samples < 2)
+        {
+            BindTextureUnit(record->glName, GL_TEXTURE_2D, 0, -1);
+            m_GL.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            m_GL.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        return true;
+    }
+    if (surface->renderbuffer == 0)
+        surface->renderbuffer = m_GL.CreateRenderbuffer(surface->samples, surface->format, surface->width, surface->height);
+    if (surface->stencilRenderbuffer == 0 && !caps.gles.hasPackedDepthStencil && IsStencilGfxFormat(surface->format))
+        surface->stencilRenderbuffer = m_GL.CreateRenderbuffer(surface->samples, kFormatStencil8, surface->width, surface->height);
+    return true;
+}
+
+void GfxDeviceGLES::AliasRenderSurfacePlatform(RenderSurfaceBase* base, int32_t newTextureID)
+{
+    RenderSurfaceGLES* surface = AsGLES(base);
+    if (surface->refCount != nullptr)
+        reinterpret_cast<std::atomic<int32_t>*>(surface->refCount)->fetch_add(1);
+    if (newTextureID == 0)
+        return;
+    if (const TextureRecordGLES* record = FindTextureRecord(newTextureID))
+    {
+        void* block = VELMO_MALLOC_ALIGNED(kMemGfxDevice, sizeof(TextureRecordGLES), 16);
+        TextureIdMap::Assign(surface->textureID, new (block) TextureRecordGLES(*record));
+    }
+}
+
+void GfxDeviceGLES::DestroyRenderSurfacePlatform(RenderSurfaceBase* base)
+{
+    RenderSurfaceGLES* surface = AsGLES(base);
+    if (m_ContextTable != nullptr && m_ContextTable->current != nullptr)
+        GetCurrentFramebufferManager().OnSurfaceDestroyed(surface, *m_ContextTable);
+    const int32_t left = surface->refCount != nullptr ? reinterpret_cast<std::atomic<int32_t>*>(surface->refCount)->fetch_sub(1) - 1 : 0;
+    if (left <= 0)
+    {
+        if (surface->refCount != nullptr)
+            VELMO_DELETE(surface->refCount, kMemGfxDevice);
+        surface->refCount = nullptr;
+        if (surface->textureID != 0)
+            DeleteTexture(surface->textureID);
+        m_GL.DeleteRenderbuffer(surface->renderbuffer);
+        m_GL.DeleteRenderbuffer(surface->stencilRenderbuffer);
+        surface->renderbuffer = surface->stencilRenderbuffer = 0;
+        return;
+    }
+    if (surface->textureID != 0)
+        UnregisterNativeTexture(surface->textureID);
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32)
+{
+    if (rgba32 == nullptr || width < 1 || height < 1)
+        return false;
+    ImageReference image;
+    image.data = rgba32;
+    image.width = width;
+    image.height = height;
+    image.rowBytes = width * 4;
+    image.format = kFormatRGBA8;
+    return ReadbackImage(image, left, bottom, width, height, 0, 0);
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
+{
+    const int pixelBytes = image.format == kFormatRGBA8 ? 4 : image.format == kFormatRGBAHalf ? 8 : image.format == kFormatRGBAFloat ? 16 : 0;
+    if (image.data == nullptr || pixelBytes == 0 || width < 1 || height < 1 || destX < 0 || destY < 0 || destX + width > image.width ||
+        destY + height > image.height || image.rowBytes < image.width * pixelBytes)
+    {
+        VELMO_LOG_ERROR_FORMAT("ReadbackImage refused: %dx%d at %d,%d does not fit a %dx%d image of format %u", width, height, destX, destY,
+                               image.width, image.height, image.format);
+        return false;
+    }
+    FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
+    manager.ApplyPending();
+    const FramebufferHandleGLES previousRead = m_GL.GetBoundFramebuffer(kGLReadFramebufferSlot);
+    m_GL.BindFramebuffer(kGLReadFramebufferSlot, manager.CurrentFramebuffer());
+    uint8_t* out = image.data + size_t(destY) * size_t(image.rowBytes) + size_t(destX) * size_t(pixelBytes);
+    m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (image.format == kFormatRGBA8)
+    {
+        if (image.rowBytes == image.width * 4 || height == 1)
+            m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        else
+            for (int row = 0; row < height; ++row)
+                m_GL.gl.glReadPixels(left, bottom + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, out + size_t(row) * size_t(image.rowBytes));
+    }
+    else
+    {
+        // Other image formats are read as RGBA8 into a temporary and converted.
+        std::vector<uint8_t> temporary(size_t(width) * size_t(height) * 4);
+        m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, temporary.data());
+        for (int row = 0; row < height; ++row)
+        {
+            uint8_t* line = out + size_t(row) * size_t(image.rowBytes);
+            for (int x = 0; x < width * 4; ++x)
+            {
+                const float value = float(temporary[size_t(row) * size_t(width) * 4 + size_t(x)]) / 255.0f;
+                if (image.format == kFormatRGBAHalf)
+                {
+                    const uint16_t half = HalfFromFloat(value);
+                    std::memcpy(line + size_t(x) * 2, &half, 2);
+                }
+                else
+                    std::memcpy(line + size_t(x) * 4, &value, 4);
+            }
+        }
+    }
+    m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
+    return true;
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
+{
+    if (color == nullptr || color->backBuffer || width < 1 || height < 1)
+        return;
+    const TextureRecordGLES* record = FindTextureRecord(color->textureID);
+    if (record == nullptr || record->glName == 0)
+        return;
+    FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
+    manager.ApplyPending();
+    const RenderTargetSetup& current = manager.CurrentSetup();
+    const RenderSurfaceBase* source = current.colorCount > 0 ? current.color[0] : nullptr;
+    const FramebufferHandleGLES previousRead = m_GL.GetBoundFramebuffer(kGLReadFramebufferSlot);
+    const bool multisampled = source != nullptr && source->samples > 1 && AsGLES(source)->renderbuffer != 0;
+    if (multisampled)
+    {
+        // A multisampled target cannot be copied from: it is resolved into the texture by a blit of
+        // the same size, which GL allows only between equal formats.
+        if (source->format != color->format || !GraphicsCapsInstance().gles.hasBlitFramebuffer)
+        {
+            VELMO_LOG_WARNING_FORMAT("GrabIntoRenderTexture: cannot resolve a multisampled target of format %u into format %u", source->format,
+                                     color->format);
+            return;
+        }
+        const FramebufferHandleGLES destination = manager.GetFramebufferForColorSurface(color);
+        const GLRectInt from = {x, y, width, height};
+        const GLRectInt to = {0, 0, width, height};
+        m_GL.BlitFramebuffer(manager.CurrentFramebuffer(), 3, destination, destination, from, to, 0);
+        manager.MakeCurrent(2);
+        m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
+        return;
+    }
+    m_GL.BindFramebuffer(kGLReadFramebufferSlot, manager.CurrentFramebuffer());
+    BindTextureUnit(record->glName, GL_TEXTURE_2D, 0, -1);
+    m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+    m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
+}

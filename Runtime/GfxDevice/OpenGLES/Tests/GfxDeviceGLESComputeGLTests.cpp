@@ -1,0 +1,230 @@
+// Compute on Mesa through GfxDeviceGLES: a dispatch writes a storage buffer that reads back exactly,
+// one shader-storage barrier between a writing and a reading dispatch, random-write target indices,
+// compute uniforms with too many or too few elements, link failures and out-of-range reads.
+#include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+
+namespace
+{
+const char* const kWriter =
+    "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std430, binding = 0) buffer Out { uint values[]; };\n"
+    "void main() { values[gl_GlobalInvocationID.x] = gl_GlobalInvocationID.x * 3u + 1u; }\n";
+const char* const kReader =
+    "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std430, binding = 0) buffer In { uint v[]; };\n"
+    "layout(std430, binding = 1) buffer Out { uint w[]; };\nuniform vec4 _Scale;\n"
+    "void main() { w[gl_GlobalInvocationID.x] = v[gl_GlobalInvocationID.x] + uint(_Scale.x); }\n";
+
+class GfxDeviceGLESCompute : public GfxDeviceGLESTest
+{
+protected:
+    GpuComputeProgram* Program(const char* text)
+    {
+        return device->CreateComputeProgram(reinterpret_cast<const uint8_t*>(text), std::strlen(text));
+    }
+    int32_t Buffer(GfxBuffer*& out)
+    {
+        GfxBufferDesc desc;
+        desc.size = 64;
+        desc.target = 0x4;
+        desc.computeID = uint32_t(device->CreateComputeBufferID());
+        out = device->CreateBuffer(desc, nullptr, 0);
+        return int32_t(desc.computeID);
+    }
+};
+
+TEST_F(GfxDeviceGLESCompute, DispatchesWriteBuffersAndOneBarrierSeparatesWriterAndReader)
+{
+    ASSERT_NE(GraphicsCapsInstance().shaderCaps & kShaderCapsCompute, 0u);
+    GpuComputeProgram* writer = Program(kWriter);
+    GpuComputeProgram* reader = Program(kReader);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_NE(reader, nullptr);
+    GfxBuffer *first = nullptr, *second = nullptr;
+    const int32_t a = Buffer(first), b = Buffer(second);
+
+    device->BindComputeBuffer(a, 0, true);
+    device->DispatchComputeProgram(writer, 4, 1, 1);
+    EXPECT_EQ(device->BarriersIssued(), 0u);
+
+    const GLint scale = device->GL().gl.glGetUniformLocation(reader->program, "_Scale");
+    const ComputeUniformDescGLES desc{scale, 0, 1, 4, 1};
+    const float five[5] = {5, 0, 0, 0, 9};
+    device->SetComputeUniform(reader, &desc, 20, five);
+    ASSERT_FALSE(LogCapture::Log().empty());
+    EXPECT_EQ(LogCapture::Log().back(), "ComputeShader: Trying to set uniform with 5 elements whereas only 4 were expected. The excess data is being discarded.");
+    const float seven[3] = {7, 0, 0};
+    device->SetComputeUniform(reader, &desc, 12, seven);
+    EXPECT_EQ(LogCapture::Log().back(), "ComputeShader: Trying to set uniform with 3 elements whereas 4 were expected. Could not set uniform.");
+
+    device->BindComputeBuffer(a, 0, false);
+    device->BindComputeBuffer(b, 1, true);
+    device->DispatchComputeProgram(reader, 4, 1, 1);
+    EXPECT_EQ(device->BarriersIssued(), 1u);
+
+    uint32_t values[16] = {};
+    device->GetComputeBufferData(a, values, sizeof(values), 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i * 3 + 1) << i;
+    device->GetComputeBufferData(b, values, sizeof(values), 0);
+    for (uint32_t i = 0; i < 16; ++i)
+        EXPECT_EQ(values[i], i * 3 + 1 + 5) << i;
+
+    LogCapture::Log().clear();
+    device->GetComputeBufferData(a, values, 128, 0);
+    EXPECT_FALSE(LogCapture::Log().empty());
+    device->DestroyComputeProgram(writer);
+    device->DestroyComputeProgram(reader);
+    EXPECT_EQ(writer, nullptr);
+    device->DeleteBuffer(first);
+    device->DeleteBuffer(second);
+}
+
+TEST_F(GfxDeviceGLESCompute, StorageBlocksAtBindingsZeroAndTwoGiveThreeBufferParameters)
+{
+    const char* text =
+        "#ifdef VERTEX\n#version 310 es\nin vec4 in_POSITION0;\nlayout(std430, binding = 0) readonly buffer First { vec4 a[]; };\n"
+        "layout(std430, binding = 2) readonly buffer Third { vec4 b[]; };\n"
+        "void main() { gl_Position = in_POSITION0 + a[0] + b[0]; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 310 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    GlslProgramCreateInfo info;
+    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const dynamic_array<BufferParameter>& buffers = program->GetParams().GetBufferParams();
+    ASSERT_EQ(buffers.size(), 3u);
+    EXPECT_EQ(buffers[0].nameID, ShaderPropertyIdForName("First"));
+    EXPECT_EQ(buffers[1].nameID, -1);
+    EXPECT_EQ(buffers[2].nameID, ShaderPropertyIdForName("Third"));
+    EXPECT_EQ(buffers[2].bindIndex, 2);
+    device->DestroyGpuProgram(program);
+}
+
+// A texture written through an image during one draw is sampled by the next: the barrier comes with
+// that draw, not when the texture is bound.
+TEST_F(GfxDeviceGLESCompute, AnImageWriteThenASampledDrawBarriersAtTheDraw)
+{
+    const int32_t texture = MakeTexture();
+    MakeTargetAndStates();
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    Bind(program, Stream(program->GetParams(), 0));
+    device->SetRandomWriteTargetTexture(0, texture);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(device->BarriersIssued(), 0u);
+    device->ClearRandomWriteTargets();
+    Bind(program, Stream(program->GetParams(), texture));
+    EXPECT_EQ(device->BarriersIssued(), 0u);
+    device->DrawNullGeometry(kPrimitiveTriangles, 3, 1);
+    EXPECT_EQ(device->BarriersIssued(), 1u);
+    EXPECT_TRUE(device->GL().CheckGLError("image then sample", __FILE__, __LINE__));
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    device->DeleteTexture(texture);
+}
+
+// A dispatch writes draw arguments that an indirect draw reads: the draw waits for the command barrier.
+TEST_F(GfxDeviceGLESCompute, IndirectDrawReadsArgumentsADispatchWrote)
+{
+    GpuComputeProgram* writer = Program(
+        "#version 310 es\nlayout(local_size_x = 1) in;\nlayout(std430, binding = 0) buffer Args { uint a[]; };\n"
+        "void main() { a[0] = 3u; a[1] = 1u; a[2] = 0u; a[3] = 0u; }\n");
+    ASSERT_NE(writer, nullptr);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 0x4 | 0x40;
+    desc.computeID = uint32_t(device->CreateComputeBufferID());
+    GfxBuffer* arguments = device->CreateBuffer(desc, nullptr, 0);
+    device->BindComputeBuffer(int32_t(desc.computeID), 0, true);
+    device->DispatchComputeProgram(writer, 1, 1, 1);
+
+    MakeTargetAndStates();
+    const char* text =
+        "#ifdef VERTEX\n#version 310 es\nvoid main() { vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));\n"
+        " gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 310 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0, 0.0, 0.0, 1.0); }\n#endif\n";
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program =
+        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    Bind(program, Stream(program->GetParams(), 0));
+    // The binding as storage after the write marks the arguments as read: the command bit is due.
+    device->BindComputeBuffer(int32_t(desc.computeID), 0, false);
+    const uint64_t before = device->BarriersIssued();
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, int32_t(desc.computeID), 0);
+    EXPECT_EQ(device->BarriersIssued(), before + 1);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(kViewport.x + 4, kViewport.y + 4, 1, 1, pixel));
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
+    device->DrawNullGeometryIndirect(kPrimitiveTriangles, int32_t(desc.computeID), 8);  // past the arguments
+    EXPECT_TRUE(device->GL().CheckGLError("indirect", __FILE__, __LINE__));
+    device->DestroyComputeProgram(writer);
+    device->DestroyGpuProgram(program);
+    device->DeleteBuffer(arguments);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// Two append buffers take turns in one slot of the shared counter buffer: each keeps its own count.
+TEST_F(GfxDeviceGLESCompute, TwoBuffersSharingACounterSlotKeepTheirValues)
+{
+    GpuComputeProgram* counting = Program(
+        "#version 310 es\nlayout(local_size_x = 1) in;\nlayout(binding = 0, offset = 0) uniform atomic_uint counter;\n"
+        "layout(std430, binding = 0) buffer Data { uint d[]; };\nvoid main() { d[0] = atomicCounterIncrement(counter); }\n");
+    ASSERT_NE(counting, nullptr);
+    GfxBufferDesc desc;
+    desc.size = 16;
+    desc.target = 0x4 | 0x10;  // structured with an append counter
+    desc.computeID = uint32_t(device->CreateComputeBufferID());
+    GfxBuffer* a = device->CreateBuffer(desc, nullptr, 0);
+    const int32_t aID = int32_t(desc.computeID);
+    desc.computeID = uint32_t(device->CreateComputeBufferID());
+    GfxBuffer* b = device->CreateBuffer(desc, nullptr, 0);
+    const int32_t bID = int32_t(desc.computeID);
+    GfxBuffer* result = nullptr;
+    const int32_t resultID = Buffer(result);
+    device->SetComputeBufferCounterValue(aID, 5);
+    device->SetComputeBufferCounterValue(bID, 9);
+
+    device->BindComputeBuffer(aID, 0, true, 0);
+    device->DispatchComputeProgram(counting, 1, 1, 1);
+    device->BindComputeBuffer(bID, 0, true, 0);
+    device->DispatchComputeProgram(counting, 1, 1, 1);
+    device->DispatchComputeProgram(counting, 1, 1, 1);
+    device->CopyComputeBufferCount(aID, resultID, 0);
+    device->CopyComputeBufferCount(bID, resultID, 4);
+    uint32_t counts[2] = {};
+    device->GetComputeBufferData(resultID, counts, sizeof(counts), 0);
+    EXPECT_EQ(counts[0], 6u);
+    EXPECT_EQ(counts[1], 11u);
+    EXPECT_TRUE(device->GL().CheckGLError("counters", __FILE__, __LINE__));
+    device->DestroyComputeProgram(counting);
+    for (GfxBuffer* buffer : {a, b, result})
+        device->DeleteBuffer(buffer);
+}
+
+TEST_F(GfxDeviceGLESCompute, RandomWriteIndicesAndLinkFailures)
+{
+    device->SetRandomWriteTargetBuffer(8, 5);
+    ASSERT_FALSE(LogCapture::Log().empty());
+    EXPECT_EQ(LogCapture::Log().back(), "Random write target index out of bounds");
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+    device->SetRandomWriteTargetTexture(2, 7);
+    EXPECT_TRUE(device->HasActiveRandomWriteTarget());
+    device->ClearRandomWriteTargets();
+    EXPECT_FALSE(device->HasActiveRandomWriteTarget());
+
+    // No local size: compiles, does not link.
+    LogCapture::Log().clear();
+    EXPECT_EQ(Program("#version 310 es\nvoid main() {}\n"), nullptr);
+    bool linkError = false;
+    for (const std::string& line : LogCapture::Log())
+        linkError |= line == "ERROR: Unable to link compute shader!";
+    EXPECT_TRUE(linkError);
+}
+}

@@ -1,0 +1,411 @@
+// GfxDeviceGLES on Mesa, operation by operation: contexts, plug-in brackets, draw statistics and
+// attribute binds, textures and surfaces, program parameters and programs, buffer writes, and damaged
+// program texts compiled on the driver. GL calls are counted by wrapping entries of the device's table.
+#include <random>
+#include <string>
+#include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+
+namespace
+{
+// Counting wrappers around real entry points.
+struct Counted
+{
+    static inline PFNGLVERTEXATTRIBPOINTERPROC attribReal = nullptr;
+    static inline int attribCalls = 0;
+    static void GL_APIENTRY Attrib(GLuint i, GLint s, GLenum t, GLboolean n, GLsizei st, const void* p)
+    {
+        ++attribCalls;
+        attribReal(i, s, t, n, st, p);
+    }
+    static inline PFNGLSTENCILFUNCSEPARATEPROC stencilReal = nullptr;
+    static inline int stencilCalls = 0;
+    static void GL_APIENTRY Stencil(GLenum f, GLenum fn, GLint r, GLuint m)
+    {
+        ++stencilCalls;
+        stencilReal(f, fn, r, m);
+    }
+    static inline PFNGLTEXSUBIMAGE2DPROC subImageReal = nullptr;
+    static inline PFNGLTEXIMAGE2DPROC imageReal = nullptr;
+    static inline int uploads = 0;
+    static void GL_APIENTRY SubImage(GLenum t, GLint l, GLint x, GLint y, GLsizei w, GLsizei h, GLenum f, GLenum ty, const void* d)
+    {
+        ++uploads;
+        subImageReal(t, l, x, y, w, h, f, ty, d);
+    }
+    static void GL_APIENTRY Image(GLenum t, GLint l, GLint i, GLsizei w, GLsizei h, GLint b, GLenum f, GLenum ty, const void* d)
+    {
+        ++uploads;
+        imageReal(t, l, i, w, h, b, f, ty, d);
+    }
+    static inline PFNGLCLEARPROC clearReal = nullptr;
+    static inline int clears = 0;
+    static void GL_APIENTRY ClearCall(GLbitfield mask)
+    {
+        ++clears;
+        clearReal(mask);
+    }
+    static inline PFNGLUNIFORM4FVPROC uniformReal = nullptr;
+    static inline int uniformCalls = 0;
+    static inline int lastUniformCount = 0;
+    static void GL_APIENTRY Uniform4(GLint l, GLsizei c, const GLfloat* v)
+    {
+        ++uniformCalls;
+        lastUniformCount = c;
+        uniformReal(l, c, v);
+    }
+};
+
+class GfxDeviceGLESFeatures : public GfxDeviceGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        GLFunctions& gl = device->GL().gl;
+        Counted::attribReal = gl.glVertexAttribPointer, gl.glVertexAttribPointer = &Counted::Attrib;
+        Counted::stencilReal = gl.glStencilFuncSeparate, gl.glStencilFuncSeparate = &Counted::Stencil;
+        Counted::subImageReal = gl.glTexSubImage2D, gl.glTexSubImage2D = &Counted::SubImage;
+        Counted::imageReal = gl.glTexImage2D, gl.glTexImage2D = &Counted::Image;
+        Counted::uniformReal = gl.glUniform4fv, gl.glUniform4fv = &Counted::Uniform4;
+        Counted::clearReal = gl.glClear, gl.glClear = &Counted::ClearCall;
+        Counted::attribCalls = Counted::stencilCalls = Counted::uploads = Counted::uniformCalls = 0;
+    }
+
+    int32_t Upload(uint32_t format, int width, int height, int bytesPerPixel)
+    {
+        std::vector<uint8_t> data(size_t(width * height * bytesPerPixel), 0x7F);
+        const int32_t id = device->CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = data.data();
+        upload.dataSize = data.size();
+        upload.format = format;
+        upload.width = width;
+        upload.height = height;
+        device->UploadTexture2D(id, upload);
+        return id;
+    }
+
+    bool Logged(const std::string& text)
+    {
+        for (const std::string& line : LogCapture::Log())
+            if (line == text)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(GfxDeviceGLESFeatures, MasterUnderMarkerAndASecondContextGetsItsOwnRecord)
+{
+    ContextTableGLES& table = device->ContextTable();
+    ASSERT_EQ(table.records.size(), 1u);
+    EXPECT_EQ(table.records.count(reinterpret_cast<void*>(intptr_t(1))), 1u);
+    MakeTargetAndStates();
+    const size_t masterFramebuffers = table.main->framebuffers.FramebufferCount();
+
+    EaglContext* second = EaglContext::Create(kEaglAPIOpenGLES3, m_Context);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(EaglContext::SetCurrentContext(second));
+    device->SetActiveContext(second->NativeContext());
+    EXPECT_EQ(table.records.size(), 2u);
+    EXPECT_NE(table.current, table.main);
+    EXPECT_LT(table.current->framebuffers.FramebufferCount(), masterFramebuffers);
+    EXPECT_EQ(table.current->vertexArray.context, second->NativeContext());
+
+    ASSERT_TRUE(EaglContext::SetCurrentContext(m_Context));
+    device->SetActiveContext(m_Context->NativeContext());
+    EXPECT_EQ(table.current, table.main);
+    EXPECT_EQ(table.records.size(), 2u);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    EaglContext::Destroy(second);
+}
+
+TEST_F(GfxDeviceGLESFeatures, AfterPluginEventDropsShadowsSoTheNextStencilStateReachesGL)
+{
+    const DeviceStencilState* stencil = device->CreateStencilState(GfxStencilState());
+    device->SetStencilState(stencil, 0);
+    const int before = Counted::stencilCalls;
+    device->SetStencilState(stencil, 0);
+    EXPECT_EQ(Counted::stencilCalls, before);
+    device->AfterPluginEvent();
+    EXPECT_EQ(device->State().stencilRef, -1);
+    EXPECT_EQ(device->State().program, nullptr);
+    const int afterReset = Counted::stencilCalls;
+    device->SetStencilState(stencil, 0);
+    EXPECT_EQ(Counted::stencilCalls, afterReset + 2);
+}
+
+TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)
+{
+    MakeTargetAndStates();
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    Bind(program, Stream(program->GetParams(), 0));
+    std::vector<float> vertices(size_t(110) * 5, 0.0f);
+    std::vector<uint16_t> indices(9, 0);
+    GfxBufferDesc vdesc;
+    vdesc.size = vertices.size() * 4;
+    vdesc.target = kGfxBufferTargetVertex;
+    GfxBufferDesc idesc;
+    idesc.size = indices.size() * 2;
+    idesc.target = kGfxBufferTargetIndex;
+    GfxBuffer* vb = device->CreateBuffer(vdesc, vertices.data(), 0);
+    GfxBuffer* ib = device->CreateBuffer(idesc, indices.data(), 0);
+    VertexChannelLayout layout;
+    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 2};
+    layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 3};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    VertexStreamSource stream;
+    stream.buffer = vb;
+    stream.stride = 20;
+
+    GfxDeviceStats::Counters& c = device->GetFrameStats().counters;
+    DrawBuffersRange nine;
+    nine.indexCount = 9;
+    nine.vertexCount = 4;
+    int triangles = c.triangles;
+    device->DrawBuffers(ib, &stream, 1, &nine, 1, declaration, info.channelMask);
+    EXPECT_EQ(c.triangles - triangles, 3);
+    DrawBuffersRange strip;
+    strip.topology = kPrimitiveTriangleStrip;
+    strip.vertexCount = 5;
+    strip.instanceCount = 0;
+    triangles = c.triangles;
+    device->DrawBuffers(nullptr, &stream, 1, &strip, 1, declaration, info.channelMask);
+    EXPECT_EQ(c.triangles - triangles, 3);
+
+    GraphicsCapsInstance().gles.hasDrawBaseVertex = false;
+    DrawBuffersRange ranges[3] = {nine, nine, nine};
+    ranges[2].baseVertex = 100;
+    const int attribs = Counted::attribCalls;
+    const int draws = c.drawCalls, batches = c.batches;
+    device->DrawBuffers(ib, &stream, 1, ranges, 3, declaration, info.channelMask);
+    EXPECT_EQ(c.drawCalls - draws, 3);
+    EXPECT_EQ(c.batches - batches, 1);
+    // Two attributes, bound for the first range and again for the third.
+    EXPECT_EQ(Counted::attribCalls - attribs, 2);
+    GraphicsCapsInstance().gles.hasDrawBaseVertex = true;
+
+    device->DestroyGpuProgram(program);
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.StoreVector(ShaderPropertyIdForName("_Tint"), Vector4f(1, 0, 0, 1), 0);
+    const int uniforms = Counted::uniformCalls;
+    device->SetShaderPropertiesCopied(sheet);
+    EXPECT_EQ(Counted::uniformCalls, uniforms);
+    device->DeleteBuffer(vb);
+    device->DeleteBuffer(ib);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// Without invalidation a don't-care load is emulated by a clear; a clear of the whole target makes it
+// pointless, a partial one does not.
+TEST_F(GfxDeviceGLESFeatures, AFullSizeClearCancelsTheEmulatedDontCareClear)
+{
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    const bool invalidate = gles.hasInvalidateFramebuffer, tileBased = gles.isPowerVR;
+    gles.hasInvalidateFramebuffer = false;
+    gles.isPowerVR = true;
+    RenderSurfaceHandle c = device->CreateRenderColorSurface(device->CreateTextureID(), 16, 16, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    setup.color[0] = c;
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    for (bool full : {true, false})
+    {
+        device->SetRenderTargets(RenderTargetSetup());
+        device->SetRenderTargets(setup);
+        RenderSurfaceHandle handle = c;
+        device->DiscardContents(handle);
+        EXPECT_EQ(AsGLES(c)->loadAction, kLoadActionDontCare);
+        if (!full)
+            device->SetViewport(RectInt{0, 0, 8, 8});
+        const int before = Counted::clears;
+        device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+        EXPECT_EQ(Counted::clears - before, full ? 1 : 2) << (full ? "full" : "partial");
+    }
+    gles.hasInvalidateFramebuffer = invalidate;
+    gles.isPowerVR = tileBased;
+    device->DestroyRenderSurface(c);
+}
+
+// A deleted buffer leaves the attributes that read it: a buffer that later has the same name (drivers
+// hand freed names out again) is bound again instead of being taken for the one in force.
+TEST_F(GfxDeviceGLESFeatures, AnAttributeOfADeletedBufferIsForgotten)
+{
+    GLInterfaceGLES& gl = device->GL();
+    const float data[8] = {};
+    uint32_t first = gl.CreateBuffer(kGLBufferArray, sizeof(data), data, GL_STATIC_DRAW);
+    gl.SetVertexAttribute(0, first, 0, 2, 8, 0);
+    int calls = Counted::attribCalls;
+    gl.SetVertexAttribute(0, first, 0, 2, 8, 0);
+    EXPECT_EQ(Counted::attribCalls, calls);
+    const uint32_t name = first;
+    const uint32_t generation = gl.AttributeGeneration();
+    gl.DeleteBuffer(first);
+    EXPECT_NE(gl.AttributeGeneration(), generation);
+    calls = Counted::attribCalls;
+    gl.SetVertexAttribute(0, name, 0, 2, 8, 0);
+    EXPECT_EQ(Counted::attribCalls, calls + 1);
+    gl.SetVertexAttribute(0, 0, 0, 2, 8, 0);
+    gl.CheckGLError("forgotten attribute", __FILE__, __LINE__);
+}
+
+TEST_F(GfxDeviceGLESFeatures, TexturesAndSurfaces)
+{
+    const GfxTextureBinding unseen{0, -1, 987654};
+    device->SetTextures(kShaderStageFragment, 1, &unseen);
+    EXPECT_EQ(device->State().units[0].name, 0u);
+    EXPECT_EQ(device->State().units[0].target, GLenum(GL_TEXTURE_2D));
+
+    RenderSurfaceHandle rgba4 = device->CreateRenderColorSurface(device->CreateTextureID(), 8, 8, 1, 1, 2, 1, kSurfaceSRGB);
+    EXPECT_EQ(rgba4->format, 139);
+    RenderSurfaceHandle msaa = device->CreateRenderColorSurface(0, 8, 8, 8, 1, 2, 0, 0);
+    EXPECT_EQ(msaa->samples, GraphicsCapsInstance().gles.maxMSAASamples);
+    EXPECT_LE(msaa->samples, 4);
+    device->DestroyRenderSurface(rgba4);
+    device->DestroyRenderSurface(msaa);
+
+    const int32_t rgba8 = Upload(8, 4, 4, 4), half = Upload(48, 4, 4, 8);
+    device->CopyTexture(rgba8, half);
+    EXPECT_TRUE(Logged("Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal formats: src=32856, blockSize=4 ; dst=34842, blockSize=8)"));
+    device->CopyTextureElement(rgba8, 0, 3, rgba8, 0, 0);
+    EXPECT_FALSE(LogCapture::Log().empty());
+
+    GfxTextureUpload shortUpload;
+    uint8_t few[8] = {};
+    shortUpload.data = few;
+    shortUpload.dataSize = sizeof(few);
+    shortUpload.width = shortUpload.height = 4;
+    const int32_t refused = device->CreateTextureID();
+    device->UploadTexture2D(refused, shortUpload);
+    EXPECT_EQ(device->FindTextureRecord(refused), nullptr);
+
+    std::vector<uint8_t> cube(size_t(6) * (16 * 16 + 8 * 8 + 4 * 4) * 4, 0x40);
+    GfxTextureUpload cubeUpload;
+    cubeUpload.data = cube.data();
+    cubeUpload.dataSize = cube.size();
+    cubeUpload.width = cubeUpload.height = 16;
+    cubeUpload.mipCount = 3;
+    cubeUpload.dimension = 4;
+    const int32_t cubeID = device->CreateTextureID();
+    const int uploads = Counted::uploads;
+    device->UploadTextureCube(cubeID, cubeUpload);
+    EXPECT_EQ(Counted::uploads - uploads, 18);
+    ASSERT_NE(device->FindTextureRecord(cubeID), nullptr);
+    EXPECT_EQ(device->FindTextureRecord(cubeID)->depth, 6u);
+
+    uint32_t native = device->GL().CreateTexture(GL_TEXTURE_2D, 8, 1, 4, 4, 1);
+    const int32_t nativeID = device->CreateTextureID();
+    device->RegisterNativeTexture(nativeID, intptr_t(native), 2);
+    device->UnregisterNativeTexture(nativeID);
+    EXPECT_EQ(device->FindTextureRecord(nativeID), nullptr);
+    const PFNGLISTEXTUREPROC isTexture = reinterpret_cast<PFNGLISTEXTUREPROC>(LookupGLEntryPoint("glIsTexture"));
+    ASSERT_NE(isTexture, nullptr);
+    EXPECT_TRUE(isTexture(native));
+    device->GL().DeleteTexture(native);
+    for (int32_t id : {rgba8, half, cubeID})
+        device->DeleteTexture(id);
+}
+
+TEST_F(GfxDeviceGLESFeatures, MatrixAsVectorsAndSamplerArraysFromReflection)
+{
+    const char* text =
+        "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nuniform vec4 hlslcc_mtx4x4_MyMatrix[4];\n"
+        "void main() { gl_Position = in_POSITION0.x * hlslcc_mtx4x4_MyMatrix[0] + hlslcc_mtx4x4_MyMatrix[3]; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nuniform sampler2D _Tex[2];\nout vec4 c;\n"
+        "void main() { c = texture(_Tex[0], vec2(0.5)) + texture(_Tex[1], vec2(0.5)); }\n#endif\n";
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program =
+        static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    const GpuProgramParamTable& table = program->GetParams();
+    ASSERT_EQ(table.GetLooseParams().size(), 1u);
+    const ValueParameter& m = table.GetLooseParams()[0];
+    EXPECT_EQ(m.nameID, ShaderPropertyIdForName("_MyMatrix"));
+    EXPECT_EQ(m.arraySize, 1);
+    EXPECT_EQ(m.flags, 3);
+    EXPECT_EQ(m.rows, 4);
+    EXPECT_EQ(m.columns, 4);
+    ASSERT_EQ(table.GetTextureParams().size(), 1u);
+
+    std::vector<uint8_t> stream;
+    auto word = [&](int32_t v) { stream.insert(stream.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+    word(1 << 16);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    stream.insert(stream.end(), reinterpret_cast<const uint8_t*>(identity.GetPtr()), reinterpret_cast<const uint8_t*>(identity.GetPtr()) + 64);
+    word(0xFFFF);
+    word(0);
+    word(-1);
+    word(0);
+    Bind(program, stream);
+    EXPECT_EQ(Counted::lastUniformCount, 4);
+    // The same values again: the shadow keeps GL out of it.
+    const int calls = Counted::uniformCalls;
+    Bind(program, stream);
+    EXPECT_EQ(Counted::uniformCalls, calls);
+    device->DestroyGpuProgram(program);
+}
+
+TEST_F(GfxDeviceGLESFeatures, LinesAdjacencyGeometryInputFails)
+{
+    const char* text =
+        "#ifdef VERTEX\n#version 320 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 320 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n"
+        "#ifdef GEOMETRY\n#version 320 es\nlayout(lines_adjacency) in;\nlayout(line_strip, max_vertices = 2) out;\n"
+        "void main() { gl_Position = gl_in[0].gl_Position; EmitVertex(); gl_Position = gl_in[1].gl_Position; EmitVertex(); }\n#endif\n";
+    GlslProgramCreateInfo info;
+    GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text, &info);
+    ASSERT_NE(program, nullptr);
+    EXPECT_FALSE(program->IsSupported());
+    EXPECT_TRUE(Logged("GLSL shader program has a geometry shader with unsupported primitive input type"));
+    device->DestroyGpuProgram(program);
+}
+
+TEST_F(GfxDeviceGLESFeatures, BufferWritesStayInsideTheBuffer)
+{
+    GfxBufferDesc desc;
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    desc.usage = 1;
+    GfxBuffer* buffer = device->CreateBuffer(desc, nullptr, 0);
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 10, 100), nullptr);
+    EXPECT_EQ(device->BeginBufferWrite(buffer, 65, 0), nullptr);
+    void* write = device->BeginBufferWrite(buffer, 48, 0);
+    ASSERT_NE(write, nullptr);
+    std::memset(write, 1, 16);
+    device->EndBufferWrite(buffer, 1000);
+    EXPECT_TRUE(device->GL().CheckGLError("buffer write", __FILE__, __LINE__));
+    device->DeleteBuffer(buffer);
+}
+
+// Damaged program texts through the whole creation on the driver: errors are logged, nothing breaks.
+TEST_F(GfxDeviceGLESFeatures, DamagedProgramTextsCompileOrFailCleanly)
+{
+    const std::string good = kQuadProgram;
+    std::mt19937 random(11);
+    int supported = 0;
+    for (int round = 0; round < 120; ++round)
+    {
+        std::string text = good.substr(0, random() % (good.size() + 1));
+        if (round % 2 == 1 && !text.empty())
+            text[random() % text.size()] ^= char(1u << (random() % 7));
+        GlslProgramCreateInfo info;
+        GpuProgram* program = device->CreateGpuProgram(GraphicsCapsInstance().gles.supportedShaderTypes[0], text.c_str(), &info);
+        if (program != nullptr && program->IsSupported() && !text.empty())
+            ++supported;
+        device->DestroyGpuProgram(program);
+    }
+    EXPECT_LT(supported, 120);
+    EXPECT_TRUE(device->GL().CheckGLError("damaged programs", __FILE__, __LINE__));
+}
+}

@@ -1,0 +1,197 @@
+// Fixture of the GfxDeviceGLES tests on Mesa: a device made over the test's context and published as
+// the main device, a 4 x 4 texture, a 64 x 64 target with depth, the quad program and its value stream,
+// and the read-back check of the quad picture.
+#pragma once
+#include <gtest/gtest.h>
+#include <cstring>
+#include <vector>
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/PlatformContextGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/MesaContextTest.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/PlayerPlatform/TextureIdMap.h"
+
+inline const char* const kQuadProgram =
+    "#ifdef VERTEX\n"
+    "#version 300 es\n"
+    "in vec4 in_POSITION0;\n"
+    "in vec3 in_TEXCOORD0;\n"
+    "out vec2 uv;\n"
+    "void main() { uv = in_TEXCOORD0.xy; gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0); }\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "#version 300 es\n"
+    "uniform sampler2D _MainTex;\n"
+    "uniform vec4 _Tint;\n"
+    "in vec2 uv;\n"
+    "out vec4 color;\n"
+    "void main() { color = texture(_MainTex, uv) * _Tint; }\n"
+    "#endif\n";
+
+inline const int kTarget = 64;
+inline const RectInt kViewport = {8, 16, 32, 32};
+inline const uint8_t kClear[4] = {51, 102, 153, 255};
+
+class GfxDeviceGLESTest : public MesaContextTest
+{
+protected:
+    void SetUp() override
+    {
+        MesaContextTest::SetUp();
+        InstallGfxDeviceGLES();
+        SetGLESApiVersion(0);
+        device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(kRendererOpenGLES3));
+        ASSERT_NE(device, nullptr);
+        SetGfxDevice(device);
+        SetApiGfxDevice(device);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            VertexFormatCache::Instance().Clear();
+            SetGfxDevice(nullptr);
+            SetApiGfxDevice(nullptr);
+            device->~GfxDeviceGLES();
+            VELMO_FREE(kMemGfxDevice, device);
+        }
+        if (TextureIdMap::IsInitialized())
+            TextureIdMap::Cleanup();
+        MesaContextTest::TearDown();
+    }
+
+    // A 4 x 4 texture whose texels all differ, uploaded with point sampling and clamping.
+    int32_t MakeTexture()
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            texels[4 * i + 0] = uint8_t(16 * i);
+            texels[4 * i + 1] = uint8_t(255 - 16 * i);
+            texels[4 * i + 2] = uint8_t((i * 37) & 0xFF);
+            texels[4 * i + 3] = 255;
+        }
+        const int32_t id = device->CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = texels;
+        upload.dataSize = sizeof(texels);
+        upload.width = upload.height = 4;
+        device->UploadTexture2D(id, upload);
+        GfxSamplerDesc sampler;
+        sampler.filter = 0;
+        sampler.wrapU = sampler.wrapV = sampler.wrapW = 1;
+        device->SetTextureParams(id, sampler);
+        return id;
+    }
+
+    void MakeTargetAndStates()
+    {
+        colorID = device->CreateTextureID();
+        color = device->CreateRenderColorSurface(colorID, kTarget, kTarget, 1, 1, 2, 0, 0);
+        depth = device->CreateRenderDepthSurface(0, kTarget, kTarget, 1, 1, 2, 2, 0);
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+        device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+        device->SetViewport(kViewport);
+        GfxDepthState depthState;
+        depthState.depthWrite = false;
+        depthState.depthFunc = 0;
+        GfxRasterState raster;
+        raster.cullMode = 0;
+        device->SetDepthState(device->CreateDepthState(depthState));
+        device->SetRasterState(device->CreateRasterState(raster));
+        device->SetBlendState(device->CreateBlendState(GfxBlendState()));
+        device->SetStencilState(device->CreateStencilState(GfxStencilState()), 0);
+    }
+
+    GlslGpuProgramGLES* MakeProgram(GlslProgramCreateInfo& info)
+    {
+        const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+        EXPECT_GT(gles.supportedShaderTypeCount, 0);
+        GpuProgram* program = device->CreateGpuProgram(gles.supportedShaderTypes[0], kQuadProgram, &info);
+        return static_cast<GlslGpuProgramGLES*>(program);
+    }
+
+    // The value stream of the quad program: the tint, then the texture on its unit.
+    std::vector<uint8_t> Stream(const GpuProgramParamTable& table, int32_t textureID)
+    {
+        std::vector<uint8_t> out;
+        auto word = [&](int32_t v) { out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+        const ValueParameterArray& loose = table.GetLooseParams();
+        for (size_t i = 0; i < loose.size(); ++i)
+        {
+            word(int32_t((1 << 16) | int32_t(i)));
+            const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            out.insert(out.end(), reinterpret_cast<const uint8_t*>(one), reinterpret_cast<const uint8_t*>(one) + 16);
+        }
+        word(0xFFFF);
+        for (size_t i = 0; i < table.GetConstantBuffers().size(); ++i)
+            word(0xFFFF);
+        word(int32_t(table.GetTextureParams().size()));
+        for (const TextureParameter& t : table.GetTextureParams())
+        {
+            word(t.bindIndex);
+            word(-1);
+            word(textureID);
+        }
+        word(-1);
+        word(0);
+        return out;
+    }
+
+    void Bind(GlslGpuProgramGLES* program, const std::vector<uint8_t>& stream)
+    {
+        GfxShaderPrograms programs;
+        programs.programs[kShaderStageVertex] = program;
+        const GpuProgramParamTable* tables[kShaderStageCount] = {};
+        tables[kShaderStageVertex] = &program->GetParams();
+        const uint8_t* streams[kShaderStageCount] = {};
+        streams[kShaderStageVertex] = stream.data();
+        device->SetShadersThreadable(programs, tables, streams);
+    }
+
+    // What the target must hold: the clear colour outside the viewport, texel-aligned point samples
+    // of the texture inside it (each texel covers 8 x 8 pixels, texture row 0 at the bottom).
+    void ExpectPicture()
+    {
+        std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
+        ImageReference image;
+        image.data = pixels.data();
+        image.width = image.height = kTarget;
+        image.rowBytes = kTarget * 4;
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
+        int wrong = 0;
+        for (int y = 0; y < kTarget; ++y)
+            for (int x = 0; x < kTarget; ++x)
+            {
+                const uint8_t* expected = kClear;
+                const int vx = x - kViewport.x, vy = y - kViewport.y;
+                if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+                    expected = texels + 4 * ((vy / 8) * 4 + vx / 8);
+                if (std::memcmp(&pixels[size_t(4 * (y * kTarget + x))], expected, 4) != 0 && wrong++ < 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(pixels[4 * (y * kTarget + x)]) << " "
+                                  << int(pixels[4 * (y * kTarget + x) + 1]) << " " << int(pixels[4 * (y * kTarget + x) + 2]);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    void DestroyDevice(GfxDevice* d)
+    {
+        d->~GfxDevice();
+        VELMO_FREE(kMemGfxDevice, d);
+    }
+
+    GfxDeviceGLES* device = nullptr;
+    uint8_t texels[64];
+    int32_t colorID = 0;
+    RenderSurfaceHandle color = nullptr;
+    RenderSurfaceHandle depth = nullptr;
+};
+
