@@ -1,0 +1,382 @@
+// Number parsing: one scanner for the styles (white space, signs, parentheses, currency symbol, group and decimal
+// separators, exponent) collects the decimal digits; integers are accumulated with overflow checks, floating point
+// is rounded once by std::from_chars from the collected digits.
+#include "Managed/mscorlib/System/NumberParsing.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace corvan::classlib
+{
+namespace
+{
+enum NumberStyle : int32_t
+{
+    kLeadingWhite = 1,
+    kTrailingWhite = 2,
+    kLeadingSign = 4,
+    kTrailingSign = 8,
+    kParentheses = 16,
+    kDecimalPoint = 32,
+    kThousands = 64,
+    kExponent = 128,
+    kCurrencySymbol = 256,
+    kHexSpecifier = 512,
+};
+
+// Digits kept for floating point: more than any double needs to round correctly in practice; the rest only count.
+constexpr int32_t kMaxKeptDigits = 800;
+
+bool StartsWithAt(TextView text, int32_t at, TextView prefix)
+{
+    if (prefix.count == 0 || prefix.count > text.count - at)
+        return false;
+    return std::memcmp(text.units + at, prefix.units, sizeof(char16_t) * static_cast<size_t>(prefix.count)) == 0;
+}
+
+// The trailing NULs the class library accepts after a number.
+int32_t EndWithoutNuls(TextView text)
+{
+    int32_t end = text.count;
+    while (end > 0 && text[end - 1] == 0)
+        --end;
+    return end;
+}
+
+struct Scanned
+{
+    char digits[kMaxKeptDigits + 1];
+    int32_t kept = 0;         // significant digits kept (leading zeros dropped)
+    int32_t scale = 0;        // value = 0.digits × 10^scale
+    bool nonZeroDropped = false;  // a non-zero digit past the kept ones
+    bool negative = false;
+    bool anyDigit = false;
+};
+
+bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
+{
+    const int32_t end = EndWithoutNuls(text);
+    int32_t i = 0;
+    bool signSeen = false;
+    bool parenthesis = false;
+    bool currencySeen = false;
+    auto skipWhite = [&] {
+        while (i < end && IsWhiteSpace(text[i]))
+            ++i;
+    };
+    auto takeSign = [&]() -> bool {
+        if (StartsWithAt(text, i, s.negativeSign))
+        {
+            n->negative = true;
+            i += s.negativeSign.count;
+            return true;
+        }
+        if (StartsWithAt(text, i, s.positiveSign))
+        {
+            i += s.positiveSign.count;
+            return true;
+        }
+        return false;
+    };
+    auto takeCurrency = [&] {
+        if ((styles & kCurrencySymbol) != 0 && !currencySeen && StartsWithAt(text, i, s.currencySymbol))
+        {
+            i += s.currencySymbol.count;
+            currencySeen = true;
+            return true;
+        }
+        return false;
+    };
+    // Leading part: white space, sign or '(', currency symbol, in any order the styles allow.
+    for (;;)
+    {
+        if ((styles & kLeadingWhite) != 0 && i < end && IsWhiteSpace(text[i]) && !signSeen)
+        {
+            skipWhite();
+            continue;
+        }
+        if ((styles & kLeadingSign) != 0 && !signSeen && takeSign())
+        {
+            signSeen = true;
+            continue;
+        }
+        if ((styles & kParentheses) != 0 && !signSeen && i < end && text[i] == '(')
+        {
+            ++i;
+            signSeen = parenthesis = true;
+            n->negative = true;
+            continue;
+        }
+        if (takeCurrency())
+            continue;
+        break;
+    }
+    // Digits with group separators and the decimal point.
+    bool afterPoint = false;
+    const TextView decimal = currencySeen && s.currencyDecimal.count > 0 ? s.currencyDecimal : s.numberDecimal;
+    const TextView group = currencySeen && s.currencyGroup.count > 0 ? s.currencyGroup : s.numberGroup;
+    while (i < end)
+    {
+        const char16_t c = text[i];
+        if (IsAsciiDigit(c))
+        {
+            n->anyDigit = true;
+            if (n->kept == 0 && c == '0')
+            {
+                if (afterPoint)
+                    --n->scale;
+            }
+            else if (n->kept < kMaxKeptDigits)
+            {
+                n->digits[n->kept++] = static_cast<char>(c);
+                if (!afterPoint)
+                    ++n->scale;
+            }
+            else
+            {
+                n->nonZeroDropped |= c != '0';
+                if (!afterPoint)
+                    ++n->scale;
+            }
+            ++i;
+            continue;
+        }
+        if ((styles & kDecimalPoint) != 0 && !afterPoint && StartsWithAt(text, i, decimal))
+        {
+            afterPoint = true;
+            i += decimal.count;
+            continue;
+        }
+        if ((styles & kThousands) != 0 && !afterPoint && n->anyDigit && StartsWithAt(text, i, group))
+        {
+            i += group.count;
+            continue;
+        }
+        break;
+    }
+    if (!n->anyDigit)
+        return false;
+    // The exponent.
+    if ((styles & kExponent) != 0 && i < end && (text[i] == 'e' || text[i] == 'E'))
+    {
+        int32_t j = i + 1;
+        bool negativeExponent = false;
+        if (StartsWithAt(text, j, s.negativeSign))
+        {
+            negativeExponent = true;
+            j += s.negativeSign.count;
+        }
+        else if (StartsWithAt(text, j, s.positiveSign))
+        {
+            j += s.positiveSign.count;
+        }
+        if (j < end && IsAsciiDigit(text[j]))
+        {
+            int64_t exponent = 0;
+            while (j < end && IsAsciiDigit(text[j]))
+            {
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (text[j] - '0');
+                ++j;
+            }
+            n->scale += static_cast<int32_t>(negativeExponent ? -exponent : exponent);
+            i = j;
+        }
+        else
+        {
+            return false;
+        }
+    }
+    // Trailing part.
+    for (;;)
+    {
+        if ((styles & kTrailingWhite) != 0 && i < end && IsWhiteSpace(text[i]))
+        {
+            skipWhite();
+            continue;
+        }
+        if ((styles & kTrailingSign) != 0 && !signSeen && takeSign())
+        {
+            signSeen = true;
+            continue;
+        }
+        if (parenthesis && i < end && text[i] == ')')
+        {
+            ++i;
+            parenthesis = false;
+            continue;
+        }
+        if (takeCurrency())
+            continue;
+        break;
+    }
+    if (n->kept == 0)
+        n->scale = 0;
+    return i == end && !parenthesis;
+}
+
+int32_t HexValue(char16_t c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+ParseStatus ParseHex(TextView text, int32_t styles, int32_t bits, uint64_t* magnitude)
+{
+    const int32_t end = EndWithoutNuls(text);
+    int32_t i = 0;
+    if ((styles & kLeadingWhite) != 0)
+        while (i < end && IsWhiteSpace(text[i]))
+            ++i;
+    const int32_t first = i;
+    uint64_t value = 0;
+    bool overflow = false;
+    while (i < end && HexValue(text[i]) >= 0)
+    {
+        if ((value >> (bits - 4)) != 0)
+            overflow = true;
+        value = (value << 4) | static_cast<uint64_t>(HexValue(text[i]));
+        ++i;
+    }
+    if (i == first)
+        return ParseStatus::kFormat;
+    if ((styles & kTrailingWhite) != 0)
+        while (i < end && IsWhiteSpace(text[i]))
+            ++i;
+    if (i != end)
+        return ParseStatus::kFormat;
+    if (overflow)
+        return ParseStatus::kOverflow;
+    *magnitude = value;
+    return ParseStatus::kOk;
+}
+
+bool EqualsSymbol(TextView text, TextView symbol)
+{
+    return symbol.count > 0 && text.count == symbol.count &&
+           std::memcmp(text.units, symbol.units, sizeof(char16_t) * static_cast<size_t>(symbol.count)) == 0;
+}
+} // namespace
+
+void CheckNumberStyles(int32_t styles, bool floatingPoint)
+{
+    if ((styles & ~0x3FF) != 0)
+        RaiseArgument("style", "An undefined NumberStyles value is being used.");
+    if ((styles & kHexSpecifier) != 0)
+    {
+        if (floatingPoint)
+            RaiseArgument("style", "The number style AllowHexSpecifier is not supported on floating point data types.");
+        if ((styles & ~(kHexSpecifier | kLeadingWhite | kTrailingWhite)) != 0)
+            RaiseArgument("style", "With the AllowHexSpecifier bit set in the enum bit field, the only other valid bits "
+                                   "that can be combined into the enum value must be a subset of those in HexNumber.");
+    }
+}
+
+ParseStatus ParseInteger(TextView text, int32_t styles, const NumberSymbols& symbols, uint64_t positiveLimit,
+                         uint64_t negativeLimit, int32_t bits, uint64_t* magnitude, bool* negative)
+{
+    *magnitude = 0;
+    *negative = false;
+    if ((styles & kHexSpecifier) != 0)
+        return ParseHex(text, styles, bits, magnitude);
+    Scanned n;
+    if (!Scan(text, styles, symbols, &n))
+        return ParseStatus::kFormat;
+    // Digits after the integer part must all be zero.
+    if (n.kept > n.scale || n.nonZeroDropped)
+        return ParseStatus::kOverflow;
+    if (n.scale > 20)
+        return ParseStatus::kOverflow;
+    uint64_t value = 0;
+    const uint64_t limit = n.negative ? negativeLimit : positiveLimit;
+    for (int32_t d = 0; d < n.scale; ++d)
+    {
+        const uint64_t digit = d < n.kept ? static_cast<uint64_t>(n.digits[d] - '0') : 0;
+        if (value > (limit - digit) / 10)
+            return ParseStatus::kOverflow;
+        value = value * 10 + digit;
+    }
+    *magnitude = value;
+    *negative = n.negative && value != 0;
+    return ParseStatus::kOk;
+}
+
+ParseStatus ParseFloatingPoint(TextView text, int32_t styles, const NumberSymbols& symbols, bool single, double* value)
+{
+    *value = 0.0;
+    Scanned n;
+    if (!Scan(text, styles, symbols, &n))
+    {
+        // The culture's symbols, after white space.
+        int32_t start = 0;
+        int32_t end = EndWithoutNuls(text);
+        while (start < end && IsWhiteSpace(text[start]))
+            ++start;
+        while (end > start && IsWhiteSpace(text[end - 1]))
+            --end;
+        const TextView trimmed{text.units + start, end - start};
+        if (EqualsSymbol(trimmed, symbols.nanSymbol))
+            *value = std::numeric_limits<double>::quiet_NaN();
+        else if (EqualsSymbol(trimmed, symbols.positiveInfinity))
+            *value = std::numeric_limits<double>::infinity();
+        else if (EqualsSymbol(trimmed, symbols.negativeInfinity))
+            *value = -std::numeric_limits<double>::infinity();
+        else
+            return ParseStatus::kFormat;
+        return ParseStatus::kOk;
+    }
+    if (n.kept == 0)
+    {
+        *value = n.negative ? -0.0 : 0.0;
+        return ParseStatus::kOk;
+    }
+    if (n.scale > 400)
+        return ParseStatus::kOverflow;
+    if (n.scale < -400)
+    {
+        *value = n.negative ? -0.0 : 0.0;
+        return ParseStatus::kOk;
+    }
+    // "0.<digits>e<scale>" for std::from_chars; a dropped non-zero digit keeps its weight as a final 1.
+    char buffer[kMaxKeptDigits + 24];
+    int32_t length = 0;
+    buffer[length++] = '0';
+    buffer[length++] = '.';
+    std::memcpy(buffer + length, n.digits, static_cast<size_t>(n.kept));
+    length += n.kept;
+    if (n.nonZeroDropped)
+        buffer[length++] = '1';
+    buffer[length++] = 'e';
+    const auto written = std::to_chars(buffer + length, buffer + sizeof(buffer), n.scale);
+    length = static_cast<int32_t>(written.ptr - buffer);
+    double result = 0.0;
+    std::errc error{};
+    if (single)
+    {
+        // Rounded once, to float, so that a float's shortest text reads back to the same float.
+        float narrow = 0.0f;
+        error = std::from_chars(buffer, buffer + length, narrow).ec;
+        result = narrow;
+    }
+    else
+    {
+        error = std::from_chars(buffer, buffer + length, result).ec;
+    }
+    if (error == std::errc::result_out_of_range)
+    {
+        if (n.scale > 0)
+            return ParseStatus::kOverflow;
+        result = 0.0;
+    }
+    if (std::isinf(result))
+        return ParseStatus::kOverflow;
+    *value = n.negative ? -result : result;
+    return ParseStatus::kOk;
+}
+} // namespace corvan::classlib
