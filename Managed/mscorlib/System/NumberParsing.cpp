@@ -211,6 +211,8 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
             continue;
         break;
     }
+    while (n->kept > 0 && n->digits[n->kept - 1] == '0')
+        --n->kept;
     if (n->kept == 0)
         n->scale = 0;
     return i == end && !parenthesis;
@@ -298,7 +300,7 @@ ParseStatus ParseInteger(TextView text, int32_t styles, const NumberSymbols& sym
     for (int32_t d = 0; d < n.scale; ++d)
     {
         const uint64_t digit = d < n.kept ? static_cast<uint64_t>(n.digits[d] - '0') : 0;
-        if (value > (limit - digit) / 10)
+        if (value > limit / 10 || (value == limit / 10 && digit > limit % 10))
             return ParseStatus::kOverflow;
         value = value * 10 + digit;
     }
