@@ -123,12 +123,16 @@ System_Globalization_CultureInfo* Invariant(const CultureClasses& classes)
     return state->s_Invariant;
 }
 
+// The thread's current culture as its thread-static field holds it, read without the thread-static lookup. The
+// field keeps the object alive (the collector does not move objects); both are set together.
+thread_local System_Globalization_CultureInfo* t_Current = nullptr;
+
 System_Globalization_CultureInfo* Current(const CultureClasses& classes)
 {
     auto* perThread =
         corvan::vm::ThreadStaticFieldsOf<System_Globalization_CultureState_ThreadStaticFields>(classes.state);
     if (perThread->s_Current != nullptr)
-        return perThread->s_Current;
+        return t_Current = perThread->s_Current;
     auto* state = StateOf(classes);
     if (state->s_Default == nullptr)
     {
@@ -138,7 +142,7 @@ System_Globalization_CultureInfo* Current(const CultureClasses& classes)
             state->s_Default = host != nullptr ? host : nullptr;
     }
     perThread->s_Current = state->s_Default != nullptr ? state->s_Default : Invariant(classes);
-    return perThread->s_Current;
+    return t_Current = perThread->s_Current;
 }
 
 CultureClasses Classes()
@@ -155,7 +159,7 @@ bool SameName(ManagedStringHeader* a, TextView b)
 
 namespace corvan::classlib
 {
-System_Globalization_CultureInfo* CurrentCulture() { return Current(Classes()); }
+System_Globalization_CultureInfo* CurrentCulture() { return t_Current != nullptr ? t_Current : Current(Classes()); }
 System_Globalization_CultureInfo* InvariantCulture() { return Invariant(Classes()); }
 
 bool CultureIsTurkish(System_Globalization_CultureInfo* culture)
@@ -171,6 +175,8 @@ bool CurrentCultureIsTurkish() { return CultureIsTurkish(CurrentCulture()); }
 
 System_Globalization_NumberFormatInfo* NumberFormatOf(CorvanObject* provider)
 {
+    if (provider == nullptr && t_Current != nullptr)
+        return t_Current->m_numberFormat;
     const CultureClasses classes = Classes();
     if (provider != nullptr)
     {
@@ -209,10 +215,10 @@ CorvanObject* CustomFormatterOf(CorvanObject* provider)
     return formatter;
 }
 
-NumberSymbols SymbolsOf(const System_Globalization_NumberFormatInfo* format)
+namespace
 {
-    if (format == nullptr)
-        format = InvariantCulture()->m_numberFormat;
+NumberSymbols ReadSymbols(const System_Globalization_NumberFormatInfo* format)
+{
     NumberSymbols s;
     s.negativeSign = TextView(format->m_negativeSign);
     s.positiveSign = TextView(format->m_positiveSign);
@@ -245,6 +251,28 @@ NumberSymbols SymbolsOf(const System_Globalization_NumberFormatInfo* format)
     sizes(format->m_percentGroupSizes, &s.percentGroupSizeValues, &s.percentGroupSizeCount);
     return s;
 }
+
+// The symbols of the number format last used on this thread. Number formats are made only for the cultures the class
+// library keeps for the whole run and never change after they are filled, so the views stay valid.
+struct SymbolsCache
+{
+    const System_Globalization_NumberFormatInfo* owner = nullptr;
+    NumberSymbols symbols;
+};
+thread_local SymbolsCache t_Symbols;
+} // namespace
+
+const NumberSymbols& SymbolsOf(const System_Globalization_NumberFormatInfo* format)
+{
+    if (format == nullptr)
+        format = InvariantCulture()->m_numberFormat;
+    if (t_Symbols.owner != format)
+    {
+        t_Symbols.symbols = ReadSymbols(format);
+        t_Symbols.owner = format;
+    }
+    return t_Symbols.symbols;
+}
 } // namespace corvan::classlib
 
 // --- CultureInfo ----------------------------------------------------------------------------------------------------
@@ -261,6 +289,7 @@ void System_Globalization_CultureInfo_set_CurrentCulture(System_Globalization_Cu
     const CultureClasses classes = Classes();
     corvan::vm::ThreadStaticFieldsOf<System_Globalization_CultureState_ThreadStaticFields>(classes.state)->s_Current =
         value;
+    t_Current = value;
 }
 
 System_Globalization_CultureInfo* System_Globalization_CultureInfo_get_InvariantCulture(const VmMethodRecord*)

@@ -1,5 +1,9 @@
-// Method bodies of System.Text.StringBuilder. The text lives in one char[] that at least doubles when it grows (never
-// past the maximum capacity), so appends are amortised constant time and ToString is one copy.
+// Method bodies of System.Text.StringBuilder. The text lives in one buffer that at least doubles when it grows (never
+// past the maximum capacity), so appends are amortised constant time and ToString is one copy. The buffer is a string
+// object the builder alone writes and never hands out: strings are pointer-free blocks the collector does not clear,
+// so growing costs no zeroing. ToString hands the buffer itself out when the text fills at least half of it (cut to
+// the text's length; the builder marks it shared and copies it before its next write), so building a text and taking
+// it costs no second copy.
 #include "mscorlib.gen.h"
 
 #include "Managed/mscorlib/System.Globalization/CultureSupport.h"
@@ -20,31 +24,70 @@ constexpr int32_t kDefaultCapacity = 16;
 constexpr const char* kIndexOutOfRange = "Index was out of range. Must be non-negative and less than the size of the collection.";
 
 Builder* Checked(Builder* builder) { return corvan::vm::CodegenNullCheck(builder); }
-char16_t* Units(Builder* builder) { return static_cast<char16_t*>(ManagedArrayElements(builder->m_chars)); }
-int32_t CapacityOf(Builder* builder) { return static_cast<int32_t>(builder->m_chars->max_length); }
+char16_t* Units(Builder* builder) { return builder->m_buffer->chars; }
+int32_t CapacityOf(Builder* builder) { return builder->m_capacity; }
+
+// A capacity of 0 is the shared empty string, which is never written: every write comes after a Reserve.
+ManagedStringHeader* NewBuffer(int32_t capacity) { return corvan::vm::NewStringOfLength(capacity); }
 
 void Reallocate(Builder* builder, int32_t capacity)
 {
-    ManagedArrayHeader* grown = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().char_class, capacity);
-    std::memcpy(ManagedArrayElements(grown), Units(builder), sizeof(char16_t) * static_cast<size_t>(builder->m_length));
-    builder->m_chars = grown;
+    ManagedStringHeader* grown = NewBuffer(capacity);
+    std::memcpy(grown->chars, Units(builder), sizeof(char16_t) * static_cast<size_t>(builder->m_length));
+    builder->m_buffer = grown;
+    builder->m_capacity = capacity;
+    builder->m_shared = false;
 }
 
-// Room for `more` units after the text.
-void Reserve(Builder* builder, int64_t more)
+// Short texts are copied unit by unit: cheaper than a call for the few units most appends carry.
+[[gnu::always_inline]] inline void CopyUnits(char16_t* into, const char16_t* from, int32_t count)
 {
-    const int64_t needed = static_cast<int64_t>(builder->m_length) + more;
-    if (needed <= CapacityOf(builder))
+    if (count >= 4 && count <= 8)
+    {
+        // Two overlapping 8-byte moves, neither past either end.
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 4, 8);
+        std::memcpy(into, &head, 8);
+        std::memcpy(into + count - 4, &tail, 8);
         return;
+    }
+    if (count < 4)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            into[i] = from[i];
+        return;
+    }
+    std::memcpy(into, from, sizeof(char16_t) * static_cast<size_t>(count));
+}
+
+void Grow(Builder* builder, int64_t needed)
+{
     if (needed > builder->m_maxCapacity)
         RaiseArgumentOutOfRange("requiredLength", "Capacity exceeds maximum capacity.");
-    int64_t capacity = static_cast<int64_t>(CapacityOf(builder)) * 2;
-    if (capacity < needed)
-        capacity = needed;
-    if (capacity > builder->m_maxCapacity)
-        capacity = builder->m_maxCapacity;
+    int64_t capacity = CapacityOf(builder);
+    if (needed > capacity)
+    {
+        capacity *= 2;
+        if (capacity < needed)
+            capacity = needed;
+        if (capacity > builder->m_maxCapacity)
+            capacity = builder->m_maxCapacity;
+    }
     Reallocate(builder, static_cast<int32_t>(capacity));
 }
+
+// Room for `more` units after the text, in a buffer the builder may write (not one ToString handed out).
+inline void Reserve(Builder* builder, int64_t more)
+{
+    const int64_t needed = static_cast<int64_t>(builder->m_length) + more;
+    if (needed > CapacityOf(builder) || builder->m_shared) [[unlikely]]
+        Grow(builder, needed);
+}
+
+// Before a write that does not lengthen the text.
+inline void MakeWritable(Builder* builder) { Reserve(builder, 0); }
 
 void Init(Builder* builder, TextView text, int32_t capacity, int32_t maxCapacity)
 {
@@ -60,18 +103,20 @@ void Init(Builder* builder, TextView text, int32_t capacity, int32_t maxCapacity
     if (capacity < text.count)
         capacity = text.count;
     builder->m_maxCapacity = maxCapacity;
-    builder->m_chars = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().char_class, capacity);
+    builder->m_buffer = NewBuffer(capacity);
+    builder->m_capacity = capacity;
+    builder->m_shared = false;
     std::memcpy(Units(builder), text.units, sizeof(char16_t) * static_cast<size_t>(text.count));
     builder->m_length = text.count;
 }
 
-Builder* AppendText(Builder* builder, TextView text)
+[[gnu::always_inline]] inline Builder* AppendText(Builder* builder, TextView text)
 {
     Checked(builder);
     if (text.count == 0)
         return builder;
     Reserve(builder, text.count);
-    std::memcpy(Units(builder) + builder->m_length, text.units, sizeof(char16_t) * static_cast<size_t>(text.count));
+    CopyUnits(Units(builder) + builder->m_length, text.units, text.count);
     builder->m_length += text.count;
     return builder;
 }
@@ -122,7 +167,7 @@ Builder* AppendFormatted(Builder* builder, Format format)
     return AppendText(builder, text.View());
 }
 
-NumberSymbols CurrentSymbols() { return SymbolsOf(NumberFormatOf(nullptr)); }
+const NumberSymbols& CurrentSymbols() { return SymbolsOf(NumberFormatOf(nullptr)); }
 } // namespace
 
 // --- construction ---------------------------------------------------------------------------------------------------
@@ -183,7 +228,7 @@ Builder* System_Text_StringBuilder_Append_String_Int32_Int32(Builder* receiver, 
 Builder* System_Text_StringBuilder_Append_Char(Builder* receiver, char16_t value, const VmMethodRecord*)
 {
     Checked(receiver);
-    if (receiver->m_length == CapacityOf(receiver))
+    if (receiver->m_length == CapacityOf(receiver) || receiver->m_shared)
         Reserve(receiver, 1);
     Units(receiver)[receiver->m_length++] = value;
     return receiver;
@@ -353,6 +398,7 @@ Builder* System_Text_StringBuilder_Remove(Builder* receiver, int32_t startIndex,
         RaiseArgumentOutOfRange("startIndex", "StartIndex cannot be less than zero.");
     if (length > receiver->m_length - startIndex)
         RaiseArgumentOutOfRange("index", "Index was out of range. Must be non-negative and less than the size of the collection.");
+    MakeWritable(receiver);
     char16_t* units = Units(receiver);
     std::memmove(units + startIndex, units + startIndex + length,
                  sizeof(char16_t) * static_cast<size_t>(receiver->m_length - startIndex - length));
@@ -389,8 +435,7 @@ Builder* System_Text_StringBuilder_Replace_String_String_Int32_Int32(Builder* re
     out.Append({text.units + copied, end - copied});
     const int32_t tail = receiver->m_length - end;
     const int64_t newLength = static_cast<int64_t>(startIndex) + out.Count() + tail;
-    if (newLength > CapacityOf(receiver))
-        Reserve(receiver, newLength - receiver->m_length);
+    Reserve(receiver, newLength > receiver->m_length ? newLength - receiver->m_length : 0);
     char16_t* units = Units(receiver);
     std::memmove(units + startIndex + out.Count(), units + end, sizeof(char16_t) * static_cast<size_t>(tail));
     std::memcpy(units + startIndex, out.Units(), sizeof(char16_t) * static_cast<size_t>(out.Count()));
@@ -408,6 +453,7 @@ Builder* System_Text_StringBuilder_Replace_Char_Char_Int32_Int32(Builder* receiv
 {
     Checked(receiver);
     CheckRange(receiver, startIndex, count);
+    MakeWritable(receiver);
     char16_t* units = Units(receiver);
     for (int32_t i = startIndex, end = startIndex + count; i < end; ++i)
         if (units[i] == oldChar)
@@ -435,6 +481,7 @@ void System_Text_StringBuilder_set_Chars(Builder* receiver, int32_t index, char1
     Checked(receiver);
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(receiver->m_length))
         RaiseArgumentOutOfRange("index", kIndexOutOfRange);
+    MakeWritable(receiver);
     Units(receiver)[index] = value;
 }
 int32_t System_Text_StringBuilder_get_Length(Builder* receiver, const VmMethodRecord*) { return Checked(receiver)->m_length; }
@@ -491,6 +538,20 @@ Builder* System_Text_StringBuilder_Clear(Builder* receiver, const VmMethodRecord
 ManagedStringHeader* System_Text_StringBuilder_ToString(Builder* receiver, const VmMethodRecord*)
 {
     Checked(receiver);
+    ManagedStringHeader* buffer = receiver->m_buffer;
+    if (receiver->m_length == 0)
+        return corvan::vm::EmptyString();
+    if (receiver->m_shared && buffer->length == receiver->m_length)
+        return buffer;
+    if (!receiver->m_shared && receiver->m_length * 2 >= receiver->m_capacity)
+    {
+        // The buffer becomes the result: its length is cut to the text (the block keeps its size) and the builder
+        // copies it before it writes again.
+        buffer->length = receiver->m_length;
+        buffer->chars[receiver->m_length] = 0;
+        receiver->m_shared = true;
+        return buffer;
+    }
     return NewString({Units(receiver), receiver->m_length});
 }
 ManagedStringHeader* System_Text_StringBuilder_ToString_Int32_Int32(Builder* receiver, int32_t startIndex, int32_t length,

@@ -36,7 +36,7 @@ bool AppendPrimitive(TextBuffer& out, CorvanObject* value, TextView format, Corv
 {
     const auto& core = vm::CoreClasses();
     VmClassRecord* klass = value->klass;
-    auto symbols = [&] { return SymbolsOf(NumberFormatOf(provider)); };
+    auto symbols = [&]() -> const NumberSymbols& { return SymbolsOf(NumberFormatOf(provider)); };
     if (klass == core.int32_class)
         FormatInteger(out, Unboxed<int32_t>(value), 32, format, symbols());
     else if (klass == core.double_class)

@@ -18,15 +18,14 @@ struct NumberSymbols
     int32_t currencyNegativePattern = 0, currencyPositivePattern = 0;
     int32_t percentNegativePattern = 0, percentPositivePattern = 0, numberNegativePattern = 1;
     int32_t currencyDecimalDigits = 2, numberDecimalDigits = 2, percentDecimalDigits = 2;
-    TextView currencyGroupSizes, numberGroupSizes, percentGroupSizes;  // of int32 as units: see GroupSize
     const int32_t* currencyGroupSizeValues = nullptr;
     const int32_t* numberGroupSizeValues = nullptr;
     const int32_t* percentGroupSizeValues = nullptr;
     int32_t currencyGroupSizeCount = 0, numberGroupSizeCount = 0, percentGroupSizeCount = 0;
 };
 
-// Null gives the invariant culture's symbols.
-NumberSymbols SymbolsOf(const System_Globalization_NumberFormatInfo* format);
+// Null gives the invariant culture's symbols. The reference stays valid until the thread asks for another format's.
+const NumberSymbols& SymbolsOf(const System_Globalization_NumberFormatInfo* format);
 
 // `bits` is the width of the integer type (two's complement for "X" of a negative value).
 void FormatInteger(TextBuffer& out, int64_t value, int32_t bits, TextView format, const NumberSymbols& symbols);

@@ -30,8 +30,10 @@ constexpr int32_t kMaxKeptDigits = 800;
 
 bool StartsWithAt(TextView text, int32_t at, TextView prefix)
 {
-    if (prefix.count == 0 || prefix.count > text.count - at)
+    if (prefix.count == 0 || prefix.count > text.count - at || text.units[at] != prefix.units[0])
         return false;
+    if (prefix.count == 1)
+        return true;
     return std::memcmp(text.units + at, prefix.units, sizeof(char16_t) * static_cast<size_t>(prefix.count)) == 0;
 }
 
@@ -112,49 +114,58 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
             continue;
         break;
     }
-    // Digits with group separators and the decimal point.
+    // Digits with group separators and the decimal point, counted in locals: the digit stores would otherwise make
+    // the compiler reload every field of `n` after each one.
     bool afterPoint = false;
     const TextView decimal = currencySeen && s.currencyDecimal.count > 0 ? s.currencyDecimal : s.numberDecimal;
     const TextView group = currencySeen && s.currencyGroup.count > 0 ? s.currencyGroup : s.numberGroup;
+    const bool allowPoint = (styles & kDecimalPoint) != 0;
+    const bool allowGroups = (styles & kThousands) != 0;
+    int32_t kept = 0;
+    int32_t scale = 0;
+    bool anyDigit = false;
+    bool nonZeroDropped = false;
+    char* digits = n->digits;
     while (i < end)
     {
         const char16_t c = text[i];
         if (IsAsciiDigit(c))
         {
-            n->anyDigit = true;
-            if (n->kept == 0 && c == '0')
+            anyDigit = true;
+            if (kept == 0 && c == '0')
             {
-                if (afterPoint)
-                    --n->scale;
+                scale -= afterPoint ? 1 : 0;
             }
-            else if (n->kept < kMaxKeptDigits)
+            else if (kept < kMaxKeptDigits)
             {
-                n->digits[n->kept++] = static_cast<char>(c);
-                if (!afterPoint)
-                    ++n->scale;
+                digits[kept++] = static_cast<char>(c);
+                scale += afterPoint ? 0 : 1;
             }
             else
             {
-                n->nonZeroDropped |= c != '0';
-                if (!afterPoint)
-                    ++n->scale;
+                nonZeroDropped |= c != '0';
+                scale += afterPoint ? 0 : 1;
             }
             ++i;
             continue;
         }
-        if ((styles & kDecimalPoint) != 0 && !afterPoint && StartsWithAt(text, i, decimal))
+        if (allowPoint && !afterPoint && StartsWithAt(text, i, decimal))
         {
             afterPoint = true;
             i += decimal.count;
             continue;
         }
-        if ((styles & kThousands) != 0 && !afterPoint && n->anyDigit && StartsWithAt(text, i, group))
+        if (allowGroups && !afterPoint && anyDigit && StartsWithAt(text, i, group))
         {
             i += group.count;
             continue;
         }
         break;
     }
+    n->kept = kept;
+    n->scale = scale;
+    n->anyDigit = anyDigit;
+    n->nonZeroDropped = nonZeroDropped;
     if (!n->anyDigit)
         return false;
     // The exponent.
@@ -309,9 +320,69 @@ ParseStatus ParseInteger(TextView text, int32_t styles, const NumberSymbols& sym
     return ParseStatus::kOk;
 }
 
+namespace
+{
+// The common text ("-1.25E-07" under a culture that writes '.', '-' and '+'): ASCII digits, point, exponent and
+// signs only, read by std::from_chars directly. False when the text needs the full scanner.
+bool ParsePlainFloatingPoint(TextView text, int32_t styles, const NumberSymbols& symbols, bool single, double* value,
+                             ParseStatus* status)
+{
+    constexpr int32_t kPlainLimit = 64;
+    auto isUnit = [](TextView symbol, char16_t unit) { return symbol.count == 1 && symbol[0] == unit; };
+    if (text.count == 0 || text.count > kPlainLimit || !isUnit(symbols.numberDecimal, '.') ||
+        !isUnit(symbols.negativeSign, '-') || !isUnit(symbols.positiveSign, '+'))
+        return false;
+    // The styles the plain form may use; any other set takes the full scanner.
+    constexpr int32_t kPlainStyles = kLeadingSign | kDecimalPoint | kExponent;
+    if ((styles & kPlainStyles) != kPlainStyles)
+        return false;
+    char narrow[kPlainLimit];
+    for (int32_t i = 0; i < text.count; ++i)
+    {
+        if (text[i] >= 128)
+            return false;
+        narrow[i] = static_cast<char>(text[i]);
+    }
+    // std::from_chars reads [-]digits[.digits][(e|E)[+|-]digits] and the words "inf" and "nan": a text that starts
+    // with a digit or the point after its sign and is consumed whole is a plain number.
+    const int32_t start = narrow[0] == '+' ? 1 : 0;
+    const int32_t firstDigit = start < text.count && narrow[start] == '-' ? start + 1 : start;
+    if (start == 1 && firstDigit == 2)
+        return false;
+    if (firstDigit >= text.count || !(IsAsciiDigit(narrow[firstDigit]) || narrow[firstDigit] == '.'))
+        return false;
+    const char* first = narrow + start;
+    const char* last = narrow + text.count;
+    if (first < last && *first == '-' && first + 1 < last && first[1] == '+')
+        return false;
+    std::from_chars_result result{};
+    double parsed = 0.0;
+    if (single)
+    {
+        float narrowValue = 0.0f;
+        result = std::from_chars(first, last, narrowValue, std::chars_format::general);
+        parsed = narrowValue;
+    }
+    else
+    {
+        result = std::from_chars(first, last, parsed, std::chars_format::general);
+    }
+    if (result.ptr != last || result.ec == std::errc::invalid_argument)
+        return false;
+    if (result.ec == std::errc::result_out_of_range || std::isinf(parsed))
+        return false;  // the full path decides between overflow and zero
+    *value = parsed;
+    *status = ParseStatus::kOk;
+    return true;
+}
+} // namespace
+
 ParseStatus ParseFloatingPoint(TextView text, int32_t styles, const NumberSymbols& symbols, bool single, double* value)
 {
     *value = 0.0;
+    ParseStatus plain = ParseStatus::kFormat;
+    if (ParsePlainFloatingPoint(text, styles, symbols, single, value, &plain))
+        return plain;
     Scanned n;
     if (!Scan(text, styles, symbols, &n))
     {

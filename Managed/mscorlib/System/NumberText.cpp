@@ -6,6 +6,7 @@
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 
+#include <charconv>
 #include <limits>
 
 using namespace corvan::classlib;
@@ -15,8 +16,25 @@ namespace
 constexpr int32_t kIntegerStyles = 7;   // NumberStyles.Integer
 constexpr int32_t kFloatStyles = 167 | 64;  // NumberStyles.Float | AllowThousands
 
+// Without a format: the digits straight into the new string.
+template <typename Magnitude>
+ManagedStringHeader* PlainIntegerText(Magnitude magnitude, bool negative, CorvanObject* provider)
+{
+    char digits[24];
+    const int32_t count = static_cast<int32_t>(std::to_chars(digits, digits + sizeof(digits), magnitude).ptr - digits);
+    const TextView sign = negative ? SymbolsOf(NumberFormatOf(provider)).negativeSign : TextView();
+    ManagedStringHeader* text = corvan::vm::NewStringOfLength(sign.count + count);
+    std::memcpy(text->chars, sign.units, sizeof(char16_t) * static_cast<size_t>(sign.count));
+    for (int32_t i = 0; i < count; ++i)
+        text->chars[sign.count + i] = static_cast<unsigned char>(digits[i]);
+    return text;
+}
+
 ManagedStringHeader* IntegerText(int64_t value, int32_t bits, ManagedStringHeader* format, CorvanObject* provider)
 {
+    if (format == nullptr || format->length == 0)
+        return PlainIntegerText(value < 0 ? uint64_t{0} - static_cast<uint64_t>(value) : static_cast<uint64_t>(value),
+                                value < 0, provider);
     TextBuffer out;
     FormatInteger(out, value, bits, TextView(format), SymbolsOf(NumberFormatOf(provider)));
     return out.ToManaged();
@@ -24,6 +42,8 @@ ManagedStringHeader* IntegerText(int64_t value, int32_t bits, ManagedStringHeade
 
 ManagedStringHeader* UnsignedText(uint64_t value, int32_t bits, ManagedStringHeader* format, CorvanObject* provider)
 {
+    if (format == nullptr || format->length == 0)
+        return PlainIntegerText(value, false, provider);
     TextBuffer out;
     FormatUnsigned(out, value, bits, TextView(format), SymbolsOf(NumberFormatOf(provider)));
     return out.ToManaged();

@@ -36,6 +36,32 @@ TEST_F(StringBuilderTests, GrowsPastItsCapacityKeepingTheText)
     EXPECT_EQ(TextOf(builder), "");
 }
 
+// ToString may hand out the builder's own buffer: every later edit must leave the texts already taken alone.
+TEST_F(StringBuilderTests, TextsTakenStayUnchangedByLaterEdits)
+{
+    System_Text_StringBuilder* builder = Make("abcdefgh", 8);
+    ManagedStringHeader* first = System_Text_StringBuilder_ToString(builder, nullptr);
+    EXPECT_EQ(System_Text_StringBuilder_ToString(builder, nullptr), first);
+    System_Text_StringBuilder_set_Chars(builder, 0, u'X', nullptr);
+    ManagedStringHeader* second = System_Text_StringBuilder_ToString(builder, nullptr);
+    System_Text_StringBuilder_Remove(builder, 0, 2, nullptr);
+    ManagedStringHeader* third = System_Text_StringBuilder_ToString(builder, nullptr);
+    System_Text_StringBuilder_Replace_Char_Char(builder, u'h', u'H', nullptr);
+    System_Text_StringBuilder_Append_Char(builder, u'!', nullptr);
+    System_Text_StringBuilder_Insert_Int32_Char(builder, 0, u'<', nullptr);
+    System_Text_StringBuilder_Replace_String_String(builder, Str("de"), Str("DE"), nullptr);
+    EXPECT_EQ(Utf8(first), "abcdefgh");
+    EXPECT_EQ(Utf8(second), "Xbcdefgh");
+    EXPECT_EQ(Utf8(third), "cdefgh");
+    EXPECT_EQ(TextOf(builder), "<cDEfgH!");
+    EXPECT_EQ(first->length, 8);
+    System_Text_StringBuilder_set_Length(builder, 2, nullptr);
+    ManagedStringHeader* cut = System_Text_StringBuilder_ToString(builder, nullptr);
+    System_Text_StringBuilder_Append_String(builder, Str("zz"), nullptr);
+    EXPECT_EQ(Utf8(cut), "<c");
+    EXPECT_EQ(TextOf(builder), "<czz");
+}
+
 TEST_F(StringBuilderTests, InsertRemoveReplaceAndIndexer)
 {
     System_Text_StringBuilder* builder = Make("middle");
