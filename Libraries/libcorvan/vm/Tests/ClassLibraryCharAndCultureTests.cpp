@@ -2,7 +2,11 @@
 // formats, case mapping and comparison.
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryFixture.h"
 
+#include <cstdlib>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace classlib_tests
 {
@@ -99,6 +103,31 @@ TEST_F(CultureTests, InvariantNamedAndPerThreadCultures)
     other.join();
     EXPECT_EQ(System_Globalization_CultureInfo_get_CurrentCulture(nullptr), german);
     EXPECT_NE(seenElsewhere, german);
+}
+
+// The current culture starts as the host locale's: a process of its own (the default culture is settled once per
+// process) runs the check under LC_ALL=de_DE.UTF-8, and one under the C locale falls back to the invariant culture.
+TEST_F(CultureTests, CurrentCultureStartsFromTheHostLocale)
+{
+    if (const char* expected = getenv("CLASSLIB_EXPECTED_CULTURE"); expected != nullptr)
+    {
+        System_Globalization_CultureInfo* current = System_Globalization_CultureInfo_get_CurrentCulture(nullptr);
+        EXPECT_EQ(Utf8(System_Globalization_CultureInfo_get_Name(current, nullptr)), expected);
+        double value = 1234.5;
+        const std::string text = Utf8(System_Double_ToString_String(reinterpret_cast<System_Double*>(&value), Str("N2"), nullptr));
+        EXPECT_EQ(text, std::string(expected) == "de-DE" ? "1.234,50" : "1,234.50");
+        return;
+    }
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    for (const char* locale : {"de_DE.UTF-8", "C"})
+    {
+        const std::string expected = std::string(locale) == "C" ? "" : "de-DE";
+        const std::string command = "LC_ALL=" + std::string(locale) + " CLASSLIB_EXPECTED_CULTURE=" + expected +
+                                    " " + std::string(self) + " --gtest_filter=CultureTests.CurrentCultureStartsFromTheHostLocale"
+                                    " > /dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << locale;
+    }
 }
 
 TEST_F(CultureTests, TextInfoAndCompareInfo)
