@@ -774,4 +774,62 @@ void FormatFloatingPoint(TextBuffer& out, double value, bool single, TextView fo
     if (!FormatStandard(out, FromDouble(value, significant), spec, carried, symbols))
         RaiseFormat(kBadSpecifier);
 }
+void FormatDecimal(TextBuffer& out, const uint32_t magnitude[3], int32_t scale, bool negative, TextView format,
+                   const NumberSymbols& symbols)
+{
+    // The decimal digits of the 96-bit integer, by repeated division by 10^9.
+    uint32_t limbs[3] = {magnitude[2], magnitude[1], magnitude[0]};  // most significant first
+    char reversed[32];
+    int32_t length = 0;
+    while (limbs[0] != 0 || limbs[1] != 0 || limbs[2] != 0)
+    {
+        uint64_t remainder = 0;
+        for (uint32_t& limb : limbs)
+        {
+            const uint64_t current = (remainder << 32) | limb;
+            limb = static_cast<uint32_t>(current / 1000000000u);
+            remainder = current % 1000000000u;
+        }
+        for (int32_t d = 0; d < 9; ++d)
+        {
+            reversed[length++] = static_cast<char>('0' + remainder % 10);
+            remainder /= 10;
+        }
+    }
+    while (length > 0 && reversed[length - 1] == '0')
+        --length;
+    Digits n;
+    n.negative = negative;
+    for (int32_t i = 0; i < length; ++i)
+        n.digit[i] = reversed[length - 1 - i];
+    n.count = length;
+    n.scale = length - scale;
+    const Specifier spec = ParseSpecifier(format);
+    if (spec.letter == 0)
+    {
+        StripTrailingZeros(n);
+        FormatCustom(out, n, format, symbols);
+        return;
+    }
+    const char16_t upper = spec.letter >= 'a' ? static_cast<char16_t>(spec.letter - 32) : spec.letter;
+    if (upper == 'G' && spec.precision <= 0)
+    {
+        if (negative && length > 0)
+            out.Append(symbols.negativeSign);
+        const int32_t integerDigits = length - scale;
+        AppendIntegerPart(out, n, nullptr);
+        if (scale > 0)
+        {
+            out.Append(symbols.numberDecimal);
+            for (int32_t i = 0; i < scale; ++i)
+                out.Append(static_cast<char16_t>(n.At(integerDigits + i)));
+        }
+        return;
+    }
+    if (upper == 'R' || upper == 'D' || upper == 'X')
+        RaiseFormat(kBadSpecifier);
+    StripTrailingZeros(n);
+    if (!FormatStandard(out, n, spec, 29, symbols))
+        RaiseFormat(kBadSpecifier);
+}
 } // namespace corvan::classlib

@@ -33,4 +33,8 @@ void FormatUnsigned(TextBuffer& out, uint64_t value, int32_t bits, TextView form
 // Without a format a double is written as "G15" and a float as "G7"; "R" writes the shortest text that reads back
 // to the same bits.
 void FormatFloatingPoint(TextBuffer& out, double value, bool single, TextView format, const NumberSymbols& symbols);
+// A decimal's 96-bit magnitude (lo, mid, hi) over 10^scale. Without a format every stored digit is written, trailing
+// zeros of the scale included ("1.50").
+void FormatDecimal(TextBuffer& out, const uint32_t magnitude[3], int32_t scale, bool negative, TextView format,
+                   const NumberSymbols& symbols);
 } // namespace corvan::classlib

@@ -54,6 +54,8 @@ struct Scanned
     bool nonZeroDropped = false;  // a non-zero digit past the kept ones
     bool negative = false;
     bool anyDigit = false;
+    int32_t fractionDigits = 0;  // digits written after the point, zeros included
+    int32_t exponent = 0;
 };
 
 bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
@@ -125,6 +127,7 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
     int32_t scale = 0;
     bool anyDigit = false;
     bool nonZeroDropped = false;
+    int32_t fractionDigits = 0;
     char* digits = n->digits;
     while (i < end)
     {
@@ -132,6 +135,7 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
         if (IsAsciiDigit(c))
         {
             anyDigit = true;
+            fractionDigits += afterPoint ? 1 : 0;
             if (kept == 0 && c == '0')
             {
                 scale -= afterPoint ? 1 : 0;
@@ -166,6 +170,7 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
     n->scale = scale;
     n->anyDigit = anyDigit;
     n->nonZeroDropped = nonZeroDropped;
+    n->fractionDigits = fractionDigits;
     if (!n->anyDigit)
         return false;
     // The exponent.
@@ -191,7 +196,8 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
                     exponent = exponent * 10 + (text[j] - '0');
                 ++j;
             }
-            n->scale += static_cast<int32_t>(negativeExponent ? -exponent : exponent);
+            n->exponent = static_cast<int32_t>(negativeExponent ? -exponent : exponent);
+            n->scale += n->exponent;
             i = j;
         }
         else
@@ -222,8 +228,6 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
             continue;
         break;
     }
-    while (n->kept > 0 && n->digits[n->kept - 1] == '0')
-        --n->kept;
     if (n->kept == 0)
         n->scale = 0;
     return i == end && !parenthesis;
@@ -301,6 +305,8 @@ ParseStatus ParseInteger(TextView text, int32_t styles, const NumberSymbols& sym
     Scanned n;
     if (!Scan(text, styles, symbols, &n))
         return ParseStatus::kFormat;
+    while (n.kept > 0 && n.digits[n.kept - 1] == '0')
+        --n.kept;
     // Digits after the integer part must all be zero.
     if (n.kept > n.scale || n.nonZeroDropped)
         return ParseStatus::kOverflow;
@@ -450,6 +456,33 @@ ParseStatus ParseFloatingPoint(TextView text, int32_t styles, const NumberSymbol
     if (std::isinf(result))
         return ParseStatus::kOverflow;
     *value = n.negative ? -result : result;
+    return ParseStatus::kOk;
+}
+ParseStatus ParseDecimalText(TextView text, int32_t styles, const NumberSymbols& symbols, DecimalText* result)
+{
+    Scanned n;
+    if (!Scan(text, styles, symbols, &n))
+        return ParseStatus::kFormat;
+    result->negative = n.negative;
+    // The scale the text writes: its digits after the point, less the exponent.
+    const int32_t textScale = n.fractionDigits - n.exponent > 0 ? n.fractionDigits - n.exponent : 0;
+    result->scale = textScale;
+    if (n.kept == 0)
+        return ParseStatus::kOk;
+    if (n.scale > 29)
+        return ParseStatus::kOverflow;
+    // Far below the smallest decimal: zero.
+    if (n.scale < -40)
+        return ParseStatus::kOk;
+    if (n.scale < 0)
+        result->digits.Append(u'0', -n.scale);
+    for (int32_t i = 0; i < n.kept; ++i)
+        result->digits.Append(static_cast<char16_t>(n.digits[i]));
+    if (n.nonZeroDropped)
+        result->digits.Append(u'1');
+    const int32_t zeros = n.scale + textScale - n.kept;
+    result->digits.Append(u'0', zeros > 40 ? 40 : zeros);
+    result->integerDigits = n.scale > 0 ? n.scale : 0;
     return ParseStatus::kOk;
 }
 } // namespace corvan::classlib

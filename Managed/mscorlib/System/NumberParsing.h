@@ -22,4 +22,14 @@ ParseStatus ParseInteger(TextView text, int32_t styles, const NumberSymbols& sym
                          uint64_t negativeLimit, int32_t bits, uint64_t* magnitude, bool* negative);
 // A double, correctly rounded; a magnitude past the type's largest finite value (`single`: float's) is kOverflow.
 ParseStatus ParseFloatingPoint(TextView text, int32_t styles, const NumberSymbols& symbols, bool single, double* value);
+// A number text as decimal digits with `integerDigits` of them before the point (the digits padded with zeros so that
+// 0 <= integerDigits <= digits length), for the decimal conversion. kOverflow when the point lies past 29 digits.
+struct DecimalText
+{
+    TextBuffer digits;
+    int32_t integerDigits = 0;
+    int32_t scale = 0;  // the digits the text writes after the point (a zero value keeps them: "0.000")
+    bool negative = false;
+};
+ParseStatus ParseDecimalText(TextView text, int32_t styles, const NumberSymbols& symbols, DecimalText* result);
 } // namespace corvan::classlib

@@ -288,3 +288,44 @@ TEST_F(NumberTextTests, MalformedInputsGiveManagedErrorsOnly)
 }
 } // namespace
 } // namespace classlib_tests
+
+namespace classlib_tests
+{
+namespace
+{
+std::string DecimalText(const char* text, const char* format = nullptr)
+{
+    System_Decimal value = System_Decimal_Parse_String(Str(text), nullptr);
+    return Utf8(System_Decimal_ToString_String(&value, Str(format), nullptr));
+}
+
+TEST_F(NumberTextTests, DecimalTextsKeepTheirScale)
+{
+    EXPECT_EQ(DecimalText("1.50"), "1.50");
+    EXPECT_EQ(DecimalText("-0.05"), "-0.05");
+    EXPECT_EQ(DecimalText("0.000"), "0.000");
+    EXPECT_EQ(DecimalText("79228162514264337593543950335"), "79228162514264337593543950335");
+    EXPECT_EQ(DecimalText("1234.5", "N2"), "1,234.50");
+    EXPECT_EQ(DecimalText("0.125", "F2"), "0.13");
+    EXPECT_EQ(DecimalText("-1234.5", "#,##0.0;(#,##0.0)"), "(1,234.5)");
+    EXPECT_EQ(DecimalText("0.1234", "P1"), "12.3 %");
+    EXPECT_EQ(DecimalText("12345.678", "E3"), "1.235E+004");
+    // The default styles (Number) have no exponent.
+    EXPECT_EQ(RaisedBy([] { DecimalText("1e3"); }).type, "FormatException");
+}
+
+TEST_F(NumberTextTests, DecimalParsingErrors)
+{
+    EXPECT_EQ(RaisedBy([] { System_Decimal_Parse_String(Str("79228162514264337593543950336"), nullptr); }).message,
+              "Value was either too large or too small for a Decimal.");
+    EXPECT_EQ(RaisedBy([] { System_Decimal_Parse_String(Str("1x"), nullptr); }).type, "FormatException");
+    EXPECT_EQ(RaisedBy([] { System_Decimal_Parse_String(nullptr, nullptr); }).parameter, "s");
+    System_Decimal value{};
+    EXPECT_FALSE(System_Decimal_TryParse_String(Str("--1"), &value, nullptr));
+    EXPECT_TRUE(System_Decimal_TryParse_String_NumberStyles_IFormatProvider(Str("1.5e2"), System_Globalization_NumberStyles_Float,
+                                                                            nullptr, &value, nullptr));
+    EXPECT_EQ(Utf8(System_Decimal_ToString(&value, nullptr)), "150");
+    EXPECT_EQ(RaisedBy([&] { System_Decimal_ToString_String(&value, Str("R"), nullptr); }).type, "FormatException");
+}
+} // namespace
+} // namespace classlib_tests
