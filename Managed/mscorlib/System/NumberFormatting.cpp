@@ -75,14 +75,17 @@ Digits FromScientificText(const char* text, const char* end, bool negative)
     return n;
 }
 
+Digits SignedZero(double value)
+{
+    Digits zero;
+    zero.negative = std::signbit(value);
+    return zero;
+}
+
 Digits FromDouble(double value, int32_t significant)
 {
     if (value == 0.0)
-    {
-        Digits zero;
-        zero.negative = std::signbit(value);
-        return zero;
-    }
+        return SignedZero(value);
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific,
                                       significant - 1);
@@ -92,11 +95,7 @@ Digits FromDouble(double value, int32_t significant)
 Digits ShortestOf(double value, bool single)
 {
     if (value == 0.0)
-    {
-        Digits zero;
-        zero.negative = std::signbit(value);
-        return zero;
-    }
+        return SignedZero(value);
     char buffer[64];
     const auto result = single ? std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(static_cast<float>(value)),
                                                std::chars_format::scientific)

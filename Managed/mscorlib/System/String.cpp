@@ -919,35 +919,55 @@ ManagedStringHeader* System_String_PadRight_Int32_Char(System_String* receiver, 
     return Pad(receiver, totalWidth, paddingChar, false);
 }
 
+namespace
+{
+enum class CaseCulture
+{
+    kCurrent,
+    kGiven,
+    kInvariant
+};
+
+// Upper or lower case under the current culture, a given one (null raises) or the invariant one.
+ManagedStringHeader* ChangeCase(System_String* receiver, bool upper, CaseCulture which,
+                                System_Globalization_CultureInfo* culture)
+{
+    if (which == CaseCulture::kGiven && culture == nullptr)
+        RaiseArgumentNull("culture");
+    const bool turkish = which == CaseCulture::kCurrent ? CurrentCultureIsTurkish()
+                         : which == CaseCulture::kGiven ? CultureIsTurkish(culture)
+                                                        : false;
+    if (upper)
+        return MapUnits(receiver, turkish ? ToUpperTurkish : ToUpperInvariant);
+    return MapUnits(receiver, turkish ? ToLowerTurkish : ToLowerInvariant);
+}
+} // namespace
+
 ManagedStringHeader* System_String_ToUpper(System_String* receiver, const VmMethodRecord*)
 {
-    return MapUnits(receiver, CurrentCultureIsTurkish() ? ToUpperTurkish : ToUpperInvariant);
+    return ChangeCase(receiver, true, CaseCulture::kCurrent, nullptr);
 }
 ManagedStringHeader* System_String_ToUpper_CultureInfo(System_String* receiver,
                                                        System_Globalization_CultureInfo* culture, const VmMethodRecord*)
 {
-    if (culture == nullptr)
-        RaiseArgumentNull("culture");
-    return MapUnits(receiver, CultureIsTurkish(culture) ? ToUpperTurkish : ToUpperInvariant);
+    return ChangeCase(receiver, true, CaseCulture::kGiven, culture);
 }
 ManagedStringHeader* System_String_ToUpperInvariant(System_String* receiver, const VmMethodRecord*)
 {
-    return MapUnits(receiver, ToUpperInvariant);
+    return ChangeCase(receiver, true, CaseCulture::kInvariant, nullptr);
 }
 ManagedStringHeader* System_String_ToLower(System_String* receiver, const VmMethodRecord*)
 {
-    return MapUnits(receiver, CurrentCultureIsTurkish() ? ToLowerTurkish : ToLowerInvariant);
+    return ChangeCase(receiver, false, CaseCulture::kCurrent, nullptr);
 }
 ManagedStringHeader* System_String_ToLower_CultureInfo(System_String* receiver,
                                                        System_Globalization_CultureInfo* culture, const VmMethodRecord*)
 {
-    if (culture == nullptr)
-        RaiseArgumentNull("culture");
-    return MapUnits(receiver, CultureIsTurkish(culture) ? ToLowerTurkish : ToLowerInvariant);
+    return ChangeCase(receiver, false, CaseCulture::kGiven, culture);
 }
 ManagedStringHeader* System_String_ToLowerInvariant(System_String* receiver, const VmMethodRecord*)
 {
-    return MapUnits(receiver, ToLowerInvariant);
+    return ChangeCase(receiver, false, CaseCulture::kInvariant, nullptr);
 }
 
 ManagedArrayHeader* System_String_ToCharArray(System_String* receiver, const VmMethodRecord*)
