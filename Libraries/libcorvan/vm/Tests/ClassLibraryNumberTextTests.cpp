@@ -2,6 +2,8 @@
 // "ar-SA", "R" round trips, parsing with number styles, and malformed format strings and number texts.
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryFixture.h"
 
+#include "ClassLibraryTests.gen.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -326,6 +328,39 @@ TEST_F(NumberTextTests, DecimalParsingErrors)
                                                                             nullptr, &value, nullptr));
     EXPECT_EQ(Utf8(System_Decimal_ToString(&value, nullptr)), "150");
     EXPECT_EQ(RaisedBy([&] { System_Decimal_ToString_String(&value, Str("R"), nullptr); }).type, "FormatException");
+}
+} // namespace
+} // namespace classlib_tests
+
+namespace classlib_tests
+{
+namespace
+{
+CorvanObject* NewTestObject(const char* name)
+{
+    VmClassRecord* klass = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")), "ClassLibraryTests", name);
+    CorvanObject* object = EmbedApiNewObject(klass);
+    EmbedApiRunDefaultConstructor(object);
+    return object;
+}
+
+// Place-holders hand their format to IFormattable values, ask the provider's custom formatter first, and fall back to
+// a ToString() found on the class chain, or the type's name.
+TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
+{
+    CorvanObject* money = NewTestObject("Money");
+    reinterpret_cast<ClassLibraryTests_Money*>(money)->m_Cents = 250;
+    EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0:C2}|{0}|{0,12}"), money, nullptr)),
+              "Money[C2]250|Money[-]250| Money[-]250");
+    ManagedArrayHeader* args = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, 2);
+    static_cast<CorvanObject**>(ManagedArrayElements(args))[0] = &Str("text")->object;
+    static_cast<CorvanObject**>(ManagedArrayElements(args))[1] = BoxInt(7);
+    EXPECT_EQ(Utf8(System_String_Format_IFormatProvider_String_ObjectArray(NewTestObject("Brackets"), Str("{0:up} {1:D3}"),
+                                                                          args, nullptr)),
+              "<up:text> 007");
+    EXPECT_EQ(Utf8(System_String_Concat_Object_Object(NewTestObject("NamedChild"), NewTestObject("Plain"), nullptr)),
+              "namedClassLibraryTests.Plain");
 }
 } // namespace
 } // namespace classlib_tests
