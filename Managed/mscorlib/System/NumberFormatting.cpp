@@ -778,7 +778,7 @@ void FormatDecimal(TextBuffer& out, const uint32_t magnitude[3], int32_t scale, 
 {
     // The decimal digits of the 96-bit integer, by repeated division by 10^9.
     uint32_t limbs[3] = {magnitude[2], magnitude[1], magnitude[0]};  // most significant first
-    char reversed[32];
+    char reversed[36];  // nine digits per round of division: at most four rounds for 96 bits
     int32_t length = 0;
     while (limbs[0] != 0 || limbs[1] != 0 || limbs[2] != 0)
     {

@@ -17,16 +17,17 @@ namespace corvan::classlib
 inline ManagedStringHeader* AsString(System_String* string) { return reinterpret_cast<ManagedStringHeader*>(string); }
 inline System_String* AsSystemString(ManagedStringHeader* string) { return reinterpret_cast<System_String*>(string); }
 
-// A run of UTF-16 units; a null string reads as empty.
+// A run of UTF-16 units; a null string reads as empty. The units are never null (an empty view points at an empty
+// text), so copies and comparisons of empty views are plain zero-length calls.
 struct TextView
 {
-    const char16_t* units = nullptr;
+    const char16_t* units = u"";
     int32_t count = 0;
 
     TextView() = default;
-    TextView(const char16_t* u, int32_t n) : units(u), count(n) {}
+    TextView(const char16_t* u, int32_t n) : units(u != nullptr ? u : u""), count(n) {}
     explicit TextView(const ManagedStringHeader* string)
-        : units(string != nullptr ? string->chars : nullptr), count(string != nullptr ? string->length : 0)
+        : units(string != nullptr ? string->chars : u""), count(string != nullptr ? string->length : 0)
     {
     }
     char16_t operator[](int32_t i) const { return units[i]; }
