@@ -8,6 +8,7 @@
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 
@@ -31,11 +32,11 @@ T Unboxed(CorvanObject* boxed)
     return value;
 }
 
-// The primitives by their boxed class; false for anything else.
-bool AppendPrimitive(TextBuffer& out, CorvanObject* value, TextView format, CorvanObject* provider)
+// The primitives by their boxed class (`klass`: the value's, or an enum's underlying type); false for anything else.
+bool AppendPrimitive(TextBuffer& out, CorvanObject* value, TextView format, CorvanObject* provider,
+                     VmClassRecord* klass)
 {
     const auto& core = vm::CoreClasses();
-    VmClassRecord* klass = value->klass;
     auto symbols = [&]() -> const NumberSymbols& { return SymbolsOf(NumberFormatOf(provider)); };
     if (klass == core.int32_class)
         FormatInteger(out, Unboxed<int32_t>(value), 32, format, symbols());
@@ -91,13 +92,24 @@ void AppendTypeName(TextBuffer& out, VmClassRecord* klass)
     out.AppendAscii(EmbedApiClassGetName(klass));
 }
 
-void AppendByToString(TextBuffer& out, CorvanObject* value)
+// An enum's underlying type; null for other classes.
+VmClassRecord* UnderlyingOfEnum(VmClassRecord* klass)
+{
+    return klass->enumtype && klass->element_class != nullptr && klass->element_class != klass ? klass->element_class
+                                                                                               : nullptr;
+}
+
+void AppendByToString(TextBuffer& out, CorvanObject* value, TextView format, CorvanObject* provider)
 {
     if (const VmMethodRecord* method = ToStringMethodOf(value->klass); method != nullptr)
     {
         out.Append(TextView(vm::CallMethod<ManagedStringHeader*>(method, value)));
         return;
     }
+    // An enum without a text of its own: its number.
+    if (VmClassRecord* underlying = UnderlyingOfEnum(value->klass);
+        underlying != nullptr && AppendPrimitive(out, value, format, provider, underlying))
+        return;
     // Object.ToString(): the type's full name.
     AppendTypeName(out, value->klass);
 }
@@ -133,7 +145,7 @@ void AppendObject(TextBuffer& out, CorvanObject* value, TextView format, CorvanO
         out.Append(TextView(reinterpret_cast<ManagedStringHeader*>(value)));
         return;
     }
-    if (AppendPrimitive(out, value, format, provider))
+    if (AppendPrimitive(out, value, format, provider, value->klass))
         return;
     const auto uses = System_String_Concat_Object_Uses();
     if (vm::IsInstClass(value, uses.IFormattable) != nullptr)
@@ -142,7 +154,7 @@ void AppendObject(TextBuffer& out, CorvanObject* value, TextView format, CorvanO
         out.Append(TextView(System_IFormattable_ToString_Interface(value, formatString, provider)));
         return;
     }
-    AppendByToString(out, value);
+    AppendByToString(out, value, format, provider);
 }
 
 ManagedStringHeader* ObjectToString(CorvanObject* value)
@@ -152,14 +164,14 @@ ManagedStringHeader* ObjectToString(CorvanObject* value)
     if (value->klass == vm::CoreClasses().string_class)
         return reinterpret_cast<ManagedStringHeader*>(value);
     TextBuffer out;
-    if (!AppendPrimitive(out, value, {}, nullptr))
+    if (!AppendPrimitive(out, value, {}, nullptr, value->klass))
     {
         if (const VmMethodRecord* method = ToStringMethodOf(value->klass); method != nullptr)
         {
             ManagedStringHeader* text = vm::CallMethod<ManagedStringHeader*>(method, value);
             return text != nullptr ? text : vm::EmptyString();
         }
-        AppendTypeName(out, value->klass);
+        AppendByToString(out, value, {}, nullptr);
     }
     return out.ToManaged();
 }

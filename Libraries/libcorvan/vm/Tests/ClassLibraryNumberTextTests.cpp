@@ -361,6 +361,11 @@ TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
               "<up:text> 007");
     EXPECT_EQ(Utf8(System_String_Concat_Object_Object(NewTestObject("NamedChild"), NewTestObject("Plain"), nullptr)),
               "namedClassLibraryTests.Plain");
+    // An enum without a text of its own is written as its number, under the place-holder's format.
+    VmClassRecord* suit = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")), "ClassLibraryTests", "Suit");
+    int16_t hearts = 3;
+    EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0}/{0:D2}"), EmbedApiBoxValue(suit, &hearts), nullptr)), "3/03");
 }
 } // namespace
 } // namespace classlib_tests
