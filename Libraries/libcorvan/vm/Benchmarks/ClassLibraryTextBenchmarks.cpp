@@ -1,5 +1,5 @@
 // The core library's text against the C++ a game would write instead, in the same run: String.Concat of three short
-// strings and 1,000 StringBuilder appends against std::string, Int32.ToString() and Double.ToString("R") against
+// strings and 1,000 StringBuilder appends (growing, and with the capacity given) against std::string, Int32.ToString() and Double.ToString("R") against
 // std::to_chars, Double.Parse against std::from_chars, and a Vector3's text through String.Format with the
 // collector's bytes per call.
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
@@ -107,6 +107,7 @@ BENCHMARK(BM_StdStringAppend1000);
 void BM_StringBuilderAppend1000(benchmark::State& state)
 {
     ManagedStringHeader* piece = Str("piece");
+    const size_t collectionsBefore = GC_get_gc_no();
     for (auto _ : state)
     {
         auto* builder = corvan::vm::NewObject<System_Text_StringBuilder>(corvan::vm::CoreClasses().stringbuilder_class);
@@ -118,8 +119,46 @@ void BM_StringBuilderAppend1000(benchmark::State& state)
         }
         benchmark::DoNotOptimize(System_Text_StringBuilder_ToString(builder, nullptr));
     }
+    // The growth buffers are garbage the collector reclaims in collections of its own, which std::string never needs.
+    state.counters["collections_per_1000_runs"] = benchmark::Counter(
+        1000.0 * static_cast<double>(GC_get_gc_no() - collectionsBefore) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_StringBuilderAppend1000);
+
+// The same with the capacity given up front: the appends alone, without growth and the collections of its garbage.
+void BM_StdStringAppend1000Reserved(benchmark::State& state)
+{
+    const std::u16string piece = u"piece";
+    for (auto _ : state)
+    {
+        std::u16string text;
+        text.reserve(6000);
+        for (int i = 0; i < 1000; ++i)
+        {
+            text += piece;
+            text += u',';
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_StdStringAppend1000Reserved);
+
+void BM_StringBuilderAppend1000Presized(benchmark::State& state)
+{
+    ManagedStringHeader* piece = Str("piece");
+    for (auto _ : state)
+    {
+        auto* builder = corvan::vm::NewObject<System_Text_StringBuilder>(corvan::vm::CoreClasses().stringbuilder_class);
+        System_Text_StringBuilder_ctor_Int32(builder, 6000, nullptr);
+        for (int i = 0; i < 1000; ++i)
+        {
+            System_Text_StringBuilder_Append_String(builder, piece, nullptr);
+            System_Text_StringBuilder_Append_Char(builder, u',', nullptr);
+        }
+        benchmark::DoNotOptimize(System_Text_StringBuilder_ToString(builder, nullptr));
+    }
+}
+BENCHMARK(BM_StringBuilderAppend1000Presized);
 
 // --- number text ----------------------------------------------------------------------------------------------------
 
