@@ -88,17 +88,32 @@ void BM_StringConcat3(benchmark::State& state)
 }
 BENCHMARK(BM_StringConcat3);
 
+// 1,000 times a five-unit piece and a comma.
+void AppendPieces(std::u16string& text, const std::u16string& piece)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        text += piece;
+        text += u',';
+    }
+}
+
+void AppendPieces(System_Text_StringBuilder* builder, ManagedStringHeader* piece)
+{
+    for (int i = 0; i < 1000; ++i)
+    {
+        System_Text_StringBuilder_Append_String(builder, piece, nullptr);
+        System_Text_StringBuilder_Append_Char(builder, u',', nullptr);
+    }
+}
+
 void BM_StdStringAppend1000(benchmark::State& state)
 {
     const std::u16string piece = u"piece";
     for (auto _ : state)
     {
         std::u16string text;
-        for (int i = 0; i < 1000; ++i)
-        {
-            text += piece;
-            text += u',';
-        }
+        AppendPieces(text, piece);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -112,11 +127,7 @@ void BM_StringBuilderAppend1000(benchmark::State& state)
     {
         auto* builder = corvan::vm::NewObject<System_Text_StringBuilder>(corvan::vm::CoreClasses().stringbuilder_class);
         System_Text_StringBuilder_ctor(builder, nullptr);
-        for (int i = 0; i < 1000; ++i)
-        {
-            System_Text_StringBuilder_Append_String(builder, piece, nullptr);
-            System_Text_StringBuilder_Append_Char(builder, u',', nullptr);
-        }
+        AppendPieces(builder, piece);
         benchmark::DoNotOptimize(System_Text_StringBuilder_ToString(builder, nullptr));
     }
     // The growth buffers are garbage the collector reclaims in collections of its own, which std::string never needs.
@@ -133,11 +144,7 @@ void BM_StdStringAppend1000Reserved(benchmark::State& state)
     {
         std::u16string text;
         text.reserve(6000);
-        for (int i = 0; i < 1000; ++i)
-        {
-            text += piece;
-            text += u',';
-        }
+        AppendPieces(text, piece);
         benchmark::DoNotOptimize(text.data());
     }
 }
@@ -150,11 +157,7 @@ void BM_StringBuilderAppend1000Presized(benchmark::State& state)
     {
         auto* builder = corvan::vm::NewObject<System_Text_StringBuilder>(corvan::vm::CoreClasses().stringbuilder_class);
         System_Text_StringBuilder_ctor_Int32(builder, 6000, nullptr);
-        for (int i = 0; i < 1000; ++i)
-        {
-            System_Text_StringBuilder_Append_String(builder, piece, nullptr);
-            System_Text_StringBuilder_Append_Char(builder, u',', nullptr);
-        }
+        AppendPieces(builder, piece);
         benchmark::DoNotOptimize(System_Text_StringBuilder_ToString(builder, nullptr));
     }
 }
