@@ -582,9 +582,9 @@ bool ReadAssemblyText(const std::string& text, const std::string& sourceName, co
 } // namespace
 
 bool ReadDeclarationText(const std::string& text, const std::string& sourceName, AssemblyDecl* out,
-                         Diagnostics* diagnostics)
+                         Diagnostics* diagnostics, const std::filesystem::path* partsFolder)
 {
-    return ReadAssemblyText(text, sourceName, nullptr, out, diagnostics);
+    return ReadAssemblyText(text, sourceName, partsFolder, out, diagnostics);
 }
 
 bool ReadDeclarationFile(const std::string& path, AssemblyDecl* out, Diagnostics* diagnostics)

@@ -39,8 +39,9 @@ TEST_F(ClassSetupTest, FillsTheCoreTableByNameAndLeavesMissingEntriesNull)
         EXPECT_STREQ(c.entry->name, c.name);
         EXPECT_STREQ(c.entry->namespaze, "System");
     }
+    ASSERT_NE(core.stringbuilder_class, nullptr);
+    EXPECT_STREQ(core.stringbuilder_class->namespaze, "System.Text");
     // Declared nowhere in this core library.
-    EXPECT_EQ(core.stringbuilder_class, nullptr);
     EXPECT_EQ(core.system_uri_class, nullptr);
 }
 

@@ -14,6 +14,7 @@
 #include "Tools/metagen/NativeSize.h"
 #include "Tools/metagen/ProgramBuilder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,8 +69,10 @@ struct MetadataCacheFixture
         *this = MetadataCacheFixture();  // a fixture built again holds only the new program's tables
         std::vector<metagen::AssemblyDecl> assemblies(declarationTexts.size());
         metagen::Diagnostics diagnostics;
+        // The core library's text lists part files: they are read beside its declaration (tests' own texts list none).
+        const std::filesystem::path partsFolder = std::filesystem::path(METAGEN_MSCORLIB_DECLARATION).parent_path();
         for (size_t i = 0; i < declarationTexts.size(); ++i)
-            if (!metagen::ReadDeclarationText(declarationTexts[i], "fixture", &assemblies[i], &diagnostics))
+            if (!metagen::ReadDeclarationText(declarationTexts[i], "fixture", &assemblies[i], &diagnostics, &partsFolder))
             {
                 *error = diagnostics.Joined();
                 return false;

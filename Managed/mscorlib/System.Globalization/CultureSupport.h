@@ -1,0 +1,18 @@
+// What the text bodies ask of the cultures: the current and invariant culture, and the number format a format
+// provider stands for.
+#pragma once
+
+struct CorvanObject;
+struct System_Globalization_CultureInfo;
+struct System_Globalization_NumberFormatInfo;
+
+namespace corvan::classlib
+{
+System_Globalization_CultureInfo* CurrentCulture();
+System_Globalization_CultureInfo* InvariantCulture();
+// A CultureInfo's or a NumberFormatInfo's number format, what another provider's GetFormat answers for
+// NumberFormatInfo, or (null, or nothing usable) the current culture's.
+System_Globalization_NumberFormatInfo* NumberFormatOf(CorvanObject* provider);
+// The ICustomFormatter a provider (neither a culture nor a number format) gives, or null.
+CorvanObject* CustomFormatterOf(CorvanObject* provider);
+} // namespace corvan::classlib
