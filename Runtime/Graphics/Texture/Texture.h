@@ -46,6 +46,8 @@ class Texture : public NamedObject
 
     virtual void ApplySettings();
     virtual int32_t GetTextureID() const { return static_cast<int32_t>(m_TextureID); }
+    // The id of the texture itself, whatever copy renderers sample.
+    uint32_t GetBaseTextureID() const { return m_TextureID; }
     virtual int32_t GetGPUWidth() const { return GetDataWidth(); }
     virtual int32_t GetGPUHeight() const { return GetDataHeight(); }
     virtual void GetTexelSize(float& x, float& y) const
