@@ -479,10 +479,7 @@ void Texture2D::ApplyWithoutMipRebuild()
 void Texture2D::Apply(bool updateMipMaps, bool makeNoLongerReadable)
 {
     if (makeNoLongerReadable)
-    {
-        m_IsReadable = false;
-        m_MadeUnreadable = true;
-    }
+        MarkNoLongerReadable();
     if (IsCompressedTextureFormat(GetQueryFormat()) || !updateMipMaps)
         ApplyWithoutMipRebuild();
     else

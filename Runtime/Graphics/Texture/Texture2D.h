@@ -56,6 +56,12 @@ class Texture2D : public Texture
     virtual void RebuildMipMaps();
 
     void Apply(bool updateMipMaps, bool makeNoLongerReadable);
+    // The next upload drops the CPU copy; the texture is never reloaded from it again.
+    void MarkNoLongerReadable()
+    {
+        m_IsReadable = false;
+        m_MadeUnreadable = true;
+    }
     bool GetWritableImage(ImageReference& reference, int32_t image, int32_t level);
     void MakeImageDataUnique();
     void ReleaseImageData();
