@@ -18,6 +18,7 @@
 #include "Platform/Host/HostScreen.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
 #include "Runtime/Player/PlayerMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
@@ -56,16 +57,49 @@ bool ScreenshotPending()
     return !s_Screenshot.path.empty() && !s_Screenshot.taken && CurrentTick() == s_Screenshot.frame;
 }
 
-void CaptureScreenshotNow()
+// The main display's surface size: the size of the framebuffer the present step binds for reading.
+void MainSurfaceSize(int32_t& width, int32_t& height)
 {
-    s_Screenshot.taken = true;
+    width = height = 0;
     VelmoAppController* app = GetAppController();
     VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
     if (!surface)
         return;
     const bool target = static_cast<VelmoDisplaySurfaceGLES*>(surface)->targetFB != 0;
-    s_Screenshot.written = WriteReadFramebufferToPng(s_Screenshot.path.c_str(), target ? surface->targetW : surface->systemW,
-                                                     target ? surface->targetH : surface->systemH);
+    width = static_cast<int32_t>(target ? surface->targetW : surface->systemW);
+    height = static_cast<int32_t>(target ? surface->targetH : surface->systemH);
+}
+
+bool ReadPresentedFramebuffer(int32_t, int32_t, int32_t width, int32_t height, uint8_t* rgba)
+{
+    return ReadBoundFramebufferRGBA(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgba);
+}
+
+bool CapturePending()
+{
+    ICaptureScreenshot* capturer = GetScreenshotCapturer();
+    return ScreenshotPending() || (capturer != nullptr && capturer->IsRequested());
+}
+
+// The present step has bound the finished frame for reading: the host's --screenshot request of
+// this frame joins the scripts' requests, and the capture module reads and stores it.
+void CaptureAtPresent()
+{
+    const bool hostRequest = ScreenshotPending();
+    if (hostRequest)
+    {
+        s_Screenshot.taken = true;
+        RequestScreenshotToPath(core::string(s_Screenshot.path.c_str()), 0);
+    }
+    const ScreenCaptureSource source = {&MainSurfaceSize, &ReadPresentedFramebuffer};
+    SetScreenCaptureSource(&source);
+    if (ICaptureScreenshot* capturer = GetScreenshotCapturer())
+        capturer->CaptureNow();
+    else
+        CaptureScreenshotNow();
+    SetScreenCaptureSource(nullptr);
+    if (hostRequest)
+        s_Screenshot.written = WaitForScreenshotWrite();
 }
 
 // The application messages the player sends its game objects, in the log (no scripts receive them
@@ -89,7 +123,7 @@ void ReportFrameTime(int tick)
            t.curFrameTime, t.deltaTime, t.unscaledTime, time->GetFixedTime().curFrameTime);
 }
 
-const ScreenCaptureHooks kCaptureHooks = {&ScreenshotPending, &CaptureScreenshotNow};
+const ScreenCaptureHooks kCaptureHooks = {&CapturePending, &CaptureAtPresent};
 
 void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
 {
@@ -173,8 +207,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     {
         s_Screenshot.path = options.screenshot;
         s_Screenshot.frame = options.screenshotFrame > 0 ? options.screenshotFrame : (options.frames > 0 ? options.frames : 1);
-        InstallScreenCaptureHooks(&kCaptureHooks);
     }
+    InstallScreenCaptureHooks(&kCaptureHooks);
 
     // The process entry in the platform's order.
     StartRealtimeClock();

@@ -2,6 +2,7 @@
 // Texture2D that releases itself the way the object layer does.
 #pragma once
 #include <memory>
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -33,15 +34,12 @@ struct TextureCapsScope
 
 struct TextureDeleter
 {
-    void operator()(Texture2D* texture) const
-    {
-        texture->ReleaseBeforeDestroy();
-        VELMO_DELETE(texture, kMemTexture);
-    }
+    void operator()(Texture2D* texture) const { DestroyObjectChecked(texture, false); }
 };
 typedef std::unique_ptr<Texture2D, TextureDeleter> TexturePtr;
 
 inline TexturePtr MakeTexture2D()
 {
-    return TexturePtr(VELMO_NEW(Texture2D, kMemTexture)(kMemTexture, ObjectCreationMode::Register));
+    EnsureNativeClassesRegistered();
+    return TexturePtr(static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register)));
 }
