@@ -4,6 +4,7 @@
 #include <cstring>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/Half.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Image/ImageBlitter.h"
 
 namespace
@@ -242,15 +243,7 @@ HDRDecodeValue HDRDecodeValues(int32_t mode, bool linear)
 
 HDRDecodeValue HDRDecodeValuesWithIntensity(int32_t mode, bool srgbTexture, int32_t activeColorSpace, float i)
 {
-    auto L = [](float v) {
-        if (v <= 0.04045f)
-            return v / 12.92f;
-        if (v < 1.0f)
-            return std::pow((v + 0.055f) / 1.055f, 2.4f);
-        if (v == 1.0f)
-            return 1.0f;
-        return std::pow(v, 2.2f);
-    };
+    auto L = [](float v) { return GammaToLinearSpace(v); };
     const float h = activeColorSpace == 1 ? L(i) : i;
     HDRDecodeValue r{1, 1, 0, 0};
     switch (mode)
