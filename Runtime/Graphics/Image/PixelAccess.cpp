@@ -230,22 +230,11 @@ ColorRGBAf GetTexturePixel(const uint8_t* data, int32_t width, int32_t height, T
     return GetImagePixelColorF(image, x, y);
 }
 
-HDRDecodeValue HDRDecodeValues(int32_t mode, bool linear)
-{
-    switch (mode)
-    {
-    case 1: case 7: return linear ? HDRDecodeValue{4.5947938f, 1, 0, 0} : HDRDecodeValue{2, 1, 0, 0};
-    case 2: case 5: return linear ? HDRDecodeValue{34.493244f, 2.2f, 0, 1} : HDRDecodeValue{5, 1, 0, 1};
-    case 4: return HDRDecodeValue{2, 1, -1, 0};
-    default: return HDRDecodeValue{1, 1, 0, 0};
-    }
-}
-
-HDRDecodeValue HDRDecodeValuesWithIntensity(int32_t mode, bool srgbTexture, int32_t activeColorSpace, float i)
+Vector4f HDRDecodeValuesWithIntensity(int32_t mode, bool srgbTexture, int32_t activeColorSpace, float i)
 {
     auto L = [](float v) { return GammaToLinearSpace(v); };
     const float h = activeColorSpace == 1 ? L(i) : i;
-    HDRDecodeValue r{1, 1, 0, 0};
+    Vector4f r(1, 1, 0, 0);
     switch (mode)
     {
     case 0: r.x = h; break;

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
+#include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 
 void PackPixelColor32(uint8_t* pixel, const ColorRGBA32& color, TextureFormat format);
@@ -21,9 +22,6 @@ ColorRGBAf GetImagePixelColorF(const ImageReference& image, int32_t x, int32_t y
 // A texel of raw data; block formats without a local decoder answer (1, 1, 1, 1) with an error.
 ColorRGBAf GetTexturePixel(const uint8_t* data, int32_t width, int32_t height, TextureFormat format, bool clampX, bool clampY, int32_t x, int32_t y);
 
-struct HDRDecodeValue
-{
-    float x, y, z, w;
-};
-HDRDecodeValue HDRDecodeValues(int32_t usageMode, bool linear);
-HDRDecodeValue HDRDecodeValuesWithIntensity(int32_t usageMode, bool srgbTexture, int32_t activeColorSpace, float intensity);
+// The decode values of a usage mode scaled by an intensity (HDRDecodeValues itself is the
+// property sheets').
+Vector4f HDRDecodeValuesWithIntensity(int32_t usageMode, bool srgbTexture, int32_t activeColorSpace, float intensity);

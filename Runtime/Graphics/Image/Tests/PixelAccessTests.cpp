@@ -77,13 +77,6 @@ TEST(PixelAccess, AddressingWrapsOrClamps)
 
 TEST(PixelAccess, DecodeValues)
 {
-    const HDRDecodeValue a = HDRDecodeValues(5, true);
-    EXPECT_FLOAT_EQ(a.x, 34.493244f);
-    EXPECT_FLOAT_EQ(a.y, 2.2f);
-    EXPECT_FLOAT_EQ(a.w, 1.0f);
-    const HDRDecodeValue b = HDRDecodeValues(3, false);
-    EXPECT_EQ(b.x, 1.0f);
-    EXPECT_EQ(b.z, 0.0f);
     EXPECT_FLOAT_EQ(HDRDecodeValuesWithIntensity(2, false, 0, 2.0f).x, 10.0f);
     EXPECT_FLOAT_EQ(HDRDecodeValuesWithIntensity(0, false, 1, 1.0f).x, 1.0f);
 }
