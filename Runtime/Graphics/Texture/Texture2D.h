@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Graphics/Texture/TextureImageData.h"
 
 enum Texture2DCreationFlags : uint32_t
@@ -67,6 +68,21 @@ class Texture2D : public Texture
     void ReleaseImageData();
     void Unload();
 
+    // Script pixel access of the CPU copy (Texture2DPixelAccess.cpp); changes reach the device at
+    // the next Apply.
+    bool CheckPixelAccess() const;
+    void SetPixel(int32_t image, int32_t x, int32_t y, const ColorRGBAf& color);
+    void SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t count, const ColorRGBAf* colors, int32_t level, int32_t image);
+    void SetPixels32(int32_t level, const ColorRGBA32* colors, int32_t count);
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t level, ColorRGBAf* out, int32_t image) const;
+    bool GetPixels32(int32_t x, int32_t y, int32_t width, int32_t height, int32_t level, ColorRGBA32* out, int32_t image) const;
+    bool GetPixels32ToBuffer(int32_t level, ColorRGBA32* buffer, int32_t bufferPixels) const;
+    void ReadPixels(int32_t image, int32_t sx, int32_t sy, int32_t width, int32_t height, int32_t dx, int32_t dy, bool flip, bool recalculateMips);
+    typedef void (*PixelVisitor)(Texture2D& texture, uint8_t* pixel, int32_t x, int32_t y, int32_t width, int32_t height);
+    // Visits the CPU copy's pixels (its own size); refused without a CPU copy or for block formats.
+    bool ForEachPixel(PixelVisitor visitor);
+
     const TextureImageData* GetImageData() const { return m_ImageData; }
     TextureFormat GetQueryFormat() const { return m_Format == -1 ? kTexFormatARGB32 : m_Format; }
     bool IsUploaded() const { return m_Uploaded; }
@@ -88,6 +104,8 @@ protected:
     bool ValidateLoadedData(bool byteCountMatches);
 
 private:
+    // Level l of image i of the CPU copy, or null after logging the operation's message.
+    const uint8_t* LevelPixels(int32_t level, int32_t image, const char* imageMessage, int32_t& w, int32_t& h) const;
     void PrepareUploadImages(TextureImageData*& main, TextureImageData*& unscaled);
     TextureImageData* CpuData() const { return m_ImageData; }
 

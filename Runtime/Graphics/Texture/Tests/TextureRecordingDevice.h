@@ -29,6 +29,16 @@ public:
     }
     void DeleteTexture(int32_t textureID) override { deleted.push_back(textureID); }
     void SetTextureName(int32_t textureID, const char* name) override { names.emplace_back(std::to_string(textureID) + ":" + name); }
+    bool ReadbackImage(ImageReference&, int left, int bottom, int width, int height, int destX, int destY) override
+    {
+        readPixels.push_back({left, bottom, width, height, destX, destY});
+        return true;
+    }
+    struct ReadRect
+    {
+        int left, bottom, width, height, destX, destY;
+    };
+    std::vector<ReadRect> readPixels;
 
     std::vector<Params> params;
     std::vector<Upload> uploads;
