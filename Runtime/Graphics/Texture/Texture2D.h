@@ -106,6 +106,8 @@ protected:
 private:
     // Level l of image i of the CPU copy, or null after logging the operation's message.
     const uint8_t* LevelPixels(int32_t level, int32_t image, const char* imageMessage, int32_t& w, int32_t& h) const;
+    // The same behind the access check, for the rectangle readers.
+    const uint8_t* ReadableLevel(int32_t level, int32_t image, int32_t& w, int32_t& h) const;
     void PrepareUploadImages(TextureImageData*& main, TextureImageData*& unscaled);
     TextureImageData* CpuData() const { return m_ImageData; }
 

@@ -129,26 +129,23 @@ ColorRGBAf Texture2D::GetPixelBilinear(int32_t image, float u, float v) const
                                m_TextureSettings.m_WrapU, m_TextureSettings.m_WrapV, u, v);
 }
 
+const uint8_t* Texture2D::ReadableLevel(int32_t level, int32_t image, int32_t& w, int32_t& h) const
+{
+    return CheckPixelAccess() ? LevelPixels(level, image, "GetPixels called on an undefined image", w, h) : nullptr;
+}
+
 bool Texture2D::GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t level, ColorRGBAf* out, int32_t image) const
 {
-    if (width == 0 || height == 0)
-        return true;
-    if (!CheckPixelAccess())
-        return false;
     int32_t w, h;
-    const uint8_t* pixels = LevelPixels(level, image, "GetPixels called on an undefined image", w, h);
-    return pixels != nullptr && GetImagePixels(pixels, w, h, m_ImageData->format, x, y, width, height, out);
+    const uint8_t* pixels = width == 0 || height == 0 ? nullptr : ReadableLevel(level, image, w, h);
+    return width == 0 || height == 0 || (pixels != nullptr && GetImagePixels(pixels, w, h, m_ImageData->format, x, y, width, height, out));
 }
 
 bool Texture2D::GetPixels32(int32_t x, int32_t y, int32_t width, int32_t height, int32_t level, ColorRGBA32* out, int32_t image) const
 {
-    if (width == 0 || height == 0)
-        return true;
-    if (!CheckPixelAccess())
-        return false;
     int32_t w, h;
-    const uint8_t* pixels = LevelPixels(level, image, "GetPixels called on an undefined image", w, h);
-    return pixels != nullptr && GetImagePixels32(pixels, w, h, m_ImageData->format, x, y, width, height, out);
+    const uint8_t* pixels = width == 0 || height == 0 ? nullptr : ReadableLevel(level, image, w, h);
+    return width == 0 || height == 0 || (pixels != nullptr && GetImagePixels32(pixels, w, h, m_ImageData->format, x, y, width, height, out));
 }
 
 bool Texture2D::GetPixels32ToBuffer(int32_t level, ColorRGBA32* buffer, int32_t bufferPixels) const
