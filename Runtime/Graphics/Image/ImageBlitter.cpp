@@ -152,7 +152,17 @@ void RGB24ToRGBA(const PixelRowJob& j)
 {
     const uint8_t* s = j.source;
     uint8_t* d = j.destination;
-    for (uint64_t i = 0; i < j.count; ++i, s += 3, d += 4)
+    uint64_t i = 0;
+    // Four pixels from three little-endian words: r0 g0 b0 r1 | g1 b1 r2 g2 | b2 r3 g3 b3.
+    for (; i + 4 <= j.count; i += 4, s += 12, d += 16)
+    {
+        uint32_t w[3];
+        std::memcpy(w, s, 12);
+        const uint32_t out[4] = {(w[0] & 0xFFFFFFu) | 0xFF000000u, (w[0] >> 24) | ((w[1] & 0xFFFFu) << 8) | 0xFF000000u,
+                                 (w[1] >> 16) | ((w[2] & 0xFFu) << 16) | 0xFF000000u, (w[2] >> 8) | 0xFF000000u};
+        std::memcpy(d, out, 16);
+    }
+    for (; i < j.count; ++i, s += 3, d += 4)
     {
         d[0] = s[0]; d[1] = s[1]; d[2] = s[2]; d[3] = 255;
     }

@@ -79,15 +79,50 @@ void ClearRequest()
     s_Request.path.clear();
 }
 
+// One finished capture's block, handed back by the writer so that the next capture reads into
+// memory that is already mapped instead of faulting in a fresh block.
+std::atomic<uint8_t*> s_SpareBlock{nullptr};
+std::atomic<size_t> s_SpareBlockBytes{0};
+
+void KeepSpareBlock(Image& image)
+{
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    uint8_t* expected = nullptr;
+    s_SpareBlockBytes.store(bytes);
+    if (!s_SpareBlock.compare_exchange_strong(expected, image.pixels))
+        image.FreePixels();
+    image.pixels = nullptr;
+}
+
+// An RGBA32 image of w x h, in the spare block when it is large enough.
+Image TakeCaptureImage(int32_t w, int32_t h)
+{
+    const size_t needed = static_cast<size_t>(w) * h * 4;
+    uint8_t* spare = s_SpareBlock.exchange(nullptr);
+    if (spare != nullptr && s_SpareBlockBytes.load() >= needed)
+    {
+        Image image;
+        image.InitExternal(w, h, w * 4, kTexFormatRGBA32, spare);
+        return image;
+    }
+    if (spare != nullptr)
+        VELMO_FREE(kMemNewDelete, spare);
+    return Image(w, h, kTexFormatRGBA32);
+}
+
 void* ScreenshotWriterThreadMain(void* data)
 {
     ScreenshotJob* job = static_cast<ScreenshotJob*>(data);
-    job->image.ResizeTo(job->image.width, job->image.height, kTexFormatRGB24, kImageBlitCopy);
-    const bool stored = EncodeImageToPNGFile(job->image, job->path);
+    // The alpha channel is dropped into a block of the writer's own; the capture's block is only
+    // read here, so the next capture writes into it without taking its cache lines back.
+    Image rgb(job->image.width, job->image.height, kTexFormatRGB24);
+    BlitImageFrom(rgb, job->image, kImageBlitCopy);
+    const bool stored = EncodeImageToPNGFile(rgb, job->path);
+    rgb.FreePixels();
     if (!stored)
         ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Failed to store screen shot (%s)", job->path.c_str());
     s_LastWriteStored.store(stored);
-    job->image.FreePixels();
+    KeepSpareBlock(job->image);
     VELMO_DELETE(job, kMemDefault);
     return nullptr;
 }
@@ -255,7 +290,7 @@ void CaptureScreenshotNow()
     bool ok = w > 0 && h > 0;
     if (ok && n < 2)
     {
-        job->image = Image(w, h, kTexFormatRGBA32);
+        job->image = TakeCaptureImage(w, h);
         ok = source.readback(x, y, w, h, job->image.pixels);
     }
     else if (ok)
@@ -316,4 +351,6 @@ void CleanupScreenCaptureModule()
     s_Capturer = nullptr;
     ClearRequest();
     WriterThread().WaitForExit(kThreadWaitRequestQuit);
+    if (uint8_t* spare = s_SpareBlock.exchange(nullptr))
+        VELMO_FREE(kMemNewDelete, spare);
 }

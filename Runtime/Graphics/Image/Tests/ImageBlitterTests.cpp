@@ -153,3 +153,19 @@ TEST(ImageBlitter, ClearFlipAndOffsetBlit)
             EXPECT_EQ(destination[row * 8 + col], expected) << row << "," << col;
         }
 }
+
+TEST(ImageBlitter, WideRowsConvertLikeSinglePixels)
+{
+    // 7 pixels: the four-at-a-time path and the tail give the same bytes.
+    std::vector<uint8_t> rgb(7 * 3 + 16), rgba(7 * 4 + 16, 0);
+    for (size_t i = 0; i < 21; ++i)
+        rgb[i] = static_cast<uint8_t>(i + 1);
+    BlitImagePixels(ImageReference(7, 1, 21, kTexFormatRGB24, rgb.data()), ImageReference(7, 1, 28, kTexFormatRGBA32, rgba.data()), kImageBlitCopy);
+    for (int x = 0; x < 7; ++x)
+    {
+        EXPECT_EQ(rgba[x * 4 + 0], rgb[x * 3 + 0]) << x;
+        EXPECT_EQ(rgba[x * 4 + 1], rgb[x * 3 + 1]) << x;
+        EXPECT_EQ(rgba[x * 4 + 2], rgb[x * 3 + 2]) << x;
+        EXPECT_EQ(rgba[x * 4 + 3], 255) << x;
+    }
+}
