@@ -42,24 +42,26 @@ void PerPixelLoop(const Images& images)
     }
 }
 
-void BM_Blit_RGBA32_to_ARGB32(benchmark::State& state)
+void BM_Blit(benchmark::State& state, TextureFormat from, TextureFormat to)
 {
-    Images images(kTexFormatRGBA32, kTexFormatARGB32);
+    Images images(from, to);
     for (auto _ : state)
     {
         BlitImagePixels(images.source, images.destination, kImageBlitCopy);
         benchmark::DoNotOptimize(images.destination.pixels[0]);
     }
 }
-void BM_PerPixel_RGBA32_to_ARGB32(benchmark::State& state)
+
+void BM_PerPixel(benchmark::State& state, TextureFormat from, TextureFormat to)
 {
-    Images images(kTexFormatRGBA32, kTexFormatARGB32);
+    Images images(from, to);
     for (auto _ : state)
     {
         PerPixelLoop(images);
         benchmark::DoNotOptimize(images.destination.pixels[0]);
     }
 }
+
 void BM_HandWritten_RGBA32_to_ARGB32(benchmark::State& state)
 {
     Images images(kTexFormatRGBA32, kTexFormatARGB32);
@@ -81,24 +83,6 @@ void BM_HandWritten_RGBA32_to_ARGB32(benchmark::State& state)
     }
 }
 
-void BM_Blit_RGB24_to_RGBA32(benchmark::State& state)
-{
-    Images images(kTexFormatRGB24, kTexFormatRGBA32);
-    for (auto _ : state)
-    {
-        BlitImagePixels(images.source, images.destination, kImageBlitCopy);
-        benchmark::DoNotOptimize(images.destination.pixels[0]);
-    }
-}
-void BM_PerPixel_RGB24_to_RGBA32(benchmark::State& state)
-{
-    Images images(kTexFormatRGB24, kTexFormatRGBA32);
-    for (auto _ : state)
-    {
-        PerPixelLoop(images);
-        benchmark::DoNotOptimize(images.destination.pixels[0]);
-    }
-}
 void BM_HandWritten_RGB24_to_RGBA32(benchmark::State& state)
 {
     Images images(kTexFormatRGB24, kTexFormatRGBA32);
@@ -121,10 +105,10 @@ void BM_HandWritten_RGB24_to_RGBA32(benchmark::State& state)
 }
 }  // namespace
 
-BENCHMARK(BM_Blit_RGBA32_to_ARGB32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PerPixel_RGBA32_to_ARGB32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Blit, RGBA32_to_ARGB32, kTexFormatRGBA32, kTexFormatARGB32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PerPixel, RGBA32_to_ARGB32, kTexFormatRGBA32, kTexFormatARGB32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWritten_RGBA32_to_ARGB32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Blit_RGB24_to_RGBA32)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PerPixel_RGB24_to_RGBA32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Blit, RGB24_to_RGBA32, kTexFormatRGB24, kTexFormatRGBA32)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PerPixel, RGB24_to_RGBA32, kTexFormatRGB24, kTexFormatRGBA32)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandWritten_RGB24_to_RGBA32)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
