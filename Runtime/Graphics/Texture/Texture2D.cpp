@@ -408,6 +408,12 @@ void Texture2D::UploadTexture(bool)
     }
     if (m_ImageData->width == 0 || m_ImageData->height == 0 || !HasGfxDevice())
         return;
+    // Uploads read whole images: a record that does not hold them is never handed to the device.
+    if (m_ImageData->imageCount < 1 || m_ImageData->pixels.size() < m_ImageData->imageSize * static_cast<uint64_t>(m_ImageData->imageCount))
+    {
+        VELMO_LOG_ERROR_OBJECT("No texture data available to upload", GetInstanceID());
+        return;
+    }
     GfxDevice& device = GetGfxDevice();
     TextureImageData* main = nullptr;
     TextureImageData* unscaled = nullptr;
@@ -520,8 +526,8 @@ bool Texture2D::ValidateLoadedData(bool byteCountMatches)
         problem = "a format outside the valid set";
     else if (static_cast<uint32_t>(m_Width) > kMaxTextureDimension || static_cast<uint32_t>(m_Height) > kMaxTextureDimension)
         problem = "a size outside 0..16384";
-    else if (m_ImageCount < 0)
-        problem = "a negative image count";
+    else if (m_ImageCount < 0 || (m_ImageCount == 0 && (m_Width != 0 || m_Height != 0)))
+        problem = "an image count that does not fit its size";
     else if (GetMipmapCount() < 1 || GetMipmapCount() > std::max(1, mipLimit))
         problem = "more mip levels than its size has";
     else
