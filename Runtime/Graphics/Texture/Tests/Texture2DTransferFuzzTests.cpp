@@ -67,7 +67,8 @@ TEST(Texture2DTransferFuzz, EveryTruncation)
         {
             dynamic_array<uint8_t> cut(kMemTempAlloc);
             cut.resize_uninitialized(n);
-            std::memcpy(cut.data(), form.bytes.data(), n);
+            if (n != 0)
+                std::memcpy(cut.data(), form.bytes.data(), n);
             ReadBoth(form, cut);
         }
 }
