@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "Runtime/Graphics/GfxFormat.h"
+#include "Runtime/Graphics/Image/GfxImageConversion.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 
 TEST(TextureFormat, ImageSizesFollowTheBlockRules)
@@ -51,4 +52,19 @@ TEST(TextureFormat, CompressedBlockRowsCopyIntoALargerImageAndZeroTheRest)
     EXPECT_EQ(destination[8], 0);
     EXPECT_EQ(destination[16], 9);
     EXPECT_EQ(destination[40], 0);
+}
+
+TEST(GfxImageConversion, EverySliceIsConverted)
+{
+    // Two 2x1 slices of RGBA8 UNorm (8) into BGRA8 UNorm (66).
+    const uint8_t source[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    uint8_t destination[16 + 16] = {};
+    EXPECT_TRUE(ConvertGfxImage(8, source, 66, destination, 2, 1, 2));
+    EXPECT_EQ(destination[0], 3);
+    EXPECT_EQ(destination[8], 11);
+    EXPECT_EQ(destination[12], 15);
+    EXPECT_EQ(destination[15], 16);
+    // A compressed source has no decoder yet: the conversion reports it.
+    uint8_t blocks[32] = {};
+    EXPECT_FALSE(ConvertGfxImage(94, blocks, 8, destination, 4, 4, 2));
 }
