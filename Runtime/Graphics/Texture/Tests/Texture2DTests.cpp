@@ -211,3 +211,45 @@ TEST(TextureFormatMapping, DevicePairsAndSizeRule)
     EXPECT_EQ(texels[0], 2);
     EXPECT_EQ(texels[3], 3);
 }
+
+namespace
+{
+int s_ProceduralReloads = 0;
+int s_SpriteMarks = 0;
+const TextureReloadHooks kCountingHooks = {[](bool, bool) { ++s_ProceduralReloads; }, [] { ++s_SpriteMarks; }};
+}  // namespace
+
+TEST(Texture, MasterLimitReloadsOnlyOnChangeAndTellsTheOtherSubsystems)
+{
+    TextureCapsScope caps;
+    ScopedTextureDevice scope;
+    SetTextureReloadHooks(&kCountingHooks);
+    s_ProceduralReloads = s_SpriteMarks = 0;
+    TexturePtr t = MakeTexture2D();
+    ASSERT_TRUE(t->InitTexture(64, 64, kTexFormatRGBA32, kTextureCreateMipMaps, 1, -1, 0));
+    t->Apply(false, false);
+    Texture::SetMasterTextureLimit(0, true);
+    EXPECT_EQ(scope.device.uploads.size(), 1u);
+    EXPECT_EQ(s_SpriteMarks, 0);
+    Texture::SetMasterTextureLimit(1, true);
+    ASSERT_EQ(scope.device.uploads.size(), 2u);
+    EXPECT_EQ(scope.device.uploads[1].desc.width, 32);
+    EXPECT_EQ(scope.device.deleted.size(), 1u);
+    EXPECT_EQ(s_ProceduralReloads, 1);
+    EXPECT_EQ(s_SpriteMarks, 1);
+    Texture::ReloadAll(true, true, false);
+    EXPECT_EQ(scope.device.uploads.size(), 3u);
+    EXPECT_EQ(s_SpriteMarks, 2);
+    SetTextureReloadHooks(nullptr);
+}
+
+TEST(Texture, NewNamesReachTheDeviceOnce)
+{
+    TextureCapsScope caps;
+    ScopedTextureDevice scope;
+    TexturePtr t = MakeTexture2D();
+    t->SetObjectName("tile");
+    t->SetObjectName("tile");
+    ASSERT_EQ(scope.device.names.size(), 1u);
+    EXPECT_EQ(scope.device.names[0], std::to_string(t->GetBaseTextureID()) + ":tile");
+}
