@@ -376,8 +376,8 @@ void UploadImageToDevice(int32_t textureID, TextureImageData& image, int32_t mip
     }
     GfxTextureUpload upload;
     upload.dimension = 2;
-    upload.usageMode = usageMode;
-    upload.uploadFlags = uploadFlags;
+    (void)usageMode;  // the device's upload record carries no usage mode
+    upload.flags = uploadFlags;
     static const uint8_t kFallbackTexel[4] = {0xFF, 0x80, 0x80, 0xFF};
     if (maxSize > 0 && (w > maxSize || h > maxSize))
     {

@@ -100,9 +100,11 @@ void ApplyToGfxDevice(GfxDevice& device, const GLTextureSettings& settings, int3
     else
         desc.anisotropy = std::min(settings.m_Aniso, s_UserMaxAniso);
     desc.mipBias = settings.m_MipBias;
-    desc.hasMipMaps = hasMipMap;
-    desc.srgb = colorSpace != 0;
-    desc.depthCompare = depthCompareMode;
+    desc.hasMipmaps = hasMipMap;
+    // The device's sampler record has no colour or comparison field: sRGB sampling comes with the
+    // upload's sRGB graphics format.
+    (void)colorSpace;
+    (void)depthCompareMode;
     device.SetTextureParams(textureID, desc);
 }
 }  // namespace TextureSettings

@@ -77,7 +77,7 @@ TEST(Texture2D, SuitableTexturesUploadTheirCpuCopyWithoutACopy)
     ASSERT_EQ(scope.device.uploads.size(), 1u);
     const TextureRecordingDevice::Upload& up = scope.device.uploads[0];
     EXPECT_EQ(up.desc.data, cpu);
-    EXPECT_EQ(up.desc.uploadFlags, kGfxUploadDataStaysValid | kGfxUploadReadable);
+    EXPECT_EQ(up.desc.flags, kGfxUploadDataStaysValid | kGfxUploadReadable);
     EXPECT_EQ(up.desc.format, 8u);
     EXPECT_EQ(TextureObjectMap::Find(static_cast<uint32_t>(t->GetTextureID())), t.get());
     EXPECT_FALSE(t->IsUnscaledUploaded());
@@ -183,7 +183,7 @@ TEST(Texture2D, MadeUnreadableDropsItsCopyAndStaysOnTheDevice)
     EXPECT_FALSE(t->IsReadable());
     EXPECT_FALSE(t->IsReloadable());
     EXPECT_EQ(t->GetImageData(), nullptr);
-    EXPECT_EQ(scope.device.uploads[0].desc.uploadFlags, kGfxUploadDataStaysValid);
+    EXPECT_EQ(scope.device.uploads[0].desc.flags, kGfxUploadDataStaysValid);
     t->UnloadFromGfxDevice(false);
     EXPECT_TRUE(scope.device.deleted.empty());
     t->UploadToGfxDevice();

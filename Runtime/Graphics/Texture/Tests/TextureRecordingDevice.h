@@ -25,7 +25,8 @@ public:
     void SetTextureParams(int32_t textureID, const GfxSamplerDesc& desc) override { params.push_back({textureID, desc}); }
     void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override
     {
-        uploads.push_back({textureID, upload, std::vector<uint8_t>(upload.data, upload.data + upload.dataSize)});
+        const uint8_t* bytes = static_cast<const uint8_t*>(upload.data);
+        uploads.push_back({textureID, upload, std::vector<uint8_t>(bytes, bytes + upload.dataSize)});
     }
     void DeleteTexture(int32_t textureID) override { deleted.push_back(textureID); }
     void SetTextureName(int32_t textureID, const char* name) override { names.emplace_back(std::to_string(textureID) + ":" + name); }
