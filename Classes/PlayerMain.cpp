@@ -19,6 +19,7 @@
 #include "Platform/Host/HostScreen.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
 #include "Runtime/Player/PlayerMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
@@ -57,29 +58,67 @@ bool ScreenshotPending()
     return !s_Screenshot.path.empty() && !s_Screenshot.taken && CurrentTick() == s_Screenshot.frame;
 }
 
-void CaptureScreenshotNow()
+// The main display's surface size: the size of the framebuffer the present step binds for reading.
+void MainSurfaceSize(int32_t& width, int32_t& height)
 {
-    s_Screenshot.taken = true;
+    width = height = 0;
     VelmoAppController* app = GetAppController();
     VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
     if (!surface)
         return;
-    const VelmoDisplaySurfaceGLES* gles = static_cast<VelmoDisplaySurfaceGLES*>(surface);
-    const bool target = gles->targetFB != 0;
-    const uint32_t width = target ? surface->targetW : surface->systemW, height = target ? surface->targetH : surface->systemH;
-    // The presented pixels: the resolved target when there is one, else the surface the engine drew.
-    RenderSurfaceBase* color = surface->engineColorBuffer;
-    RenderSurfaceBase* depth = surface->engineDepthBuffer;
-    if (gles->msaaFB != 0)
+    const bool target = static_cast<VelmoDisplaySurfaceGLES*>(surface)->targetFB != 0;
+    width = static_cast<int32_t>(target ? surface->targetW : surface->systemW);
+    height = static_cast<int32_t>(target ? surface->targetH : surface->systemH);
+}
+
+// The presented pixels through the device: the resolved target when there is one, else the surface
+// the engine drew; the bound framebuffer when the device cannot read the surface.
+bool ReadPresentedFramebuffer(int32_t, int32_t, int32_t width, int32_t height, uint8_t* rgba)
+{
+    VelmoAppController* app = GetAppController();
+    VelmoDisplaySurfaceBase* surface = app && app->mainDisplay() ? app->mainDisplay()->surface() : nullptr;
+    if (surface != nullptr)
     {
-        color = target ? gles->resolvedColorBuffer : surface->systemColorBuffer;
-        depth = target ? nullptr : surface->systemDepthBuffer;
+        const VelmoDisplaySurfaceGLES* gles = static_cast<VelmoDisplaySurfaceGLES*>(surface);
+        const bool target = gles->targetFB != 0;
+        RenderSurfaceBase* color = surface->engineColorBuffer;
+        RenderSurfaceBase* depth = surface->engineDepthBuffer;
+        if (gles->msaaFB != 0)
+        {
+            color = target ? gles->resolvedColorBuffer : surface->systemColorBuffer;
+            depth = target ? nullptr : surface->systemDepthBuffer;
+        }
+        if (GlesCaptureSurface(color, depth, width, height, rgba))
+            return true;
     }
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    if (GlesCaptureSurface(color, depth, int32_t(width), int32_t(height), pixels.data()))
-        s_Screenshot.written = WritePngRGBA(s_Screenshot.path.c_str(), width, height, pixels.data());
+    return ReadBoundFramebufferRGBA(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgba);
+}
+
+bool CapturePending()
+{
+    ICaptureScreenshot* capturer = GetScreenshotCapturer();
+    return ScreenshotPending() || (capturer != nullptr && capturer->IsRequested());
+}
+
+// The present step has bound the finished frame for reading: the host's --screenshot request of
+// this frame joins the scripts' requests, and the capture module reads and stores it.
+void CaptureAtPresent()
+{
+    const bool hostRequest = ScreenshotPending();
+    if (hostRequest)
+    {
+        s_Screenshot.taken = true;
+        RequestScreenshotToPath(core::string(s_Screenshot.path.c_str()), 0);
+    }
+    const ScreenCaptureSource source = {&MainSurfaceSize, &ReadPresentedFramebuffer};
+    SetScreenCaptureSource(&source);
+    if (ICaptureScreenshot* capturer = GetScreenshotCapturer())
+        capturer->CaptureNow();
     else
-        s_Screenshot.written = WriteReadFramebufferToPng(s_Screenshot.path.c_str(), width, height);
+        CaptureScreenshotNow();
+    SetScreenCaptureSource(nullptr);
+    if (hostRequest)
+        s_Screenshot.written = WaitForScreenshotWrite();
 }
 
 // The application messages the player sends its game objects, in the log (no scripts receive them
@@ -103,7 +142,7 @@ void ReportFrameTime(int tick)
            t.curFrameTime, t.deltaTime, t.unscaledTime, time->GetFixedTime().curFrameTime);
 }
 
-const ScreenCaptureHooks kCaptureHooks = {&ScreenshotPending, &CaptureScreenshotNow};
+const ScreenCaptureHooks kCaptureHooks = {&CapturePending, &CaptureAtPresent};
 
 void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
 {
@@ -187,8 +226,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     {
         s_Screenshot.path = options.screenshot;
         s_Screenshot.frame = options.screenshotFrame > 0 ? options.screenshotFrame : (options.frames > 0 ? options.frames : 1);
-        InstallScreenCaptureHooks(&kCaptureHooks);
     }
+    InstallScreenCaptureHooks(&kCaptureHooks);
 
     // The process entry in the platform's order.
     StartRealtimeClock();

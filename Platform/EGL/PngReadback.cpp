@@ -22,19 +22,31 @@ bool WritePngRGBA(const char* path, uint32_t width, uint32_t height, const uint8
     return true;
 }
 
+bool ReadBoundFramebufferRGBA(uint32_t width, uint32_t height, uint8_t* pixels)
+{
+    if (width == 0 || height == 0)
+        return false;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        VELMO_LOG_ERROR("Cannot read the framebuffer back");
+        return false;
+    }
+    return true;
+}
+
 bool WriteReadFramebufferToPng(const char* path, uint32_t width, uint32_t height)
 {
     if (width == 0 || height == 0)
         return false;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
     pixels.resize_uninitialized(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    if (glGetError() != GL_NO_ERROR)
-    {
-        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Cannot read the framebuffer back for \"%s\"", path);
+    if (!ReadBoundFramebufferRGBA(width, height, pixels.data()))
         return false;
-    }
     // GL rows start at the bottom; the file's at the top.
     const size_t stride = static_cast<size_t>(width) * 4;
     dynamic_array<uint8_t> row(kMemTempAlloc);

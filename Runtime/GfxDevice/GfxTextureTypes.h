@@ -1,5 +1,6 @@
 // The texture records the device interface passes: an upload (pixels, format, sizes, levels), the
-// sampling settings of a texture, and an image in CPU memory that read-backs write into.
+// sampling settings of a texture. Read-backs write into the images' ImageReference
+// (Runtime/Graphics/Image/ImageReference.h, below the device layer).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -32,12 +33,11 @@ struct GfxSamplerDesc
     bool hasMipmaps = false;
 };
 
-// Pixels in CPU memory: rows of rowBytes from the bottom row up, in a graphics format.
-struct ImageReference
+// Bits of GfxTextureUpload::flags.
+enum GfxTextureUploadFlags : uint32_t
 {
-    uint8_t* data = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t rowBytes = 0;
-    uint32_t format = 8;        // 8 RGBA8 (only formats the read-back can convert to are accepted)
+    // The data stays valid until the device is told to release it (no copy is needed).
+    kGfxUploadDataStaysValid = 1u << 0,
+    // The texture keeps its CPU copy.
+    kGfxUploadReadable = 1u << 1,
 };

@@ -20,6 +20,8 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
+#include "Tools/ContentBuilder/TextureImport.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 
 namespace
 {
@@ -72,6 +74,18 @@ Transform* AddSceneObject(BuildSetWriter& writer, dynamic_array<Object*>& made, 
     return transform;
 }
 
+// Game objects first: a Transform is never deleted before its game object.
+void DeleteMadeObjects(dynamic_array<Object*>& made)
+{
+    for (size_t i = made.size(); i-- > 0;)
+        if (made[i]->Is<GameObject>())
+            DeleteObjectNow(made[i]);
+    for (size_t i = made.size(); i-- > 0;)
+        if (!made[i]->Is<GameObject>())
+            DeleteObjectNow(made[i]);
+    made.clear();
+}
+
 // The first scene: a board of three tiles in a row, and a light.
 void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
 {
@@ -87,7 +101,7 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
-bool WriteBuildSet(const core::string& data)
+bool WriteBuildSet(const core::string& data, const char* texturesFolder)
 {
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
@@ -113,28 +127,36 @@ bool WriteBuildSet(const core::string& data)
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
     AddFirstScene(writer, made);
+    for (const std::string& png : ListTexturePNGs(texturesFolder != nullptr ? texturesFolder : ""))
+    {
+        std::string error;
+        Texture2D* texture = ImportTexturePNG(png, error);
+        if (texture == nullptr)
+        {
+            fprintf(stderr, "%s\n", error.c_str());
+            DeleteMadeObjects(made);
+            return false;
+        }
+        made.push_back(texture);
+        writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
+        preload->m_Assets.push_back(PPtr<Object>(texture));
+    }
     writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
     const bool written = writer.Write(std::string(data.c_str()));
-    // Game objects first: a Transform is never deleted before its game object.
-    for (size_t i = made.size(); i-- > 0;)
-        if (made[i]->Is<GameObject>())
-            DeleteObjectNow(made[i]);
-    for (size_t i = made.size(); i-- > 0;)
-        if (!made[i]->Is<GameObject>())
-            DeleteObjectNow(made[i]);
+    DeleteMadeObjects(made);
     if (!written)
         fprintf(stderr, "could not write the data folder %s\n", data.c_str());
     return written;
 }
 
-bool WriteManagersAndFiles(const char* bundlePath)
+bool WriteManagersAndFiles(const char* bundlePath, const char* texturesFolder)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
     mkdir(bundlePath, 0755);
     mkdir(data.c_str(), 0755);
 
-    if (!WriteBuildSet(data))
+    if (!WriteBuildSet(data, texturesFolder))
         return false;
     SerializedFileWriter resources(kFormatVersion, false, true);
     if (!WriteFile(resources, JoinPaths(data, core::string("velmo default resources"))))
@@ -143,13 +165,14 @@ bool WriteManagersAndFiles(const char* bundlePath)
 }
 }
 
-bool WritePlayerDataFolder(const char* bundlePath)
+bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
     const TypeRecord* const playerManagers[] = {PlayerSettings::GetTypeRecordStatic(),      TimeManager::GetTypeRecordStatic(),
                                                 GraphicsSettings::GetTypeRecordStatic(),    QualitySettings::GetTypeRecordStatic(),
-                                                ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic()};
+                                                ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
+                                                Texture2D::GetTypeRecordStatic()};
     (void)playerManagers;
     // The managers are made through their class records, so the object model must be up.
     const bool ownObjectModel = !IsObjectModelInitialized();
@@ -159,7 +182,7 @@ bool WritePlayerDataFolder(const char* bundlePath)
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath);
+    const bool written = WriteManagersAndFiles(bundlePath, texturesFolder);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;

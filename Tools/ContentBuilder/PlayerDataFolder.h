@@ -5,5 +5,6 @@
 #pragma once
 
 // bundlePath and bundlePath/Data are created; false (with a message on standard error) when a
-// file cannot be written.
-bool WritePlayerDataFolder(const char* bundlePath);
+// file cannot be written. With a textures folder, every PNG there (and its "<name>.texture"
+// sidecar) becomes a Texture2D of "sharedassets0.assets", preloaded with the global managers' assets.
+bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder = nullptr);

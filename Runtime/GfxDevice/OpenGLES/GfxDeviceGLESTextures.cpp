@@ -5,6 +5,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
@@ -47,24 +48,6 @@ void PrepareSurfaceRecord(RenderSurfaceGLES& surface, const GraphicsCaps& caps)
     if (surface.samples < 1)
         surface.samples = 1;
     surface.refCount = VELMO_NEW(int32_t, kMemGfxDevice)(1);
-}
-
-uint16_t HalfFromFloat(float value)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    const uint32_t sign = (bits >> 16) & 0x8000;
-    const int32_t exponent = int32_t((bits >> 23) & 0xFF) - 127 + 15;
-    uint32_t mantissa = bits & 0x7FFFFF;
-    if (exponent <= 0)
-        return uint16_t(sign);
-    if (exponent >= 31)
-        return uint16_t(sign | 0x7C00);
-    // Round to nearest even.
-    const uint32_t rounded = mantissa + 0xFFF + ((mantissa >> 13) & 1);
-    if (rounded & 0x800000)
-        return exponent + 1 >= 31 ? uint16_t(sign | 0x7C00) : uint16_t(sign | (uint32_t(exponent + 1) << 10));
-    return uint16_t(sign | (uint32_t(exponent) << 10) | (rounded >> 13));
 }
 }
 
@@ -455,22 +438,17 @@ bool GfxDeviceGLES::CaptureScreenshot(int left, int bottom, int width, int heigh
 {
     if (rgba32 == nullptr || width < 1 || height < 1)
         return false;
-    ImageReference image;
-    image.data = rgba32;
-    image.width = width;
-    image.height = height;
-    image.rowBytes = width * 4;
-    image.format = kFormatRGBA8;
+    ImageReference image(width, height, width * 4, kTexFormatRGBA32, rgba32);
     return ReadbackImage(image, left, bottom, width, height, 0, 0);
 }
 
 bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY)
 {
-    const int pixelBytes = image.format == kFormatRGBA8 ? 4 : image.format == kFormatRGBAHalf ? 8 : image.format == kFormatRGBAFloat ? 16 : 0;
-    if (image.data == nullptr || pixelBytes == 0 || width < 1 || height < 1 || destX < 0 || destY < 0 || destX + width > image.width ||
-        destY + height > image.height || image.rowBytes < image.width * pixelBytes)
+    const int pixelBytes = IsValidImageFormat(image.format) ? GetBytesPerPixel(image.format) : 0;
+    if (!image.HasPixels() || pixelBytes == 0 || width < 1 || height < 1 || destX < 0 || destY < 0 || destX > image.width - width ||
+        destY > image.height - height || image.rowBytes < image.width * pixelBytes)
     {
-        VELMO_LOG_ERROR_FORMAT("ReadbackImage refused: %dx%d at %d,%d does not fit a %dx%d image of format %u", width, height, destX, destY,
+        VELMO_LOG_ERROR_FORMAT("ReadbackImage refused: %dx%d at %d,%d does not fit a %dx%d image of format %d", width, height, destX, destY,
                                image.width, image.height, image.format);
         return false;
     }
@@ -478,36 +456,23 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     manager.ApplyPending();
     const FramebufferHandleGLES previousRead = m_GL.GetBoundFramebuffer(kGLReadFramebufferSlot);
     m_GL.BindFramebuffer(kGLReadFramebufferSlot, manager.CurrentFramebuffer());
-    uint8_t* out = image.data + size_t(destY) * size_t(image.rowBytes) + size_t(destX) * size_t(pixelBytes);
     m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (image.format == kFormatRGBA8)
+    ImageReference destination = image.SubRect(destX, destY, width, height);
+    if (image.format == kTexFormatRGBA32)
     {
-        if (image.rowBytes == image.width * 4 || height == 1)
-            m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        if (destination.rowBytes == width * 4 || height == 1)
+            m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination.pixels);
         else
             for (int row = 0; row < height; ++row)
-                m_GL.gl.glReadPixels(left, bottom + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, out + size_t(row) * size_t(image.rowBytes));
+                m_GL.gl.glReadPixels(left, bottom + row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, destination.RowPointer(row));
     }
     else
     {
-        // Other image formats are read as RGBA8 into a temporary and converted.
+        // Other image formats are read as RGBA8 into a temporary and converted by the image blitter.
         std::vector<uint8_t> temporary(size_t(width) * size_t(height) * 4);
         m_GL.gl.glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, temporary.data());
-        for (int row = 0; row < height; ++row)
-        {
-            uint8_t* line = out + size_t(row) * size_t(image.rowBytes);
-            for (int x = 0; x < width * 4; ++x)
-            {
-                const float value = float(temporary[size_t(row) * size_t(width) * 4 + size_t(x)]) / 255.0f;
-                if (image.format == kFormatRGBAHalf)
-                {
-                    const uint16_t half = HalfFromFloat(value);
-                    std::memcpy(line + size_t(x) * 2, &half, 2);
-                }
-                else
-                    std::memcpy(line + size_t(x) * 4, &value, 4);
-            }
-        }
+        const ImageReference read(width, height, width * 4, kTexFormatRGBA32, temporary.data());
+        BlitImageFrom(destination, read, kImageBlitCopy);
     }
     m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
     return true;

@@ -1,8 +1,10 @@
 // GfxDeviceGLES on Mesa: creation and its failure, state interning, and a textured quad drawn through
 // the device into an offscreen surface, read back and compared pixel by pixel with a reference the
 // test computes, once through DrawBuffers and once through immediate mode.
+#include "Runtime/Foundation/Math/Half.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
 
 namespace
@@ -156,18 +158,16 @@ TEST_F(GfxDeviceGLESGLTest, LevelFollowsThePlatformApi)
 
 TEST_F(GfxDeviceGLESGLTest, ReadBackIntoAHalfImageConvertsFromRGBA8)
 {
+    // The player fills the half-float table at start-up; this test does not run that pass.
+    InitializeHalfConversionTable();
     MakeTargetAndStates();
     std::vector<uint16_t> half(size_t(4) * 4 * 4, 0);
-    ImageReference image;
-    image.data = reinterpret_cast<uint8_t*>(half.data());
-    image.width = image.height = 4;
-    image.rowBytes = 4 * 8;
-    image.format = 48;
+    ImageReference image(4, 4, 4 * 8, kTexFormatRGBAHalf, half.data());
     ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
     // 51 / 255 = 0.2 as a half is 0x3266; 1.0 is 0x3C00.
     EXPECT_EQ(half[0], 0x3266);
     EXPECT_EQ(half[3], 0x3C00);
-    image.format = 77;  // not a format read-backs convert to
+    image.format = kTexFormatDXT5;  // not a format read-backs convert to
     EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 4, 4, 0, 0));
     EXPECT_FALSE(device->ReadbackImage(image, 0, 0, 8, 8, 0, 0));
     device->DestroyRenderSurface(color);

@@ -7,6 +7,7 @@
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/PlatformContextGLES.h"
@@ -162,10 +163,7 @@ protected:
     void ExpectPicture()
     {
         std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
-        ImageReference image;
-        image.data = pixels.data();
-        image.width = image.height = kTarget;
-        image.rowBytes = kTarget * 4;
+        ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
         ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
         int wrong = 0;
         for (int y = 0; y < kTarget; ++y)

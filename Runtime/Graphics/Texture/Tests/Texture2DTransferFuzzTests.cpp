@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+#include <cstring>
+#include <random>
+#include "Runtime/Graphics/Image/Tests/LogRecorder.h"
+#include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Tools/ContentBuilder/SerializedFileWriter.h"
+
+namespace
+{
+struct Stored
+{
+    dynamic_array<uint8_t> bytes{kMemTempAlloc};
+    TypeTree tree;
+    uint32_t flags = 0;
+};
+
+// A builder-written texture in the running byte order and in the other one.
+std::vector<Stored> StoredForms()
+{
+    TexturePtr t = MakeTexture2D();
+    EXPECT_TRUE(t->InitTexture(8, 4, kTexFormatRGB565, kTextureCreateMipMaps, 1, -1, 0));
+    t->SetObjectName("fuzzed");
+    std::vector<Stored> forms(2);
+    for (Stored& form : forms)
+    {
+        MemoryCacheWriter cache(form.bytes);
+        WriteObjectToCache(*t, cache, 0);
+        GenerateTypeTree(static_cast<Object&>(*t), form.tree, 0);
+    }
+    EXPECT_TRUE(SwapStreamToOtherByteOrder(forms[1].tree.Root(), forms[1].bytes.data(), forms[1].bytes.size()));
+    forms[1].flags = kTransferSwapEndianess;
+    return forms;
+}
+
+// Reads plainly and by name; any outcome but a crash or a silent rejection is fine.
+void ReadBoth(const Stored& form, const dynamic_array<uint8_t>& bytes)
+{
+    for (int byName = 0; byName < 2; ++byName)
+    {
+        LogRecorder log;
+        TexturePtr t = MakeTexture2D();
+        MemoryCacheReader cache(const_cast<dynamic_array<uint8_t>&>(bytes));
+        const bool read = byName ? ReadObjectByName(*t, form.tree.Root(), cache, 0, bytes.size(), form.flags, kMemTexture)
+                                 : ReadObjectFromCache(*t, cache, 0, bytes.size(), form.flags, kMemTexture);
+        (void)read;
+        const TextureImageData* cpu = t->GetImageData();
+        if (cpu != nullptr && !cpu->pixels.empty())
+        {
+            // Whatever was accepted is self-consistent: the pixel block holds what the sizes say.
+            EXPECT_GE(cpu->pixels.size(), static_cast<size_t>(cpu->imageSize) * cpu->imageCount);
+        }
+        t->PostLoad(0);
+    }
+}
+}  // namespace
+
+TEST(Texture2DTransferFuzz, EveryTruncation)
+{
+    TextureCapsScope caps;
+    ScopedTextureDevice scope;
+    for (const Stored& form : StoredForms())
+        for (size_t n = 0; n < form.bytes.size(); ++n)
+        {
+            dynamic_array<uint8_t> cut(kMemTempAlloc);
+            cut.resize_uninitialized(n);
+            if (n != 0)
+                std::memcpy(cut.data(), form.bytes.data(), n);
+            ReadBoth(form, cut);
+        }
+}
+
+TEST(Texture2DTransferFuzz, BitFlips)
+{
+    TextureCapsScope caps;
+    ScopedTextureDevice scope;
+    std::mt19937 random(99);
+    for (const Stored& form : StoredForms())
+        for (int round = 0; round < 2000; ++round)
+        {
+            dynamic_array<uint8_t> flipped(kMemTempAlloc);
+            flipped.resize_uninitialized(form.bytes.size());
+            std::memcpy(flipped.data(), form.bytes.data(), form.bytes.size());
+            for (int i = 0; i <= round % 3; ++i)
+            {
+                const size_t bit = random() % (flipped.size() * 8);
+                flipped[bit / 8] ^= static_cast<uint8_t>(1u << (bit % 8));
+            }
+            ReadBoth(form, flipped);
+        }
+}

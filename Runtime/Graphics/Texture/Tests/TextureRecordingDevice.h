@@ -1,0 +1,56 @@
+// Test helper: the recording device with the texture calls kept (sampler records, uploads with
+// a copy of their bytes, deletions, names).
+#pragma once
+#include <string>
+#include <vector>
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+
+class TextureRecordingDevice : public RecordingGfxDevice
+{
+public:
+    struct Upload
+    {
+        int32_t textureID;
+        GfxTextureUpload desc;
+        std::vector<uint8_t> bytes;
+    };
+    struct Params
+    {
+        int32_t textureID;
+        GfxSamplerDesc desc;
+    };
+
+    void SetTextureParams(int32_t textureID, const GfxSamplerDesc& desc) override { params.push_back({textureID, desc}); }
+    void UploadTexture2D(int32_t textureID, const GfxTextureUpload& upload) override
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(upload.data);
+        uploads.push_back({textureID, upload, std::vector<uint8_t>(bytes, bytes + upload.dataSize)});
+    }
+    void DeleteTexture(int32_t textureID) override { deleted.push_back(textureID); }
+    void SetTextureName(int32_t textureID, const char* name) override { names.emplace_back(std::to_string(textureID) + ":" + name); }
+    bool ReadbackImage(ImageReference&, int left, int bottom, int width, int height, int destX, int destY) override
+    {
+        readPixels.push_back({left, bottom, width, height, destX, destY});
+        return true;
+    }
+    struct ReadRect
+    {
+        int left, bottom, width, height, destX, destY;
+    };
+    std::vector<ReadRect> readPixels;
+
+    std::vector<Params> params;
+    std::vector<Upload> uploads;
+    std::vector<int32_t> deleted;
+    std::vector<std::string> names;
+};
+
+// Publishes a fresh recording device for the scope of a test.
+struct ScopedTextureDevice
+{
+    ScopedTextureDevice() { SetGfxDevice(&device); }
+    ~ScopedTextureDevice() { SetGfxDevice(nullptr); }
+    TextureRecordingDevice device;
+};
