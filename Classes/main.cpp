@@ -1,4 +1,5 @@
 // Entry point of the player process.
+#include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 
@@ -11,5 +12,7 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
+    int linkedClasses = 0;
+    LinkedEngineClasses(linkedClasses);
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

@@ -50,6 +50,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const std::string shot = folder + "/shot.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 10 --fixed-fps 30 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
+    // Every class the bundle stores is linked into the player.
+    EXPECT_EQ(Find(run.output, "Could not produce class"), std::string::npos) << run.output;
     // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
