@@ -1,0 +1,38 @@
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+
+namespace
+{
+bool s_Started = false;
+} // namespace
+
+bool StartScriptingRuntime(const char* managedDataDirectory, const char* configDirectory, int argumentCount,
+                           const char** arguments)
+{
+    RegisterInternalCallList();
+    EmbedApiSetCommandLineArguments(argumentCount, arguments);
+    EmbedApiSetDataDirectory(managedDataDirectory);
+    EmbedApiSetConfigDirectory(configDirectory);
+    if (!EmbedApiInitialize("CORVAN Root Domain"))
+        return false;
+    EmbedApiSetApplicationConfiguration("unused_application_configuration");
+    s_Started = true;
+    return true;
+}
+
+void ShutdownScriptingRuntime()
+{
+    UninstallManagedStackTraceHook();
+    if (!s_Started)
+        return;
+    s_Started = false;
+    EmbedApiShutdown();
+}
+
+bool IsScriptingRuntimeStarted()
+{
+    return s_Started;
+}
