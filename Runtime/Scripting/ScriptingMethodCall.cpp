@@ -59,11 +59,6 @@ bool GetFatalManagedExceptions()
     return s_FatalManagedExceptions.load(std::memory_order_relaxed);
 }
 
-ScriptingMethodCall::ScriptingMethodCall(ScriptingMethodPtr method)
-{
-    this->method.method = method;
-}
-
 ScriptingMethodCall ScriptingMethodCall::OnObject(ScriptingObjectPtr target, ScriptingMethodPtr method)
 {
     ScriptingMethodCall call(method);

@@ -66,7 +66,7 @@ class ScriptingMethodCall : public ScriptingArgumentBlock
 {
 public:
     // A static method.
-    explicit ScriptingMethodCall(ScriptingMethodPtr method);
+    explicit ScriptingMethodCall(ScriptingMethodPtr callee) { method.method = callee; }
     explicit ScriptingMethodCall(ScriptingMethodRef method) : ScriptingMethodCall(method.method) {}
     static ScriptingMethodCall OnObject(ScriptingObjectPtr target, ScriptingMethodPtr method);
     // A method of a value type, on the unboxed value at `value`.
