@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cstring>
@@ -66,4 +67,17 @@ TEST_F(ScriptingRuntimeTest, TheCoreClassTableFindsTheEngineClassesWithoutMisses
     EXPECT_EQ(FindEngineClassByName("Nothing"), nullptr);
     // The engine object's pointer to its native object is its first field, 16 bytes in.
     EXPECT_EQ(ScriptingFieldOffset(ScriptingClassFieldByName(table.ziviDozavadod, "cachedPtr")), 16);
+}
+
+TEST_F(ScriptingRuntimeTest, AttributeQueriesGiveNeutralAnswersWhileTheHelperHasNoCode)
+{
+    CreateManagedAttributeManager();
+    ManagedAttributeManager* manager = ManagedAttributeManagerInstance();
+    ASSERT_NE(manager, nullptr);
+    ScriptingClassPtr calls = FindClassInAssembly("ScriptingTests", "ScriptingTests", "Calls");
+    EXPECT_EQ(manager->DefaultExecutionOrder(calls), 0);
+    EXPECT_EQ(manager->ParentTypeDisallowingMultipleInclusion(calls), nullptr);
+    EXPECT_EQ(manager->RequiredComponents(calls), nullptr);
+    DestroyManagedAttributeManager();
+    EXPECT_EQ(ManagedAttributeManagerInstance(), nullptr);
 }
