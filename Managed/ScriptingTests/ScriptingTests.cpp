@@ -1,4 +1,6 @@
 // Method bodies of the ScriptingTests assembly, the small assembly the scripting bridge's tests call.
+// The test assembly derives from the engine's classes; its header names their structs.
+#include "VelmoEngine.gen.h"
 #include "ScriptingTests.gen.h"
 
 #include "Libraries/libcorvan/vm/Exceptions.h"
