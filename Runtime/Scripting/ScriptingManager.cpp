@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManagerCallbacks.h"
@@ -56,6 +57,11 @@ const TypeRecord* ScriptingManager::NativeTypeForManagedClass(ScriptingClassPtr 
     const NativeTypePair* found = std::lower_bound(
         begin, end, klass, [](const NativeTypePair& pair, ScriptingClassPtr key) { return pair.klass < key; });
     return found != end && found->klass == klass ? found->type : nullptr;
+}
+
+void ScriptingManager::InsertScript(int32_t instanceID)
+{
+    InsertScriptId(m_Scripts, instanceID);
 }
 
 void ScriptingManager::SetupCommonClasses()

@@ -25,6 +25,7 @@ public:
 
     // The script set: instance ids of the script assets, ascending, without duplicates.
     const dynamic_array<int32_t>& Scripts() const { return m_Scripts; }
+    void InsertScript(int32_t instanceID);
 
     ScriptingClassPtr ManagedClassForNativeType(const TypeRecord* type) const;
     // The native class paired with exactly this managed class; null when none.

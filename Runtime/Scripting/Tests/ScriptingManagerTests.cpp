@@ -1,4 +1,4 @@
-#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -18,24 +18,6 @@
 
 namespace
 {
-typedef std::vector<uint8_t> ByteList;
-
-ByteList Write(Object& object)
-{
-    dynamic_array<uint8_t> data(kMemTempAlloc);
-    MemoryCacheWriter cache(data);
-    EXPECT_GE(WriteObjectToCache(object, cache, 0), 0);
-    return ByteList(data.begin(), data.end());
-}
-
-bool Read(Object& object, const ByteList& bytes)
-{
-    dynamic_array<uint8_t> data(kMemTempAlloc);
-    for (uint8_t byte : bytes)
-        data.push_back(byte);
-    MemoryCacheReader cache(data);
-    return ReadObjectFromCache(object, cache, 0, data.size(), 0, kMemBaseObject);
-}
 
 ScriptingClassPtr TestClass(const char* name)
 {
@@ -48,28 +30,20 @@ void NoteReady()
     s_ReadyEvents.push_back(GetStackTraceProvider() == &ExtractManagedStackTraceForLog ? "ready, hook installed" : "ready");
 }
 
-// The manager read from the global game managers: made, given the build's assembly list, then post-loaded.
-class ScriptingManagerTest : public ScriptingRuntimeTest
+// The manager read from the global game managers: made and given the build's assembly list; each test post-loads it.
+class ScriptingManagerTest : public ScriptingObjectModelTest
 {
 protected:
     void SetUp() override
     {
-        ScriptingRuntimeTest::SetUp();
-        if (!IsObjectModelInitialized())
-            InitializeObjectModel();
-        manager = static_cast<MonoManager*>(
-            Object::Produce(MonoManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        ScriptingObjectModelTest::SetUp();
+        manager = MakeUnloadedManager();
         ASSERT_NE(manager, nullptr);
-        dynamic_array<core::string> names(kMemScriptManager);
-        names.push_back(core::string("VelmoEngine.dll"));
-        names.push_back(core::string(""));
-        names.push_back(core::string("ScriptingTests.dll"));
-        manager->SetAssemblyNames(names);
     }
     void TearDown() override
     {
         if (manager != nullptr)
-            DestroyAndFreeObject(manager);
+            DeleteObjectNow(manager);
     }
     MonoManager* manager = nullptr;
 };
@@ -150,7 +124,7 @@ TEST_F(ScriptingManagerTest, StoredManagerReadsBackAndDropsItsAssemblyTypes)
     scripts.push_back(4);
     scripts.push_back(9);
     manager->SetScripts(scripts);
-    const ByteList written = Write(*manager);
+    const ByteList written = WriteObjectBytes(*manager);
     // Written empty: the last word is the assembly-type count, 0.
     ASSERT_GE(written.size(), 4u);
     EXPECT_EQ(std::vector<uint8_t>(written.end() - 4, written.end()), std::vector<uint8_t>(4, 0));
@@ -160,15 +134,14 @@ TEST_F(ScriptingManagerTest, StoredManagerReadsBackAndDropsItsAssemblyTypes)
     const uint8_t types[] = {2, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0};
     stored.insert(stored.end(), std::begin(types), std::end(types));
 
-    MonoManager* copy = static_cast<MonoManager*>(
-        Object::Produce(MonoManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
-    ASSERT_TRUE(Read(*copy, stored));
+    MonoManager* copy = Make<MonoManager>();
+    ASSERT_TRUE(ReadObjectBytes(*copy, stored));
     ASSERT_EQ(copy->AssemblyNames().size(), 3u);
     EXPECT_STREQ(copy->AssemblyNames()[2].c_str(), "ScriptingTests.dll");
     EXPECT_TRUE(copy->AssemblyNames()[1].empty());
     ASSERT_EQ(copy->Scripts().size(), 2u);
     EXPECT_EQ(copy->Scripts()[0], 4);
     EXPECT_EQ(copy->Scripts()[1], 9);
-    EXPECT_EQ(Write(*copy), written);
-    DestroyAndFreeObject(copy);
+    EXPECT_EQ(WriteObjectBytes(*copy), written);
+    DeleteObjectNow(copy);
 }

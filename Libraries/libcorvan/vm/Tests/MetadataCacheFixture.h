@@ -14,6 +14,11 @@
 #include "Tools/metagen/NativeSize.h"
 #include "Tools/metagen/ProgramBuilder.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,12 +59,50 @@ struct MetadataCacheFixture
     MetadataRegistration metadata{};
     CodeGenOptions options{};
 
-    static std::string ReadText(const char* path)
+    static std::string ReadPlainText(const std::string& path)
     {
         std::ifstream file(path);
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
+    }
+
+    // A declaration file as one text: an assembly declared over parts gets their types, generic method instances
+    // and instances appended in the order listed (as metagen reads them), so the builder reads it without files.
+    static std::string ReadText(const char* path)
+    {
+        const std::string text = ReadPlainText(path);
+        constexpr unsigned kFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag;
+        rapidjson::Document main;
+        main.Parse<kFlags>(text.c_str(), text.size());
+        if (main.HasParseError() || !main.IsObject() || !main.HasMember("parts") || !main["parts"].IsArray())
+            return text;
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        rapidjson::Document::AllocatorType& allocator = main.GetAllocator();
+        for (const rapidjson::Value& part : main["parts"].GetArray())
+        {
+            if (!part.IsString())
+                continue;
+            const std::string partText = ReadPlainText((folder / part.GetString()).string());
+            rapidjson::Document partDocument;
+            partDocument.Parse<kFlags>(partText.c_str(), partText.size());
+            if (partDocument.HasParseError() || !partDocument.IsObject())
+                continue;
+            for (const char* key : {"types", "genericMethodInstances", "instances"})
+            {
+                if (!partDocument.HasMember(key) || !partDocument[key].IsArray())
+                    continue;
+                if (!main.HasMember(key))
+                    main.AddMember(rapidjson::Value(key, allocator), rapidjson::Value(rapidjson::kArrayType), allocator);
+                for (rapidjson::Value& item : partDocument[key].GetArray())
+                    main[key].PushBack(rapidjson::Value(item, allocator), allocator);
+            }
+        }
+        main.RemoveMember("parts");
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        main.Accept(writer);
+        return std::string(buffer.GetString(), buffer.GetSize());
     }
 
     // False with the builder's messages in `error`.
