@@ -1,6 +1,8 @@
 // The cost of a managed call through ScriptingMethodCall against the runtime's invoke called directly, both with
-// two int arguments on a static method.
+// two int arguments on a static method; and a hit of the lazy method lookup against searching the class.
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
@@ -60,4 +62,31 @@ void ScriptingMethodCallInvoke(benchmark::State& state)
     }
 }
 BENCHMARK(ScriptingMethodCallInvoke);
+} // namespace
+
+namespace
+{
+// A hit of the lazy lookup against the search it saves, for the last of fifty methods.
+ScriptingClassPtr WideClass()
+{
+    SumMethod();
+    return FindClassInAssembly("ScriptingTests", "ScriptingTests", "Wide");
+}
+
+void SearchFiftyMethodClass(benchmark::State& state)
+{
+    ScriptingClassPtr wide = WideClass();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindManagedMethodFiltered(wide, "M49", -1, 0));
+}
+BENCHMARK(SearchFiftyMethodClass);
+
+void CachedLookupHit(benchmark::State& state)
+{
+    ScriptingClassPtr wide = WideClass();
+    FindScriptMethodCached(wide, "M49");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindScriptMethodCached(wide, "M49"));
+}
+BENCHMARK(CachedLookupHit);
 } // namespace
