@@ -3,6 +3,7 @@
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ bool StartScriptingRuntime(const char* managedDataDirectory, const char* configD
     if (!EmbedApiInitialize("CORVAN Root Domain"))
         return false;
     EmbedApiSetApplicationConfiguration("unused_application_configuration");
+    InstallManagedWrapperHooks();
     s_Started = true;
     return true;
 }
@@ -29,6 +31,7 @@ void ShutdownScriptingRuntime()
     if (!s_Started)
         return;
     s_Started = false;
+    UninstallManagedWrapperHooks();
     EmbedApiShutdown();
 }
 
