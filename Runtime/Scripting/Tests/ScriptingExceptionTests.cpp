@@ -80,3 +80,21 @@ TEST_F(ScriptingRuntimeTest, TheLogHookAddsNoTraceForUnattachedThreadsOrWhenTheE
     UninstallManagedStackTraceHook();
     EXPECT_EQ(GetStackTraceProvider(), nullptr);
 }
+
+TEST_F(ScriptingRuntimeTest, AnExceptionWhileExtractingAnExceptionIsLoggedOncePlainly)
+{
+    // The extraction raises for a null exception; its own exception must not be extracted again without end.
+    CapturedLog log;
+    {
+        NonFatalExceptions nonFatal;
+        LogManagedException(nullptr, 3, nullptr);
+    }
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].message.rfind("Exception while extracting a managed exception's text: "
+                                           "System.ArgumentNullException",
+                                           0),
+              0u)
+        << log.entries[0].message;
+    EXPECT_EQ(log.entries[1].message, "");
+    EXPECT_EQ(log.entries[1].instanceID, 3);
+}

@@ -14,13 +14,6 @@ ScriptingMethodPtr CallsMethod(const char* name)
 {
     return FindMethodInAssembly("ScriptingTests", "ScriptingTests", "Calls", name).method;
 }
-
-// Managed exceptions give null results instead of ending the process while it exists.
-struct NonFatalExceptions
-{
-    NonFatalExceptions() { SetFatalManagedExceptions(false); }
-    ~NonFatalExceptions() { SetFatalManagedExceptions(true); }
-};
 } // namespace
 
 TEST_F(ScriptingRuntimeTest, ArgumentsLiveInTheirSlotsAndCopiesOwnTheirs)

@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +58,11 @@ struct CapturedLog
     }
 
     std::vector<Entry> entries;
+};
+
+// Managed exceptions give null results instead of ending the process while it exists.
+struct NonFatalExceptions
+{
+    NonFatalExceptions() { SetFatalManagedExceptions(false); }
+    ~NonFatalExceptions() { SetFatalManagedExceptions(true); }
 };
