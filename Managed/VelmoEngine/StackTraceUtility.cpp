@@ -1,13 +1,29 @@
-// Method bodies of VelmoEngine.StackTraceUtility: the text the engine logs for a managed exception and the
-// post-processing of stack-trace text. Frames are not symbolised here yet, so traces are empty.
+// Method bodies of VelmoEngine.StackTraceUtility: the text the engine logs for a managed exception, the managed
+// stack of the calling thread and the post-processing of stack-trace text. A trace has one line per managed frame,
+// innermost first: "Namespace.Class:Method ()".
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/FrameBuffer.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/StackTrace.h"
 
 #include <string>
+
+namespace
+{
+void AppendFrame(std::string& text, const VmMethodRecord* method)
+{
+    if (method == nullptr || method->declaring_class == nullptr)
+        return;
+    const VmClassRecord* klass = method->declaring_class;
+    if (klass->namespaze != nullptr && klass->namespaze[0] != '\0')
+        text.append(klass->namespaze).append(".");
+    text.append(klass->name).append(":").append(method->name).append(" ()\n");
+}
+} // namespace
 
 void VelmoEngine_StackTraceUtility_SetProjectFolder(ManagedStringHeader* folder, const VmMethodRecord*)
 {
@@ -17,7 +33,14 @@ void VelmoEngine_StackTraceUtility_SetProjectFolder(ManagedStringHeader* folder,
 
 ManagedStringHeader* VelmoEngine_StackTraceUtility_ExtractStackTrace(const VmMethodRecord*)
 {
-    return corvan::vm::EmptyString();
+    std::string text;
+    if (const corvan::vm::FrameBuffer* frames = corvan::vm::CaptureManagedFrames())
+    {
+        // Outermost first in the buffer; the trace reads from the innermost frame out.
+        for (uint32_t i = frames->count; i-- > 0;)
+            AppendFrame(text, frames->frames[i]);
+    }
+    return corvan::vm::NewStringFromUtf8(text.c_str());
 }
 
 ManagedStringHeader* VelmoEngine_StackTraceUtility_PostprocessStacktrace(ManagedStringHeader* oldString, bool,
@@ -41,5 +64,12 @@ void VelmoEngine_StackTraceUtility_ExtractStringFromExceptionInternal(CorvanObje
     if (!detail.empty())
         text.append(": ").append(detail);
     *message = corvan::vm::NewStringFromUtf8(text.c_str());
-    *stackTrace = corvan::vm::EmptyString();
+    std::string trace;
+    if (ManagedArrayHeader* frames = corvan::vm::ExceptionFrames(exceptiono))
+    {
+        const VmMethodRecord* const* records = static_cast<const VmMethodRecord* const*>(ManagedArrayElements(frames));
+        for (uint32_t i = 0; i < frames->max_length; ++i)
+            AppendFrame(trace, records[i]);
+    }
+    *stackTrace = corvan::vm::NewStringFromUtf8(trace.c_str());
 }

@@ -98,3 +98,24 @@ TEST_F(ScriptingRuntimeTest, AnExceptionWhileExtractingAnExceptionIsLoggedOncePl
     EXPECT_EQ(log.entries[1].message, "");
     EXPECT_EQ(log.entries[1].instanceID, 3);
 }
+
+TEST_F(ScriptingRuntimeTest, TheLogHookAddsTheManagedStackWithTheEntrysFileAndLine)
+{
+    struct Case
+    {
+        int mode;
+        bool withLocation;
+    };
+    for (const Case c : {Case{0, true}, Case{0x4000, false}})
+    {
+        core::string stripped;
+        core::string trace;
+        core::string file("Game.cpp");
+        int line = 12;
+        ExtractManagedStackTraceForLog(core::string("m"), stripped, trace, 0, file, line, c.mode, 0);
+        const std::string text(trace.c_str());
+        EXPECT_NE(text.find("VelmoEngine.StackTraceUtility:ExtractStackTrace ()"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\n[Game.cpp line 12]") != std::string::npos, c.withLocation) << text;
+        EXPECT_STREQ(stripped.c_str(), trace.c_str());
+    }
+}
