@@ -28,6 +28,15 @@ inline bool StartScriptingTestRuntime()
     return s_Started;
 }
 
+// Shuts the runtime down at the end of the process's tests, as the player's shutdown does.
+class ScriptingRuntimeShutdown : public ::testing::Environment
+{
+public:
+    void TearDown() override { ShutdownScriptingRuntime(); }
+};
+inline ::testing::Environment* const g_ScriptingRuntimeShutdown =
+    ::testing::AddGlobalTestEnvironment(new ScriptingRuntimeShutdown());
+
 class ScriptingRuntimeTest : public ::testing::Test
 {
 protected:
