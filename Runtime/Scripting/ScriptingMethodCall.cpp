@@ -40,7 +40,7 @@ void ScriptingArgumentBlock::CopyFrom(const ScriptingArgumentBlock& other)
     {
         if (i >= other.count)
         {
-            arguments[i] = other.arguments[i];
+            arguments[i] = nullptr;
             continue;
         }
         values[i] = other.values[i];
@@ -116,20 +116,13 @@ bool ScriptingMethodCall::ArgumentCountMatches(ScriptingMethodPtr callee) const
     return count == ScriptingMethodParameterCount(callee);
 }
 
-ScriptingObjectPtr ScriptingMethodCall::Invoke(ScriptingObjectPtr* exception)
+ScriptingObjectPtr ScriptingMethodCall::HandleException(ScriptingObjectPtr exception)
 {
-    ScriptingObjectPtr local = nullptr;
-    ScriptingObjectPtr* slot = exception != nullptr ? exception : &local;
-    *slot = nullptr;
-    ScriptingObjectPtr result =
-        ScriptingMethodInvoke(method.method, target != nullptr ? static_cast<void*>(target) : valueTarget, arguments, slot);
-    if (*slot == nullptr)
-        return result;
     if (logExceptions)
-        LogManagedException(*slot, contextInstanceID, nullptr);
+        LogManagedException(exception, contextInstanceID, nullptr);
     if (GetFatalManagedExceptions())
     {
-        EmbedApiDeliverUnhandledException(*slot);
+        EmbedApiDeliverUnhandledException(exception);
         abort();
     }
     return nullptr;

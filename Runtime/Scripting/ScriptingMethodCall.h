@@ -2,6 +2,7 @@
 // (no allocation), invoked with the managed exception turned into a log entry and, while fatalManagedExceptions is
 // set (the default), into the end of the process.
 #pragma once
+#include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 #include <cstdint>
@@ -25,7 +26,8 @@ enum ScriptingArgumentKind : int32_t
 
 enum { kMaxScriptingArguments = 12 };
 
-// The argument list. A copy points its value arguments at its own slots and keeps the other pointers.
+// The argument list. A copy points its value arguments at its own slots and keeps the other pointers; pointers past
+// the count are null in a copy.
 struct ScriptingArgumentBlock
 {
     union Slot
@@ -42,7 +44,9 @@ struct ScriptingArgumentBlock
     int32_t kinds[kMaxScriptingArguments];
     int32_t count;
 
-    ScriptingArgumentBlock() : arguments(), count(0) {}
+    // Only the first `count` pointers are ever read (the runtime reads one per parameter of a matching call), so
+    // set-up leaves the rest as they are: a call costs the invoke alone.
+    ScriptingArgumentBlock() : count(0) {}
     ScriptingArgumentBlock(const ScriptingArgumentBlock& other) { CopyFrom(other); }
     ScriptingArgumentBlock& operator=(const ScriptingArgumentBlock& other)
     {
@@ -103,7 +107,18 @@ public:
 
     // Each stores null in the slot first. The managed result (boxed for value types; null for void and after an
     // exception).
-    ScriptingObjectPtr Invoke(ScriptingObjectPtr* exception);
+    ScriptingObjectPtr Invoke(ScriptingObjectPtr* exception)
+    {
+        ScriptingObjectPtr local = nullptr;
+        ScriptingObjectPtr* slot = exception != nullptr ? exception : &local;
+        *slot = nullptr;
+        // A method that was not found is never invoked.
+        if (method.method == nullptr)
+            return nullptr;
+        ScriptingObjectPtr result = EmbedApiRuntimeInvoke(
+            method.method, target != nullptr ? static_cast<void*>(target) : valueTarget, arguments, slot);
+        return *slot == nullptr ? result : HandleException(*slot);
+    }
     ScriptingObjectPtr InvokeAndForward(ScriptingObjectPtr* exception) { return Invoke(exception); }
     bool InvokeReturningBool(ScriptingObjectPtr* exception);
     int32_t InvokeReturningInt(ScriptingObjectPtr* exception);
@@ -118,6 +133,8 @@ public:
 
 private:
     ScriptingMethodCall() = default;
+    // Logs the exception, then ends the process while exceptions are fatal; null otherwise.
+    ScriptingObjectPtr HandleException(ScriptingObjectPtr exception);
     Slot& AddSlot(int32_t kind)
     {
         Slot& slot = values[count];
