@@ -2,6 +2,8 @@
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
@@ -32,6 +34,9 @@ void ShutdownScriptingRuntime()
         return;
     s_Started = false;
     UninstallManagedWrapperHooks();
+    // Both hold the runtime's records, which the shutdown frees.
+    DestroyScriptMethodLookupCache();
+    ClearScriptingAssemblies();
     EmbedApiShutdown();
 }
 

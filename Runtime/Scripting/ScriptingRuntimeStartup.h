@@ -8,6 +8,7 @@
 // for instance over a missing or damaged metadata file.
 bool StartScriptingRuntime(const char* managedDataDirectory, const char* configDirectory, int argumentCount,
                            const char** arguments);
-// Removes the managed stack-trace hook from the log and shuts the runtime down; nothing when it never started.
+// Removes the managed stack-trace hook from the log, forgets the records the bridge keeps of the runtime (the lazy
+// method lookup, the assembly set) and shuts the runtime down; nothing more when it never started.
 void ShutdownScriptingRuntime();
 bool IsScriptingRuntimeStarted();
