@@ -63,3 +63,8 @@ int32_t ScriptingTests_Calls_ThrowReturningInt(const VmMethodRecord*)
 {
     corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "int boom"));
 }
+
+void ScriptingTests_FailingConstruction_ctor(ScriptingTests_FailingConstruction*, const VmMethodRecord*)
+{
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no start"));
+}

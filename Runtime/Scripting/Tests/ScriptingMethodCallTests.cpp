@@ -141,3 +141,27 @@ TEST_F(ScriptingRuntimeTest, ThreadAttachAttachesAWorkerOnceAndLeavesTheMainThre
     EXPECT_NE(first, nullptr);
     EXPECT_EQ(first, second);
 }
+
+TEST_F(ScriptingRuntimeTest, AConstructorsExceptionIsLoggedAndTheObjectStillReturned)
+{
+    ScriptingClassPtr failing = FindClassInAssembly("ScriptingTests", "ScriptingTests", "FailingConstruction");
+    ASSERT_NE(failing, nullptr);
+    CapturedLog log;
+    ScriptingObjectPtr exception = nullptr;
+    EXPECT_NE(ScriptingObjectNewConstructed(failing, &exception), nullptr);
+    EXPECT_NE(exception, nullptr);
+    EXPECT_TRUE(log.entries.empty());
+
+    EXPECT_NE(ScriptingObjectNewLogged(failing), nullptr);
+    ScriptingInvokeDefaultConstructor(ScriptingObjectNew(failing));
+    ScriptingInvokeDefaultConstructor(nullptr);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].message, "System.InvalidOperationException: no start");
+    EXPECT_EQ(log.entries[0].type, LogType_Exception);
+
+    ScriptingObjectPtr objects[] = {ScriptingObjectNew(failing), nullptr};
+    ScriptingArrayPtr array = ScriptingArrayFromObjects(objects, 2, failing);
+    ASSERT_EQ(ScriptingArrayLength(array), 2);
+    EXPECT_EQ(*ScriptingArrayObjectAddress(array, 0), objects[0]);
+    EXPECT_EQ(*ScriptingArrayObjectAddress(array, 1), nullptr);
+}
