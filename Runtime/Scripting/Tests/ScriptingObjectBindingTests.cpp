@@ -1,6 +1,8 @@
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -29,6 +31,15 @@ protected:
     }
 
     MonoManager* manager = nullptr;
+};
+
+// A script component's stand-in: its script makes its managed instance, so no generic wrapper is made for it.
+class ScriptOwnedObject : public Object
+{
+public:
+    ScriptOwnedObject(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    bool IsWrapperOwnedByScript() const override { return true; }
+    const TypeRecord* GetTypeRecord() const override { return FindTypeByName("Behaviour"); }
 };
 
 // Made in a frame of its own, so nothing on the caller's stack keeps the object.
@@ -62,6 +73,12 @@ TEST_F(ScriptingObjectBindingTest, OneWrapperPerObjectOfItsOwnOrNearestBasesClas
     EXPECT_EQ(ScriptingObjectToNative(other), nullptr);
 
     // Destroying the object clears the wrapper's pointer: its id is 0 from then on.
+    ScriptOwnedObject* scriptOwned = VELMO_NEW(ScriptOwnedObject, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
+    Object::RegisterWithNewInstanceID(scriptOwned);
+    EXPECT_EQ(ScriptingWrapperForObject(scriptOwned), nullptr);
+    EXPECT_FALSE(scriptOwned->GetManagedObjectHandle().HasHandle());
+    DeleteObjectNow(scriptOwned);
+
     DeleteObjectNow(go);
     EXPECT_EQ(ScriptingObjectToNative(wrapper), nullptr);
     EXPECT_EQ(ScriptingObjectInstanceID(wrapper), 0);
