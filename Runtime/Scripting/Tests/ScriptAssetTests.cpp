@@ -2,7 +2,10 @@
 
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -194,5 +197,31 @@ TEST_F(ScriptAssetTest, TheScriptSetFindsByClassAndByQualifiedName)
     EXPECT_EQ(FindScriptByClassName(set, "Player"), game);
     for (Object* object : {static_cast<Object*>(game), static_cast<Object*>(unnamed), static_cast<Object*>(script)})
         DeleteObjectNow(object);
+    DeleteObjectNow(manager);
+}
+
+TEST_F(ScriptAssetTest, ManagedCodeReadsTheTextUpToItsFirstZeroByte)
+{
+    MonoManager* manager = MakeManager();
+    TextAsset* asset = Make<TextAsset>();
+    asset->SetScript(core::string("ab\0cd", 5, kMemString));
+    ScriptingObjectPtr wrapper = ScriptingWrapperForObject(asset);
+    ASSERT_NE(wrapper, nullptr);
+    ScriptingMethodCall call =
+        ScriptingMethodCall::OnObject(wrapper, FindManagedMethodByArgCount(ScriptingObjectGetClass(wrapper), "get_text", 0));
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr text = call.Invoke(&exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_STREQ(ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(text)).c_str(), "ab");
+
+    // A wrapper whose asset is gone raises instead of reading freed memory.
+    DeleteObjectNow(asset);
+    NonFatalExceptions nonFatal;
+    ScriptingMethodCall again =
+        ScriptingMethodCall::OnObject(wrapper, FindManagedMethodByArgCount(ScriptingObjectGetClass(wrapper), "get_text", 0));
+    again.logExceptions = false;
+    EXPECT_EQ(again.Invoke(&exception), nullptr);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(exception->klass->name, "NullReferenceException");
     DeleteObjectNow(manager);
 }
