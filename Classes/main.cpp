@@ -2,6 +2,7 @@
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/Player/PlayerScriptingStartup.h"
 
 #ifndef VELMO_DEFAULT_BUNDLE
 #define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
@@ -12,6 +13,9 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
+    // The managed code (the core library and the engine's managed interface) is compiled into this program; its
+    // metadata file is in the bundle's "Data/Managed" folder.
+    InstallPlayerScriptingStartup();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);

@@ -54,7 +54,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     EXPECT_EQ(Find(run.output, "Could not produce class"), std::string::npos) << run.output;
     // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
     // frame, inside the start, is the time manager's reset frame).
-    const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()", "-> applicationDidBecomeActive()",
+    const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
+                           "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 2 root game objects (Board, Light), 5 game objects",
                            "OnApplicationFocus(true)",
@@ -81,10 +82,31 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
 
 TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
 {
+    // The managed runtime starts first: a bundle without its managed metadata stops there.
     const std::string empty = TempFolder();
     PlayerRun run = RunPlayer("--bundle " + empty + " --frames 2");
     EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "   CORVAN intialization failed"), std::string::npos) << run.output;
+
+    // A cut metadata file is refused by the runtime; the launch stops before the engine starts.
+    const std::string cutMetadata = TempFolder();
+    std::filesystem::copy(VELMO_BUNDLE_PATH, cutMetadata, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string metadata = cutMetadata + "/Data/Managed/Metadata/global-metadata.dat";
+    std::filesystem::resize_file(metadata, std::filesystem::file_size(metadata) / 2);
+    run = RunPlayer("--bundle " + cutMetadata + " --frames 2");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(Find(run.output, "   CORVAN intialization failed"), std::string::npos) << run.output;
+    EXPECT_EQ(Find(run.output, "Initialize engine version"), std::string::npos) << run.output;
+    std::filesystem::remove_all(cutMetadata);
+
+    // With the managed metadata but without the managers' file the engine does not start.
+    const std::string noManagers = TempFolder();
+    std::filesystem::copy(VELMO_BUNDLE_PATH, noManagers, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(noManagers + "/Data/globalgamemanagers");
+    run = RunPlayer("--bundle " + noManagers + " --frames 2");
+    EXPECT_EQ(run.status, 1);
     EXPECT_NE(Find(run.output, "   engine intialization failed"), std::string::npos) << run.output;
+    std::filesystem::remove_all(noManagers);
 
     run = RunPlayer("--frames ten");
     EXPECT_EQ(run.status, 2);

@@ -33,6 +33,7 @@
 #include "Runtime/Player/SortingGroupRegistry.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 // The renderer-side registries that live with the player.
@@ -155,6 +156,8 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
         ConsolePrintf("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+    // After the object model: attribute queries of script classes come from the managers and components that follow.
+    CreateManagedAttributeManager();
     const core::string archive = JoinPaths(dataFolder, core::string("data.velmo3d"));
     if (FileExistsAt(archive))
         CallHook(Startup().mountDataArchive, archive.c_str());
@@ -281,6 +284,7 @@ bool ShutdownEngine(bool forced)
     GetEngineCallbacks().playerShutdown.Invoke();
     CallHook(Startup().syncPlayerPrefs);
     CleanupEngine();
+    DestroyManagedAttributeManager();
     CallHook(Startup().shutdownScriptingRuntime);
     if (IsJobSystemInitialized())
         CleanupJobSystem();

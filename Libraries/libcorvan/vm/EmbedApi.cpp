@@ -230,6 +230,18 @@ const TypeDescriptor* EmbedApiClassUnderlyingType(VmClassRecord* klass)
     return klass->element_class->byval_arg;
 }
 
+bool EmbedApiClassIsEnum(VmClassRecord* klass)
+{
+    return klass->enumtype != 0;
+}
+
+const TypeDescriptor* EmbedApiClassElementType(VmClassRecord* klass)
+{
+    if (klass->rank == 0 || klass->element_class == nullptr)
+        return nullptr;
+    return klass->element_class->byval_arg;
+}
+
 bool EmbedApiClassIsSubclassOf(VmClassRecord* klass, VmClassRecord* parent, bool checkInterfaces)
 {
     return IsClassSubclassOf(klass, parent, checkInterfaces);

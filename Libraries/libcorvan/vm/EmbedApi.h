@@ -69,6 +69,9 @@ bool EmbedApiClassIsGenericDefinition(VmClassRecord* klass);
 bool EmbedApiClassIsGenericInstance(VmClassRecord* klass);
 // The underlying type of an enumeration; null for any other class.
 const TypeDescriptor* EmbedApiClassUnderlyingType(VmClassRecord* klass);
+bool EmbedApiClassIsEnum(VmClassRecord* klass);
+// The element type of an array class; null for any other class.
+const TypeDescriptor* EmbedApiClassElementType(VmClassRecord* klass);
 bool EmbedApiClassIsSubclassOf(VmClassRecord* klass, VmClassRecord* parent, bool checkInterfaces);
 bool EmbedApiClassHasParent(VmClassRecord* klass, VmClassRecord* parent);
 bool EmbedApiClassHasAttribute(VmClassRecord* klass, VmClassRecord* attributeClass);

@@ -131,6 +131,20 @@ void DispatchLogEntry(const LogEntry& source)
     EmitLogEntry(entry, type);
 }
 
+void EmitLogEntry(const LogEntry& source)
+{
+    LogEntry entry = source;
+    if (entry.message == nullptr)
+        entry.message = "";
+    if (entry.file == nullptr)
+        entry.file = "";
+    if (entry.strippedStacktrace == nullptr)
+        entry.strippedStacktrace = "";
+    if (entry.stacktrace == nullptr)
+        entry.stacktrace = "";
+    EmitLogEntry(entry, LogTypeFromMode(entry.mode));
+}
+
 void ReportLogMessage(const char* message, int errorNum, const char* file, int line, int mode, int instanceID, int identifier,
                       void* extra)
 {

@@ -52,6 +52,10 @@ void ReportLogMessageFormat(int mode, const char* file, int line, const char* fo
 // callers that already hold an entry (the scripting bridge) use it directly.
 void DispatchLogEntry(const LogEntry& entry);
 
+// Prints and distributes the entry as it stands, stack traces included: nothing is attached (null texts count as
+// empty). For entries that carry their own traces, such as a managed exception's.
+void EmitLogEntry(const LogEntry& entry);
+
 // Stack-trace setting (StackTraceSetting) per log type; the sixth slot may be addressed as
 // static_cast<LogType>(5). Initial values: error, assert, warning, exception 1, log 0.
 void SetStackTraceMode(LogType type, int setting);

@@ -63,6 +63,8 @@ struct EngineCallbacks
     CallbackList<> destroyObjectsBegin;
     CallbackList<> destroyObjectsMiddle;
     CallbackList<> destroyObjectsEnd;
+    // The scripting manager has loaded its assemblies and class tables: scripting can be used.
+    CallbackList<> scriptingManagerReady;
 };
 
 // The process-wide table; constant-initialised, so it is usable from static initialisers.

@@ -53,3 +53,41 @@ bool ConvertUtf8ToUtf16(const char* text, size_t byteLength, uint16_t* output, s
     lengthOut = written;
     return true;
 }
+
+void ConvertUtf16ToUtf8(const uint16_t* units, size_t count, char* output, size_t& bytesOut)
+{
+    unsigned char* out = reinterpret_cast<unsigned char*>(output);
+    size_t written = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        uint32_t code = units[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < count && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        {
+            code = 0x10000 + ((code - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        }
+        else if (code >= 0xD800 && code <= 0xDFFF)
+            code = 0xFFFD;
+        if (code < 0x80)
+            out[written++] = static_cast<unsigned char>(code);
+        else if (code < 0x800)
+        {
+            out[written++] = static_cast<unsigned char>(0xC0 | (code >> 6));
+            out[written++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+        else if (code < 0x10000)
+        {
+            out[written++] = static_cast<unsigned char>(0xE0 | (code >> 12));
+            out[written++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            out[written++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+        else
+        {
+            out[written++] = static_cast<unsigned char>(0xF0 | (code >> 18));
+            out[written++] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+            out[written++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+            out[written++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+        }
+    }
+    bytesOut = written;
+}

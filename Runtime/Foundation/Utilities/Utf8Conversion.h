@@ -8,3 +8,7 @@
 // was converted. An invalid byte sequence answers false with lengthOut 0.
 // output must hold byteLength code units.
 bool ConvertUtf8ToUtf16(const char* text, size_t byteLength, uint16_t* output, size_t& lengthOut);
+
+// UTF-16 to UTF-8, surrogate pairs combined; a surrogate without its partner is written as U+FFFD. output must hold
+// 4 bytes per input unit; bytesOut is the number written (no terminator).
+void ConvertUtf16ToUtf8(const uint16_t* units, size_t count, char* output, size_t& bytesOut);

@@ -43,7 +43,7 @@ inline const char* const kReflectionGameAssembly = R"({
       "events": [ { "name": "Changed", "type": "object", "add": "add_Changed" } ],
       "nested": [ { "name": "Inner" } ] },
     { "namespace": "Game", "name": "Derived", "parent": "Game.Holder" },
-    { "namespace": "System", "name": "DateTime", "kind": "struct" }
+    { "namespace": "Game", "name": "DateTime", "kind": "struct" }
   ],
   "genericMethodInstances": [ { "method": "Game.Box`1<int32>::Get", "body": "Game_Box_1_Int32_Get" } ]
 })";

@@ -89,8 +89,9 @@ TEST_F(TypeQueryTest, NamesCoreTypesOnlyFromTheCoreLibrary)
 {
     EXPECT_TRUE(TypeIsSystemDBNull(TypeNamed("System.DBNull")));
     EXPECT_FALSE(TypeIsSystemDBNull(TypeNamed("object")));
-    // The game declares its own System.DateTime; only the core library's counts.
-    EXPECT_FALSE(TypeIsSystemDateTime(TypeNamed("System.DateTime")));
+    // Only the core library's DateTime counts, not a game type of that name.
+    EXPECT_TRUE(TypeIsSystemDateTime(TypeNamed("System.DateTime")));
+    EXPECT_FALSE(TypeIsSystemDateTime(TypeNamed("Game.DateTime")));
     EXPECT_FALSE(TypeIsSystemDecimal(TypeNamed("int32")));
     EXPECT_FALSE(TypeIsSystemDBNull(nullptr));
 

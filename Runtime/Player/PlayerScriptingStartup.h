@@ -1,0 +1,6 @@
+// The player's start of the managed runtime: installs the scripting bridge's start and shutdown into the start-up
+// hooks, so the launch starts the runtime over the bundle's "Data/Managed" folder before any engine object exists.
+// Only a program that holds the managed code (velmo-player) installs it.
+#pragma once
+
+void InstallPlayerScriptingStartup();

@@ -1,0 +1,16 @@
+// Registration of the engine's internal calls with the managed runtime. Each binding module adds one registrar
+// (a function that registers every call of its classes by short name, "VelmoEngine.Object::Destroy"); the runtime's
+// start-up runs all of them before the runtime exists, so every name is known before managed code first calls one.
+#pragma once
+
+// Hands one short name and its native function to the runtime; a name registered again takes the new function.
+void RegisterInternalCall(const char* name, const void* function);
+
+typedef void (*InternalCallRegistrar)();
+// Adds a registrar to the list (at most kMaxInternalCallRegistrars; a registrar added twice runs once).
+// Answers false, with an error in the log, when the list is full.
+bool AddInternalCallRegistrar(InternalCallRegistrar registrar);
+// Runs every registrar in the order added.
+void RegisterInternalCallList();
+
+enum { kMaxInternalCallRegistrars = 128 };

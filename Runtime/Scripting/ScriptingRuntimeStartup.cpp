@@ -1,0 +1,46 @@
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+
+namespace
+{
+bool s_Started = false;
+} // namespace
+
+bool StartScriptingRuntime(const char* managedDataDirectory, const char* configDirectory, int argumentCount,
+                           const char** arguments)
+{
+    RegisterInternalCallList();
+    EmbedApiSetCommandLineArguments(argumentCount, arguments);
+    EmbedApiSetDataDirectory(managedDataDirectory);
+    EmbedApiSetConfigDirectory(configDirectory);
+    if (!EmbedApiInitialize("CORVAN Root Domain"))
+        return false;
+    EmbedApiSetApplicationConfiguration("unused_application_configuration");
+    InstallManagedWrapperHooks();
+    s_Started = true;
+    return true;
+}
+
+void ShutdownScriptingRuntime()
+{
+    UninstallManagedStackTraceHook();
+    if (!s_Started)
+        return;
+    s_Started = false;
+    UninstallManagedWrapperHooks();
+    // Both hold the runtime's records, which the shutdown frees.
+    DestroyScriptMethodLookupCache();
+    ClearScriptingAssemblies();
+    EmbedApiShutdown();
+}
+
+bool IsScriptingRuntimeStarted()
+{
+    return s_Started;
+}

@@ -1,0 +1,167 @@
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
+
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <string>
+
+namespace
+{
+// Messages the test classes answer.
+MessageKey s_TestMessage("OnTestMessage", kMessageSendToScripts, IntValueType());
+MessageKey s_TwoArguments("OnTwoArguments", kMessageSendToScripts, IntValueType());
+MessageKey s_NoArgumentMessage("OnNoArgumentMessage", kMessageSendToScripts);
+MessageKey s_LevelLoaded("OnLevelWasLoaded", kMessageSendToScripts, IntValueType());
+
+ScriptingClassPtr TestClass(const char* name)
+{
+    return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
+}
+
+int32_t MessageSlot(const MessageKey& key)
+{
+    return kFixedScriptMethodSlotCount + key.index;
+}
+
+bool Logged(const CapturedLog& log, const std::string& message)
+{
+    for (const CapturedLog::Entry& entry : log.entries)
+        if (entry.message == message)
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(ScriptingObjectModelTest, TheCacheKeepsMethodsThatKeepTheirSlotsRules)
+{
+    MonoManager* manager = MakeManager();
+    CapturedLog log;
+    ScriptingClassPtr mover = TestClass("Mover");
+    MonoScriptCache* cache = BuildMonoScriptCache(mover, 0, manager);
+    ASSERT_EQ(cache->scriptType, kScriptTypeBehaviour);
+    ASSERT_EQ(cache->methods.size(), kFixedScriptMethodSlotCount + MessageKeyCount());
+
+    EXPECT_NE(cache->Method(kSlotUpdate), nullptr);
+    // A parameterless Start that returns nothing fills both of its slots.
+    EXPECT_NE(cache->Method(kSlotStart), nullptr);
+    EXPECT_EQ(cache->Method(kSlotStart), cache->Method(kSlotCoroutineStart));
+    // An Awake with a parameter is refused with its error, filed under the cache's source and the manager's id.
+    EXPECT_EQ(cache->Method(kSlotAwake), nullptr);
+    ASSERT_TRUE(Logged(log, "Script error (Mover): Awake() can not take parameters."));
+    for (const CapturedLog::Entry& entry : log.entries)
+        if (entry.message.rfind("Script error (Mover): Awake", 0) == 0)
+        {
+            EXPECT_EQ(entry.file, "Runtime/Mono/MonoScriptCache");
+            EXPECT_EQ(entry.type, LogType_Error);
+            EXPECT_EQ(entry.instanceID, manager->GetInstanceID());
+        }
+    // A static method named like a message is never used.
+    EXPECT_EQ(cache->Method(kSlotOnDestroy), nullptr);
+    // OnRenderImage's checker wants two render textures.
+    EXPECT_EQ(cache->Method(kSlotOnRenderImage), nullptr);
+    EXPECT_TRUE(Logged(log, "Script error(Mover): OnRenderImage.\nThe function parameters have to be of type: "
+                            "RenderTexture and RenderTexture.\nThe function will be ignored."));
+
+    // Messages: a parameter declared as object is accepted; two parameters, or one for a message without any, are not.
+    EXPECT_NE(cache->Method(MessageSlot(s_TestMessage)), nullptr);
+    EXPECT_EQ(cache->Method(MessageSlot(s_TwoArguments)), nullptr);
+    EXPECT_TRUE(Logged(log, "Script error: OnTwoArguments\nThe message must have 0 or 1 parameters.\nThe message will be ignored."));
+    EXPECT_EQ(cache->Method(MessageSlot(s_NoArgumentMessage)), nullptr);
+    EXPECT_TRUE(Logged(log, "Script error: OnNoArgumentMessage\nThe message may not have any parameters.\nThe message will be ignored."));
+    // The deprecated level message warns and is still kept (its int parameter pairs with the native int).
+    EXPECT_NE(cache->Method(MessageSlot(s_LevelLoaded)), nullptr);
+    EXPECT_TRUE(Logged(log, "OnLevelWasLoaded was found on Mover\nThis message has been deprecated and will be removed in a "
+                            "later version of Velmo.\nAdd a delegate to SceneManager.sceneLoaded instead to get "
+                            "notifications after scene loading has completed"));
+    ReleaseMonoScriptCache(cache);
+
+    // A derived class's method hides the base's of the same name.
+    MonoScriptCache* fast = BuildMonoScriptCache(TestClass("FastMover"), 0, nullptr);
+    ASSERT_NE(fast->Method(kSlotUpdate), nullptr);
+    EXPECT_EQ(ScriptingMethodDeclaringClass(fast->Method(kSlotUpdate)), TestClass("FastMover"));
+    ReleaseMonoScriptCache(fast);
+    DeleteObjectNow(manager);
+}
+
+TEST_F(ScriptingObjectModelTest, ClassesAreClassifiedBeforeAnyMethodIsRead)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        int32_t type;
+    };
+    const Case cases[] = {{nullptr, kScriptTypeNoClass},
+                          {TestClass("AbstractScript"), kScriptTypeAbstract},
+                          {TestClass("INamed"), kScriptTypeAbstract},
+                          {TestClass("Calls"), kScriptTypeAbstract},
+                          {TestClass("Base"), kScriptTypeNotDerived},
+                          {TestClass("Settings"), kScriptTypeScriptableObject},
+                          {TestClass("PlayerScript"), kScriptTypeBehaviour}};
+    for (const Case& c : cases)
+    {
+        MonoScriptCache* cache = BuildMonoScriptCache(c.klass, 0, nullptr);
+        EXPECT_EQ(cache->scriptType, c.type) << (c.klass != nullptr ? ScriptingClassName(c.klass) : "null");
+        EXPECT_EQ(cache->key, ScriptCacheKey(c.klass));
+        if (c.type < 0)
+        {
+            EXPECT_TRUE(cache->methods.empty());
+        }
+        ReleaseMonoScriptCache(cache);
+    }
+}
+
+TEST_F(ScriptingObjectModelTest, OneRecordPerClassSharedUntilTheLastReferenceGoes)
+{
+    ScriptingClassPtr player = TestClass("PlayerScript");
+    const size_t before = ScriptCacheCount();
+    MonoScriptCache* first = AcquireMonoScriptCache(player, 0, nullptr);
+    MonoScriptCache* second = AcquireMonoScriptCache(player, 7, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->executionOrder, 7);
+    EXPECT_EQ(first->refCount.load(), 3);  // the registry's and two holders'
+    EXPECT_EQ(FindScriptCache(ScriptCacheKey(player)), first);
+    ReleaseMonoScriptCache(second);
+    EXPECT_EQ(FindScriptCache(ScriptCacheKey(player)), first);
+    ReleaseMonoScriptCache(first);
+    EXPECT_EQ(FindScriptCache(ScriptCacheKey(player)), nullptr);
+    EXPECT_EQ(ScriptCacheCount(), before);
+}
+
+TEST_F(ScriptingObjectModelTest, TheLazyLookupRemembersMissesAndKeepsNamesOfOneHashApart)
+{
+    ClearScriptMethodLookupCache();
+    ScriptingClassPtr mover = TestClass("Mover");
+    // Two names of one hash (found once by search): only one is a method of the class.
+    ASSERT_EQ(ScriptMethodNameHash("Probe18210"), ScriptMethodNameHash("Probe192982"));
+    ScriptingMethodPtr probe = FindScriptMethodCached(mover, "Probe18210");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(FindScriptMethodCached(mover, "Probe192982"), nullptr);
+    EXPECT_EQ(FindScriptMethodCached(mover, "Probe18210"), probe);
+
+    const size_t entries = ScriptMethodLookupCacheEntryCount();
+    EXPECT_EQ(FindScriptMethodCached(mover, "Missing"), nullptr);
+    EXPECT_EQ(ScriptMethodLookupCacheEntryCount(), entries + 1);
+    EXPECT_EQ(FindScriptMethodCached(mover, "Missing"), nullptr);
+    EXPECT_EQ(ScriptMethodLookupCacheEntryCount(), entries + 1);
+    // Inherited methods are found through the bases.
+    EXPECT_EQ(FindScriptMethodCached(TestClass("Derived"), "Inherited"),
+              FindManagedMethodFiltered(TestClass("Base"), "Inherited", -1, 0));
+
+    // The table doubles past half full and keeps every entry.
+    ScriptingClassPtr wide = TestClass("Wide");
+    for (int i = 0; i < 50; ++i)
+    {
+        char name[8];
+        snprintf(name, sizeof(name), "M%02d", i);
+        ASSERT_NE(FindScriptMethodCached(wide, name), nullptr) << name;
+    }
+    EXPECT_GE(ScriptMethodLookupCacheBucketCount(), 2 * ScriptMethodLookupCacheEntryCount());
+    EXPECT_EQ(FindScriptMethodCached(mover, "Probe18210"), probe);
+    ClearScriptMethodLookupCache();
+    EXPECT_EQ(ScriptMethodLookupCacheBucketCount(), 32u);
+    EXPECT_EQ(ScriptMethodLookupCacheEntryCount(), 0u);
+}
