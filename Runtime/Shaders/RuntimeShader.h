@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -49,6 +50,9 @@ struct StateValue
     int32_t property = -1;
 };
 
+// A state value's float: the fixed value, or the property's from the material sheet, then the pass sheet.
+float ResolveStencilReference(const StateValue& value, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet);
+
 struct DeviceStateSet
 {
     int32_t key = 0;
@@ -91,8 +95,8 @@ struct ShaderState
     void CollectStateProperties(const ShaderPropertySheet* defaults, dynamic_array<int32_t>& shaderStateProperties);
     bool PrepareStateSet(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet);
     void CreateDeviceStates(GfxDevice& device, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet, DeviceStateSet& out) const;
-    // The set of key, else the one made at load (key 0); null when the pass has none.
-    const DeviceStateSet* FindStateSet(int32_t key) const;
+    // Copies the set of key, else the one made at load (key 0); false when the pass has none.
+    bool FindStateSet(int32_t key, DeviceStateSet& out) const;
     bool IsBlendSupported() const;
 
     // Programs and variants (ShaderProgram.cpp).
@@ -187,8 +191,8 @@ struct RuntimeShader
     int32_t QueueOfSubShader(int index) const;
 
     // Fallback and dependencies (ShaderSupport.cpp).
-    void AddFallbackSubShaders(Shader* owner, dynamic_array<int32_t>& dependencyShaders, bool baked);
-    void ResolveDependencies(Shader* owner, dynamic_array<int32_t>& dependencyShaders, bool baked);
+    void AddFallbackSubShaders(Shader* owner, dynamic_array<PPtr<Shader>>& dependencyShaders, bool baked);
+    void ResolveDependencies(Shader* owner, dynamic_array<PPtr<Shader>>& dependencyShaders, bool baked);
     void RemoveUnsupportedSubShaders();
     void DiscardRemovedSubShaders();
 

@@ -74,6 +74,9 @@ const GpuProgramParamTable& SubProgram::ActiveParameters() const
 bool SubProgram::EnsureGpuProgram()
 {
     GpuProgram* existing = gpuProgram.load(std::memory_order_acquire);
+    // A variant without code (its blob entry was missing) cannot run on a real device.
+    if (existing == nullptr && code.empty())
+        return false;
     if (existing == nullptr && HasGfxDevice())
     {
         std::lock_guard<std::mutex> lock(createLock);

@@ -113,13 +113,19 @@ int32_t RuntimeShader::ComputeStateKey(const dynamic_array<int32_t>& properties,
     return int32_t(key);
 }
 
-const DeviceStateSet* ShaderState::FindStateSet(int32_t key) const
+bool ShaderState::FindStateSet(int32_t key, DeviceStateSet& out) const
 {
     RegistrySpinLock::SharedScope read(stateSetsLock);
     for (const DeviceStateSet& set : stateSets)
         if (set.key == key)
-            return &set;
-    return stateSets.empty() ? nullptr : &stateSets[0];
+        {
+            out = set;
+            return true;
+        }
+    if (stateSets.empty())
+        return false;
+    out = stateSets[0];
+    return true;
 }
 
 bool ShaderState::PrepareStateSet(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet)
@@ -245,4 +251,9 @@ bool ShaderState::IsBlendSupported() const
             return false;
     }
     return true;
+}
+
+float ResolveStencilReference(const StateValue& value, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet)
+{
+    return Resolve(value, material, passSheet);
 }
