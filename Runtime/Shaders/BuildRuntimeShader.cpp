@@ -310,7 +310,7 @@ void BuildDefaultProperties(RuntimeShader& form, const SerializedShader& seriali
     for (const SerializedProperty& property : serialized.m_PropInfo.m_Props)
     {
         const int32_t id = ShaderPropertyIdForName(property.m_Name.c_str());
-        const int colorFlag = (property.m_Flags & kSerializedPropFlagColorLike) != 0 ? kShaderPropStoreColor : 0;
+        const int colorFlag = (property.m_Flags & kSerializedPropFlagColorLike) != 0 ? int(kShaderPropStoreColor) : 0;
         const Vector4f value(property.m_DefValue[0], property.m_DefValue[1], property.m_DefValue[2], property.m_DefValue[3]);
         switch (property.m_Type)
         {
