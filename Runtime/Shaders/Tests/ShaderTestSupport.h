@@ -195,8 +195,16 @@ protected:
     Shader* MakeShader(const std::string& json, bool listed = true)
     {
         ShaderAssetData asset;
+        BuildAsset(json, asset);
+        return MakeShaderFromAsset(asset, listed);
+    }
+    static void BuildAsset(const std::string& json, ShaderAssetData& asset)
+    {
         std::string error;
         EXPECT_TRUE(BuildShaderAsset(json, ".", asset, error)) << error;
+    }
+    Shader* MakeShaderFromAsset(ShaderAssetData& asset, bool listed = true)
+    {
         dynamic_array<uint8_t> bytes(kMemTempAlloc);
         EXPECT_TRUE(asset.Write(bytes));
         return ReadShader(bytes, listed ? asset.name.c_str() : nullptr);
