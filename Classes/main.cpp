@@ -1,6 +1,7 @@
 // Entry point of the player process.
 #include "Classes/PlayerMain.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/Shaders/ShaderModule.h"
 
 #ifndef VELMO_DEFAULT_BUNDLE
 #define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
@@ -11,5 +12,7 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
+    // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.
+    InstallShaderRuntime();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

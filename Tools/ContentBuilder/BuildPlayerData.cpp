@@ -1,4 +1,5 @@
-// velmo-build-data BUNDLE: writes the player's bundle: BUNDLE/Info.plist and the data folder BUNDLE/Data.
+// velmo-build-data BUNDLE [CONTENT]: writes the player's bundle: BUNDLE/Info.plist and the data folder
+// BUNDLE/Data, with the shaders of CONTENT/Shaders when a content folder is given.
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -8,11 +9,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        fprintf(stderr, "usage: velmo-build-data BUNDLE\n");
+        fprintf(stderr, "usage: velmo-build-data BUNDLE [CONTENT]\n");
         return 2;
     }
     InitializeMemorySystem();
-    return WritePlayerDataFolder(argv[1]) ? 0 : 1;
+    return WritePlayerDataFolder(argv[1], argc == 3 ? argv[2] : nullptr) ? 0 : 1;
 }

@@ -5,5 +5,11 @@
 #pragma once
 
 // bundlePath and bundlePath/Data are created; false (with a message on standard error) when a
-// file cannot be written.
-bool WritePlayerDataFolder(const char* bundlePath);
+// file cannot be written. With contentFolder, the shaders of contentFolder/Shaders are built: the error
+// shader into the built-in resources (object 17), the others with the sprite material into
+// "globalgamemanagers.assets", all listed by the shader mapper.
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr);
+
+// The shader descriptions the bundle is built from, in contentFolder/Shaders.
+extern const char* const kBundleShaderFiles[];
+extern const int kBundleShaderFileCount;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -138,9 +139,8 @@ inline void EnsureShaderTestTypes()
         LinkShaderClass();
         LinkMaterialClass();
         LinkScriptMapperClass();
-        InitializeObjectModule();
-        RegisterNativeClassList();
-        TypeRegistry::Get()->InitializeRuntimeTypeIndices();
+        BindFieldlessManagersToUnboundSlots();
+        InitializeObjectModel();
         return true;
     }();
     (void)ready;
