@@ -142,7 +142,6 @@ Object* BuiltinResourceManager::LoadBuiltinByPath(const TypeRecord* type, const 
         if (object == nullptr)
             object = LoadPersistentObject(instanceID);
     }
-    fprintf(stderr, "DEBUG id=%d object=%p\n", instanceID, (void*)object);
     if (object != nullptr && type != nullptr && object->IsDerivedFrom(type))
         return object;
     core::string message("The resource ");

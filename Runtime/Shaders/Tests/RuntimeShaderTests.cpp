@@ -73,6 +73,7 @@ TEST_F(RuntimeShaderTest, RenderPathsActiveSubShaderAndQueue)
 
 TEST_F(RuntimeShaderTest, SubShadersAboveTheLodLimitAreNotEligible)
 {
+    InitializeGlobalMaximumLOD();
     SetGlobalMaximumLOD(100);
     Shader* shader = MakeShader("{\"name\":\"Tests/Lod\",\"subshaders\":[{\"lod\":300,\"passes\":[" + Pass("") + "]},{\"lod\":400,\"passes\":[" +
                                 Pass("") + "]}]}");

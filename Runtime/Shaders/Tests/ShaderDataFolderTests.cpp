@@ -49,7 +49,8 @@ protected:
     // The mapper of the bundle in slot 4, its error shader named as such.
     void LoadMapperAndErrorShader()
     {
-        Shader* errorShader = Load<Shader>("library/velmo default resources", 17);
+        // The built-in resources are named in any case; the redirect above is lower-case.
+        Shader* errorShader = Load<Shader>("Library/velmo default resources", 17);
         ASSERT_NE(errorShader, nullptr);
         SetErrorShader(errorShader);
         ScriptMapper* loadedMapper = Load<ScriptMapper>("globalgamemanagers", kScriptMapperSlot + 1);
