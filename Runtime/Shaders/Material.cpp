@@ -214,12 +214,17 @@ Material* Material::NewForShader(Shader* shader, uint32_t hideFlags)
 
 Shader* Material::GetShader() const
 {
+    // The shader the live sheet was built for is the referenced one while their ids agree; resolving the
+    // reference costs a registry lookup on every property write and pass.
+    if (m_SharedData != nullptr && m_SharedData->m_BuiltForShader != nullptr && m_Shader.GetInstanceID() != 0 &&
+        m_SharedData->m_BuiltForShader->GetInstanceID() == m_Shader.GetInstanceID())
+        return m_SharedData->m_BuiltForShader;
     return m_Shader.Get();
 }
 
 Shader* Material::ShaderOrErrorShader() const
 {
-    Shader* shader = m_Shader.Get();
+    Shader* shader = GetShader();
     return shader != nullptr ? shader : GetErrorShader();
 }
 
@@ -303,7 +308,7 @@ void Material::UpdateStateHashes()
     m_SharedData->m_Flags &= uint8_t(~kMaterialStateStale);
     m_SharedData->m_ShadowCasterHash = 0;
     m_SharedData->m_StateHash = 0;
-    Shader* shader = m_Shader.Get();
+    Shader* shader = GetShader();
     if (shader == nullptr || (m_SharedData->m_Flags & kMaterialBuilt) == 0)
         return;
     RuntimeShader* form = shader->GetRuntimeShader();
@@ -319,7 +324,7 @@ void Material::UpdateStateHashes()
 
 void Material::NotePropertyChanged(int32_t id)
 {
-    Shader* shader = m_Shader.Get();
+    Shader* shader = GetShader();
     if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->IsBuilt())
         return;
     UnshareData();
@@ -374,7 +379,7 @@ void Material::AssignTexture(int32_t id, Texture* texture)
     auto saved = m_SavedProperties.m_TexEnvs.find(id);
     if (saved != m_SavedProperties.m_TexEnvs.end())
         saved->second.m_Texture = texture;
-    Shader* shader = m_Shader.Get();
+    Shader* shader = GetShader();
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
         m_SharedData->m_Properties.StoreTextureSlot(id, texture != nullptr ? texture->GetTextureID() : 0, texture != nullptr ? texture->GetDimension() : 2,
                                                     0);
@@ -512,8 +517,7 @@ int Material::PreparePass(int passIndex, PassShaderState& passState, int subShad
     if ((m_SharedData->m_Flags & kMaterialStateStale) != 0)
         UpdateStateHashes();
     passState.m_Keywords.Combine(m_SharedData->m_Keywords);
-    SubProgram* chosen[kShaderStageCount];
-    const uint32_t result = pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, chosen);
+    const uint32_t result = pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, nullptr);
     passState.m_Keywords = saved;
     return int(result);
 }

@@ -114,7 +114,7 @@ const core::string& GetGlobalRenderPipelineName()
     return empty;
 }
 
-ShaderState::ShaderState() : stateSets(kMemShader), stateProperties(kMemShader), unsupportedKeywordSets(kMemShader)
+ShaderState::ShaderState() : retiredStateSets(kMemShader), stateProperties(kMemShader), unsupportedKeywordSets(kMemShader)
 {
     stencilReadMask.value = 255.0f;
     stencilWriteMask.value = 255.0f;
@@ -125,6 +125,10 @@ ShaderState::ShaderState() : stateSets(kMemShader), stateProperties(kMemShader),
 
 ShaderState::~ShaderState()
 {
+    if (StateSetList* list = stateSets.load(std::memory_order_acquire))
+        VELMO_FREE(kMemShader, list);
+    for (StateSetList* list : retiredStateSets)
+        VELMO_FREE(kMemShader, list);
     for (ShaderProgram*& program : programs)
     {
         if (program != nullptr)

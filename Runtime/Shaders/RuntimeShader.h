@@ -73,9 +73,18 @@ struct ShaderState
     ShaderState(const ShaderState&) = delete;
     ShaderState& operator=(const ShaderState&) = delete;
 
-    dynamic_array<DeviceStateSet> stateSets;
-    // Guards stateSets: sets are appended on the main thread while jobs may look them up.
+    // The state sets as an immutable list: an added set publishes a longer copy, so applies on job
+    // threads search without a lock; replaced lists stay until the state goes (sets are few).
+    struct StateSetList
+    {
+        size_t count;
+        DeviceStateSet sets[1];
+    };
+    std::atomic<StateSetList*> stateSets{nullptr};
+    dynamic_array<StateSetList*> retiredStateSets;
+    // Serialises the writers of stateSets.
     mutable RegistrySpinLock stateSetsLock;
+    size_t StateSetCount() const;
     StateValue stencilRef;
     ShaderProgram* programs[kShaderStageCount] = {};
     bool unsupported = false;
@@ -90,13 +99,29 @@ struct ShaderState
     int32_t lightMode = kLightModeAlways;
     dynamic_array<ShaderKeywordSet> unsupportedKeywordSets;
     mutable RegistrySpinLock unsupportedLock;
+    // The last clean choice of the six variants and the keywords it was made for; dropped whenever
+    // variants are attached, removed or found unsupported.
+    // Read without a lock: a version that is odd while written and changes with every write.
+    struct Selection
+    {
+        std::atomic<uint32_t> version{0};
+        std::atomic<bool> valid{false};
+        std::atomic<uint64_t> keywords[4] = {};
+        std::atomic<SubProgram*> programs[kShaderStageCount] = {};
+    };
+    Selection lastSelection;
+    mutable RegistrySpinLock selectionLock;
+    bool ReadSelection(const ShaderKeywordSet& requested, SubProgram* out[kShaderStageCount]) const;
+    void StoreSelection(const ShaderKeywordSet& requested, SubProgram* const programs[kShaderStageCount]);
+    void ForgetSelection();
 
     // Render states (ShaderStateResolve.cpp).
     void CollectStateProperties(const ShaderPropertySheet* defaults, dynamic_array<int32_t>& shaderStateProperties);
     bool PrepareStateSet(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet);
     void CreateDeviceStates(GfxDevice& device, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet, DeviceStateSet& out) const;
-    // Copies the set of key, else the one made at load (key 0); false when the pass has none.
-    bool FindStateSet(int32_t key, DeviceStateSet& out) const;
+    // The set of key, else the one made at load (key 0); null when the pass has none. Sets stay where
+    // they are while the state lives.
+    const DeviceStateSet* FindStateSet(int32_t key) const;
     bool IsBlendSupported() const;
 
     // Programs and variants (ShaderProgram.cpp).

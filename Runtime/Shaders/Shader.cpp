@@ -8,6 +8,7 @@
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Shaders/LegacyShaderNames.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -148,6 +149,8 @@ void Shader::PostLoad(int mode)
 void Shader::ReleaseBeforeDestroy()
 {
     DestroyOwnForm();
+    // Materials built for this shader must not keep its address.
+    Material::ReplaceDestroyedShader(this);
 }
 
 bool Shader::IsSupported() const

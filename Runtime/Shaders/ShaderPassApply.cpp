@@ -70,6 +70,19 @@ void ApplyDeviceStates(GfxDevice& device, const PassShaderState& passState, cons
         device.SetStencilState(nullptr, reference);
 }
 
+// The device as the threadable kind (which takes prepared streams), or null; remembered per thread.
+GfxThreadableDevice* AsThreadable(GfxDevice& device)
+{
+    thread_local GfxDevice* s_Device = nullptr;
+    thread_local GfxThreadableDevice* s_Threadable = nullptr;
+    if (s_Device != &device)
+    {
+        s_Device = &device;
+        s_Threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+    }
+    return s_Threadable;
+}
+
 // Streams of the threadable devices, reused from draw to draw on each thread.
 dynamic_array<uint8_t>& StageParamBuffer()
 {
@@ -78,8 +91,44 @@ dynamic_array<uint8_t>& StageParamBuffer()
 }
 }  // namespace
 
+void ShaderState::ForgetSelection()
+{
+    RegistrySpinLock::ExclusiveScope write(selectionLock);
+    lastSelection.version.fetch_add(1, std::memory_order_acq_rel);
+    lastSelection.valid.store(false, std::memory_order_relaxed);
+    lastSelection.version.fetch_add(1, std::memory_order_release);
+}
+
+inline bool ShaderState::ReadSelection(const ShaderKeywordSet& requested, SubProgram* out[kShaderStageCount]) const
+{
+    const uint32_t before = lastSelection.version.load(std::memory_order_acquire);
+    if ((before & 1u) != 0 || !lastSelection.valid.load(std::memory_order_relaxed))
+        return false;
+    for (int word = 0; word < 4; ++word)
+        if (lastSelection.keywords[word].load(std::memory_order_relaxed) != requested.words[word])
+            return false;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        out[stage] = lastSelection.programs[stage].load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return lastSelection.version.load(std::memory_order_relaxed) == before;
+}
+
+void ShaderState::StoreSelection(const ShaderKeywordSet& requested, SubProgram* const chosen[kShaderStageCount])
+{
+    RegistrySpinLock::ExclusiveScope write(selectionLock);
+    lastSelection.version.fetch_add(1, std::memory_order_acq_rel);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int word = 0; word < 4; ++word)
+        lastSelection.keywords[word].store(requested.words[word], std::memory_order_relaxed);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        lastSelection.programs[stage].store(chosen[stage], std::memory_order_relaxed);
+    lastSelection.valid.store(true, std::memory_order_relaxed);
+    lastSelection.version.fetch_add(1, std::memory_order_release);
+}
+
 void ShaderState::SetProgram(int stage, ShaderProgram* program)
 {
+    ForgetSelection();
     if (program == nullptr || stage <= 0 || stage >= kShaderStageCount)
         return;
     if (!program->HasSubPrograms() || program->SubProgramCount() == 0)
@@ -99,6 +148,7 @@ void ShaderState::SetProgram(int stage, ShaderProgram* program)
 
 void ShaderState::RemoveUnsupportedVariants()
 {
+    ForgetSelection();
     dynamic_array<ShaderKeywordSet> sets(kMemTempAlloc);
     {
         RegistrySpinLock::SharedScope read(unsupportedLock);
@@ -120,6 +170,8 @@ void ShaderState::RemoveUnsupportedVariants()
 void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState)
 {
     const ShaderKeywordSet requested = passState.m_Keywords;
+    if (ReadSelection(requested, out))
+        return;
     int restarts = 0;
     bool changed = false;
     bool failed = false;
@@ -190,7 +242,14 @@ void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageC
     if (!fallBack && out[kShaderStageVertex] == nullptr && out[kShaderStageFragment] == nullptr && programs[kShaderStageVertex] != nullptr)
         fallBack = true;
     if (!fallBack)
+    {
+        if (!changed)
+            StoreSelection(requested, out);
+        else
+            ForgetSelection();
         return;
+    }
+    ForgetSelection();
     FallBackToErrorShader(out);
     if (owner != nullptr && owner->GetRuntimeShader() != GetDefaultShaderForm())
     {
@@ -242,19 +301,20 @@ uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material
         for (int stage = 0; stage < kShaderStageCount; ++stage)
             outPrograms[stage] = chosen[stage];
 
-    GfxShaderPrograms programs;
-    ShaderStageEntry entries[kShaderStageCount];
+    // Per-thread scratch records, every field written below (zero-filling them per draw costs more
+    // than the rest of the bookkeeping).
+    thread_local GfxShaderPrograms programs;
+    thread_local ShaderStageEntry entries[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
-        if (chosen[stage] == nullptr)
-            continue;
-        entries[stage].program = chosen[stage]->gpuProgram.load(std::memory_order_acquire);
-        entries[stage].parameters = &chosen[stage]->ActiveParameters();
+        SubProgram* sub = chosen[stage];
+        entries[stage].program = sub != nullptr ? sub->gpuProgram.load(std::memory_order_acquire) : nullptr;
+        entries[stage].parameters = sub != nullptr ? &sub->ActiveParameters() : nullptr;
         programs.programs[stage] = entries[stage].program;
         programs.paramTables[stage] = entries[stage].parameters;
     }
     const ShaderPropertySheet* passSheet = passState.m_GlobalProperties;
-    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(&device))
+    if (GfxThreadableDevice* threadable = AsThreadable(device))
     {
         dynamic_array<uint8_t>& buffer = StageParamBuffer();
         buffer.resize_uninitialized(0);
@@ -269,16 +329,13 @@ uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material
     device.ClearMatrixChangeMask();
 
     const uint32_t result = chosen[kShaderStageVertex] != nullptr ? chosen[kShaderStageVertex]->channelMask : 0xFFFFFFFFu;
-    DeviceStateSet set;
-    bool haveSet;
     if (state.perDrawState)
     {
-        state.CreateDeviceStates(device, material, passSheet, set);
-        haveSet = true;
+        DeviceStateSet made;
+        state.CreateDeviceStates(device, material, passSheet, made);
+        ApplyDeviceStates(device, passState, material, made, state.stencilRef);
     }
-    else
-        haveSet = state.FindStateSet(stateKey, set);
-    if (haveSet)
-        ApplyDeviceStates(device, passState, material, set, state.stencilRef);
+    else if (const DeviceStateSet* set = state.FindStateSet(stateKey))
+        ApplyDeviceStates(device, passState, material, *set, state.stencilRef);
     return result;
 }

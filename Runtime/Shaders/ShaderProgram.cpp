@@ -49,6 +49,7 @@ SubProgram::SubProgram(const char* name, int32_t programType, const uint8_t* cod
 
 SubProgram::~SubProgram()
 {
+    activeParameters.store(nullptr);
     GpuProgram* program = gpuProgram.exchange(nullptr);
     if (program == nullptr)
         return;
@@ -56,19 +57,6 @@ SubProgram::~SubProgram()
         GetGfxDevice().DestroyGpuProgram(program);
     else
         VELMO_DELETE(program, kMemShader);
-}
-
-const GpuProgramParamTable& SubProgram::ActiveParameters() const
-{
-    GpuProgram* program = gpuProgram.load(std::memory_order_acquire);
-    if (program != nullptr)
-    {
-        const GpuProgramParamTable& reflected = program->GetParams();
-        if (reflected.IsValid() && (!reflected.GetLooseParams().empty() || !reflected.GetTextureParams().empty() ||
-                                    !reflected.GetConstantBuffers().empty()))
-            return reflected;
-    }
-    return parameters;
 }
 
 bool SubProgram::EnsureGpuProgram()
@@ -90,6 +78,10 @@ bool SubProgram::EnsureGpuProgram()
             {
                 if (made->IsSupported())
                     device.SetGpuProgramName(made, shaderName.c_str());
+                const GpuProgramParamTable& reflected = made->GetParams();
+                if (reflected.IsValid() &&
+                    (!reflected.GetLooseParams().empty() || !reflected.GetTextureParams().empty() || !reflected.GetConstantBuffers().empty()))
+                    activeParameters.store(&reflected, std::memory_order_release);
                 gpuProgram.store(made, std::memory_order_release);
                 existing = made;
             }

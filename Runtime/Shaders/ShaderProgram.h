@@ -27,11 +27,17 @@ struct SubProgram
     bool IsGpuProgramSupported() const;
 
     // The table built from the stored record; the GPU program's own when the device reflected one.
-    const GpuProgramParamTable& ActiveParameters() const;
+    const GpuProgramParamTable& ActiveParameters() const
+    {
+        const GpuProgramParamTable* active = activeParameters.load(std::memory_order_acquire);
+        return active != nullptr ? *active : parameters;
+    }
 
     GpuProgramParamTable parameters;
     uint32_t channelMask = 1;
     std::atomic<GpuProgram*> gpuProgram{nullptr};
+    // Set with the GPU program when the device reflected a table of its own.
+    std::atomic<const GpuProgramParamTable*> activeParameters{nullptr};
     int32_t channelInputs[8];
     ShaderKeywordSet keywords;
     int32_t gpuProgramType;

@@ -113,37 +113,47 @@ int32_t RuntimeShader::ComputeStateKey(const dynamic_array<int32_t>& properties,
     return int32_t(key);
 }
 
-bool ShaderState::FindStateSet(int32_t key, DeviceStateSet& out) const
+size_t ShaderState::StateSetCount() const
 {
-    RegistrySpinLock::SharedScope read(stateSetsLock);
-    for (const DeviceStateSet& set : stateSets)
-        if (set.key == key)
-        {
-            out = set;
-            return true;
-        }
-    if (stateSets.empty())
-        return false;
-    out = stateSets[0];
-    return true;
+    const StateSetList* list = stateSets.load(std::memory_order_acquire);
+    return list != nullptr ? list->count : 0;
+}
+
+const DeviceStateSet* ShaderState::FindStateSet(int32_t key) const
+{
+    const StateSetList* list = stateSets.load(std::memory_order_acquire);
+    if (list == nullptr || list->count == 0)
+        return nullptr;
+    for (size_t i = 0; i < list->count; ++i)
+        if (list->sets[i].key == key)
+            return &list->sets[i];
+    return &list->sets[0];
 }
 
 bool ShaderState::PrepareStateSet(int32_t key, const ShaderPropertySheet* material, const ShaderPropertySheet* passSheet)
 {
-    {
-        RegistrySpinLock::SharedScope read(stateSetsLock);
-        for (const DeviceStateSet& set : stateSets)
-            if (set.key == key)
-                return false;
-    }
+    const DeviceStateSet* found = FindStateSet(key);
+    if (found != nullptr && found->key == key)
+        return false;
     if (!HasGfxDevice())
         return false;
     DeviceStateSet made;
     CreateDeviceStates(GetGfxDevice(), material, passSheet, made);
     made.key = key;
-    // The array may move when it grows: readers hold the lock while they use a set's pointers.
     RegistrySpinLock::ExclusiveScope write(stateSetsLock);
-    stateSets.push_back(made);
+    StateSetList* current = stateSets.load(std::memory_order_acquire);
+    const size_t count = current != nullptr ? current->count : 0;
+    for (size_t i = 0; i < count; ++i)
+        if (current->sets[i].key == key)
+            return false;
+    StateSetList* grown = static_cast<StateSetList*>(VELMO_MALLOC(kMemShader, sizeof(StateSetList) + count * sizeof(DeviceStateSet)));
+    grown->count = count + 1;
+    for (size_t i = 0; i < count; ++i)
+        grown->sets[i] = current->sets[i];
+    grown->sets[count] = made;
+    stateSets.store(grown, std::memory_order_release);
+    if (current != nullptr)
+        retiredStateSets.push_back(current);
     return true;
 }
 

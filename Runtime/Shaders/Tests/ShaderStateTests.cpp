@@ -42,11 +42,11 @@ TEST_F(ShaderStateTest, EqualStateValuesShareOneStateSet)
     Shader* shader = StateShader("Tests/Share", "{\"zTest\":\"[_ZTest]\"}", {{"_ZTest", 4.0f}});
     Material* a = MakeMaterial(shader);
     Material* b = MakeMaterial(shader);
-    const size_t sets = FirstPass(shader).state.stateSets.size();
+    const size_t sets = FirstPass(shader).state.StateSetCount();
     EXPECT_EQ(a->GetSharedData()->m_StateHash, b->GetSharedData()->m_StateHash);
     b->AssignFloat(ShaderPropertyIdForName("_ZTest"), 6.0f);
     b->PreparePass(0, *gPassShaderState);
-    EXPECT_EQ(FirstPass(shader).state.stateSets.size(), sets + 1);
+    EXPECT_EQ(FirstPass(shader).state.StateSetCount(), sets + 1);
     EXPECT_EQ(device->depths.back().depthFunc, 6);
     a->PreparePass(0, *gPassShaderState);
     EXPECT_EQ(device->depths[device->boundDepth - 1].depthFunc, 4);
