@@ -105,14 +105,18 @@ TEST_F(ShaderDataFolderTest, ShadersMaterialAndMapperLoadAndTheMaterialPreparesI
     EXPECT_NE(device->BoundCode(kShaderStageFragment).find("vec4(1.0, 0.0, 1.0, 1.0)"), std::string::npos);
 }
 
-TEST_F(ShaderDataFolderTest, CorruptedShaderFilesLoadWithMessagesNeverACrash)
+// Copies of a bundle file with bytes changed past its header; every object of each copy is loaded and
+// used (shaders parsed, materials applied, the mapper asked for names).
+int FuzzFile(PersistentManager& manager, const std::string& folder, const char* fileName, int64_t firstObject, int64_t lastObject, int rounds)
 {
-    // Every object of the assets file and the error shader, read again from copies with bytes changed.
-    const std::string assets = bundle + "/Data/globalgamemanagers.assets";
+    int loaded = 0;
+    const std::string source = folder + "/" + fileName;
     std::vector<uint8_t> original;
     {
-        FILE* file = fopen(assets.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
+        FILE* file = fopen(source.c_str(), "rb");
+        EXPECT_NE(file, nullptr);
+        if (file == nullptr)
+            return 0;
         uint8_t byte[4096];
         size_t read;
         while ((read = fread(byte, 1, sizeof(byte), file)) > 0)
@@ -120,27 +124,47 @@ TEST_F(ShaderDataFolderTest, CorruptedShaderFilesLoadWithMessagesNeverACrash)
         fclose(file);
     }
     std::mt19937 random(77);
-    for (int round = 0; round < 24; ++round)
+    for (int round = 0; round < rounds; ++round)
     {
         std::vector<uint8_t> bytes = original;
-        // Past the header and tables, where the objects' data lie.
-        const size_t from = bytes.size() / 4;
+        // In the last part of the file, where the objects' data lie (the type trees come first).
+        const size_t from = bytes.size() * 3 / 5;
         for (int i = 0; i < 1 + round % 8; ++i)
             bytes[from + random() % (bytes.size() - from)] = uint8_t(random());
-        const std::string name = "fuzzed" + std::to_string(round) + ".assets";
-        FILE* file = fopen((bundle + "/Data/" + name).c_str(), "wb");
-        ASSERT_NE(file, nullptr);
+        const std::string name = std::string("fuzzed-") + fileName + std::to_string(round);
+        FILE* file = fopen((folder + "/" + name).c_str(), "wb");
+        if (file == nullptr)
+            return loaded;
         fwrite(bytes.data(), 1, bytes.size(), file);
         fclose(file);
-        for (int64_t id = 2; id < 6; ++id)
+        for (int64_t id = firstObject; id <= lastObject; ++id)
         {
-            Object* object = PPtrBase::Resolve(manager->InstanceIdForFileObject(core::string(name.c_str()), id));
+            Object* object = PPtrBase::Resolve(manager.InstanceIdForFileObject(core::string(name.c_str()), id));
+            loaded += object != nullptr ? 1 : 0;
             if (Shader* shader = dynamic_cast<Shader*>(object))
+            {
                 shader->ParseIfNeeded();
+                Material* material = Material::NewForShader(shader);
+                material->PreparePass(0, *gPassShaderState);
+                DeleteObjectNow(material);
+            }
             else if (Material* material = dynamic_cast<Material*>(object))
                 material->PreparePass(0, *gPassShaderState);
+            else if (ScriptMapper* mapper = dynamic_cast<ScriptMapper*>(object))
+                ScriptMapper::FindShaderNamed(mapper, core::string("Sprites/Default"));
         }
+        remove((folder + "/" + name).c_str());
     }
-    SUCCEED();
+    return loaded;
+}
+
+TEST_F(ShaderDataFolderTest, CorruptedShaderMaterialAndMapperDataLoadWithMessagesNeverACrash)
+{
+    LoadMapperAndErrorShader();
+    const std::string data = bundle + "/Data";
+    // Most copies still hold readable objects, so the damaged values reach the shader code.
+    EXPECT_GT(FuzzFile(*manager, data, "globalgamemanagers.assets", 2, 5, 32), 32);
+    EXPECT_GT(FuzzFile(*manager, data, "velmo default resources", 17, 17, 32), 8);
+    EXPECT_GT(FuzzFile(*manager, data, "globalgamemanagers", kScriptMapperSlot + 1, kScriptMapperSlot + 1, 32), 0);
 }
 }  // namespace
