@@ -329,6 +329,8 @@ void Material::NotePropertyChanged(int32_t id)
         return;
     UnshareData();
     m_SharedData->m_BuiltForShader = shader;
+    if ((shader->GetStaleTriggerMask() & (uint64_t(1) << (uint32_t(id) & 63u))) == 0)
+        return;
     RuntimeShader* form = shader->GetRuntimeShader();
     bool stale = false;
     if (ShaderPass* caster = shader->GetShadowCasterPass(); caster != nullptr)

@@ -65,7 +65,7 @@ void LinkShaderClass()
 }
 
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), m_RuntimeShader(s_DefaultForm), m_ShadowCasterPass(nullptr), m_ShadowCasterPassIndex(0), m_ShaderName(kMemString),
+    : NamedObject(label, mode), m_RuntimeShader(s_DefaultForm), m_ShadowCasterPass(nullptr), m_ShadowCasterPassIndex(0), m_StaleTriggerMask(0), m_ShaderName(kMemString),
       m_CompiledPrograms(kMemDynamicArray), m_Dependencies(kMemShader), m_ShaderIsBaked(false), m_NeedsParse(false), m_OwnsForm(false),
       m_ParsedForm(VELMO_NEW(SerializedShader, kMemShader)())
 {
@@ -89,6 +89,7 @@ void Shader::DestroyOwnForm()
     m_OwnsForm = false;
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
+    m_StaleTriggerMask = 0;
 }
 
 template<class TransferFunction>
@@ -208,6 +209,7 @@ void Shader::PrepareAfterParse()
 {
     m_ShadowCasterPass = nullptr;
     m_ShadowCasterPassIndex = 0;
+    m_StaleTriggerMask = 0;
     if (m_RuntimeShader == nullptr)
         return;
     m_RuntimeShader->PostLoadSetup(this);
@@ -218,9 +220,14 @@ void Shader::PrepareAfterParse()
         {
             m_ShadowCasterPass = subShader->passes[size_t(index)];
             m_ShadowCasterPassIndex = index;
-            return;
+            break;
         }
     }
+    for (int32_t id : m_RuntimeShader->stateProperties)
+        m_StaleTriggerMask |= uint64_t(1) << (uint32_t(id) & 63u);
+    if (m_ShadowCasterPass != nullptr)
+        for (int32_t id : m_ShadowCasterPass->programProperties)
+            m_StaleTriggerMask |= uint64_t(1) << (uint32_t(id) & 63u);
 }
 
 Shader* Shader::FindDependencyShader(const char* name, dynamic_array<PPtr<Shader>>& dependencies, bool baked)

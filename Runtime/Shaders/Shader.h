@@ -35,6 +35,9 @@ class Shader : public NamedObject
     int ActiveSubShaderIndex() const;
     ShaderPass* GetShadowCasterPass() const { return m_ShadowCasterPass; }
     int GetShadowCasterPassIndex() const { return m_ShadowCasterPassIndex; }
+    // Bit (id & 63) for every property id whose change makes a material's state hashes stale (the render
+    // states' and the shadow caster's properties): most property writes are ruled out by one test.
+    uint64_t GetStaleTriggerMask() const { return m_StaleTriggerMask; }
 
     SerializedShader* GetParsedForm() { return m_ParsedForm; }
     dynamic_array<uint8_t>& GetCompiledPrograms() { return m_CompiledPrograms; }
@@ -60,6 +63,7 @@ private:
     RuntimeShader* m_RuntimeShader;
     ShaderPass* m_ShadowCasterPass;
     int m_ShadowCasterPassIndex;
+    uint64_t m_StaleTriggerMask;
     core::string m_ShaderName;
     dynamic_array<uint8_t> m_CompiledPrograms;
     dynamic_array<PPtr<Shader>> m_Dependencies;

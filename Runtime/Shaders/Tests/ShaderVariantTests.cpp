@@ -93,6 +93,32 @@ TEST_F(ShaderVariantTest, AMissingBlobEntryIsReportedAndItsEmptyVariantFallsBack
     EXPECT_NE(device->BoundCode(kShaderStageVertex).find("ERROR"), std::string::npos);
 }
 
+TEST_F(ShaderVariantTest, UnequalBlobTablesAndUnreadableEntriesAreReported)
+{
+    MakeErrorShader();
+    ShaderAssetData unequal;
+    BuildAsset(FlatShader("Tests/Unequal", "CODE"), unequal);
+    unequal.offsets.push_back(0);
+    Shader* shader = MakeShaderFromAsset(unequal);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Shader 'Tests/Unequal': the compiled program tables have unequal lengths"));
+    EXPECT_TRUE(ShaderOutputCapture::Has("Failed to find expected binary shader data in 'Tests/Unequal'."));
+    EXPECT_NE(Draw(shader, {}).find("ERROR"), std::string::npos);
+
+    // A table whose one entry lacks its magic.
+    ShaderAssetData broken;
+    BuildAsset(FlatShader("Tests/Broken", "CODE"), broken);
+    broken.platforms.clear();
+    broken.offsets.clear();
+    broken.compressedLengths.clear();
+    broken.decompressedLengths.clear();
+    broken.compressedBlob.clear();
+    std::vector<uint8_t> table;
+    WriteShaderBlobTable({std::vector<uint8_t>(64, 0)}, table);
+    ASSERT_TRUE(broken.AddPlatform(9, table));
+    MakeShaderFromAsset(broken);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Failed to load GpuProgram from binary shader data in 'Tests/Broken'."));
+}
+
 TEST_F(ShaderVariantTest, MoreTextureParametersThanUnitsRefuseTheVariant)
 {
     ShaderAssetData asset;
