@@ -7,6 +7,14 @@ namespace
 class ShaderVariantTest : public ShaderRuntimeTest
 {
 protected:
+    static void DropBlob(ShaderAssetData& asset)
+    {
+        asset.platforms.clear();
+        asset.offsets.clear();
+        asset.compressedLengths.clear();
+        asset.decompressedLengths.clear();
+        asset.compressedBlob.clear();
+    }
     // Applies the first pass with the keywords enabled globally and answers the bound vertex code.
     std::string Draw(Shader* shader, const std::vector<const char*>& keywords)
     {
@@ -82,11 +90,7 @@ TEST_F(ShaderVariantTest, AMissingBlobEntryIsReportedAndItsEmptyVariantFallsBack
     MakeErrorShader();
     ShaderAssetData asset;
     BuildAsset(FlatShader("Tests/NoBlob", "CODE"), asset);
-    asset.platforms.clear();
-    asset.offsets.clear();
-    asset.compressedLengths.clear();
-    asset.decompressedLengths.clear();
-    asset.compressedBlob.clear();
+    DropBlob(asset);
     Shader* shader = MakeShaderFromAsset(asset);
     EXPECT_TRUE(ShaderOutputCapture::Has("Failed to find expected binary shader data in 'Tests/NoBlob'."));
     Draw(shader, {});
@@ -107,11 +111,7 @@ TEST_F(ShaderVariantTest, UnequalBlobTablesAndUnreadableEntriesAreReported)
     // A table whose one entry lacks its magic.
     ShaderAssetData broken;
     BuildAsset(FlatShader("Tests/Broken", "CODE"), broken);
-    broken.platforms.clear();
-    broken.offsets.clear();
-    broken.compressedLengths.clear();
-    broken.decompressedLengths.clear();
-    broken.compressedBlob.clear();
+    DropBlob(broken);
     std::vector<uint8_t> table;
     WriteShaderBlobTable({std::vector<uint8_t>(64, 0)}, table);
     ASSERT_TRUE(broken.AddPlatform(9, table));
