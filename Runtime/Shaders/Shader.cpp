@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -339,9 +340,20 @@ RuntimeShader* GetDefaultShaderForm()
 void ReleaseDefaultShaderForm()
 {
     // The error shader keeps and frees its own form; the shaders that borrowed it stop using it.
+    RuntimeShader* form = s_DefaultForm;
     s_ErrorShader = nullptr;
     s_DefaultForm = nullptr;
     s_ErrorShaderLooked = false;
+    if (form == nullptr)
+        return;
+    dynamic_array<Object*> shaders(kMemTempAlloc);
+    CollectObjectsOfType(Shader::GetTypeRecordStatic(), shaders, false);
+    for (Object* object : shaders)
+    {
+        Shader* shader = static_cast<Shader*>(object);
+        if (!shader->m_OwnsForm && shader->m_RuntimeShader == form)
+            shader->m_RuntimeShader = nullptr;
+    }
 }
 
 Shader* FindShaderByName(const char* name)

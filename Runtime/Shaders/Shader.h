@@ -59,6 +59,7 @@ private:
     void PrepareAfterParse();
     void DestroyOwnForm();
     friend void SetErrorShader(Shader* shader);
+    friend void ReleaseDefaultShaderForm();
 
     RuntimeShader* m_RuntimeShader;
     ShaderPass* m_ShadowCasterPass;

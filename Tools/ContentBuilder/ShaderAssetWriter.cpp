@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/StreamWriteTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBlob.h"
@@ -359,6 +361,10 @@ void ShaderAssetData::Transfer(TF& transfer)
     TransferField(transfer, "m_ShaderIsBaked", shaderIsBaked);
     transfer.Align();
 }
+
+// The writer and the type-tree generator (tests compare the layout with the Shader's own).
+template void ShaderAssetData::Transfer(StreamWriteTransfer&);
+template void ShaderAssetData::Transfer(TypeTreeGenerateTransfer&);
 
 bool ShaderAssetData::Write(dynamic_array<uint8_t>& out)
 {

@@ -193,3 +193,38 @@ TEST_F(SerializedShaderTest, AKeywordPastTheRegistryLimitHasNoBit)
     EXPECT_TRUE(pass.programs[1].m_SubPrograms[0].m_Keywords.IsEmpty());
 }
 }  // namespace
+
+namespace
+{
+TEST_F(SerializedShaderTest, TheContentToolsWriteTheShadersOwnLayout)
+{
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/Layout", "CODE"), asset);
+    TypeTree written;
+    GenerateTypeTree(asset, written);
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    made.push_back(shader);
+    TypeTree engine;
+    GenerateTypeTree(static_cast<Object&>(*shader), engine, 0u);
+    EXPECT_TRUE(IsEqualTypeTree(written.Root(), engine.Root()));
+}
+
+TEST_F(SerializedShaderTest, TheEngineWriterStoresNoProgramsAndSaysBaked)
+{
+    Shader* loaded = MakeShader(FlatShader("Tests/Rewritten", "CODE"));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(bytes);
+        WriteObjectToCache(*loaded, cache, 0);
+    }
+    // The stream ends with five empty arrays, an empty dependency list and the baked byte.
+    ASSERT_GE(bytes.size(), 28u);
+    const uint8_t* tail = bytes.data() + bytes.size() - 28;
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(tail[i], 0) << i;
+    EXPECT_EQ(tail[24], 1);
+    Shader* again = ReadShader(bytes, nullptr);
+    EXPECT_TRUE(again->GetCompiledPrograms().empty());
+    EXPECT_TRUE(again->IsBaked());
+}
+}  // namespace
