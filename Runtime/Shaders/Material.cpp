@@ -212,6 +212,68 @@ Material* Material::NewForShader(Shader* shader, uint32_t hideFlags)
     return material;
 }
 
+Material* Material::NewCopyOf(Material& source, uint32_t hideFlags)
+{
+    Material* material = CreateEmpty();
+    if (material == nullptr)
+        return nullptr;
+    material->ApplyHideFlags(hideFlags);
+    material->SetObjectName(source.GetObjectName());
+    Shader* shader = source.GetShader();
+    material->m_Shader = shader;
+    material->EnsureSharedData();
+    material->UnshareData();
+    material->m_SharedData->m_BuiltForShader = shader;
+    material->m_SavedProperties.MergeFrom(source.m_SavedProperties);
+    material->BuildPropertiesFromShader();
+    material->CopyStateFrom(source);
+    return material;
+}
+
+void Material::CopyStateFrom(Material& source)
+{
+    BuildIfNeeded();
+    m_ShaderKeywords = source.m_ShaderKeywords;
+    m_EnableInstancingVariants = source.m_EnableInstancingVariants;
+    m_DoubleSidedGI = source.m_DoubleSidedGI;
+    m_LightmapFlags = source.m_LightmapFlags;
+    m_CustomRenderQueue = source.m_CustomRenderQueue;
+    if (source.m_SharedData == nullptr)
+        return;
+    UnshareData();
+    m_SharedData->m_Keywords = source.m_SharedData->m_Keywords;
+    m_SharedData->m_TagOverrides = source.m_SharedData->m_TagOverrides;
+    m_SharedData->m_DisabledPasses.clear_elements();
+    for (int32_t id : source.m_SharedData->m_DisabledPasses)
+        m_SharedData->m_DisabledPasses.push_back(id);
+    m_SharedData->m_Flags = uint8_t((m_SharedData->m_Flags & ~kMaterialInstancing) | (source.m_SharedData->m_Flags & kMaterialInstancing));
+    m_SharedData->m_Flags |= kMaterialStateStale;
+}
+
+Texture* Material::GetTexture(int32_t id) const
+{
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    return saved != m_SavedProperties.m_TexEnvs.end() ? saved->second.m_Texture.Get() : nullptr;
+}
+
+Vector4f Material::GetTextureScaleAndOffset(int32_t id)
+{
+    BuildIfNeeded();
+    const ShaderPropertySheet& sheet = m_SharedData->m_Properties;
+    const int index = sheet.FindProperty(id, kShaderPropTexture);
+    if (index >= 0)
+    {
+        const TexturePropertyRecord& record = sheet.GetTextureRecordAt(int(PropertyDescOffset(sheet.GetDescriptor(index))));
+        if (record.scaleOffsetIndex < 0)
+            return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+        return sheet.FetchVector(sheet.GetTypeBegin(kShaderPropVector) + record.scaleOffsetIndex);
+    }
+    auto saved = m_SavedProperties.m_TexEnvs.find(id);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        return Vector4f(saved->second.m_Scale.x, saved->second.m_Scale.y, saved->second.m_Offset.x, saved->second.m_Offset.y);
+    return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
 Shader* Material::GetShader() const
 {
     // The shader the live sheet was built for is the referenced one while their ids agree; resolving the

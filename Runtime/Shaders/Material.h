@@ -58,6 +58,9 @@ class Material : public NamedObject
 
     static Material* CreateEmpty(int mode = 4, MemoryLabel label = kMemBaseObject);
     static Material* NewForShader(Shader* shader, uint32_t hideFlags = 0);
+    // A new material with the source's name, shader, saved values, keywords and flags.
+    static Material* NewCopyOf(Material& source, uint32_t hideFlags = 0);
+    void CopyStateFrom(Material& source);
 
     void SetShader(Shader* shader);
     Shader* GetShader() const;
@@ -70,6 +73,9 @@ class Material : public NamedObject
     void AssignTexture(int32_t id, Texture* texture);
     void AssignTextureScaleOffset(int32_t id, const Vector2f& scale, const Vector2f& offset);
     float GetFloat(int32_t id);
+    Texture* GetTexture(int32_t id) const;
+    // Scale x, y and offset x, y: the live sheet's, else the saved ones, else (1, 1, 0, 0).
+    Vector4f GetTextureScaleAndOffset(int32_t id);
     ColorRGBAf GetColor(int32_t id);
     bool HasPropertyId(int32_t id);
 

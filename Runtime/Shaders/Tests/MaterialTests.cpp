@@ -53,6 +53,28 @@ TEST_F(MaterialTest, SavedValuesLayOverTheShaderDefaults)
     EXPECT_EQ(material->GetColor(Id("_Color")).g, 0.6f);
 }
 
+TEST_F(MaterialTest, ACopyTakesValuesKeywordsAndFlagsAndTexturesAnswerTheirScaleAndOffset)
+{
+    Material* source = MakeMaterial(PropertyShader("Tests/Copy"));
+    source->AssignFloat(Id("_Gloss"), 0.75f);
+    source->EnableKeyword("FOG_LINEAR");
+    source->SetCustomRenderQueue(2500);
+    source->AssignTextureScaleOffset(Id("_MainTex"), Vector2f(2, 3), Vector2f(0.5f, 0.25f));
+    Material* copy = Material::NewCopyOf(*source);
+    made.push_back(copy);
+    EXPECT_EQ(copy->GetShader(), source->GetShader());
+    EXPECT_EQ(copy->GetFloat(Id("_Gloss")), 0.75f);
+    EXPECT_STREQ(copy->GetShaderKeywords().c_str(), "FOG_LINEAR");
+    EXPECT_EQ(copy->GetCustomRenderQueue(), 2500);
+    const Vector4f st = copy->GetTextureScaleAndOffset(Id("_MainTex"));
+    EXPECT_EQ(st.x, 2.0f);
+    EXPECT_EQ(st.w, 0.25f);
+    const Vector4f unknown = copy->GetTextureScaleAndOffset(Id("_Unknown"));
+    EXPECT_EQ(unknown.x, 1.0f);
+    EXPECT_EQ(unknown.z, 0.0f);
+    EXPECT_EQ(copy->GetTexture(Id("_MainTex")), nullptr);
+}
+
 TEST_F(MaterialTest, WritesCopyTheDataAHeldReferenceStillReads)
 {
     Material* material = MakeMaterial(PropertyShader("Tests/Shared"));
