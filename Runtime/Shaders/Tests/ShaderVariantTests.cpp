@@ -119,6 +119,18 @@ TEST_F(ShaderVariantTest, UnequalBlobTablesAndUnreadableEntriesAreReported)
     EXPECT_TRUE(ShaderOutputCapture::Has("Failed to load GpuProgram from binary shader data in 'Tests/Broken'."));
 }
 
+TEST_F(ShaderVariantTest, AShaderOfAnotherProgramTypeDrawsWithTheErrorShader)
+{
+    MakeErrorShader();
+    MakeShader("{\"name\":\"Tests/Metal\",\"subshaders\":[{\"passes\":[{\"glsl\":\"M\",\"variants\":[{\"type\":9}]}]}]}");
+    Shader* found = FindShaderByName("Tests/Metal");
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->IsSupported());
+    Material* material = MakeMaterial(found);
+    material->PreparePass(0, *gPassShaderState);
+    EXPECT_NE(device->BoundCode(kShaderStageVertex).find("ERROR"), std::string::npos);
+}
+
 TEST_F(ShaderVariantTest, MoreTextureParametersThanUnitsRefuseTheVariant)
 {
     ShaderAssetData asset;
