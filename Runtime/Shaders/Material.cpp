@@ -65,12 +65,20 @@ void LinkMaterialClass()
 SharedMaterialData::SharedMaterialData(MemoryLabel label) : ThreadSharedObjectBase(label), m_Properties(label), m_DisabledPasses(label) {}
 
 SharedMaterialData::SharedMaterialData(const SharedMaterialData& other)
-    : ThreadSharedObjectBase(other), m_BuiltForShader(other.m_BuiltForShader), m_Properties(other.GetMemoryLabel(), other.m_Properties),
+    : ThreadSharedObjectBase(other), m_BuiltForShader(other.m_BuiltForShader), m_BuiltForShaderID(other.m_BuiltForShaderID),
+      m_StaleTriggerMask(other.m_StaleTriggerMask), m_Properties(other.GetMemoryLabel(), other.m_Properties),
       m_Keywords(other.m_Keywords), m_ShadowCasterHash(other.m_ShadowCasterHash), m_StateHash(other.m_StateHash), m_Flags(other.m_Flags),
       m_OwnerInstanceID(other.m_OwnerInstanceID), m_DisabledPasses(other.GetMemoryLabel()), m_TagOverrides(other.m_TagOverrides)
 {
     for (int32_t id : other.m_DisabledPasses)
         m_DisabledPasses.push_back(id);
+}
+
+void SharedMaterialData::SetBuiltFor(Shader* shader)
+{
+    m_BuiltForShader = shader;
+    m_BuiltForShaderID = shader != nullptr ? shader->GetInstanceID() : 0;
+    m_StaleTriggerMask = shader != nullptr ? shader->GetStaleTriggerMask() : ~uint64_t(0);
 }
 
 Material::Material(MemoryLabel label, ObjectCreationMode mode)
@@ -207,7 +215,7 @@ Material* Material::NewForShader(Shader* shader, uint32_t hideFlags)
     material->m_Shader = shader;
     material->EnsureSharedData();
     material->UnshareData();
-    material->m_SharedData->m_BuiltForShader = shader;
+    material->m_SharedData->SetBuiltFor(shader);
     material->BuildPropertiesFromShader();
     return material;
 }
@@ -223,7 +231,7 @@ Material* Material::NewCopyOf(Material& source, uint32_t hideFlags)
     material->m_Shader = shader;
     material->EnsureSharedData();
     material->UnshareData();
-    material->m_SharedData->m_BuiltForShader = shader;
+    material->m_SharedData->SetBuiltFor(shader);
     material->m_SavedProperties.MergeFrom(source.m_SavedProperties);
     material->BuildPropertiesFromShader();
     material->CopyStateFrom(source);
@@ -279,7 +287,7 @@ Shader* Material::GetShader() const
     // The shader the live sheet was built for is the referenced one while their ids agree; resolving the
     // reference costs a registry lookup on every property write and pass.
     if (m_SharedData != nullptr && m_SharedData->m_BuiltForShader != nullptr && m_Shader.GetInstanceID() != 0 &&
-        m_SharedData->m_BuiltForShader->GetInstanceID() == m_Shader.GetInstanceID())
+        m_SharedData->m_BuiltForShaderID == m_Shader.GetInstanceID())
         return m_SharedData->m_BuiltForShader;
     return m_Shader.Get();
 }
@@ -324,7 +332,7 @@ void Material::Reset(Shader* shader)
     m_SavedProperties.m_TexEnvs.clear();
     m_SavedProperties.m_Floats.clear();
     m_SavedProperties.m_Colors.clear();
-    m_SharedData->m_BuiltForShader = shader;
+    m_SharedData->SetBuiltFor(shader);
     if (shader == nullptr && GetErrorShader() == nullptr)
         return;
     m_EnableInstancingVariants = false;
@@ -351,7 +359,7 @@ void Material::BuildPropertiesFromShader()
     else
         m_SharedData->m_Properties.Clear(false);
     m_SavedProperties.ApplyToSheet(m_SharedData->m_Properties);
-    m_SharedData->m_BuiltForShader = shader;
+    m_SharedData->SetBuiltFor(shader);
     m_SharedData->m_Flags |= kMaterialBuilt;
     m_SharedData->m_OwnerInstanceID = GetInstanceID();
     UpdateStateHashes();
@@ -386,13 +394,16 @@ void Material::UpdateStateHashes()
 
 void Material::NotePropertyChanged(int32_t id)
 {
+    // Most writes touch no state property: one test on data the write has in cache already.
+    if (m_SharedData != nullptr && m_SharedData->IsBuilt() && m_SharedData->m_BuiltForShaderID == m_Shader.GetInstanceID() &&
+        m_SharedData->m_BuiltForShaderID != 0 && (m_SharedData->m_StaleTriggerMask & (uint64_t(1) << (uint32_t(id) & 63u))) == 0)
+        return;
     Shader* shader = GetShader();
     if (shader == nullptr || m_SharedData == nullptr || !m_SharedData->IsBuilt())
         return;
     UnshareData();
-    m_SharedData->m_BuiltForShader = shader;
-    if ((shader->GetStaleTriggerMask() & (uint64_t(1) << (uint32_t(id) & 63u))) == 0)
-        return;
+    if (m_SharedData->m_BuiltForShader != shader)
+        m_SharedData->SetBuiltFor(shader);
     RuntimeShader* form = shader->GetRuntimeShader();
     bool stale = false;
     if (ShaderPass* caster = shader->GetShadowCasterPass(); caster != nullptr)
@@ -636,7 +647,7 @@ void Material::ReplaceDestroyedShader(Shader* shader)
             continue;
         material->UnshareData();
         if (material->m_SharedData->m_BuiltForShader == shader)
-            material->m_SharedData->m_BuiltForShader = GetErrorShader();
+            material->m_SharedData->SetBuiltFor(GetErrorShader());
     }
 }
 

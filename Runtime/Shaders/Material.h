@@ -32,6 +32,11 @@ public:
     SharedMaterialData(const SharedMaterialData& other);
 
     Shader* m_BuiltForShader = nullptr;
+    // Kept with the pointer, so property writes need not reach the shader object: its instance id and
+    // its stale-trigger mask (Shader::GetStaleTriggerMask).
+    int32_t m_BuiltForShaderID = 0;
+    uint64_t m_StaleTriggerMask = ~uint64_t(0);
+    void SetBuiltFor(Shader* shader);
     ShaderPropertySheet m_Properties;
     ShaderKeywordSet m_Keywords;
     int32_t m_ShadowCasterHash = 0;

@@ -119,7 +119,7 @@ struct StoredEntry
 };
 
 template<class TF, class Value>
-void TransferPropertyMap(TF& transfer, const char* name, std::map<int32_t, Value>& map, bool keyedByRecord)
+void TransferPropertyMap(TF& transfer, const char* name, PropertyIdMap<Value>& map, bool keyedByRecord)
 {
     dynamic_array<StoredEntry<Value>> entries(kMemTempAlloc);
     if constexpr (!TF::kIsReading)

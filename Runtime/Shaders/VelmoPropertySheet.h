@@ -3,11 +3,11 @@
 // them and a live ShaderPropertySheet.
 #pragma once
 #include <cstdint>
-#include <map>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Vector2.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Shaders/PropertyIdMap.h"
 
 class Texture;
 class ShaderPropertySheet;
@@ -29,9 +29,9 @@ struct SortedTexEnv
 class VelmoPropertySheet
 {
 public:
-    typedef std::map<int32_t, VelmoTexEnv> TexEnvMap;
-    typedef std::map<int32_t, float> FloatMap;
-    typedef std::map<int32_t, ColorRGBAf> ColorMap;
+    typedef PropertyIdMap<VelmoTexEnv> TexEnvMap;
+    typedef PropertyIdMap<float> FloatMap;
+    typedef PropertyIdMap<ColorRGBAf> ColorMap;
 
     TexEnvMap m_TexEnvs;
     FloatMap m_Floats;
