@@ -1,6 +1,6 @@
-// PropertyIdMap: a small map from property id to value kept as one array sorted by id (signed order).
-// A material's saved maps hold a handful of entries and are searched on every property write, where
-// a flat array beats tree nodes.
+// PropertyIdMap: a small map from an int32 id (a property or tag id) to a value, kept as one array sorted
+// by id (signed order). A material's saved maps and the tag maps hold a handful of entries and are
+// searched on every property write and pass set-up, where a flat array beats tree nodes.
 #pragma once
 #include <cstdint>
 #include <utility>
@@ -40,6 +40,12 @@ public:
         return {begin() + index, true};
     }
     Value& operator[](int32_t id) { return emplace(id, Value()).first->second; }
+    void erase(int32_t id)
+    {
+        iterator at = find(id);
+        if (at != end())
+            m_Entries.erase(m_Entries.begin() + long(at - begin()));
+    }
 
 private:
     iterator LowerBound(int32_t id)

@@ -89,8 +89,8 @@ void TransferTagMapField(TF& transfer, const char* name, ShaderTagMap& tags)
         if constexpr (!TF::kIsReading)
         {
             std::map<core::string, core::string, EngineStringLess> byName;
-            for (const ShaderTagPair& entry : tags)
-                byName[ShaderTagNames::NameForId(entry.key)] = ShaderTagNames::NameForId(entry.value);
+            for (const ShaderTagMap::Entry& entry : tags)
+                byName[ShaderTagNames::NameForId(entry.first)] = ShaderTagNames::NameForId(entry.second);
             for (const auto& entry : byName)
                 records.push_back(StoredStringPair{entry.first, entry.second});
         }
