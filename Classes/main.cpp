@@ -3,6 +3,7 @@
 #include "Classes/PlayerMain.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
+#include "Runtime/Shaders/ShaderModule.h"
 
 #ifndef VELMO_DEFAULT_BUNDLE
 #define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
@@ -18,5 +19,7 @@ int main(int argc, const char** argv)
     InstallPlayerScriptingStartup();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
+    // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.
+    InstallShaderRuntime();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

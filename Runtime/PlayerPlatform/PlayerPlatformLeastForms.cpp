@@ -6,6 +6,7 @@
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
+#include "Runtime/Serialize/PersistentManager.h"
 
 namespace
 {
@@ -48,6 +49,20 @@ void RenderDisplayWithoutCameras(int)
     }
 }
 
+// The persistence layer's answers for the built-in resources: their virtual path and the instance
+// identifiers of their objects.
+void RegisterResourcePath(const char* virtualPath, const char* filePath)
+{
+    if (PersistentManager* manager = PersistentManagerInstance())
+        manager->SetPathRedirect(core::string(virtualPath), core::string(filePath));
+}
+
+int32_t InstanceIDForFileObject(const char* path, int64_t localIdentifier)
+{
+    PersistentManager* manager = PersistentManagerInstance();
+    return manager != nullptr ? manager->InstanceIdForFileObject(core::string(path), localIdentifier) : 0;
+}
+
 template<class F>
 void Fill(F& entry, F function)
 {
@@ -66,6 +81,8 @@ void InstallPlayerPlatformLeastForms()
     Fill(startup.isSplashScreenEnabled, &IsSplashScreenEnabled);
     Fill(startup.startSplashScreen, &StartSplashScreen);
     Fill(startup.isSplashScreenDone, &IsSplashScreenDone);
+    Fill(startup.registerResourcePath, &RegisterResourcePath);
+    Fill(startup.instanceIDForFileObject, &InstanceIDForFileObject);
     SetPlayerStartupHooks(&startup);
 
     PlayerCoreHooks core = GetPlayerCoreHooks();

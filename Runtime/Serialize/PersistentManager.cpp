@@ -85,10 +85,12 @@ void PersistentManager::AppendFileEntry()
 void PersistentManager::SetPathRedirect(const core::string& path, const core::string& target)
 {
     RecursiveMutex::AutoLock lock(m_LoadMutex);
+    // Keyed like the path index, without regard to ASCII case.
+    const core::string key = LowerAscii(path);
     if (target.empty())
-        m_PathRedirects.erase(path);
+        m_PathRedirects.erase(key);
     else
-        m_PathRedirects[path] = target;
+        m_PathRedirects[key] = target;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,7 +157,7 @@ PersistentManager::FileEntry* PersistentManager::OpenFile(int32_t fileIndex)
     core::string path = PathNameForIndex(fileIndex);
     if (path.empty())
         return &m_Files[fileIndex];
-    std::map<core::string, core::string>::const_iterator redirect = m_PathRedirects.find(path);
+    std::map<core::string, core::string>::const_iterator redirect = m_PathRedirects.find(LowerAscii(path));
     core::string resolved = redirect != m_PathRedirects.end() ? redirect->second : ResolveAbsolutePath(path);
     if (!FileExistsAt(resolved))
         return &m_Files[fileIndex];

@@ -1,5 +1,6 @@
-// velmo-build-data BUNDLE [TEXTURES]: writes the player's bundle: BUNDLE/Info.plist and the data folder
-// BUNDLE/Data, with the PNGs of TEXTURES as textures.
+// velmo-build-data BUNDLE [CONTENT]: writes the player's bundle: BUNDLE/Info.plist and the data folder
+// BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a
+// content folder is given.
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2 && argc != 3)
     {
-        fprintf(stderr, "usage: velmo-build-data BUNDLE [TEXTURES]\n");
+        fprintf(stderr, "usage: velmo-build-data BUNDLE [CONTENT]\n");
         return 2;
     }
     InitializeMemorySystem();

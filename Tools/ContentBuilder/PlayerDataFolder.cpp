@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -18,14 +19,94 @@
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Tools/ContentBuilder/ShaderAssetWriter.h"
+
+const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json"};
+const int kBundleShaderFileCount = 3;
 
 namespace
 {
 constexpr uint32_t kFormatVersion = 17;
+constexpr int64_t kErrorShaderIdentifier = 17;
+
+// The bundle's shaders, built from the content folder, and the objects that carry them while the set is
+// written (each also read back, so materials can be built from it).
+struct BundleShaders
+{
+    std::vector<ShaderAssetData*> assets;
+    std::vector<Shader*> carriers;
+    std::vector<TypeTree*> trees;
+    Material* spriteMaterial = nullptr;
+    bool ownRegistries = false;
+
+    ~BundleShaders()
+    {
+        if (spriteMaterial != nullptr)
+            DeleteObjectNow(spriteMaterial);
+        for (Shader* carrier : carriers)
+            DeleteObjectNow(carrier);
+        for (ShaderAssetData* asset : assets)
+            delete asset;
+        for (TypeTree* tree : trees)
+            delete tree;
+        if (ownRegistries)
+        {
+            ShaderPropertyNames::Cleanup();
+            ShaderTagNames::Cleanup();
+            ShaderKeywordNames::Cleanup();
+        }
+    }
+
+    bool Build(const char* contentFolder)
+    {
+        ownRegistries = !ShaderPropertyNames::IsInitialized();
+        if (ownRegistries)
+        {
+            ShaderKeywordNames::Initialize();
+            ShaderTagNames::Initialize();
+            ShaderPropertyNames::Initialize();
+        }
+        for (int i = 0; i < kBundleShaderFileCount; ++i)
+        {
+            const std::string path = std::string(contentFolder) + "/Shaders/" + kBundleShaderFiles[i];
+            ShaderAssetData* asset = new ShaderAssetData();
+            assets.push_back(asset);
+            std::string error;
+            if (!BuildShaderAssetFromFile(path, *asset, error))
+            {
+                fprintf(stderr, "shader %s: %s\n", path.c_str(), error.c_str());
+                return false;
+            }
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            if (!asset->Write(bytes))
+                return false;
+            Shader* carrier = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+            MemoryCacheReader cache(bytes);
+            ReadObjectFromCache(*carrier, cache, 0, bytes.size(), 0, kMemBaseObject);
+            carrier->PostLoadThreaded();
+            carrier->PostLoad(0);
+            carriers.push_back(carrier);
+            trees.push_back(new TypeTree());
+        }
+        // The tiles' sprite material: the sprite shader tinted orange.
+        spriteMaterial = Material::NewForShader(carriers[1]);
+        spriteMaterial->SetObjectName("Sprites-Tile");
+        spriteMaterial->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f));
+        return true;
+    }
+};
 
 bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
 {
@@ -101,7 +182,7 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
-bool WriteBuildSet(const core::string& data, const char* texturesFolder)
+bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleShaders* shaders)
 {
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
@@ -120,6 +201,12 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder)
             settings->scenes.push_back(core::string("Assets/Scenes/Board.velmo"));
             settings->m_Version = EngineVersionText();
             settings->m_GraphicsAPIs.push_back(8);  // OpenGL ES 2
+        }
+        if (slot == kScriptMapperSlot && shaders != nullptr && manager->GetTypeRecord() == ScriptMapper::GetTypeRecordStatic())
+        {
+            ScriptMapper* mapper = static_cast<ScriptMapper*>(manager);
+            for (size_t i = 1; i < shaders->carriers.size(); ++i)
+                mapper->GetShaders().Add(shaders->carriers[i], shaders->assets[i]->name.c_str());
         }
         writer.AddManager(slot, *manager);
     }
@@ -141,6 +228,12 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder)
         writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
         preload->m_Assets.push_back(PPtr<Object>(texture));
     }
+    if (shaders != nullptr)
+    {
+        for (size_t i = 1; i < shaders->carriers.size(); ++i)
+            AddShaderAsset(writer, "globalgamemanagers.assets", *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i]);
+        writer.Add("globalgamemanagers.assets", *shaders->spriteMaterial);
+    }
     writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
     const bool written = writer.Write(std::string(data.c_str()));
     DeleteMadeObjects(made);
@@ -149,23 +242,48 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder)
     return written;
 }
 
-bool WriteManagersAndFiles(const char* bundlePath, const char* texturesFolder)
+// The built-in resources: the error shader as object 17 (under the Shader's type tree).
+bool WriteBuiltinResources(const core::string& path, BundleShaders* shaders)
+{
+    SerializedFileWriter resources(kFormatVersion, false, true);
+    if (shaders != nullptr)
+    {
+        TypeTree tree;
+        GenerateTypeTree(static_cast<Object&>(*shaders->carriers[0]), tree, 0u);
+        const uint32_t type = resources.AddType(48, &tree);
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        if (!shaders->assets[0]->Write(bytes))
+            return false;
+        resources.AddObjectData(kErrorShaderIdentifier, type, bytes.data(), bytes.size());
+    }
+    return WriteFile(resources, path);
+}
+
+bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
     mkdir(bundlePath, 0755);
     mkdir(data.c_str(), 0755);
 
-    if (!WriteBuildSet(data, texturesFolder))
+    BundleShaders shaders;
+    BundleShaders* built = nullptr;
+    if (contentFolder != nullptr)
+    {
+        if (!shaders.Build(contentFolder))
+            return false;
+        built = &shaders;
+    }
+    const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
+    if (!WriteBuildSet(data, contentFolder != nullptr ? textures.c_str() : nullptr, built))
         return false;
-    SerializedFileWriter resources(kFormatVersion, false, true);
-    if (!WriteFile(resources, JoinPaths(data, core::string("velmo default resources"))))
+    if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }
 }
 
-bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder)
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
@@ -174,6 +292,9 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder)
                                                 ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
                                                 Texture2D::GetTypeRecordStatic()};
     (void)playerManagers;
+    LinkShaderClass();
+    LinkMaterialClass();
+    LinkScriptMapperClass();
     // The managers are made through their class records, so the object model must be up.
     const bool ownObjectModel = !IsObjectModelInitialized();
     if (ownObjectModel)
@@ -182,7 +303,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder)
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath, texturesFolder);
+    const bool written = WriteManagersAndFiles(bundlePath, contentFolder);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;

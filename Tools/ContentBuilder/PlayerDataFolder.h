@@ -5,6 +5,13 @@
 #pragma once
 
 // bundlePath and bundlePath/Data are created; false (with a message on standard error) when a
-// file cannot be written. With a textures folder, every PNG there (and its "<name>.texture"
-// sidecar) becomes a Texture2D of "sharedassets0.assets", preloaded with the global managers' assets.
-bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder = nullptr);
+// file cannot be written. With contentFolder, the PNGs of contentFolder/Textures (each with its
+// "<name>.texture" sidecar) become Texture2Ds of "sharedassets0.assets", preloaded with the global
+// managers' assets, and the shaders of contentFolder/Shaders are built: the error shader into the
+// built-in resources (object 17), the others with the sprite material into
+// "globalgamemanagers.assets", all listed by the shader mapper.
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr);
+
+// The shader descriptions the bundle is built from, in contentFolder/Shaders.
+extern const char* const kBundleShaderFiles[];
+extern const int kBundleShaderFileCount;

@@ -1,0 +1,341 @@
+// Applying a pass: choosing each stage's variant for the enabled keywords (falling back to the error
+// shader when none can run), binding the programs with their values and setting the state objects.
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/XxHash32.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/ShaderStageParams.h"
+#include "Runtime/Shaders/GrabPass.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+
+namespace
+{
+enum { kMaxSelectRestarts = 10 };
+
+bool AnyVariantMatches(const ShaderState& state, const dynamic_array<ShaderKeywordSet>& sets)
+{
+    for (ShaderProgram* program : state.programs)
+    {
+        if (program == nullptr)
+            continue;
+        for (int i = 0; i < program->SubProgramCount(); ++i)
+            for (const ShaderKeywordSet& set : sets)
+                if (program->GetKeywordSet(i) == set)
+                    return true;
+    }
+    return false;
+}
+
+// The error shader's first pass: each stage's first variant, or null.
+void FallBackToErrorShader(SubProgram* out[kShaderStageCount])
+{
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        out[stage] = nullptr;
+    RuntimeShader* form = GetDefaultShaderForm();
+    if (form == nullptr || form->subShaders.empty())
+        return;
+    const int active = form->activeSubShader >= 0 && form->activeSubShader < form->SubShaderCount() ? form->activeSubShader : 0;
+    RuntimeSubShader& subShader = form->GetSubShader(active);
+    if (subShader.passes.empty())
+        return;
+    ShaderPass& pass = *subShader.passes[0];
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        ShaderProgram* program = pass.state.programs[stage];
+        if (program == nullptr || program->SubProgramCount() == 0)
+            continue;
+        SubProgram* first = program->GetSubProgram(0);
+        first->EnsureGpuProgram();
+        out[stage] = first;
+    }
+}
+
+void ApplyDeviceStates(GfxDevice& device, const PassShaderState& passState, const ShaderPropertySheet* material, const DeviceStateSet& set,
+                       const StateValue& stencilRef)
+{
+    device.SetBlendState(set.blend);
+    device.SetDepthState(set.depth);
+    device.SetRasterState(set.raster);
+    int32_t reference = int32_t(stencilRef.value);
+    if (stencilRef.property != -1)
+        reference = int32_t(ResolveStencilReference(stencilRef, material, passState.m_GlobalProperties));
+    if (passState.m_ApplyStencilState)
+        device.SetStencilState(set.stencil, reference);
+    else
+        device.SetStencilState(nullptr, reference);
+}
+
+// The device as the threadable kind (which takes prepared streams), or null; remembered per thread.
+GfxThreadableDevice* AsThreadable(GfxDevice& device)
+{
+    thread_local GfxDevice* s_Device = nullptr;
+    thread_local GfxThreadableDevice* s_Threadable = nullptr;
+    if (s_Device != &device)
+    {
+        s_Device = &device;
+        s_Threadable = dynamic_cast<GfxThreadableDevice*>(&device);
+    }
+    return s_Threadable;
+}
+
+// Streams of the threadable devices, reused from draw to draw on each thread.
+dynamic_array<uint8_t>& StageParamBuffer()
+{
+    thread_local dynamic_array<uint8_t> buffer(kMemShader);
+    return buffer;
+}
+}  // namespace
+
+void ShaderState::ForgetSelection()
+{
+    RegistrySpinLock::ExclusiveScope write(selectionLock);
+    lastSelection.version.fetch_add(1, std::memory_order_acq_rel);
+    lastSelection.valid.store(false, std::memory_order_relaxed);
+    lastSelection.version.fetch_add(1, std::memory_order_release);
+}
+
+inline bool ShaderState::ReadSelection(const ShaderKeywordSet& requested, SubProgram* out[kShaderStageCount]) const
+{
+    const uint32_t before = lastSelection.version.load(std::memory_order_acquire);
+    if ((before & 1u) != 0 || !lastSelection.valid.load(std::memory_order_relaxed))
+        return false;
+    for (int word = 0; word < 4; ++word)
+        if (lastSelection.keywords[word].load(std::memory_order_relaxed) != requested.words[word])
+            return false;
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        out[stage] = lastSelection.programs[stage].load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return lastSelection.version.load(std::memory_order_relaxed) == before;
+}
+
+void ShaderState::StoreSelection(const ShaderKeywordSet& requested, SubProgram* const chosen[kShaderStageCount])
+{
+    RegistrySpinLock::ExclusiveScope write(selectionLock);
+    lastSelection.version.fetch_add(1, std::memory_order_acq_rel);
+    std::atomic_thread_fence(std::memory_order_release);
+    for (int word = 0; word < 4; ++word)
+        lastSelection.keywords[word].store(requested.words[word], std::memory_order_relaxed);
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        lastSelection.programs[stage].store(chosen[stage], std::memory_order_relaxed);
+    lastSelection.valid.store(true, std::memory_order_relaxed);
+    lastSelection.version.fetch_add(1, std::memory_order_release);
+}
+
+void ShaderState::SetProgram(int stage, ShaderProgram* program)
+{
+    ForgetSelection();
+    if (program == nullptr || stage <= 0 || stage >= kShaderStageCount)
+        return;
+    if (!program->HasSubPrograms() || program->SubProgramCount() == 0)
+    {
+        unsupported = true;
+        return;
+    }
+    {
+        RegistrySpinLock::ExclusiveScope write(unsupportedLock);
+        program->CopyUnsupportedSetsInto(unsupportedKeywordSets);
+    }
+    program->AddRef();
+    if (programs[stage] != nullptr)
+        programs[stage]->Release();
+    programs[stage] = program;
+}
+
+void ShaderState::RemoveUnsupportedVariants()
+{
+    ForgetSelection();
+    dynamic_array<ShaderKeywordSet> sets(kMemTempAlloc);
+    {
+        RegistrySpinLock::SharedScope read(unsupportedLock);
+        if (unsupportedKeywordSets.empty() || !AnyVariantMatches(*this, unsupportedKeywordSets))
+            return;
+        for (const ShaderKeywordSet& set : unsupportedKeywordSets)
+            sets.push_back(set);
+    }
+    for (ShaderProgram* program : programs)
+    {
+        if (program == nullptr)
+            continue;
+        program->RemoveSubPrograms(sets);
+        if (program->SubProgramCount() == 0)
+            unsupported = true;
+    }
+}
+
+void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState)
+{
+    const ShaderKeywordSet requested = passState.m_Keywords;
+    if (ReadSelection(requested, out))
+        return;
+    int restarts = 0;
+    bool changed = false;
+    bool failed = false;
+    for (;;)
+    {
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            out[stage] = nullptr;
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            if (programs[stage] == nullptr)
+                continue;
+            ShaderKeywordSet matched;
+            int status = kFindSubProgramOk;
+            out[stage] = programs[stage]->FindSubProgram(requested, &matched, status);
+            if (status != kFindSubProgramUnsupported)
+                continue;
+            for (ShaderProgram* program : programs)
+                if (program != nullptr)
+                {
+                    program->MarkKeywordsUnsupported(requested);
+                    program->MarkKeywordsUnsupported(matched);
+                }
+            for (int clear = 0; clear < kShaderStageCount; ++clear)
+                out[clear] = nullptr;
+            ++restarts;
+            changed = true;
+            if (restarts < kMaxSelectRestarts)
+                stage = -1;
+            else
+            {
+                failed = true;
+                break;
+            }
+        }
+        if (!changed || failed)
+            break;
+        {
+            RegistrySpinLock::ExclusiveScope write(unsupportedLock);
+            for (ShaderProgram* program : programs)
+                if (program != nullptr)
+                    program->CopyUnsupportedSetsInto(unsupportedKeywordSets);
+        }
+        bool matches;
+        {
+            RegistrySpinLock::SharedScope read(unsupportedLock);
+            matches = AnyVariantMatches(*this, unsupportedKeywordSets);
+        }
+        if (!matches)
+            break;
+        if (passState.m_JobifiedRendering)
+        {
+            ReportLogMessage("ShaderProgram is unsupported, but because jobified rendering is enabled the ShaderProgram can not be removed.", 0, __FILE__,
+                             __LINE__, kLogModeWarning);
+            break;
+        }
+        RemoveUnsupportedVariants();
+        failed = failed || unsupported;
+        if (failed || restarts >= kMaxSelectRestarts)
+        {
+            failed = true;
+            break;
+        }
+        changed = false;
+    }
+    if (changed)
+        failed = failed || unsupported;
+    bool fallBack = failed;
+    if (!fallBack && out[kShaderStageVertex] == nullptr && out[kShaderStageFragment] == nullptr && programs[kShaderStageVertex] != nullptr)
+        fallBack = true;
+    if (!fallBack)
+    {
+        if (!changed)
+            StoreSelection(requested, out);
+        else
+            ForgetSelection();
+        return;
+    }
+    ForgetSelection();
+    FallBackToErrorShader(out);
+    if (owner != nullptr && owner->GetRuntimeShader() != GetDefaultShaderForm())
+    {
+        if (changed)
+            Shader::QueueForSubShaderCheck(owner);
+        else
+            Shader::QueueForFallbackToDefault(owner);
+    }
+}
+
+uint32_t ShaderState::ComputeParameterHash(const void* passIdentity, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
+                                           const PassShaderState& passState)
+{
+    dynamic_array<uint8_t> buffer(kMemTempAlloc);
+    buffer.resize_uninitialized(sizeof(passIdentity) + sizeof(keywords.words));
+    memcpy(buffer.data(), &passIdentity, sizeof(passIdentity));
+    memcpy(buffer.data() + sizeof(passIdentity), keywords.words, sizeof(keywords.words));
+    if (HasGfxDevice())
+        for (ShaderProgram* program : programs)
+        {
+            if (program == nullptr)
+                continue;
+            int status = 0;
+            SubProgram* sub = program->FindSubProgram(keywords, nullptr, status);
+            if (sub != nullptr)
+                sub->ActiveParameters().WriteValueStream(material, passState.m_GlobalProperties, GetGfxDevice().GetBuiltinValues(), buffer, 0, nullptr,
+                                                         nullptr);
+        }
+    return ComputeXxHash32(buffer.data(), buffer.size(), 0x8F37154Bu);
+}
+
+uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material, PassShaderState& passState, Shader* owner, GrabPassCache* grabCache,
+                           SubProgram* outPrograms[kShaderStageCount])
+{
+    (void)grabCache;
+    if (kind != kShaderPassNormal || !HasGfxDevice())
+    {
+        if (kind == kShaderPassGrab && passState.m_GlobalProperties != nullptr)
+            ApplyImmediateGrab(grabTextureName, *passState.m_GlobalProperties);
+        if (outPrograms != nullptr)
+            for (int stage = 0; stage < kShaderStageCount; ++stage)
+                outPrograms[stage] = nullptr;
+        return 0xFFFFFFFFu;
+    }
+    GfxDevice& device = GetGfxDevice();
+    SubProgram* chosen[kShaderStageCount];
+    state.SelectSubPrograms(owner, chosen, passState);
+    if (outPrograms != nullptr)
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            outPrograms[stage] = chosen[stage];
+
+    // Per-thread scratch records, every field written below (zero-filling them per draw costs more
+    // than the rest of the bookkeeping).
+    thread_local GfxShaderPrograms programs;
+    thread_local ShaderStageEntry entries[kShaderStageCount];
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+    {
+        SubProgram* sub = chosen[stage];
+        entries[stage].program = sub != nullptr ? sub->gpuProgram.load(std::memory_order_acquire) : nullptr;
+        entries[stage].parameters = sub != nullptr ? &sub->ActiveParameters() : nullptr;
+        programs.programs[stage] = entries[stage].program;
+        programs.paramTables[stage] = entries[stage].parameters;
+    }
+    const ShaderPropertySheet* passSheet = passState.m_GlobalProperties;
+    if (GfxThreadableDevice* threadable = AsThreadable(device))
+    {
+        dynamic_array<uint8_t>& buffer = StageParamBuffer();
+        buffer.resize_uninitialized(0);
+        const GpuProgramParamTable* tables[kShaderStageCount];
+        GpuProgram* gpuPrograms[kShaderStageCount];
+        const uint8_t* streams[kShaderStageCount];
+        WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, material, passSheet, device.GetBuiltinValues());
+        threadable->SetShadersThreadable(programs, tables, streams);
+    }
+    else
+        device.SetShadersMainThread(programs, material, passSheet);
+    device.ClearMatrixChangeMask();
+
+    const uint32_t result = chosen[kShaderStageVertex] != nullptr ? chosen[kShaderStageVertex]->channelMask : 0xFFFFFFFFu;
+    if (state.perDrawState)
+    {
+        DeviceStateSet made;
+        state.CreateDeviceStates(device, material, passSheet, made);
+        ApplyDeviceStates(device, passState, material, made, state.stencilRef);
+    }
+    else if (const DeviceStateSet* set = state.FindStateSet(stateKey))
+        ApplyDeviceStates(device, passState, material, *set, state.stencilRef);
+    return result;
+}

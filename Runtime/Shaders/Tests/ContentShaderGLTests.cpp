@@ -1,0 +1,86 @@
+// Every variant the content tools build from Content/Shaders compiles and links on Mesa's OpenGL ES 3,
+// stage blocks taken apart as the GLSL back end does.
+#include <gtest/gtest.h>
+#include "Platform/EGL/EaglContext.h"
+#include "Runtime/GfxDevice/ExtractIfdefBlocks.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Utilities/Decompressor.h"
+#include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Shaders/ShaderBlob.h"
+#include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include "Tools/ContentBuilder/ShaderAssetWriter.h"
+#include "Tools/metagen/Tests/TestPaths.h"
+
+namespace
+{
+class ContentShaderGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShaderKeywordNames::Initialize();
+        ShaderTagNames::Initialize();
+        ShaderPropertyNames::Initialize();
+        ASSERT_TRUE(EaglContext::OpenDisplay(false)) << "GL tests need Mesa's EGL";
+        context = EaglContext::Create(kEaglAPIOpenGLES3, nullptr);
+        ASSERT_NE(context, nullptr);
+        ASSERT_TRUE(EaglContext::SetCurrentContext(context));
+    }
+    void TearDown() override
+    {
+        EaglContext::SetCurrentContext(nullptr);
+        EaglContext::Destroy(context);
+        EaglContext::CloseDisplay();
+        ShaderPropertyNames::Cleanup();
+        ShaderTagNames::Cleanup();
+        ShaderKeywordNames::Cleanup();
+    }
+    EaglContext* context = nullptr;
+};
+
+TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
+{
+    GLInterfaceGLES gl;
+    int32_t level = kGLES30;
+    ASSERT_TRUE(gl.Init(level));
+    int linked = 0;
+    for (int i = 0; i < kBundleShaderFileCount; ++i)
+    {
+        ShaderAssetData asset;
+        std::string error;
+        const std::string path = std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Shaders/" + kBundleShaderFiles[i];
+        ASSERT_TRUE(BuildShaderAssetFromFile(path, asset, error)) << error;
+        // The blob's table, decoded the way a loading shader decodes it.
+        IDecompressor* decompressor = CreateDecompressor(3, kMemTempAlloc);
+        dynamic_array<uint8_t> table(kMemTempAlloc);
+        DecompressShaderBlobEntry(*decompressor, asset.compressedBlob, table, asset.decompressedLengths[0], asset.compressedLengths[0],
+                                  asset.offsets[0], kBundleShaderFiles[i]);
+        VELMO_DELETE(decompressor, kMemTempAlloc);
+        const uint32_t count = ShaderBlobEntryCount(table);
+        ASSERT_GT(count, 0u) << kBundleShaderFiles[i];
+        for (uint32_t entry = 0; entry < count; ++entry)
+        {
+            const uint8_t *begin, *end;
+            ASSERT_TRUE(ShaderBlobEntry(table, entry, begin, end));
+            SerializedSubProgram* record = ReadSubProgramBlob(begin, end);
+            ASSERT_NE(record, nullptr);
+            const core::string code(reinterpret_cast<const char*>(record->m_ProgramCode.data()), record->m_ProgramCode.size());
+            VELMO_DELETE(record, kMemShader);
+            uint32_t vertex = gl.CompileShader(kGLShaderVertex, ExtractIfdefBlocks("VERTEX", code, nullptr).c_str());
+            uint32_t fragment = gl.CompileShader(kGLShaderFragment, ExtractIfdefBlocks("FRAGMENT", code, nullptr).c_str());
+            ASSERT_TRUE(gl.CheckShader(vertex)) << kBundleShaderFiles[i] << " variant " << entry;
+            ASSERT_TRUE(gl.CheckShader(fragment)) << kBundleShaderFiles[i] << " variant " << entry;
+            uint32_t program = gl.CreateProgram(vertex, 0, 0, 0, fragment);
+            gl.LinkProgram(program);
+            EXPECT_TRUE(gl.CheckProgram(program)) << kBundleShaderFiles[i] << " variant " << entry;
+            gl.DeleteShader(vertex);
+            gl.DeleteShader(fragment);
+            gl.DeleteProgram(program);
+            ++linked;
+        }
+    }
+    EXPECT_EQ(linked, 5);
+}
+}  // namespace

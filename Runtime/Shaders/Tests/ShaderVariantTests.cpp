@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+
+namespace
+{
+class ShaderVariantTest : public ShaderRuntimeTest
+{
+protected:
+    static void DropBlob(ShaderAssetData& asset)
+    {
+        asset.platforms.clear();
+        asset.offsets.clear();
+        asset.compressedLengths.clear();
+        asset.decompressedLengths.clear();
+        asset.compressedBlob.clear();
+    }
+    // Applies the first pass with the keywords enabled globally and answers the bound vertex code.
+    std::string Draw(Shader* shader, const std::vector<const char*>& keywords)
+    {
+        gPassShaderState->m_Keywords.Clear();
+        for (const char* keyword : keywords)
+            gPassShaderState->m_Keywords.Enable(ShaderKeywordNames::IndexForName(keyword));
+        RuntimeShader* form = shader->GetRuntimeShader();
+        EXPECT_NE(form, nullptr);
+        if (form == nullptr || form->subShaders.empty())
+            return "";
+        form->GetSubShader(form->activeSubShader).passes[0]->Apply(0, nullptr, *gPassShaderState, shader, nullptr, nullptr);
+        return device->BoundCode(kShaderStageVertex);
+    }
+};
+
+TEST_F(ShaderVariantTest, TheBestMatchHasTheMostRequestedKeywordsAndNoOthers)
+{
+    Shader* shader = MakeShader(FlatShader("Tests/Variants", "CODE", {{}, {"LIGHTMAP_ON"}, {"FOG_LINEAR", "LIGHTMAP_ON", "SHADOWS_SCREEN"}}));
+    const std::string code = Draw(shader, {"FOG_LINEAR", "LIGHTMAP_ON"});
+    EXPECT_NE(code.find("#define LIGHTMAP_ON"), std::string::npos);
+    EXPECT_EQ(code.find("SHADOWS_SCREEN"), std::string::npos);
+    EXPECT_EQ(Draw(shader, {}).find("#define"), std::string::npos);
+    // Equal scores: the earlier variant.
+    Shader* tie = MakeShader(FlatShader("Tests/Tie", "CODE", {{"FOG_LINEAR"}, {"FOG_EXP"}}));
+    EXPECT_NE(Draw(tie, {"FOG_LINEAR", "FOG_EXP"}).find("FOG_LINEAR"), std::string::npos);
+}
+
+TEST_F(ShaderVariantTest, VariantsOfAnotherTierAreLeftOut)
+{
+    ShaderAssetData asset;
+    BuildAsset("{\"name\":\"Tests/Tiers\",\"subshaders\":[{\"passes\":[{\"glsl\":\"T\",\"variants\":[{\"keywords\":[\"FOG_LINEAR\"],\"tier\":1},"
+               "{\"keywords\":[],\"tier\":3}]}]}]}",
+               asset);
+    Shader* shader = MakeShaderFromAsset(asset);
+    ShaderPass* pass = shader->GetRuntimeShader()->GetSubShader(0).passes[0];
+    ASSERT_NE(pass->state.programs[kShaderStageVertex], nullptr);
+    EXPECT_EQ(pass->state.programs[kShaderStageVertex]->SubProgramCount(), 1);
+    EXPECT_EQ(Draw(shader, {"FOG_LINEAR"}).find("FOG_LINEAR"), std::string::npos);
+}
+
+TEST_F(ShaderVariantTest, AnUnsupportedVariantIsNeverChosenAgain)
+{
+    MakeErrorShader();
+    Shader* shader = MakeShader(FlatShader("Tests/Refused", "CODE", {{}, {"FOG_LINEAR"}}));
+    // The second variant's code is refused by the device once it is first needed.
+    ShaderPass* pass = shader->GetRuntimeShader()->GetSubShader(0).passes[0];
+    SubProgram* refused = pass->state.programs[kShaderStageVertex]->GetSubProgram(1);
+    refused->code.resize_uninitialized(0);
+    for (char c : std::string("UNSUPPORTED"))
+        refused->code.push_back(uint8_t(c));
+    EXPECT_EQ(Draw(shader, {"FOG_LINEAR"}).find("FOG_LINEAR"), std::string::npos);
+    const int created = device->programsCreated;
+    EXPECT_EQ(Draw(shader, {"FOG_LINEAR"}).find("UNSUPPORTED"), std::string::npos);
+    EXPECT_EQ(Draw(shader, {"FOG_LINEAR", "FOG_EXP"}).find("UNSUPPORTED"), std::string::npos);
+    EXPECT_EQ(device->programsCreated, created);
+}
+
+TEST_F(ShaderVariantTest, WhenNoVariantCanRunTheErrorShaderDrawsAndTheShaderIsRepaired)
+{
+    MakeErrorShader();
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/AllRefused", "UNSUPPORTED", {{}, {"FOG_LINEAR"}, {"FOG_EXP"}}), asset);
+    Shader* shader = MakeShaderFromAsset(asset);
+    ASSERT_TRUE(shader->IsSupported());   // the first variant is made at load, later ones when chosen
+    EXPECT_NE(Draw(shader, {"FOG_LINEAR"}).find("ERROR"), std::string::npos);
+    Shader::ProcessQueuedShaderFixups();
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_EQ(shader->GetRuntimeShader(), GetDefaultShaderForm());
+}
+
+TEST_F(ShaderVariantTest, AMissingBlobEntryIsReportedAndItsEmptyVariantFallsBackToTheErrorShader)
+{
+    MakeErrorShader();
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/NoBlob", "CODE"), asset);
+    DropBlob(asset);
+    Shader* shader = MakeShaderFromAsset(asset);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Failed to find expected binary shader data in 'Tests/NoBlob'."));
+    Draw(shader, {});
+    EXPECT_NE(device->BoundCode(kShaderStageVertex).find("ERROR"), std::string::npos);
+}
+
+TEST_F(ShaderVariantTest, UnequalBlobTablesAndUnreadableEntriesAreReported)
+{
+    MakeErrorShader();
+    ShaderAssetData unequal;
+    BuildAsset(FlatShader("Tests/Unequal", "CODE"), unequal);
+    unequal.offsets.push_back(0);
+    Shader* shader = MakeShaderFromAsset(unequal);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Shader 'Tests/Unequal': the compiled program tables have unequal lengths"));
+    EXPECT_TRUE(ShaderOutputCapture::Has("Failed to find expected binary shader data in 'Tests/Unequal'."));
+    EXPECT_NE(Draw(shader, {}).find("ERROR"), std::string::npos);
+
+    // A table whose one entry lacks its magic.
+    ShaderAssetData broken;
+    BuildAsset(FlatShader("Tests/Broken", "CODE"), broken);
+    DropBlob(broken);
+    std::vector<uint8_t> table;
+    WriteShaderBlobTable({std::vector<uint8_t>(64, 0)}, table);
+    ASSERT_TRUE(broken.AddPlatform(9, table));
+    MakeShaderFromAsset(broken);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Failed to load GpuProgram from binary shader data in 'Tests/Broken'."));
+}
+
+TEST_F(ShaderVariantTest, AShaderOfAnotherProgramTypeDrawsWithTheErrorShader)
+{
+    MakeErrorShader();
+    MakeShader("{\"name\":\"Tests/Metal\",\"subshaders\":[{\"passes\":[{\"glsl\":\"M\",\"variants\":[{\"type\":9}]}]}]}");
+    Shader* found = FindShaderByName("Tests/Metal");
+    ASSERT_NE(found, nullptr);
+    EXPECT_FALSE(found->IsSupported());
+    Material* material = MakeMaterial(found);
+    material->PreparePass(0, *gPassShaderState);
+    EXPECT_NE(device->BoundCode(kShaderStageVertex).find("ERROR"), std::string::npos);
+}
+
+TEST_F(ShaderVariantTest, MoreTextureParametersThanUnitsRefuseTheVariant)
+{
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/Textures", "CODE"), asset);
+    SerializedPass& pass = asset.parsed.m_SubShaders[0].m_Passes[0];
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        SerializedSubProgram& variant = pass.programs[stage].m_SubPrograms[0];
+        variant.m_BlobIndex = kSubProgramNoBlob;
+        variant.m_ProgramCode.push_back('x');
+        for (int unit = 0; unit < (stage == 1 ? 9 : 8); ++unit)
+            variant.AddTextureParam(("_Tex" + std::to_string(unit)).c_str(), unit, -1, 2);
+    }
+    Shader* shader = MakeShaderFromAsset(asset);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Shader 'Tests/Textures' uses 9 texture parameters, more than the 8 supported by the current graphics device."));
+    EXPECT_FALSE(ShaderOutputCapture::Has("uses 8 texture parameters"));
+    EXPECT_FALSE(shader->IsSupported());
+    EXPECT_TRUE(ShaderOutputCapture::Has("Unsupported: 'Tests/Textures' - Setting to default shader.\n"));
+}
+
+TEST_F(ShaderVariantTest, ChannelSourcesOutsideTheEightChannelsAreRefused)
+{
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/Channels", "CODE"), asset);
+    for (int stage = 1; stage <= 2; ++stage)
+    {
+        SerializedSubProgram& variant = asset.parsed.m_SubShaders[0].m_Passes[0].programs[stage].m_SubPrograms[0];
+        variant.m_BlobIndex = kSubProgramNoBlob;
+        variant.m_ProgramCode.push_back('x');
+        variant.m_Channels.m_Channels.push_back(ShaderBindChannel{40, 12});
+    }
+    Shader* shader = MakeShaderFromAsset(asset);
+    EXPECT_TRUE(ShaderOutputCapture::Has("Invalid channel binding (40 to 12)"));
+    EXPECT_FALSE(shader->IsSupported());
+}
+
+TEST_F(ShaderVariantTest, AProgramWithoutVariantsMakesItsPassUnsupported)
+{
+    ShaderAssetData asset;
+    BuildAsset("{\"name\":\"Tests/Empty\",\"subshaders\":[{\"passes\":[{\"glsl\":\"T\",\"variants\":[{\"tier\":1}]}]}]}", asset);
+    Shader* shader = MakeShaderFromAsset(asset);
+    EXPECT_FALSE(shader->IsSupported());
+    // Without a light mode the pass takes its whole subshader with it.
+    EXPECT_TRUE(ShaderOutputCapture::Has("Unsupported: 'Tests/Empty' - Pass '' has no vertex shader\n"));
+    EXPECT_FALSE(ShaderOutputCapture::Has("All passes removed"));
+}
+
+TEST_F(ShaderVariantTest, TheCacheAnswersARepeatedRequestWithoutScoring)
+{
+    Shader* shader = MakeShader(FlatShader("Tests/Cache", "CODE", {{}, {"FOG_LINEAR"}}));
+    ShaderProgram* program = shader->GetRuntimeShader()->GetSubShader(0).passes[0]->state.programs[kShaderStageVertex];
+    ShaderKeywordSet requested;
+    requested.Enable(ShaderKeywordNames::IndexForName("FOG_LINEAR"));
+    int status = 0;
+    SubProgram* first = program->FindSubProgram(requested, nullptr, status);
+    program->MarkKeywordsUnsupported(first->keywords);   // scoring would now skip it; the cache still answers
+    EXPECT_EQ(program->FindSubProgram(requested, nullptr, status), first);
+    EXPECT_EQ(status, kFindSubProgramOk);
+}
+}  // namespace

@@ -1,0 +1,442 @@
+#include "Tools/ContentBuilder/ShaderAssetWriter.h"
+#include <lz4.h>
+#include <rapidjson/document.h>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Serialize/StreamWriteTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderBlob.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
+
+namespace
+{
+void PutWord(std::vector<uint8_t>& out, uint32_t value)
+{
+    const size_t at = out.size();
+    out.resize(at + 4);
+    memcpy(out.data() + at, &value, 4);
+}
+
+void PutPadded(std::vector<uint8_t>& out, const std::string& bytes)
+{
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    while (out.size() % 4 != 0)
+        out.push_back(0);
+}
+
+// Blend factors, operations, compare functions and cull modes by name (numbers pass through).
+int NamedValue(const std::string& text, bool& known)
+{
+    static const struct
+    {
+        const char* name;
+        int value;
+    } kNames[] = {{"Zero", 0}, {"One", 1}, {"DstColor", 2}, {"SrcColor", 3}, {"OneMinusDstColor", 4}, {"SrcAlpha", 5}, {"OneMinusSrcColor", 6},
+                  {"DstAlpha", 7}, {"OneMinusDstAlpha", 8}, {"SrcAlphaSaturate", 9}, {"OneMinusSrcAlpha", 10}, {"Add", 0}, {"Sub", 1},
+                  {"RevSub", 2}, {"Min", 3}, {"Max", 4}, {"Never", 1}, {"Less", 2}, {"Equal", 3}, {"LEqual", 4}, {"Greater", 5},
+                  {"NotEqual", 6}, {"GEqual", 7}, {"Always", 8}, {"Off", 0}, {"Front", 1}, {"Back", 2}};
+    for (const auto& row : kNames)
+        if (text == row.name)
+        {
+            known = true;
+            return row.value;
+        }
+    known = false;
+    return 0;
+}
+
+// A number, a known name, or "[_Property]" for a value read from a material property.
+bool ParseStateValue(const rapidjson::Value& value, SerializedShaderFloatValue& out, std::string& error)
+{
+    if (value.IsNumber())
+    {
+        out.val = value.GetFloat();
+        out.name = -1;
+        return true;
+    }
+    if (!value.IsString())
+    {
+        error = "state value is neither a number nor a name";
+        return false;
+    }
+    const std::string text = value.GetString();
+    if (text.size() > 2 && text.front() == '[' && text.back() == ']')
+    {
+        out.val = 0;
+        out.name = ShaderPropertyIdForName(text.substr(1, text.size() - 2).c_str());
+        return true;
+    }
+    bool known = false;
+    out.val = float(NamedValue(text, known));
+    out.name = -1;
+    if (!known)
+        error = "unknown state value '" + text + "'";
+    return known;
+}
+
+void ParseTags(const rapidjson::Value& object, SerializedTagMap& tags)
+{
+    if (!object.IsObject())
+        return;
+    for (auto member = object.MemberBegin(); member != object.MemberEnd(); ++member)
+        if (member->value.IsString())
+            tags.tags.Set(ShaderTagNames::IdForName(member->name.GetString()), ShaderTagNames::IdForName(member->value.GetString()));
+}
+
+bool ParseState(const rapidjson::Value& state, SerializedShaderState& out, std::string& error)
+{
+    if (!state.IsObject())
+        return true;
+    auto value = [&](const char* key, SerializedShaderFloatValue& field) {
+        if (!state.HasMember(key))
+            return true;
+        return ParseStateValue(state[key], field, error);
+    };
+    if (state.HasMember("blend") && state["blend"].IsArray() && state["blend"].Size() == 2)
+    {
+        SerializedShaderRTBlendState& blend = out.rtBlend[0];
+        if (!ParseStateValue(state["blend"][0], blend.srcBlend, error) || !ParseStateValue(state["blend"][1], blend.destBlend, error))
+            return false;
+        blend.srcBlendAlpha = blend.srcBlend;
+        blend.destBlendAlpha = blend.destBlend;
+    }
+    if (!value("blendOp", out.rtBlend[0].blendOp) || !value("colorMask", out.rtBlend[0].colMask) || !value("zTest", out.zTest) ||
+        !value("zWrite", out.zWrite) || !value("cull", out.culling) || !value("offsetFactor", out.offsetFactor) ||
+        !value("offsetUnits", out.offsetUnits) || !value("stencilRef", out.stencilRef))
+        return false;
+    out.rtBlend[0].blendOpAlpha = out.rtBlend[0].blendOp;
+    if (state.HasMember("lighting") && state["lighting"].IsBool())
+        out.lighting = state["lighting"].GetBool();
+    return true;
+}
+
+// The variant's text: the keywords defined at the top of each stage block.
+std::string VariantCode(const std::string& source, const std::vector<std::string>& keywords)
+{
+    std::string defines;
+    for (const std::string& keyword : keywords)
+        defines += "#define " + keyword + "\n";
+    if (defines.empty())
+        return source;
+    std::string code;
+    const std::string version = "#version 300 es\n";
+    size_t at = 0;
+    for (size_t found = source.find(version); found != std::string::npos; found = source.find(version, at))
+    {
+        code += source.substr(at, found + version.size() - at) + defines;
+        at = found + version.size();
+    }
+    return code + source.substr(at);
+}
+
+bool ReadTextFile(const std::string& path, std::string& text)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+struct BuildContext
+{
+    std::string sourceFolder;
+    std::vector<std::vector<uint8_t>> entries;
+};
+
+bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPass& out, std::string& error)
+{
+    const std::string type = pass.HasMember("type") && pass["type"].IsString() ? pass["type"].GetString() : "normal";
+    if (pass.HasMember("name") && pass["name"].IsString())
+    {
+        out.m_Name = pass["name"].GetString();
+        out.m_State.m_Name = out.m_Name;
+    }
+    if (type == "use")
+    {
+        out.m_Type = kPassTypeUse;
+        out.m_UseName = pass.HasMember("use") && pass["use"].IsString() ? pass["use"].GetString() : "";
+        return true;
+    }
+    if (type == "grab")
+    {
+        out.m_Type = kPassTypeGrab;
+        if (pass.HasMember("texture") && pass["texture"].IsString())
+            out.m_TextureName = pass["texture"].GetString();
+        if (pass.HasMember("tags"))
+            ParseTags(pass["tags"], out.m_Tags);
+        return true;
+    }
+    out.m_Type = kPassTypeNormal;
+    if (pass.HasMember("tags"))
+        ParseTags(pass["tags"], out.m_State.m_Tags);
+    if (pass.HasMember("state") && !ParseState(pass["state"], out.m_State, error))
+        return false;
+    std::string source;
+    if (pass.HasMember("glsl") && pass["glsl"].IsString())
+        source = pass["glsl"].GetString();
+    else if (pass.HasMember("source") && pass["source"].IsString())
+    {
+        const std::string path = context.sourceFolder + "/" + pass["source"].GetString();
+        if (!ReadTextFile(path, source))
+        {
+            error = "cannot read " + path;
+            return false;
+        }
+    }
+    // Vertex inputs: position, colour and the first texture coordinates.
+    const uint32_t sourceMap = pass.HasMember("channels") && pass["channels"].IsUint() ? pass["channels"].GetUint() : 13u;
+    out.m_ProgramMask = (1u << 1) | (1u << 2);
+    const rapidjson::Value* variants = pass.HasMember("variants") && pass["variants"].IsArray() ? &pass["variants"] : nullptr;
+    const size_t variantCount = variants != nullptr ? variants->Size() : 1;
+    for (size_t v = 0; v < variantCount; ++v)
+    {
+        ShaderBlobProgram program;
+        int32_t tier = 3;
+        if (variants != nullptr)
+        {
+            const rapidjson::Value& variant = (*variants)[rapidjson::SizeType(v)];
+            if (variant.HasMember("keywords") && variant["keywords"].IsArray())
+                for (const auto& keyword : variant["keywords"].GetArray())
+                    if (keyword.IsString())
+                        program.keywords.push_back(keyword.GetString());
+            if (variant.HasMember("tier") && variant["tier"].IsInt())
+                tier = variant["tier"].GetInt();
+            if (variant.HasMember("type") && variant["type"].IsUint())
+                program.programType = variant["type"].GetUint();
+        }
+        program.code = VariantCode(source, program.keywords);
+        program.sourceMap = sourceMap;
+        for (uint32_t channel = 0; channel < 8; ++channel)
+            if ((sourceMap & (1u << channel)) != 0)
+                program.channels.push_back({channel, channel});
+        std::vector<uint8_t> entry;
+        WriteShaderBlobEntry(program, entry);
+        const uint32_t blobIndex = uint32_t(context.entries.size());
+        context.entries.push_back(entry);
+        for (int stage = 1; stage <= 2; ++stage)
+        {
+            SerializedSubProgram sub;
+            sub.m_BlobIndex = blobIndex;
+            sub.m_GpuProgramType = int32_t(program.programType);
+            sub.m_ShaderHardwareTier = tier;
+            for (const std::string& keyword : program.keywords)
+                sub.m_Keywords.Enable(ShaderKeywordNames::IndexForName(keyword.c_str()));
+            out.programs[stage].m_SubPrograms.push_back(sub);
+        }
+    }
+    return true;
+}
+
+bool ParseProperty(const rapidjson::Value& property, SerializedProperty& out, std::string& error)
+{
+    if (!property.HasMember("name") || !property["name"].IsString() || !property.HasMember("type") || !property["type"].IsString())
+    {
+        error = "a property needs a name and a type";
+        return false;
+    }
+    out.m_Name = property["name"].GetString();
+    out.m_Description = property.HasMember("description") && property["description"].IsString() ? property["description"].GetString() : "";
+    const std::string type = property["type"].GetString();
+    if (type == "color")
+        out.m_Type = kSerializedPropColor;
+    else if (type == "vector")
+        out.m_Type = kSerializedPropVector;
+    else if (type == "float")
+        out.m_Type = kSerializedPropFloat;
+    else if (type == "range")
+        out.m_Type = kSerializedPropRange;
+    else if (type == "texture")
+        out.m_Type = kSerializedPropTexture;
+    else
+    {
+        error = "unknown property type '" + type + "'";
+        return false;
+    }
+    if (property.HasMember("value"))
+    {
+        const rapidjson::Value& value = property["value"];
+        if (value.IsNumber())
+            out.m_DefValue[0] = value.GetFloat();
+        else if (value.IsArray())
+            for (rapidjson::SizeType i = 0; i < value.Size() && i < 4; ++i)
+                if (value[i].IsNumber())
+                    out.m_DefValue[i] = value[i].GetFloat();
+    }
+    if (property.HasMember("default") && property["default"].IsString())
+        out.m_DefTexture.m_DefaultName = property["default"].GetString();
+    if (property.HasMember("dimension") && property["dimension"].IsInt())
+        out.m_DefTexture.m_TexDim = property["dimension"].GetInt();
+    if (property.HasMember("flags") && property["flags"].IsUint())
+        out.m_Flags = property["flags"].GetUint();
+    return true;
+}
+}  // namespace
+
+void WriteShaderBlobEntry(const ShaderBlobProgram& program, std::vector<uint8_t>& out)
+{
+    out.clear();
+    PutWord(out, kShaderBlobEntryMagic);
+    PutWord(out, program.programType);
+    for (int i = 0; i < 4; ++i)
+        PutWord(out, 0);
+    PutWord(out, uint32_t(program.keywords.size()));
+    for (const std::string& keyword : program.keywords)
+    {
+        PutWord(out, uint32_t(keyword.size()));
+        PutPadded(out, keyword);
+    }
+    PutWord(out, uint32_t(program.code.size()));
+    PutPadded(out, program.code);
+    PutWord(out, program.sourceMap);
+    PutWord(out, uint32_t(program.channels.size()));
+    for (const auto& channel : program.channels)
+    {
+        PutWord(out, channel.first);
+        PutWord(out, channel.second);
+    }
+    PutWord(out, 0);   // constant-buffer blocks: the GLSL back end reflects its uniforms
+    PutWord(out, 0);   // resource bindings
+}
+
+void WriteShaderBlobTable(const std::vector<std::vector<uint8_t>>& entries, std::vector<uint8_t>& out)
+{
+    out.clear();
+    PutWord(out, uint32_t(entries.size()));
+    uint32_t offset = uint32_t(4 + 8 * entries.size());
+    for (const auto& entry : entries)
+    {
+        PutWord(out, offset);
+        PutWord(out, uint32_t(entry.size()));
+        offset += uint32_t(entry.size());
+    }
+    for (const auto& entry : entries)
+        out.insert(out.end(), entry.begin(), entry.end());
+}
+
+bool ShaderAssetData::AddPlatform(uint32_t platform, const std::vector<uint8_t>& table)
+{
+    const int bound = LZ4_compressBound(int(table.size()));
+    std::vector<char> compressed(size_t(bound > 0 ? bound : 0));
+    const int written = LZ4_compress_default(reinterpret_cast<const char*>(table.data()), compressed.data(), int(table.size()), bound);
+    if (written <= 0)
+        return false;
+    platforms.push_back(platform);
+    offsets.push_back(uint32_t(compressedBlob.size()));
+    compressedLengths.push_back(uint32_t(written));
+    decompressedLengths.push_back(uint32_t(table.size()));
+    for (int i = 0; i < written; ++i)
+        compressedBlob.push_back(uint8_t(compressed[size_t(i)]));
+    return true;
+}
+
+template<class TF>
+void ShaderAssetData::Transfer(TF& transfer)
+{
+    TransferField(transfer, "m_Name", name);
+    TransferField(transfer, "m_ParsedForm", parsed);
+    TransferField(transfer, "platforms", platforms);
+    transfer.Align();
+    TransferField(transfer, "offsets", offsets);
+    transfer.Align();
+    TransferField(transfer, "compressedLengths", compressedLengths);
+    transfer.Align();
+    TransferField(transfer, "decompressedLengths", decompressedLengths);
+    transfer.Align();
+    TransferField(transfer, "compressedBlob", compressedBlob);
+    transfer.Align();
+    dynamic_array<PPtr<Shader>> dependencies(kMemTempAlloc);
+    TransferField(transfer, "m_Dependencies", dependencies);
+    transfer.Align();
+    TransferField(transfer, "m_ShaderIsBaked", shaderIsBaked);
+    transfer.Align();
+}
+
+// The writer and the type-tree generator (tests compare the layout with the Shader's own).
+template void ShaderAssetData::Transfer(StreamWriteTransfer&);
+template void ShaderAssetData::Transfer(TypeTreeGenerateTransfer&);
+
+bool ShaderAssetData::Write(dynamic_array<uint8_t>& out)
+{
+    return WriteToMemory(*this, out);
+}
+
+bool BuildShaderAsset(const std::string& json, const std::string& sourceFolder, ShaderAssetData& out, std::string& error)
+{
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject() || !document.HasMember("name") || !document["name"].IsString())
+    {
+        error = "not a shader description (an object with a name)";
+        return false;
+    }
+    BuildContext context;
+    context.sourceFolder = sourceFolder;
+    SerializedShader& parsed = out.parsed;
+    parsed.m_Name = document["name"].GetString();
+    out.name = parsed.m_Name;
+    if (document.HasMember("fallback") && document["fallback"].IsString())
+        parsed.m_FallbackName = document["fallback"].GetString();
+    if (document.HasMember("properties") && document["properties"].IsArray())
+        for (const auto& property : document["properties"].GetArray())
+        {
+            SerializedProperty made;
+            if (!ParseProperty(property, made, error))
+                return false;
+            parsed.m_PropInfo.m_Props.push_back(made);
+        }
+    if (document.HasMember("subshaders") && document["subshaders"].IsArray())
+        for (const auto& subShader : document["subshaders"].GetArray())
+        {
+            SerializedSubShader made;
+            if (subShader.HasMember("tags"))
+                ParseTags(subShader["tags"], made.m_Tags);
+            if (subShader.HasMember("lod") && subShader["lod"].IsInt())
+                made.m_LOD = subShader["lod"].GetInt();
+            if (subShader.HasMember("passes") && subShader["passes"].IsArray())
+                for (const auto& pass : subShader["passes"].GetArray())
+                {
+                    SerializedPass madePass;
+                    if (!ParsePass(pass, context, madePass, error))
+                        return false;
+                    made.m_Passes.push_back(madePass);
+                }
+            parsed.m_SubShaders.push_back(made);
+        }
+    std::vector<uint8_t> table;
+    WriteShaderBlobTable(context.entries, table);
+    // OpenGL ES 3's compiler platform.
+    return out.AddPlatform(9, table);
+}
+
+bool BuildShaderAssetFromFile(const std::string& jsonPath, ShaderAssetData& out, std::string& error)
+{
+    std::string json;
+    if (!ReadTextFile(jsonPath, json))
+    {
+        error = "cannot read " + jsonPath;
+        return false;
+    }
+    const size_t slash = jsonPath.rfind('/');
+    return BuildShaderAsset(json, slash == std::string::npos ? "." : jsonPath.substr(0, slash), out, error);
+}
+
+int64_t AddShaderAsset(BuildSetWriter& writer, const std::string& fileName, Shader& carrier, TypeTree& tree, ShaderAssetData& asset,
+                       int64_t localIdentifier)
+{
+    GenerateTypeTree(static_cast<Object&>(carrier), tree, 0u);
+    dynamic_array<uint8_t> bytes(kMemDefault);
+    if (!asset.Write(bytes))
+        return 0;
+    return writer.AddWithStoredTree(fileName, carrier, tree, std::move(bytes), localIdentifier);
+}
