@@ -200,7 +200,9 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
             BuildSettings* settings = static_cast<BuildSettings*>(manager);
             settings->scenes.push_back(core::string("Assets/Scenes/Board.velmo"));
             settings->m_Version = EngineVersionText();
-            settings->m_GraphicsAPIs.push_back(8);  // OpenGL ES 2
+            // OpenGL ES 3, which the content shaders are written for, then OpenGL ES 2.
+            settings->m_GraphicsAPIs.push_back(11);
+            settings->m_GraphicsAPIs.push_back(8);
         }
         if (slot == kScriptMapperSlot && shaders != nullptr && manager->GetTypeRecord() == ScriptMapper::GetTypeRecordStatic())
         {
