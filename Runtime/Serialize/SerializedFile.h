@@ -137,6 +137,8 @@ private:
     // The entry for (class, stripped, script index) as derived from `source` (-1 none), found or added.
     uint32_t FindOrAddType(int32_t classID, bool stripped, int16_t scriptTypeIndex, int32_t source, TypeLookup& lookup);
     void ApplyClassReplacements();
+    // The class an entry of the stored type table is read as (its own when not replaced).
+    int32_t ReplacedClassID(const SerializedType& type) const;
     void ReportLengthMismatch(const SerializedType& type, uint64_t consumed, uint32_t expected) const;
     // Reads one object in the running layout; answers the bytes consumed.
     template<class Transfer>
