@@ -115,21 +115,8 @@ bool CachedBlockReader::LockBlock(int32_t block)
     return true;
 }
 
-void CachedBlockReader::Init(CacheReaderBase* cache, uint64_t position, uint64_t size)
+void CachedBlockReader::InitLockingBlock(CacheReaderBase* cache, uint64_t position, uint64_t size)
 {
-    if (m_Locked && cache == m_Cache && m_BlockDataEnd != nullptr && position >= m_BlockPosition &&
-        position - m_BlockPosition < static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart))
-    {
-        // The kept block holds the position, so the position lies inside the file and the range.
-        m_Error = false;
-        m_RangeStart = position;
-        m_RangeEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
-        uint64_t limit = m_RangeEnd - m_BlockPosition;
-        uint64_t available = static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart);
-        m_BlockEnd = m_BlockStart + (available < limit ? available : limit);
-        m_Cursor = m_BlockStart + (position - m_BlockPosition);
-        return;
-    }
     UnlockBlock();
     m_Cache = cache;
     m_Error = false;

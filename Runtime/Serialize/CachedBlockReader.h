@@ -25,7 +25,23 @@ public:
 
     // Allows reading [position, position + size) of the cache and places the cursor at position.
     // A block of the same cache still locked and holding position is used again.
-    void Init(CacheReaderBase* cache, uint64_t position, uint64_t size);
+    void Init(CacheReaderBase* cache, uint64_t position, uint64_t size)
+    {
+        if (m_Locked && cache == m_Cache && m_BlockDataEnd != nullptr && position >= m_BlockPosition &&
+            position - m_BlockPosition < static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart))
+        {
+            // The kept block holds the position, so the position lies inside the file and the range.
+            m_Error = false;
+            m_RangeStart = position;
+            m_RangeEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
+            uint64_t limit = m_RangeEnd - m_BlockPosition;
+            uint64_t available = static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart);
+            m_BlockEnd = m_BlockStart + (available < limit ? available : limit);
+            m_Cursor = m_BlockStart + (position - m_BlockPosition);
+        }
+        else
+            InitLockingBlock(cache, position, size);
+    }
     void Seek(uint64_t position);
 
     void Read(void* destination, size_t count)
@@ -105,6 +121,7 @@ public:
 private:
     // Bounds check of (position, count) against the file and the range; reports each failing test.
     bool CheckBounds(uint64_t position, uint64_t count);
+    void InitLockingBlock(CacheReaderBase* cache, uint64_t position, uint64_t size);
     void ReadSlow(void* destination, size_t count);
     void ReadLargeSlow(void* destination, size_t count);
     void ReadAcrossBlocks(void* destination, size_t count);
