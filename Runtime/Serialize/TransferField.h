@@ -113,7 +113,13 @@ void TransferArrayBody(TF& transfer, dynamic_array<T, A>& array)
     if constexpr (TF::kIsReading)
     {
         if (static_cast<size_t>(count) != array.size())
-            array.resize_initialized(static_cast<size_t>(count), T());
+        {
+            // As for strings: a stream read writes every number it reads (zeros when missing).
+            if constexpr (std::is_arithmetic_v<T> && !TF::kReadsByName)
+                array.resize_uninitialized(static_cast<size_t>(count));
+            else
+                array.resize_initialized(static_cast<size_t>(count), T());
+        }
     }
     if constexpr (TF::kGeneratesTypeTree)
     {
