@@ -8,7 +8,7 @@ const int kCorruptionLogMode = 0x8011;
 }
 
 CachedBlockReader::CachedBlockReader()
-    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Cache(nullptr), m_Block(-1),
+    : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_BlockDataEnd(nullptr), m_Cache(nullptr), m_BlockPosition(0), m_Block(-1),
       m_BlockSize(1), m_RangeStart(0), m_RangeEnd(0), m_FileLength(0), m_Error(false), m_Locked(false), m_ResourceImages{nullptr, nullptr, nullptr}
 {
 }
@@ -72,6 +72,15 @@ void CachedBlockReader::UnlockBlock()
     if (m_Locked)
         m_Cache->UnlockCacheBlock(m_Block);
     m_Locked = false;
+    m_BlockDataEnd = nullptr;
+}
+
+void CachedBlockReader::Release()
+{
+    UnlockBlock();
+    m_Block = -1;
+    m_BlockPosition = 0;
+    m_BlockStart = m_BlockEnd = m_Cursor = nullptr;
 }
 
 bool CachedBlockReader::LockBlock(int32_t block)
@@ -82,7 +91,9 @@ bool CachedBlockReader::LockBlock(int32_t block)
     m_Locked = true;
     m_Block = block;
     m_BlockStart = start;
+    m_BlockDataEnd = nullptr;
     uint64_t blockPosition = static_cast<uint64_t>(block) * m_BlockSize;
+    m_BlockPosition = blockPosition;
     const uint64_t length = m_FileLength;
     uint64_t expected = blockPosition < length ? length - blockPosition : 0;
     if (expected > m_BlockSize)
@@ -99,11 +110,12 @@ bool CachedBlockReader::LockBlock(int32_t block)
     uint64_t limit = m_RangeEnd > blockPosition ? m_RangeEnd - blockPosition : 0;
     uint64_t available = static_cast<uint64_t>(end - start);
     m_BlockEnd = start + (available < limit ? available : limit);
+    m_BlockDataEnd = end;
     m_Cursor = start;
     return true;
 }
 
-void CachedBlockReader::Init(CacheReaderBase* cache, uint64_t position, uint64_t size)
+void CachedBlockReader::InitLockingBlock(CacheReaderBase* cache, uint64_t position, uint64_t size)
 {
     UnlockBlock();
     m_Cache = cache;
@@ -117,11 +129,12 @@ void CachedBlockReader::Init(CacheReaderBase* cache, uint64_t position, uint64_t
     {
         // No block locked; the position still reads as the block's start.
         m_Block = block;
+        m_BlockPosition = static_cast<uint64_t>(block) * m_BlockSize;
         m_BlockStart = m_BlockEnd = m_Cursor = nullptr;
         return;
     }
     if (LockBlock(block))
-        m_Cursor = m_BlockStart + (position - static_cast<uint64_t>(block) * m_BlockSize);
+        m_Cursor = m_BlockStart + (position - m_BlockPosition);
 }
 
 void CachedBlockReader::Seek(uint64_t position)
@@ -135,13 +148,13 @@ void CachedBlockReader::Seek(uint64_t position)
         if (!LockBlock(block))
             return;
     }
-    m_Cursor = m_BlockStart + (position - static_cast<uint64_t>(block) * m_BlockSize);
+    m_Cursor = m_BlockStart + (position - m_BlockPosition);
 }
 
 void CachedBlockReader::ReadSlow(void* destination, size_t count)
 {
     if (count > m_BlockSize)
-        ReadLarge(destination, count);
+        ReadLargeSlow(destination, count);
     else
         ReadAcrossBlocks(destination, count);
 }
@@ -174,7 +187,7 @@ void CachedBlockReader::ReadAcrossBlocks(void* destination, size_t count)
     }
 }
 
-void CachedBlockReader::ReadLarge(void* destination, size_t count)
+void CachedBlockReader::ReadLargeSlow(void* destination, size_t count)
 {
     if (count == 0)
         return;
@@ -241,19 +254,9 @@ void CachedBlockReader::Skip(uint64_t count)
     Seek(position + count);
 }
 
-void CachedBlockReader::Align()
-{
-    uint64_t offset = static_cast<uint64_t>(m_Cursor - m_BlockStart);
-    uint64_t aligned = (offset + 3) & ~uint64_t(3);
-    if (aligned <= static_cast<uint64_t>(m_BlockEnd - m_BlockStart))
-        m_Cursor = m_BlockStart + aligned;
-    else
-        Seek(static_cast<uint64_t>(m_Block) * m_BlockSize + aligned);
-}
-
 void CachedBlockReader::ReadAt(uint64_t position, void* destination, size_t count)
 {
-    uint64_t blockPosition = static_cast<uint64_t>(m_Block) * m_BlockSize;
+    uint64_t blockPosition = m_BlockPosition;
     if (m_Locked && position >= blockPosition)
     {
         uint64_t offset = position - blockPosition;
@@ -323,8 +326,6 @@ uint64_t CachedBlockReader::End()
     uint64_t position = GetPosition();
     if (m_Cache != nullptr)
         CheckBounds(position, 0);
-    UnlockBlock();
-    m_Block = -1;
-    m_BlockStart = m_BlockEnd = m_Cursor = nullptr;
+    Release();
     return position;
 }

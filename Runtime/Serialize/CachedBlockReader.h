@@ -2,6 +2,9 @@
 // locked, so a value inside the block is one comparison and a copy; values that cross a block, leave
 // the allowed range or the file, or sit in a block that could not be read go through the slow path,
 // which reports the file as corrupted once, sets the error flag and hands out zeros from then on.
+// A reader may be kept across ranges of one cache (EndKeepingBlock, then Init again): a range that
+// starts inside the block still locked needs no new lock, which is what reading the objects of a
+// file in table order mostly meets.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +24,24 @@ public:
     CachedBlockReader& operator=(const CachedBlockReader&) = delete;
 
     // Allows reading [position, position + size) of the cache and places the cursor at position.
-    void Init(CacheReaderBase* cache, uint64_t position, uint64_t size);
+    // A block of the same cache still locked and holding position is used again.
+    void Init(CacheReaderBase* cache, uint64_t position, uint64_t size)
+    {
+        if (m_Locked && cache == m_Cache && m_BlockDataEnd != nullptr && position >= m_BlockPosition &&
+            position - m_BlockPosition < static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart))
+        {
+            // The kept block holds the position, so the position lies inside the file and the range.
+            m_Error = false;
+            m_RangeStart = position;
+            m_RangeEnd = size > UINT64_MAX - position ? UINT64_MAX : position + size;
+            uint64_t limit = m_RangeEnd - m_BlockPosition;
+            uint64_t available = static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart);
+            m_BlockEnd = m_BlockStart + (available < limit ? available : limit);
+            m_Cursor = m_BlockStart + (position - m_BlockPosition);
+        }
+        else
+            InitLockingBlock(cache, position, size);
+    }
     void Seek(uint64_t position);
 
     void Read(void* destination, size_t count)
@@ -35,9 +55,27 @@ public:
             ReadSlow(destination, count);
     }
     // Raw data of any length: whole blocks inside the file are read in one direct read.
-    void ReadLarge(void* destination, size_t count);
+    void ReadLarge(void* destination, size_t count)
+    {
+        if (count <= static_cast<size_t>(m_BlockEnd - m_Cursor))
+        {
+            if (count != 0)
+                memcpy(destination, m_Cursor, count);
+            m_Cursor += count;
+        }
+        else
+            ReadLargeSlow(destination, count);
+    }
     void Skip(uint64_t count);
-    void Align();
+    // Moves the cursor to the next multiple of 4 of the stream position.
+    void Align()
+    {
+        size_t aligned = (static_cast<size_t>(m_Cursor - m_BlockStart) + 3) & ~size_t(3);
+        if (aligned <= static_cast<size_t>(m_BlockEnd - m_BlockStart))
+            m_Cursor = m_BlockStart + aligned;
+        else
+            Seek(m_BlockPosition + aligned);
+    }
 
     uint8_t ReadUInt8At(uint64_t position);
     uint16_t ReadUInt16At(uint64_t position);
@@ -50,11 +88,19 @@ public:
 
     // Checks the position, unlocks the block and returns the position.
     uint64_t End();
-
-    uint64_t GetPosition() const
+    // The same, but the block stays locked for the next Init over the same cache; Release (or the
+    // destructor) unlocks it. Only for a reader that is the cache's one user between ranges.
+    uint64_t EndKeepingBlock()
     {
-        return static_cast<uint64_t>(m_Cursor - m_BlockStart) + static_cast<uint64_t>(m_Block) * m_BlockSize;
+        uint64_t position = GetPosition();
+        if (m_Error || position < m_RangeStart || position > m_RangeEnd || position > m_FileLength)
+            CheckBounds(position, 0);
+        return position;
     }
+    // Unlocks a block kept by EndKeepingBlock.
+    void Release();
+
+    uint64_t GetPosition() const { return static_cast<uint64_t>(m_Cursor - m_BlockStart) + m_BlockPosition; }
     // Bytes between the cursor and the range end (0 at or past it).
     uint64_t GetBytesLeft() const
     {
@@ -75,7 +121,9 @@ public:
 private:
     // Bounds check of (position, count) against the file and the range; reports each failing test.
     bool CheckBounds(uint64_t position, uint64_t count);
+    void InitLockingBlock(CacheReaderBase* cache, uint64_t position, uint64_t size);
     void ReadSlow(void* destination, size_t count);
+    void ReadLargeSlow(void* destination, size_t count);
     void ReadAcrossBlocks(void* destination, size_t count);
     // Locks block `block`, limiting its end to the range end; false (reported) when unreadable.
     bool LockBlock(int32_t block);
@@ -84,8 +132,10 @@ private:
 
     uint8_t* m_Cursor;
     uint8_t* m_BlockStart;
-    uint8_t* m_BlockEnd;
+    uint8_t* m_BlockEnd;       // the end of the block's bytes inside the range
+    uint8_t* m_BlockDataEnd;   // the end of the block's bytes (null unless the block was read whole)
     CacheReaderBase* m_Cache;
+    uint64_t m_BlockPosition;  // stream position of the block's first byte
     int32_t m_Block;
     uint64_t m_BlockSize;
     uint64_t m_RangeStart;

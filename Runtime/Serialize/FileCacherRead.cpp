@@ -35,7 +35,14 @@ void FileCacherRead::Wait(int slot)
     if (!InFlight(slot))
         return;
     if (AsyncReadManager* manager = GetAsyncReadManager())
-        manager->WaitForCompletion(&m_Requests[slot]);
+    {
+        // A read-ahead the reader thread has not started yet is read here rather than waited
+        // for: waking that thread would cost more than the read.
+        if (manager->Withdraw(&m_Requests[slot]))
+            manager->ReadSynchronously(&m_Requests[slot]);
+        else
+            manager->WaitForCompletion(&m_Requests[slot]);
+    }
 }
 
 void FileCacherRead::ReadNow(AsyncReadRequest& request)

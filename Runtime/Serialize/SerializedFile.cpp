@@ -51,6 +51,7 @@ SerializedFile::SerializedFile(MemoryLabel label)
 
 SerializedFile::~SerializedFile()
 {
+    m_Reader.Release();
     if (m_OwnedCache != nullptr)
         VELMO_DELETE(m_OwnedCache, m_MemoryLabel);
     m_OwnedCache = nullptr;
@@ -249,6 +250,9 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
 
     if (type.tree != nullptr && type.comparison != kTypeComparisonEqual)
     {
+        // This reader may lock another block of the cache: the kept one is given back first.
+        if (!m_ReaderLent)
+            m_Reader.Release();
         TypeTreeReadTransfer transfer(type.tree->Root(), position, size, flags, label);
         transfer.GetReader().Init(m_Cache, position, size);
         object.RestoreDefaults();
@@ -259,22 +263,10 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
         if (readByTypeTree != nullptr)
             *readByTypeTree = true;
     }
-    else if (m_BigEndian)
-    {
-        SwappedStreamReadTransfer transfer(flags, label);
-        transfer.GetReader().Init(m_Cache, position, size);
-        object.VirtualTransfer(transfer);
-        uint64_t consumed = transfer.GetReader().End() - position;
-        if (consumed != size)
-            ReportLengthMismatch(type, consumed, size);
-    }
     else
     {
-        StreamReadTransfer transfer(flags, label);
-        transfer.GetReader().Init(m_Cache, position, size);
-        transfer.GetReader().SetResourceImages(m_ResourceImages);
-        object.VirtualTransfer(transfer);
-        uint64_t consumed = transfer.GetReader().End() - position;
+        uint64_t consumed = m_BigEndian ? ReadStream<SwappedStreamReadTransfer>(object, position, size, flags, label)
+                                        : ReadStream<StreamReadTransfer>(object, position, size, flags, label);
         if (consumed != size)
             ReportLengthMismatch(type, consumed, size);
     }
@@ -282,6 +274,30 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
         *storedTree = type.tree;
     if (m_Options & kSerializedFileBuiltinResourcesOption)
         object.ApplyHideFlags(63);
+}
+
+template<class Transfer>
+uint64_t SerializedFile::ReadStream(Object& object, uint64_t position, uint32_t size, uint32_t flags, MemoryLabel label)
+{
+    // Only the file's own cache has no other user between reads, so only its block may stay
+    // locked; a read nested inside another one gets a reader of its own.
+    const bool lend = m_OwnedCache != nullptr && !m_ReaderLent;
+    Transfer transfer = lend ? Transfer(m_Reader, flags, label) : Transfer(flags, label);
+    CachedBlockReader& reader = transfer.GetReader();
+    reader.Init(m_Cache, position, size);
+    if constexpr (!Transfer::kSwapsBytes)
+        reader.SetResourceImages(m_ResourceImages);
+    else
+        reader.SetResourceImages(nullptr);
+    if (!lend)
+    {
+        object.VirtualTransfer(transfer);
+        return reader.End() - position;
+    }
+    m_ReaderLent = true;
+    object.VirtualTransfer(transfer);
+    m_ReaderLent = false;
+    return reader.EndKeepingBlock() - position;
 }
 
 void SerializedFile::ReportLengthMismatch(const SerializedType& type, uint64_t consumed, uint32_t expected) const

@@ -137,7 +137,12 @@ private:
     // The entry for (class, stripped, script index) as derived from `source` (-1 none), found or added.
     uint32_t FindOrAddType(int32_t classID, bool stripped, int16_t scriptTypeIndex, int32_t source, TypeLookup& lookup);
     void ApplyClassReplacements();
+    // The class an entry of the stored type table is read as (its own when not replaced).
+    int32_t ReplacedClassID(const SerializedType& type) const;
     void ReportLengthMismatch(const SerializedType& type, uint64_t consumed, uint32_t expected) const;
+    // Reads one object in the running layout; answers the bytes consumed.
+    template<class Transfer>
+    uint64_t ReadStream(Object& object, uint64_t position, uint32_t size, uint32_t flags, MemoryLabel label);
     void ClearTables();
 
     dynamic_array<SerializedType> m_Types;
@@ -156,6 +161,10 @@ private:
     FileCacherRead* m_OwnedCache;
     CacheReaderBase* m_Cache;
     ResourceImage* m_ResourceImages[CachedBlockReader::kResourceImageCount];
+    // The reader of the file's own cache, lent to one stream read at a time: objects read in table
+    // order mostly start in the block the previous one ended in, which it keeps locked.
+    CachedBlockReader m_Reader;
+    bool m_ReaderLent = false;
     std::atomic<int32_t> m_ReferenceCount;
     uint32_t m_FormatVersion;
     core::string m_EngineVersion;

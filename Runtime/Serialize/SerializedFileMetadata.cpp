@@ -293,11 +293,47 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     int32_t objectCount;
     if (!cursor.ReadCount(objectCount, 16))
         return false;
-    m_Objects.reserve(static_cast<size_t>(objectCount));
+    if (version >= 17)
+    {
+        // Today's entries (aligned id, start, size, type index) in one pass straight into the table.
+        // An entry takes 20 bytes, so once the first is aligned all are, and a block too short for
+        // them all would cut one: the table is checked once instead of field by field.
+        constexpr size_t kEntryBytes = 20;
+        if (objectCount != 0 && (!cursor.Align() || cursor.Remaining() / kEntryBytes < static_cast<size_t>(objectCount)))
+            return false;
+        m_Objects.resize_uninitialized(static_cast<size_t>(objectCount));
+        SerializedObjectEntry* out = m_Objects.data();
+        const uint8_t* in = cursor.Position();
+        cursor.Skip(static_cast<size_t>(objectCount) * kEntryBytes);
+        const uint32_t typeCount = static_cast<uint32_t>(m_Types.size());
+        for (int32_t i = 0; i < objectCount; ++i, ++out, in += kEntryBytes)
+        {
+            uint32_t byteStart, byteSize, typeField;
+            memcpy(&out->localIdentifier, in, 8);
+            memcpy(&byteStart, in + 8, 4);
+            memcpy(&byteSize, in + 12, 4);
+            memcpy(&typeField, in + 16, 4);
+            if constexpr (kSwap)
+            {
+                SwapValueBytes(out->localIdentifier);
+                SwapValueBytes(byteStart);
+                SwapValueBytes(byteSize);
+                SwapValueBytes(typeField);
+            }
+            uint64_t end = uint64_t(dataOffset) + byteStart + byteSize;
+            if (end > 0xFFFFFFFFull || end > dataLimit || typeField >= typeCount)
+                return false;
+            out->byteStart = dataOffset + byteStart;
+            out->byteSize = byteSize;
+            out->typeIndex = typeField;
+        }
+    }
+    else
+        m_Objects.reserve(static_cast<size_t>(objectCount));
     dynamic_array<OldObjectFields> oldFields(m_MemoryLabel);
     if (version < 17)
         oldFields.reserve(static_cast<size_t>(objectCount));
-    for (int32_t i = 0; i < objectCount; ++i)
+    for (int32_t i = 0; i < objectCount && version < 17; ++i)
     {
         SerializedObjectEntry entry;
         if (version >= 14)
@@ -513,52 +549,70 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
     return cursor.Remaining() == 0;
 }
 
+int32_t SerializedFile::ReplacedClassID(const SerializedType& type) const
+{
+    int32_t classID = type.classID;
+    if (classID == kScriptBehaviourClassID)
+    {
+        int16_t script = type.scriptTypeIndex;
+        if (script >= 0 && static_cast<size_t>(script) < m_ScriptTypes.size())
+        {
+            const SerializedScriptType& ref = m_ScriptTypes[script];
+            if (ref.localFileIndex >= 1 && static_cast<size_t>(ref.localFileIndex) <= m_Externals.size() &&
+                ref.localIdentifier == kBuiltinScriptLocalIdentifier)
+            {
+                const SerializedExternalReference& external = m_Externals[ref.localFileIndex - 1];
+                if (strcmp(external.path.c_str(), kDefaultResourcesPath) == 0 ||
+                    (external.guid[0] == 0 && external.guid[1] == 0 && external.guid[2] == 14 && external.guid[3] == 0))
+                    return 218;
+            }
+        }
+        return classID;
+    }
+    if (classID < -1)
+        return -1;
+    if (classID == 241)
+        return 240;
+    if (classID == 243)
+        return 273;
+    if (classID == 245)
+        return 272;
+    if (classID == 1011 || classID == 1012)
+        return 319;
+    if (classID == 1046 || classID == 1052 || classID == 1053 || classID == 1054)
+        return 1055;
+    return classID;
+}
+
 void SerializedFile::ApplyClassReplacements()
 {
+    // The replacement depends on the entry alone: decided once per entry of the stored table, and
+    // the objects are only visited when some entry is replaced.
+    const size_t storedTypes = m_Types.size();
+    dynamic_array<int32_t> replacedFor(m_MemoryLabel);
+    replacedFor.resize_uninitialized(storedTypes);
+    bool anyReplaced = false;
+    for (size_t t = 0; t < storedTypes; ++t)
+    {
+        replacedFor[t] = ReplacedClassID(m_Types[t]);
+        anyReplaced |= replacedFor[t] != m_Types[t].classID;
+    }
+    if (!anyReplaced)
+        return;
     TypeLookup lookup(m_MemoryLabel);
     for (uint32_t t = 0; t < m_Types.size(); ++t)
         lookup.Note(m_Types, t);
     for (SerializedObjectEntry& entry : m_Objects)
     {
-        const SerializedType& type = m_Types[entry.typeIndex];
-        int32_t classID = type.classID;
-        int32_t replaced = classID;
-        if (classID == kScriptBehaviourClassID)
-        {
-            int16_t script = type.scriptTypeIndex;
-            if (script >= 0 && static_cast<size_t>(script) < m_ScriptTypes.size())
-            {
-                const SerializedScriptType& ref = m_ScriptTypes[script];
-                if (ref.localFileIndex >= 1 && static_cast<size_t>(ref.localFileIndex) <= m_Externals.size() &&
-                    ref.localIdentifier == kBuiltinScriptLocalIdentifier)
-                {
-                    const SerializedExternalReference& external = m_Externals[ref.localFileIndex - 1];
-                    if (strcmp(external.path.c_str(), kDefaultResourcesPath) == 0 ||
-                        (external.guid[0] == 0 && external.guid[1] == 0 && external.guid[2] == 14 && external.guid[3] == 0))
-                        replaced = 218;
-                }
-            }
-        }
-        else if (classID < -1)
-            replaced = -1;
-        else if (classID == 241)
-            replaced = 240;
-        else if (classID == 243)
-            replaced = 273;
-        else if (classID == 245)
-            replaced = 272;
-        else if (classID == 1011 || classID == 1012)
-            replaced = 319;
-        else if (classID == 1046 || classID == 1052 || classID == 1053 || classID == 1054)
-            replaced = 1055;
-        if (replaced == classID)
+        int32_t replaced = replacedFor[entry.typeIndex];
+        if (replaced == m_Types[entry.typeIndex].classID)
             continue;
         // Every object of one entry moving to one class shares its new entry.
         uint64_t moveKey = (uint64_t(entry.typeIndex) << 32) | uint32_t(replaced);
         uint32_t target = lookup.FindMove(moveKey);
         if (target == 0xFFFFFFFFu)
         {
-            target = FindOrAddType(replaced, type.isStripped, -1, static_cast<int32_t>(entry.typeIndex), lookup);
+            target = FindOrAddType(replaced, m_Types[entry.typeIndex].isStripped, -1, static_cast<int32_t>(entry.typeIndex), lookup);
             lookup.moves[moveKey] = target;
         }
         entry.typeIndex = target;

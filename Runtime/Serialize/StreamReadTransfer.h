@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <type_traits>
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
 #include "Runtime/Serialize/ByteSwap.h"
@@ -24,7 +25,12 @@ public:
     static constexpr bool kSwapsBytes = kSwap;
 
     explicit StreamReadTransferBase(uint32_t flags = 0, MemoryLabel label = kMemDefault)
-        : m_Flags(flags), m_UserData(nullptr), m_MemoryLabel(label) {}
+        : m_Flags(flags), m_UserData(nullptr), m_MemoryLabel(label), m_OwnReader(std::in_place), m_Reader(*m_OwnReader) {}
+    // Reads through a reader the caller keeps (and may keep its locked block between objects).
+    StreamReadTransferBase(CachedBlockReader& reader, uint32_t flags, MemoryLabel label)
+        : m_Flags(flags), m_UserData(nullptr), m_MemoryLabel(label), m_Reader(reader) {}
+    StreamReadTransferBase(const StreamReadTransferBase&) = delete;
+    StreamReadTransferBase& operator=(const StreamReadTransferBase&) = delete;
 
     uint32_t GetFlags() const { return m_Flags; }
     bool IsReading() const { return true; }
@@ -108,7 +114,8 @@ private:
     uint32_t m_Flags;
     void* m_UserData;
     MemoryLabel m_MemoryLabel;
-    CachedBlockReader m_Reader;
+    std::optional<CachedBlockReader> m_OwnReader;
+    CachedBlockReader& m_Reader;
 };
 
 class StreamReadTransfer : public StreamReadTransferBase<false>

@@ -71,7 +71,14 @@ void TransferStringBody(TF& transfer, core::string& value)
     if constexpr (TF::kIsReading)
     {
         if (static_cast<size_t>(length) != value.size())
-            value.resize(static_cast<size_t>(length), '\0');
+        {
+            // A stream read writes every character (zeros when the data is missing); a read by
+            // name may skip them, so they start as NULs there.
+            if constexpr (TF::kReadsByName)
+                value.resize(static_cast<size_t>(length), '\0');
+            else
+                value.resize(static_cast<size_t>(length));
+        }
     }
     char* characters = value.empty() ? nullptr : value.data();
     if (transfer.BeginField(CommonString(kCommon_data), CommonString(kCommon_char), characters, 0) != 0)
@@ -106,7 +113,13 @@ void TransferArrayBody(TF& transfer, dynamic_array<T, A>& array)
     if constexpr (TF::kIsReading)
     {
         if (static_cast<size_t>(count) != array.size())
-            array.resize_initialized(static_cast<size_t>(count), T());
+        {
+            // As for strings: a stream read writes every number it reads (zeros when missing).
+            if constexpr (std::is_arithmetic_v<T> && !TF::kReadsByName)
+                array.resize_uninitialized(static_cast<size_t>(count));
+            else
+                array.resize_initialized(static_cast<size_t>(count), T());
+        }
     }
     if constexpr (TF::kGeneratesTypeTree)
     {

@@ -95,6 +95,20 @@ void AsyncReadManager::ReadSynchronously(AsyncReadRequest* request)
     Complete(*request, ReadRange(*request));
 }
 
+bool AsyncReadManager::Withdraw(AsyncReadRequest* request)
+{
+    RecursiveMutex::AutoLock lock(m_QueueMutex);
+    for (AsyncReadRequest*& queued : m_Queue)
+    {
+        if (queued == request)
+        {
+            m_Queue.erase(&queued);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AsyncReadManager::CloseCachedFile(const core::string& path)
 {
     RecursiveMutex::AutoLock lock(m_CacheMutex);

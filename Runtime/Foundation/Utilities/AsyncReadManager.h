@@ -57,6 +57,9 @@ public:
     void WaitForCompletion(AsyncReadRequest* request);
     // Reads on the calling thread, serialised with the reader thread through the file cache.
     void ReadSynchronously(AsyncReadRequest* request);
+    // Takes a request back out of the queue if the reader thread has not taken it yet; answers
+    // whether it did (the request then stays kAsyncReadQueued until the caller reads it itself).
+    bool Withdraw(AsyncReadRequest* request);
     // Closes the cached file of that path, if any (before the file is replaced or deleted).
     void CloseCachedFile(const core::string& path);
 

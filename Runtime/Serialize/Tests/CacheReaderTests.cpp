@@ -97,6 +97,49 @@ TEST(CachedBlockReader, BytesAfterTheRangeInTheSameBlockAreNotHandedOut)
     EXPECT_TRUE(reader.HasError());
 }
 
+TEST(CachedBlockReader, AKeptBlockServesTheNextRangeInsideItsLimitsOnly)
+{
+    dynamic_array<uint8_t> bytes = CountingBytes(600);
+    MemoryCacheReader cache(bytes);
+    CachedBlockReader reader;
+    reader.Init(&cache, 0, 10);
+    uint8_t out[10];
+    reader.Read(out, 10);
+    EXPECT_EQ(reader.EndKeepingBlock(), 10u);
+    EXPECT_EQ(cache.GetLockCount(), 1);
+
+    // The next range starts in the kept block: no new lock, its own end still holds.
+    LogCapture log;
+    reader.Init(&cache, 10, 4);
+    EXPECT_EQ(cache.GetLockCount(), 1);
+    uint32_t value = 0;
+    reader.Read(&value, 4);
+    EXPECT_EQ(memcmp(&value, bytes.data() + 10, 4), 0);
+    EXPECT_FALSE(reader.HasError());
+    reader.Read(&value, 4);
+    EXPECT_EQ(value, 0u);
+    EXPECT_TRUE(reader.HasError());
+    EXPECT_EQ(log.Count(CorruptionMessage("MemoryStream")), 1u);
+    EXPECT_EQ(reader.EndKeepingBlock(), 14u);
+
+    // A new range clears the error; one in another block locks that block instead.
+    reader.Init(&cache, 20, 8);
+    EXPECT_FALSE(reader.HasError());
+    reader.Init(&cache, 300, 20);
+    EXPECT_EQ(cache.GetLockCount(), 1);
+    reader.Read(out, 10);
+    EXPECT_EQ(memcmp(out, bytes.data() + 300, 10), 0);
+    reader.Align();
+    EXPECT_EQ(reader.EndKeepingBlock(), 312u);
+    // A skip past the range is reported and leaves the cursor where it was.
+    reader.Init(&cache, 590, 4);
+    reader.Skip(8);
+    EXPECT_EQ(reader.EndKeepingBlock(), 590u);
+    EXPECT_EQ(log.Count(CorruptionMessage("MemoryStream")), 2u);
+    reader.Release();
+    EXPECT_EQ(cache.GetLockCount(), 0);
+}
+
 TEST(CachedBlockReader, ValuesAcrossBlocksReadTheSameAsInsideOne)
 {
     dynamic_array<uint8_t> bytes = CountingBytes(600);

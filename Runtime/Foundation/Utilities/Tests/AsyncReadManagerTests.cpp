@@ -298,6 +298,34 @@ TEST_F(AsyncReadManagerTest, ReadsRequestsForOneFileInQueueOrderThroughOneOpenFi
     EXPECT_EQ(OpenFiles()["data"], 1);
 }
 
+TEST_F(AsyncReadManagerTest, AWithdrawnRequestLeavesTheQueueAndIsReadByItsCaller)
+{
+    dir.WriteFile("data", "abcdefgh");
+    AsyncReadRequest blocker;
+    char gateByte = 0;
+    ASSERT_NO_FATAL_FAILURE(CloseGate(blocker, &gateByte));
+
+    char bytes[4] = {};
+    AsyncReadRequest request;
+    request.path = P("data");
+    request.offset = 2;
+    request.size = 4;
+    request.buffer = bytes;
+    manager->Request(&request);
+    EXPECT_TRUE(manager->Withdraw(&request));
+    EXPECT_FALSE(manager->Withdraw(&request));
+    EXPECT_FALSE(manager->Withdraw(&blocker));  // already taken by the reader thread
+    ASSERT_NO_FATAL_FAILURE(OpenGate());
+    manager->WaitForCompletion(&blocker);
+
+    // The reader thread never reads it: it stays queued until its caller reads it.
+    EXPECT_EQ(request.GetStatus(), kAsyncReadQueued);
+    EXPECT_EQ(bytes[0], 0);
+    manager->ReadSynchronously(&request);
+    EXPECT_EQ(request.GetStatus(), kAsyncReadDone);
+    EXPECT_EQ(std::string(bytes, 4), "cdef");
+}
+
 TEST_F(AsyncReadManagerTest, DestroyFailsQueuedRequestsAndWakesTheirWaiters)
 {
     dir.WriteFile("data", "abcdefgh");
