@@ -587,6 +587,13 @@ bool ReadDeclarationText(const std::string& text, const std::string& sourceName,
     return ReadAssemblyText(text, sourceName, nullptr, out, diagnostics);
 }
 
+bool ReadDeclarationText(const std::string& text, const std::string& sourceName, const std::string& partsFolder,
+                         AssemblyDecl* out, Diagnostics* diagnostics)
+{
+    const std::filesystem::path folder(partsFolder);
+    return ReadAssemblyText(text, sourceName, &folder, out, diagnostics);
+}
+
 bool ReadDeclarationFile(const std::string& path, AssemblyDecl* out, Diagnostics* diagnostics)
 {
     std::string text;

@@ -14,6 +14,7 @@
 #include "Tools/metagen/NativeSize.h"
 #include "Tools/metagen/ProgramBuilder.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -68,8 +69,10 @@ struct MetadataCacheFixture
         *this = MetadataCacheFixture();  // a fixture built again holds only the new program's tables
         std::vector<metagen::AssemblyDecl> assemblies(declarationTexts.size());
         metagen::Diagnostics diagnostics;
+        // The core library's text names its parts relative to its own folder; the tests' own texts have none.
+        const std::string partsFolder = std::filesystem::path(METAGEN_MSCORLIB_DECLARATION).parent_path().string();
         for (size_t i = 0; i < declarationTexts.size(); ++i)
-            if (!metagen::ReadDeclarationText(declarationTexts[i], "fixture", &assemblies[i], &diagnostics))
+            if (!metagen::ReadDeclarationText(declarationTexts[i], "fixture", partsFolder, &assemblies[i], &diagnostics))
             {
                 *error = diagnostics.Joined();
                 return false;
