@@ -2,6 +2,7 @@
 // text in and out, and the check that a call raises a managed exception of a class with a message.
 #pragma once
 
+#include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
@@ -25,10 +26,14 @@ inline ManagedStringHeader* Managed(const char* text)
     return vm::NewStringFromUtf8(text);
 }
 
+// Set up (its vtable and static block made).
 inline VmClassRecord* ClassNamed(const char* assembly, const char* namespaze, const char* name)
 {
-    return EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly)),
-                                 namespaze, name);
+    VmClassRecord* klass = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly)), namespaze, name);
+    if (klass != nullptr)
+        vm::EnsureClassInitialized(klass);
+    return klass;
 }
 
 inline VmClassRecord* TestClass(const char* name)
