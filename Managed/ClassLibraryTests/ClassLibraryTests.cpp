@@ -2,6 +2,8 @@
 #include "ClassLibraryTests.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Managed/mscorlib/System.Collections.Generic/List.h"
+#include "Managed/mscorlib/System/Delegates.h"
 
 using corvan::vm::AsBase;
 
@@ -149,4 +151,128 @@ void ClassLibraryTests_Board_Raise(ClassLibraryTests_Board* receiver, const VmMe
 {
     if (System_Action* changed = receiver->Changed)
         System_Action_Invoke(changed, nullptr);
+}
+
+int32_t ClassLibraryTests_GridCoord_CompareTo(ClassLibraryTests_GridCoord* receiver, ClassLibraryTests_GridCoord other,
+                                              const VmMethodRecord*)
+{
+    if (receiver->Y != other.Y)
+        return receiver->Y < other.Y ? -1 : 1;
+    return receiver->X < other.X ? -1 : (receiver->X > other.X ? 1 : 0);
+}
+
+// The game's own instances of the core library's generic types.
+CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_Enumerator_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Predicate_1_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Action_1_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Comparison_1_FOR_ClassLibraryTests
+
+namespace
+{
+template <typename Delegate>
+Delegate* NewDelegate(VmClassRecord* klass, const VmMethodRecord* target)
+{
+    auto* made = reinterpret_cast<Delegate*>(corvan::vm::AllocateManagedObject(klass));
+    corvan::vm::ConstructDelegate(reinterpret_cast<CorvanObject*>(made), nullptr, reinterpret_cast<intptr_t>(target));
+    return made;
+}
+} // namespace
+
+System_Collections_Generic_List_1_Int32* ClassLibraryTests_Collections_NewInts(int32_t capacity, const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewInts_Uses();
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Int32>(uses.System_Collections_Generic_List_1_Int32);
+    System_Collections_Generic_List_1_Int32_ctor_1(list, capacity, nullptr);
+    return list;
+}
+
+System_Collections_Generic_List_1_ClassLibraryTests_GridCoord* ClassLibraryTests_Collections_NewCoords(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewCoords_Uses();
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_ClassLibraryTests_GridCoord>(
+        uses.System_Collections_Generic_List_1_ClassLibraryTests_GridCoord);
+    System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_ctor_0(list, nullptr);
+    return list;
+}
+
+System_Collections_Generic_List_1_ClassLibraryTests_Token* ClassLibraryTests_Collections_NewTokens(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewTokens_Uses();
+    return corvan::vm::NewObject<System_Collections_Generic_List_1_ClassLibraryTests_Token>(
+        uses.System_Collections_Generic_List_1_ClassLibraryTests_Token);
+}
+
+bool ClassLibraryTests_Collections_IsNegative(int32_t value, const VmMethodRecord*)
+{
+    return value < 0;
+}
+
+int32_t ClassLibraryTests_Collections_Descending(int32_t a, int32_t b, const VmMethodRecord*)
+{
+    return a < b ? 1 : (a > b ? -1 : 0);
+}
+
+bool ClassLibraryTests_Collections_OnDiagonal(ClassLibraryTests_GridCoord c, const VmMethodRecord*)
+{
+    return c.X == c.Y;
+}
+
+int32_t ClassLibraryTests_Collections_ByXThenY(ClassLibraryTests_GridCoord a, ClassLibraryTests_GridCoord b,
+                                               const VmMethodRecord*)
+{
+    if (a.X != b.X)
+        return a.X < b.X ? -1 : 1;
+    return a.Y < b.Y ? -1 : (a.Y > b.Y ? 1 : 0);
+}
+
+bool ClassLibraryTests_Collections_HasOddId(ClassLibraryTests_Token* token, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(token)->m_Id % 2 != 0;
+}
+
+System_Predicate_1_Int32* ClassLibraryTests_Collections_MakeIsNegative(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_MakeIsNegative_Uses();
+    return NewDelegate<System_Predicate_1_Int32>(uses.System_Predicate_1_Int32, uses.Collections_IsNegative);
+}
+
+System_Comparison_1_Int32* ClassLibraryTests_Collections_MakeDescending(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_MakeDescending_Uses();
+    return NewDelegate<System_Comparison_1_Int32>(uses.System_Comparison_1_Int32, uses.Collections_Descending);
+}
+
+System_Predicate_1_ClassLibraryTests_GridCoord* ClassLibraryTests_Collections_MakeOnDiagonal(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_MakeOnDiagonal_Uses();
+    return NewDelegate<System_Predicate_1_ClassLibraryTests_GridCoord>(uses.System_Predicate_1_ClassLibraryTests_GridCoord,
+                                                                       uses.Collections_OnDiagonal);
+}
+
+System_Comparison_1_ClassLibraryTests_GridCoord* ClassLibraryTests_Collections_MakeByXThenY(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_MakeByXThenY_Uses();
+    return NewDelegate<System_Comparison_1_ClassLibraryTests_GridCoord>(uses.System_Comparison_1_ClassLibraryTests_GridCoord,
+                                                                        uses.Collections_ByXThenY);
+}
+
+System_Predicate_1_ClassLibraryTests_Token* ClassLibraryTests_Collections_MakeHasOddId(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_MakeHasOddId_Uses();
+    return NewDelegate<System_Predicate_1_ClassLibraryTests_Token>(uses.System_Predicate_1_ClassLibraryTests_Token, uses.Collections_HasOddId);
+}
+
+int32_t ClassLibraryTests_Collections_SumCoords(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord* coords,
+                                                const VmMethodRecord*)
+{
+    int32_t sum = 0;
+    auto enumerator = System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_GetEnumerator(coords, nullptr);
+    while (System_Collections_Generic_List_1_Enumerator_ClassLibraryTests_GridCoord_MoveNext(&enumerator, nullptr))
+    {
+        const ClassLibraryTests_GridCoord c =
+            System_Collections_Generic_List_1_Enumerator_ClassLibraryTests_GridCoord_get_Current(&enumerator, nullptr);
+        sum += c.X * 10 + c.Y;
+    }
+    return sum;
 }

@@ -4,43 +4,17 @@
 #include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Managed/mscorlib/System/PrimitiveOrder.h"
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 namespace
 {
-template <typename V>
-bool ValuesEqual(V a, V b)
-{
-    if constexpr (std::is_floating_point_v<V>)
-        return a == b || (std::isnan(a) && std::isnan(b));
-    else
-        return a == b;
-}
-
-template <typename V>
-int32_t CompareValues(V a, V b)
-{
-    if constexpr (std::is_floating_point_v<V>)
-    {
-        if (a < b)
-            return -1;
-        if (a > b)
-            return 1;
-        if (a == b)
-            return 0;
-        // At least one is NaN: NaN sorts first, two NaNs are equal.
-        if (std::isnan(a))
-            return std::isnan(b) ? 0 : -1;
-        return 1;
-    }
-    else if constexpr (sizeof(V) < sizeof(int32_t) && !std::is_same_v<V, bool>)
-        return static_cast<int32_t>(a) - static_cast<int32_t>(b);
-    else
-        return a < b ? -1 : (a > b ? 1 : 0);
-}
+using corvan::classlib::PrimitiveCompare;
+using corvan::classlib::PrimitiveEquals;
 
 template <typename V>
 int32_t HashOf(V value)
@@ -96,7 +70,7 @@ int32_t CompareToObject(V self, CorvanObject* obj, VmClassRecord* klass, const c
     const V* other = BoxedValue<V>(obj, klass);
     if (other == nullptr)
         corvan::vm::RaiseManagedException(corvan::vm::MakeArgumentException(nullptr, mustBe));
-    return CompareValues(self, *other);
+    return PrimitiveCompare(self, *other);
 }
 } // namespace
 
@@ -104,11 +78,11 @@ int32_t CompareToObject(V self, CorvanObject* obj, VmClassRecord* klass, const c
     bool System_##Name##_Equals(System_##Name* receiver, CorvanObject* obj, const VmMethodRecord*)                     \
     {                                                                                                                  \
         const Value* other = BoxedValue<Value>(obj, System_##Name##_Equals_Uses().System_##Name);                              \
-        return other != nullptr && ValuesEqual<Value>(receiver->m_value, *other);                                     \
+        return other != nullptr && PrimitiveEquals<Value>(receiver->m_value, *other);                                     \
     }                                                                                                                  \
     bool System_##Name##_EqualsValue(System_##Name* receiver, Value obj, const VmMethodRecord*)                       \
     {                                                                                                                  \
-        return ValuesEqual<Value>(receiver->m_value, obj);                                                             \
+        return PrimitiveEquals<Value>(receiver->m_value, obj);                                                             \
     }                                                                                                                  \
     int32_t System_##Name##_GetHashCode(System_##Name* receiver, const VmMethodRecord*)                               \
     {                                                                                                                  \
@@ -121,7 +95,7 @@ int32_t CompareToObject(V self, CorvanObject* obj, VmClassRecord* klass, const c
     }                                                                                                                  \
     int32_t System_##Name##_CompareToValue(System_##Name* receiver, Value value, const VmMethodRecord*)                \
     {                                                                                                                  \
-        return CompareValues<Value>(receiver->m_value, value);                                                         \
+        return PrimitiveCompare<Value>(receiver->m_value, value);                                                         \
     }
 
 CORVAN_PRIMITIVE_PROTOCOL(Boolean, bool)

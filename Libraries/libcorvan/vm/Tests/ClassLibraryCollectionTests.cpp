@@ -1,0 +1,272 @@
+// List<T> over int32, a struct with its own Equals (GridCoord) and a reference type (Token): growth, errors with their
+// classes and messages, removal by predicate, sorting, enumeration and its version check, and a native writer
+// filling a list through its item array, count and version.
+#include "Libraries/libcorvan/vm/Tests/ClassLibraryTestSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace
+{
+using namespace corvan::classlib::testing;
+using Coord = ClassLibraryTests_GridCoord;
+using IntList = System_Collections_Generic_List_1_Int32;
+using CoordList = System_Collections_Generic_List_1_ClassLibraryTests_GridCoord;
+using ObjectList = System_Collections_Generic_List_1_Object;
+
+class ListTest : public ClassLibraryTest
+{
+protected:
+    static IntList* Ints(std::initializer_list<int32_t> values, int32_t capacity = 0)
+    {
+        IntList* list = ClassLibraryTests_Collections_NewInts(capacity, nullptr);
+        for (int32_t value : values)
+            System_Collections_Generic_List_1_Int32_Add(list, value, nullptr);
+        return list;
+    }
+    static std::vector<int32_t> Values(IntList* list)
+    {
+        std::vector<int32_t> values;
+        for (int32_t i = 0; i < list->_size; ++i)
+            values.push_back(System_Collections_Generic_List_1_Int32_get_Item(list, i, nullptr));
+        return values;
+    }
+    static CoordList* Coords(std::initializer_list<Coord> values)
+    {
+        CoordList* list = ClassLibraryTests_Collections_NewCoords(nullptr);
+        for (const Coord& value : values)
+            System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Add(list, value, nullptr);
+        return list;
+    }
+    static std::vector<std::pair<int32_t, int32_t>> Values(CoordList* list)
+    {
+        std::vector<std::pair<int32_t, int32_t>> values;
+        for (int32_t i = 0; i < list->_size; ++i)
+        {
+            const Coord c = System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_get_Item(list, i, nullptr);
+            values.emplace_back(c.X, c.Y);
+        }
+        return values;
+    }
+    static ClassLibraryTests_Token* Token(int32_t id)
+    {
+        auto* token = corvan::vm::NewObject<ClassLibraryTests_Token>(TestClass("Token"));
+        token->m_Id = id;
+        return token;
+    }
+    static ObjectList* Tokens(std::initializer_list<int32_t> ids)
+    {
+        auto* list = reinterpret_cast<ObjectList*>(ClassLibraryTests_Collections_NewTokens(nullptr));
+        for (int32_t id : ids)
+            System_Collections_Generic_List_1_Object_Add(list, &Token(id)->object, nullptr);
+        return list;
+    }
+    static std::vector<int32_t> Ids(ObjectList* list)
+    {
+        std::vector<int32_t> ids;
+        for (int32_t i = 0; i < list->_size; ++i)
+            ids.push_back(reinterpret_cast<ClassLibraryTests_Token*>(
+                              System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr))->m_Id);
+        return ids;
+    }
+};
+
+TEST_F(ListTest, GrowsFourEightSixteenFromEmptyAndHonoursACapacity)
+{
+    IntList* ints = Ints({});
+    CoordList* coords = Coords({});
+    ObjectList* tokens = Tokens({});
+    std::vector<int32_t> intCapacities, coordCapacities, tokenCapacities;
+    for (int32_t i = 0; i < 17; ++i)
+    {
+        System_Collections_Generic_List_1_Int32_Add(ints, i, nullptr);
+        System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Add(coords, Coord{i, -i}, nullptr);
+        System_Collections_Generic_List_1_Object_Add(tokens, &Token(i)->object, nullptr);
+        intCapacities.push_back(System_Collections_Generic_List_1_Int32_get_Capacity(ints, nullptr));
+        coordCapacities.push_back(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_get_Capacity(coords, nullptr));
+        tokenCapacities.push_back(System_Collections_Generic_List_1_Object_get_Capacity(tokens, nullptr));
+    }
+    const std::vector<int32_t> expected{4, 4, 4, 4, 8, 8, 8, 8, 16, 16, 16, 16, 16, 16, 16, 16, 32};
+    EXPECT_EQ(intCapacities, expected);
+    EXPECT_EQ(coordCapacities, expected);
+    EXPECT_EQ(tokenCapacities, expected);
+    EXPECT_EQ(System_Collections_Generic_List_1_Int32_get_Count(ints, nullptr), 17);
+    EXPECT_EQ(Values(coords)[16], std::make_pair(16, -16));
+    EXPECT_EQ(Ids(tokens)[9], 9);
+
+    IntList* sized = Ints({}, 30);
+    EXPECT_EQ(System_Collections_Generic_List_1_Int32_get_Capacity(sized, nullptr), 30);
+    for (int32_t i = 0; i < 31; ++i)
+        System_Collections_Generic_List_1_Int32_Add(sized, i, nullptr);
+    EXPECT_EQ(System_Collections_Generic_List_1_Int32_get_Capacity(sized, nullptr), 60);
+    EXPECT_EQ(Ints({}, 0)->_items, nullptr) << "an empty list holds no array";
+}
+
+TEST_F(ListTest, BadIndexesCountsAndArgumentsRaiseTheLibrarysExceptions)
+{
+    IntList* list = Ints({1, 2, 3});
+    const char* range = "Index was out of range. Must be non-negative and less than the size of the collection.\n"
+                        "Parameter name: index";
+    for (int32_t index : {-1, 3, INT32_MIN, INT32_MAX})
+    {
+        ExpectRaises([&] { System_Collections_Generic_List_1_Int32_get_Item(list, index, nullptr); },
+                     "ArgumentOutOfRangeException", range);
+        ExpectRaises([&] { System_Collections_Generic_List_1_Int32_set_Item(list, index, 0, nullptr); },
+                     "ArgumentOutOfRangeException", range);
+        ExpectRaises([&] { System_Collections_Generic_List_1_Int32_RemoveAt(list, index, nullptr); },
+                     "ArgumentOutOfRangeException", range);
+    }
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_Insert(list, 4, 0, nullptr); }, "ArgumentOutOfRangeException",
+                 "Index must be within the bounds of the List.\nParameter name: index");
+    ExpectRaises([&] { ClassLibraryTests_Collections_NewInts(-1, nullptr); }, "ArgumentOutOfRangeException",
+                 "Non-negative number required.\nParameter name: capacity");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_RemoveRange(list, 2, 2, nullptr); }, "ArgumentException");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_RemoveRange(list, -1, 1, nullptr); }, "ArgumentOutOfRangeException");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_GetRange(list, 1, INT32_MAX, nullptr); }, "ArgumentException");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_set_Capacity(list, 2, nullptr); }, "ArgumentOutOfRangeException");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_RemoveAll(list, nullptr, nullptr); }, "ArgumentNullException",
+                 "Value cannot be null.\nParameter name: match");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_Sort_1(list, nullptr, nullptr); }, "ArgumentNullException");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_AddRange(list, nullptr, nullptr); }, "ArgumentNullException");
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_CopyTo(list, nullptr, 0, nullptr); }, "ArgumentNullException");
+    ManagedArrayHeader* shortArray = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System", "Int32"), 2);
+    ExpectRaises([&] { System_Collections_Generic_List_1_Int32_CopyTo(list, shortArray, 0, nullptr); }, "ArgumentException");
+    EXPECT_EQ(Values(list), (std::vector<int32_t>{1, 2, 3})) << "nothing changed";
+}
+
+TEST_F(ListTest, EnumerationAfterAChangeRaisesAndAWalkSeesEveryItem)
+{
+    CoordList* coords = Coords({{1, 2}, {3, 4}, {5, 6}});
+    EXPECT_EQ(ClassLibraryTests_Collections_SumCoords(coords, nullptr), 12 + 34 + 56);
+    auto enumerator = System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_GetEnumerator(coords, nullptr);
+    ASSERT_TRUE(System_Collections_Generic_List_1_Enumerator_ClassLibraryTests_GridCoord_MoveNext(&enumerator, nullptr));
+    System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Add(coords, Coord{7, 8}, nullptr);
+    ExpectRaises([&] { System_Collections_Generic_List_1_Enumerator_ClassLibraryTests_GridCoord_MoveNext(&enumerator, nullptr); },
+                 "InvalidOperationException", "Collection was modified; enumeration operation may not execute.");
+    // Setting an item is a change too.
+    IntList* ints = Ints({1, 2});
+    auto walk = System_Collections_Generic_List_1_Int32_GetEnumerator(ints, nullptr);
+    System_Collections_Generic_List_1_Int32_set_Item(ints, 0, 5, nullptr);
+    ExpectRaises([&] { System_Collections_Generic_List_1_Enumerator_Int32_MoveNext(&walk, nullptr); }, "InvalidOperationException");
+    // The boxed enumerator of IEnumerable<T>.GetEnumerator walks the same way.
+    CorvanObject* boxed = System_Collections_Generic_List_1_Int32_System_Collections_Generic_IEnumerable_T_GetEnumerator(ints, nullptr);
+    ASSERT_NE(boxed, nullptr);
+    auto* inside = static_cast<System_Collections_Generic_List_1_Enumerator_Int32*>(corvan::vm::UnboxValuePointer(boxed));
+    EXPECT_TRUE(System_Collections_Generic_List_1_Enumerator_Int32_MoveNext(inside, nullptr));
+    EXPECT_EQ(System_Collections_Generic_List_1_Enumerator_Int32_get_Current(inside, nullptr), 5);
+}
+
+TEST_F(ListTest, RemoveAllKeepsTheOrderOfWhatThePredicateRefuses)
+{
+    IntList* ints = Ints({-1, 4, -2, 5, -3, 6});
+    EXPECT_EQ(System_Collections_Generic_List_1_Int32_RemoveAll(ints, ClassLibraryTests_Collections_MakeIsNegative(nullptr), nullptr), 3);
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{4, 5, 6}));
+    CoordList* coords = Coords({{1, 1}, {1, 2}, {2, 2}, {3, 1}});
+    EXPECT_EQ(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_RemoveAll(
+                  coords, ClassLibraryTests_Collections_MakeOnDiagonal(nullptr), nullptr), 2);
+    EXPECT_EQ(Values(coords), (std::vector<std::pair<int32_t, int32_t>>{{1, 2}, {3, 1}}));
+    ObjectList* tokens = Tokens({1, 2, 3, 4});
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_RemoveAll(
+                  tokens, reinterpret_cast<System_Predicate_1_Object*>(ClassLibraryTests_Collections_MakeHasOddId(nullptr)), nullptr), 2);
+    EXPECT_EQ(Ids(tokens), (std::vector<int32_t>{2, 4}));
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_get_Capacity(tokens, nullptr), 4);
+    EXPECT_EQ(static_cast<CorvanObject**>(ManagedArrayElements(tokens->_items))[2], nullptr) << "the freed places are cleared";
+}
+
+TEST_F(ListTest, SortsByComparisonDefaultOrderAndTheStructsOwnCompareTo)
+{
+    IntList* ints = Ints({3, -1, 7, 0, 7, 2});
+    System_Collections_Generic_List_1_Int32_Sort_1(ints, ClassLibraryTests_Collections_MakeDescending(nullptr), nullptr);
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{7, 7, 3, 2, 0, -1}));
+    System_Collections_Generic_List_1_Int32_Sort_0(ints, nullptr);
+    EXPECT_EQ(Values(ints), (std::vector<int32_t>{-1, 0, 2, 3, 7, 7}));
+
+    CoordList* coords = Coords({{2, 1}, {1, 2}, {1, 1}, {0, 3}});
+    System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Sort_0(coords, nullptr);
+    EXPECT_EQ(Values(coords), (std::vector<std::pair<int32_t, int32_t>>{{1, 1}, {2, 1}, {1, 2}, {0, 3}})) << "rows first";
+    System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Sort_1(coords, ClassLibraryTests_Collections_MakeByXThenY(nullptr), nullptr);
+    EXPECT_EQ(Values(coords), (std::vector<std::pair<int32_t, int32_t>>{{0, 3}, {1, 1}, {1, 2}, {2, 1}}));
+
+    // Long runs take the partitioning and the heap paths; the result is the sorted sequence.
+    std::mt19937 random(17);
+    std::vector<int32_t> expected;
+    IntList* many = Ints({});
+    for (int32_t i = 0; i < 5000; ++i)
+    {
+        const int32_t value = static_cast<int32_t>(random() % 1000) - 500;
+        expected.push_back(value);
+        System_Collections_Generic_List_1_Int32_Add(many, value, nullptr);
+    }
+    std::sort(expected.begin(), expected.end());
+    System_Collections_Generic_List_1_Int32_Sort_0(many, nullptr);
+    EXPECT_EQ(Values(many), expected);
+}
+
+TEST_F(ListTest, EqualityFindsStructsByTheirEqualsAndReferencesByTheirOverride)
+{
+    CoordList* coords = Coords({{1, 2}, {3, 4}, {1, 2}});
+    EXPECT_EQ(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_IndexOf(coords, Coord{1, 2}, nullptr), 0);
+    EXPECT_EQ(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_LastIndexOf(coords, Coord{1, 2}, nullptr), 2);
+    EXPECT_FALSE(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Contains(coords, Coord{2, 1}, nullptr));
+    EXPECT_TRUE(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Remove(coords, Coord{1, 2}, nullptr));
+    EXPECT_EQ(Values(coords), (std::vector<std::pair<int32_t, int32_t>>{{3, 4}, {1, 2}}));
+
+    ObjectList* tokens = Tokens({5, 6});
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_IndexOf(tokens, &Token(6)->object, nullptr), 1) << "Token.Equals";
+    System_Collections_Generic_List_1_Object_Add(tokens, nullptr, nullptr);
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_IndexOf(tokens, nullptr, nullptr), 2);
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_IndexOf(tokens, &Token(7)->object, nullptr), -1);
+}
+
+TEST_F(ListTest, RangesCopiesAndReversal)
+{
+    IntList* list = Ints({1, 2, 3, 4, 5});
+    EXPECT_EQ(Values(System_Collections_Generic_List_1_Int32_GetRange(list, 1, 3, nullptr)), (std::vector<int32_t>{2, 3, 4}));
+    System_Collections_Generic_List_1_Int32_RemoveRange(list, 1, 2, nullptr);
+    EXPECT_EQ(Values(list), (std::vector<int32_t>{1, 4, 5}));
+    System_Collections_Generic_List_1_Int32_InsertRange(list, 1, &Ints({8, 9})->object, nullptr);
+    EXPECT_EQ(Values(list), (std::vector<int32_t>{1, 8, 9, 4, 5}));
+    ManagedArrayHeader* array = System_Collections_Generic_List_1_Int32_ToArray(list, nullptr);
+    ASSERT_EQ(corvan::vm::ArrayLength(array), 5u);
+    System_Collections_Generic_List_1_Int32_AddRange(list, &array->object, nullptr);
+    EXPECT_EQ(list->_size, 10);
+    System_Collections_Generic_List_1_Int32_Reverse(list, nullptr);
+    EXPECT_EQ(Values(list), (std::vector<int32_t>{5, 4, 9, 8, 1, 5, 4, 9, 8, 1}));
+    IntList* copy = ClassLibraryTests_Collections_NewInts(0, nullptr);
+    System_Collections_Generic_List_1_Int32_ctor_2(copy, &list->object, nullptr);
+    EXPECT_EQ(Values(copy), Values(list));
+    System_Collections_Generic_List_1_Int32_Clear(list, nullptr);
+    EXPECT_EQ(list->_size, 0);
+    EXPECT_EQ(System_Collections_Generic_List_1_Int32_get_Capacity(list, nullptr), 16) << "Clear keeps the array";
+    EXPECT_EQ(System_Collections_Generic_List_1_Int32_Find(copy, ClassLibraryTests_Collections_MakeIsNegative(nullptr), nullptr), 0);
+    EXPECT_FALSE(System_Collections_Generic_List_1_Int32_Exists(copy, ClassLibraryTests_Collections_MakeIsNegative(nullptr), nullptr));
+}
+
+// What engine code does when it hands managed code a list it filled itself (vertex and raycast lists): a new item
+// array, the count and a raised version, written at their fixed places.
+void FillNatively(CoordList* list, VmClassRecord* coordClass, const std::vector<Coord>& coords)
+{
+    auto* bytes = reinterpret_cast<uint8_t*>(list);
+    ManagedArrayHeader* items = corvan::vm::NewVectorOf(coordClass, static_cast<int64_t>(coords.size()));
+    std::copy(coords.begin(), coords.end(), static_cast<Coord*>(ManagedArrayElements(items)));
+    *reinterpret_cast<ManagedArrayHeader**>(bytes + 16) = items;
+    *reinterpret_cast<int32_t*>(bytes + 24) = static_cast<int32_t>(coords.size());
+    *reinterpret_cast<int32_t*>(bytes + 28) += 1;
+}
+
+TEST_F(ListTest, ANativeWriterFillsAListThroughItsItemsCountAndVersion)
+{
+    CoordList* list = Coords({{9, 9}});
+    auto stale = System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_GetEnumerator(list, nullptr);
+    FillNatively(list, TestClass("GridCoord"), {{1, 0}, {2, 0}, {3, 0}});
+    EXPECT_EQ(Values(list), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {2, 0}, {3, 0}}));
+    EXPECT_EQ(ClassLibraryTests_Collections_SumCoords(list, nullptr), 60);
+    ExpectRaises([&] { System_Collections_Generic_List_1_Enumerator_ClassLibraryTests_GridCoord_MoveNext(&stale, nullptr); },
+                 "InvalidOperationException");
+    System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Add(list, Coord{4, 0}, nullptr);
+    EXPECT_EQ(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_get_Capacity(list, nullptr), 6);
+}
+} // namespace
