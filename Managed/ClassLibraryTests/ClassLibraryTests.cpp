@@ -2,6 +2,7 @@
 #include "ClassLibraryTests.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Managed/mscorlib/System.Collections.Generic/Dictionary.h"
 #include "Managed/mscorlib/System.Collections.Generic/List.h"
 #include "Managed/mscorlib/System/Delegates.h"
 
@@ -167,6 +168,9 @@ CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_Enumerator_FOR_ClassLibrar
 CORVAN_ENTRY_POINTS_System_Predicate_1_FOR_ClassLibraryTests
 CORVAN_ENTRY_POINTS_System_Action_1_FOR_ClassLibraryTests
 CORVAN_ENTRY_POINTS_System_Comparison_1_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2_Enumerator_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Collections_Generic_KeyValuePair_2_FOR_ClassLibraryTests
 
 namespace
 {
@@ -275,4 +279,27 @@ int32_t ClassLibraryTests_Collections_SumCoords(System_Collections_Generic_List_
         sum += c.X * 10 + c.Y;
     }
     return sum;
+}
+
+System_Collections_Generic_Dictionary_2_String_Int32* ClassLibraryTests_Collections_NewScores(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewScores_Uses();
+    return corvan::vm::NewObject<System_Collections_Generic_Dictionary_2_String_Int32>(
+        uses.System_Collections_Generic_Dictionary_2_String_Int32);
+}
+
+System_Collections_Generic_Dictionary_2_Int32_Object* ClassLibraryTests_Collections_NewTiles(int32_t capacity, const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewTiles_Uses();
+    auto* tiles = corvan::vm::NewObject<System_Collections_Generic_Dictionary_2_Int32_Object>(
+        uses.System_Collections_Generic_Dictionary_2_Int32_Object);
+    System_Collections_Generic_Dictionary_2_Int32_Object_ctor_1(tiles, capacity, nullptr);
+    return tiles;
+}
+
+System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32* ClassLibraryTests_Collections_NewCoordMap(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewCoordMap_Uses();
+    return corvan::vm::NewObject<System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32>(
+        uses.System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32);
 }

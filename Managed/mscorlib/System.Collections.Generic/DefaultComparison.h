@@ -7,11 +7,14 @@
 #include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Managed/mscorlib/System/ObjectProtocol.h"
 #include "Managed/mscorlib/System/PrimitiveOrder.h"
 
+#include <cstring>
 #include <type_traits>
 
 namespace corvan::classlib
@@ -55,6 +58,26 @@ inline Result CallOnValue(const VmMethodRecord* method, VmClassRecord* valueClas
     return reinterpret_cast<Adjustor>(method->code)(&box.header, argument, method);
 }
 
+// Strings compare and hash by their characters (ordinal), whatever String's own members are.
+inline bool IsString(const CorvanObject* object)
+{
+    return object != nullptr && object->klass == vm::CoreClasses().string_class;
+}
+
+inline bool ReferencesEqual(CorvanObject* a, CorvanObject* b)
+{
+    if (a == b)
+        return true;
+    if (IsString(a) && IsString(b))
+    {
+        const auto* left = reinterpret_cast<const ManagedStringHeader*>(a);
+        const auto* right = reinterpret_cast<const ManagedStringHeader*>(b);
+        return left->length == right->length &&
+               std::memcmp(left->chars, right->chars, sizeof(char16_t) * static_cast<size_t>(left->length)) == 0;
+    }
+    return ObjectsEqual(a, b);
+}
+
 template <typename T>
 class DefaultEquality
 {
@@ -70,7 +93,7 @@ public:
         if constexpr (kIsPrimitiveElement<T>)
             return PrimitiveEquals(a, b);
         else if constexpr (kIsReferenceElement<T>)
-            return ObjectsEqual(reinterpret_cast<CorvanObject*>(a), reinterpret_cast<CorvanObject*>(b));
+            return ReferencesEqual(reinterpret_cast<CorvanObject*>(a), reinterpret_cast<CorvanObject*>(b));
         else if (m_Equals != nullptr)
             return CallOnValue<bool>(m_Equals, m_Class, a, b);
         else
@@ -84,6 +107,46 @@ public:
 private:
     VmClassRecord* m_Class;
     const VmMethodRecord* m_Equals = nullptr;
+};
+
+// GetHashCode of EqualityComparer<T>.Default: 0 for null.
+template <typename T>
+class DefaultHash
+{
+public:
+    explicit DefaultHash(VmClassRecord* elementClass) : m_Class(elementClass)
+    {
+        if constexpr (!kIsPrimitiveElement<T> && !kIsReferenceElement<T>)
+        {
+            vm::EnsureClassInitialized(elementClass);
+            m_GetHashCode = elementClass->vtable[2].method;  // the root slot GetHashCode
+        }
+    }
+
+    int32_t operator()(const T& value) const
+    {
+        if constexpr (kIsPrimitiveElement<T>)
+            return PrimitiveHash(value);
+        else if constexpr (kIsReferenceElement<T>)
+        {
+            auto* object = reinterpret_cast<CorvanObject*>(value);
+            if (object == nullptr)
+                return 0;
+            if (IsString(object))
+                return static_cast<int32_t>(vm::StringHash(reinterpret_cast<const ManagedStringHeader*>(object)));
+            return VirtualHashCode(object);
+        }
+        else
+        {
+            StackBox<T> box{{m_Class, nullptr}, value};
+            using Adjustor = int32_t (*)(CorvanObject*, const VmMethodRecord*);
+            return reinterpret_cast<Adjustor>(m_GetHashCode->code)(&box.header, m_GetHashCode);
+        }
+    }
+
+private:
+    VmClassRecord* m_Class;
+    const VmMethodRecord* m_GetHashCode = nullptr;
 };
 
 template <typename T>

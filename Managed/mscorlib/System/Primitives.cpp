@@ -16,43 +16,6 @@ namespace
 using corvan::classlib::PrimitiveCompare;
 using corvan::classlib::PrimitiveEquals;
 
-template <typename V>
-int32_t HashOf(V value)
-{
-    if constexpr (std::is_same_v<V, bool>)
-        return value ? 1 : 0;
-    else if constexpr (std::is_same_v<V, char16_t>)
-        return static_cast<int32_t>(static_cast<uint32_t>(value) | (static_cast<uint32_t>(value) << 16));
-    else if constexpr (std::is_same_v<V, int8_t>)
-        return static_cast<int32_t>(value) ^ (static_cast<int32_t>(value) * 256);
-    else if constexpr (std::is_same_v<V, int16_t>)
-        return static_cast<int32_t>(static_cast<uint16_t>(value) | (static_cast<uint32_t>(value) << 16));
-    else if constexpr (std::is_same_v<V, int64_t> || std::is_same_v<V, uint64_t>)
-        return static_cast<int32_t>(static_cast<uint32_t>(value) ^ static_cast<uint32_t>(static_cast<uint64_t>(value) >> 32));
-    else if constexpr (std::is_same_v<V, float>)
-    {
-        if (value == 0.0f)
-            return 0;
-        if (std::isnan(value))
-            value = std::numeric_limits<float>::quiet_NaN();
-        int32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        return bits;
-    }
-    else if constexpr (std::is_same_v<V, double>)
-    {
-        if (value == 0.0)
-            return 0;
-        if (std::isnan(value))
-            value = std::numeric_limits<double>::quiet_NaN();
-        uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof(bits));
-        return static_cast<int32_t>(static_cast<uint32_t>(bits) ^ static_cast<uint32_t>(bits >> 32));
-    }
-    else
-        return static_cast<int32_t>(value);
-}
-
 // The value of `obj` when it is a boxed value of `klass`; null otherwise.
 template <typename V>
 const V* BoxedValue(CorvanObject* obj, VmClassRecord* klass)
@@ -86,7 +49,7 @@ int32_t CompareToObject(V self, CorvanObject* obj, VmClassRecord* klass, const c
     }                                                                                                                  \
     int32_t System_##Name##_GetHashCode(System_##Name* receiver, const VmMethodRecord*)                               \
     {                                                                                                                  \
-        return HashOf<Value>(receiver->m_value);                                                                       \
+        return corvan::classlib::PrimitiveHash<Value>(receiver->m_value);                                                                       \
     }                                                                                                                  \
     int32_t System_##Name##_CompareTo(System_##Name* receiver, CorvanObject* value, const VmMethodRecord*)            \
     {                                                                                                                  \

@@ -270,3 +270,120 @@ TEST_F(ListTest, ANativeWriterFillsAListThroughItsItemsCountAndVersion)
     EXPECT_EQ(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_get_Capacity(list, nullptr), 6);
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+using Scores = System_Collections_Generic_Dictionary_2_String_Int32;
+using ScoresShared = System_Collections_Generic_Dictionary_2_Object_Int32;
+using Tiles = System_Collections_Generic_Dictionary_2_Int32_Object;
+using CoordMap = System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32;
+
+class DictionaryTest : public ClassLibraryTest
+{
+protected:
+    // Dictionary<string, int> runs Dictionary<object, int>'s code.
+    static ScoresShared* Shared(Scores* scores) { return reinterpret_cast<ScoresShared*>(scores); }
+    static void Add(Scores* scores, const char* key, int32_t value)
+    {
+        System_Collections_Generic_Dictionary_2_Object_Int32_Add(Shared(scores), &Managed(key)->object, value, nullptr);
+    }
+    static std::vector<std::pair<std::string, int32_t>> Pairs(Scores* scores)
+    {
+        std::vector<std::pair<std::string, int32_t>> pairs;
+        auto walk = System_Collections_Generic_Dictionary_2_Object_Int32_GetEnumerator(Shared(scores), nullptr);
+        while (System_Collections_Generic_Dictionary_2_Enumerator_Object_Int32_MoveNext(&walk, nullptr))
+        {
+            auto pair = System_Collections_Generic_Dictionary_2_Enumerator_Object_Int32_get_Current(&walk, nullptr);
+            pairs.emplace_back(Utf8(reinterpret_cast<ManagedStringHeader*>(pair.key)), pair.value);
+        }
+        return pairs;
+    }
+};
+
+TEST_F(DictionaryTest, KeysByContentWithTheDuplicateAndMissingKeyErrors)
+{
+    Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
+    Add(scores, "north", 1);
+    Add(scores, "east", 2);
+    int32_t value = -1;
+    // Another string with the same characters finds the entry.
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Int32_TryGetValue(Shared(scores), &Managed("east")->object, &value, nullptr));
+    EXPECT_EQ(value, 2);
+    EXPECT_FALSE(System_Collections_Generic_Dictionary_2_Object_Int32_TryGetValue(Shared(scores), &Managed("west")->object, &value, nullptr));
+    EXPECT_EQ(value, 0);
+    ExpectRaises([&] { Add(scores, "north", 3); }, "ArgumentException", "An item with the same key has already been added.");
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_Object_Int32_get_Item(Shared(scores), &Managed("south")->object, nullptr); },
+                 "KeyNotFoundException", "The given key was not present in the dictionary.");
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_Object_Int32_Add(Shared(scores), nullptr, 1, nullptr); },
+                 "ArgumentNullException", "Value cannot be null.\nParameter name: key");
+    ExpectRaises([&] { ClassLibraryTests_Collections_NewTiles(-1, nullptr); }, "ArgumentOutOfRangeException");
+    System_Collections_Generic_Dictionary_2_Object_Int32_set_Item(Shared(scores), &Managed("north")->object, 9, nullptr);
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_Object_Int32_get_Item(Shared(scores), &Managed("north")->object, nullptr), 9);
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Int32_ContainsValue(Shared(scores), 9, nullptr));
+    EXPECT_FALSE(System_Collections_Generic_Dictionary_2_Object_Int32_ContainsValue(Shared(scores), 1, nullptr));
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_Object_Int32_get_Count(Shared(scores), nullptr), 2);
+}
+
+TEST_F(DictionaryTest, EnumeratesInInsertionOrderAndReusesTheLastFreedEntryFirst)
+{
+    Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
+    const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    for (int32_t i = 0; i < 10; ++i)
+        Add(scores, names[i], i);
+    std::vector<std::pair<std::string, int32_t>> expected;
+    for (int32_t i = 0; i < 10; ++i)
+        expected.emplace_back(names[i], i);
+    EXPECT_EQ(Pairs(scores), expected) << "insertion order across growth";
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Int32_Remove(Shared(scores), &Managed("c")->object, nullptr));
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Int32_Remove(Shared(scores), &Managed("g")->object, nullptr));
+    EXPECT_FALSE(System_Collections_Generic_Dictionary_2_Object_Int32_Remove(Shared(scores), &Managed("g")->object, nullptr));
+    Add(scores, "x", 100);  // takes g's entry, the last freed
+    Add(scores, "y", 101);  // then c's
+    Add(scores, "z", 102);  // then a new one at the end
+    EXPECT_EQ(Pairs(scores), (std::vector<std::pair<std::string, int32_t>>{
+                                 {"a", 0}, {"b", 1}, {"y", 101}, {"d", 3}, {"e", 4}, {"f", 5}, {"x", 100},
+                                 {"h", 7}, {"i", 8}, {"j", 9}, {"z", 102}}));
+    auto walk = System_Collections_Generic_Dictionary_2_Object_Int32_GetEnumerator(Shared(scores), nullptr);
+    Add(scores, "w", 5);
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_Enumerator_Object_Int32_MoveNext(&walk, nullptr); },
+                 "InvalidOperationException", "Collection was modified; enumeration operation may not execute.");
+    System_Collections_Generic_Dictionary_2_Object_Int32_Clear(Shared(scores), nullptr);
+    EXPECT_TRUE(Pairs(scores).empty());
+    Add(scores, "again", 1);
+    EXPECT_EQ(Pairs(scores), (std::vector<std::pair<std::string, int32_t>>{{"again", 1}}));
+}
+
+TEST_F(DictionaryTest, IntegerAndStructKeysWithReferenceValues)
+{
+    Tiles* tiles = ClassLibraryTests_Collections_NewTiles(100, nullptr);
+    VmClassRecord* tokenClass = TestClass("Token");
+    std::vector<CorvanObject*> made;
+    for (int32_t key = -500; key < 500; key += 7)
+    {
+        CorvanObject* token = corvan::vm::AllocateManagedObject(tokenClass);
+        made.push_back(token);
+        System_Collections_Generic_Dictionary_2_Int32_Object_Add(tiles, key, token, nullptr);
+    }
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_Int32_Object_get_Count(tiles, nullptr), static_cast<int32_t>(made.size()));
+    size_t i = 0;
+    for (int32_t key = -500; key < 500; key += 7, ++i)
+    {
+        CorvanObject* found = nullptr;
+        ASSERT_TRUE(System_Collections_Generic_Dictionary_2_Int32_Object_TryGetValue(tiles, key, &found, nullptr)) << key;
+        EXPECT_EQ(found, made[i]);
+        EXPECT_FALSE(System_Collections_Generic_Dictionary_2_Int32_Object_ContainsKey(tiles, key + 1, nullptr));
+    }
+
+    CoordMap* map = ClassLibraryTests_Collections_NewCoordMap(nullptr);
+    for (int32_t x = 0; x < 6; ++x)
+        for (int32_t y = 0; y < 6; ++y)
+            System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_Add(map, Coord{x, y}, x * 10 + y, nullptr);
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_get_Item(map, Coord{4, 5}, nullptr), 45);
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_Add(map, Coord{1, 1}, 0, nullptr); },
+                 "ArgumentException");
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_Remove(map, Coord{0, 0}, nullptr));
+    EXPECT_FALSE(System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_ContainsKey(map, Coord{0, 0}, nullptr));
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_get_Count(map, nullptr), 35);
+}
+} // namespace
