@@ -62,7 +62,9 @@ void Reallocate(List<T>* list, int32_t capacity)
         list->_items = nullptr;
         return;
     }
-    ManagedArrayHeader* items = vm::NewVectorOf(ElementClass<T>(list), capacity);
+    // A list that has an array reuses its class (no lookup of the element's vector class).
+    ManagedArrayHeader* items = list->_items != nullptr ? vm::AllocateVectorArray(list->_items->object.klass, capacity)
+                                                        : vm::NewVectorOf(ElementClass<T>(list), capacity);
     if (list->_size > 0)
         std::memcpy(ManagedArrayElements(items), Items<T>(list), sizeof(T) * static_cast<size_t>(list->_size));
     list->_items = items;
@@ -240,7 +242,7 @@ T System_Collections_Generic_List_1_get_Item(System_Collections_Generic_List_1<T
                                              const VmMethodRecord*)
 {
     corvan::classlib::list::CheckIndex<T>(receiver, index);
-    return corvan::classlib::list::Items<T>(receiver)[index];
+    return static_cast<const T*>(ManagedArrayElements(receiver->_items))[index];  // a valid index has an array
 }
 
 template <typename T>
@@ -252,15 +254,22 @@ void System_Collections_Generic_List_1_set_Item(System_Collections_Generic_List_
     corvan::classlib::list::Touch<T>(receiver);
 }
 
+// The fields are read once into locals: a store into an int list's items could otherwise be taken for a store into
+// its count.
 template <typename T>
 void System_Collections_Generic_List_1_Add(System_Collections_Generic_List_1<T>* receiver, T item, const VmMethodRecord*)
 {
     const int32_t size = receiver->_size;
-    if (size == corvan::classlib::list::Capacity<T>(receiver))
+    const int32_t version = receiver->_version;
+    ManagedArrayHeader* items = receiver->_items;
+    if (items == nullptr || static_cast<uint32_t>(size) == items->max_length) [[unlikely]]
+    {
         corvan::classlib::list::EnsureCapacity<T>(receiver, static_cast<int64_t>(size) + 1);
-    corvan::classlib::list::Items<T>(receiver)[size] = item;
+        items = receiver->_items;
+    }
+    static_cast<T*>(ManagedArrayElements(items))[size] = item;
     receiver->_size = size + 1;
-    receiver->_version += 1;
+    receiver->_version = version + 1;
 }
 
 template <typename T>
