@@ -303,3 +303,21 @@ System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32* Class
     return corvan::vm::NewObject<System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32>(
         uses.System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32);
 }
+
+System_Collections_Generic_Stack_1_Int32* ClassLibraryTests_Collections_NewStack(const VmMethodRecord*)
+{
+    return corvan::vm::NewObject<System_Collections_Generic_Stack_1_Int32>(
+        ClassLibraryTests_Collections_NewStack_Uses().System_Collections_Generic_Stack_1_Int32);
+}
+
+System_Collections_Generic_Queue_1_String* ClassLibraryTests_Collections_NewQueue(const VmMethodRecord*)
+{
+    return corvan::vm::NewObject<System_Collections_Generic_Queue_1_String>(
+        ClassLibraryTests_Collections_NewQueue_Uses().System_Collections_Generic_Queue_1_String);
+}
+
+System_Collections_Generic_HashSet_1_Int32* ClassLibraryTests_Collections_NewSet(const VmMethodRecord*)
+{
+    return corvan::vm::NewObject<System_Collections_Generic_HashSet_1_Int32>(
+        ClassLibraryTests_Collections_NewSet_Uses().System_Collections_Generic_HashSet_1_Int32);
+}

@@ -1,9 +1,10 @@
-// Dictionary<TKey, TValue>'s entry points for the core library's instances; the templates are in Dictionary.h.
+// The hash table's helpers (HashTable.h) and Dictionary<TKey, TValue>'s entry points for the core library's instances;
+// the templates are in Dictionary.h.
 #include "Managed/mscorlib/System.Collections.Generic/Dictionary.h"
 
 #include "Managed/mscorlib/System.Collections.Generic/List.h"
 
-namespace corvan::classlib::dictionary
+namespace corvan::classlib::hashtable
 {
 namespace
 {
@@ -52,7 +53,7 @@ VmClassRecord* FindComparerInterface(CorvanObject* comparer, VmClassRecord* keyC
 {
     VmClassRecord* itf = list::FindGenericInterface(comparer, "IEqualityComparer`1", keyClass);
     if (itf == nullptr)
-        RaiseArgument("comparer", "The comparer does not compare the dictionary's keys.");
+        RaiseArgument("comparer", "The comparer does not compare the collection's keys.");
     return itf;
 }
 
@@ -61,7 +62,7 @@ void RaiseConcurrentChange()
     RaiseInvalidOperation("Operations that change non-concurrent collections must have exclusive access. A concurrent "
                           "update was performed on this collection and corrupted its state.");
 }
-} // namespace corvan::classlib::dictionary
+} // namespace corvan::classlib::hashtable
 
 CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2
 CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2_Enumerator

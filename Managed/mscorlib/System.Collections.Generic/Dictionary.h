@@ -1,18 +1,13 @@
 // Dictionary<TKey, TValue>'s methods, one template each (see List.h for other assemblies' instances; an instance
 // needs its Enumerator and KeyValuePair instances too).
 //
-// Layout and order: buckets hold 1 + the index of their first entry (0: empty); each entry holds its key's hash code
-// (-1 once freed), the next entry of its bucket, the key and the value. Entries are used in order, so enumeration
-// gives the insertion order while nothing was removed; Remove puts the entry at the head of the free list, and the
-// next new key takes the most recently freed entry first. Sizes are primes: the first of at least the capacity,
-// then of at least twice the count.
+// The table and its order are HashTable.h's: insertion order while nothing was removed, then the most recently freed
+// entry is reused first.
 #pragma once
 
 #include "mscorlib.gen.h"
 
-#include "Libraries/libcorvan/include/codegen/Dispatch.h"
-#include "Managed/mscorlib/System.Collections.Generic/DefaultComparison.h"
-#include "Managed/mscorlib/System/LibraryErrors.h"
+#include "Managed/mscorlib/System.Collections.Generic/HashTable.h"
 
 #include <cstddef>
 #include <cstring>
@@ -38,118 +33,16 @@ static_assert(offsetof(ObjectIntEntry, value) == offsetof(System_Collections_Gen
 inline constexpr const char* kDuplicateKeyText = "An item with the same key has already been added.";
 inline constexpr const char* kKeyNotFoundText = "The given key was not present in the dictionary.";
 
-// The smallest prime of at least `minimum` (3 for anything smaller).
-int32_t PrimeAtLeast(int64_t minimum);
-// The class of the entries array's elements (the dictionary's Entry instance).
-VmClassRecord* EntryClass(CorvanObject* dictionary);
-VmClassRecord* FindComparerInterface(CorvanObject* comparer, VmClassRecord* keyClass);
-[[noreturn]] void RaiseConcurrentChange();
-
 template <typename K, typename V>
 Entry<K, V>* Entries(Dictionary<K, V>* d)
 {
-    return static_cast<Entry<K, V>*>(ManagedArrayElements(d->_entries));
+    return hashtable::Entries<Entry<K, V>>(d);
 }
 
-template <typename K, typename V>
-int32_t* Buckets(Dictionary<K, V>* d)
-{
-    return static_cast<int32_t*>(ManagedArrayElements(d->_buckets));
-}
-
-// Equality and hash of keys: the dictionary's comparer when it has one, else the default.
-template <typename K, typename V>
-class KeyOps
-{
-public:
-    explicit KeyOps(Dictionary<K, V>* d) : m_Comparer(reinterpret_cast<CorvanObject*>(d->_comparer))
-    {
-        if (m_Comparer != nullptr || (!kIsPrimitiveElement<K> && !kIsReferenceElement<K>))
-            m_KeyClass = TypeArgumentClass(&d->object, 0);
-        if (m_Comparer != nullptr)
-            m_Interface = FindComparerInterface(m_Comparer, m_KeyClass);
-    }
-
-    int32_t Hash(const K& key) const
-    {
-        if (m_Interface != nullptr)
-            return vm::CallInterfaceSlot<int32_t>(m_Interface, 1, m_Comparer, key) & 0x7FFFFFFF;
-        return DefaultHash<K>(m_KeyClass)(key) & 0x7FFFFFFF;
-    }
-
-    bool Equal(const K& a, const K& b) const
-    {
-        if (m_Interface != nullptr)
-            return vm::CallInterfaceSlot<bool>(m_Interface, 0, m_Comparer, a, b);
-        if constexpr (kIsPrimitiveElement<K>)
-            return PrimitiveEquals(a, b);
-        else
-            return DefaultEquality<K>(m_KeyClass)(a, b);
-    }
-
-private:
-    CorvanObject* m_Comparer;
-    VmClassRecord* m_KeyClass = nullptr;
-    VmClassRecord* m_Interface = nullptr;
-};
-
-template <typename K>
-void RequireKey(const K& key)
-{
-    if constexpr (kIsReferenceElement<K>)
-        if (key == nullptr)
-            RaiseArgumentNull("key");
-}
-
-template <typename K, typename V>
-void Initialize(Dictionary<K, V>* d, int32_t capacity)
-{
-    const int32_t size = PrimeAtLeast(capacity);
-    d->_buckets = vm::NewVectorOf(vm::CoreClasses().int32_class, size);
-    d->_entries = vm::NewVectorOf(EntryClass(&d->object), size);
-    d->_freeList = -1;
-}
-
-template <typename K, typename V>
-void Resize(Dictionary<K, V>* d)
-{
-    const int32_t size = PrimeAtLeast(2 * static_cast<int64_t>(d->_count));
-    ManagedArrayHeader* entries = vm::NewVectorOf(EntryClass(&d->object), size);
-    std::memcpy(ManagedArrayElements(entries), Entries<K, V>(d), sizeof(Entry<K, V>) * static_cast<size_t>(d->_count));
-    ManagedArrayHeader* buckets = vm::NewVectorOf(vm::CoreClasses().int32_class, size);
-    auto* at = static_cast<Entry<K, V>*>(ManagedArrayElements(entries));
-    auto* heads = static_cast<int32_t*>(ManagedArrayElements(buckets));
-    for (int32_t i = 0; i < d->_count; ++i)
-        if (at[i].hashCode >= 0)
-        {
-            const int32_t bucket = at[i].hashCode % size;
-            at[i].next = heads[bucket] - 1;
-            heads[bucket] = i + 1;
-        }
-    d->_buckets = buckets;
-    d->_entries = entries;
-}
-
-// The entry of `key`, or -1.
 template <typename K, typename V>
 int32_t FindEntry(Dictionary<K, V>* d, const K& key)
 {
-    RequireKey(key);
-    if (d->_buckets == nullptr)
-        return -1;
-    const KeyOps<K, V> ops(d);
-    const int32_t hash = ops.Hash(key);
-    const auto size = static_cast<int32_t>(d->_buckets->max_length);
-    const Entry<K, V>* entries = Entries<K, V>(d);
-    uint32_t steps = 0;
-    for (int32_t i = Buckets<K, V>(d)[hash % size] - 1; i >= 0; i = entries[i].next)
-    {
-        if (entries[i].hashCode == hash && ops.Equal(entries[i].key, key))
-            return i;
-        if (++steps > static_cast<uint32_t>(size))
-            RaiseConcurrentChange();
-    }
-    return -1;
+    return hashtable::FindEntry<K, Entry<K, V>>(d, key, "key");
 }
 
 // Adds the pair, or with `overwrite` replaces the value of a present key; a present key otherwise raises the
@@ -157,49 +50,14 @@ int32_t FindEntry(Dictionary<K, V>* d, const K& key)
 template <typename K, typename V>
 void Insert(Dictionary<K, V>* d, const K& key, const V& value, bool overwrite)
 {
-    RequireKey(key);
-    if (d->_buckets == nullptr)
-        Initialize<K, V>(d, 0);
-    const KeyOps<K, V> ops(d);
-    const int32_t hash = ops.Hash(key);
-    int32_t size = static_cast<int32_t>(d->_buckets->max_length);
-    Entry<K, V>* entries = Entries<K, V>(d);
-    uint32_t steps = 0;
-    for (int32_t i = Buckets<K, V>(d)[hash % size] - 1; i >= 0; i = entries[i].next)
+    const auto [index, added] = hashtable::InsertKey<K, Entry<K, V>>(d, key, "key");
+    if (!added)
     {
-        if (entries[i].hashCode == hash && ops.Equal(entries[i].key, key))
-        {
-            if (!overwrite)
-                RaiseArgument(nullptr, kDuplicateKeyText);
-            entries[i].value = value;
-            d->_version += 1;
-            return;
-        }
-        if (++steps > static_cast<uint32_t>(size))
-            RaiseConcurrentChange();
+        if (!overwrite)
+            RaiseArgument(nullptr, kDuplicateKeyText);
+        d->_version += 1;
     }
-    int32_t index;
-    if (d->_freeCount > 0)
-    {
-        index = d->_freeList;
-        d->_freeList = entries[index].next;
-        d->_freeCount -= 1;
-    }
-    else
-    {
-        if (d->_count == size)
-        {
-            Resize<K, V>(d);
-            size = static_cast<int32_t>(d->_buckets->max_length);
-            entries = Entries<K, V>(d);
-        }
-        index = d->_count;
-        d->_count += 1;
-    }
-    int32_t& head = Buckets<K, V>(d)[hash % size];
-    entries[index] = Entry<K, V>{hash, head - 1, key, value};
-    head = index + 1;
-    d->_version += 1;
+    Entries<K, V>(d)[index].value = value;
 }
 } // namespace corvan::classlib::dictionary
 
@@ -212,11 +70,7 @@ template <typename TKey, typename TValue>
 void System_Collections_Generic_Dictionary_2_ctor_3(System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver,
                                                     int32_t capacity, CorvanObject* comparer, const VmMethodRecord*)
 {
-    if (capacity < 0)
-        corvan::classlib::RaiseArgumentOutOfRange("capacity", corvan::classlib::kNonNegativeText);
-    if (capacity > 0)
-        corvan::classlib::dictionary::Initialize<TKey, TValue>(receiver, capacity);
-    receiver->_comparer = reinterpret_cast<decltype(receiver->_comparer)>(comparer);
+    corvan::classlib::hashtable::Construct(receiver, capacity, comparer);
 }
 
 template <typename TKey, typename TValue>
@@ -303,56 +157,18 @@ bool System_Collections_Generic_Dictionary_2_ContainsValue(System_Collections_Ge
     return false;
 }
 
-// The entry leaves its bucket's chain and becomes the head of the free list.
 template <typename TKey, typename TValue>
 bool System_Collections_Generic_Dictionary_2_Remove(System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver,
                                                     TKey key, const VmMethodRecord*)
 {
-    using namespace corvan::classlib::dictionary;
-    RequireKey(key);
-    if (receiver->_buckets == nullptr)
-        return false;
-    const KeyOps<TKey, TValue> ops(receiver);
-    const int32_t hash = ops.Hash(key);
-    const auto size = static_cast<int32_t>(receiver->_buckets->max_length);
-    Entry<TKey, TValue>* entries = Entries<TKey, TValue>(receiver);
-    int32_t& head = Buckets<TKey, TValue>(receiver)[hash % size];
-    int32_t last = -1;
-    uint32_t steps = 0;
-    for (int32_t i = head - 1; i >= 0; last = i, i = entries[i].next)
-    {
-        if (entries[i].hashCode == hash && ops.Equal(entries[i].key, key))
-        {
-            if (last < 0)
-                head = entries[i].next + 1;
-            else
-                entries[last].next = entries[i].next;
-            entries[i] = Entry<TKey, TValue>{-1, receiver->_freeList, TKey{}, TValue{}};
-            receiver->_freeList = i;
-            receiver->_freeCount += 1;
-            receiver->_version += 1;
-            return true;
-        }
-        if (++steps > static_cast<uint32_t>(size))
-            RaiseConcurrentChange();
-    }
-    return false;
+    return corvan::classlib::hashtable::RemoveKey<TKey, corvan::classlib::dictionary::Entry<TKey, TValue>>(receiver, key, "key");
 }
 
 template <typename TKey, typename TValue>
 void System_Collections_Generic_Dictionary_2_Clear(System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver,
                                                    const VmMethodRecord*)
 {
-    if (receiver->_count > 0)
-    {
-        std::memset(ManagedArrayElements(receiver->_buckets), 0, sizeof(int32_t) * receiver->_buckets->max_length);
-        std::memset(static_cast<void*>(corvan::classlib::dictionary::Entries<TKey, TValue>(receiver)), 0,
-                    sizeof(corvan::classlib::dictionary::Entry<TKey, TValue>) * static_cast<size_t>(receiver->_count));
-        receiver->_count = 0;
-        receiver->_freeList = -1;
-        receiver->_freeCount = 0;
-    }
-    receiver->_version += 1;
+    corvan::classlib::hashtable::Clear<corvan::classlib::dictionary::Entry<TKey, TValue>>(receiver);
 }
 
 template <typename TKey, typename TValue>
@@ -369,23 +185,18 @@ template <typename TKey, typename TValue>
 bool System_Collections_Generic_Dictionary_2_Enumerator_MoveNext(
     System_Collections_Generic_Dictionary_2_Enumerator<TKey, TValue>* receiver, const VmMethodRecord*)
 {
+    using Entry = corvan::classlib::dictionary::Entry<TKey, TValue>;
     auto* d = receiver->_dictionary;
-    if (receiver->_version != d->_version)
-        corvan::classlib::RaiseInvalidOperation(corvan::classlib::kCollectionModifiedText);
-    while (static_cast<uint32_t>(receiver->_index) < static_cast<uint32_t>(d->_count))
+    const int32_t at = corvan::classlib::hashtable::NextEntry<Entry>(d, receiver->_version, &receiver->_index);
+    if (at < 0)
     {
-        const auto& entry = corvan::classlib::dictionary::Entries<TKey, TValue>(d)[receiver->_index];
-        receiver->_index += 1;
-        if (entry.hashCode >= 0)
-        {
-            receiver->_current.key = entry.key;
-            receiver->_current.value = entry.value;
-            return true;
-        }
+        receiver->_current = {};
+        return false;
     }
-    receiver->_index = d->_count + 1;
-    receiver->_current = {};
-    return false;
+    const Entry& entry = corvan::classlib::dictionary::Entries<TKey, TValue>(d)[at];
+    receiver->_current.key = entry.key;
+    receiver->_current.value = entry.value;
+    return true;
 }
 
 template <typename TKey, typename TValue>

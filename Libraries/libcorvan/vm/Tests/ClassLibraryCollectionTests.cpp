@@ -387,3 +387,76 @@ TEST_F(DictionaryTest, IntegerAndStructKeysWithReferenceValues)
     EXPECT_EQ(System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_get_Count(map, nullptr), 35);
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+
+class StackQueueSetTest : public ClassLibraryTest
+{
+};
+
+TEST_F(StackQueueSetTest, StackPopsLastInFirstAndRefusesAnEmptyPop)
+{
+    auto* stack = ClassLibraryTests_Collections_NewStack(nullptr);
+    ExpectRaises([&] { System_Collections_Generic_Stack_1_Int32_Pop(stack, nullptr); }, "InvalidOperationException", "Stack empty.");
+    ExpectRaises([&] { System_Collections_Generic_Stack_1_Int32_Peek(stack, nullptr); }, "InvalidOperationException", "Stack empty.");
+    std::vector<uint32_t> capacities;
+    for (int32_t i = 1; i <= 9; ++i)
+    {
+        System_Collections_Generic_Stack_1_Int32_Push(stack, i, nullptr);
+        capacities.push_back(stack->_array->max_length);
+    }
+    EXPECT_EQ(capacities, (std::vector<uint32_t>{4, 4, 4, 4, 8, 8, 8, 8, 16}));
+    EXPECT_EQ(System_Collections_Generic_Stack_1_Int32_Peek(stack, nullptr), 9);
+    EXPECT_TRUE(System_Collections_Generic_Stack_1_Int32_Contains(stack, 3, nullptr));
+    ManagedArrayHeader* array = System_Collections_Generic_Stack_1_Int32_ToArray(stack, nullptr);
+    EXPECT_EQ(static_cast<int32_t*>(ManagedArrayElements(array))[0], 9);
+    std::vector<int32_t> popped;
+    while (System_Collections_Generic_Stack_1_Int32_get_Count(stack, nullptr) > 0)
+        popped.push_back(System_Collections_Generic_Stack_1_Int32_Pop(stack, nullptr));
+    EXPECT_EQ(popped, (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1}));
+}
+
+TEST_F(StackQueueSetTest, QueueDequeuesFirstInFirstAcrossItsRingAndRefusesAnEmptyDequeue)
+{
+    auto* queue = reinterpret_cast<System_Collections_Generic_Queue_1_Object*>(ClassLibraryTests_Collections_NewQueue(nullptr));
+    ExpectRaises([&] { System_Collections_Generic_Queue_1_Object_Dequeue(queue, nullptr); }, "InvalidOperationException", "Queue empty.");
+    const char* words[] = {"a", "b", "c", "d", "e", "f", "g"};
+    std::vector<std::string> out;
+    // Three in, two out, then the rest in: the ring wraps before it grows.
+    for (int32_t i = 0; i < 3; ++i)
+        System_Collections_Generic_Queue_1_Object_Enqueue(queue, &Managed(words[i])->object, nullptr);
+    for (int32_t i = 0; i < 2; ++i)
+        out.push_back(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Collections_Generic_Queue_1_Object_Dequeue(queue, nullptr))));
+    for (int32_t i = 3; i < 7; ++i)
+        System_Collections_Generic_Queue_1_Object_Enqueue(queue, &Managed(words[i])->object, nullptr);
+    EXPECT_EQ(queue->_array->max_length, 8u);
+    EXPECT_TRUE(System_Collections_Generic_Queue_1_Object_Contains(queue, &Managed("e")->object, nullptr)) << "by content";
+    while (System_Collections_Generic_Queue_1_Object_get_Count(queue, nullptr) > 0)
+        out.push_back(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Collections_Generic_Queue_1_Object_Dequeue(queue, nullptr))));
+    EXPECT_EQ(out, (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g"}));
+}
+
+TEST_F(StackQueueSetTest, HashSetKeepsOneOfEachInInsertionOrderAndReusesFreedEntries)
+{
+    auto* set = ClassLibraryTests_Collections_NewSet(nullptr);
+    for (int32_t value : {5, 3, 5, 9, 3, 1})
+        System_Collections_Generic_HashSet_1_Int32_Add(set, value, nullptr);
+    EXPECT_EQ(System_Collections_Generic_HashSet_1_Int32_get_Count(set, nullptr), 4);
+    EXPECT_FALSE(System_Collections_Generic_HashSet_1_Int32_Add(set, 9, nullptr));
+    EXPECT_TRUE(System_Collections_Generic_HashSet_1_Int32_Remove(set, 3, nullptr));
+    EXPECT_TRUE(System_Collections_Generic_HashSet_1_Int32_Add(set, 7, nullptr));
+    std::vector<int32_t> order;
+    auto walk = System_Collections_Generic_HashSet_1_Int32_GetEnumerator(set, nullptr);
+    while (System_Collections_Generic_HashSet_1_Enumerator_Int32_MoveNext(&walk, nullptr))
+        order.push_back(System_Collections_Generic_HashSet_1_Enumerator_Int32_get_Current(&walk, nullptr));
+    EXPECT_EQ(order, (std::vector<int32_t>{5, 7, 9, 1})) << "7 took 3's entry";
+    EXPECT_TRUE(System_Collections_Generic_HashSet_1_Int32_Contains(set, 1, nullptr));
+    EXPECT_FALSE(System_Collections_Generic_HashSet_1_Int32_Contains(set, 3, nullptr));
+    auto stale = System_Collections_Generic_HashSet_1_Int32_GetEnumerator(set, nullptr);
+    System_Collections_Generic_HashSet_1_Int32_Clear(set, nullptr);
+    ExpectRaises([&] { System_Collections_Generic_HashSet_1_Enumerator_Int32_MoveNext(&stale, nullptr); }, "InvalidOperationException");
+    EXPECT_EQ(System_Collections_Generic_HashSet_1_Int32_get_Count(set, nullptr), 0);
+}
+} // namespace
