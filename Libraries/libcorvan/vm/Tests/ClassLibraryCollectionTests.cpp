@@ -460,3 +460,55 @@ TEST_F(StackQueueSetTest, HashSetKeepsOneOfEachInInsertionOrderAndReusesFreedEnt
     EXPECT_EQ(System_Collections_Generic_HashSet_1_Int32_get_Count(set, nullptr), 0);
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+
+class ArrayMethodsTest : public ClassLibraryTest
+{
+protected:
+    static ManagedArrayHeader* Ints(std::initializer_list<int32_t> values)
+    {
+        ManagedArrayHeader* array = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System", "Int32"), static_cast<int64_t>(values.size()));
+        std::copy(values.begin(), values.end(), static_cast<int32_t*>(ManagedArrayElements(array)));
+        return array;
+    }
+    static std::vector<int32_t> Values(ManagedArrayHeader* array)
+    {
+        const auto* at = static_cast<const int32_t*>(ManagedArrayElements(array));
+        return std::vector<int32_t>(at, at + array->max_length);
+    }
+    static System_Array* AsArray(ManagedArrayHeader* array) { return reinterpret_cast<System_Array*>(array); }
+};
+
+TEST_F(ArrayMethodsTest, SortIndexOfResizeReverseCopyAndClear)
+{
+    ManagedArrayHeader* array = Ints({4, -2, 9, 0, 4});
+    System_Array_Sort_Int32(array, nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{-2, 0, 4, 4, 9}));
+    System_Array_SortComparison_Int32(array, ClassLibraryTests_Collections_MakeDescending(nullptr), nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{9, 4, 4, 0, -2}));
+    EXPECT_EQ(System_Array_IndexOf_Int32(array, 4, nullptr), 1);
+    EXPECT_EQ(System_Array_IndexOf_Int32(array, 5, nullptr), -1);
+    System_Array_Resize_Int32(&array, 3, nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{9, 4, 4}));
+    System_Array_Resize_Int32(&array, 4, nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{9, 4, 4, 0}));
+    System_Array_Reverse(AsArray(array), nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{0, 4, 4, 9}));
+    System_Array_CopyRange(AsArray(array), 0, AsArray(array), 1, 3, nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{0, 0, 4, 4})) << "overlapping ranges copy as if through a buffer";
+    System_Array_Clear(AsArray(array), 1, 2, nullptr);
+    EXPECT_EQ(Values(array), (std::vector<int32_t>{0, 0, 0, 4}));
+    EXPECT_EQ(System_Array_get_Length(AsArray(array), nullptr), 4);
+
+    ExpectRaises([&] { System_Array_Copy(AsArray(array), AsArray(Ints({1})), 2, nullptr); }, "ArgumentException",
+                 "Destination array was not long enough. Check destIndex and length, and the array's lower bounds.");
+    ExpectRaises([&] { System_Array_CopyRange(AsArray(array), -1, AsArray(array), 0, 1, nullptr); }, "ArgumentOutOfRangeException");
+    ExpectRaises([&] { System_Array_Copy(nullptr, AsArray(array), 1, nullptr); }, "ArgumentNullException");
+    ExpectRaises([&] { System_Array_Clear(AsArray(array), 3, 2, nullptr); }, "IndexOutOfRangeException");
+    ExpectRaises([&] { System_Array_Resize_Int32(&array, -1, nullptr); }, "ArgumentOutOfRangeException");
+    ExpectRaises([&] { System_Array_Sort_Int32(nullptr, nullptr); }, "ArgumentNullException");
+}
+} // namespace
