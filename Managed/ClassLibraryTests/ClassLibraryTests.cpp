@@ -2,6 +2,7 @@
 #include "ClassLibraryTests.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Managed/mscorlib/System.Collections.Generic/Comparers.h"
 #include "Managed/mscorlib/System.Collections.Generic/Dictionary.h"
 #include "Managed/mscorlib/System.Collections.Generic/List.h"
 #include "Managed/mscorlib/System/Delegates.h"
@@ -171,6 +172,8 @@ CORVAN_ENTRY_POINTS_System_Comparison_1_FOR_ClassLibraryTests
 CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2_FOR_ClassLibraryTests
 CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2_Enumerator_FOR_ClassLibraryTests
 CORVAN_ENTRY_POINTS_System_Collections_Generic_KeyValuePair_2_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Collections_Generic_EqualityComparer_1_FOR_ClassLibraryTests
+CORVAN_ENTRY_POINTS_System_Collections_Generic_DefaultEqualityComparer_1_FOR_ClassLibraryTests
 
 namespace
 {
@@ -320,4 +323,26 @@ System_Collections_Generic_HashSet_1_Int32* ClassLibraryTests_Collections_NewSet
 {
     return corvan::vm::NewObject<System_Collections_Generic_HashSet_1_Int32>(
         ClassLibraryTests_Collections_NewSet_Uses().System_Collections_Generic_HashSet_1_Int32);
+}
+
+bool ClassLibraryTests_Collections_DefaultEquals(ClassLibraryTests_GridCoord a, ClassLibraryTests_GridCoord b, const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_DefaultEquals_Uses();
+    CorvanObject* comparer = corvan::vm::CallStaticMethod<CorvanObject*>(
+        uses.System_Collections_Generic_EqualityComparer_1_ClassLibraryTests_GridCoord_get_Default);
+    return corvan::vm::CallInterfaceSlot<bool>(uses.System_Collections_Generic_IEqualityComparer_1_ClassLibraryTests_GridCoord, 0,
+                                               comparer, a, b);
+}
+
+int32_t ClassLibraryTests_Collections_DefaultCompare(ManagedStringHeader* a, ManagedStringHeader* b, const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_DefaultCompare_Uses();
+    CorvanObject* comparer = corvan::vm::CallStaticMethod<CorvanObject*>(uses.System_Collections_Generic_Comparer_1_String_get_Default);
+    return corvan::vm::CallInterfaceSlot<int32_t>(uses.System_Collections_Generic_IComparer_1_String, 0, comparer, a, b);
+}
+
+CorvanObject* ClassLibraryTests_Collections_DefaultOf(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_DefaultOf_Uses();
+    return corvan::vm::CallStaticMethod<CorvanObject*>(uses.System_Collections_Generic_EqualityComparer_1_ClassLibraryTests_GridCoord_get_Default);
 }

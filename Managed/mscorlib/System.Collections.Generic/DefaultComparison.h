@@ -1,7 +1,8 @@
 // What EqualityComparer<T>.Default and Comparer<T>.Default do, for the templates of the collections: primitives by
-// value (NaN equal to NaN, ordered first), references through their Equals (null equal only to null) and
-// IComparable.CompareTo (null first), other value types through their own Equals(T) and CompareTo(T) bodies, called
-// on the value where it lies without boxing it (Equals(object) with a box when the type has no Equals of its own).
+// value (NaN equal to NaN, ordered first), strings by their characters (ordinal order), other references through
+// their Equals (null equal only to null) and IComparable.CompareTo (null first), other value types through their own
+// Equals(T) and CompareTo(T) bodies, called on the value where it lies without boxing it (Equals(object) with a box
+// when the type has no Equals of its own).
 #pragma once
 
 #include "mscorlib.gen.h"
@@ -76,6 +77,16 @@ inline bool ReferencesEqual(CorvanObject* a, CorvanObject* b)
                std::memcmp(left->chars, right->chars, sizeof(char16_t) * static_cast<size_t>(left->length)) == 0;
     }
     return ObjectsEqual(a, b);
+}
+
+// Code unit by code unit, then the shorter first.
+inline int32_t OrdinalCompare(const ManagedStringHeader* a, const ManagedStringHeader* b)
+{
+    const int32_t common = a->length < b->length ? a->length : b->length;
+    for (int32_t i = 0; i < common; ++i)
+        if (a->chars[i] != b->chars[i])
+            return a->chars[i] < b->chars[i] ? -1 : 1;
+    return a->length < b->length ? -1 : (a->length > b->length ? 1 : 0);
 }
 
 template <typename T>
@@ -175,6 +186,9 @@ public:
                 return right == nullptr ? 0 : -1;
             if (right == nullptr)
                 return 1;
+            if (IsString(left) && IsString(right))
+                return OrdinalCompare(reinterpret_cast<const ManagedStringHeader*>(left),
+                                      reinterpret_cast<const ManagedStringHeader*>(right));
             return System_IComparable_CompareTo_Interface(left, right);
         }
         else

@@ -512,3 +512,25 @@ TEST_F(ArrayMethodsTest, SortIndexOfResizeReverseCopyAndClear)
     ExpectRaises([&] { System_Array_Sort_Int32(nullptr, nullptr); }, "ArgumentNullException");
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+
+class DefaultComparerTest : public ClassLibraryTest
+{
+};
+
+TEST_F(DefaultComparerTest, DefaultsAreMadeOnceAndCompareByTheTypesOwnRules)
+{
+    EXPECT_TRUE(ClassLibraryTests_Collections_DefaultEquals(Coord{1, 2}, Coord{1, 2}, nullptr));
+    EXPECT_FALSE(ClassLibraryTests_Collections_DefaultEquals(Coord{1, 2}, Coord{2, 1}, nullptr));
+    CorvanObject* first = ClassLibraryTests_Collections_DefaultOf(nullptr);
+    EXPECT_EQ(ClassLibraryTests_Collections_DefaultOf(nullptr), first) << "one default per closed type";
+    EXPECT_STREQ(first->klass->name, "DefaultEqualityComparer`1");
+    EXPECT_LT(ClassLibraryTests_Collections_DefaultCompare(Managed("apple"), Managed("banana"), nullptr), 0);
+    EXPECT_GT(ClassLibraryTests_Collections_DefaultCompare(Managed("b"), Managed("B"), nullptr), 0) << "ordinal";
+    EXPECT_LT(ClassLibraryTests_Collections_DefaultCompare(nullptr, Managed(""), nullptr), 0) << "null first";
+    EXPECT_EQ(ClassLibraryTests_Collections_DefaultCompare(Managed("tile"), Managed("tile"), nullptr), 0);
+}
+} // namespace
