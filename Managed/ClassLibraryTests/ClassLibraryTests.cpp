@@ -1,6 +1,7 @@
 // Method bodies of the class library's test assembly.
 #include "ClassLibraryTests.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Iterators.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Managed/mscorlib/System.Collections.Generic/Comparers.h"
 #include "Managed/mscorlib/System.Collections.Generic/Dictionary.h"
@@ -345,4 +346,38 @@ CorvanObject* ClassLibraryTests_Collections_DefaultOf(const VmMethodRecord*)
 {
     const auto uses = ClassLibraryTests_Collections_DefaultOf_Uses();
     return corvan::vm::CallStaticMethod<CorvanObject*>(uses.System_Collections_Generic_EqualityComparer_1_ClassLibraryTests_GridCoord_get_Default);
+}
+
+namespace
+{
+corvan::vm::IteratorState<CorvanObject*>& StateOf(ClassLibraryTests_Countdown* iterator)
+{
+    static_assert(offsetof(ClassLibraryTests_Countdown, m_Current) - offsetof(ClassLibraryTests_Countdown, m_State) ==
+                  offsetof(corvan::vm::IteratorState<CorvanObject*>, current));
+    return *reinterpret_cast<corvan::vm::IteratorState<CorvanObject*>*>(&iterator->m_State);
+}
+} // namespace
+
+bool ClassLibraryTests_Countdown_MoveNext(ClassLibraryTests_Countdown* receiver, const VmMethodRecord*)
+{
+    auto& state = StateOf(receiver);
+    if (state.Finished() || receiver->m_From <= 0)
+        return state.Finish();
+    int32_t value = receiver->m_From--;
+    return state.Yield(corvan::vm::BoxValue(ClassLibraryTests_Countdown_MoveNext_Uses().System_Int32, &value), 1);
+}
+
+CorvanObject* ClassLibraryTests_Countdown_get_Current(ClassLibraryTests_Countdown* receiver, const VmMethodRecord*)
+{
+    return StateOf(receiver).Current();
+}
+
+void ClassLibraryTests_Countdown_Reset(ClassLibraryTests_Countdown* receiver, const VmMethodRecord*)
+{
+    StateOf(receiver).Reset();
+}
+
+void ClassLibraryTests_Countdown_Dispose(ClassLibraryTests_Countdown* receiver, const VmMethodRecord*)
+{
+    StateOf(receiver).Dispose();
 }

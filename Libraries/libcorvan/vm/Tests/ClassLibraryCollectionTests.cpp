@@ -534,3 +534,25 @@ TEST_F(DefaultComparerTest, DefaultsAreMadeOnceAndCompareByTheTypesOwnRules)
     EXPECT_EQ(ClassLibraryTests_Collections_DefaultCompare(Managed("tile"), Managed("tile"), nullptr), 0);
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+
+class IteratorTest : public ClassLibraryTest
+{
+};
+
+TEST_F(IteratorTest, AnIteratorClassWalksThroughTheNonGenericAndGenericInterfaces)
+{
+    auto* countdown = corvan::vm::NewObject<ClassLibraryTests_Countdown>(TestClass("Countdown"));
+    countdown->m_From = 3;
+    std::vector<int32_t> seen;
+    while (System_Collections_IEnumerator_MoveNext_Interface(countdown))
+        seen.push_back(*static_cast<int32_t*>(corvan::vm::UnboxValuePointer(System_Collections_IEnumerator_get_Current_Interface(countdown))));
+    EXPECT_EQ(seen, (std::vector<int32_t>{3, 2, 1}));
+    EXPECT_FALSE(System_Collections_IEnumerator_MoveNext_Interface(countdown)) << "finished stays finished";
+    ExpectRaises([&] { System_Collections_IEnumerator_Reset_Interface(countdown); }, "NotSupportedException");
+    System_IDisposable_Dispose_Interface(countdown);
+}
+} // namespace
