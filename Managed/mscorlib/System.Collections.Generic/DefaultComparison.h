@@ -25,9 +25,12 @@ inline VmClassRecord* TypeArgumentClassOf(const VmClassRecord* instanceClass, ui
 {
     return vm::ClassFromType(instanceClass->generic_class->context.class_inst->type_argv[index]);
 }
-// The class of an instance's type argument `index` (List<T>'s T).
+// The class of an instance's type argument `index` (List<T>'s T); System.Object for the non-generic collections
+// (Stack, Queue, ArrayList), which run the object instances' templates.
 inline VmClassRecord* TypeArgumentClass(const CorvanObject* instance, uint32_t index)
 {
+    if (instance->klass->generic_class == nullptr)
+        return vm::CoreClasses().object_class;
     return TypeArgumentClassOf(instance->klass, index);
 }
 

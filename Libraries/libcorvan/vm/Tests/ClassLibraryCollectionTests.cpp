@@ -556,3 +556,38 @@ TEST_F(IteratorTest, AnIteratorClassWalksThroughTheNonGenericAndGenericInterface
     System_IDisposable_Dispose_Interface(countdown);
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+
+class NonGenericCollectionTest : public ClassLibraryTest
+{
+};
+
+TEST_F(NonGenericCollectionTest, StackQueueAndArrayListHoldObjects)
+{
+    auto* stack = corvan::vm::NewObject<System_Collections_Stack>(ClassNamed("mscorlib", "System.Collections", "Stack"));
+    System_Collections_Stack_Push_Virtual(stack, &Managed("under")->object);
+    System_Collections_Stack_Push_Virtual(stack, &Managed("top")->object);
+    auto* copy = reinterpret_cast<System_Collections_Stack*>(System_Collections_Stack_Clone_Virtual(stack));
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Collections_Stack_Pop_Virtual(stack))), "top");
+    EXPECT_EQ(System_Collections_Stack_get_Count_Virtual(copy), 2) << "the clone has its own items";
+    System_Collections_Stack_Pop_Virtual(stack);
+    ExpectRaises([&] { System_Collections_Stack_Pop_Virtual(stack); }, "InvalidOperationException", "Stack empty.");
+
+    auto* queue = corvan::vm::NewObject<System_Collections_Queue>(ClassNamed("mscorlib", "System.Collections", "Queue"));
+    ExpectRaises([&] { System_Collections_Queue_Dequeue_Virtual(queue); }, "InvalidOperationException", "Queue empty.");
+    System_Collections_Queue_Enqueue_Virtual(queue, &Managed("first")->object);
+    EXPECT_TRUE(System_Collections_Queue_Contains_Virtual(queue, &Managed("first")->object));
+
+    auto* list = corvan::vm::NewObject<System_Collections_ArrayList>(ClassNamed("mscorlib", "System.Collections", "ArrayList"));
+    EXPECT_EQ(System_Collections_ArrayList_Add_Virtual(list, &Managed("b")->object), 0);
+    EXPECT_EQ(System_Collections_ArrayList_Add_Virtual(list, &Managed("a")->object), 1);
+    System_Collections_ArrayList_Sort_Virtual(list);
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Collections_ArrayList_get_Item_Virtual(list, 0))), "a");
+    ExpectRaises([&] { System_Collections_ArrayList_get_Item_Virtual(list, 2); }, "ArgumentOutOfRangeException");
+    ManagedArrayHeader* array = System_Collections_ArrayList_ToArray_Virtual(list);
+    EXPECT_STREQ(array->object.klass->element_class->name, "Object");
+}
+} // namespace
