@@ -114,7 +114,8 @@ TEST_F(ObjectProtocolTest, EnumsCompareByValueAndShowTheirMemberNames)
     EXPECT_GT(System_Enum_CompareTo(asEnum, corvan::vm::BoxValue(rotation, &quarter), nullptr), 0);
     EXPECT_EQ(System_Enum_CompareTo(asEnum, corvan::vm::BoxValue(rotation, &half), nullptr), 0);
     EXPECT_EQ(System_Enum_CompareTo(asEnum, nullptr, nullptr), 1);
-    ExpectRaises([&] { System_Enum_CompareTo(asEnum, corvan::vm::BoxValue(TestClass("GridCoord"), &half), nullptr); },
+    ClassLibraryTests_GridCoord coord{2, 0};
+    ExpectRaises([&] { System_Enum_CompareTo(asEnum, corvan::vm::BoxValue(TestClass("GridCoord"), &coord), nullptr); },
                  "ArgumentException");
 }
 

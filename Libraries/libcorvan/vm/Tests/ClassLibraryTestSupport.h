@@ -41,15 +41,31 @@ inline VmClassRecord* TestClass(const char* name)
     return ClassNamed("ClassLibraryTests", "ClassLibraryTests", name);
 }
 
-// The runtime over the program, started by the first test that needs it and kept for the process.
+inline bool g_RuntimeUp = false;
+
+// The runtime over the program, started by the first test that needs it and kept until the tests end.
 inline bool RuntimeStarted()
 {
     static const bool started = [] {
         EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
-        return EmbedApiInitialize("ClassLibraryTests");
+        g_RuntimeUp = EmbedApiInitialize("ClassLibraryTests");
+        return g_RuntimeUp;
     }();
     return started;
 }
+
+// Shuts the runtime down after the last test, so nothing it holds is left behind.
+class RuntimeEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        if (g_RuntimeUp)
+            EmbedApiShutdown();
+        g_RuntimeUp = false;
+    }
+};
+inline ::testing::Environment* const g_RuntimeEnvironment = ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
 
 class ClassLibraryTest : public ::testing::Test
 {
