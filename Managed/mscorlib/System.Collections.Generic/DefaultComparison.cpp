@@ -18,4 +18,16 @@ const VmMethodRecord* FindSelfTypedMethod(VmClassRecord* valueClass, const char*
     }
     return nullptr;
 }
+
+VmClassRecord* ResultClassOf(CorvanObject* object, const char* name)
+{
+    VmClassRecord* klass = object->klass;
+    for (uint16_t i = 0; i < klass->method_count; ++i)
+    {
+        const VmMethodRecord* method = klass->methods[i];
+        if (method != nullptr && method->parameter_count == 0 && std::strcmp(method->name, name) == 0)
+            return vm::ClassFromType(method->return_type);
+    }
+    return nullptr;
+}
 } // namespace corvan::classlib

@@ -34,6 +34,10 @@ inline VmClassRecord* TypeArgumentClass(const CorvanObject* instance, uint32_t i
     return TypeArgumentClassOf(instance->klass, index);
 }
 
+// The class of the result of the object's parameterless method `name` (List<T>.GetEnumerator's enumerator struct,
+// Dictionary's key collection), the exact instance's since the object's class is.
+VmClassRecord* ResultClassOf(CorvanObject* object, const char* name);
+
 // The value type's instance method `name` taking one value of the type itself (IEquatable<T>.Equals,
 // IComparable<T>.CompareTo), or null.
 const VmMethodRecord* FindSelfTypedMethod(VmClassRecord* valueClass, const char* name);

@@ -225,3 +225,143 @@ TValue System_Collections_Generic_KeyValuePair_2_get_Value(System_Collections_Ge
 {
     return receiver->value;
 }
+
+// Keys and Values: collections over the dictionary, made anew on each call.
+template <typename TKey, typename TValue>
+System_Collections_Generic_Dictionary_2_KeyCollection<TKey, TValue>* System_Collections_Generic_Dictionary_2_get_Keys(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    auto* keys = reinterpret_cast<System_Collections_Generic_Dictionary_2_KeyCollection<TKey, TValue>*>(
+        corvan::vm::AllocateManagedObject(corvan::classlib::ResultClassOf(&receiver->object, "get_Keys")));
+    keys->_dictionary = receiver;
+    return keys;
+}
+
+template <typename TKey, typename TValue>
+System_Collections_Generic_Dictionary_2_ValueCollection<TKey, TValue>* System_Collections_Generic_Dictionary_2_get_Values(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    auto* values = reinterpret_cast<System_Collections_Generic_Dictionary_2_ValueCollection<TKey, TValue>*>(
+        corvan::vm::AllocateManagedObject(corvan::classlib::ResultClassOf(&receiver->object, "get_Values")));
+    values->_dictionary = receiver;
+    return values;
+}
+
+namespace corvan::classlib::dictionary
+{
+// The keys (or values) copied into array[index...] in the entries' order.
+template <typename K, typename V, typename Element, typename Pick>
+void CopyOut(Dictionary<K, V>* d, ManagedArrayHeader* array, int32_t index, Pick pick)
+{
+    if (array == nullptr)
+        RaiseArgumentNull("array");
+    if (index < 0)
+        RaiseArgumentOutOfRange("index", kNonNegativeText);
+    const int32_t count = d->_count - d->_freeCount;
+    if (static_cast<int64_t>(array->max_length) - index < count)
+        RaiseArgument(nullptr, kDestinationTooShortText);
+    auto* out = static_cast<Element*>(ManagedArrayElements(array)) + index;
+    const Entry<K, V>* entries = d->_entries != nullptr ? Entries<K, V>(d) : nullptr;
+    for (int32_t i = 0; i < d->_count; ++i)
+        if (entries[i].hashCode >= 0)
+            *out++ = pick(entries[i]);
+}
+} // namespace corvan::classlib::dictionary
+
+template <typename TKey, typename TValue>
+int32_t System_Collections_Generic_Dictionary_2_KeyCollection_get_Count(
+    System_Collections_Generic_Dictionary_2_KeyCollection<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    return receiver->_dictionary->_count - receiver->_dictionary->_freeCount;
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_KeyCollection_CopyTo(
+    System_Collections_Generic_Dictionary_2_KeyCollection<TKey, TValue>* receiver, ManagedArrayHeader* array, int32_t index,
+    const VmMethodRecord*)
+{
+    corvan::classlib::dictionary::CopyOut<TKey, TValue, TKey>(receiver->_dictionary, array, index,
+                                                             [](const auto& entry) { return entry.key; });
+}
+
+template <typename TKey, typename TValue>
+System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator<TKey, TValue> System_Collections_Generic_Dictionary_2_KeyCollection_GetEnumerator(
+    System_Collections_Generic_Dictionary_2_KeyCollection<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator<TKey, TValue> enumerator{};
+    enumerator._dictionary = receiver->_dictionary;
+    enumerator._version = receiver->_dictionary->_version;
+    return enumerator;
+}
+
+template <typename TKey, typename TValue>
+bool System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator_MoveNext(
+    System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    using Entry = corvan::classlib::dictionary::Entry<TKey, TValue>;
+    const int32_t at = corvan::classlib::hashtable::NextEntry<Entry>(receiver->_dictionary, receiver->_version, &receiver->_index);
+    receiver->_current = at >= 0 ? corvan::classlib::dictionary::Entries<TKey, TValue>(receiver->_dictionary)[at].key : TKey{};
+    return at >= 0;
+}
+
+template <typename TKey, typename TValue>
+TKey System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator_get_Current(
+    System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    return receiver->_current;
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator_Dispose(
+    System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator<TKey, TValue>*, const VmMethodRecord*)
+{
+}
+
+template <typename TKey, typename TValue>
+int32_t System_Collections_Generic_Dictionary_2_ValueCollection_get_Count(
+    System_Collections_Generic_Dictionary_2_ValueCollection<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    return receiver->_dictionary->_count - receiver->_dictionary->_freeCount;
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_ValueCollection_CopyTo(
+    System_Collections_Generic_Dictionary_2_ValueCollection<TKey, TValue>* receiver, ManagedArrayHeader* array, int32_t index,
+    const VmMethodRecord*)
+{
+    corvan::classlib::dictionary::CopyOut<TKey, TValue, TValue>(receiver->_dictionary, array, index,
+                                                               [](const auto& entry) { return entry.value; });
+}
+
+template <typename TKey, typename TValue>
+System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator<TKey, TValue> System_Collections_Generic_Dictionary_2_ValueCollection_GetEnumerator(
+    System_Collections_Generic_Dictionary_2_ValueCollection<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator<TKey, TValue> enumerator{};
+    enumerator._dictionary = receiver->_dictionary;
+    enumerator._version = receiver->_dictionary->_version;
+    return enumerator;
+}
+
+template <typename TKey, typename TValue>
+bool System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_MoveNext(
+    System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    using Entry = corvan::classlib::dictionary::Entry<TKey, TValue>;
+    const int32_t at = corvan::classlib::hashtable::NextEntry<Entry>(receiver->_dictionary, receiver->_version, &receiver->_index);
+    receiver->_current = at >= 0 ? corvan::classlib::dictionary::Entries<TKey, TValue>(receiver->_dictionary)[at].value : TValue{};
+    return at >= 0;
+}
+
+template <typename TKey, typename TValue>
+TValue System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_get_Current(
+    System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    return receiver->_current;
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_Dispose(
+    System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator<TKey, TValue>*, const VmMethodRecord*)
+{
+}

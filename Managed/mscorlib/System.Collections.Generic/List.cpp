@@ -20,17 +20,6 @@ VmClassRecord* FindGenericInterface(CorvanObject* object, const char* name, VmCl
     return nullptr;
 }
 
-VmClassRecord* EnumeratorClass(CorvanObject* list)
-{
-    VmClassRecord* klass = list->klass;
-    for (uint16_t i = 0; i < klass->method_count; ++i)
-    {
-        const VmMethodRecord* method = klass->methods[i];
-        if (method != nullptr && method->parameter_count == 0 && std::strcmp(method->name, "GetEnumerator") == 0)
-            return vm::ClassFromType(method->return_type);
-    }
-    return nullptr;
-}
 } // namespace corvan::classlib::list
 
 CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1

@@ -542,19 +542,13 @@ System_Collections_Generic_List_1_Enumerator<T> System_Collections_Generic_List_
     return enumerator;
 }
 
-namespace corvan::classlib::list
-{
-// The class of List<T>.Enumerator for the list's class (GetEnumerator's result type).
-VmClassRecord* EnumeratorClass(CorvanObject* list);
-} // namespace corvan::classlib::list
-
 // IEnumerable<T>.GetEnumerator(): the enumerator boxed.
 template <typename T>
 CorvanObject* System_Collections_Generic_List_1_System_Collections_Generic_IEnumerable_T_GetEnumerator(
     System_Collections_Generic_List_1<T>* receiver, const VmMethodRecord*)
 {
     auto enumerator = System_Collections_Generic_List_1_GetEnumerator<T>(receiver, nullptr);
-    return corvan::vm::BoxValue(corvan::classlib::list::EnumeratorClass(&receiver->object), &enumerator);
+    return corvan::vm::BoxValue(corvan::classlib::ResultClassOf(&receiver->object, "GetEnumerator"), &enumerator);
 }
 
 template <typename T>

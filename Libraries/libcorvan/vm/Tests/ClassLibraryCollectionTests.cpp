@@ -591,3 +591,42 @@ TEST_F(NonGenericCollectionTest, StackQueueAndArrayListHoldObjects)
     EXPECT_STREQ(array->object.klass->element_class->name, "Object");
 }
 } // namespace
+
+namespace
+{
+using namespace corvan::classlib::testing;
+
+class DictionaryViewsTest : public ClassLibraryTest
+{
+};
+
+TEST_F(DictionaryViewsTest, KeysAndValuesWalkTheEntriesInOrderAndCopyOut)
+{
+    auto* map = ClassLibraryTests_Collections_NewCoordMap(nullptr);
+    for (int32_t i = 0; i < 5; ++i)
+        System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_Add(map, Coord{i, 10 - i}, i * i, nullptr);
+    System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_Remove(map, Coord{1, 9}, nullptr);
+    auto* keys = System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_get_Keys(map, nullptr);
+    auto* values = System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_get_Values(map, nullptr);
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_KeyCollection_ClassLibraryTests_GridCoord_Int32_get_Count(keys, nullptr), 4);
+    std::vector<int32_t> xs, squares;
+    auto walkKeys = System_Collections_Generic_Dictionary_2_KeyCollection_ClassLibraryTests_GridCoord_Int32_GetEnumerator(keys, nullptr);
+    while (System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator_ClassLibraryTests_GridCoord_Int32_MoveNext(&walkKeys, nullptr))
+        xs.push_back(System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator_ClassLibraryTests_GridCoord_Int32_get_Current(&walkKeys, nullptr).X);
+    auto walkValues = System_Collections_Generic_Dictionary_2_ValueCollection_ClassLibraryTests_GridCoord_Int32_GetEnumerator(values, nullptr);
+    while (System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_ClassLibraryTests_GridCoord_Int32_MoveNext(&walkValues, nullptr))
+        squares.push_back(System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_ClassLibraryTests_GridCoord_Int32_get_Current(&walkValues, nullptr));
+    EXPECT_EQ(xs, (std::vector<int32_t>{0, 2, 3, 4}));
+    EXPECT_EQ(squares, (std::vector<int32_t>{0, 4, 9, 16}));
+
+    ManagedArrayHeader* copied = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System", "Int32"), 6);
+    System_Collections_Generic_Dictionary_2_ValueCollection_ClassLibraryTests_GridCoord_Int32_CopyTo(values, copied, 2, nullptr);
+    const auto* at = static_cast<const int32_t*>(ManagedArrayElements(copied));
+    EXPECT_EQ(std::vector<int32_t>(at, at + 6), (std::vector<int32_t>{0, 0, 0, 4, 9, 16}));
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_ValueCollection_ClassLibraryTests_GridCoord_Int32_CopyTo(values, copied, 3, nullptr); },
+                 "ArgumentException");
+    System_Collections_Generic_Dictionary_2_ClassLibraryTests_GridCoord_Int32_Add(map, Coord{9, 9}, 81, nullptr);
+    ExpectRaises([&] { System_Collections_Generic_Dictionary_2_KeyCollection_Enumerator_ClassLibraryTests_GridCoord_Int32_MoveNext(&walkKeys, nullptr); },
+                 "InvalidOperationException");
+}
+} // namespace
