@@ -682,7 +682,45 @@ private:
             return type.cppName + TemplateParameterList(definition, false) + (type.IsValueType() ? "" : "*") +
                    reference;
         }
+        if (use.elementType == kElementGenericInst)
+        {
+            // An interface instance over the parameters is a reference of any class; another generic class or
+            // struct over them is spelt through its instance alias (it must have instances of its own).
+            const ResolvedType& other = m_Program.types[use.typeDefinition];
+            if (other.IsInterface())
+                return "CorvanObject*" + reference;
+            if (!HasInstanceAlias(use.typeDefinition))
+                return std::string();
+            std::string arguments;
+            for (int32_t argument : m_Program.genericInsts[m_Program.genericClasses[use.genericClass].classInst].arguments)
+            {
+                const std::string spelt = IsReferenceTemplateArgument(argument) ? std::string("CorvanObject*")
+                                                                                : TemplateCppType(argument, definition);
+                if (spelt.empty())
+                    return std::string();
+                arguments += (arguments.empty() ? "" : ", ") + spelt;
+            }
+            return other.cppName + "<" + arguments + ">" + (other.IsValueType() ? "" : "*") + reference;
+        }
         return std::string();
+    }
+
+    // A closed reference type argument is spelt as the shared `object` argument the aliases are keyed by.
+    bool IsReferenceTemplateArgument(int32_t useIndex) const
+    {
+        if (IsOpenUse(m_Program, useIndex))
+            return false;
+        const TypeUse& use = m_Program.uses[useIndex];
+        return CppTypeOfUse(m_Program, useIndex).back() == '*' && !use.byRef && use.elementType != kElementPtr;
+    }
+
+    // Whether the generic type has the instance alias (`Ns_Type<T>`): some assembly instantiates it from templates.
+    bool HasInstanceAlias(int32_t definition) const
+    {
+        for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
+            if (instance.templateDefinition == definition)
+                return true;
+        return false;
     }
 
     // "<T, U>" (names only) or "template <typename T, typename U>".
@@ -700,6 +738,10 @@ private:
     // argument list), one template prototype per method, written once by hand, and the macro
     // `CORVAN_ENTRY_POINTS_Ns_List_1` that defines every instance's entry point as a forwarder to the template.
     // The body file expands the macro once after its templates, so the instances are made where they are defined.
+    // Another assembly's instances of the type (List<GridCoord> in the game) add their alias specialisations and a
+    // macro of their own, `CORVAN_ENTRY_POINTS_Ns_List_1_FOR_<Assembly>`, which a body file of that assembly expands
+    // after including the templates' definitions. Every alias comes before any prototype, as prototypes may name
+    // another type's alias (List<T>.GetEnumerator returns List<T>.Enumerator).
     void EmitInstanceTemplates()
     {
         std::map<int32_t, std::vector<const GenericMethodInstance*>> byDefinition;
@@ -707,88 +749,112 @@ private:
             if (instance.assembly == m_Assembly && instance.templateDefinition >= 0)
                 byDefinition[instance.templateDefinition].push_back(&instance);
         for (const auto& [definition, instances] : byDefinition)
+            EmitInstanceAliases(definition, instances);
+        for (const auto& [definition, instances] : byDefinition)
+            EmitTemplatesAndEntryPoints(definition, instances);
+    }
+
+    bool DefinedHere(int32_t definition) const
+    {
+        return m_Program.types[definition].assembly == m_Assembly;
+    }
+
+    void EmitInstanceAliases(int32_t definition, const std::vector<const GenericMethodInstance*>& instances)
+    {
+        const ResolvedType& type = m_Program.types[definition];
+        const std::string traits = type.cppName + "_Instance";
+        m_Out << "// " << type.fullName << (DefinedHere(definition) ? ": the instance structs by argument list\n"
+                                                                      : ": this assembly's instances of it\n");
+        if (DefinedHere(definition))
+            m_Out << TemplateParameterList(definition, true) << "\nstruct " << traits << ";\n";
+        std::map<std::string, std::string> specialized;  // C++ arguments, instance struct
+        for (const GenericMethodInstance* instance : instances)
         {
-            const ResolvedType& type = m_Program.types[definition];
-            const std::string traits = type.cppName + "_Instance";
-            m_Out << "// " << type.fullName << ": the methods' templates (written once) and the instances' entry points\n"
-                  << TemplateParameterList(definition, true) << "\nstruct " << traits << ";\n";
-            std::map<std::string, std::string> specialized;  // C++ arguments, instance struct
-            for (const GenericMethodInstance* instance : instances)
-            {
-                std::string arguments;
-                for (size_t i = 0; i < instance->templateArguments.size(); ++i)
-                    arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
-                const std::string structName = GenericInstanceCppName(m_Program, instance->templateClass);
-                // intptr_t is int64_t on some targets and not on others: count them as one everywhere.
-                std::string key = arguments;
-                for (const auto& [wide, fixed] : {std::pair<std::string, std::string>{"uintptr_t", "uint64_t"},
-                                                  std::pair<std::string, std::string>{"intptr_t", "int64_t"}})
-                    for (size_t position = key.find(wide); position != std::string::npos;
-                         position = key.find(wide, position + 1))
-                        if (position == 0 || !std::isalnum(static_cast<unsigned char>(key[position - 1])))
-                            key.replace(position, wide.size(), fixed);
-                const auto [at, inserted] = specialized.emplace(key, structName);
-                if (inserted)
-                    m_Out << "template <>\nstruct " << traits << "<" << arguments << ">\n{\n    using type = "
-                          << structName << ";\n};\n";
-                else if (at->second != structName)
-                    m_Diagnostics->Error(type.fullName, "the instances " + at->second + " and " + structName +
-                                                           " have the same C++ arguments <" + key +
-                                                           ">; declare one of them in 'genericMethodInstances'");
-            }
-            m_Out << TemplateParameterList(definition, true) << "\nusing " << type.cppName << " = typename " << traits
-                  << TemplateParameterList(definition, false) << "::type;\n\n";
-            std::set<std::string> declared;
-            std::string macro = "#define CORVAN_ENTRY_POINTS_" + type.cppName;
-            for (const GenericMethodInstance* instance : instances)
-            {
-                const MethodSpec& spec = m_Program.methodSpecs[instance->methodSpec];
-                const ResolvedMethod& method = m_Program.Method(spec.method);
-                const std::string where = type.fullName + "::" + method.signatureKey;
-                std::vector<std::string> parameters, names;
-                bool spelt = true;
-                if ((method.flags & 0x0010) == 0)
-                {
-                    parameters.push_back(type.cppName + TemplateParameterList(definition, false) + "* receiver");
-                    names.push_back("receiver");
-                }
-                for (const ResolvedParameter& parameter : method.parameters)
-                {
-                    const std::string cppType = TemplateCppType(parameter.typeUse, definition);
-                    spelt = spelt && !cppType.empty();
-                    parameters.push_back(cppType + " " + SafeName(parameter.name));
-                    names.push_back(SafeName(parameter.name));
-                }
-                parameters.push_back("const VmMethodRecord* method");
-                names.push_back("method");
-                const std::string result =
-                    method.returnUse >= 0 ? TemplateCppType(method.returnUse, definition) : std::string("void");
-                if (!spelt || result.empty())
-                {
-                    m_Diagnostics->Error(where, "a parameter or result type of the method cannot be spelt in its "
-                                                "template; declare its instances in 'genericMethodInstances'");
-                    continue;
-                }
-                if (declared.insert(instance->templateSymbol).second)
-                {
-                    m_Out << "// " << where << "\n" << TemplateParameterList(definition, true) << "\n"
-                          << result << " " << instance->templateSymbol << "(";
-                    for (size_t i = 0; i < parameters.size(); ++i)
-                        m_Out << (i == 0 ? "" : ", ") << parameters[i];
-                    m_Out << ");\n";
-                }
-                std::string arguments;
-                for (size_t i = 0; i < instance->templateArguments.size(); ++i)
-                    arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
-                std::string call = instance->templateSymbol + "<" + arguments + ">(";
-                for (size_t i = 0; i < names.size(); ++i)
-                    call += (i == 0 ? "" : ", ") + names[i];
-                macro += " \\\n    " + GenericInstancePrototype(m_Program, *instance, true) + " { " +
-                         (result == "void" ? "" : "return ") + call + "); }";
-            }
-            m_Out << "\n// Expanded once, after the templates' definitions, in the file that defines them.\n"
-                  << macro << "\n\n";
+            std::string arguments;
+            for (size_t i = 0; i < instance->templateArguments.size(); ++i)
+                arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
+            const std::string structName = GenericInstanceCppName(m_Program, instance->templateClass);
+            // intptr_t is int64_t on some targets and not on others: count them as one everywhere.
+            std::string key = arguments;
+            for (const auto& [wide, fixed] : {std::pair<std::string, std::string>{"uintptr_t", "uint64_t"},
+                                              std::pair<std::string, std::string>{"intptr_t", "int64_t"}})
+                for (size_t position = key.find(wide); position != std::string::npos;
+                     position = key.find(wide, position + 1))
+                    if (position == 0 || !std::isalnum(static_cast<unsigned char>(key[position - 1])))
+                        key.replace(position, wide.size(), fixed);
+            const auto [at, inserted] = specialized.emplace(key, structName);
+            if (inserted)
+                m_Out << "template <>\nstruct " << traits << "<" << arguments << ">\n{\n    using type = "
+                      << structName << ";\n};\n";
+            else if (at->second != structName)
+                m_Diagnostics->Error(type.fullName, "the instances " + at->second + " and " + structName +
+                                                       " have the same C++ arguments <" + key +
+                                                       ">; declare one of them in 'genericMethodInstances'");
         }
+        if (DefinedHere(definition))
+            m_Out << TemplateParameterList(definition, true) << "\nusing " << type.cppName << " = typename " << traits
+                  << TemplateParameterList(definition, false) << "::type;\n";
+        m_Out << "\n";
+    }
+
+    void EmitTemplatesAndEntryPoints(int32_t definition, const std::vector<const GenericMethodInstance*>& instances)
+    {
+        const ResolvedType& type = m_Program.types[definition];
+        const bool here = DefinedHere(definition);
+        if (here)
+            m_Out << "// " << type.fullName << ": the methods' templates (written once) and the instances' entry points\n";
+        std::set<std::string> declared;
+        std::string macro = "#define CORVAN_ENTRY_POINTS_" + type.cppName +
+                            (here ? std::string() : "_FOR_" + MangleName(m_Program.assemblies[m_Assembly].name));
+        for (const GenericMethodInstance* instance : instances)
+        {
+            const MethodSpec& spec = m_Program.methodSpecs[instance->methodSpec];
+            const ResolvedMethod& method = m_Program.Method(spec.method);
+            const std::string where = type.fullName + "::" + method.signatureKey;
+            std::vector<std::string> parameters, names;
+            bool spelt = true;
+            if ((method.flags & 0x0010) == 0)
+            {
+                parameters.push_back(type.cppName + TemplateParameterList(definition, false) + "* receiver");
+                names.push_back("receiver");
+            }
+            for (const ResolvedParameter& parameter : method.parameters)
+            {
+                const std::string cppType = TemplateCppType(parameter.typeUse, definition);
+                spelt = spelt && !cppType.empty();
+                parameters.push_back(cppType + " " + SafeName(parameter.name));
+                names.push_back(SafeName(parameter.name));
+            }
+            parameters.push_back("const VmMethodRecord* method");
+            names.push_back("method");
+            const std::string result =
+                method.returnUse >= 0 ? TemplateCppType(method.returnUse, definition) : std::string("void");
+            if (!spelt || result.empty())
+            {
+                m_Diagnostics->Error(where, "a parameter or result type of the method cannot be spelt in its "
+                                            "template; declare its instances in 'genericMethodInstances'");
+                continue;
+            }
+            if (here && declared.insert(instance->templateSymbol).second)
+            {
+                m_Out << "// " << where << "\n" << TemplateParameterList(definition, true) << "\n"
+                      << result << " " << instance->templateSymbol << "(";
+                for (size_t i = 0; i < parameters.size(); ++i)
+                    m_Out << (i == 0 ? "" : ", ") << parameters[i];
+                m_Out << ");\n";
+            }
+            std::string arguments;
+            for (size_t i = 0; i < instance->templateArguments.size(); ++i)
+                arguments += (i == 0 ? "" : ", ") + CppTypeOfUse(m_Program, instance->templateArguments[i]);
+            std::string call = instance->templateSymbol + "<" + arguments + ">(";
+            for (size_t i = 0; i < names.size(); ++i)
+                call += (i == 0 ? "" : ", ") + names[i];
+            macro += " \\\n    " + GenericInstancePrototype(m_Program, *instance, true) + " { " +
+                     (result == "void" ? "" : "return ") + call + "); }";
+        }
+        m_Out << "\n// Expanded once, after the templates' definitions, in "
+              << (here ? "the file that defines them" : "a body file of this assembly that includes them") << ".\n"
+              << macro << "\n\n";
     }
 
     const Program& m_Program;

@@ -135,7 +135,13 @@ private:
             m_Diagnostics.Error(type.fullName, "is declared twice");
         if (decl.packing != 0 && (decl.packing > 128 || (decl.packing & (decl.packing - 1)) != 0))
             m_Diagnostics.Error(type.fullName, "packing must be a power of two up to 128");
-        CheckAritySuffix(type.fullName, decl.name, decl.genericParameters.size());
+        // A nested type declares its declaring type's parameters again; its suffix counts only the ones it adds
+        // (List`1/Enumerator).
+        size_t inherited = 0;
+        if (declaringType >= 0 && m_Program.types[declaringType].genericContainer >= 0)
+            inherited = static_cast<size_t>(m_Program.genericContainers[m_Program.types[declaringType].genericContainer].count);
+        CheckAritySuffix(type.fullName, decl.name,
+                         decl.genericParameters.size() >= inherited ? decl.genericParameters.size() - inherited : 0);
         if (!decl.genericParameters.empty())
         {
             if (decl.kind == TypeKind::kEnum)
@@ -1483,9 +1489,12 @@ private:
         if (!any)
             return;  // no use of `object` added to programs that do not need it
         const int32_t objectUse = ResolveTypeText("object", 0, "object");
+        // Shared generic classes already expanded, by any assembly: an instance another assembly declares again
+        // (List<string> in the game, List<object> in the core library) adds nothing.
+        std::set<int32_t> expanded;
+        std::set<std::pair<int32_t, int32_t>> instanced;  // (assembly, definition) with an instance line so far
         for (size_t a = 0; a < m_Program.assemblies.size(); ++a)
         {
-            std::set<int32_t> expanded;  // shared generic classes already expanded
             for (const std::string& text : m_Program.assemblies[a].instances)
             {
                 const std::string where = m_Program.assemblies[a].sourcePath + " instances " + text;
@@ -1505,12 +1514,16 @@ private:
                     m_Diagnostics.Error(where, "an interface has no code");
                     continue;
                 }
-                if (type.assembly != static_cast<int32_t>(a))
+                // Another assembly's type: its templates are the defining assembly's, which must instantiate the
+                // type itself at least once (its header then declares the templates this assembly's entry points
+                // forward to).
+                if (type.assembly != static_cast<int32_t>(a) && !instanced.count({type.assembly, definition}))
                 {
-                    m_Diagnostics.Error(where, "instances are declared by the assembly that defines '" +
-                                                   type.fullName + "', where its templates are");
+                    m_Diagnostics.Error(where, "the assembly that defines '" + type.fullName +
+                                                   "' declares no instance of it, so it has no templates");
                     continue;
                 }
+                instanced.insert({static_cast<int32_t>(a), definition});
                 const std::vector<int32_t> arguments = m_Program.genericInsts[m_Program.genericClasses[typeUse.genericClass].classInst].arguments;
                 bool open = false;
                 std::vector<int32_t> shared;

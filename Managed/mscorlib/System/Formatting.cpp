@@ -101,6 +101,24 @@ VmClassRecord* UnderlyingOfEnum(VmClassRecord* klass)
 
 void AppendByToString(TextBuffer& out, CorvanObject* value, TextView format, CorvanObject* provider)
 {
+    // An enum under "D" is its number; under "X" its number in hexadecimal with two digits per byte of the
+    // underlying type. Any other format (or none) writes it by its own text.
+    if (VmClassRecord* underlying = UnderlyingOfEnum(value->klass); underlying != nullptr && format.count == 1)
+    {
+        const char16_t kind = format[0];
+        if (kind == u'D' || kind == u'd')
+        {
+            if (AppendPrimitive(out, value, format, provider, underlying))
+                return;
+        }
+        else if (kind == u'X' || kind == u'x')
+        {
+            const char16_t digits = static_cast<char16_t>(u'0' + 2 * static_cast<int32_t>(underlying->instance_size - sizeof(CorvanObject)));
+            const char16_t hex[2] = {kind, digits};
+            if (digits > u'0' && digits <= u'9' && AppendPrimitive(out, value, TextView(hex, 2), provider, underlying))
+                return;
+        }
+    }
     if (const VmMethodRecord* method = ToStringMethodOf(value->klass); method != nullptr)
     {
         out.Append(TextView(vm::CallMethod<ManagedStringHeader*>(method, value)));

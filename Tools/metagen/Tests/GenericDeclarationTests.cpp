@@ -388,5 +388,41 @@ TEST(GenericDeclarations, BadTypeInstancesAreReported)
     EXPECT_NE(same.Joined().find("G_Box_1_Int64 and G_Box_1_IntPtr have the same C++ arguments <int64_t>"),
               std::string::npos) << same.Joined();
 }
+// Another assembly instantiates the core type for its own struct: its header specialises the alias and holds a
+// macro of its own; a shared instance adds nothing, and a type its assembly never instantiates has no templates.
+TEST(GenericDeclarations, AnotherAssemblysInstancesGetTheirOwnEntryPointMacro)
+{
+    auto build = [](const std::string& coreInstances, Diagnostics* diagnostics) {
+        std::vector<AssemblyDecl> assemblies(2);
+        Program program;
+        const std::string core = BoxProgram(coreInstances);
+        const std::string game = R"({ "assembly": "H", "types": [
+            { "namespace": "H", "name": "Q", "kind": "struct", "fields": [ { "name": "a", "type": "int32" } ] } ],
+            "instances": ["G.Box`1<H.Q>", "G.Box`1<string>"] })";
+        if (ReadDeclarationText(core, "g.decl.json", &assemblies[0], diagnostics) &&
+            ReadDeclarationText(game, "h.decl.json", &assemblies[1], diagnostics))
+            BuildProgram(std::move(assemblies), &program, diagnostics);
+        return program;
+    };
+    Diagnostics diagnostics;
+    const Program program = build(R"("G.Box`1<object>")", &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    size_t gameInstances = 0;
+    for (const GenericMethodInstance& instance : program.genericMethodInstances)
+        gameInstances += instance.assembly == 1;
+    EXPECT_EQ(gameInstances, 3u) << "Box<H.Q>'s three methods; Box<string> shares the core's Box<object>";
+    Diagnostics headers;
+    const std::string header = BuildAssemblyHeader(program, 1, &headers);
+    EXPECT_FALSE(headers.HasErrors()) << headers.Joined();
+    ExpectHolds(header, {"struct G_Box_1_Instance<H_Q>\n{\n    using type = G_Box_1_H_Q;\n};",
+                         "#define CORVAN_ENTRY_POINTS_G_Box_1_FOR_H \\\n",
+                         "H_Q G_Box_1_H_Q_Get(G_Box_1_H_Q* receiver, const VmMethodRecord* method) { return G_Box_1_Get<H_Q>(receiver, method); }"});
+    EXPECT_EQ(header.find("using G_Box_1 ="), std::string::npos) << "the alias is the defining assembly's";
+
+    Diagnostics refused;
+    build("", &refused);
+    EXPECT_NE(refused.Joined().find("the assembly that defines 'G.Box`1' declares no instance of it"), std::string::npos)
+        << refused.Joined();
+}
 } // namespace
 } // namespace metagen

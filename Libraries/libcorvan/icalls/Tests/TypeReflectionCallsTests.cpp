@@ -143,7 +143,9 @@ TEST_F(TypeReflectionCallsTest, AnOverrideIsListedOnceAsTheDerivedMethod)
     // Every method without a name: constructors never, the base's private method never, its static only flattened.
     const std::vector<std::string> all = MethodNames(MonoType::MethodsByName(derived, nullptr, kEverything, false, derived));
     EXPECT_EQ(all, (std::vector<std::string>{"Derived::Speak", "Derived::get_Size", "Base::Area", "Base::get_Size",
-                                             "Base::add_Moved", "Object::Finalize"}));
+                                             "Base::add_Moved", "Object::Equals", "Object::Finalize",
+                                             "Object::GetHashCode", "Object::ToString", "Object::GetType",
+                                             "Object::MemberwiseClone"}));
     const std::vector<std::string> flattened =
         MethodNames(MonoType::MethodsByName(derived, nullptr, kEverything | kFlatten, false, derived));
     EXPECT_NE(std::find(flattened.begin(), flattened.end(), "Base::Make"), flattened.end());

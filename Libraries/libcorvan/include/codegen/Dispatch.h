@@ -113,6 +113,16 @@ inline Result CallMethod(const VmMethodRecord* method, Receiver* receiver, Argum
     return reinterpret_cast<Code>(method->code)(receiver, arguments..., method);
 }
 
+// The same for a static method (a static method of a generic class instance, called with its exact record so shared
+// code reads that instance's context and statics).
+template <typename Result, typename... Arguments>
+inline Result CallStaticMethod(const VmMethodRecord* method, Arguments... arguments)
+{
+    RequireAotCode(method);
+    using Code = Result (*)(Arguments..., const VmMethodRecord*);
+    return reinterpret_cast<Code>(method->code)(arguments..., method);
+}
+
 // The instance a call of the generic virtual method `method` (carrying its method instantiation) reaches: the vtable
 // method of the receiver's class, instantiated over the called method's arguments. Raises the no-code error when
 // that instance has no generated code.

@@ -366,11 +366,12 @@ TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
               "<up:text> 007");
     EXPECT_EQ(Utf8(System_String_Concat_Object_Object(NewTestObject("NamedChild"), NewTestObject("Plain"), nullptr)),
               "namedClassLibraryTests.Plain");
-    // An enum without a text of its own is written as its number, under the place-holder's format.
+    // An enum is written by its name, as its number under "D", in hexadecimal under "X" (two digits a byte).
     VmClassRecord* suit = EmbedApiClassFromName(
         EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")), "ClassLibraryTests", "Suit");
     int16_t hearts = 3;
-    EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0}/{0:D2}"), EmbedApiBoxValue(suit, &hearts), nullptr)), "3/03");
+    EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0}/{0:D}/{0:X}"), EmbedApiBoxValue(suit, &hearts), nullptr)),
+              "Hearts/3/0003");
 }
 } // namespace
 } // namespace classlib_tests

@@ -67,7 +67,11 @@ TEST_F(CoreLibraryMetadataTest, ListsTheCoreTypesOnceWithoutTheModuleType)
     {
         ASSERT_NE(klass, nullptr);
         EXPECT_STRNE(klass->name, "<Module>");
-        names.insert(std::string(klass->namespaze) + "." + klass->name);
+        // Nested types (List`1/Enumerator, Dictionary`2/Enumerator) are named within their declaring type.
+        const std::string outer = klass->declaring_class != nullptr
+                                      ? std::string(klass->declaring_class->namespaze) + "." + klass->declaring_class->name + "/"
+                                      : std::string(klass->namespaze) + ".";
+        names.insert(outer + klass->name);
     }
     const char* const expected[] = {
         "System.Object", "System.ValueType", "System.Enum",    "System.String",  "System.Boolean",

@@ -434,13 +434,21 @@ TEST_F(RuntimeEndToEnd, FramesInsideGenericMethodInstancesMapToTheInstance)
     const MetadataRegistration* metadata = GetMetadataRegistration();
     const CodeRegistration* code = GetCodeRegistration();
     ASSERT_GT(metadata->generic_method_table_count, 0);
-    const GenericMethodTableEntry& entry = metadata->generic_method_table[0];
-    const auto start = reinterpret_cast<uintptr_t>(code->generic_method_pointers[entry.generic_method_pointer_index]);
-    const VmMethodRecord* method = MethodForCodeAddress(start + 1);
-    ASSERT_NE(method, nullptr);
-    EXPECT_TRUE(method->is_inflated);
-    EXPECT_STREQ(method->name, "Get");
-    EXPECT_EQ(method->code, code->generic_method_pointers[entry.generic_method_pointer_index]);
+    // Every entry with code maps back to its own instance; the test assembly's Get is among them.
+    bool sawGet = false;
+    for (int32_t i = 0; i < metadata->generic_method_table_count; ++i)
+    {
+        const GenericMethodTableEntry& entry = metadata->generic_method_table[i];
+        const CorvanMethodPointer pointer = code->generic_method_pointers[entry.generic_method_pointer_index];
+        if (pointer == nullptr)
+            continue;
+        const VmMethodRecord* method = MethodForCodeAddress(reinterpret_cast<uintptr_t>(pointer) + 1);
+        ASSERT_NE(method, nullptr) << "entry " << i;
+        EXPECT_TRUE(method->is_inflated);
+        EXPECT_EQ(method->code, pointer);
+        sawGet = sawGet || strcmp(method->name, "Get") == 0;
+    }
+    EXPECT_TRUE(sawGet);
 }
 
 TEST_F(RuntimeEndToEnd, SlotsWithoutCodeHoldTheStubOfTheirSignature)

@@ -1,0 +1,16 @@
+// The generic delegate types' entry points for the core library's instances; the templates are in Delegates.h.
+#include "Managed/mscorlib/System/Delegates.h"
+
+CORVAN_ENTRY_POINTS_System_Action_1
+CORVAN_ENTRY_POINTS_System_Action_2
+CORVAN_ENTRY_POINTS_System_Action_3
+CORVAN_ENTRY_POINTS_System_Action_4
+CORVAN_ENTRY_POINTS_System_Func_1
+CORVAN_ENTRY_POINTS_System_Func_2
+CORVAN_ENTRY_POINTS_System_Func_3
+CORVAN_ENTRY_POINTS_System_Func_4
+CORVAN_ENTRY_POINTS_System_Func_5
+CORVAN_ENTRY_POINTS_System_Predicate_1
+CORVAN_ENTRY_POINTS_System_Comparison_1
+CORVAN_ENTRY_POINTS_System_Converter_2
+CORVAN_ENTRY_POINTS_System_EventHandler_1
