@@ -17,6 +17,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
@@ -26,6 +27,10 @@
 namespace
 {
 constexpr uint32_t kFormatVersion = 17;
+
+// The managed assemblies the player's program holds beside the core library, in build order (the program's
+// ASSEMBLIES in Classes/CMakeLists.txt): the scripting manager opens these at start-up.
+const char* const kPlayerAssemblies[] = {"VelmoEngine.dll"};
 
 bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
 {
@@ -121,6 +126,13 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder)
             settings->m_Version = EngineVersionText();
             settings->m_GraphicsAPIs.push_back(8);  // OpenGL ES 2
         }
+        if (slot == kMonoManagerSlot && manager->Is<MonoManager>())
+        {
+            dynamic_array<core::string> assemblies(kMemTempAlloc);
+            for (const char* name : kPlayerAssemblies)
+                assemblies.push_back(core::string(name));
+            static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
+        }
         writer.AddManager(slot, *manager);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -172,7 +184,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* texturesFolder)
     const TypeRecord* const playerManagers[] = {PlayerSettings::GetTypeRecordStatic(),      TimeManager::GetTypeRecordStatic(),
                                                 GraphicsSettings::GetTypeRecordStatic(),    QualitySettings::GetTypeRecordStatic(),
                                                 ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
-                                                Texture2D::GetTypeRecordStatic()};
+                                                MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic()};
     (void)playerManagers;
     // The managers are made through their class records, so the object model must be up.
     const bool ownObjectModel = !IsObjectModelInitialized();
