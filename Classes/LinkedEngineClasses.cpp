@@ -1,10 +1,11 @@
 #include "Classes/LinkedEngineClasses.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 
 namespace
 {
-// Textures of the data folder's shared assets.
-const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic()};
+// Textures of the data folder's shared assets; the scripting manager of global-manager slot 5.
+const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(), MonoManager::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* LinkedEngineClasses(int& count)

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-// The manager keeps its own pointer until the game-manager table serves slot 5.
-MonoManager* s_Instance = nullptr;
 void (*s_CreateConverterTables)() = nullptr;
 
 void InvokeIfCallable(ScriptingMethodPtr method)
@@ -148,15 +147,17 @@ VELMO_DEFINE_NATIVE_CLASS(MonoManager, 116, &ProduceNativeObject<MonoManager>, n
 MonoManager::MonoManager(MemoryLabel label, ObjectCreationMode mode)
     : ScriptingManager(label, mode), m_AssemblyNames(kMemScriptManager)
 {
-    if (s_Instance == nullptr)
-        s_Instance = this;
+    // The first manager made takes slot 5; the loader puts the one it reads there as well.
+    if (GameManagerInSlotIfLoaded(kMonoManagerSlot) == nullptr)
+        SetGameManagerInSlot(kMonoManagerSlot, this);
 }
 
 MonoManager::~MonoManager()
 {
     UninstallManagedStackTraceHook();
-    if (s_Instance == this)
-        s_Instance = nullptr;
+    // A manager deleted without the object model's release step leaves no dangling slot behind.
+    if (GameManagerInSlotIfLoaded(kMonoManagerSlot) == this)
+        SetGameManagerInSlot(kMonoManagerSlot, nullptr);
 }
 
 void MonoManager::LoadAssemblies()
@@ -236,12 +237,16 @@ VELMO_IMPLEMENT_OBJECT_TRANSFERS(MonoManager)
 
 MonoManager* MonoManagerInstanceIfLoaded()
 {
-    return s_Instance;
+    // A build without the scripting manager's class keeps a field-less stand-in in the slot: that is no manager.
+    GameManager* manager = GameManagerInSlotIfLoaded(kMonoManagerSlot);
+    return manager != nullptr && manager->GetTypeRecord() == MonoManager::GetTypeRecordStatic()
+               ? static_cast<MonoManager*>(manager)
+               : nullptr;
 }
 
 ScriptingManager* ScriptingManagerInstance()
 {
-    return s_Instance;
+    return MonoManagerInstanceIfLoaded();
 }
 
 const TypeRecord* NativeTypeForScriptClass(ScriptingClassPtr klass)

@@ -72,7 +72,7 @@ private:
     dynamic_array<core::string> m_AssemblyNames;
 };
 
-// The manager, or null before it was read and after it is gone.
+// The manager in slot 5 of the game-manager table, or null before it was read and after it is gone.
 MonoManager* MonoManagerInstanceIfLoaded();
 ScriptingManager* ScriptingManagerInstance();
 

@@ -18,6 +18,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
@@ -107,6 +108,10 @@ struct BundleShaders
         return true;
     }
 };
+
+// The managed assemblies the player's program holds beside the core library, in build order (the program's
+// ASSEMBLIES in Classes/CMakeLists.txt): the scripting manager opens these at start-up.
+const char* const kPlayerAssemblies[] = {"VelmoEngine.dll"};
 
 bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
 {
@@ -210,6 +215,13 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
             for (size_t i = 1; i < shaders->carriers.size(); ++i)
                 mapper->GetShaders().Add(shaders->carriers[i], shaders->assets[i]->name.c_str());
         }
+        if (slot == kMonoManagerSlot && manager->Is<MonoManager>())
+        {
+            dynamic_array<core::string> assemblies(kMemTempAlloc);
+            for (const char* name : kPlayerAssemblies)
+                assemblies.push_back(core::string(name));
+            static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
+        }
         writer.AddManager(slot, *manager);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -292,7 +304,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
     const TypeRecord* const playerManagers[] = {PlayerSettings::GetTypeRecordStatic(),      TimeManager::GetTypeRecordStatic(),
                                                 GraphicsSettings::GetTypeRecordStatic(),    QualitySettings::GetTypeRecordStatic(),
                                                 ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
-                                                Texture2D::GetTypeRecordStatic()};
+                                                MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -135,6 +136,9 @@ TEST_F(ScriptingManagerTest, StoredManagerReadsBackAndDropsItsAssemblyTypes)
     stored.insert(stored.end(), std::begin(types), std::end(types));
 
     MonoManager* copy = Make<MonoManager>();
+    // The first manager holds slot 5 of the game-manager table; a second one made meanwhile does not take it.
+    EXPECT_EQ(GameManagerInSlot(kMonoManagerSlot), manager);
+    EXPECT_EQ(MonoManagerInstanceIfLoaded(), manager);
     ASSERT_TRUE(ReadObjectBytes(*copy, stored));
     ASSERT_EQ(copy->AssemblyNames().size(), 3u);
     EXPECT_STREQ(copy->AssemblyNames()[2].c_str(), "ScriptingTests.dll");
@@ -144,4 +148,9 @@ TEST_F(ScriptingManagerTest, StoredManagerReadsBackAndDropsItsAssemblyTypes)
     EXPECT_EQ(copy->Scripts()[1], 9);
     EXPECT_EQ(WriteObjectBytes(*copy), written);
     DeleteObjectNow(copy);
+    EXPECT_EQ(MonoManagerInstanceIfLoaded(), manager);
+    DeleteObjectNow(manager);
+    manager = nullptr;
+    EXPECT_EQ(GameManagerInSlot(kMonoManagerSlot), nullptr);
+    EXPECT_EQ(ScriptingManagerInstance(), nullptr);
 }
