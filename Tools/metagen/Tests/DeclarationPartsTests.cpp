@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace metagen
 {
@@ -15,7 +18,10 @@ class DeclarationParts : public testing::Test
 protected:
     void SetUp() override
     {
-        m_Folder = std::filesystem::path(testing::TempDir()) / "declaration-parts";
+        // One folder per test and process: ctest runs the cases side by side.
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        m_Folder = std::filesystem::path(testing::TempDir()) /
+                   ("declaration-parts-" + std::string(test->name()) + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(m_Folder);
         std::filesystem::create_directories(m_Folder / "Sub");
     }
