@@ -83,7 +83,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 2 root game objects (Board, Light), 5 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 13 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -99,9 +100,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
     EXPECT_EQ(w, 750u);
     EXPECT_EQ(h, 1334u);
-    // No camera draws yet: the frame is the display cleared to the default background colour.
+    // The main camera draws the scene: at the centre the blue quad of sorting order 1 lies over the others.
     const uint8_t* centre = &pixels[(h / 2 * w + w / 2) * 4];
-    const int expected[3] = {48, 77, 120};
+    const int expected[3] = {51, 102, 255};
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(centre[channel], expected[channel], 2) << channel;
 }
