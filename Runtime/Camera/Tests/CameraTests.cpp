@@ -180,6 +180,20 @@ TEST_F(CameraTest, CullingTakesTheMaskTheFrustumAndFiniteBoundsOnly)
     EXPECT_EQ(0u, none.records.size());
 }
 
+TEST_F(CameraTest, InvalidCamerasOrEmptyTargetsDrawNothing)
+{
+    Camera* camera = NewCamera(0.0f);
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    camera->AssignOrthographicSize(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FALSE(RenderCamera(device, *camera));
+    camera->AssignOrthographicSize(5.0f);
+    // The recording device has no target: an empty viewport draws nothing either.
+    EXPECT_FALSE(RenderCamera(device, *camera));
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ(0, device.clears);
+    EXPECT_TRUE(device.draws.empty());
+}
+
 TEST(ForwardRenderLoop, OpaqueAndTransparentBandsAndStrictOrders)
 {
     std::mt19937 random(7);
