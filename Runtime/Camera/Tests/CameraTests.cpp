@@ -194,6 +194,31 @@ TEST_F(CameraTest, InvalidCamerasOrEmptyTargetsDrawNothing)
     EXPECT_TRUE(device.draws.empty());
 }
 
+TEST_F(CameraTest, TruncatedAndBitFlippedCamerasReadAndRenderWithoutHarm)
+{
+    Camera* camera = NewCamera(0.0f);
+    camera->AssignOrthographic(true);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter writer(bytes);
+    ASSERT_GE(WriteObjectToCache(*camera, writer, 0), 0);
+    Camera* read = NewCamera(0.0f);
+    std::mt19937 random(11);
+    for (size_t cut = 0; cut <= bytes.size(); cut += 3)
+    {
+        dynamic_array<uint8_t> damaged(kMemTempAlloc);
+        for (size_t i = 0; i < cut; ++i)
+            damaged.push_back(bytes[i]);
+        if (!damaged.empty())
+            damaged[random() % damaged.size()] ^= uint8_t(1u << (random() % 8));
+        MemoryCacheReader reader(damaged);
+        ReadObjectFromCache(*read, reader, 0, damaged.size(), 0, kMemBaseObject);
+        read->CheckConsistency();
+        RenderCamera(device, *read);
+        (void)CameraClearToDeviceFlags(read->GetClearFlags());
+    }
+    EXPECT_TRUE(device.draws.empty());
+}
+
 TEST(ForwardRenderLoop, OpaqueAndTransparentBandsAndStrictOrders)
 {
     std::mt19937 random(7);
