@@ -1,6 +1,7 @@
 #include "Classes/PlayerMain.h"
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #include <sys/stat.h>
 #include "Classes/PlayerCommandLine.h"
@@ -88,8 +89,21 @@ bool ReadPresentedFramebuffer(int32_t, int32_t, int32_t width, int32_t height, u
             color = target ? gles->resolvedColorBuffer : surface->systemColorBuffer;
             depth = target ? nullptr : surface->systemDepthBuffer;
         }
+        // The surface read gives the top row first; the capture takes the bottom row first.
         if (GlesCaptureSurface(color, depth, width, height, rgba))
+        {
+            const size_t row = size_t(width) * 4;
+            std::vector<uint8_t> swap(row);
+            for (int32_t y = 0; y < height / 2; ++y)
+            {
+                uint8_t* top = rgba + size_t(y) * row;
+                uint8_t* bottom = rgba + size_t(height - 1 - y) * row;
+                memcpy(swap.data(), top, row);
+                memcpy(top, bottom, row);
+                memcpy(bottom, swap.data(), row);
+            }
             return true;
+        }
     }
     return ReadBoundFramebufferRGBA(static_cast<uint32_t>(width), static_cast<uint32_t>(height), rgba);
 }

@@ -1,6 +1,7 @@
 // Entry point of the player process.
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
+#include "Runtime/Camera/CameraModule.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
@@ -21,5 +22,8 @@ int main(int argc, const char** argv)
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.
     InstallShaderRuntime();
+    // Every frame each camera culls the loaded scene and draws it into the main surface.
+    InstallCameraRendering();
+    CameraSceneClasses(linkedClasses);
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

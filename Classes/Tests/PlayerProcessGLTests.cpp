@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -83,7 +84,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 2 root game objects (Board, Light), 5 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 13 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -99,9 +101,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
     EXPECT_EQ(w, 750u);
     EXPECT_EQ(h, 1334u);
-    // No camera draws yet: the frame is the display cleared to the default background colour.
+    // The main camera draws the scene: at the centre the blue quad of sorting order 1 lies over the others.
     const uint8_t* centre = &pixels[(h / 2 * w + w / 2) * 4];
-    const int expected[3] = {48, 77, 120};
+    const int expected[3] = {51, 102, 255};
     for (int channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(centre[channel], expected[channel], 2) << channel;
 }
@@ -197,4 +199,75 @@ TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found + 1;
     }
+}
+
+namespace
+{
+// The first scene's picture at 256x256, computed from the scene the bundle writer puts in "level0":
+// the main camera (orthographic, size 4: 32 pixels per unit, origin at the centre) clears to
+// (0.1, 0.1, 0.15) and draws its quads in sorting order (orange -1, half-transparent white 0, blue 1);
+// the inset camera (the top-right quarter, 16 pixels per unit) then draws its green quad.
+struct ReferencePicture
+{
+    static constexpr int kSize = 256;
+    std::vector<float> rgb = std::vector<float>(size_t(kSize * kSize * 3));
+
+    // Pixels with x0 <= x < x1 and y0 <= y < y1 (y from the bottom) blended with alpha.
+    void Fill(int x0, int y0, int x1, int y1, float r, float g, float b, float a)
+    {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+            {
+                float* p = &rgb[size_t(((kSize - 1 - y) * kSize + x) * 3)];
+                p[0] = r * a + p[0] * (1 - a);
+                p[1] = g * a + p[1] * (1 - a);
+                p[2] = b * a + p[2] * (1 - a);
+            }
+    }
+    // A quad of the main camera: centre (cx, cy), side in world units.
+    void MainQuad(float cx, float cy, float side, float r, float g, float b, float a)
+    {
+        auto px = [](float w) { return int(std::lround((w + 4.0f) * 32.0f)); };
+        Fill(px(cx - side / 2), px(cy - side / 2), px(cx + side / 2), px(cy + side / 2), r, g, b, a);
+    }
+};
+}  // namespace
+
+TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/scene.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // No error is logged (the extension list names "GL_KHR_no_error").
+    for (const std::string& line : LinesWith(run.output, "rror"))
+        EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
+
+    ReferencePicture reference;
+    reference.Fill(0, 0, 256, 256, 0.1f, 0.1f, 0.15f, 1.0f);
+    reference.MainQuad(1, 1, 4, 1.0f, 0.6f, 0.2f, 1.0f);    // sorting order -1
+    reference.MainQuad(0, -2, 4, 1.0f, 1.0f, 1.0f, 0.5f);   // order 0, half transparent
+    reference.MainQuad(-1, -1, 4, 0.2f, 0.4f, 1.0f, 1.0f);  // order 1, farthest, drawn last
+    // The hidden-layer quad and the one outside the view leave no pixel; the inset's quad covers
+    // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
+    reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
+
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    ASSERT_EQ(h, 256u);
+    int mismatches = 0;
+    for (int i = 0; i < 256 * 256 && mismatches < 10; ++i)
+        for (int c = 0; c < 3; ++c)
+        {
+            const float expected = reference.rgb[size_t(i * 3 + c)] * 255.0f;
+            if (std::fabs(float(pixels[size_t(i * 4 + c)]) - expected) > 1.0f)
+            {
+                ++mismatches;
+                ADD_FAILURE() << "pixel (" << i % 256 << ", " << i / 256 << ") channel " << c << ": " << int(pixels[size_t(i * 4 + c)]) << " vs "
+                              << expected;
+            }
+        }
+    std::filesystem::remove_all(folder);
 }

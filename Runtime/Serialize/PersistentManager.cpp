@@ -147,6 +147,19 @@ FileObjectRef PersistentManager::InstanceIDToFileObjectRef(int32_t instanceID)
 // ---------------------------------------------------------------------------------------------
 // Files
 
+core::string PersistentManager::ExternalPathBesideFile(const core::string& filePath, const core::string& externalPath) const
+{
+    // A bare name stored in a file of a data folder names a sibling of that file: resolved beside it,
+    // a level and the managers' file that refer to "globalgamemanagers.assets" reach the same file as
+    // the loader that opened it by its full path. Redirected (virtual) paths stay as they are.
+    if (externalPath.empty() || IsAbsolutePath(externalPath) || m_PathRedirects.find(LowerAscii(externalPath)) != m_PathRedirects.end())
+        return externalPath;
+    if (!IsAbsolutePath(filePath))
+        return externalPath;
+    const core::string beside = JoinPaths(ParentDirectory(filePath), externalPath);
+    return FileExistsAt(beside) ? beside : externalPath;
+}
+
 PersistentManager::FileEntry* PersistentManager::OpenFile(int32_t fileIndex)
 {
     RecursiveMutex::AutoLock lock(m_LoadMutex);
@@ -186,7 +199,7 @@ PersistentManager::FileEntry* PersistentManager::OpenFile(int32_t fileIndex)
     const dynamic_array<SerializedExternalReference>& externals = file->GetExternalReferences();
     for (size_t n = 0; n < externals.size(); ++n)
     {
-        int32_t globalIndex = GetFileIndex(externals[n].path, true);
+        int32_t globalIndex = GetFileIndex(ExternalPathBesideFile(path, externals[n].path), true);
         int32_t fileNumber = static_cast<int32_t>(n + 1);
         m_Tables[fileIndex].localToGlobal[fileNumber] = globalIndex;
         m_Tables[fileIndex].globalToLocal[globalIndex] = fileNumber;

@@ -89,6 +89,8 @@ public:
 
     // Files ---------------------------------------------------------------------------------
     FileEntry* OpenFile(int32_t fileIndex);
+    // The path an external reference of the file at filePath names (see OpenFile).
+    core::string ExternalPathBesideFile(const core::string& filePath, const core::string& externalPath) const;
     SerializedFile* GetSerializedFile(const core::string& path);
     core::string GetLoadErrorMessage(const core::string& path);
     SerializedFile* FindFileForObject(int32_t fileIndex, int64_t localIdentifier);

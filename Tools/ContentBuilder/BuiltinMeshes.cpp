@@ -70,3 +70,18 @@ void BuildQuadPlane(Mesh& mesh)
     mesh.SetIndices(quad, 4, 0, kPrimitiveQuads, Mesh::kIndices16Bit);
     mesh.RecalculateBounds();
 }
+
+void BuildSpriteQuad(Mesh& mesh)
+{
+    const Vector3f positions[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, -0.5f, 0)};
+    const ColorRGBA32 white[4] = {ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255), ColorRGBA32(255, 255, 255, 255),
+                                  ColorRGBA32(255, 255, 255, 255)};
+    const float uvs[8] = {0, 0, 0, 1, 1, 1, 1, 0};
+    const uint16_t triangles[6] = {0, 1, 2, 2, 3, 0};
+    mesh.SetObjectName("SpriteQuad");
+    mesh.SetVertices(positions, 4);
+    mesh.SetColors32(white, 4);
+    mesh.SetUv(0, uvs, 2, 4);
+    mesh.SetIndices(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    mesh.RecalculateBounds();
+}

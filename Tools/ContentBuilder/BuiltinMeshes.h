@@ -9,3 +9,6 @@ class Mesh;
 void BuildHexPrism(Mesh& mesh, float height = 0.25f);
 // A unit square in the xz plane facing up, with texture coordinates and a quads submesh of 4 indices.
 void BuildQuadPlane(Mesh& mesh);
+// A unit square in the xy plane facing -z (towards a camera looking along +z), white vertex colours,
+// texture coordinates and two triangles: the quad sprites and tiles are drawn with.
+void BuildSpriteQuad(Mesh& mesh);

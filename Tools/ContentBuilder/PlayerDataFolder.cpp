@@ -33,6 +33,11 @@
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Tools/ContentBuilder/BuiltinMeshes.h"
 
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json"};
 const int kBundleShaderFileCount = 3;
@@ -50,12 +55,21 @@ struct BundleShaders
     std::vector<Shader*> carriers;
     std::vector<TypeTree*> trees;
     Material* spriteMaterial = nullptr;
+    // The first scene's quads: blue, green, and white at half opacity.
+    Material* quadMaterials[3] = {nullptr, nullptr, nullptr};
+    // The white texture the materials sample, so their colour is their tint.
+    Texture2D* whiteTexture = nullptr;
     bool ownRegistries = false;
 
     ~BundleShaders()
     {
+        if (whiteTexture != nullptr)
+            DeleteObjectNow(whiteTexture);
         if (spriteMaterial != nullptr)
             DeleteObjectNow(spriteMaterial);
+        for (Material* material : quadMaterials)
+            if (material != nullptr)
+                DeleteObjectNow(material);
         for (Shader* carrier : carriers)
             DeleteObjectNow(carrier);
         for (ShaderAssetData* asset : assets)
@@ -101,10 +115,27 @@ struct BundleShaders
             carriers.push_back(carrier);
             trees.push_back(new TypeTree());
         }
+        whiteTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        if (!whiteTexture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0))
+            return false;
+        dynamic_array<ColorRGBA32> white(16, ColorRGBA32(255, 255, 255, 255), kMemTempAlloc);
+        whiteTexture->SetPixels32(0, white.data(), 16);
+        whiteTexture->SetObjectName("White");
+        whiteTexture->GetSettingsForWrite().m_FilterMode = 0;
         // The tiles' sprite material: the sprite shader tinted orange.
         spriteMaterial = Material::NewForShader(carriers[1]);
         spriteMaterial->SetObjectName("Sprites-Tile");
         spriteMaterial->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f));
+        spriteMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
+        const char* const names[3] = {"Sprites-Blue", "Sprites-Green", "Sprites-HalfWhite"};
+        const ColorRGBAf colors[3] = {ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), ColorRGBAf(0.2f, 0.8f, 0.3f, 1.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f)};
+        for (int i = 0; i < 3; ++i)
+        {
+            quadMaterials[i] = Material::NewForShader(carriers[1]);
+            quadMaterials[i]->SetObjectName(names[i]);
+            quadMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), colors[i]);
+            quadMaterials[i]->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
+        }
         return true;
     }
 };
@@ -172,6 +203,67 @@ void DeleteMadeObjects(dynamic_array<Object*>& made)
     made.clear();
 }
 
+template<class T>
+T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& transform)
+{
+    T* component = static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    transform.GetGameObject()->AttachComponentQuiet(component);
+    made.push_back(component);
+    writer.Add(BuildSetWriter::LevelFileName(0), *component);
+    return component;
+}
+
+// A quad drawn with the material at (x, y, z), scaled by size, on the layer, at the sorting order.
+void AddQuad(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, Mesh& mesh, Material& material, const Vector3f& position,
+             float size, uint32_t layer, int16_t order)
+{
+    Transform* transform = AddSceneObject(writer, made, name, nullptr);
+    transform->SetLocalTRS(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(size, size, 1.0f));
+    transform->GetGameObject()->SetLayer(layer);
+    AddComponentTo<MeshFilter>(writer, made, *transform)->SetSharedMesh(mesh.GetInstanceID());
+    MeshRenderer* renderer = AddComponentTo<MeshRenderer>(writer, made, *transform);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialInstanceID(0, material.GetInstanceID());
+    renderer->SetSortingOrder(order);
+}
+
+Camera* AddCamera(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, float depth, uint32_t clearFlags, uint32_t cullingMask,
+                  const CameraRect& viewport)
+{
+    Transform* transform = AddSceneObject(writer, made, name, nullptr);
+    transform->SetLocalTRS(Vector3f(0.0f, 0.0f, -10.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    Camera* camera = AddComponentTo<Camera>(writer, made, *transform);
+    camera->AssignOrthographic(true);
+    camera->AssignOrthographicSize(4.0f);
+    camera->AssignDepth(depth);
+    camera->AssignClearFlags(clearFlags);
+    camera->AssignBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
+    camera->AssignCullingMask(cullingMask);
+    camera->AssignNormalizedRect(viewport);
+    return camera;
+}
+
+// The layers of the first scene: the main camera leaves out the hidden layer and the inset's layer,
+// the inset camera draws only its own.
+constexpr uint32_t kHiddenLayer = 31;
+constexpr uint32_t kInsetLayer = 8;
+
+// The cameras and quads of the first scene: an orthographic main camera over five quads (three
+// overlapping at sorting orders 1, -1 and 0, the order-1 one farthest and one half transparent, one on a
+// layer the camera leaves out, one outside the view) and a depth-1 inset camera in the top-right
+// quarter over one more quad.
+void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& quad, BundleShaders& shaders)
+{
+    AddCamera(writer, made, "Main Camera", 0.0f, kCameraClearSolidColor, ~((1u << kHiddenLayer) | (1u << kInsetLayer)), CameraRect{0, 0, 1, 1});
+    AddQuad(writer, made, "Quad Back", quad, *shaders.quadMaterials[0], Vector3f(-1.0f, -1.0f, 5.0f), 4.0f, 0, 1);
+    AddQuad(writer, made, "Quad Below", quad, *shaders.spriteMaterial, Vector3f(1.0f, 1.0f, 0.0f), 4.0f, 0, -1);
+    AddQuad(writer, made, "Quad Veil", quad, *shaders.quadMaterials[2], Vector3f(0.0f, -2.0f, 1.0f), 4.0f, 0, 0);
+    AddQuad(writer, made, "Quad Hidden", quad, *shaders.quadMaterials[1], Vector3f(-2.0f, 2.0f, 0.0f), 2.0f, kHiddenLayer, 2);
+    AddQuad(writer, made, "Quad Outside", quad, *shaders.quadMaterials[1], Vector3f(40.0f, 0.0f, 0.0f), 2.0f, 0, 2);
+    AddCamera(writer, made, "Inset Camera", 1.0f, kCameraClearDepth, 1u << kInsetLayer, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
+    AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
+}
+
 // The first scene: a board of three tiles in a row, and a light.
 void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
 {
@@ -228,6 +320,14 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
     AddFirstScene(writer, made);
+    if (shaders != nullptr)
+    {
+        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        BuildSpriteQuad(*quad);
+        made.push_back(quad);
+        writer.Add(BuildSetWriter::LevelFileName(0), *quad);
+        AddSceneView(writer, made, *quad, *shaders);
+    }
     for (const std::string& png : ListTexturePNGs(texturesFolder != nullptr ? texturesFolder : ""))
     {
         std::string error;
@@ -247,6 +347,15 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         for (size_t i = 1; i < shaders->carriers.size(); ++i)
             AddShaderAsset(writer, "globalgamemanagers.assets", *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i]);
         writer.Add("globalgamemanagers.assets", *shaders->spriteMaterial);
+        // Listed in the preload data, so the materials scenes name are loaded with the managers.
+        writer.Add("globalgamemanagers.assets", *shaders->whiteTexture);
+        preload->m_Assets.push_back(PPtr<Object>(shaders->whiteTexture));
+        preload->m_Assets.push_back(PPtr<Object>(shaders->spriteMaterial));
+        for (Material* material : shaders->quadMaterials)
+        {
+            writer.Add("globalgamemanagers.assets", *material);
+            preload->m_Assets.push_back(PPtr<Object>(material));
+        }
     }
     writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
     const bool written = writer.Write(std::string(data.c_str()));
@@ -304,7 +413,9 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
     const TypeRecord* const playerManagers[] = {PlayerSettings::GetTypeRecordStatic(),      TimeManager::GetTypeRecordStatic(),
                                                 GraphicsSettings::GetTypeRecordStatic(),    QualitySettings::GetTypeRecordStatic(),
                                                 ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
-                                                MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic()};
+                                                MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic(),
+                                                Camera::GetTypeRecordStatic(),              MeshRenderer::GetTypeRecordStatic(),
+                                                MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();

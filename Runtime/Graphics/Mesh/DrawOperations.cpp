@@ -99,16 +99,21 @@ void DrawMeshThroughDynamicBuffer(GfxDevice& device, uint32_t channelMask, Mesh&
 
 void DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh)
 {
+    DrawMeshNodeChannels(device, queue, nodeIndex, subMesh, kVertexChannelMaskAll);
+}
+
+void DrawMeshNodeChannels(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh, uint32_t channelMask)
+{
     const RenderNode& node = queue.nodes[size_t(nodeIndex)];
     const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.meshData);
     VertexStreamSet set;
     DrawBuffersRange range;
-    if (data == nullptr || !GetMeshSubMeshDrawRange(*data, kVertexChannelMaskAll, subMesh, set, range))
+    if (data == nullptr || !GetMeshSubMeshDrawRange(*data, channelMask, subMesh, set, range))
         return;
     if (node.properties != nullptr)
         device.SetShaderPropertiesShared(*node.properties);
     SetDeviceWorldTransform(device, node);
-    Draw(device, set, range, kVertexChannelMaskAll);
+    Draw(device, set, range, channelMask);
 }
 
 void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex)

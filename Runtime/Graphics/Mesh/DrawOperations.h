@@ -33,6 +33,9 @@ void DrawMeshThroughDynamicBuffer(GfxDevice& device, uint32_t channelMask, Mesh&
 
 // Mesh render node callbacks: the node's payload is a MeshRenderingData.
 void DrawMeshNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh);
+// The same with the channels the applied pass's program reads: a device that gives a program's inputs
+// consecutive locations in channel order needs exactly those channels to place each one where it reads.
+void DrawMeshNodeChannels(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMesh, uint32_t channelMask);
 void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex);
 
 void DrawProcedural(GfxDevice& device, int topology, int vertexCount, int instanceCount);

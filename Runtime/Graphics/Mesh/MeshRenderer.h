@@ -25,7 +25,7 @@ public:
     void UpdateCachedMesh();
     void UpdateLocalBounds();
     // Appends one node to the queue; -1 without a mesh.
-    int EmitRenderNode(RenderNodeQueue& queue);
+    int EmitRenderNode(RenderNodeQueue& queue) override;
     // The combined mesh of a statically batched renderer (0 when not batched or without a mesh).
     int32_t GetStaticBatchMesh() const;
 

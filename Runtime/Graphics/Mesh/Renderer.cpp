@@ -28,7 +28,48 @@ void TransferVector4(TF& transfer, const char* name, Vector4f& value)
     float* const values[] = {&value.x, &value.y, &value.z, &value.w};
     TransferFloatRecord(transfer, name, "Vector4f", values, 4);
 }
+dynamic_array<Renderer*>& RendererList()
+{
+    static dynamic_array<Renderer*> list(kMemRenderer);
+    return list;
+}
 }  // namespace
+
+const dynamic_array<Renderer*>& GetRendererList()
+{
+    return RendererList();
+}
+
+void Renderer::PostLoad(int mode)
+{
+    Velmo::Component::PostLoad(mode);
+    if (m_ListIndex < 0)
+    {
+        m_ListIndex = int32_t(RendererList().size());
+        RendererList().push_back(this);
+    }
+}
+
+void Renderer::ReleaseBeforeDestroy()
+{
+    if (m_ListIndex >= 0)
+    {
+        // The last entry takes the freed place.
+        dynamic_array<Renderer*>& list = RendererList();
+        Renderer* last = list.back();
+        list[size_t(m_ListIndex)] = last;
+        last->m_ListIndex = m_ListIndex;
+        list.pop_back();
+        m_ListIndex = -1;
+    }
+    Velmo::Component::ReleaseBeforeDestroy();
+}
+
+bool Renderer::IsVisibleInScene() const
+{
+    GameObject* gameObject = GetGameObject();
+    return m_Enabled && gameObject != nullptr && gameObject->ComputeActiveInHierarchy();
+}
 
 Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode), m_Materials(label) {}
 

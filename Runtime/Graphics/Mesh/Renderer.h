@@ -1,7 +1,7 @@
-// Renderer: the least base of the components that draw, enough for mesh renderers: the enabled flag,
-// the material list, the static-batch range, local and world bounds, and the renderer's stored fields in
-// their stored order. Registration in the scene's renderer list, sorting, lightmaps, probes and the
-// transform-change systems belong to the renderers subsystem and are not here.
+// Renderer: the base of the components that draw: the enabled flag, the material list, the static-batch
+// range, local and world bounds, sorting layer and order, and the renderer's stored fields in their stored
+// order. Every loaded renderer is in one process-wide list (GetRendererList) that camera culling walks;
+// lightmaps, probes and the transform-change systems are not here.
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/Component.h"
@@ -34,6 +34,19 @@ public:
     bool SupportsEnabled() const override { return true; }
     bool GetEnabled() const override { return m_Enabled; }
     void SetEnabled(bool enabled) override { m_Enabled = enabled; }
+
+    void PostLoad(int mode) override;
+    void ReleaseBeforeDestroy() override;
+
+    // Enabled, on a game object active in its hierarchy.
+    bool IsVisibleInScene() const;
+    int32_t GetSortingLayerID() const { return m_SortingLayerID; }
+    int16_t GetSortingOrder() const { return m_SortingOrder; }
+    void SetSortingOrder(int16_t order) { m_SortingOrder = order; }
+    void SetMaterialInstanceID(int index, int32_t instanceID) { m_Materials[size_t(index)].instanceID = instanceID; }
+    // The draw record of one renderer: appends a node to the queue and answers its index, -1 when there
+    // is nothing to draw.
+    virtual int EmitRenderNode(struct RenderNodeQueue& queue) { (void)queue; return -1; }
 
     int GetMaterialCount() const { return int(m_Materials.size()); }
     int32_t GetMaterialInstanceID(int index) const { return m_Materials[size_t(index)].instanceID; }
@@ -83,4 +96,8 @@ private:
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingLayer = 0;
     int16_t m_SortingOrder = 0;
+    int32_t m_ListIndex = -1;
 };
+
+// Every renderer that has been loaded and not destroyed, in no particular order.
+const dynamic_array<Renderer*>& GetRendererList();

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/Foundation/Utilities/PathNameUtility.h"
 
 namespace
 {
@@ -278,4 +280,17 @@ TEST_F(PersistentManagerTest, DependenciesFollowCollectedReferencesAndLoadThem)
     EXPECT_TRUE(found.contains(first->GetInstanceID()));
     EXPECT_TRUE(found.contains(manager->InstanceIdForFileObject("a.assets", 1)));
     EXPECT_TRUE(found.contains(manager->InstanceIdForFileObject("c.assets", 5)));
+}
+
+TEST_F(PersistentManagerTest, BareExternalNamesOfAFileOpenedByItsFullPathNameItsSiblings)
+{
+    WriteSample();
+    const core::string folder = ParentDirectory(ResolveAbsolutePath(core::string("a.assets")));
+    const core::string a = JoinPaths(folder, core::string("a.assets"));
+    LinkRecord* first = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(a, 1)));
+    ASSERT_NE(first, nullptr);
+    // The link goes to the sibling under its full path, the one a loader of that path reaches.
+    EXPECT_EQ(first->m_Link.GetInstanceID(), manager->InstanceIdForFileObject(JoinPaths(folder, core::string("c.assets")), 5));
+    EXPECT_STREQ(manager->ExternalPathBesideFile(a, core::string("missing.assets")).c_str(), "missing.assets");
+    EXPECT_STREQ(manager->ExternalPathBesideFile(core::string("a.assets"), core::string("c.assets")).c_str(), "c.assets");
 }

@@ -1,0 +1,99 @@
+// Culling 10,000 mesh renderers (half of them outside the view, one layer in eight masked out) into
+// render nodes and draw records, against a plain loop of the frustum test and the layer test over the
+// same world bounds.
+#include <benchmark/benchmark.h>
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Foundation/Math/AABB.h"
+#include "Runtime/Foundation/Math/PlaneCulling.h"
+#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+
+namespace
+{
+const int kRenderers = 10000;
+
+struct Fixture
+{
+    RecordingGfxDevice device;
+    Matrix4x4f view;
+    Matrix4x4f worldToClip;
+    std::vector<AABB> bounds;
+    std::vector<uint32_t> layers;
+    Fixture()
+    {
+        EnsureMeshTestWorld();
+        CreateMeshIDGenerator();
+        SetGfxDevice(&device);
+        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        const Vector3f corners[4] = {Vector3f(-0.5f, -0.5f, 0), Vector3f(-0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, -0.5f, 0)};
+        const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+        quad->SetVertices(corners, 4);
+        quad->SetIndices(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+        quad->RecalculateBounds();
+        for (int i = 0; i < kRenderers; ++i)
+        {
+            GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+            go->SetLayer(uint32_t(i % 8));
+            const float x = float(i % 100) * 0.2f - 10.0f + (i % 2 == 0 ? 0.0f : 100.0f);
+            static_cast<Transform*>(go->GetTransformComponent())
+                ->SetLocalTRS(Vector3f(x, float(i / 100) * 0.1f - 5.0f, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            go->FindComponent<MeshFilter>()->SetSharedMesh(quad->GetInstanceID());
+            MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
+            renderer->SetMaterialCount(1);
+            renderer->PostLoad(0);
+            renderer->BoundsChanged();
+            bounds.push_back(renderer->GetWorldAABB());
+            layers.push_back(go->GetLayer());
+        }
+        Matrix4x4f projection;
+        projection.SetOrthographic(-12, 12, -6, 6, 0.3f, 1000);
+        view.SetIdentity();
+        view.m_Data[14] = -10.0f;
+        Matrix4x4Product(projection, view, worldToClip);
+    }
+};
+
+Fixture& World()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+const uint32_t kMask = ~(1u << 7);
+
+void BM_CullRenderers(benchmark::State& state)
+{
+    Fixture& world = World();
+    for (auto _ : state)
+    {
+        CullResults results;
+        CullRenderers(world.worldToClip, world.view, kMask, results);
+        benchmark::DoNotOptimize(results.records.size());
+    }
+}
+BENCHMARK(BM_CullRenderers);
+
+void BM_PlainFrustumAndLayerLoop(benchmark::State& state)
+{
+    Fixture& world = World();
+    Plane planes[6];
+    ExtractProjectionPlanes(world.worldToClip, planes);
+    std::vector<int> visible;
+    visible.reserve(kRenderers);
+    for (auto _ : state)
+    {
+        visible.clear();
+        for (int i = 0; i < kRenderers; ++i)
+            if ((kMask & (1u << world.layers[size_t(i)])) != 0 && AABBIntersectsFrustumPlanes(world.bounds[size_t(i)], planes))
+                visible.push_back(i);
+        benchmark::DoNotOptimize(visible.data());
+    }
+}
+BENCHMARK(BM_PlainFrustumAndLayerLoop);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,40 @@
+// Culling a camera's view: every visible renderer on a layer of the camera's mask whose finite world
+// bounds meet the view frustum emits its render node, and each of its materials becomes one draw
+// record (node, material, submesh, queue, sorting order and camera distance) for the render loop.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Foundation/Math/Plane.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/GfxDevice/RenderNodeQueue.h"
+
+class Material;
+class AABB;
+
+struct VisibleDrawRecord
+{
+    int32_t nodeIndex;
+    int32_t subMesh;
+    Material* material;
+    int32_t queue;          // render queue of the material
+    int32_t sortingLayer;
+    int32_t sortingOrder;
+    float distance;         // along the camera's view direction
+    uint32_t sequence;      // culling order, the last tie-breaker
+};
+
+struct CullResults
+{
+    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label) {}
+    RenderNodeQueue nodes;
+    dynamic_array<VisibleDrawRecord> records;
+};
+
+// The six planes (left, right, bottom, top, near, far) of a world-to-clip matrix, normals inward.
+void ExtractProjectionPlanes(const Matrix4x4f& worldToClip, Plane planes[6]);
+// Bounds with a NaN or infinite centre or extent are never visible.
+bool IsFiniteBounds(const AABB& bounds);
+// The render queue a material draws in: its own when set, else its shader's active subshader's.
+int32_t MaterialRenderQueue(Material& material);
+
+void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results);

@@ -1,0 +1,54 @@
+#include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
+
+namespace
+{
+bool s_Installed = false;
+
+// The classes scenes hold that the player reaches only through stored data: taking their records keeps
+// their object files linked.
+const TypeRecord* const kSceneClasses[] = {Camera::GetTypeRecordStatic(), MeshRenderer::GetTypeRecordStatic(), MeshFilter::GetTypeRecordStatic()};
+
+void RenderCamerasOnDevice(int displayIndex)
+{
+    RenderCamerasForDisplay(GetGfxDevice(), displayIndex);
+}
+
+void StartCameraRendering()
+{
+    PlayerCoreHooks hooks = GetPlayerCoreHooks();
+    hooks.renderCamerasForDisplay = &RenderCamerasOnDevice;
+    SetPlayerCoreHooks(&hooks);
+}
+
+void StopCameraRendering()
+{
+    PlayerCoreHooks hooks = GetPlayerCoreHooks();
+    if (hooks.renderCamerasForDisplay == &RenderCamerasOnDevice)
+    {
+        hooks.renderCamerasForDisplay = nullptr;
+        SetPlayerCoreHooks(&hooks);
+    }
+}
+}  // namespace
+
+void InstallCameraRendering()
+{
+    if (s_Installed)
+        return;
+    s_Installed = true;
+    GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
+    GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
+}
+
+const TypeRecord* const* CameraSceneClasses(int& count)
+{
+    count = int(sizeof(kSceneClasses) / sizeof(kSceneClasses[0]));
+    return kSceneClasses;
+}

@@ -1,0 +1,9 @@
+// The camera module in the player: once graphics are up, the player's render slot makes every camera
+// of a display cull and draw (the renderCamerasForDisplay core hook); at shutdown the hook goes again.
+#pragma once
+
+void InstallCameraRendering();
+struct TypeRecord;
+// The scene classes the player reaches only through stored data (cameras, mesh renderers and filters):
+// taking their records is what keeps their object files linked.
+const TypeRecord* const* CameraSceneClasses(int& count);

@@ -1,0 +1,70 @@
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include <algorithm>
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DrawOperations.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+
+bool OpaqueRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    const int32_t shaderA = a.material->GetShader() != nullptr ? a.material->GetShader()->GetInstanceID() : 0;
+    const int32_t shaderB = b.material->GetShader() != nullptr ? b.material->GetShader()->GetInstanceID() : 0;
+    if (shaderA != shaderB)
+        return shaderA < shaderB;
+    if (a.material != b.material)
+        return a.material->GetInstanceID() < b.material->GetInstanceID();
+    if (a.distance != b.distance)
+        return a.distance < b.distance;
+    return a.sequence < b.sequence;
+}
+
+bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b)
+{
+    if (a.queue != b.queue)
+        return a.queue < b.queue;
+    if (a.sortingLayer != b.sortingLayer)
+        return a.sortingLayer < b.sortingLayer;
+    if (a.sortingOrder != b.sortingOrder)
+        return a.sortingOrder < b.sortingOrder;
+    if (a.distance != b.distance)
+        return a.distance > b.distance;
+    return a.sequence < b.sequence;
+}
+
+void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
+{
+    VisibleDrawRecord* const middle =
+        std::partition(records.begin(), records.end(), [](const VisibleDrawRecord& r) { return r.queue <= kLastOpaqueQueue; });
+    std::sort(records.begin(), middle, &OpaqueRecordBefore);
+    std::sort(middle, records.end(), &TransparentRecordBefore);
+}
+
+int DrawForwardRecords(GfxDevice& device, const CullResults& results)
+{
+    if (gPassShaderState == nullptr)
+        return 0;
+    int applied = 0;
+    for (const VisibleDrawRecord& record : results.records)
+    {
+        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
+        if (node.drawCallback == nullptr)
+            continue;
+        const int passCount = record.material->PassCount();
+        for (int pass = 0; pass < passCount; ++pass)
+        {
+            const int channels = record.material->PreparePass(pass, *gPassShaderState);
+            if (channels == -1)
+                continue;
+            ++applied;
+            SetDeviceWorldTransform(device, node);
+            if (node.drawCallback == &DrawMeshNode)
+                DrawMeshNodeChannels(device, results.nodes, record.nodeIndex, record.subMesh, uint32_t(channels));
+            else
+                node.drawCallback(device, results.nodes, record.nodeIndex, record.subMesh);
+        }
+    }
+    return applied;
+}

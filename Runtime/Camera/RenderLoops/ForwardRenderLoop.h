@@ -1,0 +1,17 @@
+// The forward render loop over one camera's cull results: opaque records (queue up to 2500) by queue,
+// then shader and material, nearer first; transparent records (queue above 2500) by queue, sorting layer
+// and order, then farther first. Each record applies its material's passes and draws its node's submesh.
+#pragma once
+#include "Runtime/Camera/CameraCulling.h"
+
+class GfxDevice;
+
+constexpr int32_t kLastOpaqueQueue = 2500;
+
+// Strict weak orders over draw records (every float compared is finite).
+bool OpaqueRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b);
+bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b);
+// Sorts the records into drawing order: the opaque band first, then the transparent one.
+void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records);
+// Draws the sorted records; the number of pass applications.
+int DrawForwardRecords(GfxDevice& device, const CullResults& results);
