@@ -308,4 +308,53 @@ TEST_F(PuzzleModelTest, BoardReportsTheTurnBeforeTheSolvedMomentEveryTime)
     EXPECT_TRUE(Game_PuzzleBoard_IsSolved(board, nullptr));
     EXPECT_EQ(GameTests_Listener_TakeLog(nullptr), 0);
 }
+TEST_F(PuzzleModelTest, VerticalMirrorOfTheThreeByTwoExampleIsSolvedWithCopiesNumberedOnward)
+{
+    Game_HexMap* half = Hex(3, 2);
+    Game_Tile* a = Tile(Game_DirectionType_Hex, 0, C(0, 1), 0, {{0, -1}});
+    Game_HexMap_AddTile(half, a, nullptr);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 1, C(0, 0), 0, {{0, 1}}), nullptr);
+    Game_HexMap* map = Game_HexMapFactory_Mirror(half, true, nullptr);
+    EXPECT_EQ(Items(map->m_Size), Coords({{3, 5}}));
+    EXPECT_EQ(Game_HexMap_GetTile_XY(map, 0, 1, nullptr), a);
+    EXPECT_EQ(Items(a->m_Connections), Coords({{0, -1}, {0, 1}}));
+    Game_Tile* copy = Game_HexMap_GetTile_XY(map, 0, 2, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_Id, 2);
+    EXPECT_EQ(Items(copy->m_Connections), Coords({{0, -1}}));
+    EXPECT_TRUE(Game_PuzzleBoard_IsSolved(GameTests_Make_Board(map, nullptr), nullptr));
+    EXPECT_TRUE(Items(Game_HexMap_GetEmptyPositions(half, nullptr)).size() == 6) << "the half map is emptied";
+}
+
+TEST_F(PuzzleModelTest, VerticalMirrorCopiesTheOddTopColumnFirst)
+{
+    // A path (0, 0) Up (0, 1) DownRight (1, 1): (1, 1) is an odd column of the top row.
+    Game_HexMap* half = Hex(2, 2);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 0, C(0, 0), 0, {{0, 1}}), nullptr);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 1, C(0, 1), 0, {{0, -1}, {1, -1}}), nullptr);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 2, C(1, 1), 0, {{-1, 1}}), nullptr);
+    Game_HexMap* map = Game_HexMapFactory_Mirror(half, true, nullptr);
+    EXPECT_EQ(Game_HexMap_GetTile_XY(map, 1, 2, nullptr)->m_Id, 3);
+    EXPECT_EQ(Game_HexMap_GetTile_XY(map, 0, 2, nullptr)->m_Id, 4);
+    EXPECT_TRUE(Game_PuzzleBoard_IsSolved(GameTests_Make_Board(map, nullptr), nullptr));
+}
+
+TEST_F(PuzzleModelTest, HorizontalMirrorTurnsUpRightIntoUpLeftAndStaysSolved)
+{
+    // (0, 0) UpRight (1, 1) UpRight (2, 1) Down (2, 0): the edge column is x = 2.
+    Game_HexMap* half = Hex(3, 2);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 0, C(0, 0), 0, {{1, 1}}), nullptr);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 1, C(1, 1), 0, {{-1, -1}, {1, 1}}), nullptr);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 2, C(2, 1), 0, {{-1, -1}, {0, -1}}), nullptr);
+    Game_HexMap_AddTile(half, Tile(Game_DirectionType_Hex, 3, C(2, 0), 0, {{0, 1}}), nullptr);
+    Game_HexMap* map = Game_HexMapFactory_Mirror(half, false, nullptr);
+    EXPECT_EQ(Items(map->m_Size), Coords({{6, 3}}));
+    EXPECT_EQ(Items(Game_HexMap_GetTile_XY(map, 4, 0, nullptr)->m_Connections), Coords({{-1, 1}}));
+    EXPECT_EQ(Items(Game_HexMap_GetTile_XY(map, 2, 1, nullptr)->m_Connections), Coords({{-1, -1}, {0, -1}, {1, -1}}));
+    EXPECT_EQ(Game_HexMap_GetMaxTileId(map, nullptr), 5);
+    EXPECT_TRUE(Game_PuzzleBoard_IsSolved(GameTests_Make_Board(map, nullptr), nullptr));
+
+    Game_HexMap* empty = Game_HexMapFactory_Mirror(Hex(2, 2), false, nullptr);
+    EXPECT_EQ(Game_HexMap_GetMaxTileId(empty, nullptr), -1);
+}
 } // namespace
