@@ -72,3 +72,17 @@ Game_PuzzleBoard* GameTests_Make_Board(Game_HexMap* map, const VmMethodRecord*)
     Game_PuzzleBoard_ctor(board, map, nullptr);
     return board;
 }
+
+Game_HexMapGeneratorParameters* GameTests_Make_Parameters(const VmMethodRecord*)
+{
+    auto* parameters = corvan::vm::NewObject<Game_HexMapGeneratorParameters>(GameTests_Make_Parameters_Uses().HexMapGeneratorParameters);
+    Game_HexMapGeneratorParameters_ctor(parameters, nullptr);
+    return parameters;
+}
+
+Game_HexMapGenerator* GameTests_Make_Generator(const VmMethodRecord*)
+{
+    auto* generator = corvan::vm::NewObject<Game_HexMapGenerator>(GameTests_Make_Generator_Uses().HexMapGenerator);
+    Game_HexMapGenerator_ctor(generator, nullptr);
+    return generator;
+}
