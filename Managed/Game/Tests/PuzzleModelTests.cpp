@@ -1,93 +1,11 @@
 // The puzzle model through the runtime: coordinates and their table, the hex and square rules, tiles, maps and the
 // solved test, called as the game's own code calls them.
-#include "Libraries/libcorvan/vm/EmbedApi.h"
-#include "Libraries/libcorvan/vm/Exceptions.h"
-#include "Libraries/libcorvan/vm/ManagedString.h"
-#include "Libraries/libcorvan/vm/Object.h"
-
-#include "Game.gen.h"
-#include "GameTests.gen.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <utility>
-#include <vector>
+#include "Managed/Game/Tests/GameTestRuntime.h"
 
 namespace
 {
-using Coords = std::vector<std::pair<int32_t, int32_t>>;
-using CoordList = System_Collections_Generic_List_1_Game_GridCoord;
-
-Game_GridCoord C(int32_t x, int32_t y) { return Game_GridCoord{x, y}; }
-
-Coords Items(CoordList* list)
-{
-    Coords items;
-    for (int32_t i = 0; i < System_Collections_Generic_List_1_Game_GridCoord_get_Count(list, nullptr); ++i)
-    {
-        const Game_GridCoord c = System_Collections_Generic_List_1_Game_GridCoord_get_Item(list, i, nullptr);
-        items.emplace_back(c.x, c.y);
-    }
-    return items;
-}
-
-Coords Items(Game_GridCoord c) { return {{c.x, c.y}}; }
-
-CoordList* List(const Coords& items)
-{
-    CoordList* list = GameTests_Make_Coords(nullptr);
-    for (const auto& [x, y] : items)
-        System_Collections_Generic_List_1_Game_GridCoord_Add(list, C(x, y), nullptr);
-    return list;
-}
-
-VmClassRecord* ClassOf(const char* assembly, const char* ns, const char* name)
-{
-    return EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly)), ns, name);
-}
-
-// The class name and message of what `call` raised; empty when it raised nothing.
-template <typename Call>
-std::pair<std::string, std::string> RaisedBy(Call call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CorvanExceptionWrapper& wrapper)
-    {
-        return {wrapper.exception->klass->name, corvan::vm::ExceptionMessageUtf8(wrapper.exception)};
-    }
-    return {};
-}
-
-Game_Tile* Tile(Game_DirectionType kind, int32_t id, Game_GridCoord at, int32_t rotation, const Coords& connections)
-{
-    return Game_BoardBuilder_CreateTile(kind, id, at, rotation, List(connections), nullptr);
-}
-
-class PuzzleModelTest : public ::testing::Test
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!s_Started)
-        {
-            EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
-            s_Started = EmbedApiInitialize("Game");
-        }
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_Started);
-        GameTests_Listener_TakeLog(nullptr);
-    }
-    static Game_HexMap* Hex(int32_t w, int32_t h) { return Game_HexMapFactory_CreateHex(C(w, h), nullptr); }
-    static Game_HexMap* Square(int32_t w, int32_t h) { return Game_HexMapFactory_CreateSquare(C(w, h), nullptr); }
-
-    static inline bool s_Started = false;
-};
+using namespace game_tests;
+using PuzzleModelTest = GameTest;
 
 TEST_F(PuzzleModelTest, CoordinateTableHoldsTheCanonicalOffsetsInOrder)
 {
