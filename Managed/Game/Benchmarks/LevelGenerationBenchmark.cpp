@@ -6,6 +6,7 @@
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
+#include "Managed/Game/Tests/GeneratorFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,17 +19,6 @@
 
 namespace
 {
-struct Parameters
-{
-    int minWidth = 3, maxWidth = 5, maxHeight = 7, minPaths = 2, maxPaths = 3, maxDepth = 12;
-    float branchChance = 0.3f;
-    int maxBranches = 2, minExtraBranches = 1, maxExtraBranches = 2;
-    float newTileChance = 0.7f;
-    int maxVisits = 2;
-    float mirrorChance = 0.5f, verticalMirrorChance = 0.5f;
-    int maxEmptyCells = 100;
-};
-
 // ---- The plain version ----------------------------------------------------------------------------------------------
 struct P
 {
@@ -95,7 +85,7 @@ struct PlainMap
 
 struct PlainGenerator
 {
-    Parameters p;
+    game_tests::GenerationSetup p;
     RandomState& random = GlobalRandomState();
     std::vector<int> visits;
     int width = 0, height = 0, pathCount = 0, nextId = 0, branchCount = 0;
@@ -324,27 +314,6 @@ std::string Describe(PlainMap& map)
 }
 
 // ---- The managed version --------------------------------------------------------------------------------------------
-std::string Describe(Game_HexMap* map)
-{
-    if (map == nullptr)
-        return "null";
-    std::ostringstream out;
-    out << map->m_Size.x << "x" << map->m_Size.y << ":";
-    for (int32_t x = 0; x < map->m_Size.x; ++x)
-        for (int32_t y = 0; y < map->m_Size.y; ++y)
-            if (Game_Tile* t = Game_HexMap_GetTile_XY(map, x, y, nullptr))
-            {
-                out << " " << t->m_Id << "@" << x << "," << y << "r" << t->m_Rotation << "[";
-                for (int32_t i = 0; i < System_Collections_Generic_List_1_Game_GridCoord_get_Count(t->m_Connections, nullptr); ++i)
-                {
-                    const Game_GridCoord d = System_Collections_Generic_List_1_Game_GridCoord_get_Item(t->m_Connections, i, nullptr);
-                    out << d.x << "," << d.y << ";";
-                }
-                out << "]";
-            }
-    return out.str();
-}
-
 Game_HexMapGenerator* ManagedGenerator()
 {
     static bool started = false;
@@ -359,18 +328,7 @@ Game_HexMapGenerator* ManagedGenerator()
         }
         started = true;
     }
-    const Parameters s;
-    Game_HexMapGeneratorParameters* p = GameTests_Make_Parameters(nullptr);
-    p->minWidth = s.minWidth, p->maxWidth = s.maxWidth, p->maxHeight = s.maxHeight;
-    p->minPaths = s.minPaths, p->maxPaths = s.maxPaths, p->maxDepth = s.maxDepth;
-    p->branchChance = s.branchChance, p->maxBranches = s.maxBranches;
-    p->minExtraBranches = s.minExtraBranches, p->maxExtraBranches = s.maxExtraBranches;
-    p->newTileChance = s.newTileChance, p->maxVisits = s.maxVisits;
-    p->mirrorChance = s.mirrorChance, p->verticalMirrorChance = s.verticalMirrorChance;
-    p->maxEmptyCells = s.maxEmptyCells;
-    Game_HexMapGenerator* generator = GameTests_Make_Generator(nullptr);
-    Game_HexMapGenerator_SetParameters(generator, p, nullptr);
-    return generator;
+    return game_tests::Generator(game_tests::GenerationSetup{});
 }
 
 // The first seed both versions accept, after checking that the two give the same map (or both none) for the first
@@ -383,7 +341,7 @@ int AcceptedSeed(Game_HexMapGenerator* managed)
     {
         PlainMap map(0, 0);
         const bool accepted = plain.Generate(seed, map);
-        const std::string managedText = Describe(Game_HexMapGenerator_Generate(managed, seed, nullptr));
+        const std::string managedText = game_tests::Describe(Game_HexMapGenerator_Generate(managed, seed, nullptr));
         const std::string plainText = accepted ? Describe(map) : "null";
         if (managedText != plainText)
         {

@@ -1,61 +1,16 @@
 // The seeded generator through the runtime: the order and arguments of its draws, its size and mirror choices, its
 // checks, and that one seed gives one map. The engine's random calls are the real ones over the global state.
 #include "Managed/Game/Tests/GameTestRuntime.h"
+#include "Managed/Game/Tests/GeneratorFixture.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Runtime/Foundation/Math/RandomState.h"
 
-#include <sstream>
 
 namespace
 {
 using namespace game_tests;
 using MapGeneratorTest = GameTest;
-
-struct GenerationSetup
-{
-    int32_t minWidth = 3, maxWidth = 5, maxHeight = 7, minPaths = 2, maxPaths = 3, maxDepth = 12;
-    float branchChance = 0.3f;
-    int32_t maxBranches = 2, minExtraBranches = 1, maxExtraBranches = 2;
-    float newTileChance = 0.7f;
-    int32_t maxVisits = 2;
-    float mirrorChance = 0.5f, verticalMirrorChance = 0.5f;
-    int32_t maxEmptyCells = 100;
-};
-
-Game_HexMapGenerator* Generator(const GenerationSetup& s)
-{
-    Game_HexMapGeneratorParameters* p = GameTests_Make_Parameters(nullptr);
-    p->minWidth = s.minWidth, p->maxWidth = s.maxWidth, p->maxHeight = s.maxHeight;
-    p->minPaths = s.minPaths, p->maxPaths = s.maxPaths, p->maxDepth = s.maxDepth;
-    p->branchChance = s.branchChance, p->maxBranches = s.maxBranches;
-    p->minExtraBranches = s.minExtraBranches, p->maxExtraBranches = s.maxExtraBranches;
-    p->newTileChance = s.newTileChance, p->maxVisits = s.maxVisits;
-    p->mirrorChance = s.mirrorChance, p->verticalMirrorChance = s.verticalMirrorChance;
-    p->maxEmptyCells = s.maxEmptyCells;
-    Game_HexMapGenerator* generator = GameTests_Make_Generator(nullptr);
-    Game_HexMapGenerator_SetParameters(generator, p, nullptr);
-    return generator;
-}
-
-// Tile by tile: id, position, rotation and stored connections, in scan order.
-std::string Describe(Game_HexMap* map)
-{
-    if (map == nullptr)
-        return "null";
-    std::ostringstream out;
-    out << map->m_Size.x << "x" << map->m_Size.y << ":";
-    for (int32_t x = 0; x < map->m_Size.x; ++x)
-        for (int32_t y = 0; y < map->m_Size.y; ++y)
-            if (Game_Tile* t = Game_HexMap_GetTile_XY(map, x, y, nullptr))
-            {
-                out << " " << t->m_Id << "@" << x << "," << y << "r" << t->m_Rotation << "[";
-                for (const auto& [dx, dy] : Items(t->m_Connections))
-                    out << dx << "," << dy << ";";
-                out << "]";
-            }
-    return out.str();
-}
 
 std::vector<std::string> Kinds(const std::vector<Draw>& draws)
 {
