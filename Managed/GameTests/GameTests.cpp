@@ -2,6 +2,7 @@
 #include "GameTests.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 namespace
@@ -85,4 +86,19 @@ Game_HexMapGenerator* GameTests_Make_Generator(const VmMethodRecord*)
     auto* generator = corvan::vm::NewObject<Game_HexMapGenerator>(GameTests_Make_Generator_Uses().HexMapGenerator);
     Game_HexMapGenerator_ctor(generator, nullptr);
     return generator;
+}
+
+Game_WeightedPicker_1_String* GameTests_Make_Picker(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_Picker_Uses();
+    CorvanObject* picker = corvan::vm::AllocateManagedObject(uses.Game_WeightedPicker_1_String);
+    corvan::vm::CallMethod<void>(uses.Game_WeightedPicker_1_String_ctor, picker);
+    return reinterpret_cast<Game_WeightedPicker_1_String*>(picker);
+}
+
+void GameTests_Make_AddTo(Game_WeightedPicker_1_String* picker, ManagedStringHeader* item, int32_t count, bool unlimited, float weight,
+                          float reduction, const VmMethodRecord*)
+{
+    corvan::vm::CallMethod<void>(GameTests_Make_AddTo_Uses().Game_WeightedPicker_1_String_Add, &picker->object, &item->object,
+                                 count, unlimited, weight, reduction);
 }
