@@ -1,6 +1,7 @@
 // Method bodies of the game tests' listeners.
 #include "GameTests.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -101,4 +102,13 @@ void GameTests_Make_AddTo(Game_WeightedPicker_1_String* picker, ManagedStringHea
 {
     corvan::vm::CallMethod<void>(GameTests_Make_AddTo_Uses().Game_WeightedPicker_1_String_Add, &picker->object, &item->object,
                                  count, unlimited, weight, reduction);
+}
+
+Game_LevelValueTable* GameTests_Make_Table(int32_t byteCount, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_Table_Uses();
+    auto* table = corvan::vm::NewObject<Game_LevelValueTable>(uses.LevelValueTable);
+    Game_LevelValueTable_ctor(table, nullptr);
+    table->values = corvan::vm::CodegenNewVector(uses.System_Byte_Array, byteCount);
+    return table;
 }
