@@ -112,3 +112,19 @@ Game_LevelValueTable* GameTests_Make_Table(int32_t byteCount, const VmMethodReco
     table->values = corvan::vm::CodegenNewVector(uses.System_Byte_Array, byteCount);
     return table;
 }
+
+System_Collections_Generic_List_1_Game_TileRecord* GameTests_Make_Records(const VmMethodRecord*)
+{
+    CorvanObject* list = corvan::vm::AllocateManagedObject(GameTests_Make_Records_Uses().System_Collections_Generic_List_1_Game_TileRecord);
+    System_Collections_Generic_List_1_Object_ctor_0(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list), nullptr);
+    return reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(list);
+}
+
+void GameTests_Make_AddRecord(System_Collections_Generic_List_1_Game_TileRecord* records, Game_GridCoord position, int32_t rotation,
+                              System_Collections_Generic_List_1_Game_GridCoord* connections, const VmMethodRecord*)
+{
+    auto* record = corvan::vm::NewObject<Game_TileRecord>(GameTests_Make_AddRecord_Uses().TileRecord);
+    Game_TileRecord_ctor(record, position, rotation, connections, nullptr);
+    System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(records), &record->object,
+                                                 nullptr);
+}
