@@ -333,24 +333,27 @@ Game_HexMapGenerator* ManagedGenerator()
 
 // The first seed both versions accept, after checking that the two give the same map (or both none) for the first
 // 500 seeds.
-int AcceptedSeed(Game_HexMapGenerator* managed)
+int AcceptedSeed(Game_HexMapGenerator* managed, int* acceptedCount = nullptr)
 {
     PlainGenerator plain;
-    int first = -1;
+    int first = -1, accepted = 0;
     for (int seed = 0; seed < 500; ++seed)
     {
         PlainMap map(0, 0);
-        const bool accepted = plain.Generate(seed, map);
+        const bool generated = plain.Generate(seed, map);
         const std::string managedText = game_tests::Describe(Game_HexMapGenerator_Generate(managed, seed, nullptr));
-        const std::string plainText = accepted ? Describe(map) : "null";
+        const std::string plainText = generated ? Describe(map) : "null";
         if (managedText != plainText)
         {
             std::fprintf(stderr, "seed %d: managed %s\nplain %s\n", seed, managedText.c_str(), plainText.c_str());
             std::exit(1);
         }
-        if (accepted && first < 0)
+        accepted += plainText != "null";
+        if (plainText != "null" && first < 0)
             first = seed;
     }
+    if (acceptedCount != nullptr)
+        *acceptedCount = accepted;
     if (first < 0)
     {
         std::fprintf(stderr, "no accepted seed\n");
@@ -362,9 +365,11 @@ int AcceptedSeed(Game_HexMapGenerator* managed)
 void ManagedLevel(benchmark::State& state)
 {
     Game_HexMapGenerator* generator = ManagedGenerator();
-    const int seed = AcceptedSeed(generator);
+    int accepted = 0;
+    const int seed = AcceptedSeed(generator, &accepted);
     for (auto _ : state)
         benchmark::DoNotOptimize(Game_HexMapGenerator_Generate(generator, seed, nullptr));
+    state.counters["acceptedOf500"] = accepted;
 }
 BENCHMARK(ManagedLevel);
 
