@@ -1,0 +1,57 @@
+// What the puzzle model's bodies share: raising the game's plain errors, making coordinates and coordinate lists,
+// and the event-field update loop of the board's callbacks.
+#pragma once
+
+#include "Game.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <string>
+
+namespace game
+{
+using CoordList = System_Collections_Generic_List_1_Game_GridCoord;
+
+constexpr Game_GridCoord Coord(int32_t x, int32_t y) { return Game_GridCoord{x, y}; }
+constexpr bool SameCoord(Game_GridCoord a, Game_GridCoord b) { return a.x == b.x && a.y == b.y; }
+
+// The text form of a coordinate, "(x, y)", for messages and ToString.
+inline std::string CoordText(Game_GridCoord c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+
+// Raises a System.Exception (or the class given, which must take a message constructor of System.Exception's shape)
+// carrying `message`.
+[[noreturn]] inline void RaiseWithMessage(VmClassRecord* exceptionClass, const std::string& message)
+{
+    auto* exception = corvan::vm::NewObject<System_Exception>(exceptionClass);
+    System_Exception_ctor_Message(exception, corvan::vm::NewStringFromUtf8(message.c_str()), nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+[[noreturn]] inline void RaiseArgumentError(VmClassRecord* argumentExceptionClass, const std::string& message)
+{
+    auto* exception = corvan::vm::NewObject<System_ArgumentException>(argumentExceptionClass);
+    System_ArgumentException_ctor_Message(exception, corvan::vm::NewStringFromUtf8(message.c_str()), nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+inline CoordList* NewCoordList(VmClassRecord* listClass, int32_t capacity)
+{
+    auto* list = corvan::vm::NewObject<CoordList>(listClass);
+    System_Collections_Generic_List_1_Game_GridCoord_ctor_1(list, capacity, nullptr);
+    return list;
+}
+
+inline int32_t CountOf(CoordList* list) { return System_Collections_Generic_List_1_Game_GridCoord_get_Count(list, nullptr); }
+inline Game_GridCoord CoordAt(CoordList* list, int32_t i)
+{
+    return System_Collections_Generic_List_1_Game_GridCoord_get_Item(list, i, nullptr);
+}
+inline void Append(CoordList* list, Game_GridCoord c) { System_Collections_Generic_List_1_Game_GridCoord_Add(list, c, nullptr); }
+
+// The hex direction numbers of the canonical offsets, Up first, clockwise.
+constexpr Game_GridCoord kHexOffsets[6] = {{0, 1}, {1, 1}, {1, -1}, {0, -1}, {-1, -1}, {-1, 1}};
+constexpr int32_t kHexDirectionCount = 6;
+constexpr int32_t kSquareDirectionCount = 4;
+constexpr Game_GridCoord kInvalidPosition{-1, -1};
+} // namespace game

@@ -1,0 +1,60 @@
+// What the generator's tests and benchmark share: a parameter set made in code (the values serve as the game's
+// default set) and a map's text form, tile by tile.
+#pragma once
+
+#include "Game.gen.h"
+#include "GameTests.gen.h"
+
+#include <sstream>
+#include <string>
+
+namespace game_tests
+{
+struct GenerationSetup
+{
+    int32_t minWidth = 3, maxWidth = 5, maxHeight = 7, minPaths = 2, maxPaths = 3, maxDepth = 12;
+    float branchChance = 0.3f;
+    int32_t maxBranches = 2, minExtraBranches = 1, maxExtraBranches = 2;
+    float newTileChance = 0.7f;
+    int32_t maxVisits = 2;
+    float mirrorChance = 0.5f, verticalMirrorChance = 0.5f;
+    int32_t maxEmptyCells = 100;
+};
+
+inline Game_HexMapGenerator* Generator(const GenerationSetup& s)
+{
+    Game_HexMapGeneratorParameters* p = GameTests_Make_Parameters(nullptr);
+    p->minWidth = s.minWidth, p->maxWidth = s.maxWidth, p->maxHeight = s.maxHeight;
+    p->minPaths = s.minPaths, p->maxPaths = s.maxPaths, p->maxDepth = s.maxDepth;
+    p->branchChance = s.branchChance, p->maxBranches = s.maxBranches;
+    p->minExtraBranches = s.minExtraBranches, p->maxExtraBranches = s.maxExtraBranches;
+    p->newTileChance = s.newTileChance, p->maxVisits = s.maxVisits;
+    p->mirrorChance = s.mirrorChance, p->verticalMirrorChance = s.verticalMirrorChance;
+    p->maxEmptyCells = s.maxEmptyCells;
+    Game_HexMapGenerator* generator = GameTests_Make_Generator(nullptr);
+    Game_HexMapGenerator_SetParameters(generator, p, nullptr);
+    return generator;
+}
+
+// "WxH:" then " id@x,y r<rotation>[dx,dy;...]" per tile in scan order; "null" for no map.
+inline std::string Describe(Game_HexMap* map)
+{
+    if (map == nullptr)
+        return "null";
+    std::ostringstream out;
+    out << map->m_Size.x << "x" << map->m_Size.y << ":";
+    for (int32_t x = 0; x < map->m_Size.x; ++x)
+        for (int32_t y = 0; y < map->m_Size.y; ++y)
+            if (Game_Tile* t = Game_HexMap_GetTile_XY(map, x, y, nullptr))
+            {
+                out << " " << t->m_Id << "@" << x << "," << y << "r" << t->m_Rotation << "[";
+                for (int32_t i = 0; i < System_Collections_Generic_List_1_Game_GridCoord_get_Count(t->m_Connections, nullptr); ++i)
+                {
+                    const Game_GridCoord d = System_Collections_Generic_List_1_Game_GridCoord_get_Item(t->m_Connections, i, nullptr);
+                    out << d.x << "," << d.y << ";";
+                }
+                out << "]";
+            }
+    return out.str();
+}
+} // namespace game_tests

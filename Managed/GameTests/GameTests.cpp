@@ -1,0 +1,130 @@
+// Method bodies of the game tests' listeners.
+#include "GameTests.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+namespace
+{
+GameTests_Listener_StaticFields* Statics(VmClassRecord* listener)
+{
+    return corvan::vm::StaticFieldsOf<GameTests_Listener_StaticFields>(listener);
+}
+
+template <typename Delegate>
+Delegate* NewDelegate(VmClassRecord* klass, const VmMethodRecord* target)
+{
+    auto* made = reinterpret_cast<Delegate*>(corvan::vm::AllocateManagedObject(klass));
+    corvan::vm::ConstructDelegate(reinterpret_cast<CorvanObject*>(made), nullptr, reinterpret_cast<intptr_t>(target));
+    return made;
+}
+} // namespace
+
+void GameTests_Listener_OnSolved(const VmMethodRecord*)
+{
+    GameTests_Listener_StaticFields* statics = Statics(GameTests_Listener_OnSolved_Uses().Listener);
+    statics->s_Log = statics->s_Log * 10 + 1;
+}
+
+void GameTests_Listener_OnTurned(Game_Tile* tile, const VmMethodRecord*)
+{
+    GameTests_Listener_StaticFields* statics = Statics(GameTests_Listener_OnTurned_Uses().Listener);
+    statics->s_Log = statics->s_Log * 10 + 2;
+    statics->s_LastTurnedId = tile == nullptr ? -1 : tile->m_Id;
+}
+
+int32_t GameTests_Listener_TakeLog(const VmMethodRecord*)
+{
+    GameTests_Listener_StaticFields* statics = Statics(GameTests_Listener_TakeLog_Uses().Listener);
+    const int32_t log = statics->s_Log;
+    statics->s_Log = 0;
+    return log;
+}
+
+int32_t GameTests_Listener_LastTurnedId(const VmMethodRecord*)
+{
+    return Statics(GameTests_Listener_LastTurnedId_Uses().Listener)->s_LastTurnedId;
+}
+
+System_Action* GameTests_Listener_MakeSolved(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Listener_MakeSolved_Uses();
+    return NewDelegate<System_Action>(uses.Action, uses.Listener_OnSolved);
+}
+
+System_Action_1_Game_Tile* GameTests_Listener_MakeTurned(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Listener_MakeTurned_Uses();
+    return NewDelegate<System_Action_1_Game_Tile>(uses.System_Action_1_Game_Tile, uses.Listener_OnTurned);
+}
+
+System_Collections_Generic_List_1_Game_GridCoord* GameTests_Make_Coords(const VmMethodRecord*)
+{
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Game_GridCoord>(
+        GameTests_Make_Coords_Uses().System_Collections_Generic_List_1_Game_GridCoord);
+    System_Collections_Generic_List_1_Game_GridCoord_ctor_0(list, nullptr);
+    return list;
+}
+
+Game_PuzzleBoard* GameTests_Make_Board(Game_HexMap* map, const VmMethodRecord*)
+{
+    auto* board = corvan::vm::NewObject<Game_PuzzleBoard>(GameTests_Make_Board_Uses().PuzzleBoard);
+    Game_PuzzleBoard_ctor(board, map, nullptr);
+    return board;
+}
+
+Game_HexMapGeneratorParameters* GameTests_Make_Parameters(const VmMethodRecord*)
+{
+    auto* parameters = corvan::vm::NewObject<Game_HexMapGeneratorParameters>(GameTests_Make_Parameters_Uses().HexMapGeneratorParameters);
+    Game_HexMapGeneratorParameters_ctor(parameters, nullptr);
+    return parameters;
+}
+
+Game_HexMapGenerator* GameTests_Make_Generator(const VmMethodRecord*)
+{
+    auto* generator = corvan::vm::NewObject<Game_HexMapGenerator>(GameTests_Make_Generator_Uses().HexMapGenerator);
+    Game_HexMapGenerator_ctor(generator, nullptr);
+    return generator;
+}
+
+Game_WeightedPicker_1_String* GameTests_Make_Picker(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_Picker_Uses();
+    CorvanObject* picker = corvan::vm::AllocateManagedObject(uses.Game_WeightedPicker_1_String);
+    corvan::vm::CallMethod<void>(uses.Game_WeightedPicker_1_String_ctor, picker);
+    return reinterpret_cast<Game_WeightedPicker_1_String*>(picker);
+}
+
+void GameTests_Make_AddTo(Game_WeightedPicker_1_String* picker, ManagedStringHeader* item, int32_t count, bool unlimited, float weight,
+                          float reduction, const VmMethodRecord*)
+{
+    corvan::vm::CallMethod<void>(GameTests_Make_AddTo_Uses().Game_WeightedPicker_1_String_Add, &picker->object, &item->object,
+                                 count, unlimited, weight, reduction);
+}
+
+Game_LevelValueTable* GameTests_Make_Table(int32_t byteCount, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_Table_Uses();
+    auto* table = corvan::vm::NewObject<Game_LevelValueTable>(uses.LevelValueTable);
+    Game_LevelValueTable_ctor(table, nullptr);
+    table->values = corvan::vm::CodegenNewVector(uses.System_Byte_Array, byteCount);
+    return table;
+}
+
+System_Collections_Generic_List_1_Game_TileRecord* GameTests_Make_Records(const VmMethodRecord*)
+{
+    CorvanObject* list = corvan::vm::AllocateManagedObject(GameTests_Make_Records_Uses().System_Collections_Generic_List_1_Game_TileRecord);
+    System_Collections_Generic_List_1_Object_ctor_0(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list), nullptr);
+    return reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(list);
+}
+
+void GameTests_Make_AddRecord(System_Collections_Generic_List_1_Game_TileRecord* records, Game_GridCoord position, int32_t rotation,
+                              System_Collections_Generic_List_1_Game_GridCoord* connections, const VmMethodRecord*)
+{
+    auto* record = corvan::vm::NewObject<Game_TileRecord>(GameTests_Make_AddRecord_Uses().TileRecord);
+    Game_TileRecord_ctor(record, position, rotation, connections, nullptr);
+    System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(records), &record->object,
+                                                 nullptr);
+}
