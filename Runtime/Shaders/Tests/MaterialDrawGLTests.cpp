@@ -1,0 +1,255 @@
+// End to end on Mesa: the bundle the content tools write (sprite shader, the tile material, mapper,
+// error shader) loads, the material's pass is prepared on the OpenGL ES device, a quad is drawn into an
+// offscreen surface with the channel mask the pass returns, and the read-back equals, pixel for pixel,
+// the colour the test computes from the material's properties and its textures.
+#include <gtest/gtest.h>
+#include <cmath>
+#include <filesystem>
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Tools/ContentBuilder/PlayerDataFolder.h"
+#include "Tools/metagen/Tests/TestPaths.h"
+
+namespace
+{
+typedef uint8_t Texel[4];
+
+// The quad covering the viewport: position, white vertex colour, texture coordinates 0..1.
+struct SpriteVertex
+{
+    float position[3];
+    uint8_t color[4];
+    float uv[2];
+};
+
+class MaterialDrawGLTest : public GfxDeviceGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        EnsureShaderTestTypes();
+        ShaderKeywordNames::Initialize();
+        ShaderTagNames::Initialize();
+        ShaderPropertyNames::Initialize();
+        TextureObjectMap::Create();
+        gPassShaderState = PassShaderState::CreateGlobal();
+        char pattern[] = "/tmp/velmo-material-draw-XXXXXX";
+        bundle = mkdtemp(pattern);
+        ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str(), velmo_test_paths::TestPath("VELMO_CONTENT_PATH")));
+        SetCurrentDirectory((bundle + "/Data").c_str());
+        CreatePersistentManager();
+        manager = PersistentManagerInstance();
+        manager->SetPathRedirect(core::string("library/velmo default resources"), core::string((bundle + "/Data/velmo default resources").c_str()));
+        Shader* errorShader = Load<Shader>("Library/velmo default resources", 17);
+        ASSERT_NE(errorShader, nullptr);
+        SetErrorShader(errorShader);
+        ScriptMapper* mapper = Load<ScriptMapper>("globalgamemanagers", kScriptMapperSlot + 1);
+        ASSERT_NE(mapper, nullptr);
+        SetGameManagerInSlot(kScriptMapperSlot, mapper);
+        MakeTargetAndStates();
+        // Identity transforms: the quad's positions are clip coordinates.
+        device->SetProjectionMatrix(Matrix4x4f::identity);
+        device->SetViewMatrix(Matrix4x4f::identity);
+        device->UpdateViewProjectionMatrix();
+        device->SetWorldMatrix(Matrix4x4f::identity);
+        MakeQuad();
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            if (vertexBuffer != nullptr)
+                device->DeleteBuffer(vertexBuffer);
+            if (indexBuffer != nullptr)
+                device->DeleteBuffer(indexBuffer);
+            device->DestroyRenderSurface(color);
+            device->DestroyRenderSurface(depth);
+            SetGameManagerInSlot(kScriptMapperSlot, nullptr);
+            SetErrorShader(nullptr);
+            for (Texture2D* texture : textures)
+                DeleteObjectNow(texture);
+            dynamic_array<Object*> loaded(kMemTempAlloc);
+            CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
+            for (Object* object : loaded)
+                if (object->GetInstanceID() > 0)
+                    DeleteObjectNow(object);
+            if (manager != nullptr)
+                DestroyPersistentManager();
+            ResetCurrentDirectory();
+            if (!bundle.empty())
+                std::filesystem::remove_all(bundle);
+            ClearBuiltinMaterials();
+            PassShaderState::DestroyGlobal();
+            ShaderPropertyNames::Cleanup();
+            ShaderTagNames::Cleanup();
+            ShaderKeywordNames::Cleanup();
+        }
+        GfxDeviceGLESTest::TearDown();
+    }
+
+    template<class T>
+    T* Load(const char* file, int64_t localIdentifier)
+    {
+        return dynamic_cast<T*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(core::string(file), localIdentifier)));
+    }
+
+    Material* TileMaterial()
+    {
+        for (int64_t id = 2; id < 8; ++id)
+            if (Material* material = Load<Material>("globalgamemanagers.assets", id))
+                return material;
+        return nullptr;
+    }
+
+    // A 2 x 2 RGBA texture uploaded through the device, point sampled and clamped (row 0 at the bottom).
+    Texture2D* MakeTexture2x2(const Texel (&pixels)[4])
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        textures.push_back(texture);
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 1, 0));
+        ColorRGBA32 colors[4];
+        for (int i = 0; i < 4; ++i)
+            colors[i] = ColorRGBA32(pixels[i][0], pixels[i][1], pixels[i][2], pixels[i][3]);
+        texture->SetPixels32(0, colors, 4);
+        GLTextureSettings& settings = texture->GetSettingsForWrite();
+        settings.m_FilterMode = 0;
+        settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+        texture->Apply(false, false);
+        return texture;
+    }
+
+    void MakeQuad()
+    {
+        const SpriteVertex vertices[4] = {{{-1, -1, 0}, {255, 255, 255, 255}, {0, 0}},
+                                          {{1, -1, 0}, {255, 255, 255, 255}, {1, 0}},
+                                          {{1, 1, 0}, {255, 255, 255, 255}, {1, 1}},
+                                          {{-1, 1, 0}, {255, 255, 255, 255}, {0, 1}}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBufferDesc vdesc;
+        vdesc.size = sizeof(vertices);
+        vdesc.target = kGfxBufferTargetVertex;
+        GfxBufferDesc idesc;
+        idesc.size = sizeof(indices);
+        idesc.target = kGfxBufferTargetIndex;
+        vertexBuffer = device->CreateBuffer(vdesc, vertices, 0);
+        indexBuffer = device->CreateBuffer(idesc, indices, 0);
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
+        layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
+        layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
+    }
+
+    void DrawQuad(uint32_t channelMask)
+    {
+        VertexStreamSource stream;
+        stream.buffer = vertexBuffer;
+        stream.stride = sizeof(SpriteVertex);
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channelMask);
+    }
+
+    // Compares the target with the clear colour outside the viewport and, inside it, the colour the
+    // test gives each viewport quarter (texel (qx, qy) of a 2 x 2 texture covers 16 x 16 pixels).
+    template<class Expected>
+    void ExpectQuarters(const char* what, Expected expected)
+    {
+        std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
+        ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
+        int wrong = 0;
+        for (int y = 0; y < kTarget; ++y)
+            for (int x = 0; x < kTarget; ++x)
+            {
+                uint8_t want[4] = {kClear[0], kClear[1], kClear[2], kClear[3]};
+                const int vx = x - kViewport.x, vy = y - kViewport.y;
+                if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+                    expected((vy / 16) * 2 + vx / 16, want);
+                const uint8_t* got = &pixels[size_t(4 * (y * kTarget + x))];
+                if (std::memcmp(got, want, 4) != 0 && wrong++ < 4)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
+                                  << " " << int(got[3]) << ", not " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << " "
+                                  << int(want[3]);
+            }
+        EXPECT_EQ(wrong, 0) << what;
+    }
+
+    // The sprite shader's colour: texel times tint, 8-bit rounded (the texels are chosen so that no
+    // product lies near a half).
+    static void Tinted(const Texel& texel, const ColorRGBAf& tint, uint8_t* out)
+    {
+        const float t[4] = {tint.r, tint.g, tint.b, tint.a};
+        for (int c = 0; c < 4; ++c)
+            out[c] = uint8_t(std::lround(texel[c] * t[c]));
+    }
+
+    std::string bundle;
+    PersistentManager* manager = nullptr;
+    std::vector<Texture2D*> textures;
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    VertexChannelLayout layout;
+};
+
+const Texel kMainTexels[4] = {{255, 255, 255, 255}, {100, 50, 200, 255}, {200, 0, 100, 255}, {50, 150, 250, 255}};
+
+TEST_F(MaterialDrawGLTest, TileMaterialDrawsItsTintedTextureAndFollowsColourAndKeywordChanges)
+{
+    Material* material = TileMaterial();
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->GetShader(), FindShaderByName("Sprites/Default"));
+    const int32_t colorId = ShaderPropertyIdForName("_Color");
+    ColorRGBAf tint = material->GetColor(colorId);
+    EXPECT_EQ(tint.r, 1.0f);
+    EXPECT_EQ(tint.g, 0.6f);
+    EXPECT_EQ(tint.b, 0.2f);
+    EXPECT_EQ(tint.a, 1.0f);
+    material->AssignTexture(ShaderPropertyIdForName("_MainTex"), MakeTexture2x2(kMainTexels));
+
+    const int mask = material->PreparePass(0, *gPassShaderState);
+    ASSERT_EQ(mask, 13);
+    DrawQuad(uint32_t(mask));
+    ExpectQuarters("tile material", [&](int quarter, uint8_t* want) { Tinted(kMainTexels[quarter], tint, want); });
+
+    // A colour assigned after the first draw shows in the next one.
+    tint = ColorRGBAf(0.2f, 1.0f, 0.6f, 1.0f);
+    material->AssignColor(colorId, tint);
+    device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    DrawQuad(uint32_t(material->PreparePass(0, *gPassShaderState)));
+    ExpectQuarters("assigned colour", [&](int quarter, uint8_t* want) { Tinted(kMainTexels[quarter], tint, want); });
+
+    // The keyword's variant takes alpha from _AlphaTex's red: opaque quarters keep the tinted texel,
+    // transparent ones blend to the clear colour.
+    const Texel alphaTexels[4] = {{255, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}};
+    material->AssignTexture(ShaderPropertyIdForName("_AlphaTex"), MakeTexture2x2(alphaTexels));
+    material->EnableKeyword("ETC1_EXTERNAL_ALPHA");
+    device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    DrawQuad(uint32_t(material->PreparePass(0, *gPassShaderState)));
+    ExpectQuarters("external alpha", [&](int quarter, uint8_t* want) {
+        if (alphaTexels[quarter][0] == 255)
+            Tinted(kMainTexels[quarter], tint, want);
+    });
+}
+
+TEST_F(MaterialDrawGLTest, MaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
+{
+    Material* material = TileMaterial();
+    ASSERT_NE(material, nullptr);
+    material->SetShader(nullptr);
+    const int mask = material->PreparePass(0, *gPassShaderState);
+    ASSERT_EQ(mask, 1);
+    DrawQuad(uint32_t(mask));
+    ExpectQuarters("error shader", [](int, uint8_t* want) {
+        const uint8_t magenta[4] = {255, 0, 255, 255};
+        std::memcpy(want, magenta, 4);
+    });
+}
+}  // namespace
