@@ -133,14 +133,8 @@ protected:
                                           {{1, 1, 0}, {255, 255, 255, 255}, {1, 1}},
                                           {{-1, 1, 0}, {255, 255, 255, 255}, {0, 1}}};
         const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        GfxBufferDesc vdesc;
-        vdesc.size = sizeof(vertices);
-        vdesc.target = kGfxBufferTargetVertex;
-        GfxBufferDesc idesc;
-        idesc.size = sizeof(indices);
-        idesc.target = kGfxBufferTargetIndex;
-        vertexBuffer = device->CreateBuffer(vdesc, vertices, 0);
-        indexBuffer = device->CreateBuffer(idesc, indices, 0);
+        vertexBuffer = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
+        indexBuffer = MakeBuffer(kGfxBufferTargetIndex, indices, sizeof(indices));
         layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
         layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
@@ -159,27 +153,16 @@ protected:
 
     // Compares the target with the clear colour outside the viewport and, inside it, the colour the
     // test gives each viewport quarter (texel (qx, qy) of a 2 x 2 texture covers 16 x 16 pixels).
+    // Compares the target with the clear colour outside the viewport and, inside it, the colour the
+    // test gives each viewport quarter (texel (qx, qy) of a 2 x 2 texture covers 16 x 16 pixels).
     template<class Expected>
     void ExpectQuarters(const char* what, Expected expected)
     {
-        std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
-        ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
-        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
-        int wrong = 0;
-        for (int y = 0; y < kTarget; ++y)
-            for (int x = 0; x < kTarget; ++x)
-            {
-                uint8_t want[4] = {kClear[0], kClear[1], kClear[2], kClear[3]};
-                const int vx = x - kViewport.x, vy = y - kViewport.y;
-                if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
-                    expected((vy / 16) * 2 + vx / 16, want);
-                const uint8_t* got = &pixels[size_t(4 * (y * kTarget + x))];
-                if (std::memcmp(got, want, 4) != 0 && wrong++ < 4)
-                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
-                                  << " " << int(got[3]) << ", not " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << " "
-                                  << int(want[3]);
-            }
-        EXPECT_EQ(wrong, 0) << what;
+        ExpectTarget(what, [&](int x, int y, uint8_t* want) {
+            const int vx = x - kViewport.x, vy = y - kViewport.y;
+            if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+                expected((vy / 16) * 2 + vx / 16, want);
+        });
     }
 
     // The sprite shader's colour: texel times tint, 8-bit rounded (the texels are chosen so that no
@@ -222,7 +205,7 @@ TEST_F(MaterialDrawGLTest, TileMaterialDrawsItsTintedTextureAndFollowsColourAndK
     // A colour assigned after the first draw shows in the next one.
     tint = ColorRGBAf(0.2f, 1.0f, 0.6f, 1.0f);
     material->AssignColor(colorId, tint);
-    device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    ClearTarget();
     DrawQuad(uint32_t(material->PreparePass(0, *gPassShaderState)));
     ExpectQuarters("assigned colour", [&](int quarter, uint8_t* want) { Tinted(kMainTexels[quarter], tint, want); });
 
@@ -231,7 +214,7 @@ TEST_F(MaterialDrawGLTest, TileMaterialDrawsItsTintedTextureAndFollowsColourAndK
     const Texel alphaTexels[4] = {{255, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}};
     material->AssignTexture(ShaderPropertyIdForName("_AlphaTex"), MakeTexture2x2(alphaTexels));
     material->EnableKeyword("ETC1_EXTERNAL_ALPHA");
-    device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    ClearTarget();
     DrawQuad(uint32_t(material->PreparePass(0, *gPassShaderState)));
     ExpectQuarters("external alpha", [&](int quarter, uint8_t* want) {
         if (alphaTexels[quarter][0] == 255)

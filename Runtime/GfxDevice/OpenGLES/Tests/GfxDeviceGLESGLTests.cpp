@@ -26,14 +26,8 @@ TEST_F(GfxDeviceGLESGLTest, TexturedQuadThroughDrawBuffersReadsBackExactly)
     // Bottom-left, bottom-right, top-right, top-left; position (x, y) then texture coordinates.
     const float vertices[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, 1, 0, 0}, {1, 1, 1, 1, 0}, {-1, 1, 0, 1, 0}};
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    GfxBufferDesc vdesc;
-    vdesc.size = sizeof(vertices);
-    vdesc.target = kGfxBufferTargetVertex;
-    GfxBufferDesc idesc;
-    idesc.size = sizeof(indices);
-    idesc.target = kGfxBufferTargetIndex;
-    GfxBuffer* vb = device->CreateBuffer(vdesc, vertices, 0);
-    GfxBuffer* ib = device->CreateBuffer(idesc, indices, 0);
+    GfxBuffer* vb = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
+    GfxBuffer* ib = MakeBuffer(kGfxBufferTargetIndex, indices, sizeof(indices));
     VertexChannelLayout layout;
     layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 2};
     layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 3};

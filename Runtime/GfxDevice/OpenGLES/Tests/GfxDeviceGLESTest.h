@@ -99,7 +99,7 @@ protected:
         setup.depth = depth;
         setup.cubemapFace = -1;
         device->SetRenderTargets(setup);
-        device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+        ClearTarget();
         device->SetViewport(kViewport);
         GfxDepthState depthState;
         depthState.depthWrite = false;
@@ -162,6 +162,19 @@ protected:
     // of the texture inside it (each texel covers 8 x 8 pixels, texture row 0 at the bottom).
     void ExpectPicture()
     {
+        ExpectTarget("quad", [&](int x, int y, uint8_t* want) {
+            const int vx = x - kViewport.x, vy = y - kViewport.y;
+            if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+                std::memcpy(want, texels + 4 * ((vy / 8) * 4 + vx / 8), 4);
+        });
+    }
+
+    // Reads the whole target back as RGBA32 (bottom row first) and compares each pixel with what
+    // expected(x, y, want) writes into want, which starts as the clear colour; the first misses are
+    // reported with their place.
+    template<class Expected>
+    void ExpectTarget(const char* what, Expected expected)
+    {
         std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
         ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
         ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
@@ -169,15 +182,29 @@ protected:
         for (int y = 0; y < kTarget; ++y)
             for (int x = 0; x < kTarget; ++x)
             {
-                const uint8_t* expected = kClear;
-                const int vx = x - kViewport.x, vy = y - kViewport.y;
-                if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
-                    expected = texels + 4 * ((vy / 8) * 4 + vx / 8);
-                if (std::memcmp(&pixels[size_t(4 * (y * kTarget + x))], expected, 4) != 0 && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(pixels[4 * (y * kTarget + x)]) << " "
-                                  << int(pixels[4 * (y * kTarget + x) + 1]) << " " << int(pixels[4 * (y * kTarget + x) + 2]);
+                uint8_t want[4] = {kClear[0], kClear[1], kClear[2], kClear[3]};
+                expected(x, y, want);
+                const uint8_t* got = &pixels[size_t(4 * (y * kTarget + x))];
+                if (std::memcmp(got, want, 4) != 0 && wrong++ < 4)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
+                                  << " " << int(got[3]) << ", not " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << " "
+                                  << int(want[3]);
             }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrong, 0) << what;
+    }
+
+    // A vertex or index buffer holding the bytes given.
+    GfxBuffer* MakeBuffer(int target, const void* data, size_t size)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        return device->CreateBuffer(desc, data, 0);
+    }
+
+    void ClearTarget()
+    {
+        device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
     }
 
     void DestroyDevice(GfxDevice* d)
