@@ -202,6 +202,28 @@ protected:
         return device->CreateBuffer(desc, data, 0);
     }
 
+    // The quad program's quad over the viewport through DrawBuffers: bottom-left, bottom-right,
+    // top-right, top-left, position (x, y) then texture coordinates 0..uvMax.
+    void DrawTexturedQuad(uint32_t channelMask, float uvMax = 1.0f)
+    {
+        const float vertices[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, uvMax, 0, 0}, {1, 1, uvMax, uvMax, 0}, {-1, 1, 0, uvMax, 0}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* vb = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
+        GfxBuffer* ib = MakeBuffer(kGfxBufferTargetIndex, indices, sizeof(indices));
+        VertexChannelLayout layout;
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 2};
+        layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 3};
+        VertexStreamSource stream;
+        stream.buffer = vb;
+        stream.stride = sizeof(vertices[0]);
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channelMask);
+        device->DeleteBuffer(vb);
+        device->DeleteBuffer(ib);
+    }
+
     void ClearTarget()
     {
         device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);

@@ -37,28 +37,6 @@ protected:
         EXPECT_TRUE(texture->IsUploaded());
         return texture;
     }
-
-    // The quad program's quad over the viewport with texture coordinates 0..uvMax.
-    void DrawQuad(GlslGpuProgramGLES* program, const GlslProgramCreateInfo& info, int32_t textureID, float uvMax)
-    {
-        Bind(program, Stream(program->GetParams(), textureID));
-        const float vertices[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, uvMax, 0, 0}, {1, 1, uvMax, uvMax, 0}, {-1, 1, 0, uvMax, 0}};
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        GfxBuffer* vb = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
-        GfxBuffer* ib = MakeBuffer(kGfxBufferTargetIndex, indices, sizeof(indices));
-        VertexChannelLayout layout;
-        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 2};
-        layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 3};
-        VertexStreamSource stream;
-        stream.buffer = vb;
-        stream.stride = sizeof(vertices[0]);
-        DrawBuffersRange range;
-        range.indexCount = 6;
-        range.vertexCount = 4;
-        device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), info.channelMask);
-        device->DeleteBuffer(vb);
-        device->DeleteBuffer(ib);
-    }
 };
 
 TEST_F(Texture2DDrawGLTest, UploadedTextureIsSampledTexelExact)
@@ -83,7 +61,8 @@ TEST_F(Texture2DDrawGLTest, UploadedTextureIsSampledTexelExact)
         ClearTarget();
         const RectInt viewport = {kViewport.x, kViewport.y, 4 * c.repeat * c.texelPixels, 4 * c.repeat * c.texelPixels};
         device->SetViewport(viewport);
-        DrawQuad(program, info, texture->GetTextureID(), float(c.repeat));
+        Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+        DrawTexturedQuad(info.channelMask, float(c.repeat));
         ExpectTarget(c.name, [&](int x, int y, uint8_t* want) {
             const int vx = x - viewport.x, vy = y - viewport.y;
             if (vx < 0 || vy < 0 || vx >= viewport.width || vy >= viewport.height)
