@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
@@ -170,8 +171,9 @@ protected:
     }
 
     // Reads the whole target back as RGBA32 (bottom row first) and compares each pixel with what
-    // expected(x, y, want) writes into want, which starts as the clear colour; the first misses are
-    // reported with their place.
+    // expected(x, y, want) writes into want, which starts as the clear colour (an expected that answers
+    // a bool leaves the pixels it answers false for unchecked); the first misses are reported with
+    // their place.
     template<class Expected>
     void ExpectTarget(const char* what, Expected expected)
     {
@@ -183,9 +185,13 @@ protected:
             for (int x = 0; x < kTarget; ++x)
             {
                 uint8_t want[4] = {kClear[0], kClear[1], kClear[2], kClear[3]};
-                expected(x, y, want);
+                bool decided = true;
+                if constexpr (std::is_same_v<std::invoke_result_t<Expected&, int, int, uint8_t*>, bool>)
+                    decided = expected(x, y, want);
+                else
+                    expected(x, y, want);
                 const uint8_t* got = &pixels[size_t(4 * (y * kTarget + x))];
-                if (std::memcmp(got, want, 4) != 0 && wrong++ < 4)
+                if (decided && std::memcmp(got, want, 4) != 0 && wrong++ < 4)
                     ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
                                   << " " << int(got[3]) << ", not " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << " "
                                   << int(want[3]);
