@@ -51,7 +51,7 @@ protected:
         Shader* errorShader = Load<Shader>("Library/velmo default resources", 17);
         ASSERT_NE(errorShader, nullptr);
         SetErrorShader(errorShader);
-        ScriptMapper* mapper = Load<ScriptMapper>("globalgamemanagers", kScriptMapperSlot + 1);
+        mapper = Load<ScriptMapper>("globalgamemanagers", kScriptMapperSlot + 1);
         ASSERT_NE(mapper, nullptr);
         SetGameManagerInSlot(kScriptMapperSlot, mapper);
         MakeTargetAndStates();
@@ -74,8 +74,8 @@ protected:
             device->DestroyRenderSurface(depth);
             SetGameManagerInSlot(kScriptMapperSlot, nullptr);
             SetErrorShader(nullptr);
-            for (Texture2D* texture : textures)
-                DeleteObjectNow(texture);
+            for (Object* object : made)
+                DeleteObjectNow(object);
             dynamic_array<Object*> loaded(kMemTempAlloc);
             CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
             for (Object* object : loaded)
@@ -113,7 +113,7 @@ protected:
     Texture2D* MakeTexture2x2(const Texel (&pixels)[4])
     {
         Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
-        textures.push_back(texture);
+        made.push_back(texture);
         EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1, 1, 0));
         ColorRGBA32 colors[4];
         for (int i = 0; i < 4; ++i)
@@ -176,7 +176,8 @@ protected:
 
     std::string bundle;
     PersistentManager* manager = nullptr;
-    std::vector<Texture2D*> textures;
+    ScriptMapper* mapper = nullptr;
+    std::vector<Object*> made;   // textures and shaders the test made, deleted first
     GfxBuffer* vertexBuffer = nullptr;
     GfxBuffer* indexBuffer = nullptr;
     VertexChannelLayout layout;
@@ -234,5 +235,51 @@ TEST_F(MaterialDrawGLTest, MaterialWithoutItsShaderDrawsTheErrorShadersMagenta)
         const uint8_t magenta[4] = {255, 0, 255, 255};
         std::memcpy(want, magenta, 4);
     });
+}
+
+// Shaders this device cannot run, listed by the mapper: one whose only variant is of another program
+// type, one whose text Mesa's compiler refuses. Materials for them, made directly or for the shader
+// found by name, draw magenta.
+TEST_F(MaterialDrawGLTest, ShadersTheDeviceCannotRunDrawTheErrorShadersMagenta)
+{
+    const std::string vertex = "#ifdef VERTEX\\n#version 300 es\\nin vec4 in_POSITION0;\\nvoid main() { gl_Position = in_POSITION0; }\\n#endif\\n";
+    const std::string fragment = "#ifdef FRAGMENT\\n#version 300 es\\nout lowp vec4 c;\\nvoid main() { c = BODY; }\\n#endif\\n";
+    auto description = [&](const char* name, const char* body, const char* variant) {
+        std::string text = vertex + fragment;
+        text.replace(text.find("BODY"), 4, body);
+        return std::string("{\"name\":\"") + name + "\",\"subshaders\":[{\"passes\":[{\"glsl\":\"" + text + "\",\"channels\":1,\"variants\":[" + variant + "]}]}]}";
+    };
+    struct Case
+    {
+        const char* name;
+        const char* body;
+        const char* variant;
+    };
+    const Case cases[] = {{"Tests/OtherProgramType", "vec4(0.0, 1.0, 0.0, 1.0)", "{\"type\":9}"},
+                          {"Tests/DoesNotCompile", "undefinedColour()", "{}"}};
+    for (const Case& c : cases)
+    {
+        ShaderAssetData asset;
+        std::string error;
+        ASSERT_TRUE(BuildShaderAsset(description(c.name, c.body, c.variant), ".", asset, error)) << error;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        ASSERT_TRUE(asset.Write(bytes));
+        Shader* shader = ReadShaderObject(bytes, mapper, c.name);
+        made.push_back(shader);
+        for (Shader* chosen : {shader, FindShaderByName(c.name)})
+        {
+            ASSERT_EQ(chosen, shader) << c.name;
+            Material* material = Material::NewForShader(chosen);
+            ClearTarget();
+            const int mask = material->PreparePass(0, *gPassShaderState);
+            EXPECT_EQ(mask, 1) << c.name;
+            DrawQuad(uint32_t(mask));
+            ExpectQuarters(c.name, [](int, uint8_t* want) {
+                const uint8_t magenta[4] = {255, 0, 255, 255};
+                std::memcpy(want, magenta, 4);
+            });
+            DeleteObjectNow(material);
+        }
+    }
 }
 }  // namespace
