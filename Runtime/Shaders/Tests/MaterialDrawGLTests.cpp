@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -19,13 +20,20 @@ namespace
 {
 typedef uint8_t Texel[4];
 
-// The quad covering the viewport: position, white vertex colour, texture coordinates 0..1.
+// The quad covering the viewport: position, white vertex colour, texture coordinates 0..1; drawn from a
+// dynamic vertex buffer chunk, or from buffers of its own.
 struct SpriteVertex
 {
     float position[3];
     uint8_t color[4];
     float uv[2];
 };
+
+const SpriteVertex kQuadVertices[4] = {{{-1, -1, 0}, {255, 255, 255, 255}, {0, 0}},
+                                       {{1, -1, 0}, {255, 255, 255, 255}, {1, 0}},
+                                       {{1, 1, 0}, {255, 255, 255, 255}, {1, 1}},
+                                       {{-1, 1, 0}, {255, 255, 255, 255}, {0, 1}}};
+const uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
 
 class MaterialDrawGLTest : public GfxDeviceGLESTest
 {
@@ -128,13 +136,8 @@ protected:
 
     void MakeQuad()
     {
-        const SpriteVertex vertices[4] = {{{-1, -1, 0}, {255, 255, 255, 255}, {0, 0}},
-                                          {{1, -1, 0}, {255, 255, 255, 255}, {1, 0}},
-                                          {{1, 1, 0}, {255, 255, 255, 255}, {1, 1}},
-                                          {{-1, 1, 0}, {255, 255, 255, 255}, {0, 1}}};
-        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-        vertexBuffer = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
-        indexBuffer = MakeBuffer(kGfxBufferTargetIndex, indices, sizeof(indices));
+        vertexBuffer = MakeBuffer(kGfxBufferTargetVertex, kQuadVertices, sizeof(kQuadVertices));
+        indexBuffer = MakeBuffer(kGfxBufferTargetIndex, kQuadIndices, sizeof(kQuadIndices));
         layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 3};
         layout.channels[kVertexChannelColor] = ChannelInfo{0, 12, kChannelFormatUNorm8, 4};
         layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 16, kChannelFormatFloat, 2};
@@ -151,8 +154,18 @@ protected:
         device->DrawBuffers(indexBuffer, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channelMask);
     }
 
-    // Compares the target with the clear colour outside the viewport and, inside it, the colour the
-    // test gives each viewport quarter (texel (qx, qy) of a 2 x 2 texture covers 16 x 16 pixels).
+    // The same quad written into a chunk of the device's dynamic vertex buffer and drawn from it.
+    void DrawQuadInChunk(uint32_t channelMask)
+    {
+        DynamicVBO& vbo = GfxDevice::DynamicVertexBuffers(*device);
+        DynamicVBOChunkHandle chunk;
+        ASSERT_TRUE(vbo.GetChunk(sizeof(SpriteVertex), 4, 6, kPrimitiveTriangles, chunk));
+        std::memcpy(chunk.vertexData, kQuadVertices, sizeof(kQuadVertices));
+        std::memcpy(chunk.indexData, kQuadIndices, sizeof(kQuadIndices));
+        vbo.ReleaseChunk(chunk, 4, 6);
+        vbo.DrawChunk(chunk, channelMask, layout.GetChannelMask(), device->GetVertexDeclaration(layout), nullptr, 0);
+    }
+
     // Compares the target with the clear colour outside the viewport and, inside it, the colour the
     // test gives each viewport quarter (texel (qx, qy) of a 2 x 2 texture covers 16 x 16 pixels).
     template<class Expected>
@@ -200,7 +213,7 @@ TEST_F(MaterialDrawGLTest, TileMaterialDrawsItsTintedTextureAndFollowsColourAndK
 
     const int mask = material->PreparePass(0, *gPassShaderState);
     ASSERT_EQ(mask, 13);
-    DrawQuad(uint32_t(mask));
+    DrawQuadInChunk(uint32_t(mask));
     ExpectQuarters("tile material", [&](int quarter, uint8_t* want) { Tinted(kMainTexels[quarter], tint, want); });
 
     // A colour assigned after the first draw shows in the next one.
