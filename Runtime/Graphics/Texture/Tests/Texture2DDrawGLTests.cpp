@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Tools/ContentBuilder/TextureImport.h"
+#include "Tools/metagen/Tests/TestPaths.h"
 
 namespace
 {
@@ -71,6 +73,40 @@ TEST_F(Texture2DDrawGLTest, UploadedTextureIsSampledTexelExact)
         });
         DestroyObjectChecked(texture, false);
     }
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// The content builder's checker (RGB, point sampled, readable) uploaded when it wakes, drawn one pixel
+// per texel over the whole target: the target holds the texture's own pixels.
+TEST_F(Texture2DDrawGLTest, BuilderImportedTextureUploadsOnPostLoadAndDrawsItsPixels)
+{
+    std::string error;
+    Texture2D* texture = ImportTexturePNG(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Textures/checker.png", error);
+    ASSERT_NE(texture, nullptr) << error;
+    ASSERT_EQ(texture->GetDataWidth(), kTarget);
+    ASSERT_EQ(texture->GetDataHeight(), kTarget);
+    texture->PostLoad(0);
+    ASSERT_TRUE(texture->IsUploaded());
+    std::vector<ColorRGBA32> pixels(size_t(kTarget * kTarget));
+    ASSERT_TRUE(texture->GetPixels32(0, 0, kTarget, kTarget, 0, pixels.data(), 0));
+
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    MakeTargetAndStates();
+    device->SetViewport(RectInt{0, 0, kTarget, kTarget});
+    Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+    DrawTexturedQuad(info.channelMask);
+    ExpectTarget("checker", [&](int x, int y, uint8_t* want) {
+        const ColorRGBA32& p = pixels[size_t(y * kTarget + x)];
+        want[0] = p.r;
+        want[1] = p.g;
+        want[2] = p.b;
+        want[3] = 255;
+    });
+    DestroyObjectChecked(texture, false);
     device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
