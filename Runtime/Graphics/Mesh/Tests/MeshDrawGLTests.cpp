@@ -1,7 +1,7 @@
 // End to end on Mesa: the content builder's quad plane and hex prism upload through the mesh's GPU
 // buffers and draw with GfxDeviceGLES::DrawBuffers from the mesh's own stream set and submesh range;
 // the read-back equals the outline the test projects from the mesh's positions, up to the pixels whose
-// centre lies on an edge.
+// centre lies on an edge; the prism also after a compressed write and read.
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,10 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 
 namespace
@@ -173,5 +176,32 @@ TEST_F(MeshDrawGLTest, HexPrismDrawsItsHexagonSeenFromAbove)
     BuildHexPrism(*NewMesh());
     DrawMesh();
     ExpectOutline("hex prism");
+}
+
+// Written with the strongest compression and read back, the prism keeps its positions within one
+// quantisation step of their range and draws the outline of the positions it read.
+TEST_F(MeshDrawGLTest, CompressedHexPrismReadBackDrawsItsOutline)
+{
+    Mesh* source = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    BuildHexPrism(*source);
+    source->SetMeshCompression(3);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter writer(bytes);
+    ASSERT_GE(WriteObjectToCache(*source, writer, 0), 0);
+    MemoryCacheReader reader(bytes);
+    ASSERT_TRUE(ReadObjectFromCache(*NewMesh(), reader, 0, bytes.size(), 0, kMemBaseObject));
+    ASSERT_EQ(mesh->GetVertexCount(), source->GetVertexCount());
+    std::vector<Vector3f> written(source->GetVertexCount()), read(mesh->GetVertexCount());
+    source->GetPositions(written.data());
+    mesh->GetPositions(read.data());
+    const float step = 2.0f / float((1 << GetMeshCompressionBits(3).positions) - 1);
+    for (size_t i = 0; i < written.size(); ++i)
+    {
+        EXPECT_NEAR(read[i].x, written[i].x, step) << i;
+        EXPECT_NEAR(read[i].z, written[i].z, step) << i;
+    }
+    DeleteObjectNow(source);
+    DrawMesh();
+    ExpectOutline("compressed hex prism");
 }
 }  // namespace
