@@ -146,6 +146,20 @@ inline void EnsureShaderTestTypes()
     (void)ready;
 }
 
+// A registered Shader read through its own transfer from the stored bytes, listed by the mapper under
+// listedName when both are given, then loaded.
+inline Shader* ReadShaderObject(const dynamic_array<uint8_t>& bytes, ScriptMapper* mapper, const char* listedName)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    MemoryCacheReader cache(bytes);
+    ReadObjectFromCache(*shader, cache, 0, bytes.size(), 0, kMemBaseObject);
+    if (mapper != nullptr && listedName != nullptr)
+        mapper->GetShaders().Add(shader, listedName);
+    shader->PostLoadThreaded();
+    shader->PostLoad(0);
+    return shader;
+}
+
 class ShaderRuntimeTest : public ::testing::Test
 {
 protected:
@@ -211,14 +225,8 @@ protected:
     }
     Shader* ReadShader(const dynamic_array<uint8_t>& bytes, const char* listedName)
     {
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        Shader* shader = ReadShaderObject(bytes, listedName != nullptr ? mapper : nullptr, listedName);
         made.push_back(shader);
-        MemoryCacheReader cache(bytes);
-        ReadObjectFromCache(*shader, cache, 0, bytes.size(), 0, kMemBaseObject);
-        if (listedName != nullptr)
-            mapper->GetShaders().Add(shader, listedName);
-        shader->PostLoadThreaded();
-        shader->PostLoad(0);
         return shader;
     }
     Shader* MakeErrorShader()

@@ -23,33 +23,11 @@ TEST_F(GfxDeviceGLESGLTest, TexturedQuadThroughDrawBuffersReadsBackExactly)
     ASSERT_EQ(program->GetParams().GetTextureParams().size(), 1u);
     Bind(program, Stream(program->GetParams(), texture));
 
-    // Bottom-left, bottom-right, top-right, top-left; position (x, y) then texture coordinates.
-    const float vertices[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, 1, 0, 0}, {1, 1, 1, 1, 0}, {-1, 1, 0, 1, 0}};
-    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-    GfxBufferDesc vdesc;
-    vdesc.size = sizeof(vertices);
-    vdesc.target = kGfxBufferTargetVertex;
-    GfxBufferDesc idesc;
-    idesc.size = sizeof(indices);
-    idesc.target = kGfxBufferTargetIndex;
-    GfxBuffer* vb = device->CreateBuffer(vdesc, vertices, 0);
-    GfxBuffer* ib = device->CreateBuffer(idesc, indices, 0);
-    VertexChannelLayout layout;
-    layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 2};
-    layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 3};
-    VertexStreamSource stream;
-    stream.buffer = vb;
-    stream.stride = sizeof(vertices[0]);
-    DrawBuffersRange range;
-    range.indexCount = 6;
-    range.vertexCount = 4;
     const int drawsBefore = device->GetFrameStats().counters.drawCalls;
-    device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), info.channelMask);
+    DrawTexturedQuad(info.channelMask);
     EXPECT_EQ(device->GetFrameStats().counters.drawCalls, drawsBefore + 1);
     ExpectPicture();
 
-    device->DeleteBuffer(vb);
-    device->DeleteBuffer(ib);
     device->DestroyGpuProgram(program);
     EXPECT_FALSE(device->IsShaderActive(kShaderStageVertex));
     device->DestroyRenderSurface(color);

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxTextureTypes.h"
@@ -99,7 +100,7 @@ protected:
         setup.depth = depth;
         setup.cubemapFace = -1;
         device->SetRenderTargets(setup);
-        device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+        ClearTarget();
         device->SetViewport(kViewport);
         GfxDepthState depthState;
         depthState.depthWrite = false;
@@ -162,6 +163,20 @@ protected:
     // of the texture inside it (each texel covers 8 x 8 pixels, texture row 0 at the bottom).
     void ExpectPicture()
     {
+        ExpectTarget("quad", [&](int x, int y, uint8_t* want) {
+            const int vx = x - kViewport.x, vy = y - kViewport.y;
+            if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+                std::memcpy(want, texels + 4 * ((vy / 8) * 4 + vx / 8), 4);
+        });
+    }
+
+    // Reads the whole target back as RGBA32 (bottom row first) and compares each pixel with what
+    // expected(x, y, want) writes into want, which starts as the clear colour (an expected that answers
+    // a bool leaves the pixels it answers false for unchecked); the first misses are reported with
+    // their place.
+    template<class Expected>
+    void ExpectTarget(const char* what, Expected expected)
+    {
         std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
         ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
         ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
@@ -169,15 +184,55 @@ protected:
         for (int y = 0; y < kTarget; ++y)
             for (int x = 0; x < kTarget; ++x)
             {
-                const uint8_t* expected = kClear;
-                const int vx = x - kViewport.x, vy = y - kViewport.y;
-                if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
-                    expected = texels + 4 * ((vy / 8) * 4 + vx / 8);
-                if (std::memcmp(&pixels[size_t(4 * (y * kTarget + x))], expected, 4) != 0 && wrong++ < 5)
-                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(pixels[4 * (y * kTarget + x)]) << " "
-                                  << int(pixels[4 * (y * kTarget + x) + 1]) << " " << int(pixels[4 * (y * kTarget + x) + 2]);
+                uint8_t want[4] = {kClear[0], kClear[1], kClear[2], kClear[3]};
+                bool decided = true;
+                if constexpr (std::is_same_v<std::invoke_result_t<Expected&, int, int, uint8_t*>, bool>)
+                    decided = expected(x, y, want);
+                else
+                    expected(x, y, want);
+                const uint8_t* got = &pixels[size_t(4 * (y * kTarget + x))];
+                if (decided && std::memcmp(got, want, 4) != 0 && wrong++ < 4)
+                    ADD_FAILURE() << what << ": pixel " << x << "," << y << " is " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
+                                  << " " << int(got[3]) << ", not " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << " "
+                                  << int(want[3]);
             }
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrong, 0) << what;
+    }
+
+    // A vertex or index buffer holding the bytes given.
+    GfxBuffer* MakeBuffer(int target, const void* data, size_t size)
+    {
+        GfxBufferDesc desc;
+        desc.size = size;
+        desc.target = target;
+        return device->CreateBuffer(desc, data, 0);
+    }
+
+    // The quad program's quad over the viewport through DrawBuffers: bottom-left, bottom-right,
+    // top-right, top-left, position (x, y) then texture coordinates 0..uvMax.
+    void DrawTexturedQuad(uint32_t channelMask, float uvMax = 1.0f)
+    {
+        const float vertices[4][5] = {{-1, -1, 0, 0, 0}, {1, -1, uvMax, 0, 0}, {1, 1, uvMax, uvMax, 0}, {-1, 1, 0, uvMax, 0}};
+        const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+        GfxBuffer* vb = MakeBuffer(kGfxBufferTargetVertex, vertices, sizeof(vertices));
+        GfxBuffer* ib = MakeBuffer(kGfxBufferTargetIndex, indices, sizeof(indices));
+        VertexChannelLayout layout;
+        layout.channels[kVertexChannelPosition] = ChannelInfo{0, 0, kChannelFormatFloat, 2};
+        layout.channels[kVertexChannelTexCoord0] = ChannelInfo{0, 8, kChannelFormatFloat, 3};
+        VertexStreamSource stream;
+        stream.buffer = vb;
+        stream.stride = sizeof(vertices[0]);
+        DrawBuffersRange range;
+        range.indexCount = 6;
+        range.vertexCount = 4;
+        device->DrawBuffers(ib, &stream, 1, &range, 1, device->GetVertexDeclaration(layout), channelMask);
+        device->DeleteBuffer(vb);
+        device->DeleteBuffer(ib);
+    }
+
+    void ClearTarget()
+    {
+        device->Clear(kGfxClearAll, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
     }
 
     void DestroyDevice(GfxDevice* d)

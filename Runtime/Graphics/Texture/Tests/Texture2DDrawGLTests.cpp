@@ -1,0 +1,114 @@
+// End to end on Mesa: a Texture2D uploads its pixels through the OpenGL ES device and a draw samples
+// them; the read-back equals the texels the texture was given, texel for texel, for each sampler setting
+// that keeps texel-aligned samples exact.
+#include <gtest/gtest.h>
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Tools/ContentBuilder/TextureImport.h"
+#include "Tools/metagen/Tests/TestPaths.h"
+
+namespace
+{
+class Texture2DDrawGLTest : public GfxDeviceGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTest::SetUp();
+        EnsureNativeClassesRegistered();
+        TextureObjectMap::Create();
+    }
+
+    // The fixture's 4 x 4 texels put into a Texture2D through its pixel access and uploaded by Apply.
+    Texture2D* MakeTexture2D(int filter, int wrap)
+    {
+        MakeTexture();
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+        ColorRGBA32 colors[16];
+        for (int i = 0; i < 16; ++i)
+            colors[i] = ColorRGBA32(texels[4 * i], texels[4 * i + 1], texels[4 * i + 2], texels[4 * i + 3]);
+        texture->SetPixels32(0, colors, 16);
+        GLTextureSettings& settings = texture->GetSettingsForWrite();
+        settings.m_FilterMode = filter;
+        settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = wrap;
+        texture->Apply(false, false);
+        EXPECT_TRUE(texture->IsUploaded());
+        return texture;
+    }
+};
+
+TEST_F(Texture2DDrawGLTest, UploadedTextureIsSampledTexelExact)
+{
+    // Point sampling with clamping or repeating (coordinates 0..2 repeat the texture twice per axis)
+    // over texels of 8 and 4 pixels; bilinear sampling with one pixel per texel, where every sample
+    // falls on a texel centre.
+    struct Case
+    {
+        const char* name;
+        int filter, wrap, repeat, texelPixels;
+    };
+    const Case cases[] = {{"point clamp", 0, 1, 1, 8}, {"point repeat", 0, 0, 2, 4}, {"bilinear clamp", 1, 1, 1, 1}};
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    MakeTargetAndStates();
+    for (const Case& c : cases)
+    {
+        Texture2D* texture = MakeTexture2D(c.filter, c.wrap);
+        ClearTarget();
+        const RectInt viewport = {kViewport.x, kViewport.y, 4 * c.repeat * c.texelPixels, 4 * c.repeat * c.texelPixels};
+        device->SetViewport(viewport);
+        Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+        DrawTexturedQuad(info.channelMask, float(c.repeat));
+        ExpectTarget(c.name, [&](int x, int y, uint8_t* want) {
+            const int vx = x - viewport.x, vy = y - viewport.y;
+            if (vx < 0 || vy < 0 || vx >= viewport.width || vy >= viewport.height)
+                return;
+            std::memcpy(want, texels + 4 * (((vy / c.texelPixels) % 4) * 4 + (vx / c.texelPixels) % 4), 4);
+        });
+        DestroyObjectChecked(texture, false);
+    }
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// The content builder's checker (RGB, point sampled, readable) uploaded when it wakes, drawn one pixel
+// per texel over the whole target: the target holds the texture's own pixels.
+TEST_F(Texture2DDrawGLTest, BuilderImportedTextureUploadsOnPostLoadAndDrawsItsPixels)
+{
+    std::string error;
+    Texture2D* texture = ImportTexturePNG(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Textures/checker.png", error);
+    ASSERT_NE(texture, nullptr) << error;
+    ASSERT_EQ(texture->GetDataWidth(), kTarget);
+    ASSERT_EQ(texture->GetDataHeight(), kTarget);
+    texture->PostLoad(0);
+    ASSERT_TRUE(texture->IsUploaded());
+    std::vector<ColorRGBA32> pixels(size_t(kTarget * kTarget));
+    ASSERT_TRUE(texture->GetPixels32(0, 0, kTarget, kTarget, 0, pixels.data(), 0));
+
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    MakeTargetAndStates();
+    device->SetViewport(RectInt{0, 0, kTarget, kTarget});
+    Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+    DrawTexturedQuad(info.channelMask);
+    ExpectTarget("checker", [&](int x, int y, uint8_t* want) {
+        const ColorRGBA32& p = pixels[size_t(y * kTarget + x)];
+        want[0] = p.r;
+        want[1] = p.g;
+        want[2] = p.b;
+        want[3] = 255;
+    });
+    DestroyObjectChecked(texture, false);
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+}  // namespace
