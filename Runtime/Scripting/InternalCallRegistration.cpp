@@ -33,6 +33,8 @@ bool AddInternalCallRegistrar(InternalCallRegistrar registrar)
 
 void RegisterInternalCallList()
 {
+    // The declared calls first, so a registrar's own registration of a name replaces the declared one.
+    EmbedApiAddDeclaredInternalCalls();
     for (int i = 0; i < s_RegistrarCount; ++i)
         s_Registrars[i]();
 }
