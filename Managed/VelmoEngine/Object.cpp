@@ -1,9 +1,7 @@
-// Method bodies of VelmoEngine.Object: the null rule (a wrapper whose engine object is gone equals null) and the
-// instance id, read from the engine object at the offset the engine tells once.
+// Method bodies of VelmoEngine.Object: the null rule (a wrapper whose engine object is gone equals null).
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
-#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <cstring>
 
@@ -15,23 +13,6 @@ bool IsAlive(const VelmoEngine_Object* object)
     return object != nullptr && object->cachedPtr != 0;
 }
 } // namespace
-
-int32_t VelmoEngine_Object_GetInstanceID(VelmoEngine_Object* receiver, const VmMethodRecord*)
-{
-    if (!IsAlive(receiver))
-        return 0;
-    const auto uses = VelmoEngine_Object_GetInstanceID_Uses();
-    VelmoEngine_Object_StaticFields* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Object_StaticFields>(uses.Object);
-    int32_t offset = __atomic_load_n(&statics->instanceIdOffset, __ATOMIC_RELAXED);
-    if (offset == 0)
-    {
-        offset = VelmoEngine_Object_GetOffsetOfInstanceIDInCPlusPlusObject(nullptr);
-        __atomic_store_n(&statics->instanceIdOffset, offset, __ATOMIC_RELAXED);
-    }
-    int32_t id = 0;
-    memcpy(&id, reinterpret_cast<const char*>(receiver->cachedPtr) + offset, sizeof(id));
-    return id;
-}
 
 int32_t VelmoEngine_Object_GetHashCode(VelmoEngine_Object* receiver, const VmMethodRecord*)
 {

@@ -8,8 +8,6 @@
 #include "Runtime/Foundation/Threads/Mutex.h"
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
-#include <cstddef>
-
 TypeRecord Object::s_TypeRecord;
 
 // Lives here rather than in ObjectModule.cpp so that every program that uses objects links it.
@@ -198,12 +196,3 @@ int32_t GetOffsetOfInstanceIDInCPlusPlusObject()
 {
     return static_cast<int32_t>(Object::kInstanceIDOffset);
 }
-
-// Object has a vtable, so it is not standard layout; the offset of its own member is still fixed by the ABI.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-int32_t Object::InstanceIDOffset()
-{
-    return static_cast<int32_t>(offsetof(Object, m_InstanceID));
-}
-#pragma GCC diagnostic pop

@@ -74,8 +74,6 @@ public:
     static void RegisterClass(TypeRegistry& registry);
 
     int32_t GetInstanceID() const { return m_InstanceID; }
-    // Byte offset of the instance id in every object (managed code reads the id there).
-    static int32_t InstanceIDOffset();
     // For the registry and the persistent manager, which hand out identifiers.
     void SetInstanceID(int32_t instanceID) { m_InstanceID = instanceID; }
     MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Flags & kMemoryLabelMask); }

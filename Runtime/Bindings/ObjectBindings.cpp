@@ -4,10 +4,10 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-// Where the engine object keeps its instance id; managed code reads it once and then reads the id directly.
-extern "C" int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
+// 0 for a wrapper that was never bound or whose engine object is gone.
+extern "C" int32_t Object_GetInstanceID(ScriptingObjectPtr self)
 {
-    return Object::InstanceIDOffset();
+    return ScriptingObjectInstanceID(self);
 }
 
 extern "C" ScriptingStringPtr Object_GetName(ScriptingObjectPtr self)

@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
+#include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 

@@ -107,6 +107,7 @@ void WriteCallAdapterIncludes(std::ostream& out)
     out << "#include \"Libraries/libcorvan/include/codegen/ThreadAttachScope.h\"\n"
         << "#include \"Libraries/libcorvan/vm/Class.h\"\n"
         << "#include \"Libraries/libcorvan/vm/Exceptions.h\"\n"
+        << "#include \"Libraries/libcorvan/vm/DeclaredInternalCalls.h\"\n"
         << "#include \"Libraries/libcorvan/vm/InternalCalls.h\"\n"
         << "#include \"Libraries/libcorvan/vm/ManagedString.h\"\n"
         << "#include \"Libraries/libcorvan/vm/MetadataCache.h\"\n"

@@ -88,11 +88,6 @@ void EmbedApiAddInternalCall(const char* name, const void* function)
     AddInternalCall(name, function);
 }
 
-void EmbedApiAddDeclaredInternalCalls()
-{
-    AddDeclaredInternalCalls();
-}
-
 void EmbedApiFree(void* memory)
 {
     corvan::utils::HookFree(memory);

@@ -37,8 +37,6 @@ void EmbedApiSetApplicationConfiguration(const char* path);
 void EmbedApiSetUnhandledExceptionPolicy(int32_t policy);
 // A second registration of a name replaces the function.
 void EmbedApiAddInternalCall(const char* name, const void* function);
-// Registers the internal calls whose engine functions the program's declarations name (by short name).
-void EmbedApiAddDeclaredInternalCalls();
 // Frees what the interface returned as new memory (type names).
 void EmbedApiFree(void* memory);
 

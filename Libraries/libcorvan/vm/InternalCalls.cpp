@@ -12,9 +12,6 @@ namespace
 // Ordered by bytewise string order; std::less<> lets lookups search with a view, without copying the name.
 using InternalCallMap = std::map<std::string, InternalCallFunction, std::less<>>;
 
-const DeclaredInternalCall* s_DeclaredCalls = nullptr;
-unsigned s_DeclaredCallCount = 0;
-
 InternalCallMap& Table()
 {
     static InternalCallMap table;
@@ -43,28 +40,6 @@ InternalCallFunction LookupInternalCall(const char* name)
         return nullptr;
     found = table.find(whole.substr(0, paren));
     return found != table.end() ? found->second : nullptr;
-}
-
-void SetDeclaredInternalCalls(const DeclaredInternalCall* calls, unsigned count)
-{
-    s_DeclaredCalls = calls;
-    s_DeclaredCallCount = calls != nullptr ? count : 0;
-}
-
-unsigned DeclaredInternalCallCount()
-{
-    return s_DeclaredCallCount;
-}
-
-const DeclaredInternalCall* DeclaredInternalCallAt(unsigned index)
-{
-    return index < s_DeclaredCallCount ? &s_DeclaredCalls[index] : nullptr;
-}
-
-void AddDeclaredInternalCalls()
-{
-    for (unsigned i = 0; i < s_DeclaredCallCount; ++i)
-        AddInternalCall(s_DeclaredCalls[i].shortName, s_DeclaredCalls[i].function);
 }
 
 unsigned InternalCallCount()

@@ -14,22 +14,6 @@ void AddInternalCall(const char* name, InternalCallFunction function);
 // '(' (so a name registered without a signature serves every overload). Null when neither is registered.
 InternalCallFunction LookupInternalCall(const char* name);
 
-// An internal call whose engine function the program's declarations name: metagen writes the table, the
-// program's start-up hands it over, and the engine registers it before the runtime starts.
-struct DeclaredInternalCall
-{
-    const char* shortName;  // "Ns.Type::Method", the name registered
-    const char* longName;   // with the parameter signature, the name the wrapper looks up
-    InternalCallFunction function;
-};
-// Keeps the program's table (one per program; a second call replaces the first).
-void SetDeclaredInternalCalls(const DeclaredInternalCall* calls, unsigned count);
-unsigned DeclaredInternalCallCount();
-// Null past the end.
-const DeclaredInternalCall* DeclaredInternalCallAt(unsigned index);
-// Registers every declared call under its short name.
-void AddDeclaredInternalCalls();
-
 // Number of registered names.
 unsigned InternalCallCount();
 

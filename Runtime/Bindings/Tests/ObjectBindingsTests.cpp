@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
 #include "Libraries/libcorvan/vm/InternalCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"

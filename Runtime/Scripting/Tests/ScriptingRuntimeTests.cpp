@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
+#include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
 #include "Libraries/libcorvan/vm/InternalCalls.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
