@@ -1,6 +1,7 @@
 // VelmoEngine.Transform: world position and the hierarchy.
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Math/Quaternion.h"
 
 #include <cmath>
 
@@ -45,4 +46,50 @@ extern "C" ScriptingObjectPtr Transform_GetChild(ScriptingObjectPtr self, int32_
     if (index < 0 || static_cast<size_t>(index) >= transform.GetChildCount())
         RaiseVelmoException("Transform child out of bounds");
     return ScriptingWrapperForObject(transform.GetChild(static_cast<size_t>(index)));
+}
+
+// A transform is its own child; a null parent is nobody's.
+extern "C" bool Transform_IsChildOf(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = NativeOrRaise<Transform>(self);
+    Transform* other = NativeOrNull<Transform>(parent);
+    return other != nullptr && transform.IsChildOf(other);
+}
+
+// 0 for a root (roots keep no order here).
+extern "C" int32_t Transform_GetSiblingIndex(ScriptingObjectPtr self)
+{
+    Transform& transform = NativeOrRaise<Transform>(self);
+    Transform* parent = transform.GetParent();
+    if (parent == nullptr)
+        return 0;
+    const Transform::TransformChildren& siblings = parent->GetChildren();
+    for (size_t i = 0; i < siblings.size(); ++i)
+        if (siblings[i] == &transform)
+            return static_cast<int32_t>(i);
+    return 0;
+}
+
+// A negative index means the first place, not the last; an index past the end the last.
+extern "C" void Transform_SetSiblingIndex(ScriptingObjectPtr self, int32_t index)
+{
+    NativeOrRaise<Transform>(self).SetSiblingIndex(index < 0 ? 0 : index);
+}
+
+extern "C" void Transform_GetLocalRotation(ScriptingObjectPtr self, Quaternionf* rotation)
+{
+    *rotation = NativeOrRaise<Transform>(self).ReadLocalRotation();
+}
+
+// The zero quaternion stands for no rotation; a NaN or infinite component is refused.
+extern "C" void Transform_SetLocalRotation(ScriptingObjectPtr self, const Quaternionf* rotation)
+{
+    Transform& transform = NativeOrRaise<Transform>(self);
+    const Quaternionf q = *rotation;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        RaiseArgumentException("Transform rotation is not finite");
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f)
+        transform.WriteLocalRotation(Quaternionf());
+    else
+        transform.WriteLocalRotation(q);
 }
