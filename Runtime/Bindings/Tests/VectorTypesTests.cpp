@@ -134,3 +134,36 @@ TEST_F(VectorTypesTest, HashAndBoxedEquality)
     EXPECT_FALSE(VelmoEngine_Vector2_Equals(&withNan, nullptr, nullptr));
 }
 } // namespace
+
+namespace
+{
+TEST_F(VectorTypesTest, ColoursConvertClampAndCompare)
+{
+    VelmoEngine_Color grey{};
+    VelmoEngine_Color_ctor_RGB(&grey, 0.5f, 0.5f, 0.5f, nullptr);
+    EXPECT_EQ(grey.a, 1.0f);
+    const VelmoEngine_Color32 bytes = VelmoEngine_Color32_op_Implicit_FromColor(VelmoEngine_Color{1.2f, -0.1f, 0.5f, 1}, nullptr);
+    EXPECT_EQ(bytes.r, 255);
+    EXPECT_EQ(bytes.g, 0);
+    EXPECT_EQ(bytes.b, 127);
+    EXPECT_EQ(bytes.a, 255);
+    EXPECT_EQ(VelmoEngine_Color32_op_Implicit_FromColor(VelmoEngine_Color{0.999f, 1, 0, 0}, nullptr).r, 254);
+    // Bytes survive the trip through the float form.
+    const VelmoEngine_Color back = VelmoEngine_Color32_op_Implicit_ToColor(bytes, nullptr);
+    EXPECT_EQ(VelmoEngine_Color32_op_Implicit_FromColor(back, nullptr).b, 127);
+
+    const VelmoEngine_Color a{0, 0, 0, 0};
+    const VelmoEngine_Color b{1, 2, 3, 4};
+    EXPECT_EQ(VelmoEngine_Color_LerpClamped(a, b, 2, nullptr).a, 4.0f);
+    EXPECT_EQ(VelmoEngine_Color_LerpClamped(a, b, -1, nullptr).a, 0.0f);
+    VelmoEngine_Color mixed{0.2f, 0.3f, 0.1f, 0.9f};
+    EXPECT_EQ(VelmoEngine_Color_GetMaxComponent(&mixed, nullptr), 0.3f);
+
+    VelmoEngine_Vector4 sameValues{0.2f, 0.3f, 0.1f, 0.9f};
+    CorvanObject* boxedVector = corvan::vm::BoxValue(FindEngineClassByName("Vector4"), &sameValues);
+    CorvanObject* boxedColour = corvan::vm::BoxValue(FindEngineClassByName("Color"), &mixed);
+    EXPECT_FALSE(VelmoEngine_Color_Equals(&mixed, boxedVector, nullptr));
+    EXPECT_TRUE(VelmoEngine_Color_Equals(&mixed, boxedColour, nullptr));
+    EXPECT_EQ(VelmoEngine_Color_GetHashCode(&mixed, nullptr), VelmoEngine_Vector4_GetHashCode(&sameValues, nullptr));
+}
+} // namespace
