@@ -167,3 +167,46 @@ TEST_F(VectorTypesTest, ColoursConvertClampAndCompare)
     EXPECT_EQ(VelmoEngine_Color_GetHashCode(&mixed, nullptr), VelmoEngine_Vector4_GetHashCode(&sameValues, nullptr));
 }
 } // namespace
+
+namespace
+{
+TEST_F(VectorTypesTest, QuaternionProductsComparisonAndHash)
+{
+    const VelmoEngine_Quaternion identity = VelmoEngine_Quaternion_get_Identity(nullptr);
+    const VelmoEngine_Quaternion inverse = VelmoEngine_Quaternion_Inverse(identity, nullptr);
+    EXPECT_SAME_FLOAT(inverse.x, -0.0f);
+    EXPECT_SAME_FLOAT(inverse.z, -0.0f);
+    EXPECT_SAME_FLOAT(inverse.w, 1.0f);
+    const VelmoEngine_Quaternion other = VelmoEngine_Quaternion_Inverse(VelmoEngine_Quaternion{1, 2, 3, 4}, nullptr);
+    EXPECT_SAME_FLOAT(other.y, -2.0f);
+    EXPECT_SAME_FLOAT(other.w, 4.0f);
+    VelmoEngine_Quaternion copy = identity;
+    EXPECT_EQ(VelmoEngine_Quaternion_GetHashCode(&copy, nullptr), 532676608);
+
+    // Through the registered internal call: 90 degrees about z takes x to y.
+    const VelmoEngine_Quaternion quarter = VelmoEngine_Quaternion_AngleAxis(90, V3{0, 0, 1}, nullptr);
+    const V3 turned = VelmoEngine_Quaternion_op_Multiply_Point(quarter, V3{1, 0, 0}, nullptr);
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+    const VelmoEngine_Quaternion half = VelmoEngine_Quaternion_op_Multiply(quarter, quarter, nullptr);
+    EXPECT_NEAR(VelmoEngine_Quaternion_op_Multiply_Point(half, V3{1, 0, 0}, nullptr).x, -1.0f, 1e-6f);
+
+    const VelmoEngine_Quaternion short_{0, 0, 0, 0.5f};
+    EXPECT_FALSE(VelmoEngine_Quaternion_op_Equality(short_, short_, nullptr));
+    EXPECT_FALSE(VelmoEngine_Quaternion_op_Equality(identity, VelmoEngine_Quaternion{0, 0, 0, -1}, nullptr));
+    EXPECT_TRUE(VelmoEngine_Quaternion_op_Equality(identity, identity, nullptr));
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    VelmoEngine_Quaternion withNan{nan, 0, 0, 1};
+    CorvanObject* boxedSelf = corvan::vm::BoxValue(FindEngineClassByName("Quaternion"), &withNan);
+    V4 sameValues{nan, 0, 0, 1};
+    CorvanObject* boxedVector = corvan::vm::BoxValue(FindEngineClassByName("Vector4"), &sameValues);
+    EXPECT_TRUE(VelmoEngine_Quaternion_Equals(&withNan, boxedSelf, nullptr));
+    EXPECT_FALSE(VelmoEngine_Quaternion_Equals(&withNan, boxedVector, nullptr));
+
+    const V3 wrapped = VelmoEngine_Quaternion_WrapDegreesPositive(V3{-0.005f, 359.995f, -90}, nullptr);
+    EXPECT_SAME_FLOAT(wrapped.x, -0.005f);
+    EXPECT_NEAR(wrapped.y, -0.005f, 1e-4f);
+    EXPECT_SAME_FLOAT(wrapped.z, 270.0f);
+}
+} // namespace
