@@ -41,10 +41,7 @@ int32_t VelmoEngine_Color_GetHashCode(VelmoEngine_Color* receiver, const VmMetho
 // Only a boxed Color can be equal; components compare as the class library's float equality (NaN equals NaN).
 bool VelmoEngine_Color_Equals(VelmoEngine_Color* receiver, CorvanObject* other, const VmMethodRecord*)
 {
-    const auto uses = VelmoEngine_Color_Equals_Uses();
-    if (other == nullptr || other->klass != uses.Color)
-        return false;
-    return ExactlyEqual(AsVector(*receiver), AsVector(*static_cast<VelmoEngine_Color*>(corvan::vm::UnboxValuePointer(other))));
+    return BoxedExactlyEqual(*receiver, other, VelmoEngine_Color_Equals_Uses().Color, AsVector);
 }
 
 VelmoEngine_Color VelmoEngine_Color_op_Addition(VelmoEngine_Color a, VelmoEngine_Color b, const VmMethodRecord*)

@@ -87,8 +87,5 @@ int32_t VelmoEngine_Quaternion_GetHashCode(VelmoEngine_Quaternion* receiver, con
 // Only a boxed Quaternion; NaN equals NaN and +0 equals -0.
 bool VelmoEngine_Quaternion_Equals(VelmoEngine_Quaternion* receiver, CorvanObject* other, const VmMethodRecord*)
 {
-    const auto uses = VelmoEngine_Quaternion_Equals_Uses();
-    if (other == nullptr || other->klass != uses.Quaternion)
-        return false;
-    return ExactlyEqual(AsVector(*receiver), AsVector(*static_cast<VelmoEngine_Quaternion*>(corvan::vm::UnboxValuePointer(other))));
+    return BoxedExactlyEqual(*receiver, other, VelmoEngine_Quaternion_Equals_Uses().Quaternion, AsVector);
 }

@@ -4,6 +4,7 @@
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/Object.h"
 
 #include <cmath>
 #include <cstdint>
@@ -141,6 +142,15 @@ inline bool ExactlyEqual(const V& a, const V& b)
             return false;
     }
     return true;
+}
+
+// Equals(object) of a value type: only a boxed value of exactly the class, compared exactly as vectors.
+template<class T, class ToVector>
+inline bool BoxedExactlyEqual(const T& mine, CorvanObject* other, const VmClassRecord* klass, ToVector toVector)
+{
+    if (other == nullptr || other->klass != klass)
+        return false;
+    return ExactlyEqual(toVector(mine), toVector(*static_cast<const T*>(corvan::vm::UnboxValuePointer(other))));
 }
 
 [[noreturn]] inline void RaiseInvalidIndex(const char* message)

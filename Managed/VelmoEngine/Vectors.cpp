@@ -44,10 +44,8 @@ using namespace velmo_vectors;
     /* Only a boxed value of exactly this type can be equal, component by component. */ \
     bool VelmoEngine_##T##_Equals(VelmoEngine_##T* receiver, CorvanObject* other, const VmMethodRecord*) \
     { \
-        const auto uses = VelmoEngine_##T##_Equals_Uses(); \
-        if (other == nullptr || other->klass != uses.T) \
-            return false; \
-        return ExactlyEqual(*receiver, *static_cast<VelmoEngine_##T*>(corvan::vm::UnboxValuePointer(other))); \
+        return BoxedExactlyEqual(*receiver, other, VelmoEngine_##T##_Equals_Uses().T, \
+                                 [](const VelmoEngine_##T& v) { return v; }); \
     }
 
 // The operations of the two- and three-component types.
