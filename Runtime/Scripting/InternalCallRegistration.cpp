@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
+#include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
@@ -33,6 +34,8 @@ bool AddInternalCallRegistrar(InternalCallRegistrar registrar)
 
 void RegisterInternalCallList()
 {
+    // The declared calls first, so a registrar's own registration of a name replaces the declared one.
+    EmbedApiAddDeclaredInternalCalls();
     for (int i = 0; i < s_RegistrarCount; ++i)
         s_Registrars[i]();
 }

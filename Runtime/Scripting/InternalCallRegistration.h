@@ -10,7 +10,8 @@ typedef void (*InternalCallRegistrar)();
 // Adds a registrar to the list (at most kMaxInternalCallRegistrars; a registrar added twice runs once).
 // Answers false, with an error in the log, when the list is full.
 bool AddInternalCallRegistrar(InternalCallRegistrar registrar);
-// Runs every registrar in the order added.
+// Registers the calls the program's declarations name an engine function for ("native"), then runs every
+// registrar in the order added.
 void RegisterInternalCallList();
 
 enum { kMaxInternalCallRegistrars = 128 };

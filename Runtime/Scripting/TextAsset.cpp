@@ -1,6 +1,5 @@
 #include "Runtime/Scripting/TextAsset.h"
 
-#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -8,10 +7,9 @@
 
 VELMO_DEFINE_NATIVE_CLASS(TextAsset, 49, &ProduceNativeObject<TextAsset>, nullptr, nullptr, nullptr)
 
-namespace
-{
-// TextAsset.text: the content up to its first zero byte, as managed code reads it.
-ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
+// TextAsset.text: the content up to its first zero byte, as managed code reads it. The declaration names this
+// function ("native"), so the generated list registers it.
+extern "C" ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
 {
     const TextAsset* asset = static_cast<const TextAsset*>(ScriptingObjectToNative(self));
     if (asset == nullptr)
@@ -19,12 +17,8 @@ ScriptingStringPtr TextAsset_get_text(ScriptingObjectPtr self)
     return ScriptingStringFromUtf8(asset->GetScript().c_str());
 }
 
-void RegisterTextAssetCalls()
+namespace
 {
-    RegisterInternalCall("VelmoEngine.TextAsset::get_text", reinterpret_cast<const void*>(&TextAsset_get_text));
-}
-const bool s_TextAssetCallsAdded = AddInternalCallRegistrar(&RegisterTextAssetCalls);
-
 // A "string" node with the asset's own meta flags: the text is shown as one block and stays aligned after it.
 enum : uint32_t { kTextAssetScriptMetaFlags = 0x4000001 };
 } // namespace

@@ -107,6 +107,7 @@ void WriteCallAdapterIncludes(std::ostream& out)
     out << "#include \"Libraries/libcorvan/include/codegen/ThreadAttachScope.h\"\n"
         << "#include \"Libraries/libcorvan/vm/Class.h\"\n"
         << "#include \"Libraries/libcorvan/vm/Exceptions.h\"\n"
+        << "#include \"Libraries/libcorvan/vm/DeclaredInternalCalls.h\"\n"
         << "#include \"Libraries/libcorvan/vm/InternalCalls.h\"\n"
         << "#include \"Libraries/libcorvan/vm/ManagedString.h\"\n"
         << "#include \"Libraries/libcorvan/vm/MetadataCache.h\"\n"
@@ -157,6 +158,40 @@ void WriteInternalCallWrappers(const Program& program, std::ostream& out)
                 << "    " << (signature.returnType == "void" ? "" : "return ") << "target(" << Join(arguments)
                 << ");\n}\n\n";
         }
+}
+
+void WriteDeclaredInternalCallList(const Program& program, std::ostream& out)
+{
+    std::vector<const ResolvedMethod*> listed;
+    for (const ResolvedType& type : program.types)
+        for (const ResolvedMethod& method : type.methods)
+            if (IsInternalCall(method) && !method.symbol.empty() && !method.nativeSymbol.empty())
+                listed.push_back(&method);
+    if (listed.empty())
+        return;
+    // C linkage: the engine defines each function over its own spellings of the same types, and a declared call
+    // whose function the engine lacks fails to link.
+    out << "// The engine functions of the internal calls that name one, registered by short name at start-up.\n"
+        << "extern \"C\"\n{\n";
+    for (const ResolvedMethod* method : listed)
+    {
+        const BodySignature signature = SignatureOf(program, *method);
+        std::vector<std::string> parameters;
+        if (!signature.receiverType.empty())
+            parameters.push_back(signature.receiverType);
+        for (const std::string& parameter : signature.parameterTypes)
+            parameters.push_back(parameter);
+        out << signature.returnType << " " << method->nativeSymbol << "(" << Join(parameters) << ");\n";
+    }
+    out << "}\n\nnamespace\n{\nconst corvan::vm::DeclaredInternalCall s_DeclaredInternalCalls[] = {\n";
+    for (const ResolvedMethod* method : listed)
+    {
+        const std::string shortName = program.types[method->declaringType].fullName + "::" + method->name;
+        out << "    {" << Quoted(shortName) << ", " << Quoted(method->internalCallName)
+            << ", reinterpret_cast<const void*>(&" << method->nativeSymbol << ")},\n";
+    }
+    out << "};\nconst bool s_DeclaredInternalCallsSet = (corvan::vm::SetDeclaredInternalCalls(s_DeclaredInternalCalls, "
+        << listed.size() << "), true);\n} // namespace\n\n";
 }
 
 void WriteInvokers(const Program& program, std::ostream& out)

@@ -14,6 +14,8 @@ void WriteCallAdapterIncludes(std::ostream& out);
 // Internal-call wrappers have the symbols the assembly headers declare, so they are written outside the anonymous
 // namespace; everything else inside it.
 void WriteInternalCallWrappers(const Program& program, std::ostream& out);
+// The table of internal calls with a "native" engine function, handed to the runtime by a static initialiser.
+void WriteDeclaredInternalCallList(const Program& program, std::ostream& out);
 void WriteInvokers(const Program& program, std::ostream& out);
 void WriteAdjustors(const Program& program, std::ostream& out);
 void WriteReverseCallWrappers(const Program& program, std::ostream& out);

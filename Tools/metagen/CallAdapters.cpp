@@ -73,7 +73,13 @@ public:
                     parameters.push_back(parameter.typeUse);
                 method.invokerIndex = Intern(IsStaticMethod(method), method.returnUse, parameters, where);
                 if (IsInternalCall(method))
+                {
                     method.internalCallName = InternalCallLongName(m_Program, method);
+                    if (method.decl != nullptr)
+                        method.nativeSymbol = method.decl->native;
+                }
+                else if (method.decl != nullptr && !method.decl->native.empty())
+                    m_Diagnostics.Error(where, "'native' names the engine function of an internal call only");
                 if (method.decl != nullptr && method.decl->reverseCallable)
                     AddReverseCallWrapper(method, where);
             }

@@ -274,8 +274,10 @@ public:
     void ReadMethod(const Value& object, const std::string& path, MethodDecl* out)
     {
         if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
-                                      "genericParameters", "rgctx", "reverseCallable", "generated", "releases"}))
+                                      "genericParameters", "rgctx", "reverseCallable", "generated", "releases",
+                                      "native"}))
             return;
+        String(object, "native", path, &out->native, false);
         out->reverseCallable = Bool(object, "reverseCallable", path);
         out->generated = Bool(object, "generated", path);
         String(object, "releases", path, &out->releases, false);

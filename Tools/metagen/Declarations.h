@@ -81,6 +81,7 @@ struct MethodDecl
     std::vector<std::string> implements;  // explicit interface implementations: "Ns.IFace::Name"
     std::optional<std::string> body;      // C++ symbol of the body; derived from the names when absent
     bool noBody = false;                  // "body": null
+    std::string native;                   // internal calls: the engine's C function registered under the short name
     bool reverseCallable = false;         // native code may call it: it gets a reverse-call wrapper
     bool generated = false;               // metagen writes the body (see DECLARATIONS.md, Generated bodies)
     std::string autoPropertyField;        // accessors of an "auto" property: the backing field they read or write

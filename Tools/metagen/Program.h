@@ -170,6 +170,7 @@ struct ResolvedMethod
     int32_t invokerIndex = -1;
     int32_t reverseCallWrapperIndex = -1;
     std::string internalCallName;  // internal calls: the long name the wrapper looks the function up by
+    std::string nativeSymbol;      // internal calls with "native": the engine's function, listed for registration
     // "generated": the body metagen writes. A parameterless constructor calls its parent's parameterless
     // constructor (definition index; 0 when the class has no parent) and does nothing else.
     enum class Generated

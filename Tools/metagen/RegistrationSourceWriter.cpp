@@ -266,6 +266,7 @@ std::string BuildRegistrationSource(const Program& program)
     out << "} // namespace corvan_usage_slots\n\n";
     EmitGeneratedBodies(program, out);
     WriteInternalCallWrappers(program, out);
+    WriteDeclaredInternalCallList(program, out);
 
     out << "namespace\n{\n";
     WriteAdjustors(program, out);

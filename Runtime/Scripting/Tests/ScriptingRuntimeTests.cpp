@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
+#include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
 #include "Libraries/libcorvan/vm/InternalCalls.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
@@ -35,6 +36,27 @@ TEST_F(ScriptingRuntimeTest, InternalCallsAreRegisteredBeforeTheRuntimeStartsAnd
     EXPECT_TRUE(s_RegistrarRanBeforeStart);
     EXPECT_EQ(reinterpret_cast<const void*>(corvan::vm::LookupInternalCall("VelmoEngine.Object::Destroy(System.Object)")),
               reinterpret_cast<const void*>(&SecondDestroy));
+}
+
+// Every internal call the declarations give an engine function resolves by its long name once the list ran, to that
+// function unless a registrar replaced it; a long name with a signature finds the short one, a plain unknown name
+// finds nothing.
+TEST_F(ScriptingRuntimeTest, EveryDeclaredInternalCallResolves)
+{
+    ASSERT_GT(corvan::vm::DeclaredInternalCallCount(), 0u);
+    bool sawTextAsset = false;
+    for (unsigned i = 0; i < corvan::vm::DeclaredInternalCallCount(); ++i)
+    {
+        const corvan::vm::DeclaredInternalCall* call = corvan::vm::DeclaredInternalCallAt(i);
+        ASSERT_NE(call, nullptr);
+        EXPECT_NE(strchr(call->longName, '('), nullptr) << call->longName;
+        EXPECT_NE(corvan::vm::LookupInternalCall(call->longName), nullptr) << call->longName;
+        EXPECT_EQ(corvan::vm::LookupInternalCall(call->shortName), corvan::vm::LookupInternalCall(call->longName));
+        sawTextAsset = sawTextAsset || strcmp(call->shortName, "VelmoEngine.TextAsset::get_text") == 0;
+    }
+    EXPECT_TRUE(sawTextAsset);
+    EXPECT_EQ(corvan::vm::DeclaredInternalCallAt(corvan::vm::DeclaredInternalCallCount()), nullptr);
+    EXPECT_EQ(corvan::vm::LookupInternalCall("VelmoEngine.Transform::NoSuchCall"), nullptr);
 }
 
 TEST_F(ScriptingRuntimeTest, MethodSearchFiltersAndParameterCounts)

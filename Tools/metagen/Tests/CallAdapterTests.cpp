@@ -99,6 +99,26 @@ TEST(CallAdapters, InternalCallsAreLookedUpByTheirLongName)
     EXPECT_NE(source.find("MakeMissingMethodException(\"Ns.Api::NoArguments()\")"), std::string::npos);
 }
 
+// An internal call that names its engine function is declared with C linkage and listed under its short and long
+// names; one without a name is looked up only.
+TEST(CallAdapters, InternalCallsNamingTheirFunctionAreListedForRegistration)
+{
+    const char* const text = R"({ "assembly": "Listed", "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "Ns", "name": "C", "methods": [
+          { "name": "Count", "return": "int32", "attributes": ["internalcall"], "native": "C_Count" },
+          { "name": "Plain", "attributes": ["static", "internalcall"] } ] } ] })";
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(text, &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    const std::string source = BuildRegistrationSource(program);
+    EXPECT_NE(source.find("extern \"C\"\n{\nint32_t C_Count(Ns_C*);\n}"), std::string::npos) << source;
+    EXPECT_NE(source.find("{\"Ns.C::Count\", \"Ns.C::Count()\", reinterpret_cast<const void*>(&C_Count)},"),
+              std::string::npos);
+    EXPECT_NE(source.find("SetDeclaredInternalCalls(s_DeclaredInternalCalls, 1)"), std::string::npos);
+    EXPECT_EQ(source.find("\"Ns.C::Plain\", "), std::string::npos);
+}
+
 TEST(CallAdapters, ReverseCallableMethodsGetAWrapperIndex)
 {
     Diagnostics diagnostics;
@@ -130,6 +150,8 @@ TEST(CallAdapters, RejectsMethodsThatCannotCrossTheirBoundary)
         {R"({ "name": "M", "attributes": ["static"], "reverseCallable": 1 })", "expected true or false"},
         {R"({ "name": "M", "attributes": ["static", "internalcall"], "genericParameters": ["T"] })",
          "an internal call cannot be generic"},
+        {R"({ "name": "M", "attributes": ["static"], "native": "C_M" })",
+         "'native' names the engine function of an internal call only"},
     };
     for (const Case& c : cases)
     {

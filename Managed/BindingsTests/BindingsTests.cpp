@@ -1,0 +1,43 @@
+// Bodies of the bindings' end-to-end test assembly.
+#include "BindingsTests.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+
+// var board = new GameObject("Board"); board.AddComponent(componentType); board.transform.position = (1, 2, 3);
+// var root = new GameObject("Root"); root.transform.position = (10, 0, 0); board.transform.SetParent(root.transform);
+VelmoEngine_GameObject* BindingsTests_Board_Build(System_Type* componentType, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_Build_Uses();
+    VelmoEngine_GameObject* board = corvan::vm::NewObject<VelmoEngine_GameObject>(uses.GameObject);
+    VelmoEngine_GameObject_ctor_Name(board, uses.Str_Board, nullptr);
+    VelmoEngine_GameObject_AddComponent(board, componentType, nullptr);
+    VelmoEngine_Transform_set_position(VelmoEngine_GameObject_get_transform(board, nullptr), VelmoEngine_Vector3{1, 2, 3},
+                                       nullptr);
+    VelmoEngine_GameObject* root = corvan::vm::NewObject<VelmoEngine_GameObject>(uses.GameObject);
+    VelmoEngine_GameObject_ctor_Name(root, uses.Str_Root, nullptr);
+    VelmoEngine_Transform_set_position(VelmoEngine_GameObject_get_transform(root, nullptr), VelmoEngine_Vector3{10, 0, 0},
+                                       nullptr);
+    VelmoEngine_Transform_SetParent(VelmoEngine_GameObject_get_transform(board, nullptr),
+                                    VelmoEngine_GameObject_get_transform(root, nullptr), nullptr);
+    return board;
+}
+
+void BindingsTests_Board_Destroy(VelmoEngine_GameObject* board, const VmMethodRecord*)
+{
+    VelmoEngine_Object_DestroyImmediate(corvan::vm::AsBase<VelmoEngine_Object>(board), false, nullptr);
+}
+
+bool BindingsTests_Board_IsNull(VelmoEngine_GameObject* board, const VmMethodRecord*)
+{
+    return VelmoEngine_Object_op_Equality(corvan::vm::AsBase<VelmoEngine_Object>(board), nullptr, nullptr);
+}
+
+ManagedStringHeader* BindingsTests_Board_NameOf(VelmoEngine_GameObject* board, const VmMethodRecord*)
+{
+    return VelmoEngine_Object_get_name(corvan::vm::AsBase<VelmoEngine_Object>(board), nullptr);
+}
+
+VelmoEngine_Transform* BindingsTests_Board_ChildOf(VelmoEngine_Transform* transform, int32_t index, const VmMethodRecord*)
+{
+    return VelmoEngine_Transform_GetChild(transform, index, nullptr);
+}

@@ -1,0 +1,58 @@
+// Method bodies of VelmoEngine.Object: the null rule (a wrapper whose engine object is gone equals null).
+#include "VelmoEngine.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+
+#include <cstring>
+
+namespace
+{
+// Alive: the wrapper is bound to an engine object that still exists (destruction clears the pointer).
+bool IsAlive(const VelmoEngine_Object* object)
+{
+    return object != nullptr && object->cachedPtr != 0;
+}
+} // namespace
+
+int32_t VelmoEngine_Object_GetHashCode(VelmoEngine_Object* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_Object_GetInstanceID(receiver, nullptr);
+}
+
+bool VelmoEngine_Object_CompareBaseObjects(VelmoEngine_Object* lhs, VelmoEngine_Object* rhs, const VmMethodRecord*)
+{
+    const bool lhsAlive = IsAlive(lhs);
+    const bool rhsAlive = IsAlive(rhs);
+    // Two dead handles (null or destroyed) are both null; one dead handle differs from a live one. Live handles
+    // compare by their engine object. Two distinct destroyed wrappers compared directly are still different
+    // references, which is what they are.
+    if (!lhsAlive && !rhsAlive)
+        return lhs == nullptr || rhs == nullptr || lhs == rhs;
+    if (!lhsAlive || !rhsAlive)
+        return false;
+    return lhs->cachedPtr == rhs->cachedPtr;
+}
+
+bool VelmoEngine_Object_Equals(VelmoEngine_Object* receiver, CorvanObject* other, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Object_Equals_Uses();
+    // Anything that is neither null nor an engine object is never equal.
+    if (other != nullptr && corvan::vm::IsInstClass(other, uses.Object) == nullptr)
+        return false;
+    return VelmoEngine_Object_CompareBaseObjects(receiver, reinterpret_cast<VelmoEngine_Object*>(other), nullptr);
+}
+
+bool VelmoEngine_Object_op_Equality(VelmoEngine_Object* x, VelmoEngine_Object* y, const VmMethodRecord*)
+{
+    return VelmoEngine_Object_CompareBaseObjects(x, y, nullptr);
+}
+
+bool VelmoEngine_Object_op_Inequality(VelmoEngine_Object* x, VelmoEngine_Object* y, const VmMethodRecord*)
+{
+    return !VelmoEngine_Object_CompareBaseObjects(x, y, nullptr);
+}
+
+bool VelmoEngine_Object_op_Implicit(VelmoEngine_Object* exists, const VmMethodRecord*)
+{
+    return !VelmoEngine_Object_CompareBaseObjects(exists, nullptr, nullptr);
+}

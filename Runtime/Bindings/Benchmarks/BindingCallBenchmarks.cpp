@@ -1,0 +1,135 @@
+// What managed code pays to reach the engine: a cached internal call against calling the engine function directly,
+// transform.position get and set through the wrappers against the Transform itself, and vector arithmetic through
+// the bodies against the same arithmetic on plain structs.
+#include "VelmoEngine.gen.h"
+
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+extern "C" int32_t GameObject_GetComponentCount(ScriptingObjectPtr self);
+
+namespace
+{
+struct World
+{
+    GameObject* gameObject;
+    ScriptingObjectPtr wrapper;
+    ScriptingObjectPtr transformWrapper;
+};
+
+World& TheWorld()
+{
+    static World s_World = [] {
+        const char* arguments[] = {""};
+        if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
+        {
+            fprintf(stderr, "The runtime did not start over %s.\n", CORVAN_PROGRAM_DATA_DIR);
+            exit(1);
+        }
+        if (!IsObjectModelInitialized())
+            InitializeObjectModel();
+        dynamic_array<core::string> names(kMemScriptManager);
+        names.push_back(core::string("VelmoEngine.dll"));
+        MonoManager* manager = static_cast<MonoManager*>(
+            Object::Produce(MonoManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        manager->SetAssemblyNames(names);
+        manager->PostLoad(0);
+        World world{};
+        world.gameObject = CreateGameObjectFromScript("Bench");
+        world.wrapper = ScriptingWrapperForObject(world.gameObject);
+        world.transformWrapper = ScriptingWrapperForObject(world.gameObject->GetTransformComponent());
+        if (world.wrapper == nullptr || world.transformWrapper == nullptr)
+        {
+            fprintf(stderr, "No wrappers for the benchmark's game object.\n");
+            exit(1);
+        }
+        return world;
+    }();
+    return s_World;
+}
+
+void InternalCallThroughWrapper(benchmark::State& state)
+{
+    VelmoEngine_GameObject* wrapper = reinterpret_cast<VelmoEngine_GameObject*>(TheWorld().wrapper);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(VelmoEngine_GameObject_GetComponentCount(wrapper, nullptr));
+}
+BENCHMARK(InternalCallThroughWrapper);
+
+void InternalCallDirect(benchmark::State& state)
+{
+    ScriptingObjectPtr wrapper = TheWorld().wrapper;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(wrapper);
+        benchmark::DoNotOptimize(GameObject_GetComponentCount(wrapper));
+    }
+}
+BENCHMARK(InternalCallDirect);
+
+void PositionThroughWrappers(benchmark::State& state)
+{
+    VelmoEngine_Transform* transform = reinterpret_cast<VelmoEngine_Transform*>(TheWorld().transformWrapper);
+    for (auto _ : state)
+    {
+        VelmoEngine_Vector3 position = VelmoEngine_Transform_get_position(transform, nullptr);
+        position.x += 1.0f;
+        VelmoEngine_Transform_set_position(transform, position, nullptr);
+    }
+}
+BENCHMARK(PositionThroughWrappers);
+
+void PositionOnTransform(benchmark::State& state)
+{
+    Transform& transform = *TheWorld().gameObject->FindComponent<Transform>();
+    for (auto _ : state)
+    {
+        Vector3f position = transform.ComputeWorldPosition();
+        position.x += 1.0f;
+        transform.PlaceAtWorldPosition(position);
+    }
+}
+BENCHMARK(PositionOnTransform);
+
+struct PlainVector3
+{
+    float x, y, z;
+};
+
+void VectorBodies(benchmark::State& state)
+{
+    VelmoEngine_Vector3 sum{0, 0, 0};
+    const VelmoEngine_Vector3 step{0.5f, 0.25f, 0.125f};
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(sum);
+        sum = VelmoEngine_Vector3_Add(sum, VelmoEngine_Vector3_MultiplyByFloat(step, 0.5f, nullptr), nullptr);
+        benchmark::DoNotOptimize(VelmoEngine_Vector3_Dot(sum, step, nullptr));
+    }
+}
+BENCHMARK(VectorBodies);
+
+void VectorPlainStructs(benchmark::State& state)
+{
+    PlainVector3 sum{0, 0, 0};
+    const PlainVector3 step{0.5f, 0.25f, 0.125f};
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(sum);
+        const PlainVector3 scaled{step.x * 0.5f, step.y * 0.5f, step.z * 0.5f};
+        sum = PlainVector3{sum.x + scaled.x, sum.y + scaled.y, sum.z + scaled.z};
+        benchmark::DoNotOptimize((sum.x * step.x + sum.y * step.y) + sum.z * step.z);
+    }
+}
+BENCHMARK(VectorPlainStructs);
+} // namespace

@@ -1,0 +1,209 @@
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
+
+#include "VelmoEngine.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
+#include "Libraries/libcorvan/vm/InternalCalls.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Math/Quaternion.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+#include <cstring>
+#include <string>
+
+namespace
+{
+class ObjectBindingsTest : public ScriptingObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingObjectModelTest::SetUp();
+        ASSERT_NE(MeshFilter::GetTypeRecordStatic(), nullptr);
+        manager = MakeManager();
+    }
+    void TearDown() override { DeleteObjectNow(manager); }
+
+    static ScriptingMethodCall BoardCall(const char* name)
+    {
+        const AssemblyRecord* assembly = EmbedApiFindAssembly(EmbedApiDomainGet(), "BindingsTests");
+        ScriptingClassPtr board =
+            assembly != nullptr ? ScriptingClassFromName(EmbedApiAssemblyGetImage(assembly), "BindingsTests", "Board") : nullptr;
+        EXPECT_NE(board, nullptr);
+        return ScriptingMethodCall::InClass(board, name);
+    }
+
+    MonoManager* manager = nullptr;
+};
+
+const char* ExceptionClassName(ScriptingObjectPtr exception)
+{
+    return exception != nullptr ? ScriptingClassName(ScriptingObjectGetClass(exception)) : "(none)";
+}
+
+TEST_F(ObjectBindingsTest, EveryDeclaredInternalCallOfTheEngineResolvesToItsFunction)
+{
+    ASSERT_GT(corvan::vm::DeclaredInternalCallCount(), 10u);
+    for (unsigned i = 0; i < corvan::vm::DeclaredInternalCallCount(); ++i)
+    {
+        const corvan::vm::DeclaredInternalCall* call = corvan::vm::DeclaredInternalCallAt(i);
+        EXPECT_EQ(corvan::vm::LookupInternalCall(call->longName), call->function) << call->longName;
+    }
+    // A long name with its signature finds the short one.
+    EXPECT_NE(corvan::vm::LookupInternalCall("VelmoEngine.Transform::GetChild(System.Int32)"), nullptr);
+}
+
+// The managed method creates "Board", adds a component, moves it, reparents it under "Root" keeping its world
+// position, and destroys it, only through the registered calls.
+TEST_F(ObjectBindingsTest, ManagedCodeBuildsMovesReparentsAndDestroysAGameObject)
+{
+    NonFatalExceptions nonFatal;
+    ScriptingMethodCall build = BoardCall("Build");
+    build.AddObject(ScriptingClassToReflectionType(FindEngineClassByName("MeshFilter")));
+    ScriptingObjectPtr exception = nullptr;
+    ScriptingObjectPtr board = build.Invoke(&exception);
+    ASSERT_EQ(exception, nullptr) << ExceptionClassName(exception);
+    ASSERT_NE(board, nullptr);
+
+    GameObject* native = static_cast<GameObject*>(static_cast<Object*>(ScriptingObjectToNative(board)));
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetObjectName(), "Board");
+    ASSERT_EQ(native->GetComponentCount(), 2u);
+    EXPECT_TRUE(native->GetComponentAtIndex(0)->Is<Transform>());
+    EXPECT_TRUE(native->GetComponentAtIndex(1)->Is<MeshFilter>());
+    Transform& transform = *native->FindComponent<Transform>();
+    ASSERT_NE(transform.GetParent(), nullptr);
+    GameObject* root = transform.GetParent()->GetGameObject();
+    EXPECT_STREQ(root->GetObjectName(), "Root");
+    const Vector3f world = transform.ComputeWorldPosition();
+    EXPECT_FLOAT_EQ(world.x, 1.0f);
+    EXPECT_FLOAT_EQ(world.y, 2.0f);
+    EXPECT_FLOAT_EQ(world.z, 3.0f);
+    EXPECT_FLOAT_EQ(transform.ReadLocalPosition().x, -9.0f);
+
+    // The child index is checked before the engine is touched.
+    ScriptingMethodCall child = BoardCall("ChildOf");
+    child.AddObject(ScriptingWrapperForObject(root->FindComponent<Transform>()));
+    child.AddInt(1);
+    child.logExceptions = false;
+    child.Invoke(&exception);
+    EXPECT_STREQ(ExceptionClassName(exception), "VelmoException");
+
+    ScriptingMethodCall destroy = BoardCall("Destroy");
+    destroy.AddObject(board);
+    destroy.Invoke(&exception);
+    ASSERT_EQ(exception, nullptr) << ExceptionClassName(exception);
+    EXPECT_EQ(root->FindComponent<Transform>()->GetChildCount(), 0u);
+
+    ScriptingMethodCall isNull = BoardCall("IsNull");
+    isNull.AddObject(board);
+    EXPECT_TRUE(isNull.InvokeReturningBool(&exception));
+    EXPECT_EQ(exception, nullptr);
+
+    ScriptingMethodCall name = BoardCall("NameOf");
+    name.AddObject(board);
+    name.logExceptions = false;
+    EXPECT_EQ(name.Invoke(&exception), nullptr);
+    EXPECT_STREQ(ExceptionClassName(exception), "NullReferenceException");
+
+    DestroyGameObjectHierarchy(*root);
+}
+// The message of the exception a call raises, with its class: "Class: message"; "" when it raises none.
+template<class F>
+std::string Raised(F call)
+{
+    try
+    {
+        call();
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        ScriptingObjectPtr exception = wrapper.exception;
+        ScriptingMethodCall message = ScriptingMethodCall::ByName(exception, "get_Message");
+        ScriptingStringPtr text = reinterpret_cast<ScriptingStringPtr>(message.Invoke(nullptr));
+        return std::string(ExceptionClassName(exception)) + ": " + ManagedStringRefToUtf8(text).c_str();
+    }
+    return "";
+}
+
+template<class T>
+T* Managed(Object* object)
+{
+    return reinterpret_cast<T*>(ScriptingWrapperForObject(object));
+}
+
+TEST_F(ObjectBindingsTest, TheParameterlessConstructorMakesANewGameObjectWithATransformOnly)
+{
+    VelmoEngine_GameObject* made = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingObjectNew(FindEngineClassByName("GameObject")));
+    VelmoEngine_GameObject_ctor(made, nullptr);
+    GameObject* native = static_cast<GameObject*>(static_cast<Object*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(made))));
+    ASSERT_NE(native, nullptr);
+    EXPECT_STREQ(native->GetObjectName(), "New Game Object");
+    ASSERT_EQ(native->GetComponentCount(), 1u);
+    EXPECT_TRUE(native->GetComponentAtIndex(0)->Is<Transform>());
+    EXPECT_EQ(VelmoEngine_Object_GetInstanceID(reinterpret_cast<VelmoEngine_Object*>(made), nullptr), native->GetInstanceID());
+    DestroyGameObjectHierarchy(*native);
+    EXPECT_EQ(VelmoEngine_Object_GetInstanceID(reinterpret_cast<VelmoEngine_Object*>(made), nullptr), 0);
+}
+
+TEST_F(ObjectBindingsTest, HierarchyCallsCheckTheirIndexesAndKeepSiblingOrder)
+{
+    GameObject* root = CreateGameObjectFromScript("Root");
+    Transform* rootTransform = root->FindComponent<Transform>();
+    Transform* children[3];
+    for (Transform*& child : children)
+    {
+        child = CreateGameObjectFromScript("Child")->FindComponent<Transform>();
+        child->SetParent(rootTransform);
+    }
+    VelmoEngine_Transform* managedRoot = Managed<VelmoEngine_Transform>(rootTransform);
+    VelmoEngine_Transform* last = Managed<VelmoEngine_Transform>(children[2]);
+    EXPECT_EQ(VelmoEngine_Transform_get_childCount(managedRoot, nullptr), 3);
+    for (int32_t index : {-1, 3})
+        EXPECT_EQ(Raised([&] { VelmoEngine_Transform_GetChild(managedRoot, index, nullptr); }),
+                  "VelmoException: Transform child out of bounds")
+            << index;
+    EXPECT_TRUE(VelmoEngine_Transform_IsChildOf(last, last, nullptr));
+    EXPECT_TRUE(VelmoEngine_Transform_IsChildOf(last, managedRoot, nullptr));
+    EXPECT_FALSE(VelmoEngine_Transform_IsChildOf(managedRoot, last, nullptr));
+    EXPECT_FALSE(VelmoEngine_Transform_IsChildOf(last, nullptr, nullptr));
+
+    // A negative index is the first place; one past the end the last.
+    VelmoEngine_Transform_SetSiblingIndex(last, -1, nullptr);
+    EXPECT_EQ(rootTransform->GetChild(0), children[2]);
+    EXPECT_EQ(VelmoEngine_Transform_GetSiblingIndex(last, nullptr), 0);
+    VelmoEngine_Transform_SetSiblingIndex(last, 99, nullptr);
+    EXPECT_EQ(rootTransform->GetChild(2), children[2]);
+
+    // The zero quaternion is stored as no rotation.
+    VelmoEngine_Quaternion zero{0, 0, 0, 0};
+    VelmoEngine_Transform_INTERNAL_set_localRotation(last, &zero, nullptr);
+    const Quaternionf stored = children[2]->ReadLocalRotation();
+    EXPECT_EQ(stored.w, 1.0f);
+    EXPECT_EQ(stored.x, 0.0f);
+    DestroyGameObjectHierarchy(*root);
+}
+
+TEST_F(ObjectBindingsTest, ADetachedComponentRaisesInsteadOfAnsweringNull)
+{
+    MeshFilter* detached = Make<MeshFilter>();
+    VelmoEngine_Component* component = Managed<VelmoEngine_Component>(detached);
+    ASSERT_NE(component, nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Component_get_gameObject(component, nullptr); }),
+              "VelmoException: The component is not attached to any game object!");
+    EXPECT_EQ(Raised([&] { VelmoEngine_Component_get_transform(component, nullptr); }),
+              "VelmoException: The component is not attached to any game object!");
+    DeleteObjectNow(detached);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Component_get_transform(component, nullptr); }), "NullReferenceException: "
+              "Object reference not set to an instance of an object.");
+}
+} // namespace

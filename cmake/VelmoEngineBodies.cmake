@@ -1,0 +1,3 @@
+# The hand-written bodies of the engine's managed interface (Managed/VelmoEngine/*.cpp): every program over
+# VelmoEngine.decl.json compiles them and links VelmoBindings, the engine functions its internal calls name.
+file(GLOB VELMO_ENGINE_BODIES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/Managed/VelmoEngine/*.cpp")
