@@ -4,9 +4,11 @@
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -589,6 +591,67 @@ TEST_F(NonGenericCollectionTest, StackQueueAndArrayListHoldObjects)
     ExpectRaises([&] { System_Collections_ArrayList_get_Item_Virtual(list, 2); }, "ArgumentOutOfRangeException");
     ManagedArrayHeader* array = System_Collections_ArrayList_ToArray_Virtual(list);
     EXPECT_STREQ(array->object.klass->element_class->name, "Object");
+}
+
+CorvanObject* BoxedInt(int32_t value)
+{
+    return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value);
+}
+
+int32_t IntOf(CorvanObject* boxed)
+{
+    return *static_cast<int32_t*>(corvan::vm::UnboxValuePointer(boxed));
+}
+
+// Boxed ints hash to themselves, so the bucket order is known: a new table has 3 buckets and each chain starts at its
+// most recently added key. The enumerator and CopyTo follow it; a missing key reads null; a change ends a walk.
+TEST_F(NonGenericCollectionTest, HashtableEnumeratesInBucketOrderThroughTheInterfaces)
+{
+    auto* table = corvan::vm::NewObject<System_Collections_Hashtable>(ClassNamed("mscorlib", "System.Collections", "Hashtable"));
+    for (int32_t key : {5, 1, 4})
+        System_Collections_IDictionary_Add_Interface(table, BoxedInt(key), &Managed(std::to_string(key * 10).c_str())->object);
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(table), 3);
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Collections_IDictionary_get_Item_Interface(table, BoxedInt(4)))), "40");
+    EXPECT_EQ(System_Collections_IDictionary_get_Item_Interface(table, BoxedInt(2)), nullptr);
+    EXPECT_TRUE(System_Collections_Hashtable_ContainsValue_Virtual(table, &Managed("10")->object));
+    ExpectRaises([&] { System_Collections_Hashtable_Add_Virtual(table, BoxedInt(1), nullptr); }, "ArgumentException",
+                 "An item with the same key has already been added.");
+    ExpectRaises([&] { System_Collections_Hashtable_set_Item_Virtual(table, nullptr, nullptr); }, "ArgumentNullException");
+
+    CorvanObject* walk = System_Collections_IEnumerable_GetEnumerator_Interface(table);
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    std::vector<int32_t> keys;
+    while (System_Collections_IEnumerator_MoveNext_Interface(walk))
+    {
+        auto* pair = static_cast<System_Collections_DictionaryEntry*>(
+            corvan::vm::UnboxValuePointer(System_Collections_IEnumerator_get_Current_Interface(walk)));
+        keys.push_back(IntOf(pair->_key));
+        EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(pair->_value)), std::to_string(keys.back() * 10));
+    }
+    EXPECT_EQ(keys, (std::vector<int32_t>{4, 1, 5}));
+    System_Collections_IEnumerator_Reset_Interface(walk);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walk));
+    System_Collections_IDictionary_Remove_Interface(table, BoxedInt(1));
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(walk); }, "InvalidOperationException",
+                 "Collection was modified; enumeration operation may not execute.");
+
+    ManagedArrayHeader* entries = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System.Collections", "DictionaryEntry"), 3);
+    System_Collections_ICollection_CopyTo_Interface(table, reinterpret_cast<System_Array*>(entries), 1);
+    auto* copied = static_cast<System_Collections_DictionaryEntry*>(ManagedArrayElements(entries));
+    EXPECT_EQ(copied[0]._key, nullptr);
+    EXPECT_EQ(IntOf(copied[1]._key), 4);
+    EXPECT_EQ(IntOf(copied[2]._key), 5);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(table, reinterpret_cast<System_Array*>(entries), 2); },
+                 "ArgumentException");
+    ManagedArrayHeader* numbers = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().int32_class, 2);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(table, reinterpret_cast<System_Array*>(numbers), 0); },
+                 "ArgumentException");
+
+    auto* copy = reinterpret_cast<System_Collections_Hashtable*>(System_Collections_Hashtable_Clone_Virtual(table));
+    System_Collections_IDictionary_Clear_Interface(table);
+    EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(table), 0);
+    EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(copy), 2) << "the clone has its own table";
+    EXPECT_TRUE(System_Collections_Hashtable_ContainsKey_Virtual(copy, BoxedInt(5)));
 }
 } // namespace
 
