@@ -557,6 +557,27 @@ TEST_F(IteratorTest, AnIteratorClassWalksThroughTheNonGenericAndGenericInterface
     ExpectRaises([&] { System_Collections_IEnumerator_Reset_Interface(countdown); }, "NotSupportedException");
     System_IDisposable_Dispose_Interface(countdown);
 }
+
+// A list made from a sequence that is no collection enumerates it, growing past its first capacity; AddRange too.
+TEST_F(IteratorTest, AListTakesAnyEnumerableSequence)
+{
+    auto* countdown = corvan::vm::NewObject<ClassLibraryTests_Countdown>(TestClass("Countdown"));
+    countdown->m_From = 6;
+    ObjectList* list = ClassLibraryTests_Collections_NewObjects(nullptr);
+    System_Collections_Generic_List_1_Object_ctor_2(list, &countdown->object, nullptr);
+    std::vector<int32_t> seen;
+    for (int32_t i = 0; i < list->_size; ++i)
+        seen.push_back(*static_cast<int32_t*>(corvan::vm::UnboxValuePointer(System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr))));
+    EXPECT_EQ(seen, (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_get_Capacity(list, nullptr), 8);
+    auto* more = corvan::vm::NewObject<ClassLibraryTests_Countdown>(TestClass("Countdown"));
+    more->m_From = 2;
+    System_Collections_Generic_List_1_Object_AddRange(list, &more->object, nullptr);
+    EXPECT_EQ(list->_size, 8);
+    // A sequence of objects is no sequence of tokens.
+    auto* tokens = reinterpret_cast<ObjectList*>(ClassLibraryTests_Collections_NewTokens(nullptr));
+    ExpectRaises([&] { System_Collections_Generic_List_1_Object_ctor_2(tokens, &more->object, nullptr); }, "ArgumentException");
+}
 } // namespace
 
 namespace
