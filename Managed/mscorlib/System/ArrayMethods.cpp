@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -103,6 +104,40 @@ void SortComparison(ManagedArrayHeader* array, CorvanObject* comparison)
     corvan::classlib::IntroSort(Elements<T>(array), 0, static_cast<int32_t>(array->max_length),
                                 [chain](const T& a, const T& b) { return corvan::vm::InvokeDelegateChain<int32_t, T, T>(chain, a, b); });
 }
+
+// The items move with their keys: the pairs are sorted as one array by their keys (the same steps, so the same
+// order, as sorting the keys alone) and written back. No items array sorts the keys alone.
+template <typename K, typename V>
+void SortItems(ManagedArrayHeader* keys, ManagedArrayHeader* items)
+{
+    if (keys == nullptr)
+        corvan::classlib::RaiseArgumentNull("keys");
+    if (items == nullptr)
+    {
+        Sort<K>(keys);
+        return;
+    }
+    if (items->max_length < keys->max_length)
+        corvan::classlib::RaiseArgument("items", "The items array is shorter than the keys array.");
+    struct Pair
+    {
+        K key;
+        V item;
+    };
+    const auto count = static_cast<int32_t>(keys->max_length);
+    // The arrays keep every element reachable while the comparisons run managed code; only the write-back changes
+    // them.
+    std::vector<Pair> pairs(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        pairs[static_cast<size_t>(i)] = {Elements<K>(keys)[i], Elements<V>(items)[i]};
+    const corvan::classlib::DefaultOrder<K> order(keys->object.klass->element_class);
+    corvan::classlib::IntroSort(pairs.data(), 0, count, [&order](const Pair& a, const Pair& b) { return order(a.key, b.key); });
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Elements<K>(keys)[i] = pairs[static_cast<size_t>(i)].key;
+        Elements<V>(items)[i] = pairs[static_cast<size_t>(i)].item;
+    }
+}
 } // namespace
 
 int32_t System_Array_get_Length(System_Array* receiver, const VmMethodRecord*)
@@ -183,3 +218,14 @@ void System_Array_Reverse(System_Array* array, const VmMethodRecord*)
 CORVAN_ARRAY_GENERIC_METHODS(Int32, int32_t, System_Comparison_1_Int32)
 CORVAN_ARRAY_GENERIC_METHODS(Single, float, System_Comparison_1_Single)
 CORVAN_ARRAY_GENERIC_METHODS(Object, CorvanObject*, System_Comparison_1_Object)
+
+#define CORVAN_ARRAY_SORT_ITEMS(KeyName, Key, ItemName, Item)                                                        \
+    void System_Array_SortItems_##KeyName##_##ItemName(ManagedArrayHeader* keys, ManagedArrayHeader* items,            \
+                                                       const VmMethodRecord*)                                          \
+    {                                                                                                                  \
+        SortItems<Key, Item>(keys, items);                                                                             \
+    }
+
+CORVAN_ARRAY_SORT_ITEMS(Int32, int32_t, Int32, int32_t)
+CORVAN_ARRAY_SORT_ITEMS(Int32, int32_t, Object, CorvanObject*)
+CORVAN_ARRAY_SORT_ITEMS(Single, float, Object, CorvanObject*)

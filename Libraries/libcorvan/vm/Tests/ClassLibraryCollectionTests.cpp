@@ -513,6 +513,47 @@ TEST_F(ArrayMethodsTest, SortIndexOfResizeReverseCopyAndClear)
     ExpectRaises([&] { System_Array_Resize_Int32(&array, -1, nullptr); }, "ArgumentOutOfRangeException");
     ExpectRaises([&] { System_Array_Sort_Int32(nullptr, nullptr); }, "ArgumentNullException");
 }
+
+// Each item moves with its key, past the insertion-sort runs too; the keys end as sorting them alone leaves them.
+TEST_F(ArrayMethodsTest, SortWithItemsMovesEachItemWithItsKey)
+{
+    std::vector<int32_t> keyValues;
+    for (int32_t i = 0; i < 40; ++i)
+        keyValues.push_back((i * 37) % 11 - 5);
+    ManagedArrayHeader* keys = Ints({});
+    System_Array_Resize_Int32(&keys, 40, nullptr);
+    ManagedArrayHeader* items = Ints({});
+    System_Array_Resize_Int32(&items, 41, nullptr);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        static_cast<int32_t*>(ManagedArrayElements(keys))[i] = keyValues[static_cast<size_t>(i)];
+        static_cast<int32_t*>(ManagedArrayElements(items))[i] = (keyValues[static_cast<size_t>(i)] + 100) * 1000 + i;
+    }
+    System_Array_SortItems_Int32_Int32(keys, items, nullptr);
+    std::vector<int32_t> sorted = keyValues;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<int32_t> keysAfter = Values(keys);
+    EXPECT_EQ(keysAfter, sorted);
+    const std::vector<int32_t> itemsAfter = Values(items);
+    for (size_t i = 0; i < 40; ++i)
+        EXPECT_EQ(itemsAfter[i] / 1000 - 100, keysAfter[i]) << i;
+    EXPECT_EQ(itemsAfter[40], 0) << "items past the keys stay";
+
+    ManagedArrayHeader* words = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, 3);
+    const char* texts[] = {"two", "zero", "one"};
+    for (int32_t i = 0; i < 3; ++i)
+        static_cast<CorvanObject**>(ManagedArrayElements(words))[i] = &Managed(texts[i])->object;
+    ManagedArrayHeader* order = Ints({2, 0, 1});
+    System_Array_SortItems_Int32_Object(order, words, nullptr);
+    EXPECT_EQ(Utf8(static_cast<ManagedStringHeader**>(ManagedArrayElements(words))[0]), "zero");
+    EXPECT_EQ(Utf8(static_cast<ManagedStringHeader**>(ManagedArrayElements(words))[2]), "two");
+
+    ManagedArrayHeader* alone = Ints({3, 1, 2});
+    System_Array_SortItems_Int32_Int32(alone, nullptr, nullptr);
+    EXPECT_EQ(Values(alone), (std::vector<int32_t>{1, 2, 3}));
+    ExpectRaises([&] { System_Array_SortItems_Int32_Int32(Ints({2, 1}), Ints({1}), nullptr); }, "ArgumentException");
+    ExpectRaises([&] { System_Array_SortItems_Int32_Int32(nullptr, Ints({1}), nullptr); }, "ArgumentNullException");
+}
 } // namespace
 
 namespace
