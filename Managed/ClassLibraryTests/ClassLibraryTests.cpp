@@ -215,6 +215,16 @@ System_Collections_Generic_List_1_ClassLibraryTests_Token* ClassLibraryTests_Col
         uses.System_Collections_Generic_List_1_ClassLibraryTests_Token);
 }
 
+ManagedArrayHeader* ClassLibraryTests_Collections_EmptyInts(const VmMethodRecord*)
+{
+    return System_Array_Empty_Int32(ClassLibraryTests_Collections_EmptyInts_Uses().Array_Empty_System_Int32);
+}
+
+ManagedArrayHeader* ClassLibraryTests_Collections_EmptyTexts(const VmMethodRecord*)
+{
+    return System_Array_Empty_Object(ClassLibraryTests_Collections_EmptyTexts_Uses().Array_Empty_System_String);
+}
+
 System_Collections_Generic_List_1_Object* ClassLibraryTests_Collections_NewObjects(const VmMethodRecord*)
 {
     const auto uses = ClassLibraryTests_Collections_NewObjects_Uses();

@@ -4,6 +4,7 @@
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 
 #include <algorithm>
@@ -512,6 +513,19 @@ TEST_F(ArrayMethodsTest, SortIndexOfResizeReverseCopyAndClear)
     ExpectRaises([&] { System_Array_Clear(AsArray(array), 3, 2, nullptr); }, "IndexOutOfRangeException");
     ExpectRaises([&] { System_Array_Resize_Int32(&array, -1, nullptr); }, "ArgumentOutOfRangeException");
     ExpectRaises([&] { System_Array_Sort_Int32(nullptr, nullptr); }, "ArgumentNullException");
+}
+
+// Array.Empty<T>() is one array per element type for the process, of the exact type.
+TEST_F(ArrayMethodsTest, EmptyArraysAreCachedPerElementType)
+{
+    ManagedArrayHeader* ints = ClassLibraryTests_Collections_EmptyInts(nullptr);
+    ManagedArrayHeader* texts = ClassLibraryTests_Collections_EmptyTexts(nullptr);
+    EXPECT_EQ(ints->max_length, 0u);
+    EXPECT_EQ(ints->object.klass->element_class, corvan::vm::CoreClasses().int32_class);
+    EXPECT_EQ(texts->object.klass->element_class, corvan::vm::CoreClasses().string_class);
+    corvan::gc::Collect();
+    EXPECT_EQ(ClassLibraryTests_Collections_EmptyInts(nullptr), ints);
+    EXPECT_EQ(ClassLibraryTests_Collections_EmptyTexts(nullptr), texts);
 }
 
 // Each item moves with its key, past the insertion-sort runs too; the keys end as sorting them alone leaves them.
