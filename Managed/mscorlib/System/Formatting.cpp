@@ -77,10 +77,16 @@ VmClassRecord* UnderlyingOfEnum(VmClassRecord* klass)
 void AppendByToString(TextBuffer& out, CorvanObject* value, TextView format, CorvanObject* provider)
 {
     // An enum under "D" is its number; under "X" its number in hexadecimal with two digits per byte of the
-    // underlying type. Any other format (or none) writes it by its own text.
+    // underlying type; under "F" the names of its flags. Any other format (or none, or "G") writes it by its own
+    // text.
     if (VmClassRecord* underlying = UnderlyingOfEnum(value->klass); underlying != nullptr && format.count == 1)
     {
         const char16_t kind = format[0];
+        if (kind == u'F' || kind == u'f')
+        {
+            out.Append(TextView(EnumFlagsText(value)));
+            return;
+        }
         if (kind == u'D' || kind == u'd')
         {
             if (AppendPrimitive(out, value, format, provider, underlying))

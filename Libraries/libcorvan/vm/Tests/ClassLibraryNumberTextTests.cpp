@@ -374,6 +374,32 @@ TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
               "Hearts/3/0003");
 }
 
+// "F" writes an enum as its flags (a combined member before its parts, the names in increasing order of value), "G"
+// and no format as its member's name, the number when no member or set of members names it.
+TEST_F(NumberTextTests, EnumsAsFlagsAndNames)
+{
+    VmClassRecord* sides = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")), "ClassLibraryTests", "Sides");
+    struct Case
+    {
+        int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {{0, "None|None|None"}, {5, "Left, Top|5|5"}, {7, "Across, Top|7|7"}, {3, "Across|Across|Across"},
+                          {8, "8|8|8"}, {12, "12|12|12"}, {4, "Top|Top|Top"}};
+    for (const Case& c : cases)
+    {
+        int32_t value = c.value;
+        CorvanObject* boxed = EmbedApiBoxValue(sides, &value);
+        EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0:F}|{0:G}|{0}"), boxed, nullptr)), c.text) << c.value;
+    }
+    int32_t five = 5;
+    auto* boxed = reinterpret_cast<System_Enum*>(EmbedApiBoxValue(sides, &five));
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, Str("f"), nullptr)), "Left, Top");
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, Str("D"), nullptr)), "5");
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, nullptr, nullptr)), "5");
+}
+
 // The primitives, String and StringBuilder answer Object's root slots with their own bodies: a boxed value called
 // through the slot gives the same text, equality and hash code as the direct call.
 TEST_F(NumberTextTests, PrimitivesAndStringsOverrideTheRootSlots)
