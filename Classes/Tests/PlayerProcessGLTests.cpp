@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,18 +66,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     ASSERT_EQ(run.status, 0) << run.output;
     // Every class the bundle stores is linked into the player.
     EXPECT_EQ(Find(run.output, "Could not produce class"), std::string::npos) << run.output;
-    // The scripting manager opened the engine assembly and every class and method the engine looks up by name is
-    // declared. The only misses left are the core library's collection types the common classes name, which the
-    // core library does not declare; no other lookup may miss.
-    const std::set<std::string> coreLibraryMisses = {
-        "Unable to find corlib type System.Collections.IEnumerator", "Unable to find corlib type System.Collections.Hashtable",
-        "Unable to find corlib type System.Collections.ArrayList",   "Unable to find corlib type System.Collections.IList",
-        "Unable to find corlib type System.Collections.IDictionary",
-        "Unable to find method MoveNext in corlib System.Collections.IEnumerator",
-        "Unable to find method get_Current in corlib System.Collections.IEnumerator",
-        "Unable to find method Dispose in corlib System.IDisposable"};
-    for (const std::string& miss : LinesWith(run.output, "Unable to find"))
-        EXPECT_TRUE(coreLibraryMisses.count(miss) == 1) << miss;
+    // The scripting manager opened the engine assembly and found every class and method the engine looks up by
+    // name, the core library's collection types among them: a clean start logs no miss.
+    EXPECT_TRUE(LinesWith(run.output, "Unable to find").empty()) << run.output;
     // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",

@@ -215,6 +215,22 @@ System_Collections_Generic_List_1_ClassLibraryTests_Token* ClassLibraryTests_Col
         uses.System_Collections_Generic_List_1_ClassLibraryTests_Token);
 }
 
+ManagedArrayHeader* ClassLibraryTests_Collections_EmptyInts(const VmMethodRecord*)
+{
+    return System_Array_Empty_Int32(ClassLibraryTests_Collections_EmptyInts_Uses().Array_Empty_System_Int32);
+}
+
+ManagedArrayHeader* ClassLibraryTests_Collections_EmptyTexts(const VmMethodRecord*)
+{
+    return System_Array_Empty_Object(ClassLibraryTests_Collections_EmptyTexts_Uses().Array_Empty_System_String);
+}
+
+System_Collections_Generic_List_1_Object* ClassLibraryTests_Collections_NewObjects(const VmMethodRecord*)
+{
+    const auto uses = ClassLibraryTests_Collections_NewObjects_Uses();
+    return corvan::vm::NewObject<System_Collections_Generic_List_1_Object>(uses.System_Collections_Generic_List_1_Object);
+}
+
 bool ClassLibraryTests_Collections_IsNegative(int32_t value, const VmMethodRecord*)
 {
     return value < 0;
@@ -384,4 +400,9 @@ void ClassLibraryTests_Countdown_Reset(ClassLibraryTests_Countdown* receiver, co
 void ClassLibraryTests_Countdown_Dispose(ClassLibraryTests_Countdown* receiver, const VmMethodRecord*)
 {
     StateOf(receiver).Dispose();
+}
+
+CorvanObject* ClassLibraryTests_Countdown_GetEnumerator(ClassLibraryTests_Countdown* receiver, const VmMethodRecord*)
+{
+    return &receiver->object;
 }

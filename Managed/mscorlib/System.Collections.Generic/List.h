@@ -18,6 +18,7 @@
 #include "Managed/mscorlib/System.Collections.Generic/IntroSort.h"
 #include "Managed/mscorlib/System/LibraryErrors.h"
 
+#include <algorithm>
 #include <cstring>
 
 // Native code fills lists through these three fields: their places are a contract.
@@ -121,8 +122,47 @@ bool Matches(System_Predicate_1<T>* match, T item)
 // The interface instance `name` (ICollection`1) over the element class among the object's interfaces, or null.
 VmClassRecord* FindGenericInterface(CorvanObject* object, const char* name, VmClassRecord* elementClass);
 
+// The non-generic interface `namespaze`.`name` among the object's interfaces, or null.
+VmClassRecord* FindInterface(CorvanObject* object, const char* namespaze, const char* name);
+
+// The items an IEnumerable<T> that is no collection yields, in a new array of the element class that doubles as it
+// fills (`*count` of its elements used); its enumerator is disposed after the last item.
+template <typename T>
+ManagedArrayHeader* CopyOfEnumeration(VmClassRecord* elementClass, CorvanObject* collection, int32_t* count)
+{
+    VmClassRecord* enumerable = FindGenericInterface(collection, "IEnumerable`1", elementClass);
+    if (enumerable == nullptr)
+        RaiseArgument("collection", "The collection does not enumerate the list's element type.");
+    CorvanObject* enumerator = vm::CallInterfaceSlot<CorvanObject*>(enumerable, 0, collection);  // GetEnumerator
+    if (enumerator == nullptr)
+        vm::RaiseNullReferenceException();
+    VmClassRecord* typed = FindGenericInterface(enumerator, "IEnumerator`1", elementClass);
+    VmClassRecord* untyped = FindInterface(enumerator, "System.Collections", "IEnumerator");
+    if (typed == nullptr || untyped == nullptr)
+        RaiseNotSupported("The collection's enumerator is not an IEnumerator<T>.");
+    ManagedArrayHeader* items = vm::NewVectorOf(elementClass, kDefaultCapacity);
+    int32_t used = 0;
+    while (vm::CallInterfaceSlot<bool>(untyped, 0, enumerator))  // MoveNext
+    {
+        if (static_cast<uint64_t>(used) == items->max_length)
+        {
+            if (used >= kMaxCapacity)
+                vm::RaiseOutOfMemoryException();
+            const int64_t grown = std::min<int64_t>(2 * static_cast<int64_t>(used), kMaxCapacity);
+            ManagedArrayHeader* larger = vm::NewVectorOf(elementClass, grown);
+            std::memcpy(ManagedArrayElements(larger), ManagedArrayElements(items), sizeof(T) * static_cast<size_t>(used));
+            items = larger;
+        }
+        static_cast<T*>(ManagedArrayElements(items))[used++] = vm::CallInterfaceSlot<T>(typed, 0, enumerator);  // Current
+    }
+    if (VmClassRecord* disposable = FindInterface(enumerator, "System", "IDisposable"); disposable != nullptr)
+        vm::CallInterfaceSlot<void>(disposable, 0, enumerator);
+    *count = used;
+    return items;
+}
+
 // A collection's items copied into a new array of the element class: lists and arrays directly, every other
-// ICollection<T> through its Count and CopyTo. Anything else raises System.NotSupportedException.
+// ICollection<T> through its Count and CopyTo, any other IEnumerable<T> by enumerating it.
 template <typename T>
 ManagedArrayHeader* CopyOfCollection(List<T>* list, CorvanObject* collection, int32_t* count)
 {
@@ -148,7 +188,7 @@ ManagedArrayHeader* CopyOfCollection(List<T>* list, CorvanObject* collection, in
     }
     VmClassRecord* itf = FindGenericInterface(collection, "ICollection`1", elementClass);
     if (itf == nullptr)
-        RaiseNotSupported("Only collections (ICollection<T>) can be copied into a list.");
+        return CopyOfEnumeration<T>(elementClass, collection, count);
     *count = vm::CallInterfaceSlot<int32_t>(itf, 0, collection);  // Count
     if (*count < 0)
         RaiseArgumentOutOfRange("count", kNonNegativeText);

@@ -1,9 +1,9 @@
-// Method bodies of System.Text.StringBuilder. The text lives in one buffer that at least doubles when it grows (never
-// past the maximum capacity), so appends are amortised constant time and ToString is one copy. The buffer is a string
-// object the builder alone writes and never hands out: strings are pointer-free blocks the collector does not clear,
-// so growing costs no zeroing. ToString hands the buffer itself out when the text fills at least half of it (cut to
-// the text's length; the builder marks it shared and copies it before its next write), so building a text and taking
-// it costs no second copy.
+// Method bodies of System.Text.StringBuilder. The text lives in one buffer that at least doubles when it grows (below
+// 4096 units it quadruples; never past the maximum capacity), so appends are amortised constant time and ToString is
+// one copy. The buffer is a string object the builder alone writes and never hands out: strings are pointer-free blocks
+// the collector does not clear, so growing costs no zeroing. ToString hands the buffer itself out when the text fills
+// at least half of it (cut to the text's length; the builder marks it shared and copies it before its next write), so
+// building a text and taking it costs no second copy.
 #include "mscorlib.gen.h"
 
 #include "Managed/mscorlib/System.Globalization/CultureSupport.h"
@@ -21,6 +21,7 @@ using Builder = System_Text_StringBuilder;
 namespace
 {
 constexpr int32_t kDefaultCapacity = 16;
+constexpr int64_t kQuadrupleBelow = 4096;
 constexpr const char* kIndexOutOfRange = "Index was out of range. Must be non-negative and less than the size of the collection.";
 
 Builder* Checked(Builder* builder) { return corvan::vm::CodegenNullCheck(builder); }
@@ -69,7 +70,8 @@ void Grow(Builder* builder, int64_t needed)
     int64_t capacity = CapacityOf(builder);
     if (needed > capacity)
     {
-        capacity *= 2;
+        // Small buffers quadruple: fewer garbage buffers on the way to a typical text's length.
+        capacity *= capacity < kQuadrupleBelow ? 4 : 2;
         if (capacity < needed)
             capacity = needed;
         if (capacity > builder->m_maxCapacity)

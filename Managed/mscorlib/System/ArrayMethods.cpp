@@ -3,6 +3,7 @@
 // for the requested action.").
 #include "mscorlib.gen.h"
 
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System/Array.h"
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 namespace
 {
@@ -103,6 +106,87 @@ void SortComparison(ManagedArrayHeader* array, CorvanObject* comparison)
     corvan::classlib::IntroSort(Elements<T>(array), 0, static_cast<int32_t>(array->max_length),
                                 [chain](const T& a, const T& b) { return corvan::vm::InvokeDelegateChain<int32_t, T, T>(chain, a, b); });
 }
+
+// The empty vector Empty<T>() hands out for an array class: made on the first call, then the same one for the
+// process. The table lives in a block the collector scans as a root and never frees.
+ManagedArrayHeader* CachedEmptyVector(VmClassRecord* arrayClass)
+{
+    struct Entry
+    {
+        VmClassRecord* arrayClass;
+        ManagedArrayHeader* array;
+    };
+    static std::mutex s_Lock;
+    static Entry* s_Entries = nullptr;
+    static size_t s_Count = 0;
+    static size_t s_Capacity = 0;
+    auto find = [arrayClass]() -> ManagedArrayHeader* {
+        for (size_t i = 0; i < s_Count; ++i)
+            if (s_Entries[i].arrayClass == arrayClass)
+                return s_Entries[i].array;
+        return nullptr;
+    };
+    {
+        const std::lock_guard<std::mutex> lock(s_Lock);
+        if (ManagedArrayHeader* cached = find())
+            return cached;
+    }
+    // Made outside the lock: the allocation may collect, and a finalizer may ask for an empty array too.
+    ManagedArrayHeader* array = corvan::vm::AllocateVectorArray(arrayClass, 0);
+    const std::lock_guard<std::mutex> lock(s_Lock);
+    if (ManagedArrayHeader* cached = find())
+        return cached;
+    if (s_Count == s_Capacity)
+    {
+        const size_t capacity = s_Capacity == 0 ? 16 : 2 * s_Capacity;
+        auto* grown = static_cast<Entry*>(corvan::gc::AllocateFixed(sizeof(Entry) * capacity));
+        if (grown == nullptr)
+            return array;  // still a valid empty array, only not kept
+        if (s_Count > 0)
+            std::memcpy(grown, s_Entries, sizeof(Entry) * s_Count);
+        Entry* old = s_Entries;
+        s_Entries = grown;
+        s_Capacity = capacity;
+        if (old != nullptr)
+            corvan::gc::FreeFixed(old);
+    }
+    s_Entries[s_Count++] = {arrayClass, array};
+    return array;
+}
+
+// The items move with their keys: the pairs are sorted as one array by their keys (the same steps, so the same
+// order, as sorting the keys alone) and written back. No items array sorts the keys alone.
+template <typename K, typename V>
+void SortItems(ManagedArrayHeader* keys, ManagedArrayHeader* items)
+{
+    if (keys == nullptr)
+        corvan::classlib::RaiseArgumentNull("keys");
+    if (items == nullptr)
+    {
+        Sort<K>(keys);
+        return;
+    }
+    if (items->max_length < keys->max_length)
+        corvan::classlib::RaiseArgument("items", "The items array is shorter than the keys array.");
+    struct Pair
+    {
+        K key;
+        V item;
+    };
+    const auto count = static_cast<int32_t>(keys->max_length);
+    // The arrays keep every element reachable while the comparisons run managed code; only the write-back changes
+    // them.
+    std::vector<Pair> pairs(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+        pairs[static_cast<size_t>(i)] = {Elements<K>(keys)[i], Elements<V>(items)[i]};
+    const corvan::classlib::DefaultOrder<K> order(keys->object.klass->element_class);
+    corvan::classlib::IntroSort(pairs.data(), 0, count, [&order](const Pair& a, const Pair& b) { return order(a.key, b.key); });
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Elements<K>(keys)[i] = pairs[static_cast<size_t>(i)].key;
+        Elements<V>(items)[i] = pairs[static_cast<size_t>(i)].item;
+    }
+}
 } // namespace
 
 int32_t System_Array_get_Length(System_Array* receiver, const VmMethodRecord*)
@@ -177,9 +261,20 @@ void System_Array_Reverse(System_Array* array, const VmMethodRecord*)
     }                                                                                                                  \
     ManagedArrayHeader* System_Array_Empty_##Name(const VmMethodRecord* method)                                        \
     {                                                                                                                  \
-        return corvan::vm::AllocateVectorArray(corvan::vm::MethodContextEntry<VmClassRecord>(method, 0), 0);           \
+        return CachedEmptyVector(corvan::vm::MethodContextEntry<VmClassRecord>(method, 0));                            \
     }
 
 CORVAN_ARRAY_GENERIC_METHODS(Int32, int32_t, System_Comparison_1_Int32)
 CORVAN_ARRAY_GENERIC_METHODS(Single, float, System_Comparison_1_Single)
 CORVAN_ARRAY_GENERIC_METHODS(Object, CorvanObject*, System_Comparison_1_Object)
+
+#define CORVAN_ARRAY_SORT_ITEMS(KeyName, Key, ItemName, Item)                                                        \
+    void System_Array_SortItems_##KeyName##_##ItemName(ManagedArrayHeader* keys, ManagedArrayHeader* items,            \
+                                                       const VmMethodRecord*)                                          \
+    {                                                                                                                  \
+        SortItems<Key, Item>(keys, items);                                                                             \
+    }
+
+CORVAN_ARRAY_SORT_ITEMS(Int32, int32_t, Int32, int32_t)
+CORVAN_ARRAY_SORT_ITEMS(Int32, int32_t, Object, CorvanObject*)
+CORVAN_ARRAY_SORT_ITEMS(Single, float, Object, CorvanObject*)

@@ -7,9 +7,12 @@
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 #include "Libraries/libcorvan/vm/EnumValues.h"
+#include "Managed/mscorlib/System/Formatting.h"
 #include "Managed/mscorlib/System/ManagedText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -35,7 +38,55 @@ int64_t UnderlyingInteger(CorvanObject* value)
     default: return *static_cast<const int64_t*>(bytes);
     }
 }
+
+// The value's bits, zero-extended from its size.
+uint64_t Bits(const void* value, uint32_t size)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, value, std::min<uint32_t>(size, sizeof(bits)));
+    return bits;
+}
 } // namespace
+
+ManagedStringHeader* corvan::classlib::EnumFlagsText(CorvanObject* value)
+{
+    ManagedArrayHeader* values = nullptr;
+    ManagedArrayHeader* names = nullptr;
+    corvan::vm::GetEnumValuesAndNames(value->klass, &values, &names);
+    const uint32_t size = ValueSize(value);
+    const uint64_t bits = Bits(corvan::vm::UnboxValuePointer(value), size);
+    const uint64_t count = values != nullptr && names != nullptr ? corvan::vm::ArrayLength(values) : 0;
+    std::vector<std::pair<uint64_t, int64_t>> members;  // (value, index), by value
+    for (uint64_t i = 0; i < count; ++i)
+        members.emplace_back(Bits(static_cast<const uint8_t*>(ManagedArrayElements(values)) + i * size, size), static_cast<int64_t>(i));
+    std::stable_sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto nameAt = [names](int64_t index) { return corvan::vm::LoadArrayElement<ManagedStringHeader*>(names, index); };
+    if (bits == 0)
+    {
+        if (!members.empty() && members.front().first == 0)
+            return nameAt(members.front().second);
+        return NewText(u"0");
+    }
+    // The largest members first take their bits, so a combined member wins over its parts.
+    uint64_t left = bits;
+    std::vector<int64_t> taken;
+    for (auto member = members.rbegin(); member != members.rend() && left != 0; ++member)
+        if (member->first != 0 && (left & member->first) == member->first)
+        {
+            left &= ~member->first;
+            taken.push_back(member->second);
+        }
+    if (left != 0)
+        return NewText(DecimalText(UnderlyingInteger(value)));
+    TextBuffer out;
+    for (auto index = taken.rbegin(); index != taken.rend(); ++index)
+    {
+        if (index != taken.rbegin())
+            out.AppendAscii(", ");
+        out.Append(TextView(nameAt(*index)));
+    }
+    return out.ToManaged();
+}
 
 bool System_Enum_Equals(System_Enum* receiver, CorvanObject* obj, const VmMethodRecord*)
 {
@@ -76,4 +127,11 @@ ManagedStringHeader* System_Enum_ToString(System_Enum* receiver, const VmMethodR
         }
     }
     return corvan::classlib::NewText(corvan::classlib::DecimalText(UnderlyingInteger(self)));
+}
+
+ManagedStringHeader* System_Enum_ToString_Format(System_Enum* receiver, ManagedStringHeader* format, const VmMethodRecord*)
+{
+    corvan::classlib::TextBuffer out;
+    corvan::classlib::AppendObject(out, &receiver->object, corvan::classlib::TextView(format), nullptr);
+    return out.ToManaged();
 }

@@ -5,12 +5,12 @@
 #include "Managed/mscorlib/System.Globalization/CultureSupport.h"
 #include "Managed/mscorlib/System/Formatting.h"
 #include "Managed/mscorlib/System/NumberFormatting.h"
+#include "Managed/mscorlib/System/ObjectProtocol.h"
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
-#include "Libraries/libcorvan/vm/EmbedApi.h"
 
 #include <cstring>
 #include <string>
@@ -67,31 +67,6 @@ bool AppendPrimitive(TextBuffer& out, CorvanObject* value, TextView format, Corv
     return true;
 }
 
-// The most derived parameterless instance ToString() of the object's class chain; null when none has one.
-const VmMethodRecord* ToStringMethodOf(VmClassRecord* klass)
-{
-    for (VmClassRecord* c = klass; c != nullptr; c = EmbedApiClassGetParent(c))
-    {
-        void* iterator = nullptr;
-        while (const VmMethodRecord* method = EmbedApiClassGetMethods(c, &iterator))
-            if (EmbedApiMethodIsInstance(method) && EmbedApiMethodGetParamCount(method) == 0 &&
-                std::strcmp(EmbedApiMethodGetName(method), "ToString") == 0)
-                return method;
-    }
-    return nullptr;
-}
-
-void AppendTypeName(TextBuffer& out, VmClassRecord* klass)
-{
-    const char* namespaze = EmbedApiClassGetNamespace(klass);
-    if (namespaze != nullptr && *namespaze != '\0')
-    {
-        out.AppendAscii(namespaze);
-        out.Append(u'.');
-    }
-    out.AppendAscii(EmbedApiClassGetName(klass));
-}
-
 // An enum's underlying type; null for other classes.
 VmClassRecord* UnderlyingOfEnum(VmClassRecord* klass)
 {
@@ -102,10 +77,16 @@ VmClassRecord* UnderlyingOfEnum(VmClassRecord* klass)
 void AppendByToString(TextBuffer& out, CorvanObject* value, TextView format, CorvanObject* provider)
 {
     // An enum under "D" is its number; under "X" its number in hexadecimal with two digits per byte of the
-    // underlying type. Any other format (or none) writes it by its own text.
+    // underlying type; under "F" the names of its flags. Any other format (or none, or "G") writes it by its own
+    // text.
     if (VmClassRecord* underlying = UnderlyingOfEnum(value->klass); underlying != nullptr && format.count == 1)
     {
         const char16_t kind = format[0];
+        if (kind == u'F' || kind == u'f')
+        {
+            out.Append(TextView(EnumFlagsText(value)));
+            return;
+        }
         if (kind == u'D' || kind == u'd')
         {
             if (AppendPrimitive(out, value, format, provider, underlying))
@@ -119,17 +100,7 @@ void AppendByToString(TextBuffer& out, CorvanObject* value, TextView format, Cor
                 return;
         }
     }
-    if (const VmMethodRecord* method = ToStringMethodOf(value->klass); method != nullptr)
-    {
-        out.Append(TextView(vm::CallMethod<ManagedStringHeader*>(method, value)));
-        return;
-    }
-    // An enum without a text of its own: its number.
-    if (VmClassRecord* underlying = UnderlyingOfEnum(value->klass);
-        underlying != nullptr && AppendPrimitive(out, value, format, provider, underlying))
-        return;
-    // Object.ToString(): the type's full name.
-    AppendTypeName(out, value->klass);
+    out.Append(TextView(VirtualToString(value)));
 }
 
 int32_t ReadNumber(TextView f, int32_t* i)
@@ -182,16 +153,10 @@ ManagedStringHeader* ObjectToString(CorvanObject* value)
     if (value->klass == vm::CoreClasses().string_class)
         return reinterpret_cast<ManagedStringHeader*>(value);
     TextBuffer out;
-    if (!AppendPrimitive(out, value, {}, nullptr, value->klass))
-    {
-        if (const VmMethodRecord* method = ToStringMethodOf(value->klass); method != nullptr)
-        {
-            ManagedStringHeader* text = vm::CallMethod<ManagedStringHeader*>(method, value);
-            return text != nullptr ? text : vm::EmptyString();
-        }
-        AppendByToString(out, value, {}, nullptr);
-    }
-    return out.ToManaged();
+    if (AppendPrimitive(out, value, {}, nullptr, value->klass))
+        return out.ToManaged();
+    ManagedStringHeader* text = VirtualToString(value);
+    return text != nullptr ? text : vm::EmptyString();
 }
 
 void AppendComposite(TextBuffer& out, CorvanObject* provider, ManagedStringHeader* formatString,

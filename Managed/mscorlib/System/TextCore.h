@@ -1,10 +1,12 @@
 // What the core library's text bodies share: views of managed strings, the character tables, a growable UTF-16
-// buffer that becomes a string in one allocation, and the raises of the argument and format errors.
+// buffer that becomes a string in one allocation, and the raises of the format and overflow errors (the argument
+// errors are the whole library's, LibraryErrors.h).
 #pragma once
 
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Managed/mscorlib/System/LibraryErrors.h"
 
 #include <cstdint>
 #include <cstring>
@@ -42,18 +44,6 @@ inline TextView CharArrayView(ManagedArrayHeader* array)
     return {static_cast<const char16_t*>(ManagedArrayElements(array)), static_cast<int32_t>(array->max_length)};
 }
 
-[[noreturn]] inline void RaiseArgumentNull(const char* parameter)
-{
-    vm::RaiseManagedException(vm::MakeArgumentNullException(parameter));
-}
-[[noreturn]] inline void RaiseArgumentOutOfRange(const char* parameter, const char* message)
-{
-    vm::RaiseManagedException(vm::MakeArgumentOutOfRangeException(parameter, message));
-}
-[[noreturn]] inline void RaiseArgument(const char* parameter, const char* message)
-{
-    vm::RaiseManagedException(vm::MakeArgumentException(parameter, message));
-}
 [[noreturn]] inline void RaiseFormat(const char* message = "Input string was not in a correct format.")
 {
     vm::RaiseManagedException(vm::MakeFormatException(message));

@@ -4,9 +4,12 @@
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -511,6 +514,60 @@ TEST_F(ArrayMethodsTest, SortIndexOfResizeReverseCopyAndClear)
     ExpectRaises([&] { System_Array_Resize_Int32(&array, -1, nullptr); }, "ArgumentOutOfRangeException");
     ExpectRaises([&] { System_Array_Sort_Int32(nullptr, nullptr); }, "ArgumentNullException");
 }
+
+// Array.Empty<T>() is one array per element type for the process, of the exact type.
+TEST_F(ArrayMethodsTest, EmptyArraysAreCachedPerElementType)
+{
+    ManagedArrayHeader* ints = ClassLibraryTests_Collections_EmptyInts(nullptr);
+    ManagedArrayHeader* texts = ClassLibraryTests_Collections_EmptyTexts(nullptr);
+    EXPECT_EQ(ints->max_length, 0u);
+    EXPECT_EQ(ints->object.klass->element_class, corvan::vm::CoreClasses().int32_class);
+    EXPECT_EQ(texts->object.klass->element_class, corvan::vm::CoreClasses().string_class);
+    corvan::gc::Collect();
+    EXPECT_EQ(ClassLibraryTests_Collections_EmptyInts(nullptr), ints);
+    EXPECT_EQ(ClassLibraryTests_Collections_EmptyTexts(nullptr), texts);
+}
+
+// Each item moves with its key, past the insertion-sort runs too; the keys end as sorting them alone leaves them.
+TEST_F(ArrayMethodsTest, SortWithItemsMovesEachItemWithItsKey)
+{
+    std::vector<int32_t> keyValues;
+    for (int32_t i = 0; i < 40; ++i)
+        keyValues.push_back((i * 37) % 11 - 5);
+    ManagedArrayHeader* keys = Ints({});
+    System_Array_Resize_Int32(&keys, 40, nullptr);
+    ManagedArrayHeader* items = Ints({});
+    System_Array_Resize_Int32(&items, 41, nullptr);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        static_cast<int32_t*>(ManagedArrayElements(keys))[i] = keyValues[static_cast<size_t>(i)];
+        static_cast<int32_t*>(ManagedArrayElements(items))[i] = (keyValues[static_cast<size_t>(i)] + 100) * 1000 + i;
+    }
+    System_Array_SortItems_Int32_Int32(keys, items, nullptr);
+    std::vector<int32_t> sorted = keyValues;
+    std::sort(sorted.begin(), sorted.end());
+    const std::vector<int32_t> keysAfter = Values(keys);
+    EXPECT_EQ(keysAfter, sorted);
+    const std::vector<int32_t> itemsAfter = Values(items);
+    for (size_t i = 0; i < 40; ++i)
+        EXPECT_EQ(itemsAfter[i] / 1000 - 100, keysAfter[i]) << i;
+    EXPECT_EQ(itemsAfter[40], 0) << "items past the keys stay";
+
+    ManagedArrayHeader* words = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, 3);
+    const char* texts[] = {"two", "zero", "one"};
+    for (int32_t i = 0; i < 3; ++i)
+        static_cast<CorvanObject**>(ManagedArrayElements(words))[i] = &Managed(texts[i])->object;
+    ManagedArrayHeader* order = Ints({2, 0, 1});
+    System_Array_SortItems_Int32_Object(order, words, nullptr);
+    EXPECT_EQ(Utf8(static_cast<ManagedStringHeader**>(ManagedArrayElements(words))[0]), "zero");
+    EXPECT_EQ(Utf8(static_cast<ManagedStringHeader**>(ManagedArrayElements(words))[2]), "two");
+
+    ManagedArrayHeader* alone = Ints({3, 1, 2});
+    System_Array_SortItems_Int32_Int32(alone, nullptr, nullptr);
+    EXPECT_EQ(Values(alone), (std::vector<int32_t>{1, 2, 3}));
+    ExpectRaises([&] { System_Array_SortItems_Int32_Int32(Ints({2, 1}), Ints({1}), nullptr); }, "ArgumentException");
+    ExpectRaises([&] { System_Array_SortItems_Int32_Int32(nullptr, Ints({1}), nullptr); }, "ArgumentNullException");
+}
 } // namespace
 
 namespace
@@ -555,6 +612,27 @@ TEST_F(IteratorTest, AnIteratorClassWalksThroughTheNonGenericAndGenericInterface
     ExpectRaises([&] { System_Collections_IEnumerator_Reset_Interface(countdown); }, "NotSupportedException");
     System_IDisposable_Dispose_Interface(countdown);
 }
+
+// A list made from a sequence that is no collection enumerates it, growing past its first capacity; AddRange too.
+TEST_F(IteratorTest, AListTakesAnyEnumerableSequence)
+{
+    auto* countdown = corvan::vm::NewObject<ClassLibraryTests_Countdown>(TestClass("Countdown"));
+    countdown->m_From = 6;
+    ObjectList* list = ClassLibraryTests_Collections_NewObjects(nullptr);
+    System_Collections_Generic_List_1_Object_ctor_2(list, &countdown->object, nullptr);
+    std::vector<int32_t> seen;
+    for (int32_t i = 0; i < list->_size; ++i)
+        seen.push_back(*static_cast<int32_t*>(corvan::vm::UnboxValuePointer(System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr))));
+    EXPECT_EQ(seen, (std::vector<int32_t>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(System_Collections_Generic_List_1_Object_get_Capacity(list, nullptr), 8);
+    auto* more = corvan::vm::NewObject<ClassLibraryTests_Countdown>(TestClass("Countdown"));
+    more->m_From = 2;
+    System_Collections_Generic_List_1_Object_AddRange(list, &more->object, nullptr);
+    EXPECT_EQ(list->_size, 8);
+    // A sequence of objects is no sequence of tokens.
+    auto* tokens = reinterpret_cast<ObjectList*>(ClassLibraryTests_Collections_NewTokens(nullptr));
+    ExpectRaises([&] { System_Collections_Generic_List_1_Object_ctor_2(tokens, &more->object, nullptr); }, "ArgumentException");
+}
 } // namespace
 
 namespace
@@ -589,6 +667,67 @@ TEST_F(NonGenericCollectionTest, StackQueueAndArrayListHoldObjects)
     ExpectRaises([&] { System_Collections_ArrayList_get_Item_Virtual(list, 2); }, "ArgumentOutOfRangeException");
     ManagedArrayHeader* array = System_Collections_ArrayList_ToArray_Virtual(list);
     EXPECT_STREQ(array->object.klass->element_class->name, "Object");
+}
+
+CorvanObject* BoxedInt(int32_t value)
+{
+    return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value);
+}
+
+int32_t IntOf(CorvanObject* boxed)
+{
+    return *static_cast<int32_t*>(corvan::vm::UnboxValuePointer(boxed));
+}
+
+// Boxed ints hash to themselves, so the bucket order is known: a new table has 3 buckets and each chain starts at its
+// most recently added key. The enumerator and CopyTo follow it; a missing key reads null; a change ends a walk.
+TEST_F(NonGenericCollectionTest, HashtableEnumeratesInBucketOrderThroughTheInterfaces)
+{
+    auto* table = corvan::vm::NewObject<System_Collections_Hashtable>(ClassNamed("mscorlib", "System.Collections", "Hashtable"));
+    for (int32_t key : {5, 1, 4})
+        System_Collections_IDictionary_Add_Interface(table, BoxedInt(key), &Managed(std::to_string(key * 10).c_str())->object);
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(table), 3);
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(System_Collections_IDictionary_get_Item_Interface(table, BoxedInt(4)))), "40");
+    EXPECT_EQ(System_Collections_IDictionary_get_Item_Interface(table, BoxedInt(2)), nullptr);
+    EXPECT_TRUE(System_Collections_Hashtable_ContainsValue_Virtual(table, &Managed("10")->object));
+    ExpectRaises([&] { System_Collections_Hashtable_Add_Virtual(table, BoxedInt(1), nullptr); }, "ArgumentException",
+                 "An item with the same key has already been added.");
+    ExpectRaises([&] { System_Collections_Hashtable_set_Item_Virtual(table, nullptr, nullptr); }, "ArgumentNullException");
+
+    CorvanObject* walk = System_Collections_IEnumerable_GetEnumerator_Interface(table);
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    std::vector<int32_t> keys;
+    while (System_Collections_IEnumerator_MoveNext_Interface(walk))
+    {
+        auto* pair = static_cast<System_Collections_DictionaryEntry*>(
+            corvan::vm::UnboxValuePointer(System_Collections_IEnumerator_get_Current_Interface(walk)));
+        keys.push_back(IntOf(pair->_key));
+        EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(pair->_value)), std::to_string(keys.back() * 10));
+    }
+    EXPECT_EQ(keys, (std::vector<int32_t>{4, 1, 5}));
+    System_Collections_IEnumerator_Reset_Interface(walk);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walk));
+    System_Collections_IDictionary_Remove_Interface(table, BoxedInt(1));
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(walk); }, "InvalidOperationException",
+                 "Collection was modified; enumeration operation may not execute.");
+
+    ManagedArrayHeader* entries = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System.Collections", "DictionaryEntry"), 3);
+    System_Collections_ICollection_CopyTo_Interface(table, reinterpret_cast<System_Array*>(entries), 1);
+    auto* copied = static_cast<System_Collections_DictionaryEntry*>(ManagedArrayElements(entries));
+    EXPECT_EQ(copied[0]._key, nullptr);
+    EXPECT_EQ(IntOf(copied[1]._key), 4);
+    EXPECT_EQ(IntOf(copied[2]._key), 5);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(table, reinterpret_cast<System_Array*>(entries), 2); },
+                 "ArgumentException");
+    ManagedArrayHeader* numbers = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().int32_class, 2);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(table, reinterpret_cast<System_Array*>(numbers), 0); },
+                 "ArgumentException");
+
+    auto* copy = reinterpret_cast<System_Collections_Hashtable*>(System_Collections_Hashtable_Clone_Virtual(table));
+    System_Collections_IDictionary_Clear_Interface(table);
+    EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(table), 0);
+    EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(copy), 2) << "the clone has its own table";
+    EXPECT_TRUE(System_Collections_Hashtable_ContainsKey_Virtual(copy, BoxedInt(5)));
 }
 } // namespace
 

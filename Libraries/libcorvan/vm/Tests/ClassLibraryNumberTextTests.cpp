@@ -351,7 +351,7 @@ CorvanObject* NewTestObject(const char* name)
 }
 
 // Place-holders hand their format to IFormattable values, ask the provider's custom formatter first, and fall back to
-// a ToString() found on the class chain, or the type's name.
+// the ToString() override in the object's root slot (Object's own writes the type's name).
 TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
 {
     CorvanObject* money = NewTestObject("Money");
@@ -372,6 +372,58 @@ TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
     int16_t hearts = 3;
     EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0}/{0:D}/{0:X}"), EmbedApiBoxValue(suit, &hearts), nullptr)),
               "Hearts/3/0003");
+}
+
+// "F" writes an enum as its flags (a combined member before its parts, the names in increasing order of value), "G"
+// and no format as its member's name, the number when no member or set of members names it.
+TEST_F(NumberTextTests, EnumsAsFlagsAndNames)
+{
+    VmClassRecord* sides = EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")), "ClassLibraryTests", "Sides");
+    struct Case
+    {
+        int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {{0, "None|None|None"}, {5, "Left, Top|5|5"}, {7, "Across, Top|7|7"}, {3, "Across|Across|Across"},
+                          {8, "8|8|8"}, {12, "12|12|12"}, {4, "Top|Top|Top"}};
+    for (const Case& c : cases)
+    {
+        int32_t value = c.value;
+        CorvanObject* boxed = EmbedApiBoxValue(sides, &value);
+        EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0:F}|{0:G}|{0}"), boxed, nullptr)), c.text) << c.value;
+    }
+    int32_t five = 5;
+    auto* boxed = reinterpret_cast<System_Enum*>(EmbedApiBoxValue(sides, &five));
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, Str("f"), nullptr)), "Left, Top");
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, Str("D"), nullptr)), "5");
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, nullptr, nullptr)), "5");
+}
+
+// The primitives, String and StringBuilder answer Object's root slots with their own bodies: a boxed value called
+// through the slot gives the same text, equality and hash code as the direct call.
+TEST_F(NumberTextTests, PrimitivesAndStringsOverrideTheRootSlots)
+{
+    using corvan::vm::AsBase;
+    auto asObject = [](CorvanObject* o) { return reinterpret_cast<System_Object*>(o); };
+    EXPECT_EQ(Utf8(System_Object_ToString_Virtual(asObject(BoxInt(-42)))), "-42");
+    EXPECT_EQ(Utf8(System_Object_ToString_Virtual(asObject(BoxDouble(0.5)))), "0.5");
+    EXPECT_EQ(Utf8(System_Object_ToString_Virtual(asObject(Box(corvan::vm::CoreClasses().boolean_class, uint8_t{1})))), "True");
+    EXPECT_EQ(Utf8(System_Object_ToString_Virtual(asObject(Box(corvan::vm::CoreClasses().char_class, char16_t{u'x'})))), "x");
+    EXPECT_TRUE(System_Object_Equals_System_Object_Virtual(asObject(BoxInt(7)), BoxInt(7)));
+    EXPECT_FALSE(System_Object_Equals_System_Object_Virtual(asObject(BoxInt(7)), BoxDouble(7)));
+
+    ManagedStringHeader* text = Str("slot");
+    EXPECT_EQ(System_Object_ToString_Virtual(asObject(&text->object)), text);
+    EXPECT_TRUE(System_Object_Equals_System_Object_Virtual(asObject(&text->object), &Str("slot")->object));
+    EXPECT_FALSE(System_Object_Equals_System_Object_Virtual(asObject(&text->object), &Str("slots")->object));
+    EXPECT_EQ(System_Object_GetHashCode_Virtual(asObject(&text->object)), System_String_GetHashCode(Sys("slot"), nullptr));
+
+    auto* builder = corvan::vm::NewObject<System_Text_StringBuilder>(corvan::vm::CoreClasses().stringbuilder_class);
+    System_Text_StringBuilder_ctor_String(builder, Str("built"), nullptr);
+    EXPECT_EQ(Utf8(System_Object_ToString_Virtual(AsBase<System_Object>(builder))), "built");
+    // String.Concat(object) reaches the same slot.
+    EXPECT_EQ(Utf8(System_String_Concat_Object_Object(&builder->object, BoxInt(1), nullptr)), "built1");
 }
 } // namespace
 } // namespace classlib_tests
