@@ -11,14 +11,19 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/Quaternion.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -60,6 +65,34 @@ TEST_F(ObjectBindingsTest, EveryDeclaredInternalCallOfTheEngineResolvesToItsFunc
     }
     // A long name with its signature finds the short one.
     EXPECT_NE(corvan::vm::LookupInternalCall("VelmoEngine.Transform::GetChild(System.Int32)"), nullptr);
+}
+
+// Managed log messages reach the engine's log at the level of their log type, with the context object's id.
+std::vector<std::pair<std::string, int>> s_Logged;
+void RecordLogEntry(const LogEntry& entry, LogType, bool)
+{
+    s_Logged.emplace_back(entry.message != nullptr ? entry.message : "", entry.mode);
+}
+
+TEST_F(ObjectBindingsTest, ManagedLogMessagesReachTheEngineLogAtTheirLevel)
+{
+    using InternalLog = void (*)(int32_t, ScriptingStringPtr, ScriptingObjectPtr);
+    const auto log = reinterpret_cast<InternalLog>(
+        corvan::vm::LookupInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)"));
+    ASSERT_NE(log, nullptr);
+    s_Logged.clear();
+    GetEngineCallbacks().logEntry.Register(&RecordLogEntry);
+    const struct { int32_t type; int mode; } cases[] = {
+        {0, kLogModeScriptError}, {1, kLogModeAssert}, {2, kLogModeWarning}, {3, kLogModeScriptLog}, {4, kLogModeScriptError}, {9, kLogModeScriptLog}};
+    for (const auto& c : cases)
+        log(c.type, ScriptingStringFromUtf8(("level " + std::to_string(c.type)).c_str()), nullptr);
+    GetEngineCallbacks().logEntry.Unregister(&RecordLogEntry);
+    ASSERT_EQ(s_Logged.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(s_Logged[i].first, "level " + std::to_string(cases[i].type));
+        EXPECT_NE(s_Logged[i].second & cases[i].mode, 0) << cases[i].type;
+    }
 }
 
 // The managed method creates "Board", adds a component, moves it, reparents it under "Root" keeping its world
