@@ -128,3 +128,80 @@ void GameTests_Make_AddRecord(System_Collections_Generic_List_1_Game_TileRecord*
     System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(records), &record->object,
                                                  nullptr);
 }
+
+namespace
+{
+System_Collections_Generic_List_1_Object* NewList(VmClassRecord* klass)
+{
+    auto* list = reinterpret_cast<System_Collections_Generic_List_1_Object*>(corvan::vm::AllocateManagedObject(klass));
+    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+    return list;
+}
+
+void AddTo(void* list, void* item)
+{
+    System_Collections_Generic_List_1_Object_Add(static_cast<System_Collections_Generic_List_1_Object*>(list),
+                                                 static_cast<CorvanObject*>(item), nullptr);
+}
+} // namespace
+
+Game_LevelGenerator* GameTests_Make_LevelGenerator(Game_HexMapGeneratorParameters* first, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_LevelGenerator_Uses();
+    auto* generator = corvan::vm::NewObject<Game_LevelGenerator>(uses.LevelGenerator);
+    generator->parameterSets = reinterpret_cast<System_Collections_Generic_List_1_Game_HexMapGeneratorParameters*>(
+        NewList(uses.System_Collections_Generic_List_1_Game_HexMapGeneratorParameters));
+    AddTo(generator->parameterSets, first);
+    Game_LevelGenerator_Awake(generator, nullptr);
+    return generator;
+}
+
+void GameTests_Make_AddSet(Game_LevelGenerator* generator, Game_HexMapGeneratorParameters* set, const VmMethodRecord*)
+{
+    AddTo(generator->parameterSets, set);
+}
+
+Game_LevelRequest* GameTests_Make_Request(const VmMethodRecord*)
+{
+    auto* request = corvan::vm::NewObject<Game_LevelRequest>(GameTests_Make_Request_Uses().LevelRequest);
+    Game_LevelRequest_ctor(request, nullptr);
+    return request;
+}
+
+Game_LevelData* GameTests_Make_Level(int32_t index, bool fixedIndex, const VmMethodRecord*)
+{
+    auto* level = corvan::vm::NewObject<Game_LevelData>(GameTests_Make_Level_Uses().LevelData);
+    level->cachedPtr = 1;
+    level->index = index;
+    level->fixedIndex = fixedIndex;
+    return level;
+}
+
+Game_LevelObjectContainer* GameTests_Make_Container(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_Container_Uses();
+    auto* container = corvan::vm::NewObject<Game_LevelObjectContainer>(uses.LevelObjectContainer);
+    container->cachedPtr = 1;
+    container->levels = reinterpret_cast<System_Collections_Generic_List_1_Game_LevelData*>(
+        NewList(uses.System_Collections_Generic_List_1_Game_LevelData));
+    return container;
+}
+
+void GameTests_Make_AddLevel(Game_LevelObjectContainer* container, Game_LevelData* level, const VmMethodRecord*)
+{
+    AddTo(container->levels, level);
+}
+
+Game_LevelCatalogue* GameTests_Make_Catalogue(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Make_Catalogue_Uses();
+    auto* catalogue = corvan::vm::NewObject<Game_LevelCatalogue>(uses.LevelCatalogue);
+    catalogue->seedTables = reinterpret_cast<System_Collections_Generic_List_1_Game_LevelValueTable*>(
+        NewList(uses.System_Collections_Generic_List_1_Game_LevelValueTable));
+    return catalogue;
+}
+
+void GameTests_Make_AddTable(Game_LevelCatalogue* catalogue, Game_LevelValueTable* table, const VmMethodRecord*)
+{
+    AddTo(catalogue->seedTables, table);
+}

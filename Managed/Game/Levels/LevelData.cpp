@@ -28,3 +28,9 @@ Game_HexMap* Game_LevelDataConverter_CreateMap(bool isHex, System_Collections_Ge
     }
     return map;
 }
+
+Game_HexMap* Game_LevelDataConverter_ToHexMap(Game_LevelData* level, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(level);
+    return Game_LevelDataConverter_CreateMap(level->isHex, level->tiles, level->size, nullptr);
+}

@@ -3,42 +3,8 @@
 
 using corvan::vm::AsBase;
 using game::CoordList;
-
-namespace
-{
-// The accessor loop of an event field: combine (or remove) against the value read, publish it only if the field
-// still holds that value, else try again with what it holds now.
-template <typename Delegate, typename Change>
-void UpdateEvent(Delegate** field, Change change)
-{
-    Delegate* current = __atomic_load_n(field, __ATOMIC_SEQ_CST);
-    Delegate* previous = nullptr;
-    do
-    {
-        previous = current;
-        auto* updated = reinterpret_cast<Delegate*>(change(reinterpret_cast<System_Delegate*>(previous)));
-        current = reinterpret_cast<Delegate*>(System_Threading_Interlocked_CompareExchange_Object(
-            reinterpret_cast<CorvanObject**>(field), reinterpret_cast<CorvanObject*>(updated),
-            reinterpret_cast<CorvanObject*>(previous), nullptr));
-    } while (current != previous);
-}
-
-template <typename Delegate>
-void Subscribe(Delegate** field, Delegate* value)
-{
-    UpdateEvent(field, [&](System_Delegate* previous) {
-        return System_Delegate_Combine(previous, reinterpret_cast<System_Delegate*>(value), nullptr);
-    });
-}
-
-template <typename Delegate>
-void Unsubscribe(Delegate** field, Delegate* value)
-{
-    UpdateEvent(field, [&](System_Delegate* previous) {
-        return System_Delegate_Remove(previous, reinterpret_cast<System_Delegate*>(value), nullptr);
-    });
-}
-} // namespace
+using game::Subscribe;
+using game::Unsubscribe;
 
 void Game_PuzzleBoard_ctor(Game_PuzzleBoard* receiver, Game_HexMap* map, const VmMethodRecord*)
 {

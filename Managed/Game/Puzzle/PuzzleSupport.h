@@ -54,4 +54,37 @@ constexpr Game_GridCoord kHexOffsets[6] = {{0, 1}, {1, 1}, {1, -1}, {0, -1}, {-1
 constexpr int32_t kHexDirectionCount = 6;
 constexpr int32_t kSquareDirectionCount = 4;
 constexpr Game_GridCoord kInvalidPosition{-1, -1};
+
+// The accessor loop of an event field: combine (or remove) against the value read, publish it only if the field
+// still holds that value, else try again with what it holds now.
+template <typename Delegate, typename Change>
+inline void UpdateEvent(Delegate** field, Change change)
+{
+    Delegate* current = __atomic_load_n(field, __ATOMIC_SEQ_CST);
+    Delegate* previous = nullptr;
+    do
+    {
+        previous = current;
+        auto* updated = reinterpret_cast<Delegate*>(change(reinterpret_cast<System_Delegate*>(previous)));
+        current = reinterpret_cast<Delegate*>(System_Threading_Interlocked_CompareExchange_Object(
+            reinterpret_cast<CorvanObject**>(field), reinterpret_cast<CorvanObject*>(updated),
+            reinterpret_cast<CorvanObject*>(previous), nullptr));
+    } while (current != previous);
+}
+
+template <typename Delegate>
+inline void Subscribe(Delegate** field, Delegate* value)
+{
+    UpdateEvent(field, [&](System_Delegate* previous) {
+        return System_Delegate_Combine(previous, reinterpret_cast<System_Delegate*>(value), nullptr);
+    });
+}
+
+template <typename Delegate>
+inline void Unsubscribe(Delegate** field, Delegate* value)
+{
+    UpdateEvent(field, [&](System_Delegate* previous) {
+        return System_Delegate_Remove(previous, reinterpret_cast<System_Delegate*>(value), nullptr);
+    });
+}
 } // namespace game

@@ -19,9 +19,10 @@ struct GenerationSetup
     int32_t maxVisits = 2;
     float mirrorChance = 0.5f, verticalMirrorChance = 0.5f;
     int32_t maxEmptyCells = 100;
+    int32_t id = 0, attemptsPerLevel = 50;
 };
 
-inline Game_HexMapGenerator* Generator(const GenerationSetup& s)
+inline Game_HexMapGeneratorParameters* Parameters(const GenerationSetup& s)
 {
     Game_HexMapGeneratorParameters* p = GameTests_Make_Parameters(nullptr);
     p->minWidth = s.minWidth, p->maxWidth = s.maxWidth, p->maxHeight = s.maxHeight;
@@ -31,8 +32,14 @@ inline Game_HexMapGenerator* Generator(const GenerationSetup& s)
     p->newTileChance = s.newTileChance, p->maxVisits = s.maxVisits;
     p->mirrorChance = s.mirrorChance, p->verticalMirrorChance = s.verticalMirrorChance;
     p->maxEmptyCells = s.maxEmptyCells;
+    p->id = s.id, p->attemptsPerLevel = s.attemptsPerLevel;
+    return p;
+}
+
+inline Game_HexMapGenerator* Generator(const GenerationSetup& s)
+{
     Game_HexMapGenerator* generator = GameTests_Make_Generator(nullptr);
-    Game_HexMapGenerator_SetParameters(generator, p, nullptr);
+    Game_HexMapGenerator_SetParameters(generator, Parameters(s), nullptr);
     return generator;
 }
 
