@@ -38,6 +38,7 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
+#include "Tools/ContentBuilder/LevelParameterContent.h"
 
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json"};
 const int kBundleShaderFileCount = 3;
@@ -401,6 +402,8 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
     if (!WriteBuildSet(data, contentFolder != nullptr ? textures.c_str() : nullptr, built))
         return false;
     if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
+        return false;
+    if (contentFolder != nullptr && !WriteLevelParameterSets(contentFolder, data.c_str()))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }

@@ -9,7 +9,8 @@
 // "<name>.texture" sidecar) become Texture2Ds of "sharedassets0.assets", preloaded with the global
 // managers' assets, and the shaders of contentFolder/Shaders are built: the error shader into the
 // built-in resources (object 17), the others with the sprite material into
-// "globalgamemanagers.assets", all listed by the shader mapper.
+// "globalgamemanagers.assets", all listed by the shader mapper; the generator parameter sets of
+// contentFolder/Levels are checked and written into "Levels/" of the data folder.
 bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr);
 
 // The shader descriptions the bundle is built from, in contentFolder/Shaders.
