@@ -75,13 +75,6 @@ Game_PuzzleBoard* GameTests_Make_Board(Game_HexMap* map, const VmMethodRecord*)
     return board;
 }
 
-Game_HexMapGeneratorParameters* GameTests_Make_Parameters(const VmMethodRecord*)
-{
-    auto* parameters = corvan::vm::NewObject<Game_HexMapGeneratorParameters>(GameTests_Make_Parameters_Uses().HexMapGeneratorParameters);
-    Game_HexMapGeneratorParameters_ctor(parameters, nullptr);
-    return parameters;
-}
-
 Game_HexMapGenerator* GameTests_Make_Generator(const VmMethodRecord*)
 {
     auto* generator = corvan::vm::NewObject<Game_HexMapGenerator>(GameTests_Make_Generator_Uses().HexMapGenerator);
@@ -144,29 +137,6 @@ void AddTo(void* list, void* item)
                                                  static_cast<CorvanObject*>(item), nullptr);
 }
 } // namespace
-
-Game_LevelGenerator* GameTests_Make_LevelGenerator(Game_HexMapGeneratorParameters* first, const VmMethodRecord*)
-{
-    const auto uses = GameTests_Make_LevelGenerator_Uses();
-    auto* generator = corvan::vm::NewObject<Game_LevelGenerator>(uses.LevelGenerator);
-    generator->parameterSets = reinterpret_cast<System_Collections_Generic_List_1_Game_HexMapGeneratorParameters*>(
-        NewList(uses.System_Collections_Generic_List_1_Game_HexMapGeneratorParameters));
-    AddTo(generator->parameterSets, first);
-    Game_LevelGenerator_Awake(generator, nullptr);
-    return generator;
-}
-
-void GameTests_Make_AddSet(Game_LevelGenerator* generator, Game_HexMapGeneratorParameters* set, const VmMethodRecord*)
-{
-    AddTo(generator->parameterSets, set);
-}
-
-Game_LevelRequest* GameTests_Make_Request(const VmMethodRecord*)
-{
-    auto* request = corvan::vm::NewObject<Game_LevelRequest>(GameTests_Make_Request_Uses().LevelRequest);
-    Game_LevelRequest_ctor(request, nullptr);
-    return request;
-}
 
 Game_LevelData* GameTests_Make_Level(int32_t index, bool fixedIndex, const VmMethodRecord*)
 {

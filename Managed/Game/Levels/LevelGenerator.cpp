@@ -197,3 +197,34 @@ void Game_LevelRequest_OnGenerated(Game_LevelRequest* receiver, Game_HexMap* map
     receiver->seed = seed;
     receiver->reports += 1;
 }
+
+Game_HexMapGeneratorParameters* Game_OfflineLevels_NewParameters(const VmMethodRecord*)
+{
+    auto* parameters = corvan::vm::NewObject<Game_HexMapGeneratorParameters>(Game_OfflineLevels_NewParameters_Uses().HexMapGeneratorParameters);
+    Game_HexMapGeneratorParameters_ctor(parameters, nullptr);
+    return parameters;
+}
+
+Game_LevelGenerator* Game_OfflineLevels_NewGenerator(Game_HexMapGeneratorParameters* defaultSet, const VmMethodRecord*)
+{
+    const auto uses = Game_OfflineLevels_NewGenerator_Uses();
+    auto* generator = corvan::vm::NewObject<Game_LevelGenerator>(uses.LevelGenerator);
+    auto* sets = reinterpret_cast<ParameterList*>(corvan::vm::AllocateManagedObject(uses.System_Collections_Generic_List_1_Game_HexMapGeneratorParameters));
+    System_Collections_Generic_List_1_Object_ctor_0(sets, nullptr);
+    generator->parameterSets = reinterpret_cast<System_Collections_Generic_List_1_Game_HexMapGeneratorParameters*>(sets);
+    Game_OfflineLevels_AddParameters(generator, defaultSet, nullptr);
+    Game_LevelGenerator_Awake(generator, nullptr);
+    return generator;
+}
+
+void Game_OfflineLevels_AddParameters(Game_LevelGenerator* generator, Game_HexMapGeneratorParameters* set, const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_Add(Sets(generator), &corvan::vm::CodegenNullCheck(set)->object, nullptr);
+}
+
+Game_LevelRequest* Game_OfflineLevels_NewRequest(const VmMethodRecord*)
+{
+    auto* request = corvan::vm::NewObject<Game_LevelRequest>(Game_OfflineLevels_NewRequest_Uses().LevelRequest);
+    Game_LevelRequest_ctor(request, nullptr);
+    return request;
+}

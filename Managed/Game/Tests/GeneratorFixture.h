@@ -4,37 +4,26 @@
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
+#include "Managed/Game/Native/LevelHost.h"
 
 #include <sstream>
 #include <string>
 
 namespace game_tests
 {
-struct GenerationSetup
+// The default set's values (Content/Levels/default.parameters holds the same), changed field by field by the tests.
+struct GenerationSetup : game_content::GeneratorParameterValues
 {
-    int32_t minWidth = 3, maxWidth = 5, maxHeight = 7, minPaths = 2, maxPaths = 3, maxDepth = 12;
-    float branchChance = 0.3f;
-    int32_t maxBranches = 2, minExtraBranches = 1, maxExtraBranches = 2;
-    float newTileChance = 0.7f;
-    int32_t maxVisits = 2;
-    float mirrorChance = 0.5f, verticalMirrorChance = 0.5f;
-    int32_t maxEmptyCells = 100;
-    int32_t id = 0, attemptsPerLevel = 50;
+    GenerationSetup()
+    {
+        minWidth = 3, maxWidth = 5, maxHeight = 7, minPaths = 2, maxPaths = 3, maxDepth = 12;
+        branchChance = 0.3f, maxBranches = 2, minExtraBranches = 1, maxExtraBranches = 2;
+        newTileChance = 0.7f, maxVisits = 2, mirrorChance = 0.5f, verticalMirrorChance = 0.5f;
+        maxEmptyCells = 100, id = 0, attemptsPerLevel = 50;
+    }
 };
 
-inline Game_HexMapGeneratorParameters* Parameters(const GenerationSetup& s)
-{
-    Game_HexMapGeneratorParameters* p = GameTests_Make_Parameters(nullptr);
-    p->minWidth = s.minWidth, p->maxWidth = s.maxWidth, p->maxHeight = s.maxHeight;
-    p->minPaths = s.minPaths, p->maxPaths = s.maxPaths, p->maxDepth = s.maxDepth;
-    p->branchChance = s.branchChance, p->maxBranches = s.maxBranches;
-    p->minExtraBranches = s.minExtraBranches, p->maxExtraBranches = s.maxExtraBranches;
-    p->newTileChance = s.newTileChance, p->maxVisits = s.maxVisits;
-    p->mirrorChance = s.mirrorChance, p->verticalMirrorChance = s.verticalMirrorChance;
-    p->maxEmptyCells = s.maxEmptyCells;
-    p->id = s.id, p->attemptsPerLevel = s.attemptsPerLevel;
-    return p;
-}
+inline Game_HexMapGeneratorParameters* Parameters(const GenerationSetup& s) { return game_host::NewParameters(s); }
 
 inline Game_HexMapGenerator* Generator(const GenerationSetup& s)
 {

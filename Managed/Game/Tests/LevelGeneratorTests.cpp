@@ -52,8 +52,8 @@ TEST_F(LevelGeneratorTest, SearchTriesOneSeedOfTheLevelsBlockPerStep)
     const int32_t expected = FirstSeed(picky, true, 350);
     ASSERT_GT(expected, 350) << "the fixture wants a level whose first seed fails";
     ASSERT_LT(expected, 400);
-    Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(picky), nullptr);
-    Game_LevelRequest* request = GameTests_Make_Request(nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(picky), nullptr);
+    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
     Recorded().on = true;
     Game_LevelRequest_Start(request, generator, 7, -1, 0, nullptr);
     for (int32_t step = 0; step < expected - 350; ++step)
@@ -82,8 +82,8 @@ TEST_F(LevelGeneratorTest, AnExhaustedSearchEndsWithItsErrorAndReportsNothing)
 {
     GenerationSetup never;
     never.maxDepth = 0, never.maxEmptyCells = 0, never.attemptsPerLevel = 3;
-    Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(never), nullptr);
-    Game_LevelRequest* request = GameTests_Make_Request(nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(never), nullptr);
+    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
     Recorded().on = true;
     Game_LevelRequest_Start(request, generator, 4, -1, 0, nullptr);
     for (int32_t step = 0; step < 3; ++step)
@@ -102,9 +102,9 @@ TEST_F(LevelGeneratorTest, AStoredSeedGeneratesOnceWithTheSetItNames)
     other.id = 2, other.minWidth = other.maxWidth = 4, other.maxHeight = 6, other.mirrorChance = 0.0f;
     const int32_t seed = FirstSeed(other, true, 1000);
     const std::string expected = Describe(Game_HexMapGenerator_Generate(Generator(other), seed, nullptr));
-    Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(GenerationSetup{}), nullptr);
-    GameTests_Make_AddSet(generator, Parameters(other), nullptr);
-    Game_LevelRequest* request = GameTests_Make_Request(nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(GenerationSetup{}), nullptr);
+    Game_OfflineLevels_AddParameters(generator, Parameters(other), nullptr);
+    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
     Recorded().on = true;
     Game_LevelRequest_Start(request, generator, 40, seed, 2, nullptr);
     EXPECT_EQ(RunToEnd(request), 1);
@@ -119,8 +119,8 @@ TEST_F(LevelGeneratorTest, AStoredSeedThatFailsTheChecksFallsBackToTheSearch)
 {
     const GenerationSetup picky = Picky();
     const int32_t rejected = FirstSeed(picky, false);
-    Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(picky), nullptr);
-    Game_LevelRequest* request = GameTests_Make_Request(nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(picky), nullptr);
+    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
     Recorded().on = true;
     Game_LevelRequest_Start(request, generator, 3, rejected, 0, nullptr);
     RunToEnd(request);
@@ -138,7 +138,7 @@ TEST_F(LevelGeneratorTest, AStoredSeedThatFailsTheChecksFallsBackToTheSearch)
 
 TEST_F(LevelGeneratorTest, AStoredSeedWithoutListenerGeneratesNothing)
 {
-    Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(GenerationSetup{}), nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(GenerationSetup{}), nullptr);
     CorvanObject* routine = Game_LevelGenerator_Generate(generator, 0, 5, 0, nullptr);
     Recorded().on = true;
     EXPECT_FALSE(System_Collections_IEnumerator_MoveNext_Interface(routine));
@@ -152,8 +152,8 @@ TEST_F(LevelGeneratorTest, SideBySideSearchesEachKeepTheirOwnSet)
     GenerationSetup second;
     second.id = 1, second.minWidth = second.maxWidth = 3, second.maxHeight = 4, second.attemptsPerLevel = 20;
     auto newGenerator = [&] {
-        Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(first), nullptr);
-        GameTests_Make_AddSet(generator, Parameters(second), nullptr);
+        Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(first), nullptr);
+        Game_OfflineLevels_AddParameters(generator, Parameters(second), nullptr);
         return generator;
     };
     auto result = [](CorvanObject* routine) {
@@ -171,8 +171,8 @@ TEST_F(LevelGeneratorTest, SideBySideSearchesEachKeepTheirOwnSet)
     EXPECT_LT(secondAlone.first, 120);
 
     Game_LevelGenerator* generator = newGenerator();
-    Game_LevelRequest* a = GameTests_Make_Request(nullptr);
-    Game_LevelRequest* b = GameTests_Make_Request(nullptr);
+    Game_LevelRequest* a = Game_OfflineLevels_NewRequest(nullptr);
+    Game_LevelRequest* b = Game_OfflineLevels_NewRequest(nullptr);
     Game_LevelRequest_Start(a, generator, 5, -1, 0, nullptr);
     Game_LevelRequest_Start(b, generator, 5, -1, 1, nullptr);
     bool aRuns = true, bRuns = true;
@@ -192,7 +192,7 @@ TEST_F(LevelGeneratorTest, RoutineEnumeratorMembersAndParameterLookup)
 {
     GenerationSetup never;
     never.maxDepth = 0, never.maxEmptyCells = 0, never.id = 4;
-    Game_LevelGenerator* generator = GameTests_Make_LevelGenerator(Parameters(never), nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(Parameters(never), nullptr);
     EXPECT_EQ(Game_LevelGenerator_FindParameters(generator, 4, nullptr)->id, 4);
     EXPECT_EQ(Game_LevelGenerator_FindParameters(generator, 9, nullptr)->id, 4) << "an unknown id gives the first set";
 

@@ -1,0 +1,179 @@
+// velmo-level-tool: prints the game's generated levels as text, through the game's own managed code.
+#include "Managed/Game/Native/GeneratorParameterText.h"
+#include "Managed/Game/Native/LevelHost.h"
+
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Runtime/Foundation/Math/RandomInternalCalls.h"
+
+#include <charconv>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace
+{
+constexpr const char kUsage[] =
+    "usage: velmo-level-tool [--parameters FILE] level N\n"
+    "       velmo-level-tool [--parameters FILE] range FIRST LAST\n"
+    "       velmo-level-tool [--parameters FILE] seed S\n"
+    "       velmo-level-tool [--parameters FILE] digest FIRST LAST\n"
+    "\n"
+    "Generates levels with the game's generator parameter set FILE (default: Content/Levels/default.parameters, one\n"
+    "\"key = value\" line per field) and prints them. 'level' and 'range' search each level as the game does (the\n"
+    "first seed of N x attemptsPerLevel ... that passes the map checks); 'seed' generates one seed directly; 'digest'\n"
+    "prints one line, \"levels FIRST-LAST digest 0x<16 hex digits>\", over every level's seed and tiles. Level\n"
+    "numbers and seeds are 0 to 2147483647; a range holds at most 100000 levels.\n"
+    "\n"
+    "Each level is printed as text, levels separated by a blank line:\n"
+    "  level <L> seed <S> attempt <A> set <id> size <W>x<H> tiles <N>   (level and attempt are \"-\" for a seed)\n"
+    "  tile <id> <x> <y> <rotation> <dx>,<dy> ...                       one line per tile, x then y order; the\n"
+    "                                                                   connection offsets as stored, unrotated\n"
+    "  then a drawing, two text lines per grid row, the top row (largest y) first, four characters per column:\n"
+    "  each tile's id right-aligned in three characters, \"  .\" for an empty cell, even columns half a row higher.\n"
+    "\n"
+    "Exit status: 0 when everything was printed, 1 for bad arguments, a bad parameter file or a failed level.\n";
+
+constexpr int32_t kMaxRange = 100000;
+
+int Fail(const std::string& message, bool usage = false)
+{
+    std::fprintf(stderr, "velmo-level-tool: %s\n", message.c_str());
+    if (usage)
+        std::fputs(kUsage, stderr);
+    return 1;
+}
+
+bool ParseCount(const char* text, int32_t& out)
+{
+    const size_t length = std::strlen(text);
+    const auto [end, ec] = std::from_chars(text, text + length, out);
+    return length > 0 && ec == std::errc() && end == text + length && out >= 0;
+}
+
+// The game's errors and warnings go to standard error, so standard output holds only the levels; its information
+// lines (one per generated level) are left out.
+void LogToStandardError(int32_t type, ManagedStringHeader* message, void*)
+{
+    constexpr int32_t kLogTypeLog = 3;
+    if (type == kLogTypeLog)
+        return;
+    const std::string text = message == nullptr ? std::string() : corvan::vm::StringToUtf8(message);
+    std::fprintf(stderr, "velmo-level-tool: %s\n", text.c_str());
+}
+
+bool StartRuntime()
+{
+    RegisterRandomInternalCalls(&EmbedApiAddInternalCall);
+    EmbedApiAddInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)",
+                            reinterpret_cast<const void*>(&LogToStandardError));
+    EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
+    return EmbedApiInitialize("velmo-level-tool");
+}
+
+struct Request
+{
+    std::string parametersPath = "Content/Levels/default.parameters";
+    std::string mode;
+    int32_t first = 0, last = 0;
+};
+
+// Empty when the arguments are good; the message otherwise.
+std::string ReadArguments(int argc, char** argv, Request& request)
+{
+    int i = 1;
+    if (i < argc && std::strcmp(argv[i], "--parameters") == 0)
+    {
+        if (i + 1 >= argc)
+            return "--parameters needs a file";
+        request.parametersPath = argv[i + 1];
+        i += 2;
+    }
+    if (i >= argc)
+        return "no command given";
+    request.mode = argv[i++];
+    const bool pair = request.mode == "range" || request.mode == "digest";
+    if (!pair && request.mode != "level" && request.mode != "seed")
+        return "unknown command '" + request.mode + "'";
+    const int wanted = pair ? 2 : 1;
+    if (argc - i != wanted)
+        return "'" + request.mode + "' takes " + (pair ? "FIRST and LAST" : request.mode == "seed" ? "S" : "N");
+    if (!ParseCount(argv[i], request.first))
+        return "'" + std::string(argv[i]) + "' is not a number from 0 to 2147483647";
+    request.last = request.first;
+    if (pair && !ParseCount(argv[i + 1], request.last))
+        return "'" + std::string(argv[i + 1]) + "' is not a number from 0 to 2147483647";
+    if (request.last < request.first)
+        return "LAST is below FIRST";
+    if (int64_t(request.last) - request.first >= kMaxRange)
+        return "a range holds at most " + std::to_string(kMaxRange) + " levels";
+    return {};
+}
+
+int Run(const Request& request, const game_content::GeneratorParameterValues& values)
+{
+    Game_HexMapGeneratorParameters* parameters = game_host::NewParameters(values);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(parameters, nullptr);
+    if (request.mode == "seed")
+    {
+        Game_HexMapGenerator_SetParameters(generator->generator, parameters, nullptr);
+        Game_HexMap* map = Game_HexMapGenerator_Generate(generator->generator, request.first, nullptr);
+        if (map == nullptr)
+            return Fail("seed " + std::to_string(request.first) + " gives no map: the map checks refuse it");
+        std::fputs(game_host::LevelText(game_host::GeneratedLevel{-1, request.first, -1, values.id, map}).c_str(), stdout);
+        return 0;
+    }
+    uint64_t digest = game_host::kDigestStart;
+    for (int32_t level = request.first;; ++level)
+    {
+        const game_host::GeneratedLevel generated = game_host::GenerateLevel(generator, level);
+        if (generated.map == nullptr)
+            return Fail("level " + std::to_string(level) + " was not generated");
+        if (request.mode == "digest")
+            digest = game_host::AddLevelToDigest(digest, generated);
+        else
+            std::printf("%s%s", level == request.first ? "" : "\n", game_host::LevelText(generated).c_str());
+        if (level == request.last)
+            break;
+    }
+    if (request.mode == "digest")
+        std::printf("levels %d-%d digest 0x%016" PRIx64 "\n", request.first, request.last, digest);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Request request;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (std::string problem = ReadArguments(argc, argv, request); !problem.empty())
+        return Fail(problem, true);
+    std::ifstream in(request.parametersPath, std::ios::binary);
+    if (!in)
+        return Fail("cannot read " + request.parametersPath);
+    std::ostringstream text;
+    text << in.rdbuf();
+    game_content::GeneratorParameterValues values;
+    std::string error;
+    if (!game_content::ReadGeneratorParameters(text.str(), values, error))
+        return Fail(request.parametersPath + ": " + error);
+    if (!StartRuntime())
+        return Fail("the managed runtime did not start");
+    try
+    {
+        return Run(request, values);
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        return Fail(std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception));
+    }
+}
