@@ -1,6 +1,7 @@
 // Entry point of the player process.
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
+#include "Classes/StartupLevel.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
@@ -15,9 +16,9 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
-    // The managed code (the core library and the engine's managed interface) is compiled into this program; its
-    // metadata file is in the bundle's "Data/Managed" folder.
-    InstallPlayerScriptingStartup();
+    // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this
+    // program; its metadata file is in the bundle's "Data/Managed" folder. Once it runs, level 1 is generated.
+    InstallPlayerScriptingStartup(&GenerateStartupLevel);
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

@@ -69,10 +69,12 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     // The scripting manager opened the engine assembly and found every class and method the engine looks up by
     // name, the core library's collection types among them: a clean start logs no miss.
     EXPECT_TRUE(LinesWith(run.output, "Unable to find").empty()) << run.output;
+    // The game's code generated the first level from the bundle's default parameter set.
+    EXPECT_EQ(Find(run.output, "was not generated"), std::string::npos) << run.output;
     // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
-                           "-> managed runtime started over", "-> applicationDidBecomeActive()",
+                           "-> managed runtime started over", "-> level 1: ", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 13 game objects",

@@ -6,17 +6,22 @@
 
 namespace
 {
+ManagedCodeStarted s_Started = nullptr;
+
 bool StartRuntimeForPlayer(const char* managedPath, const char* configPath, int argc, const char** argv)
 {
     if (!StartScriptingRuntime(managedPath, configPath, argc, argv))
         return false;
     ConsolePrintf("-> managed runtime started over %s\n", managedPath);
+    if (s_Started != nullptr)
+        s_Started(managedPath);
     return true;
 }
 } // namespace
 
-void InstallPlayerScriptingStartup()
+void InstallPlayerScriptingStartup(ManagedCodeStarted started)
 {
+    s_Started = started;
     PlayerStartupHooks startup = GetPlayerStartupHooks();
     startup.startScriptingRuntime = &StartRuntimeForPlayer;
     startup.shutdownScriptingRuntime = &ShutdownScriptingRuntime;

@@ -3,4 +3,8 @@
 // Only a program that holds the managed code (velmo-player) installs it.
 #pragma once
 
-void InstallPlayerScriptingStartup();
+// Called once the runtime runs, with the "Data/Managed" folder it was started over: the program's own first use of
+// its managed code.
+using ManagedCodeStarted = void (*)(const char* managedPath);
+
+void InstallPlayerScriptingStartup(ManagedCodeStarted started = nullptr);
