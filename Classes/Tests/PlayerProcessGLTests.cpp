@@ -175,6 +175,26 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     EXPECT_NE(Find(run.output, "--screenshot-frame N"), std::string::npos);
 }
 
+// The start-up level's parameter set missing or damaged: the error is logged and the player runs on.
+TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
+{
+    const std::string bundle = TempFolder();
+    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    const std::string set = bundle + "/Data/Levels/default.parameters";
+    std::filesystem::remove(set);
+    PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(Find(run.output, "Level 1 was not generated: no parameter set at"), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "Loaded scene 'Board'"), std::string::npos) << run.output;
+
+    std::ofstream(set) << "id = 0\nmaxDepth = 99999\n";
+    run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(Find(run.output, "Level 1 was not generated: "), std::string::npos) << run.output;
+    EXPECT_EQ(Find(run.output, "-> level 1: "), std::string::npos) << run.output;
+    std::filesystem::remove_all(bundle);
+}
+
 TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
 {
     const std::string folder = TempFolder();

@@ -320,6 +320,9 @@ Game_HexMapGenerator* ManagedGenerator()
     if (!started)
     {
         RegisterRandomInternalCalls(&EmbedApiAddInternalCall);
+        // The search's information line (one per level) is dropped: the benchmark measures the generation.
+        EmbedApiAddInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)",
+                                reinterpret_cast<const void*>(+[](int32_t, void*, void*) {}));
         EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
         if (!EmbedApiInitialize("GameBenchmark"))
         {
@@ -384,4 +387,21 @@ void PlainLevel(benchmark::State& state)
     }
 }
 BENCHMARK(PlainLevel);
+
+// The same seed as the level search's first attempt: the generation routine, its listener and the report around
+// one accepted attempt (the level whose first seed is that seed).
+void ManagedLevelThroughTheRoutine(benchmark::State& state)
+{
+    const int seed = AcceptedSeed(ManagedGenerator());
+    constexpr int kAttempts = 50;
+    if (seed % kAttempts != 0)
+    {
+        state.SkipWithError("the first accepted seed starts no level's block");
+        return;
+    }
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(game_tests::Parameters(game_tests::GenerationSetup{}), nullptr);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game_host::GenerateLevel(generator, seed / kAttempts).map);
+}
+BENCHMARK(ManagedLevelThroughTheRoutine);
 } // namespace
