@@ -168,12 +168,16 @@ int main(int argc, char** argv)
         return Fail(request.parametersPath + ": " + error);
     if (!StartRuntime())
         return Fail("the managed runtime did not start");
+    int status = 1;
     try
     {
-        return Run(request, values);
+        status = Run(request, values);
     }
     catch (const CorvanExceptionWrapper& wrapper)
     {
-        return Fail(std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception));
+        status = Fail(std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception));
     }
+    std::fflush(stdout);
+    EmbedApiShutdown();
+    return status;
 }
