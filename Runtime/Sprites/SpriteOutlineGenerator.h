@@ -28,6 +28,7 @@ public:
     // fewest, negative chooses from the covered area. pushOut: outward offset in pixels.
     void Generate(const uint8_t* pixels, int width, int height, uint8_t alphaTolerance, int detectHoles, int extrude,
                   float reduction, float pushOut);
+    void ClearPaths() { m_Paths.clear(); }
     // A ready-made outline (already in corner-grid pixels) for the tessellation.
     void AddPath(const Vector2f* points, size_t count, int width, int height);
 
