@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Sprites/SpriteTiling.h"
 
 namespace
@@ -336,4 +338,38 @@ TEST(SpriteTilingProperty, ThresholdsWithinAMillionthAreEqual)
     b = a;
     b.adaptiveTiling = true;
     EXPECT_TRUE(SpriteTilingProperty::Differs(a, b));
+}
+
+TEST(SpriteTilingProperty, StoresItsFieldsInOrderAndReadsThemBack)
+{
+    SpriteTilingProperty p;
+    p.border = Vector4f(0.1f, 0.2f, 0.3f, 0.4f);
+    p.pivot = Vector2f(0.5f, 0.25f);
+    p.oldSize = Vector2f(1, 2);
+    p.newSize = Vector2f(3, 4);
+    p.drawMode = kSpriteTilingTiled;
+    p.adaptiveTiling = true;
+    p.adaptiveTilingThreshold = 0.75f;
+    dynamic_array<uint8_t> bytes(kMemDefault);
+    ASSERT_TRUE(WriteToMemory(p, bytes));
+    EXPECT_EQ(16u + 3 * 8 + 4 + 4 + 1, bytes.size());
+    float threshold;
+    std::memcpy(&threshold, bytes.data() + 40, 4);
+    EXPECT_EQ(0.75f, threshold);
+    SpriteTilingProperty q;
+    ASSERT_TRUE(ReadFromMemory(q, bytes));
+    EXPECT_TRUE(SpriteTilingProperty::Equals(p, q));
+
+    TypeTree tree;
+    GenerateTypeTree(p, tree);
+    const char* names[] = {"border", "pivot", "oldSize", "newSize", "adaptiveTilingThreshold", "drawMode", "adaptiveTiling"};
+    const char* types[] = {"Vector4f", "Vector2f", "Vector2f", "Vector2f", "float", "int", "bool"};
+    TypeTreeNodeRef field = tree.Root().FirstChild();
+    for (int i = 0; i < 7; ++i, field = field.NextSibling())
+    {
+        ASSERT_FALSE(field.IsNull()) << names[i];
+        EXPECT_STREQ(names[i], field.FieldName());
+        EXPECT_STREQ(types[i], field.TypeName());
+    }
+    EXPECT_TRUE(field.IsNull());
 }
