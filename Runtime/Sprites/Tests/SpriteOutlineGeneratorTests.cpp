@@ -334,3 +334,71 @@ TEST(SpriteOutlineGenerator, MoreVerticesThanSixteenBitIndicesReachIsAFailedTess
     ASSERT_EQ(1u, log.size());
     EXPECT_EQ("Sprite outline tessellation failed: more than 65536 vertices", log[0].message);
 }
+
+namespace
+{
+bool SegmentsCross(Vector2f a, Vector2f b, Vector2f c, Vector2f d)
+{
+    const double d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Inside by the winding number, or within `tolerance` of the boundary.
+bool InsideOrOn(const std::vector<OutlinePoint>& polygon, Vector2f p, float tolerance)
+{
+    int winding = 0;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vector2f a(polygon[i].x, polygon[i].y), b(polygon[(i + 1) % n].x, polygon[(i + 1) % n].y);
+        const Vector2f ab(b.x - a.x, b.y - a.y);
+        const float length2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = length2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length2, 0.0f, 1.0f) : 0.0f;
+        const float dx = p.x - (a.x + t * ab.x), dy = p.y - (a.y + t * ab.y);
+        if (dx * dx + dy * dy <= tolerance * tolerance)
+            return true;
+        if (a.y <= p.y && b.y > p.y && Cross(a, b, p) > 0)
+            ++winding;
+        else if (a.y > p.y && b.y <= p.y && Cross(a, b, p) < 0)
+            --winding;
+    }
+    return winding != 0;
+}
+}
+
+TEST(SpriteOutlineGenerator, SimplifiedPathsStaySimpleAndCoverTheirOriginalPoints)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    int removed = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        // A counter-clockwise star-shaped polygon with a ragged rim.
+        OutlinePath path;
+        const int count = 5 + int(rng() % 60);
+        for (int i = 0; i < count; ++i)
+        {
+            const float angle = (float(i) + 0.8f * unit(rng)) * 6.2831853f / float(count);
+            const float r = 5 + 15 * unit(rng);
+            path.unsimplified.push_back(OutlinePoint{50 + r * std::cos(angle), 50 + r * std::sin(angle)});
+        }
+        const float reduction = unit(rng);
+        path.Simplify(reduction);
+        const std::vector<OutlinePoint>& s = path.points;
+        ASSERT_GE(s.size(), 5u);
+        removed += count - int(s.size());
+        for (const OutlinePoint& p : path.unsimplified)
+            ASSERT_TRUE(InsideOrOn(s, Vector2f(p.x, p.y), 1e-3f)) << "round " << round << ": a point was cut away";
+        for (size_t i = 0; i < s.size(); ++i)
+            for (size_t j = i + 2; j < s.size(); ++j)
+            {
+                if (i == 0 && j + 1 == s.size())
+                    continue;
+                ASSERT_FALSE(SegmentsCross(Vector2f(s[i].x, s[i].y), Vector2f(s[i + 1].x, s[i + 1].y), Vector2f(s[j].x, s[j].y),
+                                           Vector2f(s[(j + 1) % s.size()].x, s[(j + 1) % s.size()].y)))
+                    << "round " << round << ": edges " << i << " and " << j << " cross";
+            }
+    }
+    // The rounds did simplify: on average a good share of the points went.
+    EXPECT_GT(removed, 300 * 10);
+}
