@@ -20,17 +20,20 @@ const TransformVerticesKernel* GetVertexTransformKernels()
     return math_detail::GetActiveVertexKernels().table;
 }
 
-const uint8_t* TransformSpriteVertices(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour)
+const uint8_t* TransformSpriteVertices(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                              const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour)
 {
-    return math_detail::GetActiveVertexKernels().sprite[0](inBegin, inEnd, matrix, out, colour);
+    return math_detail::GetActiveVertexKernels().sprite[0](inBegin, inEnd, matrix, constants, out, colour);
 }
 
-const uint8_t* TransformSpriteVerticesN(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour)
+const uint8_t* TransformSpriteVerticesN(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                               const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour)
 {
-    return math_detail::GetActiveVertexKernels().sprite[1](inBegin, inEnd, matrix, out, colour);
+    return math_detail::GetActiveVertexKernels().sprite[1](inBegin, inEnd, matrix, constants, out, colour);
 }
 
-const uint8_t* TransformSpriteVerticesNT(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour)
+const uint8_t* TransformSpriteVerticesNT(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                                const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour)
 {
-    return math_detail::GetActiveVertexKernels().sprite[2](inBegin, inEnd, matrix, out, colour);
+    return math_detail::GetActiveVertexKernels().sprite[2](inBegin, inEnd, matrix, constants, out, colour);
 }

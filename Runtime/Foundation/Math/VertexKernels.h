@@ -35,17 +35,36 @@ inline int VertexKernelOutputStride(int index)
     return 12 + (group >= 1 ? 12 : 0) + extra + (group == 2 ? 16 : 0);
 }
 
-// Sprite kernels over 20-byte vertices {x, y, z, u, v}; they write a constant colour and take
-// the normal (minus the third column) and tangent (first column, w = -1) from the matrix:
+// Sprite kernels over 20-byte vertices {x, y, z, u, v}; they write a constant colour and the
+// constant normal and tangent of `constants` (the caller derives them from its matrix, so that
+// flips of the position matrix leave them alone):
 //   TransformSpriteVertices:   position, colour, uv                     (24 bytes)
 //   TransformSpriteVerticesN:  position, normal, colour, uv             (36 bytes)
 //   TransformSpriteVerticesNT: position, normal, colour, uv, tangent    (52 bytes)
 // At least one vertex; they return the input pointer after the last one.
-const uint8_t* TransformSpriteVertices(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour);
-const uint8_t* TransformSpriteVerticesN(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour);
-const uint8_t* TransformSpriteVerticesNT(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour);
+struct SpriteVertexConstants
+{
+    float normal[4];  // xyz written; the fourth float pads the wide store
+    float tangent[4];
+};
 
-typedef const uint8_t* (*TransformSpriteKernel)(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour);
+// The constants of sprites facing negated: minus the matrix's third column, and its first
+// column with w = -1.
+inline SpriteVertexConstants SpriteVertexConstantsFacingNegated(const Matrix4x4f& m)
+{
+    const float* d = m.GetPtr();
+    return SpriteVertexConstants{{-d[8], -d[9], -d[10], 0.0f}, {d[0], d[1], d[2], -1.0f}};
+}
+
+typedef const uint8_t* (*TransformSpriteKernel)(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                                const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour);
+
+const uint8_t* TransformSpriteVertices(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                       const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour);
+const uint8_t* TransformSpriteVerticesN(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                        const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour);
+const uint8_t* TransformSpriteVerticesNT(const uint8_t* inBegin, const uint8_t* inEnd, const Matrix4x4f& matrix,
+                                         const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour);
 
 // Every implementation, for tests and benchmarks that compare them bit for bit.
 namespace math_detail

@@ -107,11 +107,12 @@ const uint8_t* TransformVerticesKernelScalar(const uint8_t* in, const uint8_t* e
 }
 
 template<int Variant>
-const uint8_t* TransformSpriteKernelScalar(const uint8_t* in, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour)
+const uint8_t* TransformSpriteKernelScalar(const uint8_t* in, const uint8_t* end, const Matrix4x4f& matrix,
+                                           const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour)
 {
     const ScalarColumns m = LoadColumns(matrix);
-    const float normal[3] = {-m.c[2][0], -m.c[2][1], -m.c[2][2]};
-    const float tangent[4] = {m.c[0][0], m.c[0][1], m.c[0][2], -1.0f};
+    const float* normal = constants.normal;
+    const float* tangent = constants.tangent;
     do
     {
         float v[3];

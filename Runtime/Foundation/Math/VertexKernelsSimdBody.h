@@ -145,13 +145,12 @@ const uint8_t* TransformVerticesKernelSimd(const uint8_t* in, const uint8_t* end
 // Sprite vertices: 20 bytes in, every stored field followed by another one, so the wide
 // position and normal stores never leave the vertex.
 template<int Variant>
-const uint8_t* TransformSpriteKernelSimd(const uint8_t* in, const uint8_t* end, const Matrix4x4f& matrix, uint8_t* out, uint32_t colour)
+const uint8_t* TransformSpriteKernelSimd(const uint8_t* in, const uint8_t* end, const Matrix4x4f& matrix,
+                                         const SpriteVertexConstants& constants, uint8_t* out, uint32_t colour)
 {
     const KernelColumns m = LoadKernelColumns(matrix);
-    const __m128 normal = _mm_xor_ps(m.c2, _mm_set1_ps(-0.0f));
-    // (c0.x, c0.y, c0.z, -1)
-    const __m128 tangentHigh = _mm_shuffle_ps(m.c0, _mm_set1_ps(-1.0f), _MM_SHUFFLE(0, 0, 3, 2));
-    const __m128 tangent = _mm_shuffle_ps(m.c0, tangentHigh, _MM_SHUFFLE(2, 0, 1, 0));
+    const __m128 normal = _mm_loadu_ps(constants.normal);
+    const __m128 tangent = _mm_loadu_ps(constants.tangent);
     constexpr int outStride = Variant == 0 ? 24 : (Variant == 1 ? 36 : 52);
     do
     {

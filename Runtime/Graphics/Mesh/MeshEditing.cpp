@@ -9,6 +9,7 @@
 #endif
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Math/Matrix3x3.h"
+#include "Runtime/Foundation/Math/VertexNormals.h"
 #include "Runtime/GfxDevice/MeshData/VertexFormatConversion.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshIndexConversion.h"
@@ -608,22 +609,16 @@ void Mesh::RecalculateNormals()
         TypedChannelIterator<Vector3f> n = m_Shared->vertexData.GetChannelIterator<Vector3f>(kShaderChannelNormal, kChannelFormatFloat, 3);
         if (p.pointer != nullptr && n.pointer != nullptr)
         {
+            // The channels may be interleaved: the normals are computed over packed copies.
+            dynamic_array<Vector3f> positions(count, Vector3f(0, 0, 0), kMemTempAlloc);
+            dynamic_array<Vector3f> normals(count, Vector3f(0, 0, 0), kMemTempAlloc);
             for (uint32_t v = 0; v < count; ++v)
-                n[v] = Vector3f(0, 0, 0);
-            for (size_t t = 0; t + 2 < triangles.size(); t += 3)
-            {
-                const uint32_t a = uint32_t(triangles[t]), b = uint32_t(triangles[t + 1]), c = uint32_t(triangles[t + 2]);
-                if (a >= count || b >= count || c >= count)
-                    continue;
-                const Vector3f e1 = p[b] - p[a];
-                const Vector3f e2 = p[c] - p[a];
-                const Vector3f cross(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
-                n[a] = n[a] + cross;
-                n[b] = n[b] + cross;
-                n[c] = n[c] + cross;
-            }
+                positions[v] = p[v];
+            // Signed and unsigned forms of one integer type may alias.
+            ComputeVertexNormals(positions.data(), reinterpret_cast<const uint32_t*>(triangles.data()), count,
+                                 uint32_t(triangles.size() / 3), normals.data());
             for (uint32_t v = 0; v < count; ++v)
-                n[v] = Normalized(n[v]);
+                n[v] = normals[v];
         }
         m_StateBits |= kMeshVerticesDirty;
     }

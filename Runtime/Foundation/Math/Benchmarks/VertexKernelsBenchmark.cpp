@@ -127,9 +127,10 @@ void BM_SpriteKernelNT(benchmark::State& state)
     Streams& s = GetStreams();
     const uint8_t* begin = s.in.data();
     const int count = static_cast<int>(s.in.size() / 20);
+    const SpriteVertexConstants constants = SpriteVertexConstantsFacingNegated(s.matrix);
     for (auto _ : state)
     {
-        set->sprite[2](begin, begin + 20 * count, s.matrix, s.out.data(), 0xFFFFFFFFu);
+        set->sprite[2](begin, begin + 20 * count, s.matrix, constants, s.out.data(), 0xFFFFFFFFu);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * count);

@@ -5,6 +5,7 @@
 #include <vector>
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/Foundation/Math/FusedMultiplyAdd.h"
+#include "Runtime/Foundation/Math/TransformVertices.h"
 #include "Runtime/Foundation/Math/VertexKernels.h"
 
 namespace
@@ -127,7 +128,7 @@ TEST(VertexKernels, OutputStridesOfTheTable)
     EXPECT_EQ(60, VertexKernelOutputStride(17));
 }
 
-TEST(VertexKernels, EveryTableKernelMatchesTheReferenceAndStaysInItsOutput)
+TEST(VertexKernels, EveryTableKernelAndTheGenericRoutineMatchTheReference)
 {
     std::mt19937 rng(61);
     for (const math_detail::VertexKernelSet* set : AllImplementations())
@@ -154,6 +155,14 @@ TEST(VertexKernels, EveryTableKernelMatchesTheReferenceAndStaysInItsOutput)
                 EXPECT_EQ(0, std::memcmp(expected.data(), out.data(), expected.size()))
                     << set->name << " entry " << index << " count " << count;
                 EXPECT_TRUE(out.GuardsIntact()) << set->name << " entry " << index << " count " << count;
+
+                // The generic routine writes the same bytes for the same layout.
+                GuardedOutput generic(expected.size());
+                TransformVerticesGeneric(generic.data(), m, count, begin, group >= 1 ? kNormalOffset : -1,
+                                         group == 2 ? kTangentOffset : -1, kInputStride, extra ? begin + kExtraOffset : nullptr,
+                                         kInputStride, extra, 0, 0);
+                EXPECT_EQ(0, std::memcmp(expected.data(), generic.data(), expected.size())) << "generic, entry " << index;
+                EXPECT_TRUE(generic.GuardsIntact()) << "generic, entry " << index;
                 if (HasFailure())
                     return;
             }
@@ -227,7 +236,7 @@ std::vector<uint8_t> ReferenceSprites(const Matrix4x4f& m, const uint8_t* in, in
 }
 }
 
-TEST(VertexKernels, SpriteKernelsMatchTheReferenceAndStayInTheirOutput)
+TEST(VertexKernels, SpriteKernelsAndTheGenericRoutineMatchTheReference)
 {
     std::mt19937 rng(62);
     std::uniform_real_distribution<float> value(-50.0f, 50.0f);
@@ -250,10 +259,18 @@ TEST(VertexKernels, SpriteKernelsMatchTheReferenceAndStayInTheirOutput)
                 const std::vector<uint8_t> expected = ReferenceSprites(m, begin, count, variant, colour);
                 ASSERT_EQ(expected.size(), static_cast<size_t>(strides[variant] * count));
                 GuardedOutput out(expected.size());
-                const uint8_t* returned = set->sprite[variant](begin, begin + 20 * count, m, out.data(), colour);
+                const uint8_t* returned =
+                    set->sprite[variant](begin, begin + 20 * count, m, SpriteVertexConstantsFacingNegated(m), out.data(), colour);
                 EXPECT_EQ(begin + 20 * count, returned);
                 EXPECT_EQ(0, std::memcmp(expected.data(), out.data(), expected.size())) << set->name << " variant " << variant;
                 EXPECT_TRUE(out.GuardsIntact()) << set->name << " variant " << variant;
+
+                const uint32_t flags = kTransformVerticesFacingNegated | kTransformVerticesColor |
+                                       (variant >= 1 ? kTransformVerticesNormals : 0u) | (variant == 2 ? kTransformVerticesTangents : 0u);
+                GuardedOutput generic(expected.size());
+                TransformVerticesGeneric(generic.data(), m, count, begin, -1, -1, 20, begin + 12, 20, 8, flags, colour);
+                EXPECT_EQ(0, std::memcmp(expected.data(), generic.data(), expected.size())) << "generic, variant " << variant;
+                EXPECT_TRUE(generic.GuardsIntact()) << "generic, variant " << variant;
             }
         }
     }
@@ -264,7 +281,8 @@ TEST(VertexKernels, SpriteNormalFacesTheViewer)
     const float vertex[5] = {1, 2, 3, 0.25f, 0.75f};
     float out[9];
     const uint8_t* begin = reinterpret_cast<const uint8_t*>(vertex);
-    TransformSpriteVerticesN(begin, begin + 20, Matrix4x4f::identity, reinterpret_cast<uint8_t*>(out), 0xFFFFFFFFu);
+    TransformSpriteVerticesN(begin, begin + 20, Matrix4x4f::identity, SpriteVertexConstantsFacingNegated(Matrix4x4f::identity),
+                             reinterpret_cast<uint8_t*>(out), 0xFFFFFFFFu);
     EXPECT_EQ(Vector3f(1, 2, 3), Vector3f(out[0], out[1], out[2]));
     EXPECT_EQ(Vector3f(0, 0, -1), Vector3f(out[3], out[4], out[5]));
     EXPECT_EQ(0.25f, out[7]);
