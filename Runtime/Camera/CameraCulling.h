@@ -25,9 +25,11 @@ struct VisibleDrawRecord
 
 struct CullResults
 {
-    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label) {}
+    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label), visibleDynamic(label) {}
     RenderNodeQueue nodes;
     dynamic_array<VisibleDrawRecord> records;
+    // Indices of the visible dynamic nodes of the renderer registry.
+    dynamic_array<int32_t> visibleDynamic;
 };
 
 // The six planes (left, right, bottom, top, near, far) of a world-to-clip matrix, normals inward.
@@ -37,4 +39,13 @@ bool IsFiniteBounds(const AABB& bounds);
 // The render queue a material draws in: its own when set, else its shader's active subshader's.
 int32_t MaterialRenderQueue(Material& material);
 
+struct CullingParameters;
+
+// Culls the renderer registry (after bringing moved renderers up to date) and emits the visible
+// renderers' nodes and draw records.
 void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results);
+void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results);
+// The two steps: the visible nodes (renderers seen for the first time hear of it), then their nodes
+// and records.
+int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results);
+void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results);

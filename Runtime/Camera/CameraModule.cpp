@@ -1,6 +1,8 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -20,10 +22,17 @@ void RenderCamerasOnDevice(int displayIndex)
     RenderCamerasForDisplay(GetGfxDevice(), displayIndex);
 }
 
+void EndFrameVisibility()
+{
+    GetRendererRegistry().EndFrameVisibility();
+}
+
 void StartCameraRendering()
 {
     PlayerCoreHooks hooks = GetPlayerCoreHooks();
     hooks.renderCamerasForDisplay = &RenderCamerasOnDevice;
+    hooks.updateSceneForRendering = &UpdateSceneForRendering;
+    hooks.updateRendererRegistry = &EndFrameVisibility;
     SetPlayerCoreHooks(&hooks);
 }
 
@@ -33,6 +42,8 @@ void StopCameraRendering()
     if (hooks.renderCamerasForDisplay == &RenderCamerasOnDevice)
     {
         hooks.renderCamerasForDisplay = nullptr;
+        hooks.updateSceneForRendering = nullptr;
+        hooks.updateRendererRegistry = nullptr;
         SetPlayerCoreHooks(&hooks);
     }
 }
@@ -43,6 +54,7 @@ void InstallCameraRendering()
     if (s_Installed)
         return;
     s_Installed = true;
+    EnsureRendererScene();
     GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
     GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
 }

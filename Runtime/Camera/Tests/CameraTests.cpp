@@ -12,49 +12,12 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 namespace
 {
-class CameraTest : public MeshTestBase
-{
-protected:
-    void TearDown() override
-    {
-        for (GameObject* go : m_GameObjects)
-            DestroyGameObjectHierarchy(*go);
-        m_GameObjects.clear();
-        MeshTestBase::TearDown();
-    }
-    Camera* NewCamera(float depth)
-    {
-        GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        m_GameObjects.push_back(go);
-        Camera* camera = go->FindComponent<Camera>();
-        camera->AssignDepth(depth);
-        return camera;
-    }
-    // A quad-sized renderer at (x, y, z) on the layer.
-    MeshRenderer* NewRenderer(const Vector3f& position, uint32_t layer, int count = 1)
-    {
-        if (m_Quad == nullptr)
-            m_Quad = MakeMesh(4, {0, 1, 2, 2, 3, 0});
-        GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        m_GameObjects.push_back(go);
-        go->SetLayer(layer);
-        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
-        go->FindComponent<MeshFilter>()->SetSharedMesh(m_Quad->GetInstanceID());
-        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
-        renderer->SetMaterialCount(count);
-        renderer->PostLoad(0);
-        return renderer;
-    }
-    std::vector<GameObject*> m_GameObjects;
-    Mesh* m_Quad = nullptr;
-};
-
 TEST_F(CameraTest, DefaultsAndStoredFormRoundTrip)
 {
     Camera* camera = NewCamera(0.0f);
