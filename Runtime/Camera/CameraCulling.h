@@ -30,6 +30,8 @@ struct CullResults
     dynamic_array<VisibleDrawRecord> records;
     // Indices of the visible dynamic nodes of the renderer registry.
     dynamic_array<int32_t> visibleDynamic;
+    // Set once a camera's pass completed; rendering needs it.
+    bool culled = false;
 };
 
 // The six planes (left, right, bottom, top, near, far) of a world-to-clip matrix, normals inward.

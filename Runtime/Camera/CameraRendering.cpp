@@ -1,6 +1,11 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -17,37 +22,81 @@ unsigned CameraClearToDeviceFlags(unsigned clearFlags)
     }
 }
 
+namespace
+{
+void SendToCamera(int32_t id, const MessageKey& key)
+{
+    Camera* camera = ResolveCamera(id);
+    if (GameObject* gameObject = camera != nullptr ? camera->GetGameObject() : nullptr)
+        gameObject->SendMessage(key);
+}
+
+void SetCameraTargetSize(GfxDevice& device, Camera& camera)
+{
+    const RenderSurfaceBase* surface = device.GetActiveRenderColorSurface(0);
+    const int targetWidth = surface != nullptr && surface->width > 0 ? surface->width : device.GetCurrentTargetWidth();
+    const int targetHeight = surface != nullptr && surface->height > 0 ? surface->height : device.GetCurrentTargetHeight();
+    camera.AssignTargetSize(targetWidth, targetHeight);
+    if (camera.IsImplicitAspect())
+        camera.ResetAspect();
+}
+}  // namespace
+
+bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results)
+{
+    Camera* camera = ResolveCamera(id);
+    if (camera == nullptr || !camera->IsValidToRender() || !results.culled)
+        return false;
+    if (camera->IsRendering())
+    {
+        VELMO_LOG_WARNING_OBJECT(
+            "Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.", id);
+        return false;
+    }
+    camera->SetIsRendering(true);
+    GetRendererRegistry().LockAddRemove(true);
+    SendToCamera(id, kOnPreRender);
+    GetRendererRegistry().LockAddRemove(false);
+    camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    if (!camera->IsValidToRender())
+    {
+        VELMO_LOG_WARNING_OBJECT("After executing OnPreRender callback Camera is no longer valid to render.", id);
+        camera->SetIsRendering(false);
+        return false;
+    }
+    SetCameraTargetSize(device, *camera);
+    const CameraRect pixels = camera->ComputeRoundedPixelRect();
+    if (pixels.width <= 0 || pixels.height <= 0)
+    {
+        camera->SetIsRendering(false);
+        return false;
+    }
+    device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
+    const unsigned clear = CameraClearToDeviceFlags(camera->GetClearFlags());
+    if (clear != 0)
+        ClearRenderTarget(device, clear, camera->GetBackgroundColor(), 0, nullptr, 1.0f);
+    device.SetProjectionMatrix(camera->GetProjectionMatrix());
+    device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
+    SortDrawRecords(results.records);
+    DrawForwardRecords(device, results);
+    SendToCamera(id, kOnPostRender);
+    if ((camera = ResolveCamera(id)) != nullptr)
+        camera->SetIsRendering(false);
+    return true;
+}
+
 bool RenderCamera(GfxDevice& device, Camera& camera)
 {
     if (!camera.IsValid())
         return false;
-    const RenderSurfaceBase* surface = device.GetActiveRenderColorSurface(0);
-    const int targetWidth = surface != nullptr && surface->width > 0 ? surface->width : device.GetCurrentTargetWidth();
-    const int targetHeight = surface != nullptr && surface->height > 0 ? surface->height : device.GetCurrentTargetHeight();
-    int x, y, width, height;
-    camera.ComputePixelRect(targetWidth, targetHeight, x, y, width, height);
-    if (width <= 0 || height <= 0)
-        return false;
-    device.SetViewport(RectInt{x, y, width, height});
-
-    const unsigned clear = CameraClearToDeviceFlags(camera.GetClearFlags());
-    if (clear != 0)
-        ClearRenderTarget(device, clear, camera.GetBackgroundColor(), 0, nullptr, 1.0f);
-
-    const float aspect = float(width) / float(height);
-    camera.AssignAspect(aspect);
-    const Matrix4x4f projection = camera.ComputeProjectionMatrix(aspect);
-    const Matrix4x4f view = camera.ComputeWorldToCameraMatrix();
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    Matrix4x4f worldToClip;
-    Matrix4x4Product(projection, view, worldToClip);
-
+    SetCameraTargetSize(device, camera);
+    const int32_t id = camera.GetInstanceID();
     CullResults results;
-    CullRenderers(worldToClip, view, camera.GetCullingMask(), results);
-    SortDrawRecords(results.records);
-    DrawForwardRecords(device, results);
-    return true;
+    if (!CullCameraForStack(camera, 0, results))
+        return false;
+    return RenderCulledCamera(device, id, results);
 }
 
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)

@@ -2,12 +2,18 @@
 // the camera's clear, projection and view matrices, culling, then the forward loop. RenderCameras
 // renders every registered camera of a display in depth order.
 #pragma once
+#include <cstdint>
 
 class Camera;
 class GfxDevice;
+struct CullResults;
 
 // False when the camera is invalid or has an empty viewport (nothing drawn).
 bool RenderCamera(GfxDevice& device, Camera& camera);
+// Draws culled results: "OnPreRender", viewport and clear, the forward loop, "OnPostRender". The
+// camera is looked up by instance id after each hook. Warns when the camera is rendering already or
+// no longer valid after "OnPreRender".
+bool RenderCulledCamera(GfxDevice& device, int32_t cameraInstanceID, CullResults& results);
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
 // The device flags of a camera's clear flags: 1 and 2 colour and depth, 3 depth, anything else none.
 unsigned CameraClearToDeviceFlags(unsigned clearFlags);
