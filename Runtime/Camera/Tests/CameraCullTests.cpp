@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+
+namespace
+{
+// What the script hooks of a test do: run on the hook's game object.
+std::function<void(GameObject&)>& PreCullAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+std::function<void(GameObject&)>& WillRenderAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+std::function<void(GameObject&)>& PreRenderAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+int s_PreCullCount = 0;
+int s_WillRenderCount = 0;
+
+void OnPreCullHook(Object* receiver, int, MessageData&)
+{
+    ++s_PreCullCount;
+    if (PreCullAction())
+        PreCullAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+void OnPreRenderHook(Object* receiver, int, MessageData&)
+{
+    if (PreRenderAction())
+        PreRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+void OnWillRenderHook(Object* receiver, int, MessageData&)
+{
+    ++s_WillRenderCount;
+    if (WillRenderAction())
+        WillRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+class CameraCullTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        static const bool registered = [] {
+            // The hooks stand for scripts: the camera's transform hears "OnPreCull", a renderer's mesh
+            // filter "OnWillRenderObject".
+            MessageHandlerTable& table = MessageHandlerTableInstance();
+            table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPreCull, &OnPreCullHook, nullptr);
+            table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPreRender, &OnPreRenderHook, nullptr);
+            table.RegisterHandler(MeshFilter::GetTypeRecordStatic(), kOnWillRenderObject, &OnWillRenderHook, nullptr);
+            table.Build();
+            return true;
+        }();
+        (void)registered;
+        if (TransformChangeDispatch::Get() == nullptr)
+            TransformChangeDispatch::CreateInstance();
+        EnsureRendererScene();
+        s_PreCullCount = 0;
+        s_WillRenderCount = 0;
+    }
+    void TearDown() override
+    {
+        PreCullAction() = nullptr;
+        PreRenderAction() = nullptr;
+        WillRenderAction() = nullptr;
+        CameraTest::TearDown();
+    }
+    // An orthographic camera at z = -10 looking along +z over x, y in [-10, 10].
+    Camera* ViewCamera()
+    {
+        Camera* camera = NewCamera(0.0f);
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(10.0f);
+        camera->AssignTargetSize(100, 100);
+        camera->ResetAspect();
+        static_cast<Transform*>(camera->GetGameObject()->GetTransformComponent())->WriteLocalPosition(Vector3f(0, 0, -10));
+        return camera;
+    }
+    static bool Drawn(const CullResults& results, const Renderer* renderer)
+    {
+        for (int32_t index : results.visibleDynamic)
+            if (GetRendererRegistry().GetDynamicNodes()[index].renderer == renderer)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(CameraCullTest, RecursiveCullingIsRefusedAndTheOuterPassCompletes)
+{
+    Camera* camera = ViewCamera();
+    MeshRenderer* renderer = NewRenderer(Vector3f(0, 0, 0), 0);
+    const int32_t id = camera->GetInstanceID();
+    bool innerCulled = true;
+    WillRenderAction() = [&](GameObject&) {
+        CullResults inner;
+        innerCulled = CullCamera(id, 0, inner);
+    };
+    LogCapture log;
+    CullResults results;
+    EXPECT_TRUE(CullCameraForStack(*camera, 0, results));
+    EXPECT_FALSE(innerCulled);
+    EXPECT_EQ(1u, log.Count("Recursive culling with the same camera is not possible."));
+    EXPECT_TRUE(results.culled);
+    EXPECT_TRUE(Drawn(results, renderer));
+    EXPECT_EQ(1u, results.records.size());
+    EXPECT_FALSE(camera->IsCulling());
+    EXPECT_EQ(1, s_WillRenderCount);
+}
+
+TEST_F(CameraCullTest, RenderersEnabledByOnWillRenderObjectWaitForTheNextPass)
+{
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* late = NewRenderer(Vector3f(1, 0, 0), 0);
+    late->SetEnabled(false);
+    WillRenderAction() = [&](GameObject&) { late->SetEnabled(true); };
+    CullResults first;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, first));
+    EXPECT_FALSE(Drawn(first, late));
+    EXPECT_EQ(-1, late->GetSceneHandle());
+    EXPECT_EQ(1u, GetRendererRegistry().GetPendingAddCount());
+    CullResults second;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, second));
+    EXPECT_TRUE(Drawn(second, late));
+}
+
+TEST_F(CameraCullTest, DisabledCamerasCullOnlyStandaloneAndADestroyedCameraIsLeftAlone)
+{
+    Camera* camera = ViewCamera();
+    MeshRenderer* renderer = NewRenderer(Vector3f(0, 0, 0), 0);
+    camera->SetEnabled(false);
+    CullResults frame;
+    EXPECT_FALSE(CullCameraForStack(*camera, 0, frame));
+    EXPECT_EQ(1, s_PreCullCount);  // the hook runs before the test
+    EXPECT_FALSE(frame.culled);
+    CullResults standalone;
+    EXPECT_TRUE(CullCameraStandalone(*camera, standalone));
+    EXPECT_TRUE(Drawn(standalone, renderer));
+
+    // A camera whose own hook destroys it culls nothing and is not touched again.
+    camera->SetEnabled(true);
+    const int32_t cameraId = camera->GetInstanceID();
+    PreCullAction() = [&](GameObject& go) {
+        m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), &go));
+        DestroyGameObjectHierarchy(go);
+    };
+    CullResults gone;
+    EXPECT_FALSE(CullCameraForStack(*camera, 0, gone));
+    EXPECT_EQ(nullptr, ResolveCamera(cameraId));
+    EXPECT_FALSE(gone.culled);
+}
+
+TEST_F(CameraCullTest, RenderingWarnsWhenReenteredOrInvalidAfterOnPreRender)
+{
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    CullResults results;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, results));
+    LogCapture log;
+    camera->SetIsRendering(true);
+    EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), results));
+    EXPECT_EQ(1u, log.Count("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you "
+                            "wish to do this."));
+    camera->SetIsRendering(false);
+    // Unculled results draw nothing.
+    CullResults unculled;
+    EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), unculled));
+    EXPECT_EQ(1u, log.lines.size());
+
+    PreRenderAction() = [&](GameObject&) { camera->AssignFarClip(camera->GetNear()); };
+    EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), results));
+    EXPECT_EQ(1u, log.Count("After executing OnPreRender callback Camera is no longer valid to render."));
+    EXPECT_FALSE(camera->IsRendering());
+}
+}  // namespace
