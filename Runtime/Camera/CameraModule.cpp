@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
@@ -15,7 +16,8 @@ bool s_Installed = false;
 
 // The classes scenes hold that the player reaches only through stored data: taking their records keeps
 // their object files linked.
-const TypeRecord* const kSceneClasses[] = {Camera::GetTypeRecordStatic(), MeshRenderer::GetTypeRecordStatic(), MeshFilter::GetTypeRecordStatic()};
+const TypeRecord* const kSceneClasses[] = {Camera::GetTypeRecordStatic(), MeshRenderer::GetTypeRecordStatic(), MeshFilter::GetTypeRecordStatic(),
+                                           GraphicsSettings::GetTypeRecordStatic()};
 
 void RenderCamerasOnDevice(int displayIndex)
 {

@@ -1,9 +1,11 @@
 #include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
 int32_t TierRenderingPath()
 {
-    return kRenderPathForward;
+    const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
+    return settings != nullptr ? settings->GetCurrentTierSettings().renderingPath : kRenderPathForward;
 }
 
 bool DeviceHasLightPrePass()
