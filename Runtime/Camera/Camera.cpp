@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -87,6 +88,13 @@ void Camera::RestoreDefaults()
     m_HDR = true;
     m_AllowMSAA = true;
     m_ForceIntoRT = false;
+    m_Aspect = 1.0f;
+    if (const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded())
+    {
+        m_TransparencySortMode = settings->GetTransparencySortMode();
+        m_TransparencySortAxis = settings->GetTransparencySortAxis();
+    }
+    m_ImplicitTransparencySort = true;
 }
 
 template<class TransferFunction>

@@ -150,6 +150,23 @@ public:
     // mask, layer distances and position.
     void BuildCullingParameters(CullingParameters& out) const;
     bool IsCulling() const { return m_IsCulling; }
+
+    // Sorting and render-loop settings ------------------------------------------------------------
+    // 0 default, 1 perspective, 2 orthographic, 3 along the custom axis.
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    // The camera's own sort replaces the graphics settings' one.
+    void AssignTransparencySort(int32_t mode, const Vector3f& axis);
+    void ResetTransparencySort() { m_ImplicitTransparencySort = true; }
+    bool IsImplicitTransparencySort() const { return m_ImplicitTransparencySort; }
+    bool GetTransparentUsesProjection() const { return m_TransparentUsesProjection; }
+    void AssignTransparentUsesProjection(bool value) { m_TransparentUsesProjection = value; }
+
+    // Native callbacks by camera event number, run in the order they were added.
+    typedef void (*CameraCallback)(Camera& camera, void* userData);
+    void AddCameraCallback(CameraCallback callback, void* userData, int event);
+    void RemoveCameraCallback(CameraCallback callback, void* userData, int event);
+    void InvokeCameraCallbacks(int event);
     void SetIsCulling(bool culling) { m_IsCulling = culling; }
 
     // The viewport in pixels of a target of the given size (rounded to whole pixels).
@@ -195,4 +212,15 @@ private:
     Matrix4x4f m_ProjectionMatrix;
     Matrix4x4f m_NonJitteredProjectionMatrix;
     float m_LayerCullDistances[32] = {};
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
+    bool m_ImplicitTransparencySort = true;
+    bool m_TransparentUsesProjection = true;
+    struct CallbackEntry
+    {
+        CameraCallback callback;
+        void* userData;
+        int event;
+    };
+    dynamic_array<CallbackEntry> m_CameraCallbacks{kMemRenderer};
 };

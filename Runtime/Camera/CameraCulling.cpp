@@ -106,6 +106,7 @@ void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& result
             record.sortingLayer = renderer->GetSortingLayerID();
             record.sortingOrder = renderer->GetSortingOrder();
             record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
+            record.centre = box.GetCenter();
             record.sequence = sequence++;
             results.records.push_back(record);
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Plane.h"
+#include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 
@@ -20,6 +21,7 @@ struct VisibleDrawRecord
     int32_t sortingLayer;
     int32_t sortingOrder;
     float distance;         // along the camera's view direction
+    Vector3f centre;        // of the renderer's world bounds
     uint32_t sequence;      // culling order, the last tie-breaker
 };
 

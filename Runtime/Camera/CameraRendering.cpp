@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
 
@@ -79,8 +80,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results)
         ClearRenderTarget(device, clear, camera->GetBackgroundColor(), 0, nullptr, 1.0f);
     device.SetProjectionMatrix(camera->GetProjectionMatrix());
     device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
-    SortDrawRecords(results.records);
-    DrawForwardRecords(device, results);
+    RunCameraRenderLoop(device, *camera, results);
     SendToCamera(id, kOnPostRender);
     if ((camera = ResolveCamera(id)) != nullptr)
         camera->SetIsRendering(false);
