@@ -67,9 +67,6 @@ protected:
             return true;
         }();
         (void)registered;
-        if (TransformChangeDispatch::Get() == nullptr)
-            TransformChangeDispatch::CreateInstance();
-        EnsureRendererScene();
         s_PreCullCount = 0;
         s_WillRenderCount = 0;
     }

@@ -6,12 +6,22 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 
 class CameraTest : public MeshTestBase
 {
 protected:
+    // Renderers join the scene and follow their transforms.
+    void SetUp() override
+    {
+        MeshTestBase::SetUp();
+        if (TransformChangeDispatch::Get() == nullptr)
+            TransformChangeDispatch::CreateInstance();
+        EnsureRendererScene();
+    }
     void TearDown() override
     {
         for (GameObject* go : m_GameObjects)

@@ -28,9 +28,6 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        if (TransformChangeDispatch::Get() == nullptr)
-            TransformChangeDispatch::CreateInstance();
-        EnsureRendererScene();
         CallbackOrder().clear();
     }
     static VisibleDrawRecord Record(Material* material, int32_t queue, const Vector3f& centre, uint32_t sequence)

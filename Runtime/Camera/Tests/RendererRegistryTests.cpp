@@ -16,9 +16,6 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
-        if (TransformChangeDispatch::Get() == nullptr)
-            TransformChangeDispatch::CreateInstance();
-        EnsureRendererScene();
         GetRendererRegistry().EndFrameVisibility();
         GetRendererRegistry().EndFrameVisibility();
     }
