@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/RendererTypeCallbacks.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -115,6 +116,13 @@ bool CullCamera(int32_t id, int flags, CullResults& results)
     const Matrix4x4f worldToCamera = camera->ComputeWorldToCameraMatrix();
     CullVisibleSceneNodes(parameters, results);
     SendWillRenderObject(results);
+    camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    // The visible lists index the registry's nodes: they must not move under the callbacks.
+    GetRendererRegistry().LockAddRemove(true);
+    InvokeAfterCullingCallbacks(results, *camera, worldToCamera);
+    GetRendererRegistry().LockAddRemove(false);
     camera = ResolveCamera(id);
     if (camera == nullptr)
         return false;

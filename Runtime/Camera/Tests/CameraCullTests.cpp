@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/RendererTypeCallbacks.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 namespace
@@ -160,6 +161,41 @@ TEST_F(CameraCullTest, DisabledCamerasCullOnlyStandaloneAndADestroyedCameraIsLef
     EXPECT_FALSE(CullCameraForStack(*camera, 0, gone));
     EXPECT_EQ(nullptr, ResolveCamera(cameraId));
     EXPECT_FALSE(gone.culled);
+}
+
+struct AfterCullingCall
+{
+    int count;
+    Camera* camera;
+    float viewZ;
+};
+std::vector<AfterCullingCall> s_AfterCulling;
+
+void RecordAfterCulling(Renderer* const* renderers, int count, Camera& camera, const Matrix4x4f& worldToCamera)
+{
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(kRendererTypeMesh, renderers[i]->GetRendererType());
+    s_AfterCulling.push_back({count, &camera, worldToCamera.Get(2, 3)});
+}
+
+TEST_F(CameraCullTest, EachRendererTypeHearsOfItsVisibleRenderersOnce)
+{
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    NewRenderer(Vector3f(1, 0, 0), 0);
+    NewRenderer(Vector3f(50, 0, 0), 0);  // outside the view
+    s_AfterCulling.clear();
+    GetAfterCullingCallbacks(kRendererTypeMesh)->Register(&RecordAfterCulling);
+    GetAfterCullingCallbacks(kRendererTypeSprite)->Register(&RecordAfterCulling);
+    CullResults results;
+    EXPECT_TRUE(CullCameraForStack(*camera, 0, results));
+    GetAfterCullingCallbacks(kRendererTypeMesh)->Unregister(&RecordAfterCulling);
+    GetAfterCullingCallbacks(kRendererTypeSprite)->Unregister(&RecordAfterCulling);
+    ASSERT_EQ(1u, s_AfterCulling.size());
+    EXPECT_EQ(2, s_AfterCulling[0].count);
+    EXPECT_EQ(camera, s_AfterCulling[0].camera);
+    EXPECT_FLOAT_EQ(-10.0f, s_AfterCulling[0].viewZ);
+    EXPECT_EQ(nullptr, GetAfterCullingCallbacks(kRendererTypeCount));
 }
 
 TEST_F(CameraCullTest, RenderingWarnsWhenReenteredOrInvalidAfterOnPreRender)

@@ -25,6 +25,19 @@ struct MaterialReference
     }
 };
 
+// Renderer types (6 bits); types below 10 are components.
+enum RendererType
+{
+    kRendererTypeNone = 0,
+    kRendererTypeMesh = 1,
+    kRendererTypeSprite = 3,
+    kRendererTypeTrail = 5,
+    kRendererTypeLine = 6,
+    kRendererTypeSpriteMask = 9,
+    kRendererTypeCanvasBatch = 10,
+    kRendererTypeCount = 11,
+};
+
 class Renderer : public Velmo::Component
 {
     VELMO_NATIVE_CLASS(Renderer)
@@ -52,6 +65,8 @@ public:
     bool IsVisibleInSomeCamera() const { return m_VisibleInSomeCamera; }
     uint8_t GetCastShadows() const { return m_CastShadows; }
     uint32_t GetLayer() const;
+    // Selects the renderer's after-culling callback list.
+    virtual int GetRendererType() const { return kRendererTypeNone; }
 
     static void InitializeClass();
 
