@@ -64,6 +64,16 @@ public:
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void AssignCullingMask(uint32_t mask) { m_CullingMask = mask; }
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    void AssignTargetDisplay(int32_t display) { m_TargetDisplay = display; }
+    int32_t GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
+    // The render texture the camera draws into, by instance id (0: the display).
+    void AssignTargetTextureID(int32_t instanceID) { m_TargetTexture.SetInstanceID(instanceID); }
+    bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
+    void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
+    void AssignAllowHDR(bool value) { m_HDR = value; }
+    void AssignAllowMSAA(bool value) { m_AllowMSAA = value; }
+    // No VR device drives cameras here: no camera renders in stereo.
+    bool IsStereoEnabled() const { return false; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     bool GetAllowHDR() const { return m_HDR; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -101,16 +102,25 @@ bool RenderCamera(GfxDevice& device, Camera& camera)
 
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
 {
-    // Cameras by instance id: one destroyed while another renders is not used again.
-    const dynamic_array<Camera*>& registered = GetRegisteredCameras();
-    dynamic_array<int32_t> ids(kMemTempAlloc);
-    for (Camera* camera : registered)
-        ids.push_back(camera->GetInstanceID());
-    for (int32_t id : ids)
+    // The stacks hold instance ids: cameras that join or leave meanwhile count from the next frame,
+    // and one destroyed while another renders is not used again.
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(GetRegisteredCameras(), stacks);
+    for (size_t k = 0; k < stacks.size(); ++k)
     {
-        Camera* camera = dynamic_cast<Camera*>(PPtrBase::Resolve(id));
-        if (camera == nullptr || !camera->IsAddedToManager() || camera->GetTargetDisplay() != displayIndex)
-            continue;
-        RenderCamera(device, *camera);
+        CameraStackRenderingState state;
+        state.InitFromStack(stacks[k], k == 0);
+        for (int32_t id : stacks[k].cameraIDs)
+        {
+            Camera* camera = ResolveCamera(id);
+            if (camera == nullptr || !camera->IsAddedToManager() || camera->GetTargetDisplay() != displayIndex)
+                continue;
+            GetRendererRegistry().BeginCamera();
+            state.SetCurrentCamera(camera);
+            SetCurrentCamera(camera, &state);
+            RenderCamera(device, *camera);
+            GetRendererRegistry().ApplyPendingChanges();
+        }
+        SetCurrentCamera(GetCurrentCamera(), nullptr);
     }
 }
