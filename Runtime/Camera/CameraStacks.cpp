@@ -75,18 +75,19 @@ void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<Came
         stack.cameraIDs.push_back(camera->GetInstanceID());
         stack.key = key;
         // No camera here carries image effects or command buffers.
-        stack.needsIntermediate = stack.needsIntermediate || camera->GetForceIntoRenderTexture();
-        stack.hdr = stack.hdr || camera->GetAllowHDR();
-        stack.msaa = stack.msaa || camera->GetAllowMSAA();
-        stack.deferred = stack.deferred || IsDeferred(*camera);
+        CameraStackFlags& flags = stack.flags;
+        flags.needsIntermediate = flags.needsIntermediate || camera->GetForceIntoRenderTexture();
+        flags.hdr = flags.hdr || camera->GetAllowHDR();
+        flags.msaa = flags.msaa || camera->GetAllowMSAA();
+        flags.deferred = flags.deferred || IsDeferred(*camera);
     }
     const bool tierHDR = CurrentTierAllowsHDR();
     const bool multisampled = GetCameraMSAASampleCount() > 1;
     for (CameraStack& stack : stacks)
     {
-        if (stack.deferred || !multisampled)
-            stack.msaa = false;
-        stack.hdr = stack.hdr && tierHDR;
+        if (stack.flags.deferred || !multisampled)
+            stack.flags.msaa = false;
+        stack.flags.hdr = stack.flags.hdr && tierHDR;
     }
 }
 
@@ -94,11 +95,7 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool fir
 {
     Reset();
     key = stack.key;
-    needsIntermediate = stack.needsIntermediate;
-    hdr = stack.hdr;
-    deferred = stack.deferred;
-    msaa = stack.msaa;
-    hasCommandBuffers = stack.hasCommandBuffers;
+    flags = stack.flags;
     firstStack = first;
     targetType = ComputeTargetType();
     if (!stack.cameraIDs.empty())
@@ -111,10 +108,10 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool fir
 void CameraStackRenderingState::InitFromCamera(Camera& camera)
 {
     Reset();
-    needsIntermediate = camera.GetForceIntoRenderTexture();
-    hdr = camera.GetAllowHDR() && CurrentTierAllowsHDR();
-    deferred = IsDeferred(camera);
-    msaa = !deferred && camera.GetAllowMSAA() && GetCameraMSAASampleCount() > 1;
+    flags.needsIntermediate = camera.GetForceIntoRenderTexture();
+    flags.hdr = camera.GetAllowHDR() && CurrentTierAllowsHDR();
+    flags.deferred = IsDeferred(camera);
+    flags.msaa = !flags.deferred && camera.GetAllowMSAA() && GetCameraMSAASampleCount() > 1;
     key = CameraStackKey::FromCamera(camera);
     currentCamera = firstCamera = lastCamera = &camera;
     targetType = ComputeTargetType();
@@ -127,10 +124,10 @@ CameraStackTargetType CameraStackRenderingState::ComputeTargetType() const
     if (key.targetTexture != 0)
         // The texture's own colour format and samples are not known here: HDR and deferred stacks
         // draw through an intermediate.
-        return !hdr && !deferred ? kStackTargetTexture : kStackTargetIntermediate;
-    if (needsIntermediate || hdr)
+        return !flags.hdr && !flags.deferred ? kStackTargetTexture : kStackTargetIntermediate;
+    if (flags.needsIntermediate || flags.hdr)
         return kStackTargetIntermediate;
-    return deferred ? kStackTargetIntermediate : kStackTargetBackBuffer;
+    return flags.deferred ? kStackTargetIntermediate : kStackTargetBackBuffer;
 }
 
 void SetCurrentCamera(Camera* camera, CameraStackRenderingState* state)

@@ -29,15 +29,21 @@ struct CameraStackKey
     static CameraStackKey FromCamera(const Camera& camera);
 };
 
-struct CameraStack
+// What a stack's cameras ask of their target.
+struct CameraStackFlags
 {
-    dynamic_array<int32_t> cameraIDs{kMemRenderer};
-    CameraStackKey key;
     bool needsIntermediate = false;
     bool hdr = false;
     bool deferred = false;
     bool msaa = false;
     bool hasCommandBuffers = false;
+};
+
+struct CameraStack
+{
+    dynamic_array<int32_t> cameraIDs{kMemRenderer};
+    CameraStackKey key;
+    CameraStackFlags flags;
 };
 
 // The enabled and active cameras of the list, grouped in order into stacks.
@@ -52,12 +58,8 @@ struct CameraStackRenderingState
     Camera* firstCamera = nullptr;
     Camera* lastCamera = nullptr;
     CameraStackKey key;
-    bool needsIntermediate = false;
-    bool hdr = false;
-    bool deferred = false;
-    bool msaa = false;
+    CameraStackFlags flags;
     bool firstStack = false;
-    bool hasCommandBuffers = false;
 
     void Reset() { *this = CameraStackRenderingState(); }
     void InitFromStack(const CameraStack& stack, bool first);
