@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Math/AABB.h"
@@ -33,6 +34,8 @@ struct Fixture
         EnsureMeshTestWorld();
         if (TransformChangeDispatch::Get() == nullptr)
             TransformChangeDispatch::CreateInstance();
+        // The renderers join the scene as they load, as in the player.
+        EnsureRendererScene();
         CreateMeshIDGenerator();
         SetGfxDevice(&device);
         Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
@@ -111,6 +114,15 @@ void BM_CullSceneNodes4Workers(benchmark::State& state)
 }
 BENCHMARK(BM_CullSceneNodes4Workers)->UseRealTime();
 
+// Out of line, so that instruction counts can be taken per pass.
+__attribute__((noinline)) void PlainFrustumAndLayerLoop(const Fixture& world, const Plane planes[6], std::vector<int>& visible)
+{
+    visible.clear();
+    for (int i = 0; i < kRenderers; ++i)
+        if ((kMask & (1u << world.layers[size_t(i)])) != 0 && AABBIntersectsFrustumPlanes(world.bounds[size_t(i)], planes))
+            visible.push_back(i);
+}
+
 void BM_PlainFrustumAndLayerLoop(benchmark::State& state)
 {
     Fixture& world = World();
@@ -120,10 +132,7 @@ void BM_PlainFrustumAndLayerLoop(benchmark::State& state)
     visible.reserve(kRenderers);
     for (auto _ : state)
     {
-        visible.clear();
-        for (int i = 0; i < kRenderers; ++i)
-            if ((kMask & (1u << world.layers[size_t(i)])) != 0 && AABBIntersectsFrustumPlanes(world.bounds[size_t(i)], planes))
-                visible.push_back(i);
+        PlainFrustumAndLayerLoop(world, planes, visible);
         benchmark::DoNotOptimize(visible.data());
     }
 }
