@@ -153,10 +153,7 @@ TEST_F(CameraCullTest, DisabledCamerasCullOnlyStandaloneAndADestroyedCameraIsLef
     // A camera whose own hook destroys it culls nothing and is not touched again.
     camera->SetEnabled(true);
     const int32_t cameraId = camera->GetInstanceID();
-    PreCullAction() = [&](GameObject& go) {
-        m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), &go));
-        DestroyGameObjectHierarchy(go);
-    };
+    PreCullAction() = [&](GameObject& go) { DestroyObjectChecked(go.FindComponent<Camera>(), false); };
     CullResults gone;
     EXPECT_FALSE(CullCameraForStack(*camera, 0, gone));
     EXPECT_EQ(nullptr, ResolveCamera(cameraId));
