@@ -80,6 +80,8 @@ public:
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     bool IsRendering() const { return m_IsRendering; }
     void SetIsRendering(bool rendering) { m_IsRendering = rendering; }
+    bool IsStandaloneRendering() const { return m_IsStandaloneRendering; }
+    void SetIsStandaloneRendering(bool rendering) { m_IsStandaloneRendering = rendering; }
     float GetAspect() const { return m_Aspect; }
     // A set aspect stays until ResetAspect; otherwise the aspect follows the pixel rect.
     void AssignAspect(float aspect)
@@ -216,6 +218,7 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_IsCulling = false;
     bool m_IsRendering = false;
+    bool m_IsStandaloneRendering = false;
     int m_TargetWidth = 0;
     int m_TargetHeight = 0;
     Matrix4x4f m_WorldToCameraMatrix;

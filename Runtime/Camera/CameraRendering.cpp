@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraStacks.h"
@@ -123,4 +124,24 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
         }
         SetCurrentCamera(GetCurrentCamera(), nullptr);
     }
+}
+
+bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
+{
+    if (camera.IsStandaloneRendering())
+        return false;
+    const int32_t id = camera.GetInstanceID();
+    camera.SetIsStandaloneRendering(true);
+    UpdateSceneForRendering();
+    bool drawn = false;
+    {
+        CameraRenderingScope scope(camera);
+        SetCameraTargetSize(device, camera);
+        CullResults results;
+        if (CullCameraStandalone(camera, results))
+            drawn = RenderCulledCamera(device, id, results);
+    }
+    if (Camera* live = ResolveCamera(id))
+        live->SetIsStandaloneRendering(false);
+    return drawn;
 }

@@ -15,5 +15,9 @@ bool RenderCamera(GfxDevice& device, Camera& camera);
 // no longer valid after "OnPreRender".
 bool RenderCulledCamera(GfxDevice& device, int32_t cameraInstanceID, CullResults& results);
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
+// Renders one camera now, outside the frame walk (a disabled camera too): the scene brought up to
+// date, the camera culled and drawn as the only camera of its own stack. Nothing while the camera
+// is already rendering this way; false when nothing was drawn.
+bool StandaloneRenderCamera(GfxDevice& device, Camera& camera);
 // The device flags of a camera's clear flags: 1 and 2 colour and depth, 3 depth, anything else none.
 unsigned CameraClearToDeviceFlags(unsigned clearFlags);

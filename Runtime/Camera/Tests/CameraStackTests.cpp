@@ -108,4 +108,33 @@ TEST_F(CameraStackTest, AScopeRendersOneCameraAndPutsTheCurrentOneBack)
     RenderCamerasForDisplay(device, 0);
     EXPECT_EQ(nullptr, GetCurrentStackState());
 }
+TEST_F(CameraStackTest, StandaloneRenderDrawsADisabledCameraOnceAndRemovalPassesTheCurrentCameraOn)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.depth = device.GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    Camera* first = NewCamera(0.0f);
+    Camera* camera = NewCamera(1.0f);
+    NewRenderer(Vector3f(0, 0, 5), 0);
+    camera->SetEnabled(false);
+    SetCurrentCamera(first, nullptr);
+    const int clears = device.clears;
+    EXPECT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_GT(device.clears, clears);
+    EXPECT_EQ(first, GetCurrentCamera());
+    EXPECT_FALSE(camera->IsStandaloneRendering());
+    camera->SetIsStandaloneRendering(true);
+    EXPECT_FALSE(StandaloneRenderCamera(device, *camera));
+    camera->SetIsStandaloneRendering(false);
+
+    // The current camera leaving outside a render: the first registered one takes over.
+    camera->SetEnabled(true);
+    SetCurrentCamera(camera, nullptr);
+    camera->SetEnabled(false);
+    EXPECT_EQ(first, GetCurrentCamera());
+    first->SetEnabled(false);
+    EXPECT_EQ(nullptr, GetCurrentCamera());
+}
 }  // namespace
