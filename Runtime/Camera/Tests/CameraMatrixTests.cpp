@@ -98,6 +98,29 @@ TEST_F(CameraMatrixTest, StoredFormInBothByteOrdersWithItsAlignmentPoints)
     }
 }
 
+TEST_F(CameraMatrixTest, TheFormerNameOfTheOrthographicFlagReads)
+{
+    Camera::InitializeClass();
+    Camera* camera = NewCamera(0.0f);
+    camera->AssignOrthographic(true);
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*camera), tree, 0);
+    bool renamed = false;
+    for (TypeTreeNodeRef child = tree.Root().FirstChild(); child.Tree() != nullptr; child = child.NextSibling())
+        if (std::strcmp(child.FieldName(), "orthographic") == 0)
+        {
+            tree.SetFieldName(child, "is ortho graphic");
+            renamed = true;
+            break;
+        }
+    ASSERT_TRUE(renamed);
+    dynamic_array<uint8_t> bytes = Write(*camera);
+    Camera* read = NewCamera(0.0f);
+    MemoryCacheReader reader(bytes);
+    ReadObjectByName(*read, tree.Root(), reader, 0, bytes.size(), 0, kMemBaseObject);
+    EXPECT_TRUE(read->GetOrthographic());
+}
+
 TEST_F(CameraMatrixTest, ScreenAndWorldPointsConvertBothWays)
 {
     for (bool orthographic : {false, true})
