@@ -160,6 +160,26 @@ TEST_F(CameraCullTest, DisabledCamerasCullOnlyStandaloneAndADestroyedCameraIsLef
     EXPECT_FALSE(gone.culled);
 }
 
+TEST_F(CameraCullTest, ACameraEnabledDuringTheFrameWalkRendersFromTheNextFrame)
+{
+    Camera* first = ViewCamera();
+    Camera* late = ViewCamera();
+    late->AssignDepth(1.0f);
+    late->SetEnabled(false);
+    std::vector<GameObject*> culled;
+    PreCullAction() = [&](GameObject& go) {
+        culled.push_back(&go);
+        late->SetEnabled(true);
+    };
+    RenderCamerasForDisplay(device, 0);
+    ASSERT_EQ(1u, culled.size());
+    EXPECT_EQ(first->GetGameObject(), culled[0]);
+    culled.clear();
+    RenderCamerasForDisplay(device, 0);
+    ASSERT_EQ(2u, culled.size());
+    EXPECT_EQ(late->GetGameObject(), culled[1]);
+}
+
 struct AfterCullingCall
 {
     int count;
