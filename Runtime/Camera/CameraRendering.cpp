@@ -8,22 +8,12 @@
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
-
-unsigned CameraClearToDeviceFlags(unsigned clearFlags)
-{
-    switch (clearFlags)
-    {
-    case kCameraClearSkybox:
-    case kCameraClearSolidColor: return kGfxClearColor | kGfxClearDepth;
-    case kCameraClearDepth: return kGfxClearDepth;
-    default: return 0;
-    }
-}
 
 namespace
 {
@@ -77,11 +67,13 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results)
         return false;
     }
     device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
-    const unsigned clear = CameraClearToDeviceFlags(camera->GetClearFlags());
+    // No skybox materials exist here: a skybox camera clears like a solid-colour one.
+    const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), false, false);
     if (clear != 0)
-        ClearRenderTarget(device, clear, camera->GetBackgroundColor(), 0, nullptr, 1.0f);
+        ClearRenderTarget(device, clear, CameraClearColor(*camera), 0, nullptr, 1.0f);
     device.SetProjectionMatrix(camera->GetProjectionMatrix());
     device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
+    SetCameraShaderValues(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     SendToCamera(id, kOnPostRender);
     if ((camera = ResolveCamera(id)) != nullptr)

@@ -19,5 +19,3 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
 // date, the camera culled and drawn as the only camera of its own stack. Nothing while the camera
 // is already rendering this way; false when nothing was drawn.
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera);
-// The device flags of a camera's clear flags: 1 and 2 colour and depth, 3 depth, anything else none.
-unsigned CameraClearToDeviceFlags(unsigned clearFlags);

@@ -3,6 +3,10 @@
 #include <cstring>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/CameraShaderValues.h"
+#include "Runtime/Foundation/Math/ActiveColorSpace.h"
+#include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -294,5 +298,49 @@ TEST_F(CameraMatrixTest, CullingPlanesAndLayerDistances)
     ExtractProjectionPlanes(camera->GetWorldToClipMatrix(), planes);
     EXPECT_FLOAT_EQ(planes[4].distance, parameters.cullingPlanes[4].distance);
     EXPECT_FLOAT_EQ(planes[5].distance, parameters.cullingPlanes[5].distance);
+}
+int32_t LinearColorSpace()
+{
+    return 1;
+}
+
+TEST_F(CameraMatrixTest, ShaderValuesAndTheLinearBackground)
+{
+    Camera* camera = ViewCamera(true);  // near 0.3, far 1000, size 5, aspect 2
+    CameraShaderValues values = ComputeCameraShaderValues(*camera, false);
+    const double z = double(1000.0f) / double(0.3f);
+    EXPECT_FLOAT_EQ(float(1.0 - z), values.zBufferParams.x);
+    EXPECT_FLOAT_EQ(float(z), values.zBufferParams.y);
+    EXPECT_FLOAT_EQ(float((1.0 - z) * double(1.0f / 1000.0f)), values.zBufferParams.z);
+    EXPECT_FLOAT_EQ(1.0f / 0.3f, values.zBufferParams.w);
+    EXPECT_FLOAT_EQ(10.0f, values.orthoParams.x);
+    EXPECT_FLOAT_EQ(5.0f, values.orthoParams.y);
+    EXPECT_FLOAT_EQ(1.0f, values.orthoParams.w);
+    EXPECT_FLOAT_EQ(200.0f, values.screenParams.x);
+    EXPECT_FLOAT_EQ(1.0f + 1.0f / 100.0f, values.screenParams.w);
+    EXPECT_FLOAT_EQ(0.001f, values.projectionParams.w);
+    // Reversed depth: x and z negated, y = Z + x, w = 1/near + z.
+    const CameraShaderValues reversed = ComputeCameraShaderValues(*camera, true);
+    EXPECT_FLOAT_EQ(-values.zBufferParams.x, reversed.zBufferParams.x);
+    EXPECT_FLOAT_EQ(values.zBufferParams.y + reversed.zBufferParams.x, reversed.zBufferParams.y);
+    EXPECT_FLOAT_EQ(-values.zBufferParams.z, reversed.zBufferParams.z);
+    camera->AssignOrthographic(false);
+    EXPECT_FLOAT_EQ(0.0f, ComputeCameraShaderValues(*camera, false).orthoParams.w);
+
+    SetCameraShaderValues(device, *camera);
+    int32_t index;
+    ASSERT_TRUE(FindBuiltinVectorName("_ZBufferParams", index));
+    EXPECT_FLOAT_EQ(values.zBufferParams.y, device.GetBuiltinValues().GetVector(index).y);
+
+    // In a linear colour space the background's r, g and b are linearised, its alpha is not.
+    camera->AssignBackgroundColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 0.5f));
+    EXPECT_FLOAT_EQ(0.5f, CameraClearColor(*camera).r);
+    SetActiveColorSpaceQuery(&LinearColorSpace);
+    const ColorRGBAf linear = CameraClearColor(*camera);
+    SetActiveColorSpaceQuery(nullptr);
+    EXPECT_FLOAT_EQ(GammaToLinearSpace(0.5f), linear.r);
+    EXPECT_FLOAT_EQ(GammaToLinearSpace(0.25f), linear.g);
+    EXPECT_FLOAT_EQ(1.0f, linear.b);
+    EXPECT_FLOAT_EQ(0.5f, linear.a);
 }
 }  // namespace
