@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -35,7 +36,7 @@ void SetCameraTargetSize(GfxDevice& device, Camera& camera)
 }
 }  // namespace
 
-bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results)
+bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int renderFlags)
 {
     Camera* camera = ResolveCamera(id);
     if (camera == nullptr || !camera->IsValidToRender() || !results.culled)
@@ -47,6 +48,9 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results)
         return false;
     }
     camera->SetIsRendering(true);
+    GetCameraCallbackLists().beforeCameraRender.Invoke(*camera);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return false;
     GetRendererRegistry().LockAddRemove(true);
     SendToCamera(id, kOnPreRender);
     GetRendererRegistry().LockAddRemove(false);
@@ -76,8 +80,12 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results)
     SetCameraShaderValues(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     SendToCamera(id, kOnPostRender);
-    if ((camera = ResolveCamera(id)) != nullptr)
-        camera->SetIsRendering(false);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return true;
+    camera->SetIsRendering(false);
+    // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.
+    if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
+        RunCameraEvent(*camera, kCameraEventAfterEverything);
     return true;
 }
 
@@ -125,13 +133,14 @@ bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
     const int32_t id = camera.GetInstanceID();
     camera.SetIsStandaloneRendering(true);
     UpdateSceneForRendering();
+    GetCameraCallbackLists().beforeCameraCull.Invoke(camera);
     bool drawn = false;
     {
         CameraRenderingScope scope(camera);
         SetCameraTargetSize(device, camera);
         CullResults results;
         if (CullCameraStandalone(camera, results))
-            drawn = RenderCulledCamera(device, id, results);
+            drawn = RenderCulledCamera(device, id, results, kRenderStandalone);
     }
     if (Camera* live = ResolveCamera(id))
         live->SetIsStandaloneRendering(false);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
@@ -31,7 +32,7 @@ void RunCameraEvent(Camera& camera, int event)
     case kCameraEventAfterForwardAlpha: camera.InvokeCameraCallbacks(2); break;
     default: break;
     }
-    // No command buffers are attached to cameras here: nothing else runs at an event.
+    GetCameraCallbackLists().cameraEvent.Invoke(camera, event);
 }
 
 SortSettings ResolveSortSettings(const Camera& camera)
@@ -82,6 +83,12 @@ void ComputeSortDistance(const SortSettings& settings, const Vector3f& centre, f
         break;
     }
     }
+}
+
+CameraCallbackLists& GetCameraCallbackLists()
+{
+    static CameraCallbackLists lists;
+    return lists;
 }
 
 size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& results)

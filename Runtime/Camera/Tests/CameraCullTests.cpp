@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <functional>
+#include <string>
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRendering.h"
@@ -28,6 +30,11 @@ std::function<void(GameObject&)>& PreRenderAction()
     static std::function<void(GameObject&)> action;
     return action;
 }
+std::function<void(GameObject&)>& PostRenderAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
 int s_PreCullCount = 0;
 int s_WillRenderCount = 0;
 
@@ -42,6 +49,12 @@ void OnPreRenderHook(Object* receiver, int, MessageData&)
 {
     if (PreRenderAction())
         PreRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+void OnPostRenderHook(Object* receiver, int, MessageData&)
+{
+    if (PostRenderAction())
+        PostRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
 }
 
 void OnWillRenderHook(Object* receiver, int, MessageData&)
@@ -63,6 +76,7 @@ protected:
             MessageHandlerTable& table = MessageHandlerTableInstance();
             table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPreCull, &OnPreCullHook, nullptr);
             table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPreRender, &OnPreRenderHook, nullptr);
+            table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPostRender, &OnPostRenderHook, nullptr);
             table.RegisterHandler(MeshFilter::GetTypeRecordStatic(), kOnWillRenderObject, &OnWillRenderHook, nullptr);
             table.Build();
             return true;
@@ -75,6 +89,7 @@ protected:
     {
         PreCullAction() = nullptr;
         PreRenderAction() = nullptr;
+        PostRenderAction() = nullptr;
         WillRenderAction() = nullptr;
         CameraTest::TearDown();
     }
@@ -178,6 +193,61 @@ TEST_F(CameraCullTest, ACameraEnabledDuringTheFrameWalkRendersFromTheNextFrame)
     RenderCamerasForDisplay(device, 0);
     ASSERT_EQ(2u, culled.size());
     EXPECT_EQ(late->GetGameObject(), culled[1]);
+}
+
+std::vector<std::string> s_Steps;
+
+void RecordBeforeRender(Camera&)
+{
+    s_Steps.push_back("list 39");
+}
+
+void RecordBeforeCull(Camera&)
+{
+    s_Steps.push_back("list 40");
+}
+
+void RecordEvent(Camera&, int event)
+{
+    s_Steps.push_back("event " + std::to_string(event));
+}
+
+TEST_F(CameraCullTest, ARenderRunsItsListsHooksAndEventsInOrder)
+{
+    RenderTargetSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.depth = device.GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    CameraCallbackLists& lists = GetCameraCallbackLists();
+    lists.beforeCameraRender.Register(&RecordBeforeRender);
+    lists.beforeCameraCull.Register(&RecordBeforeCull);
+    lists.cameraEvent.Register(&RecordEvent);
+    s_Steps.clear();
+    PreRenderAction() = [&](GameObject&) { s_Steps.push_back("OnPreRender"); };
+    PostRenderAction() = [&](GameObject&) { s_Steps.push_back("OnPostRender"); };
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    const std::vector<std::string> frame = {"list 39",  "OnPreRender", "event 10", "event 11",     "event 12",
+                                            "event 13", "event 16",    "event 17", "OnPostRender", "event 20"};
+    EXPECT_EQ(frame, s_Steps);
+
+    // Disabled by its own "OnPostRender": no after-everything event, unless it renders standalone.
+    s_Steps.clear();
+    PostRenderAction() = [&](GameObject&) {
+        s_Steps.push_back("OnPostRender");
+        camera->SetEnabled(false);
+    };
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ("OnPostRender", s_Steps.back());
+    s_Steps.clear();
+    EXPECT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_EQ("list 40", s_Steps.front());
+    EXPECT_EQ("event 20", s_Steps.back());
+    lists.beforeCameraRender.Unregister(&RecordBeforeRender);
+    lists.beforeCameraCull.Unregister(&RecordBeforeCull);
+    lists.cameraEvent.Unregister(&RecordEvent);
 }
 
 struct AfterCullingCall
