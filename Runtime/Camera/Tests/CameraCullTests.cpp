@@ -214,11 +214,7 @@ void RecordEvent(Camera&, int event)
 
 TEST_F(CameraCullTest, ARenderRunsItsListsHooksAndEventsInOrder)
 {
-    RenderTargetSetup setup;
-    setup.color[0] = device.GetBackBufferColorSurface();
-    setup.depth = device.GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    device.SetRenderTargets(setup);
+    BindBackBuffer();
     Camera* camera = ViewCamera();
     NewRenderer(Vector3f(0, 0, 0), 0);
     CameraCallbackLists& lists = GetCameraCallbackLists();

@@ -37,11 +37,7 @@ protected:
     }
     void RenderFrame()
     {
-        RenderTargetSetup setup;
-        setup.color[0] = device.GetBackBufferColorSurface();
-        setup.depth = device.GetBackBufferDepthSurface();
-        setup.colorCount = 1;
-        device.SetRenderTargets(setup);
+        BindBackBuffer();
         RenderCamerasForDisplay(device, 0);
         GetRendererRegistry().EndFrameVisibility();
     }

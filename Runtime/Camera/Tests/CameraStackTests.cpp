@@ -110,11 +110,7 @@ TEST_F(CameraStackTest, AScopeRendersOneCameraAndPutsTheCurrentOneBack)
 }
 TEST_F(CameraStackTest, StandaloneRenderDrawsADisabledCameraOnceAndRemovalPassesTheCurrentCameraOn)
 {
-    RenderTargetSetup setup;
-    setup.color[0] = device.GetBackBufferColorSurface();
-    setup.depth = device.GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    device.SetRenderTargets(setup);
+    BindBackBuffer();
     Camera* first = NewCamera(0.0f);
     Camera* camera = NewCamera(1.0f);
     NewRenderer(Vector3f(0, 0, 5), 0);

@@ -29,6 +29,15 @@ protected:
         m_GameObjects.clear();
         MeshTestBase::TearDown();
     }
+    // The recording device draws into its back buffer (640 x 480) from now on.
+    void BindBackBuffer()
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = device.GetBackBufferColorSurface();
+        setup.depth = device.GetBackBufferDepthSurface();
+        setup.colorCount = 1;
+        device.SetRenderTargets(setup);
+    }
     Camera* NewCamera(float depth)
     {
         GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
