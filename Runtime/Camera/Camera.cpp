@@ -4,10 +4,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
-VELMO_DEFINE_NATIVE_CLASS(Camera, 20, &ProduceNativeObject<Camera>, nullptr, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(Camera, 20, &ProduceNativeObject<Camera>, &Camera::InitializeClass, nullptr, nullptr)
 
 namespace
 {
@@ -47,6 +49,16 @@ bool IsFinite(float value)
 }
 }  // namespace
 
+void Camera::InitializeClass()
+{
+    static bool s_Registered = false;
+    if (s_Registered)
+        return;
+    s_Registered = true;
+    // Older files store the orthographic flag under its former name.
+    RegisterRenamedField("Camera", "is ortho graphic", "orthographic");
+}
+
 const dynamic_array<Camera*>& Camera::AllCameras()
 {
     return CameraList();
@@ -76,11 +88,19 @@ void Camera::RestoreDefaults()
     m_HDR = true;
     m_AllowMSAA = true;
     m_ForceIntoRT = false;
+    m_Aspect = 1.0f;
+    if (const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded())
+    {
+        m_TransparencySortMode = settings->GetTransparencySortMode();
+        m_TransparencySortAxis = settings->GetTransparencySortAxis();
+    }
+    m_ImplicitTransparencySort = true;
 }
 
 template<class TransferFunction>
 void Camera::Transfer(TransferFunction& transfer)
 {
+    transfer.SetVersion(2);
     Behaviour::Transfer(transfer);
     TransferField(transfer, "m_ClearFlags", m_ClearFlags);
     StoredColorRGBA color{m_BackGroundColor.r, m_BackGroundColor.g, m_BackGroundColor.b, m_BackGroundColor.a};
@@ -147,6 +167,8 @@ bool Camera::IsValid() const
 void Camera::AssignNormalizedRect(const CameraRect& rect)
 {
     m_NormalizedViewPortRect = rect;
+    if (m_ImplicitAspect)
+        ResetAspect();
 }
 
 void Camera::AssignDepth(float depth)
@@ -192,6 +214,8 @@ Vector3f Camera::GetPosition() const
 
 Matrix4x4f Camera::ComputeWorldToCameraMatrix() const
 {
+    if (!m_ImplicitWorldToCamera)
+        return m_WorldToCameraMatrix;
     GameObject* gameObject = GetGameObject();
     Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
     Matrix4x4f view = transform != nullptr ? transform->ComputeWorldToLocalRigidMatrix() : Matrix4x4f();
@@ -203,6 +227,8 @@ Matrix4x4f Camera::ComputeWorldToCameraMatrix() const
 
 Matrix4x4f Camera::ComputeProjectionMatrix(float aspect) const
 {
+    if (!m_ImplicitProjection)
+        return m_ProjectionMatrix;
     Matrix4x4f projection;
     if (m_Orthographic)
         projection.SetOrthographic(-m_OrthographicSize * aspect, m_OrthographicSize * aspect, -m_OrthographicSize, m_OrthographicSize, m_NearClip, m_FarClip);

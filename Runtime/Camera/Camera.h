@@ -9,7 +9,10 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Foundation/Math/Ray.h"
 #include "Runtime/Foundation/Math/Vector3.h"
+
+struct CullingParameters;
 
 struct CameraRect
 {
@@ -30,6 +33,7 @@ class Camera : public Behaviour
 public:
     Camera(MemoryLabel label, ObjectCreationMode mode);
     VELMO_DECLARE_OBJECT_TRANSFERS
+    static void InitializeClass();
 
     void RestoreDefaults() override;
     void CheckConsistency() override;
@@ -60,21 +64,122 @@ public:
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void AssignCullingMask(uint32_t mask) { m_CullingMask = mask; }
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
+    void AssignTargetDisplay(int32_t display) { m_TargetDisplay = display; }
+    int32_t GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
+    // The render texture the camera draws into, by instance id (0: the display).
+    void AssignTargetTextureID(int32_t instanceID) { m_TargetTexture.SetInstanceID(instanceID); }
+    bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
+    void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
+    void AssignAllowHDR(bool value) { m_HDR = value; }
+    void AssignAllowMSAA(bool value) { m_AllowMSAA = value; }
+    // No VR device drives cameras here: no camera renders in stereo.
+    bool IsStereoEnabled() const { return false; }
     int32_t GetTargetEye() const { return m_TargetEye; }
     bool GetAllowHDR() const { return m_HDR; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
+    bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    bool IsRendering() const { return m_IsRendering; }
+    void SetIsRendering(bool rendering) { m_IsRendering = rendering; }
+    bool IsStandaloneRendering() const { return m_IsStandaloneRendering; }
+    void SetIsStandaloneRendering(bool rendering) { m_IsStandaloneRendering = rendering; }
     float GetAspect() const { return m_Aspect; }
-    void AssignAspect(float aspect) { m_Aspect = aspect; }
+    // A set aspect stays until ResetAspect; otherwise the aspect follows the pixel rect.
+    void AssignAspect(float aspect)
+    {
+        m_Aspect = aspect;
+        m_ImplicitAspect = false;
+    }
+    void ResetAspect();
+    bool IsImplicitAspect() const { return m_ImplicitAspect; }
+    int32_t GetRenderingPath() const { return m_RenderingPath; }
+    void AssignRenderingPath(int32_t path) { m_RenderingPath = path; }
+    // The path the camera draws with: the graphics settings' for -1; the deferred paths only where
+    // the device has them, for a perspective camera without an oblique near plane; else forward.
+    int32_t GetEffectiveRenderingPath() const;
 
     // A camera whose clip planes, field of view, size or viewport are not finite draws nothing.
     bool IsValid() const;
+    // Valid, with a viewport that reaches into the target, far beyond near and a usable size or
+    // field of view.
+    bool IsValidToRender() const;
+
+    // Target and pixel rectangles ---------------------------------------------------------------
+    // The size of the surface the camera draws into (rendering sets it; the conversions use it).
+    void AssignTargetSize(int width, int height);
+    void ComputeTargetSize(int& width, int& height) const;
+    // The viewport in pixels of the current target, clipped to it; and rounded to whole pixels.
+    CameraRect ComputePixelRect() const;
+    CameraRect ComputeRoundedPixelRect() const;
+    // A pixel rectangle of the current target becomes the normalized viewport.
+    void AssignPixelRect(const CameraRect& pixels);
 
     // Matrices ------------------------------------------------------------------------------
-    // World to camera space: the transform's inverse with z turned round (the camera looks along +z).
+    // World to camera space: the transform's inverse with z turned round (the camera looks along
+    // +z), or the matrix set by the user.
     Matrix4x4f ComputeWorldToCameraMatrix() const;
-    // Perspective or orthographic for the current settings and the given aspect.
+    // Perspective or orthographic for the current settings and the given aspect, or the user's.
     Matrix4x4f ComputeProjectionMatrix(float aspect) const;
+    Matrix4x4f GetProjectionMatrix() const { return ComputeProjectionMatrix(m_Aspect); }
+    Matrix4x4f GetCameraToWorldMatrix() const;
+    Matrix4x4f GetWorldToClipMatrix() const;
+    Matrix4x4f GetNonJitteredProjectionMatrix() const;
+    // The non-jittered projection with its near plane moved to nearPlane, the far plane kept.
+    Matrix4x4f FetchNonJitteredProjectionWithNear(float nearPlane) const;
     Vector3f GetPosition() const;
+    // The unit forward axis of camera-to-world (zero for a degenerate matrix).
+    Vector3f GetForward() const;
+
+    void AssignWorldToCameraMatrix(const Matrix4x4f& matrix);
+    void ResetWorldToCameraMatrix() { m_ImplicitWorldToCamera = true; }
+    // A projection without an oblique near plane also becomes the non-jittered one.
+    void AssignProjectionMatrix(const Matrix4x4f& matrix);
+    void ResetProjectionMatrix();
+    bool IsImplicitWorldToCamera() const { return m_ImplicitWorldToCamera; }
+    bool IsImplicitProjection() const { return m_ImplicitProjection; }
+    bool IsImplicitNonJitteredProjection() const { return m_ImplicitNonJitteredProjection; }
+    // The near and far distances of the projection: the settings unless the user set a matrix.
+    float ProjectionNear() const;
+    float ProjectionFar() const;
+
+    // Conversions: false and (0, 0, 0) when the point cannot be converted ------------------------
+    bool ScreenToWorldPoint(const Vector3f& screen, Vector3f& out) const;
+    bool WorldToScreenPoint(const Vector3f& world, Vector3f& out) const;
+    bool WorldToViewportPoint(const Vector3f& world, Vector3f& out) const;
+    bool ViewportToWorldPoint(const Vector3f& viewport, Vector3f& out) const;
+    Vector3f ScreenToViewportPoint(const Vector3f& screen) const;
+    Vector3f ViewportToScreenPoint(const Vector3f& viewport) const;
+    Vector3f ViewportToCameraPoint(const Vector3f& viewport) const;
+    // From the near plane through the screen point; from the camera along +z when that fails.
+    Ray ScreenPointToRay(float x, float y) const;
+
+    // Culling ---------------------------------------------------------------------------------
+    // Per-layer far distances, 0 for the far plane; spherical compares distances from the camera.
+    const float* GetLayerCullDistances() const { return m_LayerCullDistances; }
+    void AssignLayerCullDistances(const float distances[32]);
+    bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
+    void AssignLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    // Planes of the culling matrix (near and far from the transform unless the view is the user's),
+    // mask, layer distances and position.
+    void BuildCullingParameters(CullingParameters& out) const;
+    bool IsCulling() const { return m_IsCulling; }
+
+    // Sorting and render-loop settings ------------------------------------------------------------
+    // 0 default, 1 perspective, 2 orthographic, 3 along the custom axis.
+    int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
+    const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }
+    // The camera's own sort replaces the graphics settings' one.
+    void AssignTransparencySort(int32_t mode, const Vector3f& axis);
+    void ResetTransparencySort() { m_ImplicitTransparencySort = true; }
+    bool IsImplicitTransparencySort() const { return m_ImplicitTransparencySort; }
+    bool GetTransparentUsesProjection() const { return m_TransparentUsesProjection; }
+    void AssignTransparentUsesProjection(bool value) { m_TransparentUsesProjection = value; }
+
+    // Native callbacks by camera event number, run in the order they were added.
+    typedef void (*CameraCallback)(Camera& camera, void* userData);
+    void AddCameraCallback(CameraCallback callback, void* userData, int event);
+    void RemoveCameraCallback(CameraCallback callback, void* userData, int event);
+    void InvokeCameraCallbacks(int event);
+    void SetIsCulling(bool culling) { m_IsCulling = culling; }
 
     // The viewport in pixels of a target of the given size (rounded to whole pixels).
     void ComputePixelRect(int targetWidth, int targetHeight, int& x, int& y, int& width, int& height) const;
@@ -106,4 +211,29 @@ private:
     bool m_StereoMirrorMode;
 
     float m_Aspect = 1.0f;
+    bool m_ImplicitAspect = true;
+    bool m_ImplicitWorldToCamera = true;
+    bool m_ImplicitProjection = true;
+    bool m_ImplicitNonJitteredProjection = true;
+    bool m_LayerCullSpherical = false;
+    bool m_IsCulling = false;
+    bool m_IsRendering = false;
+    bool m_IsStandaloneRendering = false;
+    int m_TargetWidth = 0;
+    int m_TargetHeight = 0;
+    Matrix4x4f m_WorldToCameraMatrix;
+    Matrix4x4f m_ProjectionMatrix;
+    Matrix4x4f m_NonJitteredProjectionMatrix;
+    float m_LayerCullDistances[32] = {};
+    int32_t m_TransparencySortMode = 0;
+    Vector3f m_TransparencySortAxis = Vector3f(0, 0, 1);
+    bool m_ImplicitTransparencySort = true;
+    bool m_TransparentUsesProjection = true;
+    struct CallbackEntry
+    {
+        CameraCallback callback;
+        void* userData;
+        int event;
+    };
+    dynamic_array<CallbackEntry> m_CameraCallbacks{kMemRenderer};
 };

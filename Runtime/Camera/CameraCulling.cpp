@@ -1,6 +1,9 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
@@ -43,20 +46,42 @@ int32_t MaterialRenderQueue(Material& material)
 
 void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results)
 {
-    Plane planes[6];
-    ExtractProjectionPlanes(worldToClip, planes);
-    const dynamic_array<Renderer*>& renderers = GetRendererList();
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(worldToClip, cullingMask, parameters);
+    CullRenderers(parameters, worldToCamera, results);
+}
+
+int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results)
+{
+    EnsureRendererScene();
+    UpdateSceneForRendering();
+    RendererRegistry& registry = GetRendererRegistry();
+    registry.BeginCamera();
+    const int count = registry.GetDynamicNodeCount();
+    results.visibleDynamic.resize_uninitialized(size_t(count));
+    SceneCullJob job;
+    job.Schedule(parameters, registry.GetDynamicNodes(), registry.GetDynamicNodeBounds(), count, results.visibleDynamic.data(),
+                 registry.GetDynamicVisibilityForCulling());
+    const int visible = job.Finish();
+    results.visibleDynamic.resize_uninitialized(size_t(visible));
+    // The jobs marked the visible bits; renderers seen for the first time hear of it here.
+    if (job.GetNewlyVisibleCount() > 0)
+        registry.SendBecameVisible(results.visibleDynamic.data(), visible);
+    return visible;
+}
+
+void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results)
+{
+    RendererRegistry& registry = GetRendererRegistry();
+    const SceneNode* nodes = registry.GetDynamicNodes();
+    const NodeBounds* bounds = registry.GetDynamicNodeBounds();
     uint32_t sequence = 0;
-    for (Renderer* renderer : renderers)
+    for (int32_t index : results.visibleDynamic)
     {
-        if (!renderer->IsVisibleInScene())
-            continue;
-        const uint32_t layer = renderer->GetGameObject()->GetLayer();
-        if (layer >= 32 || (cullingMask & (1u << layer)) == 0)
-            continue;
-        renderer->BoundsChanged();
-        const AABB& bounds = renderer->GetWorldAABB();
-        if (!IsFiniteBounds(bounds) || !AABBIntersectsFrustumPlanes(bounds, planes))
+        const SceneNode& sceneNode = nodes[index];
+        Renderer* renderer = sceneNode.renderer;
+        const AABB& box = bounds[index];
+        if (renderer == nullptr || !IsFiniteBounds(box))
             continue;
         const int materialCount = renderer->GetMaterialCount();
         if (materialCount == 0)
@@ -64,8 +89,8 @@ void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamer
         const int node = renderer->EmitRenderNode(results.nodes);
         if (node < 0)
             continue;
-        results.nodes.nodes[size_t(node)].layer = int32_t(layer);
-        const Vector3f centre = worldToCamera.MultiplyPoint3(bounds.GetCenter());
+        results.nodes.nodes[size_t(node)].layer = sceneNode.layer;
+        const Vector3f centre = worldToCamera.MultiplyPoint3(box.GetCenter());
         for (int m = 0; m < materialCount; ++m)
         {
             Material* material = dynamic_cast<Material*>(PPtrBase::Resolve(renderer->GetMaterialInstanceID(m)));
@@ -81,8 +106,15 @@ void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamer
             record.sortingLayer = renderer->GetSortingLayerID();
             record.sortingOrder = renderer->GetSortingOrder();
             record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
+            record.centre = box.GetCenter();
             record.sequence = sequence++;
             results.records.push_back(record);
         }
     }
+}
+
+void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results)
+{
+    CullVisibleSceneNodes(parameters, results);
+    EmitVisibleRenderNodes(worldToCamera, results);
 }

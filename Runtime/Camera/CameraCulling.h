@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Plane.h"
+#include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 
@@ -20,14 +21,19 @@ struct VisibleDrawRecord
     int32_t sortingLayer;
     int32_t sortingOrder;
     float distance;         // along the camera's view direction
+    Vector3f centre;        // of the renderer's world bounds
     uint32_t sequence;      // culling order, the last tie-breaker
 };
 
 struct CullResults
 {
-    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label) {}
+    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label), visibleDynamic(label) {}
     RenderNodeQueue nodes;
     dynamic_array<VisibleDrawRecord> records;
+    // Indices of the visible dynamic nodes of the renderer registry.
+    dynamic_array<int32_t> visibleDynamic;
+    // Set once a camera's pass completed; rendering needs it.
+    bool culled = false;
 };
 
 // The six planes (left, right, bottom, top, near, far) of a world-to-clip matrix, normals inward.
@@ -37,4 +43,13 @@ bool IsFiniteBounds(const AABB& bounds);
 // The render queue a material draws in: its own when set, else its shader's active subshader's.
 int32_t MaterialRenderQueue(Material& material);
 
+struct CullingParameters;
+
+// Culls the renderer registry (after bringing moved renderers up to date) and emits the visible
+// renderers' nodes and draw records.
 void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results);
+void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results);
+// The two steps: the visible nodes (renderers seen for the first time hear of it), then their nodes
+// and records.
+int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results);
+void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results);

@@ -1,6 +1,9 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -13,17 +16,25 @@ bool s_Installed = false;
 
 // The classes scenes hold that the player reaches only through stored data: taking their records keeps
 // their object files linked.
-const TypeRecord* const kSceneClasses[] = {Camera::GetTypeRecordStatic(), MeshRenderer::GetTypeRecordStatic(), MeshFilter::GetTypeRecordStatic()};
+const TypeRecord* const kSceneClasses[] = {Camera::GetTypeRecordStatic(), MeshRenderer::GetTypeRecordStatic(), MeshFilter::GetTypeRecordStatic(),
+                                           GraphicsSettings::GetTypeRecordStatic()};
 
 void RenderCamerasOnDevice(int displayIndex)
 {
     RenderCamerasForDisplay(GetGfxDevice(), displayIndex);
 }
 
+void EndFrameVisibility()
+{
+    GetRendererRegistry().EndFrameVisibility();
+}
+
 void StartCameraRendering()
 {
     PlayerCoreHooks hooks = GetPlayerCoreHooks();
     hooks.renderCamerasForDisplay = &RenderCamerasOnDevice;
+    hooks.updateSceneForRendering = &UpdateSceneForRendering;
+    hooks.updateRendererRegistry = &EndFrameVisibility;
     SetPlayerCoreHooks(&hooks);
 }
 
@@ -33,6 +44,8 @@ void StopCameraRendering()
     if (hooks.renderCamerasForDisplay == &RenderCamerasOnDevice)
     {
         hooks.renderCamerasForDisplay = nullptr;
+        hooks.updateSceneForRendering = nullptr;
+        hooks.updateRendererRegistry = nullptr;
         SetPlayerCoreHooks(&hooks);
     }
 }
@@ -43,6 +56,7 @@ void InstallCameraRendering()
     if (s_Installed)
         return;
     s_Installed = true;
+    EnsureRendererScene();
     GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
     GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
 }

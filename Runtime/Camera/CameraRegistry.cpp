@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraStacks.h"
 
 namespace
 {
@@ -30,8 +31,11 @@ void RemoveCameraFromRegistry(Camera& camera)
         if (cameras[i] == &camera)
         {
             cameras.erase(cameras.begin() + i);
-            return;
+            break;
         }
+    // Outside a render the first camera left takes over as the current one.
+    if (GetCurrentCamera() == &camera && GetCurrentStackState() == nullptr)
+        SetCurrentCamera(cameras.empty() ? nullptr : cameras[0], nullptr);
 }
 
 const dynamic_array<Camera*>& GetRegisteredCameras()

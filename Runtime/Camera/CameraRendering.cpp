@@ -1,67 +1,148 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/CameraShaderValues.h"
+#include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
 
-unsigned CameraClearToDeviceFlags(unsigned clearFlags)
+namespace
 {
-    switch (clearFlags)
+void SendToCamera(int32_t id, const MessageKey& key)
+{
+    Camera* camera = ResolveCamera(id);
+    if (GameObject* gameObject = camera != nullptr ? camera->GetGameObject() : nullptr)
+        gameObject->SendMessage(key);
+}
+
+void SetCameraTargetSize(GfxDevice& device, Camera& camera)
+{
+    const RenderSurfaceBase* surface = device.GetActiveRenderColorSurface(0);
+    const int targetWidth = surface != nullptr && surface->width > 0 ? surface->width : device.GetCurrentTargetWidth();
+    const int targetHeight = surface != nullptr && surface->height > 0 ? surface->height : device.GetCurrentTargetHeight();
+    camera.AssignTargetSize(targetWidth, targetHeight);
+    if (camera.IsImplicitAspect())
+        camera.ResetAspect();
+}
+}  // namespace
+
+bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int renderFlags)
+{
+    Camera* camera = ResolveCamera(id);
+    if (camera == nullptr || !camera->IsValidToRender() || !results.culled)
+        return false;
+    if (camera->IsRendering())
     {
-    case kCameraClearSkybox:
-    case kCameraClearSolidColor: return kGfxClearColor | kGfxClearDepth;
-    case kCameraClearDepth: return kGfxClearDepth;
-    default: return 0;
+        VELMO_LOG_WARNING_OBJECT(
+            "Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.", id);
+        return false;
     }
+    camera->SetIsRendering(true);
+    GetCameraCallbackLists().beforeCameraRender.Invoke(*camera);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return false;
+    GetRendererRegistry().LockAddRemove(true);
+    SendToCamera(id, kOnPreRender);
+    GetRendererRegistry().LockAddRemove(false);
+    camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    if (!camera->IsValidToRender())
+    {
+        VELMO_LOG_WARNING_OBJECT("After executing OnPreRender callback Camera is no longer valid to render.", id);
+        camera->SetIsRendering(false);
+        return false;
+    }
+    SetCameraTargetSize(device, *camera);
+    const CameraRect pixels = camera->ComputeRoundedPixelRect();
+    if (pixels.width <= 0 || pixels.height <= 0)
+    {
+        camera->SetIsRendering(false);
+        return false;
+    }
+    device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
+    // No skybox materials exist here: a skybox camera clears like a solid-colour one.
+    const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), false, false);
+    if (clear != 0)
+        ClearRenderTarget(device, clear, CameraClearColor(*camera), 0, nullptr, 1.0f);
+    device.SetProjectionMatrix(camera->GetProjectionMatrix());
+    device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
+    SetCameraShaderValues(device, *camera);
+    RunCameraRenderLoop(device, *camera, results);
+    SendToCamera(id, kOnPostRender);
+    if ((camera = ResolveCamera(id)) == nullptr)
+        return true;
+    camera->SetIsRendering(false);
+    // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.
+    if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
+        RunCameraEvent(*camera, kCameraEventAfterEverything);
+    return true;
 }
 
 bool RenderCamera(GfxDevice& device, Camera& camera)
 {
     if (!camera.IsValid())
         return false;
-    const RenderSurfaceBase* surface = device.GetActiveRenderColorSurface(0);
-    const int targetWidth = surface != nullptr && surface->width > 0 ? surface->width : device.GetCurrentTargetWidth();
-    const int targetHeight = surface != nullptr && surface->height > 0 ? surface->height : device.GetCurrentTargetHeight();
-    int x, y, width, height;
-    camera.ComputePixelRect(targetWidth, targetHeight, x, y, width, height);
-    if (width <= 0 || height <= 0)
-        return false;
-    device.SetViewport(RectInt{x, y, width, height});
-
-    const unsigned clear = CameraClearToDeviceFlags(camera.GetClearFlags());
-    if (clear != 0)
-        ClearRenderTarget(device, clear, camera.GetBackgroundColor(), 0, nullptr, 1.0f);
-
-    const float aspect = float(width) / float(height);
-    camera.AssignAspect(aspect);
-    const Matrix4x4f projection = camera.ComputeProjectionMatrix(aspect);
-    const Matrix4x4f view = camera.ComputeWorldToCameraMatrix();
-    device.SetProjectionMatrix(projection);
-    device.SetViewMatrix(view);
-    Matrix4x4f worldToClip;
-    Matrix4x4Product(projection, view, worldToClip);
-
+    SetCameraTargetSize(device, camera);
+    const int32_t id = camera.GetInstanceID();
     CullResults results;
-    CullRenderers(worldToClip, view, camera.GetCullingMask(), results);
-    SortDrawRecords(results.records);
-    DrawForwardRecords(device, results);
-    return true;
+    if (!CullCameraForStack(camera, 0, results))
+        return false;
+    return RenderCulledCamera(device, id, results);
 }
 
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
 {
-    // Cameras by instance id: one destroyed while another renders is not used again.
-    const dynamic_array<Camera*>& registered = GetRegisteredCameras();
-    dynamic_array<int32_t> ids(kMemTempAlloc);
-    for (Camera* camera : registered)
-        ids.push_back(camera->GetInstanceID());
-    for (int32_t id : ids)
+    // The stacks hold instance ids: cameras that join or leave meanwhile count from the next frame,
+    // and one destroyed while another renders is not used again.
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(GetRegisteredCameras(), stacks);
+    for (size_t k = 0; k < stacks.size(); ++k)
     {
-        Camera* camera = dynamic_cast<Camera*>(PPtrBase::Resolve(id));
-        if (camera == nullptr || !camera->IsAddedToManager() || camera->GetTargetDisplay() != displayIndex)
-            continue;
-        RenderCamera(device, *camera);
+        CameraStackRenderingState state;
+        state.InitFromStack(stacks[k], k == 0);
+        for (int32_t id : stacks[k].cameraIDs)
+        {
+            Camera* camera = ResolveCamera(id);
+            if (camera == nullptr || !camera->IsAddedToManager() || camera->GetTargetDisplay() != displayIndex)
+                continue;
+            GetRendererRegistry().BeginCamera();
+            state.SetCurrentCamera(camera);
+            SetCurrentCamera(camera, &state);
+            RenderCamera(device, *camera);
+            GetRendererRegistry().ApplyPendingChanges();
+        }
+        SetCurrentCamera(GetCurrentCamera(), nullptr);
     }
+}
+
+bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
+{
+    if (camera.IsStandaloneRendering())
+        return false;
+    const int32_t id = camera.GetInstanceID();
+    camera.SetIsStandaloneRendering(true);
+    UpdateSceneForRendering();
+    GetCameraCallbackLists().beforeCameraCull.Invoke(camera);
+    bool drawn = false;
+    {
+        CameraRenderingScope scope(camera);
+        SetCameraTargetSize(device, camera);
+        CullResults results;
+        if (CullCameraStandalone(camera, results))
+            drawn = RenderCulledCamera(device, id, results, kRenderStandalone);
+    }
+    if (Camera* live = ResolveCamera(id))
+        live->SetIsStandaloneRendering(false);
+    return drawn;
 }

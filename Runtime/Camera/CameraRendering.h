@@ -2,12 +2,25 @@
 // the camera's clear, projection and view matrices, culling, then the forward loop. RenderCameras
 // renders every registered camera of a display in depth order.
 #pragma once
+#include <cstdint>
 
 class Camera;
 class GfxDevice;
+struct CullResults;
 
 // False when the camera is invalid or has an empty viewport (nothing drawn).
 bool RenderCamera(GfxDevice& device, Camera& camera);
+// Draws culled results: the before-render list, "OnPreRender", viewport and clear, the render-loop
+// driver, "OnPostRender", then the after-everything event (skipped for a camera its "OnPostRender"
+// disabled, unless standalone). The camera is looked up by instance id after each hook. Warns when
+// the camera is rendering already or no longer valid after "OnPreRender".
+enum CameraRenderFlags
+{
+    kRenderStandalone = 1 << 0,  // rendered on demand: the camera's enabled state does not matter
+};
+bool RenderCulledCamera(GfxDevice& device, int32_t cameraInstanceID, CullResults& results, int renderFlags = 0);
 void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
-// The device flags of a camera's clear flags: 1 and 2 colour and depth, 3 depth, anything else none.
-unsigned CameraClearToDeviceFlags(unsigned clearFlags);
+// Renders one camera now, outside the frame walk (a disabled camera too): the scene brought up to
+// date, the camera culled and drawn as the only camera of its own stack. Nothing while the camera
+// is already rendering this way; false when nothing was drawn.
+bool StandaloneRenderCamera(GfxDevice& device, Camera& camera);

@@ -19,7 +19,6 @@
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/GameManagerAccess.h"
-#include "Runtime/Player/GraphicsSettings.h"
 #include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/LoadedObjects.h"
 #include "Runtime/Player/QualitySettings.h"

@@ -12,7 +12,7 @@
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
-#include "Runtime/Player/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"

@@ -1,13 +1,19 @@
-// Culling 10,000 mesh renderers (half of them outside the view, one layer in eight masked out) into
-// render nodes and draw records, against a plain loop of the frustum test and the layer test over the
-// same world bounds.
+// Culling 10,000 mesh renderers (half of them outside the view, one layer in eight masked out): the
+// scene pass over the renderer registry (moved renderers brought up to date, then the visible node
+// list) on the calling thread and on 4 job workers, and the whole camera step that also emits render
+// nodes and draw records, against a plain loop of the frustum test and the layer test over the same
+// world bounds.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
@@ -26,6 +32,10 @@ struct Fixture
     Fixture()
     {
         EnsureMeshTestWorld();
+        if (TransformChangeDispatch::Get() == nullptr)
+            TransformChangeDispatch::CreateInstance();
+        // The renderers join the scene as they load, as in the player.
+        EnsureRendererScene();
         CreateMeshIDGenerator();
         SetGfxDevice(&device);
         Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
@@ -77,6 +87,42 @@ void BM_CullRenderers(benchmark::State& state)
 }
 BENCHMARK(BM_CullRenderers);
 
+void CullSceneOnce(Fixture& world, CullResults& results)
+{
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(world.worldToClip, kMask, parameters);
+    benchmark::DoNotOptimize(CullVisibleSceneNodes(parameters, results));
+}
+
+void BM_CullSceneNodes(benchmark::State& state)
+{
+    Fixture& world = World();
+    CullResults results;
+    for (auto _ : state)
+        CullSceneOnce(world, results);
+}
+BENCHMARK(BM_CullSceneNodes);
+
+void BM_CullSceneNodes4Workers(benchmark::State& state)
+{
+    Fixture& world = World();
+    InitializeJobSystem(4);
+    CullResults results;
+    for (auto _ : state)
+        CullSceneOnce(world, results);
+    CleanupJobSystem();
+}
+BENCHMARK(BM_CullSceneNodes4Workers)->UseRealTime();
+
+// Out of line, so that instruction counts can be taken per pass.
+__attribute__((noinline)) void PlainFrustumAndLayerLoop(const Fixture& world, const Plane planes[6], std::vector<int>& visible)
+{
+    visible.clear();
+    for (int i = 0; i < kRenderers; ++i)
+        if ((kMask & (1u << world.layers[size_t(i)])) != 0 && AABBIntersectsFrustumPlanes(world.bounds[size_t(i)], planes))
+            visible.push_back(i);
+}
+
 void BM_PlainFrustumAndLayerLoop(benchmark::State& state)
 {
     Fixture& world = World();
@@ -86,10 +132,7 @@ void BM_PlainFrustumAndLayerLoop(benchmark::State& state)
     visible.reserve(kRenderers);
     for (auto _ : state)
     {
-        visible.clear();
-        for (int i = 0; i < kRenderers; ++i)
-            if ((kMask & (1u << world.layers[size_t(i)])) != 0 && AABBIntersectsFrustumPlanes(world.bounds[size_t(i)], planes))
-                visible.push_back(i);
+        PlainFrustumAndLayerLoop(world, planes, visible);
         benchmark::DoNotOptimize(visible.data());
     }
 }

@@ -44,11 +44,17 @@ void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
 
 int DrawForwardRecords(GfxDevice& device, const CullResults& results)
 {
+    return DrawForwardRecordRange(device, results, 0, results.records.size());
+}
+
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end)
+{
     if (gPassShaderState == nullptr)
         return 0;
     int applied = 0;
-    for (const VisibleDrawRecord& record : results.records)
+    for (size_t i = begin; i < end && i < results.records.size(); ++i)
     {
+        const VisibleDrawRecord& record = results.records[i];
         const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
         if (node.drawCallback == nullptr)
             continue;

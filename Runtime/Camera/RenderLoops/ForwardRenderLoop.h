@@ -15,3 +15,5 @@ bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord
 void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records);
 // Draws the sorted records; the number of pass applications.
 int DrawForwardRecords(GfxDevice& device, const CullResults& results);
+// The same for records [begin, end) (one band of the sorted records).
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end);

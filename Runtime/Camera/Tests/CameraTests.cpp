@@ -11,50 +11,14 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
-#include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 namespace
 {
-class CameraTest : public MeshTestBase
-{
-protected:
-    void TearDown() override
-    {
-        for (GameObject* go : m_GameObjects)
-            DestroyGameObjectHierarchy(*go);
-        m_GameObjects.clear();
-        MeshTestBase::TearDown();
-    }
-    Camera* NewCamera(float depth)
-    {
-        GameObject* go = CreateGameObject("Camera", "Transform", "Camera", nullptr);
-        m_GameObjects.push_back(go);
-        Camera* camera = go->FindComponent<Camera>();
-        camera->AssignDepth(depth);
-        return camera;
-    }
-    // A quad-sized renderer at (x, y, z) on the layer.
-    MeshRenderer* NewRenderer(const Vector3f& position, uint32_t layer, int count = 1)
-    {
-        if (m_Quad == nullptr)
-            m_Quad = MakeMesh(4, {0, 1, 2, 2, 3, 0});
-        GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-        m_GameObjects.push_back(go);
-        go->SetLayer(layer);
-        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
-        go->FindComponent<MeshFilter>()->SetSharedMesh(m_Quad->GetInstanceID());
-        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
-        renderer->SetMaterialCount(count);
-        renderer->PostLoad(0);
-        return renderer;
-    }
-    std::vector<GameObject*> m_GameObjects;
-    Mesh* m_Quad = nullptr;
-};
-
 TEST_F(CameraTest, DefaultsAndStoredFormRoundTrip)
 {
     Camera* camera = NewCamera(0.0f);
@@ -116,11 +80,16 @@ TEST_F(CameraTest, ViewportClipsToTheTargetAndClearFlagsMap)
     EXPECT_FLOAT_EQ(0.0f, camera->GetNormalizedViewportRect().x);
     EXPECT_FLOAT_EQ(0.5f, camera->GetNormalizedViewportRect().width);
 
-    EXPECT_EQ(unsigned(kGfxClearColor | kGfxClearDepth), CameraClearToDeviceFlags(1));
-    EXPECT_EQ(unsigned(kGfxClearColor | kGfxClearDepth), CameraClearToDeviceFlags(2));
-    EXPECT_EQ(unsigned(kGfxClearDepth), CameraClearToDeviceFlags(3));
-    for (unsigned flags : {0u, 4u, 5u, 0xFFFFFFFFu})
-        EXPECT_EQ(0u, CameraClearToDeviceFlags(flags)) << flags;
+    struct Case
+    {
+        uint32_t clearFlags;
+        bool skybox, skip;
+        uint32_t device;
+    };
+    const Case cases[] = {{1, true, false, 6}, {1, false, false, 7}, {2, false, false, 7}, {3, false, false, 6}, {4, false, false, 0},
+                          {2, false, true, 1}, {3, false, true, 0},  {0, false, false, 0}, {5, false, false, 0}, {0xFFFFFFFFu, false, false, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.device, CameraClearTargetFlags(c.clearFlags, c.skybox, c.skip)) << c.clearFlags << " " << c.skybox << " " << c.skip;
 }
 
 TEST_F(CameraTest, RegistryKeepsDepthOrderAndOneEntryPerCamera)
@@ -214,7 +183,7 @@ TEST_F(CameraTest, TruncatedAndBitFlippedCamerasReadAndRenderWithoutHarm)
         ReadObjectFromCache(*read, reader, 0, damaged.size(), 0, kMemBaseObject);
         read->CheckConsistency();
         RenderCamera(device, *read);
-        (void)CameraClearToDeviceFlags(read->GetClearFlags());
+        (void)CameraClearTargetFlags(read->GetClearFlags(), false, false);
     }
     EXPECT_TRUE(device.draws.empty());
 }

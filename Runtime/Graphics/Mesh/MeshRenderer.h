@@ -24,6 +24,7 @@ public:
     void SetAdditionalVertexStreams(int32_t meshInstanceID);
     void UpdateCachedMesh();
     void UpdateLocalBounds();
+    int GetRendererType() const override { return kRendererTypeMesh; }
     // Appends one node to the queue; -1 without a mesh.
     int EmitRenderNode(RenderNodeQueue& queue) override;
     // The combined mesh of a statically batched renderer (0 when not batched or without a mesh).

@@ -1,11 +1,17 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Graphics/Mesh/RendererSceneHooks.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
-VELMO_DEFINE_NATIVE_CLASS(Renderer, 25, &ProduceNothing, nullptr, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(Renderer, 25, &ProduceNothing, &Renderer::InitializeClass, nullptr, nullptr)
+
+MessageKey kOnBecameVisible("OnBecameVisible", kMessageSendToScripts);
+MessageKey kOnBecameInvisible("OnBecameInvisible", kMessageSendToScripts);
 
 namespace
 {
@@ -28,6 +34,15 @@ void TransferVector4(TF& transfer, const char* name, Vector4f& value)
     float* const values[] = {&value.x, &value.y, &value.z, &value.w};
     TransferFloatRecord(transfer, name, "Vector4f", values, 4);
 }
+RendererSceneHooks s_SceneHooks;
+
+void OnLayersChanged(Object* receiver, int, MessageData&)
+{
+    Renderer& renderer = *static_cast<Renderer*>(receiver);
+    if (renderer.GetSceneHandle() >= 0 && s_SceneHooks.refreshNode != nullptr)
+        s_SceneHooks.refreshNode(renderer);
+}
+
 dynamic_array<Renderer*>& RendererList()
 {
     static dynamic_array<Renderer*> list(kMemRenderer);
@@ -40,6 +55,73 @@ const dynamic_array<Renderer*>& GetRendererList()
     return RendererList();
 }
 
+void SetRendererSceneHooks(const RendererSceneHooks* hooks)
+{
+    s_SceneHooks = hooks != nullptr ? *hooks : RendererSceneHooks();
+}
+
+const RendererSceneHooks& GetRendererSceneHooks()
+{
+    return s_SceneHooks;
+}
+
+void Renderer::InitializeClass()
+{
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnLayersChanged, &OnLayersChanged, nullptr);
+}
+
+void Renderer::SetEnabled(bool enabled)
+{
+    m_Enabled = enabled;
+    RefreshSceneRegistration();
+}
+
+void Renderer::OnDeactivated(int mode)
+{
+    Velmo::Component::OnDeactivated(mode);
+    RemoveFromScene();
+}
+
+void Renderer::RefreshSceneRegistration()
+{
+    if (!IsVisibleInScene())
+    {
+        RemoveFromScene();
+        return;
+    }
+    if (m_SceneHandle < 0 && s_SceneHooks.addRenderer != nullptr)
+        m_SceneHandle = s_SceneHooks.addRenderer(*this);
+}
+
+void Renderer::RemoveFromScene()
+{
+    if (s_SceneHooks.cancelPendingAdd != nullptr)
+        s_SceneHooks.cancelPendingAdd(*this);
+    if (m_SceneHandle >= 0 && s_SceneHooks.removeRenderer != nullptr)
+        s_SceneHooks.removeRenderer(m_SceneHandle);
+    m_SceneHandle = -1;
+}
+
+void Renderer::BecameVisible()
+{
+    m_VisibleInSomeCamera = true;
+    if (GameObject* gameObject = GetGameObject())
+        gameObject->SendMessage(kOnBecameVisible);
+}
+
+void Renderer::BecameInvisible()
+{
+    m_VisibleInSomeCamera = false;
+    if (GameObject* gameObject = GetGameObject())
+        gameObject->SendMessage(kOnBecameInvisible);
+}
+
+uint32_t Renderer::GetLayer() const
+{
+    GameObject* gameObject = GetGameObject();
+    return gameObject != nullptr ? gameObject->GetLayer() : 0;
+}
+
 void Renderer::PostLoad(int mode)
 {
     Velmo::Component::PostLoad(mode);
@@ -48,10 +130,12 @@ void Renderer::PostLoad(int mode)
         m_ListIndex = int32_t(RendererList().size());
         RendererList().push_back(this);
     }
+    RefreshSceneRegistration();
 }
 
 void Renderer::ReleaseBeforeDestroy()
 {
+    RemoveFromScene();
     if (m_ListIndex >= 0)
     {
         // The last entry takes the freed place.
@@ -128,4 +212,6 @@ void Renderer::BoundsChanged()
     for (int r = 0; r < 3; ++r)
         extent[r] = std::fabs(m_WorldMatrix.Get(r, 0)) * e.x + std::fabs(m_WorldMatrix.Get(r, 1)) * e.y + std::fabs(m_WorldMatrix.Get(r, 2)) * e.z;
     m_WorldAABB = AABB(centre, extent);
+    if (m_SceneHandle >= 0 && s_SceneHooks.refreshNode != nullptr)
+        s_SceneHooks.refreshNode(*this);
 }

@@ -1,7 +1,8 @@
 // Renderer: the base of the components that draw: the enabled flag, the material list, the static-batch
 // range, local and world bounds, sorting layer and order, and the renderer's stored fields in their stored
-// order. Every loaded renderer is in one process-wide list (GetRendererList) that camera culling walks;
-// lightmaps, probes and the transform-change systems are not here.
+// order. Every loaded renderer is in one process-wide list (GetRendererList); an enabled renderer on an
+// active game object also holds a node in the scene that culling walks, through the hooks of
+// RendererSceneHooks.h (its scene handle, -1 without a node). Lightmaps and probes are not here.
 #pragma once
 #include <cstdint>
 #include "Runtime/BaseClasses/Component.h"
@@ -24,6 +25,19 @@ struct MaterialReference
     }
 };
 
+// Renderer types (6 bits); types below 10 are components.
+enum RendererType
+{
+    kRendererTypeNone = 0,
+    kRendererTypeMesh = 1,
+    kRendererTypeSprite = 3,
+    kRendererTypeTrail = 5,
+    kRendererTypeLine = 6,
+    kRendererTypeSpriteMask = 9,
+    kRendererTypeCanvasBatch = 10,
+    kRendererTypeCount = 11,
+};
+
 class Renderer : public Velmo::Component
 {
     VELMO_NATIVE_CLASS(Renderer)
@@ -33,10 +47,28 @@ public:
 
     bool SupportsEnabled() const override { return true; }
     bool GetEnabled() const override { return m_Enabled; }
-    void SetEnabled(bool enabled) override { m_Enabled = enabled; }
+    void SetEnabled(bool enabled) override;
 
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
+    void OnDeactivated(int mode) override;
+
+    // Scene membership: joins the scene when enabled on an active game object, leaves it otherwise.
+    void RefreshSceneRegistration();
+    int32_t GetSceneHandle() const { return m_SceneHandle; }
+    // For the scene only: where its node now lives.
+    void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
+    // Some camera started or stopped seeing the renderer: the game object hears "OnBecameVisible" or
+    // "OnBecameInvisible".
+    virtual void BecameVisible();
+    virtual void BecameInvisible();
+    bool IsVisibleInSomeCamera() const { return m_VisibleInSomeCamera; }
+    uint8_t GetCastShadows() const { return m_CastShadows; }
+    uint32_t GetLayer() const;
+    // Selects the renderer's after-culling callback list.
+    virtual int GetRendererType() const { return kRendererTypeNone; }
+
+    static void InitializeClass();
 
     // Enabled, on a game object active in its hierarchy.
     bool IsVisibleInScene() const;
@@ -97,6 +129,10 @@ private:
     int16_t m_SortingLayer = 0;
     int16_t m_SortingOrder = 0;
     int32_t m_ListIndex = -1;
+    int32_t m_SceneHandle = -1;
+    bool m_VisibleInSomeCamera = false;
+
+    void RemoveFromScene();
 };
 
 // Every renderer that has been loaded and not destroyed, in no particular order.

@@ -48,6 +48,7 @@ inline void EnsureMeshTestWorld()
         table.RegisterHandler(receiver, kOnMeshFilterChanged, &RecordMeshMessage, nullptr);
         // The mesh components' own handlers, as their class initialisation registers them.
         MeshFilter::InitializeClass();
+        Renderer::InitializeClass();
         MeshRenderer::InitializeClass();
         table.Build();
         InitializeHalfConversionTable();

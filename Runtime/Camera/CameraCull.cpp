@@ -1,0 +1,147 @@
+#include "Runtime/Camera/CameraCull.h"
+#include <cmath>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/RendererTypeCallbacks.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+
+MessageKey kOnPreCull("OnPreCull", kMessageSendToScripts);
+MessageKey kOnPreRender("OnPreRender", kMessageSendToScripts);
+MessageKey kOnPostRender("OnPostRender", kMessageSendToScripts);
+MessageKey kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts);
+
+Camera* ResolveCamera(int32_t instanceID)
+{
+    return dynamic_cast<Camera*>(PPtrBase::Resolve(instanceID));
+}
+
+void Camera::BuildCullingParameters(CullingParameters& out) const
+{
+    out = CullingParameters();
+    out.isOrthographic = m_Orthographic;
+    out.lodPosition = GetPosition();
+    out.lodFieldOfView = m_FieldOfView;
+    out.orthoSize = m_OrthographicSize;
+    out.cameraPixelHeight = int32_t(ComputePixelRect().height);
+    out.worldToClipMatrix = GetWorldToClipMatrix();
+    ExtractProjectionPlanes(out.worldToClipMatrix, out.cullingPlanes);
+    out.cullingPlaneCount = 6;
+    out.cullingMask = m_CullingMask;
+    const Vector3f position = GetPosition();
+    const Vector3f forward = GetForward();
+    float nearDistance;
+    if (!m_ImplicitWorldToCamera)
+    {
+        // The user's view keeps the matrix's own near and far planes.
+        nearDistance = out.cullingPlanes[5].distance - m_FarClip;
+    }
+    else
+    {
+        const float along = Dot(position, forward);
+        out.cullingPlanes[4] = Plane(forward, -along - m_NearClip);
+        out.cullingPlanes[5] = Plane(-forward, along + m_FarClip);
+        nearDistance = along;
+    }
+    out.position = position;
+    out.layerCullDirection = forward;
+    out.layerDistanceMask = 0;
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        const float distance = m_LayerCullDistances[layer];
+        if (distance != 0.0f)
+            out.layerDistanceMask |= 1u << layer;
+        out.layerFarCullDistances[layer] = m_LayerCullSpherical ? distance : nearDistance + (distance != 0.0f ? distance : m_FarClip);
+    }
+    out.layerCull = m_LayerCullSpherical ? kLayerCullSpherical : kLayerCullPlanar;
+}
+
+namespace
+{
+bool RunOnPreCull(int32_t id, int flags)
+{
+    Camera* camera = ResolveCamera(id);
+    if (GameObject* gameObject = camera != nullptr ? camera->GetGameObject() : nullptr)
+        gameObject->SendMessage(kOnPreCull);
+    camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    GameObject* gameObject = camera->GetGameObject();
+    const bool active = gameObject != nullptr && gameObject->ComputeActiveInHierarchy() && camera->GetEnabled();
+    return active || (flags & kCullEvenWhenDisabled) != 0;
+}
+
+void SendWillRenderObject(const CullResults& results)
+{
+    RendererRegistry& registry = GetRendererRegistry();
+    // Script code here may enable, disable or destroy renderers: those changes wait.
+    registry.LockAddRemove(true);
+    dynamic_array<int32_t> receivers(kMemTempAlloc);
+    for (int32_t index : results.visibleDynamic)
+    {
+        Renderer* renderer = registry.GetDynamicNodes()[index].renderer;
+        GameObject* gameObject = renderer != nullptr ? renderer->GetGameObject() : nullptr;
+        if (gameObject != nullptr && gameObject->CanHandleMessage(kOnWillRenderObject))
+            receivers.push_back(gameObject->GetInstanceID());
+    }
+    for (int32_t id : receivers)
+        if (GameObject* gameObject = dynamic_cast<GameObject*>(PPtrBase::Resolve(id)))
+            gameObject->SendMessage(kOnWillRenderObject);
+    registry.LockAddRemove(false);
+}
+}  // namespace
+
+bool CullCamera(int32_t id, int flags, CullResults& results)
+{
+    Camera* camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    if (camera->IsCulling())
+    {
+        VELMO_LOG_ERROR_OBJECT("Recursive culling with the same camera is not possible.", id);
+        return false;
+    }
+    if (!camera->IsValidToRender() || !RunOnPreCull(id, flags))
+        return false;
+    camera = ResolveCamera(id);
+    camera->SetIsCulling(true);
+    CullingParameters parameters;
+    camera->BuildCullingParameters(parameters);
+    const Matrix4x4f worldToCamera = camera->ComputeWorldToCameraMatrix();
+    CullVisibleSceneNodes(parameters, results);
+    SendWillRenderObject(results);
+    camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    // The visible lists index the registry's nodes: they must not move under the callbacks.
+    GetRendererRegistry().LockAddRemove(true);
+    InvokeAfterCullingCallbacks(results, *camera, worldToCamera);
+    GetRendererRegistry().LockAddRemove(false);
+    camera = ResolveCamera(id);
+    if (camera == nullptr)
+        return false;
+    // Renderers that moved or changed in "OnWillRenderObject" are drawn where they are now.
+    UpdateSceneForRendering();
+    EmitVisibleRenderNodes(worldToCamera, results);
+    results.culled = true;
+    camera->SetIsCulling(false);
+    return true;
+}
+
+bool CullCameraForStack(Camera& camera, int extraFlags, CullResults& results)
+{
+    const int flags = extraFlags | kCullLightsAndShadows | (camera.GetOcclusionCulling() ? kCullOcclusion : 0);
+    return CullCamera(camera.GetInstanceID(), flags, results);
+}
+
+bool CullCameraStandalone(Camera& camera, CullResults& results)
+{
+    const int flags = kCullEvenWhenDisabled | kCullLightsAndShadows | (camera.GetOcclusionCulling() ? kCullOcclusion : 0);
+    return CullCamera(camera.GetInstanceID(), flags, results);
+}

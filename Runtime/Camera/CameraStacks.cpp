@@ -1,0 +1,159 @@
+#include "Runtime/Camera/CameraStacks.h"
+#include <algorithm>
+#include <cmath>
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraRenderingPath.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Player/QualitySettings.h"
+
+namespace
+{
+int32_t s_CurrentCamera = 0;
+CameraStackRenderingState* s_CurrentState = nullptr;
+
+bool CurrentTierAllowsHDR()
+{
+    const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
+    return settings != nullptr && settings->GetCurrentTierSettings().useHDR;
+}
+
+bool IsDeferred(const Camera& camera)
+{
+    const int32_t path = camera.GetEffectiveRenderingPath();
+    return path == kRenderPathPrePass || path == kRenderPathDeferred;
+}
+
+bool IsActiveAndEnabled(const Camera& camera)
+{
+    GameObject* gameObject = camera.GetGameObject();
+    return gameObject != nullptr && gameObject->ComputeActiveInHierarchy() && camera.GetEnabled();
+}
+}  // namespace
+
+bool CameraStackKey::operator==(const CameraStackKey& o) const
+{
+    return targetDisplay == o.targetDisplay && stereo == o.stereo && viewport.x == o.viewport.x && viewport.y == o.viewport.y &&
+           viewport.width == o.viewport.width && viewport.height == o.viewport.height && targetTexture == o.targetTexture;
+}
+
+CameraStackKey CameraStackKey::FromCamera(const Camera& camera)
+{
+    CameraStackKey key;
+    key.viewport = camera.GetNormalizedViewportRect();
+    key.targetTexture = PPtrBase::Resolve(camera.GetTargetTextureID()) != nullptr ? camera.GetTargetTextureID() : 0;
+    key.targetDisplay = camera.GetTargetDisplay();
+    key.stereo = camera.IsStereoEnabled();
+    return key;
+}
+
+int GetCameraMSAASampleCount()
+{
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    if (!caps.hasMSAARenderbuffers && !caps.hasMultisampledRenderToTexture)
+        return 1;
+    const QualitySettings* quality = dynamic_cast<QualitySettings*>(GameManagerInSlotIfLoaded(kQualitySettingsSlot));
+    const int samples = quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    return std::min(std::max(samples, 1), 8);
+}
+
+void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<CameraStack>& stacks)
+{
+    stacks.clear();
+    for (Camera* listed : cameras)
+    {
+        Camera* camera = listed != nullptr ? ResolveCamera(listed->GetInstanceID()) : nullptr;
+        if (camera == nullptr || !IsActiveAndEnabled(*camera))
+            continue;
+        const CameraStackKey key = CameraStackKey::FromCamera(*camera);
+        if (stacks.empty() || !(stacks.back().key == key))
+            stacks.push_back(CameraStack());
+        CameraStack& stack = stacks.back();
+        stack.cameraIDs.push_back(camera->GetInstanceID());
+        stack.key = key;
+        // No camera here carries image effects or command buffers.
+        CameraStackFlags& flags = stack.flags;
+        flags.needsIntermediate = flags.needsIntermediate || camera->GetForceIntoRenderTexture();
+        flags.hdr = flags.hdr || camera->GetAllowHDR();
+        flags.msaa = flags.msaa || camera->GetAllowMSAA();
+        flags.deferred = flags.deferred || IsDeferred(*camera);
+    }
+    const bool tierHDR = CurrentTierAllowsHDR();
+    const bool multisampled = GetCameraMSAASampleCount() > 1;
+    for (CameraStack& stack : stacks)
+    {
+        if (stack.flags.deferred || !multisampled)
+            stack.flags.msaa = false;
+        stack.flags.hdr = stack.flags.hdr && tierHDR;
+    }
+}
+
+void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool first)
+{
+    Reset();
+    key = stack.key;
+    flags = stack.flags;
+    firstStack = first;
+    targetType = ComputeTargetType();
+    if (!stack.cameraIDs.empty())
+    {
+        firstCamera = ResolveCamera(stack.cameraIDs[0]);
+        lastCamera = ResolveCamera(stack.cameraIDs.back());
+    }
+}
+
+void CameraStackRenderingState::InitFromCamera(Camera& camera)
+{
+    Reset();
+    flags.needsIntermediate = camera.GetForceIntoRenderTexture();
+    flags.hdr = camera.GetAllowHDR() && CurrentTierAllowsHDR();
+    flags.deferred = IsDeferred(camera);
+    flags.msaa = !flags.deferred && camera.GetAllowMSAA() && GetCameraMSAASampleCount() > 1;
+    key = CameraStackKey::FromCamera(camera);
+    currentCamera = firstCamera = lastCamera = &camera;
+    targetType = ComputeTargetType();
+}
+
+CameraStackTargetType CameraStackRenderingState::ComputeTargetType() const
+{
+    if (key.stereo)
+        return kStackTargetStereoIntermediate;
+    if (key.targetTexture != 0)
+        // The texture's own colour format and samples are not known here: HDR and deferred stacks
+        // draw through an intermediate.
+        return !flags.hdr && !flags.deferred ? kStackTargetTexture : kStackTargetIntermediate;
+    if (flags.needsIntermediate || flags.hdr)
+        return kStackTargetIntermediate;
+    return flags.deferred ? kStackTargetIntermediate : kStackTargetBackBuffer;
+}
+
+void SetCurrentCamera(Camera* camera, CameraStackRenderingState* state)
+{
+    s_CurrentCamera = camera != nullptr ? camera->GetInstanceID() : 0;
+    s_CurrentState = state;
+}
+
+Camera* GetCurrentCamera()
+{
+    return s_CurrentCamera != 0 ? ResolveCamera(s_CurrentCamera) : nullptr;
+}
+
+CameraStackRenderingState* GetCurrentStackState()
+{
+    return s_CurrentState;
+}
+
+CameraRenderingScope::CameraRenderingScope(Camera& camera) : m_PreviousCamera(s_CurrentCamera), m_PreviousState(s_CurrentState)
+{
+    m_State.InitFromCamera(camera);
+    SetCurrentCamera(&camera, &m_State);
+}
+
+CameraRenderingScope::~CameraRenderingScope()
+{
+    s_CurrentCamera = m_PreviousCamera;
+    s_CurrentState = m_PreviousState;
+}

@@ -1,0 +1,92 @@
+// Camera stacks: consecutive cameras of a frame that draw into the same target (same viewport,
+// target texture, display and stereo state) form one stack, rendered with one stack state that
+// says where its cameras draw: an intermediate texture (0), straight into the target texture (1) or
+// straight into the back buffer (2). The stereo kinds (3 to 5) need a VR device, which this platform
+// does not have.
+#pragma once
+#include <cstdint>
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+enum CameraStackTargetType
+{
+    kStackTargetIntermediate = 0,
+    kStackTargetTexture = 1,
+    kStackTargetBackBuffer = 2,
+    kStackTargetStereoIntermediate = 3,
+    kStackTargetStereoEyes = 4,
+    kStackTargetStereoResolve = 5,
+};
+
+struct CameraStackKey
+{
+    CameraRect viewport;
+    int32_t targetTexture = 0;  // instance id of the resolved target texture, 0 without
+    int32_t targetDisplay = 0;
+    bool stereo = false;
+
+    bool operator==(const CameraStackKey& other) const;
+    static CameraStackKey FromCamera(const Camera& camera);
+};
+
+// What a stack's cameras ask of their target.
+struct CameraStackFlags
+{
+    bool needsIntermediate = false;
+    bool hdr = false;
+    bool deferred = false;
+    bool msaa = false;
+    bool hasCommandBuffers = false;
+};
+
+struct CameraStack
+{
+    dynamic_array<int32_t> cameraIDs{kMemRenderer};
+    CameraStackKey key;
+    CameraStackFlags flags;
+};
+
+// The enabled and active cameras of the list, grouped in order into stacks.
+void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<CameraStack>& stacks);
+// 1 without multisampled targets on the device, else the quality level's anti-aliasing in 1..8.
+int GetCameraMSAASampleCount();
+
+struct CameraStackRenderingState
+{
+    CameraStackTargetType targetType = kStackTargetIntermediate;
+    Camera* currentCamera = nullptr;
+    Camera* firstCamera = nullptr;
+    Camera* lastCamera = nullptr;
+    CameraStackKey key;
+    CameraStackFlags flags;
+    bool firstStack = false;
+
+    void Reset() { *this = CameraStackRenderingState(); }
+    void InitFromStack(const CameraStack& stack, bool first);
+    void InitFromCamera(Camera& camera);
+    void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
+    bool IsLastCamera() const { return currentCamera != nullptr && currentCamera == lastCamera; }
+    CameraStackTargetType ComputeTargetType() const;
+};
+
+// The camera being rendered and the state of its stack, for the code a render calls into.
+void SetCurrentCamera(Camera* camera, CameraStackRenderingState* state);
+Camera* GetCurrentCamera();
+CameraStackRenderingState* GetCurrentStackState();
+
+// Renders one camera outside the frame walk: its own one-camera stack state is current while the
+// scope lives, and the previous current camera and state come back after.
+class CameraRenderingScope
+{
+public:
+    explicit CameraRenderingScope(Camera& camera);
+    ~CameraRenderingScope();
+    CameraRenderingScope(const CameraRenderingScope&) = delete;
+    CameraRenderingScope& operator=(const CameraRenderingScope&) = delete;
+    CameraStackRenderingState& State() { return m_State; }
+
+private:
+    int32_t m_PreviousCamera;
+    CameraStackRenderingState* m_PreviousState;
+    CameraStackRenderingState m_State;
+};

@@ -1,0 +1,138 @@
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include <algorithm>
+#include <cmath>
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+namespace
+{
+float Sign(float value)
+{
+    return value < 0.0f ? -1.0f : (value > 0.0f ? 1.0f : 0.0f);
+}
+
+void SetCameraViewProjection(GfxDevice& device, Camera& camera, bool useRegularProjection)
+{
+    device.SetViewMatrix(camera.ComputeWorldToCameraMatrix());
+    device.SetProjectionMatrix(useRegularProjection ? camera.GetProjectionMatrix() : camera.GetNonJitteredProjectionMatrix());
+}
+}  // namespace
+
+void RunCameraEvent(Camera& camera, int event)
+{
+    switch (event)
+    {
+    case kCameraEventBeforeForwardOpaque: camera.InvokeCameraCallbacks(1); break;
+    case kCameraEventBeforeForwardAlpha: camera.InvokeCameraCallbacks(0); break;
+    case kCameraEventAfterForwardAlpha: camera.InvokeCameraCallbacks(2); break;
+    default: break;
+    }
+    GetCameraCallbackLists().cameraEvent.Invoke(camera, event);
+}
+
+SortSettings ResolveSortSettings(const Camera& camera)
+{
+    SortSettings settings;
+    settings.mode = camera.GetTransparencySortMode();
+    settings.axis = camera.GetTransparencySortAxis();
+    if (camera.IsImplicitTransparencySort())
+    {
+        const GraphicsSettings* graphics = GraphicsSettings::InstanceIfLoaded();
+        settings.mode = graphics != nullptr ? graphics->GetTransparencySortMode() : kTransparencySortDefault;
+        settings.axis = graphics != nullptr ? graphics->GetTransparencySortAxis() : Vector3f(0, 0, 1);
+    }
+    if (settings.mode == kTransparencySortDefault)
+        settings.mode = camera.GetOrthographic() ? kTransparencySortOrthographic : kTransparencySortPerspective;
+    settings.position = camera.GetPosition();
+    settings.worldToCamera = camera.ComputeWorldToCameraMatrix();
+    return settings;
+}
+
+void ComputeSortDistance(const SortSettings& settings, const Vector3f& centre, float bias, float& sortDistance, float& viewDepth)
+{
+    const float cameraZ = settings.worldToCamera.MultiplyPoint3(centre).z;
+    viewDepth = -cameraZ;
+    switch (settings.mode)
+    {
+    case kTransparencySortOrthographic: sortDistance = cameraZ - bias; break;
+    case kTransparencySortCustomAxis:
+    {
+        float d = Dot(centre, settings.axis);
+        if (bias != 0.0f)
+        {
+            const float s = Sign(d) * bias + std::sqrt(std::fabs(d));
+            d = s * s * Sign(s);
+        }
+        sortDistance = -d;
+        break;
+    }
+    default:
+    {
+        float d = SqrMagnitude(centre - settings.position);
+        if (bias != 0.0f)
+        {
+            const float s = std::sqrt(d) + bias;
+            d = s * s * Sign(s);
+        }
+        sortDistance = -d;
+        break;
+    }
+    }
+}
+
+CameraCallbackLists& GetCameraCallbackLists()
+{
+    static CameraCallbackLists lists;
+    return lists;
+}
+
+size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& results)
+{
+    const SortSettings settings = ResolveSortSettings(camera);
+    // The transparent band sorts farther first by the camera's sort; the record keeps "larger is
+    // farther" for its order, the opaque band its view depth.
+    for (VisibleDrawRecord& record : results.records)
+    {
+        if (record.queue <= kLastOpaqueQueue)
+            continue;
+        float sortDistance, viewDepth;
+        ComputeSortDistance(settings, record.centre, 0.0f, sortDistance, viewDepth);
+        record.distance = std::isfinite(sortDistance) ? -sortDistance : 0.0f;
+    }
+    SortDrawRecords(results.records);
+    const size_t opaqueCount = size_t(std::count_if(results.records.begin(), results.records.end(),
+                                                    [](const VisibleDrawRecord& r) { return r.queue <= kLastOpaqueQueue; }));
+
+    // A hook may destroy the camera: each later step looks it up again.
+    const int32_t id = camera.GetInstanceID();
+    auto live = [id]() { return dynamic_cast<Camera*>(PPtrBase::Resolve(id)); };
+
+    RunCameraEvent(camera, kCameraEventBeforeForwardOpaque);
+    DrawForwardRecordRange(device, results, 0, opaqueCount);
+    Camera* current = live();
+    if (current == nullptr)
+        return opaqueCount;
+    RunCameraEvent(*current, kCameraEventAfterForwardOpaque);
+    if ((current = live()) == nullptr)
+        return opaqueCount;
+    RunCameraEvent(*current, kCameraEventBeforeImageEffectsOpaque);
+    if ((current = live()) == nullptr)
+        return opaqueCount;
+    RunCameraEvent(*current, kCameraEventAfterImageEffectsOpaque);
+    if ((current = live()) == nullptr)
+        return opaqueCount;
+    SetCameraViewProjection(device, *current, current->GetTransparentUsesProjection());
+    RunCameraEvent(*current, kCameraEventBeforeForwardAlpha);
+    DrawForwardRecordRange(device, results, opaqueCount, results.records.size());
+    if ((current = live()) == nullptr)
+        return opaqueCount;
+    RunCameraEvent(*current, kCameraEventAfterForwardAlpha);
+    if ((current = live()) != nullptr)
+        SetCameraViewProjection(device, *current, true);
+    return opaqueCount;
+}

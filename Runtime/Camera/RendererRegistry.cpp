@@ -1,0 +1,184 @@
+#include "Runtime/Camera/RendererRegistry.h"
+#include <algorithm>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+
+namespace
+{
+const uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+}
+
+RendererRegistry::RendererRegistry()
+    : m_PendingAdds(kMemRenderer), m_PendingRemovals(kMemRenderer), m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_Visibility(kMemRenderer)
+{
+}
+
+RendererRegistry& GetRendererRegistry()
+{
+    static RendererRegistry registry;
+    return registry;
+}
+
+void RendererRegistry::WriteNodeFromRenderer(SceneNode& node, NodeBounds& bounds, Renderer& renderer) const
+{
+    node.layer = int32_t(renderer.GetLayer());
+    node.flags = (node.flags & ~(3u << kSceneNodeShadowCasterShift)) | (uint32_t(renderer.GetCastShadows() & 3u) << kSceneNodeShadowCasterShift);
+    bounds = renderer.GetWorldAABB();
+}
+
+int32_t RendererRegistry::AddRenderer(Renderer& renderer)
+{
+    if (IsLocked())
+    {
+        PendingRendererAdd* entry = nullptr;
+        for (size_t i = m_PendingAdds.size(); i-- > 0;)
+            if (m_PendingAdds[i].renderer == &renderer)
+            {
+                entry = &m_PendingAdds[i];
+                break;
+            }
+        if (entry == nullptr)
+        {
+            m_PendingAdds.push_back(PendingRendererAdd{&renderer, true});
+            entry = &m_PendingAdds.back();
+        }
+        entry->renderer = &renderer;
+        entry->addFirst = true;
+        // A node of this renderer still waiting to go: the new one must come after the removal.
+        for (int32_t handle : m_PendingRemovals)
+            if (m_Nodes[size_t(handle)].renderer == &renderer)
+                entry->addFirst = false;
+        return -1;
+    }
+    SceneNode node = {&renderer, 0, kDefaultSceneCullingMask, -1, 0, 0, 0};
+    NodeBounds bounds;
+    WriteNodeFromRenderer(node, bounds, renderer);
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(bounds);
+    m_Visibility.push_back(0);
+    return int32_t(m_Nodes.size() - 1);
+}
+
+Renderer* RendererRegistry::RemoveRenderer(int32_t handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+    {
+        VELMO_LOG_ERROR("Invalid SceneHandle");
+        return nullptr;
+    }
+    SceneNode& node = m_Nodes[size_t(handle)];
+    Renderer* renderer = node.renderer;
+    if (IsLocked())
+    {
+        for (PendingRendererAdd& add : m_PendingAdds)
+            if (add.renderer != nullptr && add.renderer->GetSceneHandle() == handle)
+            {
+                add.renderer = nullptr;
+                break;
+            }
+        node.flags |= kSceneNodeRemovalPending;
+        // The renderer may be gone before the removal is applied: no notification may reach it.
+        m_Visibility[size_t(handle)] = 0;
+        if (std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), handle) == m_PendingRemovals.end())
+            m_PendingRemovals.push_back(handle);
+        return renderer;
+    }
+    if (handle < GetStaticNodeCount())
+    {
+        m_Visibility[size_t(handle)] = 0;
+        node.renderer = nullptr;
+        return renderer;
+    }
+    const size_t last = m_Nodes.size() - 1;
+    if (size_t(handle) != last && m_Nodes[last].renderer != nullptr)
+    {
+        m_Nodes[size_t(handle)] = m_Nodes[last];
+        m_Bounds[size_t(handle)] = m_Bounds[last];
+        m_Visibility[size_t(handle)] = m_Visibility[last];
+        // A node waiting for removal keeps its renderer's handle at -1.
+        if ((m_Nodes[size_t(handle)].flags & kSceneNodeRemovalPending) == 0)
+            m_Nodes[size_t(handle)].renderer->SetSceneHandle(handle);
+    }
+    m_Nodes.pop_back();
+    m_Bounds.pop_back();
+    m_Visibility.pop_back();
+    return renderer;
+}
+
+void RendererRegistry::CancelPendingAdd(Renderer& renderer)
+{
+    for (PendingRendererAdd& add : m_PendingAdds)
+        if (add.renderer == &renderer)
+        {
+            add.renderer = nullptr;
+            return;
+        }
+}
+
+void RendererRegistry::ApplyPendingChanges()
+{
+    if (IsLocked() || (m_PendingAdds.empty() && m_PendingRemovals.empty()))
+        return;
+    // Detached first: the renderers' refreshes may ask for more changes.
+    dynamic_array<PendingRendererAdd> adds(kMemTempAlloc);
+    adds.swap(m_PendingAdds);
+    dynamic_array<int32_t> removals(kMemTempAlloc);
+    removals.swap(m_PendingRemovals);
+    for (PendingRendererAdd& add : adds)
+        if (add.renderer != nullptr && add.addFirst)
+            add.renderer->RefreshSceneRegistration();
+    // Highest first, so that moving the last node never disturbs a handle still to go.
+    std::sort(removals.begin(), removals.end());
+    for (size_t i = removals.size(); i-- > 0;)
+        RemoveRenderer(removals[i]);
+    for (PendingRendererAdd& add : adds)
+        if (add.renderer != nullptr && !add.addFirst)
+            add.renderer->RefreshSceneRegistration();
+}
+
+void RendererRegistry::RefreshNode(int32_t handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+        return;
+    SceneNode& node = m_Nodes[size_t(handle)];
+    if (node.renderer != nullptr && (node.flags & kSceneNodeRemovalPending) == 0)
+        WriteNodeFromRenderer(node, m_Bounds[size_t(handle)], *node.renderer);
+}
+
+void RendererRegistry::MarkVisible(const int32_t* dynamicIndices, int count)
+{
+    const int first = GetStaticNodeCount();
+    for (int i = 0; i < count; ++i)
+        m_Visibility[size_t(first + dynamicIndices[i])] |= kVisibleThisFrame;
+    SendBecameVisible(dynamicIndices, count);
+}
+
+void RendererRegistry::SendBecameVisible(const int32_t* dynamicIndices, int count)
+{
+    const int first = GetStaticNodeCount();
+    LockAddRemove(true);
+    for (int i = 0; i < count; ++i)
+    {
+        const size_t index = size_t(first + dynamicIndices[i]);
+        if (m_Visibility[index] != kVisibleThisFrame)
+            continue;
+        m_Visibility[index] |= kBecameVisibleSent;
+        if (Renderer* renderer = m_Nodes[index].renderer)
+            renderer->BecameVisible();
+    }
+    LockAddRemove(false);
+}
+
+void RendererRegistry::EndFrameVisibility()
+{
+    LockAddRemove(true);
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+    {
+        const uint8_t bits = m_Visibility[i];
+        if (bits == kVisibleLastFrame && m_Nodes[i].renderer != nullptr)
+            m_Nodes[i].renderer->BecameInvisible();
+        m_Visibility[i] = uint8_t((m_Visibility[i] & kVisibleThisFrame) << 1);
+    }
+    LockAddRemove(false);
+    ApplyPendingChanges();
+}

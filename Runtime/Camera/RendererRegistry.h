@@ -1,0 +1,104 @@
+// RendererRegistry: the scene-wide table of renderers that culling walks each frame. Every enabled
+// renderer on an active game object owns one node, addressed by its scene handle (an index into the
+// parallel node, bounds and visibility arrays), so that culling jobs stream through flat arrays
+// without touching renderer objects. Additions and removals asked while the registry is locked (script
+// code running during a walk) wait in pending lists. The registry also tells renderers when they
+// become visible or invisible.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Math/AABB.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class Renderer;
+
+enum SceneNodeFlags : uint32_t
+{
+    kSceneNodeLODGroupMask = 0x0FFFFFFFu,
+    kSceneNodeRegistered = 1u << 28,
+    kSceneNodeRemovalPending = 1u << 29,
+    kSceneNodeShadowCasterShift = 30,
+};
+
+enum { kShadowCastersOnly = 3 };
+
+struct SceneNode
+{
+    Renderer* renderer;
+    int32_t layer;
+    uint64_t sceneCullingMask;
+    int32_t staticIndex;
+    uint16_t lodDataSet;
+    uint8_t lodMask;
+    uint32_t flags;
+};
+
+// World bounds of a node: centre and half extents.
+typedef AABB NodeBounds;
+
+enum SceneVisibilityBits : uint8_t
+{
+    kVisibleThisFrame = 1,
+    kVisibleLastFrame = 2,
+    kBecameVisibleSent = 4,
+};
+
+class RendererRegistry
+{
+public:
+    RendererRegistry();
+
+    // Unlocked: appends a node and answers its handle. Locked: the addition waits; answers -1.
+    int32_t AddRenderer(Renderer& renderer);
+    // The node's renderer; null (with the error "Invalid SceneHandle") for a handle outside the nodes.
+    Renderer* RemoveRenderer(int32_t handle);
+    void CancelPendingAdd(Renderer& renderer);
+    void LockAddRemove(bool lock) { m_LockCount += lock ? 1 : -1; }
+    bool IsLocked() const { return m_LockCount > 0; }
+    void ApplyPendingChanges();
+    void BeginCamera() { ApplyPendingChanges(); }
+
+    // Rewrites the node's layer, shadow mode and bounds from its renderer.
+    void RefreshNode(int32_t handle);
+
+    // Culling found these dynamic nodes visible: renderers not seen last frame hear of it once.
+    void MarkVisible(const int32_t* dynamicIndices, int count);
+    // The second half of MarkVisible, for culling that set the visible bits itself.
+    void SendBecameVisible(const int32_t* dynamicIndices, int count);
+    // For culling jobs that mark the visible bits themselves (each job its own nodes).
+    uint8_t* GetDynamicVisibilityForCulling() { return m_Visibility.data() + GetStaticNodeCount(); }
+    // Once per frame: renderers seen last frame and not in this one hear of it; this frame's
+    // visibility becomes last frame's.
+    void EndFrameVisibility();
+
+    int GetNodeCount() const { return int(m_Nodes.size()); }
+    // No occlusion data is ever loaded here, so every node is dynamic.
+    int GetStaticNodeCount() const { return 0; }
+    int GetDynamicNodeCount() const { return GetNodeCount() - GetStaticNodeCount(); }
+    const SceneNode* GetNodes() const { return m_Nodes.data(); }
+    const NodeBounds* GetNodeBounds() const { return m_Bounds.data(); }
+    const uint8_t* GetVisibility() const { return m_Visibility.data(); }
+    const SceneNode* GetDynamicNodes() const { return m_Nodes.data() + GetStaticNodeCount(); }
+    const NodeBounds* GetDynamicNodeBounds() const { return m_Bounds.data() + GetStaticNodeCount(); }
+
+    size_t GetPendingAddCount() const { return m_PendingAdds.size(); }
+    size_t GetPendingRemovalCount() const { return m_PendingRemovals.size(); }
+
+private:
+    struct PendingRendererAdd
+    {
+        Renderer* renderer;
+        bool addFirst;
+    };
+
+    void WriteNodeFromRenderer(SceneNode& node, NodeBounds& bounds, Renderer& renderer) const;
+
+    dynamic_array<PendingRendererAdd> m_PendingAdds;
+    dynamic_array<int32_t> m_PendingRemovals;
+    dynamic_array<SceneNode> m_Nodes;
+    dynamic_array<NodeBounds> m_Bounds;
+    dynamic_array<uint8_t> m_Visibility;
+    int32_t m_LockCount = 0;
+};
+
+// The process-wide registry (made on first use).
+RendererRegistry& GetRendererRegistry();

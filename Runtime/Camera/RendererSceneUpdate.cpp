@@ -1,0 +1,119 @@
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Graphics/Mesh/RendererSceneHooks.h"
+
+namespace
+{
+// The system is registered with one dispatcher; a new dispatcher (the object model brought up again)
+// needs a new registration.
+TransformChangeDispatch* s_Dispatch = nullptr;
+TransformChangeDispatch::SystemHandle s_System = -1;
+
+TransformChangeDispatch::SystemHandle RendererTransformSystem()
+{
+    TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
+    if (dispatch != s_Dispatch)
+    {
+        s_Dispatch = dispatch;
+        s_System = dispatch != nullptr ? dispatch->RegisterSystem(kTransformChangePosition | kTransformChangeRotation | kTransformChangeScale) : -1;
+    }
+    return s_System;
+}
+
+Transform* TransformOf(const Renderer& renderer)
+{
+    GameObject* gameObject = renderer.GetGameObject();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
+
+void FollowTransform(Renderer& renderer)
+{
+    const TransformChangeDispatch::SystemHandle system = RendererTransformSystem();
+    Transform* transform = TransformOf(renderer);
+    if (system < 0 || transform == nullptr)
+        return;
+    transform->EnsureHierarchy();
+    const TransformAccess access = transform->GetHierarchyAccess();
+    if (access.IsValid())
+        TransformChangeDispatch::SetNodeInterest(*access.hierarchy, access.index, system, true);
+}
+
+int32_t AddRendererToScene(Renderer& renderer)
+{
+    RendererRegistry& registry = GetRendererRegistry();
+    const int32_t handle = registry.AddRenderer(renderer);
+    if (handle < 0)
+        return handle;
+    renderer.SetSceneHandle(handle);
+    FollowTransform(renderer);
+    // The world matrix may be stale from before the renderer was followed.
+    renderer.BoundsChanged();
+    return handle;
+}
+
+void RemoveRendererFromScene(int32_t handle)
+{
+    GetRendererRegistry().RemoveRenderer(handle);
+}
+
+void CancelPendingAdd(Renderer& renderer)
+{
+    GetRendererRegistry().CancelPendingAdd(renderer);
+}
+
+void RefreshRendererNode(Renderer& renderer)
+{
+    GetRendererRegistry().RefreshNode(renderer.GetSceneHandle());
+}
+
+void RefreshRenderersOf(Transform& transform)
+{
+    GameObject* gameObject = transform.GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    const TypeRecord* rendererType = Renderer::GetTypeRecordStatic();
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = gameObject->GetComponentAtIndex(i);
+        if (component == nullptr || !component->GetTypeRecord()->IsDerivedFrom(rendererType))
+            continue;
+        Renderer& renderer = *static_cast<Renderer*>(component);
+        if (renderer.GetSceneHandle() >= 0)
+            renderer.BoundsChanged();
+    }
+}
+}  // namespace
+
+void EnsureRendererScene()
+{
+    const RendererSceneHooks& current = GetRendererSceneHooks();
+    if (current.addRenderer != &AddRendererToScene)
+    {
+        RendererSceneHooks hooks;
+        hooks.addRenderer = &AddRendererToScene;
+        hooks.removeRenderer = &RemoveRendererFromScene;
+        hooks.cancelPendingAdd = &CancelPendingAdd;
+        hooks.refreshNode = &RefreshRendererNode;
+        SetRendererSceneHooks(&hooks);
+        for (Renderer* renderer : GetRendererList())
+            renderer->RefreshSceneRegistration();
+    }
+    RendererTransformSystem();
+}
+
+void UpdateSceneForRendering()
+{
+    const TransformChangeDispatch::SystemHandle system = RendererTransformSystem();
+    if (system < 0)
+        return;
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    s_Dispatch->GetChangedTransforms(system, changed);
+    for (const TransformAccess& access : changed)
+        if (Transform* transform = access.hierarchy->transforms[access.index])
+            RefreshRenderersOf(*transform);
+}

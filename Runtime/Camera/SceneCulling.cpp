@@ -1,0 +1,136 @@
+#include "Runtime/Camera/SceneCulling.h"
+#include <cmath>
+#include <cstring>
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Foundation/Math/PlaneCulling.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+
+void InitCullingParametersFromMatrix(const Matrix4x4f& worldToClip, uint32_t cullingMask, CullingParameters& out)
+{
+    out = CullingParameters();
+    ExtractProjectionPlanes(worldToClip, out.cullingPlanes);
+    out.cullingPlaneCount = 6;
+    out.cullingMask = cullingMask;
+    out.worldToClipMatrix = worldToClip;
+}
+
+namespace
+{
+inline bool WithinLayerDistance(const CullingParameters& p, const NodeBounds& box, uint32_t layer)
+{
+    const float limit = p.layerFarCullDistances[layer];
+    if (p.layerCull == kLayerCullSpherical)
+        return SqrMagnitude(box.m_Center - p.position) <= limit * limit;
+    // Planar: the box must reach in front of the plane facing back at the camera at that distance.
+    const Plane plane(-p.layerCullDirection, limit);
+    const Vector3f& n = plane.normal;
+    const float front = plane.distance + Dot(n, box.m_Center) + std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y +
+                        std::fabs(n.z) * box.m_Extent.z;
+    return front >= 0.0f;
+}
+}  // namespace
+
+int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const NodeBounds* bounds, int start, int count, int32_t* out,
+                       uint8_t* visibility, int* newlyVisible)
+{
+    const uint32_t mask = p.cullingMask;
+    const uint64_t sceneMask = p.sceneMask;
+    const uint32_t distanceLayers = p.layerCull != kLayerCullNone ? p.layerDistanceMask : 0u;
+    // Four planes at a time.
+    float packed[PackedPlaneFloatCount(10)];
+    const int paddedCount = PackPlanes(p.cullingPlanes, p.cullingPlaneCount, packed);
+    int32_t* write = out + start;
+    const int end = start + count;
+    for (int i = start; i < end; ++i)
+    {
+        const SceneNode& node = nodes[i];
+        const uint32_t layerBit = 1u << (uint32_t(node.layer) & 31u);
+        if (node.renderer == nullptr || (mask & layerBit) == 0 || (node.sceneCullingMask & sceneMask) == 0 ||
+            (node.flags & kSceneNodeRemovalPending) != 0 || (node.flags >> kSceneNodeShadowCasterShift) == kShadowCastersOnly)
+            continue;
+        const NodeBounds& box = bounds[i];
+        if (!AABBIntersectsPackedPlanes(box, packed, paddedCount))
+            continue;
+        if ((distanceLayers & layerBit) != 0 && !WithinLayerDistance(p, box, uint32_t(node.layer) & 31u))
+            continue;
+        *write++ = int32_t(i);
+    }
+    const int survivors = int(write - (out + start));
+    if (visibility != nullptr)
+    {
+        int fresh = 0;
+        for (int k = 0; k < survivors; ++k)
+        {
+            uint8_t& bits = visibility[out[start + k]];
+            fresh += (bits | kVisibleThisFrame) == kVisibleThisFrame ? 1 : 0;
+            bits |= kVisibleThisFrame;
+        }
+        if (newlyVisible != nullptr)
+            *newlyVisible = fresh;
+    }
+    return survivors;
+}
+
+void SceneCullJob::Schedule(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out,
+                           uint8_t* visibility)
+{
+    m_Parameters = &parameters;
+    m_Nodes = nodes;
+    m_Bounds = bounds;
+    m_Out = out;
+    m_Visibility = visibility;
+    m_VisibleCount = 0;
+    m_NewlyVisible = 0;
+    m_RangeCount = count > 0 ? SplitJobRanges(m_Ranges, count, CalculateJobCountWithMinIndicesPerJob(count, kMinNodesPerJob)) : 0;
+    if (m_RangeCount == 0)
+        return;
+    if (m_RangeCount == 1)
+    {
+        // One range is not worth a job.
+        m_Survivors[0] = CullSceneNodeRange(parameters, nodes, bounds, 0, count, out, visibility, &m_NewlyVisibleOfRange[0]);
+        CombineJob(this);
+        m_RangeCount = 0;
+        return;
+    }
+    SubmitJobForEach(m_Handle, &CullRangeJob, this, m_RangeCount, &CombineJob, kJobSubmitDirectlyReady);
+}
+
+int SceneCullJob::Finish()
+{
+    if (!m_Handle.IsEmpty())
+        WaitForJobCompletion(m_Handle);
+    return m_VisibleCount;
+}
+
+void SceneCullJob::CullRangeJob(void* userData, unsigned index)
+{
+    SceneCullJob& job = *static_cast<SceneCullJob*>(userData);
+    const JobRange& range = job.m_Ranges[index];
+    job.m_Survivors[index] =
+        CullSceneNodeRange(*job.m_Parameters, job.m_Nodes, job.m_Bounds, range.start, range.count, job.m_Out, job.m_Visibility, &job.m_NewlyVisibleOfRange[index]);
+}
+
+void SceneCullJob::CombineJob(void* userData)
+{
+    SceneCullJob& job = *static_cast<SceneCullJob*>(userData);
+    const int ranges = job.m_RangeCount > 0 ? job.m_RangeCount : 1;
+    int total = job.m_Survivors[0];
+    int fresh = job.m_Visibility != nullptr ? job.m_NewlyVisibleOfRange[0] : 0;
+    for (int r = 1; r < ranges; ++r)
+    {
+        fresh += job.m_Visibility != nullptr ? job.m_NewlyVisibleOfRange[r] : 0;
+        const int survivors = job.m_Survivors[r];
+        if (survivors > 0 && job.m_Ranges[r].start != total)
+            std::memmove(job.m_Out + total, job.m_Out + job.m_Ranges[r].start, size_t(survivors) * sizeof(int32_t));
+        total += survivors;
+    }
+    job.m_VisibleCount = total;
+    job.m_NewlyVisible = fresh;
+}
+
+int CullSceneNodes(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out)
+{
+    SceneCullJob job;
+    job.Schedule(parameters, nodes, bounds, count, out);
+    return job.Finish();
+}

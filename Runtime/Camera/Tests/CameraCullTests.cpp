@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/RendererTypeCallbacks.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+
+namespace
+{
+// What the script hooks of a test do: run on the hook's game object.
+std::function<void(GameObject&)>& PreCullAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+std::function<void(GameObject&)>& WillRenderAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+std::function<void(GameObject&)>& PreRenderAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+std::function<void(GameObject&)>& PostRenderAction()
+{
+    static std::function<void(GameObject&)> action;
+    return action;
+}
+int s_PreCullCount = 0;
+int s_WillRenderCount = 0;
+
+void OnPreCullHook(Object* receiver, int, MessageData&)
+{
+    ++s_PreCullCount;
+    if (PreCullAction())
+        PreCullAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+void OnPreRenderHook(Object* receiver, int, MessageData&)
+{
+    if (PreRenderAction())
+        PreRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+void OnPostRenderHook(Object* receiver, int, MessageData&)
+{
+    if (PostRenderAction())
+        PostRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+void OnWillRenderHook(Object* receiver, int, MessageData&)
+{
+    ++s_WillRenderCount;
+    if (WillRenderAction())
+        WillRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
+}
+
+class CameraCullTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        static const bool registered = [] {
+            // The hooks stand for scripts: the camera's transform hears "OnPreCull", a renderer's mesh
+            // filter "OnWillRenderObject".
+            MessageHandlerTable& table = MessageHandlerTableInstance();
+            table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPreCull, &OnPreCullHook, nullptr);
+            table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPreRender, &OnPreRenderHook, nullptr);
+            table.RegisterHandler(Transform::GetTypeRecordStatic(), kOnPostRender, &OnPostRenderHook, nullptr);
+            table.RegisterHandler(MeshFilter::GetTypeRecordStatic(), kOnWillRenderObject, &OnWillRenderHook, nullptr);
+            table.Build();
+            return true;
+        }();
+        (void)registered;
+        s_PreCullCount = 0;
+        s_WillRenderCount = 0;
+    }
+    void TearDown() override
+    {
+        PreCullAction() = nullptr;
+        PreRenderAction() = nullptr;
+        PostRenderAction() = nullptr;
+        WillRenderAction() = nullptr;
+        CameraTest::TearDown();
+    }
+    // An orthographic camera at z = -10 looking along +z over x, y in [-10, 10].
+    Camera* ViewCamera()
+    {
+        Camera* camera = NewCamera(0.0f);
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(10.0f);
+        camera->AssignTargetSize(100, 100);
+        camera->ResetAspect();
+        static_cast<Transform*>(camera->GetGameObject()->GetTransformComponent())->WriteLocalPosition(Vector3f(0, 0, -10));
+        return camera;
+    }
+    static bool Drawn(const CullResults& results, const Renderer* renderer)
+    {
+        for (int32_t index : results.visibleDynamic)
+            if (GetRendererRegistry().GetDynamicNodes()[index].renderer == renderer)
+                return true;
+        return false;
+    }
+};
+
+TEST_F(CameraCullTest, RecursiveCullingIsRefusedAndTheOuterPassCompletes)
+{
+    Camera* camera = ViewCamera();
+    MeshRenderer* renderer = NewRenderer(Vector3f(0, 0, 0), 0);
+    const int32_t id = camera->GetInstanceID();
+    bool innerCulled = true;
+    WillRenderAction() = [&](GameObject&) {
+        CullResults inner;
+        innerCulled = CullCamera(id, 0, inner);
+    };
+    LogCapture log;
+    CullResults results;
+    EXPECT_TRUE(CullCameraForStack(*camera, 0, results));
+    EXPECT_FALSE(innerCulled);
+    EXPECT_EQ(1u, log.Count("Recursive culling with the same camera is not possible."));
+    EXPECT_TRUE(results.culled);
+    EXPECT_TRUE(Drawn(results, renderer));
+    EXPECT_EQ(1u, results.records.size());
+    EXPECT_FALSE(camera->IsCulling());
+    EXPECT_EQ(1, s_WillRenderCount);
+}
+
+TEST_F(CameraCullTest, RenderersEnabledByOnWillRenderObjectWaitForTheNextPass)
+{
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* late = NewRenderer(Vector3f(1, 0, 0), 0);
+    late->SetEnabled(false);
+    WillRenderAction() = [&](GameObject&) { late->SetEnabled(true); };
+    CullResults first;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, first));
+    EXPECT_FALSE(Drawn(first, late));
+    EXPECT_EQ(-1, late->GetSceneHandle());
+    EXPECT_EQ(1u, GetRendererRegistry().GetPendingAddCount());
+    CullResults second;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, second));
+    EXPECT_TRUE(Drawn(second, late));
+}
+
+TEST_F(CameraCullTest, DisabledCamerasCullOnlyStandaloneAndADestroyedCameraIsLeftAlone)
+{
+    Camera* camera = ViewCamera();
+    MeshRenderer* renderer = NewRenderer(Vector3f(0, 0, 0), 0);
+    camera->SetEnabled(false);
+    CullResults frame;
+    EXPECT_FALSE(CullCameraForStack(*camera, 0, frame));
+    EXPECT_EQ(1, s_PreCullCount);  // the hook runs before the test
+    EXPECT_FALSE(frame.culled);
+    CullResults standalone;
+    EXPECT_TRUE(CullCameraStandalone(*camera, standalone));
+    EXPECT_TRUE(Drawn(standalone, renderer));
+
+    // A camera whose own hook destroys it culls nothing and is not touched again.
+    camera->SetEnabled(true);
+    const int32_t cameraId = camera->GetInstanceID();
+    PreCullAction() = [&](GameObject& go) { DestroyObjectChecked(go.FindComponent<Camera>(), false); };
+    CullResults gone;
+    EXPECT_FALSE(CullCameraForStack(*camera, 0, gone));
+    EXPECT_EQ(nullptr, ResolveCamera(cameraId));
+    EXPECT_FALSE(gone.culled);
+}
+
+TEST_F(CameraCullTest, ACameraEnabledDuringTheFrameWalkRendersFromTheNextFrame)
+{
+    Camera* first = ViewCamera();
+    Camera* late = ViewCamera();
+    late->AssignDepth(1.0f);
+    late->SetEnabled(false);
+    std::vector<GameObject*> culled;
+    PreCullAction() = [&](GameObject& go) {
+        culled.push_back(&go);
+        late->SetEnabled(true);
+    };
+    RenderCamerasForDisplay(device, 0);
+    ASSERT_EQ(1u, culled.size());
+    EXPECT_EQ(first->GetGameObject(), culled[0]);
+    culled.clear();
+    RenderCamerasForDisplay(device, 0);
+    ASSERT_EQ(2u, culled.size());
+    EXPECT_EQ(late->GetGameObject(), culled[1]);
+}
+
+std::vector<std::string> s_Steps;
+
+void RecordBeforeRender(Camera&)
+{
+    s_Steps.push_back("list 39");
+}
+
+void RecordBeforeCull(Camera&)
+{
+    s_Steps.push_back("list 40");
+}
+
+void RecordEvent(Camera&, int event)
+{
+    s_Steps.push_back("event " + std::to_string(event));
+}
+
+TEST_F(CameraCullTest, ARenderRunsItsListsHooksAndEventsInOrder)
+{
+    BindBackBuffer();
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    CameraCallbackLists& lists = GetCameraCallbackLists();
+    lists.beforeCameraRender.Register(&RecordBeforeRender);
+    lists.beforeCameraCull.Register(&RecordBeforeCull);
+    lists.cameraEvent.Register(&RecordEvent);
+    s_Steps.clear();
+    PreRenderAction() = [&](GameObject&) { s_Steps.push_back("OnPreRender"); };
+    PostRenderAction() = [&](GameObject&) { s_Steps.push_back("OnPostRender"); };
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    const std::vector<std::string> frame = {"list 39",  "OnPreRender", "event 10", "event 11",     "event 12",
+                                            "event 13", "event 16",    "event 17", "OnPostRender", "event 20"};
+    EXPECT_EQ(frame, s_Steps);
+
+    // Disabled by its own "OnPostRender": no after-everything event, unless it renders standalone.
+    s_Steps.clear();
+    PostRenderAction() = [&](GameObject&) {
+        s_Steps.push_back("OnPostRender");
+        camera->SetEnabled(false);
+    };
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ("OnPostRender", s_Steps.back());
+    s_Steps.clear();
+    EXPECT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_EQ("list 40", s_Steps.front());
+    EXPECT_EQ("event 20", s_Steps.back());
+    lists.beforeCameraRender.Unregister(&RecordBeforeRender);
+    lists.beforeCameraCull.Unregister(&RecordBeforeCull);
+    lists.cameraEvent.Unregister(&RecordEvent);
+}
+
+struct AfterCullingCall
+{
+    int count;
+    Camera* camera;
+    float viewZ;
+};
+std::vector<AfterCullingCall> s_AfterCulling;
+
+void RecordAfterCulling(Renderer* const* renderers, int count, Camera& camera, const Matrix4x4f& worldToCamera)
+{
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(kRendererTypeMesh, renderers[i]->GetRendererType());
+    s_AfterCulling.push_back({count, &camera, worldToCamera.Get(2, 3)});
+}
+
+TEST_F(CameraCullTest, EachRendererTypeHearsOfItsVisibleRenderersOnce)
+{
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    NewRenderer(Vector3f(1, 0, 0), 0);
+    NewRenderer(Vector3f(50, 0, 0), 0);  // outside the view
+    s_AfterCulling.clear();
+    GetAfterCullingCallbacks(kRendererTypeMesh)->Register(&RecordAfterCulling);
+    GetAfterCullingCallbacks(kRendererTypeSprite)->Register(&RecordAfterCulling);
+    CullResults results;
+    EXPECT_TRUE(CullCameraForStack(*camera, 0, results));
+    GetAfterCullingCallbacks(kRendererTypeMesh)->Unregister(&RecordAfterCulling);
+    GetAfterCullingCallbacks(kRendererTypeSprite)->Unregister(&RecordAfterCulling);
+    ASSERT_EQ(1u, s_AfterCulling.size());
+    EXPECT_EQ(2, s_AfterCulling[0].count);
+    EXPECT_EQ(camera, s_AfterCulling[0].camera);
+    EXPECT_FLOAT_EQ(-10.0f, s_AfterCulling[0].viewZ);
+    EXPECT_EQ(nullptr, GetAfterCullingCallbacks(kRendererTypeCount));
+}
+
+TEST_F(CameraCullTest, RenderingWarnsWhenReenteredOrInvalidAfterOnPreRender)
+{
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    CullResults results;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, results));
+    LogCapture log;
+    camera->SetIsRendering(true);
+    EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), results));
+    EXPECT_EQ(1u, log.Count("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you "
+                            "wish to do this."));
+    camera->SetIsRendering(false);
+    // Unculled results draw nothing.
+    CullResults unculled;
+    EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), unculled));
+    EXPECT_EQ(1u, log.lines.size());
+
+    PreRenderAction() = [&](GameObject&) { camera->AssignFarClip(camera->GetNear()); };
+    EXPECT_FALSE(RenderCulledCamera(device, camera->GetInstanceID(), results));
+    EXPECT_EQ(1u, log.Count("After executing OnPreRender callback Camera is no longer valid to render."));
+    EXPECT_FALSE(camera->IsRendering());
+}
+}  // namespace

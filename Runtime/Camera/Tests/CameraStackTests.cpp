@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+
+namespace
+{
+class CameraStackTest : public CameraTest
+{
+protected:
+    void TearDown() override
+    {
+        SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
+        CameraTest::TearDown();
+    }
+    static CameraStackTargetType TargetTypeOf(const CameraStack& stack)
+    {
+        CameraStackRenderingState state;
+        state.InitFromStack(stack, true);
+        return state.targetType;
+    }
+};
+
+TEST_F(CameraStackTest, ConsecutiveCamerasOfOneTargetShareAStack)
+{
+    Camera* a = NewCamera(0.0f);
+    Camera* b = NewCamera(1.0f);
+    Camera* inset = NewCamera(2.0f);
+    inset->AssignNormalizedRect(CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
+    Camera* last = NewCamera(3.0f);
+    Camera* off = NewCamera(4.0f);
+    off->SetEnabled(false);
+    dynamic_array<Camera*> list(kMemTempAlloc);
+    for (Camera* camera : {a, b, inset, last, off})
+        list.push_back(camera);
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(list, stacks);
+    ASSERT_EQ(3u, stacks.size());
+    EXPECT_EQ(2u, stacks[0].cameraIDs.size());
+    EXPECT_EQ(b->GetInstanceID(), stacks[0].cameraIDs[1]);
+    EXPECT_EQ(inset->GetInstanceID(), stacks[1].cameraIDs[0]);
+    ASSERT_EQ(1u, stacks[2].cameraIDs.size());  // the disabled camera joins nothing
+    EXPECT_EQ(last->GetInstanceID(), stacks[2].cameraIDs[0]);
+
+    CameraStackRenderingState state;
+    state.InitFromStack(stacks[0], true);
+    EXPECT_EQ(a, state.firstCamera);
+    EXPECT_EQ(b, state.lastCamera);
+    state.SetCurrentCamera(b);
+    EXPECT_TRUE(state.IsLastCamera());
+}
+
+TEST_F(CameraStackTest, TargetTypesFollowTargetsHDRAndIntermediates)
+{
+    Camera* camera = NewCamera(0.0f);
+    camera->AssignAllowHDR(false);
+    dynamic_array<Camera*> list(kMemTempAlloc);
+    list.push_back(camera);
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(list, stacks);
+    EXPECT_EQ(kStackTargetBackBuffer, TargetTypeOf(stacks[0]));
+
+    // HDR counts only where the tier allows it.
+    camera->AssignAllowHDR(true);
+    BuildCameraStacks(list, stacks);
+    EXPECT_EQ(kStackTargetBackBuffer, TargetTypeOf(stacks[0]));
+    GraphicsSettings* settings = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(settings);
+    for (int tier = 0; tier < GraphicsSettings::kTierCount; ++tier)
+        settings->GetTierSettings(tier).useHDR = true;
+    SetGameManagerInSlot(kGraphicsSettingsSlot, settings);
+    BuildCameraStacks(list, stacks);
+    EXPECT_EQ(kStackTargetIntermediate, TargetTypeOf(stacks[0]));
+
+    camera->AssignAllowHDR(false);
+    camera->AssignForceIntoRenderTexture(true);
+    BuildCameraStacks(list, stacks);
+    EXPECT_EQ(kStackTargetIntermediate, TargetTypeOf(stacks[0]));
+
+    // A target that resolves: drawn straight into it.
+    camera->AssignForceIntoRenderTexture(false);
+    camera->AssignTargetTextureID(m_Quad == nullptr ? MakeMesh(3)->GetInstanceID() : m_Quad->GetInstanceID());
+    BuildCameraStacks(list, stacks);
+    EXPECT_EQ(kStackTargetTexture, TargetTypeOf(stacks[0]));
+    camera->AssignTargetTextureID(0);
+}
+
+TEST_F(CameraStackTest, AScopeRendersOneCameraAndPutsTheCurrentOneBack)
+{
+    Camera* frame = NewCamera(0.0f);
+    Camera* single = NewCamera(1.0f);
+    SetCurrentCamera(frame, nullptr);
+    {
+        CameraRenderingScope scope(*single);
+        EXPECT_EQ(single, GetCurrentCamera());
+        EXPECT_EQ(&scope.State(), GetCurrentStackState());
+        EXPECT_FALSE(scope.State().firstStack);
+        EXPECT_NE(kStackTargetStereoEyes, scope.State().targetType);
+        EXPECT_NE(kStackTargetStereoResolve, scope.State().targetType);
+    }
+    EXPECT_EQ(frame, GetCurrentCamera());
+    EXPECT_EQ(nullptr, GetCurrentStackState());
+
+    // The frame walk leaves no stack state behind.
+    RenderCamerasForDisplay(device, 0);
+    EXPECT_EQ(nullptr, GetCurrentStackState());
+}
+TEST_F(CameraStackTest, StandaloneRenderDrawsADisabledCameraOnceAndRemovalPassesTheCurrentCameraOn)
+{
+    BindBackBuffer();
+    Camera* first = NewCamera(0.0f);
+    Camera* camera = NewCamera(1.0f);
+    NewRenderer(Vector3f(0, 0, 5), 0);
+    camera->SetEnabled(false);
+    SetCurrentCamera(first, nullptr);
+    const int clears = device.clears;
+    EXPECT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_GT(device.clears, clears);
+    EXPECT_EQ(first, GetCurrentCamera());
+    EXPECT_FALSE(camera->IsStandaloneRendering());
+    camera->SetIsStandaloneRendering(true);
+    EXPECT_FALSE(StandaloneRenderCamera(device, *camera));
+    camera->SetIsStandaloneRendering(false);
+
+    // The current camera leaving outside a render: the first registered one takes over.
+    camera->SetEnabled(true);
+    SetCurrentCamera(camera, nullptr);
+    camera->SetEnabled(false);
+    EXPECT_EQ(first, GetCurrentCamera());
+    first->SetEnabled(false);
+    EXPECT_EQ(nullptr, GetCurrentCamera());
+}
+}  // namespace

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+#include <algorithm>
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+
+namespace
+{
+class RendererRegistryTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        GetRendererRegistry().EndFrameVisibility();
+        GetRendererRegistry().EndFrameVisibility();
+    }
+    RendererRegistry& Registry() { return GetRendererRegistry(); }
+    // An orthographic view of x, y in [-10, 10] looking down +z from z = -10, far plane at 100.
+    static Matrix4x4f WorldToClip(float farPlane = 100.0f)
+    {
+        Matrix4x4f projection, view;
+        projection.SetOrthographic(-10, 10, -10, 10, 0.3f, farPlane);
+        view.SetIdentity();
+        view.m_Data[10] = -1.0f;
+        view.m_Data[14] = -10.0f;
+        return projection * view;
+    }
+    std::vector<Renderer*> Visible(const CullingParameters& parameters)
+    {
+        CullResults results;
+        CullVisibleSceneNodes(parameters, results);
+        std::vector<Renderer*> out;
+        for (int32_t index : results.visibleDynamic)
+            out.push_back(Registry().GetDynamicNodes()[index].renderer);
+        return out;
+    }
+    std::vector<Renderer*> Visible(uint32_t mask = 0xFFFFFFFFu)
+    {
+        CullingParameters parameters;
+        InitCullingParametersFromMatrix(WorldToClip(), mask, parameters);
+        return Visible(parameters);
+    }
+    static bool Contains(const std::vector<Renderer*>& list, const Renderer* renderer)
+    {
+        return std::find(list.begin(), list.end(), renderer) != list.end();
+    }
+    static Transform& TransformOf(Renderer& renderer) { return *static_cast<Transform*>(renderer.GetGameObject()->GetTransformComponent()); }
+};
+
+TEST_F(RendererRegistryTest, HandlesFollowRemovalsAndInvalidHandlesAreRefused)
+{
+    const int before = Registry().GetNodeCount();
+    MeshRenderer* a = NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* b = NewRenderer(Vector3f(1, 0, 0), 0);
+    MeshRenderer* c = NewRenderer(Vector3f(2, 0, 0), 0);
+    ASSERT_EQ(before + 3, Registry().GetNodeCount());
+    EXPECT_EQ(before + 2, c->GetSceneHandle());
+
+    // A middle node takes the last one's place and that renderer learns its new handle.
+    const int32_t handleOfA = a->GetSceneHandle();
+    a->SetEnabled(false);
+    EXPECT_EQ(-1, a->GetSceneHandle());
+    EXPECT_EQ(handleOfA, c->GetSceneHandle());
+    EXPECT_EQ(c, Registry().GetNodes()[handleOfA].renderer);
+    // The last node only shrinks the arrays.
+    b->SetEnabled(false);
+    EXPECT_EQ(before + 1, Registry().GetNodeCount());
+
+    LogCapture log;
+    EXPECT_EQ(nullptr, Registry().RemoveRenderer(-1));
+    EXPECT_EQ(nullptr, Registry().RemoveRenderer(Registry().GetNodeCount()));
+    EXPECT_EQ(2u, log.Count("Invalid SceneHandle"));
+    EXPECT_EQ(before + 1, Registry().GetNodeCount());
+}
+
+TEST_F(RendererRegistryTest, ChangesWhileLockedWaitAndLeaveOneNode)
+{
+    MeshRenderer* a = NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* b = NewRenderer(Vector3f(1, 0, 0), 0);
+    MeshRenderer* c = NewRenderer(Vector3f(2, 0, 0), 0);
+    c->SetEnabled(false);
+    const int count = Registry().GetNodeCount();
+
+    Registry().LockAddRemove(true);
+    c->SetEnabled(true);
+    EXPECT_EQ(-1, c->GetSceneHandle());
+    // Removed and added again while locked.
+    a->SetEnabled(false);
+    a->SetEnabled(true);
+    b->SetEnabled(false);
+    EXPECT_EQ(count, Registry().GetNodeCount());
+    // Nodes waiting to go never pass culling.
+    EXPECT_FALSE(Contains(Visible(), a));
+    EXPECT_FALSE(Contains(Visible(), b));
+    Registry().LockAddRemove(false);
+    Registry().ApplyPendingChanges();
+
+    EXPECT_EQ(count, Registry().GetNodeCount());  // b went, c came, a stayed once
+    int nodesOfA = 0;
+    for (int i = 0; i < Registry().GetNodeCount(); ++i)
+    {
+        Renderer* renderer = Registry().GetNodes()[i].renderer;
+        nodesOfA += renderer == a;
+        if (renderer != nullptr)
+        {
+            EXPECT_EQ(i, renderer->GetSceneHandle());
+        }
+    }
+    EXPECT_EQ(1, nodesOfA);
+    EXPECT_EQ(-1, b->GetSceneHandle());
+    EXPECT_GE(c->GetSceneHandle(), 0);
+    EXPECT_EQ(0u, Registry().GetPendingAddCount());
+    EXPECT_EQ(0u, Registry().GetPendingRemovalCount());
+}
+
+TEST_F(RendererRegistryTest, DestroyedWhileLockedIsNeverToldAnything)
+{
+    MeshRenderer* a = NewRenderer(Vector3f(0, 0, 0), 0);
+    EXPECT_TRUE(Contains(Visible(), a));
+    Registry().LockAddRemove(true);
+    GameObject* go = a->GetGameObject();
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), go));
+    DestroyGameObjectHierarchy(*go);
+    Registry().LockAddRemove(false);
+    // The frame ends with the node still waiting: no became-invisible reaches the destroyed renderer.
+    Registry().EndFrameVisibility();
+    for (int i = 0; i < Registry().GetNodeCount(); ++i)
+        EXPECT_NE(static_cast<Renderer*>(a), Registry().GetNodes()[i].renderer);
+}
+
+TEST_F(RendererRegistryTest, BecameVisibleOnceAndInvisibleAtTheEndOfTheFrame)
+{
+    MeshRenderer* a = NewRenderer(Vector3f(0, 0, 0), 0);
+    const int32_t h = a->GetSceneHandle();
+    EXPECT_TRUE(Contains(Visible(), a));
+    EXPECT_TRUE(a->IsVisibleInSomeCamera());
+    EXPECT_EQ(kVisibleThisFrame | kBecameVisibleSent, Registry().GetVisibility()[h]);
+    // A second camera in the same frame sends nothing more.
+    EXPECT_TRUE(Contains(Visible(), a));
+    EXPECT_EQ(kVisibleThisFrame | kBecameVisibleSent, Registry().GetVisibility()[h]);
+    Registry().EndFrameVisibility();
+    EXPECT_EQ(kVisibleLastFrame, Registry().GetVisibility()[h]);
+    // Seen again the next frame: no second notification.
+    EXPECT_TRUE(Contains(Visible(), a));
+    EXPECT_EQ(kVisibleThisFrame | kVisibleLastFrame, Registry().GetVisibility()[h]);
+    Registry().EndFrameVisibility();
+    // Not seen: told at the end of that frame.
+    EXPECT_FALSE(Contains(Visible(1u << 5), a));
+    EXPECT_TRUE(a->IsVisibleInSomeCamera());
+    Registry().EndFrameVisibility();
+    EXPECT_FALSE(a->IsVisibleInSomeCamera());
+    EXPECT_EQ(0, Registry().GetVisibility()[h]);
+}
+
+TEST_F(RendererRegistryTest, NodesFollowTransformsLayersAndActivation)
+{
+    MeshRenderer* child = NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* parent = NewRenderer(Vector3f(0, 0, 0), 0);
+    TransformOf(*child).SetParent(&TransformOf(*parent));
+    EXPECT_TRUE(Contains(Visible(), child));
+
+    // Moving the parent out of the view takes the child along, without anyone recomputing bounds.
+    TransformOf(*parent).WriteLocalPosition(Vector3f(50, 0, 0));
+    std::vector<Renderer*> visible = Visible();
+    EXPECT_FALSE(Contains(visible, parent));
+    EXPECT_FALSE(Contains(visible, child));
+    EXPECT_NEAR(50.0f, child->GetWorldMatrix().GetPosition().x, 1e-5f);
+    TransformOf(*child).WriteLocalPosition(Vector3f(-50, 0, 0));
+    EXPECT_TRUE(Contains(Visible(), child));
+
+    child->GetGameObject()->SetLayer(4);
+    EXPECT_EQ(4, Registry().GetNodes()[child->GetSceneHandle()].layer);
+    EXPECT_FALSE(Contains(Visible(~(1u << 4)), child));
+
+    child->GetGameObject()->Deactivate(0);
+    EXPECT_EQ(-1, child->GetSceneHandle());
+    child->GetGameObject()->Activate();
+    EXPECT_GE(child->GetSceneHandle(), 0);
+    EXPECT_TRUE(Contains(Visible(), child));
+}
+
+TEST_F(RendererRegistryTest, LayerDistancesShadowOnlyCastersAndSceneMask)
+{
+    MeshRenderer* near = NewRenderer(Vector3f(0, 0, 5), 3);
+    MeshRenderer* far = NewRenderer(Vector3f(0, 0, 40), 3);
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(WorldToClip(), 0xFFFFFFFFu, parameters);
+    parameters.position = Vector3f(0, 0, -10);
+    parameters.layerCullDirection = Vector3f(0, 0, 1);
+    // Planar: the camera's own distance along its axis plus the layer's distance.
+    parameters.layerCull = kLayerCullPlanar;
+    parameters.layerDistanceMask = 1u << 3;
+    parameters.layerFarCullDistances[3] = -10.0f + 30.0f;
+    std::vector<Renderer*> visible = Visible(parameters);
+    EXPECT_TRUE(Contains(visible, near));
+    EXPECT_FALSE(Contains(visible, far));
+    // Spherical: squared distance from the camera to the box centre.
+    parameters.layerCull = kLayerCullSpherical;
+    parameters.layerFarCullDistances[3] = 49.0f;
+    visible = Visible(parameters);
+    EXPECT_TRUE(Contains(visible, near));
+    EXPECT_FALSE(Contains(visible, far));
+    parameters.layerFarCullDistances[3] = 51.0f;
+    EXPECT_TRUE(Contains(Visible(parameters), far));
+
+    parameters.sceneMask = 1;
+    EXPECT_TRUE(Visible(parameters).empty());
+}
+
+TEST_F(RendererRegistryTest, JobsFindTheSameNodesAsOneRange)
+{
+    std::vector<SceneNode> nodes;
+    std::vector<NodeBounds> bounds;
+    Renderer* const someRenderer = reinterpret_cast<Renderer*>(uintptr_t(16));
+    for (int i = 0; i < 5000; ++i)
+    {
+        SceneNode node = {i % 97 == 0 ? nullptr : someRenderer, i % 5, 0x8000000000000000ull, -1, 0, 0, i % 89 == 0 ? uint32_t(kSceneNodeRemovalPending) : 0u};
+        if (i % 83 == 0)
+            node.flags |= uint32_t(kShadowCastersOnly) << kSceneNodeShadowCasterShift;
+        nodes.push_back(node);
+        bounds.push_back(NodeBounds(Vector3f(float(i % 40) - 20.0f, float(i % 23) - 11.0f, 0), Vector3f(0.5f, 0.5f, 0.5f)));
+    }
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(WorldToClip(), ~(1u << 2), parameters);
+    std::vector<int32_t> one(nodes.size()), many(nodes.size());
+    const int expected = CullSceneNodeRange(parameters, nodes.data(), bounds.data(), 0, int(nodes.size()), one.data());
+    InitializeJobSystem(3);
+    const int found = CullSceneNodes(parameters, nodes.data(), bounds.data(), int(nodes.size()), many.data());
+    CleanupJobSystem();
+    ASSERT_EQ(expected, found);
+    EXPECT_TRUE(std::equal(one.begin(), one.begin() + expected, many.begin()));
+    EXPECT_GT(expected, 0);
+    EXPECT_LT(expected, 5000);
+    for (int k = 0; k < expected; ++k)
+    {
+        const SceneNode& node = nodes[size_t(one[size_t(k)])];
+        EXPECT_TRUE(node.renderer != nullptr && node.layer != 2 && node.flags == 0) << one[size_t(k)];
+    }
+}
+}  // namespace
