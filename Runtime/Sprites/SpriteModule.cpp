@@ -1,0 +1,27 @@
+#include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteRenderDataList.h"
+
+void StartSpriteGraphics()
+{
+    StaticVertexFormat::ResolveAll();
+    if (HasGfxDevice())
+        CreateSpriteStencilStates(GetGfxDevice());
+}
+
+void InitializeSpriteModule()
+{
+    CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
+    if (!list.IsRegistered(&StartSpriteGraphics))
+        list.Register(&StartSpriteGraphics);
+}
+
+void CleanupSpriteModule()
+{
+    GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
+    InvalidateRendererRenderData();
+    ForgetSpriteStencilStates();
+}

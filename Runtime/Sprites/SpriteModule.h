@@ -1,0 +1,8 @@
+// The sprite module's start-up and clean-up, run with the sprite renderer class: when graphics starts,
+// the static vertex formats are resolved and the mask-interaction stencil states made.
+#pragma once
+
+void InitializeSpriteModule();
+void CleanupSpriteModule();
+// The graphics-initialised step (also for tests that make their own device).
+void StartSpriteGraphics();
