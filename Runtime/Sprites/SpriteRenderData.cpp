@@ -97,7 +97,7 @@ void SpriteRenderData::GenerateDefaultQuad(const SpriteRect& rect, const Vector2
     uvTransform = Vector4f(s, rect.x + halfW + px, s, rect.y + halfH + py);
     MakeMeshUnique();
     SharedMeshData& mesh = *m_Mesh;
-    ResizeSpriteVertexData(mesh, 4);
+    ResizeSpriteMeshVertices(mesh, 4);
     const Vector3f positions[4] = {Vector3f((-halfW - px) / s, (halfH - py) / s, 0), Vector3f((halfW - px) / s, (halfH - py) / s, 0),
                                    Vector3f((-halfW - px) / s, (-halfH - py) / s, 0), Vector3f((halfW - px) / s, (-halfH - py) / s, 0)};
     StrideIterator position = mesh.vertexData.ChannelAccess(kShaderChannelVertex);
@@ -217,6 +217,22 @@ bool SpriteRenderData::PrepareForDrawing(const Vector2f& pivot, const SpriteRect
     RegenerateUVs(false, pivot, spriteRect);
     UploadToGpu();
     return true;
+}
+
+void ResizeSpriteMeshVertices(SharedMeshData& mesh, uint32_t count)
+{
+    const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
+    VertexData& data = mesh.vertexData;
+    const bool spriteLayout = data.GetChannelMask() == channels && data.GetStream(0).channelMask == channels &&
+                              data.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat && data.GetChannel(kShaderChannelVertex).dimension == 3 &&
+                              data.GetChannel(kShaderChannelTexCoord0).format == kChannelFormatFloat &&
+                              data.GetChannel(kShaderChannelTexCoord0).dimension == 2;
+    if (!spriteLayout)
+    {
+        VertexData fresh(data.GetLabel());
+        data.Swap(fresh);
+    }
+    data.Resize(count, spriteLayout ? 0 : channels, 0, kDefaultVertexStreamMasks, kDefaultVertexChannelFormats);
 }
 
 bool IsDrawableSpriteMesh(const SharedMeshData& mesh)

@@ -81,6 +81,10 @@ private:
     MeshBuffers* m_Buffers;
 };
 
+// Gives the mesh count vertices of exactly position and first texture coordinate, interleaved in stream 0
+// ({x, y, z, u, v}, 20 bytes), keeping the values of the vertices it had when the layout was that already.
+void ResizeSpriteMeshVertices(SharedMeshData& mesh, uint32_t count);
+
 // A drawable sprite mesh: exactly one submesh inside the index bytes, at least one vertex and two index
 // bytes, and every index of the submesh below the vertex count.
 bool IsDrawableSpriteMesh(const SharedMeshData& mesh);

@@ -37,9 +37,7 @@ void SpriteRenderData::ReadOldVertexForm(TransferFunction& transfer)
     if (vertices.empty() || indices.empty())
         return;
     SharedMeshData& mesh = *m_Mesh;
-    VertexData empty(mesh.vertexData.GetLabel());
-    mesh.vertexData.Swap(empty);
-    ResizeSpriteVertexData(mesh, uint32_t(vertices.size()));
+    ResizeSpriteMeshVertices(mesh, uint32_t(vertices.size()));
     StrideIterator position = mesh.vertexData.ChannelAccess(kShaderChannelVertex);
     StrideIterator uv = mesh.vertexData.ChannelAccess(kShaderChannelTexCoord0);
     for (size_t v = 0; v < vertices.size(); ++v)
