@@ -38,6 +38,8 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
+#include "Tools/ContentBuilder/HexTileSprites.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json"};
 const int kBundleShaderFileCount = 3;
@@ -59,10 +61,20 @@ struct BundleShaders
     Material* quadMaterials[3] = {nullptr, nullptr, nullptr};
     // The white texture the materials sample, so their colour is their tint.
     Texture2D* whiteTexture = nullptr;
+    // The board's tiles: the sprite shader untinted, the hex texture drawn in code and its sprite.
+    Material* spritesDefaultMaterial = nullptr;
+    Texture2D* hexTexture = nullptr;
+    Sprite* hexSprite = nullptr;
     bool ownRegistries = false;
 
     ~BundleShaders()
     {
+        if (hexSprite != nullptr)
+            DeleteObjectNow(hexSprite);
+        if (hexTexture != nullptr)
+            DeleteObjectNow(hexTexture);
+        if (spritesDefaultMaterial != nullptr)
+            DeleteObjectNow(spritesDefaultMaterial);
         if (whiteTexture != nullptr)
             DeleteObjectNow(whiteTexture);
         if (spriteMaterial != nullptr)
@@ -136,7 +148,12 @@ struct BundleShaders
             quadMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), colors[i]);
             quadMaterials[i]->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
         }
-        return true;
+        spritesDefaultMaterial = Material::NewForShader(carriers[1]);
+        spritesDefaultMaterial->SetObjectName("Sprites-Default");
+        spritesDefaultMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
+        hexTexture = PaintHexTileTexture("HexTile");
+        hexSprite = MakeHexTileSprite(*hexTexture, "HexTile");
+        return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID();
     }
 };
 
@@ -264,16 +281,36 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
     AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
 }
 
-// The first scene: a board of three tiles in a row, and a light.
-void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
+// The first scene: a board of hex tiles, and a light. The board sits in the main camera's top-left
+// corner, clear of its quads: kBoardRows rows of kBoardColumns sprite renderers, odd rows shifted by half
+// a tile, each tinted in turn orange, blue, green and white, odd columns flipped in x, the last tile
+// drawn only outside sprite masks (there are none, so it shows).
+void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
 {
     Transform* board = AddSceneObject(writer, made, "Board", nullptr);
-    for (int i = 0; i < 3; ++i)
-    {
-        const std::string name = "Tile " + std::to_string(i);
-        Transform* tile = AddSceneObject(writer, made, name.c_str(), board);
-        tile->SetLocalTRS(Vector3f(float(i) * 1.5f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    }
+    board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int column = 0; column < kBoardColumns; ++column)
+        {
+            const int index = row * kBoardColumns + column;
+            const std::string name = "Tile " + std::to_string(index);
+            Transform* tile = AddSceneObject(writer, made, name.c_str(), board);
+            float x, y;
+            BoardTilePosition(row, column, x, y);
+            tile->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                              Vector3f(1.0f, 1.0f, 1.0f));
+            if (shaders == nullptr)
+                continue;
+            SpriteRenderer* renderer = AddComponentTo<SpriteRenderer>(writer, made, *tile);
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterialInstanceID(0, shaders->spritesDefaultMaterial->GetInstanceID());
+            renderer->SetSortingOrder(5);
+            renderer->SetSprite(shaders->hexSprite->GetInstanceID());
+            renderer->SetColor(BoardTileColor(index));
+            renderer->SetFlipX(column % 2 == 1);
+            if (index == kBoardRows * kBoardColumns - 1)
+                renderer->SetMaskInteraction(2);
+        }
     AddSceneObject(writer, made, "Light", nullptr);
 }
 
@@ -319,7 +356,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
-    AddFirstScene(writer, made);
+    AddFirstScene(writer, made, shaders);
     if (shaders != nullptr)
     {
         Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -347,6 +384,13 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         for (size_t i = 1; i < shaders->carriers.size(); ++i)
             AddShaderAsset(writer, "globalgamemanagers.assets", *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i]);
         writer.Add("globalgamemanagers.assets", *shaders->spriteMaterial);
+        // The board's texture, sprite and material, loaded with the managers like the others.
+        for (Object* asset : {static_cast<Object*>(shaders->hexTexture), static_cast<Object*>(shaders->hexSprite),
+                              static_cast<Object*>(shaders->spritesDefaultMaterial)})
+        {
+            writer.Add("globalgamemanagers.assets", *asset);
+            preload->m_Assets.push_back(PPtr<Object>(asset));
+        }
         // Listed in the preload data, so the materials scenes name are loaded with the managers.
         writer.Add("globalgamemanagers.assets", *shaders->whiteTexture);
         preload->m_Assets.push_back(PPtr<Object>(shaders->whiteTexture));
@@ -415,7 +459,8 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
                                                 ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
                                                 MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic(),
                                                 Camera::GetTypeRecordStatic(),              MeshRenderer::GetTypeRecordStatic(),
-                                                MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic()};
+                                                MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic(),
+                                                Sprite::GetTypeRecordStatic(),              SpriteRenderer::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();
