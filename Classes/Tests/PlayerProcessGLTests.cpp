@@ -241,24 +241,10 @@ struct ReferencePicture
                         float u = (wx - cx) / tileSize + 0.5f, v = (wy - cy) / tileSize + 0.5f;
                         if (column % 2 == 1)
                             u = 1.0f - u;
-                        const float tu = u * kHexTileTextureSize, tv = v * kHexTileTextureSize;
-                        if (tu < -1 || tv < -1 || tu > kHexTileTextureSize + 1 || tv > kHexTileTextureSize + 1)
+                        if (u < -0.1f || v < -0.1f || u > 1.1f || v > 1.1f)
                             continue;
-                        auto texel = [](float a, float b) {
-                            const int ia = int(std::floor(a)), ib = int(std::floor(b));
-                            if (ia < 0 || ib < 0 || ia >= kHexTileTextureSize || ib >= kHexTileTextureSize)
-                                return ColorRGBA32(0, 0, 0, 0);
-                            return HexTilePixel(ia, ib);
-                        };
-                        const ColorRGBA32 c = texel(tu, tv);
-                        bool uniform = true;
-                        for (float du : {-0.6f, 0.6f})
-                            for (float dv : {-0.6f, 0.6f})
-                            {
-                                const ColorRGBA32 n = texel(tu + du, tv + dv);
-                                uniform = uniform && n.r == c.r && n.g == c.g && n.b == c.b && n.a == c.a;
-                            }
-                        if (!uniform)
+                        ColorRGBA32 c;
+                        if (!SampleHexTileReference(u, v, c))
                             checked[size_t((kSize - 1 - y) * kSize + x)] = false;
                         if (c.a != 0)
                             Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);

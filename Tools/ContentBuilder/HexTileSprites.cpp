@@ -23,6 +23,31 @@ ColorRGBA32 HexTilePixel(int x, int y)
     return ColorRGBA32(255, 255, 255, 255);
 }
 
+namespace
+{
+ColorRGBA32 TexelOrClear(float tu, float tv)
+{
+    const int x = int(std::floor(tu)), y = int(std::floor(tv));
+    if (x < 0 || y < 0 || x >= kHexTileTextureSize || y >= kHexTileTextureSize)
+        return ColorRGBA32(0, 0, 0, 0);
+    return HexTilePixel(x, y);
+}
+}  // namespace
+
+bool SampleHexTileReference(float u, float v, ColorRGBA32& out)
+{
+    const float tu = u * kHexTileTextureSize, tv = v * kHexTileTextureSize;
+    out = TexelOrClear(tu, tv);
+    for (float du : {-0.6f, 0.6f})
+        for (float dv : {-0.6f, 0.6f})
+        {
+            const ColorRGBA32 n = TexelOrClear(tu + du, tv + dv);
+            if (n.r != out.r || n.g != out.g || n.b != out.b || n.a != out.a)
+                return false;
+        }
+    return true;
+}
+
 Texture2D* PaintHexTileTexture(const char* name)
 {
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
