@@ -51,15 +51,7 @@ protected:
         TextureObjectMap::Create();
         gPassShaderState = PassShaderState::CreateGlobal();
         StartSpriteGraphics();
-        colorID = device->CreateTextureID();
-        color = device->CreateRenderColorSurface(colorID, kSize, kSize, 1, 1, 2, 0, 0);
-        depth = device->CreateRenderDepthSurface(0, kSize, kSize, 1, 1, 2, 2, 0);
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.colorCount = 1;
-        setup.depth = depth;
-        setup.cubemapFace = -1;
-        device->SetRenderTargets(setup);
+        MakeTarget(kSize);
 
         ShaderAssetData asset;
         std::string error;
