@@ -62,8 +62,16 @@ SharedMeshData* SpriteRenderData::GetMeshData() const
     return m_Mesh;
 }
 
+bool SpriteRenderData::IsMeshDrawable() const
+{
+    if (m_Drawable < 0)
+        m_Drawable = IsDrawableSpriteMesh(*m_Mesh) ? 1 : 0;
+    return m_Drawable == 1;
+}
+
 SharedMeshData* SpriteRenderData::GetWritableMeshData()
 {
+    m_Drawable = -1;
     MakeMeshUnique();
     m_Mesh->AddRef();
     return m_Mesh;
@@ -96,6 +104,7 @@ void SpriteRenderData::GenerateDefaultQuad(const SpriteRect& rect, const Vector2
     const float px = pivotOffset.x, py = pivotOffset.y;
     uvTransform = Vector4f(s, rect.x + halfW + px, s, rect.y + halfH + py);
     MakeMeshUnique();
+    m_Drawable = -1;
     SharedMeshData& mesh = *m_Mesh;
     ResizeSpriteMeshVertices(mesh, 4);
     const Vector3f positions[4] = {Vector3f((-halfW - px) / s, (halfH - py) / s, 0), Vector3f((halfW - px) / s, (halfH - py) / s, 0),
@@ -212,6 +221,9 @@ void SpriteRenderData::InvalidateGpuData()
 
 bool SpriteRenderData::PrepareForDrawing(const Vector2f& pivot, const SpriteRect& spriteRect)
 {
+    // Ready means it was prepared with its texture before and nothing changed since.
+    if (IsReadyToDraw())
+        return true;
     if (texture.Get() == nullptr)
         return false;
     RegenerateUVs(false, pivot, spriteRect);

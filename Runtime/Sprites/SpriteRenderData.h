@@ -34,8 +34,11 @@ public:
 
     // The mesh with one added reference, for reading; the caller releases it.
     SharedMeshData* GetMeshData() const;
-    // The mesh made unique first, with one added reference.
+    // The mesh made unique first, with one added reference; write through it before the next draw
+    // asks whether the mesh is drawable (ask for it again for later changes).
     SharedMeshData* GetWritableMeshData();
+    // IsDrawableSpriteMesh of the mesh, kept until the mesh is next written.
+    bool IsMeshDrawable() const;
     // The mesh without a reference, valid while this record holds it.
     const SharedMeshData& PeekMeshData() const { return *m_Mesh; }
     MeshBuffers* GetMeshBuffers() const { return m_Buffers; }
@@ -77,6 +80,7 @@ private:
     void ReadOldVertexForm(TransferFunction& transfer);
 
     MemoryLabel m_Label;
+    mutable int8_t m_Drawable = -1;   // -1: not known since the last write
     SharedMeshData* m_Mesh;
     MeshBuffers* m_Buffers;
 };

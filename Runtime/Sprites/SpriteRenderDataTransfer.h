@@ -61,7 +61,10 @@ void SpriteRenderData::Transfer(TransferFunction& transfer)
     TransferField(transfer, "texture", texture);
     TransferField(transfer, "alphaTexture", alphaTexture);
     if constexpr (TransferFunction::kIsReading)
+    {
         MakeMeshUnique();
+        m_Drawable = -1;
+    }
     SharedMeshData& mesh = *m_Mesh;
     TransferField(transfer, "m_SubMeshes", mesh.m_SubMeshes, 1);
     bool oldForm = false;

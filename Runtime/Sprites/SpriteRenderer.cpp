@@ -314,12 +314,9 @@ int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue)
     SpriteRenderData* data = GetDrawRenderData();
     if (data == nullptr)
         return -1;
-    SharedMeshData* mesh = data->GetMeshData();
-    if (!IsDrawableSpriteMesh(*mesh))
-    {
-        mesh->Release();
+    if (!data->IsMeshDrawable())
         return -1;
-    }
+    SharedMeshData* mesh = data->GetMeshData();
     RenderNode& node = queue.nodes.emplace_back();
     node.localToWorld = GetWorldMatrix();
     node.properties = m_Properties;

@@ -221,14 +221,19 @@ TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)
     Sprite* broken = NewSprite(NewTexture(16, 16), SpriteRect{0, 0, 16, 16});
     SpriteRenderer* renderer = NewRenderer(broken);
     ASSERT_TRUE(broken->PrepareForDrawing());
-    SharedMeshData* mesh = broken->GetRenderData().GetWritableMeshData();
-    mesh->m_SubMeshes.push_back(mesh->m_SubMeshes[0]);
+    auto edit = [&](auto change) {
+        SharedMeshData* mesh = broken->GetRenderData().GetWritableMeshData();
+        change(*mesh);
+        mesh->Release();
+    };
     RenderNodeQueue brokenQueue;
+    edit([](SharedMeshData& mesh) { mesh.m_SubMeshes.push_back(mesh.m_SubMeshes[0]); });
     EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
-    mesh->m_SubMeshes.pop_back();
-    mesh->GetIndices()[5] = 4;
+    edit([](SharedMeshData& mesh) {
+        mesh.m_SubMeshes.pop_back();
+        mesh.GetIndices()[5] = 4;
+    });
     EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
-    mesh->GetIndices()[5] = 3;
+    edit([](SharedMeshData& mesh) { mesh.GetIndices()[5] = 3; });
     EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), 0);
-    mesh->Release();
 }
