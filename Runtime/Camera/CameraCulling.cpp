@@ -61,28 +61,34 @@ void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamer
         const int materialCount = renderer->GetMaterialCount();
         if (materialCount == 0)
             continue;
-        const int node = renderer->EmitRenderNode(results.nodes);
-        if (node < 0)
-            continue;
-        results.nodes.nodes[size_t(node)].layer = int32_t(layer);
         const Vector3f centre = worldToCamera.MultiplyPoint3(bounds.GetCenter());
-        for (int m = 0; m < materialCount; ++m)
+        const int entries = renderer->GetSortingEntryCount();
+        for (int entry = 0; entry < entries; ++entry)
         {
-            Material* material = dynamic_cast<Material*>(PPtrBase::Resolve(renderer->GetMaterialInstanceID(m)));
-            if (material == nullptr)
-                material = GetDefaultMaterial();
-            if (material == nullptr)
+            const int node = renderer->EmitSortingEntryNode(results.nodes, entry);
+            if (node < 0)
                 continue;
-            VisibleDrawRecord record;
-            record.nodeIndex = node;
-            record.subMesh = renderer->GetSubMeshIndexForMaterial(m);
-            record.material = material;
-            record.queue = MaterialRenderQueue(*material);
-            record.sortingLayer = renderer->GetSortingLayerID();
-            record.sortingOrder = renderer->GetSortingOrder();
-            record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
-            record.sequence = sequence++;
-            results.records.push_back(record);
+            results.nodes.nodes[size_t(node)].layer = int32_t(layer);
+            int32_t sortingLayer, sortingOrder;
+            renderer->GetSortingEntryPosition(entry, sortingLayer, sortingOrder);
+            for (int m = 0; m < materialCount; ++m)
+            {
+                Material* material = dynamic_cast<Material*>(PPtrBase::Resolve(renderer->GetMaterialInstanceID(m)));
+                if (material == nullptr)
+                    material = GetDefaultMaterial();
+                if (material == nullptr)
+                    continue;
+                VisibleDrawRecord record;
+                record.nodeIndex = node;
+                record.subMesh = renderer->GetSubMeshIndexForMaterial(m);
+                record.material = material;
+                record.queue = MaterialRenderQueue(*material);
+                record.sortingLayer = sortingLayer;
+                record.sortingOrder = sortingOrder;
+                record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
+                record.sequence = sequence++;
+                results.records.push_back(record);
+            }
         }
     }
 }

@@ -3,13 +3,17 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 
 void StartSpriteGraphics()
 {
     StaticVertexFormat::ResolveAll();
     if (HasGfxDevice())
+    {
         CreateSpriteStencilStates(GetGfxDevice());
+        CreateSpriteMaskStates(GetGfxDevice());
+    }
 }
 
 void InitializeSpriteModule()
@@ -24,4 +28,5 @@ void CleanupSpriteModule()
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();
+    ForgetSpriteMaskStates();
 }

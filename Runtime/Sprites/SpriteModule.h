@@ -1,5 +1,5 @@
 // The sprite module's start-up and clean-up, run with the sprite renderer class: when graphics starts,
-// the static vertex formats are resolved and the mask-interaction stencil states made.
+// the static vertex formats are resolved and the stencil states of mask interactions and mask ends made.
 #pragma once
 
 void InitializeSpriteModule();

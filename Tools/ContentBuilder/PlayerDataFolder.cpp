@@ -41,8 +41,8 @@
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 
-const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json"};
-const int kBundleShaderFileCount = 3;
+const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json", "Sprites-Mask.json"};
+const int kBundleShaderFileCount = 4;
 
 namespace
 {
