@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Graphics/Texture/SpriteRendering.h"
+#include "Runtime/Sprites/SpriteRendererShared.h"
 
 namespace
 {
@@ -240,14 +241,8 @@ void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int3
 void SpriteReleaseNode(RenderNodeQueue& queue, int nodeIndex)
 {
     SpriteDrawRecord* record = static_cast<SpriteDrawRecord*>(queue.nodes[size_t(nodeIndex)].customData);
-    if (record == nullptr)
-        return;
-    if (record->mesh != nullptr)
-        record->mesh->Release();
-    if (record->buffers != nullptr)
-        record->buffers->Release();
-    record->mesh = nullptr;
-    record->buffers = nullptr;
+    if (record != nullptr)
+        ReleaseSpriteNodeReferences(record->mesh, record->buffers);
 }
 
 void CreateSpriteStencilStates(GfxDevice& device)

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferMacros.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Sprites/SpriteRendererShared.h"
 
 VELMO_DEFINE_NATIVE_CLASS(SpriteMask, 331, &ProduceNativeObject<SpriteMask>, nullptr, nullptr, &ForgetSpriteMaskMaterial)
 
@@ -28,11 +29,6 @@ struct SpriteMaskDrawRecord
 
 const DeviceStencilState* s_EndStates[2] = {nullptr, nullptr};
 int32_t s_MaskMaterialID = 0;
-
-Sprite* ResolveSprite(int32_t instanceID)
-{
-    return dynamic_cast<Sprite*>(PPtrBase::Resolve(instanceID));
-}
 
 void DrawMaskNode(GfxDevice& device, const RenderNode& node, uint32_t passChannels)
 {
@@ -76,14 +72,8 @@ void SpriteMaskDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const 
 void SpriteMaskReleaseNode(RenderNodeQueue& queue, int nodeIndex)
 {
     SpriteMaskDrawRecord* record = static_cast<SpriteMaskDrawRecord*>(queue.nodes[size_t(nodeIndex)].customData);
-    if (record == nullptr)
-        return;
-    if (record->mesh != nullptr)
-        record->mesh->Release();
-    if (record->buffers != nullptr)
-        record->buffers->Release();
-    record->mesh = nullptr;
-    record->buffers = nullptr;
+    if (record != nullptr)
+        ReleaseSpriteNodeReferences(record->mesh, record->buffers);
 }
 }  // namespace
 
@@ -261,16 +251,9 @@ AABB SpriteMask::ComputeLocalBounds() const
 
 void SpriteMask::UpdateCachedSprite()
 {
-    Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
-    if (sprite == m_CachedSprite)
-        return;
-    if (m_CachedSprite != nullptr)
-        m_CachedSprite->RemoveUser(*this);
-    m_CachedSprite = sprite;
     // Joined to the sprite's users only to hear that it goes away, so no pointer to it outlives it.
-    if (sprite != nullptr)
-        sprite->AddUser(*this);
-    SetLocalAABB(ComputeLocalBounds());
+    if (RelinkSpriteUser(*this, m_CachedSprite, ResolveSprite(m_Sprite.GetInstanceID())))
+        SetLocalAABB(ComputeLocalBounds());
 }
 
 void SpriteMask::OnSpriteReleased()
@@ -284,13 +267,8 @@ void SpriteMask::UpdateMaskProperties()
     Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
     if (sprite == nullptr)
         return;
-    static const int32_t mainTex = ShaderPropertyIdForName("_MainTex");
     static const int32_t cutoff = ShaderPropertyIdForName("_Cutoff");
-    if (m_Properties == nullptr)
-        m_Properties = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-    m_Properties->ReserveProperties(2);
-    const Texture2D* texture = sprite->GetRenderData().texture.Get();
-    m_Properties->StoreTextureSlot(mainTex, texture != nullptr ? texture->GetTextureID() : 0, 2, 0);
+    StoreSpriteTexture(m_Properties, *sprite, 2);
     m_Properties->StoreFloat(cutoff, 0, m_MaskAlphaCutoff);
 }
 
@@ -306,9 +284,7 @@ void SpriteMask::PostLoad(int mode)
 
 void SpriteMask::ReleaseBeforeDestroy()
 {
-    if (m_CachedSprite != nullptr)
-        m_CachedSprite->RemoveUser(*this);
-    m_CachedSprite = nullptr;
+    RelinkSpriteUser(*this, m_CachedSprite, nullptr);
     Renderer::ReleaseBeforeDestroy();
 }
 

@@ -15,16 +15,12 @@
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteModule.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/Sprites/SpriteRendererShared.h"
 
 VELMO_DEFINE_NATIVE_CLASS(SpriteRenderer, 212, &ProduceNativeObject<SpriteRenderer>, &InitializeSpriteModule, nullptr, &CleanupSpriteModule)
 
 namespace
 {
-Sprite* ResolveSprite(int32_t instanceID)
-{
-    return dynamic_cast<Sprite*>(PPtrBase::Resolve(instanceID));
-}
-
 SpriteRenderData* NewOwnRenderData(MemoryLabel label)
 {
     SpriteRenderData* data = VELMO_NEW(SpriteRenderData, label)(label);
@@ -107,9 +103,7 @@ void SpriteRenderer::PostLoad(int mode)
 
 void SpriteRenderer::ReleaseBeforeDestroy()
 {
-    if (m_CachedSprite != nullptr)
-        m_CachedSprite->RemoveUser(*this);
-    m_CachedSprite = nullptr;
+    RelinkSpriteUser(*this, m_CachedSprite, nullptr);
     Renderer::ReleaseBeforeDestroy();
 }
 
@@ -162,15 +156,8 @@ void SpriteRenderer::RefreshFromSprite()
 
 void SpriteRenderer::UpdateCachedSprite()
 {
-    Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
-    if (sprite == m_CachedSprite)
-        return;
-    if (m_CachedSprite != nullptr)
-        m_CachedSprite->RemoveUser(*this);
-    m_CachedSprite = sprite;
-    SetLocalAABB(ComputeLocalBounds(m_DrawMode));
-    if (sprite != nullptr)
-        sprite->AddUser(*this);
+    if (RelinkSpriteUser(*this, m_CachedSprite, ResolveSprite(m_Sprite.GetInstanceID())))
+        SetLocalAABB(ComputeLocalBounds(m_DrawMode));
 }
 
 void SpriteRenderer::UpdateSpriteProperties()
@@ -178,14 +165,9 @@ void SpriteRenderer::UpdateSpriteProperties()
     Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
     if (sprite == nullptr)
         return;
-    static const int32_t mainTex = ShaderPropertyIdForName("_MainTex");
     static const int32_t texelSize = ShaderPropertyIdForName("_MainTex_TexelSize");
     static const int32_t maskEnabled = ShaderPropertyIdForName("_MaskInteractionEnabled");
-    if (m_Properties == nullptr)
-        m_Properties = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-    m_Properties->ReserveProperties(3);
-    const Texture2D* texture = sprite->GetRenderData().texture.Get();
-    m_Properties->StoreTextureSlot(mainTex, texture != nullptr ? texture->GetTextureID() : 0, 2, 0);
+    const Texture2D* texture = StoreSpriteTexture(m_Properties, *sprite, 3);
     Vector4f texel(0, 0, 0, 0);
     if (texture != nullptr)
     {
