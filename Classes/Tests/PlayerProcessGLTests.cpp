@@ -244,7 +244,7 @@ struct ReferencePicture
                         if (u < -0.1f || v < -0.1f || u > 1.1f || v > 1.1f)
                             continue;
                         ColorRGBA32 c;
-                        if (!SampleHexTileReference(u, v, c))
+                        if (!SampleTileImageReference(&HexTilePixel, u, v, c))
                             checked[size_t((kSize - 1 - y) * kSize + x)] = false;
                         if (c.a != 0)
                             Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);

@@ -25,30 +25,39 @@ ColorRGBA32 HexTilePixel(int x, int y)
 
 namespace
 {
-ColorRGBA32 TexelOrClear(float tu, float tv)
+ColorRGBA32 TexelOrClear(ColorRGBA32 (*pixel)(int, int), float tu, float tv)
 {
     const int x = int(std::floor(tu)), y = int(std::floor(tv));
     if (x < 0 || y < 0 || x >= kHexTileTextureSize || y >= kHexTileTextureSize)
         return ColorRGBA32(0, 0, 0, 0);
-    return HexTilePixel(x, y);
+    return pixel(x, y);
 }
 }  // namespace
 
-bool SampleHexTileReference(float u, float v, ColorRGBA32& out)
+bool SampleTileImageReference(ColorRGBA32 (*pixel)(int, int), float u, float v, ColorRGBA32& out)
 {
     const float tu = u * kHexTileTextureSize, tv = v * kHexTileTextureSize;
-    out = TexelOrClear(tu, tv);
+    out = TexelOrClear(pixel, tu, tv);
     for (float du : {-0.6f, 0.6f})
         for (float dv : {-0.6f, 0.6f})
         {
-            const ColorRGBA32 n = TexelOrClear(tu + du, tv + dv);
+            const ColorRGBA32 n = TexelOrClear(pixel, tu + du, tv + dv);
             if (n.r != out.r || n.g != out.g || n.b != out.b || n.a != out.a)
                 return false;
         }
     return true;
 }
 
-Texture2D* PaintHexTileTexture(const char* name)
+ColorRGBA32 RoundMaskPixel(int x, int y)
+{
+    const float half = kHexTileTextureSize * 0.5f;
+    const float px = float(x) + 0.5f - half, py = float(y) + 0.5f - half;
+    return px * px + py * py < (half - 1.0f) * (half - 1.0f) ? ColorRGBA32(255, 255, 255, 255) : ColorRGBA32(0, 0, 0, 0);
+}
+
+namespace
+{
+Texture2D* PaintTexture(const char* name, ColorRGBA32 (*pixel)(int, int))
 {
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
     if (!texture->InitTexture(kHexTileTextureSize, kHexTileTextureSize, kTexFormatRGBA32, 0, 1, -1, 0))
@@ -56,11 +65,22 @@ Texture2D* PaintHexTileTexture(const char* name)
     dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
     for (int y = 0; y < kHexTileTextureSize; ++y)
         for (int x = 0; x < kHexTileTextureSize; ++x)
-            pixels.push_back(HexTilePixel(x, y));
+            pixels.push_back(pixel(x, y));
     texture->SetPixels32(0, pixels.data(), int32_t(pixels.size()));
     texture->SetObjectName(name);
     texture->GetSettingsForWrite().m_FilterMode = 0;
     return texture;
+}
+}  // namespace
+
+Texture2D* PaintHexTileTexture(const char* name)
+{
+    return PaintTexture(name, &HexTilePixel);
+}
+
+Texture2D* PaintRoundMaskTexture(const char* name)
+{
+    return PaintTexture(name, &RoundMaskPixel);
 }
 
 Sprite* MakeHexTileSprite(Texture2D& texture, const char* name, float borderPixels)

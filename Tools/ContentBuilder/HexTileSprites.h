@@ -31,11 +31,14 @@ inline ColorRGBAf BoardTileColor(int index)
 
 // The colour of the hex image at pixel (x, y), y from the bottom.
 ColorRGBA32 HexTilePixel(int x, int y);
-// The hex image point-sampled at (u, v) in 0..1 across the texture: false when the sample lies within
-// 0.6 texels of a change in the image (a rasteriser may round it either way), else the texel in out
-// (transparent outside the texture).
-bool SampleHexTileReference(float u, float v, ColorRGBA32& out);
+// An image of this file point-sampled at (u, v) in 0..1 across the texture, into out (transparent outside
+// the texture); false when the sample lies within 0.6 texels of a change in the image (a rasteriser may
+// round it either way).
+bool SampleTileImageReference(ColorRGBA32 (*pixel)(int, int), float u, float v, ColorRGBA32& out);
 // A registered point-filtered RGBA texture of the hex image.
 Texture2D* PaintHexTileTexture(const char* name);
+// The round mask image: opaque inside a disc of the texture's size, transparent outside.
+ColorRGBA32 RoundMaskPixel(int x, int y);
+Texture2D* PaintRoundMaskTexture(const char* name);
 // A registered sprite of the whole texture, pivot in the centre; null (logged) on failure.
 Sprite* MakeHexTileSprite(Texture2D& texture, const char* name, float borderPixels = 0.0f);

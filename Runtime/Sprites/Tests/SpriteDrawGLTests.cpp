@@ -1,7 +1,8 @@
 // End to end on Mesa: the content builder's hex texture and sprite, fifty sprite renderers (tints, x and
-// y flips, one sliced, mask interactions 1 and 2) under an orthographic camera drawn through culling and
-// the forward loop with the content's "Sprites/Default" shader; the read-back equals the picture the
-// test computes from the hex image, and the device counts a few batches, not one draw per tile.
+// y flips, one sliced, mask interactions 1 and 2 over a round sprite mask) under an orthographic camera
+// drawn through culling and the forward loop with the content's "Sprites/Default" and "Sprites/Mask"
+// shaders; the read-back equals the picture the test computes from the hex and disc images (inside and
+// outside the mask), and the device counts a few batches, not one draw per tile.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/BaseClasses/ComponentAddition.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteModule.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
@@ -53,18 +55,30 @@ protected:
         StartSpriteGraphics();
         MakeTarget(kSize);
 
-        ShaderAssetData asset;
-        std::string error;
-        const std::string path = std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Shaders/Sprites-Default.json";
-        ASSERT_TRUE(BuildShaderAssetFromFile(path, asset, error)) << error;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        ASSERT_TRUE(asset.Write(bytes));
-        shader = ReadShaderObject(bytes, nullptr, nullptr);
+        shader = ContentShader("Sprites-Default.json");
+        maskShader = ContentShader("Sprites-Mask.json");
+        ASSERT_NE(shader, nullptr);
+        ASSERT_NE(maskShader, nullptr);
         material = Material::NewForShader(shader);
+        maskMaterial = Material::NewForShader(maskShader);
         texture = PaintHexTileTexture("HexTile");
         texture->Apply(false, false);
         sprite = MakeHexTileSprite(*texture, "HexTile");
         sprite->PostLoad(0);
+        maskTexture = PaintRoundMaskTexture("Round");
+        maskTexture->Apply(false, false);
+        maskSprite = MakeHexTileSprite(*maskTexture, "Round");
+        maskSprite->PostLoad(0);
+    }
+    Shader* ContentShader(const char* file)
+    {
+        ShaderAssetData asset;
+        std::string error;
+        const std::string path = std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Shaders/" + file;
+        EXPECT_TRUE(BuildShaderAssetFromFile(path, asset, error)) << error;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        EXPECT_TRUE(asset.Write(bytes));
+        return ReadShaderObject(bytes, nullptr, nullptr);
     }
     void TearDown() override
     {
@@ -73,12 +87,14 @@ protected:
             for (GameObject* go : gameObjects)
                 DestroyGameObjectHierarchy(*go);
             for (Object* object : {static_cast<Object*>(sprite), static_cast<Object*>(texture), static_cast<Object*>(material),
-                                   static_cast<Object*>(shader)})
+                                   static_cast<Object*>(shader), static_cast<Object*>(maskSprite), static_cast<Object*>(maskTexture),
+                                   static_cast<Object*>(maskMaterial), static_cast<Object*>(maskShader)})
                 if (object != nullptr)
                     DeleteObjectNow(object);
             device->DestroyRenderSurface(color);
             device->DestroyRenderSurface(depth);
             ForgetSpriteStencilStates();
+            ForgetSpriteMaskStates();
             ClearBuiltinMaterials();
             PassShaderState::DestroyGlobal();
             ShaderPropertyNames::Cleanup();
@@ -115,9 +131,13 @@ protected:
     }
 
     Shader* shader = nullptr;
+    Shader* maskShader = nullptr;
     Material* material = nullptr;
+    Material* maskMaterial = nullptr;
     Texture2D* texture = nullptr;
+    Texture2D* maskTexture = nullptr;
     Sprite* sprite = nullptr;
+    Sprite* maskSprite = nullptr;
     std::vector<GameObject*> gameObjects;
 };
 }  // namespace
@@ -133,24 +153,42 @@ TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
         tiles.push_back(Tile{-3.3f + float(column) * 0.8f + (row % 2 == 1 ? 0.4f : 0.0f), 3.3f - float(row) * 0.7f, tints[i % 4], i % 3 == 1, i % 5 == 2,
                              0, Vector2f(0, 0)});
     }
-    // One sliced tile stretched to 1.5 x 0.5 units, one drawn only inside masks (there are none), one
-    // only outside them.
+    // One sliced tile stretched to 1.5 x 0.5 units; over a round mask of radius 0.5 at (1.25, -2), one
+    // tile drawn only inside masks and one only outside them, each half over the disc.
     tiles.push_back(Tile{-2.5f, -2.0f, tints[3], false, false, 0, Vector2f(1.5f, 0.5f)});
-    tiles.push_back(Tile{0.5f, -2.0f, tints[1], false, false, 1, Vector2f(0, 0)});
-    tiles.push_back(Tile{2.0f, -2.0f, tints[2], false, false, 2, Vector2f(0, 0)});
+    tiles.push_back(Tile{1.0f, -2.0f, tints[1], false, false, 1, Vector2f(0, 0)});
+    tiles.push_back(Tile{1.5f, -2.0f, tints[2], false, false, 2, Vector2f(0, 0)});
     for (const Tile& tile : tiles)
         AddTile(tile);
+    const Vector3f maskCentre(1.25f, -2.0f, 0.0f);
+    const float maskScale = 2.0f;
+    GameObject* maskObject = Add("Mask", "SpriteMask", maskCentre);
+    static_cast<Transform*>(maskObject->GetTransformComponent())->SetLocalTRS(maskCentre, Quaternionf(0, 0, 0, 1), Vector3f(maskScale, maskScale, 1));
+    SpriteMask* mask = maskObject->FindComponent<SpriteMask>();
+    mask->SetMaterialCount(1);
+    mask->SetMaterialInstanceID(0, maskMaterial->GetInstanceID());
+    mask->PostLoad(0);
+    mask->SetSprite(maskSprite->GetInstanceID());
+    // Inside the disc: where the mask image is opaque (its cutoff is 0.2); unknown near its edge.
+    auto insideMask = [&](float wx, float wy, bool& known) {
+        const float size = maskScale * float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
+        ColorRGBA32 texel;
+        known = SampleTileImageReference(&RoundMaskPixel, (wx - maskCentre.x) / size + 0.5f, (wy - maskCentre.y) / size + 0.5f, texel);
+        return texel.a > 51;
+    };
 
     Camera* camera = Add("Camera", "Camera", Vector3f(0, 0, -10))->FindComponent<Camera>();
     camera->AssignOrthographic(true);
     camera->AssignOrthographicSize(4.0f);
     camera->AssignClearFlags(kCameraClearSolidColor);
     camera->AssignBackgroundColor(kBackground);
+    device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
     device->ResetFrameStats();
     ASSERT_TRUE(RenderCamera(*device, *camera));
     const GfxDeviceStats::Counters counters = device->GetFrameStats().counters;
-    // One dynamic batch per mask interaction, each a single draw; nothing is drawn node by node.
-    EXPECT_EQ(counters.drawCalls, 3);
+    // The mask's two ends and one dynamic batch per mask interaction, each a single draw; no tile is
+    // drawn on its own.
+    EXPECT_EQ(counters.drawCalls, 5);
     EXPECT_EQ(counters.batchedDrawCalls, 50);
 
     std::vector<float> want(size_t(kSize * kSize * 3));
@@ -164,8 +202,6 @@ TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
     const float side = float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
     for (const Tile& tile : tiles)
     {
-        if (tile.interaction == 1)
-            continue;
         const float width = tile.slicedSize.x > 0 ? tile.slicedSize.x : side, height = tile.slicedSize.x > 0 ? tile.slicedSize.y : side;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
@@ -177,10 +213,19 @@ TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
                 u = tile.flipX ? 1.0f - u : u;
                 v = tile.flipY ? 1.0f - v : v;
                 ColorRGBA32 texel;
-                if (!SampleHexTileReference(u, v, texel))
+                if (!SampleTileImageReference(&HexTilePixel, u, v, texel))
                     checked[size_t(y * kSize + x)] = false;
                 if (texel.a == 0)
                     continue;
+                if (tile.interaction != 0)
+                {
+                    bool known = true;
+                    const bool inside = insideMask(wx, wy, known);
+                    if (!known)
+                        checked[size_t(y * kSize + x)] = false;
+                    if (inside != (tile.interaction == 1))
+                        continue;
+                }
                 float* p = &want[size_t((y * kSize + x) * 3)];
                 p[0] = tile.tint.r * texel.r / 255.0f;
                 p[1] = tile.tint.g * texel.g / 255.0f;
