@@ -21,6 +21,12 @@ private:
     const Texture2D& m_Texture;
 };
 
+// Whether the vertex bytes cover what the layout says (a damaged file may store fewer).
+bool HasCompleteVertexData(const VertexData& data)
+{
+    return data.GetDataPtr() != nullptr && data.GetDataSize() >= data.GetLayoutDataSize();
+}
+
 VertexChannelLayout LayoutOfVertexData(const VertexData& data)
 {
     VertexChannelLayout layout;
@@ -143,7 +149,8 @@ void SpriteRenderData::RegenerateUVs(bool force, const Vector2f& pivot, const Sp
     VertexData& data = m_Mesh->vertexData;
     StrideIterator position = data.ChannelAccess(kShaderChannelVertex);
     StrideIterator uv = data.ChannelAccess(kShaderChannelTexCoord0);
-    if (position.pointer != nullptr && uv.pointer != nullptr && data.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat &&
+    if (HasCompleteVertexData(data) && position.pointer != nullptr && uv.pointer != nullptr &&
+        data.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat && data.GetChannel(kShaderChannelVertex).dimension >= 3 &&
         data.GetChannel(kShaderChannelTexCoord0).format == kChannelFormatFloat && data.GetChannel(kShaderChannelTexCoord0).dimension >= 2)
     {
         const TextureSize size(*resolved);
@@ -180,7 +187,7 @@ void SpriteRenderData::UploadToGpu()
         for (int s = 0; s < kVertexStreamCount; ++s)
         {
             const StreamInfo& stream = data.GetStream(s);
-            if (data.GetVertexCount() == 0 || stream.channelMask == 0 || data.GetDataPtr() == nullptr)
+            if (data.GetVertexCount() == 0 || stream.channelMask == 0 || !HasCompleteVertexData(data))
             {
                 m_Buffers->ReleaseStream(s);
                 continue;
@@ -194,7 +201,7 @@ void SpriteRenderData::UploadToGpu()
         }
         m_Buffers->vertexFormat = VertexFormatCache::Instance().FindOrCreate(LayoutOfVertexData(data));
         const uint32_t indexCount = mesh->GetIndexCount();
-        if (indexCount != 0)
+        if (indexCount != 0 && HasCompleteVertexData(data))
         {
             GfxBufferDesc desc;
             desc.size = uint64_t(indexCount) * 2;
@@ -251,8 +258,7 @@ bool IsDrawableSpriteMesh(const SharedMeshData& mesh)
 {
     if (mesh.m_SubMeshes.size() != 1 || mesh.m_IndexBuffer.size() < 2 || mesh.GetVertexCount() == 0)
         return false;
-    const VertexData& data = mesh.vertexData;
-    if (data.GetDataPtr() == nullptr || data.GetDataSize() < data.GetLayoutDataSize())
+    if (!HasCompleteVertexData(mesh.vertexData))
         return false;
     const SubMesh& sub = mesh.m_SubMeshes[0];
     if (sub.firstByte % 2 != 0 || uint64_t(sub.firstByte) + 2ull * sub.indexCount > mesh.m_IndexBuffer.size())

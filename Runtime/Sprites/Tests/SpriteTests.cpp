@@ -144,6 +144,11 @@ TEST_F(SpriteTest, UploadNamesItsBuffersAndANodeKeepsThemThroughTheNextUpload)
     reading->Release();
     writing->Release();
 
+    // An unchanged frame regenerates and uploads nothing.
+    const size_t buffersMade = device.bufferNames.size();
+    ASSERT_TRUE(sprite->PrepareForDrawing());
+    EXPECT_EQ(device.bufferNames.size(), buffersMade);
+
     // Without a texture nothing is prepared and the flags stay.
     SpriteRenderData orphan;
     orphan.GenerateDefaultQuad(SpriteRect{0, 0, 10, 10}, Vector2f(0, 0), 100.0f);
@@ -288,6 +293,7 @@ TEST_F(SpriteTest, FirstVersionVertexListsBecomeTheMesh)
 TEST_F(SpriteTest, DamagedFilesGiveUndrawableMeshesNeverACrash)
 {
     const dynamic_array<uint8_t> bytes = Write(*Sample());
+    Texture2D* texture = NewTexture(256, 128);
     std::mt19937 random(7);
     int drawable = 0;
     for (int round = 0; round < 300; ++round)
@@ -301,6 +307,7 @@ TEST_F(SpriteTest, DamagedFilesGiveUndrawableMeshesNeverACrash)
         Sprite* sprite = Produce<Sprite>();
         MemoryCacheReader cache(damaged);
         ReadObjectFromCache(*sprite, cache, 0, damaged.size(), 0, kMemBaseObject);
+        sprite->PostLoad(0);
         const SharedMeshData& mesh = sprite->GetRenderData().PeekMeshData();
         if (IsDrawableSpriteMesh(mesh))
         {
@@ -309,6 +316,20 @@ TEST_F(SpriteTest, DamagedFilesGiveUndrawableMeshesNeverACrash)
             for (uint32_t i = 0; i < sub.indexCount; ++i)
                 ASSERT_LT(mesh.GetIndices()[sub.firstByte / 2 + i], mesh.GetVertexCount());
         }
+        // Prepared and drawn through a renderer on the recording device: whatever reaches the device
+        // indexes only vertices it was given.
+        sprite->GetRenderData().texture = texture;
+        SpriteRenderer* renderer = NewRenderer(sprite);
+        RenderNodeQueue queue;
+        const int node = renderer->EmitRenderNode(queue);
+        const size_t drawsBefore = device.Vbo().draws.size();
+        if (node >= 0)
+            SpriteDrawNodes(device, queue, &node, 1, 13);
+        for (size_t d = drawsBefore; d < device.Vbo().draws.size(); ++d)
+            for (uint16_t index : device.Vbo().draws[d].indices)
+                ASSERT_LT(index, device.Vbo().draws[d].vertexCount);
+        DestroyGameObjectHierarchy(*m_GameObjects.back());
+        m_GameObjects.pop_back();
         DeleteObjectNow(sprite);
         m_Objects.pop_back();
     }
