@@ -76,7 +76,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 26 game objects",
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 27 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -222,7 +222,7 @@ struct ReferencePicture
         Fill(px(cx - side / 2), px(cy - side / 2), px(cx + side / 2), px(cy + side / 2), r, g, b, a);
     }
     // The board's hex tiles: each pixel centre inside a tile samples the hex image (point filtered,
-    // mirrored in x on flipped tiles) times the tile's tint. Pixels whose sample lies within a texel
+    // mirrored in x on flipped tiles) times the tile's tint, where the tile's mask interaction lets it. Pixels whose sample lies within a texel
     // of a change in the image are marked unchecked (their texel depends on the rasteriser's rounding).
     std::vector<bool> checked = std::vector<bool>(size_t(kSize * kSize), true);
     void Board()
@@ -246,6 +246,19 @@ struct ReferencePicture
                         ColorRGBA32 c;
                         if (!SampleTileImageReference(&HexTilePixel, u, v, c))
                             checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+                        // Tiles that interact with the board's round mask: shown only inside or only outside it.
+                        const int interaction = BoardTileMaskInteraction(row * kBoardColumns + column);
+                        if (interaction != 0 && c.a != 0)
+                        {
+                            float mx, my;
+                            BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, mx, my);
+                            const float maskSize = kBoardMaskScale * tileSize;
+                            ColorRGBA32 m;
+                            if (!SampleTileImageReference(&RoundMaskPixel, (wx - mx) / maskSize + 0.5f, (wy - my) / maskSize + 0.5f, m))
+                                checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+                            if ((m.a > 51) != (interaction == 1))
+                                continue;
+                        }
                         if (c.a != 0)
                             Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);
                     }
@@ -298,7 +311,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
             }
         }
     }
-    // The board covers a good part of its corner (16 tiles of 16 x 16 pixels, hexagons).
-    EXPECT_GT(tilePixels, 2000);
+    // The board covers a good part of its corner (16 tiles of 16 x 16 pixels, hexagons, some masked).
+    EXPECT_GT(tilePixels, 1500);
     std::filesystem::remove_all(folder);
 }

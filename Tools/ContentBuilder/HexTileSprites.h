@@ -22,6 +22,14 @@ inline void BoardTilePosition(int row, int column, float& x, float& y)
     x = kBoardOrigin[0] + float(column) * kBoardColumnStep + (row % 2 == 1 ? kBoardColumnStep * 0.5f : 0.0f);
     y = kBoardOrigin[1] + float(row) * kBoardRowStep;
 }
+// The board's round sprite mask: centred on one tile, scaled; the tiles drawn only inside it and the
+// one drawn only outside it beside it (and the board's last tile, far from it).
+constexpr int kBoardMaskTile = 5;
+constexpr float kBoardMaskScale = 1.6f;
+inline int BoardTileMaskInteraction(int index)
+{
+    return index == 5 || index == 6 ? 1 : index == 4 || index == kBoardRows * kBoardColumns - 1 ? 2 : 0;
+}
 inline ColorRGBAf BoardTileColor(int index)
 {
     const ColorRGBAf colors[4] = {ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f), ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), ColorRGBAf(0.2f, 0.8f, 0.3f, 1.0f),

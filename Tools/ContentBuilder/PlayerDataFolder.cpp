@@ -39,6 +39,7 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
+#include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json", "Sprites-Mask.json"};
@@ -65,10 +66,17 @@ struct BundleShaders
     Material* spritesDefaultMaterial = nullptr;
     Texture2D* hexTexture = nullptr;
     Sprite* hexSprite = nullptr;
+    // The board's mask: the mask shader's material, the round image and its sprite.
+    Material* maskMaterial = nullptr;
+    Texture2D* roundTexture = nullptr;
+    Sprite* roundSprite = nullptr;
     bool ownRegistries = false;
 
     ~BundleShaders()
     {
+        for (Object* object : {static_cast<Object*>(roundSprite), static_cast<Object*>(roundTexture), static_cast<Object*>(maskMaterial)})
+            if (object != nullptr)
+                DeleteObjectNow(object);
         if (hexSprite != nullptr)
             DeleteObjectNow(hexSprite);
         if (hexTexture != nullptr)
@@ -153,7 +161,12 @@ struct BundleShaders
         spritesDefaultMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
         hexTexture = PaintHexTileTexture("HexTile");
         hexSprite = MakeHexTileSprite(*hexTexture, "HexTile");
-        return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID();
+        maskMaterial = Material::NewForShader(carriers[3]);
+        maskMaterial->SetObjectName("Sprites-Mask");
+        roundTexture = PaintRoundMaskTexture("Round");
+        roundSprite = MakeHexTileSprite(*roundTexture, "Round");
+        return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID() &&
+               roundSprite->GetRenderData().texture.GetInstanceID() == roundTexture->GetInstanceID();
     }
 };
 
@@ -308,9 +321,20 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
             renderer->SetSprite(shaders->hexSprite->GetInstanceID());
             renderer->SetColor(BoardTileColor(index));
             renderer->SetFlipX(column % 2 == 1);
-            if (index == kBoardRows * kBoardColumns - 1)
-                renderer->SetMaskInteraction(2);
+            renderer->SetMaskInteraction(BoardTileMaskInteraction(index));
         }
+    if (shaders != nullptr)
+    {
+        float x, y;
+        BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, x, y);
+        Transform* maskObject = AddSceneObject(writer, made, "Board Mask", board);
+        maskObject->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                                Vector3f(kBoardMaskScale, kBoardMaskScale, 1.0f));
+        SpriteMask* mask = AddComponentTo<SpriteMask>(writer, made, *maskObject);
+        mask->SetMaterialCount(1);
+        mask->SetMaterialInstanceID(0, shaders->maskMaterial->GetInstanceID());
+        mask->SetSprite(shaders->roundSprite->GetInstanceID());
+    }
     AddSceneObject(writer, made, "Light", nullptr);
 }
 
@@ -386,7 +410,8 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         writer.Add("globalgamemanagers.assets", *shaders->spriteMaterial);
         // The board's texture, sprite and material, loaded with the managers like the others.
         for (Object* asset : {static_cast<Object*>(shaders->hexTexture), static_cast<Object*>(shaders->hexSprite),
-                              static_cast<Object*>(shaders->spritesDefaultMaterial)})
+                              static_cast<Object*>(shaders->spritesDefaultMaterial), static_cast<Object*>(shaders->roundTexture),
+                              static_cast<Object*>(shaders->roundSprite), static_cast<Object*>(shaders->maskMaterial)})
         {
             writer.Add("globalgamemanagers.assets", *asset);
             preload->m_Assets.push_back(PPtr<Object>(asset));
@@ -460,7 +485,8 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
                                                 MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic(),
                                                 Camera::GetTypeRecordStatic(),              MeshRenderer::GetTypeRecordStatic(),
                                                 MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic(),
-                                                Sprite::GetTypeRecordStatic(),              SpriteRenderer::GetTypeRecordStatic()};
+                                                Sprite::GetTypeRecordStatic(),              SpriteRenderer::GetTypeRecordStatic(),
+                                                SpriteMask::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();
