@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferMacros.h"
+#include "Runtime/Sprites/SpriteAtlas.h"
 #include "Runtime/Sprites/SpriteRenderDataTransfer.h"
 
 VELMO_DEFINE_NATIVE_CLASS(Sprite, 213, &ProduceNativeObject<Sprite>, nullptr, nullptr, nullptr)
@@ -147,9 +148,37 @@ AABB Sprite::GetBounds(const Vector2f& offset, bool flipX, bool flipY) const
     return AABB(Vector3f((x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0.0f), Vector3f((x1 - x0) * 0.5f, (y1 - y0) * 0.5f, 0.1f));
 }
 
+void Sprite::ApplyAtlas(bool maySearch)
+{
+    if (maySearch && SpriteAtlas::Resolve(m_SpriteAtlas.GetInstanceID()) == nullptr && !m_AtlasTags.empty())
+        if (SpriteAtlas* found = GetSpriteAtlasManager().FindAtlasForSprite(GetInstanceID()))
+            m_SpriteAtlas.SetInstanceID(found->GetInstanceID());
+    const SpriteAtlas* atlas = SpriteAtlas::Resolve(m_SpriteAtlas.GetInstanceID());
+    const SpriteAtlasEntry* entry = atlas != nullptr ? atlas->FindRenderData(*this) : nullptr;
+    if (entry == nullptr)
+        return;
+    m_RD.texture.SetInstanceID(entry->texture);
+    m_RD.alphaTexture.SetInstanceID(entry->alphaTexture);
+    m_RD.textureRect = entry->textureRect;
+    m_RD.textureRectOffset = entry->textureRectOffset;
+    m_RD.settingsRaw = entry->settingsRaw;
+    m_RD.uvTransform = entry->uvTransform;
+    m_RD.downscaleMultiplier = entry->downscaleMultiplier;
+    m_RD.uvsStale = true;
+    m_RD.uploadPending = true;
+}
+
+void Sprite::SetSpriteAtlas(int32_t atlasID)
+{
+    m_SpriteAtlas.SetInstanceID(atlasID);
+    ApplyAtlas(false);
+    NotifyUsers();
+}
+
 void Sprite::PostLoad(int mode)
 {
     NamedObject::PostLoad(mode);
+    ApplyAtlas((mode & 4) == 0);
     if (m_RenderID == 0)
         m_RenderID = AcquireSpriteRenderID();
 }

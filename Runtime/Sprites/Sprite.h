@@ -84,6 +84,13 @@ public:
     // Tells every user that the render data changed (an atlas binding, a new mesh).
     void NotifyUsers();
 
+    // Binds the packed render data of the sprite's atlas; with maySearch, a sprite with tags whose atlas
+    // does not resolve asks the atlas manager for one first.
+    void ApplyAtlas(bool maySearch);
+    // Stores the atlas, binds its render data and tells the users.
+    void SetSpriteAtlas(int32_t atlasID);
+    int32_t GetSpriteAtlasID() const { return m_SpriteAtlas.GetInstanceID(); }
+
 private:
     SpriteRect m_Rect{0, 0, 0, 0};
     Vector2f m_Offset{0, 0};

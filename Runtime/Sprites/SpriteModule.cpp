@@ -2,6 +2,8 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Sprites/SpriteAtlas.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
@@ -18,6 +20,7 @@ void StartSpriteGraphics()
 
 void InitializeSpriteModule()
 {
+    GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = &UpdateSpriteAtlasManager;
     CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
@@ -25,6 +28,8 @@ void InitializeSpriteModule()
 
 void CleanupSpriteModule()
 {
+    if (GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] == &UpdateSpriteAtlasManager)
+        GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = nullptr;
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();

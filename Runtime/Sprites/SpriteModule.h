@@ -1,5 +1,6 @@
-// The sprite module's start-up and clean-up, run with the sprite renderer class: when graphics starts,
-// the static vertex formats are resolved and the stencil states of mask interactions and mask ends made.
+// The sprite module's start-up and clean-up, run with the sprite renderer class: the atlas manager's
+// step goes into its frame-loop slot, and when graphics starts the static vertex formats are resolved
+// and the stencil states of mask interactions and mask ends made.
 #pragma once
 
 void InitializeSpriteModule();
