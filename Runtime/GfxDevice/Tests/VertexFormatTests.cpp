@@ -1,8 +1,11 @@
 // Interned vertex formats, the layouts their declarations are made from, static formats and the
 // batchable-layout test.
 #include <gtest/gtest.h>
+#include <memory>
 #include "Runtime/GfxDevice/MeshData/VertexData.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
@@ -58,9 +61,24 @@ TEST_F(VertexFormatTest, InterningAndDeclarationLayouts)
     const ChannelInfo normal{1, 0, kChannelFormatFloat, 3}, tangent{1, 12, kChannelFormatFloat, 4};
     EXPECT_EQ(std::memcmp(&compact.channels[kShaderChannelNormal], &normal, 4), 0);
     EXPECT_EQ(std::memcmp(&compact.channels[kShaderChannelTangent], &tangent, 4), 0);
-    // Without a device the declaration is null, and asking again finds the stored entry.
-    EXPECT_EQ(bare->GetDeclaration(0x83, nullptr, true), nullptr);
-    EXPECT_EQ(bare->GetDeclaration(0x83, nullptr, true), nullptr);
+    // The device is asked once per reduced mask and compact flag; a repeat finds the stored declaration.
+    struct CountingDevice : RecordingGfxDevice
+    {
+        VertexDeclaration* GetVertexDeclaration(const VertexChannelLayout& layout) override
+        {
+            made.push_back(std::make_unique<VertexDeclaration>(layout));
+            return made.back().get();
+        }
+        std::vector<std::unique_ptr<VertexDeclaration>> made;
+    } device;
+    SetGfxDevice(&device);
+    VertexDeclaration* first = bare->GetDeclaration(0x83, nullptr, true);
+    EXPECT_EQ(bare->GetDeclaration(0x83 | 0x100, nullptr, true), first);
+    EXPECT_NE(bare->GetDeclaration(0x83, nullptr, false), first);
+    EXPECT_EQ(device.made.size(), 2u);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::memcmp(&first->GetLayout().channels[kShaderChannelTangent], &tangent, 4), 0);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(VertexFormatTest, BatchableLayouts)

@@ -6,6 +6,9 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
@@ -236,4 +239,57 @@ TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)
     EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
     edit([](SharedMeshData& mesh) { mesh.GetIndices()[5] = 3; });
     EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), 0);
+}
+
+TEST_F(SpriteRendererTest, RendererAndMaskStoredFormsRoundTrip)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    SpriteRenderer* source = NewRenderer(sprite);
+    source->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    source->SetFlipY(true);
+    source->SetMaskInteraction(2);
+    source->SetDrawMode(kSpriteDrawModeTiled);
+    source->SetSize(Vector2f(3, 4));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter cache(bytes);
+    ASSERT_GE(WriteObjectToCache(*source, cache, 0), 0);
+    SpriteRenderer* read = NewRenderer(nullptr);
+    MemoryCacheReader reader(bytes);
+    ASSERT_TRUE(ReadObjectFromCache(*read, reader, 0, bytes.size(), 0, kMemBaseObject));
+    EXPECT_EQ(read->GetSpriteInstanceID(), sprite->GetInstanceID());
+    EXPECT_EQ(read->GetColor().b, 0.75f);
+    EXPECT_TRUE(read->GetFlipY());
+    EXPECT_FALSE(read->GetFlipX());
+    EXPECT_EQ(read->GetMaskInteraction(), 2);
+    EXPECT_EQ(read->GetDrawMode(), kSpriteDrawModeTiled);
+    EXPECT_EQ(read->GetSize(), Vector2f(3, 4));
+    EXPECT_TRUE(read->GetWasSpriteAssigned());
+    // The stream ends with the interaction word after the aligned flag.
+    int32_t interaction;
+    std::memcpy(&interaction, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(interaction, 2);
+
+    GameObject* go = CreateGameObject("Mask", "Transform", "SpriteMask", nullptr);
+    m_GameObjects.push_back(go);
+    SpriteMask* mask = go->FindComponent<SpriteMask>();
+    mask->SetSprite(sprite->GetInstanceID());
+    mask->SetAlphaCutoff(0.5f);
+    mask->SetCustomRangeActive(true);
+    mask->SetSortingOrder(SpriteMask::kFront, 9);
+    mask->SetSortingOrder(SpriteMask::kBack, 3);
+    dynamic_array<uint8_t> maskBytes(kMemTempAlloc);
+    MemoryCacheWriter maskCache(maskBytes);
+    ASSERT_GE(WriteObjectToCache(*mask, maskCache, 0), 0);
+    GameObject* other = CreateGameObject("Mask", "Transform", "SpriteMask", nullptr);
+    m_GameObjects.push_back(other);
+    SpriteMask* readMask = other->FindComponent<SpriteMask>();
+    MemoryCacheReader maskReader(maskBytes);
+    ASSERT_TRUE(ReadObjectFromCache(*readMask, maskReader, 0, maskBytes.size(), 0, kMemBaseObject));
+    readMask->PostLoad(0);
+    EXPECT_EQ(readMask->GetAlphaCutoff(), 0.5f);
+    EXPECT_TRUE(readMask->IsCustomRangeActive());
+    EXPECT_EQ(readMask->GetEndOrder(SpriteMask::kFront), 9);
+    EXPECT_EQ(readMask->GetEndOrder(SpriteMask::kBack), 3);
+    EXPECT_EQ(readMask->GetCachedSprite(), sprite);
+    EXPECT_EQ(readMask->GetSortingKey(SpriteMask::kBack), SpriteMask::SortKey(0, 3));
 }
