@@ -170,6 +170,47 @@ void DrawNodeUnbatched(GfxDevice& device, const RenderNodeQueue& queue, int node
 }
 }  // namespace
 
+bool SpriteInstancedBuffers(GfxDevice& device, const SpriteDrawRecord& record, uint32_t passChannels, VertexStreamSet& streams,
+                            DrawBuffersRange& range)
+{
+    streams.Clear();
+    const MeshBuffers* buffers = record.buffers;
+    const SharedMeshData& mesh = *record.mesh;
+    if (buffers == nullptr || buffers->vertexFormat == nullptr || mesh.GetVertexCount() == 0 || buffers->indexBuffer == nullptr ||
+        mesh.m_SubMeshes.size() != 1)
+        return false;
+    streams.indexBuffer = buffers->indexBuffer;
+    while (streams.streamCount < kVertexStreamCount && buffers->streams[streams.streamCount].buffer != nullptr)
+    {
+        streams.streams[streams.streamCount] = VertexStreamSource{buffers->streams[streams.streamCount].buffer, buffers->streams[streams.streamCount].stride};
+        ++streams.streamCount;
+    }
+    const uint32_t missing = uint32_t(GraphicsCapsInstance().vertexChannelMask) & passChannels & ~buffers->vertexFormat->GetChannelMask();
+    int slotStream[2] = {-1, -1};
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+    {
+        if ((missing & (1u << channel)) == 0)
+            continue;
+        const int slot = channel == kShaderChannelNormal || channel == kShaderChannelTangent ? 1 : 0;
+        if (slotStream[slot] >= 0 || streams.streamCount >= kVertexStreamCount)
+            continue;
+        slotStream[slot] = int(streams.streamCount);
+        streams.streams[streams.streamCount++] =
+            device.GetDefaultVertexStream(slot == 1 ? kDefaultStreamWide : kDefaultStreamColorSlot, int(mesh.GetVertexCount()));
+    }
+    if (streams.streamCount == 0)
+        return false;
+    streams.declaration = buffers->vertexFormat->GetDeclaration(passChannels, nullptr, true);
+    const SubMesh& sub = mesh.m_SubMeshes[0];
+    range = DrawBuffersRange();
+    range.topology = sub.topology;
+    range.firstIndexByte = int32_t(sub.firstByte);
+    range.indexCount = int32_t(sub.indexCount);
+    range.firstVertex = int32_t(sub.firstVertex);
+    range.vertexCount = int32_t(sub.vertexCount);
+    return true;
+}
+
 bool SpriteDrawBatch(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t totalVertices,
                      uint32_t totalIndices, uint32_t passChannels)
 {

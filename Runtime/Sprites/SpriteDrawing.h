@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
+#include "Runtime/Graphics/Mesh/MeshGpuBuffers.h"
 
 struct MeshBuffers;
 struct SharedMeshData;
@@ -39,6 +40,12 @@ void SetupSpriteRenderNode(RenderNodeQueue& queue, RenderNode& node, MeshBuffers
 void SpriteDrawNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t passChannels);
 void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels);
 void SpriteReleaseNode(RenderNodeQueue& queue, int nodeIndex);
+// The uploaded buffers of a record for drawing them directly (instanced drawing, masks): the mesh's index
+// and stream buffers, then one device default stream per slot for channels the pass reads, the device must
+// always get and the mesh lacks (normal and tangent share the float one: (0, 0, -1) and (1, 0, 0, -1)); the
+// declaration for those, and the first submesh's range. False when the buffers cannot be drawn.
+bool SpriteInstancedBuffers(GfxDevice& device, const SpriteDrawRecord& record, uint32_t passChannels, VertexStreamSet& streams,
+                            DrawBuffersRange& range);
 // One dynamic batch of the nodes; false for an empty run.
 bool SpriteDrawBatch(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t totalVertices,
                      uint32_t totalIndices, uint32_t passChannels);

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferMacros.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteRendererShared.h"
 
 VELMO_DEFINE_NATIVE_CLASS(SpriteMask, 331, &ProduceNativeObject<SpriteMask>, nullptr, nullptr, &ForgetSpriteMaskMaterial)
@@ -32,35 +33,19 @@ int32_t s_MaskMaterialID = 0;
 
 void DrawMaskNode(GfxDevice& device, const RenderNode& node, uint32_t passChannels)
 {
-    const SpriteMaskDrawRecord& record = *static_cast<const SpriteMaskDrawRecord*>(node.customData);
-    const MeshBuffers* buffers = record.buffers;
-    const SharedMeshData& mesh = *record.mesh;
-    if (buffers == nullptr || buffers->vertexFormat == nullptr || mesh.GetVertexCount() == 0 || buffers->indexBuffer == nullptr ||
-        mesh.m_SubMeshes.size() != 1)
-        return;
-    VertexStreamSource streams[kVertexStreamCount];
-    int streamCount = 0;
-    while (streamCount < kVertexStreamCount && buffers->streams[streamCount].buffer != nullptr)
-    {
-        streams[streamCount].buffer = buffers->streams[streamCount].buffer;
-        streams[streamCount].stride = buffers->streams[streamCount].stride;
-        ++streamCount;
-    }
-    if (streamCount == 0)
-        return;
-    const SubMesh& sub = mesh.m_SubMeshes[0];
+    const SpriteMaskDrawRecord& mask = *static_cast<const SpriteMaskDrawRecord*>(node.customData);
+    SpriteDrawRecord record{};
+    record.buffers = mask.buffers;
+    record.mesh = mask.mesh;
+    VertexStreamSet streams;
     DrawBuffersRange range;
-    range.topology = sub.topology;
-    range.firstIndexByte = int32_t(sub.firstByte);
-    range.indexCount = int32_t(sub.indexCount);
-    range.firstVertex = int32_t(sub.firstVertex);
-    range.vertexCount = int32_t(sub.vertexCount);
+    if (!SpriteInstancedBuffers(device, record, passChannels, streams, range))
+        return;
     if (node.properties != nullptr)
         device.SetShaderPropertiesShared(*node.properties);
-    device.SetStencilState(GetSpriteMaskEndState(record.back), 0);
+    device.SetStencilState(GetSpriteMaskEndState(mask.back), 0);
     SetDeviceWorldTransform(device, node);
-    device.DrawBuffers(buffers->indexBuffer, streams, streamCount, &range, 1, buffers->vertexFormat->GetDeclaration(passChannels, nullptr, true),
-                       passChannels);
+    device.DrawBuffers(streams.indexBuffer, streams.streams, int(streams.streamCount), &range, 1, streams.declaration, passChannels);
 }
 
 void SpriteMaskDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels)

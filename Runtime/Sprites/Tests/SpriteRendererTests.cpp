@@ -293,3 +293,40 @@ TEST_F(SpriteRendererTest, RendererAndMaskStoredFormsRoundTrip)
     EXPECT_EQ(readMask->GetCachedSprite(), sprite);
     EXPECT_EQ(readMask->GetSortingKey(SpriteMask::kBack), SpriteMask::SortKey(0, 3));
 }
+
+TEST_F(SpriteRendererTest, InstancedBuffersBindTheFloatDefaultNormalAndTangent)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    ASSERT_TRUE(sprite->PrepareForDrawing());
+    SpriteDrawRecord record{};
+    record.buffers = sprite->GetRenderData().GetMeshBuffers();
+    record.mesh = const_cast<SharedMeshData*>(&sprite->GetRenderData().PeekMeshData());
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    const int savedDefaults = caps.vertexChannelMask;
+    caps.vertexChannelMask = 0x82;
+    const uint32_t pass = 0x8B;   // position, normal, texture coordinate 0, tangent
+    VertexStreamSet streams;
+    DrawBuffersRange range;
+    ASSERT_TRUE(SpriteInstancedBuffers(device, record, pass, streams, range));
+    ASSERT_EQ(streams.streamCount, 2u);
+    EXPECT_EQ(streams.streams[0].stride, 20u);
+    EXPECT_EQ(streams.streams[1].stride, 28u);
+    const RecordingBuffer& defaults = *static_cast<RecordingBuffer*>(streams.streams[1].buffer);
+    float values[7];
+    std::memcpy(values, defaults.data.data(), sizeof(values));
+    const float expected[7] = {0, 0, -1, 1, 0, 0, -1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(values[i], expected[i]) << i;
+    EXPECT_EQ(range.indexCount, 6);
+    EXPECT_EQ(range.vertexCount, 4);
+    const VertexChannelLayout layout = record.buffers->vertexFormat->BuildDeclarationLayout(pass, nullptr, true);
+    const ChannelInfo normal{1, 0, kChannelFormatFloat, 3}, tangent{1, 12, kChannelFormatFloat, 4};
+    EXPECT_EQ(std::memcmp(&layout.channels[kShaderChannelNormal], &normal, 4), 0);
+    EXPECT_EQ(std::memcmp(&layout.channels[kShaderChannelTangent], &tangent, 4), 0);
+    caps.vertexChannelMask = savedDefaults;
+
+    // No uploaded buffers: nothing to draw.
+    SpriteRenderData fresh;
+    record.buffers = fresh.GetMeshBuffers();
+    EXPECT_FALSE(SpriteInstancedBuffers(device, record, pass, streams, range));
+}
