@@ -56,13 +56,17 @@ SpriteOutputLayout ChooseOutputLayout(uint32_t passChannels)
     out.format = record.format;
     out.channels = record.channelMask;
     out.stride = 24 + (normal ? 12 : 0) + (tangent ? 16 : 0);
-    out.flags = kTransformVerticesSprite | kTransformVerticesColor | (normal ? kTransformVerticesNormals : 0) | (tangent ? kTransformVerticesTangents : 0);
+    out.flags = uint32_t(kTransformVerticesSprite | kTransformVerticesColor);
+    if (normal)
+        out.flags |= kTransformVerticesNormals;
+    if (tangent)
+        out.flags |= kTransformVerticesTangents;
     return out;
 }
 
 uint32_t FlipFlags(const SpriteDrawRecord& record)
 {
-    return (record.flipX ? kTransformVerticesMirrorX : 0u) | (record.flipY ? kTransformVerticesMirrorY : 0u);
+    return (record.flipX ? uint32_t(kTransformVerticesMirrorX) : 0u) | (record.flipY ? uint32_t(kTransformVerticesMirrorY) : 0u);
 }
 
 uint32_t PackedColor(const SpriteDrawRecord& record)
