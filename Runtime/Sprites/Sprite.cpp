@@ -128,6 +128,36 @@ bool Sprite::Initialize(Texture2D* texture, const SpriteRect& rect, const Vector
     return true;
 }
 
+Vector4f Sprite::GetPadding() const
+{
+    const SpriteRect& t = m_RD.textureRect;
+    const Vector2f& o = m_RD.textureRectOffset;
+    return Vector4f(o.x, o.y, m_Rect.width - (o.x + t.width), m_Rect.height - (o.y + t.height));
+}
+
+Vector4f Sprite::TextureAreaUV(const Vector4f& inset) const
+{
+    const Texture2D* texture = m_RD.texture.Get();
+    if (texture == nullptr)
+        return Vector4f(0, 0, 1, 1);
+    float tx = 0, ty = 0;
+    texture->GetTexelSize(tx, ty);
+    const SpriteRect& t = m_RD.textureRect;
+    const float s = m_RD.downscaleMultiplier;
+    return Vector4f((t.x + inset.x) * s * tx, (t.y + inset.y) * s * ty, (t.x + t.width - inset.z) * s * tx, (t.y + t.height - inset.w) * s * ty);
+}
+
+Vector4f Sprite::GetOuterUV() const
+{
+    return TextureAreaUV(Vector4f(0, 0, 0, 0));
+}
+
+Vector4f Sprite::GetInnerUV() const
+{
+    const Vector4f padding = GetPadding();
+    return TextureAreaUV(Vector4f(m_Border.x - padding.x, m_Border.y - padding.y, m_Border.z - padding.z, m_Border.w - padding.w));
+}
+
 AABB Sprite::GetBounds(const Vector2f& offset, bool flipX, bool flipY) const
 {
     const float s = m_PixelsToUnits;

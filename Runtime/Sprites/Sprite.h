@@ -55,6 +55,12 @@ public:
     bool Initialize(Texture2D* texture, const SpriteRect& rect, const Vector2f& pivot, float pixelsPerUnit, uint32_t extrude,
                     const Vector4f& border);
 
+    // The rectangle's margins around the texture rectangle: (left, bottom, right, top) in pixels.
+    Vector4f GetPadding() const;
+    // Texture coordinates of the texture rectangle (outer) and of it shrunk by the border (inner), as
+    // (left, bottom, right, top); (0, 0, 1, 1) without a texture.
+    Vector4f GetOuterUV() const;
+    Vector4f GetInnerUV() const;
     // Centre and half size in units, flipped on request; z extent 0.1.
     AABB GetBounds(const Vector2f& offset, bool flipX, bool flipY) const;
     // Coordinates and upload for drawing; false without a texture.
@@ -92,6 +98,9 @@ public:
     int32_t GetSpriteAtlasID() const { return m_SpriteAtlas.GetInstanceID(); }
 
 private:
+    // The texture rectangle moved in by inset (left, bottom, right, top), in texture coordinates.
+    Vector4f TextureAreaUV(const Vector4f& inset) const;
+
     SpriteRect m_Rect{0, 0, 0, 0};
     Vector2f m_Offset{0, 0};
     Vector4f m_Border{0, 0, 0, 0};

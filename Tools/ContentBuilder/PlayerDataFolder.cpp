@@ -224,11 +224,15 @@ Transform* AddSceneObject(BuildSetWriter& writer, dynamic_array<Object*>& made, 
 // Game objects first: a Transform is never deleted before its game object.
 void DeleteMadeObjects(dynamic_array<Object*>& made)
 {
+    // The first pass forgets what it deleted: the second must not ask a freed object its class.
     for (size_t i = made.size(); i-- > 0;)
         if (made[i]->Is<GameObject>())
+        {
             DeleteObjectNow(made[i]);
+            made[i] = nullptr;
+        }
     for (size_t i = made.size(); i-- > 0;)
-        if (!made[i]->Is<GameObject>())
+        if (made[i] != nullptr)
             DeleteObjectNow(made[i]);
     made.clear();
 }

@@ -82,6 +82,14 @@ TEST_F(SpriteRendererTest, AssigningSpritesSizesAndBounds)
     EXPECT_EQ(sliced.GetCenter(), Vector3f(0, 0, 0));
     EXPECT_EQ(sliced.GetExtent(), Vector3f(1.5f, 1, 0.1f));
 
+    // Texture coordinates of the rectangle, and of it inside a 10-pixel border.
+    Sprite* bordered = NewSprite(NewTexture(256, 128), SpriteRect{0, 0, 128, 64});
+    EXPECT_EQ(bordered->GetOuterUV(), Vector4f(0, 0, 0.5f, 0.5f));
+    EXPECT_EQ(bordered->GetPadding(), Vector4f(0, 0, 0, 0));
+    Sprite* framed = Produce<Sprite>();
+    ASSERT_TRUE(framed->Initialize(NewTexture(256, 128), SpriteRect{0, 0, 128, 64}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(16, 8, 16, 8)));
+    EXPECT_EQ(framed->GetInnerUV(), Vector4f(0.0625f, 0.0625f, 0.4375f, 0.4375f));
+
     // A pivot in the corner: the simple bounds run from the pivot.
     Sprite* corner = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64}, 100.0f, Vector2f(0, 0));
     EXPECT_EQ(corner->GetOffset(), Vector2f(-32, -32));
