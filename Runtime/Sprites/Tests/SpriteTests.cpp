@@ -112,6 +112,24 @@ TEST_F(SpriteTest, DefaultQuadAroundThePivotWithCoordinatesFromTheTexture)
     EXPECT_TRUE(data.uploadPending);
 }
 
+TEST_F(SpriteTest, CreationRefusesRectanglesOutsideTheTextureAndNonPositiveScales)
+{
+    Texture2D* texture = NewTexture(64, 64);
+    Sprite* sprite = Produce<Sprite>();
+    LogCapture log;
+    EXPECT_FALSE(sprite->Initialize(texture, SpriteRect{10, 0, 60, 64}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(0, 0, 0, 0)));
+    EXPECT_EQ(log.Count("Could not create sprite (10.000000, 0.000000, 60.000000, 64.000000) from a 64x64 texture."), 1u);
+    EXPECT_FALSE(sprite->Initialize(texture, SpriteRect{0, 0, 64, 64}, Vector2f(0.5f, 0.5f), 0.0f, 0, Vector4f(0, 0, 0, 0)));
+    EXPECT_EQ(log.Count("PixelToUnits must be set to a positive non-zero value."), 1u);
+    // A centred pivot: no offset, bounds of half the size in units.
+    ASSERT_TRUE(sprite->Initialize(texture, SpriteRect{0, 0, 64, 64}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(0, 0, 0, 0)));
+    EXPECT_EQ(sprite->GetOffset(), Vector2f(0, 0));
+    const AABB bounds = sprite->GetBounds(Vector2f(0, 0), false, false);
+    EXPECT_EQ(bounds.GetCenter(), Vector3f(0, 0, 0));
+    EXPECT_NEAR(bounds.GetExtent().x, 0.32f, 1e-6f);
+    EXPECT_EQ(bounds.GetExtent().z, 0.1f);
+}
+
 TEST_F(SpriteTest, UploadNamesItsBuffersAndANodeKeepsThemThroughTheNextUpload)
 {
     Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
