@@ -225,6 +225,7 @@ struct ReferencePicture
     // mirrored in x on flipped tiles) times the tile's tint, where the tile's mask interaction lets it. Pixels whose sample lies within a texel
     // of a change in the image are marked unchecked (their texel depends on the rasteriser's rounding).
     std::vector<bool> checked = std::vector<bool>(size_t(kSize * kSize), true);
+    int boardPixels = 0;
     void Board()
     {
         const float tileSize = float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
@@ -259,8 +260,10 @@ struct ReferencePicture
                             if ((m.a > 51) != (interaction == 1))
                                 continue;
                         }
-                        if (c.a != 0)
-                            Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);
+                        if (c.a == 0)
+                            continue;
+                        Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);
+                        ++boardPixels;
                     }
             }
     }
@@ -282,7 +285,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.MainQuad(1, 1, 4, 1.0f, 0.6f, 0.2f, 1.0f);    // sorting order -1
     reference.MainQuad(0, -2, 4, 1.0f, 1.0f, 1.0f, 0.5f);   // order 0, half transparent
     reference.MainQuad(-1, -1, 4, 0.2f, 0.4f, 1.0f, 1.0f);  // order 1, farthest, drawn last
-    // The board's sprite renderers in the top-left corner, clear of the quads.
+    // The board's sprite renderers, drawn after the quads (sorting order 5).
     reference.Board();
     // The hidden-layer quad and the one outside the view leave no pixel; the inset's quad covers
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
@@ -294,12 +297,10 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     ASSERT_EQ(w, 256u);
     ASSERT_EQ(h, 256u);
     int mismatches = 0;
-    int tilePixels = 0;
     for (int i = 0; i < 256 * 256 && mismatches < 10; ++i)
     {
         if (!reference.checked[size_t(i)])
             continue;
-        tilePixels += i % 256 < 96 && i / 256 < 96 && pixels[size_t(i * 4 + 2)] != 38;
         for (int c = 0; c < 3; ++c)
         {
             const float expected = reference.rgb[size_t(i * 3 + c)] * 255.0f;
@@ -311,7 +312,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
             }
         }
     }
-    // The board covers a good part of its corner (16 tiles of 16 x 16 pixels, hexagons, some masked).
-    EXPECT_GT(tilePixels, 1500);
+    // The board draws a good part of its 16 tiles of 16 x 16 pixels (hexagons, some masked).
+    EXPECT_GT(reference.boardPixels, 1500);
     std::filesystem::remove_all(folder);
 }

@@ -14,7 +14,7 @@ constexpr float kHexTilePixelsPerUnit = 128.0f;
 // tints in turn.
 constexpr int kBoardRows = 4;
 constexpr int kBoardColumns = 4;
-constexpr float kBoardOrigin[2] = {-3.5f, 1.5f};
+constexpr float kBoardOrigin[2] = {-1.8f, 1.5f};
 constexpr float kBoardColumnStep = 0.55f;
 constexpr float kBoardRowStep = 0.6f;
 inline void BoardTilePosition(int row, int column, float& x, float& y)

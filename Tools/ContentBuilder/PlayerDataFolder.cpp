@@ -298,8 +298,8 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
     AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
 }
 
-// The first scene: a board of hex tiles, and a light. The board sits in the main camera's top-left
-// corner, clear of its quads: kBoardRows rows of kBoardColumns sprite renderers, odd rows shifted by half
+// The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
+// camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite renderers, odd rows shifted by half
 // a tile, each tinted in turn orange, blue, green and white, odd columns flipped in x, the last tile
 // drawn only outside sprite masks (there are none, so it shows).
 void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
