@@ -299,9 +299,10 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
 }
 
 // The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
-// camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite renderers, odd rows shifted by half
-// a tile, each tinted in turn orange, blue, green and white, odd columns flipped in x, the last tile
-// drawn only outside sprite masks (there are none, so it shows).
+// camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite
+// renderers, odd rows shifted by half a tile, each tinted in turn orange, blue, green and white, odd
+// columns flipped in x, and a round sprite mask over one tile; the tiles of BoardTileMaskInteraction
+// show only inside or only outside it.
 void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
 {
     Transform* board = AddSceneObject(writer, made, "Board", nullptr);
