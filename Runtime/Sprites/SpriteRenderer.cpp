@@ -297,7 +297,14 @@ int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue)
     if (data == nullptr)
         return -1;
     if (!data->IsMeshDrawable())
+    {
+        // This loop prepares nodes only here, so the damaged mesh is reported here; a mesh that is merely
+        // empty (one submesh, indices, no vertices) is skipped silently.
+        const SharedMeshData& peek = data->PeekMeshData();
+        if (!(peek.m_SubMeshes.size() == 1 && peek.m_IndexBuffer.size() >= 2 && peek.GetVertexCount() == 0))
+            VELMO_LOG_WARNING("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
         return -1;
+    }
     SharedMeshData* mesh = data->GetMeshData();
     RenderNode& node = queue.nodes.emplace_back();
     node.localToWorld = GetWorldMatrix();

@@ -239,7 +239,11 @@ TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)
     };
     RenderNodeQueue brokenQueue;
     edit([](SharedMeshData& mesh) { mesh.m_SubMeshes.push_back(mesh.m_SubMeshes[0]); });
-    EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
+    {
+        LogCapture log;
+        EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
+        EXPECT_EQ(log.Count("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."), 1u);
+    }
     edit([](SharedMeshData& mesh) {
         mesh.m_SubMeshes.pop_back();
         mesh.GetIndices()[5] = 4;
