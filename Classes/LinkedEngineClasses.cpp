@@ -1,11 +1,16 @@
 #include "Classes/LinkedEngineClasses.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 
 namespace
 {
-// Textures of the data folder's shared assets; the scripting manager of global-manager slot 5.
-const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(), MonoManager::GetTypeRecordStatic()};
+// Textures of the data folder's shared assets; the scripting manager of global-manager slot 5; the
+// board's sprites, their renderers and its mask.
+const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(), MonoManager::GetTypeRecordStatic(), Sprite::GetTypeRecordStatic(),
+                                      SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* LinkedEngineClasses(int& count)

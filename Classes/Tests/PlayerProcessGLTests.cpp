@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "Platform/EGL/PngReadback.h"
+#include "Tools/ContentBuilder/HexTileSprites.h"
 
 namespace
 {
@@ -77,7 +78,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "-> managed runtime started over", "-> level 1: ", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 13 game objects",
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 27 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -242,6 +243,52 @@ struct ReferencePicture
         auto px = [](float w) { return int(std::lround((w + 4.0f) * 32.0f)); };
         Fill(px(cx - side / 2), px(cy - side / 2), px(cx + side / 2), px(cy + side / 2), r, g, b, a);
     }
+    // The board's hex tiles: each pixel centre inside a tile samples the hex image (point filtered,
+    // mirrored in x on flipped tiles) times the tile's tint, where the tile's mask interaction lets it. Pixels whose sample lies within a texel
+    // of a change in the image are marked unchecked (their texel depends on the rasteriser's rounding).
+    std::vector<bool> checked = std::vector<bool>(size_t(kSize * kSize), true);
+    int boardPixels = 0;
+    void Board()
+    {
+        const float tileSize = float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
+        for (int row = 0; row < kBoardRows; ++row)
+            for (int column = 0; column < kBoardColumns; ++column)
+            {
+                float cx, cy;
+                BoardTilePosition(row, column, cx, cy);
+                const ColorRGBAf tint = BoardTileColor(row * kBoardColumns + column);
+                for (int y = 0; y < kSize; ++y)
+                    for (int x = 0; x < kSize; ++x)
+                    {
+                        const float wx = (float(x) + 0.5f) / 32.0f - 4.0f, wy = (float(y) + 0.5f) / 32.0f - 4.0f;
+                        float u = (wx - cx) / tileSize + 0.5f, v = (wy - cy) / tileSize + 0.5f;
+                        if (column % 2 == 1)
+                            u = 1.0f - u;
+                        if (u < -0.1f || v < -0.1f || u > 1.1f || v > 1.1f)
+                            continue;
+                        ColorRGBA32 c;
+                        if (!SampleTileImageReference(&HexTilePixel, u, v, c))
+                            checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+                        // Tiles that interact with the board's round mask: shown only inside or only outside it.
+                        const int interaction = BoardTileMaskInteraction(row * kBoardColumns + column);
+                        if (interaction != 0 && c.a != 0)
+                        {
+                            float mx, my;
+                            BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, mx, my);
+                            const float maskSize = kBoardMaskScale * tileSize;
+                            ColorRGBA32 m;
+                            if (!SampleTileImageReference(&RoundMaskPixel, (wx - mx) / maskSize + 0.5f, (wy - my) / maskSize + 0.5f, m))
+                                checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+                            if ((m.a > 51) != (interaction == 1))
+                                continue;
+                        }
+                        if (c.a == 0)
+                            continue;
+                        Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);
+                        ++boardPixels;
+                    }
+            }
+    }
 };
 }  // namespace
 
@@ -260,6 +307,8 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.MainQuad(1, 1, 4, 1.0f, 0.6f, 0.2f, 1.0f);    // sorting order -1
     reference.MainQuad(0, -2, 4, 1.0f, 1.0f, 1.0f, 0.5f);   // order 0, half transparent
     reference.MainQuad(-1, -1, 4, 0.2f, 0.4f, 1.0f, 1.0f);  // order 1, farthest, drawn last
+    // The board's sprite renderers, drawn after the quads (sorting order 5).
+    reference.Board();
     // The hidden-layer quad and the one outside the view leave no pixel; the inset's quad covers
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
@@ -271,6 +320,9 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     ASSERT_EQ(h, 256u);
     int mismatches = 0;
     for (int i = 0; i < 256 * 256 && mismatches < 10; ++i)
+    {
+        if (!reference.checked[size_t(i)])
+            continue;
         for (int c = 0; c < 3; ++c)
         {
             const float expected = reference.rgb[size_t(i * 3 + c)] * 255.0f;
@@ -281,5 +333,8 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
                               << expected;
             }
         }
+    }
+    // The board draws a good part of its 16 tiles of 16 x 16 pixels (hexagons, some masked).
+    EXPECT_GT(reference.boardPixels, 1500);
     std::filesystem::remove_all(folder);
 }

@@ -86,29 +86,35 @@ void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& result
         const int materialCount = renderer->GetMaterialCount();
         if (materialCount == 0)
             continue;
-        const int node = renderer->EmitRenderNode(results.nodes);
-        if (node < 0)
-            continue;
-        results.nodes.nodes[size_t(node)].layer = sceneNode.layer;
         const Vector3f centre = worldToCamera.MultiplyPoint3(box.GetCenter());
-        for (int m = 0; m < materialCount; ++m)
+        const int entries = renderer->GetSortingEntryCount();
+        for (int entry = 0; entry < entries; ++entry)
         {
-            Material* material = dynamic_cast<Material*>(PPtrBase::Resolve(renderer->GetMaterialInstanceID(m)));
-            if (material == nullptr)
-                material = GetDefaultMaterial();
-            if (material == nullptr)
+            const int node = renderer->EmitSortingEntryNode(results.nodes, entry);
+            if (node < 0)
                 continue;
-            VisibleDrawRecord record;
-            record.nodeIndex = node;
-            record.subMesh = renderer->GetSubMeshIndexForMaterial(m);
-            record.material = material;
-            record.queue = MaterialRenderQueue(*material);
-            record.sortingLayer = renderer->GetSortingLayerID();
-            record.sortingOrder = renderer->GetSortingOrder();
-            record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
-            record.centre = box.GetCenter();
-            record.sequence = sequence++;
-            results.records.push_back(record);
+            results.nodes.nodes[size_t(node)].layer = sceneNode.layer;
+            int32_t sortingLayer, sortingOrder;
+            renderer->GetSortingEntryPosition(entry, sortingLayer, sortingOrder);
+            for (int m = 0; m < materialCount; ++m)
+            {
+                Material* material = dynamic_cast<Material*>(PPtrBase::Resolve(renderer->GetMaterialInstanceID(m)));
+                if (material == nullptr)
+                    material = GetDefaultMaterial();
+                if (material == nullptr)
+                    continue;
+                VisibleDrawRecord record;
+                record.nodeIndex = node;
+                record.subMesh = renderer->GetSubMeshIndexForMaterial(m);
+                record.material = material;
+                record.queue = MaterialRenderQueue(*material);
+                record.sortingLayer = sortingLayer;
+                record.sortingOrder = sortingOrder;
+                record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
+                record.centre = box.GetCenter();
+                record.sequence = sequence++;
+                results.records.push_back(record);
+            }
         }
     }
 }

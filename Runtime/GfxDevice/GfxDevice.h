@@ -162,6 +162,8 @@ public:
     virtual void WaitOnAsyncJobs();
     virtual void BeginDynamicBatch(uint32_t channelMask, uint32_t stride, VertexDeclaration* declaration, const void* sourceData,
                                    uint32_t maxVertices, uint32_t maxIndices, int primitiveMode);
+    // flags with kTransformVerticesSprite: the vertices are 20-byte sprite vertices transformed by the sprite
+    // kernels with those flags and extra as the constant colour; otherwise they are in the batch's layout.
     virtual void AddDynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount,
                                      const uint16_t* indices, uint32_t indexCount, uint32_t flags, intptr_t extra);
     virtual void EndDynamicBatch(int transformType);

@@ -1,6 +1,7 @@
 // The device's own single-threaded dynamic batch: meshes are transformed into one dynamic vertex buffer
 // chunk and drawn with one call.
 #include <cstring>
+#include "Runtime/Foundation/Math/TransformVertices.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/BatchIndices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -8,6 +9,8 @@
 
 namespace
 {
+constexpr int kSpriteVertexBytes = 20;
+
 // Copies vertices and transforms the position (offset 0) and, with normals in the mask, the normal (offset 12).
 void TransformBatchVertices(uint8_t* out, const uint8_t* in, uint32_t count, uint32_t stride, const Matrix4x4f& matrix, bool normals)
 {
@@ -52,7 +55,7 @@ void GfxDevice::BeginDynamicBatch(uint32_t channelMask, uint32_t stride, VertexD
 }
 
 void GfxDevice::AddDynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, uint32_t firstVertex, uint32_t vertexCount,
-                                    const uint16_t* indices, uint32_t indexCount, uint32_t, intptr_t)
+                                    const uint16_t* indices, uint32_t indexCount, uint32_t flags, intptr_t extra)
 {
     DeviceDynamicBatch& batch = m_DynamicBatch;
     if (!batch.valid || batch.vertexWrite == nullptr)
@@ -76,8 +79,19 @@ void GfxDevice::AddDynamicBatchMesh(const Matrix4x4f& matrix, const void* vertic
         batch.indexWrite += written;
         batch.indexCount += uint32_t(written);
     }
-    const uint8_t* in = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * batch.stride;
-    TransformBatchVertices(batch.vertexWrite, in, vertexCount, batch.stride, matrix, (batch.channelMask & 2) != 0);
+    if ((flags & kTransformVerticesSprite) != 0)
+    {
+        // Sprite vertices {x, y, z, u, v}: the sprite kernels bake in the flips, the constant colour
+        // (extra) and the synthetic normal and tangent the flags ask for.
+        const uint8_t* in = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * kSpriteVertexBytes;
+        TransformVertices(batch.vertexWrite, matrix, int(vertexCount), in, -1, -1, kSpriteVertexBytes, in + 12, kSpriteVertexBytes, 8,
+                          flags | kTransformVerticesColor, uint32_t(extra));
+    }
+    else
+    {
+        const uint8_t* in = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * batch.stride;
+        TransformBatchVertices(batch.vertexWrite, in, vertexCount, batch.stride, matrix, (batch.channelMask & 2) != 0);
+    }
     batch.vertexWrite += size_t(vertexCount) * batch.stride;
     batch.vertexCount += vertexCount;
     ++batch.meshCount;

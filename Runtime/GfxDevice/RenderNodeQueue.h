@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/RenderNodeScratch.h"
 
 class GfxDevice;
 class ShaderPropertySheet;
@@ -37,6 +38,10 @@ struct RenderNodeMeshData
 
 typedef void (*RenderNodeDrawCallback)(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMeshIndex);
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
+// Draws a run of nodes that share one material pass, with the channels the pass reads; the callback
+// applies each node's world transform itself (or batches the run).
+typedef void (*RenderNodeDrawRunCallback)(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count,
+                                          uint32_t channelMask);
 
 struct RenderNode
 {
@@ -56,6 +61,8 @@ struct RenderNode
     void* customData = nullptr;
     RenderNodeDrawCallback drawCallback = nullptr;
     RenderNodeCleanupCallback cleanupCallback = nullptr;
+    RenderNodeDrawRunCallback drawRunCallback = nullptr;   // set: the loop hands runs of such nodes to it
+    uint32_t instancingKey = 0;
 
     int NodeKind() const { return kind & 0x3F; }
     bool IsMeshKind() const { return NodeKind() == kRenderNodeMeshRenderer || NodeKind() >= kRenderNodeOtherMeshKinds; }
@@ -63,8 +70,8 @@ struct RenderNode
 
 struct RenderNodeQueue
 {
-    explicit RenderNodeQueue(MemoryLabel label = kMemRenderer) : nodes(label) {}
-    // Runs each record's cleanup callback.
+    explicit RenderNodeQueue(MemoryLabel label = kMemRenderer) : nodes(label), scratch(label) {}
+    // Runs each record's cleanup callback, then frees the scratch records.
     ~RenderNodeQueue()
     {
         for (size_t i = 0; i < nodes.size(); ++i)
@@ -74,7 +81,11 @@ struct RenderNodeQueue
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 
+    // Per-node records that live as long as the queue, without an allocation each.
+    void* AllocScratch(size_t bytes) { return scratch.Allocate(bytes); }
+
     dynamic_array<RenderNode> nodes;
+    RenderNodeScratch scratch;
     int32_t preparedCount = 0;
     int32_t projectorCount = 0;
 };

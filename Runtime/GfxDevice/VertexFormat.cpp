@@ -1,10 +1,23 @@
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include <algorithm>
+#include <cstdio>
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+
+namespace
+{
+struct StaticVertexFormatTable
+{
+    StaticVertexFormat* records[StaticVertexFormat::kCapacity];
+    int count;
+};
+// Zero-initialised before any static initialiser runs, so modules may register from theirs.
+StaticVertexFormatTable s_StaticFormats;
+}  // namespace
 
 VertexFormat::VertexFormat(uint32_t id, const VertexChannelLayout& layout)
     : m_Id(id), m_ChannelMask(layout.GetChannelMask()), m_Layout(layout), m_Declarations(kMemGeometry)
@@ -123,6 +136,8 @@ void VertexFormatCache::Clear()
         VELMO_DELETE(entry.second, kMemGeometry);
     m_Formats.clear();
     m_LastId = 0;
+    for (int i = 0; i < s_StaticFormats.count; ++i)
+        s_StaticFormats.records[i]->format = nullptr;
 }
 
 VertexChannelLayout BuildChannelLayout(uint32_t channelMask)
@@ -140,6 +155,41 @@ VertexChannelLayout BuildChannelLayout(uint32_t channelMask)
         offset += VertexChannelFormatSize(kFormats[i]) * kDimensions[i];
     }
     return layout;
+}
+
+bool StaticVertexFormat::Register(StaticVertexFormat& record, uint32_t channelMask)
+{
+    record.channelMask = channelMask;
+    record.format = nullptr;
+    if (s_StaticFormats.count >= kCapacity)
+    {
+        char message[128];
+        snprintf(message, sizeof(message), "Too many static vertex formats: at most %d can be registered", kCapacity);
+        VELMO_LOG_ERROR(message);
+        return false;
+    }
+    s_StaticFormats.records[s_StaticFormats.count++] = &record;
+    return true;
+}
+
+void StaticVertexFormat::ResolveAll()
+{
+    for (int i = 0; i < s_StaticFormats.count; ++i)
+    {
+        StaticVertexFormat& record = *s_StaticFormats.records[i];
+        record.format = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(record.channelMask));
+    }
+}
+
+int StaticVertexFormat::RegisteredCount()
+{
+    return s_StaticFormats.count;
+}
+
+void StaticVertexFormat::TruncateRegistrations(int count)
+{
+    if (count >= 0 && count < s_StaticFormats.count)
+        s_StaticFormats.count = count;
 }
 
 namespace

@@ -48,6 +48,24 @@ private:
     uint32_t m_LastId = 0;
 };
 
+// A fixed CPU-side layout a module builds vertices in, registered before start-up and resolved to its
+// interned format when graphics starts (the format is null until then).
+struct StaticVertexFormat
+{
+    static constexpr int kCapacity = 20;
+
+    uint32_t channelMask = 0;
+    VertexFormat* format = nullptr;
+
+    // Appends the record to the process-wide table; a full table refuses it with an error (false).
+    static bool Register(StaticVertexFormat& record, uint32_t channelMask);
+    // Interns every registered record's default layout (BuildChannelLayout) in registration order.
+    static void ResolveAll();
+    static int RegisteredCount();
+    // Tests: forgets registrations made after the first count records.
+    static void TruncateRegistrations(int count);
+};
+
 // The default layout of a channel mask: consecutive offsets in stream 0, position and normal three floats,
 // colour four bytes, texture coordinates two floats, tangent four floats.
 VertexChannelLayout BuildChannelLayout(uint32_t channelMask);

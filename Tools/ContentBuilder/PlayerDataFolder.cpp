@@ -38,10 +38,13 @@
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
+#include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 
-const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json"};
-const int kBundleShaderFileCount = 3;
+const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json", "Sprites-Mask.json"};
+const int kBundleShaderFileCount = 4;
 
 namespace
 {
@@ -60,10 +63,27 @@ struct BundleShaders
     Material* quadMaterials[3] = {nullptr, nullptr, nullptr};
     // The white texture the materials sample, so their colour is their tint.
     Texture2D* whiteTexture = nullptr;
+    // The board's tiles: the sprite shader untinted, the hex texture drawn in code and its sprite.
+    Material* spritesDefaultMaterial = nullptr;
+    Texture2D* hexTexture = nullptr;
+    Sprite* hexSprite = nullptr;
+    // The board's mask: the mask shader's material, the round image and its sprite.
+    Material* maskMaterial = nullptr;
+    Texture2D* roundTexture = nullptr;
+    Sprite* roundSprite = nullptr;
     bool ownRegistries = false;
 
     ~BundleShaders()
     {
+        for (Object* object : {static_cast<Object*>(roundSprite), static_cast<Object*>(roundTexture), static_cast<Object*>(maskMaterial)})
+            if (object != nullptr)
+                DeleteObjectNow(object);
+        if (hexSprite != nullptr)
+            DeleteObjectNow(hexSprite);
+        if (hexTexture != nullptr)
+            DeleteObjectNow(hexTexture);
+        if (spritesDefaultMaterial != nullptr)
+            DeleteObjectNow(spritesDefaultMaterial);
         if (whiteTexture != nullptr)
             DeleteObjectNow(whiteTexture);
         if (spriteMaterial != nullptr)
@@ -137,7 +157,17 @@ struct BundleShaders
             quadMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), colors[i]);
             quadMaterials[i]->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
         }
-        return true;
+        spritesDefaultMaterial = Material::NewForShader(carriers[1]);
+        spritesDefaultMaterial->SetObjectName("Sprites-Default");
+        spritesDefaultMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
+        hexTexture = PaintHexTileTexture("HexTile");
+        hexSprite = MakeHexTileSprite(*hexTexture, "HexTile");
+        maskMaterial = Material::NewForShader(carriers[3]);
+        maskMaterial->SetObjectName("Sprites-Mask");
+        roundTexture = PaintRoundMaskTexture("Round");
+        roundSprite = MakeHexTileSprite(*roundTexture, "Round");
+        return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID() &&
+               roundSprite->GetRenderData().texture.GetInstanceID() == roundTexture->GetInstanceID();
     }
 };
 
@@ -195,11 +225,15 @@ Transform* AddSceneObject(BuildSetWriter& writer, dynamic_array<Object*>& made, 
 // Game objects first: a Transform is never deleted before its game object.
 void DeleteMadeObjects(dynamic_array<Object*>& made)
 {
+    // The first pass forgets what it deleted: the second must not ask a freed object its class.
     for (size_t i = made.size(); i-- > 0;)
         if (made[i]->Is<GameObject>())
+        {
             DeleteObjectNow(made[i]);
+            made[i] = nullptr;
+        }
     for (size_t i = made.size(); i-- > 0;)
-        if (!made[i]->Is<GameObject>())
+        if (made[i] != nullptr)
             DeleteObjectNow(made[i]);
     made.clear();
 }
@@ -265,15 +299,47 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
     AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
 }
 
-// The first scene: a board of three tiles in a row, and a light.
-void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made)
+// The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
+// camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite
+// renderers, odd rows shifted by half a tile, each tinted in turn orange, blue, green and white, odd
+// columns flipped in x, and a round sprite mask over one tile; the tiles of BoardTileMaskInteraction
+// show only inside or only outside it.
+void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
 {
     Transform* board = AddSceneObject(writer, made, "Board", nullptr);
-    for (int i = 0; i < 3; ++i)
+    board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    for (int row = 0; row < kBoardRows; ++row)
+        for (int column = 0; column < kBoardColumns; ++column)
+        {
+            const int index = row * kBoardColumns + column;
+            const std::string name = "Tile " + std::to_string(index);
+            Transform* tile = AddSceneObject(writer, made, name.c_str(), board);
+            float x, y;
+            BoardTilePosition(row, column, x, y);
+            tile->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                              Vector3f(1.0f, 1.0f, 1.0f));
+            if (shaders == nullptr)
+                continue;
+            SpriteRenderer* renderer = AddComponentTo<SpriteRenderer>(writer, made, *tile);
+            renderer->SetMaterialCount(1);
+            renderer->SetMaterialInstanceID(0, shaders->spritesDefaultMaterial->GetInstanceID());
+            renderer->SetSortingOrder(5);
+            renderer->SetSprite(shaders->hexSprite->GetInstanceID());
+            renderer->SetColor(BoardTileColor(index));
+            renderer->SetFlipX(column % 2 == 1);
+            renderer->SetMaskInteraction(BoardTileMaskInteraction(index));
+        }
+    if (shaders != nullptr)
     {
-        const std::string name = "Tile " + std::to_string(i);
-        Transform* tile = AddSceneObject(writer, made, name.c_str(), board);
-        tile->SetLocalTRS(Vector3f(float(i) * 1.5f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+        float x, y;
+        BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, x, y);
+        Transform* maskObject = AddSceneObject(writer, made, "Board Mask", board);
+        maskObject->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                                Vector3f(kBoardMaskScale, kBoardMaskScale, 1.0f));
+        SpriteMask* mask = AddComponentTo<SpriteMask>(writer, made, *maskObject);
+        mask->SetMaterialCount(1);
+        mask->SetMaterialInstanceID(0, shaders->maskMaterial->GetInstanceID());
+        mask->SetSprite(shaders->roundSprite->GetInstanceID());
     }
     AddSceneObject(writer, made, "Light", nullptr);
 }
@@ -320,7 +386,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
-    AddFirstScene(writer, made);
+    AddFirstScene(writer, made, shaders);
     if (shaders != nullptr)
     {
         Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -348,6 +414,14 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         for (size_t i = 1; i < shaders->carriers.size(); ++i)
             AddShaderAsset(writer, "globalgamemanagers.assets", *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i]);
         writer.Add("globalgamemanagers.assets", *shaders->spriteMaterial);
+        // The board's texture, sprite and material, loaded with the managers like the others.
+        for (Object* asset : {static_cast<Object*>(shaders->hexTexture), static_cast<Object*>(shaders->hexSprite),
+                              static_cast<Object*>(shaders->spritesDefaultMaterial), static_cast<Object*>(shaders->roundTexture),
+                              static_cast<Object*>(shaders->roundSprite), static_cast<Object*>(shaders->maskMaterial)})
+        {
+            writer.Add("globalgamemanagers.assets", *asset);
+            preload->m_Assets.push_back(PPtr<Object>(asset));
+        }
         // Listed in the preload data, so the materials scenes name are loaded with the managers.
         writer.Add("globalgamemanagers.assets", *shaders->whiteTexture);
         preload->m_Assets.push_back(PPtr<Object>(shaders->whiteTexture));
@@ -418,7 +492,9 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
                                                 ResourceManager::GetTypeRecordStatic(),     RuntimeInitializeOnLoadManager::GetTypeRecordStatic(),
                                                 MonoManager::GetTypeRecordStatic(),         Texture2D::GetTypeRecordStatic(),
                                                 Camera::GetTypeRecordStatic(),              MeshRenderer::GetTypeRecordStatic(),
-                                                MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic()};
+                                                MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic(),
+                                                Sprite::GetTypeRecordStatic(),              SpriteRenderer::GetTypeRecordStatic(),
+                                                SpriteMask::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();

@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Math/Quaternion.h"
 #include "Runtime/Foundation/Math/Vector2.h"
 #include "Runtime/Foundation/Math/Vector3.h"
+#include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/Serialize/TransferField.h"
 
 enum : uint32_t { kTransferMetaVectorRecord = 0x200000 };
@@ -35,6 +36,13 @@ void TransferVector3(TF& transfer, const char* name, Vector3f& value)
 {
     float* const values[] = {&value.x, &value.y, &value.z};
     TransferFloatRecord(transfer, name, "Vector3f", values, 3);
+}
+
+template<class TF>
+void TransferVector4(TF& transfer, const char* name, Vector4f& value)
+{
+    float* const values[] = {&value.x, &value.y, &value.z, &value.w};
+    TransferFloatRecord(transfer, name, "Vector4f", values, 4);
 }
 
 template<class TF>

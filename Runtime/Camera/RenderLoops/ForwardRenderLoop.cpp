@@ -42,6 +42,25 @@ void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
     std::sort(middle, records.end(), &TransparentRecordBefore);
 }
 
+namespace
+{
+int DrawRecordRun(GfxDevice& device, const RenderNodeQueue& queue, Material& material, const dynamic_array<int32_t>& run,
+                  RenderNodeDrawRunCallback callback)
+{
+    int applied = 0;
+    const int passCount = material.PassCount();
+    for (int pass = 0; pass < passCount; ++pass)
+    {
+        const int channels = material.PreparePass(pass, *gPassShaderState);
+        if (channels == -1)
+            continue;
+        ++applied;
+        callback(device, queue, run.data(), int(run.size()), uint32_t(channels));
+    }
+    return applied;
+}
+}  // namespace
+
 int DrawForwardRecords(GfxDevice& device, const CullResults& results)
 {
     return DrawForwardRecordRange(device, results, 0, results.records.size());
@@ -52,10 +71,24 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
     if (gPassShaderState == nullptr)
         return 0;
     int applied = 0;
-    for (size_t i = begin; i < end && i < results.records.size(); ++i)
+    dynamic_array<int32_t> run(kMemTempAlloc);
+    const size_t recordCount = std::min(end, results.records.size());
+    for (size_t r = begin; r < recordCount; ++r)
     {
-        const VisibleDrawRecord& record = results.records[i];
+        const VisibleDrawRecord& record = results.records[r];
         const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
+        if (node.drawRunCallback != nullptr)
+        {
+            // Neighbouring records of one material whose nodes draw through the same run callback go
+            // to it together, so it can batch them.
+            run.resize_uninitialized(0);
+            run.push_back(record.nodeIndex);
+            while (r + 1 < recordCount && results.records[r + 1].material == record.material &&
+                   results.nodes.nodes[size_t(results.records[r + 1].nodeIndex)].drawRunCallback == node.drawRunCallback)
+                run.push_back(results.records[++r].nodeIndex);
+            applied += DrawRecordRun(device, results.nodes, *record.material, run, node.drawRunCallback);
+            continue;
+        }
         if (node.drawCallback == nullptr)
             continue;
         const int passCount = record.material->PassCount();

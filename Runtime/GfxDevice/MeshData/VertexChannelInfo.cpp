@@ -54,3 +54,16 @@ bool ChannelLayoutLess(const ChannelInfo a[kVertexChannelCount], const ChannelIn
 {
     return std::memcmp(a, b, sizeof(ChannelInfo) * kVertexChannelCount) < 0;
 }
+
+bool IsChannelLayoutBatchable(const ChannelInfo channels[8])
+{
+    const int kFloatChannels[3] = {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent};
+    for (int c : kFloatChannels)
+        if (channels[c].dimension != 0 && channels[c].format != kChannelFormatFloat)
+            return false;
+    uint32_t texCoordBytes = 0;
+    for (int c = kShaderChannelTexCoord0; c <= kShaderChannelTexCoord3; ++c)
+        if (channels[c].dimension != 0)
+            texCoordBytes += channels[c].Size();
+    return texCoordBytes % 4 == 0;
+}

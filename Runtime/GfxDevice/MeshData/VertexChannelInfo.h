@@ -65,6 +65,10 @@ struct ChannelInfo
 };
 static_assert(sizeof(ChannelInfo) == 4, "a channel entry is 4 bytes");
 
+// Whether the CPU vertex transform of dynamic batching can take the layout: float positions, normals
+// and tangents, and texture coordinates that together fill whole 4-byte words (colours of any format).
+bool IsChannelLayoutBatchable(const ChannelInfo channels[8]);
+
 struct StreamInfo
 {
     uint32_t channelMask;

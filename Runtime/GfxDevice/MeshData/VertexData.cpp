@@ -94,6 +94,7 @@ void VertexData::BuildLayout(uint32_t vertexCount, uint32_t add, uint32_t remove
             m_Channels[c] = ChannelInfo{};
     }
     m_DataSize = running;
+    m_Batchable = IsChannelLayoutBatchable(m_Channels);
 }
 
 void VertexData::Resize(uint32_t vertexCount, uint32_t add, uint32_t remove, const VertexStreamMasks streams,
@@ -163,6 +164,7 @@ void VertexData::AttachSingleChannel(void* data, uint32_t vertexCount, int chann
     m_DataSize = size_t(vertexCount) * stride;
     m_Data = static_cast<uint8_t*>(data);
     m_OwnsData = false;
+    m_Batchable = IsChannelLayoutBatchable(m_Channels);
 }
 
 void VertexData::DetachData()
@@ -263,6 +265,7 @@ void VertexData::Swap(VertexData& other)
     std::swap(m_DataSize, other.m_DataSize);
     std::swap(m_Label, other.m_Label);
     std::swap(m_OwnsData, other.m_OwnsData);
+    std::swap(m_Batchable, other.m_Batchable);
 }
 
 void VertexData::ApplyStoredChannels(uint32_t currentChannels, uint32_t vertexCount, const ChannelInfo* stored, size_t storedCount)

@@ -105,6 +105,8 @@ public:
     // The bytes the layout needs: the end of the last non-empty stream.
     size_t GetLayoutDataSize() const;
     MemoryLabel GetLabel() const { return m_Label; }
+    // Whether dynamic batching may take this layout (IsChannelLayoutBatchable of the last layout built).
+    bool IsBatchable() const { return m_Batchable; }
 
     // The stored form (VertexDataTransfer.h defines the routine).
     static const char* GetTypeString() { return "VertexData"; }
@@ -141,6 +143,7 @@ private:
     size_t m_DataSize = 0;
     MemoryLabel m_Label;
     bool m_OwnsData = true;
+    bool m_Batchable = true;
 };
 
 // Converts the masked channels of source's first vertexCount vertices into destination's layout.

@@ -28,12 +28,6 @@ struct StoredStaticBatchInfo
     }
 };
 
-template<class TF>
-void TransferVector4(TF& transfer, const char* name, Vector4f& value)
-{
-    float* const values[] = {&value.x, &value.y, &value.z, &value.w};
-    TransferFloatRecord(transfer, name, "Vector4f", values, 4);
-}
 RendererSceneHooks s_SceneHooks;
 
 void OnLayersChanged(Object* receiver, int, MessageData&)

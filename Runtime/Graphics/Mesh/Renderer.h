@@ -79,6 +79,17 @@ public:
     // The draw record of one renderer: appends a node to the queue and answers its index, -1 when there
     // is nothing to draw.
     virtual int EmitRenderNode(struct RenderNodeQueue& queue) { (void)queue; return -1; }
+    // Renderers drawn at more than one place of the sorted order (a sprite mask where its range starts
+    // and where it ends): entry 0 is EmitRenderNode's node, each further entry emits a node of its own.
+    virtual int GetSortingEntryCount() const { return 1; }
+    virtual int EmitSortingEntryNode(struct RenderNodeQueue& queue, int entry) { return entry == 0 ? EmitRenderNode(queue) : -1; }
+    // The sorting layer and order an entry's records sort by.
+    virtual void GetSortingEntryPosition(int entry, int32_t& sortingLayer, int32_t& sortingOrder) const
+    {
+        (void)entry;
+        sortingLayer = m_SortingLayerID;
+        sortingOrder = m_SortingOrder;
+    }
 
     int GetMaterialCount() const { return int(m_Materials.size()); }
     int32_t GetMaterialInstanceID(int index) const { return m_Materials[size_t(index)].instanceID; }

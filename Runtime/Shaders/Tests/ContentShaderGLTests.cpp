@@ -81,6 +81,6 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
             ++linked;
         }
     }
-    EXPECT_EQ(linked, 5);
+    EXPECT_EQ(linked, 6);
 }
 }  // namespace

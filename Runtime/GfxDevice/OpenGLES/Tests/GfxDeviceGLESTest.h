@@ -89,17 +89,23 @@ protected:
         return id;
     }
 
-    void MakeTargetAndStates()
+    // A square colour and depth-stencil target, bound.
+    void MakeTarget(int size)
     {
         colorID = device->CreateTextureID();
-        color = device->CreateRenderColorSurface(colorID, kTarget, kTarget, 1, 1, 2, 0, 0);
-        depth = device->CreateRenderDepthSurface(0, kTarget, kTarget, 1, 1, 2, 2, 0);
+        color = device->CreateRenderColorSurface(colorID, size, size, 1, 1, 2, 0, 0);
+        depth = device->CreateRenderDepthSurface(0, size, size, 1, 1, 2, 2, 0);
         RenderTargetSetup setup;
         setup.color[0] = color;
         setup.colorCount = 1;
         setup.depth = depth;
         setup.cubemapFace = -1;
         device->SetRenderTargets(setup);
+    }
+
+    void MakeTargetAndStates()
+    {
+        MakeTarget(kTarget);
         ClearTarget();
         device->SetViewport(kViewport);
         GfxDepthState depthState;

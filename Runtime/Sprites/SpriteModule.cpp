@@ -1,0 +1,37 @@
+#include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Sprites/SpriteAtlas.h"
+#include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteRenderDataList.h"
+
+void StartSpriteGraphics()
+{
+    StaticVertexFormat::ResolveAll();
+    if (HasGfxDevice())
+    {
+        CreateSpriteStencilStates(GetGfxDevice());
+        CreateSpriteMaskStates(GetGfxDevice());
+    }
+}
+
+void InitializeSpriteModule()
+{
+    GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = &UpdateSpriteAtlasManager;
+    CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
+    if (!list.IsRegistered(&StartSpriteGraphics))
+        list.Register(&StartSpriteGraphics);
+}
+
+void CleanupSpriteModule()
+{
+    if (GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] == &UpdateSpriteAtlasManager)
+        GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = nullptr;
+    GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
+    InvalidateRendererRenderData();
+    ForgetSpriteStencilStates();
+    ForgetSpriteMaskStates();
+}

@@ -1,0 +1,12 @@
+// The render data sprite renderers own for their sliced and tiled meshes: all of them lose their GPU
+// buffers when the graphics device is cleaned up.
+#pragma once
+#include <cstddef>
+
+class SpriteRenderData;
+
+// A second insert of the same record logs "Attempt to insert 9Slice RenderData twice" and adds nothing.
+void RegisterRendererRenderData(SpriteRenderData& data);
+void UnregisterRendererRenderData(SpriteRenderData& data);
+size_t RendererRenderDataCount();
+void InvalidateRendererRenderData();

@@ -1,0 +1,314 @@
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Serialize/TransferMacros.h"
+#include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/Sprites/SpriteRendererShared.h"
+
+VELMO_DEFINE_NATIVE_CLASS(SpriteRenderer, 212, &ProduceNativeObject<SpriteRenderer>, &InitializeSpriteModule, nullptr, &CleanupSpriteModule)
+
+namespace
+{
+SpriteRenderData* NewOwnRenderData(MemoryLabel label)
+{
+    SpriteRenderData* data = VELMO_NEW(SpriteRenderData, label)(label);
+    RegisterRendererRenderData(*data);
+    return data;
+}
+
+void DeleteOwnRenderData(SpriteRenderData* data, MemoryLabel label)
+{
+    UnregisterRendererRenderData(*data);
+    VELMO_DELETE(data, label);
+}
+}  // namespace
+
+SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode), m_OwnRenderData(NewOwnRenderData(label))
+{
+    m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+
+SpriteRenderer::~SpriteRenderer()
+{
+    if (m_OwnRenderData != nullptr)
+        DeleteOwnRenderData(m_OwnRenderData, GetMemoryLabel());
+    if (m_Properties != nullptr)
+        m_Properties->Release();
+}
+
+template<class TransferFunction>
+void SpriteRenderer::Transfer(TransferFunction& transfer)
+{
+    Renderer::Transfer(transfer);
+    TransferField(transfer, "m_Sprite", m_Sprite);
+    StoredColorRGBA color{m_Color.r, m_Color.g, m_Color.b, m_Color.a};
+    TransferField(transfer, "m_Color", color);
+    m_Color = ColorRGBAf(color.r, color.g, color.b, color.a);
+    transfer.Align();
+    TransferField(transfer, "m_FlipX", m_FlipX);
+    TransferField(transfer, "m_FlipY", m_FlipY);
+    transfer.Align();
+    TransferField(transfer, "m_DrawMode", m_DrawMode);
+    TransferVector2(transfer, "m_Size", m_Size);
+    TransferField(transfer, "m_AdaptiveModeThreshold", m_AdaptiveModeThreshold);
+    TransferField(transfer, "m_SpriteTileMode", m_SpriteTileMode);
+    TransferField(transfer, "m_WasSpriteAssigned", m_WasSpriteAssigned, 0x800001);
+    transfer.Align();
+    TransferField(transfer, "m_MaskInteraction", m_MaskInteraction);
+}
+
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(SpriteRenderer)
+
+void SpriteRenderer::RestoreDefaults()
+{
+    Renderer::RestoreDefaults();
+    m_DrawMode = kSpriteDrawModeSimple;
+    m_PreviousDrawMode = kSpriteDrawModeSimple;
+    m_SpriteTileMode = 0;
+    m_AdaptiveModeThreshold = 0.5f;
+    m_Size = Vector2f(1, 1);
+    m_MaskInteraction = 0;
+}
+
+void SpriteRenderer::PostLoad(int mode)
+{
+    Renderer::PostLoad(mode);
+    UpdateSpriteProperties();
+    UpdateCachedSprite();
+    bool rescale = false;
+    if ((mode & 7) == 0)
+    {
+        if (!m_WasSpriteAssigned && m_CachedSprite != nullptr)
+        {
+            const float s = m_CachedSprite->GetPixelsToUnits();
+            m_Size = Vector2f(m_CachedSprite->GetRect().width / s, m_CachedSprite->GetRect().height / s);
+        }
+        rescale = m_PreviousDrawMode != m_DrawMode;
+    }
+    m_PreviousDrawMode = m_DrawMode;
+    RebuildGeometry(rescale);
+}
+
+void SpriteRenderer::ReleaseBeforeDestroy()
+{
+    RelinkSpriteUser(*this, m_CachedSprite, nullptr);
+    Renderer::ReleaseBeforeDestroy();
+}
+
+void SpriteRenderer::OnSpriteReleased()
+{
+    m_CachedSprite = nullptr;
+    SetLocalAABB(AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0)));
+}
+
+void SpriteRenderer::SetSprite(int32_t spriteInstanceID)
+{
+    if (spriteInstanceID == m_Sprite.GetInstanceID())
+        return;
+    Sprite* next = ResolveSprite(spriteInstanceID);
+    if (ResolveSprite(m_Sprite.GetInstanceID()) == nullptr && next != nullptr)
+    {
+        const float s = next->GetPixelsToUnits();
+        m_Size = Vector2f(next->GetRect().width / s, next->GetRect().height / s);
+    }
+    m_Sprite.SetInstanceID(spriteInstanceID);
+    UpdateSpriteProperties();
+    UpdateCachedSprite();
+    RebuildGeometry(false);
+}
+
+void SpriteRenderer::SetFlipX(bool flip)
+{
+    m_FlipX = flip;
+    SetLocalAABB(ComputeLocalBounds(m_DrawMode));
+}
+
+void SpriteRenderer::SetFlipY(bool flip)
+{
+    m_FlipY = flip;
+    SetLocalAABB(ComputeLocalBounds(m_DrawMode));
+}
+
+void SpriteRenderer::SetMaskInteraction(int32_t interaction)
+{
+    m_MaskInteraction = interaction;
+    UpdateSpriteProperties();
+}
+
+void SpriteRenderer::RefreshFromSprite()
+{
+    UpdateSpriteProperties();
+    UpdateCachedSprite();
+    RebuildGeometry(false);
+}
+
+void SpriteRenderer::UpdateCachedSprite()
+{
+    if (RelinkSpriteUser(*this, m_CachedSprite, ResolveSprite(m_Sprite.GetInstanceID())))
+        SetLocalAABB(ComputeLocalBounds(m_DrawMode));
+}
+
+void SpriteRenderer::UpdateSpriteProperties()
+{
+    Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
+    if (sprite == nullptr)
+        return;
+    static const int32_t texelSize = ShaderPropertyIdForName("_MainTex_TexelSize");
+    static const int32_t maskEnabled = ShaderPropertyIdForName("_MaskInteractionEnabled");
+    const Texture2D* texture = StoreSpriteTexture(m_Properties, *sprite, 3);
+    Vector4f texel(0, 0, 0, 0);
+    if (texture != nullptr)
+    {
+        float tx = 0, ty = 0;
+        texture->GetTexelSize(tx, ty);
+        texel = Vector4f(tx, ty, float(texture->GetDataWidth()), float(texture->GetDataHeight()));
+    }
+    m_Properties->StoreVector(texelSize, texel, 0);
+    m_Properties->StoreFloat(maskEnabled, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+}
+
+AABB SpriteRenderer::ComputeLocalBounds(int drawMode) const
+{
+    if (m_CachedSprite == nullptr)
+        return AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    if (drawMode == kSpriteDrawModeSimple)
+        return m_CachedSprite->GetBounds(Vector2f(0, 0), m_FlipX, m_FlipY);
+    const Vector2f pivot = m_CachedSprite->GetPivot();
+    const float fx = m_FlipX ? -1.0f : 1.0f, fy = m_FlipY ? -1.0f : 1.0f;
+    const Vector3f a(-fx * pivot.x * m_Size.x, -fy * pivot.y * m_Size.y, -0.1f);
+    const Vector3f b(fx * (1 - pivot.x) * m_Size.x, fy * (1 - pivot.y) * m_Size.y, 0.1f);
+    const Vector3f low(std::fmin(a.x, b.x), std::fmin(a.y, b.y), -0.1f), high(std::fmax(a.x, b.x), std::fmax(a.y, b.y), 0.1f);
+    return AABB((low + high) * 0.5f, (high - low) * 0.5f);
+}
+
+void SpriteRenderer::RebuildGeometry(bool rescale)
+{
+    if (m_CachedSprite == nullptr)
+    {
+        m_WasSpriteAssigned = false;
+        if (m_OwnRenderData->PeekMeshData().GetVertexCount() != 0)
+        {
+            DeleteOwnRenderData(m_OwnRenderData, GetMemoryLabel());
+            m_OwnRenderData = NewOwnRenderData(GetMemoryLabel());
+        }
+        return;
+    }
+    m_WasSpriteAssigned = true;
+    const AABB previous = m_LocalAABB;
+    if (m_DrawMode != kSpriteDrawModeSimple)
+        RebuildTiledMesh();
+    SetLocalAABB(ComputeLocalBounds(m_DrawMode));
+    if (rescale)
+        AdjustScaleForDrawMode(previous);
+}
+
+void SpriteRenderer::AdjustScaleForDrawMode(const AABB& previous)
+{
+    GameObject* gameObject = GetGameObject();
+    Transform* transform = gameObject != nullptr ? dynamic_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return;
+    const Vector3f& oldExtent = previous.GetExtent();
+    const Vector3f& newExtent = m_LocalAABB.GetExtent();
+    if (!(oldExtent.x > 0 && oldExtent.y > 0 && newExtent.x > 0 && newExtent.y > 0) || !std::isfinite(oldExtent.x) || !std::isfinite(oldExtent.y))
+        return;
+    Vector3f scale = transform->ReadLocalScale();
+    scale.x *= oldExtent.x / newExtent.x;
+    scale.y *= oldExtent.y / newExtent.y;
+    transform->WriteLocalScale(scale);
+}
+
+void SpriteRenderer::RebuildTiledMesh()
+{
+    // The sprite's quad stretched to m_Size around the pivot, sampled as the sprite is.
+    const SpriteRenderData& source = m_CachedSprite->GetRenderData();
+    SpriteRenderData& own = *m_OwnRenderData;
+    own.texture = source.texture;
+    own.alphaTexture = source.alphaTexture;
+    own.textureRect = source.textureRect;
+    own.textureRectOffset = source.textureRectOffset;
+    own.downscaleMultiplier = source.downscaleMultiplier;
+    own.settingsRaw = source.settingsRaw;
+    const float s = m_CachedSprite->GetPixelsToUnits();
+    const SpriteRect& rect = m_CachedSprite->GetRect();
+    own.GenerateDefaultQuad(rect, m_CachedSprite->GetOffset(), s);
+    const float kx = rect.width > 0 ? m_Size.x * s / rect.width : 1.0f;
+    const float ky = rect.height > 0 ? m_Size.y * s / rect.height : 1.0f;
+    SharedMeshData* mesh = own.GetWritableMeshData();
+    StrideIterator position = mesh->vertexData.ChannelAccess(kShaderChannelVertex);
+    for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+    {
+        float* p = reinterpret_cast<float*>(position.pointer + size_t(v) * position.stride);
+        p[0] *= kx;
+        p[1] *= ky;
+    }
+    mesh->Release();
+    if (kx != 0 && ky != 0)
+        own.uvTransform = Vector4f(own.uvTransform.x / kx, own.uvTransform.y, own.uvTransform.z / ky, own.uvTransform.w);
+    own.InvalidateGpuData();
+}
+
+SpriteRenderData* SpriteRenderer::GetDrawRenderData()
+{
+    if (m_CachedSprite == nullptr)
+        return nullptr;
+    return m_DrawMode == kSpriteDrawModeSimple ? &m_CachedSprite->GetRenderData() : m_OwnRenderData;
+}
+
+bool SpriteRenderer::PrepareForDraw(bool checkOnly)
+{
+    if (m_CachedSprite == nullptr)
+        return !checkOnly;
+    if (checkOnly)
+        return m_DrawMode == kSpriteDrawModeSimple ? m_CachedSprite->IsReadyToDraw() : m_OwnRenderData->IsReadyToDraw();
+    if (m_DrawMode == kSpriteDrawModeSimple)
+        return m_CachedSprite->PrepareForDrawing();
+    m_OwnRenderData->PrepareForDrawing(m_CachedSprite->GetPivot(), m_CachedSprite->GetRect());
+    return true;
+}
+
+int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue)
+{
+    if (GetMaterialCount() >= 2)
+    {
+        char message[512];
+        GameObject* gameObject = GetGameObject();
+        snprintf(message, sizeof(message),
+                 "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.",
+                 gameObject != nullptr ? gameObject->GetObjectName() : "");
+        ReportLogMessage(message, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
+        return -1;
+    }
+    if (m_CachedSprite == nullptr || !PrepareForDraw(false))
+        return -1;
+    SpriteRenderData* data = GetDrawRenderData();
+    if (data == nullptr)
+        return -1;
+    if (!data->IsMeshDrawable())
+    {
+        // This loop prepares nodes only here, so the damaged mesh is reported here; a mesh that is merely
+        // empty (one submesh, indices, no vertices) is skipped silently.
+        const SharedMeshData& peek = data->PeekMeshData();
+        if (!(peek.m_SubMeshes.size() == 1 && peek.m_IndexBuffer.size() >= 2 && peek.GetVertexCount() == 0))
+            VELMO_LOG_WARNING("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
+        return -1;
+    }
+    SharedMeshData* mesh = data->GetMeshData();
+    RenderNode& node = queue.nodes.emplace_back();
+    node.localToWorld = GetWorldMatrix();
+    node.properties = m_Properties;
+    SetupSpriteRenderNode(queue, node, data->GetMeshBuffers(), mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, m_CachedSprite->GetRenderID());
+    return int(queue.nodes.size() - 1);
+}

@@ -1,0 +1,258 @@
+// End to end on Mesa: the content builder's hex texture and sprite, fifty sprite renderers (tints, x and
+// y flips, one sliced, mask interactions 1 and 2 over a round sprite mask) under an orthographic camera
+// drawn through culling and the forward loop with the content's "Sprites/Default" and "Sprites/Mask"
+// shaders; the read-back equals the picture the test computes from the hex and disc images (inside and
+// outside the mask), and the device counts a few batches, not one draw per tile.
+#include <gtest/gtest.h>
+#include <cmath>
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include "Tools/ContentBuilder/HexTileSprites.h"
+#include "Tools/ContentBuilder/ShaderAssetWriter.h"
+#include "Tools/metagen/Tests/TestPaths.h"
+
+namespace
+{
+constexpr int kSize = 256;
+constexpr float kPixelsPerUnit = 32.0f;   // orthographic size 4 over 256 pixels
+const ColorRGBAf kBackground(0.1f, 0.1f, 0.15f, 1.0f);
+
+struct Tile
+{
+    float x, y;
+    ColorRGBAf tint;
+    bool flipX, flipY;
+    int interaction;
+    Vector2f slicedSize;   // (0, 0): simple
+};
+
+class SpriteDrawGLTest : public GfxDeviceGLESTest
+{
+protected:
+    void SetUp() override
+    {
+        GfxDeviceGLESTest::SetUp();
+        if (device == nullptr)
+            return;
+        EnsureShaderTestTypes();
+        ShaderKeywordNames::Initialize();
+        ShaderTagNames::Initialize();
+        ShaderPropertyNames::Initialize();
+        TextureObjectMap::Create();
+        gPassShaderState = PassShaderState::CreateGlobal();
+        StartSpriteGraphics();
+        MakeTarget(kSize);
+
+        shader = ContentShader("Sprites-Default.json");
+        maskShader = ContentShader("Sprites-Mask.json");
+        ASSERT_NE(shader, nullptr);
+        ASSERT_NE(maskShader, nullptr);
+        material = Material::NewForShader(shader);
+        maskMaterial = Material::NewForShader(maskShader);
+        texture = PaintHexTileTexture("HexTile");
+        texture->Apply(false, false);
+        sprite = MakeHexTileSprite(*texture, "HexTile");
+        sprite->PostLoad(0);
+        maskTexture = PaintRoundMaskTexture("Round");
+        maskTexture->Apply(false, false);
+        maskSprite = MakeHexTileSprite(*maskTexture, "Round");
+        maskSprite->PostLoad(0);
+    }
+    Shader* ContentShader(const char* file)
+    {
+        ShaderAssetData asset;
+        std::string error;
+        const std::string path = std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Shaders/" + file;
+        EXPECT_TRUE(BuildShaderAssetFromFile(path, asset, error)) << error;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        EXPECT_TRUE(asset.Write(bytes));
+        return ReadShaderObject(bytes, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        if (device != nullptr)
+        {
+            for (GameObject* go : gameObjects)
+                DestroyGameObjectHierarchy(*go);
+            for (Object* object : {static_cast<Object*>(sprite), static_cast<Object*>(texture), static_cast<Object*>(material),
+                                   static_cast<Object*>(shader), static_cast<Object*>(maskSprite), static_cast<Object*>(maskTexture),
+                                   static_cast<Object*>(maskMaterial), static_cast<Object*>(maskShader)})
+                if (object != nullptr)
+                    DeleteObjectNow(object);
+            device->DestroyRenderSurface(color);
+            device->DestroyRenderSurface(depth);
+            ForgetSpriteStencilStates();
+            ForgetSpriteMaskStates();
+            ClearBuiltinMaterials();
+            PassShaderState::DestroyGlobal();
+            ShaderPropertyNames::Cleanup();
+            ShaderTagNames::Cleanup();
+            ShaderKeywordNames::Cleanup();
+        }
+        GfxDeviceGLESTest::TearDown();
+    }
+
+    GameObject* Add(const char* name, const char* component, const Vector3f& position)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", component, nullptr);
+        gameObjects.push_back(go);
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        return go;
+    }
+    void AddTile(const Tile& tile)
+    {
+        SpriteRenderer* renderer = Add("Tile", "SpriteRenderer", Vector3f(tile.x, tile.y, 0))->FindComponent<SpriteRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialInstanceID(0, material->GetInstanceID());
+        renderer->PostLoad(0);
+        renderer->SetSprite(sprite->GetInstanceID());
+        renderer->SetColor(tile.tint);
+        renderer->SetFlipX(tile.flipX);
+        renderer->SetFlipY(tile.flipY);
+        renderer->SetMaskInteraction(tile.interaction);
+        if (tile.slicedSize.x > 0)
+        {
+            renderer->SetDrawMode(kSpriteDrawModeSliced);
+            renderer->SetSize(tile.slicedSize);
+            renderer->PostLoad(1);
+        }
+    }
+
+    Shader* shader = nullptr;
+    Shader* maskShader = nullptr;
+    Material* material = nullptr;
+    Material* maskMaterial = nullptr;
+    Texture2D* texture = nullptr;
+    Texture2D* maskTexture = nullptr;
+    Sprite* sprite = nullptr;
+    Sprite* maskSprite = nullptr;
+    std::vector<GameObject*> gameObjects;
+};
+}  // namespace
+
+TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
+{
+    const ColorRGBAf tints[4] = {ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f), ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), ColorRGBAf(0.2f, 0.8f, 0.3f, 1.0f),
+                                 ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f)};
+    std::vector<Tile> tiles;
+    for (int i = 0; i < 47; ++i)
+    {
+        const int row = i / 8, column = i % 8;
+        tiles.push_back(Tile{-3.3f + float(column) * 0.8f + (row % 2 == 1 ? 0.4f : 0.0f), 3.3f - float(row) * 0.7f, tints[i % 4], i % 3 == 1, i % 5 == 2,
+                             0, Vector2f(0, 0)});
+    }
+    // One sliced tile stretched to 1.5 x 0.5 units; over a round mask of radius 0.5 at (1.25, -2), one
+    // tile drawn only inside masks and one only outside them, each half over the disc.
+    tiles.push_back(Tile{-2.5f, -2.0f, tints[3], false, false, 0, Vector2f(1.5f, 0.5f)});
+    tiles.push_back(Tile{1.0f, -2.0f, tints[1], false, false, 1, Vector2f(0, 0)});
+    tiles.push_back(Tile{1.5f, -2.0f, tints[2], false, false, 2, Vector2f(0, 0)});
+    for (const Tile& tile : tiles)
+        AddTile(tile);
+    const Vector3f maskCentre(1.25f, -2.0f, 0.0f);
+    const float maskScale = 2.0f;
+    GameObject* maskObject = Add("Mask", "SpriteMask", maskCentre);
+    static_cast<Transform*>(maskObject->GetTransformComponent())->SetLocalTRS(maskCentre, Quaternionf(0, 0, 0, 1), Vector3f(maskScale, maskScale, 1));
+    SpriteMask* mask = maskObject->FindComponent<SpriteMask>();
+    mask->SetMaterialCount(1);
+    mask->SetMaterialInstanceID(0, maskMaterial->GetInstanceID());
+    mask->PostLoad(0);
+    mask->SetSprite(maskSprite->GetInstanceID());
+    // Inside the disc: where the mask image is opaque (its cutoff is 0.2); unknown near its edge.
+    auto insideMask = [&](float wx, float wy, bool& known) {
+        const float size = maskScale * float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
+        ColorRGBA32 texel;
+        known = SampleTileImageReference(&RoundMaskPixel, (wx - maskCentre.x) / size + 0.5f, (wy - maskCentre.y) / size + 0.5f, texel);
+        return texel.a > 51;
+    };
+
+    Camera* camera = Add("Camera", "Camera", Vector3f(0, 0, -10))->FindComponent<Camera>();
+    camera->AssignOrthographic(true);
+    camera->AssignOrthographicSize(4.0f);
+    camera->AssignClearFlags(kCameraClearSolidColor);
+    camera->AssignBackgroundColor(kBackground);
+    device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
+    device->ResetFrameStats();
+    ASSERT_TRUE(RenderCamera(*device, *camera));
+    const GfxDeviceStats::Counters counters = device->GetFrameStats().counters;
+    // The mask's two ends and one dynamic batch per mask interaction, each a single draw; no tile is
+    // drawn on its own.
+    EXPECT_EQ(counters.drawCalls, 5);
+    EXPECT_EQ(counters.batchedDrawCalls, 50);
+
+    std::vector<float> want(size_t(kSize * kSize * 3));
+    std::vector<bool> checked(size_t(kSize * kSize), true);
+    for (int i = 0; i < kSize * kSize; ++i)
+    {
+        want[size_t(i * 3 + 0)] = kBackground.r;
+        want[size_t(i * 3 + 1)] = kBackground.g;
+        want[size_t(i * 3 + 2)] = kBackground.b;
+    }
+    const float side = float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
+    for (const Tile& tile : tiles)
+    {
+        const float width = tile.slicedSize.x > 0 ? tile.slicedSize.x : side, height = tile.slicedSize.x > 0 ? tile.slicedSize.y : side;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const float wx = (float(x) + 0.5f) / kPixelsPerUnit - 4.0f, wy = (float(y) + 0.5f) / kPixelsPerUnit - 4.0f;
+                float u = (wx - tile.x) / width + 0.5f, v = (wy - tile.y) / height + 0.5f;
+                if (u < -0.1f || v < -0.1f || u > 1.1f || v > 1.1f)
+                    continue;
+                u = tile.flipX ? 1.0f - u : u;
+                v = tile.flipY ? 1.0f - v : v;
+                ColorRGBA32 texel;
+                if (!SampleTileImageReference(&HexTilePixel, u, v, texel))
+                    checked[size_t(y * kSize + x)] = false;
+                if (texel.a == 0)
+                    continue;
+                if (tile.interaction != 0)
+                {
+                    bool known = true;
+                    const bool inside = insideMask(wx, wy, known);
+                    if (!known)
+                        checked[size_t(y * kSize + x)] = false;
+                    if (inside != (tile.interaction == 1))
+                        continue;
+                }
+                float* p = &want[size_t((y * kSize + x) * 3)];
+                p[0] = tile.tint.r * texel.r / 255.0f;
+                p[1] = tile.tint.g * texel.g / 255.0f;
+                p[2] = tile.tint.b * texel.b / 255.0f;
+            }
+    }
+    std::vector<uint8_t> pixels(size_t(kSize * kSize * 4), 0);
+    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+    int wrong = 0, compared = 0, tilePixels = 0;
+    for (int i = 0; i < kSize * kSize; ++i)
+    {
+        if (!checked[size_t(i)])
+            continue;
+        ++compared;
+        bool background = true;
+        for (int c = 0; c < 3; ++c)
+        {
+            const float expected = want[size_t(i * 3 + c)] * 255.0f;
+            background = background && std::fabs(expected - (c == 2 ? kBackground.b : kBackground.r) * 255.0f) < 0.5f;
+            if (std::fabs(float(pixels[size_t(i * 4 + c)]) - expected) > 1.0f && wrong++ < 8)
+                ADD_FAILURE() << "pixel (" << i % kSize << ", " << i / kSize << ") channel " << c << ": " << int(pixels[size_t(i * 4 + c)]) << " vs "
+                              << expected;
+        }
+        tilePixels += background ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(compared, kSize * kSize * 8 / 10);
+    EXPECT_GT(tilePixels, 47 * 100);
+}

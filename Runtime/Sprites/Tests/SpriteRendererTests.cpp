@@ -1,0 +1,344 @@
+// Sprite renderers: assigning sprites, sizes and bounds, their properties, the render node they emit,
+// and how runs of sprite nodes are drawn (flags, batches and their limits, stencil per interaction).
+#include <gtest/gtest.h>
+#include <cstring>
+#include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/Sprites/Tests/SpriteTestSupport.h"
+
+namespace
+{
+class SpriteRendererTest : public SpriteTestBase
+{
+protected:
+    // Emits every renderer's node into the queue; the node indices.
+    std::vector<int32_t> Emit(RenderNodeQueue& queue, const std::vector<SpriteRenderer*>& renderers)
+    {
+        std::vector<int32_t> nodes;
+        for (SpriteRenderer* renderer : renderers)
+        {
+            renderer->BoundsChanged();
+            const int node = renderer->EmitRenderNode(queue);
+            if (node >= 0)
+                nodes.push_back(node);
+        }
+        return nodes;
+    }
+    // A sprite whose mesh is a strip of quads with vertexCount vertices (a multiple of 4).
+    Sprite* SpriteWithVertices(uint32_t vertexCount)
+    {
+        Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+        SharedMeshData* mesh = sprite->GetRenderData().GetWritableMeshData();
+        ResizeSpriteMeshVertices(*mesh, vertexCount);
+        ResizeSpriteIndexBuffer(*mesh, vertexCount / 4 * 6);
+        uint16_t* indices = mesh->GetIndices();
+        for (uint32_t q = 0; q < vertexCount / 4; ++q)
+        {
+            const uint16_t b = uint16_t(q * 4);
+            const uint16_t quad[6] = {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2), uint16_t(b + 1), uint16_t(b + 3)};
+            std::memcpy(indices + q * 6, quad, sizeof(quad));
+        }
+        mesh->m_SubMeshes[0].indexCount = vertexCount / 4 * 6;
+        mesh->m_SubMeshes[0].vertexCount = vertexCount;
+        mesh->Release();
+        sprite->GetRenderData().InvalidateGpuData();
+        return sprite;
+    }
+};
+}  // namespace
+
+TEST_F(SpriteRendererTest, AssigningSpritesSizesAndBounds)
+{
+    Texture2D* texture = NewTexture(256, 256);
+    Sprite* wide = NewSprite(texture, SpriteRect{0, 0, 200, 100});
+    Sprite* other = NewSprite(texture, SpriteRect{0, 0, 50, 50});
+    SpriteRenderer* renderer = NewRenderer(nullptr);
+    EXPECT_EQ(renderer->GetLocalAABB().GetExtent(), Vector3f(0, 0, 0));
+    renderer->SetSprite(wide->GetInstanceID());
+    EXPECT_EQ(renderer->GetSize(), Vector2f(2, 1));
+    EXPECT_TRUE(renderer->GetWasSpriteAssigned());
+    EXPECT_EQ(wide->GetUserCount(), 1u);
+    EXPECT_EQ(renderer->GetLocalAABB().GetExtent(), Vector3f(1, 0.5f, 0.1f));
+    // The same id again is a no-op; another sprite keeps the size.
+    renderer->SetSize(Vector2f(5, 5));
+    renderer->SetSprite(wide->GetInstanceID());
+    EXPECT_EQ(renderer->GetSize(), Vector2f(5, 5));
+    renderer->SetSprite(other->GetInstanceID());
+    EXPECT_EQ(renderer->GetSize(), Vector2f(5, 5));
+    EXPECT_EQ(wide->GetUserCount(), 0u);
+    EXPECT_EQ(other->GetUserCount(), 1u);
+
+    // Sliced at (3, 2), pivot centred, flipped in x.
+    renderer->SetDrawMode(kSpriteDrawModeSliced);
+    renderer->SetSize(Vector2f(3, 2));
+    renderer->SetFlipX(true);
+    const AABB sliced = renderer->ComputeLocalBounds(kSpriteDrawModeSliced);
+    EXPECT_EQ(sliced.GetCenter(), Vector3f(0, 0, 0));
+    EXPECT_EQ(sliced.GetExtent(), Vector3f(1.5f, 1, 0.1f));
+
+    // Texture coordinates of the rectangle, and of it inside a 10-pixel border.
+    Sprite* bordered = NewSprite(NewTexture(256, 128), SpriteRect{0, 0, 128, 64});
+    EXPECT_EQ(bordered->GetOuterUV(), Vector4f(0, 0, 0.5f, 0.5f));
+    EXPECT_EQ(bordered->GetPadding(), Vector4f(0, 0, 0, 0));
+    Sprite* framed = Produce<Sprite>();
+    ASSERT_TRUE(framed->Initialize(NewTexture(256, 128), SpriteRect{0, 0, 128, 64}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(16, 8, 16, 8)));
+    EXPECT_EQ(framed->GetInnerUV(), Vector4f(0.0625f, 0.0625f, 0.4375f, 0.4375f));
+
+    // A pivot in the corner: the simple bounds run from the pivot.
+    Sprite* corner = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64}, 100.0f, Vector2f(0, 0));
+    EXPECT_EQ(corner->GetOffset(), Vector2f(-32, -32));
+    const AABB box = corner->GetBounds(Vector2f(0, 0), false, false);
+    EXPECT_NEAR(box.GetMin().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(box.GetMax().y, 0.64f, 1e-6f);
+
+    // A destroyed sprite leaves the reference but no cached sprite, and nothing is drawn.
+    SpriteRenderer* orphan = NewRenderer(corner);
+    const int32_t id = corner->GetInstanceID();
+    m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), corner));
+    DeleteObjectNow(corner);
+    EXPECT_EQ(orphan->GetSpriteInstanceID(), id);
+    EXPECT_EQ(orphan->GetCachedSprite(), nullptr);
+    RenderNodeQueue queue;
+    EXPECT_EQ(orphan->EmitRenderNode(queue), -1);
+}
+
+TEST_F(SpriteRendererTest, PropertiesMaterialsAndReloadingInAnotherDrawMode)
+{
+    Texture2D* texture = NewTexture(256, 128);
+    Sprite* sprite = NewSprite(texture, SpriteRect{0, 0, 200, 100});
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    renderer->SetMaskInteraction(2);
+    const ShaderPropertySheet* sheet = renderer->GetProperties();
+    ASSERT_NE(sheet, nullptr);
+    const int mask = sheet->FindProperty(ShaderPropertyIdForName("_MaskInteractionEnabled"), kShaderPropFloat);
+    ASSERT_GE(mask, 0);
+    EXPECT_EQ(sheet->FetchFloat(mask), 1.0f);
+    const int texel = sheet->FindProperty(ShaderPropertyIdForName("_MainTex_TexelSize"), kShaderPropVector);
+    ASSERT_GE(texel, 0);
+    EXPECT_EQ(sheet->FetchVector(texel), Vector4f(1.0f / 256, 1.0f / 128, 256, 128));
+
+    // Two materials: the warning names the game object and no node is emitted.
+    renderer->SetMaterialCount(2);
+    {
+        LogCapture log;
+        RenderNodeQueue queue;
+        EXPECT_EQ(renderer->EmitRenderNode(queue), -1);
+        EXPECT_EQ(log.Count("Tile has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list."),
+                  1u);
+    }
+    renderer->SetMaterialCount(1);
+
+    // Drawn as a 2 x 1 sprite in simple mode, then loaded again sliced at (4, 1): the x scale halves.
+    renderer->SetDrawMode(kSpriteDrawModeSliced);
+    renderer->SetSize(Vector2f(4, 1));
+    renderer->PostLoad(0);
+    Transform* transform = static_cast<Transform*>(renderer->GetGameObject()->GetTransformComponent());
+    EXPECT_EQ(transform->ReadLocalScale(), Vector3f(0.5f, 1, 1));
+    EXPECT_EQ(renderer->GetLocalAABB().GetExtent(), Vector3f(2, 0.5f, 0.1f));
+    EXPECT_EQ(renderer->GetDrawRenderData()->PeekMeshData().GetVertexCount(), 4u);
+
+    // The renderer's own render data is registered once; a second insert is refused.
+    const size_t registered = RendererRenderDataCount();
+    LogCapture log;
+    RegisterRendererRenderData(*renderer->GetDrawRenderData());
+    EXPECT_EQ(RendererRenderDataCount(), registered);
+    EXPECT_EQ(log.Count("Attempt to insert 9Slice RenderData twice"), 1u);
+}
+
+TEST_F(SpriteRendererTest, RunsBatchByInteractionWithFlipFlagsAndColour)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 4; ++i)
+        renderers.push_back(NewRenderer(sprite, Vector3f(float(i), 0, 0)));
+    renderers[0]->SetFlipX(true);
+    renderers[1]->SetFlipX(true);
+    renderers[1]->SetFlipY(true);
+    renderers[2]->SetColor(ColorRGBAf(1, 0, 0, 1));
+    renderers[3]->SetMaskInteraction(1);
+    RenderNodeQueue queue;
+    const std::vector<int32_t> nodes = Emit(queue, renderers);
+    ASSERT_EQ(nodes.size(), 4u);
+    EXPECT_EQ(queue.nodes[size_t(nodes[0])].instancingKey, sprite->GetRenderID());
+    SpriteDrawNodes(device, queue, nodes.data(), int(nodes.size()), 13);
+    // Two interactions: two batches, the second under the stencil state of interaction 1.
+    ASSERT_EQ(device.batches.size(), 2u);
+    ASSERT_EQ(device.batches[0].meshes.size(), 3u);
+    EXPECT_EQ(device.batches[0].stride, 24u);
+    EXPECT_EQ(device.batches[0].meshes[0].flags, 0x62u);
+    EXPECT_EQ(device.batches[0].meshes[1].flags, 0xE2u);
+    EXPECT_EQ(device.batches[0].meshes[2].colour, 0xFF0000FFu);
+    ASSERT_EQ(device.stencilStates.size(), 1u);
+    EXPECT_EQ(device.stencilStates[0].first, GetSpriteStencilState(1));
+    EXPECT_EQ(device.stencilStates[0].second, 1);
+
+    // A pass that reads normals on a device that must always get them: the synthetic normal (flag 1)
+    // and the wider layout.
+    device.batches.clear();
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    const int savedDefaults = caps.vertexChannelMask;
+    caps.vertexChannelMask = 0x83;
+    SpriteDrawNodes(device, queue, nodes.data(), 1, 15);
+    caps.vertexChannelMask = savedDefaults;
+    ASSERT_EQ(device.batches.size(), 1u);
+    EXPECT_EQ(device.batches[0].stride, 36u);
+    EXPECT_EQ(device.batches[0].meshes[0].flags, 0x63u);
+    // The drawn vertex: x mirrored, the packed white, the texture coordinates kept.
+    const FakeDynamicVBO::Draw& draw = device.Vbo().draws.back();
+    float position[3];
+    std::memcpy(position, draw.vertices.data(), 12);
+    EXPECT_FLOAT_EQ(position[0], 0.32f);
+}
+
+TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)
+{
+    // 301 vertices never batch: each node is drawn alone.
+    Sprite* big = SpriteWithVertices(304);
+    std::vector<SpriteRenderer*> bigRenderers = {NewRenderer(big), NewRenderer(big)};
+    RenderNodeQueue bigQueue;
+    std::vector<int32_t> bigNodes = Emit(bigQueue, bigRenderers);
+    ASSERT_EQ(bigNodes.size(), 2u);
+    const size_t drawsBefore = device.Vbo().draws.size();
+    SpriteDrawNodes(device, bigQueue, bigNodes.data(), 2, 13);
+    EXPECT_TRUE(device.batches.empty());
+    EXPECT_EQ(device.Vbo().draws.size(), drawsBefore + 2);
+
+    // 20,000 quads: no batch passes 32,000 indices, 5,333 sprites each.
+    Sprite* quad = NewSprite(NewTexture(16, 16), SpriteRect{0, 0, 16, 16});
+    RenderNodeQueue queue;
+    ASSERT_TRUE(quad->PrepareForDrawing());
+    for (int i = 0; i < 20000; ++i)
+    {
+        RenderNode& node = queue.nodes.emplace_back();
+        SetupSpriteRenderNode(queue, node, quad->GetRenderData().GetMeshBuffers(), quad->GetRenderData().GetMeshData(), ColorRGBAf(1, 1, 1, 1), false,
+                              false, 0, quad->GetRenderID());
+    }
+    std::vector<int32_t> all(20000);
+    for (int i = 0; i < 20000; ++i)
+        all[size_t(i)] = i;
+    SpriteDrawNodes(device, queue, all.data(), 20000, 13);
+    ASSERT_EQ(device.batches.size(), 4u);
+    EXPECT_EQ(device.batches[0].meshes.size(), 5333u);
+    EXPECT_EQ(device.batches[3].meshes.size(), 20000u - 3 * 5333u);
+    EXPECT_GT(queue.scratch.BlockCount(), 1u);
+
+    // A mesh with two submeshes, or an index past the vertices, emits no node.
+    Sprite* broken = NewSprite(NewTexture(16, 16), SpriteRect{0, 0, 16, 16});
+    SpriteRenderer* renderer = NewRenderer(broken);
+    ASSERT_TRUE(broken->PrepareForDrawing());
+    auto edit = [&](auto change) {
+        SharedMeshData* mesh = broken->GetRenderData().GetWritableMeshData();
+        change(*mesh);
+        mesh->Release();
+    };
+    RenderNodeQueue brokenQueue;
+    edit([](SharedMeshData& mesh) { mesh.m_SubMeshes.push_back(mesh.m_SubMeshes[0]); });
+    {
+        LogCapture log;
+        EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
+        EXPECT_EQ(log.Count("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."), 1u);
+    }
+    edit([](SharedMeshData& mesh) {
+        mesh.m_SubMeshes.pop_back();
+        mesh.GetIndices()[5] = 4;
+    });
+    EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
+    edit([](SharedMeshData& mesh) { mesh.GetIndices()[5] = 3; });
+    EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), 0);
+}
+
+TEST_F(SpriteRendererTest, RendererAndMaskStoredFormsRoundTrip)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    SpriteRenderer* source = NewRenderer(sprite);
+    source->SetColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    source->SetFlipY(true);
+    source->SetMaskInteraction(2);
+    source->SetDrawMode(kSpriteDrawModeTiled);
+    source->SetSize(Vector2f(3, 4));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter cache(bytes);
+    ASSERT_GE(WriteObjectToCache(*source, cache, 0), 0);
+    SpriteRenderer* read = NewRenderer(nullptr);
+    MemoryCacheReader reader(bytes);
+    ASSERT_TRUE(ReadObjectFromCache(*read, reader, 0, bytes.size(), 0, kMemBaseObject));
+    EXPECT_EQ(read->GetSpriteInstanceID(), sprite->GetInstanceID());
+    EXPECT_EQ(read->GetColor().b, 0.75f);
+    EXPECT_TRUE(read->GetFlipY());
+    EXPECT_FALSE(read->GetFlipX());
+    EXPECT_EQ(read->GetMaskInteraction(), 2);
+    EXPECT_EQ(read->GetDrawMode(), kSpriteDrawModeTiled);
+    EXPECT_EQ(read->GetSize(), Vector2f(3, 4));
+    EXPECT_TRUE(read->GetWasSpriteAssigned());
+    // The stream ends with the interaction word after the aligned flag.
+    int32_t interaction;
+    std::memcpy(&interaction, bytes.data() + bytes.size() - 4, 4);
+    EXPECT_EQ(interaction, 2);
+
+    GameObject* go = CreateGameObject("Mask", "Transform", "SpriteMask", nullptr);
+    m_GameObjects.push_back(go);
+    SpriteMask* mask = go->FindComponent<SpriteMask>();
+    mask->SetSprite(sprite->GetInstanceID());
+    mask->SetAlphaCutoff(0.5f);
+    mask->SetCustomRangeActive(true);
+    mask->SetSortingOrder(SpriteMask::kFront, 9);
+    mask->SetSortingOrder(SpriteMask::kBack, 3);
+    dynamic_array<uint8_t> maskBytes(kMemTempAlloc);
+    MemoryCacheWriter maskCache(maskBytes);
+    ASSERT_GE(WriteObjectToCache(*mask, maskCache, 0), 0);
+    GameObject* other = CreateGameObject("Mask", "Transform", "SpriteMask", nullptr);
+    m_GameObjects.push_back(other);
+    SpriteMask* readMask = other->FindComponent<SpriteMask>();
+    MemoryCacheReader maskReader(maskBytes);
+    ASSERT_TRUE(ReadObjectFromCache(*readMask, maskReader, 0, maskBytes.size(), 0, kMemBaseObject));
+    readMask->PostLoad(0);
+    EXPECT_EQ(readMask->GetAlphaCutoff(), 0.5f);
+    EXPECT_TRUE(readMask->IsCustomRangeActive());
+    EXPECT_EQ(readMask->GetEndOrder(SpriteMask::kFront), 9);
+    EXPECT_EQ(readMask->GetEndOrder(SpriteMask::kBack), 3);
+    EXPECT_EQ(readMask->GetCachedSprite(), sprite);
+    EXPECT_EQ(readMask->GetSortingKey(SpriteMask::kBack), SpriteMask::SortKey(0, 3));
+}
+
+TEST_F(SpriteRendererTest, InstancedBuffersBindTheFloatDefaultNormalAndTangent)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    ASSERT_TRUE(sprite->PrepareForDrawing());
+    SpriteDrawRecord record{};
+    record.buffers = sprite->GetRenderData().GetMeshBuffers();
+    record.mesh = const_cast<SharedMeshData*>(&sprite->GetRenderData().PeekMeshData());
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    const int savedDefaults = caps.vertexChannelMask;
+    caps.vertexChannelMask = 0x82;
+    const uint32_t pass = 0x8B;   // position, normal, texture coordinate 0, tangent
+    VertexStreamSet streams;
+    DrawBuffersRange range;
+    ASSERT_TRUE(SpriteInstancedBuffers(device, record, pass, streams, range));
+    ASSERT_EQ(streams.streamCount, 2u);
+    EXPECT_EQ(streams.streams[0].stride, 20u);
+    EXPECT_EQ(streams.streams[1].stride, 28u);
+    const RecordingBuffer& defaults = *static_cast<RecordingBuffer*>(streams.streams[1].buffer);
+    float values[7];
+    std::memcpy(values, defaults.data.data(), sizeof(values));
+    const float expected[7] = {0, 0, -1, 1, 0, 0, -1};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(values[i], expected[i]) << i;
+    EXPECT_EQ(range.indexCount, 6);
+    EXPECT_EQ(range.vertexCount, 4);
+    const VertexChannelLayout layout = record.buffers->vertexFormat->BuildDeclarationLayout(pass, nullptr, true);
+    const ChannelInfo normal{1, 0, kChannelFormatFloat, 3}, tangent{1, 12, kChannelFormatFloat, 4};
+    EXPECT_EQ(std::memcmp(&layout.channels[kShaderChannelNormal], &normal, 4), 0);
+    EXPECT_EQ(std::memcmp(&layout.channels[kShaderChannelTangent], &tangent, 4), 0);
+    caps.vertexChannelMask = savedDefaults;
+
+    // No uploaded buffers: nothing to draw.
+    SpriteRenderData fresh;
+    record.buffers = fresh.GetMeshBuffers();
+    EXPECT_FALSE(SpriteInstancedBuffers(device, record, pass, streams, range));
+}
