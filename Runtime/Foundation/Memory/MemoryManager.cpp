@@ -4,7 +4,7 @@
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include <cstdlib>
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+void* AllocateWithLabelRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
     return GetMemorySystem()->AllocateLabeled(size, alignment, label, options, file, line);
 }
@@ -19,7 +19,7 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
     return GetMemorySystem()->ReallocateLabeled(ptr, size, alignment, label, options, file, line);
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel label)
+void FreeWithLabelRouted(void* ptr, MemoryLabel label)
 {
     if (ptr != nullptr)
         GetMemorySystem()->FreeLabeled(ptr, label);

@@ -3,11 +3,36 @@
 #include <cstddef>
 #include <new>
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
+#include "Runtime/Foundation/Memory/TempStackFastPath.h"
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+// The routed forms; AllocateWithLabel and FreeWithLabel answer label-1 blocks that fit the
+// calling thread's stack inline and pass everything else to them.
+void* AllocateWithLabelRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
+void FreeWithLabelRouted(void* ptr, MemoryLabel label);
+
+inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
+{
+    if (label == kMemTempAlloc && alignment <= 16)
+        if (StackAllocator* stack = CurrentTempStack())
+            if (void* p = stack->AllocateOnTop(size + (size == 0)))
+                return p;
+    return AllocateWithLabelRouted(size, alignment, label, options, file, line);
+}
+
+inline void FreeWithLabel(void* ptr, MemoryLabel label)
+{
+    if (label == kMemTempAlloc)
+        if (StackAllocator* stack = CurrentTempStack())
+            if (stack->InBuffer(ptr))
+            {
+                stack->FreeInBuffer(ptr);
+                return;
+            }
+    FreeWithLabelRouted(ptr, label);
+}
+
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
-void FreeWithLabel(void* ptr, MemoryLabel label);
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label);
 
 #define VELMO_DEFAULT_ALIGNMENT 16

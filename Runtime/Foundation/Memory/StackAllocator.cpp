@@ -67,16 +67,7 @@ bool StackAllocator::FreeIfOwned(void* block)
         BaseAllocator* overflow = OverflowAllocator();
         return overflow != nullptr && overflow->FreeIfOwned(block);
     }
-    Header* h = HeaderOf(block);
-    m_BytesRequested -= h->sizeAndFreed >> 1;
-    m_BookkeepingBytes -= kHeaderSize;
-    m_LiveBlockCount--;
-    h->sizeAndFreed |= 1;
-    if (block == m_Top)
-    {
-        while (m_Top != nullptr && (HeaderOf(m_Top)->sizeAndFreed & 1))
-            m_Top = HeaderOf(m_Top)->previousTop;
-    }
+    FreeInBuffer(block);
     return true;
 }
 
