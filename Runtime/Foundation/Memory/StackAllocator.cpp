@@ -39,19 +39,7 @@ void* StackAllocator::Alloc(size_t size, size_t alignment)
     const size_t header = AlignUp(kHeaderSize, alignment);
     if (size < m_BufferSize && candidate >= (uintptr_t)m_Buffer && candidate < end &&
         end - candidate >= AlignUp(size + header, alignment))
-    {
-        char* user = (char*)candidate + header;
-        Header* h = HeaderOf(user);
-        h->previousTop = m_Top;
-        h->sizeAndFreed = uint32_t(size) << 1;
-        m_Top = user;
-        m_BytesRequested += size;
-        m_BookkeepingBytes += kHeaderSize;
-        m_LiveBlockCount++;
-        m_AllocationCount++;
-        UpdatePeak();
-        return user;
-    }
+        return Push((char*)candidate + header, size);
     BaseAllocator* overflow = OverflowAllocator();
     return overflow ? overflow->Alloc(size, OverflowAlignment(alignment)) : nullptr;
 }

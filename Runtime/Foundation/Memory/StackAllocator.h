@@ -39,17 +39,7 @@ public:
         const size_t need = (size + kHeaderSize + 15) & ~size_t(15);
         if (size >= m_BufferSize || candidate >= end || size_t(end - candidate) < need)
             return nullptr;
-        char* user = candidate + kHeaderSize;
-        Header* h = HeaderOf(user);
-        h->previousTop = m_Top;
-        h->sizeAndFreed = uint32_t(size) << 1;
-        m_Top = user;
-        m_BytesRequested += size;
-        m_BookkeepingBytes += kHeaderSize;
-        m_LiveBlockCount++;
-        m_AllocationCount++;
-        UpdatePeak();
-        return user;
+        return Push(candidate + kHeaderSize, size);
     }
     // FreeIfOwned for a block inside the buffer.
     void FreeInBuffer(void* block)
@@ -76,6 +66,20 @@ private:
     static Header* HeaderOf(const void* block) { return (Header*)((char*)block - kHeaderSize); }
     static size_t SizeOf(const void* block) { return HeaderOf(block)->sizeAndFreed >> 1; }
     BaseAllocator* OverflowAllocator() const;
+    // Makes the block at `user` (room checked) the top one.
+    char* Push(char* user, size_t size)
+    {
+        Header* h = HeaderOf(user);
+        h->previousTop = m_Top;
+        h->sizeAndFreed = uint32_t(size) << 1;
+        m_Top = user;
+        m_BytesRequested += size;
+        m_BookkeepingBytes += kHeaderSize;
+        m_LiveBlockCount++;
+        m_AllocationCount++;
+        UpdatePeak();
+        return user;
+    }
     char* TopEnd() const { return m_Top ? m_Top + SizeOf(m_Top) : m_Buffer; }
 
     char* m_Buffer;
