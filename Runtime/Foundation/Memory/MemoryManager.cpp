@@ -2,11 +2,17 @@
 // share one object file so that linking any labelled allocation also links the replacement.
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include <cstdlib>
 
 void* AllocateWithLabelRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
-    return GetMemorySystem()->AllocateLabeled(size, alignment, label, options, file, line);
+    MemorySystem* m = GetMemorySystem();
+    // A failure takes the full path, which reports it.
+    if (BaseAllocator* direct = m->DirectAllocationRoute(size, alignment, label))
+        if (void* p = direct->Alloc(size, 16))
+            return p;
+    return m->AllocateLabeled(size, alignment, label, options, file, line);
 }
 
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line)
@@ -21,8 +27,14 @@ void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel 
 
 void FreeWithLabelRouted(void* ptr, MemoryLabel label)
 {
-    if (ptr != nullptr)
-        GetMemorySystem()->FreeLabeled(ptr, label);
+    if (ptr == nullptr)
+        return;
+    MemorySystem* m = GetMemorySystem();
+    // A block the label's allocator does not own takes the full path to its owner.
+    if (BaseAllocator* direct = m->DirectFreeRoute(label))
+        if (direct->FreeIfOwned(ptr))
+            return;
+    m->FreeLabeled(ptr, label);
 }
 
 void FreeWithLabelNoThrow(void* ptr, MemoryLabel label)
