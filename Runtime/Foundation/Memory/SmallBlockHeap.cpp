@@ -423,16 +423,26 @@ bool SmallBlockHeap::ClientOwns(const void* block, const void* client)
     return LocateFor(block, client, &page, &index);
 }
 
-void SmallBlockHeap::ReleaseSet(PageSet& set)
+void SmallBlockHeap::AbandonSet(PageSet& set)
 {
+    // The pages left with live blocks move to a set no client and no thread heap matches.
+    static PageSet s_Abandoned = {{}, {}, &s_Abandoned, -1};
+    auto abandon = [](Page* page) {
+        Collect(page);
+        page->prev = page->next = nullptr;
+        if (page->used == 0)
+            ReleasePage(page);
+        else
+            page->owner.store(&s_Abandoned, std::memory_order_release);
+    };
     for (int c = 0; c < kClassCount; ++c)
     {
         if (Page* page = CurrentOf(&set, c))
-            ReleasePage(page);
+            abandon(page);
         for (Page* page = OthersOf(&set, c); page != nullptr;)
         {
             Page* next = page->next;
-            ReleasePage(page);
+            abandon(page);
             page = next;
         }
         set.current[c] = nullptr;

@@ -53,9 +53,10 @@ void* AllocIn(PageSet& set, size_t size);
 // When `block` is a live block of a page of `client`, frees it and answers true.
 bool FreeIfClient(void* block, const void* client);
 bool ClientOwns(const void* block, const void* client);
-// Gives every page of the set back; whatever blocks they held belong to no one afterwards. No
+// Ends a set whose client goes away: its empty pages are given back; pages with live blocks
+// stay as they are, so those blocks remain valid memory, but belong to no one from then on. No
 // thread may use the set meanwhile.
-void ReleaseSet(PageSet& set);
+void AbandonSet(PageSet& set);
 
 // A block of at least `size` bytes, 16-byte aligned; null when size > kMaxBlockSize or the
 // reserved range is exhausted or unavailable.

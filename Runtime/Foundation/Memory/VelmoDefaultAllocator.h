@@ -167,7 +167,7 @@ VelmoDefaultAllocator<LLAllocator>::~VelmoDefaultAllocator()
     free(m_Shards);
     for (int i = 0; i < kThreadPartCount; ++i)
     {
-        SmallBlockHeap::ReleaseSet(m_Parts[i].pages);
+        SmallBlockHeap::AbandonSet(m_Parts[i].pages);
         m_Parts[i].~ThreadPart();
     }
     free(m_Parts);

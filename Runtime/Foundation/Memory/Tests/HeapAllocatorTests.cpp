@@ -128,9 +128,27 @@ TEST(VelmoDefaultAllocator, SmallBlocksBelongToTheAllocatorThatMadeThem)
     EXPECT_EQ(first.LiveBlockCount(), 0);
     EXPECT_EQ(first.BytesRequested(), 0u);
 
-    delete second;
+    // A block an ended allocator left behind stays valid memory that no one hands out again,
+    // and no one owns it, also an allocator made in the same place.
+    memset(b, 0x5C, 40);
+    second->~DefaultAllocator();
+    new (second) DefaultAllocator("second again");
     EXPECT_FALSE(first.Owns(b));
+    EXPECT_FALSE(second->Owns(b));
+    EXPECT_FALSE(second->FreeIfOwned(b));
     EXPECT_FALSE(SmallBlockHeap::Owns(b - 16));
+    std::vector<void*> more;
+    for (int i = 0; i < 5000; ++i)
+    {
+        more.push_back(second->Alloc(40, 16));
+        ASSERT_NE(more.back(), (void*)b);
+    }
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ((unsigned char)b[i], 0x5C);
+    for (void* p : more)
+        EXPECT_TRUE(second->FreeIfOwned(p));
+    EXPECT_EQ(second->LiveBlockCount(), 0);
+    delete second;
     EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(fromNew));
 }
 
