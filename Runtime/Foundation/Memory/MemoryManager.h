@@ -6,9 +6,22 @@
 #include "Runtime/Foundation/Memory/TempStackFastPath.h"
 
 // The routed forms; AllocateWithLabel and FreeWithLabel answer label-1 blocks that fit the
-// calling thread's stack inline and pass everything else to them.
+// calling thread's stack inline, send small requests under the directly routed labels straight
+// to their allocator, and pass everything else (and whatever those refuse) to them.
 void* AllocateWithLabelRouted(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
 void FreeWithLabelRouted(void* ptr, MemoryLabel label);
+
+// Built-in labels past the temporary ones, except the new-delete label (whose small blocks have a
+// route of their own): their requests need none of the routing steps. Small means up to
+// kDirectRouteSize bytes with alignment at most 16.
+inline bool IsDirectlyRoutedLabel(MemoryLabel label)
+{
+    return unsigned(label - (kMemTempOverflow + 1)) < unsigned(kMemLabelCount - (kMemTempOverflow + 1)) && label != kMemNewDelete;
+}
+const size_t kDirectRouteSize = 4096;
+// The label's allocator's Alloc(size, 16) / FreeIfOwned; null / false before initialisation.
+void* AllocateDirectlyRouted(size_t size, MemoryLabel label);
+bool FreeDirectlyRouted(void* ptr, MemoryLabel label);
 
 inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
@@ -16,6 +29,9 @@ inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label,
         if (StackAllocator* stack = CurrentTempStack())
             if (void* p = stack->AllocateOnTop(size + (size == 0)))
                 return p;
+    if (IsDirectlyRoutedLabel(label) && alignment <= 16 && size - 1 < kDirectRouteSize)
+        if (void* p = AllocateDirectlyRouted(size, label))
+            return p;
     return AllocateWithLabelRouted(size, alignment, label, options, file, line);
 }
 
@@ -28,6 +44,8 @@ inline void FreeWithLabel(void* ptr, MemoryLabel label)
                 stack->FreeInBuffer(ptr);
                 return;
             }
+    if (IsDirectlyRoutedLabel(label) && FreeDirectlyRouted(ptr, label))
+        return;
     FreeWithLabelRouted(ptr, label);
 }
 

@@ -39,21 +39,16 @@ public:
     static MemoryLabel GetAliasLabel(MemoryLabel label);
     static BaseAllocator* FindOwningAllocator(const void* pointer);
 
-    // The allocator a request goes to without any of the routing steps, or null when they matter:
-    // once initialised, for built-in labels past the temporary ones other than the new-delete
-    // label (whose small blocks have a route of their own), for small allocations of alignment
-    // at most 16. Whatever it answers, the routed operation would answer the same.
-    BaseAllocator* DirectAllocationRoute(size_t size, size_t alignment, MemoryLabel label) const
+    // The allocator a request under a directly routed label (IsDirectlyRoutedLabel) goes to
+    // without any of the routing steps once the system is initialised, else null. Whatever it
+    // answers, the routed operation would answer the same.
+    BaseAllocator* DirectRoute(MemoryLabel label) const
     {
-        return size - 1 < kDirectRouteSize && alignment <= 16 ? DirectFreeRoute(label) : nullptr;
+        return m_Initialized.load(std::memory_order_acquire) ? m_Labels[label].allocator : nullptr;
     }
-    BaseAllocator* DirectFreeRoute(MemoryLabel label) const
-    {
-        const bool direct = unsigned(label - (kMemTempOverflow + 1)) < unsigned(kMemLabelCount - (kMemTempOverflow + 1)) && label != kMemNewDelete &&
-                            m_Initialized.load(std::memory_order_acquire);
-        return direct ? m_Labels[label].allocator : nullptr;
-    }
-    static const size_t kDirectRouteSize = 4096;
+    // Whether the new-delete label's small blocks (alignment 16) come straight from the
+    // small-block heap, as its allocator would serve them.
+    bool NewDeleteUsesSmallBlocks() const { return m_NewDeleteIsSmallBlockHeap && m_Initialized.load(std::memory_order_acquire); }
 
     // Routed operations behind AllocateWithLabel, FreeWithLabel and ReallocateWithLabel.
     void* AllocateLabeled(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
