@@ -18,12 +18,6 @@ CachedBlockReader::~CachedBlockReader()
     UnlockBlock();
 }
 
-void CachedBlockReader::SetResourceImages(ResourceImage* const images[kResourceImageCount])
-{
-    for (int i = 0; i < kResourceImageCount; ++i)
-        m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
-}
-
 void CachedBlockReader::LogCorruption()
 {
     core::string message("The file '");

@@ -59,7 +59,9 @@ public:
     {
         if (count <= static_cast<size_t>(m_BlockEnd - m_Cursor))
         {
-            if (count != 0)
+            if (count <= 16)
+                CopyShort(static_cast<uint8_t*>(destination), m_Cursor, count);
+            else
                 memcpy(destination, m_Cursor, count);
             m_Cursor += count;
         }
@@ -115,10 +117,43 @@ public:
     void ReportCorruption();
     CacheReaderBase* GetCacheReader() const { return m_Cache; }
 
-    void SetResourceImages(ResourceImage* const images[kResourceImageCount]);
+    void SetResourceImages(ResourceImage* const images[kResourceImageCount])
+    {
+        for (int i = 0; i < kResourceImageCount; ++i)
+            m_ResourceImages[i] = images != nullptr ? images[i] : nullptr;
+    }
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
 
 private:
+    // Up to 16 bytes (short names, small arrays) without a call: two overlapping copies of the
+    // widest power of two that fits.
+    static void CopyShort(uint8_t* destination, const uint8_t* source, size_t count)
+    {
+        if (count >= 8)
+        {
+            uint64_t head, tail;
+            memcpy(&head, source, 8);
+            memcpy(&tail, source + count - 8, 8);
+            memcpy(destination, &head, 8);
+            memcpy(destination + count - 8, &tail, 8);
+        }
+        else if (count >= 4)
+        {
+            uint32_t head, tail;
+            memcpy(&head, source, 4);
+            memcpy(&tail, source + count - 4, 4);
+            memcpy(destination, &head, 4);
+            memcpy(destination + count - 4, &tail, 4);
+        }
+        else if (count != 0)
+        {
+            const uint8_t first = source[0], middle = source[count / 2], last = source[count - 1];
+            destination[0] = first;
+            destination[count / 2] = middle;
+            destination[count - 1] = last;
+        }
+    }
+
     // Bounds check of (position, count) against the file and the range; reports each failing test.
     bool CheckBounds(uint64_t position, uint64_t count);
     void InitLockingBlock(CacheReaderBase* cache, uint64_t position, uint64_t size);

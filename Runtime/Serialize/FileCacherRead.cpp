@@ -7,19 +7,14 @@ FileCacherRead::FileCacherRead(MemoryLabel label, const core::string& path, uint
     : m_Label(label), m_BlockSize(blockSize), m_FileLength(0), m_Path(ResolveAbsolutePath(path)), m_ReadAhead(readAhead ? 1 : 0)
 {
     m_FileLength = FileSizeAt(m_Path);
-    for (int i = 0; i < kSlotCount; ++i)
-    {
-        m_Slots[i].buffer = static_cast<uint8_t*>(AllocateWithLabel(blockSize, 16, label, kAllocateOptionNone, __FILE__, __LINE__));
-        m_Slots[i].block = -1;
-        m_Slots[i].locked = 0;
-        m_Requests[i].path = m_Path;
-    }
+    for (int i = 0; i < kInitialSlotCount; ++i)
+        AddSlot();
     m_DirectRequest.path = m_Path;
 }
 
 FileCacherRead::~FileCacherRead()
 {
-    for (int i = 0; i < kSlotCount; ++i)
+    for (int i = 0; i < m_SlotCount; ++i)
     {
         Wait(i);
         FreeWithLabel(m_Slots[i].buffer, m_Label);
@@ -28,6 +23,43 @@ FileCacherRead::~FileCacherRead()
         m_File.Close();
     if (AsyncReadManager* manager = GetAsyncReadManager())
         manager->CloseCachedFile(m_Path);
+}
+
+bool FileCacherRead::AddSlot()
+{
+    if (m_SlotCount == kMaxSlots)
+        return false;
+    void* buffer = AllocateWithLabel(m_BlockSize, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+    if (buffer == nullptr)
+        return false;
+    Slot& slot = m_Slots[m_SlotCount];
+    slot.buffer = static_cast<uint8_t*>(buffer);
+    slot.block = -1;
+    slot.locked = 0;
+    m_Requests[m_SlotCount].path = m_Path;
+    m_SlotCount++;
+    return true;
+}
+
+int FileCacherRead::TakeFreeSlot()
+{
+    int waitable = -1;
+    for (int i = m_SlotCount - 1; i >= 0; --i)
+    {
+        if (m_Slots[i].locked != 0)
+            continue;
+        if (!InFlight(i))
+            return i;
+        waitable = i;
+    }
+    if (waitable >= 0)
+    {
+        Wait(waitable);
+        return waitable;
+    }
+    if (AddSlot())
+        return m_SlotCount - 1;
+    return -1;
 }
 
 void FileCacherRead::Wait(int slot)
@@ -101,37 +133,37 @@ bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** start, uint8_t** en
     const int last = m_LastSlot;
     if (m_Slots[last].block == block && m_Requests[last].GetStatus() == kAsyncReadDone)
     {
-        m_Slots[last].locked = 1;
+        m_Slots[last].locked++;
         *start = m_Slots[last].buffer;
         *end = m_Slots[last].buffer + m_Requests[last].size;
         ReadAheadAfter(last, block);
         return true;
     }
     int slot = -1;
-    for (int i = 0; i < kSlotCount; ++i)
+    for (int i = 0; i < m_SlotCount; ++i)
         if (m_Slots[i].block == block)
             slot = i;
     if (slot >= 0)
     {
         Wait(slot);
-        // A block whose earlier read failed gets one more synchronous try.
-        if (m_Requests[slot].GetStatus() == kAsyncReadFailed)
+        // A block whose earlier read failed gets one more synchronous try, unless another reader
+        // holds what is in the slot.
+        if (m_Requests[slot].GetStatus() == kAsyncReadFailed && m_Slots[slot].locked == 0)
             FillSynchronously(slot, block);
     }
     else
     {
-        for (int i = kSlotCount - 1; i >= 0 && slot < 0; --i)
-            if (!InFlight(i))
-                slot = i;
+        slot = TakeFreeSlot();
         if (slot < 0)
         {
-            Wait(0);
-            slot = 0;
+            VELMO_LOG_ERROR_FORMAT("Every block of the file cache of %s is in use; block %d cannot be read.", m_Path.c_str(), int(block));
+            *start = *end = nullptr;
+            return false;
         }
         FillSynchronously(slot, block);
     }
     Wait(slot);
-    m_Slots[slot].locked = 1;
+    m_Slots[slot].locked++;
     m_LastSlot = slot;
     *start = m_Slots[slot].buffer;
     *end = m_Slots[slot].buffer + m_Requests[slot].size;
@@ -145,17 +177,31 @@ void FileCacherRead::ReadAheadAfter(int slot, int32_t block)
 {
     if (!m_ReadAhead)
         return;
-    int other = 1 - slot;
-    int32_t next = block + 1;
-    if (!InFlight(other) && m_Slots[other].block != next && static_cast<uint64_t>(next) * m_BlockSize < m_FileLength)
-        FillAsynchronously(other, next);
+    const int32_t next = block + 1;
+    if (static_cast<uint64_t>(next) * m_BlockSize >= m_FileLength)
+        return;
+    int target = -1;
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        if (m_Slots[i].block == next)
+            return;
+        if (i != slot && target < 0 && m_Slots[i].locked == 0 && !InFlight(i))
+            target = i;
+    }
+    if (target >= 0)
+        FillAsynchronously(target, next);
 }
 
 void FileCacherRead::UnlockCacheBlock(int32_t block)
 {
-    for (int i = 0; i < kSlotCount; ++i)
-        if (m_Slots[i].block == block && m_Slots[i].locked)
-            m_Slots[i].locked = 0;
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        if (m_Slots[i].block == block && m_Slots[i].locked > 0)
+        {
+            m_Slots[i].locked--;
+            return;
+        }
+    }
 }
 
 bool FileCacherRead::DirectRead(void* destination, uint64_t position, uint64_t count)

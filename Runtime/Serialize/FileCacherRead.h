@@ -1,5 +1,7 @@
 // FileCacherRead: a cache reader over a file, read through the asynchronous read service with two
 // block slots, so that with read-ahead the next block is read while the current one is processed.
+// A slot whose block is locked is never refilled; when every slot is locked (readers nested inside
+// one another), another slot is added, up to kMaxSlots.
 #pragma once
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
@@ -23,17 +25,20 @@ public:
     core::string GetPathName() const override { return m_Path; }
     uint64_t GetFileLength() const override { return m_FileLength; }
 
-    // For tests and diagnostics: the block a slot holds (-1 none) and whether its read is queued.
+    enum { kInitialSlotCount = 2, kMaxSlots = 8 };
+
+    // For tests and diagnostics: the block a slot holds (-1 none), whether its read is queued, and
+    // how many slots exist.
     int32_t GetSlotBlock(int slot) const { return m_Slots[slot].block; }
     bool IsSlotReadInFlight(int slot) const { return InFlight(slot); }
+    int GetSlotCount() const { return m_SlotCount; }
 
 private:
-    enum { kSlotCount = 2 };
     struct Slot
     {
         uint8_t* buffer;
         int32_t block;
-        int32_t locked;
+        int32_t locked;  // how many readers hold the block
     };
 
     bool InFlight(int slot) const { return m_Requests[slot].GetStatus() == kAsyncReadQueued; }
@@ -42,8 +47,12 @@ private:
     bool PrepareFill(int slot, int32_t block);
     void FillSynchronously(int slot, int32_t block);
     void FillAsynchronously(int slot, int32_t block);
-    // With read-ahead, starts reading the block after `block` into the other slot when free.
+    // With read-ahead, starts reading the block after `block` into a slot nobody holds.
     void ReadAheadAfter(int slot, int32_t block);
+    // A slot that may be refilled (unlocked, preferring one without a queued read, waited for
+    // otherwise); a new slot when every one is locked; -1 when no slot can be had.
+    int TakeFreeSlot();
+    bool AddSlot();
     // Reads a request on this thread: through the read service, or directly when none exists
     // (then through a file kept open for the cacher's life, not one opened per block).
     void ReadNow(AsyncReadRequest& request);
@@ -53,8 +62,9 @@ private:
     uint64_t m_FileLength;
     core::string m_Path;
     int32_t m_ReadAhead;
-    Slot m_Slots[kSlotCount];
-    AsyncReadRequest m_Requests[kSlotCount];
+    Slot m_Slots[kMaxSlots];
+    AsyncReadRequest m_Requests[kMaxSlots];
+    int m_SlotCount = 0;
     AsyncReadRequest m_DirectRequest;
     FileAccessor m_File;
     bool m_FileOpen = false;

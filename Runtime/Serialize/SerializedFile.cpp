@@ -51,11 +51,7 @@ SerializedFile::SerializedFile(MemoryLabel label)
 
 SerializedFile::~SerializedFile()
 {
-    m_Reader.Release();
-    if (m_OwnedCache != nullptr)
-        VELMO_DELETE(m_OwnedCache, m_MemoryLabel);
-    m_OwnedCache = nullptr;
-    m_Cache = nullptr;
+    CloseCache();
     for (ResourceImage*& image : m_ResourceImages)
     {
         if (image != nullptr)
@@ -63,6 +59,24 @@ SerializedFile::~SerializedFile()
         image = nullptr;
     }
     ClearTables();
+}
+
+void SerializedFile::CloseCache()
+{
+    m_Reader.Release();
+    if (m_OwnedCache != nullptr)
+        VELMO_DELETE(m_OwnedCache, m_MemoryLabel);
+    m_OwnedCache = nullptr;
+    m_Cache = nullptr;
+}
+
+void SerializedFile::PrepareReopen()
+{
+    // A file opened again reads from the new source only: the cache and tables of the earlier
+    // opening go first.
+    CloseCache();
+    ClearTables();
+    m_FindHint.store(0, std::memory_order_relaxed);
 }
 
 void SerializedFile::ClearTables()
@@ -90,12 +104,19 @@ void SerializedFile::Release()
 int32_t SerializedFile::OpenForRead(const core::string& path, ResourceImage* const resourceImages[3], uint64_t cacheBlockSize, bool readAhead,
                                     uint32_t options, uint32_t baseOffset, uint32_t readableSize)
 {
+    PrepareReopen();
     m_BaseOffset = baseOffset;
     m_Path = path;
     m_OwnedCache = VELMO_NEW(FileCacherRead, m_MemoryLabel)(m_MemoryLabel, path, cacheBlockSize, readAhead);
     m_Cache = m_OwnedCache;
     for (int i = 0; i < CachedBlockReader::kResourceImageCount; ++i)
-        m_ResourceImages[i] = resourceImages != nullptr ? resourceImages[i] : nullptr;
+    {
+        ResourceImage* image = resourceImages != nullptr ? resourceImages[i] : nullptr;
+        // The file owns its images: one given by an earlier opening and not again goes now.
+        if (m_ResourceImages[i] != nullptr && m_ResourceImages[i] != image)
+            VELMO_DELETE(m_ResourceImages[i], m_MemoryLabel);
+        m_ResourceImages[i] = image;
+    }
 
     uint64_t length = m_Cache->GetFileLength();
     if (length > kMaximumSerializedFileSize)
@@ -118,6 +139,7 @@ int32_t SerializedFile::OpenForRead(const core::string& path, ResourceImage* con
 
 int32_t SerializedFile::OpenForRead(CacheReaderBase& cache, uint32_t options, uint32_t baseOffset, uint32_t readableSize)
 {
+    PrepareReopen();
     m_BaseOffset = baseOffset;
     m_Cache = &cache;
     m_Path = cache.GetPathName();

@@ -144,6 +144,8 @@ private:
     template<class Transfer>
     uint64_t ReadStream(Object& object, uint64_t position, uint32_t size, uint32_t flags, MemoryLabel label);
     void ClearTables();
+    void CloseCache();
+    void PrepareReopen();
 
     dynamic_array<SerializedType> m_Types;
     MemoryLabel m_MemoryLabel;

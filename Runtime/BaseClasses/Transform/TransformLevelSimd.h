@@ -16,13 +16,22 @@ struct Columns
     __m128 c0, c1, c2;  // lanes x, y, z (the fourth is not used)
 };
 
+// A one-source lane permutation. The integer form writes a register of its own, where the float
+// form overwrites its source and so costs a copy whenever the source is still needed; it only
+// moves bits, so the values are the same.
+template<int kOrder>
+inline __m128 Permute(__m128 v)
+{
+    return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), kOrder));
+}
+
 inline __m128 Splat(__m128 v, int lane)
 {
     switch (lane)
     {
-        case 0: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0));
-        case 1: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1));
-        default: return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2));
+        case 0: return Permute<_MM_SHUFFLE(0, 0, 0, 0)>(v);
+        case 1: return Permute<_MM_SHUFFLE(1, 1, 1, 1)>(v);
+        default: return Permute<_MM_SHUFFLE(2, 2, 2, 2)>(v);
     }
 }
 
@@ -46,11 +55,11 @@ inline Columns RotationColumns(__m128 q)
 {
     const __m128 two = _mm_set1_ps(2.0f);
     const __m128 squares = _mm_mul_ps(q, q);  // xx yy zz ww
-    const __m128 diagonalSums = _mm_add_ps(_mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 0, 0, 1)),   // yy xx xx
-                                           _mm_shuffle_ps(squares, squares, _MM_SHUFFLE(3, 1, 2, 2)));  // zz zz yy
+    const __m128 diagonalSums = _mm_add_ps(Permute<_MM_SHUFFLE(3, 0, 0, 1)>(squares),   // yy xx xx
+                                           Permute<_MM_SHUFFLE(3, 1, 2, 2)>(squares));  // zz zz yy
     const __m128 diagonal = _mm_sub_ps(_mm_set1_ps(1.0f), _mm_mul_ps(two, diagonalSums));
-    const __m128 pairs = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 1, 0, 0)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 2, 2, 1)));  // xy xz yz
-    const __m128 withW = _mm_mul_ps(_mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 0, 1, 2)), _mm_shuffle_ps(q, q, _MM_SHUFFLE(3, 3, 3, 3)));  // zw yw xw
+    const __m128 pairs = _mm_mul_ps(Permute<_MM_SHUFFLE(3, 1, 0, 0)>(q), Permute<_MM_SHUFFLE(3, 2, 2, 1)>(q));  // xy xz yz
+    const __m128 withW = _mm_mul_ps(Permute<_MM_SHUFFLE(3, 0, 1, 2)>(q), Permute<_MM_SHUFFLE(3, 3, 3, 3)>(q));  // zw yw xw
     const __m128 plus = _mm_mul_ps(two, _mm_add_ps(pairs, withW));   // 2(xy + zw) 2(xz + yw) 2(yz + xw)
     const __m128 minus = _mm_mul_ps(two, _mm_sub_ps(pairs, withW));  // 2(xy − zw) 2(xz − yw) 2(yz − xw)
     const __m128 a = _mm_shuffle_ps(diagonal, plus, _MM_SHUFFLE(0, 0, 0, 0));  // d0 d0 p0 p0

@@ -52,4 +52,17 @@ inline void* Format(void* systemBlock, size_t size, size_t alignment)
     Header(user) = (uint64_t(size) << 1) | (padding ? 1 : 0);
     return user;
 }
+// Format(systemBlock, size, 16) for a 16-byte aligned system block, whose padding is always 8:
+// four fill bytes, the padding length, the header.
+inline void* FormatAligned16(void* systemBlock, size_t size)
+{
+    char* system = (char*)systemBlock;
+    const uint32_t fill = 0xAAAAAAAAu;
+    const int32_t padding = 8;
+    memcpy(system, &fill, sizeof(fill));
+    memcpy(system + sizeof(fill), &padding, sizeof(padding));
+    char* user = system + kHeaderSize + 8;
+    Header(user) = (uint64_t(size) << 1) | 1;
+    return user;
+}
 }  // namespace HeadedBlock

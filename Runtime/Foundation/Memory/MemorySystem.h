@@ -39,6 +39,17 @@ public:
     static MemoryLabel GetAliasLabel(MemoryLabel label);
     static BaseAllocator* FindOwningAllocator(const void* pointer);
 
+    // The allocator a request under a directly routed label (IsDirectlyRoutedLabel) goes to
+    // without any of the routing steps once the system is initialised, else null. Whatever it
+    // answers, the routed operation would answer the same.
+    BaseAllocator* DirectRoute(MemoryLabel label) const
+    {
+        return m_Initialized.load(std::memory_order_acquire) ? m_Labels[label].allocator : nullptr;
+    }
+    // Whether the new-delete label's small blocks (alignment 16) come straight from the
+    // small-block heap, as its allocator would serve them.
+    bool NewDeleteUsesSmallBlocks() const { return m_NewDeleteIsSmallBlockHeap && m_Initialized.load(std::memory_order_acquire); }
+
     // Routed operations behind AllocateWithLabel, FreeWithLabel and ReallocateWithLabel.
     void* AllocateLabeled(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line);
     void FreeLabeled(void* pointer, MemoryLabel label);

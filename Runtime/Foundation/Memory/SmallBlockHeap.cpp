@@ -6,6 +6,10 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+std::atomic<char*> SmallBlockHeap::Detail::g_Base{nullptr};
+std::atomic<size_t> SmallBlockHeap::Detail::g_CommittedEnd{0};
+constinit thread_local int SmallBlockHeap::Detail::t_HeapIndex = -1;
+
 namespace
 {
 const size_t kPageBytes = 64 * 1024;
@@ -14,7 +18,8 @@ const size_t kReserveBytes = size_t(8) << 30;
 const size_t kCommitChunk = size_t(4) << 20;
 const uint32_t kMaxBlocksPerPage = uint32_t((kPageBytes - kPageHeaderBytes) / 16);
 // Classes: 16..256 in steps of 16, then 320..512 in steps of 64.
-const int kClassCount = 20;
+using SmallBlockHeap::kClassCount;
+using SmallBlockHeap::PageSet;
 
 inline int ClassOf(size_t size)
 {
@@ -24,15 +29,13 @@ inline int ClassOf(size_t size)
 }
 inline uint32_t ClassSize(int c) { return c < 16 ? uint32_t(c + 1) * 16 : 256 + uint32_t(c - 15) * 64; }
 
-struct Heap;
-
 // Lives in the first kPageHeaderBytes of its page. `format` (block size | reciprocal << 32) is
-// 0 while the page is free; only the owning heap's thread writes the rest, other threads read
+// 0 while the page is free; only the owning set's thread writes the rest, other threads read
 // `format`, `owner` and the live bits to answer ownership and push onto `remoteFree`.
 struct Page
 {
     std::atomic<uint64_t> format;
-    std::atomic<Heap*> owner;
+    std::atomic<PageSet*> owner;
     uint32_t blockCount;
     uint32_t used;  // live blocks, remotely freed ones included until collected
     uint32_t bump;  // blocks below this index have been handed out at least once
@@ -47,16 +50,16 @@ static_assert(sizeof(Page) <= kPageHeaderBytes, "page header overflows its reser
 
 struct Heap
 {
-    Page* current[kClassCount];
-    Page* others[kClassCount];  // the class's other pages, doubly linked
+    PageSet own;  // the operator-new pages
     Heap* poolNext;
     int index;
 };
 
+inline Page*& CurrentOf(PageSet* set, int sizeClass) { return reinterpret_cast<Page*&>(set->current[sizeClass]); }
+inline Page*& OthersOf(PageSet* set, int sizeClass) { return reinterpret_cast<Page*&>(set->others[sizeClass]); }
+
 FastMutex s_Mutex;  // the page and heap pools, committing the range
 char* s_Base = nullptr;
-std::atomic<char*> s_PublishedBase{nullptr};
-std::atomic<size_t> s_CommittedEnd{0};
 size_t s_NextPage = 0;
 size_t s_Reserved = 0;
 bool s_ReserveTried = false;
@@ -74,9 +77,9 @@ inline char* BlockAt(Page* page, uint32_t index, uint32_t size)
 // The page and block index of a live block of this heap, or false.
 inline bool Locate(const void* pointer, Page** pageOut, uint32_t* indexOut)
 {
-    char* base = s_PublishedBase.load(std::memory_order_acquire);
+    char* base = SmallBlockHeap::Detail::g_Base.load(std::memory_order_acquire);
     const uintptr_t offset = (uintptr_t)pointer - (uintptr_t)base;
-    if (base == nullptr || offset >= s_CommittedEnd.load(std::memory_order_acquire))
+    if (base == nullptr || offset >= SmallBlockHeap::Detail::g_CommittedEnd.load(std::memory_order_acquire))
         return false;
     Page* page = (Page*)(base + (offset & ~(kPageBytes - 1)));
     const uint64_t format = page->format.load(std::memory_order_acquire);
@@ -151,20 +154,20 @@ void Collect(Page* page)
     }
 }
 
-void Unlink(Heap* heap, Page* page)
+void Unlink(PageSet* set, Page* page)
 {
     if (page->prev)
         page->prev->next = page->next;
     else
-        heap->others[page->sizeClass] = page->next;
+        OthersOf(set, page->sizeClass) = page->next;
     if (page->next)
         page->next->prev = page->prev;
     page->prev = page->next = nullptr;
 }
 
-void LinkFront(Heap* heap, Page* page)
+void LinkFront(PageSet* set, Page* page)
 {
-    Page*& head = heap->others[page->sizeClass];
+    Page*& head = OthersOf(set, page->sizeClass);
     page->prev = nullptr;
     page->next = head;
     if (head)
@@ -183,7 +186,7 @@ bool ReserveLocked()
     const uintptr_t aligned = ((uintptr_t)range + kPageBytes - 1) & ~uintptr_t(kPageBytes - 1);
     s_Base = (char*)aligned;
     s_Reserved = kReserveBytes;
-    s_PublishedBase.store(s_Base, std::memory_order_release);
+    SmallBlockHeap::Detail::g_Base.store(s_Base, std::memory_order_release);
     return true;
 }
 
@@ -196,19 +199,19 @@ Page* NewPageLocked()
     }
     if (!ReserveLocked() || s_NextPage + kPageBytes > s_Reserved)
         return nullptr;
-    const size_t committed = s_CommittedEnd.load(std::memory_order_relaxed);
+    const size_t committed = SmallBlockHeap::Detail::g_CommittedEnd.load(std::memory_order_relaxed);
     if (s_NextPage + kPageBytes > committed)
     {
         if (mprotect(s_Base + committed, kCommitChunk, PROT_READ | PROT_WRITE) != 0)
             return nullptr;
-        s_CommittedEnd.store(committed + kCommitChunk, std::memory_order_release);
+        SmallBlockHeap::Detail::g_CommittedEnd.store(committed + kCommitChunk, std::memory_order_release);
     }
     Page* page = (Page*)(s_Base + s_NextPage);
     s_NextPage += kPageBytes;
     return page;
 }
 
-Page* AcquirePage(Heap* heap, int sizeClass)
+Page* AcquirePage(PageSet* set, int sizeClass)
 {
     Page* page;
     {
@@ -218,7 +221,7 @@ Page* AcquirePage(Heap* heap, int sizeClass)
     if (page == nullptr)
         return nullptr;
     const uint32_t size = ClassSize(sizeClass);
-    page->owner.store(heap, std::memory_order_relaxed);
+    page->owner.store(set, std::memory_order_relaxed);
     page->blockCount = uint32_t((kPageBytes - kPageHeaderBytes) / size);
     page->used = 0;
     page->bump = 0;
@@ -247,7 +250,10 @@ void ReleaseHeap(void* value)
 {
     Heap* heap = (Heap*)value;
     if (t_Heap == heap)
+    {
         t_Heap = nullptr;
+        SmallBlockHeap::Detail::t_HeapIndex = -1;
+    }
     FastMutex::AutoLock lock(s_Mutex);
     heap->poolNext = s_FreeHeaps;
     s_FreeHeaps = heap;
@@ -274,16 +280,18 @@ Heap* AcquireHeap()
             return nullptr;
         FastMutex::AutoLock lock(s_Mutex);
         heap->index = s_HeapCount++;
+        heap->own.heapIndex = heap->index;
     }
     t_Heap = heap;
+    SmallBlockHeap::Detail::t_HeapIndex = heap->index;
     if (s_KeyMade)
         pthread_setspecific(s_HeapKey, heap);
     return heap;
 }
 
-void* AllocSlow(Heap* heap, int sizeClass)
+void* AllocSlow(PageSet* set, int sizeClass)
 {
-    Page* current = heap->current[sizeClass];
+    Page* current = CurrentOf(set, sizeClass);
     if (current != nullptr)
     {
         Collect(current);
@@ -293,7 +301,7 @@ void* AllocSlow(Heap* heap, int sizeClass)
     // Another page of the class with a worthwhile share free (an eighth), so that a page with a
     // single free slot does not send every request back here.
     Page* fallback = nullptr;
-    for (Page* page = heap->others[sizeClass]; page != nullptr; page = page->next)
+    for (Page* page = OthersOf(set, sizeClass); page != nullptr; page = page->next)
     {
         Collect(page);
         const uint32_t free = page->blockCount - page->used;
@@ -311,7 +319,7 @@ void* AllocSlow(Heap* heap, int sizeClass)
     bool fresh = false;
     if (next == nullptr || next->blockCount - next->used < next->blockCount / 8)
     {
-        if (Page* page = AcquirePage(heap, sizeClass))
+        if (Page* page = AcquirePage(set, sizeClass))
         {
             next = page;
             fresh = true;
@@ -320,11 +328,57 @@ void* AllocSlow(Heap* heap, int sizeClass)
     if (next == nullptr)
         return nullptr;
     if (!fresh)
-        Unlink(heap, next);
+        Unlink(set, next);
     if (current != nullptr)
-        LinkFront(heap, current);
-    heap->current[sizeClass] = next;
+        LinkFront(set, current);
+    CurrentOf(set, sizeClass) = next;
     return TakeBlock(next);
+}
+inline void* AllocFrom(PageSet* set, size_t size)
+{
+    const int sizeClass = ClassOf(size);
+    if (Page* page = CurrentOf(set, sizeClass))
+        if (void* block = TakeBlock(page))
+            return block;
+    return AllocSlow(set, sizeClass);
+}
+
+inline Heap* CurrentHeap()
+{
+    Heap* heap = t_Heap;
+    return __builtin_expect(heap != nullptr, 1) ? heap : AcquireHeap();
+}
+
+// Frees a located block: onto its page when the calling thread holds the page's set, onto the
+// page's remote list otherwise.
+inline void FreeLocated(Page* page, uint32_t index, void* block)
+{
+    PageSet* set = page->owner.load(std::memory_order_relaxed);
+    Heap* heap = t_Heap;
+    if (heap != nullptr && set->heapIndex == heap->index)
+    {
+        ClearLive(page, index);
+        *(void**)block = page->localFree;
+        page->localFree = block;
+        if (--page->used == 0 && CurrentOf(set, page->sizeClass) != page)
+        {
+            Unlink(set, page);
+            ReleasePage(page);
+        }
+        return;
+    }
+    void* head = page->remoteFree.load(std::memory_order_relaxed);
+    do
+        *(void**)block = head;
+    while (!page->remoteFree.compare_exchange_weak(head, block, std::memory_order_release, std::memory_order_relaxed));
+}
+
+inline bool LocateFor(const void* pointer, const void* client, Page** page, uint32_t* index)
+{
+    if (!Locate(pointer, page, index))
+        return false;
+    const PageSet* set = (*page)->owner.load(std::memory_order_relaxed);
+    return set != nullptr && set->client == client;
 }
 }  // namespace
 
@@ -332,77 +386,94 @@ void* SmallBlockHeap::Alloc(size_t size)
 {
     if (size > kMaxBlockSize)
         return nullptr;
-    Heap* heap = t_Heap;
-    if (__builtin_expect(heap == nullptr, 0))
-    {
-        heap = AcquireHeap();
-        if (heap == nullptr)
-            return nullptr;
-    }
-    const int sizeClass = ClassOf(size);
-    if (Page* page = heap->current[sizeClass])
-        if (void* block = TakeBlock(page))
-            return block;
-    return AllocSlow(heap, sizeClass);
+    Heap* heap = CurrentHeap();
+    return heap != nullptr ? AllocFrom(&heap->own, size) : nullptr;
+}
+
+void* SmallBlockHeap::AllocIn(PageSet& set, size_t size)
+{
+    return size <= kMaxBlockSize ? AllocFrom(&set, size) : nullptr;
+}
+
+int SmallBlockHeap::Detail::AcquireHeapIndex()
+{
+    Heap* heap = CurrentHeap();
+    return heap != nullptr ? heap->index : -1;
 }
 
 bool SmallBlockHeap::FreeIfOwned(void* block)
 {
+    return FreeIfClient(block, nullptr);
+}
+
+bool SmallBlockHeap::FreeIfClient(void* block, const void* client)
+{
     Page* page;
     uint32_t index;
-    if (!Locate(block, &page, &index))
+    if (!LocateFor(block, client, &page, &index))
         return false;
-    Heap* heap = t_Heap;
-    if (heap != nullptr && page->owner.load(std::memory_order_relaxed) == heap)
-    {
-        ClearLive(page, index);
-        *(void**)block = page->localFree;
-        page->localFree = block;
-        if (--page->used == 0 && heap->current[page->sizeClass] != page)
-        {
-            Unlink(heap, page);
-            ReleasePage(page);
-        }
-        return true;
-    }
-    void* head = page->remoteFree.load(std::memory_order_relaxed);
-    do
-        *(void**)block = head;
-    while (!page->remoteFree.compare_exchange_weak(head, block, std::memory_order_release, std::memory_order_relaxed));
+    FreeLocated(page, index, block);
     return true;
+}
+
+bool SmallBlockHeap::ClientOwns(const void* block, const void* client)
+{
+    Page* page;
+    uint32_t index;
+    return LocateFor(block, client, &page, &index);
+}
+
+void SmallBlockHeap::AbandonSet(PageSet& set)
+{
+    // The pages left with live blocks move to a set no client and no thread heap matches.
+    static PageSet s_Abandoned = {{}, {}, &s_Abandoned, -1};
+    auto abandon = [](Page* page) {
+        Collect(page);
+        page->prev = page->next = nullptr;
+        if (page->used == 0)
+            ReleasePage(page);
+        else
+            page->owner.store(&s_Abandoned, std::memory_order_release);
+    };
+    for (int c = 0; c < kClassCount; ++c)
+    {
+        if (Page* page = CurrentOf(&set, c))
+            abandon(page);
+        for (Page* page = OthersOf(&set, c); page != nullptr;)
+        {
+            Page* next = page->next;
+            abandon(page);
+            page = next;
+        }
+        set.current[c] = nullptr;
+        set.others[c] = nullptr;
+    }
 }
 
 bool SmallBlockHeap::Owns(const void* pointer)
 {
-    Page* page;
-    uint32_t index;
-    return Locate(pointer, &page, &index);
+    return ClientOwns(pointer, nullptr);
 }
 
 size_t SmallBlockHeap::BlockSize(const void* block)
 {
     Page* page;
     uint32_t index;
-    if (!Locate(block, &page, &index))
+    if (!LocateFor(block, nullptr, &page, &index))
         return 0;
     return size_t(uint32_t(page->format.load(std::memory_order_relaxed)));
 }
 
-bool SmallBlockHeap::InRange(const void* pointer)
-{
-    char* base = s_PublishedBase.load(std::memory_order_acquire);
-    return base != nullptr && (uintptr_t)pointer - (uintptr_t)base < s_CommittedEnd.load(std::memory_order_acquire);
-}
 
 int SmallBlockHeap::OwnerIndex(const void* pointer)
 {
-    char* base = s_PublishedBase.load(std::memory_order_acquire);
+    char* base = SmallBlockHeap::Detail::g_Base.load(std::memory_order_acquire);
     const uintptr_t offset = (uintptr_t)pointer - (uintptr_t)base;
-    if (base == nullptr || offset >= s_CommittedEnd.load(std::memory_order_acquire))
+    if (base == nullptr || offset >= SmallBlockHeap::Detail::g_CommittedEnd.load(std::memory_order_acquire))
         return -1;
     Page* page = (Page*)(base + (offset & ~(kPageBytes - 1)));
     if (page->format.load(std::memory_order_acquire) == 0)
         return -1;
-    Heap* owner = page->owner.load(std::memory_order_relaxed);
-    return owner ? owner->index : -1;
+    PageSet* owner = page->owner.load(std::memory_order_relaxed);
+    return owner ? owner->heapIndex : -1;
 }

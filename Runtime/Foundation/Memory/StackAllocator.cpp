@@ -39,19 +39,7 @@ void* StackAllocator::Alloc(size_t size, size_t alignment)
     const size_t header = AlignUp(kHeaderSize, alignment);
     if (size < m_BufferSize && candidate >= (uintptr_t)m_Buffer && candidate < end &&
         end - candidate >= AlignUp(size + header, alignment))
-    {
-        char* user = (char*)candidate + header;
-        Header* h = HeaderOf(user);
-        h->previousTop = m_Top;
-        h->sizeAndFreed = uint32_t(size) << 1;
-        m_Top = user;
-        m_BytesRequested += size;
-        m_BookkeepingBytes += kHeaderSize;
-        m_LiveBlockCount++;
-        m_AllocationCount++;
-        UpdatePeak();
-        return user;
-    }
+        return Push((char*)candidate + header, size);
     BaseAllocator* overflow = OverflowAllocator();
     return overflow ? overflow->Alloc(size, OverflowAlignment(alignment)) : nullptr;
 }
@@ -67,16 +55,7 @@ bool StackAllocator::FreeIfOwned(void* block)
         BaseAllocator* overflow = OverflowAllocator();
         return overflow != nullptr && overflow->FreeIfOwned(block);
     }
-    Header* h = HeaderOf(block);
-    m_BytesRequested -= h->sizeAndFreed >> 1;
-    m_BookkeepingBytes -= kHeaderSize;
-    m_LiveBlockCount--;
-    h->sizeAndFreed |= 1;
-    if (block == m_Top)
-    {
-        while (m_Top != nullptr && (HeaderOf(m_Top)->sizeAndFreed & 1))
-            m_Top = HeaderOf(m_Top)->previousTop;
-    }
+    FreeInBuffer(block);
     return true;
 }
 

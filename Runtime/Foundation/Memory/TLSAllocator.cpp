@@ -1,19 +1,15 @@
 #include "Runtime/Foundation/Memory/TLSAllocator.h"
 #include "Runtime/Foundation/Memory/StackAllocator.h"
+#include "Runtime/Foundation/Memory/TempStackFastPath.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include <atomic>
 
+constinit thread_local TempThreadSlot t_TempThreadSlot = {nullptr, 0};
+std::atomic<uint32_t> g_LiveTempGeneration{0};
+
 namespace
 {
-// The thread's allocator together with the generation of the TLS allocator it was attached to,
-// so a thread never reaches an allocator destroyed by an earlier shutdown.
-struct ThreadSlot
-{
-    void* allocator;
-    uint32_t generation;
-};
-thread_local ThreadSlot t_ThreadSlot = {nullptr, 0};
 std::atomic<int> s_InstanceCount{0};
 std::atomic<uint32_t> s_NextGeneration{1};
 }  // namespace
@@ -25,6 +21,7 @@ TLSAllocator<ThreadAllocator>::TLSAllocator(const char* name)
 {
     if (s_InstanceCount.fetch_add(1) + 1 > 1)
         ReportLogMessage("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "", 20, 1);
+    g_LiveTempGeneration.store(m_Generation, std::memory_order_relaxed);
 }
 
 template<class ThreadAllocator>
@@ -40,9 +37,11 @@ TLSAllocator<ThreadAllocator>::~TLSAllocator()
         FreeWithLabel(a, kMemManager);
         a = nullptr;
     }
-    ThreadSlot& slot = t_ThreadSlot;
+    TempThreadSlot& slot = t_TempThreadSlot;
     if (slot.generation == m_Generation)
-        slot = ThreadSlot{nullptr, 0};
+        slot = TempThreadSlot{nullptr, 0};
+    uint32_t live = m_Generation;
+    g_LiveTempGeneration.compare_exchange_strong(live, 0, std::memory_order_relaxed);
     s_InstanceCount.fetch_sub(1);
 }
 
@@ -55,8 +54,8 @@ int TLSAllocator<ThreadAllocator>::InstanceCount()
 template<class ThreadAllocator>
 ThreadAllocator* TLSAllocator<ThreadAllocator>::GetThreadAllocator() const
 {
-    const ThreadSlot& slot = t_ThreadSlot;
-    return slot.generation == m_Generation ? (ThreadAllocator*)slot.allocator : nullptr;
+    const TempThreadSlot& slot = t_TempThreadSlot;
+    return slot.generation == m_Generation ? (ThreadAllocator*)slot.stack : nullptr;
 }
 
 template<class ThreadAllocator>
@@ -134,7 +133,7 @@ size_t TLSAllocator<ThreadAllocator>::BookkeepingBytes() const
 template<class ThreadAllocator>
 void TLSAllocator<ThreadAllocator>::AttachThreadAllocator(BaseAllocator* allocator)
 {
-    t_ThreadSlot = ThreadSlot{allocator, m_Generation};
+    t_TempThreadSlot = TempThreadSlot{static_cast<StackAllocator*>(allocator), m_Generation};
     RecursiveMutex::AutoLock lock(m_TableMutex);
     for (ThreadAllocator*& a : m_Threads)
     {
@@ -150,7 +149,7 @@ template<class ThreadAllocator>
 void TLSAllocator<ThreadAllocator>::DetachThreadAllocator()
 {
     ThreadAllocator* a = GetThreadAllocator();
-    t_ThreadSlot = ThreadSlot{nullptr, 0};
+    t_TempThreadSlot = TempThreadSlot{nullptr, 0};
     if (a == nullptr)
         return;
     {

@@ -397,3 +397,66 @@ TEST_F(FileCacherReadTest, ResourceImageHoldsTheWholeFile)
     EXPECT_TRUE(image.IsComplete());
     EXPECT_EQ(memcmp(image.GetData(), m_Bytes.data(), 10000), 0);
 }
+
+// Readers holding blocks at once (nested reads of one file; blocks of 1000 bytes so that no two
+// hold the same bytes): no slot whose block is locked is
+// refilled, by a lock of another block or by a read-ahead, and a third holder gets a slot of its own.
+TEST_F(FileCacherReadTest, ALockedBlockIsNeverRefilledWhileAnotherReaderHoldsIt)
+{
+    for (bool readAhead : {false, true})
+    {
+        FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), 1000, readAhead);
+        CachedBlockReader outer;
+        CachedBlockReader middle;
+        CachedBlockReader inner;
+        outer.Init(&cache, 0, 10000);
+        middle.Init(&cache, 3000, 7000);
+        inner.Init(&cache, 6000, 4000);
+        for (size_t at = 0; at < 1000; at += 100)
+        {
+            uint8_t a[100], b[100], c[100];
+            outer.Read(a, 100);
+            middle.Read(b, 100);
+            inner.Read(c, 100);
+            ASSERT_EQ(memcmp(a, m_Bytes.data() + at, 100), 0) << readAhead << " " << at;
+            ASSERT_EQ(memcmp(b, m_Bytes.data() + 3000 + at, 100), 0) << readAhead << " " << at;
+            ASSERT_EQ(memcmp(c, m_Bytes.data() + 6000 + at, 100), 0) << readAhead << " " << at;
+        }
+        EXPECT_EQ(cache.GetSlotCount(), 3) << readAhead;
+        // The same block held twice stays held until both let go.
+        CachedBlockReader again;
+        again.Init(&cache, 500, 100);
+        outer.Release();
+        middle.Release();
+        inner.Release();
+        uint8_t* start;
+        uint8_t* end;
+        for (int32_t block = 1; block < 9; ++block)
+        {
+            ASSERT_TRUE(cache.LockCacheBlock(block, &start, &end));
+            cache.UnlockCacheBlock(block);
+        }
+        uint8_t d[100];
+        again.Read(d, 100);
+        EXPECT_EQ(memcmp(d, m_Bytes.data() + 500, 100), 0) << readAhead;
+        EXPECT_FALSE(again.HasError());
+    }
+}
+
+TEST_F(FileCacherReadTest, WhenEverySlotIsHeldAFurtherBlockIsRefusedWithAnError)
+{
+    FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), 1000, false);
+    uint8_t* start;
+    uint8_t* end;
+    for (int32_t block = 0; block < FileCacherRead::kMaxSlots; ++block)
+        ASSERT_TRUE(cache.LockCacheBlock(block, &start, &end));
+    LogCapture log;
+    EXPECT_FALSE(cache.LockCacheBlock(FileCacherRead::kMaxSlots, &start, &end));
+    EXPECT_EQ(start, nullptr);
+    EXPECT_EQ(log.lines.size(), 1u);
+    for (int32_t block = 0; block < FileCacherRead::kMaxSlots; ++block)
+    {
+        ASSERT_TRUE(cache.LockCacheBlock(block, &start, &end));
+        EXPECT_EQ(memcmp(start, m_Bytes.data() + block * 1000, 1000), 0) << block;
+    }
+}

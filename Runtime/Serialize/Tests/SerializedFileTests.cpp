@@ -610,3 +610,58 @@ TEST_F(SerializedFileTest, ObjectsAreFoundAndReadInAnyOrderAcrossBlocks)
     EXPECT_EQ(opened.file->FindObject(kObjects * 3 + 3), nullptr);
     DestroyAndFreeObject(read);
 }
+
+namespace
+{
+int OpenDescriptorCount()
+{
+    int count = 0;
+    for (int fd = 0; fd < 4096; ++fd)
+        if (fcntl(fd, F_GETFD) != -1)
+            ++count;
+    return count;
+}
+}
+
+// Opening one file object again reads the new file only and gives back everything the first
+// opening held: its table entries and its cache, with the descriptor that cache kept open.
+TEST_F(SerializedFileTest, OpeningAgainReplacesTheTablesAndReleasesTheFirstCache)
+{
+    SerializedFileWriter second(17, false, false);
+    for (int64_t id = 5; id <= 7; ++id)
+    {
+        TileRecord* tile = TileRecord::MakeSample(static_cast<int32_t>(id));
+        ASSERT_TRUE(second.AddObject(id, *tile));
+        DestroyAndFreeObject(tile);
+    }
+    const std::string firstPath = m_Dir.Write("first", TileFile(17, false));
+    const std::string secondPath = m_Dir.Write("second", Written(second));
+    const int descriptorsBefore = OpenDescriptorCount();
+    {
+        OpenedFile opened(firstPath);
+        ASSERT_EQ(opened.result, kSerializedFileRead);
+        TileRecord* read = TileRecord::Make();
+        opened.file->ReadObject(1, 0, false, nullptr, nullptr, *read);
+        EXPECT_EQ(read->m_Sides, 7);
+
+        ResourceImage* images[3] = {nullptr, nullptr, nullptr};
+        ASSERT_EQ(opened.file->OpenForRead(core::string(secondPath.c_str()), images, 7168, false, 0, 0, 0xFFFFFFFFu), kSerializedFileRead);
+        EXPECT_EQ(opened.file->FindObject(1), nullptr);
+        EXPECT_EQ(opened.file->GetObjects().size(), 3u);
+        opened.file->ReadObject(6, 0, false, nullptr, nullptr, *read);
+        EXPECT_EQ(read->m_Sides, 12);
+
+        // Opening over a caller's cache also lets the owned one go.
+        dynamic_array<uint8_t> bytes;
+        for (uint8_t b : TileFile(17, false))
+            bytes.push_back(b);
+        MemoryCacheReader cache(bytes);
+        ASSERT_EQ(opened.file->OpenForRead(cache, 0, 0, 0xFFFFFFFFu), kSerializedFileRead);
+        EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+        opened.file->ReadObject(1, 0, false, nullptr, nullptr, *read);
+        EXPECT_EQ(read->m_Sides, 7);
+        EXPECT_EQ(opened.file->FindObject(6), nullptr);
+        DestroyAndFreeObject(read);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+}

@@ -92,3 +92,7 @@ BENCHMARK(GlibcMalloc)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(MimallocMalloc)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(EngineNewDelete)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(EngineMallocDefault)->Threads(1)->Threads(8)->UseRealTime();
+// A fixed number of rounds, so that an instruction count (callgrind) divides into a count per round.
+BENCHMARK(GlibcMalloc)->Name("GlibcMalloc/counted")->Iterations(200000);
+BENCHMARK(EngineNewDelete)->Name("EngineNewDelete/counted")->Iterations(200000);
+BENCHMARK(EngineMallocDefault)->Name("EngineMallocDefault/counted")->Iterations(200000);

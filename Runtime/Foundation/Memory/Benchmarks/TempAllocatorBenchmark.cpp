@@ -70,3 +70,6 @@ void TempJobAlloc(benchmark::State& state)
 BENCHMARK(Malloc)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(TempAlloc)->Threads(1)->Threads(8)->UseRealTime();
 BENCHMARK(TempJobAlloc)->Threads(1)->Threads(8)->UseRealTime();
+// A fixed number of rounds, so that an instruction count (callgrind) divides into a count per block.
+BENCHMARK(Malloc)->Name("Malloc/counted")->Iterations(100000);
+BENCHMARK(TempAlloc)->Name("TempAlloc/counted")->Iterations(100000);

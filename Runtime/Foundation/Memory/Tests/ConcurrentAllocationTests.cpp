@@ -23,6 +23,22 @@ const int kOperationsPerThread = 100000;
 const int kOperationsPerThread = 1000000;
 #endif
 
+// The counters while `live` blocks of `heldBytes` in all are held, and once every block is gone.
+void ExpectHolding(const DefaultAllocator& allocator, int live, size_t heldBytes)
+{
+    EXPECT_EQ(allocator.LiveBlockCount(), live);
+    EXPECT_EQ(allocator.BytesRequested(), heldBytes);
+    EXPECT_EQ(allocator.BytesReserved(), heldBytes + size_t(live) * DefaultAllocator::kBlockOverhead);
+    EXPECT_GE(allocator.PeakBytes(), heldBytes);
+}
+void ExpectEmpty(const DefaultAllocator& allocator, size_t bookkeepingEmpty)
+{
+    EXPECT_EQ(allocator.LiveBlockCount(), 0);
+    EXPECT_EQ(allocator.BytesRequested(), 0u);
+    EXPECT_EQ(allocator.BytesReserved(), 0u);
+    EXPECT_EQ(allocator.BookkeepingBytes(), bookkeepingEmpty);
+}
+
 TEST(ConcurrentAllocation, DefaultAllocatorCountersAreExactAfterEightThreadsChurn)
 {
     DefaultAllocator allocator("counters");
@@ -61,23 +77,78 @@ TEST(ConcurrentAllocation, DefaultAllocatorCountersAreExactAfterEightThreadsChur
     }
     allHolding.arrive_and_wait();
     const size_t heldBytes = size_t(kThreads) * kHeld * kHeldSize;
-    EXPECT_EQ(allocator.LiveBlockCount(), kThreads * kHeld);
-    EXPECT_EQ(allocator.BytesRequested(), heldBytes);
-    EXPECT_EQ(allocator.BytesReserved(), heldBytes + size_t(kThreads) * kHeld * DefaultAllocator::kBlockOverhead);
-    EXPECT_GE(allocator.PeakBytes(), heldBytes);
+    ExpectHolding(allocator, kThreads * kHeld, heldBytes);
     checked.arrive_and_wait();
     for (std::thread& t : threads)
         t.join();
 
     EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(allocator.LiveBlockCount(), 0);
-    EXPECT_EQ(allocator.BytesRequested(), 0u);
-    EXPECT_EQ(allocator.BytesReserved(), 0u);
-    EXPECT_EQ(allocator.BookkeepingBytes(), bookkeepingEmpty);
+    ExpectEmpty(allocator, bookkeepingEmpty);
     // The peak holds the all-threads-holding moment and never more than every thread's
     // largest window and its held blocks at once.
     EXPECT_GE(allocator.PeakBytes(), heldBytes);
     EXPECT_LE(allocator.PeakBytes(), heldBytes + size_t(kThreads) * 32 * 316);
+}
+
+// Blocks are passed round a ring of threads and freed by the next one, so every part of the
+// counters sees frees of blocks it did not make; the sums stay exact at a held moment and at
+// the end, and every block is answered for by its own allocator only.
+TEST(ConcurrentAllocation, DefaultAllocatorCountersStayExactWhenBlocksAreFreedOnOtherThreads)
+{
+    DefaultAllocator allocator("ring");
+    DefaultAllocator other("other");
+    const size_t bookkeepingEmpty = allocator.BookkeepingBytes();
+    const int kRounds = 20;
+    const int kBlocks = kOperationsPerThread / kRounds;
+    std::vector<std::vector<void*>> made(kThreads);
+    std::barrier<> step(kThreads);
+    std::barrier<> held(kThreads + 1);
+    std::atomic<int> failures{0};
+    std::atomic<size_t> heldBytes{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round <= kRounds; ++round)
+            {
+                if (round > 0)
+                {
+                    // Free what the thread before this one made in the last round.
+                    for (void* p : made[(t + kThreads - 1) % kThreads])
+                        if (other.Owns(p) || SmallBlockHeap::Owns(p) || !allocator.FreeIfOwned(p))
+                            failures++;
+                }
+                step.arrive_and_wait();
+                made[t].clear();
+                if (round == kRounds)
+                    break;
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    const size_t size = size_t(1 + (i * 37 + t * 11 + round) % 496);
+                    void* p = allocator.Alloc(size, 16);
+                    if (p == nullptr || allocator.BlockSize(p) != size)
+                        failures++;
+                    made[t].push_back(p);
+                    if (round == kRounds - 1)
+                        heldBytes += size;
+                }
+                if (round == kRounds - 1)
+                {
+                    held.arrive_and_wait();
+                    held.arrive_and_wait();
+                }
+                step.arrive_and_wait();
+            }
+        });
+    }
+    held.arrive_and_wait();
+    ExpectHolding(allocator, kThreads * kBlocks, heldBytes.load());
+    EXPECT_EQ(other.LiveBlockCount(), 0);
+    held.arrive_and_wait();
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    ExpectEmpty(allocator, bookkeepingEmpty);
 }
 
 TEST(ConcurrentAllocation, SmallBlockOwnershipIsExact)

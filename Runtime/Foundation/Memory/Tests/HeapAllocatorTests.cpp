@@ -14,6 +14,7 @@
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
 #include "Runtime/Foundation/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Foundation/Memory/LowLevelAllocator.h"
+#include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Memory/VelmoDefaultAllocator.h"
 #include "Runtime/Foundation/Memory/Tests/MemoryTestSupport.h"
 
@@ -86,14 +87,80 @@ TEST(VelmoDefaultAllocator, OwnsExactlyTheBlocksItHandedOut)
     free(foreign);
 }
 
+// Small blocks live in pages of their own allocator: each allocator, and the operator-new heap
+// they share the pages with, answers for its own blocks only; a block moved by Realloc keeps its
+// contents; an allocator that is gone leaves its blocks owned by no one.
+TEST(VelmoDefaultAllocator, SmallBlocksBelongToTheAllocatorThatMadeThem)
+{
+    DefaultAllocator first("first");
+    auto* second = new DefaultAllocator("second");
+    char* a = (char*)first.Alloc(40, 16);
+    char* b = (char*)second->Alloc(40, 16);
+    void* fromNew = SmallBlockHeap::Alloc(48);
+    ASSERT_TRUE(a && b && fromNew);
+    EXPECT_TRUE(first.Owns(a));
+    EXPECT_FALSE(first.Owns(b));
+    EXPECT_FALSE(first.Owns(fromNew));
+    EXPECT_FALSE(first.Owns(a - 16));
+    EXPECT_FALSE(SmallBlockHeap::Owns(a));
+    EXPECT_FALSE(SmallBlockHeap::Owns(a - 16));
+    EXPECT_FALSE(first.FreeIfOwned(b));
+    EXPECT_FALSE(second->FreeIfOwned(a));
+    EXPECT_FALSE(SmallBlockHeap::FreeIfOwned(a - 16));
+    EXPECT_EQ(first.LiveBlockCount(), 1);
+    EXPECT_EQ(first.BytesRequested(), 40u);
+    EXPECT_EQ(first.BytesReserved(), 40u + DefaultAllocator::kBlockOverhead);
+
+    for (int i = 0; i < 40; ++i)
+        a[i] = char(i);
+    char* grown = (char*)first.Realloc(a, 300, 16);
+    ASSERT_NE(grown, nullptr);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(grown[i], char(i));
+    EXPECT_FALSE(first.Owns(a));
+    EXPECT_TRUE(first.Owns(grown));
+    EXPECT_EQ(first.BlockSize(grown), 300u);
+    char* large = (char*)first.Realloc(grown, 4000, 16);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large[39], char(39));
+    EXPECT_EQ(first.BytesRequested(), 4000u);
+    EXPECT_TRUE(first.FreeIfOwned(large));
+    EXPECT_EQ(first.LiveBlockCount(), 0);
+    EXPECT_EQ(first.BytesRequested(), 0u);
+
+    // A block an ended allocator left behind stays valid memory that no one hands out again,
+    // and no one owns it, also an allocator made in the same place.
+    memset(b, 0x5C, 40);
+    second->~DefaultAllocator();
+    new (second) DefaultAllocator("second again");
+    EXPECT_FALSE(first.Owns(b));
+    EXPECT_FALSE(second->Owns(b));
+    EXPECT_FALSE(second->FreeIfOwned(b));
+    EXPECT_FALSE(SmallBlockHeap::Owns(b - 16));
+    std::vector<void*> more;
+    for (int i = 0; i < 5000; ++i)
+    {
+        more.push_back(second->Alloc(40, 16));
+        ASSERT_NE(more.back(), (void*)b);
+    }
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ((unsigned char)b[i], 0x5C);
+    for (void* p : more)
+        EXPECT_TRUE(second->FreeIfOwned(p));
+    EXPECT_EQ(second->LiveBlockCount(), 0);
+    delete second;
+    EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(fromNew));
+}
+
 TEST(VelmoDefaultAllocator, FreesEmptiedMapNodesAndTheirBookkeeping)
 {
     DefaultAllocator allocator("test");
     const size_t empty = allocator.BookkeepingBytes();
-    void* p = allocator.Alloc(32, 16);
+    // Blocks aligned beyond 16 are recorded in the map (small 16-aligned ones live in pages).
+    void* p = allocator.Alloc(32, 32);
     const size_t withOne = allocator.BookkeepingBytes();
     EXPECT_EQ(withOne - empty, 1032u + 1032u + 264u + 136u + size_t(DefaultAllocator::kBlockOverhead));
-    void* q = allocator.Alloc(32, 16);
+    void* q = allocator.Alloc(32, 32);
     allocator.Free(p);
     allocator.Free(q);
     EXPECT_EQ(allocator.BookkeepingBytes(), empty);

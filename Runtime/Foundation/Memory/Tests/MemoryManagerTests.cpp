@@ -463,3 +463,53 @@ TEST(MemorySystemLifecycle, DebugAllocatorArgumentRoutesEveryLabelToOneAllocator
     CleanupMemorySystem();
 }
 }  // namespace
+
+namespace
+{
+// Label-1 blocks keep the same counters whether the inline stack path or the routed one serves
+// them (alignments above 16 are routed), and a shut-down memory system's stack is never reached.
+TEST_F(MemoryManagerTest, TemporaryBlocksCountTheSameOnTheInlineAndTheRoutedPath)
+{
+    BaseAllocator* tempThread = MemorySystem::GetAllocator(kMemTempAlloc);
+    const size_t requestedBefore = tempThread->BytesRequested();
+    const size_t bookkeepingBefore = tempThread->BookkeepingBytes();
+    void* a = AllocateWithLabel(0, 16, kMemTempAlloc, 0, "", 0);
+    void* b = AllocateWithLabel(100, 8, kMemTempAlloc, 0, "", 0);
+    void* c = AllocateWithLabel(40, 64, kMemTempAlloc, 0, "", 0);
+    void* d = AllocateWithLabel(5000, 16, kMemTempAlloc, 0, "", 0);
+    for (void* p : {a, b, d})
+        EXPECT_EQ(uintptr_t(p) % 16, 0u);
+    EXPECT_EQ(uintptr_t(c) % 64, 0u);
+    for (void* p : {a, b, c, d})
+        EXPECT_EQ(MemorySystem::FindOwningAllocator(p), tempThread);
+    EXPECT_GT((char*)b, (char*)a);
+    EXPECT_GT((char*)c, (char*)b + 100);
+    EXPECT_EQ(tempThread->BytesRequested() - requestedBefore, 1u + 100 + 40 + 5000);
+    EXPECT_EQ(tempThread->BookkeepingBytes() - bookkeepingBefore, 4u * StackAllocator::kHeaderSize);
+
+    FreeWithLabel(b, kMemTempAlloc);
+    FreeWithLabel(d, kMemTempAlloc);
+    EXPECT_EQ(tempThread->BytesRequested() - requestedBefore, 41u);
+    // c is on top again: the next block goes right after it, where d was.
+    void* e = AllocateWithLabel(16, 16, kMemTempAlloc, 0, "", 0);
+    EXPECT_EQ(e, d);
+    FreeWithLabel(e, kMemTempAlloc);
+    FreeWithLabel(c, kMemTempAlloc);
+    // b was only marked; with c gone it is popped too, and the next block takes its place.
+    void* f = AllocateWithLabel(8, 16, kMemTempAlloc, 0, "", 0);
+    EXPECT_EQ(f, b);
+    FreeWithLabel(f, kMemTempAlloc);
+    FreeWithLabel(a, kMemTempAlloc);
+    EXPECT_EQ(tempThread->BytesRequested(), requestedBefore);
+    EXPECT_EQ(tempThread->BookkeepingBytes(), bookkeepingBefore);
+
+    CleanupMemorySystem();
+    const int32_t preInit = GetMemorySystem()->GetPreInitializationTempBlockCount();
+    void* early = AllocateWithLabel(64, 16, kMemTempAlloc, 0, "", 0);
+    EXPECT_EQ(GetMemorySystem()->GetPreInitializationTempBlockCount(), preInit + 1);
+    EXPECT_TRUE(GetMemorySystem()->GetFallbackAllocator()->Owns(early));
+    FreeWithLabel(early, kMemTempAlloc);
+    EXPECT_EQ(GetMemorySystem()->GetPreInitializationTempBlockCount(), preInit);
+    InitializeMemorySystem();
+}
+}  // namespace
