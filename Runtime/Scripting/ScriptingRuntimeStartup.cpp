@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 
 namespace
 {
@@ -23,6 +24,7 @@ bool StartScriptingRuntime(const char* managedDataDirectory, const char* configD
         return false;
     EmbedApiSetApplicationConfiguration("unused_application_configuration");
     InstallManagedWrapperHooks();
+    InstallScriptBehaviourHooks();
     s_Started = true;
     return true;
 }
@@ -33,6 +35,7 @@ void ShutdownScriptingRuntime()
     if (!s_Started)
         return;
     s_Started = false;
+    UninstallScriptBehaviourHooks();
     UninstallManagedWrapperHooks();
     // Both hold the runtime's records, which the shutdown frees.
     DestroyScriptMethodLookupCache();
