@@ -397,7 +397,9 @@ bool StartCoroutine(ZiviDozavadod& behaviour, ScriptingObjectPtr enumerator, Scr
     const ScriptingManager* manager = ScriptingManagerInstance();
     ScriptingMethodPtr moveNext = nullptr;
     ScriptingMethodPtr current = nullptr;
-    if (manager != nullptr && enumerator != nullptr)
+    // The lookup raises for a class that does not implement the interface: ask first.
+    if (manager != nullptr && enumerator != nullptr &&
+        ScriptingClassIsSubclassOf(ScriptingObjectGetClass(enumerator), manager->CommonClasses().ienumeratorClass))
     {
         moveNext = ScriptingObjectVirtualMethod(enumerator, manager->CommonClasses().moveNextMethod.method);
         current = ScriptingObjectVirtualMethod(enumerator, manager->CommonClasses().getCurrentMethod.method);
