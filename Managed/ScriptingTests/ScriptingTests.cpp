@@ -8,6 +8,8 @@
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Managed/ScriptingTests/ScriptTrace.h"
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 
 #include <string>
 
@@ -129,6 +131,14 @@ void ScriptingTests_DisablesInAwake_Awake(ScriptingTests_DisablesInAwake* receiv
     Trace(receiver, "Awake");
     void* native = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(receiver) + 16);
     static_cast<Behaviour*>(static_cast<Object*>(native))->SetEnabled(false);
+}
+
+void ScriptingTests_Destroyer_Boom(ScriptingTests_Destroyer* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Boom");
+    void* native = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(receiver) + 16);
+    if (GameObject* gameObject = static_cast<Velmo::Component*>(static_cast<Object*>(native))->GetGameObject())
+        DestroyObjectChecked(gameObject, false);
 }
 
 void ScriptingTests_ThrowingScript_ctor(ScriptingTests_ThrowingScript* receiver, const VmMethodRecord*)
