@@ -75,8 +75,8 @@ core::string ScriptTypeMessage(int32_t scriptType, const char* className)
 }
 
 ZiviDozavadod::ZiviDozavadod(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Name(kMemString), m_ScriptCache(nullptr), m_Methods(nullptr), m_GUILayer(1),
-      m_AwakeCalled(0), m_StartCalled(0), m_UseGUILayout(1), m_IsDestroying(0)
+    : Behaviour(label, mode), m_Methods(nullptr), m_MethodCount(0), m_AwakeCalled(0), m_StartCalled(0), m_UseGUILayout(1),
+      m_IsDestroying(0), m_GUILayer(1), m_ScriptCache(nullptr), m_Name(kMemString)
 {
     m_UpdateNode.owner = m_FixedUpdateNode.owner = m_LateUpdateNode.owner = this;
     m_GUINode.owner = m_RenderObjectNode.owner = this;
@@ -104,6 +104,7 @@ void ZiviDozavadod::ReleaseBeforeDestroy()
     UnlinkAllNodes();
     StopAllCoroutines(*this);
     m_Methods = nullptr;
+    m_MethodCount = 0;
     if (m_ScriptCache != nullptr)
     {
         ReleaseMonoScriptCache(m_ScriptCache);
@@ -134,7 +135,7 @@ void ZiviDozavadod::SetObjectName(const char* name)
         m_Name = name != nullptr ? name : "";
 }
 
-ScriptingObjectPtr ZiviDozavadod::Instance() const
+ScriptingObjectPtr ZiviDozavadod::WeakInstance() const
 {
     return ManagedHandleTarget(GetManagedObjectHandle());
 }
@@ -201,6 +202,7 @@ void ZiviDozavadod::ReleaseInstance()
     if (HasInstance())
         BindManagedWrapper(nullptr);
     m_Methods = nullptr;
+    m_MethodCount = 0;
     if (m_ScriptCache != nullptr)
     {
         ReleaseMonoScriptCache(m_ScriptCache);
@@ -231,7 +233,8 @@ void ZiviDozavadod::CreateManagedInstance(ScriptingClassPtr klass, ScriptingObje
         }
         return;
     }
-    m_Methods = &m_ScriptCache->methods;
+    m_Methods = m_ScriptCache->methods.data();
+    m_MethodCount = static_cast<uint32_t>(m_ScriptCache->methods.size());
     if (object != nullptr)
     {
         ScriptingBindWrapper(object, this);

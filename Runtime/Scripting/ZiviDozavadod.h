@@ -73,13 +73,18 @@ public:
     core::string QualifiedScriptClassName() const;
 
     // The managed instance (null when none) and whether it still refers to this behaviour.
-    ScriptingObjectPtr Instance() const;
+    ScriptingObjectPtr Instance() const
+    {
+        const ManagedObjectHandle& handle = GetManagedObjectHandle();
+        return handle.kind == ManagedObjectHandle::kKindStrongCached ? static_cast<ScriptingObjectPtr>(handle.cachedWrapper)
+                                                                     : WeakInstance();
+    }
     bool HasInstance() const { return Instance() != nullptr; }
     bool IsInstanceAlive(ScriptingObjectPtr instance) const;
     // The method in a slot of the class's table, null without an instance or an empty slot.
     ScriptingMethodPtr Method(int32_t slot) const
     {
-        return m_Methods != nullptr && static_cast<size_t>(slot) < m_Methods->size() ? (*m_Methods)[slot].method : nullptr;
+        return static_cast<uint32_t>(slot) < m_MethodCount ? m_Methods[slot].method : nullptr;
     }
 
     // Life cycle -----------------------------------------------------------------------------------------------
@@ -98,6 +103,7 @@ public:
     ScriptCoroutineList& Coroutines() { return m_Coroutines; }
 
 private:
+    ScriptingObjectPtr WeakInstance() const;
     void RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr object);
     void ReleaseInstance();
     // Calls the slot's method on the instance with no arguments; false when there is nothing to call.
@@ -107,21 +113,25 @@ private:
     void UnlinkAllNodes();
     GameObject* ActiveGameObject() const;
 
-    PPtr<MonoScript> m_Script;
-    core::string m_Name;
-    MonoScriptCache* m_ScriptCache;
-    const dynamic_array<ScriptingMethodRef>* m_Methods;
-    ScriptCoroutineList m_Coroutines;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
-    BehaviourListNode m_GUINode;
-    BehaviourListNode m_RenderObjectNode;
-    int32_t m_GUILayer;
+    // What a list pass reads comes first, beside the object's own header, so that one behaviour's per-frame call
+    // touches as few cache lines as possible.
+    // The cache's table (its size is fixed once built); no table and count 0 without an instance.
+    const ScriptingMethodRef* m_Methods;
+    uint32_t m_MethodCount;
     uint8_t m_AwakeCalled;
     uint8_t m_StartCalled;
     uint8_t m_UseGUILayout;
     uint8_t m_IsDestroying;
+    int32_t m_GUILayer;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    MonoScriptCache* m_ScriptCache;
+    PPtr<MonoScript> m_Script;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    ScriptCoroutineList m_Coroutines;
+    core::string m_Name;
 };
 
 // Texts of the script types that cannot make an instance ("" for the usable ones).

@@ -41,9 +41,7 @@ bool ZiviDozavadod::CallSlot(int32_t slot, ScriptingObjectPtr instance)
     ScriptingMethodPtr method = Method(slot);
     if (method == nullptr)
         return false;
-    ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
-    call.contextInstanceID = GetInstanceID();
-    call.Invoke(nullptr);
+    ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());
     return true;
 }
 
@@ -202,23 +200,40 @@ void ZiviDozavadod::RunListCall(int32_t slot)
         if (!IsInstanceAlive(instance))
             return;
     }
-    if (ActiveGameObject() != nullptr)
+    // A behaviour in the lists is on an active game object (deactivation takes it out first): only the calls from
+    // outside the lists look at the game object.
+    if (IsAddedToManager() || ActiveGameObject() != nullptr)
         CallSlot(slot, instance);
 }
 
+// The common case of a list call inline: started, in the lists, a method in the slot. Everything else takes the
+// full path.
+#define ZIVIDOZAVADOD_LIST_CALL(slot)                                                                              \
+    do                                                                                                             \
+    {                                                                                                              \
+        ScriptingObjectPtr instance = Instance();                                                                  \
+        ScriptingMethodPtr method = Method(slot);                                                                  \
+        if (instance != nullptr && method != nullptr && m_StartCalled != 0 && IsAddedToManager())                  \
+        {                                                                                                          \
+            ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());                        \
+            return;                                                                                                \
+        }                                                                                                          \
+        RunListCall(slot);                                                                                         \
+    } while (false)
+
 void ZiviDozavadod::Update()
 {
-    RunListCall(kSlotUpdate);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate);
 }
 
 void ZiviDozavadod::FixedUpdate()
 {
-    RunListCall(kSlotFixedUpdate);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate);
 }
 
 void ZiviDozavadod::LateUpdate()
 {
-    RunListCall(kSlotLateUpdate);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate);
 }
 
 void ZiviDozavadod::CallOnRenderObject()
