@@ -20,9 +20,6 @@ void BindBehaviour(Object& object, int32_t scriptInstanceID, Object* script)
         return;
     behaviour->SetScriptReference(scriptInstanceID);
     MonoScript* asset = script != nullptr && script->Is<MonoScript>() ? static_cast<MonoScript*>(script) : nullptr;
-    // A script read in the same pass may not have looked its class up yet.
-    if (asset != nullptr && asset->ScriptCache() == nullptr)
-        asset->RebuildScriptCache();
     behaviour->CreateManagedInstance(asset != nullptr ? asset->ScriptClass() : nullptr, nullptr, asset);
 }
 

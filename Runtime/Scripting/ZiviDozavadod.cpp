@@ -215,6 +215,9 @@ void ZiviDozavadod::CreateManagedInstance(ScriptingClassPtr klass, ScriptingObje
     // The loader makes instances on its own thread: the collector must know it before anything is allocated.
     ScriptingThreadAttach(ScriptingDomain());
     ReleaseInstance();
+    // A script read in the same load may not have looked its class up yet.
+    if (script != nullptr && script->ScriptCache() == nullptr)
+        script->RebuildScriptCache();
     if (script != nullptr)
         m_ScriptCache = AcquireMonoScriptCache(script->ScriptClass(), script->GetExecutionOrder(), this);
     else
