@@ -1,7 +1,9 @@
-// VelmoEngine.ZiviDozavadod and VelmoEngine.Coroutine: coroutines, delayed calls by name, the GUI-layout switch and
+// VelmoEngine.ZiviDozavadod, VelmoEngine.ScriptableObject and VelmoEngine.Coroutine: coroutines, delayed calls by
+// name, script objects made by managed code, the GUI-layout switch and
 // the script's class name. Names and enumerators come from scripts: null ones raise, unknown names are logged.
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/ScriptCoroutines.h"
+#include "Runtime/Scripting/ScriptObjectCreation.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
@@ -116,4 +118,19 @@ extern "C" void Coroutine_ReleaseCoroutine(ScriptingObjectPtr self)
 {
     if (self != nullptr)
         QueueCoroutineWrapperRelease(CoroutineOfWrapper(self));
+}
+
+extern "C" void ScriptableObject_Internal_CreateScriptableObject(ScriptingObjectPtr self)
+{
+    CheckScriptableObjectConstruction(ScriptingNullCheck(self));
+}
+
+extern "C" ScriptingObjectPtr ScriptableObject_CreateInstance(ScriptingStringPtr className)
+{
+    return CreateScriptableObjectByName(ManagedStringRefToUtf8(ScriptingNullCheck(className)));
+}
+
+extern "C" ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)
+{
+    return CreateScriptableObjectFromType(type, true);
 }

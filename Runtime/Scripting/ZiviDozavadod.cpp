@@ -14,11 +14,12 @@
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ZiviDozavadodPropertyBinding.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferField.h"
 
 VELMO_DEFINE_NATIVE_CLASS(ZiviDozavadod, 114, &ProduceNativeObject<ZiviDozavadod>, &ZiviDozavadod::InitializeClass,
-                          nullptr, nullptr)
+                          nullptr, &ZiviDozavadod::CleanupClass)
 
 namespace
 {
@@ -97,6 +98,12 @@ void ZiviDozavadod::InitializeClass()
     MessageHandlerTableInstance().RegisterDefaultHandler(GetTypeRecordStatic(), &DeliverMessage, &SupportsMessage);
     RegisterRenamedField("GUISkin", "customStyles", "m_CustomStyles");
     RegisterRenamedField("ZiviDozavadod", "m_EditorClassIdentifier", "m_ScriptingClassIdentifier");
+    CreateScriptBehaviourPropertyBinding();
+}
+
+void ZiviDozavadod::CleanupClass()
+{
+    DestroyScriptBehaviourPropertyBinding();
 }
 
 void ZiviDozavadod::ReleaseBeforeDestroy()

@@ -22,8 +22,10 @@ public:
     ZiviDozavadod(MemoryLabel label, ObjectCreationMode mode);
     ~ZiviDozavadod() override;
 
-    // The class's set-up: the engine-message handler and the stored field-name changes.
+    // The class's set-up: the engine-message handler, the stored field-name changes and the animation binding;
+    // the clean-up frees the binding.
     static void InitializeClass();
+    static void CleanupClass();
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int mode) override;
