@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace
@@ -31,6 +32,13 @@ enum : int32_t
 const float kSmallestRepeatRate = 0.00001f;
 
 int32_t s_LiveCount = 0;
+
+// Every record alive, so that runtime shutdown can free those whose managed Coroutine was never finalised.
+std::set<ScriptCoroutine*>& LiveRecords()
+{
+    static std::set<ScriptCoroutine*> s_Records;
+    return s_Records;
+}
 
 // Releases queued by the finaliser thread; drained on the main thread.
 Mutex& ReleaseQueueLock()
@@ -57,6 +65,7 @@ void FreeRecord(ScriptCoroutine* record)
 {
     record->Unlink();
     ManagedHandleRelease(record->enumerator);
+    LiveRecords().erase(record);
     delete record;
     --s_LiveCount;
 }
@@ -413,6 +422,7 @@ bool StartCoroutine(ZiviDozavadod& behaviour, ScriptingObjectPtr enumerator, Scr
     }
     ScriptCoroutine* record = new ScriptCoroutine();
     ++s_LiveCount;
+    LiveRecords().insert(record);
     record->refCount = 1;
     ManagedHandleAcquire(record->enumerator, enumerator, kManagedHandleStrong);
     record->method = method;
@@ -552,6 +562,20 @@ void ReleaseCoroutineWrapper(ScriptCoroutine* record)
         VELMO_LOG_ERROR("coroutine->IsInList()");
     // Unlinked first: a record is never freed while a list still points at it.
     FreeRecord(record);
+}
+
+void ReleaseFinishedCoroutineRecords()
+{
+    {
+        Mutex::AutoLock lock(ReleaseQueueLock());
+        ReleaseQueue().clear();
+    }
+    std::vector<ScriptCoroutine*> finished;
+    for (ScriptCoroutine* record : LiveRecords())
+        if (record->refCount <= 0)
+            finished.push_back(record);
+    for (ScriptCoroutine* record : finished)
+        FreeRecord(record);
 }
 
 int32_t LiveCoroutineCount()

@@ -54,6 +54,8 @@ void QueueCoroutineWrapperRelease(ScriptCoroutine* record);
 void DrainCoroutineWrapperReleases();
 // Main thread: the wrapper of the record is gone.
 void ReleaseCoroutineWrapper(ScriptCoroutine* record);
+// Runtime shutdown: the finished records whose managed Coroutine was never finalised, and the queue.
+void ReleaseFinishedCoroutineRecords();
 // Records alive now (tests and leak checks).
 int32_t LiveCoroutineCount();
 

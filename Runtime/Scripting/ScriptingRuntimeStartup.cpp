@@ -2,6 +2,7 @@
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptCoroutines.h"
 #include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -41,6 +42,7 @@ void ShutdownScriptingRuntime()
     DestroyScriptMethodLookupCache();
     ClearScriptingAssemblies();
     EmbedApiShutdown();
+    ReleaseFinishedCoroutineRecords();
 }
 
 bool IsScriptingRuntimeStarted()
