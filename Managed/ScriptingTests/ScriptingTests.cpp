@@ -122,6 +122,7 @@ TRACED_METHOD(AssetScript, Awake)
 TRACED_METHOD(AssetScript, OnEnable)
 TRACED_METHOD(AssetScript, OnDisable)
 TRACED_METHOD(AssetScript, OnDestroy)
+TRACED_METHOD(EarlyAsset, OnDisable)
 TRACED_METHOD(Receiver, Ping)
 TRACED_METHOD(RoutineScript, Update)
 

@@ -288,3 +288,24 @@ TEST_F(ScriptBehaviourTest, ASecondDestructionDuringOnDestroyIsRefused)
     EXPECT_TRUE(Logged(log, "DestroyImmediate should not be called on the same game object when destroying a ZiviDozavadod"));
     EXPECT_EQ(std::count(ScriptTrace().begin(), ScriptTrace().end(), std::to_string(behaviour->GetInstanceID()) + ":OnDestroy"), 1);
 }
+
+TEST_F(ScriptBehaviourTest, ShutdownTellsScriptObjectsOutsideTheListsInExecutionOrder)
+{
+    ZiviDozavadod* late = Make<ZiviDozavadod>();
+    ZiviDozavadod* early = Make<ZiviDozavadod>();
+    made.push_back(late->GetInstanceID());
+    made.push_back(early->GetInstanceID());
+    late->SetScript(PPtr<MonoScript>(Script("AssetScript", 50)));
+    early->SetScript(PPtr<MonoScript>(Script("EarlyAsset", -50)));
+    GameObject* go = Node();
+    ZiviDozavadod* listed = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    ScriptTrace().clear();
+    CreateExecutionOrderTable();
+    NotifyScriptObjectsOfShutdown();
+    DestroyExecutionOrderTable();
+    const std::vector<std::string> expected = {std::to_string(early->GetInstanceID()) + ":OnDisable",
+                                               std::to_string(late->GetInstanceID()) + ":OnDisable"};
+    EXPECT_EQ(ScriptTrace(), expected);
+    EXPECT_TRUE(CallsOf(*listed).empty());
+}
