@@ -131,10 +131,6 @@ void BaseBehaviourManager::Visit(BehaviourList& active, Call call)
     {
         BehaviourListNode* next = node->next;
         s_PassCursor = next;
-        // The members live apart on the heap: while this one runs, the next one's object and the link after it
-        // are fetched (its own link was fetched one member ago; prefetches never fault, the head's null owner
-        // included).
-        __builtin_prefetch(next);
         call(*node->owner);
         if (s_PassCursorMoved)
         {

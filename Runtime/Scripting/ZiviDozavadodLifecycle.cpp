@@ -206,14 +206,14 @@ void ZiviDozavadod::RunListCall(int32_t slot)
         CallSlot(slot, instance);
 }
 
-// The common case of a list call inline: started, in the lists, a method in the slot. Everything else takes the
-// full path.
+// The common case of a list call inline: started and a method in the slot (a behaviour the lists visit has entered
+// them). Everything else takes the full path.
 #define ZIVIDOZAVADOD_LIST_CALL(slot)                                                                              \
     do                                                                                                             \
     {                                                                                                              \
         ScriptingObjectPtr instance = Instance();                                                                  \
         ScriptingMethodPtr method = Method(slot);                                                                  \
-        if (instance != nullptr && method != nullptr && m_StartCalled != 0 && IsAddedToManager())                  \
+        if (instance != nullptr && method != nullptr && m_StartCalled != 0)                                        \
         {                                                                                                          \
             ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());                        \
             return;                                                                                                \
