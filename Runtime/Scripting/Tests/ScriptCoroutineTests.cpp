@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -282,4 +283,42 @@ TEST_F(ScriptCoroutineTest, WrappersCollectedWhileTheirCoroutinesRunAreReleasedO
     EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
     // Every record whose wrapper the collector found dead is gone; the stack may keep a few wrappers alive.
     EXPECT_LT(LiveCoroutineCount(), kCount / 2);
+}
+
+namespace
+{
+class PendingOperation : public AsyncOperation
+{
+public:
+    PendingOperation() : AsyncOperation(kMemTempAlloc) {}
+    bool IsDone() const override { return done; }
+    float GetProgress() const override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+} // namespace
+
+TEST_F(ScriptCoroutineTest, AnAsyncOperationResumesItsOneWaiterAndRefusesASecond)
+{
+    PendingOperation* operation = VELMO_NEW(PendingOperation, kMemTempAlloc)();
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(GetCoreScriptingClasses().asyncOperation);
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<uint8_t*>(wrapper) + 16) = operation;
+    StartScriptCoroutine(*behaviour, Steps(1, 1, wrapper), nullptr);
+    CapturedLog log;
+    StartScriptCoroutine(*behaviour, Steps(1, 2, wrapper), nullptr);
+    EXPECT_TRUE(Logged(log, "This asynchronous operation is already being yielded from another coroutine. An asynchronous "
+                            "operation can only be yielded once."));
+    EXPECT_EQ(operation->GetRefCount(), 2);
+    ScriptTrace().clear();
+    Frame();
+    Frame();
+    // The refused one goes on as after any other value; the waiter waits for the operation.
+    EXPECT_EQ(StepTrace(), Names({"steps2:1"}));
+    ScriptTrace().clear();
+    operation->done = true;
+    operation->InvokeCoroutine();
+    EXPECT_EQ(StepTrace(), Names({"steps1:1"}));
+    EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
+    EXPECT_EQ(LiveCoroutineCount(), 0);
+    EXPECT_EQ(operation->GetRefCount(), 1);
+    operation->Release();
 }
