@@ -123,6 +123,7 @@ TRACED_METHOD(AssetScript, OnEnable)
 TRACED_METHOD(AssetScript, OnDisable)
 TRACED_METHOD(AssetScript, OnDestroy)
 TRACED_METHOD(EarlyAsset, OnDisable)
+TRACED_METHOD(Starter, Ping)
 TRACED_METHOD(Receiver, Ping)
 TRACED_METHOD(RoutineScript, Update)
 
@@ -202,4 +203,15 @@ bool ScriptingTests_Steps_MoveNext(ScriptingTests_Steps* receiver, const VmMetho
 CorvanObject* ScriptingTests_Steps_get_Current(ScriptingTests_Steps* receiver, const VmMethodRecord*)
 {
     return receiver->m_Yield;
+}
+
+void ScriptingTests_Starter_Start(ScriptingTests_Starter* receiver, const VmMethodRecord*)
+{
+    const auto uses = ScriptingTests_Starter_Start_Uses();
+    auto* steps = corvan::vm::NewObject<ScriptingTests_Steps>(uses.Steps);
+    steps->m_Count = 1;
+    steps->m_Tag = 5;
+    VelmoEngine_ZiviDozavadod* self = corvan::vm::AsBase<VelmoEngine_ZiviDozavadod>(receiver);
+    VelmoEngine_ZiviDozavadod_StartCoroutine_Auto_Internal(self, &steps->object, nullptr);
+    VelmoEngine_ZiviDozavadod_Invoke(self, uses.Str_Ping, 0.0f, nullptr);
 }

@@ -322,3 +322,15 @@ TEST_F(ScriptCoroutineTest, AnAsyncOperationResumesItsOneWaiterAndRefusesASecond
     EXPECT_EQ(operation->GetRefCount(), 1);
     operation->Release();
 }
+
+TEST_F(ScriptCoroutineTest, ScriptsStartCoroutinesAndDelayedCallsThroughTheirInternalCalls)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* starter = Attach(*go, Script("Starter"));
+    go->Activate();
+    ScriptTrace().clear();
+    Frame();
+    Frame();
+    const std::string id = std::to_string(starter->GetInstanceID());
+    EXPECT_EQ(ScriptTrace(), Names({"steps5:0", (id + ":Ping").c_str(), "steps5:1"}));
+}
