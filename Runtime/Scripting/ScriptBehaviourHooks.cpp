@@ -1,6 +1,7 @@
 // The bridge's answers to the object model's questions about script behaviours.
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -75,6 +76,28 @@ const char* ClassNamespace(const void* klass)
     return klass != nullptr ? ScriptingClassNamespace(static_cast<ScriptingClassPtr>(const_cast<void*>(klass))) : "";
 }
 
+const void* SingleInstanceBase(const void* klass)
+{
+    const ManagedAttributeManager* attributes = ManagedAttributeManagerInstance();
+    return attributes != nullptr && klass != nullptr
+               ? attributes->ParentTypeDisallowingMultipleInclusion(static_cast<ScriptingClassPtr>(const_cast<void*>(klass)))
+               : nullptr;
+}
+
+int32_t RequiredComponents(const void* klass, const void** classes, int32_t maxCount)
+{
+    const ManagedAttributeManager* attributes = ManagedAttributeManagerInstance();
+    ScriptingArrayPtr types = attributes != nullptr && klass != nullptr
+                                  ? attributes->RequiredComponents(static_cast<ScriptingClassPtr>(const_cast<void*>(klass)))
+                                  : nullptr;
+    const int32_t length = ScriptingArrayLength(types);
+    int32_t count = 0;
+    for (int32_t i = 0; i < length && count < maxCount; ++i)
+        if (ScriptingClassPtr required = ScriptingClassFromReflectionType(*ScriptingArrayObjectAddress(types, static_cast<size_t>(i))))
+            classes[count++] = required;
+    return count;
+}
+
 const void* ManagedClassOfNative(const TypeRecord* type)
 {
     const ScriptingManager* manager = ScriptingManagerInstance();
@@ -93,6 +116,8 @@ void InstallScriptBehaviourHooks()
     hooks.scriptForClass = &ScriptForClass;
     hooks.scriptState = &ScriptState;
     hooks.scriptName = &ScriptName;
+    hooks.parentTypeDisallowingMultipleInclusion = &SingleInstanceBase;
+    hooks.requiredComponents = &RequiredComponents;
     hooks.isClassOrSubclassOf = &IsClassOrSubclass;
     hooks.classNamespace = &ClassNamespace;
     hooks.managedClassOfNative = &ManagedClassOfNative;
