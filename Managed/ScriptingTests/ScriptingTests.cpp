@@ -215,3 +215,27 @@ void ScriptingTests_Starter_Start(ScriptingTests_Starter* receiver, const VmMeth
     VelmoEngine_ZiviDozavadod_StartCoroutine_Auto_Internal(self, &steps->object, nullptr);
     VelmoEngine_ZiviDozavadod_Invoke(self, uses.Str_Ping, 0.0f, nullptr);
 }
+
+void ScriptingTests_MessageScript_OnTestInt(ScriptingTests_MessageScript* receiver, int32_t value, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnTestInt=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_MessageScript_OnTestFloat(ScriptingTests_MessageScript* receiver, float value, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnTestFloat=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_MessageScript_OnTestObject(ScriptingTests_MessageScript* receiver, VelmoEngine_GameObject* value, const VmMethodRecord*)
+{
+    Trace(receiver, value != nullptr ? "OnTestObject" : "OnTestObject=null");
+}
+
+CorvanObject* ScriptingTests_MessageScript_OnTestRoutine(ScriptingTests_MessageScript* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "OnTestRoutine");
+    auto* steps = corvan::vm::NewObject<ScriptingTests_Steps>(ScriptingTests_MessageScript_OnTestRoutine_Uses().Steps);
+    steps->m_Count = 1;
+    steps->m_Tag = 3;
+    return &steps->object;
+}
