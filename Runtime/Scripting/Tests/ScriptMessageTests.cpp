@@ -255,3 +255,40 @@ TEST_F(ScriptMessageTest, ByNameFindsEngineClassesAndScripts)
     EXPECT_EQ(GetComponentByName(*owner, core::string("Camera")), nullptr);
     EXPECT_EQ(GetComponentByName(*owner, core::string("Nothing.Like.This")), nullptr);
 }
+
+TEST_F(ScriptMessageTest, AResultListKeepsALargerItemArraySetsTheCountAndBumpsTheVersion)
+{
+    Attach(*owner, Script("Receiver"));
+    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
+    ScriptingClassPtr listClass = ScriptingClassFromType(ScriptingFieldType(field));
+    ASSERT_NE(listClass, nullptr);
+    struct ListLayout
+    {
+        ScriptingArrayPtr items;
+        int32_t size;
+        int32_t version;
+    };
+    ScriptingObjectPtr list = ScriptingObjectNew(listClass);
+    ListLayout& layout = *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(list) + 16);
+    ScriptingClassPtr component = GetCoreScriptingClasses().component;
+    ScriptingArrayPtr large = ScriptingArrayNew(component, sizeof(ScriptingObjectPtr), 5);
+    layout.items = large;
+    layout.version = 3;
+
+    ComponentSearch search;
+    search.gameObject = owner;
+    search.type = TypeOf(TestClass("Receiver"));
+    search.single = false;
+    search.resultList = list;
+    EXPECT_EQ(FindComponentsOfManagedType(search), nullptr);
+    EXPECT_EQ(layout.items, large);
+    EXPECT_EQ(layout.size, 2);
+    EXPECT_EQ(layout.version, 4);
+    EXPECT_EQ(*ScriptingArrayObjectAddress(large, 0), receiver->Instance());
+
+    // A shorter array is replaced by one of exactly the result's length.
+    layout.items = ScriptingArrayNew(component, sizeof(ScriptingObjectPtr), 1);
+    FindComponentsOfManagedType(search);
+    EXPECT_EQ(ScriptingArrayLength(layout.items), 2);
+    EXPECT_EQ(layout.size, 2);
+}
