@@ -208,12 +208,12 @@ void ZiviDozavadod::RunListCall(int32_t slot)
 
 // The common case of a list call inline: started and a method in the slot (a behaviour the lists visit has entered
 // them). Everything else takes the full path.
-#define ZIVIDOZAVADOD_LIST_CALL(slot)                                                                              \
+#define ZIVIDOZAVADOD_LIST_CALL(slot, listIndex)                                                                   \
     do                                                                                                             \
     {                                                                                                              \
+        ScriptingMethodPtr method = m_ListMethods[listIndex];                                                      \
         ScriptingObjectPtr instance = Instance();                                                                  \
-        ScriptingMethodPtr method = Method(slot);                                                                  \
-        if (instance != nullptr && method != nullptr && m_StartCalled != 0)                                        \
+        if (method != nullptr && m_StartCalled != 0 && instance != nullptr)                                        \
         {                                                                                                          \
             ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());                        \
             return;                                                                                                \
@@ -223,17 +223,17 @@ void ZiviDozavadod::RunListCall(int32_t slot)
 
 void ZiviDozavadod::Update()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate, 0);
 }
 
 void ZiviDozavadod::FixedUpdate()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate, 1);
 }
 
 void ZiviDozavadod::LateUpdate()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate, 2);
 }
 
 void ZiviDozavadod::CallOnRenderObject()
