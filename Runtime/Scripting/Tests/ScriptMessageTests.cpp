@@ -292,3 +292,35 @@ TEST_F(ScriptMessageTest, AResultListKeepsALargerItemArraySetsTheCountAndBumpsTh
     EXPECT_EQ(ScriptingArrayLength(layout.items), 2);
     EXPECT_EQ(layout.size, 2);
 }
+
+extern "C" ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type);
+extern "C" ScriptingObjectPtr GameObject_GetComponentInChildren(ScriptingObjectPtr self, ScriptingObjectPtr type, bool includeInactive);
+extern "C" ScriptingObjectPtr GameObject_GetComponentInParent(ScriptingObjectPtr self, ScriptingObjectPtr type);
+extern "C" ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                              bool useSearchTypeAsArrayType, bool recursive,
+                                                              bool includeInactive, bool reverse, ScriptingObjectPtr resultList);
+
+TEST_F(ScriptMessageTest, TheInternalCallsSearchAsTheirSettingsSay)
+{
+    // owner (active) > hidden (inactive) > its script; the owner's own script found whatever the owner's state.
+    GameObject* hidden = Node("hidden");
+    static_cast<Transform*>(hidden->GetTransformComponent())->SetParent(static_cast<Transform*>(owner->GetTransformComponent()));
+    ZiviDozavadod* inside = Attach(*hidden, Script("StartOnlyScript"));
+    ScriptingObjectPtr self = ScriptingWrapperForObject(owner);
+    ScriptingObjectPtr hiddenSelf = ScriptingWrapperForObject(hidden);
+    ScriptingObjectPtr receiverType = TypeOf(TestClass("Receiver"));
+    ScriptingObjectPtr insideType = TypeOf(TestClass("StartOnlyScript"));
+
+    EXPECT_EQ(GameObject_GetComponent(hiddenSelf, insideType), inside->Instance());
+    EXPECT_EQ(GameObject_GetComponentInChildren(self, insideType, false), nullptr);
+    EXPECT_EQ(GameObject_GetComponentInChildren(self, insideType, true), inside->Instance());
+    // In parents: inactive objects are skipped, the walk goes on to the root.
+    EXPECT_EQ(GameObject_GetComponentInParent(hiddenSelf, insideType), nullptr);
+    EXPECT_EQ(GameObject_GetComponentInParent(hiddenSelf, receiverType), receiver->Instance());
+
+    ScriptingArrayPtr upwards = reinterpret_cast<ScriptingArrayPtr>(
+        GameObject_GetComponentsInternal(hiddenSelf, receiverType, true, true, true, true, nullptr));
+    ASSERT_EQ(ScriptingArrayLength(upwards), 1);
+    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(upwards)), ScriptingArrayClass(TestClass("Receiver"), 1));
+    EXPECT_ANY_THROW(GameObject_GetComponent(self, nullptr));
+}
