@@ -63,24 +63,42 @@ Matcher MatcherFor(ScriptingClassPtr klass)
 
 typedef dynamic_array<Velmo::Component*> ComponentList;
 
-// True when a single search is done.
-bool SearchObject(GameObject& gameObject, const Matcher& matcher, bool single, ComponentList& found)
+// The matches: the first one alone in single mode (nothing allocated), else every one in a list that starts at 10.
+struct Found
+{
+    explicit Found(bool single) : single(single), list(kMemTempAlloc) {}
+
+    // True when a single search is done.
+    bool Add(Velmo::Component* component)
+    {
+        if (single)
+        {
+            first = component;
+            return true;
+        }
+        if (list.capacity() == 0)
+            list.reserve(10);
+        list.push_back(component);
+        return false;
+    }
+
+    bool single;
+    Velmo::Component* first = nullptr;
+    ComponentList list;
+};
+
+bool SearchObject(GameObject& gameObject, const Matcher& matcher, Found& found)
 {
     for (size_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
         Velmo::Component* component = gameObject.GetComponentAtIndex(i);
-        if (component == nullptr || !matcher.Matches(*component))
-            continue;
-        if (found.capacity() == 0)
-            found.reserve(10);
-        found.push_back(component);
-        if (single)
+        if (component != nullptr && matcher.Matches(*component) && found.Add(component))
             return true;
     }
     return false;
 }
 
-bool SearchChildren(GameObject& gameObject, const Matcher& matcher, const ComponentSearch& search, ComponentList& found)
+bool SearchChildren(GameObject& gameObject, const Matcher& matcher, const ComponentSearch& search, Found& found)
 {
     Velmo::Component* transform = gameObject.GetTransformComponent();
     if (transform == nullptr)
@@ -91,31 +109,31 @@ bool SearchChildren(GameObject& gameObject, const Matcher& matcher, const Compon
         GameObject* childObject = child != nullptr ? child->GetGameObject() : nullptr;
         if (childObject == nullptr || (!childObject->IsSelfActive() && !search.includeInactive))
             continue;
-        if (SearchObject(*childObject, matcher, search.single, found) ||
+        if (SearchObject(*childObject, matcher, found) ||
             SearchChildren(*childObject, matcher, search, found))
             return true;
     }
     return false;
 }
 
-void Search(const ComponentSearch& search, const Matcher& matcher, ComponentList& found)
+void Search(const ComponentSearch& search, const Matcher& matcher, Found& found)
 {
     GameObject& start = *search.gameObject;
     if (!search.recursive)
     {
-        SearchObject(start, matcher, search.single, found);
+        SearchObject(start, matcher, found);
         return;
     }
     if (search.direction == kSearchChildren)
     {
-        if (!SearchObject(start, matcher, search.single, found))
+        if (!SearchObject(start, matcher, found))
             SearchChildren(start, matcher, search, found);
         return;
     }
     for (GameObject* current = &start; current != nullptr;)
     {
         if ((search.includeInactive || current->ComputeActiveInHierarchy()) &&
-            SearchObject(*current, matcher, search.single, found))
+            SearchObject(*current, matcher, found))
             return;
         Velmo::Component* transform = current->GetTransformComponent();
         Velmo::Component* parent = transform != nullptr ? TransformParentOf(*transform) : nullptr;
@@ -166,11 +184,11 @@ ScriptingObjectPtr FindComponentsOfManagedType(const ComponentSearch& search)
         RaiseNullReferenceExceptionNoMessage();
     ScriptingClassPtr klass = ScriptingClassFromReflectionType(search.type);
     const Matcher matcher = MatcherFor(klass);
-    ComponentList found(kMemTempAlloc);
+    Found found(search.single);
     Search(search, matcher, found);
     if (search.single)
-        return found.empty() ? nullptr : ScriptingWrapperForObject(found[0]);
-    return FillResult(search, klass, found);
+        return found.first != nullptr ? ScriptingWrapperForObject(found.first) : nullptr;
+    return FillResult(search, klass, found.list);
 }
 
 ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type)
