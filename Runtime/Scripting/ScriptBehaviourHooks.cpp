@@ -56,8 +56,11 @@ int32_t ScriptState(const Object& script)
 {
     if (!script.Is<MonoScript>())
         return -2;
+    // Only behaviour scripts may become components; a scriptable object's script is no behaviour class.
     const int32_t type = static_cast<const MonoScript&>(script).ScriptType();
-    return type == kScriptTypeBehaviour || type == kScriptTypeScriptableObject ? 0 : type;
+    if (type == kScriptTypeBehaviour)
+        return 0;
+    return type == kScriptTypeScriptableObject ? kScriptTypeNotDerived : type;
 }
 
 const char* ScriptName(const Object& script)

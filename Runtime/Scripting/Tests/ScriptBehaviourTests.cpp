@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -308,4 +309,32 @@ TEST_F(ScriptBehaviourTest, ShutdownTellsScriptObjectsOutsideTheListsInExecution
                                                std::to_string(late->GetInstanceID()) + ":OnDisable"};
     EXPECT_EQ(ScriptTrace(), expected);
     EXPECT_TRUE(CallsOf(*listed).empty());
+}
+
+TEST_F(ScriptBehaviourTest, TheObjectModelsHooksAnswerFromTheBridge)
+{
+    const ScriptingBridgeHooks& hooks = GetScriptingBridgeHooks();
+    MonoScript* life = Script("LifeScript", 12);
+    struct Case
+    {
+        MonoScript* script;
+        int32_t state;
+    };
+    for (const Case& c : {Case{life, 0}, Case{Script("AssetScript"), kScriptTypeNotDerived}, Case{Script("AbstractScript"), kScriptTypeAbstract}})
+        EXPECT_EQ(hooks.scriptState(*c.script), c.state) << c.script->GetClassName().c_str();
+    EXPECT_EQ(hooks.scriptForClass(life->ScriptClass()), life);
+
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, life);
+    EXPECT_EQ(GetScriptClassOf(*behaviour), life->ScriptClass());
+    EXPECT_STREQ(GetScriptClassName(GetScriptClassOf(*behaviour)), "LifeScript");
+    EXPECT_EQ(GetScriptExecutionOrder(behaviour->GetInstanceID(), ZiviDozavadod::GetTypeRecordStatic()), 12);
+    EXPECT_FALSE(IsScriptBehaviourDestroying(*behaviour));
+
+    // The loader's binding: the reference and the instance, before any field is read.
+    ZiviDozavadod* loaded = Make<ZiviDozavadod>();
+    go->AddComponentInternal(loaded);
+    BindScriptBehaviour(*loaded, life->GetInstanceID(), life);
+    EXPECT_EQ(loaded->GetScript().GetInstanceID(), life->GetInstanceID());
+    EXPECT_TRUE(loaded->HasInstance());
 }
