@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptCoroutines.h"
@@ -33,6 +34,13 @@ MonoScript* LoadedScript(int32_t instanceID)
 {
     Object* object = instanceID != 0 ? InstanceIDToObjectLocked(instanceID, kInstanceIDLookupLocked) : nullptr;
     return object != nullptr && object->Is<MonoScript>() ? static_cast<MonoScript*>(object) : nullptr;
+}
+
+// A behaviour read on a loading thread resolves its script with the loader's threaded lookup.
+MonoScript* ResolveScript(const PPtr<MonoScript>& script)
+{
+    return static_cast<MonoScript*>(ResolveTyped(script.GetInstanceID(), !CurrentThreadIsMainThread(),
+                                                 MonoScript::GetTypeRecordStatic()));
 }
 
 core::string JoinQualified(const char* namespaze, const char* name)
@@ -164,7 +172,7 @@ bool ZiviDozavadod::IsInstanceAlive(ScriptingObjectPtr instance) const
 
 bool ZiviDozavadod::CanAssignScript(const PPtr<MonoScript>& script) const
 {
-    MonoScript* asset = script.Get();
+    MonoScript* asset = ResolveScript(script);
     if (asset == nullptr)
         return true;
     const int32_t type = asset->ScriptType();
@@ -188,7 +196,7 @@ void ZiviDozavadod::SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr
     // A refused script leaves the asset's own cache alone: other behaviours and CreateInstance by name still
     // need it.
     m_Script = CanAssignScript(script) ? script : PPtr<MonoScript>();
-    MonoScript* asset = m_Script.Get();
+    MonoScript* asset = ResolveScript(m_Script);
     RebuildInstance(asset != nullptr ? asset->ScriptClass() : nullptr, object);
     ReportMissingScript();
 }
@@ -207,7 +215,7 @@ void ZiviDozavadod::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr 
     const bool wasInLists = IsAddedToManager();
     if (wasInLists)
         LeaveUpdateLists();
-    CreateManagedInstance(klass, object, m_Script.Get());
+    CreateManagedInstance(klass, object, ResolveScript(m_Script));
     if (wasInLists)
         EnterUpdateLists();
 }
@@ -311,7 +319,7 @@ void ZiviDozavadod::CreateForScriptClass(ScriptingClassPtr klass, ScriptingObjec
 
 void ZiviDozavadod::CopyScriptFrom(const ZiviDozavadod& source)
 {
-    if (source.m_Script.Get() != nullptr)
+    if (ResolveScript(source.m_Script) != nullptr)
         SetScript(source.m_Script, nullptr);
     else
         CreateForScriptClass(source.ScriptClass(), nullptr);
