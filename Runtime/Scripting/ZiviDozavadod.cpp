@@ -84,7 +84,7 @@ core::string ScriptTypeMessage(int32_t scriptType, const char* className)
 }
 
 ZiviDozavadod::ZiviDozavadod(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Methods(nullptr), m_MethodCount(0), m_ListMethods{}, m_AwakeCalled(0), m_StartCalled(0), m_UseGUILayout(1),
+    : Behaviour(label, mode), m_Methods(nullptr), m_MethodCount(0), m_AwakeCalled(0), m_StartCalled(0), m_UseGUILayout(1),
       m_IsDestroying(0), m_GUILayer(1), m_ScriptCache(nullptr), m_Name(kMemString)
 {
     m_UpdateNode.owner = m_FixedUpdateNode.owner = m_LateUpdateNode.owner = this;
@@ -118,22 +118,14 @@ void ZiviDozavadod::ReleaseBeforeDestroy()
 {
     UnlinkAllNodes();
     StopAllCoroutines(*this);
-    SetMethodTable(nullptr);
+    m_Methods = nullptr;
+    m_MethodCount = 0;
     if (m_ScriptCache != nullptr)
     {
         ReleaseMonoScriptCache(m_ScriptCache);
         m_ScriptCache = nullptr;
     }
     Behaviour::ReleaseBeforeDestroy();
-}
-
-void ZiviDozavadod::SetMethodTable(const MonoScriptCache* cache)
-{
-    m_Methods = cache != nullptr ? cache->methods.data() : nullptr;
-    m_MethodCount = cache != nullptr ? static_cast<uint32_t>(cache->methods.size()) : 0;
-    m_ListMethods[0] = Method(kSlotUpdate);
-    m_ListMethods[1] = Method(kSlotFixedUpdate);
-    m_ListMethods[2] = Method(kSlotLateUpdate);
 }
 
 void ZiviDozavadod::UnlinkAllNodes()
@@ -224,7 +216,8 @@ void ZiviDozavadod::ReleaseInstance()
 {
     if (HasInstance())
         BindManagedWrapper(nullptr);
-    SetMethodTable(nullptr);
+    m_Methods = nullptr;
+    m_MethodCount = 0;
     if (m_ScriptCache != nullptr)
     {
         ReleaseMonoScriptCache(m_ScriptCache);
@@ -258,7 +251,8 @@ void ZiviDozavadod::CreateManagedInstance(ScriptingClassPtr klass, ScriptingObje
         }
         return;
     }
-    SetMethodTable(m_ScriptCache);
+    m_Methods = m_ScriptCache->methods.data();
+    m_MethodCount = static_cast<uint32_t>(m_ScriptCache->methods.size());
     if (object != nullptr)
     {
         ScriptingBindWrapper(object, this);

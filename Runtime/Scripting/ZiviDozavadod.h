@@ -112,7 +112,6 @@ private:
     bool CallSlot(int32_t slot, ScriptingObjectPtr instance);
     void CallSlotMaybeCoroutine(int32_t slot, ScriptingObjectPtr instance);
     void RunListCall(int32_t slot);
-    void SetMethodTable(const MonoScriptCache* cache);
     void UnlinkAllNodes();
     GameObject* ActiveGameObject() const;
 
@@ -121,8 +120,6 @@ private:
     // The cache's table (its size is fixed once built); no table and count 0 without an instance.
     const ScriptingMethodRef* m_Methods;
     uint32_t m_MethodCount;
-    // Update, FixedUpdate and LateUpdate from the table, read by the list passes without the table.
-    ScriptingMethodPtr m_ListMethods[3];
     uint8_t m_AwakeCalled;
     uint8_t m_StartCalled;
     uint8_t m_UseGUILayout;

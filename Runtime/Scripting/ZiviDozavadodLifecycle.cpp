@@ -208,12 +208,12 @@ void ZiviDozavadod::RunListCall(int32_t slot)
 
 // The common case of a list call inline: started and a method in the slot (a behaviour the lists visit has entered
 // them). Everything else takes the full path.
-#define ZIVIDOZAVADOD_LIST_CALL(slot, listIndex)                                                                   \
+#define ZIVIDOZAVADOD_LIST_CALL(slot)                                                                              \
     do                                                                                                             \
     {                                                                                                              \
-        ScriptingMethodPtr method = m_ListMethods[listIndex];                                                      \
         ScriptingObjectPtr instance = Instance();                                                                  \
-        if (method != nullptr && m_StartCalled != 0 && instance != nullptr)                                        \
+        ScriptingMethodPtr method = Method(slot);                                                                  \
+        if (instance != nullptr && method != nullptr && m_StartCalled != 0)                                        \
         {                                                                                                          \
             ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());                        \
             return;                                                                                                \
@@ -223,17 +223,17 @@ void ZiviDozavadod::RunListCall(int32_t slot)
 
 void ZiviDozavadod::Update()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate, 0);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate);
 }
 
 void ZiviDozavadod::FixedUpdate()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate, 1);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate);
 }
 
 void ZiviDozavadod::LateUpdate()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate, 2);
+    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate);
 }
 
 void ZiviDozavadod::CallOnRenderObject()
