@@ -588,7 +588,8 @@ void InvokeDelayed(ZiviDozavadod& behaviour, const char* name, float time, float
     if (!(repeatRate > kSmallestRepeatRate || repeatRate == 0.0f))
         RaiseVelmoException("Invoke repeat rate has to be larger than 0.00001F)");
     DelayedCallManager* calls = DelayedCallManagerInstance();
-    if (calls == nullptr || name == nullptr)
+    // A NaN delay never comes due; queued, it would break the queue's order for every other call.
+    if (calls == nullptr || name == nullptr || std::isnan(time))
         return;
     const size_t length = strlen(name);
     char* copy = static_cast<char*>(malloc(length + 1));

@@ -239,6 +239,8 @@ TEST_F(ScriptCoroutineTest, InvokeRatesAndCancelling)
         EXPECT_ANY_THROW(InvokeDelayed(*behaviour, "Ping", 0.0f, rate));
     }
     EXPECT_FALSE(IsInvoking(*behaviour, nullptr));
+    InvokeDelayed(*behaviour, "Ping", NAN, 0.0f);
+    EXPECT_EQ(calls->GetRecordCount(), 0u);
 
     GameObject* other = Node();
     ZiviDozavadod* second = Attach(*other, Script("Receiver"));
