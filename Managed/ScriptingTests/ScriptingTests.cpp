@@ -5,6 +5,11 @@
 
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Managed/ScriptingTests/ScriptTrace.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 
 #include <string>
 
@@ -67,4 +72,170 @@ int32_t ScriptingTests_Calls_ThrowReturningInt(const VmMethodRecord*)
 void ScriptingTests_FailingConstruction_ctor(ScriptingTests_FailingConstruction*, const VmMethodRecord*)
 {
     corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no start"));
+}
+
+// Life-cycle scripts -------------------------------------------------------------------------------------------------
+
+std::vector<std::string>& ScriptTrace()
+{
+    static std::vector<std::string> s_Trace;
+    return s_Trace;
+}
+
+namespace
+{
+// The engine object's id lies behind the wrapper's first field.
+int32_t NativeInstanceID(const void* receiver)
+{
+    const void* native = *reinterpret_cast<void* const*>(static_cast<const uint8_t*>(receiver) + 16);
+    return native != nullptr ? *reinterpret_cast<const int32_t*>(static_cast<const uint8_t*>(native) + 8) : 0;
+}
+
+void Trace(const void* receiver, const char* what)
+{
+    ScriptTrace().push_back(std::to_string(NativeInstanceID(receiver)) + ":" + what);
+}
+} // namespace
+
+#define TRACED_METHOD(Class, Method)                                                 \
+    void ScriptingTests_##Class##_##Method(ScriptingTests_##Class* receiver, const VmMethodRecord*) \
+    {                                                                                \
+        Trace(receiver, #Method);                                                    \
+    }
+
+TRACED_METHOD(LifeScript, Awake)
+TRACED_METHOD(LifeScript, OnEnable)
+TRACED_METHOD(LifeScript, Start)
+TRACED_METHOD(LifeScript, Update)
+TRACED_METHOD(LifeScript, FixedUpdate)
+TRACED_METHOD(LifeScript, LateUpdate)
+TRACED_METHOD(LifeScript, OnDisable)
+TRACED_METHOD(LifeScript, OnDestroy)
+TRACED_METHOD(LifeScript, Reset)
+TRACED_METHOD(StartOnlyScript, Awake)
+TRACED_METHOD(StartOnlyScript, Start)
+TRACED_METHOD(DisablesInAwake, OnEnable)
+TRACED_METHOD(DisablesInAwake, OnDisable)
+TRACED_METHOD(DisablesInAwake, Start)
+TRACED_METHOD(GuiScript, OnGUI)
+TRACED_METHOD(AssetScript, Awake)
+TRACED_METHOD(AssetScript, OnEnable)
+TRACED_METHOD(AssetScript, OnDisable)
+TRACED_METHOD(AssetScript, OnDestroy)
+TRACED_METHOD(EarlyAsset, OnDisable)
+TRACED_METHOD(Starter, Ping)
+TRACED_METHOD(Receiver, Ping)
+TRACED_METHOD(RoutineScript, Update)
+
+// Awake disables the behaviour through the engine's enabled switch.
+void ScriptingTests_DisablesInAwake_Awake(ScriptingTests_DisablesInAwake* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Awake");
+    void* native = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(receiver) + 16);
+    static_cast<Behaviour*>(static_cast<Object*>(native))->SetEnabled(false);
+}
+
+void ScriptingTests_Destroyer_Boom(ScriptingTests_Destroyer* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Boom");
+    void* native = *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(receiver) + 16);
+    if (GameObject* gameObject = static_cast<Velmo::Component*>(static_cast<Object*>(native))->GetGameObject())
+        DestroyObjectChecked(gameObject, false);
+}
+
+void ScriptingTests_ThrowingScript_ctor(ScriptingTests_ThrowingScript* receiver, const VmMethodRecord*)
+{
+    receiver->m_Value = 5;
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no script"));
+}
+
+void ScriptingTests_Counter_Update(ScriptingTests_Counter* receiver, const VmMethodRecord*)
+{
+    receiver->m_Count += 1;
+}
+
+void ScriptingTests_Receiver_TakeInt(ScriptingTests_Receiver* receiver, int32_t value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeInt=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_Receiver_TakeFloat(ScriptingTests_Receiver* receiver, float value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeFloat=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_Receiver_TakeObject(ScriptingTests_Receiver* receiver, CorvanObject* value, const VmMethodRecord*)
+{
+    Trace(receiver, value != nullptr ? "TakeObject" : "TakeObject=null");
+}
+
+void ScriptingTests_Receiver_TakeTwo(ScriptingTests_Receiver* receiver, int32_t, int32_t, const VmMethodRecord*)
+{
+    Trace(receiver, "TakeTwo");
+}
+
+CorvanObject* ScriptingTests_Receiver_Routine(ScriptingTests_Receiver* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Routine");
+    auto* steps = corvan::vm::NewObject<ScriptingTests_Steps>(ScriptingTests_Receiver_Routine_Uses().Steps);
+    steps->m_Count = 1;
+    return &steps->object;
+}
+
+CorvanObject* ScriptingTests_RoutineScript_Start(ScriptingTests_RoutineScript* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "Start");
+    auto* steps = corvan::vm::NewObject<ScriptingTests_Steps>(ScriptingTests_RoutineScript_Start_Uses().Steps);
+    steps->m_Count = 2;
+    steps->m_Tag = 7;
+    return &steps->object;
+}
+
+bool ScriptingTests_Steps_MoveNext(ScriptingTests_Steps* receiver, const VmMethodRecord*)
+{
+    ScriptTrace().push_back("steps" + std::to_string(receiver->m_Tag) + ":" + std::to_string(receiver->m_Index));
+    if (receiver->m_Index >= receiver->m_Count)
+        return false;
+    receiver->m_Index += 1;
+    return true;
+}
+
+CorvanObject* ScriptingTests_Steps_get_Current(ScriptingTests_Steps* receiver, const VmMethodRecord*)
+{
+    return receiver->m_Yield;
+}
+
+void ScriptingTests_Starter_Start(ScriptingTests_Starter* receiver, const VmMethodRecord*)
+{
+    const auto uses = ScriptingTests_Starter_Start_Uses();
+    auto* steps = corvan::vm::NewObject<ScriptingTests_Steps>(uses.Steps);
+    steps->m_Count = 1;
+    steps->m_Tag = 5;
+    VelmoEngine_ZiviDozavadod* self = corvan::vm::AsBase<VelmoEngine_ZiviDozavadod>(receiver);
+    VelmoEngine_ZiviDozavadod_StartCoroutine_Auto_Internal(self, &steps->object, nullptr);
+    VelmoEngine_ZiviDozavadod_Invoke(self, uses.Str_Ping, 0.0f, nullptr);
+}
+
+void ScriptingTests_MessageScript_OnTestInt(ScriptingTests_MessageScript* receiver, int32_t value, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnTestInt=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_MessageScript_OnTestFloat(ScriptingTests_MessageScript* receiver, float value, const VmMethodRecord*)
+{
+    Trace(receiver, ("OnTestFloat=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_MessageScript_OnTestObject(ScriptingTests_MessageScript* receiver, VelmoEngine_GameObject* value, const VmMethodRecord*)
+{
+    Trace(receiver, value != nullptr ? "OnTestObject" : "OnTestObject=null");
+}
+
+CorvanObject* ScriptingTests_MessageScript_OnTestRoutine(ScriptingTests_MessageScript* receiver, const VmMethodRecord*)
+{
+    Trace(receiver, "OnTestRoutine");
+    auto* steps = corvan::vm::NewObject<ScriptingTests_Steps>(ScriptingTests_MessageScript_OnTestRoutine_Uses().Steps);
+    steps->m_Count = 1;
+    steps->m_Tag = 3;
+    return &steps->object;
 }

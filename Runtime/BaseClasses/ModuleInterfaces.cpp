@@ -11,6 +11,9 @@ IPhysicsRaycast* s_PhysicsRaycast = nullptr;
 IPhysics2D* s_Physics2D = nullptr;
 IGlobalIllumination* s_GlobalIllumination = nullptr;
 INetworking* s_Networking = nullptr;
+TextRenderingModule* s_TextRendering = nullptr;
+VRDevice* s_VRDevice = nullptr;
+ICanvasManager* s_CanvasManager = nullptr;
 }  // namespace
 
 IAnimation* GetAnimationInterface() { return s_Animation; }
@@ -35,3 +38,11 @@ void SetNetworkingInterface(INetworking* value) { s_Networking = value; }
 IPauseHandling* GetPauseHandlingInterface() { return nullptr; }
 IPlayerLoopModule* GetPlayerLoopModuleInterface() { return nullptr; }
 IRenderModule* GetUnfilledRenderModuleInterface() { return nullptr; }
+TextRenderingModule* GetTextRenderingModule() { return s_TextRendering; }
+void SetTextRenderingModule(TextRenderingModule* value) { s_TextRendering = value; }
+VRDevice* GetVRDeviceInstance() { return s_VRDevice; }
+void SetVRDeviceInstance(VRDevice* value) { s_VRDevice = value; }
+IOcclusionCulling* GetOcclusionCullingInterface() { return nullptr; }
+IPhysicsExtension* GetPhysicsExtensionInterface() { return nullptr; }
+IPauseListener* GetPauseListenerInterface() { return nullptr; }
+void SetCanvasManager(ICanvasManager* value) { s_CanvasManager = value; }

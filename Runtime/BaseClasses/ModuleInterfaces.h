@@ -15,6 +15,12 @@ class IRenderModule;
 class INetworking;
 class IPauseHandling;
 class IPlayerLoopModule;
+class TextRenderingModule;
+class VRDevice;
+class IOcclusionCulling;
+class IPhysicsExtension;
+class IPauseListener;
+class ICanvasManager;
 
 IAnimation* GetAnimationInterface();
 void SetAnimationInterface(IAnimation* value);
@@ -43,3 +49,16 @@ IPauseHandling* GetPauseHandlingInterface();
 IPlayerLoopModule* GetPlayerLoopModuleInterface();
 // No module of this engine fills it: cameras, lights and renderers skip their call.
 IRenderModule* GetUnfilledRenderModuleInterface();
+
+// The text rendering module sets its slot when it registers; the GUI, the player and the canvas read it.
+TextRenderingModule* GetTextRenderingModule();
+void SetTextRenderingModule(TextRenderingModule* value);
+// The active VR device, null when none.
+VRDevice* GetVRDeviceInstance();
+void SetVRDeviceInstance(VRDevice* value);
+// No module fills these three: they read null for the whole run and their users' optional steps never run.
+IOcclusionCulling* GetOcclusionCullingInterface();
+IPhysicsExtension* GetPhysicsExtensionInterface();
+IPauseListener* GetPauseListenerInterface();
+// The canvas system stores its manager when it registers; nothing reads it back.
+void SetCanvasManager(ICanvasManager* value);

@@ -19,6 +19,7 @@
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoading.h"
 #include "Runtime/SceneManager/SceneManagerHooks.h"
+#include "Runtime/Scripting/ScriptCoroutines.h"
 
 namespace
 {
@@ -87,6 +88,8 @@ void UpdateLateBehaviours()
 }
 void RunDelayedCalls(int mask)
 {
+    // Coroutine records whose managed objects the finaliser thread let go of.
+    DrainCoroutineWrapperReleases();
     if (DelayedCallManager* calls = DelayedCallManagerInstance())
         calls->RunPass(mask);
 }

@@ -32,6 +32,7 @@
 #include "Runtime/Player/SortingGroupRegistry.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Scripting/ExecutionOrderTable.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -157,6 +158,7 @@ bool PlayerInitEngineNoGraphics(const core::string& dataFolder, const core::stri
     }
     // After the object model: attribute queries of script classes come from the managers and components that follow.
     CreateManagedAttributeManager();
+    CreateExecutionOrderTable();
     const core::string archive = JoinPaths(dataFolder, core::string("data.velmo3d"));
     if (FileExistsAt(archive))
         CallHook(Startup().mountDataArchive, archive.c_str());
@@ -284,6 +286,7 @@ bool ShutdownEngine(bool forced)
     CallHook(Startup().syncPlayerPrefs);
     CleanupEngine();
     DestroyManagedAttributeManager();
+    DestroyExecutionOrderTable();
     CallHook(Startup().shutdownScriptingRuntime);
     if (IsJobSystemInitialized())
         CleanupJobSystem();
@@ -299,6 +302,9 @@ void CleanupEngine()
     const PlayerGfxDeviceHooks& device = GetPlayerGfxDeviceHooks();
     if (PlayerGfxDeviceExists() && device.finishRendering != nullptr)
         device.finishRendering();
+    // Script objects outside the update lists hear of the unload before anything is destroyed.
+    if (ExecutionOrderTableExists())
+        NotifyScriptObjectsOfShutdown();
     DestroyAllObjects();
     EngineEventHooks& hooks = GetEngineEventHooks();
     RegisterEngineModules(hooks);

@@ -128,6 +128,13 @@ ScriptingObjectPtr ScriptingMethodCall::HandleException(ScriptingObjectPtr excep
     return nullptr;
 }
 
+void ScriptingMethodCall::HandleExceptionOf(ScriptingObjectPtr exception, int32_t contextInstanceID)
+{
+    ScriptingMethodCall call;
+    call.contextInstanceID = contextInstanceID;
+    call.HandleException(exception);
+}
+
 bool ScriptingMethodCall::InvokeReturningBool(ScriptingObjectPtr* exception)
 {
     ScriptingObjectPtr local = nullptr;

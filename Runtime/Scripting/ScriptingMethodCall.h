@@ -120,6 +120,15 @@ public:
         return *slot == nullptr ? result : HandleException(*slot);
     }
     ScriptingObjectPtr InvokeAndForward(ScriptingObjectPtr* exception) { return Invoke(exception); }
+    // A parameterless instance method without building a call: the per-frame script calls. An exception is handled
+    // as Invoke handles it (logged with the context, then fatal while exceptions are).
+    static void InvokeWithoutArguments(ScriptingMethodPtr callee, ScriptingObjectPtr receiver, int32_t contextInstanceID)
+    {
+        ScriptingObjectPtr exception = nullptr;
+        EmbedApiRuntimeInvoke(callee, receiver, nullptr, &exception);
+        if (exception != nullptr)
+            HandleExceptionOf(exception, contextInstanceID);
+    }
     bool InvokeReturningBool(ScriptingObjectPtr* exception);
     int32_t InvokeReturningInt(ScriptingObjectPtr* exception);
     // Invokes only when the argument count matches the method's parameters; null otherwise. The slot may be null.
@@ -135,6 +144,7 @@ private:
     ScriptingMethodCall() = default;
     // Logs the exception, then ends the process while exceptions are fatal; null otherwise.
     ScriptingObjectPtr HandleException(ScriptingObjectPtr exception);
+    static void HandleExceptionOf(ScriptingObjectPtr exception, int32_t contextInstanceID);
     Slot& AddSlot(int32_t kind)
     {
         Slot& slot = values[count];

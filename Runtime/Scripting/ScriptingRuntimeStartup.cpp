@@ -2,10 +2,12 @@
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptCoroutines.h"
 #include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 
 namespace
 {
@@ -23,6 +25,7 @@ bool StartScriptingRuntime(const char* managedDataDirectory, const char* configD
         return false;
     EmbedApiSetApplicationConfiguration("unused_application_configuration");
     InstallManagedWrapperHooks();
+    InstallScriptBehaviourHooks();
     s_Started = true;
     return true;
 }
@@ -33,11 +36,13 @@ void ShutdownScriptingRuntime()
     if (!s_Started)
         return;
     s_Started = false;
+    UninstallScriptBehaviourHooks();
     UninstallManagedWrapperHooks();
     // Both hold the runtime's records, which the shutdown frees.
     DestroyScriptMethodLookupCache();
     ClearScriptingAssemblies();
     EmbedApiShutdown();
+    ReleaseFinishedCoroutineRecords();
 }
 
 bool IsScriptingRuntimeStarted()

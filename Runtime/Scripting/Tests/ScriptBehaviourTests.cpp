@@ -1,0 +1,340 @@
+#include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
+
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
+#include "Runtime/Scripting/ExecutionOrderTable.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <algorithm>
+
+namespace
+{
+bool Logged(const CapturedLog& log, const std::string& text)
+{
+    return std::any_of(log.entries.begin(), log.entries.end(),
+                       [&](const CapturedLog::Entry& entry) { return entry.message.find(text) != std::string::npos; });
+}
+
+ScriptingClassPtr TestClass(const char* name)
+{
+    return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
+}
+} // namespace
+
+// Assignment ----------------------------------------------------------------------------------------------------------
+
+TEST_F(ScriptBehaviourTest, AScriptableObjectScriptIsRefusedOnAGameObjectAndTheAssetKeepsItsCache)
+{
+    GameObject* go = Node("holder");
+    MonoScript* asset = Script("AssetScript");
+    CapturedLog log;
+    ZiviDozavadod* behaviour = Attach(*go, asset);
+    EXPECT_EQ(behaviour->GetScript().GetInstanceID(), 0);
+    EXPECT_FALSE(behaviour->HasInstance());
+    EXPECT_TRUE(Logged(log, "The referenced script on this Behaviour is missing!"));
+    EXPECT_TRUE(Logged(log, "The referenced script on this Behaviour (Game Object 'holder') is missing!"));
+    // The asset's class record stays: making the class by name later still works.
+    ASSERT_NE(asset->ScriptCache(), nullptr);
+    EXPECT_EQ(asset->ScriptType(), kScriptTypeScriptableObject);
+
+    // Without a game object the same script is taken.
+    ZiviDozavadod* loose = Make<ZiviDozavadod>();
+    made.push_back(loose->GetInstanceID());
+    loose->SetScript(PPtr<MonoScript>(asset));
+    EXPECT_EQ(loose->GetScript().GetInstanceID(), asset->GetInstanceID());
+    EXPECT_TRUE(loose->HasInstance());
+    EXPECT_EQ(loose->ScriptType(), kScriptTypeScriptableObject);
+}
+
+TEST_F(ScriptBehaviourTest, TheSameScriptAgainKeepsTheInstanceAndRepeatsOnlyTheMissingCheck)
+{
+    GameObject* go = Node("again");
+    MonoScript* script = Script("LifeScript");
+    ZiviDozavadod* behaviour = Attach(*go, script);
+    ScriptingObjectPtr first = behaviour->Instance();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ScriptingObjectToNative(first), behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(script));
+    EXPECT_EQ(behaviour->Instance(), first);
+
+    MonoScript* vanished = Script("NoSuchScript");
+    ZiviDozavadod* missing = Attach(*go, vanished);
+    EXPECT_FALSE(missing->HasInstance());
+    CapturedLog log;
+    missing->SetScript(PPtr<MonoScript>(vanished));
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "The referenced script on this Behaviour (Game Object 'again') is missing!");
+    EXPECT_EQ(log.entries[0].instanceID, missing->GetInstanceID());
+}
+
+TEST_F(ScriptBehaviourTest, UnusableClassesWarnAndMakeNoInstance)
+{
+    struct Case
+    {
+        const char* className;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"AbstractScript", "The class named 'ScriptingTests.AbstractScript' is abstract. The script class can't be abstract!"},
+        {"IScriptContract", "The class named 'ScriptingTests.IScriptContract' is abstract. The script class can't be abstract!"},
+        {"GenericScript`1", "The class named 'ScriptingTests.GenericScript`1' is generic. Generic ZiviDozavadods are not supported!"},
+        {"Base", "The class named 'ScriptingTests.Base' is not derived from ZiviDozavadod or ScriptableObject!"},
+    };
+    GameObject* go = Node();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        CapturedLog log;
+        ZiviDozavadod* behaviour = Attach(*go, Script(c.className));
+        EXPECT_FALSE(behaviour->HasInstance());
+        EXPECT_EQ(behaviour->Method(kSlotUpdate), nullptr);
+        EXPECT_TRUE(Logged(log, c.text));
+    }
+}
+
+TEST_F(ScriptBehaviourTest, AThrowingConstructorIsLoggedAndTheObjectKept)
+{
+    NonFatalExceptions nonFatal;
+    GameObject* go = Node();
+    CapturedLog log;
+    ZiviDozavadod* behaviour = Attach(*go, Script("ThrowingScript"));
+    ScriptingObjectPtr instance = behaviour->Instance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(Logged(log, "no script"));
+    EXPECT_EQ(ScriptingObjectToNative(instance), behaviour);
+}
+
+TEST_F(ScriptBehaviourTest, AGivenObjectIsBoundUnlessALiveWrapperExists)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Make<ZiviDozavadod>();
+    go->AddComponentInternal(behaviour);
+    ScriptingObjectPtr given = ScriptingObjectNew(TestClass("LifeScript"));
+    behaviour->CreateForScriptClass(TestClass("LifeScript"), given);
+    EXPECT_EQ(behaviour->Instance(), given);
+    EXPECT_EQ(ScriptingObjectToNative(given), behaviour);
+
+    // The class is named by no script asset: the behaviour runs the class alone, m_Script stays 0.
+    ZiviDozavadod* other = Make<ZiviDozavadod>();
+    go->AddComponentInternal(other);
+    other->CreateForScriptClass(TestClass("StartOnlyScript"), nullptr);
+    ScriptingObjectPtr kept = other->Instance();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(other->GetScript().GetInstanceID(), 0);
+    ScriptingObjectPtr second = ScriptingObjectNew(TestClass("StartOnlyScript"));
+    EXPECT_EQ(ScriptingBindWrapper(second, other), kept);
+    EXPECT_EQ(ScriptingObjectToNative(second), nullptr);
+}
+
+TEST_F(ScriptBehaviourTest, NamesComeFromTheLoadedScriptElseTheClass)
+{
+    GameObject* go = Node("named");
+    ZiviDozavadod* behaviour = Attach(*go, Script("LifeScript"));
+    EXPECT_EQ(behaviour->ScriptClassNameForDisplay(), "LifeScript");
+    EXPECT_EQ(behaviour->QualifiedScriptClassName(), "ScriptingTests.LifeScript");
+    EXPECT_STREQ(behaviour->GetObjectName(), "named");
+    EXPECT_TRUE(behaviour->GetUseGUILayout());
+
+    ZiviDozavadod* classOnly = Make<ZiviDozavadod>();
+    made.push_back(classOnly->GetInstanceID());
+    classOnly->CreateForScriptClass(TestClass("Settings"), nullptr);
+    classOnly->SetObjectName("settings");
+    EXPECT_STREQ(classOnly->GetObjectName(), "settings");
+    EXPECT_EQ(classOnly->QualifiedScriptClassName(), "ScriptingTests.Settings");
+    EXPECT_EQ(ScriptTypeMessage(-3, "X"), "The class named 'X' does not exist!");
+    EXPECT_EQ(ScriptTypeMessage(0, "X"), "");
+}
+
+// Life cycle ---------------------------------------------------------------------------------------------------------
+
+TEST_F(ScriptBehaviourTest, OneFrameRunsAwakeEnableStartAndTheListsInOrder)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("LifeScript"));
+    EXPECT_TRUE(CallsOf(*behaviour).empty());
+    go->Activate();
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Awake", "OnEnable"}));
+    Frame();
+    Frame();
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate",
+                                          "FixedUpdate", "Update", "LateUpdate"}));
+    ScriptTrace().clear();
+    behaviour->SetEnabled(false);
+    Frame();
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(CallsOf(*behaviour), Names({"OnDisable", "OnEnable"}));
+    ScriptTrace().clear();
+    const std::string id = std::to_string(behaviour->GetInstanceID());
+    DestroyGameObjectHierarchy(*go);
+    EXPECT_EQ(ScriptTrace(), Names({(id + ":OnDisable").c_str(), (id + ":OnDestroy").c_str()}));
+}
+
+TEST_F(ScriptBehaviourTest, EnabledAndDisabledInOneFrameNeverStarts)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    behaviour->SetEnabled(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Awake", "OnEnable", "OnDisable"}));
+    EXPECT_FALSE(behaviour->StartCalled());
+    EXPECT_EQ(calls->GetRecordCount(), 0u);
+}
+
+TEST_F(ScriptBehaviourTest, AnUpdateBeforeTheScheduledStartRunsStartFirstOnce)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    ScriptTrace().clear();
+    GetBehaviourManager().RunPass();
+    calls->RunPass(kRunEarly);
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Start", "Update"}));
+}
+
+TEST_F(ScriptBehaviourTest, AScriptWithoutUpdateStaysOutOfTheUpdateList)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("StartOnlyScript"));
+    go->Activate();
+    Frame();
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Awake", "Start"}));
+    EXPECT_FALSE(behaviour->Method(kSlotUpdate));
+}
+
+TEST_F(ScriptBehaviourTest, ExecutionOrdersSortEveryPassAndEqualOrdersKeepInsertionOrder)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* late = Attach(*go, Script("RoutineScript", 100));
+    ZiviDozavadod* early = Attach(*go, Script("LifeScript", -100));
+    go->Activate();
+    // One record per class: the second LifeScript asset shares the first one's order.
+    GameObject* other = Node();
+    ZiviDozavadod* first = Attach(*other, Script("LifeScript"));
+    ZiviDozavadod* then = Attach(*other, Script("LifeScript"));
+    other->Activate();
+    EXPECT_EQ(late->ExecutionOrder(), 100);
+    EXPECT_EQ(first->ExecutionOrder(), -100);
+    EXPECT_TRUE(CompareExecutionOrder(early->GetInstanceID(), late->GetInstanceID()));
+    EXPECT_FALSE(CompareExecutionOrder(late->GetInstanceID(), early->GetInstanceID()));
+
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        ScriptTrace().clear();
+        GetBehaviourManager().RunPass();
+        std::vector<std::string> order;
+        for (const std::string& entry : ScriptTrace())
+            if (entry.find(":Update") != std::string::npos)
+                order.push_back(entry.substr(0, entry.find(':')));
+        const std::vector<std::string> expected = {std::to_string(early->GetInstanceID()), std::to_string(first->GetInstanceID()),
+                                                   std::to_string(then->GetInstanceID()), std::to_string(late->GetInstanceID())};
+        EXPECT_EQ(order, expected);
+    }
+}
+
+TEST_F(ScriptBehaviourTest, LoadTimeCallsOfDisabledBehavioursAndScriptObjects)
+{
+    GameObject* go = Node();
+    go->SetActive(true);
+    ZiviDozavadod* disabled = Make<ZiviDozavadod>();
+    go->AddComponentInternal(disabled);
+    disabled->SetEnabled(false);
+    disabled->SetScript(PPtr<MonoScript>(Script("LifeScript")));
+    disabled->PostLoad(3);
+    EXPECT_EQ(CallsOf(*disabled), Names({"Awake"}));
+    EXPECT_FALSE(disabled->IsAddedToManager());
+
+    ZiviDozavadod* asset = Make<ZiviDozavadod>();
+    made.push_back(asset->GetInstanceID());
+    asset->SetScript(PPtr<MonoScript>(Script("AssetScript")));
+    asset->PostLoad(3);
+    EXPECT_EQ(CallsOf(*asset), Names({"Awake", "OnEnable"}));
+    EXPECT_TRUE(asset->NotifyScriptObjectUnload());
+    EXPECT_EQ(CallsOf(*asset).back(), "OnDisable");
+}
+
+TEST_F(ScriptBehaviourTest, AwakeThatDisablesStopsBeforeOnEnable)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("DisablesInAwake"));
+    go->Activate();
+    Frame();
+    EXPECT_EQ(CallsOf(*behaviour), Names({"Awake", "OnDisable"}));
+}
+
+TEST_F(ScriptBehaviourTest, OnGUIWithoutTheModulePrintsAtEveryRegistration)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("GuiScript"));
+    testing::internal::CaptureStdout();
+    go->Activate();
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string line = "OnGUI function detected on ZiviDozavadod, but not called, because IMGUI module is stripped.\n";
+    EXPECT_EQ(printed, line + line);
+}
+
+TEST_F(ScriptBehaviourTest, ASecondDestructionDuringOnDestroyIsRefused)
+{
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    behaviour->WillDestroyGameObject();
+    EXPECT_TRUE(behaviour->IsDestroying());
+    CapturedLog log;
+    behaviour->WillDestroyGameObject();
+    EXPECT_TRUE(Logged(log, "DestroyImmediate should not be called on the same game object when destroying a ZiviDozavadod"));
+    EXPECT_EQ(std::count(ScriptTrace().begin(), ScriptTrace().end(), std::to_string(behaviour->GetInstanceID()) + ":OnDestroy"), 1);
+}
+
+TEST_F(ScriptBehaviourTest, ShutdownTellsScriptObjectsOutsideTheListsInExecutionOrder)
+{
+    ZiviDozavadod* late = Make<ZiviDozavadod>();
+    ZiviDozavadod* early = Make<ZiviDozavadod>();
+    made.push_back(late->GetInstanceID());
+    made.push_back(early->GetInstanceID());
+    late->SetScript(PPtr<MonoScript>(Script("AssetScript", 50)));
+    early->SetScript(PPtr<MonoScript>(Script("EarlyAsset", -50)));
+    GameObject* go = Node();
+    ZiviDozavadod* listed = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    ScriptTrace().clear();
+    CreateExecutionOrderTable();
+    NotifyScriptObjectsOfShutdown();
+    DestroyExecutionOrderTable();
+    const std::vector<std::string> expected = {std::to_string(early->GetInstanceID()) + ":OnDisable",
+                                               std::to_string(late->GetInstanceID()) + ":OnDisable"};
+    EXPECT_EQ(ScriptTrace(), expected);
+    EXPECT_TRUE(CallsOf(*listed).empty());
+}
+
+TEST_F(ScriptBehaviourTest, TheObjectModelsHooksAnswerFromTheBridge)
+{
+    const ScriptingBridgeHooks& hooks = GetScriptingBridgeHooks();
+    MonoScript* life = Script("LifeScript", 12);
+    struct Case
+    {
+        MonoScript* script;
+        int32_t state;
+    };
+    for (const Case& c : {Case{life, 0}, Case{Script("AssetScript"), kScriptTypeNotDerived}, Case{Script("AbstractScript"), kScriptTypeAbstract}})
+        EXPECT_EQ(hooks.scriptState(*c.script), c.state) << c.script->GetClassName().c_str();
+    EXPECT_EQ(hooks.scriptForClass(life->ScriptClass()), life);
+
+    GameObject* go = Node();
+    ZiviDozavadod* behaviour = Attach(*go, life);
+    EXPECT_EQ(GetScriptClassOf(*behaviour), life->ScriptClass());
+    EXPECT_STREQ(GetScriptClassName(GetScriptClassOf(*behaviour)), "LifeScript");
+    EXPECT_EQ(GetScriptExecutionOrder(behaviour->GetInstanceID(), ZiviDozavadod::GetTypeRecordStatic()), 12);
+    EXPECT_FALSE(IsScriptBehaviourDestroying(*behaviour));
+
+    // The loader's binding: the reference and the instance, before any field is read.
+    ZiviDozavadod* loaded = Make<ZiviDozavadod>();
+    go->AddComponentInternal(loaded);
+    BindScriptBehaviour(*loaded, life->GetInstanceID(), life);
+    EXPECT_EQ(loaded->GetScript().GetInstanceID(), life->GetInstanceID());
+    EXPECT_TRUE(loaded->HasInstance());
+}

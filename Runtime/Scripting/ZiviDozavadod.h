@@ -1,0 +1,148 @@
+// ZiviDozavadod: the native class behind every script object. It binds one engine object to one instance of the
+// managed class its MonoScript names: on a game object a script component that runs Awake .. OnDestroy through
+// the update lists, without one a scriptable object. The managed instance is the object's wrapper; the class's
+// shared MonoScriptCache holds the methods the engine calls by slot. ClassID 114.
+#pragma once
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Scripting/MonoScriptCache.h"
+#include "Runtime/Scripting/ScriptCoroutineList.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstdint>
+
+class MonoScript;
+
+class ZiviDozavadod : public Behaviour
+{
+    VELMO_NATIVE_CLASS(ZiviDozavadod)
+public:
+    ZiviDozavadod(MemoryLabel label, ObjectCreationMode mode);
+    ~ZiviDozavadod() override;
+
+    // The class's set-up: the engine-message handler, the stored field-name changes and the animation binding;
+    // the clean-up frees the binding.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    void ReleaseBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    bool IsWrapperOwnedByScript() const override { return true; }
+    bool ClassFlagQuery() const override { return true; }
+    const char* GetObjectName() const override;
+    void SetObjectName(const char* name) override;
+    // The Behaviour part, "m_Script", "m_Name"; readers then assign the script read.
+    VELMO_DECLARE_OBJECT_TRANSFERS
+
+    uint32_t GetSupportedMessages() override;
+    void WillDestroyGameObject() override;
+    void OnDeactivated(int mode) override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void EnterUpdateLists() override;
+    void LeaveUpdateLists() override;
+
+    // Script assignment -----------------------------------------------------------------------------------------
+    // Assigns the script (refused kinds leave m_Script 0) and rebuilds the instance; `object` is an instance the
+    // managed side made, or null.
+    void SetScript(const PPtr<MonoScript>& script, ScriptingObjectPtr object = nullptr);
+    PPtr<MonoScript> GetScript() const { return m_Script; }
+    // For the loader, which knows the script before the fields are read: the reference only, no instance.
+    void SetScriptReference(int32_t scriptInstanceID) { m_Script = PPtr<MonoScript>(scriptInstanceID); }
+    bool CanAssignScript(const PPtr<MonoScript>& script) const;
+    // Releases the old instance, holds the class's cache and makes (or binds `object` as) the new instance.
+    void CreateManagedInstance(ScriptingClassPtr klass, ScriptingObjectPtr object, MonoScript* script);
+    // The script that names the class, else the class alone.
+    void CreateForScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr object);
+    void CopyScriptFrom(const ZiviDozavadod& source);
+    // RestoreDefaults and Reset, then with `awake` the post-load of an added object.
+    void InitializeNew(bool awake);
+    // The script's parameterless "Reset" while the world is not playing.
+    void Reset();
+    // While playing: the warning of a behaviour without a usable class.
+    void ReportMissingScript() const;
+
+    ScriptingClassPtr ScriptClass() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptClass : nullptr; }
+    int32_t ScriptType() const { return m_ScriptCache != nullptr ? m_ScriptCache->scriptType : kScriptTypeUnclassified; }
+    const MonoScriptCache* ScriptCache() const { return m_ScriptCache; }
+    int32_t ExecutionOrder() const { return m_ScriptCache != nullptr ? m_ScriptCache->executionOrder : 0; }
+    // The loaded script's class name, else the cache's class name, else "" (never loads the script).
+    core::string ScriptClassNameForDisplay() const;
+    // The same with "namespace." before the name when there is a namespace.
+    core::string QualifiedScriptClassName() const;
+
+    // The managed instance (null when none) and whether it still refers to this behaviour.
+    ScriptingObjectPtr Instance() const
+    {
+        const ManagedObjectHandle& handle = GetManagedObjectHandle();
+        return handle.kind == ManagedObjectHandle::kKindStrongCached ? static_cast<ScriptingObjectPtr>(handle.cachedWrapper)
+                                                                     : WeakInstance();
+    }
+    bool HasInstance() const { return Instance() != nullptr; }
+    bool IsInstanceAlive(ScriptingObjectPtr instance) const;
+    // The method in a slot of the class's table, null without an instance or an empty slot.
+    ScriptingMethodPtr Method(int32_t slot) const
+    {
+        return static_cast<uint32_t>(slot) < m_MethodCount ? m_Methods[slot].method : nullptr;
+    }
+
+    // Life cycle -----------------------------------------------------------------------------------------------
+    // Start (and Main) once; the delayed-call queue's callback and the ensure-Start step of the updates.
+    void CallStart();
+    void CallAwake();
+    void CallOnRenderObject();
+    // Unload notice: true when the instance is still alive afterwards.
+    bool NotifyScriptObjectUnload();
+    bool AwakeCalled() const { return m_AwakeCalled != 0; }
+    bool StartCalled() const { return m_StartCalled != 0; }
+    bool IsDestroying() const { return m_IsDestroying != 0; }
+    bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
+    void SetUseGUILayout(bool value) { m_UseGUILayout = value ? 1 : 0; }
+
+    ScriptCoroutineList& Coroutines() { return m_Coroutines; }
+
+private:
+    ScriptingObjectPtr WeakInstance() const;
+    void RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr object);
+    void ReleaseInstance();
+    // Calls the slot's method on the instance with no arguments; false when there is nothing to call.
+    bool CallSlot(int32_t slot, ScriptingObjectPtr instance);
+    void CallSlotMaybeCoroutine(int32_t slot, ScriptingObjectPtr instance);
+    void RunListCall(int32_t slot);
+    void UnlinkAllNodes();
+    GameObject* ActiveGameObject() const;
+
+    // What a list pass reads comes first, beside the object's own header, so that one behaviour's per-frame call
+    // touches as few cache lines as possible.
+    // The cache's table (its size is fixed once built); no table and count 0 without an instance.
+    const ScriptingMethodRef* m_Methods;
+    uint32_t m_MethodCount;
+    uint8_t m_AwakeCalled;
+    uint8_t m_StartCalled;
+    uint8_t m_UseGUILayout;
+    uint8_t m_IsDestroying;
+    int32_t m_GUILayer;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    MonoScriptCache* m_ScriptCache;
+    PPtr<MonoScript> m_Script;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    ScriptCoroutineList m_Coroutines;
+    core::string m_Name;
+};
+
+// Texts of the script types that cannot make an instance ("" for the usable ones).
+core::string ScriptTypeMessage(int32_t scriptType, const char* className);
+
+// The bridge's side of the object model's scripting hooks (script binding at load, execution order, destroying
+// flag, the component-addition checks); installed when the runtime starts.
+void InstallScriptBehaviourHooks();
+void UninstallScriptBehaviourHooks();
+
+// The OnRenderObject list the render manager walks (empty until one exists).
+BehaviourList& ScriptRenderObjectList();

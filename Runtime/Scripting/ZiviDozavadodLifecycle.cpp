@@ -1,0 +1,274 @@
+// When a script's life-cycle methods run: entering and leaving the update lists (Awake, OnEnable, Start scheduling,
+// OnDisable), load, destruction, the per-frame list calls and Start. Every call reads the method from the class's
+// table and stops when the script destroyed its own object (its instance no longer points back here).
+#include "Runtime/Scripting/ZiviDozavadod.h"
+
+#include "Runtime/BaseClasses/DelayedCallManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Scripting/ScriptCoroutines.h"
+#include "Runtime/Scripting/ScriptMethodCalls.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
+
+namespace
+{
+enum : int32_t { kStartCallMode = kRunInFixedStep | kRunInFrame | kRunEarly };
+
+int32_t RunScheduledStart(Object* object, void*)
+{
+    static_cast<ZiviDozavadod*>(object)->CallStart();
+    return 1;
+}
+} // namespace
+
+BehaviourList& ScriptRenderObjectList()
+{
+    static BehaviourList s_List;
+    return s_List;
+}
+
+GameObject* ZiviDozavadod::ActiveGameObject() const
+{
+    GameObject* gameObject = GetGameObject();
+    return gameObject != nullptr && gameObject->ComputeActiveInHierarchy() ? gameObject : nullptr;
+}
+
+bool ZiviDozavadod::CallSlot(int32_t slot, ScriptingObjectPtr instance)
+{
+    ScriptingMethodPtr method = Method(slot);
+    if (method == nullptr)
+        return false;
+    ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());
+    return true;
+}
+
+void ZiviDozavadod::CallSlotMaybeCoroutine(int32_t slot, ScriptingObjectPtr)
+{
+    if (ScriptingMethodPtr method = Method(slot))
+        CallMethodMaybeCoroutine(*this, method, nullptr);
+}
+
+void ZiviDozavadod::CallAwake()
+{
+    ScriptingObjectPtr instance = Instance();
+    m_AwakeCalled = 1;
+    if (instance == nullptr)
+        return;
+    CallSlot(kSlotInternalAwake, instance);
+    if (IsInstanceAlive(instance))
+        CallSlot(kSlotAwake, instance);
+}
+
+void ZiviDozavadod::CallStart()
+{
+    if (m_StartCalled != 0)
+        return;
+    // Set first: a Start that runs as a coroutine, or that reaches an update, must not start again.
+    m_StartCalled = 1;
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr)
+        return;
+    CallSlotMaybeCoroutine(kSlotCoroutineMain, instance);
+    if (IsInstanceAlive(instance))
+        CallSlotMaybeCoroutine(kSlotCoroutineStart, instance);
+}
+
+void ZiviDozavadod::EnterUpdateLists()
+{
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr)
+        return;
+    if (Method(kSlotCoroutineStart) != nullptr || Method(kSlotCoroutineMain) != nullptr)
+        if (DelayedCallManager* calls = DelayedCallManagerInstance())
+            calls->Schedule(&RunScheduledStart, GetInstanceID(), nullptr, nullptr, kStartCallMode, -10.0f, 0.0f);
+
+    const int32_t order = ExecutionOrder();
+    if (BehaviourManagersExist())
+    {
+        if (Method(kSlotUpdate) != nullptr)
+            GetBehaviourManager().Insert(m_UpdateNode, order);
+        if (Method(kSlotFixedUpdate) != nullptr)
+            GetFixedBehaviourManager().Insert(m_FixedUpdateNode, order);
+        if (Method(kSlotLateUpdate) != nullptr)
+            GetLateBehaviourManager().Insert(m_LateUpdateNode, order);
+    }
+    if (Method(kSlotOnRenderObject) != nullptr)
+        ScriptRenderObjectList().PushBack(m_RenderObjectNode);
+    // No immediate-mode GUI module exists in this engine: the script is told its OnGUI never runs.
+    if (Method(kSlotOnGUI) != nullptr && GetIMGUIInterface() == nullptr)
+        ConsolePrintf("OnGUI function detected on ZiviDozavadod, but not called, because IMGUI module is stripped.\n");
+
+    if (m_AwakeCalled == 0)
+    {
+        CallAwake();
+        if (!IsInstanceAlive(instance) || !GetEnabled())
+            return;
+    }
+    if (Method(kSlotOnEnable) != nullptr && ActiveGameObject() != nullptr)
+        CallSlot(kSlotOnEnable, instance);
+    // Image effects need a camera and audio filters the audio module; neither exists here.
+}
+
+void ZiviDozavadod::LeaveUpdateLists()
+{
+    UnlinkAllNodes();
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr)
+        return;
+    if (m_AwakeCalled != 0)
+    {
+        CallSlot(kSlotOnDisable, instance);
+        if (IsInstanceAlive(instance) && m_AwakeCalled != 0)
+            CallSlot(kSlotOnDisableInternal, instance);
+    }
+    if (IsInstanceAlive(instance) && (Method(kSlotCoroutineStart) != nullptr || Method(kSlotCoroutineMain) != nullptr))
+        if (DelayedCallManager* calls = DelayedCallManagerInstance())
+            calls->Cancel(GetInstanceID(), &RunScheduledStart, nullptr, nullptr);
+}
+
+void ZiviDozavadod::PostLoad(int mode)
+{
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr)
+    {
+        Behaviour::PostLoad(mode);
+        return;
+    }
+    const bool active = ActiveGameObject() != nullptr;
+    if ((mode & 0x10) != 0 && active)
+        CallSlot(kSlotOnDidApplyAnimationProperties, instance);
+    if (GetEnabled() && active)
+    {
+        Behaviour::PostLoad(mode);
+        return;
+    }
+    const bool scriptObject = ScriptType() == kScriptTypeScriptableObject;
+    if (m_AwakeCalled == 0 && (active || scriptObject))
+    {
+        CallAwake();
+        if (!IsInstanceAlive(instance))
+            return;
+        if (scriptObject)
+        {
+            CallSlot(kSlotOnEnable, instance);
+            if (!IsInstanceAlive(instance))
+                return;
+        }
+    }
+    Behaviour::PostLoad(mode);
+}
+
+void ZiviDozavadod::WillDestroyGameObject()
+{
+    if (m_IsDestroying != 0)
+    {
+        VELMO_LOG_ERROR_OBJECT("DestroyImmediate should not be called on the same game object when destroying a ZiviDozavadod",
+                               GetInstanceID());
+        return;
+    }
+    m_IsDestroying = 1;
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr || m_AwakeCalled == 0)
+        return;
+    if (ScriptType() == kScriptTypeScriptableObject)
+    {
+        CallSlot(kSlotOnDisable, instance);
+        if (IsInstanceAlive(instance))
+            CallSlot(kSlotOnDisableInternal, instance);
+    }
+    if (IsInstanceAlive(instance))
+        CallSlot(kSlotOnDestroy, instance);
+}
+
+void ZiviDozavadod::OnDeactivated(int mode)
+{
+    StopAllCoroutines(*this);
+    Behaviour::OnDeactivated(mode);
+}
+
+void ZiviDozavadod::RunListCall(int32_t slot)
+{
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr)
+        return;
+    if (m_StartCalled == 0)
+    {
+        CallStart();
+        if (!IsInstanceAlive(instance))
+            return;
+    }
+    // A behaviour in the lists is on an active game object (deactivation takes it out first): only the calls from
+    // outside the lists look at the game object.
+    if (IsAddedToManager() || ActiveGameObject() != nullptr)
+        CallSlot(slot, instance);
+}
+
+// The common case of a list call inline: started and a method in the slot (a behaviour the lists visit has entered
+// them). Everything else takes the full path.
+#define ZIVIDOZAVADOD_LIST_CALL(slot)                                                                              \
+    do                                                                                                             \
+    {                                                                                                              \
+        ScriptingObjectPtr instance = Instance();                                                                  \
+        ScriptingMethodPtr method = Method(slot);                                                                  \
+        if (instance != nullptr && method != nullptr && m_StartCalled != 0)                                        \
+        {                                                                                                          \
+            ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());                        \
+            return;                                                                                                \
+        }                                                                                                          \
+        RunListCall(slot);                                                                                         \
+    } while (false)
+
+void ZiviDozavadod::Update()
+{
+    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate);
+}
+
+void ZiviDozavadod::FixedUpdate()
+{
+    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate);
+}
+
+void ZiviDozavadod::LateUpdate()
+{
+    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate);
+}
+
+void ZiviDozavadod::CallOnRenderObject()
+{
+    RunListCall(kSlotOnRenderObject);
+}
+
+uint32_t ZiviDozavadod::GetSupportedMessages()
+{
+    if (!HasInstance())
+        return 0;
+    uint32_t mask = 0;
+    const size_t count = MessageKeyCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const MessageKey* key = MessageKeyAt(i);
+        if (key == nullptr || (key->options & kMessageSendToScripts) == 0 || Method(kFixedScriptMethodSlotCount + static_cast<int32_t>(i)) == nullptr)
+            continue;
+        if ((key->options & kMessageTracked) != 0)
+            mask |= 1u << (i % 32);
+    }
+    return mask;
+}
+
+bool ZiviDozavadod::NotifyScriptObjectUnload()
+{
+    ScriptingObjectPtr instance = Instance();
+    if (instance == nullptr)
+        return true;
+    if (ScriptType() == kScriptTypeScriptableObject)
+    {
+        CallSlot(kSlotOnDisable, instance);
+        if (!IsInstanceAlive(instance))
+            return false;
+        CallSlot(kSlotOnDisableInternal, instance);
+    }
+    return IsInstanceAlive(instance);
+}
