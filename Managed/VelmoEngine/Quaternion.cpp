@@ -38,6 +38,45 @@ VelmoEngine_Quaternion VelmoEngine_Quaternion_Inverse(VelmoEngine_Quaternion rot
     return result;
 }
 
+VelmoEngine_Quaternion VelmoEngine_Quaternion_LookRotation(VelmoEngine_Vector3 forward, VelmoEngine_Vector3 upwards,
+                                                          const VmMethodRecord*)
+{
+    VelmoEngine_Quaternion result{};
+    VelmoEngine_Quaternion_INTERNAL_CALL_LookRotation(&forward, &upwards, &result, nullptr);
+    return result;
+}
+
+VelmoEngine_Vector3 VelmoEngine_Quaternion_Internal_ToEulerRad(VelmoEngine_Quaternion rotation, const VmMethodRecord*)
+{
+    VelmoEngine_Vector3 result{};
+    VelmoEngine_Quaternion_INTERNAL_CALL_Internal_ToEulerRad(&rotation, &result, nullptr);
+    return result;
+}
+
+VelmoEngine_Quaternion VelmoEngine_Quaternion_Internal_FromEulerRad(VelmoEngine_Vector3 euler, const VmMethodRecord*)
+{
+    VelmoEngine_Quaternion result{};
+    VelmoEngine_Quaternion_INTERNAL_CALL_Internal_FromEulerRad(&euler, &result, nullptr);
+    return result;
+}
+
+// Degrees, each brought into -0.005729578 .. 359.99426 by one turn at most.
+VelmoEngine_Vector3 VelmoEngine_Quaternion_get_EulerDegrees(VelmoEngine_Quaternion* receiver, const VmMethodRecord*)
+{
+    const VelmoEngine_Vector3 radians = VelmoEngine_Quaternion_Internal_ToEulerRad(*receiver, nullptr);
+    return VelmoEngine_Quaternion_WrapDegreesPositive(MapOne(radians, [](float c) { return c * 57.29578f; }), nullptr);
+}
+
+VelmoEngine_Quaternion VelmoEngine_Quaternion_FromEulerDegrees(VelmoEngine_Vector3 euler, const VmMethodRecord*)
+{
+    return VelmoEngine_Quaternion_Internal_FromEulerRad(MapOne(euler, [](float c) { return c * 0.017453292f; }), nullptr);
+}
+
+VelmoEngine_Quaternion VelmoEngine_Quaternion_FromEulerDegrees_XYZ(float x, float y, float z, const VmMethodRecord*)
+{
+    return VelmoEngine_Quaternion_FromEulerDegrees(VelmoEngine_Vector3{x, y, z}, nullptr);
+}
+
 VelmoEngine_Quaternion VelmoEngine_Quaternion_get_Identity(const VmMethodRecord*)
 {
     return VelmoEngine_Quaternion{0, 0, 0, 1};
