@@ -1,6 +1,6 @@
 // Method bodies of VelmoEngine.Color and Color32: component arithmetic, the named constants and the conversions
 // between the float and byte forms.
-#include "Managed/VelmoEngine/VectorArithmetic.h"
+#include "VelmoEngine.gen.h"
 
 using namespace velmo_vectors;
 

@@ -1,6 +1,6 @@
 // Method bodies of VelmoEngine.Rect (x, y, width, height; the maximum corner is x + width, y + height, sizes may be
 // negative) and VelmoEngine.Bounds (centre and half-size extents).
-#include "Managed/VelmoEngine/VectorArithmetic.h"
+#include "VelmoEngine.gen.h"
 #include "Managed/mscorlib/System/PrimitiveOrder.h"
 
 using namespace velmo_vectors;

@@ -1,5 +1,5 @@
 // Method bodies of VelmoEngine.Matrix4x4: sixteen floats in column-major order (mRC is row R, column C).
-#include "Managed/VelmoEngine/VectorArithmetic.h"
+#include "VelmoEngine.gen.h"
 
 using namespace velmo_vectors;
 
@@ -39,7 +39,8 @@ VelmoEngine_Vector4 VelmoEngine_Matrix4x4_ColumnAt(Matrix* receiver, int32_t ind
 }
 
 // The bottom row is ignored: rotation and scale, then the translation column.
-VelmoEngine_Vector3 VelmoEngine_Matrix4x4_TransformPointAffine(Matrix* receiver, VelmoEngine_Vector3 p, const VmMethodRecord*)
+VelmoEngine_Vector3 VelmoEngine_Matrix4x4_TransformPointAffine(Matrix* receiver, VelmoEngine_Vector3 p,
+                                                               const VmMethodRecord*)
 {
     const Matrix& m = *receiver;
     return VelmoEngine_Vector3{m.m03 + (m.m00 * p.x + m.m01 * p.y + m.m02 * p.z),
@@ -69,10 +70,7 @@ bool VelmoEngine_Matrix4x4_Equals(Matrix* receiver, CorvanObject* other, const V
     return true;
 }
 
-Matrix VelmoEngine_Matrix4x4_get_Zero(const VmMethodRecord*)
-{
-    return Matrix{};
-}
+Matrix VelmoEngine_Matrix4x4_get_Zero(const VmMethodRecord*) { return Matrix{}; }
 
 Matrix VelmoEngine_Matrix4x4_get_Identity(const VmMethodRecord*)
 {

@@ -81,16 +81,19 @@ TEST_F(MathTypesTest, EulerDegreesWrapAndMatchTheEngineConversions)
     const Q axisYaw = VelmoEngine_Quaternion_AngleAxis(90, V3{0, 1, 0}, nullptr);
     EXPECT_TRUE(VelmoEngine_Quaternion_op_Equality(yaw, axisYaw, nullptr));
     const Q both = VelmoEngine_Quaternion_FromEulerDegrees(V3{90, 90, 0}, nullptr);
-    const Q product = VelmoEngine_Quaternion_op_Multiply(axisYaw, VelmoEngine_Quaternion_AngleAxis(90, V3{1, 0, 0}, nullptr), nullptr);
+    const Q product = VelmoEngine_Quaternion_op_Multiply(
+        axisYaw, VelmoEngine_Quaternion_AngleAxis(90, V3{1, 0, 0}, nullptr), nullptr);
     EXPECT_TRUE(VelmoEngine_Quaternion_op_Equality(both, product, nullptr));
 
     // Bit for bit what the engine's order (z, then x, then y) gives, the rotation normalised first.
     const Q fromEuler = VelmoEngine_Quaternion_FromEulerDegrees(V3{20, -60, 140}, nullptr);
-    const Quaternionf engine = EulerToQuaternion(Vector3f(20 * 0.017453292f, -60 * 0.017453292f, 140 * 0.017453292f), kOrderZXY);
+    const Quaternionf engine =
+        EulerToQuaternion(Vector3f(20 * 0.017453292f, -60 * 0.017453292f, 140 * 0.017453292f), kOrderZXY);
     EXPECT_SAME_QUATERNION(fromEuler, engine);
     Q twice{2 * engine.x, 2 * engine.y, 2 * engine.z, 2 * engine.w};
     const float length = std::sqrt(twice.x * twice.x + twice.y * twice.y + twice.z * twice.z + twice.w * twice.w);
-    const Vector3f engineAngles = QuaternionToEuler(Quaternionf(twice.x, twice.y, twice.z, twice.w) / length, kOrderZXY);
+    const Vector3f engineAngles =
+        QuaternionToEuler(Quaternionf(twice.x, twice.y, twice.z, twice.w) / length, kOrderZXY);
     const V3 wrapped = VelmoEngine_Quaternion_WrapDegreesPositive(
         V3{engineAngles.x * 57.29578f, engineAngles.y * 57.29578f, engineAngles.z * 57.29578f}, nullptr);
     const V3 angles = VelmoEngine_Quaternion_get_EulerDegrees(&twice, nullptr);
@@ -131,7 +134,8 @@ TEST_F(MathTypesTest, ColourSpaceTransfersAndNoise)
     EXPECT_TRUE(std::isnan(VelmoEngine_Mathf_GammaToLinearSpace(kNaN, nullptr)));
     EXPECT_SAME_FLOAT(VelmoEngine_Mathf_LinearToGammaSpace(-0.0f, nullptr), 0.0f);
 
-    EXPECT_SAME_FLOAT(VelmoEngine_Mathf_PerlinNoise(2.3f, -7.6f, nullptr), (PerlinNoise2D(2.3f, 7.6f) + 0.69f) / 1.483f);
+    EXPECT_SAME_FLOAT(VelmoEngine_Mathf_PerlinNoise(2.3f, -7.6f, nullptr),
+                      (PerlinNoise2D(2.3f, 7.6f) + 0.69f) / 1.483f);
     EXPECT_SAME_FLOAT(VelmoEngine_Mathf_PerlinNoise(3.0f, 4.0f, nullptr), 0.69f / 1.483f);
 }
 
@@ -169,16 +173,20 @@ TEST_F(MathTypesTest, MatrixColumnsPointsHashAndEquality)
               h[0] ^ static_cast<int32_t>(static_cast<uint32_t>(h[1]) << 2) ^ (h[2] >> 2) ^ (h[3] >> 1));
 
     VelmoEngine_Matrix4x4 sameIdentity = VelmoEngine_Matrix4x4_get_Identity(nullptr);
-    EXPECT_TRUE(VelmoEngine_Matrix4x4_Equals(&identity, corvan::vm::BoxValue(FindEngineClassByName("Matrix4x4"), &sameIdentity), nullptr));
+    EXPECT_TRUE(VelmoEngine_Matrix4x4_Equals(
+        &identity, corvan::vm::BoxValue(FindEngineClassByName("Matrix4x4"), &sameIdentity), nullptr));
     V4 firstColumn{1, 0, 0, 0};
-    EXPECT_FALSE(VelmoEngine_Matrix4x4_Equals(&identity, corvan::vm::BoxValue(FindEngineClassByName("Vector4"), &firstColumn), nullptr));
+    EXPECT_FALSE(VelmoEngine_Matrix4x4_Equals(
+        &identity, corvan::vm::BoxValue(FindEngineClassByName("Vector4"), &firstColumn), nullptr));
     EXPECT_FALSE(VelmoEngine_Matrix4x4_Equals(&identity, nullptr, nullptr));
     VelmoEngine_Matrix4x4 withNaN = identity;
     withNaN.m21 = kNaN;
     VelmoEngine_Matrix4x4 otherNaN = withNaN;
-    EXPECT_TRUE(VelmoEngine_Matrix4x4_Equals(&withNaN, corvan::vm::BoxValue(FindEngineClassByName("Matrix4x4"), &otherNaN), nullptr));
+    EXPECT_TRUE(VelmoEngine_Matrix4x4_Equals(
+        &withNaN, corvan::vm::BoxValue(FindEngineClassByName("Matrix4x4"), &otherNaN), nullptr));
     VelmoEngine_Matrix4x4 zero = VelmoEngine_Matrix4x4_get_Zero(nullptr);
-    EXPECT_FALSE(VelmoEngine_Matrix4x4_Equals(&zero, corvan::vm::BoxValue(FindEngineClassByName("Matrix4x4"), &identity), nullptr));
+    EXPECT_FALSE(VelmoEngine_Matrix4x4_Equals(
+        &zero, corvan::vm::BoxValue(FindEngineClassByName("Matrix4x4"), &identity), nullptr));
 }
 
 TEST_F(MathTypesTest, RectEdgesContainmentAndOverlap)
@@ -209,7 +217,8 @@ TEST_F(MathTypesTest, RectEdgesContainmentAndOverlap)
     VelmoEngine_Rect copy = withNaN;
     EXPECT_TRUE(VelmoEngine_Rect_Equals(&withNaN, corvan::vm::BoxValue(FindEngineClassByName("Rect"), &copy), nullptr));
     V4 sameNumbers{kNaN, 0, 1, 1};
-    EXPECT_FALSE(VelmoEngine_Rect_Equals(&withNaN, corvan::vm::BoxValue(FindEngineClassByName("Vector4"), &sameNumbers), nullptr));
+    EXPECT_FALSE(VelmoEngine_Rect_Equals(&withNaN, corvan::vm::BoxValue(FindEngineClassByName("Vector4"), &sameNumbers),
+                                         nullptr));
     // x and width first: swapping width and y changes the hash.
     VelmoEngine_Rect a{1, 2, 3, 4};
     VelmoEngine_Rect b{1, 3, 2, 4};
@@ -235,8 +244,9 @@ TEST_F(MathTypesTest, BoundsFromCentreAndSizeAndEncapsulation)
     near.m_Center.x += 1e-6f;
     EXPECT_TRUE(VelmoEngine_Bounds_op_Equality(b, near, nullptr));
     EXPECT_FALSE(VelmoEngine_Bounds_Equals(&b, corvan::vm::BoxValue(FindEngineClassByName("Bounds"), &near), nullptr));
-    EXPECT_EQ(VelmoEngine_Bounds_GetHashCode(&b, nullptr),
-              VelmoEngine_Vector3_GetHashCode(&b.m_Center, nullptr) ^
-                  static_cast<int32_t>(static_cast<uint32_t>(VelmoEngine_Vector3_GetHashCode(&b.m_Extents, nullptr)) << 2));
+    EXPECT_EQ(
+        VelmoEngine_Bounds_GetHashCode(&b, nullptr),
+        VelmoEngine_Vector3_GetHashCode(&b.m_Center, nullptr) ^
+            static_cast<int32_t>(static_cast<uint32_t>(VelmoEngine_Vector3_GetHashCode(&b.m_Extents, nullptr)) << 2));
 }
 } // namespace
