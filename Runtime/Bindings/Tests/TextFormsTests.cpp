@@ -1,4 +1,5 @@
-// The engine types' text forms, VelmoString.Format and the engine exception's result code.
+// The engine types' text forms, VelmoString.Format, the engine exception's result code and the calls that depend
+// on the calling thread.
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "VelmoEngine.gen.h"
@@ -7,7 +8,13 @@
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Libraries/libcorvan/include/codegen/ThreadAttachScope.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/UnhandledExceptionReport.h"
+
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
 
 #include <string>
 
@@ -86,5 +93,53 @@ TEST_F(TextFormsTest, AnObjectShowsItsNameAndClassUntilItIsDestroyed)
     DestroyGameObjectHierarchy(*board);
     EXPECT_EQ(Utf8(VelmoEngine_Object_ToString(managed, nullptr)), "null");
     DeleteObjectNow(manager);
+}
+} // namespace
+
+namespace
+{
+// The main-thread check raises on a worker; the unhandled-exception call ends the process only on the main thread.
+class MainThreadBindingsTest : public ScriptingObjectModelTest
+{
+};
+
+TEST_F(MainThreadBindingsTest, EnsureRunningOnMainThreadRaisesOnAWorker)
+{
+    EXPECT_EQ(Raised([] { VelmoEngine_Object_EnsureRunningOnMainThread(nullptr); }), "");
+    std::string fromWorker;
+    std::thread worker([&] {
+        corvan::vm::ThreadAttachScope attach;
+        fromWorker = Raised([] { VelmoEngine_Object_EnsureRunningOnMainThread(nullptr); });
+    });
+    worker.join();
+    EXPECT_EQ(fromWorker, "VelmoException: EnsureRunningOnMainThread can only be called from the main thread");
+}
+
+void EndWithReport()
+{
+    const ManagedCrashInfo& info = GetCrashManagedExceptionInfo();
+    fprintf(stderr, "report: %s | %s | %s\n", info.name.c_str(), info.reason.c_str(), info.stackTrace.c_str());
+    _exit(3);
+}
+
+TEST_F(MainThreadBindingsTest, AnUnhandledExceptionEndsTheProcessOnlyOnTheMainThread)
+{
+    auto text = [](const char* s) { return reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8(s)); };
+    std::thread worker([&] {
+        corvan::vm::ThreadAttachScope attach;
+        VelmoEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler(text("System.Exception"), text("late"),
+                                                                              nullptr, nullptr);
+    });
+    worker.join();
+    EXPECT_TRUE(GetCrashManagedExceptionInfo().name.empty());
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InstallCrashTerminator(&EndWithReport);
+            VelmoEngine_UnhandledExceptionHandler_NativeUnhandledExceptionHandler(
+                text("System.InvalidOperationException"), text("boom"), text("  at Board.Tick ()"), nullptr);
+        },
+        testing::ExitedWithCode(3), "report: System.InvalidOperationException \\| boom \\|   at Board.Tick \\(\\)");
 }
 } // namespace
