@@ -85,6 +85,23 @@ float VelmoEngine_Color_GetGrayscale(VelmoEngine_Color* receiver, const VmMethod
     return 0.299f * receiver->r + 0.587f * receiver->g + 0.114f * receiver->b;
 }
 
+// r, g and b through Mathf's transfer functions; alpha is coverage, not light, and stays.
+VelmoEngine_Color VelmoEngine_Color_ToLinear(VelmoEngine_Color* receiver, const VmMethodRecord*)
+{
+    const VelmoEngine_Color c = *receiver;
+    return VelmoEngine_Color{VelmoEngine_Mathf_GammaToLinearSpace(c.r, nullptr),
+                             VelmoEngine_Mathf_GammaToLinearSpace(c.g, nullptr),
+                             VelmoEngine_Mathf_GammaToLinearSpace(c.b, nullptr), c.a};
+}
+
+VelmoEngine_Color VelmoEngine_Color_ToGamma(VelmoEngine_Color* receiver, const VmMethodRecord*)
+{
+    const VelmoEngine_Color c = *receiver;
+    return VelmoEngine_Color{VelmoEngine_Mathf_LinearToGammaSpace(c.r, nullptr),
+                             VelmoEngine_Mathf_LinearToGammaSpace(c.g, nullptr),
+                             VelmoEngine_Mathf_LinearToGammaSpace(c.b, nullptr), c.a};
+}
+
 // Alpha is not a colour component here.
 float VelmoEngine_Color_GetMaxComponent(VelmoEngine_Color* receiver, const VmMethodRecord*)
 {

@@ -134,6 +134,13 @@ TEST_F(MathTypesTest, ColourSpaceTransfersAndNoise)
     EXPECT_TRUE(std::isnan(VelmoEngine_Mathf_GammaToLinearSpace(kNaN, nullptr)));
     EXPECT_SAME_FLOAT(VelmoEngine_Mathf_LinearToGammaSpace(-0.0f, nullptr), 0.0f);
 
+    VelmoEngine_Color colour{0.5f, 1.0f, 0.0f, 0.25f};
+    const VelmoEngine_Color linear = VelmoEngine_Color_ToLinear(&colour, nullptr);
+    EXPECT_SAME_FLOAT(linear.r, VelmoEngine_Mathf_GammaToLinearSpace(0.5f, nullptr));
+    EXPECT_SAME_FLOAT(linear.g, 1.0f);
+    EXPECT_SAME_FLOAT(linear.a, 0.25f);
+    EXPECT_SAME_FLOAT(VelmoEngine_Color_ToGamma(&colour, nullptr).r, VelmoEngine_Mathf_LinearToGammaSpace(0.5f, nullptr));
+
     EXPECT_SAME_FLOAT(VelmoEngine_Mathf_PerlinNoise(2.3f, -7.6f, nullptr),
                       (PerlinNoise2D(2.3f, 7.6f) + 0.69f) / 1.483f);
     EXPECT_SAME_FLOAT(VelmoEngine_Mathf_PerlinNoise(3.0f, 4.0f, nullptr), 0.69f / 1.483f);
