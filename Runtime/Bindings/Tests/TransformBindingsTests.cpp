@@ -150,4 +150,20 @@ TEST_F(TransformBindingsTest, ParentInternalKeepsTheWorldPoseAndFirstSiblingMove
     EXPECT_FLOAT_EQ(second->ComputeWorldPosition().x, 6.0f);
     EXPECT_EQ(VelmoEngine_Transform_get_parent(managedSecond, nullptr), Managed<VelmoEngine_Transform>(first));
 }
+
+TEST_F(TransformBindingsTest, ARectTransformParentedThroughThePropertyWarnsAndStillKeepsItsWorldPose)
+{
+    Transform* first = AddChild("First");
+    Transform* moved = CreateGameObjectFromScript("Moved")->FindComponent<Transform>();
+    moved->PlaceAtWorldPosition(Vector3f(2, 0, 0));
+    ScriptingObjectPtr rect = ScriptingObjectNew(FindEngineClassByName("RectTransform"));
+    ASSERT_EQ(ScriptingBindWrapper(rect, moved), rect);
+    CapturedLog log;
+    VelmoEngine_Transform_set_parent(reinterpret_cast<VelmoEngine_Transform*>(rect), Managed<VelmoEngine_Transform>(first), nullptr);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].type, LogType_Warning);
+    EXPECT_EQ(log.entries[0].instanceID, moved->GetInstanceID());
+    EXPECT_EQ(moved->GetParent(), first);
+    EXPECT_FLOAT_EQ(moved->ComputeWorldPosition().x, 2.0f);
+}
 } // namespace
