@@ -1,6 +1,7 @@
 // Method bodies of VelmoEngine.CullingGroup.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 
 // A disposed group has nothing left to free, so its finalizer calls nothing of the engine; an undisposed one is
@@ -13,4 +14,18 @@ void VelmoEngine_CullingGroup_Finalize(VelmoEngine_CullingGroup* receiver, const
                 VelmoEngine_CullingGroup_FinalizerFailure(receiver, nullptr);
         },
         [&] { System_Object_Finalize(corvan::vm::AsBase<System_Object>(receiver), nullptr); });
+}
+
+// The engine's events, in array order, each to the handler as it stands then: a handler removed between two events
+// raises System.NullReferenceException rather than dropping the rest silently.
+void VelmoEngine_CullingGroup_SendEvents(VelmoEngine_CullingGroup* cullingGroup, intptr_t eventsPtr, int32_t count,
+                                         const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(cullingGroup);
+    if (cullingGroup->stateChangedHandler == nullptr || count <= 0)
+        return;
+    const auto* events = reinterpret_cast<const VelmoEngine_CullingGroupEvent*>(eventsPtr);
+    for (int32_t i = 0; i < count; ++i)
+        VelmoEngine_CullingGroup_StateChanged_Invoke(corvan::vm::CodegenNullCheck(cullingGroup->stateChangedHandler), events[i],
+                                                     nullptr);
 }

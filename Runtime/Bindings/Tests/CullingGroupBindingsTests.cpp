@@ -3,6 +3,7 @@
 #include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include "VelmoEngine.gen.h"
+#include "BindingsTests.gen.h"
 
 #include "Runtime/Bindings/CullingGroupBindings.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
@@ -84,5 +85,24 @@ TEST_F(CullingGroupBindingsTest, AnUndisposedGroupIsReportedAndFreedOnTheMainThr
     EXPECT_EQ(QueuedMainThreadReleaseCount(), 0u);
     ASSERT_EQ(g_Released.size(), 2u);
     EXPECT_EQ(g_Released[1], elsewhere);
+}
+
+TEST_F(CullingGroupBindingsTest, SendEventsHandsEachEventToTheCurrentHandler)
+{
+    void* group = nullptr;
+    VelmoEngine_CullingGroup* managed = NewGroup(group);
+    const VelmoEngine_CullingGroupEvent events[3] = {{0, 0, 1}, {4, 1, 0}, {9, 0, 1}};
+    const intptr_t address = reinterpret_cast<intptr_t>(events);
+    BindingsTests_Board_TakeEventSum(nullptr);
+
+    // No handler yet: nothing happens.
+    VelmoEngine_CullingGroup_SendEvents(managed, address, 3, nullptr);
+    BindingsTests_Board_ListenTo(managed, nullptr);
+    VelmoEngine_CullingGroup_SendEvents(managed, address, 0, nullptr);
+    EXPECT_EQ(BindingsTests_Board_TakeEventSum(nullptr), 0);
+    VelmoEngine_CullingGroup_SendEvents(managed, address, 3, nullptr);
+    EXPECT_EQ(BindingsTests_Board_TakeEventSum(nullptr), 1 + 5 + 10);
+    EXPECT_EQ(Raised([&] { VelmoEngine_CullingGroup_SendEvents(nullptr, address, 3, nullptr); }).rfind("NullReferenceException", 0), 0u);
+    VelmoEngine_CullingGroup_Dispose(managed, nullptr);
 }
 } // namespace
