@@ -10,6 +10,7 @@
 #include "Classes/Velmo/ShellPaths.h"
 #include "Platform/Host/HostCrashCapture.h"
 #include "Runtime/Foundation/Utilities/DirectoryUtility.h"
+#include "Runtime/Scripting/UnhandledExceptionReport.h"
 
 namespace
 {
@@ -86,6 +87,8 @@ std::string CrashReportFileName(const std::string& folder, unsigned long long se
 void InitCrashReporting()
 {
     InstallCrashReportCallback();
+    // An unhandled managed exception on the main thread ends the process here, after its report is written.
+    InstallCrashTerminator(&CrashAfterUnhandledException);
     std::string error;
     if (HostCrashCapture::Enable(error))
         printf("CrashReporter: initialized\n");
@@ -150,5 +153,6 @@ void CrashAfterUnhandledException()
 void ResetCrashReporting()
 {
     s_CallbackInstalled = false;
+    InstallCrashTerminator(nullptr);
     HostCrashCapture::Reset();
 }

@@ -1,6 +1,7 @@
 // Bodies of the bindings' end-to-end test assembly.
 #include "BindingsTests.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 
 // var board = new GameObject("Board"); board.AddComponent(componentType); board.transform.position = (1, 2, 3);
@@ -40,4 +41,27 @@ ManagedStringHeader* BindingsTests_Board_NameOf(VelmoEngine_GameObject* board, c
 VelmoEngine_Transform* BindingsTests_Board_ChildOf(VelmoEngine_Transform* transform, int32_t index, const VmMethodRecord*)
 {
     return VelmoEngine_Transform_GetChild(transform, index, nullptr);
+}
+
+void BindingsTests_Board_ListenTo(VelmoEngine_CullingGroup* group, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_ListenTo_Uses();
+    auto* handler = corvan::vm::NewObject<VelmoEngine_CullingGroup_StateChanged>(uses.StateChanged);
+    VelmoEngine_CullingGroup_StateChanged_ctor(handler, nullptr, reinterpret_cast<intptr_t>(uses.Board_CountEvent), nullptr);
+    group->stateChangedHandler = handler;
+}
+
+void BindingsTests_Board_CountEvent(VelmoEngine_CullingGroupEvent sphere, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_CountEvent_Uses();
+    corvan::vm::StaticFieldsOf<BindingsTests_Board_StaticFields>(uses.Board)->s_EventSum += sphere.m_Index + 1;
+}
+
+int32_t BindingsTests_Board_TakeEventSum(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_TakeEventSum_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_Board_StaticFields>(uses.Board);
+    const int32_t sum = statics->s_EventSum;
+    statics->s_EventSum = 0;
+    return sum;
 }

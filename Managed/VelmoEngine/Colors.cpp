@@ -1,6 +1,6 @@
 // Method bodies of VelmoEngine.Color and Color32: component arithmetic, the named constants and the conversions
 // between the float and byte forms.
-#include "Managed/VelmoEngine/VectorArithmetic.h"
+#include "VelmoEngine.gen.h"
 
 using namespace velmo_vectors;
 
@@ -83,6 +83,23 @@ VelmoEngine_Color VelmoEngine_Color_LerpClamped(VelmoEngine_Color a, VelmoEngine
 float VelmoEngine_Color_GetGrayscale(VelmoEngine_Color* receiver, const VmMethodRecord*)
 {
     return 0.299f * receiver->r + 0.587f * receiver->g + 0.114f * receiver->b;
+}
+
+// r, g and b through Mathf's transfer functions; alpha is coverage, not light, and stays.
+VelmoEngine_Color VelmoEngine_Color_ToLinear(VelmoEngine_Color* receiver, const VmMethodRecord*)
+{
+    const VelmoEngine_Color c = *receiver;
+    return VelmoEngine_Color{VelmoEngine_Mathf_GammaToLinearSpace(c.r, nullptr),
+                             VelmoEngine_Mathf_GammaToLinearSpace(c.g, nullptr),
+                             VelmoEngine_Mathf_GammaToLinearSpace(c.b, nullptr), c.a};
+}
+
+VelmoEngine_Color VelmoEngine_Color_ToGamma(VelmoEngine_Color* receiver, const VmMethodRecord*)
+{
+    const VelmoEngine_Color c = *receiver;
+    return VelmoEngine_Color{VelmoEngine_Mathf_LinearToGammaSpace(c.r, nullptr),
+                             VelmoEngine_Mathf_LinearToGammaSpace(c.g, nullptr),
+                             VelmoEngine_Mathf_LinearToGammaSpace(c.b, nullptr), c.a};
 }
 
 // Alpha is not a colour component here.

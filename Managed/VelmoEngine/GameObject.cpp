@@ -1,4 +1,5 @@
-// Method bodies of VelmoEngine.GameObject: the constructors make the engine game object behind the new wrapper.
+// Method bodies of VelmoEngine.GameObject (the constructors make the engine game object behind the new wrapper) and
+// the members Component takes from its game object.
 #include "VelmoEngine.gen.h"
 
 void VelmoEngine_GameObject_ctor(VelmoEngine_GameObject* receiver, const VmMethodRecord*)
@@ -11,4 +12,20 @@ void VelmoEngine_GameObject_ctor_Name(VelmoEngine_GameObject* receiver, ManagedS
 {
     VelmoEngine_Object_ctor(corvan::vm::AsBase<VelmoEngine_Object>(receiver), nullptr);
     VelmoEngine_GameObject_Internal_CreateGameObject(receiver, name, nullptr);
+}
+
+// A component's tag is its game object's; a detached component raises as its gameObject does.
+ManagedStringHeader* VelmoEngine_Component_get_tag(VelmoEngine_Component* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_GameObject_get_tag(VelmoEngine_Component_get_gameObject(receiver, nullptr), nullptr);
+}
+
+void VelmoEngine_Component_set_tag(VelmoEngine_Component* receiver, ManagedStringHeader* value, const VmMethodRecord*)
+{
+    VelmoEngine_GameObject_set_tag(VelmoEngine_Component_get_gameObject(receiver, nullptr), value, nullptr);
+}
+
+bool VelmoEngine_Component_CompareTag(VelmoEngine_Component* receiver, ManagedStringHeader* tag, const VmMethodRecord*)
+{
+    return VelmoEngine_GameObject_CompareTag(VelmoEngine_Component_get_gameObject(receiver, nullptr), tag, nullptr);
 }

@@ -1,7 +1,8 @@
 // The arithmetic the vector bodies share, over the generated value structs: single precision throughout, sums of
 // products formed left to right, and the engine's float minimum, maximum and clamps (a < b ? a : b).
+// Reached through the generated header (VelmoEngine.gen.h includes VectorBodies.h last, which includes this), so the
+// value structs are declared before it: body files include the generated header, not this file.
 #pragma once
-#include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/Object.h"
@@ -164,5 +165,36 @@ inline float& CheckedAt(V& v, int32_t index, const char* message)
     if (index < 0 || index >= kComponents<V>)
         RaiseInvalidIndex(message);
     return At(v, index);
+}
+
+// Every component the value.
+template<class V>
+inline V Filled(float value)
+{
+    V v{};
+    for (int i = 0; i < kComponents<V>; ++i)
+        At(v, i) = value;
+    return v;
+}
+
+// Zero but the one axis.
+template<class V>
+inline V Unit(int axis, float value)
+{
+    V v{};
+    At(v, axis) = value;
+    return v;
+}
+inline VelmoEngine_Vector4 QuaternionAsVector(const VelmoEngine_Quaternion& q)
+{
+    return VelmoEngine_Vector4{q.x, q.y, q.z, q.w};
+}
+
+// Into -0.005729578 .. 359.99426 by one turn at most.
+inline float WrapDegree(float c)
+{
+    if (c < -0.005729578f)
+        return c + 360.0f;
+    return c > 359.99426f ? c - 360.0f : c;
 }
 } // namespace velmo_vectors

@@ -5,6 +5,8 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
+#include <cmath>
+
 // The engine object behind a wrapper; System.NullReferenceException for a null wrapper or one whose object is gone.
 template<class T>
 inline T& NativeOrRaise(ScriptingObjectPtr wrapper)
@@ -20,4 +22,12 @@ template<class T>
 inline T* NativeOrNull(ScriptingObjectPtr wrapper)
 {
     return static_cast<T*>(static_cast<Object*>(ScriptingObjectToNative(wrapper)));
+}
+
+// A NaN or infinite coordinate would spread through the hierarchy's matrices: System.ArgumentException instead.
+inline void RequireFinite(const float* components, int count, const char* message)
+{
+    for (int i = 0; i < count; ++i)
+        if (!std::isfinite(components[i]))
+            RaiseArgumentException("%s", message);
 }

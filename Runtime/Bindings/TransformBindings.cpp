@@ -15,8 +15,7 @@ extern "C" void Transform_GetPosition(ScriptingObjectPtr self, Vector3f* positio
 extern "C" void Transform_SetPosition(ScriptingObjectPtr self, const Vector3f* position)
 {
     Transform& transform = NativeOrRaise<Transform>(self);
-    if (!std::isfinite(position->x) || !std::isfinite(position->y) || !std::isfinite(position->z))
-        RaiseArgumentException("Transform position is not finite");
+    RequireFinite(&position->x, 3, "Transform position is not finite");
     transform.PlaceAtWorldPosition(*position);
 }
 
@@ -24,6 +23,31 @@ extern "C" ScriptingObjectPtr Transform_GetParent(ScriptingObjectPtr self)
 {
     Transform* parent = NativeOrRaise<Transform>(self).GetParent();
     return parent != nullptr ? ScriptingWrapperForObject(parent) : nullptr;
+}
+
+// Null makes the transform a root; either way its world pose stays. A destroyed parent raises rather than
+// detaching the transform.
+extern "C" void Transform_SetParentInternal(ScriptingObjectPtr self, ScriptingObjectPtr parent)
+{
+    Transform& transform = NativeOrRaise<Transform>(self);
+    Transform* newParent = NativeOrNull<Transform>(parent);
+    if (parent != nullptr && newParent == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    transform.SetParent(newParent, Transform::kWorldPositionStays);
+}
+
+// The topmost ancestor; the transform itself for a root.
+extern "C" ScriptingObjectPtr Transform_GetRoot(ScriptingObjectPtr self)
+{
+    Transform* root = &NativeOrRaise<Transform>(self);
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    return ScriptingWrapperForObject(root);
+}
+
+extern "C" void Transform_SetAsFirstSibling(ScriptingObjectPtr self)
+{
+    NativeOrRaise<Transform>(self).SetSiblingIndex(0);
 }
 
 extern "C" void Transform_SetParent(ScriptingObjectPtr self, ScriptingObjectPtr parent, bool worldPositionStays)
@@ -86,8 +110,7 @@ extern "C" void Transform_SetLocalRotation(ScriptingObjectPtr self, const Quater
 {
     Transform& transform = NativeOrRaise<Transform>(self);
     const Quaternionf q = *rotation;
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-        RaiseArgumentException("Transform rotation is not finite");
+    RequireFinite(&q.x, 4, "Transform rotation is not finite");
     if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f)
         transform.WriteLocalRotation(Quaternionf());
     else

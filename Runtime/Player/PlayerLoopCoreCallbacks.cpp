@@ -11,6 +11,7 @@
 #include "Runtime/Player/PlayerPlatformEvents.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 
 namespace
 {
@@ -112,6 +113,8 @@ void RunFixedDelayedCalls()
 }
 void RunSynchronizationContextTasks()
 {
+    // Native records whose managed owners were finalized since the last frame are freed first, on this thread.
+    RunQueuedMainThreadReleases();
     InvokeManaged("VelmoEngine", "VelmoSynchronizationContext", "ExecuteTasks");
 }
 void SampleTextInputFlag()

@@ -14,11 +14,9 @@
 
 namespace
 {
-const size_t kNativePointerOffset = 16;
-
 void*& NativePointerField(ScriptingObjectPtr wrapper)
 {
-    return *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(wrapper) + kNativePointerOffset);
+    return *reinterpret_cast<void**>(reinterpret_cast<uint8_t*>(wrapper) + kScriptingNativePointerOffset);
 }
 
 uint32_t AcquireStrong(void* wrapper)
@@ -115,11 +113,6 @@ ScriptingObjectPtr ManagedHandleTarget(const ManagedObjectHandle& handle)
     if (handle.gcHandle != ManagedObjectHandle::kNoHandle)
         return EmbedApiGcHandleGetTarget(handle.gcHandle);
     return nullptr;
-}
-
-void* ScriptingObjectToNative(ScriptingObjectPtr wrapper)
-{
-    return wrapper != nullptr ? NativePointerField(wrapper) : nullptr;
 }
 
 void ScriptingSetNativePointer(ScriptingObjectPtr wrapper, void* native)

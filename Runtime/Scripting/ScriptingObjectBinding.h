@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagedObjectHandle.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Object;
@@ -22,8 +23,16 @@ void ManagedHandleRelease(ManagedObjectHandle& handle);
 // The cached object for kind 2, else the handle's target (null once collected), else null.
 ScriptingObjectPtr ManagedHandleTarget(const ManagedObjectHandle& handle);
 
-// The wrapper's native pointer; null for a null wrapper.
-void* ScriptingObjectToNative(ScriptingObjectPtr wrapper);
+// Where a wrapper keeps its native object's address: the first field, after the 16-byte object header.
+constexpr size_t kScriptingNativePointerOffset = 16;
+
+// The wrapper's native pointer; null for a null wrapper. Inline: every binding reads it first.
+inline void* ScriptingObjectToNative(ScriptingObjectPtr wrapper)
+{
+    if (wrapper == nullptr)
+        return nullptr;
+    return *reinterpret_cast<void* const*>(reinterpret_cast<const uint8_t*>(wrapper) + kScriptingNativePointerOffset);
+}
 void ScriptingSetNativePointer(ScriptingObjectPtr wrapper, void* native);
 // The native object's instance id; 0 for a null wrapper or one whose object is gone.
 int32_t ScriptingObjectInstanceID(ScriptingObjectPtr wrapper);

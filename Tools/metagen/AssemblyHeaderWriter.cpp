@@ -101,6 +101,11 @@ public:
         EmitMethods(resolved);
         EmitInstanceTemplates();
         EmitCallStubs(resolved);
+        // Last, so that the inline bodies see every declaration; each translation unit that calls them inlines them.
+        if (!decl.inlineBodyHeaders.empty())
+            m_Out << "// The headers that define the inline bodies.\n";
+        for (const std::string& header : decl.inlineBodyHeaders)
+            m_Out << "#include \"" << header << "\"\n";
         return m_Out.str();
     }
 
@@ -637,7 +642,8 @@ private:
                 m_Out << "// " << m_Program.types[t].fullName << "::" << method.signatureKey << "\n";
                 if (method.usageListId >= 0)
                     EmitUsageAccessor(method);
-                m_Out << MethodPrototype(m_Program, method, true) << ";\n\n";
+                const bool inlineBody = method.decl != nullptr && method.decl->inlineBody;
+                m_Out << (inlineBody ? "inline " : "") << MethodPrototype(m_Program, method, true) << ";\n\n";
             }
         for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
             if (instance.assembly == m_Assembly)

@@ -82,6 +82,8 @@ public:
                     m_Diagnostics.Error(where, "'native' names the engine function of an internal call only");
                 if (method.decl != nullptr && method.decl->reverseCallable)
                     AddReverseCallWrapper(method, where);
+                if (method.decl != nullptr && method.decl->inlineBody)
+                    CheckInlineBody(type, method, where);
             }
         for (const ResolvedType& type : m_Program.types)
             for (const ResolvedMethod& method : type.methods)
@@ -143,6 +145,15 @@ private:
         if (use.elementType == kElementVoid)
             return isReturn;
         return IsValueTypeUse(m_Program, use);
+    }
+
+    // An inline body is hand-written code in a header the assembly's generated header includes.
+    void CheckInlineBody(const ResolvedType& type, const ResolvedMethod& method, const std::string& where)
+    {
+        if (IsInternalCall(method) || method.generatedBody)
+            m_Diagnostics.Error(where, "'inline' is for hand-written bodies; this one is generated");
+        else if (m_Program.assemblies[type.assembly].inlineBodyHeaders.empty())
+            m_Diagnostics.Error(where, "'inline' needs the assembly's 'inlineBodies' header that defines the body");
     }
 
     void AddReverseCallWrapper(ResolvedMethod& method, const std::string& where)

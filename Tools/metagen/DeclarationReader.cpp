@@ -275,9 +275,10 @@ public:
     {
         if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
                                       "genericParameters", "rgctx", "reverseCallable", "generated", "releases",
-                                      "native"}))
+                                      "native", "inline"}))
             return;
         String(object, "native", path, &out->native, false);
+        out->inlineBody = Bool(object, "inline", path);
         out->reverseCallable = Bool(object, "reverseCallable", path);
         out->generated = Bool(object, "generated", path);
         String(object, "releases", path, &out->releases, false);
@@ -430,7 +431,8 @@ public:
     void ReadAssembly(const Value& root, AssemblyDecl* out)
     {
         if (!CheckKeys(root, "$", {"assembly", "image", "version", "culture", "publicKeyToken", "flags",
-                                   "entryPoint", "types", "genericMethodInstances", "instances", "parts"}))
+                                   "entryPoint", "types", "genericMethodInstances", "instances", "parts",
+                                   "inlineBodies"}))
             return;
         String(root, "assembly", "$", &out->name, true);
         String(root, "image", "$", &out->image, false);
@@ -460,6 +462,7 @@ public:
         Unsigned(root, "flags", "$", &out->flags);
         String(root, "entryPoint", "$", &out->entryPoint, false);
         Strings(root, "parts", "$", &out->partPaths);
+        Strings(root, "inlineBodies", "$", &out->inlineBodyHeaders);
         ReadContents(root, out);
     }
 

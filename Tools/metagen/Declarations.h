@@ -82,6 +82,7 @@ struct MethodDecl
     std::optional<std::string> body;      // C++ symbol of the body; derived from the names when absent
     bool noBody = false;                  // "body": null
     std::string native;                   // internal calls: the engine's C function registered under the short name
+    bool inlineBody = false;              // "inline": defined in a header of the assembly's "inlineBodies"
     bool reverseCallable = false;         // native code may call it: it gets a reverse-call wrapper
     bool generated = false;               // metagen writes the body (see DECLARATIONS.md, Generated bodies)
     std::string autoPropertyField;        // accessors of an "auto" property: the backing field they read or write
@@ -155,5 +156,7 @@ struct AssemblyDecl
     // Closed instances of the assembly's generic types ("Ns.List`1<int32>"): every method instance's entry point
     // is generated as a forwarder to the method's template.
     std::vector<std::string> instances;
+    // Headers that define the assembly's "inline" bodies, as include paths; its generated header includes them last.
+    std::vector<std::string> inlineBodyHeaders;
 };
 } // namespace metagen

@@ -1,6 +1,7 @@
 // What managed code pays to reach the engine: a cached internal call against calling the engine function directly,
 // transform.position get and set through the wrappers against the Transform itself, and vector arithmetic through
-// the bodies against the same arithmetic on plain structs.
+// the bodies against the same arithmetic on plain structs; the vector and quaternion bodies are inline, so the two
+// should cost the same.
 #include "VelmoEngine.gen.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
@@ -132,4 +133,43 @@ void VectorPlainStructs(benchmark::State& state)
     }
 }
 BENCHMARK(VectorPlainStructs);
+
+struct PlainQuaternion
+{
+    float x, y, z, w;
+};
+
+void QuaternionBodies(benchmark::State& state)
+{
+    VelmoEngine_Quaternion rotation{0, 0, 0, 1};
+    const VelmoEngine_Quaternion step{0.0f, 0.0087265f, 0.0f, 0.9999619f};
+    const VelmoEngine_Vector3 point{1, 2, 3};
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(rotation);
+        rotation = VelmoEngine_Quaternion_op_Multiply(rotation, step, nullptr);
+        benchmark::DoNotOptimize(VelmoEngine_Quaternion_op_Multiply_Point(rotation, point, nullptr));
+    }
+}
+BENCHMARK(QuaternionBodies);
+
+void QuaternionPlainStructs(benchmark::State& state)
+{
+    PlainQuaternion a{0, 0, 0, 1};
+    const PlainQuaternion b{0.0f, 0.0087265f, 0.0f, 0.9999619f};
+    const PlainVector3 p{1, 2, 3};
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(a);
+        a = PlainQuaternion{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+        const float x2 = a.x + a.x, y2 = a.y + a.y, z2 = a.z + a.z;
+        const PlainVector3 turned{
+            (1.0f - (a.y * y2 + a.z * z2)) * p.x + (a.x * y2 - a.w * z2) * p.y + (a.x * z2 + a.w * y2) * p.z,
+            (a.x * y2 + a.w * z2) * p.x + (1.0f - (a.x * x2 + a.z * z2)) * p.y + (a.y * z2 - a.w * x2) * p.z,
+            (a.x * z2 - a.w * y2) * p.x + (a.y * z2 + a.w * x2) * p.y + (1.0f - (a.x * x2 + a.y * y2)) * p.z};
+        benchmark::DoNotOptimize(turned);
+    }
+}
+BENCHMARK(QuaternionPlainStructs);
 } // namespace

@@ -1,6 +1,8 @@
 // Mathf's scalar functions, bit for bit in single precision, called as managed code calls them.
 #include "VelmoEngine.gen.h"
 
+#include "Runtime/Bindings/Tests/FloatBitsTesting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +11,6 @@
 
 namespace
 {
-uint32_t Bits(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof(bits));
-    return bits;
-}
-
 TEST(MathfTest, RoundingGoesToEvenAndIntegerConversionsSaturate)
 {
     struct Case

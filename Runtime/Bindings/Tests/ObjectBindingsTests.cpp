@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
@@ -49,11 +51,6 @@ protected:
 
     MonoManager* manager = nullptr;
 };
-
-const char* ExceptionClassName(ScriptingObjectPtr exception)
-{
-    return exception != nullptr ? ScriptingClassName(ScriptingObjectGetClass(exception)) : "(none)";
-}
 
 TEST_F(ObjectBindingsTest, EveryDeclaredInternalCallOfTheEngineResolvesToItsFunction)
 {
@@ -149,29 +146,6 @@ TEST_F(ObjectBindingsTest, ManagedCodeBuildsMovesReparentsAndDestroysAGameObject
     EXPECT_STREQ(ExceptionClassName(exception), "NullReferenceException");
 
     DestroyGameObjectHierarchy(*root);
-}
-// The message of the exception a call raises, with its class: "Class: message"; "" when it raises none.
-template<class F>
-std::string Raised(F call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CorvanExceptionWrapper& wrapper)
-    {
-        ScriptingObjectPtr exception = wrapper.exception;
-        ScriptingMethodCall message = ScriptingMethodCall::ByName(exception, "get_Message");
-        ScriptingStringPtr text = reinterpret_cast<ScriptingStringPtr>(message.Invoke(nullptr));
-        return std::string(ExceptionClassName(exception)) + ": " + ManagedStringRefToUtf8(text).c_str();
-    }
-    return "";
-}
-
-template<class T>
-T* Managed(Object* object)
-{
-    return reinterpret_cast<T*>(ScriptingWrapperForObject(object));
 }
 
 TEST_F(ObjectBindingsTest, TheParameterlessConstructorMakesANewGameObjectWithATransformOnly)

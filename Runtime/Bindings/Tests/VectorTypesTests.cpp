@@ -3,6 +3,8 @@
 
 #include "VelmoEngine.gen.h"
 
+#include "Runtime/Bindings/Tests/FloatBitsTesting.h"
+
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/Object.h"
@@ -17,29 +19,6 @@ typedef VelmoEngine_Vector2 V2;
 typedef VelmoEngine_Vector3 V3;
 typedef VelmoEngine_Vector4 V4;
 
-uint32_t Bits(float f)
-{
-    uint32_t bits;
-    memcpy(&bits, &f, sizeof(bits));
-    return bits;
-}
-
-#define EXPECT_SAME_FLOAT(a, b) EXPECT_EQ(Bits(a), Bits(b)) << (a) << " vs " << (b)
-
-// The class name of the exception a call raises, "" when it raises none.
-template<class F>
-std::string RaisedClass(F call)
-{
-    try
-    {
-        call();
-    }
-    catch (const CorvanExceptionWrapper& wrapper)
-    {
-        return wrapper.exception->klass->name;
-    }
-    return "";
-}
 
 class VectorTypesTest : public ScriptingRuntimeTest
 {

@@ -67,6 +67,24 @@ TEST_F(ScriptingRuntimeTest, TheCoreClassTableFindsTheEngineClassesWithoutMisses
     EXPECT_EQ(FindEngineClassByName("Nothing"), nullptr);
     // The engine object's pointer to its native object is its first field, 16 bytes in.
     EXPECT_EQ(ScriptingFieldOffset(ScriptingClassFieldByName(table.ziviDozavadod, "cachedPtr")), 16);
+    EXPECT_EQ(table.matrix4x4, FindEngineClassByName("Matrix4x4"));
+    EXPECT_EQ(table.underscoreAndroidJNIHelper, nullptr);
+}
+
+TEST(CoreScriptingClassTable, Holds149EntriesIn191Words)
+{
+    int classes[2] = {0, 0};
+    int methods[2] = {0, 0};
+#define CORE_CLASS(member, required, namespaze, name) ++classes[required ? 1 : 0];
+#define CORE_METHOD(member, required, namespaze, klass, method) ++methods[required ? 1 : 0];
+#include "Runtime/Scripting/CoreScriptingClasses.def"
+#undef CORE_CLASS
+#undef CORE_METHOD
+    EXPECT_EQ(classes[1], 40);
+    EXPECT_EQ(classes[0], 67);
+    EXPECT_EQ(methods[1], 38);
+    EXPECT_EQ(methods[0], 4);
+    EXPECT_EQ(sizeof(CoreScriptingClasses), 191 * sizeof(void*));
 }
 
 TEST_F(ScriptingRuntimeTest, AttributeQueriesGiveNeutralAnswersWhileTheHelperHasNoCode)

@@ -1,4 +1,5 @@
 // Invoker shapes, internal-call long names and the checks on methods native code calls, as the builder assigns them.
+#include "Tools/metagen/AssemblyHeaderWriter.h"
 #include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/RegistrationSourceWriter.h"
 #include "Tools/metagen/Tests/TestDeclarations.h"
@@ -119,6 +120,28 @@ TEST(CallAdapters, InternalCallsNamingTheirFunctionAreListedForRegistration)
     EXPECT_EQ(source.find("\"Ns.C::Plain\", "), std::string::npos);
 }
 
+// An inline body's prototype is declared inline and the header that defines it is included after every declaration.
+TEST(CallAdapters, InlineBodiesAreDeclaredInlineAndTheirHeaderIncludedLast)
+{
+    const char* const text = R"({ "assembly": "Fast", "inlineBodies": ["Managed/Fast/FastBodies.h"], "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "Ns", "name": "C", "methods": [
+          { "name": "Twice", "return": "int32", "parameters": [ { "name": "v", "type": "int32" } ],
+            "attributes": ["static"], "body": "Ns_C_Twice", "inline": true },
+          { "name": "Slow", "attributes": ["static"], "body": "Ns_C_Slow" } ] } ] })";
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(text, &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    const std::string header = BuildAssemblyHeader(program, 0, &diagnostics);
+    const size_t twice = header.find("inline int32_t Ns_C_Twice(int32_t v, const VmMethodRecord* method);");
+    EXPECT_NE(twice, std::string::npos) << header;
+    EXPECT_NE(header.find("\nvoid Ns_C_Slow(const VmMethodRecord* method);"), std::string::npos);
+    const size_t include = header.find("#include \"Managed/Fast/FastBodies.h\"");
+    ASSERT_NE(include, std::string::npos);
+    EXPECT_GT(include, twice);
+    EXPECT_EQ(header.find("struct", include), std::string::npos);
+}
+
 TEST(CallAdapters, ReverseCallableMethodsGetAWrapperIndex)
 {
     Diagnostics diagnostics;
@@ -152,6 +175,10 @@ TEST(CallAdapters, RejectsMethodsThatCannotCrossTheirBoundary)
          "an internal call cannot be generic"},
         {R"({ "name": "M", "attributes": ["static"], "native": "C_M" })",
          "'native' names the engine function of an internal call only"},
+        {R"({ "name": "M", "attributes": ["static"], "inline": true })",
+         "'inline' needs the assembly's 'inlineBodies' header that defines the body"},
+        {R"({ "name": "M", "attributes": ["static", "internalcall"], "inline": true })",
+         "'inline' is for hand-written bodies; this one is generated"},
     };
     for (const Case& c : cases)
     {
