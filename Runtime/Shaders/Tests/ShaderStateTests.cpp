@@ -37,6 +37,26 @@ TEST_F(ShaderStateTest, BoundStateValuesAreTruncatedAndClamped)
     EXPECT_FALSE(FirstPass(shader).state.perDrawState);
 }
 
+TEST_F(ShaderStateTest, SeparateAlphaFactorsReachTheDeviceOnEveryTarget)
+{
+    // SrcAlpha OneMinusSrcAlpha for colour, One Zero for alpha, the alpha operation bound to a property.
+    Shader* shader = StateShader("Tests/AlphaBlend", "{\"blend\":[\"SrcAlpha\",\"OneMinusSrcAlpha\",\"One\",\"Zero\"],\"blendOpAlpha\":\"[_AlphaOp]\"}",
+                                 {{"_AlphaOp", 2.0f}});
+    Material* material = MakeMaterial(shader);
+    ASSERT_GE(material->PreparePass(0, *gPassShaderState), 0);
+    ASSERT_FALSE(device->blends.empty());
+    const GfxBlendState& blend = device->blends.back();
+    for (int t = 0; t < 8; ++t)
+    {
+        EXPECT_EQ(blend.srcBlend[t], 5) << t;
+        EXPECT_EQ(blend.dstBlend[t], 10) << t;
+        EXPECT_EQ(blend.srcBlendAlpha[t], 1) << t;
+        EXPECT_EQ(blend.dstBlendAlpha[t], 0) << t;
+        EXPECT_EQ(blend.blendOp[t], 0) << t;
+        EXPECT_EQ(blend.blendOpAlpha[t], 2) << t;
+    }
+}
+
 TEST_F(ShaderStateTest, EqualStateValuesShareOneStateSet)
 {
     Shader* shader = StateShader("Tests/Share", "{\"zTest\":\"[_ZTest]\"}", {{"_ZTest", 4.0f}});
