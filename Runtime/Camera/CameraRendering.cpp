@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 
 unsigned CameraClearToDeviceFlags(unsigned clearFlags)
 {
@@ -29,6 +30,7 @@ bool RenderCamera(GfxDevice& device, Camera& camera)
     if (width <= 0 || height <= 0)
         return false;
     device.SetViewport(RectInt{x, y, width, height});
+    SetShaderTimeValues(device, -1.0f);
 
     const unsigned clear = CameraClearToDeviceFlags(camera.GetClearFlags());
     if (clear != 0)
