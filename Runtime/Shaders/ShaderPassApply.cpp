@@ -284,11 +284,15 @@ uint32_t ShaderState::ComputeParameterHash(const void* passIdentity, const Shade
 uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material, PassShaderState& passState, Shader* owner, GrabPassCache* grabCache,
                            SubProgram* outPrograms[kShaderStageCount])
 {
-    (void)grabCache;
     if (kind != kShaderPassNormal || !HasGfxDevice())
     {
         if (kind == kShaderPassGrab && passState.m_GlobalProperties != nullptr)
-            ApplyImmediateGrab(grabTextureName, *passState.m_GlobalProperties);
+        {
+            if (grabCache != nullptr)
+                grabCache->ApplyGrab(grabTextureName, *passState.m_GlobalProperties);
+            else
+                ApplyImmediateGrab(grabTextureName, *passState.m_GlobalProperties);
+        }
         if (outPrograms != nullptr)
             for (int stage = 0; stage < kShaderStageCount; ++stage)
                 outPrograms[stage] = nullptr;
