@@ -183,6 +183,12 @@ struct GraphicsCaps
     float limitScale;
     // The shader-level feature word reported with device information.
     uint32_t shaderLevelFeatures;
+    // Compressed textures must have power-of-two sizes unless non-power-of-two support is full (no
+    // back end of this system asks for it).
+    bool requiresPowerOfTwoCompressedTextures = false;
+    // Textures are allocated once with all their levels (immutable storage); without it an OpenGL-family
+    // device is given every level of a mipmapped texture.
+    bool hasImmutableTextureStorage = false;
 
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;

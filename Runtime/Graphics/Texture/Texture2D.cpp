@@ -91,8 +91,12 @@ void Texture2D::GetTexelSize(float& x, float& y) const
 
 bool Texture2D::CanUploadNonPowerOfTwo() const
 {
-    const int32_t npot = GraphicsCapsInstance().npotSupport;
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    const int32_t npot = caps.npotSupport;
     if (npot == 0)
+        return false;
+    const TextureFormat format = m_ImageData != nullptr ? m_ImageData->format : m_Format;
+    if (npot == 1 && caps.requiresPowerOfTwoCompressedTextures && IsCompressedTextureFormat(format))
         return false;
     return HasMipMap() ? npot == 2 : npot > 0;
 }
@@ -424,9 +428,11 @@ void Texture2D::UploadTexture(bool)
         m_GPUHeight = main->height;
         SetTexelSize(1.0f / static_cast<float>(m_GPUWidth), 1.0f / static_cast<float>(m_GPUHeight));
     }
+    // Without immutable storage an OpenGL-family device completes a mipmapped texture only with every
+    // level down to 1 x 1.
     int32_t mipCount = GetMipmapCount();
-    if (OnGLFamilyRenderer() && main != m_ImageData)
-        mipCount = HasMipMap() ? main->mipCount : 1;
+    if (OnGLFamilyRenderer() && !GraphicsCapsInstance().hasImmutableTextureStorage)
+        mipCount = HasMipMap() ? CalcMipCount(m_GPUWidth, m_GPUHeight, 1) : 1;
     const int32_t color = GetActiveTextureColorSpace();
     UploadImageToDevice(static_cast<int32_t>(m_TextureID), *main, std::min(mipCount, main->mipCount),
                         m_IsReadable ? (kGfxUploadDataStaysValid | kGfxUploadReadable) : kGfxUploadDataStaysValid, GetUsageMode(), color,
