@@ -239,6 +239,8 @@ public:
     GLVertexArrayName GetCurrentVertexArray();
     GLInterfaceGLES& GL() { return m_GL; }
     DeviceStateGLES& State() { return m_State; }
+    // Whether the next texture upload first waits for the GPU (armed each frame when the caps ask).
+    bool IsFinishBeforeUploadArmed() const { return m_FinishBeforeUpload; }
     ConstantBufferSetGLES& ConstantBuffers() { return *m_ConstantBuffers; }
     ContextTableGLES& ContextTable() { return *m_ContextTable; }
     ComputeBufferMapGLES& ComputeBuffers() { return m_ComputeBuffers; }
@@ -267,6 +269,7 @@ private:
     ContextTableGLES* m_ContextTable = nullptr;
     GLInterfaceGLES m_GL;
     DeviceStateGLES m_State;
+    bool m_FinishBeforeUpload = false;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     BuiltinMatrixSlotGLES m_BuiltinMatrices[6];
     ComputeBufferMapGLES m_ComputeBuffers;

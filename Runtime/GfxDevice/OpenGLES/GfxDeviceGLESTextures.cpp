@@ -122,6 +122,11 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
     TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
     if (record == nullptr)
         return false;
+    if (m_FinishBeforeUpload)
+    {
+        m_FinishBeforeUpload = false;
+        m_GL.Submit(1);
+    }
     if (record->glName == 0)
         record->glName = m_GL.GenTextureName();
     record->target = target;

@@ -74,6 +74,11 @@ struct GraphicsCapsGLES
     bool rebindProgramOnUse;
     bool rebindVertexBufferAfterIndexBind;
     bool noStorageForETC;
+    // Drivers that corrupt a texture uploaded while earlier work still reads memory it reuses: finish
+    // the GPU's work before the first upload of each frame.
+    bool finishBeforeFirstTextureUpload;
+    // Displays that composite the window with its alpha: the back buffer's alpha is made 1 at present.
+    bool requiresOpaqueBackBuffer;
     // Texture and framebuffer features of the GL layer.
     bool hasSRGBDecode;
     bool hasBlitScaled;

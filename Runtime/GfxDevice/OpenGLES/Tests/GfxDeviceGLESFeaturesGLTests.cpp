@@ -48,6 +48,13 @@ struct Counted
         ++clears;
         clearReal(mask);
     }
+    static inline PFNGLFINISHPROC finishReal = nullptr;
+    static inline int finishes = 0;
+    static void GL_APIENTRY FinishCall()
+    {
+        ++finishes;
+        finishReal();
+    }
     static inline PFNGLUNIFORM4FVPROC uniformReal = nullptr;
     static inline int uniformCalls = 0;
     static inline int lastUniformCount = 0;
@@ -74,6 +81,8 @@ protected:
         Counted::imageReal = gl.glTexImage2D, gl.glTexImage2D = &Counted::Image;
         Counted::uniformReal = gl.glUniform4fv, gl.glUniform4fv = &Counted::Uniform4;
         Counted::clearReal = gl.glClear, gl.glClear = &Counted::ClearCall;
+        Counted::finishReal = gl.glFinish, gl.glFinish = &Counted::FinishCall;
+        Counted::finishes = 0;
         Counted::attribCalls = Counted::stencilCalls = Counted::uploads = Counted::uniformCalls = 0;
     }
 
@@ -238,6 +247,57 @@ TEST_F(GfxDeviceGLESFeatures, AFullSizeClearCancelsTheEmulatedDontCareClear)
 
 // A deleted buffer leaves the attributes that read it: a buffer that later has the same name (drivers
 // hand freed names out again) is bound again instead of being taken for the one in force.
+// Drivers that ask for it get the GPU's work finished before the first texture upload of each frame, and
+// only before the first.
+TEST_F(GfxDeviceGLESFeatures, TheFirstUploadOfAFrameFinishesWhenTheCapsAskForIt)
+{
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    for (bool asked : {false, true})
+    {
+        gles.finishBeforeFirstTextureUpload = asked;
+        device->EndFrame();
+        EXPECT_EQ(device->IsFinishBeforeUploadArmed(), asked);
+        const int before = Counted::finishes;
+        Upload(4, 4, 4, 4);
+        Upload(4, 4, 4, 4);
+        EXPECT_EQ(Counted::finishes - before, asked ? 1 : 0) << asked;
+        EXPECT_FALSE(device->IsFinishBeforeUploadArmed());
+    }
+    gles.finishBeforeFirstTextureUpload = false;
+}
+
+namespace
+{
+void PresentNothing()
+{
+}
+}  // namespace
+
+// A window composited with its alpha: at present the back buffer's alpha becomes 1 and its colour stays.
+TEST_F(GfxDeviceGLESFeatures, PresentMakesTheBackBufferOpaqueWhenTheCapsAskForIt)
+{
+    PlatformContextHooksGLES hooks = GetPlatformContextHooksGLES();
+    hooks.present = &PresentNothing;
+    SetPlatformContextHooksGLES(&hooks);
+    MakeTargetAndStates();
+    device->SetBackBufferColorDepthSurface(color, depth);
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    for (bool asked : {false, true})
+    {
+        gles.requiresOpaqueBackBuffer = asked;
+        device->SetRenderTargets(TargetSetup());
+        device->SetViewport(RectInt{0, 0, kTarget, kTarget});
+        device->Clear(kGfxClearColor, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 0.2f), 1.0f, 0);
+        device->PresentFrame();
+        device->SetRenderTargets(TargetSetup());
+        ExpectTarget(asked ? "opaque" : "as drawn", [&](int, int, uint8_t* want) { want[3] = asked ? 255 : 51; });
+    }
+    gles.requiresOpaqueBackBuffer = false;
+    SetPlatformContextHooksGLES(nullptr);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
 TEST_F(GfxDeviceGLESFeatures, AnAttributeOfADeletedBufferIsForgotten)
 {
     GLInterfaceGLES& gl = device->GL();
