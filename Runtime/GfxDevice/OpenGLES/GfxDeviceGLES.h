@@ -281,6 +281,7 @@ private:
     {
         size_t offset = 0;
         size_t size = 0;
+        bool mapped = false;  // the caller writes into the mapped storage, not the copy
         std::vector<uint8_t> copy;
     };
     std::unordered_map<GfxBuffer*, PendingBufferWrite> m_BufferWrites;

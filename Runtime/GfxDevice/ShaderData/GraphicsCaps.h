@@ -55,6 +55,7 @@ struct GraphicsCapsGLES
     bool hasFramebufferSRGBEnable;
     bool hasSamplerObjects;
     bool hasCopyBuffer;
+    bool hasMapBufferRange;  // ranges of buffers mapped for writing, flushed explicitly
     bool atLeastGLES30;
     bool atLeastGLES31;
     bool hasDrawIndirect;
