@@ -222,6 +222,10 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
+    // A multisampled current colour target cannot be read or copied from: it is resolved whole into a
+    // single-sample surface of its own format, whose framebuffer is then read. Null when the target is
+    // not multisampled (read it directly) or cannot be resolved.
+    RenderSurfaceHandle ResolveCurrentIntoTemporary(FramebufferHandleGLES& readFrom);
     void SetActiveContext(void* context) override;
 
     void RecreateResources() override;
