@@ -18,6 +18,8 @@
 class ConstantBufferSetGLES;
 class GlslGpuProgramGLES;
 struct TextureRecordGLES;
+struct ComputeBufferRecordGLES;
+class DataBufferGLES;
 
 enum { kSamplerCacheSizeGLES = 512 };
 
@@ -211,6 +213,8 @@ public:
     // counterSpec: the counter's GL binding in the low 16 bits and its byte offset in the shared counter
     // buffer in the high 16 bits; -1 binds no counter.
     void BindComputeBuffer(int32_t bufferID, int binding, bool markWritten, int32_t counterSpec = -1);
+    // The compute buffer's texture-buffer view (made on first use, re-attached when its storage changed).
+    TextureRecordGLES* BufferTextureView(ComputeBufferRecordGLES& record, DataBufferGLES& storage);
     void SetComputeBufferCounterValue(int32_t bufferID, uint32_t value) override;
     void CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset) override;
     void FlushPendingBarriers();

@@ -382,6 +382,9 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     // A counter slot never names a buffer that is gone.
     if (ComputeBufferRecordGLES* record = static_cast<BufferGLES*>(buffer)->ComputeRecord(); record != nullptr && record->counterSlot >= 0)
         m_CounterSlots[record->counterSlot] = nullptr;
+    // Its texture-buffer view goes with it.
+    if (ComputeBufferRecordGLES* record = static_cast<BufferGLES*>(buffer)->ComputeRecord(); record != nullptr && record->texture != 0)
+        DeleteTexture(int32_t(record->texture));
     UnlinkBuffer(buffer);
     VELMO_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }
