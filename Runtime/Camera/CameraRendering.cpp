@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
 {
@@ -71,6 +72,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         return false;
     }
     device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
+    SetShaderTimeValues(device, -1.0f);
     // No skybox materials exist here: a skybox camera clears like a solid-colour one.
     const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), false, false);
     if (clear != 0)

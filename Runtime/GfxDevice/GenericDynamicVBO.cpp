@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
+#include <algorithm>
+#include "Runtime/GfxDevice/DefaultVertexStreams.h"
 #include <vector>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -173,27 +175,34 @@ void GenericDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& chunk, uint32_t r
     DrawRanges(*record, requiredChannels, providedChannels, declaration, out, rangeCount, uint32_t(ranges[0].stride));
 }
 
-void GenericDynamicVBO::DrawRanges(const DynamicVBOChunkRecord& record, uint32_t requiredChannels, uint32_t, VertexDeclaration* declaration,
-                                   DrawBuffersRange* ranges, int rangeCount, uint32_t stride)
+void GenericDynamicVBO::DrawRanges(const DynamicVBOChunkRecord& record, uint32_t requiredChannels, uint32_t providedChannels,
+                                   VertexDeclaration* declaration, DrawBuffersRange* ranges, int rangeCount, uint32_t stride)
 {
     if (stride == 0)
         return;
-    VertexStreamSource stream;
-    stream.buffer = record.vertexBuffer;
-    stream.stride = stride;
+    enum { kMaxStreams = 3 };
+    VertexStreamSource streams[kMaxStreams];
+    streams[0].buffer = record.vertexBuffer;
+    streams[0].stride = stride;
+    int streamCount = 1;
     GfxBuffer* indexBuffer = record.hasIndices ? record.indexBuffer : nullptr;
+    // The ranges come with byte offsets into the chunk; the device takes vertex numbers in the buffer.
+    uint64_t vertexEnd = 0;
     for (int i = 0; i < rangeCount; ++i)
     {
         DrawBuffersRange& r = ranges[i];
         if (indexBuffer != nullptr)
         {
             r.firstIndexByte += int32_t(record.indexByteOffset);
-            r.baseVertex = int32_t((record.vertexByteOffset + uint32_t(r.baseVertex) + stride - 1) / stride);
+            r.baseVertex = int32_t((uint64_t(record.vertexByteOffset) + uint32_t(r.baseVertex) + stride - 1) / stride);
         }
         else
-            r.firstVertex = int32_t((record.vertexByteOffset + uint32_t(r.firstVertex) + stride - 1) / stride);
+            r.firstVertex = int32_t((uint64_t(record.vertexByteOffset) + uint32_t(r.firstVertex) + stride - 1) / stride);
+        vertexEnd = std::max(vertexEnd, uint64_t(uint32_t(r.baseVertex)) + uint32_t(r.firstVertex) + uint32_t(r.vertexCount));
     }
-    m_Device.DrawBuffers(indexBuffer, &stream, 1, ranges, rangeCount, declaration, requiredChannels);
+    AppendDefaultVertexStreams(m_Device, streams, streamCount, kMaxStreams, uint32_t(std::min<uint64_t>(vertexEnd, 0x7FFFFFFF)), requiredChannels,
+                               providedChannels);
+    m_Device.DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, requiredChannels);
 }
 
 void* GenericDynamicVBO::AcquireVertexSpace(DynamicVBOChunkRecord& record, uint32_t bytes)

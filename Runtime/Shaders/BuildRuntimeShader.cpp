@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderBlob.h"
 #include "Runtime/Shaders/ShaderBuild.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 
 namespace
@@ -116,7 +117,10 @@ SubProgram* BuildSubProgramFromRecord(const SerializedSubProgram& record, dynami
     {
         if (channel.source != -1 && !ParserBindChannels::IsValidBinding(channel.source, channel.target))
         {
-            ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__, "Invalid channel binding (%d to %d)", channel.source, channel.target);
+            const core::string message = FormatString("Invalid channel binding (%d to %d)", channel.source, channel.target);
+            ReportLogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning);
+            if (owner != nullptr)
+                AddShaderError(owner->GetErrorsForWrite(), message.c_str(), int32_t(ShaderCompilerPlatformForRenderer(CurrentRenderer())), false);
             return nullptr;
         }
     }

@@ -4,7 +4,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
 
 namespace
 {
@@ -29,24 +31,6 @@ int32_t GrabTextureId()
     static int32_t id = ShaderPropertyIdForName("_GrabTexture");
     return id;
 }
-
-void Capture(const GrabTexture& texture, int x, int y, int width, int height)
-{
-    if (x < 0)
-    {
-        width += x;
-        x = 0;
-    }
-    if (y < 0)
-    {
-        height += y;
-        y = 0;
-    }
-    width = width < texture.width ? width : texture.width;
-    height = height < texture.height ? height : texture.height;
-    if (width > 0 && height > 0 && HasGfxDevice())
-        GetGfxDevice().GrabIntoRenderTexture(texture.color, nullptr, x, y, width, height);
-}
 }  // namespace
 
 GrabPassHooks& GetGrabPassHooks()
@@ -54,52 +38,172 @@ GrabPassHooks& GetGrabPassHooks()
     return s_Hooks;
 }
 
-void ApplyImmediateGrab(int32_t grabTextureName, ShaderPropertySheet& passSheet)
+namespace
+{
+struct GrabRect
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The current camera's pixel rectangle rounded to whole pixels; false without a camera.
+bool CameraGrabRect(GrabRect& rect)
 {
     float cx, cy, cw, ch;
-    if (s_Hooks.currentCameraRect == nullptr || s_Hooks.takeTemporaryTexture == nullptr || !s_Hooks.currentCameraRect(cx, cy, cw, ch))
-        return;
-    int x = 0, y = 0, width = 0, height = 0;
-    if (s_Hooks.activeRenderTextureSize == nullptr || !s_Hooks.activeRenderTextureSize(width, height))
+    if (s_Hooks.currentCameraRect == nullptr || !s_Hooks.currentCameraRect(cx, cy, cw, ch))
+        return false;
+    rect.x = int(std::floor(cx + 0.5f));
+    rect.y = int(std::floor(cy + 0.5f));
+    rect.width = int(std::trunc(cx + cw + 0.5f)) - rect.x;
+    rect.height = int(std::trunc(cy + ch + 0.5f)) - rect.y;
+    return true;
+}
+
+void ClipToTexture(GrabRect& rect, const GrabTexture& texture)
+{
+    if (rect.x < 0)
     {
-        x = int(std::floor(cx + 0.5f));
-        y = int(std::floor(cy + 0.5f));
-        width = int(std::trunc(cx + cw + 0.5f)) - x;
-        height = int(std::trunc(cy + ch + 0.5f)) - y;
+        rect.width += rect.x;
+        rect.x = 0;
     }
-    const bool isDefault = grabTextureName == -1;
-    const int32_t id = isDefault ? GrabTextureId() : grabTextureName;
-    GrabTexture texture;
+    if (rect.y < 0)
+    {
+        rect.height += rect.y;
+        rect.y = 0;
+    }
+    rect.width = rect.width < texture.width ? rect.width : texture.width;
+    rect.height = rect.height < texture.height ? rect.height : texture.height;
+}
+
+void Capture(RenderSurfaceHandle color, const GrabRect& rect)
+{
+    if (rect.width > 0 && rect.height > 0 && HasGfxDevice())
+        GetGfxDevice().GrabIntoRenderTexture(color, nullptr, rect.x, rect.y, rect.width, rect.height);
+}
+
+// The texture a grab of the current camera's frame goes into: a fresh default texture (the previous one
+// back to the pool), the named texture already taken this frame (reused), or a new named one. A new
+// texture is captured when asked. False without a camera or a texture.
+bool AcquireGrabTexture(int32_t id, bool isDefault, bool capture, GrabTexture& texture, bool& reused)
+{
+    reused = false;
+    GrabRect rect;
+    if (s_Hooks.takeTemporaryTexture == nullptr || !CameraGrabRect(rect))
+        return false;
+    // A bound render texture is grabbed whole.
+    int width = 0, height = 0;
+    if (s_Hooks.activeRenderTextureSize != nullptr && s_Hooks.activeRenderTextureSize(width, height))
+        rect = GrabRect{0, 0, width, height};
     if (isDefault)
     {
         if (s_HasDefaultGrab && s_Hooks.releaseTemporaryTexture != nullptr)
             s_Hooks.releaseTemporaryTexture(s_DefaultGrab);
         s_HasDefaultGrab = false;
-        if (!s_Hooks.takeTemporaryTexture(width, height, "GrabPass Temp", texture))
-            return;
+        if (!s_Hooks.takeTemporaryTexture(rect.width, rect.height, "GrabPass Temp", texture))
+            return false;
         s_DefaultGrab = texture;
         s_HasDefaultGrab = true;
-        Capture(texture, x, y, width, height);
     }
     else
     {
-        bool reused = false;
         for (const NamedGrab& grab : NamedGrabs())
             if (grab.id == id)
             {
                 texture = grab.texture;
                 reused = true;
+                return true;
             }
-        if (!reused)
-        {
-            if (!s_Hooks.takeTemporaryTexture(width, height, "GrabPass Temp", texture))
-                return;
-            NamedGrabs().push_back(NamedGrab{id, texture});
-            Capture(texture, x, y, width, height);
-        }
+        if (!s_Hooks.takeTemporaryTexture(rect.width, rect.height, "GrabPass Temp", texture))
+            return false;
+        NamedGrabs().push_back(NamedGrab{id, texture});
     }
-    passSheet.StoreTextureSlot(id, texture.textureID, 2, 0);
-    passSheet.StoreTextureScaleOffset(TexturePropertyNames(id), 1.0f, 1.0f, 0.0f, 0.0f);
+    if (capture)
+    {
+        ClipToTexture(rect, texture);
+        Capture(texture.color, rect);
+    }
+    return true;
+}
+
+void PublishGrabTexture(ShaderPropertySheet& sheet, int32_t id, const GrabTexture& texture)
+{
+    sheet.StoreTextureSlot(id, texture.textureID, 2, 0);
+    sheet.StoreTextureScaleOffset(TexturePropertyNames(id), 1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+int32_t GrabPropertyId(int32_t grabTextureName)
+{
+    return grabTextureName == -1 ? GrabTextureId() : grabTextureName;
+}
+}  // namespace
+
+void ApplyImmediateGrab(int32_t grabTextureName, ShaderPropertySheet& passSheet)
+{
+    const int32_t id = GrabPropertyId(grabTextureName);
+    GrabTexture texture;
+    bool reused = false;
+    if (AcquireGrabTexture(id, grabTextureName == -1, true, texture, reused))
+        PublishGrabTexture(passSheet, id, texture);
+}
+
+GrabPassCache::GrabPassCache(MemoryLabel label) : m_Label(label)
+{
+}
+
+GrabPassCache::~GrabPassCache()
+{
+    for (auto& entry : m_Sheets)
+        if (entry.second.sheet != nullptr)
+            entry.second.sheet->Release();
+}
+
+bool GrabPassCache::PrepareGrabPass(int32_t grabTextureName)
+{
+    const int32_t id = GrabPropertyId(grabTextureName);
+    const bool isDefault = grabTextureName == -1;
+    if (m_Sheets.find(id) != m_Sheets.end())
+        return true;
+    GrabTexture texture;
+    bool reused = false;
+    if (!AcquireGrabTexture(id, isDefault, false, texture, reused) || texture.color == nullptr)
+        return false;
+    // The camera's viewport, whatever is bound while the list is built.
+    GrabRect rect;
+    CameraGrabRect(rect);
+    ClipToTexture(rect, texture);
+    GrabTextureSheet entry;
+    entry.sheet = VELMO_NEW(ShaderPropertySheet, m_Label)(m_Label);
+    PublishGrabTexture(*entry.sheet, id, texture);
+    entry.color = texture.color;
+    entry.x = rect.x;
+    entry.y = rect.y;
+    entry.width = rect.width;
+    entry.height = rect.height;
+    entry.flags = (isDefault ? uint32_t(GrabTextureSheet::kDefaultTexture) : 0u) | (reused ? uint32_t(GrabTextureSheet::kCaptured) : 0u);
+    const GrabTextureSheet& stored = m_Sheets.emplace(id, entry).first->second;
+    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
+        gPassShaderState->m_GlobalProperties->CopyTextureFrom(TexturePropertyNames(id), *stored.sheet);
+    return true;
+}
+
+void GrabPassCache::ApplyGrab(int32_t grabTextureName, ShaderPropertySheet& passSheet)
+{
+    const int32_t id = GrabPropertyId(grabTextureName);
+    auto found = m_Sheets.find(id);
+    if (found == m_Sheets.end() || found->second.sheet == nullptr)
+        return;
+    GrabTextureSheet& entry = found->second;
+    if ((entry.flags & 3u) != GrabTextureSheet::kCaptured)
+    {
+        Capture(entry.color, GrabRect{entry.x, entry.y, entry.width, entry.height});
+        entry.flags |= GrabTextureSheet::kCaptured;
+    }
+    passSheet.CopyTextureFrom(TexturePropertyNames(id), *entry.sheet);
+}
+
+const GrabTextureSheet* GrabPassCache::Find(int32_t textureId) const
+{
+    auto found = m_Sheets.find(textureId);
+    return found != m_Sheets.end() ? &found->second : nullptr;
 }
 
 void ReleaseGrabTextures()

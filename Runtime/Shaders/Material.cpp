@@ -417,6 +417,24 @@ void Material::NotePropertyChanged(int32_t id)
 
 void Material::AssignFloat(int32_t id, float value)
 {
+    // Scripts animate floats every frame: a built, unshared material whose write touches no state
+    // property skips the build, copy and staleness steps, whose tests this repeats in one place.
+    SharedMaterialData* data = m_SharedData;
+    if (data != nullptr && data->IsBuilt() && data->GetRefCount() == 1 && data->m_BuiltForShaderID == m_Shader.GetInstanceID() &&
+        data->m_BuiltForShaderID != 0 && (data->m_StaleTriggerMask & (uint64_t(1) << (uint32_t(id) & 63u))) == 0)
+    {
+        auto saved = m_SavedProperties.m_Floats.find(id);
+        if (saved != m_SavedProperties.m_Floats.end())
+            saved->second = value;
+        data->m_Properties.StoreFloat(id, 0, value);
+        return;
+    }
+    AssignFloatWithChecks(id, value);
+}
+
+// Out of line, so the common write above saves no registers for it.
+[[gnu::noinline]] void Material::AssignFloatWithChecks(int32_t id, float value)
+{
     BuildIfNeeded();
     UnshareData();
     auto saved = m_SavedProperties.m_Floats.find(id);
@@ -587,14 +605,13 @@ int Material::PreparePass(int passIndex, PassShaderState& passState, int subShad
         return -1;
     ShaderPass* pass = subShader.passes[size_t(passIndex)];
 
-    const ShaderKeywordSet saved = passState.m_Keywords;
     BuildIfNeeded();
     if ((m_SharedData->m_Flags & kMaterialStateStale) != 0)
         UpdateStateHashes();
-    passState.m_Keywords.Combine(m_SharedData->m_Keywords);
-    const uint32_t result = pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, nullptr);
-    passState.m_Keywords = saved;
-    return int(result);
+    // The material's keywords over the pass state's, in a set of its own: the shared state is not written.
+    ShaderKeywordSet keywords = passState.m_Keywords;
+    keywords.Combine(m_SharedData->m_Keywords);
+    return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, nullptr, &keywords));
 }
 
 void Material::InvalidateProperties()

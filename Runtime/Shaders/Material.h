@@ -113,6 +113,7 @@ private:
     void UnshareData();
     void UpdateStateHashes();
     void NotePropertyChanged(int32_t id);
+    void AssignFloatWithChecks(int32_t id, float value);
     void AfterShaderChanged();
     void Reset(Shader* shader);
     void KeywordsChanged();

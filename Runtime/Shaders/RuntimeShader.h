@@ -127,6 +127,8 @@ struct ShaderState
     // Programs and variants (ShaderProgram.cpp).
     void SetProgram(int stage, ShaderProgram* program);
     void SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState);
+    // The same for a keyword set other than the pass state's.
+    void SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState, const ShaderKeywordSet& requested);
     void RemoveUnsupportedVariants();
     uint32_t ComputeParameterHash(const void* passIdentity, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
                                   const PassShaderState& passState);
@@ -152,8 +154,10 @@ struct ShaderPass
     void ComputeLightModeAndOptions();
     bool IsSupported(const char* shaderName) const;
     // The vertex channel mask of the bound vertex variant; 0xFFFFFFFF for a grab pass or without one.
+    // keywords, when given, replaces the pass state's enabled set (a material's own keywords combined
+    // with it, without writing the shared state).
     uint32_t Apply(int32_t stateKey, const ShaderPropertySheet* material, PassShaderState& passState, Shader* owner, GrabPassCache* grabCache,
-                   SubProgram* outPrograms[kShaderStageCount]);
+                   SubProgram* outPrograms[kShaderStageCount], const ShaderKeywordSet* keywords = nullptr);
 
     ShaderState state;
     core::string name;

@@ -188,6 +188,7 @@ void Shader::Parse()
         DestroyOwnForm();
     if (!m_ParsedForm->m_Name.empty())
         m_ShaderName = m_ParsedForm->m_Name;
+    m_Errors.clear();
     RuntimeShader* form = BuildRuntimeShader(*m_ParsedForm, m_Dependencies, m_ShaderIsBaked, this);
     VELMO_DELETE(m_ParsedForm, kMemShader);
     m_ParsedForm = nullptr;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include "Runtime/Shaders/ShaderErrors.h"
 
 struct RuntimeShader;
 struct SerializedShader;
@@ -44,6 +45,9 @@ class Shader : public NamedObject
     const dynamic_array<uint8_t>& GetCompiledPrograms() const { return m_CompiledPrograms; }
     dynamic_array<PPtr<Shader>>& GetDependencies() { return m_Dependencies; }
     bool IsBaked() const { return m_ShaderIsBaked; }
+    // What the last parse found wrong with the stored programs (each problem once).
+    const ShaderErrors& GetErrors() const { return m_Errors; }
+    ShaderErrors& GetErrorsForWrite() { return m_Errors; }
 
     // Fallback, use-pass and dependency lookups: among dependencies when baked, else by name through the
     // shader mapper (recording what was found).
@@ -68,6 +72,7 @@ private:
     core::string m_ShaderName;
     dynamic_array<uint8_t> m_CompiledPrograms;
     dynamic_array<PPtr<Shader>> m_Dependencies;
+    ShaderErrors m_Errors;
     bool m_ShaderIsBaked;
     bool m_NeedsParse;
     // False while the shader runs on the error shader's form, which it must not free.

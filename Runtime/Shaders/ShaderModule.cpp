@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
 {
@@ -19,6 +20,7 @@ void StartShaderRuntimeGraphics()
     ResetGlobalMaximumLODFlag();
     InitializeGlobalMaximumLOD();
     GetErrorShader();
+    SetShaderTimeValues(-1.0f);
     g_PlayerLoopSlots.slots[kSlotApplyShaderChanges] = &Shader::ProcessQueuedShaderFixups;
 }
 

@@ -169,7 +169,11 @@ void ShaderState::RemoveUnsupportedVariants()
 
 void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState)
 {
-    const ShaderKeywordSet requested = passState.m_Keywords;
+    SelectSubPrograms(owner, out, passState, passState.m_Keywords);
+}
+
+void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState, const ShaderKeywordSet& requested)
+{
     if (ReadSelection(requested, out))
         return;
     int restarts = 0;
@@ -282,13 +286,17 @@ uint32_t ShaderState::ComputeParameterHash(const void* passIdentity, const Shade
 }
 
 uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material, PassShaderState& passState, Shader* owner, GrabPassCache* grabCache,
-                           SubProgram* outPrograms[kShaderStageCount])
+                           SubProgram* outPrograms[kShaderStageCount], const ShaderKeywordSet* keywords)
 {
-    (void)grabCache;
     if (kind != kShaderPassNormal || !HasGfxDevice())
     {
         if (kind == kShaderPassGrab && passState.m_GlobalProperties != nullptr)
-            ApplyImmediateGrab(grabTextureName, *passState.m_GlobalProperties);
+        {
+            if (grabCache != nullptr)
+                grabCache->ApplyGrab(grabTextureName, *passState.m_GlobalProperties);
+            else
+                ApplyImmediateGrab(grabTextureName, *passState.m_GlobalProperties);
+        }
         if (outPrograms != nullptr)
             for (int stage = 0; stage < kShaderStageCount; ++stage)
                 outPrograms[stage] = nullptr;
@@ -296,7 +304,7 @@ uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material
     }
     GfxDevice& device = GetGfxDevice();
     SubProgram* chosen[kShaderStageCount];
-    state.SelectSubPrograms(owner, chosen, passState);
+    state.SelectSubPrograms(owner, chosen, passState, keywords != nullptr ? *keywords : passState.m_Keywords);
     if (outPrograms != nullptr)
         for (int stage = 0; stage < kShaderStageCount; ++stage)
             outPrograms[stage] = chosen[stage];

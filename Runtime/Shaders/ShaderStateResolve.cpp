@@ -178,7 +178,10 @@ void ShaderState::CreateDeviceStates(GfxDevice& device, const ShaderPropertyShee
     {
         blend.srcBlend[t] = uint8_t(ResolveClamped(rtBlend[t][kSrcBlend], material, passSheet, 0, 10));
         blend.dstBlend[t] = uint8_t(ResolveClamped(rtBlend[t][kDestBlend], material, passSheet, 0, 10));
+        blend.srcBlendAlpha[t] = uint8_t(ResolveClamped(rtBlend[t][kSrcBlendAlpha], material, passSheet, 0, 10));
+        blend.dstBlendAlpha[t] = uint8_t(ResolveClamped(rtBlend[t][kDestBlendAlpha], material, passSheet, 0, 10));
         blend.blendOp[t] = uint8_t(ResolveClamped(rtBlend[t][kBlendOp], material, passSheet, 0, 35));
+        blend.blendOpAlpha[t] = uint8_t(ResolveClamped(rtBlend[t][kBlendOpAlpha], material, passSheet, 0, 35));
         blend.renderTargetWriteMask[t] = uint8_t(ResolveClamped(rtBlend[t][kColMask], material, passSheet, 0, 15));
     }
     if (!rtSeparateBlend)
@@ -186,7 +189,10 @@ void ShaderState::CreateDeviceStates(GfxDevice& device, const ShaderPropertyShee
         {
             blend.srcBlend[t] = blend.srcBlend[0];
             blend.dstBlend[t] = blend.dstBlend[0];
+            blend.srcBlendAlpha[t] = blend.srcBlendAlpha[0];
+            blend.dstBlendAlpha[t] = blend.dstBlendAlpha[0];
             blend.blendOp[t] = blend.blendOp[0];
+            blend.blendOpAlpha[t] = blend.blendOpAlpha[0];
             blend.renderTargetWriteMask[t] = blend.renderTargetWriteMask[0];
         }
     if (Resolve(alphaToMask, material, passSheet) != 0.0f)

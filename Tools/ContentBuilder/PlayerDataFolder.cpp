@@ -71,6 +71,7 @@ struct BundleShaders
     Material* maskMaterial = nullptr;
     Texture2D* roundTexture = nullptr;
     Sprite* roundSprite = nullptr;
+    Texture2D* tileTexture = nullptr;
     bool ownRegistries = false;
 
     ~BundleShaders()
@@ -86,6 +87,8 @@ struct BundleShaders
             DeleteObjectNow(spritesDefaultMaterial);
         if (whiteTexture != nullptr)
             DeleteObjectNow(whiteTexture);
+        if (tileTexture != nullptr)
+            DeleteObjectNow(tileTexture);
         if (spriteMaterial != nullptr)
             DeleteObjectNow(spriteMaterial);
         for (Material* material : quadMaterials)
@@ -136,18 +139,15 @@ struct BundleShaders
             carriers.push_back(carrier);
             trees.push_back(new TypeTree());
         }
-        whiteTexture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
-        if (!whiteTexture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0))
+        whiteTexture = MakeWhiteTexture("White", 4);
+        tileTexture = MakeWhiteTexture("Tile", 2);
+        if (whiteTexture == nullptr || tileTexture == nullptr)
             return false;
-        dynamic_array<ColorRGBA32> white(16, ColorRGBA32(255, 255, 255, 255), kMemTempAlloc);
-        whiteTexture->SetPixels32(0, white.data(), 16);
-        whiteTexture->SetObjectName("White");
-        whiteTexture->GetSettingsForWrite().m_FilterMode = 0;
-        // The tiles' sprite material: the sprite shader tinted orange.
+        // The tiles' sprite material: the sprite shader tinted orange, over a texture of its own.
         spriteMaterial = Material::NewForShader(carriers[1]);
         spriteMaterial->SetObjectName("Sprites-Tile");
         spriteMaterial->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f));
-        spriteMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
+        spriteMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), tileTexture);
         const char* const names[3] = {"Sprites-Blue", "Sprites-Green", "Sprites-HalfWhite"};
         const ColorRGBAf colors[3] = {ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), ColorRGBAf(0.2f, 0.8f, 0.3f, 1.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f)};
         for (int i = 0; i < 3; ++i)
@@ -168,6 +168,24 @@ struct BundleShaders
         roundSprite = MakeHexTileSprite(*roundTexture, "Round");
         return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID() &&
                roundSprite->GetRenderData().texture.GetInstanceID() == roundTexture->GetInstanceID();
+    }
+
+    // A readable, point-sampled, clamped white texture of size x size texels.
+    static Texture2D* MakeWhiteTexture(const char* name, int size)
+    {
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        if (!texture->InitTexture(size, size, kTexFormatRGBA32, 0, 1, -1, 0))
+        {
+            DeleteObjectNow(texture);
+            return nullptr;
+        }
+        dynamic_array<ColorRGBA32> white(size_t(size * size), ColorRGBA32(255, 255, 255, 255), kMemTempAlloc);
+        texture->SetPixels32(0, white.data(), size * size);
+        texture->SetObjectName(name);
+        GLTextureSettings& settings = texture->GetSettingsForWrite();
+        settings.m_FilterMode = 0;
+        settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+        return texture;
     }
 };
 
@@ -424,7 +442,9 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         }
         // Listed in the preload data, so the materials scenes name are loaded with the managers.
         writer.Add("globalgamemanagers.assets", *shaders->whiteTexture);
+        writer.Add("globalgamemanagers.assets", *shaders->tileTexture);
         preload->m_Assets.push_back(PPtr<Object>(shaders->whiteTexture));
+        preload->m_Assets.push_back(PPtr<Object>(shaders->tileTexture));
         preload->m_Assets.push_back(PPtr<Object>(shaders->spriteMaterial));
         for (Material* material : shaders->quadMaterials)
         {

@@ -100,19 +100,27 @@ bool ParseState(const rapidjson::Value& state, SerializedShaderState& out, std::
             return true;
         return ParseStateValue(state[key], field, error);
     };
-    if (state.HasMember("blend") && state["blend"].IsArray() && state["blend"].Size() == 2)
+    // "blend": [source, destination] for colour and alpha alike, or [source, destination, alpha source,
+    // alpha destination].
+    if (state.HasMember("blend") && state["blend"].IsArray() && (state["blend"].Size() == 2 || state["blend"].Size() == 4))
     {
+        const rapidjson::Value& factors = state["blend"];
         SerializedShaderRTBlendState& blend = out.rtBlend[0];
-        if (!ParseStateValue(state["blend"][0], blend.srcBlend, error) || !ParseStateValue(state["blend"][1], blend.destBlend, error))
+        if (!ParseStateValue(factors[0], blend.srcBlend, error) || !ParseStateValue(factors[1], blend.destBlend, error))
             return false;
         blend.srcBlendAlpha = blend.srcBlend;
         blend.destBlendAlpha = blend.destBlend;
+        if (factors.Size() == 4 &&
+            (!ParseStateValue(factors[2], blend.srcBlendAlpha, error) || !ParseStateValue(factors[3], blend.destBlendAlpha, error)))
+            return false;
     }
     if (!value("blendOp", out.rtBlend[0].blendOp) || !value("colorMask", out.rtBlend[0].colMask) || !value("zTest", out.zTest) ||
         !value("zWrite", out.zWrite) || !value("cull", out.culling) || !value("offsetFactor", out.offsetFactor) ||
         !value("offsetUnits", out.offsetUnits) || !value("stencilRef", out.stencilRef))
         return false;
     out.rtBlend[0].blendOpAlpha = out.rtBlend[0].blendOp;
+    if (!value("blendOpAlpha", out.rtBlend[0].blendOpAlpha))
+        return false;
     if (state.HasMember("lighting") && state["lighting"].IsBool())
         out.lighting = state["lighting"].GetBool();
     return true;

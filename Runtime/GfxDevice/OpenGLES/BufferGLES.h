@@ -19,7 +19,7 @@ enum
 struct ComputeBufferRecordGLES
 {
     BufferGLES* buffer;
-    uint32_t texture;          // a GL texture the device made for this buffer, 0 for none
+    uint32_t texture;          // engine texture id of the buffer's texture-buffer view, 0 until needed
     int32_t randomWriteSlot;   // -1 when not bound
     uint64_t lastShaderWrite = 0;   // barrier serial of the last shader write
     // Its append/consume counter while bound: the binding, the place in the device's shared counter
@@ -27,6 +27,7 @@ struct ComputeBufferRecordGLES
     int32_t counterBinding = -1;
     int32_t counterSlot = -1;
     uint64_t counterSerial = 0;
+    uint32_t textureStorage = 0;   // the GL buffer the texture-buffer view reads (the storage may be replaced)
 };
 
 // The compute buffers by id (the device's map; the first registration of an id stays).

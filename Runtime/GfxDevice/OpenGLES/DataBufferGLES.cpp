@@ -123,6 +123,11 @@ void DataBufferGLES::Unmap()
         m_LastWriteFrame = m_Pool.CurrentFrame();
 }
 
+void DataBufferGLES::FlushMapped(uint64_t offset, uint64_t length)
+{
+    m_Pool.GL().FlushMappedBufferRange(m_Buffer, TargetKind(), static_cast<ptrdiff_t>(offset), static_cast<ptrdiff_t>(length));
+}
+
 void DataBufferGLES::Clear(uint64_t size)
 {
     if (!m_Allocated)

@@ -31,6 +31,7 @@ public:
     void MarkWritten();
     void* Map(uint64_t offset, uint64_t length, GLbitfield access);
     void Unmap();
+    void FlushMapped(uint64_t offset, uint64_t length);
     void Clear(uint64_t size);
     void MarkUsedByGPU();
     bool IsInFlight() const;

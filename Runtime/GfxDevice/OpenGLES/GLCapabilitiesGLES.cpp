@@ -71,6 +71,8 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     gles.hasDebugLabelEXT = gl.QueryExtension("GL_EXT_debug_label") && f.glLabelObjectEXT != nullptr && f.glGetObjectLabelEXT != nullptr;
     gles.hasDebugKHR = f.glDebugMessageCallback != nullptr && f.glObjectLabel != nullptr;
     gles.hasTextureStorage = f.glTexStorage2D != nullptr;
+    gles.hasMapBufferRange = f.glMapBufferRange != nullptr && f.glFlushMappedBufferRange != nullptr && f.glUnmapBuffer != nullptr;
+    caps.hasImmutableTextureStorage = gles.hasTextureStorage;
     gles.hasInvalidateFramebuffer = f.glInvalidateFramebuffer != nullptr;
     gles.hasBlitFramebuffer = f.glBlitFramebuffer != nullptr;
     gles.hasTextureSwizzle = level >= kGLES30;

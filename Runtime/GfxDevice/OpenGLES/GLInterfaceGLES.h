@@ -309,6 +309,9 @@ public:
     void BufferSubData(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t size, const void* data);
     void* MapBufferRange(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t length, GLbitfield access);
     void UnmapBuffer(uint32_t name, int kind);
+    // Makes length bytes from offset (within the mapped range) of a range mapped for explicit flushing
+    // visible to the GPU.
+    void FlushMappedBufferRange(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t length);
     // Zero-fills a range by mapping it for writing.
     void ClearBuffer(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t size);
     void DeleteBuffer(uint32_t& name);

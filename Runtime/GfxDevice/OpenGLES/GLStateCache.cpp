@@ -366,6 +366,16 @@ void GLInterfaceGLES::UnmapBuffer(uint32_t name, int kind)
         UnbindBuffer(kind);
 }
 
+void GLInterfaceGLES::FlushMappedBufferRange(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t length)
+{
+    if (gl.glFlushMappedBufferRange == nullptr || length <= 0)
+        return;
+    const GLenum target = BindBuffer(name, kind);
+    gl.glFlushMappedBufferRange(target, offset, length);
+    if (GlesCaps().unbindBufferAfterUpdate)
+        UnbindBuffer(kind);
+}
+
 void GLInterfaceGLES::ClearBuffer(uint32_t name, int kind, ptrdiff_t offset, ptrdiff_t size)
 {
     if (size <= 0)

@@ -136,6 +136,7 @@ bool GfxDeviceGLES::Init(int32_t level)
                   caps.gles.majorVersion, caps.gles.minorVersion, GLFeatureLevelName(level, caps.gles.forceClamped),
                   int(intptr_t(platform.currentContext())));
     InvalidateState();
+    m_FinishBeforeUpload = caps.gles.finishBeforeFirstTextureUpload;
     m_RenderState.globalDepthBias = 0.0f;
     m_RenderState.globalSlopeDepthBias = 0.0f;
     m_RenderState.userBackface = false;
@@ -355,12 +356,24 @@ void GfxDeviceGLES::EndFrame()
 {
     GetCurrentFramebufferManager().InvalidateBackBufferDepthStencil();
     DataBufferPoolGLES::Instance().AdvanceFrame();
+    if (GraphicsCapsInstance().gles.finishBeforeFirstTextureUpload)
+        m_FinishBeforeUpload = true;
     m_RenderState.insideFrame = false;
     m_RenderState.dirty = true;
 }
 
 void GfxDeviceGLES::PresentFrame()
 {
+    if (GraphicsCapsInstance().gles.requiresOpaqueBackBuffer)
+    {
+        // Only the alpha channel of the window's buffer is cleared; the colour mask ends on all channels,
+        // which the current blend state is told of.
+        GetCurrentFramebufferManager().MakeCurrent(0);
+        if (const DeviceBlendState* writeAll = WithWriteMask(m_State.blend, 15))
+            SetBlendState(writeAll);
+        const float opaque[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        m_GL.Clear(GL_COLOR_BUFFER_BIT, opaque, true, 0, 1.0f);
+    }
     GetPlatformContextHooksGLES().present();
 }
 

@@ -18,6 +18,8 @@
 class ConstantBufferSetGLES;
 class GlslGpuProgramGLES;
 struct TextureRecordGLES;
+struct ComputeBufferRecordGLES;
+class DataBufferGLES;
 
 enum { kSamplerCacheSizeGLES = 512 };
 
@@ -211,6 +213,8 @@ public:
     // counterSpec: the counter's GL binding in the low 16 bits and its byte offset in the shared counter
     // buffer in the high 16 bits; -1 binds no counter.
     void BindComputeBuffer(int32_t bufferID, int binding, bool markWritten, int32_t counterSpec = -1);
+    // The compute buffer's texture-buffer view (made on first use, re-attached when its storage changed).
+    TextureRecordGLES* BufferTextureView(ComputeBufferRecordGLES& record, DataBufferGLES& storage);
     void SetComputeBufferCounterValue(int32_t bufferID, uint32_t value) override;
     void CopyComputeBufferCount(int32_t sourceID, int32_t destinationID, uint32_t destinationOffset) override;
     void FlushPendingBarriers();
@@ -222,6 +226,10 @@ public:
     bool CaptureScreenshot(int left, int bottom, int width, int height, uint8_t* rgba32) override;
     bool ReadbackImage(ImageReference& image, int left, int bottom, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle depth, int x, int y, int width, int height) override;
+    // A multisampled current colour target cannot be read or copied from: it is resolved whole into a
+    // single-sample surface of its own format, whose framebuffer is then read. Null when the target is
+    // not multisampled (read it directly) or cannot be resolved.
+    RenderSurfaceHandle ResolveCurrentIntoTemporary(FramebufferHandleGLES& readFrom);
     void SetActiveContext(void* context) override;
 
     void RecreateResources() override;
@@ -239,6 +247,8 @@ public:
     GLVertexArrayName GetCurrentVertexArray();
     GLInterfaceGLES& GL() { return m_GL; }
     DeviceStateGLES& State() { return m_State; }
+    // Whether the next texture upload first waits for the GPU (armed each frame when the caps ask).
+    bool IsFinishBeforeUploadArmed() const { return m_FinishBeforeUpload; }
     ConstantBufferSetGLES& ConstantBuffers() { return *m_ConstantBuffers; }
     ContextTableGLES& ContextTable() { return *m_ContextTable; }
     ComputeBufferMapGLES& ComputeBuffers() { return m_ComputeBuffers; }
@@ -267,6 +277,7 @@ private:
     ContextTableGLES* m_ContextTable = nullptr;
     GLInterfaceGLES m_GL;
     DeviceStateGLES m_State;
+    bool m_FinishBeforeUpload = false;
     VertexDeclarationCacheGLES m_VertexDeclarations;
     BuiltinMatrixSlotGLES m_BuiltinMatrices[6];
     ComputeBufferMapGLES m_ComputeBuffers;
@@ -278,6 +289,7 @@ private:
     {
         size_t offset = 0;
         size_t size = 0;
+        bool mapped = false;  // the caller writes into the mapped storage, not the copy
         std::vector<uint8_t> copy;
     };
     std::unordered_map<GfxBuffer*, PendingBufferWrite> m_BufferWrites;

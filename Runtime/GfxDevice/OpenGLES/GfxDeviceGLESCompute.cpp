@@ -5,6 +5,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/OpenGLES/ComputeGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -137,13 +138,41 @@ void GfxDeviceGLES::CopyComputeBufferCount(int32_t sourceID, int32_t destination
 void GfxDeviceGLES::BindComputeBuffer(int32_t bufferID, int binding, bool markWritten, int32_t counterSpec)
 {
     auto found = m_ComputeBuffers.find(uint32_t(bufferID));
-    if (bufferID == 0 || found == m_ComputeBuffers.end() || binding < 0 || binding == INT_MAX)
+    if (bufferID == 0 || found == m_ComputeBuffers.end() || binding == INT_MAX)
         return;
     ComputeBufferRecordGLES& record = *found->second;
     DataBufferGLES* storage = record.buffer->Storage();
     if (storage == nullptr)
         return;
-    m_GL.BindShaderStorageBuffer(binding, storage->GetBuffer());
+    // Bits 30-31: a typed view of the buffer, sampled (bit 31, unit in the low 16 bits) or as an image.
+    const uint32_t bits = uint32_t(binding);
+    if ((bits & 0xC0000000u) != 0)
+    {
+        if (!GraphicsCapsInstance().gles.hasTextureBuffers)
+            return;
+        TextureRecordGLES* view = BufferTextureView(record, *storage);
+        if (view == nullptr)
+            return;
+        if ((bits & 0x80000000u) != 0)
+        {
+            if (view->lastShaderWrite > m_State.barrierSerial[kBarrierTextureFetch] || record.lastShaderWrite > m_State.barrierSerial[kBarrierTextureFetch])
+                m_State.pendingBarriers |= BarrierBitGLES(kBarrierTextureFetch);
+            BindTextureUnit(view->glName, GL_TEXTURE_BUFFER, int(bits & 0xFFFFu), -1);
+        }
+        else if (m_GL.gl.glBindImageTexture != nullptr)
+        {
+            if (record.lastShaderWrite > m_State.barrierSerial[kBarrierShaderImage])
+                m_State.pendingBarriers |= BarrierBitGLES(kBarrierShaderImage);
+            m_GL.gl.glBindImageTexture(GLuint(bits & 0x3FFFFFFFu), view->glName, 0, GL_FALSE, 0, markWritten ? GL_WRITE_ONLY : GL_READ_ONLY,
+                                       view->internalFormat);
+        }
+    }
+    else
+    {
+        if (binding < 0)
+            return;
+        m_GL.BindShaderStorageBuffer(binding, storage->GetBuffer());
+    }
     storage->MarkUsedByGPU();
     if (record.lastShaderWrite > m_State.barrierSerial[kBarrierShaderStorage])
     {
@@ -158,6 +187,27 @@ void GfxDeviceGLES::BindComputeBuffer(int32_t bufferID, int binding, bool markWr
     }
     if (counterSpec >= 0 && (counterSpec & 0xFFFF) != 0xFFFF)
         BindCounter(record, counterSpec & 0xFFFF, (counterSpec >> 16) & 0xFFFF);
+}
+
+TextureRecordGLES* GfxDeviceGLES::BufferTextureView(ComputeBufferRecordGLES& record, DataBufferGLES& storage)
+{
+    if (record.texture == 0)
+        record.texture = uint32_t(CreateTextureID());
+    TextureRecordGLES* view = GetOrCreateTextureRecord(int32_t(record.texture));
+    if (view == nullptr)
+        return nullptr;
+    if (view->glName == 0)
+        view->glName = m_GL.GenTextureName();
+    // Graphics format 49: four 32-bit floats, the view every typed buffer access reads.
+    view->target = GL_TEXTURE_BUFFER;
+    view->format = 49;
+    view->internalFormat = m_GL.Tables().GetFormatDesc(49).internalFormat;
+    if (record.textureStorage != storage.GetBuffer())
+    {
+        m_GL.SetTextureBuffer(view->glName, 49, storage.GetBuffer());
+        record.textureStorage = storage.GetBuffer();
+    }
+    return view;
 }
 
 void GfxDeviceGLES::SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset)

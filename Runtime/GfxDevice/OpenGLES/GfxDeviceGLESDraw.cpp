@@ -322,6 +322,25 @@ void* GfxDeviceGLES::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t s
     PendingBufferWrite& write = m_BufferWrites[buffer];
     write.offset = offset;
     write.size = size;
+    write.mapped = false;
+    // Dynamic buffers are rewritten whole: their old contents are dropped. Stream buffers are filled
+    // range after range the GPU is not reading; a write from the start takes storage the GPU is done with.
+    BufferGLES* b = static_cast<BufferGLES*>(buffer);
+    const uint32_t kind = buffer->GetDesc().usage;
+    if (GraphicsCapsInstance().gles.hasMapBufferRange && (kind == 1 || kind == 2) && size > 0)
+    {
+        GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+        if (kind == 1)
+            access |= GL_MAP_INVALIDATE_BUFFER_BIT;
+        if (kind == 1 || offset == 0 || b->Storage() == nullptr)
+            b->EnsureStorage(total);
+        if (b->Storage() != nullptr)
+            if (void* mapped = b->Storage()->Map(offset, size, access))
+            {
+                write.mapped = true;
+                return mapped;
+            }
+    }
     if (write.copy.size() < total)
         write.copy.resize(size_t(total));
     return write.copy.data() + offset;
@@ -335,6 +354,14 @@ void GfxDeviceGLES::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten)
     PendingBufferWrite& write = found->second;
     BufferGLES* b = static_cast<BufferGLES*>(buffer);
     const size_t bytes = bytesWritten < write.size ? bytesWritten : write.size;
+    if (write.mapped)
+    {
+        if (bytes > 0)
+            b->Storage()->FlushMapped(0, bytes);
+        b->Storage()->Unmap();
+        write.mapped = false;
+        return;
+    }
     if (bytes > 0)
     {
         // A write from the start of a dynamic or stream buffer takes storage the GPU is not reading.
@@ -355,6 +382,9 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     // A counter slot never names a buffer that is gone.
     if (ComputeBufferRecordGLES* record = static_cast<BufferGLES*>(buffer)->ComputeRecord(); record != nullptr && record->counterSlot >= 0)
         m_CounterSlots[record->counterSlot] = nullptr;
+    // Its texture-buffer view goes with it.
+    if (ComputeBufferRecordGLES* record = static_cast<BufferGLES*>(buffer)->ComputeRecord(); record != nullptr && record->texture != 0)
+        DeleteTexture(int32_t(record->texture));
     UnlinkBuffer(buffer);
     VELMO_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }

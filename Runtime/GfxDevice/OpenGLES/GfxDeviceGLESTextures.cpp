@@ -122,6 +122,11 @@ bool GfxDeviceGLES::UploadTextureCommon(int32_t textureID, const GfxTextureUploa
     TextureRecordGLES* record = GetOrCreateTextureRecord(textureID);
     if (record == nullptr)
         return false;
+    if (m_FinishBeforeUpload)
+    {
+        m_FinishBeforeUpload = false;
+        m_GL.Submit(1);
+    }
     if (record->glName == 0)
         record->glName = m_GL.GenTextureName();
     record->target = target;
@@ -455,7 +460,9 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
     FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
     manager.ApplyPending();
     const FramebufferHandleGLES previousRead = m_GL.GetBoundFramebuffer(kGLReadFramebufferSlot);
-    m_GL.BindFramebuffer(kGLReadFramebufferSlot, manager.CurrentFramebuffer());
+    FramebufferHandleGLES readFrom = manager.CurrentFramebuffer();
+    RenderSurfaceHandle resolved = ResolveCurrentIntoTemporary(readFrom);
+    m_GL.BindFramebuffer(kGLReadFramebufferSlot, readFrom);
     m_GL.gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     ImageReference destination = image.SubRect(destX, destY, width, height);
     if (image.format == kTexFormatRGBA32)
@@ -475,7 +482,39 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int left, int bottom, i
         BlitImageFrom(destination, read, kImageBlitCopy);
     }
     m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
+    if (resolved != nullptr)
+        DestroyRenderSurface(resolved);
     return true;
+}
+
+RenderSurfaceHandle GfxDeviceGLES::ResolveCurrentIntoTemporary(FramebufferHandleGLES& readFrom)
+{
+    FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
+    const RenderTargetSetup& current = manager.CurrentSetup();
+    RenderSurfaceBase* source = current.colorCount > 0 ? current.color[0] : nullptr;
+    if (source == nullptr || source->samples <= 1 || source->backBuffer || AsGLES(source)->renderbuffer == 0 ||
+        !GraphicsCapsInstance().gles.hasBlitFramebuffer)
+        return nullptr;
+    // The render-texture format whose linear or sRGB form is the target's.
+    int renderFormat = -1;
+    uint32_t flags = 0;
+    for (int i = 0; i < 26 && renderFormat < 0; ++i)
+        if (kColorFormats[i][0] == source->format || (kColorFormats[i][1] != 0 && kColorFormats[i][1] == source->format))
+        {
+            renderFormat = i;
+            flags = kColorFormats[i][0] == source->format ? 0u : uint32_t(kSurfaceSRGB);
+        }
+    if (renderFormat < 0)
+        return nullptr;
+    RenderSurfaceHandle temporary = CreateRenderColorSurface(CreateTextureID(), source->width, source->height, 1, 1, 2, renderFormat, flags);
+    if (temporary == nullptr)
+        return nullptr;
+    const FramebufferHandleGLES destination = manager.GetFramebufferForColorSurface(temporary);
+    const GLRectInt whole = {0, 0, source->width, source->height};
+    m_GL.BlitFramebuffer(manager.CurrentFramebuffer(), 3, destination, destination, whole, whole, 0);
+    manager.MakeCurrent(2);
+    readFrom = destination;
+    return temporary;
 }
 
 void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height)
@@ -495,10 +534,27 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfa
     {
         // A multisampled target cannot be copied from: it is resolved into the texture by a blit of
         // the same size, which GL allows only between equal formats.
-        if (source->format != color->format || !GraphicsCapsInstance().gles.hasBlitFramebuffer)
+        if (!GraphicsCapsInstance().gles.hasBlitFramebuffer)
         {
             VELMO_LOG_WARNING_FORMAT("GrabIntoRenderTexture: cannot resolve a multisampled target of format %u into format %u", source->format,
                                      color->format);
+            return;
+        }
+        if (source->format != color->format)
+        {
+            // Resolved into a temporary of the target's own format, which is then copied from.
+            FramebufferHandleGLES readFrom;
+            RenderSurfaceHandle resolved = ResolveCurrentIntoTemporary(readFrom);
+            if (resolved == nullptr)
+                return;
+            m_GL.BindFramebuffer(kGLReadFramebufferSlot, readFrom);
+            BindTextureUnit(record->glName, GL_TEXTURE_2D, 0, -1);
+            m_GL.gl.glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+            if (m_GL.gl.glGetError() != GL_NO_ERROR)
+                VELMO_LOG_WARNING_FORMAT("GrabIntoRenderTexture: a target of format %u cannot be copied into format %u", source->format,
+                                         color->format);
+            m_GL.BindFramebuffer(kGLReadFramebufferSlot, previousRead);
+            DestroyRenderSurface(resolved);
             return;
         }
         const FramebufferHandleGLES destination = manager.GetFramebufferForColorSurface(color);

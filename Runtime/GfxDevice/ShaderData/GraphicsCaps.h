@@ -55,6 +55,7 @@ struct GraphicsCapsGLES
     bool hasFramebufferSRGBEnable;
     bool hasSamplerObjects;
     bool hasCopyBuffer;
+    bool hasMapBufferRange;  // ranges of buffers mapped for writing, flushed explicitly
     bool atLeastGLES30;
     bool atLeastGLES31;
     bool hasDrawIndirect;
@@ -74,6 +75,11 @@ struct GraphicsCapsGLES
     bool rebindProgramOnUse;
     bool rebindVertexBufferAfterIndexBind;
     bool noStorageForETC;
+    // Drivers that corrupt a texture uploaded while earlier work still reads memory it reuses: finish
+    // the GPU's work before the first upload of each frame.
+    bool finishBeforeFirstTextureUpload;
+    // Displays that composite the window with its alpha: the back buffer's alpha is made 1 at present.
+    bool requiresOpaqueBackBuffer;
     // Texture and framebuffer features of the GL layer.
     bool hasSRGBDecode;
     bool hasBlitScaled;
@@ -183,6 +189,12 @@ struct GraphicsCaps
     float limitScale;
     // The shader-level feature word reported with device information.
     uint32_t shaderLevelFeatures;
+    // Compressed textures must have power-of-two sizes unless non-power-of-two support is full (no
+    // back end of this system asks for it).
+    bool requiresPowerOfTwoCompressedTextures = false;
+    // Textures are allocated once with all their levels (immutable storage); without it an OpenGL-family
+    // device is given every level of a mipmapped texture.
+    bool hasImmutableTextureStorage = false;
 
     GraphicsCapsGLES gles;
     GraphicsCapsMetal metal;

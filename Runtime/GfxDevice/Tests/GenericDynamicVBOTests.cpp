@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
 namespace
 {
@@ -111,3 +112,45 @@ TEST_F(GenericDynamicVBOTest, ReleasedCountsNeverExceedTheChunk)
     EXPECT_EQ(device.draws[0].ranges[0].vertexCount, 4);
 }
 }
+
+namespace
+{
+// Ranges give byte offsets within the chunk: the device gets vertex numbers in the shared buffer (the
+// chunk's own offset included), and the channels the shader reads that the chunk lacks come from default
+// streams long enough for the highest vertex drawn.
+TEST_F(GenericDynamicVBOTest, RangesBecomeVertexNumbersAndMissingChannelsGetDefaultStreams)
+{
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    const int32_t savedDefaults = caps.vertexChannelMask;
+    caps.vertexChannelMask = 0xFF;
+    GenericDynamicVBO vbo(device, 2, 0x10000, 0x1000);
+    DynamicVBOChunkHandle first, second;
+    ASSERT_TRUE(vbo.GetChunk(16, 8, 0, kPrimitiveTriangles, first));
+    vbo.ReleaseChunk(first, 8, 0);
+    ASSERT_TRUE(vbo.GetChunk(16, 12, 12, kPrimitiveTriangles, second));
+    vbo.ReleaseChunk(second, 12, 12);
+
+    // Position and uv0 present; normal, colour and tangent wanted: one stream shared by normal and tangent
+    // (normal is the lower channel, so it comes first), one for colour.
+    const uint32_t provided = 0x1 | 0x8, required = 0x1 | 0x2 | 0x4 | 0x8 | 0x80;
+    const DynamicVBOChunkRange ranges[2] = {{16, 0, 3, 0, 3}, {16, 5 * 16, 6, 6, 6}};
+    vbo.DrawChunk(second, required, provided, nullptr, ranges, 2);
+    ASSERT_EQ(device.draws.size(), 1u);
+    const RecordingGfxDevice::DrawCall& draw = device.draws[0];
+    ASSERT_EQ(draw.ranges.size(), 2u);
+    // The second chunk starts after the first one's 8 vertices.
+    EXPECT_EQ(draw.ranges[0].baseVertex, 8);
+    EXPECT_EQ(draw.ranges[1].baseVertex, 13);
+    EXPECT_EQ(draw.ranges[1].firstIndexByte, draw.ranges[0].firstIndexByte + 6);
+    ASSERT_EQ(draw.streams.size(), 3u);
+    EXPECT_EQ(draw.streams[0].stride, 16u);
+    EXPECT_EQ(draw.streams[1].buffer, device.GetDefaultVertexStream(kDefaultStreamNormalSlot, 1).buffer);
+    EXPECT_EQ(draw.streams[2].buffer, device.GetDefaultVertexStream(kDefaultStreamColorSlot, 1).buffer);
+    EXPECT_GE(static_cast<const RecordingBuffer*>(draw.streams[2].buffer)->GetSize(), 19u * draw.streams[2].stride);
+
+    // Everything the shader reads present: the chunk's own stream only.
+    vbo.DrawChunk(second, 0x9, 0x9, nullptr, nullptr, 0);
+    EXPECT_EQ(device.draws.back().streams.size(), 1u);
+    caps.vertexChannelMask = savedDefaults;
+}
+}  // namespace

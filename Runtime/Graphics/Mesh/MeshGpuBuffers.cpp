@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/MeshGpuBuffers.h"
+#include "Runtime/GfxDevice/DefaultVertexStreams.h"
 #include <cstring>
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/BatchIndices.h"
@@ -44,25 +45,9 @@ void AddDefaultVertexStreams(uint32_t channelMask, uint32_t available, uint32_t 
 {
     if (!HasGfxDevice())
         return;
-    GfxDevice& device = GetGfxDevice();
-    const uint32_t defaults = uint32_t(GraphicsCapsInstance().vertexChannelMask);
-    bool added[2] = {false, false};
-    bool texCoordPresent = false;
-    for (int c = 0; c < kVertexChannelCount; ++c)
-    {
-        const uint32_t bit = 1u << c;
-        const bool texCoord = (bit & kVertexChannelMaskTexCoords) != 0;
-        if (texCoord && (available & bit) != 0)
-            texCoordPresent = true;
-        if ((channelMask & bit) == 0 || (available & bit) != 0 || (texCoord && texCoordPresent) || (defaults & bit) == 0)
-            continue;
-        const int slot = (c == kShaderChannelNormal || c == kShaderChannelTangent) ? 1 : 0;
-        if (added[slot] || set.streamCount >= 4)
-            continue;
-        added[slot] = true;
-        set.streams[set.streamCount++] =
-            device.GetDefaultVertexStream(slot == 1 ? kDefaultStreamNormalSlot : kDefaultStreamColorSlot, int(vertexCount));
-    }
+    int count = int(set.streamCount);
+    AppendDefaultVertexStreams(GetGfxDevice(), set.streams, count, 4, vertexCount, channelMask, available);
+    set.streamCount = decltype(set.streamCount)(count);
 }
 
 bool AssembleStreams(const MeshBuffers& buffers, const SharedMeshData& shared, const MeshBuffers* additional,

@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <pthread.h>
+#include <sched.h>
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -36,12 +40,92 @@ struct ScreenshotJob
     Image image;
 };
 
-NativeThread& WriterThread()
-{
-    static NativeThread thread;
-    return thread;
-}
 std::atomic<bool> s_LastWriteStored{false};
+void StoreScreenshot(ScreenshotJob* job);
+
+// The writer thread, started with the first screenshot and kept until the module goes: it takes one
+// job at a time. A capture waits while the previous one is still being stored.
+class ScreenshotWriter
+{
+public:
+    // A process that never cleaned the module up still ends its writer before the records go.
+    ~ScreenshotWriter()
+    {
+        if (m_Thread.IsRunning())
+            Stop();
+    }
+    // Hands the job over once the writer is idle; false when no thread could be started.
+    bool Submit(ScreenshotJob* job)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Idle.wait(lock, [this] { return m_Job == nullptr; });
+        if (!m_Thread.IsRunning())
+        {
+            m_Quit = false;
+            m_Thread.SetName("Screenshot writer");
+            if (!m_Thread.Start(&ThreadMain, this))
+                return false;
+        }
+        m_Job = job;
+        // Woken after the lock is dropped, so the writer does not wake only to wait for it.
+        lock.unlock();
+        m_Work.notify_one();
+        return true;
+    }
+    void WaitUntilIdle()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Idle.wait(lock, [this] { return m_Job == nullptr; });
+    }
+    void Stop()
+    {
+        {
+            std::unique_lock<std::mutex> lock(m_Mutex);
+            m_Idle.wait(lock, [this] { return m_Job == nullptr; });
+            m_Quit = true;
+            m_Work.notify_one();
+        }
+        m_Thread.WaitForExit(kThreadWaitRequestQuit);
+    }
+
+private:
+    static void* ThreadMain(void* data)
+    {
+        ScreenshotWriter& writer = *static_cast<ScreenshotWriter*>(data);
+#if defined(SCHED_BATCH)
+        // A background encoder: woken by a capture, it must not take the capturing thread's processor
+        // from it mid-frame.
+        sched_param batch = {};
+        pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
+        std::unique_lock<std::mutex> lock(writer.m_Mutex);
+        for (;;)
+        {
+            writer.m_Work.wait(lock, [&] { return writer.m_Job != nullptr || writer.m_Quit; });
+            if (writer.m_Job == nullptr)
+                return nullptr;
+            ScreenshotJob* job = writer.m_Job;
+            lock.unlock();
+            StoreScreenshot(job);
+            lock.lock();
+            writer.m_Job = nullptr;
+            writer.m_Idle.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Work;
+    std::condition_variable m_Idle;
+    ScreenshotJob* m_Job = nullptr;
+    bool m_Quit = false;
+    NativeThread m_Thread;
+};
+
+ScreenshotWriter& Writer()
+{
+    static ScreenshotWriter writer;
+    return writer;
+}
 
 class CaptureScreenshotImplementation : public ICaptureScreenshot
 {
@@ -110,9 +194,8 @@ Image TakeCaptureImage(int32_t w, int32_t h)
     return Image(w, h, kTexFormatRGBA32);
 }
 
-void* ScreenshotWriterThreadMain(void* data)
+void StoreScreenshot(ScreenshotJob* job)
 {
-    ScreenshotJob* job = static_cast<ScreenshotJob*>(data);
     // The alpha channel is dropped into a block of the writer's own; the capture's block is only
     // read here, so the next capture writes into it without taking its cache lines back.
     Image rgb(job->image.width, job->image.height, kTexFormatRGB24);
@@ -124,7 +207,6 @@ void* ScreenshotWriterThreadMain(void* data)
     s_LastWriteStored.store(stored);
     KeepSpareBlock(job->image);
     VELMO_DELETE(job, kMemDefault);
-    return nullptr;
 }
 
 // The textures' mip bias lowered for an n-times larger picture, and put back afterwards.
@@ -316,16 +398,15 @@ void CaptureScreenshotNow()
     }
     job->path = s_Request.path;
     ClearRequest();
-    NativeThread& writer = WriterThread();
-    writer.WaitForExit(kThreadWaitRequestQuit);
+    Writer().WaitUntilIdle();
     s_LastWriteStored.store(false);
-    if (!writer.Start(&ScreenshotWriterThreadMain, job))
-        ScreenshotWriterThreadMain(job);  // no thread: store it here rather than lose it
+    if (!Writer().Submit(job))
+        StoreScreenshot(job);  // no thread: store it here rather than lose it
 }
 
 bool WaitForScreenshotWrite()
 {
-    WriterThread().WaitForExit(kThreadWaitRequestQuit);
+    Writer().WaitUntilIdle();
     return s_LastWriteStored.load();
 }
 
@@ -350,7 +431,7 @@ void CleanupScreenCaptureModule()
         VELMO_DELETE(s_Capturer, kMemDefault);
     s_Capturer = nullptr;
     ClearRequest();
-    WriterThread().WaitForExit(kThreadWaitRequestQuit);
+    Writer().Stop();
     if (uint8_t* spare = s_SpareBlock.exchange(nullptr))
         VELMO_FREE(kMemNewDelete, spare);
 }

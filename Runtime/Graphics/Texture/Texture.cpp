@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/Texture/TextureUploadState.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 VELMO_DEFINE_NATIVE_CLASS(Texture, 27, &ProduceNothing, &Texture::InitializeClass, nullptr, &Texture::CleanupClass)
@@ -64,10 +65,15 @@ void Texture::InitializeClass()
 void Texture::CleanupClass()
 {
     TextureObjectMap::Destroy();
+    TextureUploadState::Destroy();
 }
 
 void Texture::ReleaseBeforeDestroy()
 {
+    // A request still queued must not reach back to a destroyed texture.
+    if (m_UploadHandle != nullptr && !TextureUploadState::IsRequestDone(m_UploadHandle, m_UploadNumber))
+        m_UploadHandle->texture = nullptr;
+    m_UploadHandle = nullptr;
     if (m_TextureID != 0)
     {
         TextureObjectMap::Erase(m_TextureID);
@@ -162,8 +168,33 @@ bool Texture::UploadStreamedData()
         VELMO_LOG_ERROR_OBJECT("No texture data available. Please mark the texture readable or don't instantiate it.", GetInstanceID());
         return true;
     }
-    // Requests are made only by the asynchronous upload path, which owns their completion.
+    // Finished or still queued: the processing step uploads it, never this copy.
     return true;
+}
+
+void Texture::RequestAsyncUpload(int32_t uploadFlags, int32_t skip)
+{
+    if (m_StreamData.path.empty())
+        return;
+    TextureUploadState& state = TextureUploadState::Instance();
+    AsyncUploadRequest* request = state.AcquireRequest();
+    request->textureID = m_TextureID;
+    request->unscaledImage = UploadImageDescriptor();
+    request->mainImage = UploadImageDescriptor();
+    request->name = GetObjectName();
+    request->dataWidth = GetDataWidth();
+    request->dataHeight = GetDataHeight();
+    request->uploadFlags = uploadFlags;
+    request->mipBias = m_TextureSettings.m_MipBias;
+    request->packedWord = AsyncUploadPackedWord::Pack(GetMipmapCount(), m_TextureSettings.m_Aniso, GetDimension(), m_UsageMode,
+                                                      m_TextureSettings.m_FilterMode, m_TextureSettings.m_WrapU, m_TextureSettings.m_WrapV,
+                                                      m_TextureSettings.m_WrapW);
+    request->skip = skip;
+    request->flags = uint8_t(GetActiveTextureColorSpace() & kAsyncUploadColorSpaceMask);
+    request->texture = this;
+    FillAsyncUploadRequest(*request, skip);
+    m_UploadNumber = state.SubmitRequest(request);
+    m_UploadHandle = request;
 }
 
 void Texture::SetMasterTextureLimit(int32_t limit, bool reloadTextures)

@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Texture/TextureSettings.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 
+struct AsyncUploadRequest;
 struct ImageReference;
 struct TextureImageData;
 
@@ -67,8 +68,9 @@ class Texture : public NamedObject
     virtual int32_t GetLayerCount() const { return 1; }
     virtual int32_t GetDimension() const = 0;
     virtual int32_t GetVRUsage() const { return 0; }
-    // Streamed uploads come with the asynchronous upload path; without it there is nothing to add.
-    virtual void FillAsyncUploadRequest(void* request, int32_t skip) { (void)request, (void)skip; }
+    // The class's part of a streamed upload request (sizes, file range, images); skip limits the top
+    // levels left out.
+    virtual void FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t skip) { (void)request, (void)skip; }
     // True when the streamed path took charge of the upload.
     virtual bool UploadStreamedData();
     virtual bool IsReadable() const { return true; }
@@ -100,6 +102,12 @@ class Texture : public NamedObject
     // False when the caller can upload from its CPU copy; true when the texture was read again.
     bool ReloadFromDiskIfNoData(const void* imageData, bool readable);
     bool IsStoredInLoadedFile() const;
+    // Files the upload request of a texture whose texels lie in a resource file (nothing otherwise):
+    // uploadFlags go with every device upload of the request, skip to FillAsyncUploadRequest.
+    void RequestAsyncUpload(int32_t uploadFlags, int32_t skip);
+    // The pending streamed upload (null without one) and the version it was submitted at.
+    AsyncUploadRequest* GetUploadHandle() const { return m_UploadHandle; }
+    uint32_t GetUploadVersion() const { return m_UploadNumber; }
     // Whether a transfer may leave the pixel data out (unreadable texture, no keep-data option).
     template<class TransferFunction>
     bool CanDropImageData(const TransferFunction& transfer) const
@@ -129,6 +137,6 @@ private:
     float m_TexelSizeY = 1.0f;
     int32_t m_MipCount = 1;
     StreamingInfo m_StreamData;
-    void* m_UploadHandle = nullptr;
-    int32_t m_UploadNumber = 0;
+    AsyncUploadRequest* m_UploadHandle = nullptr;
+    uint32_t m_UploadNumber = 0;
 };

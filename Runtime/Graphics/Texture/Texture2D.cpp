@@ -9,7 +9,9 @@
 #include "Runtime/Graphics/Image/ImageBlitter.h"
 #include "Runtime/Graphics/Image/TextureDecompression.h"
 #include "Runtime/Graphics/Texture/TextureFormatMapping.h"
+#include "Runtime/Foundation/Utilities/FileSystemRoot.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/Texture/TextureUploadState.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
@@ -91,8 +93,12 @@ void Texture2D::GetTexelSize(float& x, float& y) const
 
 bool Texture2D::CanUploadNonPowerOfTwo() const
 {
-    const int32_t npot = GraphicsCapsInstance().npotSupport;
+    const GraphicsCaps& caps = GraphicsCapsInstance();
+    const int32_t npot = caps.npotSupport;
     if (npot == 0)
+        return false;
+    const TextureFormat format = m_ImageData != nullptr ? m_ImageData->format : m_Format;
+    if (npot == 1 && caps.requiresPowerOfTwoCompressedTextures && IsCompressedTextureFormat(format))
         return false;
     return HasMipMap() ? npot == 2 : npot > 0;
 }
@@ -348,32 +354,44 @@ void Texture2D::PrepareUploadImages(TextureImageData*& main, TextureImageData*& 
     }
 }
 
+LevelSkip SkipTopLevels(int32_t width, int32_t height, TextureFormat format, int32_t mipCount, int32_t skipLimit)
+{
+    LevelSkip result;
+    result.width = width;
+    result.height = height;
+    int32_t skip = std::min(skipLimit, mipCount - 1);
+    // The quality limit never leaves a level below 8 texels.
+    while (skip > 0 && ((width >> skip) < 8 || (height >> skip) < 8))
+        --skip;
+    auto halve = [&] {
+        result.byteOffset += LevelBytes(result.width, result.height, format);
+        result.width = std::max(1, result.width / 2);
+        result.height = std::max(1, result.height / 2);
+    };
+    for (int32_t i = 0; i < skip; ++i)
+        halve();
+    // Then whatever the device cannot hold, while levels remain.
+    const int32_t maxSize = GraphicsCapsInstance().maxTextureSize;
+    while (skip < mipCount - 1 && maxSize > 0 && (result.width > maxSize || result.height > maxSize))
+    {
+        halve();
+        ++skip;
+    }
+    result.levels = skip;
+    return result;
+}
+
 void UploadImageToDevice(int32_t textureID, TextureImageData& image, int32_t mipCount, uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace,
                          int32_t skipLimit)
 {
     if (!HasGfxDevice())
         return;
     GfxDevice& device = GetGfxDevice();
-    int32_t w = image.width, h = image.height;
-    int32_t skip = std::min(skipLimit, mipCount - 1);
-    while (skip > 0 && ((w >> skip) < 8 || (h >> skip) < 8))
-        --skip;
-    const uint8_t* data = image.pixels.data();
+    const LevelSkip skipped = SkipTopLevels(image.width, image.height, image.format, mipCount, skipLimit);
+    const int32_t w = skipped.width, h = skipped.height, skip = skipped.levels;
+    const uint8_t* data = image.pixels.data() + skipped.byteOffset;
     const uint8_t* end = image.pixels.data() + image.imageSize;
-    for (int32_t i = 0; i < skip; ++i)
-    {
-        data += LevelBytes(w, h, image.format);
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-    }
     const int32_t maxSize = GraphicsCapsInstance().maxTextureSize;
-    while (skip < mipCount - 1 && maxSize > 0 && (w > maxSize || h > maxSize))
-    {
-        data += LevelBytes(w, h, image.format);
-        w = std::max(1, w / 2);
-        h = std::max(1, h / 2);
-        ++skip;
-    }
     GfxTextureUpload upload;
     upload.dimension = 2;
     (void)usageMode;  // the device's upload record carries no usage mode
@@ -424,9 +442,11 @@ void Texture2D::UploadTexture(bool)
         m_GPUHeight = main->height;
         SetTexelSize(1.0f / static_cast<float>(m_GPUWidth), 1.0f / static_cast<float>(m_GPUHeight));
     }
+    // Without immutable storage an OpenGL-family device completes a mipmapped texture only with every
+    // level down to 1 x 1.
     int32_t mipCount = GetMipmapCount();
-    if (OnGLFamilyRenderer() && main != m_ImageData)
-        mipCount = HasMipMap() ? main->mipCount : 1;
+    if (OnGLFamilyRenderer() && !GraphicsCapsInstance().hasImmutableTextureStorage)
+        mipCount = HasMipMap() ? CalcMipCount(m_GPUWidth, m_GPUHeight, 1) : 1;
     const int32_t color = GetActiveTextureColorSpace();
     UploadImageToDevice(static_cast<int32_t>(m_TextureID), *main, std::min(mipCount, main->mipCount),
                         m_IsReadable ? (kGfxUploadDataStaysValid | kGfxUploadReadable) : kGfxUploadDataStaysValid, GetUsageMode(), color,
@@ -501,6 +521,71 @@ bool Texture2D::UploadStreamedData()
     const bool result = Texture::UploadStreamedData();
     ReleaseImageData();
     return result;
+}
+
+void Texture2D::FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t skip)
+{
+    const bool mips = HasMipMap();
+    int32_t mipCount = GetMipmapCount();
+    int32_t w = m_Width, h = m_Height;
+    uint64_t offset = GetStreamingInfo().offset;
+    if (skip != 0 && GetDimension() != 4)
+    {
+        const LevelSkip skipped = SkipTopLevels(w, h, m_Format, mipCount, skip);
+        w = skipped.width;
+        h = skipped.height;
+        offset += skipped.byteOffset;
+        mipCount -= skipped.levels;
+    }
+    request.format = m_Format;
+    request.path = FileSystemRootInstance().ToAbsolutePath(GetStreamingInfo().path.c_str());
+    request.fileOffset = offset;
+    request.width = w;
+    request.height = h;
+    request.skip = skip;
+    request.imageSize = int64_t(mips ? ComputeMipChainSize(w, h, m_Format, mipCount) : ComputeTextureImageSize(w, h, m_Format));
+    request.imageCount = m_ImageCount;
+    if (mips)
+        request.flags |= kAsyncUploadHasMipMaps;
+
+    const int32_t align = GetBlockAlignment(m_Format);
+    const bool pow2 = IsPowerOfTwo(w) && IsPowerOfTwo(h);
+    if (w % align != 0 || h % align != 0 || (!pow2 && !CanUploadNonPowerOfTwo()))
+    {
+        request.flags |= kAsyncUploadNeedsConversion;
+        // The texture's own format (the unscaled copy, or the texture itself with usage 6) and, for block
+        // formats, RGBA32 for the texture at the device's size.
+        auto describe = [&](UploadImageDescriptor& image, TextureFormat format) {
+            image.format = format;
+            image.width = GetGPUTextureSize(w, mips, format);
+            image.height = GetGPUTextureSize(h, mips, format);
+            image.mipCount = mips ? CalcMipCount(image.width, image.height, 1) : 1;
+            image.imageStride = int64_t(mips ? ComputeMipChainSize(image.width, image.height, format, image.mipCount)
+                                             : ComputeTextureImageSize(image.width, image.height, format));
+        };
+        describe(request.unscaledImage, m_Format);
+        describe(request.mainImage, IsCompressedTextureFormat(m_Format) ? kTexFormatRGBA32 : m_Format);
+        if (GetUsageMode() == 6)
+        {
+            m_GPUWidth = request.unscaledImage.width;
+            m_GPUHeight = request.unscaledImage.height;
+        }
+    }
+    else
+        SetTexelSize(1.0f / float(m_Width), 1.0f / float(m_Height));
+    request.unscaledImage.imageCount = request.mainImage.imageCount = m_ImageCount;
+    if ((request.flags & kAsyncUploadNeedsConversion) != 0)
+        request.unscaledImage.mipCount = request.mainImage.mipCount = std::min(request.mainImage.mipCount, mipCount);
+    request.packedWord = AsyncUploadPackedWord::WithMipCount(request.packedWord, mipCount);
+    if ((w != GetGPUTextureSize(w, mips, m_Format) || h != GetGPUTextureSize(h, mips, m_Format)) && GetUsageMode() != 6)
+    {
+        request.flags |= kAsyncUploadUnscaled;
+        m_UnscaledUploaded = true;
+        request.unscaledTextureID = m_UnscaledTextureID;
+    }
+    if (GetUsageMode() == 6)
+        SetTexelSize(1.0f / float(m_GPUWidth), 1.0f / float(m_GPUHeight));
+    m_Uploaded = true;
 }
 
 void Texture2D::PostLoad(int mode)

@@ -26,7 +26,8 @@ class Texture2D : public Texture
 
     void ReleaseBeforeDestroy() override;
     void PostLoad(int mode) override;
-    void PostLoadThreaded() override {}
+    // A texture whose texels lie in a resource file files its upload request here (the loading thread).
+    void PostLoadThreaded() override { RequestAsyncUpload(1, 0); }
     void RestoreDefaults() override;
     size_t ReportMemorySize() const override { return sizeof(Texture2D); }
 
@@ -41,6 +42,7 @@ class Texture2D : public Texture
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetDimension() const override { return m_Dimension; }
     bool UploadStreamedData() override;
+    void FillAsyncUploadRequest(AsyncUploadRequest& request, int32_t skip) override;
     bool IsReadable() const override { return m_IsReadable; }
     void UnloadFromGfxDevice(bool force) override;
     void UploadToGfxDevice() override;
@@ -128,6 +130,17 @@ private:
     bool m_LoadRejected = false;
     uint32_t m_UnscaledTextureID;
 };
+
+// The top levels an upload leaves out (the master limit's, never below 8 texels, then those the device
+// cannot hold) and the size and byte offset of the first level kept.
+struct LevelSkip
+{
+    int32_t levels = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint64_t byteOffset = 0;
+};
+LevelSkip SkipTopLevels(int32_t width, int32_t height, TextureFormat format, int32_t mipCount, int32_t skipLimit);
 
 // Uploads one image under a texture id, skipping the master limit's top levels and levels the
 // device cannot hold; an image too large at every level becomes one grey-blue 1x1 texel.

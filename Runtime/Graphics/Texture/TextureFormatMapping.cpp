@@ -33,10 +33,6 @@ int32_t HighBit(uint32_t x)
 {
     return x == 0 ? -1 : 31 - __builtin_clz(x);
 }
-
-// The capability record has no flag that asks for power-of-two compressed textures: no back end
-// of this system sets one.
-const bool kPowerOfTwoCompressedRequired = false;
 }  // namespace
 
 GfxFormat TextureFormatToGfxFormat(TextureFormat format, int32_t colorSpace)
@@ -68,7 +64,7 @@ int32_t GetGPUTextureSize(int32_t size, bool hasMipMap, TextureFormat format)
         s = (s + a - 1) / a * a;
         compressedStep = (format >= 30 && format <= 36) || (format >= 41 && format <= 47) || (format >= 48 && format <= 59);
     }
-    if (compressedStep && npot <= 1 && kPowerOfTwoCompressedRequired)
+    if (compressedStep && npot <= 1 && GraphicsCapsInstance().requiresPowerOfTwoCompressedTextures)
         s = NextPowerOfTwo(s);
     const bool ok = hasMipMap ? npot == 2 : npot > 0;
     if (!ok)

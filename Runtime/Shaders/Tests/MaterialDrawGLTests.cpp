@@ -209,9 +209,23 @@ TEST_F(MaterialDrawGLTest, TileMaterialDrawsItsTintedTextureAndFollowsColourAndK
     EXPECT_EQ(tint.g, 0.6f);
     EXPECT_EQ(tint.b, 0.2f);
     EXPECT_EQ(tint.a, 1.0f);
-    material->AssignTexture(ShaderPropertyIdForName("_MainTex"), MakeTexture2x2(kMainTexels));
 
-    const int mask = material->PreparePass(0, *gPassShaderState);
+    // The material's own texture, loaded from the bundle with it: 2 x 2 white texels, so the quad shows
+    // the tint alone.
+    const int32_t mainTexId = ShaderPropertyIdForName("_MainTex");
+    Texture2D* own = dynamic_cast<Texture2D*>(material->GetTexture(mainTexId));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetDataWidth(), 2);
+    EXPECT_EQ(own->GetDataHeight(), 2);
+    int mask = material->PreparePass(0, *gPassShaderState);
+    ASSERT_EQ(mask, 13);
+    DrawQuadInChunk(uint32_t(mask));
+    const Texel white = {255, 255, 255, 255};
+    ExpectQuarters("bundle texture", [&](int, uint8_t* want) { Tinted(white, tint, want); });
+
+    material->AssignTexture(mainTexId, MakeTexture2x2(kMainTexels));
+    ClearTarget();
+    mask = material->PreparePass(0, *gPassShaderState);
     ASSERT_EQ(mask, 13);
     DrawQuadInChunk(uint32_t(mask));
     ExpectQuarters("tile material", [&](int quarter, uint8_t* want) { Tinted(kMainTexels[quarter], tint, want); });

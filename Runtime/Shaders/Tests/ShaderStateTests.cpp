@@ -37,6 +37,26 @@ TEST_F(ShaderStateTest, BoundStateValuesAreTruncatedAndClamped)
     EXPECT_FALSE(FirstPass(shader).state.perDrawState);
 }
 
+TEST_F(ShaderStateTest, SeparateAlphaFactorsReachTheDeviceOnEveryTarget)
+{
+    // SrcAlpha OneMinusSrcAlpha for colour, One Zero for alpha, the alpha operation bound to a property.
+    Shader* shader = StateShader("Tests/AlphaBlend", "{\"blend\":[\"SrcAlpha\",\"OneMinusSrcAlpha\",\"One\",\"Zero\"],\"blendOpAlpha\":\"[_AlphaOp]\"}",
+                                 {{"_AlphaOp", 2.0f}});
+    Material* material = MakeMaterial(shader);
+    ASSERT_GE(material->PreparePass(0, *gPassShaderState), 0);
+    ASSERT_FALSE(device->blends.empty());
+    const GfxBlendState& blend = device->blends.back();
+    for (int t = 0; t < 8; ++t)
+    {
+        EXPECT_EQ(blend.srcBlend[t], 5) << t;
+        EXPECT_EQ(blend.dstBlend[t], 10) << t;
+        EXPECT_EQ(blend.srcBlendAlpha[t], 1) << t;
+        EXPECT_EQ(blend.dstBlendAlpha[t], 0) << t;
+        EXPECT_EQ(blend.blendOp[t], 0) << t;
+        EXPECT_EQ(blend.blendOpAlpha[t], 2) << t;
+    }
+}
+
 TEST_F(ShaderStateTest, EqualStateValuesShareOneStateSet)
 {
     Shader* shader = StateShader("Tests/Share", "{\"zTest\":\"[_ZTest]\"}", {{"_ZTest", 4.0f}});
@@ -131,8 +151,11 @@ struct GrabPool
         out.textureID = 100 + ++taken;
         out.width = width;
         out.height = height;
+        if (withSurfaces)
+            out.color = reinterpret_cast<RenderSurfaceHandle>(uintptr_t(0x1000 + taken));
         return true;
     }
+    static inline bool withSurfaces = false;
     static void Release(const GrabTexture&) { ++released; }
 };
 
@@ -159,6 +182,74 @@ TEST_F(ShaderStateTest, ANamedGrabCopiesOncePerFrameAnUnnamedOneEachTime)
     EXPECT_GE(gPassShaderState->m_GlobalProperties->FindTextureOffset(ShaderPropertyIdForName("_GrabTexture")), 0);
     ReleaseGrabTextures();
     EXPECT_EQ(GrabPool::released, 3);
+    hooks = GrabPassHooks();
+}
+
+TEST_F(ShaderStateTest, ACacheReservesGrabsWhileTheListIsBuiltAndCapturesAtTheFirstApply)
+{
+    GrabPool::taken = GrabPool::released = 0;
+    GrabPool::withSurfaces = true;
+    GrabPassHooks& hooks = GetGrabPassHooks();
+    hooks.currentCameraRect = &GrabPool::Camera;
+    hooks.takeTemporaryTexture = &GrabPool::Take;
+    hooks.releaseTemporaryTexture = &GrabPool::Release;
+    Shader* shader = MakeShader(FlatShader("Tests/CachedGrabs", "CODE"));
+    ShaderPass named(kShaderPassGrab);
+    named.grabTextureName = ShaderPropertyIdForName("_Behind");
+    ShaderPass sameName(kShaderPassGrab);
+    sameName.grabTextureName = named.grabTextureName;
+    ShaderPass unnamed(kShaderPassGrab);
+    {
+        GrabPassCache cache(kMemShader);
+        // Building the list: each grab reserved once, nothing captured, the textures already published.
+        EXPECT_TRUE(cache.PrepareGrabPass(named.grabTextureName));
+        EXPECT_TRUE(cache.PrepareGrabPass(sameName.grabTextureName));
+        EXPECT_TRUE(cache.PrepareGrabPass(unnamed.grabTextureName));
+        EXPECT_EQ(GrabPool::taken, 2);
+        EXPECT_EQ(device->grabs, 0);
+        EXPECT_GE(gPassShaderState->m_GlobalProperties->FindTextureOffset(named.grabTextureName), 0);
+        // The camera's rectangle starts at x = -2: two columns are lost and the copy starts at 0.
+        const GrabTextureSheet* reserved = cache.Find(named.grabTextureName);
+        ASSERT_NE(reserved, nullptr);
+        EXPECT_EQ(reserved->x, 0);
+        EXPECT_EQ(reserved->width, 62);
+        EXPECT_EQ(reserved->flags, 0u);
+        EXPECT_EQ(cache.Find(ShaderPropertyIdForName("_GrabTexture"))->flags, uint32_t(GrabTextureSheet::kDefaultTexture));
+
+        // Drawing: the named texture is copied at its first apply only, the default one at every apply.
+        for (int i = 0; i < 2; ++i)
+        {
+            named.Apply(0, nullptr, *gPassShaderState, shader, &cache, nullptr);
+            sameName.Apply(0, nullptr, *gPassShaderState, shader, &cache, nullptr);
+        }
+        EXPECT_EQ(device->grabs, 1);
+        EXPECT_EQ(device->lastGrab[0], 0);
+        EXPECT_EQ(device->lastGrab[2], 62);
+        EXPECT_EQ(device->lastGrab[3], 32);
+        unnamed.Apply(0, nullptr, *gPassShaderState, shader, &cache, nullptr);
+        unnamed.Apply(0, nullptr, *gPassShaderState, shader, &cache, nullptr);
+        EXPECT_EQ(device->grabs, 3);
+        EXPECT_EQ(GrabPool::taken, 2);
+    }
+    {
+        // A later loop of the same frame finds the named texture taken and captured: it is not copied again.
+        GrabPassCache cache(kMemShader);
+        EXPECT_TRUE(cache.PrepareGrabPass(named.grabTextureName));
+        EXPECT_EQ(cache.Find(named.grabTextureName)->flags, uint32_t(GrabTextureSheet::kCaptured));
+        named.Apply(0, nullptr, *gPassShaderState, shader, &cache, nullptr);
+        EXPECT_EQ(device->grabs, 3);
+    }
+    ReleaseGrabTextures();
+    EXPECT_EQ(GrabPool::released, 2);
+    // A texture without a colour surface cannot be grabbed into.
+    GrabPool::withSurfaces = false;
+    {
+        GrabPassCache cache(kMemShader);
+        EXPECT_FALSE(cache.PrepareGrabPass(named.grabTextureName));
+        named.Apply(0, nullptr, *gPassShaderState, shader, &cache, nullptr);
+        EXPECT_EQ(device->grabs, 3);
+    }
+    ReleaseGrabTextures();
     hooks = GrabPassHooks();
 }
 }  // namespace

@@ -80,7 +80,15 @@ public:
         ++shaderBinds;
         lastPrograms = programs;
     }
-    void GrabIntoRenderTexture(RenderSurfaceHandle, RenderSurfaceHandle, int, int, int, int) override { ++grabs; }
+    void GrabIntoRenderTexture(RenderSurfaceHandle color, RenderSurfaceHandle, int x, int y, int width, int height) override
+    {
+        ++grabs;
+        lastGrabSurface = color;
+        lastGrab[0] = x;
+        lastGrab[1] = y;
+        lastGrab[2] = width;
+        lastGrab[3] = height;
+    }
 
     // The fake program bound to a stage by the last apply ("" when none).
     std::string BoundCode(int stage) const
@@ -92,6 +100,8 @@ public:
     int programsCreated = 0;
     int shaderBinds = 0;
     int grabs = 0;
+    RenderSurfaceHandle lastGrabSurface = nullptr;
+    int lastGrab[4] = {};
     GfxShaderPrograms lastPrograms;
     std::vector<GfxBlendState> blends;
     std::vector<GfxDepthState> depths;

@@ -165,6 +165,12 @@ TEST_F(ShaderVariantTest, ChannelSourcesOutsideTheEightChannelsAreRefused)
     Shader* shader = MakeShaderFromAsset(asset);
     EXPECT_TRUE(ShaderOutputCapture::Has("Invalid channel binding (40 to 12)"));
     EXPECT_FALSE(shader->IsSupported());
+    // Both stages found the same binding: the shader keeps the problem once.
+    ASSERT_EQ(shader->GetErrors().size(), 1u);
+    const ShaderError& error = *shader->GetErrors().begin();
+    EXPECT_STREQ(error.message.c_str(), "Invalid channel binding (40 to 12)");
+    EXPECT_FALSE(error.warning);
+    EXPECT_EQ(error.line, -1);
 }
 
 TEST_F(ShaderVariantTest, AProgramWithoutVariantsMakesItsPassUnsupported)

@@ -228,3 +228,47 @@ TEST_F(GfxDeviceGLESCompute, RandomWriteIndicesAndLinkFailures)
     EXPECT_TRUE(linkError);
 }
 }
+
+namespace
+{
+const char* const kTexelReader =
+    "#version 320 es\nlayout(local_size_x = 4) in;\nlayout(binding = 2) uniform highp samplerBuffer source;\n"
+    "layout(std430, binding = 0) buffer Out { vec4 o[]; };\n"
+    "void main() { o[gl_GlobalInvocationID.x] = texelFetch(source, int(gl_GlobalInvocationID.x)) * 2.0; }\n";
+
+// A compute buffer bound with the typed-view bit is sampled through a texture-buffer view of its storage,
+// made once and reused.
+TEST_F(GfxDeviceGLESCompute, TypedBindingsSampleTheBufferThroughATextureBufferView)
+{
+    ASSERT_TRUE(GraphicsCapsInstance().gles.hasTextureBuffers);
+    GpuComputeProgram* reader = Program(kTexelReader);
+    ASSERT_NE(reader, nullptr);
+    GfxBuffer *source = nullptr, *result = nullptr;
+    const int32_t a = Buffer(source), b = Buffer(result);
+    float values[16];
+    for (int i = 0; i < 16; ++i)
+        values[i] = float(i) + 0.5f;
+    device->SetComputeBufferData(a, values, sizeof(values), 0);
+    const size_t texturesBefore = TextureIdMap::Count();
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        device->BindComputeBuffer(a, int(0x80000000u | 2u), false);
+        device->BindComputeBuffer(b, 0, true);
+        device->DispatchComputeProgram(reader, 1, 1, 1);
+    }
+    EXPECT_LE(TextureIdMap::Count(), texturesBefore + 1);
+    // The view's texels are single 32-bit floats: invocation i reads values[i] as (v, 0, 0, 1).
+    float doubled[16] = {};
+    device->GetComputeBufferData(b, doubled, sizeof(doubled), 0);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(doubled[4 * i], 2.0f * values[i]) << i;
+        EXPECT_EQ(doubled[4 * i + 3], 2.0f) << i;
+    }
+    EXPECT_TRUE(device->GL().CheckGLError("texture-buffer view", __FILE__, __LINE__));
+    device->DestroyComputeProgram(reader);
+    device->DeleteBuffer(source);
+    device->DeleteBuffer(result);
+    EXPECT_EQ(TextureIdMap::Count(), texturesBefore);
+}
+}  // namespace

@@ -48,6 +48,20 @@ struct Counted
         ++clears;
         clearReal(mask);
     }
+    static inline PFNGLMAPBUFFERRANGEPROC mapReal = nullptr;
+    static inline int maps = 0;
+    static void* GL_APIENTRY MapCall(GLenum t, GLintptr o, GLsizeiptr l, GLbitfield a)
+    {
+        ++maps;
+        return mapReal(t, o, l, a);
+    }
+    static inline PFNGLFINISHPROC finishReal = nullptr;
+    static inline int finishes = 0;
+    static void GL_APIENTRY FinishCall()
+    {
+        ++finishes;
+        finishReal();
+    }
     static inline PFNGLUNIFORM4FVPROC uniformReal = nullptr;
     static inline int uniformCalls = 0;
     static inline int lastUniformCount = 0;
@@ -74,6 +88,10 @@ protected:
         Counted::imageReal = gl.glTexImage2D, gl.glTexImage2D = &Counted::Image;
         Counted::uniformReal = gl.glUniform4fv, gl.glUniform4fv = &Counted::Uniform4;
         Counted::clearReal = gl.glClear, gl.glClear = &Counted::ClearCall;
+        Counted::finishReal = gl.glFinish, gl.glFinish = &Counted::FinishCall;
+        Counted::finishes = 0;
+        Counted::mapReal = gl.glMapBufferRange, gl.glMapBufferRange = &Counted::MapCall;
+        Counted::maps = 0;
         Counted::attribCalls = Counted::stencilCalls = Counted::uploads = Counted::uniformCalls = 0;
     }
 
@@ -238,6 +256,57 @@ TEST_F(GfxDeviceGLESFeatures, AFullSizeClearCancelsTheEmulatedDontCareClear)
 
 // A deleted buffer leaves the attributes that read it: a buffer that later has the same name (drivers
 // hand freed names out again) is bound again instead of being taken for the one in force.
+// Drivers that ask for it get the GPU's work finished before the first texture upload of each frame, and
+// only before the first.
+TEST_F(GfxDeviceGLESFeatures, TheFirstUploadOfAFrameFinishesWhenTheCapsAskForIt)
+{
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    for (bool asked : {false, true})
+    {
+        gles.finishBeforeFirstTextureUpload = asked;
+        device->EndFrame();
+        EXPECT_EQ(device->IsFinishBeforeUploadArmed(), asked);
+        const int before = Counted::finishes;
+        Upload(4, 4, 4, 4);
+        Upload(4, 4, 4, 4);
+        EXPECT_EQ(Counted::finishes - before, asked ? 1 : 0) << asked;
+        EXPECT_FALSE(device->IsFinishBeforeUploadArmed());
+    }
+    gles.finishBeforeFirstTextureUpload = false;
+}
+
+namespace
+{
+void PresentNothing()
+{
+}
+}  // namespace
+
+// A window composited with its alpha: at present the back buffer's alpha becomes 1 and its colour stays.
+TEST_F(GfxDeviceGLESFeatures, PresentMakesTheBackBufferOpaqueWhenTheCapsAskForIt)
+{
+    PlatformContextHooksGLES hooks = GetPlatformContextHooksGLES();
+    hooks.present = &PresentNothing;
+    SetPlatformContextHooksGLES(&hooks);
+    MakeTargetAndStates();
+    device->SetBackBufferColorDepthSurface(color, depth);
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    for (bool asked : {false, true})
+    {
+        gles.requiresOpaqueBackBuffer = asked;
+        device->SetRenderTargets(TargetSetup());
+        device->SetViewport(RectInt{0, 0, kTarget, kTarget});
+        device->Clear(kGfxClearColor, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 0.2f), 1.0f, 0);
+        device->PresentFrame();
+        device->SetRenderTargets(TargetSetup());
+        ExpectTarget(asked ? "opaque" : "as drawn", [&](int, int, uint8_t* want) { want[3] = asked ? 255 : 51; });
+    }
+    gles.requiresOpaqueBackBuffer = false;
+    SetPlatformContextHooksGLES(nullptr);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
 TEST_F(GfxDeviceGLESFeatures, AnAttributeOfADeletedBufferIsForgotten)
 {
     GLInterfaceGLES& gl = device->GL();
@@ -386,6 +455,53 @@ TEST_F(GfxDeviceGLESFeatures, BufferWritesStayInsideTheBuffer)
     device->EndBufferWrite(buffer, 1000);
     EXPECT_TRUE(device->GL().CheckGLError("buffer write", __FILE__, __LINE__));
     device->DeleteBuffer(buffer);
+}
+
+// Dynamic and stream buffers written through mapped ranges when the driver maps them, through the copy
+// otherwise: a stream buffer filled range after range holds every range.
+TEST_F(GfxDeviceGLESFeatures, MappedBufferWritesLandWhereTheyWereWritten)
+{
+    GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    const bool canMap = gles.hasMapBufferRange;
+    ASSERT_TRUE(canMap);
+    for (bool mapping : {true, false})
+        for (uint32_t kind : {1u, 2u})
+        {
+            gles.hasMapBufferRange = mapping;
+            GfxBufferDesc desc;
+            desc.size = 48;
+            desc.target = kGfxBufferTargetVertex;
+            desc.usage = kind;
+            GfxBuffer* buffer = device->CreateBuffer(desc, nullptr, 0);
+            const int mapsBefore = Counted::maps;
+            // Dynamic buffers are written whole; stream buffers in two ranges, the second ending early.
+            const size_t ranges[2][2] = {{0, kind == 1 ? 48u : 16u}, {16, 32}};
+            for (int r = 0; r < (kind == 1 ? 1 : 2); ++r)
+            {
+                uint8_t* write = static_cast<uint8_t*>(device->BeginBufferWrite(buffer, ranges[r][0], ranges[r][1]));
+                ASSERT_NE(write, nullptr);
+                std::memset(write, 0x11 * (r + 1), ranges[r][1]);
+                device->EndBufferWrite(buffer, r == 1 ? 24 : ranges[r][1]);
+            }
+            EXPECT_EQ(Counted::maps - mapsBefore, mapping ? (kind == 1 ? 1 : 2) : 0);
+            DataBufferGLES* storage = static_cast<BufferGLES*>(buffer)->Storage();
+            ASSERT_NE(storage, nullptr);
+            const uint8_t* read = static_cast<const uint8_t*>(storage->Map(0, 40, GL_MAP_READ_BIT));
+            ASSERT_NE(read, nullptr);
+            for (size_t i = 0; i < 40; ++i)
+            {
+                const uint8_t want = kind == 1 ? 0x11 : (i < 16 ? 0x11 : 0x22);
+                if (read[i] != want)
+                {
+                    ADD_FAILURE() << "kind " << kind << (mapping ? " mapped" : " copied") << ": byte " << i << " is " << int(read[i]);
+                    break;
+                }
+            }
+            storage->Unmap();
+            EXPECT_TRUE(device->GL().CheckGLError("mapped write", __FILE__, __LINE__));
+            device->DeleteBuffer(buffer);
+        }
+    gles.hasMapBufferRange = canMap;
 }
 
 // Damaged program texts through the whole creation on the driver: errors are logged, nothing breaks.

@@ -220,18 +220,26 @@ TEST_F(GfxDeviceGLESGLTest, ASurfaceDestroyedElsewhereLeavesAnotherContextsFrame
     EaglContext::Destroy(second);
 }
 
-// A full-size grab of a multisampled target of the same format resolves straight into the texture.
-TEST_F(GfxDeviceGLESGLTest, MultisampledGrabResolvesIntoTheTexture)
+// A 4-sample 64 x 64 target made current through setup and cleared to the fixture's colour.
+RenderSurfaceHandle ClearedMultisampledTarget(RenderTargetSetup& setup)
 {
-    RenderSurfaceHandle msaa = device->CreateRenderColorSurface(0, kTarget, kTarget, 4, 1, 2, 0, 0);
-    ASSERT_GT(msaa->samples, 1);
-    RenderSurfaceHandle grabbed = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, 0);
-    RenderTargetSetup setup;
+    GfxDevice& device = GetGfxDevice();
+    RenderSurfaceHandle msaa = device.CreateRenderColorSurface(0, kTarget, kTarget, 4, 1, 2, 0, 0);
     setup.color[0] = msaa;
     setup.colorCount = 1;
     setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
-    device->Clear(kGfxClearColor, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    device.SetRenderTargets(setup);
+    device.Clear(kGfxClearColor, ColorRGBAf(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f), 1.0f, 0);
+    return msaa;
+}
+
+// A full-size grab of a multisampled target of the same format resolves straight into the texture.
+TEST_F(GfxDeviceGLESGLTest, MultisampledGrabResolvesIntoTheTexture)
+{
+    RenderSurfaceHandle grabbed = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, 0);
+    RenderTargetSetup setup;
+    RenderSurfaceHandle msaa = ClearedMultisampledTarget(setup);
+    ASSERT_GT(msaa->samples, 1);
     const size_t texturesBefore = TextureIdMap::Count();
     device->GrabIntoRenderTexture(grabbed, nullptr, 0, 0, kTarget, kTarget);
     EXPECT_EQ(TextureIdMap::Count(), texturesBefore);
@@ -243,6 +251,37 @@ TEST_F(GfxDeviceGLESGLTest, MultisampledGrabResolvesIntoTheTexture)
     ASSERT_TRUE(device->CaptureScreenshot(kTarget / 2, kTarget / 2, 1, 1, pixel));
     EXPECT_EQ(0, std::memcmp(pixel, kClear, 4));
     EXPECT_TRUE(device->GL().CheckGLError("grab", __FILE__, __LINE__));
+    device->DestroyRenderSurface(msaa);
+    device->DestroyRenderSurface(grabbed);
+}
+
+// A multisampled target is read back and grabbed into another format through a resolved temporary,
+// which is gone afterwards.
+TEST_F(GfxDeviceGLESGLTest, MultisampledTargetsAreReadAndCopiedThroughAResolvedTemporary)
+{
+    RenderTargetSetup setup;
+    RenderSurfaceHandle msaa = ClearedMultisampledTarget(setup);
+    ASSERT_GT(msaa->samples, 1);
+    const size_t texturesBefore = TextureIdMap::Count();
+    std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
+    ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
+    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
+    EXPECT_TRUE(device->GL().CheckGLError("multisampled read-back", __FILE__, __LINE__));
+    for (int i : {0, kTarget * kTarget / 2 + 7, kTarget * kTarget - 1})
+        EXPECT_EQ(0, std::memcmp(&pixels[size_t(4 * i)], kClear, 4)) << i;
+
+    // An sRGB texture of the same texel layout: the bytes are copied as they are.
+    RenderSurfaceHandle grabbed = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, kSurfaceSRGB);
+    ASSERT_NE(grabbed->format, msaa->format);
+    device->GrabIntoRenderTexture(grabbed, nullptr, 8, 8, 16, 16);
+    EXPECT_TRUE(device->GL().CheckGLError("multisampled grab", __FILE__, __LINE__));
+    EXPECT_EQ(device->GetActiveRenderColorSurface(0), msaa);
+    EXPECT_EQ(TextureIdMap::Count(), texturesBefore + 1);   // the grabbed texture, no temporary left
+    setup.color[0] = grabbed;
+    device->SetRenderTargets(setup);
+    uint8_t pixel[4] = {};
+    ASSERT_TRUE(device->CaptureScreenshot(4, 4, 1, 1, pixel));
+    EXPECT_EQ(0, std::memcmp(pixel, kClear, 4));
     device->DestroyRenderSurface(msaa);
     device->DestroyRenderSurface(grabbed);
 }

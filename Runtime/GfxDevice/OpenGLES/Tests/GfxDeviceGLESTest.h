@@ -95,12 +95,7 @@ protected:
         colorID = device->CreateTextureID();
         color = device->CreateRenderColorSurface(colorID, size, size, 1, 1, 2, 0, 0);
         depth = device->CreateRenderDepthSurface(0, size, size, 1, 1, 2, 2, 0);
-        RenderTargetSetup setup;
-        setup.color[0] = color;
-        setup.colorCount = 1;
-        setup.depth = depth;
-        setup.cubemapFace = -1;
-        device->SetRenderTargets(setup);
+        device->SetRenderTargets(TargetSetup());
     }
 
     void MakeTargetAndStates()
@@ -117,6 +112,17 @@ protected:
         device->SetRasterState(device->CreateRasterState(raster));
         device->SetBlendState(device->CreateBlendState(GfxBlendState()));
         device->SetStencilState(device->CreateStencilState(GfxStencilState()), 0);
+    }
+
+    // The target's colour and depth as the render targets.
+    RenderTargetSetup TargetSetup() const
+    {
+        RenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.depth = depth;
+        setup.cubemapFace = -1;
+        return setup;
     }
 
     GlslGpuProgramGLES* MakeProgram(GlslProgramCreateInfo& info)

@@ -65,6 +65,7 @@ void BM_CaptureScreenshotNow(benchmark::State& state)
     SetDocumentsDirectory(core::string(folder.c_str()));
     const ScreenCaptureSource source = {&ScreenSize, &Readback};
     SetScreenCaptureSource(&source);
+    g_ReadbackSeconds = 0;  // the bare run's read-backs are not this run's
     for (auto _ : state)
     {
         RequestScreenshot("bench.png", 0);

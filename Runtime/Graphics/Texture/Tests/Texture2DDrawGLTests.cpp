@@ -2,11 +2,20 @@
 // them; the read-back equals the texels the texture was given, texel for texel, for each sampler setting
 // that keeps texel-aligned samples exact.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
+#include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Tools/metagen/Tests/TestPaths.h"
 
@@ -110,5 +119,64 @@ TEST_F(Texture2DDrawGLTest, BuilderImportedTextureUploadsOnPostLoadAndDrawsItsPi
     device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
+}
+
+// The player's bundle as the content tools write it: the checker comes out of "sharedassets0.assets"
+// through the persistent manager, uploads as it loads, and draws the pixels of its PNG.
+TEST_F(Texture2DDrawGLTest, TextureFromTheBundlesSharedAssetsDrawsItsPNG)
+{
+    const std::string content = velmo_test_paths::TestPath("VELMO_CONTENT_PATH");
+    std::string error;
+    Texture2D* reference = ImportTexturePNG(content + "/Textures/checker.png", error);
+    ASSERT_NE(reference, nullptr) << error;
+    std::vector<ColorRGBA32> pixels(size_t(kTarget * kTarget));
+    ASSERT_TRUE(reference->GetPixels32(0, 0, kTarget, kTarget, 0, pixels.data(), 0));
+    DestroyObjectChecked(reference, false);
+
+    // The whole object model, kept up past the writer (which otherwise brings up and tears down its own).
+    BindFieldlessManagersToUnboundSlots();
+    InitializeObjectModel();
+    char pattern[] = "/tmp/velmo-texture-bundle-XXXXXX";
+    const std::string bundle = mkdtemp(pattern);
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str(), content.c_str()));
+    SetCurrentDirectory((bundle + "/Data").c_str());
+    CreatePersistentManager();
+    PersistentManager& manager = *PersistentManagerInstance();
+    manager.LoadFileCompletely("sharedassets0.assets");
+    Texture2D* checker = nullptr;
+    for (int64_t id = 1; id < 16 && checker == nullptr; ++id)
+    {
+        Texture2D* texture = dynamic_cast<Texture2D*>(PPtrBase::Resolve(manager.InstanceIdForFileObject("sharedassets0.assets", id)));
+        if (texture != nullptr && std::strcmp(texture->GetObjectName(), "checker") == 0)
+            checker = texture;
+    }
+    ASSERT_NE(checker, nullptr);
+    EXPECT_TRUE(checker->IsUploaded());
+
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    MakeTargetAndStates();
+    device->SetViewport(RectInt{0, 0, kTarget, kTarget});
+    Bind(program, Stream(program->GetParams(), checker->GetTextureID()));
+    DrawTexturedQuad(info.channelMask);
+    ExpectTarget("bundle checker", [&](int x, int y, uint8_t* want) {
+        const ColorRGBA32& p = pixels[size_t(y * kTarget + x)];
+        want[0] = p.r;
+        want[1] = p.g;
+        want[2] = p.b;
+        want[3] = 255;
+    });
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    dynamic_array<Object*> loaded(kMemTempAlloc);
+    CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
+    for (Object* object : loaded)
+        if (object->GetInstanceID() > 0)
+            DeleteObjectNow(object);
+    DestroyPersistentManager();
+    ResetCurrentDirectory();
+    std::filesystem::remove_all(bundle);
 }
 }  // namespace

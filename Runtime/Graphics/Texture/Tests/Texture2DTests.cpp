@@ -121,6 +121,55 @@ TEST(Texture2D, NpotTexturesWithMipsOnRestrictedDevicesUploadPaddedAndUnscaled)
     EXPECT_EQ(TextureObjectMap::Find(t->GetUnscaledTextureID()), t.get());
 }
 
+TEST(Texture2D, OpenGLFamilyDevicesWithoutImmutableStorageGetEveryLevel)
+{
+    // 100 x 60 with three levels at restricted non-power-of-two support: padded to 128 x 64, whose
+    // chain has eight levels.
+    struct Case
+    {
+        int renderer;
+        bool immutableStorage;
+        uint32_t mipCount;
+    };
+    const Case cases[] = {{11, false, 8}, {11, true, 3}, {8, false, 8}, {16, false, 3}};
+    for (const Case& c : cases)
+    {
+        TextureCapsScope caps(1);
+        GraphicsCapsInstance().hasImmutableTextureStorage = c.immutableStorage;
+        ScopedTextureDevice scope;
+        scope.device.SetRenderer(c.renderer);
+        TexturePtr t = MakeTexture2D();
+        ASSERT_TRUE(t->InitTexture(100, 60, kTexFormatRGBA32, kTextureCreateMipMaps, 1, 3, 0));
+        t->Apply(false, false);
+        ASSERT_FALSE(scope.device.uploads.empty());
+        EXPECT_EQ(scope.device.uploads[0].desc.width, 128);
+        EXPECT_EQ(scope.device.uploads[0].desc.mipCount, c.mipCount) << c.renderer << " " << c.immutableStorage;
+    }
+}
+
+TEST(Texture2D, DevicesAskingForPowerOfTwoCompressedTexturesPadBlockFormats)
+{
+    TextureCapsScope caps(1);
+    EXPECT_EQ(GetGPUTextureSize(36, false, kTexFormatDXT5), 36);
+    TexturePtr plain = MakeTexture2D();
+    ASSERT_TRUE(plain->InitTexture(36, 36, kTexFormatDXT5, 0, 1, -1, 0));
+    EXPECT_TRUE(plain->CanUploadNonPowerOfTwo());
+
+    GraphicsCapsInstance().requiresPowerOfTwoCompressedTextures = true;
+    EXPECT_EQ(GetGPUTextureSize(36, false, kTexFormatDXT5), 64);
+    EXPECT_EQ(GetGPUTextureSize(36, false, kTexFormatRGBA32), 36);
+    TexturePtr t = MakeTexture2D();
+    ASSERT_TRUE(t->InitTexture(36, 36, kTexFormatDXT5, 0, 1, -1, 0));
+    EXPECT_EQ(t->GetGPUWidth(), 64);
+    EXPECT_FALSE(t->CanUploadNonPowerOfTwo());
+    TexturePtr rgba = MakeTexture2D();
+    ASSERT_TRUE(rgba->InitTexture(36, 36, kTexFormatRGBA32, 0, 1, -1, 0));
+    EXPECT_TRUE(rgba->CanUploadNonPowerOfTwo());
+    // Full support takes block formats at any multiple of four.
+    GraphicsCapsInstance().npotSupport = 2;
+    EXPECT_EQ(GetGPUTextureSize(36, false, kTexFormatDXT5), 36);
+}
+
 TEST(Texture2D, DXT5AtAnUnalignedSizeGoesThroughTheConvertedPath)
 {
     TextureCapsScope caps(2);
