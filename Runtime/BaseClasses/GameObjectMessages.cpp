@@ -1,9 +1,20 @@
 // Sending messages to a game object's components.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+
+namespace
+{
+// A handler may destroy the game object the message was sent to, taking its components with it.
+bool IsStillRegistered(const GameObject* self, int32_t instanceID)
+{
+    const InstanceIdMap* map = GetInstanceIdMap();
+    return map == nullptr || map->Find(instanceID) == self;
+}
+}  // namespace
 
 void GameObject::SendMessage(const MessageKey& key)
 {
@@ -17,6 +28,7 @@ void GameObject::SendMessageAny(const MessageKey& key, MessageData& data)
         VELMO_LOG_WARNING_OBJECT("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate", GetInstanceID());
 
     const MessageHandlerTable& table = MessageHandlerTableInstance();
+    const int32_t selfID = GetInstanceID();
     for (size_t i = 0; i < m_Components.size();)
     {
         const ComponentEntry entry = m_Components[i];
@@ -26,6 +38,8 @@ void GameObject::SendMessageAny(const MessageKey& key, MessageData& data)
             continue;
         }
         table.Dispatch(entry.component, static_cast<uint32_t>(entry.typeIndex), key, data);
+        if (!IsStillRegistered(this, selfID))
+            return;
         // Handlers may add or remove components: continue after the notified component wherever it
         // is now, or at its old place when it was removed, so nothing is skipped or notified twice.
         if (i < m_Components.size() && m_Components[i].component == entry.component)

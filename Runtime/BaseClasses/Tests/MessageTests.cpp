@@ -1,6 +1,7 @@
 #include <cstring>
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
 
 namespace
@@ -183,7 +184,7 @@ TEST_F(MessageTest, HandlerWithAnotherParameterTypeIsNeverCalled)
 
 namespace
 {
-enum class Edit { RemoveSelf, RemoveEarlier, Append, InsertAtFront };
+enum class Edit { RemoveSelf, RemoveEarlier, Append, InsertAtFront, DestroyObject };
 Edit s_Edit;
 GameObject* s_EditedObject = nullptr;
 Velmo::Component* s_Extra = nullptr;
@@ -203,6 +204,7 @@ void EditingHandler(Object* receiver, int index, MessageData& data)
         case Edit::RemoveEarlier: go->RemoveComponentAtIndex(1); break;
         case Edit::Append: go->AddComponentInternal(s_Extra); break;
         case Edit::InsertAtFront: go->AddComponentAtFront(s_Extra); break;
+        case Edit::DestroyObject: DestroyObjectChecked(go, false); break;
     }
 }
 }  // namespace
@@ -221,6 +223,8 @@ TEST_F(MessageTest, SendingReachesEveryComponentOnceWhileHandlersEditTheList)
         {Edit::RemoveEarlier, {"0A", "1A", "2A"}},
         {Edit::Append, {"0A", "1A", "2A", "3A"}},
         {Edit::InsertAtFront, {"0A", "1A", "2A"}},
+        // The game object and its other components are gone: nobody else hears it.
+        {Edit::DestroyObject, {"0A"}},
     };
     for (const Case& c : cases)
     {
