@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include <cstring>
-#include "Runtime/Serialize/TransferField.h"
+#include "Runtime/BaseClasses/ObjectNameTransfer.h"
 
 VELMO_DEFINE_NATIVE_CLASS(NamedObject, 130, &ProduceNothing, nullptr, nullptr, nullptr)
 
@@ -21,18 +21,6 @@ template<class TransferFunction>
 void NamedObject::Transfer(TransferFunction& transfer)
 {
     EditorExtension::Transfer(transfer);
-    if constexpr (TransferFunction::kIsReading)
-    {
-        // Names read from files are held under the string label, not the object's.
-        core::string name(kMemString);
-        TransferField(transfer, "m_Name", name, 1);
-        bool found = true;
-        if constexpr (TransferFunction::kReadsByName)
-            found = transfer.DidReadLastField();
-        if (found)
-            m_Name = std::move(name);
-    }
-    else
-        TransferField(transfer, "m_Name", m_Name, 1);
+    TransferObjectName(transfer, m_Name);
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(NamedObject)

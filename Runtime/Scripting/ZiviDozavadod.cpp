@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectNameTransfer.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
@@ -368,20 +369,8 @@ void ZiviDozavadod::Transfer(TransferFunction& transfer)
             SetScript(script, nullptr);
         return;
     }
-    else if constexpr (TransferFunction::kIsReading)
-    {
-        core::string name(kMemString);
-        TransferField(transfer, "m_Name", name, 1);
-        bool found = true;
-        if constexpr (TransferFunction::kReadsByName)
-            found = transfer.DidReadLastField();
-        if (found)
-            m_Name = std::move(name);
+    TransferObjectName(transfer, m_Name);
+    if constexpr (TransferFunction::kIsReading)
         SetScript(script, nullptr);
-    }
-    else
-    {
-        TransferField(transfer, "m_Name", m_Name, 1);
-    }
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(ZiviDozavadod)
