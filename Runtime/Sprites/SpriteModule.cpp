@@ -6,6 +6,7 @@
 #include "Runtime/Sprites/SpriteAtlas.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteOutlineTracerAdapter.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 
 void StartSpriteGraphics()
@@ -21,6 +22,7 @@ void StartSpriteGraphics()
 void InitializeSpriteModule()
 {
     GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = &UpdateSpriteAtlasManager;
+    SetSpriteOutlineTracerFactory(&CreateSpriteOutlineGeneratorTracer);
     CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
@@ -30,6 +32,8 @@ void CleanupSpriteModule()
 {
     if (GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] == &UpdateSpriteAtlasManager)
         GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = nullptr;
+    if (GetSpriteOutlineTracerFactory() == &CreateSpriteOutlineGeneratorTracer)
+        SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();
