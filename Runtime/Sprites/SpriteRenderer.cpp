@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -88,6 +89,24 @@ void SpriteRenderer::RestoreDefaults()
     m_AdaptiveModeThreshold = 0.5f;
     m_Size = Vector2f(1, 1);
     m_MaskInteraction = 0;
+}
+
+void SpriteRenderer::RestoreContextDefaults()
+{
+    Renderer::RestoreContextDefaults();
+    SetMaterialCount(1);
+    const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
+    SetMaterialInstanceID(0, settings != nullptr ? settings->GetSpritesDefaultMaterial(0) : 0);
+    if (m_DrawMode != kSpriteDrawModeSimple)
+    {
+        m_DrawMode = kSpriteDrawModeSimple;
+        RebuildGeometry(true);
+    }
+    if (Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID()))
+    {
+        const float s = sprite->GetPixelsToUnits();
+        m_Size = Vector2f(sprite->GetRect().width / s, sprite->GetRect().height / s);
+    }
 }
 
 void SpriteRenderer::PostLoad(int mode)

@@ -26,6 +26,9 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     void RestoreDefaults() override;
+    // Added at run time: one material, the project's default sprite material; simple drawing at the
+    // sprite's own size.
+    void RestoreContextDefaults() override;
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
     int EmitRenderNode(RenderNodeQueue& queue) override;

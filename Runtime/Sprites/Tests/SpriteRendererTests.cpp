@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -389,4 +391,25 @@ TEST_F(SpriteRendererTest, SlicedAndTiledRenderersDrawTheirOwnTilingMesh)
         EXPECT_EQ(property.oldSize, Vector2f(1, 1));
         EXPECT_EQ(property.newSize, c.size);
     }
+}
+
+TEST_F(SpriteRendererTest, AddedAtRunTimeTakesTheDefaultSpriteMaterial)
+{
+    GraphicsSettings* settings = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(settings);
+    settings->SetSpritesDefaultMaterial(4242);
+    SetGameManagerInSlot(kGraphicsSettingsSlot, settings);
+    GameObject* go = CreateGameObject("Added", "Transform", "SpriteRenderer", nullptr);
+    m_GameObjects.push_back(go);
+    const SpriteRenderer* renderer = go->FindComponent<SpriteRenderer>();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), 4242);
+    EXPECT_EQ(renderer->GetDrawMode(), kSpriteDrawModeSimple);
+    SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
+    // Without the settings the material slot stays empty.
+    GameObject* bare = CreateGameObject("Bare", "Transform", "SpriteRenderer", nullptr);
+    m_GameObjects.push_back(bare);
+    ASSERT_EQ(bare->FindComponent<SpriteRenderer>()->GetMaterialCount(), 1);
+    EXPECT_EQ(bare->FindComponent<SpriteRenderer>()->GetMaterialInstanceID(0), 0);
 }
