@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <vector>
+#include "Runtime/Foundation/Memory/BaseAllocator.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -93,6 +95,23 @@ struct Fixture
     }
 };
 
+// Allocations made so far through every engine allocator.
+uint64_t EngineAllocationCount()
+{
+    MemorySystem* memory = GetMemorySystem();
+    uint64_t count = memory->GetFallbackAllocator() != nullptr ? memory->GetFallbackAllocator()->AllocationCount() : 0;
+    for (int i = 0; i < memory->GetRegisteredAllocatorCount(); ++i)
+        if (memory->GetRegisteredAllocator(i) != memory->GetFallbackAllocator())
+            count += memory->GetRegisteredAllocator(i)->AllocationCount();
+    return count;
+}
+
+// Reports the allocations per frame of the measured loop.
+void ReportAllocations(benchmark::State& state, uint64_t before)
+{
+    state.counters["allocs/frame"] = double(EngineAllocationCount() - before) / double(state.iterations());
+}
+
 Fixture& World()
 {
     static Fixture fixture;
@@ -102,6 +121,7 @@ Fixture& World()
 void BM_TilesInDynamicBatches(benchmark::State& state)
 {
     Fixture& world = World();
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         RenderNodeQueue queue;
@@ -109,6 +129,7 @@ void BM_TilesInDynamicBatches(benchmark::State& state)
         SpriteDrawNodes(world.device, queue, world.nodes.data(), kTiles, 13);
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_TilesInDynamicBatches);
@@ -116,6 +137,7 @@ BENCHMARK(BM_TilesInDynamicBatches);
 void BM_TilesOneDrawPerNode(benchmark::State& state)
 {
     Fixture& world = World();
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         RenderNodeQueue queue;
@@ -127,6 +149,7 @@ void BM_TilesOneDrawPerNode(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_TilesOneDrawPerNode);
@@ -136,11 +159,13 @@ void BM_DrawOnlyDynamicBatches(benchmark::State& state)
     Fixture& world = World();
     RenderNodeQueue queue;
     world.Emit(queue);
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         SpriteDrawNodes(world.device, queue, world.nodes.data(), kTiles, 13);
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_DrawOnlyDynamicBatches);
@@ -150,6 +175,7 @@ void BM_DrawOnlyOneDrawPerNode(benchmark::State& state)
     Fixture& world = World();
     RenderNodeQueue queue;
     world.Emit(queue);
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         for (int i = 0; i < kTiles; ++i)
@@ -159,6 +185,7 @@ void BM_DrawOnlyOneDrawPerNode(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_DrawOnlyOneDrawPerNode);
