@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Sprites/SpriteAtlas.h"
+#include "Runtime/Sprites/SpriteAtlasScripting.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteOutlineTracerAdapter.h"
@@ -23,6 +24,7 @@ void InitializeSpriteModule()
 {
     GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = &UpdateSpriteAtlasManager;
     SetSpriteOutlineTracerFactory(&CreateSpriteOutlineGeneratorTracer);
+    GetSpriteAtlasManager().SetRequestFunction(&RequestAtlasFromManagedCode);
     CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
@@ -32,6 +34,8 @@ void CleanupSpriteModule()
 {
     if (GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] == &UpdateSpriteAtlasManager)
         GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = nullptr;
+    if (GetSpriteAtlasManager().GetRequestFunction() == &RequestAtlasFromManagedCode)
+        GetSpriteAtlasManager().SetRequestFunction(nullptr);
     if (GetSpriteOutlineTracerFactory() == &CreateSpriteOutlineGeneratorTracer)
         SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
