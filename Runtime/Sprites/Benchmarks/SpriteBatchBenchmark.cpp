@@ -1,6 +1,8 @@
 // 1,000 hex tile sprite renderers drawn on a null device: through the dynamic batches of a sprite run,
 // against the baseline of one draw per node (world transform, then the node's own chunk). The frame
-// pair emits and releases the nodes in both; the draw pair draws nodes emitted once.
+// pair emits and releases the nodes in both; the draw pair draws nodes emitted once. The device keeps
+// nothing of what it is given, and each benchmark reports the engine allocations of a frame: the
+// queue's nodes and scratch in the frame pair, none in the draw pair.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <vector>
@@ -52,6 +54,11 @@ public:
         GfxDevice::AddDynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags, extra);
     }
     void SetStencilState(const DeviceStencilState*, int) override {}
+    // Nothing is recorded, so what the benchmark counts is the drawing code's own allocations.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    void SetShaderPropertiesShared(const ShaderPropertySheet&) override {}
+    void DrawBuffers(GfxBuffer*, const VertexStreamSource*, int, const DrawBuffersRange*, int, VertexDeclaration*, uint32_t) override { ++bufferDraws; }
+    int64_t bufferDraws = 0;
 };
 
 struct Fixture
