@@ -12,6 +12,7 @@
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -359,9 +360,16 @@ TEST_F(SpriteRendererTest, SlicedAndTiledRenderersDrawTheirOwnTilingMesh)
         uint32_t quads;
     };
     // Sliced: nine cells; tiled at 3 by 2: corners, edges of 5 and 3 tiles of half a unit, a middle of 5 by 3.
-    const Case cases[] = {{kSpriteDrawModeSliced, Vector2f(3, 2), 9}, {kSpriteDrawModeTiled, Vector2f(3, 2), 4 + 2 * 5 + 2 * 3 + 5 * 3}};
+    const Case cases[] = {{kSpriteDrawModeSliced, Vector2f(3, 2), 9}, {kSpriteDrawModeTiled, Vector2f(3, 2), 4 + 2 * 5 + 2 * 3 + 5 * 3},
+                          {kSpriteDrawModeSliced, Vector2f(3, 2), 9}};
     for (const Case& c : cases)
     {
+        // The last round fills on a worker: rebuilding again at once and drawing wait for that job.
+        if (&c == &cases[2])
+        {
+            InitializeJobSystem(2);
+            renderer->RefreshFromSprite();
+        }
         renderer->SetDrawMode(c.drawMode);
         renderer->SetSize(c.size);
         renderer->RefreshFromSprite();
@@ -391,6 +399,7 @@ TEST_F(SpriteRendererTest, SlicedAndTiledRenderersDrawTheirOwnTilingMesh)
         EXPECT_EQ(property.oldSize, Vector2f(1, 1));
         EXPECT_EQ(property.newSize, c.size);
     }
+    CleanupJobSystem();
 }
 
 TEST_F(SpriteRendererTest, AddedAtRunTimeTakesTheDefaultSpriteMaterial)
