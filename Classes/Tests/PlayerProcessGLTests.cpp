@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -337,4 +338,24 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // The board draws a good part of its 16 tiles of 16 x 16 pixels (hexagons, some masked).
     EXPECT_GT(reference.boardPixels, 1500);
     std::filesystem::remove_all(folder);
+}
+
+TEST(PlayerProcess, ARelativeBundlePathDrawsAsTheFullPathDoes)
+{
+    // The data folder's files name each other by bare file names: those must resolve beside the file
+    // however the bundle was given, or the scene's materials lose their shaders.
+    const std::filesystem::path bundle = std::filesystem::absolute(VELMO_BUNDLE_PATH);
+    const std::string folder = TempFolder();
+    dynamic_array<uint8_t> pictures[2] = {dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+    const std::string runs[2] = {"--bundle " + bundle.string(), "--bundle " + bundle.filename().string()};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string shot = folder + "/shot" + std::to_string(i) + ".png";
+        const PlayerRun run = RunPlayer(runs[i] + " --frames 2 --screenshot " + shot, "cd '" + bundle.parent_path().string() + "' && ");
+        ASSERT_EQ(run.status, 0) << run.output;
+        uint32_t w = 0, h = 0;
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pictures[i]));
+    }
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    EXPECT_EQ(std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].size()), 0);
 }

@@ -154,9 +154,12 @@ core::string PersistentManager::ExternalPathBesideFile(const core::string& fileP
     // the loader that opened it by its full path. Redirected (virtual) paths stay as they are.
     if (externalPath.empty() || IsAbsolutePath(externalPath) || m_PathRedirects.find(LowerAscii(externalPath)) != m_PathRedirects.end())
         return externalPath;
-    if (!IsAbsolutePath(filePath))
+    // A file opened by a path relative to the working folder has siblings too; only a bare file name
+    // has no folder to look in.
+    const core::string folder = ParentDirectory(filePath);
+    if (folder.empty())
         return externalPath;
-    const core::string beside = JoinPaths(ParentDirectory(filePath), externalPath);
+    const core::string beside = JoinPaths(folder, externalPath);
     return FileExistsAt(beside) ? beside : externalPath;
 }
 

@@ -93,7 +93,7 @@ void Sprite::Transfer(TransferFunction& transfer)
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(Sprite)
 
 bool Sprite::Initialize(Texture2D* texture, const SpriteRect& rect, const Vector2f& pivot, float pixelsPerUnit, uint32_t extrude,
-                        const Vector4f& border)
+                        const Vector4f& border, SpriteMeshType meshType)
 {
     if (texture == nullptr)
     {
@@ -121,6 +121,16 @@ bool Sprite::Initialize(Texture2D* texture, const SpriteRect& rect, const Vector
     m_Border = border;
     m_IsPolygon = false;
     m_RD.texture = texture;
+    if (meshType == kSpriteMeshTypeTight)
+    {
+        // Half the outline's vertices may go: a disc keeps its shape at a few dozen vertices.
+        const float kTessellationDetail = 0.5f;
+        const SpriteRect tight = m_RD.GenerateTightMesh(rect, m_Offset, extrude, pixelsPerUnit, kTessellationDetail);
+        m_RD.textureRect = tight;
+        m_RD.textureRectOffset = Vector2f(tight.x - rect.x, tight.y - rect.y);
+        m_RD.settingsRaw |= kSpriteSettingTightMesh;
+        return true;
+    }
     m_RD.GenerateDefaultQuad(rect, m_Offset, pixelsPerUnit);
     m_RD.textureRect = rect;
     m_RD.textureRectOffset = Vector2f(0, 0);

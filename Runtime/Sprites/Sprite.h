@@ -26,6 +26,12 @@ public:
     virtual void OnSpriteReleased() = 0;
 };
 
+enum SpriteMeshType
+{
+    kSpriteMeshTypeFullRect = 0,
+    kSpriteMeshTypeTight = 1,
+};
+
 struct SpriteRenderDataKey
 {
     StoredGUID guid;
@@ -50,10 +56,11 @@ public:
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
 
-    // A rectangle of the texture as a quad around the pivot (normalised); false for a texture that is
-    // missing, a rectangle outside it or a pixels-per-unit of 0 or less (each logged).
+    // A rectangle of the texture as a quad around the pivot (normalised), or with a tight mesh type as
+    // a mesh following its alpha; false for a texture that is missing, a rectangle outside it or a
+    // pixels-per-unit of 0 or less (each logged).
     bool Initialize(Texture2D* texture, const SpriteRect& rect, const Vector2f& pivot, float pixelsPerUnit, uint32_t extrude,
-                    const Vector4f& border);
+                    const Vector4f& border, SpriteMeshType meshType = kSpriteMeshTypeFullRect);
 
     // The rectangle's margins around the texture rectangle: (left, bottom, right, top) in pixels.
     Vector4f GetPadding() const;

@@ -71,6 +71,7 @@ public:
     void Update();
 
     void SetRequestFunction(RequestFunction function) { m_Request = function; }
+    RequestFunction GetRequestFunction() const { return m_Request; }
     size_t RequestedTagCount() const { return m_RequestedTags.size(); }
     bool IsRequestPending() const { return m_RequestPending; }
     size_t AtlasCountForTag(const char* tag) const;

@@ -108,8 +108,10 @@ void SetBatchProperties(GfxDevice& device, const RenderNode& first)
 {
     static const int32_t rendererColor = ShaderPropertyIdForName("_RendererColor");
     static const int32_t flip = ShaderPropertyIdForName("_Flip");
-    // Colour and flips are in the vertices.
-    ShaderPropertySheet sheet(kMemTempAlloc);
+    // Colour and flips are in the vertices. The device copies the sheet, so one sheet kept by the
+    // (main) drawing thread serves every batch without allocating once it has grown.
+    static thread_local ShaderPropertySheet sheet(kMemSprites);
+    sheet.Clear(true);
     if (first.properties != nullptr)
         sheet.CopyFrom(*first.properties);
     sheet.StoreVector(rendererColor, Vector4f(1, 1, 1, 1), 0);

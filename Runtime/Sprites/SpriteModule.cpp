@@ -4,8 +4,10 @@
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Sprites/SpriteAtlas.h"
+#include "Runtime/Sprites/SpriteAtlasScripting.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteOutlineTracerAdapter.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 
 void StartSpriteGraphics()
@@ -21,6 +23,8 @@ void StartSpriteGraphics()
 void InitializeSpriteModule()
 {
     GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = &UpdateSpriteAtlasManager;
+    SetSpriteOutlineTracerFactory(&CreateSpriteOutlineGeneratorTracer);
+    GetSpriteAtlasManager().SetRequestFunction(&RequestAtlasFromManagedCode);
     CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
@@ -30,6 +34,10 @@ void CleanupSpriteModule()
 {
     if (GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] == &UpdateSpriteAtlasManager)
         GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = nullptr;
+    if (GetSpriteAtlasManager().GetRequestFunction() == &RequestAtlasFromManagedCode)
+        GetSpriteAtlasManager().SetRequestFunction(nullptr);
+    if (GetSpriteOutlineTracerFactory() == &CreateSpriteOutlineGeneratorTracer)
+        SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();

@@ -57,3 +57,8 @@ void SpriteOutlineGeneratorTracer::CollectPaths()
         m_Paths.push_back(path);
     }
 }
+
+SpriteOutlineTracer* CreateSpriteOutlineGeneratorTracer()
+{
+    return new SpriteOutlineGeneratorTracer();
+}

@@ -21,3 +21,6 @@ private:
     SpriteOutlineGenerator m_Generator;
     SpriteOutline m_Paths;
 };
+
+// A new tracer of this kind: the factory the sprite module installs in the mesh module.
+SpriteOutlineTracer* CreateSpriteOutlineGeneratorTracer();

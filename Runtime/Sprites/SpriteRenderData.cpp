@@ -8,14 +8,17 @@
 
 namespace
 {
-// The texture's data size for the coordinate mapping.
+// The texture's data size and first-level pixels for the coordinate mapping and outline tracing.
 class TextureSize : public SpritePixelSource
 {
 public:
     explicit TextureSize(const Texture2D& texture) : m_Texture(texture) {}
     int GetDataWidth() const override { return m_Texture.GetDataWidth(); }
     int GetDataHeight() const override { return m_Texture.GetDataHeight(); }
-    bool GetPixels32ToBuffer(ColorRGBA32*) const override { return false; }
+    bool GetPixels32ToBuffer(ColorRGBA32* out) const override
+    {
+        return m_Texture.GetPixels32ToBuffer(0, out, m_Texture.GetDataWidth() * m_Texture.GetDataHeight());
+    }
 
 private:
     const Texture2D& m_Texture;
@@ -136,6 +139,64 @@ void SpriteRenderData::GenerateDefaultQuad(const SpriteRect& rect, const Vector2
     uploadPending = true;
 }
 
+SpriteRect SpriteRenderData::GenerateTightMesh(const SpriteRect& rect, const Vector2f& pivotOffset, uint32_t extrude, float pixelsPerUnit,
+                                              float tessellationDetail)
+{
+    MakeMeshUnique();
+    m_Drawable = -1;
+    SharedMeshData& mesh = *m_Mesh;
+    SpriteRect tight = rect;
+    const Texture2D* resolved = texture.Get();
+    SpriteOutlineTracer* tracer = CreateSpriteOutlineTracer();
+    bool generated = false;
+    if (resolved != nullptr && tracer != nullptr)
+    {
+        // A layout of position and texture coordinate before the generator sizes the vertices.
+        ResizeSpriteMeshVertices(mesh, 0);
+        mesh.m_IndexBuffer.clear();
+        mesh.m_SubMeshes.clear_elements();
+        const TextureSize pixels(*resolved);
+        SpriteGeometryRequest request;
+        request.rect = rect;
+        request.pivot = pivotOffset;
+        request.extrude = extrude;
+        request.pixelsPerUnit = pixelsPerUnit;
+        request.tessellationDetail = tessellationDetail;
+        float bounds[4] = {0, 0, rect.width, rect.height};
+        SpriteTransformRecord mapping{pixelsPerUnit, 0, pixelsPerUnit, 0};
+        generated = GenerateSpriteGeometry(&pixels, request, *tracer, nullptr, &mesh, bounds, &mapping) && mesh.m_IndexBuffer.size() >= 2;
+        if (generated)
+        {
+            uvTransform = Vector4f(mapping.pixelsPerUnitX, mapping.offsetX, mapping.pixelsPerUnitY, mapping.offsetY);
+            tight = SpriteRect{rect.x + bounds[0], rect.y + bounds[1], bounds[2], bounds[3]};
+        }
+    }
+    delete tracer;
+    if (!generated)
+    {
+        // Nothing traced (a fully transparent rectangle, an unreadable texture): the whole rectangle.
+        mesh.m_SubMeshes.clear_elements();
+        GenerateDefaultQuad(rect, pivotOffset, pixelsPerUnit);
+        tight = rect;
+    }
+    uvsStale = true;
+    uploadPending = true;
+    return tight;
+}
+
+bool SpriteRenderData::MapPositionToUV(const Vector3f& position, Vector2f& uv) const
+{
+    const Texture2D* resolved = texture.Get();
+    if (resolved == nullptr || resolved->GetDataWidth() <= 0 || resolved->GetDataHeight() <= 0 || GetPackingRotation() > 3)
+        return false;
+    const TextureSize size(*resolved);
+    const Vector2f scale(uvTransform.x, uvTransform.z);
+    const SpriteTransformRecord mapping{uvTransform.x, uvTransform.y, uvTransform.z, uvTransform.w};
+    const Vector2f downscale(downscaleMultiplier, downscaleMultiplier);
+    ComputeSpriteUVs(&uv, &position, 1, size, scale, mapping, textureRect, downscale, GetPackingRotation());
+    return true;
+}
+
 void SpriteRenderData::RegenerateUVs(bool force, const Vector2f& pivot, const SpriteRect& spriteRect)
 {
     (void)pivot;
@@ -153,18 +214,13 @@ void SpriteRenderData::RegenerateUVs(bool force, const Vector2f& pivot, const Sp
         data.GetChannel(kShaderChannelVertex).format == kChannelFormatFloat && data.GetChannel(kShaderChannelVertex).dimension >= 3 &&
         data.GetChannel(kShaderChannelTexCoord0).format == kChannelFormatFloat && data.GetChannel(kShaderChannelTexCoord0).dimension >= 2)
     {
-        const TextureSize size(*resolved);
-        const Vector2f scale(uvTransform.x, uvTransform.z);
-        const SpriteTransformRecord mapping{uvTransform.x, uvTransform.y, uvTransform.z, uvTransform.w};
-        const Vector2f downscale(downscaleMultiplier, downscaleMultiplier);
         for (uint32_t v = 0; v < data.GetVertexCount(); ++v)
         {
             Vector3f p;
             std::memcpy(&p, position.pointer + size_t(v) * position.stride, sizeof(p));
             Vector2f out;
-            if (GetPackingRotation() > 3)
+            if (!MapPositionToUV(p, out))
                 break;
-            ComputeSpriteUVs(&out, &p, 1, size, scale, mapping, textureRect, downscale, GetPackingRotation());
             std::memcpy(uv.pointer + size_t(v) * uv.stride, &out, sizeof(out));
         }
     }

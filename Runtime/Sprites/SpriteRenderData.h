@@ -45,6 +45,14 @@ public:
 
     // A four-vertex rectangle around the pivot (offset = the pivot's position minus the rectangle's centre, in pixels).
     void GenerateDefaultQuad(const SpriteRect& rect, const Vector2f& pivotOffset, float pixelsPerUnit);
+    // A mesh that follows the alpha of the texture rectangle (outlines pushed out by extrude pixels),
+    // tessellated by the installed outline tracer; the default quad when nothing could be traced.
+    // Returns the rectangle the traced shape covers (the whole one for the quad).
+    SpriteRect GenerateTightMesh(const SpriteRect& rect, const Vector2f& pivotOffset, uint32_t extrude, float pixelsPerUnit,
+                                 float tessellationDetail);
+    // The texture coordinate of a local position; false without a texture or for a packing rotation that
+    // has no mapping.
+    bool MapPositionToUV(const Vector3f& position, Vector2f& uv) const;
     // Texture coordinates from the positions when they are stale (or forced); nothing without a texture.
     void RegenerateUVs(bool force, const Vector2f& pivot, const SpriteRect& spriteRect);
     // New GPU buffers from the mesh when an upload is pending.

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -16,6 +19,10 @@
 #include "Runtime/Sprites/SpriteModule.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 #include "Runtime/Sprites/SpriteRendererShared.h"
+#include "Runtime/Sprites/SpriteTiling.h"
+
+// Argument: a SpriteTilingProperty (pointerValue).
+MessageKey kOnSpriteTilingPropertyChange("OnSpriteTilingPropertyChange", kMessageNoOptions);
 
 VELMO_DEFINE_NATIVE_CLASS(SpriteRenderer, 212, &ProduceNativeObject<SpriteRenderer>, &InitializeSpriteModule, nullptr, &CleanupSpriteModule)
 
@@ -42,6 +49,8 @@ SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Ren
 
 SpriteRenderer::~SpriteRenderer()
 {
+    // A running tiling job holds its own reference on the mesh it writes, so it is not waited for.
+    m_TilingJob = JobWaitHandle();
     if (m_OwnRenderData != nullptr)
         DeleteOwnRenderData(m_OwnRenderData, GetMemoryLabel());
     if (m_Properties != nullptr)
@@ -82,6 +91,24 @@ void SpriteRenderer::RestoreDefaults()
     m_MaskInteraction = 0;
 }
 
+void SpriteRenderer::RestoreContextDefaults()
+{
+    Renderer::RestoreContextDefaults();
+    SetMaterialCount(1);
+    const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded();
+    SetMaterialInstanceID(0, settings != nullptr ? settings->GetSpritesDefaultMaterial(0) : 0);
+    if (m_DrawMode != kSpriteDrawModeSimple)
+    {
+        m_DrawMode = kSpriteDrawModeSimple;
+        RebuildGeometry(true);
+    }
+    if (Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID()))
+    {
+        const float s = sprite->GetPixelsToUnits();
+        m_Size = Vector2f(sprite->GetRect().width / s, sprite->GetRect().height / s);
+    }
+}
+
 void SpriteRenderer::PostLoad(int mode)
 {
     Renderer::PostLoad(mode);
@@ -98,6 +125,7 @@ void SpriteRenderer::PostLoad(int mode)
         rescale = m_PreviousDrawMode != m_DrawMode;
     }
     m_PreviousDrawMode = m_DrawMode;
+    WaitForTilingJob();
     RebuildGeometry(rescale);
 }
 
@@ -105,6 +133,7 @@ void SpriteRenderer::ReleaseBeforeDestroy()
 {
     RelinkSpriteUser(*this, m_CachedSprite, nullptr);
     Renderer::ReleaseBeforeDestroy();
+    m_TilingJob = JobWaitHandle();
 }
 
 void SpriteRenderer::OnSpriteReleased()
@@ -198,6 +227,7 @@ void SpriteRenderer::RebuildGeometry(bool rescale)
     if (m_CachedSprite == nullptr)
     {
         m_WasSpriteAssigned = false;
+        WaitForTilingJob();
         if (m_OwnRenderData->PeekMeshData().GetVertexCount() != 0)
         {
             DeleteOwnRenderData(m_OwnRenderData, GetMemoryLabel());
@@ -212,6 +242,39 @@ void SpriteRenderer::RebuildGeometry(bool rescale)
     SetLocalAABB(ComputeLocalBounds(m_DrawMode));
     if (rescale)
         AdjustScaleForDrawMode(previous);
+    SendTilingChanged();
+}
+
+void SpriteRenderer::GetTilingProperty(SpriteTilingProperty& property) const
+{
+    property.drawMode = m_DrawMode;
+    if (m_CachedSprite == nullptr)
+        return;
+    const float s = m_CachedSprite->GetPixelsToUnits();
+    const Vector4f& border = m_CachedSprite->GetBorder();
+    property.border = Vector4f(border.x / s, border.y / s, border.z / s, border.w / s);
+    property.pivot = m_CachedSprite->GetPivot();
+    property.oldSize = Vector2f(m_CachedSprite->GetRect().width / s, m_CachedSprite->GetRect().height / s);
+    property.newSize = m_Size;
+    property.adaptiveTiling = m_SpriteTileMode == 1;
+    property.adaptiveTilingThreshold = m_AdaptiveModeThreshold;
+}
+
+void SpriteRenderer::SendTilingChanged()
+{
+    SpriteTilingProperty property;
+    GetTilingProperty(property);
+    if (m_DrawMode != kSpriteDrawModeSimple && m_CachedSprite == nullptr)
+        return;
+    MessageData data;
+    data.pointerValue = &property;
+    SendMessageAny(kOnSpriteTilingPropertyChange, data);
+}
+
+void SpriteRenderer::WaitForTilingJob()
+{
+    if (!m_TilingJob.IsEmpty())
+        WaitForJobCompletion(m_TilingJob);
 }
 
 void SpriteRenderer::AdjustScaleForDrawMode(const AABB& previous)
@@ -232,39 +295,47 @@ void SpriteRenderer::AdjustScaleForDrawMode(const AABB& previous)
 
 void SpriteRenderer::RebuildTiledMesh()
 {
-    // The sprite's quad stretched to m_Size around the pivot, sampled as the sprite is.
-    const SpriteRenderData& source = m_CachedSprite->GetRenderData();
+    const Sprite& sprite = *m_CachedSprite;
+    const SpriteRenderData& source = sprite.GetRenderData();
     SpriteRenderData& own = *m_OwnRenderData;
     own.texture = source.texture;
     own.alphaTexture = source.alphaTexture;
-    own.textureRect = source.textureRect;
-    own.textureRectOffset = source.textureRectOffset;
-    own.downscaleMultiplier = source.downscaleMultiplier;
-    own.settingsRaw = source.settingsRaw;
-    const float s = m_CachedSprite->GetPixelsToUnits();
-    const SpriteRect& rect = m_CachedSprite->GetRect();
-    own.GenerateDefaultQuad(rect, m_CachedSprite->GetOffset(), s);
-    const float kx = rect.width > 0 ? m_Size.x * s / rect.width : 1.0f;
-    const float ky = rect.height > 0 ? m_Size.y * s / rect.height : 1.0f;
-    SharedMeshData* mesh = own.GetWritableMeshData();
-    StrideIterator position = mesh->vertexData.ChannelAccess(kShaderChannelVertex);
-    for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+
+    SpriteTilingSource tiling;
+    const SpriteRect& rect = sprite.GetRect();
+    const float s = sprite.GetPixelsToUnits();
+    tiling.rectSize = Vector2f(rect.width, rect.height);
+    tiling.border = sprite.GetBorder();
+    tiling.pivot = sprite.GetPivot();
+    tiling.pixelsToUnits = s;
+    // The corners of the sprite at its natural size, mapped as the sprite maps its own vertices.
+    const Vector2f pivot = sprite.GetPivot();
+    const Vector3f bottomLeft(-pivot.x * rect.width / s, -pivot.y * rect.height / s, 0.0f);
+    const Vector3f topRight((rect.width - pivot.x * rect.width) / s, (rect.height - pivot.y * rect.height) / s, 0.0f);
+    const Vector4f outer = sprite.GetOuterUV();
+    if (!source.MapPositionToUV(bottomLeft, tiling.uvBottomLeft) || !source.MapPositionToUV(topRight, tiling.uvTopRight))
     {
-        float* p = reinterpret_cast<float*>(position.pointer + size_t(v) * position.stride);
-        p[0] *= kx;
-        p[1] *= ky;
+        tiling.uvBottomLeft = Vector2f(outer.x, outer.y);
+        tiling.uvTopRight = Vector2f(outer.z, outer.w);
     }
-    mesh->Release();
-    if (kx != 0 && ky != 0)
-        own.uvTransform = Vector4f(own.uvTransform.x / kx, own.uvTransform.y, own.uvTransform.z / ky, own.uvTransform.w);
+
+    // The job (if any) writing the mesh must be done before the mesh is unshared for writing.
+    WaitForTilingJob();
+    SharedMeshData* mesh = own.GetWritableMeshData();
+    GenerateSpriteTilingMesh(m_TilingJob, mesh, m_Size, m_DrawMode, m_SpriteTileMode == 1, tiling, m_AdaptiveModeThreshold);
     own.InvalidateGpuData();
+    // The generator writes the texture coordinates itself: they are not derived from the positions.
+    own.uvsStale = false;
 }
 
 SpriteRenderData* SpriteRenderer::GetDrawRenderData()
 {
     if (m_CachedSprite == nullptr)
         return nullptr;
-    return m_DrawMode == kSpriteDrawModeSimple ? &m_CachedSprite->GetRenderData() : m_OwnRenderData;
+    if (m_DrawMode == kSpriteDrawModeSimple)
+        return &m_CachedSprite->GetRenderData();
+    WaitForTilingJob();
+    return m_OwnRenderData;
 }
 
 bool SpriteRenderer::PrepareForDraw(bool checkOnly)
@@ -272,10 +343,12 @@ bool SpriteRenderer::PrepareForDraw(bool checkOnly)
     if (m_CachedSprite == nullptr)
         return !checkOnly;
     if (checkOnly)
-        return m_DrawMode == kSpriteDrawModeSimple ? m_CachedSprite->IsReadyToDraw() : m_OwnRenderData->IsReadyToDraw();
+        return m_DrawMode == kSpriteDrawModeSimple ? m_CachedSprite->IsReadyToDraw()
+                                                   : m_OwnRenderData->IsReadyToDraw() && IsJobComplete(m_TilingJob);
     if (m_DrawMode == kSpriteDrawModeSimple)
         return m_CachedSprite->PrepareForDrawing();
-    m_OwnRenderData->PrepareForDrawing(m_CachedSprite->GetPivot(), m_CachedSprite->GetRect());
+    WaitForTilingJob();
+    m_OwnRenderData->UploadToGpu();
     return true;
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
+#include "Runtime/Foundation/Threads/JobTypes.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteTilingProperty.h"
 
 class ShaderPropertySheet;
 
@@ -24,6 +26,9 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     void RestoreDefaults() override;
+    // Added at run time: one material, the project's default sprite material; simple drawing at the
+    // sprite's own size.
+    void RestoreContextDefaults() override;
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
     int EmitRenderNode(RenderNodeQueue& queue) override;
@@ -49,9 +54,13 @@ public:
     bool GetWasSpriteAssigned() const { return m_WasSpriteAssigned; }
     const ShaderPropertySheet* GetProperties() const { return m_Properties; }
 
+    // What the sliced or tiled mesh is built for; without a sprite only the draw mode is filled in and
+    // the other fields keep what the caller put there.
+    void GetTilingProperty(SpriteTilingProperty& property) const;
     // The box the renderer draws in local space for a draw mode (zero without a sprite).
     AABB ComputeLocalBounds(int drawMode) const;
-    // The render data drawn: the sprite's in simple mode, the renderer's own otherwise (none without a sprite).
+    // The render data drawn: the sprite's in simple mode, the renderer's own otherwise (none without a
+    // sprite); waits for a tiling job still writing the own mesh.
     SpriteRenderData* GetDrawRenderData();
     // checkOnly: whether drawing can go ahead without main-thread work; otherwise that work (false when
     // the sprite's texture does not resolve).
@@ -66,9 +75,11 @@ private:
     void UpdateCachedSprite();
     void UpdateSpriteProperties();
     void RebuildGeometry(bool rescale);
-    // Sliced and tiled meshes are built by the tiling generator; until it fills the renderer's own render
-    // data, those modes draw the sprite's quad stretched to the requested size.
+    // Sliced and tiled meshes: the tiling generator fills the renderer's own mesh on a worker.
     void RebuildTiledMesh();
+    void WaitForTilingJob();
+    // Tells the game object's components (2D colliders) what the mesh is now built for.
+    void SendTilingChanged();
     void AdjustScaleForDrawMode(const AABB& previous);
 
     PPtr<Sprite> m_Sprite;
@@ -78,6 +89,7 @@ private:
     Sprite* m_CachedSprite = nullptr;
     int32_t m_MaskInteraction = 0;
     SpriteRenderData* m_OwnRenderData;
+    JobWaitHandle m_TilingJob;
     Vector2f m_Size{1, 1};
     int32_t m_DrawMode = 0;
     float m_AdaptiveModeThreshold = 0.5f;

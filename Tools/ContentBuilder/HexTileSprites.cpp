@@ -83,12 +83,12 @@ Texture2D* PaintRoundMaskTexture(const char* name)
     return PaintTexture(name, &RoundMaskPixel);
 }
 
-Sprite* MakeHexTileSprite(Texture2D& texture, const char* name, float borderPixels)
+Sprite* MakeHexTileSprite(Texture2D& texture, const char* name, float borderPixels, SpriteMeshType meshType)
 {
     Sprite* sprite = static_cast<Sprite*>(Object::Produce(Sprite::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
     const SpriteRect rect{0, 0, float(texture.GetDataWidth()), float(texture.GetDataHeight())};
     const Vector4f border(borderPixels, borderPixels, borderPixels, borderPixels);
-    if (!sprite->Initialize(&texture, rect, Vector2f(0.5f, 0.5f), kHexTilePixelsPerUnit, 0, border))
+    if (!sprite->Initialize(&texture, rect, Vector2f(0.5f, 0.5f), kHexTilePixelsPerUnit, 0, border, meshType))
         return sprite;
     sprite->SetObjectName(name);
     return sprite;

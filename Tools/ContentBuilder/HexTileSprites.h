@@ -3,9 +3,9 @@
 // textures and the sprites cut from them.
 #pragma once
 #include "Runtime/Foundation/Math/ColorRGBA.h"
+#include "Runtime/Sprites/Sprite.h"
 
 class Texture2D;
-class Sprite;
 
 constexpr int kHexTileTextureSize = 64;
 constexpr float kHexTilePixelsPerUnit = 128.0f;
@@ -48,5 +48,6 @@ Texture2D* PaintHexTileTexture(const char* name);
 // The round mask image: opaque inside a disc of the texture's size, transparent outside.
 ColorRGBA32 RoundMaskPixel(int x, int y);
 Texture2D* PaintRoundMaskTexture(const char* name);
-// A registered sprite of the whole texture, pivot in the centre; null (logged) on failure.
-Sprite* MakeHexTileSprite(Texture2D& texture, const char* name, float borderPixels = 0.0f);
+// A registered sprite of the whole texture, pivot in the centre, as a quad or a mesh that follows the
+// image's alpha; null (logged) on failure.
+Sprite* MakeHexTileSprite(Texture2D& texture, const char* name, float borderPixels = 0.0f, SpriteMeshType meshType = kSpriteMeshTypeFullRect);

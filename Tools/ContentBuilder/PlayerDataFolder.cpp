@@ -165,7 +165,9 @@ struct BundleShaders
         maskMaterial = Material::NewForShader(carriers[3]);
         maskMaterial->SetObjectName("Sprites-Mask");
         roundTexture = PaintRoundMaskTexture("Round");
-        roundSprite = MakeHexTileSprite(*roundTexture, "Round");
+        // The mask only writes the stencil where its disc is opaque: a mesh that follows the disc spares
+        // the corners the cutoff would discard.
+        roundSprite = MakeHexTileSprite(*roundTexture, "Round", 0.0f, kSpriteMeshTypeTight);
         return hexSprite->GetRenderData().texture.GetInstanceID() == hexTexture->GetInstanceID() &&
                roundSprite->GetRenderData().texture.GetInstanceID() == roundTexture->GetInstanceID();
     }

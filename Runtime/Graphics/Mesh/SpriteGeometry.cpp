@@ -46,6 +46,26 @@ void ResizeSpriteIndexBuffer(SharedMeshData& renderData, uint32_t indexCount)
     renderData.m_IndexBuffer.resize_initialized(size_t(indexCount) * 2, 0);
 }
 
+namespace
+{
+SpriteOutlineTracerFactory s_TracerFactory = nullptr;
+}
+
+void SetSpriteOutlineTracerFactory(SpriteOutlineTracerFactory factory)
+{
+    s_TracerFactory = factory;
+}
+
+SpriteOutlineTracerFactory GetSpriteOutlineTracerFactory()
+{
+    return s_TracerFactory;
+}
+
+SpriteOutlineTracer* CreateSpriteOutlineTracer()
+{
+    return s_TracerFactory != nullptr ? s_TracerFactory() : nullptr;
+}
+
 bool GenerateSpriteGeometry(const SpritePixelSource* texture, const SpriteGeometryRequest& request, SpriteOutlineTracer& tracer, SpriteOutline* outline,
                             SharedMeshData* renderData, float* bounds, SpriteTransformRecord* transform)
 {

@@ -51,6 +51,13 @@ public:
     virtual bool GetBounds(float& x, float& y, float& width, float& height) const = 0;
 };
 
+// The tracer sprite meshes are made with: the sprite module installs its outline generator; without
+// one, CreateSpriteOutlineTracer answers null (the caller deletes what it gets).
+typedef SpriteOutlineTracer* (*SpriteOutlineTracerFactory)();
+void SetSpriteOutlineTracerFactory(SpriteOutlineTracerFactory factory);
+SpriteOutlineTracerFactory GetSpriteOutlineTracerFactory();
+SpriteOutlineTracer* CreateSpriteOutlineTracer();
+
 struct SpriteGeometryRequest
 {
     SpriteRect rect;

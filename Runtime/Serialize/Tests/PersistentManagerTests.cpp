@@ -294,3 +294,17 @@ TEST_F(PersistentManagerTest, BareExternalNamesOfAFileOpenedByItsFullPathNameIts
     EXPECT_STREQ(manager->ExternalPathBesideFile(a, core::string("missing.assets")).c_str(), "missing.assets");
     EXPECT_STREQ(manager->ExternalPathBesideFile(core::string("a.assets"), core::string("c.assets")).c_str(), "c.assets");
 }
+
+TEST_F(PersistentManagerTest, BareExternalNamesOfAFileOpenedByARelativeFolderPathNameItsSiblings)
+{
+    // A data folder given relative to the working folder (a player started with a relative bundle).
+    WriteSample();
+    const core::string absolute = ResolveAbsolutePath(core::string("a.assets"));
+    const core::string relativeFolder = LastPathComponent(ParentDirectory(absolute));
+    SetCurrentDirectory(ParentDirectory(ParentDirectory(absolute)).c_str());
+    const core::string a = JoinPaths(relativeFolder, core::string("a.assets"));
+    LinkRecord* first = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(manager->InstanceIdForFileObject(a, 1)));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_Link.GetInstanceID(), manager->InstanceIdForFileObject(JoinPaths(relativeFolder, core::string("c.assets")), 5));
+    EXPECT_NE(PPtrBase::Resolve(first->m_Link.GetInstanceID()), nullptr);
+}

@@ -1,9 +1,13 @@
 // 1,000 hex tile sprite renderers drawn on a null device: through the dynamic batches of a sprite run,
 // against the baseline of one draw per node (world transform, then the node's own chunk). The frame
-// pair emits and releases the nodes in both; the draw pair draws nodes emitted once.
+// pair emits and releases the nodes in both; the draw pair draws nodes emitted once. The device keeps
+// nothing of what it is given, and each benchmark reports the engine allocations of a frame: the
+// queue's nodes and scratch in the frame pair, none in the draw pair.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <vector>
+#include "Runtime/Foundation/Memory/BaseAllocator.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -50,6 +54,11 @@ public:
         GfxDevice::AddDynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, flags, extra);
     }
     void SetStencilState(const DeviceStencilState*, int) override {}
+    // Nothing is recorded, so what the benchmark counts is the drawing code's own allocations.
+    void SetShaderPropertiesCopied(const ShaderPropertySheet&) override {}
+    void SetShaderPropertiesShared(const ShaderPropertySheet&) override {}
+    void DrawBuffers(GfxBuffer*, const VertexStreamSource*, int, const DrawBuffersRange*, int, VertexDeclaration*, uint32_t) override { ++bufferDraws; }
+    int64_t bufferDraws = 0;
 };
 
 struct Fixture
@@ -93,6 +102,23 @@ struct Fixture
     }
 };
 
+// Allocations made so far through every engine allocator.
+uint64_t EngineAllocationCount()
+{
+    MemorySystem* memory = GetMemorySystem();
+    uint64_t count = memory->GetFallbackAllocator() != nullptr ? memory->GetFallbackAllocator()->AllocationCount() : 0;
+    for (int i = 0; i < memory->GetRegisteredAllocatorCount(); ++i)
+        if (memory->GetRegisteredAllocator(i) != memory->GetFallbackAllocator())
+            count += memory->GetRegisteredAllocator(i)->AllocationCount();
+    return count;
+}
+
+// Reports the allocations per frame of the measured loop.
+void ReportAllocations(benchmark::State& state, uint64_t before)
+{
+    state.counters["allocs/frame"] = double(EngineAllocationCount() - before) / double(state.iterations());
+}
+
 Fixture& World()
 {
     static Fixture fixture;
@@ -102,6 +128,7 @@ Fixture& World()
 void BM_TilesInDynamicBatches(benchmark::State& state)
 {
     Fixture& world = World();
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         RenderNodeQueue queue;
@@ -109,6 +136,7 @@ void BM_TilesInDynamicBatches(benchmark::State& state)
         SpriteDrawNodes(world.device, queue, world.nodes.data(), kTiles, 13);
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_TilesInDynamicBatches);
@@ -116,6 +144,7 @@ BENCHMARK(BM_TilesInDynamicBatches);
 void BM_TilesOneDrawPerNode(benchmark::State& state)
 {
     Fixture& world = World();
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         RenderNodeQueue queue;
@@ -127,6 +156,7 @@ void BM_TilesOneDrawPerNode(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_TilesOneDrawPerNode);
@@ -136,11 +166,13 @@ void BM_DrawOnlyDynamicBatches(benchmark::State& state)
     Fixture& world = World();
     RenderNodeQueue queue;
     world.Emit(queue);
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         SpriteDrawNodes(world.device, queue, world.nodes.data(), kTiles, 13);
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_DrawOnlyDynamicBatches);
@@ -150,6 +182,7 @@ void BM_DrawOnlyOneDrawPerNode(benchmark::State& state)
     Fixture& world = World();
     RenderNodeQueue queue;
     world.Emit(queue);
+    const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
         for (int i = 0; i < kTiles; ++i)
@@ -159,6 +192,7 @@ void BM_DrawOnlyOneDrawPerNode(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    ReportAllocations(state, allocations);
     state.SetItemsProcessed(state.iterations() * kTiles);
 }
 BENCHMARK(BM_DrawOnlyOneDrawPerNode);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include "Runtime/Sprites/SpriteAtlas.h"
+#include "Runtime/Sprites/SpriteAtlasScripting.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -164,4 +165,18 @@ TEST_F(SpriteAtlasTest, RandomAtlasEntriesPrepareAndDrawSafely)
         if (node >= 0)
             SpriteDrawNodes(device, queue, &node, 1, 13);
     }
+}
+
+TEST_F(SpriteAtlasTest, ManagedRequestsWithoutAMethodOrItsCodeCountAsNoListener)
+{
+    VmMethodRecord codeless{};
+    const CoreScriptingMethod missing{nullptr, 0}, declaredOnly{&codeless, 0};
+    EXPECT_EQ(RequestAtlasThroughMethod(missing, core::string("a")), SpriteAtlasManager::kRequestNotListened);
+    EXPECT_EQ(RequestAtlasThroughMethod(declaredOnly, core::string("a")), SpriteAtlasManager::kRequestNotListened);
+    // The module's function before scripting starts: the manager warns of no listener, naming the first tag.
+    InitializeSpriteModule();
+    TaggedSprite("Waiting", {"zeta", "beta"});
+    LogCapture log;
+    GetSpriteAtlasManager().Update();
+    EXPECT_EQ(log.Count("SpriteAtlasManager.atlasRequested wasn't listened to while beta requested."), 1u);
 }

@@ -111,23 +111,78 @@ protected:
         static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
         return go;
     }
-    void AddTile(const Tile& tile)
+    // A renderer of the sprite with the test's material, loaded; draw modes other than simple at size.
+    SpriteRenderer* AddRenderer(Sprite& drawn, float x, float y, int drawMode = kSpriteDrawModeSimple, const Vector2f& size = Vector2f(1, 1))
     {
-        SpriteRenderer* renderer = Add("Tile", "SpriteRenderer", Vector3f(tile.x, tile.y, 0))->FindComponent<SpriteRenderer>();
+        SpriteRenderer* renderer = Add("Tile", "SpriteRenderer", Vector3f(x, y, 0))->FindComponent<SpriteRenderer>();
         renderer->SetMaterialCount(1);
         renderer->SetMaterialInstanceID(0, material->GetInstanceID());
         renderer->PostLoad(0);
-        renderer->SetSprite(sprite->GetInstanceID());
+        renderer->SetSprite(drawn.GetInstanceID());
+        if (drawMode != kSpriteDrawModeSimple)
+        {
+            renderer->SetDrawMode(drawMode);
+            renderer->SetSize(size);
+            renderer->PostLoad(1);
+        }
+        return renderer;
+    }
+    void AddTile(const Tile& tile)
+    {
+        SpriteRenderer* renderer = AddRenderer(*sprite, tile.x, tile.y, tile.slicedSize.x > 0 ? kSpriteDrawModeSliced : kSpriteDrawModeSimple,
+                                               tile.slicedSize);
         renderer->SetColor(tile.tint);
         renderer->SetFlipX(tile.flipX);
         renderer->SetFlipY(tile.flipY);
         renderer->SetMaskInteraction(tile.interaction);
-        if (tile.slicedSize.x > 0)
+    }
+
+    // Reads the target back and compares it with want (three floats per pixel) where checked is set;
+    // counts the compared pixels and those that differ from the background.
+    int CompareReadback(const std::vector<float>& want, const std::vector<bool>& checked, int& compared, int& tilePixels)
+    {
+        std::vector<uint8_t> pixels(size_t(kSize * kSize * 4), 0);
+        ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        int wrong = 0;
+        compared = tilePixels = 0;
+        for (int i = 0; i < kSize * kSize; ++i)
         {
-            renderer->SetDrawMode(kSpriteDrawModeSliced);
-            renderer->SetSize(tile.slicedSize);
-            renderer->PostLoad(1);
+            if (!checked[size_t(i)])
+                continue;
+            ++compared;
+            bool background = true;
+            for (int c = 0; c < 3; ++c)
+            {
+                const float expected = want[size_t(i * 3 + c)] * 255.0f;
+                background = background && std::fabs(expected - (c == 2 ? kBackground.b : kBackground.r) * 255.0f) < 0.5f;
+                if (std::fabs(float(pixels[size_t(i * 4 + c)]) - expected) > 1.0f && wrong++ < 8)
+                    ADD_FAILURE() << "pixel (" << i % kSize << ", " << i / kSize << ") channel " << c << ": " << int(pixels[size_t(i * 4 + c)])
+                                  << " vs " << expected;
+            }
+            tilePixels += background ? 0 : 1;
         }
+        return wrong;
+    }
+    std::vector<float> BackgroundPicture() const
+    {
+        std::vector<float> want(size_t(kSize * kSize * 3));
+        for (int i = 0; i < kSize * kSize; ++i)
+        {
+            want[size_t(i * 3 + 0)] = kBackground.r;
+            want[size_t(i * 3 + 1)] = kBackground.g;
+            want[size_t(i * 3 + 2)] = kBackground.b;
+        }
+        return want;
+    }
+    Camera* AddCamera()
+    {
+        Camera* camera = Add("Camera", "Camera", Vector3f(0, 0, -10))->FindComponent<Camera>();
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(4.0f);
+        camera->AssignClearFlags(kCameraClearSolidColor);
+        camera->AssignBackgroundColor(kBackground);
+        return camera;
     }
 
     Shader* shader = nullptr;
@@ -177,11 +232,7 @@ TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
         return texel.a > 51;
     };
 
-    Camera* camera = Add("Camera", "Camera", Vector3f(0, 0, -10))->FindComponent<Camera>();
-    camera->AssignOrthographic(true);
-    camera->AssignOrthographicSize(4.0f);
-    camera->AssignClearFlags(kCameraClearSolidColor);
-    camera->AssignBackgroundColor(kBackground);
+    Camera* camera = AddCamera();
     device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
     device->ResetFrameStats();
     ASSERT_TRUE(RenderCamera(*device, *camera));
@@ -191,14 +242,8 @@ TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
     EXPECT_EQ(counters.drawCalls, 5);
     EXPECT_EQ(counters.batchedDrawCalls, 50);
 
-    std::vector<float> want(size_t(kSize * kSize * 3));
+    std::vector<float> want = BackgroundPicture();
     std::vector<bool> checked(size_t(kSize * kSize), true);
-    for (int i = 0; i < kSize * kSize; ++i)
-    {
-        want[size_t(i * 3 + 0)] = kBackground.r;
-        want[size_t(i * 3 + 1)] = kBackground.g;
-        want[size_t(i * 3 + 2)] = kBackground.b;
-    }
     const float side = float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
     for (const Tile& tile : tiles)
     {
@@ -232,27 +277,85 @@ TEST_F(SpriteDrawGLTest, FiftyTilesDrawAsComputedInAFewBatches)
                 p[2] = tile.tint.b * texel.b / 255.0f;
             }
     }
-    std::vector<uint8_t> pixels(size_t(kSize * kSize * 4), 0);
-    ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
-    int wrong = 0, compared = 0, tilePixels = 0;
-    for (int i = 0; i < kSize * kSize; ++i)
-    {
-        if (!checked[size_t(i)])
-            continue;
-        ++compared;
-        bool background = true;
-        for (int c = 0; c < 3; ++c)
-        {
-            const float expected = want[size_t(i * 3 + c)] * 255.0f;
-            background = background && std::fabs(expected - (c == 2 ? kBackground.b : kBackground.r) * 255.0f) < 0.5f;
-            if (std::fabs(float(pixels[size_t(i * 4 + c)]) - expected) > 1.0f && wrong++ < 8)
-                ADD_FAILURE() << "pixel (" << i % kSize << ", " << i / kSize << ") channel " << c << ": " << int(pixels[size_t(i * 4 + c)]) << " vs "
-                              << expected;
-        }
-        tilePixels += background ? 0 : 1;
-    }
+    int compared = 0, tilePixels = 0;
+    const int wrong = CompareReadback(want, checked, compared, tilePixels);
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(compared, kSize * kSize * 8 / 10);
     EXPECT_GT(tilePixels, 47 * 100);
+}
+
+namespace
+{
+// Where a point t units from the low edge of a sliced or tiled axis of length size samples the sprite
+// (0..1 across it): the borders keep their size, the middle stretches or repeats.
+float NineSliceCoordinate(float t, float size, float spriteSize, float border, bool tiled)
+{
+    const float middle = spriteSize - 2.0f * border;
+    float s;
+    if (t < border)
+        s = t;
+    else if (t > size - border)
+        s = spriteSize - (size - t);
+    else if (tiled)
+        s = border + std::fmod(t - border, middle);
+    else
+        s = border + (t - border) * middle / (size - 2.0f * border);
+    return s / spriteSize;
+}
+}  // namespace
+
+TEST_F(SpriteDrawGLTest, SlicedTilesKeepTheirCornersAndTiledOnesRepeat)
+{
+    constexpr float kBorderPixels = 16.0f;
+    Sprite* framed = MakeHexTileSprite(*texture, "HexFramed", kBorderPixels);
+    ASSERT_NE(framed, nullptr);
+    framed->PostLoad(0);
+    struct Case
+    {
+        int drawMode;
+        float x, y;
+        Vector2f size;
+    };
+    // Edges on pixel boundaries; the tiled middles hold whole tiles (5 by 3 of 0.25 units).
+    const Case cases[] = {{kSpriteDrawModeSliced, -2.0f, 1.5f, Vector2f(3, 2)}, {kSpriteDrawModeTiled, 2.0f, -2.0f, Vector2f(1.5f, 1.0f)}};
+    for (const Case& c : cases)
+        AddRenderer(*framed, c.x, c.y, c.drawMode, c.size);
+    Camera* camera = AddCamera();
+    device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
+    ASSERT_TRUE(RenderCamera(*device, *camera));
+
+    std::vector<float> want = BackgroundPicture();
+    std::vector<bool> checked(size_t(kSize * kSize), true);
+    const float side = float(kHexTileTextureSize) / kHexTilePixelsPerUnit, border = kBorderPixels / kHexTilePixelsPerUnit;
+    for (const Case& c : cases)
+    {
+        const bool tiled = c.drawMode == kSpriteDrawModeTiled;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const float wx = (float(x) + 0.5f) / kPixelsPerUnit - 4.0f, wy = (float(y) + 0.5f) / kPixelsPerUnit - 4.0f;
+                const float tx = wx - (c.x - c.size.x * 0.5f), ty = wy - (c.y - c.size.y * 0.5f);
+                if (tx < 0 || ty < 0 || tx > c.size.x || ty > c.size.y)
+                    continue;
+                ColorRGBA32 texel;
+                if (!SampleTileImageReference(&HexTilePixel, NineSliceCoordinate(tx, c.size.x, side, border, tiled),
+                                              NineSliceCoordinate(ty, c.size.y, side, border, tiled), texel))
+                    checked[size_t(y * kSize + x)] = false;
+                if (texel.a == 0)
+                    continue;
+                float* p = &want[size_t((y * kSize + x) * 3)];
+                p[0] = texel.r / 255.0f;
+                p[1] = texel.g / 255.0f;
+                p[2] = texel.b / 255.0f;
+            }
+    }
+    int compared = 0, tilePixels = 0;
+    EXPECT_EQ(CompareReadback(want, checked, compared, tilePixels), 0);
+    EXPECT_GT(compared, kSize * kSize * 8 / 10);
+    // The sliced tile covers 96 by 64 pixels and most of it is drawn.
+    EXPECT_GT(tilePixels, 96 * 64 / 2);
+    for (GameObject* go : gameObjects)
+        DestroyGameObjectHierarchy(*go);
+    gameObjects.clear();
+    DeleteObjectNow(framed);
 }

@@ -10,6 +10,9 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -341,4 +344,81 @@ TEST_F(SpriteRendererTest, InstancedBuffersBindTheFloatDefaultNormalAndTangent)
     SpriteRenderData fresh;
     record.buffers = fresh.GetMeshBuffers();
     EXPECT_FALSE(SpriteInstancedBuffers(device, record, pass, streams, range));
+}
+
+TEST_F(SpriteRendererTest, SlicedAndTiledRenderersDrawTheirOwnTilingMesh)
+{
+    Texture2D* texture = NewTexture(64, 64);
+    Sprite* sprite = Produce<Sprite>();
+    ASSERT_TRUE(sprite->Initialize(texture, SpriteRect{0, 0, 64, 64}, Vector2f(0.5f, 0.5f), 64.0f, 0, Vector4f(16, 16, 16, 16)));
+    sprite->PostLoad(0);
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    struct Case
+    {
+        int drawMode;
+        Vector2f size;
+        uint32_t quads;
+    };
+    // Sliced: nine cells; tiled at 3 by 2: corners, edges of 5 and 3 tiles of half a unit, a middle of 5 by 3.
+    const Case cases[] = {{kSpriteDrawModeSliced, Vector2f(3, 2), 9}, {kSpriteDrawModeTiled, Vector2f(3, 2), 4 + 2 * 5 + 2 * 3 + 5 * 3},
+                          {kSpriteDrawModeSliced, Vector2f(3, 2), 9}};
+    for (const Case& c : cases)
+    {
+        // The last round fills on a worker: rebuilding again at once and drawing wait for that job.
+        if (&c == &cases[2])
+        {
+            InitializeJobSystem(2);
+            renderer->RefreshFromSprite();
+        }
+        renderer->SetDrawMode(c.drawMode);
+        renderer->SetSize(c.size);
+        renderer->RefreshFromSprite();
+        SpriteRenderData* data = renderer->GetDrawRenderData();
+        ASSERT_NE(data, &sprite->GetRenderData());
+        EXPECT_EQ(data->PeekMeshData().GetVertexCount(), c.quads * 4) << c.drawMode;
+        EXPECT_TRUE(data->IsMeshDrawable());
+        // The corner cell keeps the sprite's quarter-unit border at the renderer's corner.
+        Vector3f lowest(1e9f, 1e9f, 0);
+        SharedMeshData* mesh = data->GetMeshData();
+        StrideIterator position = mesh->vertexData.ChannelAccess(kShaderChannelVertex);
+        for (uint32_t v = 0; v < mesh->GetVertexCount(); ++v)
+        {
+            const float* p = reinterpret_cast<const float*>(position.pointer + size_t(v) * position.stride);
+            lowest = Vector3f(std::fmin(lowest.x, p[0]), std::fmin(lowest.y, p[1]), 0);
+        }
+        mesh->Release();
+        EXPECT_EQ(lowest, Vector3f(-1.5f, -1.0f, 0));
+        RenderNodeQueue queue;
+        EXPECT_EQ(Emit(queue, {renderer}).size(), 1u);
+        EXPECT_TRUE(renderer->PrepareForDraw(true));
+
+        SpriteTilingProperty property;
+        renderer->GetTilingProperty(property);
+        EXPECT_EQ(property.drawMode, c.drawMode);
+        EXPECT_EQ(property.border, Vector4f(0.25f, 0.25f, 0.25f, 0.25f));
+        EXPECT_EQ(property.oldSize, Vector2f(1, 1));
+        EXPECT_EQ(property.newSize, c.size);
+    }
+    CleanupJobSystem();
+}
+
+TEST_F(SpriteRendererTest, AddedAtRunTimeTakesTheDefaultSpriteMaterial)
+{
+    GraphicsSettings* settings = static_cast<GraphicsSettings*>(
+        Object::Produce(GraphicsSettings::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(settings);
+    settings->SetSpritesDefaultMaterial(4242);
+    SetGameManagerInSlot(kGraphicsSettingsSlot, settings);
+    GameObject* go = CreateGameObject("Added", "Transform", "SpriteRenderer", nullptr);
+    m_GameObjects.push_back(go);
+    const SpriteRenderer* renderer = go->FindComponent<SpriteRenderer>();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), 4242);
+    EXPECT_EQ(renderer->GetDrawMode(), kSpriteDrawModeSimple);
+    SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
+    // Without the settings the material slot stays empty.
+    GameObject* bare = CreateGameObject("Bare", "Transform", "SpriteRenderer", nullptr);
+    m_GameObjects.push_back(bare);
+    ASSERT_EQ(bare->FindComponent<SpriteRenderer>()->GetMaterialCount(), 1);
+    EXPECT_EQ(bare->FindComponent<SpriteRenderer>()->GetMaterialInstanceID(0), 0);
 }

@@ -1,6 +1,7 @@
 // The sprite asset and its render data: the default quad, texture-coordinate mapping, the upload, the
 // copy-on-write of mesh and buffers, and the stored forms (binary, swapped, by type tree, older version).
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
@@ -352,4 +353,55 @@ TEST_F(SpriteTest, DamagedFilesGiveUndrawableMeshesNeverACrash)
         m_Objects.pop_back();
     }
     EXPECT_GT(drawable, 0);
+}
+
+TEST_F(SpriteTest, TightMeshesFollowTheAlphaAndFallBackToTheQuad)
+{
+    InitializeSpriteModule();
+    Texture2D* disc = NewTexture(64, 64);
+    std::vector<ColorRGBA32> round(64 * 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+        {
+            const float dx = float(x) + 0.5f - 32.0f, dy = float(y) + 0.5f - 32.0f;
+            round[size_t(y * 64 + x)] = ColorRGBA32(255, 255, 255, dx * dx + dy * dy <= 32.0f * 32.0f ? 255 : 0);
+        }
+    disc->SetPixels32(0, round.data(), int(round.size()));
+    const float ppu = 100.0f;
+    Sprite* sprite = Produce<Sprite>();
+    ASSERT_TRUE(sprite->Initialize(disc, SpriteRect{0, 0, 64, 64}, Vector2f(0.5f, 0.5f), ppu, 1, Vector4f(0, 0, 0, 0), kSpriteMeshTypeTight));
+    EXPECT_NE(sprite->GetRenderData().settingsRaw & kSpriteSettingTightMesh, 0u);
+    const SharedMeshData& mesh = sprite->GetRenderData().PeekMeshData();
+    ASSERT_TRUE(IsDrawableSpriteMesh(mesh));
+    EXPECT_GT(mesh.GetVertexCount(), 4u) << mesh.GetVertexCount();
+    double area = 0.0;
+    const uint16_t* indices = mesh.GetIndices();
+    for (uint32_t i = 0; i + 2 < mesh.m_SubMeshes[0].indexCount; i += 3)
+    {
+        const Vector3f a = PositionOf(mesh, indices[i]), b = PositionOf(mesh, indices[i + 1]), c = PositionOf(mesh, indices[i + 2]);
+        area += std::fabs(double((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y))) * 0.5;
+    }
+    // A disc filling the 64-pixel square, pushed out by a pixel: close to its area, well below the square's.
+    const double radius = 32.0 / ppu, square = 0.64 * 0.64;
+    EXPECT_GT(area, 3.14159 * radius * radius * 0.95);
+    EXPECT_LT(area, square * 0.9) << area;
+    // Coordinates follow from the positions as for the quad: every vertex samples inside the texture.
+    ASSERT_TRUE(sprite->PrepareForDrawing());
+    for (uint32_t v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        const Vector2f uv = UVOf(sprite->GetRenderData().PeekMeshData(), int(v));
+        EXPECT_TRUE(uv.x >= -0.02f && uv.x <= 1.02f && uv.y >= -0.02f && uv.y <= 1.02f) << v;
+    }
+
+    // No triangles (a fully transparent texture) gives the whole rectangle as the quad.
+    Texture2D* clear = NewTexture(32, 32);
+    std::vector<ColorRGBA32> transparent(32 * 32, ColorRGBA32(0, 0, 0, 0));
+    clear->SetPixels32(0, transparent.data(), int(transparent.size()));
+    Sprite* empty = Produce<Sprite>();
+    ASSERT_TRUE(empty->Initialize(clear, SpriteRect{0, 0, 32, 32}, Vector2f(0.5f, 0.5f), ppu, 1, Vector4f(0, 0, 0, 0), kSpriteMeshTypeTight));
+    const SharedMeshData& quad = empty->GetRenderData().PeekMeshData();
+    EXPECT_EQ(quad.GetVertexCount(), 4u);
+    EXPECT_EQ(quad.GetIndexCount(), 6u);
+    EXPECT_TRUE(IsDrawableSpriteMesh(quad));
+    EXPECT_EQ(PositionOf(quad, 0), Vector3f(-0.16f, 0.16f, 0));
 }
