@@ -1,6 +1,7 @@
 #include "Tools/metagen/AssemblyHeaderWriter.h"
 
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/MarshallingWriter.h"
 #include "Tools/metagen/FieldLayout.h"
 #include "Tools/metagen/TypeUses.h"
 
@@ -96,6 +97,7 @@ public:
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
             if (!m_Program.types[t].IsGeneric())
                 EmitStaticBlocks(m_Program.types[t]);
+        WriteMarshallingDeclarations(m_Program, m_Assembly, m_Out, m_Diagnostics);
         EmitSubclassRelations(resolved);
         EmitUsageSlots(resolved);
         EmitMethods(resolved);
