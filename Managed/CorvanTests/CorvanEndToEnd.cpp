@@ -102,6 +102,12 @@ __attribute__((noinline)) void CorvanEndToEnd_Scenarios_CallThrowNew(const VmMet
     CorvanEndToEnd_Scenarios_ThrowNew(nullptr);
 }
 
+// [native-callable] static int Triple(int x) => x * 3;
+int32_t CorvanEndToEnd_Scenarios_Triple(int32_t x, const VmMethodRecord*)
+{
+    return corvan::vm::WrappingMultiply(x, 3);
+}
+
 // static int Add2(int a, int b) => a + b;
 int32_t CorvanEndToEnd_Scenarios_Add2(int32_t a, int32_t b, const VmMethodRecord*)
 {

@@ -107,6 +107,14 @@ void Examples_Cell_1_Set(Examples_Cell_1<T>* receiver, T value, const VmMethodRe
     receiver->m_Value = value;
 }
 
+// bool Holds(Cell<T[]> items) => items != null && items.m_Value != null;   (Cell<T[]> is Cell<object>'s struct:
+// an array is a reference whatever T is)
+template <typename T>
+bool Examples_Cell_1_Holds(Examples_Cell_1<T>*, Examples_Cell_1<CorvanObject*>* items, const VmMethodRecord*)
+{
+    return items != nullptr && items->m_Value != nullptr;
+}
+
 CORVAN_ENTRY_POINTS_Examples_Cell_1
 
 // public static int RoundTrip(int value) { var cell = new Cell<int>(); cell.Set(value); return cell.Get(); }
@@ -127,6 +135,17 @@ ManagedStringHeader* Examples_Cells_Keep(ManagedStringHeader* value, const VmMet
     // Shared code: called through the exact instantiation's record, which carries Cell<string>'s own context.
     CallMethod<void>(uses.Examples_Cell_1_String_Set, cell, &value->object);
     return reinterpret_cast<ManagedStringHeader*>(CallMethod<CorvanObject*>(uses.Examples_Cell_1_String_Get, cell));
+}
+
+// public static bool HoldsArray(int[] values) { var items = new Cell<int[]>(); items.Set(values);
+//                                               return new Cell<int>().Holds(items); }
+bool Examples_Cells_HoldsArray(ManagedArrayHeader* values, const VmMethodRecord*)
+{
+    const auto uses = Examples_Cells_HoldsArray_Uses();
+    auto* items = NewObject<Examples_Cell_1_Int32_Array>(uses.Examples_Cell_1_Int32_Array);
+    CallMethod<void>(uses.Examples_Cell_1_Int32_Array_Set, items, values);
+    auto* cell = NewObject<Examples_Cell_1_Int32>(uses.Examples_Cell_1_Int32);
+    return Examples_Cell_1_Int32_Holds(cell, items, nullptr);
 }
 
 // public static Point Swap(Point point) { var cell = new Cell<Point>(); cell.Set(point); var p = cell.Get();

@@ -1,6 +1,7 @@
 #include "Tools/metagen/AssemblyHeaderWriter.h"
 
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/MarshallingWriter.h"
 #include "Tools/metagen/FieldLayout.h"
 #include "Tools/metagen/TypeUses.h"
 
@@ -96,6 +97,7 @@ public:
         for (int32_t t = resolved.firstType; t < resolved.firstType + resolved.typeCount; ++t)
             if (!m_Program.types[t].IsGeneric())
                 EmitStaticBlocks(m_Program.types[t]);
+        WriteMarshallingDeclarations(m_Program, m_Assembly, m_Out, m_Diagnostics);
         EmitSubclassRelations(resolved);
         EmitUsageSlots(resolved);
         EmitMethods(resolved);
@@ -600,9 +602,8 @@ private:
                           << "template <corvan::vm::ManagedObjectLayout Receiver>\n"
                           << "inline " << result << " " << name << "_Interface(Receiver* receiver" << parameters
                           << ")\n{\n    using namespace corvan_usage_slots;\n"
-                          << "    corvan::vm::EnsureMethodUsagesResolved(" << type.cppName
-                          << "_Interface_Initialized, " << type.interfaceUsageListId << ");\n"
-                          << "    return corvan::vm::CallInterfaceSlotCached<" << result << ">("
+                          << "    return corvan::vm::CallInterfaceStub<" << result << ">(" << type.cppName
+                          << "_Interface_Initialized, " << type.interfaceUsageListId << ", "
                           << m_Program.slots[type.interfaceSlot].cppName << ", " << method.slot << ", "
                           << type.cppName << "_Interface_Cache, corvan::vm::AsObject(receiver)" << arguments
                           << ");\n}\n\n";
@@ -672,43 +673,99 @@ private:
             const std::string element = TemplateCppType(use.elementUse, definition);
             return element.empty() ? element : element + "*" + reference;
         }
-        if (use.elementType == kElementGenericInst && use.typeDefinition == definition)
+        if (use.elementType == kElementGenericInst && use.typeDefinition == definition &&
+            IsOwnInstanceOverItsParameters(use))
         {
-            // Only the type's own instance over its parameters in order (Cell<T> inside Cell<T>).
-            const std::vector<int32_t>& arguments =
-                m_Program.genericInsts[m_Program.genericClasses[use.genericClass].classInst].arguments;
-            for (size_t i = 0; i < arguments.size(); ++i)
-            {
-                const TypeUse& argument = m_Program.uses[arguments[i]];
-                if (argument.elementType != kElementVar || argument.byRef ||
-                    m_Program.genericParameters[argument.genericParameter].position != i)
-                    return std::string();
-            }
+            // Cell<T> inside Cell<T>.
             const ResolvedType& type = m_Program.types[definition];
             return type.cppName + TemplateParameterList(definition, false) + (type.IsValueType() ? "" : "*") +
                    reference;
         }
         if (use.elementType == kElementGenericInst)
         {
-            // An interface instance over the parameters is a reference of any class; another generic class or
-            // struct over them is spelt through its instance alias (it must have instances of its own).
+            // An interface instance over the parameters is a reference of any class; another instance of a generic
+            // class or struct (the type's own over other arguments, too) is spelt through its instance alias, so
+            // that type must have instances of its own. Arguments that are references whatever the parameters are
+            // (T[], List<T>) are spelt as the shared `object` argument: Box<T[]> is Box<CorvanObject*>.
             const ResolvedType& other = m_Program.types[use.typeDefinition];
             if (other.IsInterface())
                 return "CorvanObject*" + reference;
             if (!HasInstanceAlias(use.typeDefinition))
                 return std::string();
             std::string arguments;
+            std::vector<std::string> closedArguments;
+            bool closed = true;
             for (int32_t argument : m_Program.genericInsts[m_Program.genericClasses[use.genericClass].classInst].arguments)
             {
-                const std::string spelt = IsReferenceTemplateArgument(argument) ? std::string("CorvanObject*")
-                                                                                : TemplateCppType(argument, definition);
+                const bool shared = IsReferenceTemplateArgument(argument) || IsOpenReference(argument);
+                const std::string spelt = shared ? std::string("CorvanObject*") : TemplateCppType(argument, definition);
                 if (spelt.empty())
                     return std::string();
+                closed = closed && (shared || !IsOpenUse(m_Program, argument));
+                closedArguments.push_back(spelt);
                 arguments += (arguments.empty() ? "" : ", ") + spelt;
+            }
+            // An argument list that names no parameter must be one of the type's instances, or the alias has no
+            // specialisation for it.
+            if (closed && !HasInstanceWithArguments(use.typeDefinition, closedArguments))
+            {
+                m_MissingInstance = DisplayNameOfUse(m_Program, useIndex);
+                return std::string();
             }
             return other.cppName + "<" + arguments + ">" + (other.IsValueType() ? "" : "*") + reference;
         }
         return std::string();
+    }
+
+    // A template's spelling of a class instance through its alias over a shared argument (`Ns_Box_1<CorvanObject*>*`):
+    // what an instance passes there is its own struct, of the same layout.
+    static bool IsSharedInstancePointer(const std::string& cppType)
+    {
+        return cppType.find('<') != std::string::npos && cppType.find("CorvanObject*") != std::string::npos &&
+               cppType.back() == '*' && cppType.find(">*") == cppType.size() - 2;
+    }
+
+    bool IsOwnInstanceOverItsParameters(const TypeUse& use) const
+    {
+        const std::vector<int32_t>& arguments =
+            m_Program.genericInsts[m_Program.genericClasses[use.genericClass].classInst].arguments;
+        for (size_t i = 0; i < arguments.size(); ++i)
+        {
+            const TypeUse& argument = m_Program.uses[arguments[i]];
+            if (argument.elementType != kElementVar || argument.byRef ||
+                m_Program.genericParameters[argument.genericParameter].position != i)
+                return false;
+        }
+        return true;
+    }
+
+    // An open use that is a reference whatever its parameters stand for: a vector or array of them, or an instance
+    // of a generic class over them.
+    bool IsOpenReference(int32_t useIndex) const
+    {
+        if (!IsOpenUse(m_Program, useIndex))
+            return false;
+        const TypeUse& use = m_Program.uses[useIndex];
+        if (use.byRef)
+            return false;
+        return use.elementType == kElementSzArray || use.elementType == kElementArray ||
+               (use.elementType == kElementGenericInst && !m_Program.types[use.typeDefinition].IsValueType());
+    }
+
+    // Whether the alias of the generic type has a specialisation for these C++ arguments.
+    bool HasInstanceWithArguments(int32_t definition, const std::vector<std::string>& arguments) const
+    {
+        for (const GenericMethodInstance& instance : m_Program.genericMethodInstances)
+        {
+            if (instance.templateDefinition != definition || instance.templateArguments.size() != arguments.size())
+                continue;
+            bool same = true;
+            for (size_t i = 0; i < arguments.size() && same; ++i)
+                same = CppTypeOfUse(m_Program, instance.templateArguments[i]) == arguments[i];
+            if (same)
+                return true;
+        }
+        return false;
     }
 
     // A closed reference type argument is spelt as the shared `object` argument the aliases are keyed by.
@@ -829,12 +886,23 @@ private:
                 const std::string cppType = TemplateCppType(parameter.typeUse, definition);
                 spelt = spelt && !cppType.empty();
                 parameters.push_back(cppType + " " + SafeName(parameter.name));
-                names.push_back(SafeName(parameter.name));
+                // The instance's own struct stands for the shared one the template takes (one layout).
+                names.push_back(IsSharedInstancePointer(cppType)
+                                    ? "corvan::vm::AsSharedInstance(" + SafeName(parameter.name) + ")"
+                                    : SafeName(parameter.name));
             }
             parameters.push_back("const VmMethodRecord* method");
             names.push_back("method");
             const std::string result =
                 method.returnUse >= 0 ? TemplateCppType(method.returnUse, definition) : std::string("void");
+            if ((!spelt || result.empty()) && !m_MissingInstance.empty())
+            {
+                m_Diagnostics->Error(where, "its template names " + m_MissingInstance +
+                                                ", which is no instance of its type: list the instance its arguments "
+                                                "share in 'instances'");
+                m_MissingInstance.clear();
+                continue;
+            }
             if (!spelt || result.empty())
             {
                 m_Diagnostics->Error(where, "a parameter or result type of the method cannot be spelt in its "
@@ -855,8 +923,11 @@ private:
             std::string call = instance->templateSymbol + "<" + arguments + ">(";
             for (size_t i = 0; i < names.size(); ++i)
                 call += (i == 0 ? "" : ", ") + names[i];
+            call += ")";
+            if (IsSharedInstancePointer(result))
+                call = "reinterpret_cast<" + CppReturnTypeOfUse(m_Program, instance->returnUse) + ">(" + call + ")";
             macro += " \\\n    " + GenericInstancePrototype(m_Program, *instance, true) + " { " +
-                     (result == "void" ? "" : "return ") + call + "); }";
+                     (result == "void" ? "" : "return ") + call + "; }";
         }
         m_Out << "\n// Expanded once, after the templates' definitions, in "
               << (here ? "the file that defines them" : "a body file of this assembly that includes them") << ".\n"
@@ -871,6 +942,7 @@ private:
     std::set<int32_t> m_EmittedInstances;
     std::map<int32_t, bool> m_PackedStructs;
     std::map<int32_t, bool> m_PackedInstances;
+    mutable std::string m_MissingInstance;  // set when a template signature names an instance no line declares
 };
 } // namespace
 

@@ -332,7 +332,7 @@ public:
         else if (!CheckKeys(object, path,
                             {"namespace", "name", "kind", "parent", "underlying", "interfaces", "attributes", "layout",
                              "packing", "fields", "methods", "properties", "events", "nested", "genericParameters",
-                             "rgctx", "extends"}))
+                             "rgctx", "extends", "marshalled"}))
             return;
         String(object, "namespace", path, &out->nameSpace, false);
         String(object, "name", path, &out->name, true);
@@ -372,6 +372,7 @@ public:
                 Fail(path + ".layout", "expected auto, sequential or explicit");
         }
         Unsigned(object, "packing", path, &out->packing);
+        out->marshalled = Bool(object, "marshalled", path);
         Strings(object, "genericParameters", path, &out->genericParameters);
         ReadRgctx(object, path, &out->rgctx);
         if (const Value* fields = Array(object, "fields", path))

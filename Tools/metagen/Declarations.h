@@ -130,6 +130,9 @@ struct TypeDecl
     // An extension ("extends": true) adds interfaces, methods, properties and events to the type of its name that
     // the assembly declares in full elsewhere; it is merged into that declaration when the files are read.
     bool extends = false;
+    // "marshalled": a record gets its native form and the conversions to and from it; a delegate type gets the
+    // native invoke that calls a wrapped native function pointer.
+    bool marshalled = false;
 };
 
 // Code of one generic method instance (a method of a generic type instance, a generic method instance, or both).

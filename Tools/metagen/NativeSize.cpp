@@ -19,23 +19,10 @@ bool IsBlittableUse(const Program& program, const TypeUse& use, int depth)
 {
     if (use.byRef)
         return false;
+    if (IsNumberOrPointerElement(use.elementType))
+        return true;
     switch (use.elementType)
     {
-        case kElementI1:
-        case kElementU1:
-        case kElementI2:
-        case kElementU2:
-        case kElementI4:
-        case kElementU4:
-        case kElementI8:
-        case kElementU8:
-        case kElementR4:
-        case kElementR8:
-        case kElementI:
-        case kElementU:
-        case kElementPtr:
-        case kElementFnPtr:
-            return true;
         case kElementValueType:
         {
             if (use.typeDefinition < 0)
@@ -59,6 +46,30 @@ bool IsBlittable(const Program& program, const ResolvedType& type, int depth)
     return true;
 }
 } // namespace
+
+bool IsNumberOrPointerElement(uint8_t elementType)
+{
+    switch (elementType)
+    {
+        case kElementI1:
+        case kElementU1:
+        case kElementI2:
+        case kElementU2:
+        case kElementI4:
+        case kElementU4:
+        case kElementI8:
+        case kElementU8:
+        case kElementR4:
+        case kElementR8:
+        case kElementI:
+        case kElementU:
+        case kElementPtr:
+        case kElementFnPtr:
+            return true;
+        default:
+            return false;
+    }
+}
 
 int32_t NativeSizeOf(const Program& program, const ResolvedType& type)
 {

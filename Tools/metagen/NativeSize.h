@@ -10,4 +10,7 @@
 namespace metagen
 {
 int32_t NativeSizeOf(const Program& program, const ResolvedType& type);
+
+// Numbers, native integers and pointers: element types whose native form is their value's bytes.
+bool IsNumberOrPointerElement(uint8_t elementType);
 } // namespace metagen

@@ -4,6 +4,7 @@
 #include "Tools/metagen/CallAdapterWriter.h"
 #include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/MarshallingWriter.h"
 #include "Tools/metagen/NativeSize.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
@@ -255,7 +256,8 @@ std::string BuildRegistrationSource(const Program& program)
         << "#include \"Libraries/libcorvan/include/codegen/RegistrationRecords.h\"\n"
         << "#include \"Libraries/libcorvan/include/codegen/Raising.h\"\n"
         << "#include \"Libraries/libcorvan/include/codegen/DelegateBodies.h\"\n"
-        << "#include \"Libraries/libcorvan/include/codegen/ExceptionHandling.h\"\n\n";
+        << "#include \"Libraries/libcorvan/include/codegen/ExceptionHandling.h\"\n"
+        << "#include \"Libraries/libcorvan/include/codegen/NativeMarshalling.h\"\n\n";
     for (const AssemblyDecl& assembly : program.assemblies)
         out << "#include \"" << AssemblyHeaderFileName(assembly) << "\"\n";
     out << "\n";
@@ -276,6 +278,7 @@ std::string BuildRegistrationSource(const Program& program)
     EmitGenericRecords(program, out);
     EmitTypeTables(program, out);
     EmitUnresolvedCallStubs(program, out);
+    const std::string interopRecords = WriteInteropRecordsDeclaration(program, out);
 
     const bool hasSlots = !program.slots.empty();
     if (hasSlots)
@@ -332,7 +335,7 @@ std::string BuildRegistrationSource(const Program& program)
         << "    " << program.unresolvedCalls.size() << ", "
         << (program.unresolvedCalls.empty() ? "nullptr" : "s_UnresolvedVirtualCallStubs")
         << ",  // unresolved virtual-call stubs\n"
-        << "    0, nullptr,  // interop records\n"
+        << "    " << interopRecords << ",  // interop records\n"
         << "    " << program.inputsDigest << "ull,  // digest of the inputs, as in the metadata file\n"
         << "};\n\n";
     out << "const MetadataRegistration s_MetadataRegistration = {\n"
@@ -356,6 +359,7 @@ std::string BuildRegistrationSource(const Program& program)
         << "    CodegenRegistrationInstaller() { RegisterStartupCallback(&CodegenRegistrationCallback); }\n"
         << "} s_CodegenRegistrationInstaller;\n"
         << "} // namespace\n";
+    WriteMarshallingDefinitions(program, out);
     return out.str();
 }
 } // namespace metagen

@@ -64,6 +64,17 @@ ManagedStringHeader* NewStringFromUtf8Counted(const char* bytes, size_t byteCoun
 {
     if (byteCount == 0)
         return EmptyString();
+    // Most native text (messages, names) is ASCII: each byte is its unit, with no conversion buffer between.
+    size_t ascii = 0;
+    while (ascii < byteCount && static_cast<unsigned char>(bytes[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == byteCount && byteCount <= static_cast<size_t>(kMaxStringLength))
+    {
+        ManagedStringHeader* string = AllocateString(static_cast<int64_t>(byteCount));
+        for (size_t i = 0; i < byteCount; ++i)
+            string->chars[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]));
+        return string;
+    }
     const utils::Utf16String units = utils::Utf8ToUtf16(bytes, byteCount);
     return NewStringFromUtf16(units.data(), static_cast<int64_t>(units.size()));
 }

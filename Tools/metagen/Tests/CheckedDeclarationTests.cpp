@@ -132,6 +132,37 @@ TEST(CheckedDeclarations, HeadersGiveTypedAccessorsAndCallStubs)
         EXPECT_NE(header.find(expected), std::string::npos) << expected << "\n" << header;
 }
 
+TEST(CheckedDeclarations, MarshalledTypesWithoutANativeFormAreErrorsNamingTheMember)
+{
+    const std::string delegateBase = R"({ "namespace": "System", "name": "MulticastDelegate" },)";
+    struct Case { std::string types; const char* expected; };
+    const Case cases[] = {
+        {R"({ "name": "Inner", "kind": "struct", "fields": [ { "name": "b", "type": "bool" } ] },
+            { "name": "Outer", "kind": "struct", "marshalled": true, "fields": [ { "name": "inner", "type": "Inner" } ] })",
+         "Outer::inner: the field's type has no native form; mark its struct \"marshalled\""},
+        {delegateBase + R"({ "name": "D", "parent": "System.MulticastDelegate", "marshalled": true, "methods": [
+              { "name": "Invoke", "attributes": ["virtual"], "parameters": [ { "name": "values", "type": "int32[]" } ] } ] })",
+         "D::Invoke: parameter 'values' cannot be passed to a native function"},
+        {delegateBase + R"({ "name": "D", "parent": "System.MulticastDelegate", "marshalled": true, "methods": [
+              { "name": "Invoke", "return": "string", "attributes": ["virtual"] } ] })",
+         "D::Invoke: the result cannot come back from a native function"},
+        {delegateBase + R"({ "name": "D", "parent": "System.MulticastDelegate", "marshalled": true })",
+         "D: a marshalled delegate type needs an Invoke method"},
+        {R"({ "name": "I", "kind": "interface", "marshalled": true })", "I: \"marshalled\" is for records"},
+        {R"({ "name": "G`1", "kind": "struct", "genericParameters": ["T"], "marshalled": true })",
+         "G`1: a generic type cannot be marshalled"},
+    };
+    for (const Case& c : cases)
+    {
+        Diagnostics diagnostics;
+        const Program program = BuildTestProgram(R"({"assembly": "A", "types": [)" + c.types + "]}", &diagnostics);
+        ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+        BuildAssemblyHeader(program, 0, &diagnostics);
+        EXPECT_NE(diagnostics.Joined().find(c.expected), std::string::npos)
+            << "expected '" << c.expected << "'\ngot: " << diagnostics.Joined();
+    }
+}
+
 TEST(CheckedDeclarations, TheInputsDigestFollowsEveryByteAndTheOrder)
 {
     const std::string first = testing::TempDir() + "/digest-a.json";

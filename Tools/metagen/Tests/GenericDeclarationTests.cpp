@@ -369,7 +369,8 @@ TEST(GenericDeclarations, BadTypeInstancesAreReported)
         EXPECT_NE(diagnostics.Joined().find(c.expected), std::string::npos)
             << "expected '" << c.expected << "' for " << c.instances << "\ngot: " << diagnostics.Joined();
     }
-    // A signature the template cannot spell (another instance over the parameter) is named when the header is written.
+    // A template signature naming an instance whose shared form no line declares (Box<T[]> is Box<object>'s code)
+    // is named when the header is written.
     Diagnostics diagnostics;
     const Program program = BuildTestProgram(R"({ "assembly": "G", "types": [
         { "namespace": "System", "name": "Object" },
@@ -379,7 +380,8 @@ TEST(GenericDeclarations, BadTypeInstancesAreReported)
     ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
     BuildAssemblyHeader(program, 0, &diagnostics);
     EXPECT_NE(diagnostics.Joined().find("G.Box`1::Wrap(G.Box`1<T[]>)void"), std::string::npos) << diagnostics.Joined();
-    EXPECT_NE(diagnostics.Joined().find("cannot be spelt"), std::string::npos) << diagnostics.Joined();
+    EXPECT_NE(diagnostics.Joined().find("its template names G.Box`1<T[]>, which is no instance of its type"),
+              std::string::npos) << diagnostics.Joined();
     // Two instances whose arguments are one C++ type cannot both specialise the template.
     Diagnostics same;
     const Program twins = BuildTestProgram(BoxProgram(R"("G.Box`1<int64>", "G.Box`1<intptr>")"), &same);
@@ -388,6 +390,21 @@ TEST(GenericDeclarations, BadTypeInstancesAreReported)
     EXPECT_NE(same.Joined().find("G_Box_1_Int64 and G_Box_1_IntPtr have the same C++ arguments <int64_t>"),
               std::string::npos) << same.Joined();
 }
+// Arguments that are references whatever the parameters are (T[], a class instance over T) are the shared `object`
+// argument in template signatures: Box<T[]> inside Box<T> is Box<CorvanObject*>.
+TEST(GenericDeclarations, TemplateSignaturesSpellReferenceArgumentsAsTheSharedInstance)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(R"({ "assembly": "G", "types": [
+        { "namespace": "System", "name": "Object" },
+        { "namespace": "G", "name": "Box`1", "genericParameters": ["T"],
+          "methods": [ { "name": "Wrap", "return": "G.Box`1<T[]>", "parameters": [ { "name": "b", "type": "G.Box`1<G.Box`1<T>>" } ] } ] } ],
+        "instances": ["G.Box`1<int32>", "G.Box`1<object>"] })", &diagnostics);
+    const std::string header = CleanHeader(program, diagnostics);
+    ExpectHolds(header, {"template <typename T>\nG_Box_1<CorvanObject*>* G_Box_1_Wrap(G_Box_1<T>* receiver, "
+                         "G_Box_1<CorvanObject*>* b, const VmMethodRecord* method);"});
+}
+
 // Another assembly instantiates the core type for its own struct: its header specialises the alias and holds a
 // macro of its own; a shared instance adds nothing, and a type its assembly never instantiates has no templates.
 TEST(GenericDeclarations, AnotherAssemblysInstancesGetTheirOwnEntryPointMacro)

@@ -33,6 +33,25 @@ inline Base* AsBase(Derived* object)
     return reinterpret_cast<Base*>(object);
 }
 
+// An instance of a generic class over reference arguments where a template takes the shared `object` instance
+// (`Box<string>` where `Box<CorvanObject*>` is spelt): the runtime lays both out alike.
+template <typename Instance>
+struct SharedInstanceReference
+{
+    Instance* instance;
+    template <typename Shared>
+    operator Shared*() const
+    {
+        return reinterpret_cast<Shared*>(instance);
+    }
+};
+
+template <typename Instance>
+inline SharedInstanceReference<Instance> AsSharedInstance(Instance* instance)
+{
+    return {instance};
+}
+
 template <ManagedObjectLayout T>
 inline CorvanObject* AsObject(T* object)
 {
@@ -70,5 +89,31 @@ inline Result CallInterfaceSlotCached(VmClassRecord* itf, uint16_t slot, std::at
 {
     const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
     return CallVTableEntry<Result>(GetInterfaceInvokeDataCached(obj, itf, slot, cache), receiver, arguments...);
+}
+
+// A typed interface stub's miss: the stub's usage list (which holds the interface class) is resolved only here, so
+// a call that meets the class it met last reads neither the list's flag nor the interface.
+template <typename Result, typename Receiver, typename... Arguments>
+__attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag, uint32_t usageListId,
+                                                       VmClassRecord* const& itf, uint16_t slot,
+                                                       std::atomic<uint64_t>& cache, Receiver* receiver,
+                                                       Arguments... arguments)
+{
+    EnsureMethodUsagesResolved(initializedFlag, usageListId);
+    const auto* obj = reinterpret_cast<const CorvanObject*>(receiver);
+    return CallVTableEntry<Result>(GetInterfaceInvokeDataCached(obj, itf, slot, cache), receiver, arguments...);
+}
+
+// What a typed interface stub calls: the cached class compare and the vtable load; everything else on a miss.
+template <typename Result, typename Receiver, typename... Arguments>
+inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, VmClassRecord* const& itf,
+                                uint16_t slot, std::atomic<uint64_t>& cache, Receiver* receiver, Arguments... arguments)
+{
+    const auto* obj = reinterpret_cast<const CorvanObject*>(CodegenNullCheck(receiver));
+    const VmClassRecord* klass = obj->klass;
+    const uint64_t seen = cache.load(std::memory_order_relaxed);
+    if (__builtin_expect((seen >> 16) == reinterpret_cast<uintptr_t>(klass), 1))
+        return CallVTableEntry<Result>(klass->vtable[(seen & 0xffff) + slot], receiver, arguments...);
+    return CallInterfaceStubMiss<Result>(initializedFlag, usageListId, itf, slot, cache, receiver, arguments...);
 }
 } // namespace corvan::vm

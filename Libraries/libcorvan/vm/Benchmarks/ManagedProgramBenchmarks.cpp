@@ -65,12 +65,28 @@ Program& TheProgram()
     return program;
 }
 
-// Benchmark threads other than the first enter the runtime once, as any native thread calling managed code must.
-void AttachThisThread()
+// Benchmark threads other than the main one enter the runtime for their run, as any native thread calling managed
+// code must, and leave it before they end: a thread that ended still attached would be stopped at the next
+// collection.
+class AttachedThread
 {
-    if (EmbedApiThreadCurrent() == nullptr)
-        EmbedApiThreadAttach(EmbedApiDomainGet());
-}
+public:
+    AttachedThread()
+    {
+        if (EmbedApiThreadCurrent() == nullptr)
+            m_Thread = EmbedApiThreadAttach(EmbedApiDomainGet());
+    }
+    ~AttachedThread()
+    {
+        if (m_Thread != nullptr)
+            EmbedApiThreadDetach(m_Thread);
+    }
+    AttachedThread(const AttachedThread&) = delete;
+    AttachedThread& operator=(const AttachedThread&) = delete;
+
+private:
+    corvan::vm::ManagedThreadObject* m_Thread = nullptr;
+};
 
 // --- Allocation -----------------------------------------------------------------------------------------------------
 
@@ -93,7 +109,7 @@ BENCHMARK(BM_CppNewDelete32)->Threads(1)->Threads(8);
 void BM_ManagedObject32(benchmark::State& state)
 {
     VmClassRecord* klass = TheProgram().pair32;
-    AttachThisThread();
+    const AttachedThread attached;
     for (auto _ : state)
         benchmark::DoNotOptimize(corvan::vm::AllocateManagedObject(klass));
 }
@@ -102,7 +118,7 @@ BENCHMARK(BM_ManagedObject32)->Threads(1)->Threads(8);
 void BM_ManagedObject32WithReference(benchmark::State& state)
 {
     VmClassRecord* klass = TheProgram().link32;
-    AttachThisThread();
+    const AttachedThread attached;
     for (auto _ : state)
         benchmark::DoNotOptimize(corvan::vm::AllocateManagedObject(klass));
 }
@@ -230,3 +246,15 @@ void BM_BoxInt32(benchmark::State& state)
 }
 BENCHMARK(BM_BoxInt32);
 } // namespace
+
+// The runtime starts on the main thread, which outlives every benchmark thread.
+int main(int argc, char** argv)
+{
+    TheProgram();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -178,9 +178,12 @@ __attribute__((noinline)) void ScrubStackAndCollect()
 // that collects must still find its exception alive.
 TEST_F(ExceptionTest, TheExceptionInFlightSurvivesCollectionsInItsHandler)
 {
+    // Each round after the first reuses the root block the one before released; a released block holds nothing.
+    int freedAfterHandler = 0;
     for (int round = 0; round < 8; ++round)
     {
         bool aliveInHandler = false;
+        bool freed = false;
         std::thread thread([&] {
             int stackMarker = 0;
             gc::RegisterThread(&stackMarker);
@@ -194,12 +197,17 @@ TEST_F(ExceptionTest, TheExceptionInFlightSurvivesCollectionsInItsHandler)
                 ScrubStackAndCollect();
                 aliveInHandler = gc::GCHandleGetTarget(handle) == raised.exception;
             }
+            ScrubStackAndCollect();
+            freed = gc::GCHandleGetTarget(handle) == nullptr;
             gc::GCHandleFree(handle);
             gc::UnregisterThread();
         });
         thread.join();
         EXPECT_TRUE(aliveInHandler) << round;
+        freedAfterHandler += freed ? 1 : 0;
     }
+    // The collector scans conservatively, so a stray word may keep one now and then; a kept block keeps them all.
+    EXPECT_GE(freedAfterHandler, 4);
 }
 
 TEST_F(ExceptionTest, OutOfMemoryRaisesThePreparedExceptionEveryTime)

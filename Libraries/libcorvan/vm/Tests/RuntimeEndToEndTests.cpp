@@ -4,10 +4,13 @@
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
 #include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Libraries/libcorvan/vm/DelegateMarshalling.h"
+#include "Libraries/libcorvan/vm/Delegates.h"
 #include "Libraries/libcorvan/vm/Domain.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedThread.h"
+#include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/Runtime.h"
 #include "Libraries/libcorvan/vm/RuntimeInvoke.h"
 #include "Libraries/libcorvan/vm/StackTrace.h"
@@ -15,6 +18,7 @@
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/RegistrationRecords.h"
+#include "Libraries/libcorvan/include/codegen/RegistrationRecords.h"
 #include "Libraries/libcorvan/include/vm/MetadataFileFormat.h"
 
 #include "CorvanEndToEnd.gen.h"
@@ -500,6 +504,151 @@ TEST_F(RuntimeEndToEnd, MonitorsNestAndRefuseAnExitWithoutAnEnter)
 }
 
 // Last: ends the runtime of this process.
+namespace
+{
+VmClassRecord* EndToEndClass(const char* name)
+{
+    return EmbedApiClassFromName(
+        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanEndToEnd")), "CorvanEndToEnd", name);
+}
+
+// Native functions the marshalled delegates stand behind.
+CorvanEndToEnd_Extent_Native NativeMeasure(const char* label, int32_t wide, CorvanEndToEnd_Extent_Native size,
+                                           int32_t (*relay)(int32_t))
+{
+    return {wide, size.width * static_cast<float>(strlen(label)), static_cast<float>(relay(static_cast<int32_t>(size.height)))};
+}
+int32_t NativeIsEven(int32_t value)
+{
+    return value % 2 == 0 ? 7 : 0;  // any nonzero answer is true
+}
+int32_t NativeNegate(int32_t x)
+{
+    return -x;
+}
+
+template <typename Delegate>
+Delegate* DelegateOverNative(const char* type, void* function)
+{
+    return reinterpret_cast<Delegate*>(
+        DelegateForNativeFunction(reinterpret_cast<CorvanMethodPointer>(function), EndToEndClass(type)));
+}
+
+// An IntFunc over the native-callable static method Triple.
+CorvanEndToEnd_IntFunc* TripleDelegate()
+{
+    const VmMethodRecord* triple = Scenario("Triple");
+    CorvanObject* delegate = AllocateManagedObject(EndToEndClass("IntFunc"));
+    InitializeDelegate(delegate, nullptr, triple->code, triple);
+    return reinterpret_cast<CorvanEndToEnd_IntFunc*>(delegate);
+}
+
+std::string RaisedMessage(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const CorvanExceptionWrapper& raised)
+    {
+        return ClassNameOf(raised.exception) + ": " + ExceptionMessageUtf8(raised.exception);
+    }
+    return "<nothing raised>";
+}
+} // namespace
+
+TEST_F(RuntimeEndToEnd, DelegatesOverNativeFunctionsPassNativeFormsAndReturnManagedOnes)
+{
+    auto* measure = DelegateOverNative<CorvanEndToEnd_Measure>("Measure", reinterpret_cast<void*>(&NativeMeasure));
+    ManagedStringHeader* label = EmbedApiStringNew("four");
+    // The string arrives as UTF-8, the boolean as 1, the record in its native form, the delegate as the reverse
+    // wrapper of its static method; the native record comes back with a nonzero boolean read as true.
+    const CorvanEndToEnd_Extent result =
+        CorvanEndToEnd_Measure_Invoke(measure, label, true, CorvanEndToEnd_Extent{false, 2.5f, 5.0f}, TripleDelegate(), nullptr);
+    EXPECT_TRUE(result.fixedSize);
+    EXPECT_FLOAT_EQ(result.width, 10.0f);
+    EXPECT_FLOAT_EQ(result.height, 15.0f);
+
+    auto* check = DelegateOverNative<CorvanEndToEnd_Check>("Check", reinterpret_cast<void*>(&NativeIsEven));
+    EXPECT_TRUE(CorvanEndToEnd_Check_Invoke(check, 4, nullptr));
+    EXPECT_FALSE(CorvanEndToEnd_Check_Invoke(check, 3, nullptr));
+
+    // A delegate whose Invoke is written by hand reaches the native function through the same invoke.
+    auto* negate = DelegateOverNative<CorvanEndToEnd_IntFunc>("IntFunc", reinterpret_cast<void*>(&NativeNegate));
+    EXPECT_EQ(CorvanEndToEnd_IntFunc_Invoke(negate, 7, nullptr), -7);
+}
+
+TEST_F(RuntimeEndToEnd, RecordsConvertToTheirNativeFormAndBack)
+{
+    const InteropDataRecord* interop = InteropRecordForType(EndToEndClass("Hooks")->byval_arg);
+    ASSERT_NE(interop, nullptr);
+    ASSERT_NE(interop->to_native, nullptr);
+    ASSERT_NE(interop->from_native, nullptr);
+    ASSERT_NE(interop->cleanup, nullptr);
+    using Conversion = void (*)(void*, void*, const InteropDataRecord*);
+
+    CorvanEndToEnd_Hooks hooks{};
+    hooks.enabled = true;
+    hooks.callback = TripleDelegate();
+    hooks.handle = 0x1234;
+    hooks.extent = CorvanEndToEnd_Extent{true, 1.5f, 2.5f};
+    hooks.visible = false;
+    CorvanEndToEnd_Hooks_Native native{};
+    reinterpret_cast<Conversion>(interop->to_native)(&hooks, &native, interop);
+    EXPECT_EQ(native.enabled, 1);
+    EXPECT_EQ(native.visible, 0);
+    EXPECT_EQ(native.handle, 0x1234);
+    EXPECT_EQ(native.extent.fixedSize, 1);
+    EXPECT_FLOAT_EQ(native.extent.height, 2.5f);
+    ASSERT_NE(native.callback, nullptr);
+    EXPECT_EQ(reinterpret_cast<int32_t (*)(int32_t)>(native.callback)(5), 15);
+
+    // Back: any nonzero integer is true, and a native function becomes a delegate that calls it.
+    native.enabled = 2;
+    native.extent.fixedSize = 0;
+    native.callback = reinterpret_cast<void*>(&NativeNegate);
+    CorvanEndToEnd_Hooks back{};
+    reinterpret_cast<Conversion>(interop->from_native)(&native, &back, interop);
+    EXPECT_TRUE(back.enabled);
+    EXPECT_FALSE(back.extent.fixedSize);
+    EXPECT_EQ(back.handle, 0x1234);
+    ASSERT_NE(back.callback, nullptr);
+    EXPECT_EQ(CorvanEndToEnd_IntFunc_Invoke(back.callback, 7, nullptr), -7);
+    // Handed to native code again it is the function itself; no function is no delegate.
+    CorvanEndToEnd_Hooks_Native again{};
+    CorvanEndToEnd_Hooks_ToNative(&back, &again);
+    EXPECT_EQ(again.callback, reinterpret_cast<void*>(&NativeNegate));
+    native.callback = nullptr;
+    CorvanEndToEnd_Hooks_FromNative(&native, &back);
+    EXPECT_EQ(back.callback, nullptr);
+    CorvanEndToEnd_Hooks_CleanupNative(&native);
+}
+
+TEST_F(RuntimeEndToEnd, RecordsHoldingReferencesAreRefusedBeforeNativeCodeSeesThem)
+{
+    const std::string reference = "System.Runtime.InteropServices.MarshalDirectiveException: Cannot marshal field "
+                                  "'m_Controller' of type 'HitRecord': Reference type field marshaling is not supported.";
+    const std::string array = "System.Runtime.InteropServices.MarshalDirectiveException: Cannot marshal field "
+                              "'m_Contacts' of type 'ContactsRecord'.";
+    CorvanEndToEnd_HitRecord hit{};
+    CorvanEndToEnd_HitRecord_Native hitNative{};
+    CorvanEndToEnd_ContactsRecord contacts{};
+    CorvanEndToEnd_ContactsRecord_Native contactsNative{};
+    struct Case
+    {
+        std::function<void()> call;
+        const std::string& message;
+    };
+    const Case cases[] = {
+        {[&] { CorvanEndToEnd_HitRecord_ToNative(&hit, &hitNative); }, reference},
+        {[&] { CorvanEndToEnd_HitRecord_FromNative(&hitNative, &hit); }, reference},
+        {[&] { CorvanEndToEnd_ContactsRecord_ToNative(&contacts, &contactsNative); }, array},
+        {[&] { CorvanEndToEnd_ContactsRecord_FromNative(&contactsNative, &contacts); }, array},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RaisedMessage(c.call), c.message);
+}
+
 TEST_F(RuntimeEndToEnd, ShutsDownInReverseWithoutHanging)
 {
     std::atomic<bool> done{false};

@@ -1,5 +1,6 @@
 // The worked examples of include/codegen/WRITING-BODIES.md (Managed/Examples), generated with the core library,
 // compiled and run in a started runtime.
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/Object.h"
@@ -87,6 +88,9 @@ TEST_F(WritingBodiesExamples, GenericClassOverAValueTypeAndAReferenceType)
     const Examples_Point swapped = Examples_Cells_Swap(Examples_Point{3, -7}, nullptr);
     EXPECT_EQ(swapped.X, -7);
     EXPECT_EQ(swapped.Y, 3);
+    // A template over Cell<T[]>: every instance passes the struct of Cell<object>, whose code serves it.
+    EXPECT_TRUE(Examples_Cells_HoldsArray(corvan::vm::NewVectorOf(corvan::vm::CoreClasses().int32_class, 2), nullptr));
+    EXPECT_FALSE(Examples_Cells_HoldsArray(nullptr, nullptr));
 }
 
 TEST_F(WritingBodiesExamples, DelegateChainAndAsynchronousCall)
