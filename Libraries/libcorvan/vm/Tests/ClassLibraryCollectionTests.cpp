@@ -729,6 +729,53 @@ TEST_F(NonGenericCollectionTest, HashtableEnumeratesInBucketOrderThroughTheInter
     EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(copy), 2) << "the clone has its own table";
     EXPECT_TRUE(System_Collections_Hashtable_ContainsKey_Virtual(copy, BoxedInt(5)));
 }
+
+// Keys and Values are live views in the table's order; a comparer decides which keys are one.
+TEST_F(NonGenericCollectionTest, HashtableKeysValuesAndComparer)
+{
+    auto* table = corvan::vm::NewObject<System_Collections_Hashtable>(ClassNamed("mscorlib", "System.Collections", "Hashtable"));
+    System_Collections_Hashtable_ctor_Capacity(table, 0, nullptr);
+    for (int32_t key : {5, 1, 4})
+        System_Collections_Hashtable_Add_Virtual(table, BoxedInt(key), BoxedInt(key * 10));
+    CorvanObject* keys = System_Collections_Hashtable_get_Keys_Virtual(table);
+    CorvanObject* values = System_Collections_Hashtable_get_Values_Virtual(table);
+    auto walk = [](CorvanObject* collection) {
+        std::vector<int32_t> seen;
+        CorvanObject* e = System_Collections_IEnumerable_GetEnumerator_Interface(collection);
+        while (System_Collections_IEnumerator_MoveNext_Interface(e))
+            seen.push_back(IntOf(System_Collections_IEnumerator_get_Current_Interface(e)));
+        return seen;
+    };
+    EXPECT_EQ(walk(keys), (std::vector<int32_t>{4, 1, 5}));
+    EXPECT_EQ(walk(values), (std::vector<int32_t>{40, 10, 50}));
+    System_Collections_Hashtable_Remove_Virtual(table, BoxedInt(1));
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(keys), 2) << "a view, not a copy";
+    ManagedArrayHeader* objects = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, 3);
+    System_Collections_ICollection_CopyTo_Interface(values, reinterpret_cast<System_Array*>(objects), 1);
+    auto* copied = static_cast<CorvanObject**>(ManagedArrayElements(objects));
+    EXPECT_EQ(copied[0], nullptr);
+    EXPECT_EQ(IntOf(copied[1]), 40);
+    EXPECT_EQ(IntOf(copied[2]), 50);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(keys, reinterpret_cast<System_Array*>(objects), 2); },
+                 "ArgumentException");
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(keys, nullptr, 0); }, "ArgumentNullException");
+    ManagedArrayHeader* strings = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().string_class, 2);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(keys, reinterpret_cast<System_Array*>(strings), 0); },
+                 "ArrayTypeMismatchException");
+    CorvanObject* e = System_Collections_IEnumerable_GetEnumerator_Interface(keys);
+    System_Collections_Hashtable_set_Item_Virtual(table, BoxedInt(7), nullptr);
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(e); }, "InvalidOperationException");
+
+    auto* byDigit = corvan::vm::NewObject<System_Collections_Hashtable>(ClassNamed("mscorlib", "System.Collections", "Hashtable"));
+    CorvanObject* comparer = corvan::vm::AllocateManagedObject(ClassNamed("ClassLibraryTests", "ClassLibraryTests", "LastDigitComparer"));
+    System_Collections_Hashtable_ctor_Capacity_Comparer(byDigit, 4, comparer, nullptr);
+    System_Collections_Hashtable_Add_Virtual(byDigit, BoxedInt(3), BoxedInt(1));
+    ExpectRaises([&] { System_Collections_Hashtable_Add_Virtual(byDigit, BoxedInt(13), BoxedInt(2)); }, "ArgumentException",
+                 "An item with the same key has already been added.");
+    EXPECT_EQ(IntOf(System_Collections_Hashtable_get_Item_Virtual(byDigit, BoxedInt(23))), 1);
+    EXPECT_FALSE(System_Collections_Hashtable_ContainsKey_Virtual(byDigit, BoxedInt(4)));
+    ExpectRaises([&] { System_Collections_Hashtable_ctor_Comparer(byDigit, BoxedInt(1), nullptr); }, "ArgumentException");
+}
 } // namespace
 
 namespace
