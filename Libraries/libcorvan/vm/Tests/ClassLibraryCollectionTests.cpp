@@ -730,6 +730,48 @@ TEST_F(NonGenericCollectionTest, HashtableEnumeratesInBucketOrderThroughTheInter
     EXPECT_TRUE(System_Collections_Hashtable_ContainsKey_Virtual(copy, BoxedInt(5)));
 }
 
+// ArrayList through IList, ICollection and IEnumerable: the interface calls reach its members, CopyTo converts as
+// Array.Copy does, and a change ends a walk.
+TEST_F(NonGenericCollectionTest, ArrayListThroughTheCollectionInterfaces)
+{
+    auto* list = corvan::vm::NewObject<System_Collections_ArrayList>(ClassNamed("mscorlib", "System.Collections", "ArrayList"));
+    for (int32_t value : {3, 1, 2})
+    {
+        const int32_t at = System_Collections_IList_Add_Interface(list, BoxedInt(value));
+        EXPECT_EQ(at, System_Collections_ICollection_get_Count_Interface(list) - 1);
+    }
+    System_Collections_IList_Insert_Interface(list, 0, BoxedInt(9));
+    System_Collections_IList_RemoveAt_Interface(list, 2);
+    EXPECT_EQ(IntOf(System_Collections_IList_get_Item_Interface(list, 0)), 9);
+    EXPECT_EQ(System_Collections_IList_IndexOf_Interface(list, BoxedInt(2)), 2);
+    EXPECT_TRUE(System_Collections_IList_Contains_Interface(list, BoxedInt(3)));
+    ExpectRaises([&] { System_Collections_IList_get_Item_Interface(list, 3); }, "ArgumentOutOfRangeException");
+
+    std::vector<int32_t> seen;
+    CorvanObject* walk = System_Collections_IEnumerable_GetEnumerator_Interface(list);
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    while (System_Collections_IEnumerator_MoveNext_Interface(walk))
+        seen.push_back(IntOf(System_Collections_IEnumerator_get_Current_Interface(walk)));
+    EXPECT_EQ(seen, (std::vector<int32_t>{9, 3, 2}));
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    System_Collections_IEnumerator_Reset_Interface(walk);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walk));
+    System_Collections_IList_set_Item_Interface(list, 0, BoxedInt(8));
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(walk); }, "InvalidOperationException",
+                 "Collection was modified; enumeration operation may not execute.");
+
+    ManagedArrayHeader* numbers = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().int32_class, 4);
+    System_Collections_ICollection_CopyTo_Interface(list, reinterpret_cast<System_Array*>(numbers), 1);
+    const auto* copied = static_cast<const int32_t*>(ManagedArrayElements(numbers));
+    EXPECT_EQ(std::vector<int32_t>(copied, copied + 4), (std::vector<int32_t>{0, 8, 3, 2}));
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(list, reinterpret_cast<System_Array*>(numbers), 2); },
+                 "ArgumentException");
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(list, nullptr, 0); }, "ArgumentNullException");
+    System_Collections_IList_Clear_Interface(list);
+    System_Collections_ICollection_CopyTo_Interface(list, reinterpret_cast<System_Array*>(numbers), 4);
+    EXPECT_FALSE(System_Collections_IEnumerator_MoveNext_Interface(System_Collections_IEnumerable_GetEnumerator_Interface(list)));
+}
+
 // Keys and Values are live views in the table's order; a comparer decides which keys are one.
 TEST_F(NonGenericCollectionTest, HashtableKeysValuesAndComparer)
 {
