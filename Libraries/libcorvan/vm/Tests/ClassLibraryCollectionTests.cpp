@@ -304,6 +304,57 @@ protected:
     }
 };
 
+// Dictionary<string, int> through IDictionary, ICollection and IEnumerable: keys and values as objects, another type
+// reads as missing and is refused when stored, and the walk gives DictionaryEntry pairs in the entries' order.
+TEST_F(DictionaryTest, ThroughTheNonGenericInterfaces)
+{
+    Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
+    auto boxed = [](int32_t value) { return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value); };
+    auto number = [](CorvanObject* o) { return *static_cast<int32_t*>(corvan::vm::UnboxValuePointer(o)); };
+    System_Collections_IDictionary_Add_Interface(scores, &Managed("north")->object, boxed(1));
+    System_Collections_IDictionary_set_Item_Interface(scores, &Managed("east")->object, boxed(2));
+    EXPECT_EQ(number(System_Collections_IDictionary_get_Item_Interface(scores, &Managed("east")->object)), 2);
+    EXPECT_EQ(System_Collections_IDictionary_get_Item_Interface(scores, &Managed("west")->object), nullptr);
+    EXPECT_EQ(System_Collections_IDictionary_get_Item_Interface(scores, boxed(1)), nullptr) << "a key of another type";
+    EXPECT_TRUE(System_Collections_IDictionary_Contains_Interface(scores, &Managed("north")->object));
+    EXPECT_FALSE(System_Collections_IDictionary_Contains_Interface(scores, boxed(1)));
+    ExpectRaises([&] { System_Collections_IDictionary_Add_Interface(scores, &Managed("north")->object, boxed(3)); },
+                 "ArgumentException", "An item with the same key has already been added.");
+    ExpectRaises([&] { System_Collections_IDictionary_Add_Interface(scores, boxed(5), boxed(3)); }, "ArgumentException");
+    ExpectRaises([&] { System_Collections_IDictionary_set_Item_Interface(scores, &Managed("x")->object, &Managed("3")->object); },
+                 "ArgumentException");
+    ExpectRaises([&] { System_Collections_IDictionary_set_Item_Interface(scores, &Managed("x")->object, nullptr); },
+                 "ArgumentNullException");
+    ExpectRaises([&] { System_Collections_IDictionary_get_Item_Interface(scores, nullptr); }, "ArgumentNullException");
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(scores), 2);
+
+    std::vector<std::pair<std::string, int32_t>> walked;
+    CorvanObject* walk = System_Collections_IEnumerable_GetEnumerator_Interface(scores);
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    while (System_Collections_IEnumerator_MoveNext_Interface(walk))
+    {
+        auto* pair = static_cast<System_Collections_DictionaryEntry*>(
+            corvan::vm::UnboxValuePointer(System_Collections_IEnumerator_get_Current_Interface(walk)));
+        walked.emplace_back(Utf8(reinterpret_cast<ManagedStringHeader*>(pair->_key)), number(pair->_value));
+    }
+    EXPECT_EQ(walked, (std::vector<std::pair<std::string, int32_t>>{{"north", 1}, {"east", 2}}));
+    System_Collections_IEnumerator_Reset_Interface(walk);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walk));
+    System_Collections_IDictionary_Remove_Interface(scores, &Managed("north")->object);
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(walk); }, "InvalidOperationException",
+                 "Collection was modified; enumeration operation may not execute.");
+
+    ManagedArrayHeader* entries = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System.Collections", "DictionaryEntry"), 2);
+    System_Collections_ICollection_CopyTo_Interface(scores, reinterpret_cast<System_Array*>(entries), 1);
+    auto* copied = static_cast<System_Collections_DictionaryEntry*>(ManagedArrayElements(entries));
+    EXPECT_EQ(copied[0]._key, nullptr);
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(copied[1]._key)), "east");
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(scores, reinterpret_cast<System_Array*>(entries), 2); },
+                 "ArgumentException");
+    System_Collections_IDictionary_Clear_Interface(scores);
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(scores), 0);
+}
+
 TEST_F(DictionaryTest, KeysByContentWithTheDuplicateAndMissingKeyErrors)
 {
     Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
