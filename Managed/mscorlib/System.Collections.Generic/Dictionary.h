@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstring>
 #include <type_traits>
-#include <utility>
 
 namespace corvan::classlib::dictionary
 {
@@ -415,20 +414,21 @@ bool KeyFromObject(Dictionary<K, V>* d, CorvanObject* key, K* out)
     return FromObject<K, K, V>(d, 0, key, out);
 }
 
-// A pair stored through the interface: both must be of the dictionary's types.
+// A pair stored through the interface (Insert's `overwrite`): both must be of the dictionary's types.
 template <typename K, typename V>
-std::pair<K, V> PairFromObjects(Dictionary<K, V>* d, CorvanObject* key, CorvanObject* value)
+void InsertObjects(Dictionary<K, V>* d, CorvanObject* key, CorvanObject* value, bool overwrite)
 {
-    std::pair<K, V> pair{};
-    if (!KeyFromObject<K, V>(d, key, &pair.first))
+    K typedKey{};
+    V typedValue{};
+    if (!KeyFromObject<K, V>(d, key, &typedKey))
         RaiseArgument("key", "The key is not of the dictionary's key type.");
-    if (!FromObject<V, K, V>(d, 1, value, &pair.second))
+    if (!FromObject<V, K, V>(d, 1, value, &typedValue))
     {
         if (value == nullptr)
             RaiseArgumentNull("value");
         RaiseArgument("value", "The value is not of the dictionary's value type.");
     }
-    return pair;
+    Insert<K, V>(d, typedKey, typedValue, overwrite);
 }
 
 using WalkStep = bool (*)(CorvanObject* dictionary, int32_t version, int32_t* index, System_Collections_DictionaryEntry* out);
@@ -466,8 +466,7 @@ void System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_set_
     System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, CorvanObject* value,
     const VmMethodRecord*)
 {
-    const auto [typedKey, typedValue] = corvan::classlib::dictionary::PairFromObjects<TKey, TValue>(receiver, key, value);
-    corvan::classlib::dictionary::Insert<TKey, TValue>(receiver, typedKey, typedValue, true);
+    corvan::classlib::dictionary::InsertObjects<TKey, TValue>(receiver, key, value, true);
 }
 
 template <typename TKey, typename TValue>
@@ -475,8 +474,7 @@ void System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_Add(
     System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, CorvanObject* value,
     const VmMethodRecord*)
 {
-    const auto [typedKey, typedValue] = corvan::classlib::dictionary::PairFromObjects<TKey, TValue>(receiver, key, value);
-    corvan::classlib::dictionary::Insert<TKey, TValue>(receiver, typedKey, typedValue, false);
+    corvan::classlib::dictionary::InsertObjects<TKey, TValue>(receiver, key, value, false);
 }
 
 template <typename TKey, typename TValue>
