@@ -1,13 +1,15 @@
-// Method bodies of System.Text.StringBuilder. A short text (below kChainFrom units of capacity) lives in one buffer that
-// quadruples when it grows. Past that the text lives in a chain of chunks: the builder holds the last one and appends
-// into it; when it is full, it moves into a chunk object of its own (a builder object behind m_previous) and the builder
-// starts a new buffer as long as the text so far (at most kMaxChunk units, at least what the append needs), so growing
-// a long text copies nothing and appends stay amortised constant time. Edits inside the text (insert, remove, replace,
-// writing a unit) first join the chain into one buffer; the next chunk after that is again as long as the text, so
-// interleaving appends and edits stays amortised linear. Buffers are string objects the builder alone writes: strings
-// are pointer-free blocks the collector does not clear, so a new buffer costs no zeroing. ToString of a single buffer
-// hands the buffer itself out when the text fills at least half of it (cut to the text's length; the builder marks it
-// shared and writes no unit of it again), so building a short text and taking it costs no second copy.
+// Method bodies of System.Text.StringBuilder. A short text (below kChainFrom units of capacity) lives in one buffer
+// that grows eightfold: a typical text reaches its length in two or three buffers, and one that fills half of its
+// buffer is handed out by ToString without a copy. Past that the text lives in a chain of chunks: the builder holds the
+// last one and appends into it; when it is full, it moves into a chunk object of its own (a builder object behind
+// m_previous) and the builder starts a new buffer as long as the text so far (at most kMaxChunk units, at least what
+// the append needs), so growing a long text copies nothing and appends stay amortised constant time. Edits inside the
+// text (insert, remove, replace, writing a unit) first join the chain into one buffer; the next chunk after that is
+// again as long as the text, so interleaving appends and edits stays amortised linear. Buffers are string objects the
+// builder alone writes: strings are pointer-free blocks the collector does not clear, so a new buffer costs no zeroing.
+// ToString of a single buffer hands the buffer itself out when the text fills at least half of it (cut to the text's
+// length; the builder marks it shared and writes no unit of it again), so building a short text and taking it costs no
+// second copy.
 #include "mscorlib.gen.h"
 
 #include "Managed/mscorlib/System.Globalization/CultureSupport.h"
@@ -29,8 +31,8 @@ namespace
 {
 constexpr int32_t kDefaultCapacity = 16;
 constexpr int64_t kMaxChunk = 8192;
-constexpr int64_t kQuadrupleBelow = 4096;
-constexpr int32_t kChainFrom = 4096;
+constexpr int64_t kEightfoldBelow = 4096;
+constexpr int32_t kChainFrom = 8192;
 constexpr const char* kIndexOutOfRange = "Index was out of range. Must be non-negative and less than the size of the collection.";
 
 Builder* Checked(Builder* builder) { return corvan::vm::CodegenNullCheck(builder); }
@@ -101,14 +103,14 @@ void RequireRoomFor(Builder* builder, int64_t more)
         RaiseArgumentOutOfRange("requiredLength", "Capacity exceeds maximum capacity.");
 }
 
-// The capacity a single buffer grows to for `needed` units: small buffers quadruple (fewer garbage buffers on the way
-// to a typical text's length), larger ones double; never past the maximum capacity.
+// The capacity a single buffer grows to for `needed` units: small buffers grow eightfold (fewer garbage buffers on the
+// way to a typical text's length), larger ones double; never past the maximum capacity.
 int32_t GrownCapacity(Builder* builder, int64_t needed)
 {
     int64_t capacity = CapacityOf(builder);
     if (needed > capacity)
     {
-        capacity *= capacity < kQuadrupleBelow ? 4 : 2;
+        capacity *= capacity < kEightfoldBelow ? 8 : 2;
         if (capacity < needed)
             capacity = needed;
         if (capacity > builder->m_maxCapacity)
