@@ -30,6 +30,26 @@ int32_t ClassLibraryTests_Token_GetHashCode(ClassLibraryTests_Token* receiver, c
     return receiver->m_Id * 31;
 }
 
+namespace
+{
+int32_t LastDigit(CorvanObject* boxed)
+{
+    return *static_cast<int32_t*>(corvan::vm::UnboxValuePointer(boxed)) % 10;
+}
+} // namespace
+
+bool ClassLibraryTests_LastDigitComparer_Equals(ClassLibraryTests_LastDigitComparer*, CorvanObject* x, CorvanObject* y,
+                                                const VmMethodRecord*)
+{
+    return LastDigit(x) == LastDigit(y);
+}
+
+int32_t ClassLibraryTests_LastDigitComparer_GetHashCode(ClassLibraryTests_LastDigitComparer*, CorvanObject* obj,
+                                                        const VmMethodRecord*)
+{
+    return LastDigit(obj);
+}
+
 ManagedStringHeader* ClassLibraryTests_Token_ToString(ClassLibraryTests_Token*, const VmMethodRecord*)
 {
     return ClassLibraryTests_Token_ToString_Uses().Str_token;

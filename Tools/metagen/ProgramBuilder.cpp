@@ -7,6 +7,7 @@
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -399,6 +400,12 @@ private:
                 flags |= 0x2000;
             else if (attribute == "beforefieldinit")
                 flags |= 0x100000;
+            else if (attribute == "flags")
+            {
+                // Not a type attribute of the metadata: a bit of the type definition (ResolveHeader).
+                if (decl.kind != TypeKind::kEnum)
+                    m_Diagnostics.Error(type.fullName, "the type attribute 'flags' is for enums only");
+            }
             else
                 m_Diagnostics.Error(type.fullName, "unknown type attribute '" + attribute + "'");
         }
@@ -423,6 +430,9 @@ private:
             type.bitfield |= kTypeDefValueType;
         if (type.kind == TypeKind::kEnum)
             type.bitfield |= kTypeDefEnum;
+        const std::vector<std::string>& attributes = type.decl->attributes;
+        if (type.kind == TypeKind::kEnum && std::find(attributes.begin(), attributes.end(), "flags") != attributes.end())
+            type.bitfield |= kTypeDefFlagsEnum;
     }
 
     void ResolveParentAndInterfaces(int32_t index)

@@ -64,6 +64,64 @@ void RaiseConcurrentChange()
 }
 } // namespace corvan::classlib::hashtable
 
+namespace corvan::classlib::dictionary
+{
+CorvanObject* NewEntryWalker(CorvanObject* dictionary, int32_t version, WalkStep step)
+{
+    const auto uses = System_Collections_Generic_DictionaryEntryWalker_get_Current_Uses();
+    auto* walker = vm::NewObject<System_Collections_Generic_DictionaryEntryWalker>(uses.DictionaryEntryWalker);
+    walker->_dictionary = vm::CodegenNullCheck(dictionary);
+    walker->_step = reinterpret_cast<intptr_t>(step);
+    walker->_version = version;
+    return &walker->object;
+}
+} // namespace corvan::classlib::dictionary
+
+namespace
+{
+constexpr int32_t kWalkBeforeStart = 0;
+constexpr int32_t kWalkInside = 1;
+constexpr int32_t kWalkAfterEnd = 2;
+} // namespace
+
+bool System_Collections_Generic_DictionaryEntryWalker_MoveNext(System_Collections_Generic_DictionaryEntryWalker* receiver,
+                                                               const VmMethodRecord*)
+{
+    const auto step = reinterpret_cast<corvan::classlib::dictionary::WalkStep>(receiver->_step);
+    if (step(receiver->_dictionary, receiver->_version, &receiver->_index, &receiver->_current))
+    {
+        receiver->_state = kWalkInside;
+        return true;
+    }
+    receiver->_state = kWalkAfterEnd;
+    receiver->_current = {};
+    return false;
+}
+
+CorvanObject* System_Collections_Generic_DictionaryEntryWalker_get_Current(System_Collections_Generic_DictionaryEntryWalker* receiver,
+                                                                           const VmMethodRecord*)
+{
+    if (receiver->_state == kWalkBeforeStart)
+        corvan::classlib::RaiseInvalidOperation("Enumeration has not started. Call MoveNext.");
+    if (receiver->_state == kWalkAfterEnd)
+        corvan::classlib::RaiseInvalidOperation("Enumeration already finished.");
+    System_Collections_DictionaryEntry pair = receiver->_current;
+    return corvan::vm::BoxValue(System_Collections_Generic_DictionaryEntryWalker_get_Current_Uses().DictionaryEntry, &pair);
+}
+
+// Starts the walk again; a dictionary changed since the walker was made raises as MoveNext would.
+void System_Collections_Generic_DictionaryEntryWalker_Reset(System_Collections_Generic_DictionaryEntryWalker* receiver,
+                                                            const VmMethodRecord*)
+{
+    int32_t index = 0;
+    System_Collections_DictionaryEntry ignored{};
+    const auto step = reinterpret_cast<corvan::classlib::dictionary::WalkStep>(receiver->_step);
+    step(receiver->_dictionary, receiver->_version, &index, &ignored);
+    receiver->_index = 0;
+    receiver->_state = kWalkBeforeStart;
+    receiver->_current = {};
+}
+
 CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2
 CORVAN_ENTRY_POINTS_System_Collections_Generic_Dictionary_2_Enumerator
 CORVAN_ENTRY_POINTS_System_Collections_Generic_KeyValuePair_2

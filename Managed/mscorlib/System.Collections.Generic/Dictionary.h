@@ -9,8 +9,12 @@
 
 #include "Managed/mscorlib/System.Collections.Generic/HashTable.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace corvan::classlib::dictionary
 {
@@ -364,4 +368,183 @@ template <typename TKey, typename TValue>
 void System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator_Dispose(
     System_Collections_Generic_Dictionary_2_ValueCollection_Enumerator<TKey, TValue>*, const VmMethodRecord*)
 {
+}
+
+// --- the non-generic interfaces ---------------------------------------------------------------------------------------
+
+namespace corvan::classlib::dictionary
+{
+// An object as the dictionary's key (argument 0) or value (argument 1): references of the argument's class (or null),
+// value types boxed exactly as it. False for anything else.
+template <typename T, typename K, typename V>
+bool FromObject(Dictionary<K, V>* d, uint32_t argument, CorvanObject* object, T* out)
+{
+    VmClassRecord* klass = TypeArgumentClass(&d->object, argument);
+    if constexpr (std::is_pointer_v<T>)
+    {
+        if (object != nullptr && vm::IsInstClass(object, klass) == nullptr)
+            return false;
+        *out = reinterpret_cast<T>(object);
+        return true;
+    }
+    else
+    {
+        if (object == nullptr || object->klass != klass)
+            return false;
+        std::memcpy(out, vm::UnboxValuePointer(object), sizeof(T));
+        return true;
+    }
+}
+
+template <typename T, typename K, typename V>
+CorvanObject* ToObject(Dictionary<K, V>* d, uint32_t argument, T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<CorvanObject*>(value);
+    else
+        return vm::BoxValue(TypeArgumentClass(&d->object, argument), &value);
+}
+
+// The key of a non-generic call, or false when the object is of another type; null raises.
+template <typename K, typename V>
+bool KeyFromObject(Dictionary<K, V>* d, CorvanObject* key, K* out)
+{
+    if (key == nullptr)
+        RaiseArgumentNull("key");
+    return FromObject<K, K, V>(d, 0, key, out);
+}
+
+// A pair stored through the interface (Insert's `overwrite`): both must be of the dictionary's types.
+template <typename K, typename V>
+void InsertObjects(Dictionary<K, V>* d, CorvanObject* key, CorvanObject* value, bool overwrite)
+{
+    K typedKey{};
+    V typedValue{};
+    if (!KeyFromObject<K, V>(d, key, &typedKey))
+        RaiseArgument("key", "The key is not of the dictionary's key type.");
+    if (!FromObject<V, K, V>(d, 1, value, &typedValue))
+    {
+        if (value == nullptr)
+            RaiseArgumentNull("value");
+        RaiseArgument("value", "The value is not of the dictionary's value type.");
+    }
+    Insert<K, V>(d, typedKey, typedValue, overwrite);
+}
+
+using WalkStep = bool (*)(CorvanObject* dictionary, int32_t version, int32_t* index, System_Collections_DictionaryEntry* out);
+
+// One step of a DictionaryEntryWalker over Dictionary<K, V>: the next pair in the entries' order, boxed.
+template <typename K, typename V>
+bool StepEntries(CorvanObject* dictionary, int32_t version, int32_t* index, System_Collections_DictionaryEntry* out)
+{
+    auto* d = reinterpret_cast<Dictionary<K, V>*>(dictionary);
+    const int32_t at = hashtable::NextEntry<Entry<K, V>>(d, version, index);
+    if (at < 0)
+        return false;
+    out->_key = ToObject<K, K, V>(d, 0, Entries<K, V>(d)[at].key);
+    out->_value = ToObject<V, K, V>(d, 1, Entries<K, V>(d)[at].value);
+    return true;
+}
+
+CorvanObject* NewEntryWalker(CorvanObject* dictionary, int32_t version, WalkStep step);
+} // namespace corvan::classlib::dictionary
+
+template <typename TKey, typename TValue>
+CorvanObject* System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_get_Item(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, const VmMethodRecord*)
+{
+    namespace dictionary = corvan::classlib::dictionary;
+    TKey typed{};
+    if (!dictionary::KeyFromObject<TKey, TValue>(receiver, key, &typed))
+        return nullptr;
+    const int32_t index = dictionary::FindEntry<TKey, TValue>(receiver, typed);
+    return index < 0 ? nullptr : dictionary::ToObject<TValue, TKey, TValue>(receiver, 1, dictionary::Entries<TKey, TValue>(receiver)[index].value);
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_set_Item(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, CorvanObject* value,
+    const VmMethodRecord*)
+{
+    corvan::classlib::dictionary::InsertObjects<TKey, TValue>(receiver, key, value, true);
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_Add(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, CorvanObject* value,
+    const VmMethodRecord*)
+{
+    corvan::classlib::dictionary::InsertObjects<TKey, TValue>(receiver, key, value, false);
+}
+
+template <typename TKey, typename TValue>
+bool System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_Contains(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, const VmMethodRecord*)
+{
+    TKey typed{};
+    return corvan::classlib::dictionary::KeyFromObject<TKey, TValue>(receiver, key, &typed) &&
+           corvan::classlib::dictionary::FindEntry<TKey, TValue>(receiver, typed) >= 0;
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_Remove(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, CorvanObject* key, const VmMethodRecord*)
+{
+    TKey typed{};
+    if (corvan::classlib::dictionary::KeyFromObject<TKey, TValue>(receiver, key, &typed))
+        System_Collections_Generic_Dictionary_2_Remove<TKey, TValue>(receiver, typed, nullptr);
+}
+
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_System_Collections_IDictionary_Clear(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_Dictionary_2_Clear<TKey, TValue>(receiver, nullptr);
+}
+
+template <typename TKey, typename TValue>
+int32_t System_Collections_Generic_Dictionary_2_System_Collections_ICollection_get_Count(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    return System_Collections_Generic_Dictionary_2_get_Count<TKey, TValue>(receiver, nullptr);
+}
+
+// The pairs in the entries' order, into a DictionaryEntry[] or an object[] (boxed DictionaryEntry values).
+template <typename TKey, typename TValue>
+void System_Collections_Generic_Dictionary_2_System_Collections_ICollection_CopyTo(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, System_Array* target, int32_t index,
+    const VmMethodRecord*)
+{
+    auto* array = reinterpret_cast<ManagedArrayHeader*>(target);
+    if (array == nullptr)
+        corvan::classlib::RaiseArgumentNull("array");
+    if (index < 0)
+        corvan::classlib::RaiseArgumentOutOfRange("index", corvan::classlib::kNonNegativeText);
+    if (array->object.klass->rank != 1 || array->bounds != nullptr)
+        corvan::classlib::RaiseArgument("array", "Only single dimensional arrays are supported for the requested action.");
+    if (static_cast<int64_t>(array->max_length) - index < receiver->_count - receiver->_freeCount)
+        corvan::classlib::RaiseArgument(nullptr, corvan::classlib::kDestinationTooShortText);
+    VmClassRecord* element = array->object.klass->element_class;
+    const auto uses = System_Collections_Generic_DictionaryEntryWalker_get_Current_Uses();
+    const bool asEntries = element == uses.DictionaryEntry;
+    if (!asEntries && element != corvan::vm::CoreClasses().object_class)
+        corvan::classlib::RaiseArgument("array", "Target array type is not compatible with the type of items in the collection.");
+    int32_t next = 0;
+    int64_t at = index;
+    System_Collections_DictionaryEntry pair{};
+    while (corvan::classlib::dictionary::StepEntries<TKey, TValue>(&receiver->object, receiver->_version, &next, &pair))
+    {
+        if (asEntries)
+            corvan::vm::StoreArrayElement(array, at++, pair);
+        else
+            corvan::vm::StoreArrayElement(array, at++, corvan::vm::BoxValue(element, &pair));
+    }
+}
+
+template <typename TKey, typename TValue>
+CorvanObject* System_Collections_Generic_Dictionary_2_System_Collections_IEnumerable_GetEnumerator(
+    System_Collections_Generic_Dictionary_2<TKey, TValue>* receiver, const VmMethodRecord*)
+{
+    return corvan::classlib::dictionary::NewEntryWalker(&receiver->object, receiver->_version,
+                                                        &corvan::classlib::dictionary::StepEntries<TKey, TValue>);
 }

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace corvan::classlib::hashtable
@@ -24,6 +25,8 @@ int32_t PrimeAtLeast(int64_t minimum);
 // The class of the entries array's elements (the table's Entry instance).
 VmClassRecord* EntryClass(CorvanObject* table);
 VmClassRecord* FindComparerInterface(CorvanObject* comparer, VmClassRecord* keyClass);
+// Hashtable's comparer: System.Collections.IEqualityComparer, whose slots are those of IEqualityComparer<T>.
+VmClassRecord* FindObjectComparerInterface(CorvanObject* comparer);
 [[noreturn]] void RaiseConcurrentChange();
 
 template <typename E, typename Table>
@@ -46,10 +49,14 @@ public:
     template <typename Table>
     explicit KeyOps(Table* t) : m_Comparer(reinterpret_cast<CorvanObject*>(t->_comparer))
     {
-        if (m_Comparer != nullptr || (!kIsPrimitiveElement<K> && !kIsReferenceElement<K>))
+        if constexpr (!kIsPrimitiveElement<K> && !kIsReferenceElement<K>)
             m_KeyClass = TypeArgumentClass(&t->object, 0);
-        if (m_Comparer != nullptr)
-            m_Interface = FindComparerInterface(m_Comparer, m_KeyClass);
+        if (m_Comparer == nullptr)
+            return;
+        if constexpr (std::is_same_v<Table, System_Collections_Hashtable>)
+            m_Interface = FindObjectComparerInterface(m_Comparer);
+        else
+            m_Interface = FindComparerInterface(m_Comparer, TypeArgumentClass(&t->object, 0));
     }
 
     int32_t Hash(const K& key) const

@@ -201,3 +201,61 @@ ManagedArrayHeader* System_Collections_ArrayList_ToArray(System_Collections_Arra
 {
     return System_Collections_Generic_List_1_ToArray<T>(Generic(receiver), nullptr);
 }
+
+// Into any one-dimensional array the items may be stored in, converting as Array.Copy does.
+void System_Collections_ArrayList_CopyTo(System_Collections_ArrayList* receiver, System_Array* array, int32_t arrayIndex,
+                                         const VmMethodRecord*)
+{
+    if (array == nullptr)
+        corvan::classlib::RaiseArgumentNull("array");
+    if (arrayIndex < 0)
+        corvan::classlib::RaiseArgumentOutOfRange("arrayIndex", corvan::classlib::kNonNegativeText);
+    if (receiver->_size == 0)
+        return;
+    System_Array_CopyRange(reinterpret_cast<System_Array*>(receiver->_items), 0, array, arrayIndex, receiver->_size,
+                           nullptr);
+}
+
+CorvanObject* System_Collections_ArrayList_GetEnumerator(System_Collections_ArrayList* receiver, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver);
+    const auto uses = System_Collections_ArrayList_GetEnumerator_Uses();
+    auto* e = corvan::vm::NewObject<System_Collections_ArrayList_ArrayListEnumerator>(uses.ArrayListEnumerator);
+    e->_list = receiver;
+    e->_version = receiver->_version;
+    return &e->object;
+}
+
+bool System_Collections_ArrayList_ArrayListEnumerator_MoveNext(System_Collections_ArrayList_ArrayListEnumerator* receiver,
+                                                               const VmMethodRecord*)
+{
+    System_Collections_ArrayList* list = receiver->_list;
+    if (receiver->_version != list->_version)
+        corvan::classlib::RaiseInvalidOperation(corvan::classlib::kCollectionModifiedText);
+    if (receiver->_index < list->_size)
+    {
+        receiver->_current = corvan::vm::LoadArrayElement<CorvanObject*>(list->_items, receiver->_index++);
+        return true;
+    }
+    receiver->_index = list->_size + 1;
+    receiver->_current = nullptr;
+    return false;
+}
+
+CorvanObject* System_Collections_ArrayList_ArrayListEnumerator_get_Current(System_Collections_ArrayList_ArrayListEnumerator* receiver,
+                                                                           const VmMethodRecord*)
+{
+    if (receiver->_index == 0 || receiver->_index > receiver->_list->_size)
+        corvan::classlib::RaiseInvalidOperation(receiver->_index == 0 ? "Enumeration has not started. Call MoveNext."
+                                                                      : "Enumeration already finished.");
+    return receiver->_current;
+}
+
+void System_Collections_ArrayList_ArrayListEnumerator_Reset(System_Collections_ArrayList_ArrayListEnumerator* receiver,
+                                                            const VmMethodRecord*)
+{
+    if (receiver->_version != receiver->_list->_version)
+        corvan::classlib::RaiseInvalidOperation(corvan::classlib::kCollectionModifiedText);
+    receiver->_index = 0;
+    receiver->_current = nullptr;
+}

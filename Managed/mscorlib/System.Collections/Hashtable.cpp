@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Managed/mscorlib/System.Collections.Generic/Dictionary.h"
 #include "Managed/mscorlib/System.Collections.Generic/HashTable.h"
+#include "Managed/mscorlib/System.Collections.Generic/List.h"
 
 namespace
 {
@@ -25,6 +26,11 @@ using Key = CorvanObject*;
 constexpr int32_t kBeforeStart = 0;
 constexpr int32_t kInside = 1;
 constexpr int32_t kAfterEnd = 2;
+
+// What an enumerator answers as Current.
+constexpr int32_t kPairs = 0;
+constexpr int32_t kKeys = 1;
+constexpr int32_t kValues = 2;
 
 Entry* Entries(Table* t)
 {
@@ -48,6 +54,52 @@ void Insert(Table* t, Key key, CorvanObject* value, bool overwrite)
     Entries(t)[index].val = value;
 }
 
+// Calls `visit(entry)` for every entry in enumeration order: bucket 0 to the last, each chain from its newest key.
+template <typename Visit>
+void ForEachEntry(Table* t, Visit visit)
+{
+    if (t->_buckets == nullptr)
+        return;
+    const auto size = static_cast<int32_t>(t->_buckets->max_length);
+    for (int32_t bucket = 0; bucket < size; ++bucket)
+        for (int32_t i = table::Buckets(t)[bucket] - 1; i >= 0; i = Entries(t)[i].next)
+            visit(Entries(t)[i]);
+}
+
+// The checks of ICollection.CopyTo: a one-dimensional zero-based array with room for the table's count at `index`.
+void RequireRoom(Table* t, ManagedArrayHeader* array, int32_t index, const char* indexName)
+{
+    if (array == nullptr)
+        RaiseArgumentNull("array");
+    if (index < 0)
+        RaiseArgumentOutOfRange(indexName, corvan::classlib::kNonNegativeText);
+    if (array->object.klass->rank != 1 || array->bounds != nullptr)
+        RaiseArgument("array", "Only single dimensional arrays are supported for the requested action.");
+    const int64_t count = System_Collections_Hashtable_get_Count(t, nullptr);
+    if (static_cast<int64_t>(corvan::vm::ArrayLength(array)) - index < count)
+        RaiseArgument(nullptr, corvan::classlib::kDestinationTooShortText);
+}
+
+CorvanObject* NewEnumerator(Table* t, int32_t kind)
+{
+    const auto uses = System_Collections_Hashtable_GetEnumerator_Uses();
+    auto* e = corvan::vm::NewObject<Enumerator>(uses.HashtableEnumerator);
+    e->_table = t;
+    e->_version = t->_version;
+    e->_entry = -1;
+    e->_kind = kind;
+    return &e->object;
+}
+
+CorvanObject* NewKeyValueCollection(Table* t, bool values)
+{
+    const auto uses = System_Collections_Hashtable_get_Keys_Uses();
+    auto* collection = corvan::vm::NewObject<System_Collections_Hashtable_KeyValueCollection>(uses.KeyValueCollection);
+    collection->_table = t;
+    collection->_values = values;
+    return &collection->object;
+}
+
 void RequireCurrent(const Enumerator* e)
 {
     if (e->_state == kBeforeStart)
@@ -64,6 +116,31 @@ void System_Collections_Hashtable_ctor(System_Collections_Hashtable*, const VmMe
 void System_Collections_Hashtable_ctor_Capacity(System_Collections_Hashtable* receiver, int32_t capacity, const VmMethodRecord*)
 {
     table::Construct(receiver, capacity, nullptr);
+}
+
+// Keys compare and hash through the comparer (null: their own Equals and GetHashCode).
+void System_Collections_Hashtable_ctor_Capacity_Comparer(System_Collections_Hashtable* receiver, int32_t capacity,
+                                                         CorvanObject* equalityComparer, const VmMethodRecord*)
+{
+    if (equalityComparer != nullptr)
+        table::FindObjectComparerInterface(equalityComparer);
+    table::Construct(receiver, capacity, equalityComparer);
+}
+
+void System_Collections_Hashtable_ctor_Comparer(System_Collections_Hashtable* receiver, CorvanObject* equalityComparer,
+                                                const VmMethodRecord*)
+{
+    System_Collections_Hashtable_ctor_Capacity_Comparer(receiver, 0, equalityComparer, nullptr);
+}
+
+CorvanObject* System_Collections_Hashtable_get_Keys(System_Collections_Hashtable* receiver, const VmMethodRecord*)
+{
+    return NewKeyValueCollection(corvan::vm::CodegenNullCheck(receiver), false);
+}
+
+CorvanObject* System_Collections_Hashtable_get_Values(System_Collections_Hashtable* receiver, const VmMethodRecord*)
+{
+    return NewKeyValueCollection(corvan::vm::CodegenNullCheck(receiver), true);
 }
 
 int32_t System_Collections_Hashtable_get_Count(System_Collections_Hashtable* receiver, const VmMethodRecord*)
@@ -127,42 +204,25 @@ void System_Collections_Hashtable_CopyTo(System_Collections_Hashtable* receiver,
                                          const VmMethodRecord*)
 {
     auto* array = reinterpret_cast<ManagedArrayHeader*>(target);
-    if (array == nullptr)
-        RaiseArgumentNull("array");
-    if (arrayIndex < 0)
-        RaiseArgumentOutOfRange("arrayIndex", corvan::classlib::kNonNegativeText);
-    const int64_t count = System_Collections_Hashtable_get_Count(receiver, nullptr);
-    if (static_cast<int64_t>(corvan::vm::ArrayLength(array)) - arrayIndex < count)
-        RaiseArgument(nullptr, corvan::classlib::kDestinationTooShortText);
+    RequireRoom(receiver, array, arrayIndex, "arrayIndex");
     VmClassRecord* element = array->object.klass->element_class;
     const auto uses = System_Collections_Hashtable_HashtableEnumerator_get_Current_Uses();
     const bool asEntries = element == uses.DictionaryEntry;
-    if (array->object.klass->rank != 1 || array->bounds != nullptr ||
-        (!asEntries && element != corvan::vm::CoreClasses().object_class))
+    if (!asEntries && element != corvan::vm::CoreClasses().object_class)
         RaiseArgument("array", "Target array type is not compatible with the type of items in the collection.");
-    if (receiver->_buckets == nullptr)
-        return;
     int64_t at = arrayIndex;
-    const auto size = static_cast<int32_t>(receiver->_buckets->max_length);
-    for (int32_t bucket = 0; bucket < size; ++bucket)
-        for (int32_t i = table::Buckets(receiver)[bucket] - 1; i >= 0; i = Entries(receiver)[i].next)
-        {
-            System_Collections_DictionaryEntry pair{Entries(receiver)[i].key, Entries(receiver)[i].val};
-            if (asEntries)
-                corvan::vm::StoreArrayElement(array, at++, pair);
-            else
-                corvan::vm::StoreArrayElement(array, at++, corvan::vm::BoxValue(element, &pair));
-        }
+    ForEachEntry(receiver, [&](const Entry& entry) {
+        System_Collections_DictionaryEntry pair{entry.key, entry.val};
+        if (asEntries)
+            corvan::vm::StoreArrayElement(array, at++, pair);
+        else
+            corvan::vm::StoreArrayElement(array, at++, corvan::vm::BoxValue(element, &pair));
+    });
 }
 
 CorvanObject* System_Collections_Hashtable_GetEnumerator(System_Collections_Hashtable* receiver, const VmMethodRecord*)
 {
-    const auto uses = System_Collections_Hashtable_GetEnumerator_Uses();
-    auto* e = corvan::vm::NewObject<Enumerator>(uses.HashtableEnumerator);
-    e->_table = receiver;
-    e->_version = receiver->_version;
-    e->_entry = -1;
-    return &e->object;
+    return NewEnumerator(corvan::vm::CodegenNullCheck(receiver), kPairs);
 }
 
 // A table of the same class with its own buckets and entries (the keys and values are shared).
@@ -203,11 +263,15 @@ bool System_Collections_Hashtable_HashtableEnumerator_MoveNext(System_Collection
     return true;
 }
 
-// The current pair as a boxed DictionaryEntry.
+// The current pair as a boxed DictionaryEntry (the key or the value for a walk of Keys or Values).
 CorvanObject* System_Collections_Hashtable_HashtableEnumerator_get_Current(System_Collections_Hashtable_HashtableEnumerator* receiver,
                                                                            const VmMethodRecord*)
 {
     RequireCurrent(receiver);
+    if (receiver->_kind == kKeys)
+        return receiver->_currentKey;
+    if (receiver->_kind == kValues)
+        return receiver->_currentValue;
     System_Collections_DictionaryEntry pair{receiver->_currentKey, receiver->_currentValue};
     return corvan::vm::BoxValue(System_Collections_Hashtable_HashtableEnumerator_get_Current_Uses().DictionaryEntry,
                                 &pair);
@@ -255,3 +319,43 @@ CorvanObject* System_Collections_DictionaryEntry_get_Value(System_Collections_Di
 {
     return receiver->_value;
 }
+
+// --- Keys and Values ------------------------------------------------------------------------------------------------
+
+int32_t System_Collections_Hashtable_KeyValueCollection_get_Count(System_Collections_Hashtable_KeyValueCollection* receiver,
+                                                                  const VmMethodRecord*)
+{
+    return System_Collections_Hashtable_get_Count(receiver->_table, nullptr);
+}
+
+// Into any one-dimensional array whose elements the keys or values may be stored in (the store checks each one).
+void System_Collections_Hashtable_KeyValueCollection_CopyTo(System_Collections_Hashtable_KeyValueCollection* receiver,
+                                                            System_Array* target, int32_t index, const VmMethodRecord*)
+{
+    auto* array = reinterpret_cast<ManagedArrayHeader*>(target);
+    RequireRoom(receiver->_table, array, index, "index");
+    if (array->object.klass->element_class->valuetype)
+        RaiseArgument("array", "Target array type is not compatible with the type of items in the collection.");
+    int64_t at = index;
+    const bool values = receiver->_values;
+    ForEachEntry(receiver->_table, [&](const Entry& entry) {
+        corvan::vm::StoreArrayReference(array, at++, values ? entry.val : entry.key);
+    });
+}
+
+CorvanObject* System_Collections_Hashtable_KeyValueCollection_GetEnumerator(System_Collections_Hashtable_KeyValueCollection* receiver,
+                                                                            const VmMethodRecord*)
+{
+    return NewEnumerator(receiver->_table, receiver->_values ? kValues : kKeys);
+}
+
+namespace corvan::classlib::hashtable
+{
+VmClassRecord* FindObjectComparerInterface(CorvanObject* comparer)
+{
+    VmClassRecord* itf = list::FindInterface(comparer, "System.Collections", "IEqualityComparer");
+    if (itf == nullptr)
+        RaiseArgument("equalityComparer", "The comparer does not compare objects.");
+    return itf;
+}
+} // namespace corvan::classlib::hashtable

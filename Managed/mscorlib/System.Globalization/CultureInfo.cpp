@@ -8,6 +8,7 @@
 #include "Managed/mscorlib/System/TextCompare.h"
 
 #include "Libraries/libcorvan/icalls/mscorlib/System.Globalization/CultureInfo.h"
+#include "Libraries/libcorvan/icalls/mscorlib/System.Threading/Thread.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -25,6 +26,8 @@ using corvan::vm::NewObject;
 namespace
 {
 using CultureCalls = corvan::icalls::mscorlib::System::Globalization::CultureInfo;
+using ThreadCalls = corvan::icalls::mscorlib::System::Threading::Thread;
+using ManagedThread = corvan::vm::ManagedThreadObject;
 
 std::mutex& CultureLock()
 {
@@ -127,21 +130,38 @@ System_Globalization_CultureInfo* Invariant(const CultureClasses& classes)
 // field keeps the object alive (the collector does not move objects); both are set together.
 thread_local System_Globalization_CultureInfo* t_Current = nullptr;
 
-System_Globalization_CultureInfo* Current(const CultureClasses& classes)
+System_Globalization_CultureInfo* Default(const CultureClasses& classes)
 {
-    auto* perThread =
-        corvan::vm::ThreadStaticFieldsOf<System_Globalization_CultureState_ThreadStaticFields>(classes.state);
-    if (perThread->s_Current != nullptr)
-        return t_Current = perThread->s_Current;
     auto* state = StateOf(classes);
     if (state->s_Default == nullptr)
     {
         System_Globalization_CultureInfo* host = MakeTableCulture(classes, nullptr, true);
         std::lock_guard<std::mutex> guard(CultureLock());
         if (state->s_Default == nullptr)
-            state->s_Default = host != nullptr ? host : nullptr;
+            state->s_Default = host;
     }
-    perThread->s_Current = state->s_Default != nullptr ? state->s_Default : Invariant(classes);
+    return state->s_Default != nullptr ? state->s_Default : Invariant(classes);
+}
+
+// The culture a thread object keeps (set on it before it ran, or a copy of its thread's own), or null.
+System_Globalization_CultureInfo* KeptBy(ManagedThread* thread, const CultureClasses& classes)
+{
+    CorvanObject* kept = thread != nullptr ? ThreadCalls::CachedCulture(thread) : nullptr;
+    return kept != nullptr && corvan::vm::IsInstClass(kept, classes.culture) != nullptr
+               ? reinterpret_cast<System_Globalization_CultureInfo*>(kept)
+               : nullptr;
+}
+
+// The calling thread's culture: its thread-static field, set on first use from what its thread object keeps or the
+// default.
+System_Globalization_CultureInfo* Current(const CultureClasses& classes)
+{
+    auto* perThread =
+        corvan::vm::ThreadStaticFieldsOf<System_Globalization_CultureState_ThreadStaticFields>(classes.state);
+    if (perThread->s_Current != nullptr)
+        return t_Current = perThread->s_Current;
+    System_Globalization_CultureInfo* kept = KeptBy(ThreadCalls::Current(), classes);
+    perThread->s_Current = kept != nullptr ? kept : Default(classes);
     return t_Current = perThread->s_Current;
 }
 
@@ -161,6 +181,15 @@ namespace corvan::classlib
 {
 System_Globalization_CultureInfo* CurrentCulture() { return t_Current != nullptr ? t_Current : Current(Classes()); }
 System_Globalization_CultureInfo* InvariantCulture() { return Invariant(Classes()); }
+
+System_Globalization_CultureInfo* CultureOfThread(ManagedThread* thread)
+{
+    if (thread == ThreadCalls::Current())
+        return CurrentCulture();
+    const CultureClasses classes = Classes();
+    System_Globalization_CultureInfo* kept = KeptBy(thread, classes);
+    return kept != nullptr ? kept : Default(classes);
+}
 
 bool CultureIsTurkish(System_Globalization_CultureInfo* culture)
 {
@@ -290,6 +319,9 @@ void System_Globalization_CultureInfo_set_CurrentCulture(System_Globalization_Cu
     corvan::vm::ThreadStaticFieldsOf<System_Globalization_CultureState_ThreadStaticFields>(classes.state)->s_Current =
         value;
     t_Current = value;
+    // The thread object keeps a copy for other threads to read.
+    if (ManagedThread* thread = ThreadCalls::Current(); thread != nullptr)
+        ThreadCalls::CacheCulture(thread, &value->object);
 }
 
 System_Globalization_CultureInfo* System_Globalization_CultureInfo_get_InvariantCulture(const VmMethodRecord*)

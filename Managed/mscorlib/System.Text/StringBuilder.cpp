@@ -1,9 +1,15 @@
-// Method bodies of System.Text.StringBuilder. The text lives in one buffer that at least doubles when it grows (below
-// 4096 units it quadruples; never past the maximum capacity), so appends are amortised constant time and ToString is
-// one copy. The buffer is a string object the builder alone writes and never hands out: strings are pointer-free blocks
-// the collector does not clear, so growing costs no zeroing. ToString hands the buffer itself out when the text fills
-// at least half of it (cut to the text's length; the builder marks it shared and copies it before its next write), so
-// building a text and taking it costs no second copy.
+// Method bodies of System.Text.StringBuilder. A short text (below kChainFrom units of capacity) lives in one buffer
+// that grows eightfold: a typical text reaches its length in two or three buffers, and one that fills half of its
+// buffer is handed out by ToString without a copy. Past that the text lives in a chain of chunks: the builder holds the
+// last one and appends into it; when it is full, it moves into a chunk object of its own (a builder object behind
+// m_previous) and the builder starts a new buffer as long as the text so far (at most kMaxChunk units, at least what
+// the append needs), so growing a long text copies nothing and appends stay amortised constant time. Edits inside the
+// text (insert, remove, replace, writing a unit) first join the chain into one buffer; the next chunk after that is
+// again as long as the text, so interleaving appends and edits stays amortised linear. Buffers are string objects the
+// builder alone writes: strings are pointer-free blocks the collector does not clear, so a new buffer costs no zeroing.
+// ToString of a single buffer hands the buffer itself out when the text fills at least half of it (cut to the text's
+// length; the builder marks it shared and writes no unit of it again), so building a short text and taking it costs no
+// second copy.
 #include "mscorlib.gen.h"
 
 #include "Managed/mscorlib/System.Globalization/CultureSupport.h"
@@ -12,8 +18,11 @@
 #include "Managed/mscorlib/System/TextCompare.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Object.h"
+
+#include <algorithm>
 
 using namespace corvan::classlib;
 using Builder = System_Text_StringBuilder;
@@ -21,21 +30,46 @@ using Builder = System_Text_StringBuilder;
 namespace
 {
 constexpr int32_t kDefaultCapacity = 16;
-constexpr int64_t kQuadrupleBelow = 4096;
+constexpr int64_t kMaxChunk = 8192;
+constexpr int64_t kEightfoldBelow = 4096;
+constexpr int32_t kChainFrom = 8192;
 constexpr const char* kIndexOutOfRange = "Index was out of range. Must be non-negative and less than the size of the collection.";
 
 Builder* Checked(Builder* builder) { return corvan::vm::CodegenNullCheck(builder); }
+// The last chunk's units (text index m_offset is its first).
 char16_t* Units(Builder* builder) { return builder->m_buffer->chars; }
+char16_t* End(Builder* builder) { return builder->m_buffer->chars + (builder->m_length - builder->m_offset); }
 int32_t CapacityOf(Builder* builder) { return builder->m_capacity; }
+bool SingleChunk(const Builder* builder) { return builder->m_previous == nullptr; }
 
 // A capacity of 0 is the shared empty string, which is never written: every write comes after a Reserve.
 ManagedStringHeader* NewBuffer(int32_t capacity) { return corvan::vm::NewStringOfLength(capacity); }
 
-void Reallocate(Builder* builder, int32_t capacity)
+// Copies the text's units [start, start + count) into `into`, walking the chunks from the last.
+void CopyOut(const Builder* builder, int32_t start, int32_t count, char16_t* into)
 {
-    ManagedStringHeader* grown = NewBuffer(capacity);
-    std::memcpy(grown->chars, Units(builder), sizeof(char16_t) * static_cast<size_t>(builder->m_length));
-    builder->m_buffer = grown;
+    const int32_t end = start + count;
+    for (const Builder* chunk = builder; chunk != nullptr && end > start; chunk = chunk->m_previous)
+    {
+        const int32_t from = std::max(start, chunk->m_offset);
+        const int32_t to = std::min(end, chunk->m_length);
+        if (from < to)
+            std::memcpy(into + (from - start), chunk->m_buffer->chars + (from - chunk->m_offset),
+                        sizeof(char16_t) * static_cast<size_t>(to - from));
+        if (chunk->m_offset <= start)
+            break;
+    }
+}
+
+// One fresh buffer of `capacity` holding the text's first `keep` units; the chain and any handed-out buffer are let go.
+void Join(Builder* builder, int32_t keep, int32_t capacity)
+{
+    ManagedStringHeader* joined = NewBuffer(capacity);
+    CopyOut(builder, 0, keep, joined->chars);
+    builder->m_buffer = joined;
+    builder->m_previous = nullptr;
+    builder->m_offset = 0;
+    builder->m_length = keep;
     builder->m_capacity = capacity;
     builder->m_shared = false;
 }
@@ -63,29 +97,99 @@ void Reallocate(Builder* builder, int32_t capacity)
     std::memcpy(into, from, sizeof(char16_t) * static_cast<size_t>(count));
 }
 
-void Grow(Builder* builder, int64_t needed)
+void RequireRoomFor(Builder* builder, int64_t more)
 {
-    if (needed > builder->m_maxCapacity)
+    if (static_cast<int64_t>(builder->m_length) + more > builder->m_maxCapacity)
         RaiseArgumentOutOfRange("requiredLength", "Capacity exceeds maximum capacity.");
+}
+
+// The capacity a single buffer grows to for `needed` units: small buffers grow eightfold (fewer garbage buffers on the
+// way to a typical text's length), larger ones double; never past the maximum capacity.
+int32_t GrownCapacity(Builder* builder, int64_t needed)
+{
     int64_t capacity = CapacityOf(builder);
     if (needed > capacity)
     {
-        // Small buffers quadruple: fewer garbage buffers on the way to a typical text's length.
-        capacity *= capacity < kQuadrupleBelow ? 4 : 2;
+        capacity *= capacity < kEightfoldBelow ? 8 : 2;
         if (capacity < needed)
             capacity = needed;
         if (capacity > builder->m_maxCapacity)
             capacity = builder->m_maxCapacity;
     }
-    Reallocate(builder, static_cast<int32_t>(capacity));
+    return static_cast<int32_t>(capacity);
 }
 
-// Room for `more` units after the text, in a buffer the builder may write (not one ToString handed out).
-inline void Reserve(Builder* builder, int64_t more)
+// The last chunk is full (or handed out by ToString): room for at least `more` units follows it. A short text still
+// grows in one buffer (copying it costs less than a chunk, and ToString may then hand the buffer out); past that a new
+// chunk follows. An empty last chunk is replaced rather than kept in the chain.
+void AddChunk(Builder* builder, int64_t more)
+{
+    RequireRoomFor(builder, more);
+    if (SingleChunk(builder) && CapacityOf(builder) < kChainFrom)
+        return Join(builder, builder->m_length, GrownCapacity(builder, builder->m_length + more));
+    int64_t size = std::max(more, std::min(static_cast<int64_t>(builder->m_length), kMaxChunk));
+    size = std::min(size, static_cast<int64_t>(builder->m_maxCapacity) - builder->m_length);
+    ManagedStringHeader* buffer = NewBuffer(static_cast<int32_t>(size));
+    if (builder->m_length > builder->m_offset)
+    {
+        Builder* chunk = corvan::vm::NewObject<Builder>(builder->object.klass);
+        chunk->m_buffer = builder->m_buffer;
+        chunk->m_offset = builder->m_offset;
+        chunk->m_length = builder->m_length;
+        chunk->m_capacity = builder->m_length;
+        chunk->m_maxCapacity = builder->m_maxCapacity;
+        chunk->m_previous = builder->m_previous;
+        builder->m_previous = chunk;
+        builder->m_offset = builder->m_length;
+    }
+    builder->m_buffer = buffer;
+    builder->m_capacity = static_cast<int32_t>(builder->m_offset + size);
+    builder->m_shared = false;
+}
+
+// Room for `more` units written at the text's end.
+inline void ReserveAtEnd(Builder* builder, int64_t more)
+{
+    if (static_cast<int64_t>(builder->m_length) + more > CapacityOf(builder) || builder->m_shared) [[unlikely]]
+        AddChunk(builder, more);
+}
+
+// Appends what does not fit the last chunk (or a handed-out one): fills it, then carries the rest into a new one.
+[[gnu::noinline]] void AppendIntoNewChunk(Builder* builder, const char16_t* units, int32_t count)
+{
+    if (builder->m_shared)
+        AddChunk(builder, count);
+    const int32_t room = CapacityOf(builder) - builder->m_length;
+    if (count > room)
+    {
+        RequireRoomFor(builder, count);
+        std::memcpy(End(builder), units, sizeof(char16_t) * static_cast<size_t>(room));
+        builder->m_length += room;
+        units += room;
+        count -= room;
+        AddChunk(builder, count);
+    }
+    std::memcpy(End(builder), units, sizeof(char16_t) * static_cast<size_t>(count));
+    builder->m_length += count;
+}
+
+[[gnu::always_inline]] inline void AppendUnits(Builder* builder, const char16_t* units, int32_t count)
+{
+    if (count > CapacityOf(builder) - builder->m_length || builder->m_shared) [[unlikely]]
+        return AppendIntoNewChunk(builder, units, count);
+    CopyUnits(End(builder), units, count);
+    builder->m_length += count;
+}
+
+// One buffer the builder may write anywhere in, with room for `more` units after the text: what edits inside the
+// text stand on.
+void Reserve(Builder* builder, int64_t more)
 {
     const int64_t needed = static_cast<int64_t>(builder->m_length) + more;
-    if (needed > CapacityOf(builder) || builder->m_shared) [[unlikely]]
-        Grow(builder, needed);
+    if (needed <= CapacityOf(builder) && !builder->m_shared && SingleChunk(builder)) [[likely]]
+        return;
+    RequireRoomFor(builder, more);
+    Join(builder, builder->m_length, GrownCapacity(builder, needed));
 }
 
 // Before a write that does not lengthen the text.
@@ -108,6 +212,8 @@ void Init(Builder* builder, TextView text, int32_t capacity, int32_t maxCapacity
     builder->m_buffer = NewBuffer(capacity);
     builder->m_capacity = capacity;
     builder->m_shared = false;
+    builder->m_previous = nullptr;
+    builder->m_offset = 0;
     std::memcpy(Units(builder), text.units, sizeof(char16_t) * static_cast<size_t>(text.count));
     builder->m_length = text.count;
 }
@@ -117,10 +223,16 @@ void Init(Builder* builder, TextView text, int32_t capacity, int32_t maxCapacity
     Checked(builder);
     if (text.count == 0)
         return builder;
-    Reserve(builder, text.count);
-    CopyUnits(Units(builder) + builder->m_length, text.units, text.count);
-    builder->m_length += text.count;
+    AppendUnits(builder, text.units, text.count);
     return builder;
+}
+
+// Appends `count` copies of `unit`.
+void AppendRepeated(Builder* builder, char16_t unit, int32_t count)
+{
+    ReserveAtEnd(builder, count);
+    std::fill_n(End(builder), count, unit);
+    builder->m_length += count;
 }
 
 // Opens `count` units at `index` (moving the rest right) and answers where they start.
@@ -230,9 +342,10 @@ Builder* System_Text_StringBuilder_Append_String_Int32_Int32(Builder* receiver, 
 Builder* System_Text_StringBuilder_Append_Char(Builder* receiver, char16_t value, const VmMethodRecord*)
 {
     Checked(receiver);
-    if (receiver->m_length == CapacityOf(receiver) || receiver->m_shared)
-        Reserve(receiver, 1);
-    Units(receiver)[receiver->m_length++] = value;
+    if (receiver->m_length == CapacityOf(receiver) || receiver->m_shared) [[unlikely]]
+        AddChunk(receiver, 1);
+    *End(receiver) = value;
+    receiver->m_length += 1;
     return receiver;
 }
 Builder* System_Text_StringBuilder_Append_Char_Int32(Builder* receiver, char16_t value, int32_t repeatCount,
@@ -241,11 +354,7 @@ Builder* System_Text_StringBuilder_Append_Char_Int32(Builder* receiver, char16_t
     Checked(receiver);
     if (repeatCount < 0)
         RaiseArgumentOutOfRange("repeatCount", "Count cannot be less than zero.");
-    Reserve(receiver, repeatCount);
-    char16_t* units = Units(receiver) + receiver->m_length;
-    for (int32_t i = 0; i < repeatCount; ++i)
-        units[i] = value;
-    receiver->m_length += repeatCount;
+    AppendRepeated(receiver, value, repeatCount);
     return receiver;
 }
 Builder* System_Text_StringBuilder_Append_CharArray(Builder* receiver, ManagedArrayHeader* value, const VmMethodRecord*)
@@ -419,6 +528,7 @@ Builder* System_Text_StringBuilder_Replace_String_String_Int32_Int32(Builder* re
         RaiseArgument("oldValue", "String cannot be of zero length.");
     const TextView from(oldValue);
     const TextView to(newValue);
+    MakeWritable(receiver);
     const TextView text{Units(receiver), receiver->m_length};
     int32_t at = FindText(text, startIndex, count, from, false);
     if (at < 0)
@@ -476,7 +586,10 @@ char16_t System_Text_StringBuilder_get_Chars(Builder* receiver, int32_t index, c
     Checked(receiver);
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(receiver->m_length))
         RaiseArgumentOutOfRange("index", kIndexOutOfRange);
-    return Units(receiver)[index];
+    const Builder* chunk = receiver;
+    while (index < chunk->m_offset)
+        chunk = chunk->m_previous;
+    return chunk->m_buffer->chars[index - chunk->m_offset];
 }
 void System_Text_StringBuilder_set_Chars(Builder* receiver, int32_t index, char16_t value, const VmMethodRecord*)
 {
@@ -495,12 +608,11 @@ void System_Text_StringBuilder_set_Length(Builder* receiver, int32_t value, cons
     if (value > receiver->m_maxCapacity)
         RaiseArgumentOutOfRange("value", "Capacity exceeds maximum capacity.");
     if (value > receiver->m_length)
-    {
-        // A longer text is filled with NUL units.
-        Reserve(receiver, value - receiver->m_length);
-        std::memset(Units(receiver) + receiver->m_length, 0, sizeof(char16_t) * static_cast<size_t>(value - receiver->m_length));
-    }
-    receiver->m_length = value;
+        AppendRepeated(receiver, u'\0', value - receiver->m_length);  // a longer text is filled with NUL units
+    else if (value >= receiver->m_offset)
+        receiver->m_length = value;
+    else
+        Join(receiver, value, CapacityOf(receiver));
 }
 int32_t System_Text_StringBuilder_get_Capacity(Builder* receiver, const VmMethodRecord*)
 {
@@ -516,7 +628,7 @@ void System_Text_StringBuilder_set_Capacity(Builder* receiver, int32_t value, co
     if (value < receiver->m_length)
         RaiseArgumentOutOfRange("value", "capacity was less than the current size.");
     if (value != CapacityOf(receiver))
-        Reallocate(receiver, value);
+        Join(receiver, receiver->m_length, value);
 }
 int32_t System_Text_StringBuilder_get_MaxCapacity(Builder* receiver, const VmMethodRecord*)
 {
@@ -533,7 +645,7 @@ int32_t System_Text_StringBuilder_EnsureCapacity(Builder* receiver, int32_t capa
 }
 Builder* System_Text_StringBuilder_Clear(Builder* receiver, const VmMethodRecord*)
 {
-    Checked(receiver)->m_length = 0;
+    System_Text_StringBuilder_set_Length(receiver, 0, nullptr);
     return receiver;
 }
 
@@ -543,6 +655,12 @@ ManagedStringHeader* System_Text_StringBuilder_ToString(Builder* receiver, const
     ManagedStringHeader* buffer = receiver->m_buffer;
     if (receiver->m_length == 0)
         return corvan::vm::EmptyString();
+    if (!SingleChunk(receiver))
+    {
+        ManagedStringHeader* text = corvan::vm::NewStringOfLength(receiver->m_length);
+        CopyOut(receiver, 0, receiver->m_length, text->chars);
+        return text;
+    }
     if (receiver->m_shared && buffer->length == receiver->m_length)
         return buffer;
     if (!receiver->m_shared && receiver->m_length * 2 >= receiver->m_capacity)
@@ -568,5 +686,9 @@ ManagedStringHeader* System_Text_StringBuilder_ToString_Int32_Int32(Builder* rec
         RaiseArgumentOutOfRange("length", "Length cannot be less than zero.");
     if (startIndex > receiver->m_length - length)
         RaiseArgumentOutOfRange("length", "Index and length must refer to a location within the string.");
-    return NewString({Units(receiver) + startIndex, length});
+    if (length == 0)
+        return corvan::vm::EmptyString();
+    ManagedStringHeader* text = corvan::vm::NewStringOfLength(length);
+    CopyOut(receiver, startIndex, length, text->chars);
+    return text;
 }

@@ -1,10 +1,12 @@
 // Method bodies of System.Enum: equality, hash code and order by the underlying integer, and the text form (the
-// member's name, or the number when no member has the value).
+// member's name, or the number when no member has the value; for an enum declared with the "flags" attribute the
+// names of the members it combines).
 #include "mscorlib.gen.h"
 
 #include "Libraries/libcorvan/icalls/mscorlib/System/Enum.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System/EnumUnderlying.h"
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/vm/MetadataFileFormat.h"
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 #include "Libraries/libcorvan/vm/EnumValues.h"
 #include "Managed/mscorlib/System/Formatting.h"
@@ -112,6 +114,9 @@ int32_t System_Enum_CompareTo(System_Enum* receiver, CorvanObject* target, const
 ManagedStringHeader* System_Enum_ToString(System_Enum* receiver, const VmMethodRecord*)
 {
     CorvanObject* self = &receiver->object;
+    const TypeDefinitionRecord* definition = self->klass->type_definition;
+    if (definition != nullptr && (definition->bitfield & kTypeDefFlagsEnum) != 0)
+        return corvan::classlib::EnumFlagsText(self);
     ManagedArrayHeader* values = nullptr;
     ManagedArrayHeader* names = nullptr;
     corvan::vm::GetEnumValuesAndNames(self->klass, &values, &names);

@@ -51,6 +51,8 @@ TEST(CheckedDeclarations, MistakesAreErrorsNamingTheMethod)
          "C::Finalize: 'releases' belongs to a generated 'Finalize' override"},
         {R"({"assembly": "A", "types": [ { "name": "C", "methods": [ { "name": "Run", "generated": true } ] } ]})",
          "C::Run: only a parameterless instance constructor, the members of a delegate type and auto-property accessors"},
+        {R"({"assembly": "A", "types": [ { "name": "C", "attributes": ["flags"] } ]})",
+         "the type attribute 'flags' is for enums only"},
     };
     for (const Case& c : cases)
     {
@@ -59,6 +61,25 @@ TEST(CheckedDeclarations, MistakesAreErrorsNamingTheMethod)
         EXPECT_NE(diagnostics.Joined().find(c.expected), std::string::npos)
             << "expected '" << c.expected << "'\ngot: " << diagnostics.Joined();
     }
+}
+
+// An enum declared as flags carries the bit its text form reads; the metadata's type attributes stay as they were.
+TEST(CheckedDeclarations, FlagsEnumsAreMarkedOnTheirDefinition)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(
+        R"({"assembly": "A", "types": [ { "namespace": "N", "name": "Sides", "kind": "enum", "attributes": ["flags"],
+              "fields": [ { "name": "Left", "value": 1 } ] },
+            { "namespace": "N", "name": "Suit", "kind": "enum", "fields": [ { "name": "Hearts", "value": 1 } ] } ]})",
+        &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    const ResolvedType* sides = FindTestType(program, "N.Sides");
+    const ResolvedType* suit = FindTestType(program, "N.Suit");
+    ASSERT_NE(sides, nullptr);
+    ASSERT_NE(suit, nullptr);
+    EXPECT_NE(sides->bitfield & kTypeDefFlagsEnum, 0u);
+    EXPECT_EQ(suit->bitfield & kTypeDefFlagsEnum, 0u);
+    EXPECT_EQ(sides->flags, suit->flags);
 }
 
 TEST(CheckedDeclarations, SlotNamesAreCanonicalAndLiteralsKeepTheirNames)

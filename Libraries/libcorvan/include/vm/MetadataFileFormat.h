@@ -109,6 +109,9 @@ enum TypeDefinitionBits : uint32_t
     kTypeDefImported = 1u << 5,
     kTypeDefPackingShift = 6,
     kTypeDefPackingMask = 0xfu << 6,
+    // An enum whose values combine members as bits: its text is the names of the members it holds (the runtime keeps
+    // no custom attributes, so the declaration's "flags" attribute is recorded here).
+    kTypeDefFlagsEnum = 1u << 10,
 };
 
 // Packing code 1..8 means 1 << (code - 1) bytes; 0 and 9..15 mean none.

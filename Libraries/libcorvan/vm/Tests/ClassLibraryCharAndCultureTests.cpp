@@ -2,7 +2,9 @@
 // formats, case mapping and comparison.
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryFixture.h"
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -103,6 +105,56 @@ TEST_F(CultureTests, InvariantNamedAndPerThreadCultures)
     other.join();
     EXPECT_EQ(System_Globalization_CultureInfo_get_CurrentCulture(nullptr), german);
     EXPECT_NE(seenElsewhere, german);
+}
+
+// A thread object answers its thread's culture: the calling thread's own, another running thread's as that thread set
+// it; a culture set on a thread that is not running is the one it starts with, and a running one refuses it.
+TEST_F(CultureTests, ThreadObjectsAnswerAndTakeTheirThreadsCulture)
+{
+    System_Globalization_CultureInfo* german = Culture("de-DE");
+    System_Globalization_CultureInfo* french = Culture("fr-FR");
+    System_Threading_Thread* self = System_Threading_Thread_get_CurrentThread(nullptr);
+    ASSERT_NE(self, nullptr);
+    System_Threading_Thread_set_CurrentCulture(self, german, nullptr);
+    EXPECT_EQ(System_Globalization_CultureInfo_get_CurrentCulture(nullptr), german);
+    EXPECT_EQ(System_Threading_Thread_get_CurrentCulture(self, nullptr), german);
+    EXPECT_EQ(RaisedBy([&] { System_Threading_Thread_set_CurrentCulture(self, nullptr, nullptr); }).parameter, "value");
+
+    std::mutex lock;
+    std::condition_variable changed;
+    int stage = 0;
+    System_Threading_Thread* other = nullptr;
+    std::thread running([&] {
+        EmbedApiThreadAttach(EmbedApiDomainGet());
+        System_Globalization_CultureInfo_set_CurrentCulture(french, nullptr);
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            other = System_Threading_Thread_get_CurrentThread(nullptr);
+            stage = 1;
+            changed.notify_all();
+            changed.wait(guard, [&] { return stage == 2; });
+        }
+        EmbedApiThreadDetach(EmbedApiThreadCurrent());
+    });
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return stage == 1; });
+    }
+    EXPECT_EQ(System_Threading_Thread_get_CurrentCulture(other, nullptr), french);
+    EXPECT_EQ(RaisedBy([&] { System_Threading_Thread_set_CurrentCulture(other, german, nullptr); }).type,
+              "InvalidOperationException");
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stage = 2;
+        changed.notify_all();
+    }
+    running.join();
+    EXPECT_EQ(System_Globalization_CultureInfo_get_CurrentCulture(nullptr), german);
+
+    auto* unstarted = corvan::vm::NewObject<System_Threading_Thread>(corvan::vm::CoreClasses().thread_class);
+    EXPECT_NE(System_Threading_Thread_get_CurrentCulture(unstarted, nullptr), nullptr);
+    System_Threading_Thread_set_CurrentCulture(unstarted, french, nullptr);
+    EXPECT_EQ(System_Threading_Thread_get_CurrentCulture(unstarted, nullptr), french);
 }
 
 // The current culture starts as the host locale's: a process of its own (the default culture is settled once per

@@ -304,6 +304,57 @@ protected:
     }
 };
 
+// Dictionary<string, int> through IDictionary, ICollection and IEnumerable: keys and values as objects, another type
+// reads as missing and is refused when stored, and the walk gives DictionaryEntry pairs in the entries' order.
+TEST_F(DictionaryTest, ThroughTheNonGenericInterfaces)
+{
+    Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
+    auto boxed = [](int32_t value) { return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value); };
+    auto number = [](CorvanObject* o) { return *static_cast<int32_t*>(corvan::vm::UnboxValuePointer(o)); };
+    System_Collections_IDictionary_Add_Interface(scores, &Managed("north")->object, boxed(1));
+    System_Collections_IDictionary_set_Item_Interface(scores, &Managed("east")->object, boxed(2));
+    EXPECT_EQ(number(System_Collections_IDictionary_get_Item_Interface(scores, &Managed("east")->object)), 2);
+    EXPECT_EQ(System_Collections_IDictionary_get_Item_Interface(scores, &Managed("west")->object), nullptr);
+    EXPECT_EQ(System_Collections_IDictionary_get_Item_Interface(scores, boxed(1)), nullptr) << "a key of another type";
+    EXPECT_TRUE(System_Collections_IDictionary_Contains_Interface(scores, &Managed("north")->object));
+    EXPECT_FALSE(System_Collections_IDictionary_Contains_Interface(scores, boxed(1)));
+    ExpectRaises([&] { System_Collections_IDictionary_Add_Interface(scores, &Managed("north")->object, boxed(3)); },
+                 "ArgumentException", "An item with the same key has already been added.");
+    ExpectRaises([&] { System_Collections_IDictionary_Add_Interface(scores, boxed(5), boxed(3)); }, "ArgumentException");
+    ExpectRaises([&] { System_Collections_IDictionary_set_Item_Interface(scores, &Managed("x")->object, &Managed("3")->object); },
+                 "ArgumentException");
+    ExpectRaises([&] { System_Collections_IDictionary_set_Item_Interface(scores, &Managed("x")->object, nullptr); },
+                 "ArgumentNullException");
+    ExpectRaises([&] { System_Collections_IDictionary_get_Item_Interface(scores, nullptr); }, "ArgumentNullException");
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(scores), 2);
+
+    std::vector<std::pair<std::string, int32_t>> walked;
+    CorvanObject* walk = System_Collections_IEnumerable_GetEnumerator_Interface(scores);
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    while (System_Collections_IEnumerator_MoveNext_Interface(walk))
+    {
+        auto* pair = static_cast<System_Collections_DictionaryEntry*>(
+            corvan::vm::UnboxValuePointer(System_Collections_IEnumerator_get_Current_Interface(walk)));
+        walked.emplace_back(Utf8(reinterpret_cast<ManagedStringHeader*>(pair->_key)), number(pair->_value));
+    }
+    EXPECT_EQ(walked, (std::vector<std::pair<std::string, int32_t>>{{"north", 1}, {"east", 2}}));
+    System_Collections_IEnumerator_Reset_Interface(walk);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walk));
+    System_Collections_IDictionary_Remove_Interface(scores, &Managed("north")->object);
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(walk); }, "InvalidOperationException",
+                 "Collection was modified; enumeration operation may not execute.");
+
+    ManagedArrayHeader* entries = corvan::vm::NewVectorOf(ClassNamed("mscorlib", "System.Collections", "DictionaryEntry"), 2);
+    System_Collections_ICollection_CopyTo_Interface(scores, reinterpret_cast<System_Array*>(entries), 1);
+    auto* copied = static_cast<System_Collections_DictionaryEntry*>(ManagedArrayElements(entries));
+    EXPECT_EQ(copied[0]._key, nullptr);
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(copied[1]._key)), "east");
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(scores, reinterpret_cast<System_Array*>(entries), 2); },
+                 "ArgumentException");
+    System_Collections_IDictionary_Clear_Interface(scores);
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(scores), 0);
+}
+
 TEST_F(DictionaryTest, KeysByContentWithTheDuplicateAndMissingKeyErrors)
 {
     Scores* scores = ClassLibraryTests_Collections_NewScores(nullptr);
@@ -728,6 +779,95 @@ TEST_F(NonGenericCollectionTest, HashtableEnumeratesInBucketOrderThroughTheInter
     EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(table), 0);
     EXPECT_EQ(System_Collections_Hashtable_get_Count_Virtual(copy), 2) << "the clone has its own table";
     EXPECT_TRUE(System_Collections_Hashtable_ContainsKey_Virtual(copy, BoxedInt(5)));
+}
+
+// ArrayList through IList, ICollection and IEnumerable: the interface calls reach its members, CopyTo converts as
+// Array.Copy does, and a change ends a walk.
+TEST_F(NonGenericCollectionTest, ArrayListThroughTheCollectionInterfaces)
+{
+    auto* list = corvan::vm::NewObject<System_Collections_ArrayList>(ClassNamed("mscorlib", "System.Collections", "ArrayList"));
+    for (int32_t value : {3, 1, 2})
+    {
+        const int32_t at = System_Collections_IList_Add_Interface(list, BoxedInt(value));
+        EXPECT_EQ(at, System_Collections_ICollection_get_Count_Interface(list) - 1);
+    }
+    System_Collections_IList_Insert_Interface(list, 0, BoxedInt(9));
+    System_Collections_IList_RemoveAt_Interface(list, 2);
+    EXPECT_EQ(IntOf(System_Collections_IList_get_Item_Interface(list, 0)), 9);
+    EXPECT_EQ(System_Collections_IList_IndexOf_Interface(list, BoxedInt(2)), 2);
+    EXPECT_TRUE(System_Collections_IList_Contains_Interface(list, BoxedInt(3)));
+    ExpectRaises([&] { System_Collections_IList_get_Item_Interface(list, 3); }, "ArgumentOutOfRangeException");
+
+    std::vector<int32_t> seen;
+    CorvanObject* walk = System_Collections_IEnumerable_GetEnumerator_Interface(list);
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    while (System_Collections_IEnumerator_MoveNext_Interface(walk))
+        seen.push_back(IntOf(System_Collections_IEnumerator_get_Current_Interface(walk)));
+    EXPECT_EQ(seen, (std::vector<int32_t>{9, 3, 2}));
+    ExpectRaises([&] { System_Collections_IEnumerator_get_Current_Interface(walk); }, "InvalidOperationException");
+    System_Collections_IEnumerator_Reset_Interface(walk);
+    ASSERT_TRUE(System_Collections_IEnumerator_MoveNext_Interface(walk));
+    System_Collections_IList_set_Item_Interface(list, 0, BoxedInt(8));
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(walk); }, "InvalidOperationException",
+                 "Collection was modified; enumeration operation may not execute.");
+
+    ManagedArrayHeader* numbers = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().int32_class, 4);
+    System_Collections_ICollection_CopyTo_Interface(list, reinterpret_cast<System_Array*>(numbers), 1);
+    const auto* copied = static_cast<const int32_t*>(ManagedArrayElements(numbers));
+    EXPECT_EQ(std::vector<int32_t>(copied, copied + 4), (std::vector<int32_t>{0, 8, 3, 2}));
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(list, reinterpret_cast<System_Array*>(numbers), 2); },
+                 "ArgumentException");
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(list, nullptr, 0); }, "ArgumentNullException");
+    System_Collections_IList_Clear_Interface(list);
+    System_Collections_ICollection_CopyTo_Interface(list, reinterpret_cast<System_Array*>(numbers), 4);
+    EXPECT_FALSE(System_Collections_IEnumerator_MoveNext_Interface(System_Collections_IEnumerable_GetEnumerator_Interface(list)));
+}
+
+// Keys and Values are live views in the table's order; a comparer decides which keys are one.
+TEST_F(NonGenericCollectionTest, HashtableKeysValuesAndComparer)
+{
+    auto* table = corvan::vm::NewObject<System_Collections_Hashtable>(ClassNamed("mscorlib", "System.Collections", "Hashtable"));
+    System_Collections_Hashtable_ctor_Capacity(table, 0, nullptr);
+    for (int32_t key : {5, 1, 4})
+        System_Collections_Hashtable_Add_Virtual(table, BoxedInt(key), BoxedInt(key * 10));
+    CorvanObject* keys = System_Collections_Hashtable_get_Keys_Virtual(table);
+    CorvanObject* values = System_Collections_Hashtable_get_Values_Virtual(table);
+    auto walk = [](CorvanObject* collection) {
+        std::vector<int32_t> seen;
+        CorvanObject* e = System_Collections_IEnumerable_GetEnumerator_Interface(collection);
+        while (System_Collections_IEnumerator_MoveNext_Interface(e))
+            seen.push_back(IntOf(System_Collections_IEnumerator_get_Current_Interface(e)));
+        return seen;
+    };
+    EXPECT_EQ(walk(keys), (std::vector<int32_t>{4, 1, 5}));
+    EXPECT_EQ(walk(values), (std::vector<int32_t>{40, 10, 50}));
+    System_Collections_Hashtable_Remove_Virtual(table, BoxedInt(1));
+    EXPECT_EQ(System_Collections_ICollection_get_Count_Interface(keys), 2) << "a view, not a copy";
+    ManagedArrayHeader* objects = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, 3);
+    System_Collections_ICollection_CopyTo_Interface(values, reinterpret_cast<System_Array*>(objects), 1);
+    auto* copied = static_cast<CorvanObject**>(ManagedArrayElements(objects));
+    EXPECT_EQ(copied[0], nullptr);
+    EXPECT_EQ(IntOf(copied[1]), 40);
+    EXPECT_EQ(IntOf(copied[2]), 50);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(keys, reinterpret_cast<System_Array*>(objects), 2); },
+                 "ArgumentException");
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(keys, nullptr, 0); }, "ArgumentNullException");
+    ManagedArrayHeader* strings = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().string_class, 2);
+    ExpectRaises([&] { System_Collections_ICollection_CopyTo_Interface(keys, reinterpret_cast<System_Array*>(strings), 0); },
+                 "ArrayTypeMismatchException");
+    CorvanObject* e = System_Collections_IEnumerable_GetEnumerator_Interface(keys);
+    System_Collections_Hashtable_set_Item_Virtual(table, BoxedInt(7), nullptr);
+    ExpectRaises([&] { System_Collections_IEnumerator_MoveNext_Interface(e); }, "InvalidOperationException");
+
+    auto* byDigit = corvan::vm::NewObject<System_Collections_Hashtable>(ClassNamed("mscorlib", "System.Collections", "Hashtable"));
+    CorvanObject* comparer = corvan::vm::AllocateManagedObject(ClassNamed("ClassLibraryTests", "ClassLibraryTests", "LastDigitComparer"));
+    System_Collections_Hashtable_ctor_Capacity_Comparer(byDigit, 4, comparer, nullptr);
+    System_Collections_Hashtable_Add_Virtual(byDigit, BoxedInt(3), BoxedInt(1));
+    ExpectRaises([&] { System_Collections_Hashtable_Add_Virtual(byDigit, BoxedInt(13), BoxedInt(2)); }, "ArgumentException",
+                 "An item with the same key has already been added.");
+    EXPECT_EQ(IntOf(System_Collections_Hashtable_get_Item_Virtual(byDigit, BoxedInt(23))), 1);
+    EXPECT_FALSE(System_Collections_Hashtable_ContainsKey_Virtual(byDigit, BoxedInt(4)));
+    ExpectRaises([&] { System_Collections_Hashtable_ctor_Comparer(byDigit, BoxedInt(1), nullptr); }, "ArgumentException");
 }
 } // namespace
 

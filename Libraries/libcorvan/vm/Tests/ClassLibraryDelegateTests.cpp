@@ -55,6 +55,19 @@ TEST_F(DelegateTest, AChainRunsOldestFirstAndAnswersTheLastResult)
     EXPECT_EQ(Run(pair), std::make_pair(2, 12));
 }
 
+// The generic delegates' asynchronous pair: the argument is boxed for the pool thread, the result unboxed for the caller.
+TEST_F(DelegateTest, BeginInvokeRunsTheCallAndEndInvokeAnswersItsResult)
+{
+    auto* step = reinterpret_cast<System_Func_2_Int32_Int32*>(Step(3));
+    CorvanObject* state = &Managed("state")->object;
+    CorvanObject* pending = System_Func_2_Int32_Int32_BeginInvoke(step, 0, nullptr, state, nullptr);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(System_Func_2_Int32_Int32_EndInvoke(step, pending, nullptr), 3);
+    EXPECT_EQ(Log(), 3);
+    ExpectRaises([&] { System_Func_2_Int32_Int32_EndInvoke(step, pending, nullptr); }, "InvalidOperationException",
+                 "Cannot call EndInvoke() repeatedly or concurrently on the same AsyncResult!");
+}
+
 TEST_F(DelegateTest, RemoveTakesOutTheLastMatchingRun)
 {
     System_Delegate* chain = Combine(Combine(Step(1), Step(2)), Step(3));

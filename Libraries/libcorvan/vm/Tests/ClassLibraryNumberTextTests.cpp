@@ -374,30 +374,43 @@ TEST_F(NumberTextTests, FormattableValuesCustomFormattersAndToString)
               "Hearts/3/0003");
 }
 
-// "F" writes an enum as its flags (a combined member before its parts, the names in increasing order of value), "G"
-// and no format as its member's name, the number when no member or set of members names it.
+// "F" writes an enum as its flags (a combined member before its parts, the names in increasing order of value); "G" and
+// no format do the same for an enum declared as flags, and write any other enum by its member's name. The number
+// stands where no member or set of members names the value.
 TEST_F(NumberTextTests, EnumsAsFlagsAndNames)
 {
-    VmClassRecord* sides = EmbedApiClassFromName(
-        EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")), "ClassLibraryTests", "Sides");
+    auto enumClass = [](const char* name) {
+        return EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "ClassLibraryTests")),
+                                     "ClassLibraryTests", name);
+    };
     struct Case
     {
+        const char* type;
         int32_t value;
         const char* text;
     };
-    const Case cases[] = {{0, "None|None|None"}, {5, "Left, Top|5|5"}, {7, "Across, Top|7|7"}, {3, "Across|Across|Across"},
-                          {8, "8|8|8"}, {12, "12|12|12"}, {4, "Top|Top|Top"}};
+    const Case cases[] = {{"Sides", 0, "None|None|None"},
+                          {"Sides", 5, "Left, Top|Left, Top|Left, Top"},
+                          {"Sides", 7, "Across, Top|Across, Top|Across, Top"},
+                          {"Sides", 3, "Across|Across|Across"},
+                          {"Sides", 8, "8|8|8"},
+                          {"Sides", 12, "12|12|12"},
+                          {"Sides", 4, "Top|Top|Top"},
+                          {"Rotation", 3, "Quarter, Half|3|3"},
+                          {"Rotation", 2, "Half|Half|Half"}};
     for (const Case& c : cases)
     {
         int32_t value = c.value;
-        CorvanObject* boxed = EmbedApiBoxValue(sides, &value);
-        EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0:F}|{0:G}|{0}"), boxed, nullptr)), c.text) << c.value;
+        CorvanObject* boxed = EmbedApiBoxValue(enumClass(c.type), &value);
+        EXPECT_EQ(Utf8(System_String_Format_String_Object(Str("{0:F}|{0:G}|{0}"), boxed, nullptr)), c.text)
+            << c.type << " " << c.value;
     }
     int32_t five = 5;
-    auto* boxed = reinterpret_cast<System_Enum*>(EmbedApiBoxValue(sides, &five));
+    auto* boxed = reinterpret_cast<System_Enum*>(EmbedApiBoxValue(enumClass("Sides"), &five));
     EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, Str("f"), nullptr)), "Left, Top");
     EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, Str("D"), nullptr)), "5");
-    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, nullptr, nullptr)), "5");
+    EXPECT_EQ(Utf8(System_Enum_ToString_Format(boxed, nullptr, nullptr)), "Left, Top");
+    EXPECT_EQ(Utf8(System_Enum_ToString(boxed, nullptr)), "Left, Top");
 }
 
 // The primitives, String and StringBuilder answer Object's root slots with their own bodies: a boxed value called
