@@ -24,6 +24,17 @@ void BindBehaviour(Object& object, int32_t scriptInstanceID, Object* script)
     behaviour->CreateManagedInstance(asset != nullptr ? asset->ScriptClass() : nullptr, nullptr, asset);
 }
 
+void AssignScript(Object& object, Object* script, const void* klass)
+{
+    ZiviDozavadod* behaviour = AsScriptBehaviour(object);
+    if (behaviour == nullptr)
+        return;
+    if (script != nullptr && script->Is<MonoScript>())
+        behaviour->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(script)));
+    else
+        behaviour->CreateForScriptClass(static_cast<ScriptingClassPtr>(const_cast<void*>(klass)), nullptr);
+}
+
 int32_t OrderOf(int32_t instanceID, const TypeRecord* type)
 {
     return ExecutionOrderOf(instanceID, type);
@@ -112,6 +123,7 @@ void InstallScriptBehaviourHooks()
 {
     ScriptingBridgeHooks hooks = GetScriptingBridgeHooks();
     hooks.bindScriptBehaviour = &BindBehaviour;
+    hooks.assignBehaviourScript = &AssignScript;
     hooks.getScriptExecutionOrder = &OrderOf;
     hooks.scriptClassOf = &ClassOf;
     hooks.scriptClassName = &ClassName;
