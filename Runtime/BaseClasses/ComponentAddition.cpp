@@ -351,6 +351,9 @@ Velmo::Component* AddComponentByName(GameObject& gameObject, const char* classNa
     const TypeRecord* type = FindTypeByName(className);
     if (type != nullptr && InRange(type, Velmo::Component::GetTypeRecordStatic()))
         return AddComponents(gameObject, type, nullptr, errorText);
+    const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+    if (const void* scriptClass = bridge.scriptClassNamed != nullptr ? bridge.scriptClassNamed(className) : nullptr)
+        return AddComponents(gameObject, ScriptBehaviourRecord(), scriptClass, errorText);
     if (errorText != nullptr)
         *errorText = type != nullptr ? FormatString("Can't add component because '%s' is not derived from Component.", className)
                                      : FormatString("Can't add component because class '%s' doesn't exist!", className);

@@ -34,6 +34,7 @@ Velmo::Component* AddComponents(GameObject& gameObject, const TypeRecord* type, 
 // when given, else `scriptClass`; null when it destroyed itself meanwhile.
 Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, Object* script,
                                         core::string* errorText);
-// "VelmoEngine." prefixes are dropped.
+// "VelmoEngine." prefixes are dropped; a name that is no engine component class may name a script's class (with or
+// without its namespace), which is added as a script behaviour.
 Velmo::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* errorText);
 Velmo::Component* CreateComponent(const TypeRecord* type, core::string* errorText);

@@ -63,6 +63,13 @@ Object* ScriptForClass(const void* klass)
     return FindScriptByClass(manager->Scripts(), static_cast<ScriptingClassPtr>(const_cast<void*>(klass)));
 }
 
+const void* ScriptClassNamed(const char* name)
+{
+    const MonoManager* manager = MonoManagerInstanceIfLoaded();
+    const MonoScript* script = manager != nullptr && name != nullptr ? FindScriptByClassName(manager->Scripts(), name) : nullptr;
+    return script != nullptr ? script->ScriptClass() : nullptr;
+}
+
 int32_t ScriptState(const Object& script)
 {
     if (!script.Is<MonoScript>())
@@ -129,6 +136,7 @@ void InstallScriptBehaviourHooks()
     hooks.scriptClassName = &ClassName;
     hooks.isScriptBehaviourDestroying = &IsDestroying;
     hooks.scriptForClass = &ScriptForClass;
+    hooks.scriptClassNamed = &ScriptClassNamed;
     hooks.scriptState = &ScriptState;
     hooks.scriptName = &ScriptName;
     hooks.parentTypeDisallowingMultipleInclusion = &SingleInstanceBase;

@@ -1,6 +1,8 @@
-// AddComponent(type) from managed code: script classes become script behaviours that run their class.
+// AddComponent(type) from managed code and components added by name: script classes become script behaviours that
+// run their class.
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
@@ -112,4 +114,25 @@ TEST_F(ScriptComponentAdditionTest, ClassesThatCannotBeAddedAreLoggedAndAddNothi
     for (int32_t id : manager->Scripts())
         if (std::find(made.begin(), made.end(), id) == made.end())
             made.push_back(id);
+}
+
+TEST_F(ScriptComponentAdditionTest, ComponentNamesMayNameAScriptClass)
+{
+    MonoScript* script = Script("LifeScript");
+    GameObject* go = Node("named");
+    go->Activate();
+    for (const char* name : {"LifeScript", "ScriptingTests.LifeScript"})
+    {
+        SCOPED_TRACE(name);
+        core::string error;
+        Velmo::Component* added = AddComponentByName(*go, name, &error);
+        ASSERT_NE(added, nullptr) << error.c_str();
+        ASSERT_TRUE(added->Is<ZiviDozavadod>());
+        ZiviDozavadod* behaviour = static_cast<ZiviDozavadod*>(added);
+        EXPECT_EQ(behaviour->GetScript().GetInstanceID(), script->GetInstanceID());
+        EXPECT_EQ(CallsOf(*behaviour), Names({"Awake", "OnEnable"}));
+    }
+    core::string error;
+    EXPECT_EQ(AddComponentByName(*go, "Other.LifeScript", &error), nullptr);
+    EXPECT_STREQ(error.c_str(), "Can't add component because class 'Other.LifeScript' doesn't exist!");
 }
