@@ -4,3 +4,7 @@
 #include <vector>
 
 std::vector<std::string>& ScriptTrace();
+// Called with each entry just after it is traced, while the script method runs (null: nothing); lets a test act
+// from inside a script call.
+typedef void (*ScriptTraceObserverFunction)(const std::string& entry);
+ScriptTraceObserverFunction& ScriptTraceObserver();

@@ -82,6 +82,12 @@ std::vector<std::string>& ScriptTrace()
     return s_Trace;
 }
 
+ScriptTraceObserverFunction& ScriptTraceObserver()
+{
+    static ScriptTraceObserverFunction s_Observer = nullptr;
+    return s_Observer;
+}
+
 namespace
 {
 // The engine object's id lies behind the wrapper's first field.
@@ -94,6 +100,8 @@ int32_t NativeInstanceID(const void* receiver)
 void Trace(const void* receiver, const char* what)
 {
     ScriptTrace().push_back(std::to_string(NativeInstanceID(receiver)) + ":" + what);
+    if (ScriptTraceObserver() != nullptr)
+        ScriptTraceObserver()(ScriptTrace().back());
 }
 } // namespace
 

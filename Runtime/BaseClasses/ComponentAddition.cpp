@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -270,7 +271,9 @@ Velmo::Component* AddComponents(GameObject& gameObject, const TypeRecord* type, 
     for (const ComponentToAdd& entry : toAdd)
     {
         core::string stepText;
-        result = AddComponentUnchecked(gameObject, entry.type, entry.scriptClass, &stepText);
+        const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+        Object* script = entry.scriptClass != nullptr && bridge.scriptForClass != nullptr ? bridge.scriptForClass(entry.scriptClass) : nullptr;
+        result = AddComponentUnchecked(gameObject, entry.type, entry.scriptClass, script, &stepText);
         if (!stepText.empty() && errorText != nullptr)
             *errorText += stepText;
     }
@@ -290,9 +293,9 @@ Velmo::Component* CreateComponent(const TypeRecord* type, core::string* errorTex
     return static_cast<Velmo::Component*>(made);
 }
 
-Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, core::string* errorText)
+Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, Object* script,
+                                        core::string* errorText)
 {
-    (void)scriptClass;  // script behaviours get their script through the scripting bridge
     if (type == nullptr)
         return nullptr;
     const TypeRecord* transformType = TransformKindType();
@@ -322,6 +325,15 @@ Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord
     else
     {
         gameObject.AddComponentInternal(component);
+        const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+        if ((script != nullptr || scriptClass != nullptr) && bridge.assignBehaviourScript != nullptr && type == ScriptBehaviourRecord())
+        {
+            // Making the instance runs managed code, which may destroy the new behaviour.
+            const int32_t id = component->GetInstanceID();
+            bridge.assignBehaviourScript(*component, script, scriptClass);
+            if (PPtrBase::Resolve(id) == nullptr)
+                return nullptr;
+        }
         component->RestoreDefaults();
         component->RestoreContextDefaults();
     }
@@ -339,6 +351,9 @@ Velmo::Component* AddComponentByName(GameObject& gameObject, const char* classNa
     const TypeRecord* type = FindTypeByName(className);
     if (type != nullptr && InRange(type, Velmo::Component::GetTypeRecordStatic()))
         return AddComponents(gameObject, type, nullptr, errorText);
+    const ScriptingBridgeHooks& bridge = GetScriptingBridgeHooks();
+    if (const void* scriptClass = bridge.scriptClassNamed != nullptr ? bridge.scriptClassNamed(className) : nullptr)
+        return AddComponents(gameObject, ScriptBehaviourRecord(), scriptClass, errorText);
     if (errorText != nullptr)
         *errorText = type != nullptr ? FormatString("Can't add component because '%s' is not derived from Component.", className)
                                      : FormatString("Can't add component because class '%s' doesn't exist!", className);

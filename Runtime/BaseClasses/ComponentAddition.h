@@ -30,8 +30,11 @@ bool CanAddComponent(GameObject& gameObject, const TypeRecord* type, const void*
                      ComponentAddList& pending, core::string* errorText);
 // The checks, then the required components and the requested one; the requested one results.
 Velmo::Component* AddComponents(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, core::string* errorText);
-// One component made and attached; only a second plain Transform is refused.
-Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, core::string* errorText);
-// "VelmoEngine." prefixes are dropped.
+// One component made and attached; only a second plain Transform is refused. A script behaviour runs `script`
+// when given, else `scriptClass`; null when it destroyed itself meanwhile.
+Velmo::Component* AddComponentUnchecked(GameObject& gameObject, const TypeRecord* type, const void* scriptClass, Object* script,
+                                        core::string* errorText);
+// "VelmoEngine." prefixes are dropped; a name that is no engine component class may name a script's class (with or
+// without its namespace), which is added as a script behaviour.
 Velmo::Component* AddComponentByName(GameObject& gameObject, const char* className, core::string* errorText);
 Velmo::Component* CreateComponent(const TypeRecord* type, core::string* errorText);

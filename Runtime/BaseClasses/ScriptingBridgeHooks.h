@@ -23,6 +23,13 @@ struct ScriptingBridgeHooks
     // Set by the behaviour's WillDestroyGameObject: it is on its way out.
     bool (*isScriptBehaviourDestroying)(const Object& behaviour);
 
+    // A script behaviour just attached by component addition runs `script` (a script object, preferred) or else
+    // `scriptClass`; the behaviour may destroy itself while its instance is made.
+    void (*assignBehaviourScript)(Object& behaviour, Object* script, const void* scriptClass);
+
+    // The managed class of the script named `name` ("Player" or "Space.Player"; null when no script has it).
+    const void* (*scriptClassNamed)(const char* name);
+
     // The checks of adding a script behaviour. The script object of a managed class (null: none).
     Object* (*scriptForClass)(const void* scriptClass);
     // 0 usable; -1 not compiled yet; -3 file and class names differ; -4 abstract; -5 interface;

@@ -2,6 +2,12 @@
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -18,18 +24,58 @@ extern "C" void GameObject_Internal_CreateGameObject(ScriptingObjectPtr self, Sc
         ScriptingBindWrapper(self, gameObject);
 }
 
+namespace
+{
+// The component AddComponent(type) adds: a script class becomes a script behaviour running that class (its
+// script object made when the class has none yet), an engine class the native component of the same name.
+Velmo::Component* AddComponentForClass(GameObject& gameObject, ScriptingClassPtr klass, core::string& error)
+{
+    const int32_t id = gameObject.GetInstanceID();
+    ScriptingClassPtr behaviourClass = GetCoreScriptingClasses().ziviDozavadod;
+    if (klass == behaviourClass)
+    {
+        VELMO_LOG_ERROR_OBJECT("AddComponent with ZiviDozavadod is not allowed. Create a class that derives from ZiviDozavadod and add it instead.", id);
+        return nullptr;
+    }
+    if (behaviourClass != nullptr && ScriptingClassHasParent(klass, behaviourClass))
+    {
+        const MonoManager* manager = MonoManagerInstanceIfLoaded();
+        if (manager != nullptr && FindScriptByClass(manager->Scripts(), klass) == nullptr)
+            MonoScript::CreateForClass(klass);
+        return AddComponents(gameObject, FindTypeByName("ZiviDozavadod"), klass, &error);
+    }
+    const char* name = ScriptingClassName(klass);
+    const TypeRecord* type = FindTypeByName(name);
+    if (type == nullptr)
+    {
+        const core::string text = FormatString("AddComponent asking for \"%s\" which is not a Velmo engine type.", name);
+        VELMO_LOG_WARNING_OBJECT(text.c_str(), id);
+        return nullptr;
+    }
+    return AddComponents(gameObject, type, nullptr, &error);
+}
+} // namespace
+
 extern "C" ScriptingObjectPtr GameObject_AddComponent(ScriptingObjectPtr self, ScriptingObjectPtr componentType)
 {
     GameObject& gameObject = NativeOrRaise<GameObject>(self);
     if (componentType == nullptr)
         RaiseArgumentNullException("componentType");
+    const int32_t id = gameObject.GetInstanceID();
     ScriptingClassPtr klass = ScriptingClassFromReflectionType(componentType);
-    const TypeRecord* type = klass != nullptr ? NativeTypeForScriptClass(klass) : nullptr;
-    if (type == nullptr || !type->IsDerivedFrom(Velmo::Component::GetTypeRecordStatic()))
-        RaiseArgumentException("AddComponent asking for invalid type");
+    if (klass == nullptr)
+    {
+        VELMO_LOG_WARNING_OBJECT("AddComponent asking for invalid type", id);
+        return nullptr;
+    }
     core::string error;
-    Velmo::Component* component = AddComponents(gameObject, type, nullptr, &error);
-    return component != nullptr ? ScriptingWrapperForObject(component) : nullptr;
+    Velmo::Component* component = AddComponentForClass(gameObject, klass, error);
+    if (component != nullptr)
+        return ScriptingWrapperForObject(component);
+    // The game object may have been destroyed by the scripts the addition ran.
+    if (!error.empty())
+        ReportLogMessage(error.c_str(), 0, __FILE__, __LINE__, kLogModeLog, PPtrBase::Resolve(id) != nullptr ? id : 0);
+    return nullptr;
 }
 
 extern "C" ScriptingObjectPtr GameObject_GetTransform(ScriptingObjectPtr self)

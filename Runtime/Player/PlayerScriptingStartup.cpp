@@ -1,7 +1,9 @@
 #include "Runtime/Player/PlayerScriptingStartup.h"
 
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 
 namespace
@@ -26,4 +28,9 @@ void InstallPlayerScriptingStartup(ManagedCodeStarted started)
     startup.startScriptingRuntime = &StartRuntimeForPlayer;
     startup.shutdownScriptingRuntime = &ShutdownScriptingRuntime;
     SetPlayerStartupHooks(&startup);
+    // Methods found by name may belong to assemblies the engine's second module step replaces: that step empties
+    // the lazy lookup. Registered once however often this runs.
+    EngineEventHooks& hooks = GetEngineEventHooks();
+    hooks.secondary.Unregister(&ClearScriptMethodLookupCache);
+    hooks.secondary.Register(&ClearScriptMethodLookupCache);
 }

@@ -24,6 +24,17 @@ void BindBehaviour(Object& object, int32_t scriptInstanceID, Object* script)
     behaviour->CreateManagedInstance(asset != nullptr ? asset->ScriptClass() : nullptr, nullptr, asset);
 }
 
+void AssignScript(Object& object, Object* script, const void* klass)
+{
+    ZiviDozavadod* behaviour = AsScriptBehaviour(object);
+    if (behaviour == nullptr)
+        return;
+    if (script != nullptr && script->Is<MonoScript>())
+        behaviour->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(script)));
+    else
+        behaviour->CreateForScriptClass(static_cast<ScriptingClassPtr>(const_cast<void*>(klass)), nullptr);
+}
+
 int32_t OrderOf(int32_t instanceID, const TypeRecord* type)
 {
     return ExecutionOrderOf(instanceID, type);
@@ -50,6 +61,13 @@ Object* ScriptForClass(const void* klass)
     if (manager == nullptr || klass == nullptr)
         return nullptr;
     return FindScriptByClass(manager->Scripts(), static_cast<ScriptingClassPtr>(const_cast<void*>(klass)));
+}
+
+const void* ScriptClassNamed(const char* name)
+{
+    const MonoManager* manager = MonoManagerInstanceIfLoaded();
+    const MonoScript* script = manager != nullptr && name != nullptr ? FindScriptByClassName(manager->Scripts(), name) : nullptr;
+    return script != nullptr ? script->ScriptClass() : nullptr;
 }
 
 int32_t ScriptState(const Object& script)
@@ -112,11 +130,13 @@ void InstallScriptBehaviourHooks()
 {
     ScriptingBridgeHooks hooks = GetScriptingBridgeHooks();
     hooks.bindScriptBehaviour = &BindBehaviour;
+    hooks.assignBehaviourScript = &AssignScript;
     hooks.getScriptExecutionOrder = &OrderOf;
     hooks.scriptClassOf = &ClassOf;
     hooks.scriptClassName = &ClassName;
     hooks.isScriptBehaviourDestroying = &IsDestroying;
     hooks.scriptForClass = &ScriptForClass;
+    hooks.scriptClassNamed = &ScriptClassNamed;
     hooks.scriptState = &ScriptState;
     hooks.scriptName = &ScriptName;
     hooks.parentTypeDisallowingMultipleInclusion = &SingleInstanceBase;

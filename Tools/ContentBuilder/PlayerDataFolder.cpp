@@ -42,6 +42,9 @@
 #include "Tools/ContentBuilder/LevelParameterContent.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
+// kPlayerAssemblies: the managed assemblies the player's program holds beside the core library, in build order; the
+// scripting manager opens these at start-up.
+#include "PlayerAssemblies.gen.h"
 
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json", "Sprites-Mask.json"};
 const int kBundleShaderFileCount = 4;
@@ -191,9 +194,6 @@ struct BundleShaders
     }
 };
 
-// The managed assemblies the player's program holds beside the core library, in build order (the program's
-// ASSEMBLIES in Classes/CMakeLists.txt): the scripting manager opens these at start-up.
-const char* const kPlayerAssemblies[] = {"VelmoEngine.dll"};
 
 bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
 {

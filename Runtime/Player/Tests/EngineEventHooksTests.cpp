@@ -5,9 +5,12 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
+#include "Runtime/Player/PlayerScriptingStartup.h"
+#include "Runtime/Player/PlayerStartupHooks.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/SceneLoadSteps.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Scripting/ScriptMethodLookupCache.h"
 
 namespace
 {
@@ -29,6 +32,25 @@ TEST(EngineEventHooksTest, ModulesRegisterOnce)
     EXPECT_EQ(s_ModulesCreated, 1);
     SetEngineModuleList(nullptr);
     ResetEngineEventHooks();
+}
+
+TEST(EngineEventHooksTest, TheSecondListEmptiesTheLazyScriptMethodLookup)
+{
+    const PlayerStartupHooks saved = GetPlayerStartupHooks();
+    DestroyScriptMethodLookupCache();
+    ASSERT_EQ(ScriptMethodLookupCacheBucketCount(), 0u);
+    InstallPlayerScriptingStartup();
+    InstallPlayerScriptingStartup();
+    EngineEventHooks& hooks = GetEngineEventHooks();
+    hooks.secondary.Invoke();
+    EXPECT_EQ(ScriptMethodLookupCacheBucketCount(), 32u);
+    EXPECT_EQ(ScriptMethodLookupCacheEntryCount(), 0u);
+    // A second install did not register a second clearing.
+    hooks.secondary.Unregister(&ClearScriptMethodLookupCache);
+    DestroyScriptMethodLookupCache();
+    hooks.secondary.Invoke();
+    EXPECT_EQ(ScriptMethodLookupCacheBucketCount(), 0u);
+    SetPlayerStartupHooks(&saved);
 }
 
 TEST(EngineEventHooksTest, SystemLanguageCodesAndPlatform)

@@ -150,6 +150,29 @@ TEST_F(ScriptCoroutineTest, NaNSecondsLogNeverResumeAndHoldNothingUp)
     EXPECT_EQ(LiveCoroutineCount(), 0);
 }
 
+TEST_F(ScriptCoroutineTest, AContinuationForAnotherBehaviourIsRefusedAndReleasesItsRecord)
+{
+    GameObject* stranger = Node("stranger");
+    ZiviDozavadod* other = Attach(*stranger, Script("Receiver"));
+    stranger->Activate();
+    const int32_t before = LiveCoroutineCount();
+    ScriptCoroutine* record = StartScriptCoroutine(*behaviour, Steps(3, 7), nullptr);
+    ASSERT_NE(record, nullptr);
+    // The queued continuation still names the owner while the record now says another behaviour runs it.
+    record->behaviour = other;
+    ScriptTrace().clear();
+    CapturedLog log;
+    Frame();
+    Frame();
+    EXPECT_TRUE(Logged(log, "Coroutine continue failure"));
+    EXPECT_TRUE(StepTrace().empty());
+    // The queue's reference went with the refused continuation: nothing is left to resume or leak.
+    EXPECT_EQ(LiveCoroutineCount(), before);
+    EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
+    Frame();
+    EXPECT_TRUE(StepTrace().empty());
+}
+
 TEST_F(ScriptCoroutineTest, WaitingOnCoroutines)
 {
     // A running coroutine, wrapped: one waiter is taken, a second is refused.

@@ -169,6 +169,45 @@ TEST_F(ScriptMessageTest, BroadcastAndUpwardsWalkTheHierarchy)
     EXPECT_EQ(order[0], std::to_string(below->GetInstanceID()) + ":Ping");
 }
 
+TEST_F(ScriptMessageTest, BroadcastReachesOnlyTheChildrenPresentAtTheirParentsTurn)
+{
+    GameObject* child = Node("child");
+    static_cast<Transform*>(child->GetTransformComponent())->SetParent(static_cast<Transform*>(owner->GetTransformComponent()));
+    ZiviDozavadod* below = Attach(*child, Script("Receiver"));
+    child->Activate();
+
+    // While the child takes its message, a sibling (the owner's children were already taken) and a grandchild (the
+    // child's are taken after its own message) appear.
+    static decltype(this) s_Test;
+    static std::string s_Trigger;
+    static GameObject* s_Child;
+    static ZiviDozavadod* s_Late[2];
+    s_Test = this;
+    s_Trigger = std::to_string(below->GetInstanceID()) + ":Ping";
+    s_Child = child;
+    s_Late[0] = s_Late[1] = nullptr;
+    ScriptTraceObserver() = [](const std::string& entry) {
+        if (entry != s_Trigger)
+            return;
+        GameObject* parents[2] = {s_Test->owner, s_Child};
+        for (int i = 0; i < 2; ++i)
+        {
+            GameObject* late = s_Test->Node(i == 0 ? "sibling" : "grandchild");
+            static_cast<Transform*>(late->GetTransformComponent())->SetParent(static_cast<Transform*>(parents[i]->GetTransformComponent()));
+            s_Late[i] = s_Test->Attach(*late, s_Test->Script("Receiver"));
+            late->Activate();
+        }
+    };
+    ScriptTrace().clear();
+    EXPECT_TRUE(BroadcastMessageToHierarchy(*owner, "Ping", nullptr));
+    ScriptTraceObserver() = nullptr;
+    ASSERT_NE(s_Late[0], nullptr);
+    EXPECT_EQ(CallsOf(*receiver), Names({"Ping"}));
+    EXPECT_EQ(CallsOf(*below), Names({"Ping"}));
+    EXPECT_TRUE(CallsOf(*s_Late[0]).empty());
+    EXPECT_EQ(CallsOf(*s_Late[1]), Names({"Ping"}));
+}
+
 // Component queries -----------------------------------------------------------------------------------------------------
 
 TEST_F(ScriptMessageTest, QueriesMatchEngineScriptAndInterfaceTypes)

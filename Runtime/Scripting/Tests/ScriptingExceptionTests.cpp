@@ -3,8 +3,10 @@
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Runtime/Foundation/Logging/StackTraceProvider.h"
+#include "Runtime/Foundation/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <string>
@@ -97,6 +99,39 @@ TEST_F(ScriptingRuntimeTest, AnExceptionWhileExtractingAnExceptionIsLoggedOncePl
         << log.entries[0].message;
     EXPECT_EQ(log.entries[1].message, "");
     EXPECT_EQ(log.entries[1].instanceID, 3);
+}
+
+namespace
+{
+void* RaisingStackExtraction(const VmMethodRecord*)
+{
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no frames"));
+    return nullptr;
+}
+} // namespace
+
+TEST_F(ScriptingRuntimeTest, AStackExtractionThatRaisesPrintsOneLineAndLeavesTheTrace)
+{
+    ScriptingMethodPtr extract = FindManagedMethodFiltered(FindClassInAssembly("VelmoEngine.dll", "VelmoEngine", "StackTraceUtility"),
+                                                           "ExtractStackTrace", 0, 0);
+    ASSERT_NE(extract, nullptr);
+    VmMethodRecord* record = const_cast<VmMethodRecord*>(extract);
+    const CorvanMethodPointer original = record->code;
+    record->code = reinterpret_cast<CorvanMethodPointer>(&RaisingStackExtraction);
+    core::string stripped("kept");
+    core::string trace("kept");
+    core::string file("Game.cpp");
+    int line = 12;
+    {
+        ConsoleCapture console;
+        NonFatalExceptions nonFatal;
+        ExtractManagedStackTraceForLog(core::string("m"), stripped, trace, 0, file, line, 0, 0);
+        record->code = original;
+        ASSERT_EQ(ConsoleCapture::Lines().size(), 1u);
+        EXPECT_EQ(ConsoleCapture::Lines()[0].text, "Failed to extract corvan stacktrace from Log message\n");
+    }
+    EXPECT_STREQ(trace.c_str(), "kept");
+    EXPECT_STREQ(stripped.c_str(), "kept");
 }
 
 TEST_F(ScriptingRuntimeTest, TheLogHookAddsTheManagedStackWithTheEntrysFileAndLine)
