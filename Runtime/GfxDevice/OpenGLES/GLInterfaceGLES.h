@@ -187,6 +187,18 @@ struct GLAttachmentInfo
     GLint objectName;
 };
 
+// A stencil set-up in engine values (compare functions and stencil operations before translation).
+struct GLStencilDescription
+{
+    struct Face
+    {
+        int32_t compare, passOp, failOp, depthFailOp;
+    };
+    bool enabled;
+    uint8_t readMask, writeMask;
+    Face front, back;
+};
+
 struct GraphicsCaps;
 
 class GLInterfaceGLES
@@ -324,6 +336,19 @@ public:
     void DrawArrays(int topology, int first, int count, int instances);
     void DrawElements(int topology, uintptr_t indexByteOffset, int count, int baseVertex, int instances);
     void Clear(GLbitfield bits, const float color[4], bool alphaOnly, int stencil, float depth);
+    // Draws count vertices from 0 into the bound transform-feedback buffers.
+    void DrawArraysCapture(int topology, int count);
+    // The argument records are read from buffer at offset (no tessellation patches for these).
+    void DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t offset);
+    void DrawElementsIndirect(int topology, uint32_t buffer, uintptr_t offset);
+    void DispatchCompute(int x, int y, int z);
+    void DispatchComputeIndirect(uint32_t buffer, uintptr_t offset);
+    // Copies size bytes between two buffers through the copy-read and copy-write targets.
+    void CopyBufferSubData(uint32_t source, uint32_t destination, ptrdiff_t sourceOffset, ptrdiff_t destinationOffset,
+                           ptrdiff_t size);
+    // Applies a stencil set-up unless this very description and reference were the last applied
+    // (descriptions are interned by the caller, so the pointer identifies the values).
+    void SetStencil(const GLStencilDescription* description, int reference);
 
     // Textures. Every operation that binds a texture does so on the active unit and binds the unit's
     // previous texture back before it returns.
@@ -408,6 +433,8 @@ private:
         uintptr_t offset;
     };
     AttributeRecord m_Attributes[kGLMaxVertexAttributes] = {};
+    const GLStencilDescription* m_Stencil = nullptr;
+    int32_t m_StencilReference = 0;
     int32_t m_CullMode = -1;
     int32_t m_PatchVertices = -1;
     int32_t m_PolygonMode = -1;

@@ -548,6 +548,8 @@ void GLInterfaceGLES::ResetState()
     if (gles.isDesktopGL3)
         SetPolygonMode(false);
     SetClipDistances(0);
+    // The stencil calls above replaced whatever was applied: the next description reaches GL again.
+    m_Stencil = nullptr;
 
     const int units = ClampCount(caps.maxCombinedTextureUnits, kGLMaxTextureUnits);
     for (uint32_t& sampler : m_UnitSampler)
