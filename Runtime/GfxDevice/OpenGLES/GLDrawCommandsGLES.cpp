@@ -76,7 +76,7 @@ void GLInterfaceGLES::SetStencil(const GLStencilDescription* description, int re
         return;
     if (m_Caching && description == m_Stencil && reference == m_StencilReference)
     {
-        ++m_Counters.hits;
+        CountHit();
         return;
     }
     Miss();

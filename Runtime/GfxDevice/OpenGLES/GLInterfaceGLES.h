@@ -246,7 +246,7 @@ public:
     void UseProgram(uint32_t program, bool hasTessellation)
     {
         if (m_Caching && m_Program == program)
-            ++m_Counters.hits;
+            CountHit();
         else
             UseProgramUncached(program, hasTessellation);
     }
@@ -269,14 +269,14 @@ public:
     void Enable(int index)
     {
         if (m_Caching && static_cast<unsigned>(index) < kGLEnableCount && ((m_EnableBits >> index) & 1u))
-            ++m_Counters.hits;
+            CountHit();
         else
             EnableUncached(index);
     }
     void Disable(int index)
     {
         if (m_Caching && static_cast<unsigned>(index) < kGLEnableCount && !((m_EnableBits >> index) & 1u))
-            ++m_Counters.hits;
+            CountHit();
         else
             DisableUncached(index);
     }
@@ -284,7 +284,7 @@ public:
     void SetCullMode(int mode)
     {
         if (m_Caching && m_CullMode == mode)
-            ++m_Counters.hits;
+            CountHit();
         else
             SetCullModeUncached(mode);
     }
@@ -398,6 +398,10 @@ public:
     };
     const CacheCounters& Counters() const { return m_Counters; }
     void ResetCounters() { m_Counters = CacheCounters{}; }
+    // Hits are counted only while this is on (off from construction): a counter bumped on every
+    // redundant setter is a chain of read-modify-writes to one address that costs more than the
+    // comparisons it counts. Misses are always counted.
+    void SetCountingHits(bool on) { m_CountingHits = on; }
 
 private:
     void EnableUncached(int index);
@@ -407,7 +411,12 @@ private:
     GLenum PrimitiveMode(int topology) const;
     void BindBufferTarget(int bindingIndex, GLenum target, uint32_t name);
     void BindIndexedBuffer(int bindingIndex, GLenum target, int index, uint32_t name);
-    bool Hit() { ++m_Counters.hits; return true; }
+    void CountHit()
+    {
+        if (m_CountingHits)
+            ++m_Counters.hits;
+    }
+    bool Hit() { CountHit(); return true; }
     void Miss() { ++m_Counters.misses; }
 
     int32_t m_Level = 0;
@@ -415,6 +424,7 @@ private:
     TranslationTablesGLES m_Tables;
     uint64_t m_OwnerThread = 0;
     bool m_Caching = false;
+    bool m_CountingHits = false;
     bool m_HasTessellation = false;
     bool m_VertexInputDirty = false;
     uint32_t m_EnableBits = 0;

@@ -118,6 +118,10 @@ TEST_F(GLInterfaceTest, EnableIsCachedOnlyWhileCachingIsOn)
     gl.Enable(kGLEnableDepthTest);
     gl.Enable(kGLEnableDepthTest);
     EXPECT_EQ(Calls(), (CallList{"glEnable(0x0B71)"}));
+    EXPECT_EQ(gl.Counters().hits, 0u) << "hits are counted only on request";
+    EXPECT_EQ(gl.Counters().misses, 1u);
+    gl.SetCountingHits(true);
+    gl.Enable(kGLEnableDepthTest);
     EXPECT_EQ(gl.Counters().hits, 1u);
 
     recgl::S().calls.clear();
