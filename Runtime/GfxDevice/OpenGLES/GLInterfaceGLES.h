@@ -264,18 +264,24 @@ public:
     void ResetState();
     bool IsCaching() const { return m_Caching; }
     // Turns the shadow's comparisons off (every setter reaches GL) or on again.
-    void SetCaching(bool on) { m_Caching = on; }
+    void SetCaching(bool on)
+    {
+        m_Caching = on;
+        m_CachingMask = on ? ~0u : 0u;
+    }
     // The hit paths are inline: a redundant setter is a few comparisons and a counter.
+    // The caching flag is folded into the tests as a mask (all ones while caching), so a hit is one
+    // test and one branch.
     void Enable(int index)
     {
-        if (m_Caching && static_cast<unsigned>(index) < kGLEnableCount && ((m_EnableBits >> index) & 1u))
+        if (static_cast<unsigned>(index) < kGLEnableCount && (((m_EnableBits & m_CachingMask) >> index) & 1u))
             CountHit();
         else
             EnableUncached(index);
     }
     void Disable(int index)
     {
-        if (m_Caching && static_cast<unsigned>(index) < kGLEnableCount && !((m_EnableBits >> index) & 1u))
+        if (static_cast<unsigned>(index) < kGLEnableCount && (((~m_EnableBits & m_CachingMask) >> index) & 1u))
             CountHit();
         else
             DisableUncached(index);
@@ -283,7 +289,7 @@ public:
     bool IsEnabled(int index) const { return static_cast<unsigned>(index) < kGLEnableCount && ((m_EnableBits >> index) & 1u); }
     void SetCullMode(int mode)
     {
-        if (m_Caching && m_CullMode == mode)
+        if ((static_cast<uint32_t>(m_CullMode ^ mode) | ~m_CachingMask) == 0)
             CountHit();
         else
             SetCullModeUncached(mode);
@@ -424,6 +430,7 @@ private:
     TranslationTablesGLES m_Tables;
     uint64_t m_OwnerThread = 0;
     bool m_Caching = false;
+    uint32_t m_CachingMask = 0;
     bool m_CountingHits = false;
     bool m_HasTessellation = false;
     bool m_VertexInputDirty = false;

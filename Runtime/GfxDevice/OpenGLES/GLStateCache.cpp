@@ -512,7 +512,7 @@ void GLInterfaceGLES::ResetState()
     if (context != nullptr)
         m_Context = context->NativeContext();
     m_OwnerThread = static_cast<uint64_t>(CurrentThreadId());
-    m_Caching = false;
+    SetCaching(false);
     m_EnableBits = 0;
     // Whatever framebuffer the context has bound is unknown: the first bind of each slot reaches GL.
     m_Framebuffers[0] = m_Framebuffers[1] = {kInvalidGLName, m_Context};
@@ -619,5 +619,5 @@ void GLInterfaceGLES::ResetState()
     for (AttributeRecord& record : m_Attributes)
         record = AttributeRecord{kInvalidGLName, 0, 0, 0, 0};
     ++m_AttributeGeneration;
-    m_Caching = true;
+    SetCaching(true);
 }
