@@ -1,4 +1,5 @@
 // Entry point of the player process.
+#include "Classes/GpuSupportCheck.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
@@ -16,6 +17,8 @@ int main(int argc, const char** argv)
     // The OpenGL ES device is the only back end on this host; the player creates, draws with and
     // presents it through the hooks it installs.
     InstallGlesSurfaceDevice();
+    // A device whose driver lacks what the content needs stops the start-up with the reason.
+    InstallGpuSupportCheck();
     // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this
     // program; its metadata file is in the bundle's "Data/Managed" folder. Once it runs, level 1 is generated.
     InstallPlayerScriptingStartup(&GenerateStartupLevel);

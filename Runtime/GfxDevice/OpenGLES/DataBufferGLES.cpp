@@ -128,6 +128,25 @@ void DataBufferGLES::FlushMapped(uint64_t offset, uint64_t length)
     m_Pool.GL().FlushMappedBufferRange(m_Buffer, TargetKind(), static_cast<ptrdiff_t>(offset), static_cast<ptrdiff_t>(length));
 }
 
+void DataBufferGLES::CopyFrom(const DataBufferGLES& source, uint64_t sourceOffset, uint64_t destinationOffset, uint64_t size)
+{
+    const bool fits = sourceOffset <= source.m_Size && size <= source.m_Size - sourceOffset && destinationOffset <= m_Size &&
+                      size <= m_Size - destinationOffset;
+    if (!source.m_Allocated || !fits)
+    {
+        ConsolePrintf("ERROR: DataBufferGLES copy of %llu bytes from %llu of a %llu-byte buffer%s to %llu of a %llu-byte buffer refused\n",
+                      static_cast<unsigned long long>(size), static_cast<unsigned long long>(sourceOffset),
+                      static_cast<unsigned long long>(source.m_Size), source.m_Allocated ? "" : " without storage",
+                      static_cast<unsigned long long>(destinationOffset), static_cast<unsigned long long>(m_Size));
+        return;
+    }
+    if (!m_Allocated)
+        AllocateStorage(m_Size, nullptr);
+    m_Pool.GL().CopyBufferSubData(source.m_Buffer, m_Buffer, static_cast<ptrdiff_t>(sourceOffset), static_cast<ptrdiff_t>(destinationOffset),
+                                  static_cast<ptrdiff_t>(size));
+    m_LastWriteFrame = m_Pool.CurrentFrame();
+}
+
 void DataBufferGLES::Clear(uint64_t size)
 {
     if (!m_Allocated)

@@ -32,6 +32,9 @@ public:
     void* Map(uint64_t offset, uint64_t length, GLbitfield access);
     void Unmap();
     void FlushMapped(uint64_t offset, uint64_t length);
+    // Copies size bytes of source's storage on the GPU; a range outside either buffer, or a source
+    // without storage, is refused with an error and copies nothing.
+    void CopyFrom(const DataBufferGLES& source, uint64_t sourceOffset, uint64_t destinationOffset, uint64_t size);
     void Clear(uint64_t size);
     void MarkUsedByGPU();
     bool IsInFlight() const;

@@ -187,6 +187,18 @@ struct GLAttachmentInfo
     GLint objectName;
 };
 
+// A stencil set-up in engine values (compare functions and stencil operations before translation).
+struct GLStencilDescription
+{
+    struct Face
+    {
+        int32_t compare, passOp, failOp, depthFailOp;
+    };
+    bool enabled;
+    uint8_t readMask, writeMask;
+    Face front, back;
+};
+
 struct GraphicsCaps;
 
 class GLInterfaceGLES
@@ -234,7 +246,7 @@ public:
     void UseProgram(uint32_t program, bool hasTessellation)
     {
         if (m_Caching && m_Program == program)
-            ++m_Counters.hits;
+            CountHit();
         else
             UseProgramUncached(program, hasTessellation);
     }
@@ -252,27 +264,33 @@ public:
     void ResetState();
     bool IsCaching() const { return m_Caching; }
     // Turns the shadow's comparisons off (every setter reaches GL) or on again.
-    void SetCaching(bool on) { m_Caching = on; }
+    void SetCaching(bool on)
+    {
+        m_Caching = on;
+        m_CachingMask = on ? ~0u : 0u;
+    }
     // The hit paths are inline: a redundant setter is a few comparisons and a counter.
+    // The caching flag is folded into the tests as a mask (all ones while caching), so a hit is one
+    // test and one branch.
     void Enable(int index)
     {
-        if (m_Caching && static_cast<unsigned>(index) < kGLEnableCount && ((m_EnableBits >> index) & 1u))
-            ++m_Counters.hits;
+        if (static_cast<unsigned>(index) < kGLEnableCount && (((m_EnableBits & m_CachingMask) >> index) & 1u))
+            CountHit();
         else
             EnableUncached(index);
     }
     void Disable(int index)
     {
-        if (m_Caching && static_cast<unsigned>(index) < kGLEnableCount && !((m_EnableBits >> index) & 1u))
-            ++m_Counters.hits;
+        if (static_cast<unsigned>(index) < kGLEnableCount && (((~m_EnableBits & m_CachingMask) >> index) & 1u))
+            CountHit();
         else
             DisableUncached(index);
     }
     bool IsEnabled(int index) const { return static_cast<unsigned>(index) < kGLEnableCount && ((m_EnableBits >> index) & 1u); }
     void SetCullMode(int mode)
     {
-        if (m_Caching && m_CullMode == mode)
-            ++m_Counters.hits;
+        if ((static_cast<uint32_t>(m_CullMode ^ mode) | ~m_CachingMask) == 0)
+            CountHit();
         else
             SetCullModeUncached(mode);
     }
@@ -324,6 +342,19 @@ public:
     void DrawArrays(int topology, int first, int count, int instances);
     void DrawElements(int topology, uintptr_t indexByteOffset, int count, int baseVertex, int instances);
     void Clear(GLbitfield bits, const float color[4], bool alphaOnly, int stencil, float depth);
+    // Draws count vertices from 0 into the bound transform-feedback buffers.
+    void DrawArraysCapture(int topology, int count);
+    // The argument records are read from buffer at offset (no tessellation patches for these).
+    void DrawArraysIndirect(int topology, uint32_t buffer, uintptr_t offset);
+    void DrawElementsIndirect(int topology, uint32_t buffer, uintptr_t offset);
+    void DispatchCompute(int x, int y, int z);
+    void DispatchComputeIndirect(uint32_t buffer, uintptr_t offset);
+    // Copies size bytes between two buffers through the copy-read and copy-write targets.
+    void CopyBufferSubData(uint32_t source, uint32_t destination, ptrdiff_t sourceOffset, ptrdiff_t destinationOffset,
+                           ptrdiff_t size);
+    // Applies a stencil set-up unless this very description and reference were the last applied
+    // (descriptions are interned by the caller, so the pointer identifies the values).
+    void SetStencil(const GLStencilDescription* description, int reference);
 
     // Textures. Every operation that binds a texture does so on the active unit and binds the unit's
     // previous texture back before it returns.
@@ -373,6 +404,10 @@ public:
     };
     const CacheCounters& Counters() const { return m_Counters; }
     void ResetCounters() { m_Counters = CacheCounters{}; }
+    // Hits are counted only while this is on (off from construction): a counter bumped on every
+    // redundant setter is a chain of read-modify-writes to one address that costs more than the
+    // comparisons it counts. Misses are always counted.
+    void SetCountingHits(bool on) { m_CountingHits = on; }
 
 private:
     void EnableUncached(int index);
@@ -382,7 +417,12 @@ private:
     GLenum PrimitiveMode(int topology) const;
     void BindBufferTarget(int bindingIndex, GLenum target, uint32_t name);
     void BindIndexedBuffer(int bindingIndex, GLenum target, int index, uint32_t name);
-    bool Hit() { ++m_Counters.hits; return true; }
+    void CountHit()
+    {
+        if (m_CountingHits)
+            ++m_Counters.hits;
+    }
+    bool Hit() { CountHit(); return true; }
     void Miss() { ++m_Counters.misses; }
 
     int32_t m_Level = 0;
@@ -390,6 +430,8 @@ private:
     TranslationTablesGLES m_Tables;
     uint64_t m_OwnerThread = 0;
     bool m_Caching = false;
+    uint32_t m_CachingMask = 0;
+    bool m_CountingHits = false;
     bool m_HasTessellation = false;
     bool m_VertexInputDirty = false;
     uint32_t m_EnableBits = 0;
@@ -408,6 +450,8 @@ private:
         uintptr_t offset;
     };
     AttributeRecord m_Attributes[kGLMaxVertexAttributes] = {};
+    const GLStencilDescription* m_Stencil = nullptr;
+    int32_t m_StencilReference = 0;
     int32_t m_CullMode = -1;
     int32_t m_PatchVertices = -1;
     int32_t m_PolygonMode = -1;

@@ -512,7 +512,7 @@ void GLInterfaceGLES::ResetState()
     if (context != nullptr)
         m_Context = context->NativeContext();
     m_OwnerThread = static_cast<uint64_t>(CurrentThreadId());
-    m_Caching = false;
+    SetCaching(false);
     m_EnableBits = 0;
     // Whatever framebuffer the context has bound is unknown: the first bind of each slot reaches GL.
     m_Framebuffers[0] = m_Framebuffers[1] = {kInvalidGLName, m_Context};
@@ -548,6 +548,8 @@ void GLInterfaceGLES::ResetState()
     if (gles.isDesktopGL3)
         SetPolygonMode(false);
     SetClipDistances(0);
+    // The stencil calls above replaced whatever was applied: the next description reaches GL again.
+    m_Stencil = nullptr;
 
     const int units = ClampCount(caps.maxCombinedTextureUnits, kGLMaxTextureUnits);
     for (uint32_t& sampler : m_UnitSampler)
@@ -617,5 +619,5 @@ void GLInterfaceGLES::ResetState()
     for (AttributeRecord& record : m_Attributes)
         record = AttributeRecord{kInvalidGLName, 0, 0, 0, 0};
     ++m_AttributeGeneration;
-    m_Caching = true;
+    SetCaching(true);
 }

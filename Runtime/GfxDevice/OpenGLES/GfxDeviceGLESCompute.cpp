@@ -55,9 +55,7 @@ void GfxDeviceGLES::IssueBarrierIfStale(uint64_t writeSerial, int kind)
 
 void GfxDeviceGLES::CopyCounter(uint32_t from, uint32_t fromOffset, uint32_t to, uint32_t toOffset)
 {
-    const GLenum read = m_GL.BindBuffer(from, kGLBufferCopyRead);
-    const GLenum write = m_GL.BindBuffer(to, kGLBufferCopyWrite);
-    m_GL.gl.glCopyBufferSubData(read, write, GLintptr(fromOffset), GLintptr(toOffset), 4);
+    m_GL.CopyBufferSubData(from, to, ptrdiff_t(fromOffset), ptrdiff_t(toOffset), 4);
 }
 
 void GfxDeviceGLES::BindCounter(ComputeBufferRecordGLES& record, int binding, int offset)
@@ -401,7 +399,7 @@ void GfxDeviceGLES::DispatchComputeProgram(GpuComputeProgram* program, int x, in
     m_GL.UseProgram(program->program, false);
     m_State.barrierFilter = kBarrierFilterDispatch;
     FlushPendingBarriers();
-    m_GL.gl.glDispatchCompute(GLuint(x), GLuint(y), GLuint(z));
+    m_GL.DispatchCompute(x, y, z);
 }
 
 void GfxDeviceGLES::DispatchComputeProgramIndirect(GpuComputeProgram* program, int32_t argumentsBufferID, uint32_t offset)
@@ -422,7 +420,6 @@ void GfxDeviceGLES::DispatchComputeProgramIndirect(GpuComputeProgram* program, i
         m_State.pendingBarriers |= kBarrierBits[kBarrierCommand];
     m_State.barrierFilter = kBarrierFilterDispatch | kBarrierBits[kBarrierCommand];
     FlushPendingBarriers();
-    m_GL.BindBuffer(buffer->Storage()->GetBuffer(), kGLBufferDispatchIndirect);
-    m_GL.gl.glDispatchComputeIndirect(GLintptr(offset));
+    m_GL.DispatchComputeIndirect(buffer->Storage()->GetBuffer(), offset);
     buffer->Storage()->MarkUsedByGPU();
 }

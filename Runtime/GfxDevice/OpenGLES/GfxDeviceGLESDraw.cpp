@@ -545,16 +545,14 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
         glStreams[i] = VertexStreamGLES{StorageName(streams[i].buffer), streams[i].stride};
     BindVertexAttributesGLES(m_GL, declaration->GetLayout().GetChannelMask(), *declaration, glStreams, 0, uint32_t(count), 0, nullptr);
     BeforeDrawCall();
-    m_GL.BindBuffer(arguments, kGLBufferDrawIndirect);
-    const GLenum mode = TranslationTablesGLES::Topology(topology);
     if (indexBuffer != nullptr)
     {
         m_GL.BindIndexBuffer(StorageName(indexBuffer));
-        m_GL.gl.glDrawElementsIndirect(mode, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+        m_GL.DrawElementsIndirect(topology, arguments, argumentsOffset);
         MarkUsed(indexBuffer);
     }
     else
-        m_GL.gl.glDrawArraysIndirect(mode, reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+        m_GL.DrawArraysIndirect(topology, arguments, argumentsOffset);
     for (int i = 0; i < count; ++i)
         MarkUsed(streams[i].buffer);
     ++m_Stats.counters.drawCalls;
@@ -566,8 +564,7 @@ void GfxDeviceGLES::DrawNullGeometryIndirect(int topology, int32_t argumentsBuff
     if (arguments == 0)
         return;
     BeforeDrawCall();
-    m_GL.BindBuffer(arguments, kGLBufferDrawIndirect);
-    m_GL.gl.glDrawArraysIndirect(TranslationTablesGLES::Topology(topology), reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+    m_GL.DrawArraysIndirect(topology, arguments, argumentsOffset);
 }
 
 void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indexBuffer, int32_t argumentsBufferID, uint32_t argumentsOffset)
@@ -578,9 +575,7 @@ void GfxDeviceGLES::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* ind
     if (arguments == 0)
         return;
     BeforeDrawCall();
-    m_GL.BindBuffer(arguments, kGLBufferDrawIndirect);
     m_GL.BindIndexBuffer(StorageName(indexBuffer));
-    m_GL.gl.glDrawElementsIndirect(TranslationTablesGLES::Topology(topology), GL_UNSIGNED_SHORT,
-                                   reinterpret_cast<const void*>(uintptr_t(argumentsOffset)));
+    m_GL.DrawElementsIndirect(topology, arguments, argumentsOffset);
     MarkUsed(indexBuffer);
 }

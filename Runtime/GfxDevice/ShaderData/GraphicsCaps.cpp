@@ -1,10 +1,11 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include <cstdio>
 #include <cstring>
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 namespace
 {
-enum { kRendererMetal = 16 };
+enum { kRendererNone = 4, kRendererOpenGLES2 = 8, kRendererOpenGLES3 = 11, kRendererMetal = 16, kRendererGLSL = 17 };
 }
 
 GraphicsCaps::GraphicsCaps()
@@ -75,6 +76,52 @@ void GraphicsCaps::FinishDetection(int32_t physicalMemoryMB, int32_t renderer)
     if (renderer == kRendererMetal)
         hasDeferredShading = hasDeferredShading && metal.hasGpuFamily2;
     GetEngineCallbacks().graphicsCapsFinished.Invoke();
+}
+
+core::string GraphicsCaps::CheckRequirements(int32_t renderer, bool linearColorSpace) const
+{
+    char text[512];
+    const char* gpu = rendererString.c_str();
+    if (!hasSRGB && renderer != kRendererNone && linearColorSpace)
+    {
+        snprintf(text, sizeof(text), "Your GPU (%s) or driver doesn't support linear rendering", gpu);
+        return core::string(text);
+    }
+    const int major = gles.majorVersion, minor = gles.minorVersion;
+    const int version = 10 * major + minor;
+    const char* format = nullptr;
+    if (renderer == kRendererOpenGLES2 || renderer == kRendererOpenGLES3)
+    {
+        switch (gles.featureLevel)
+        {
+            case 1:
+                if (version < 20)
+                    format = "OpenGL ES 2.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i";
+                break;
+            case 2:
+                if (version == 0)
+                {
+                    snprintf(text, sizeof(text), "Your GPU (%s) or driver doesn't support OpenGL ES 3", gpu);
+                    return core::string(text);
+                }
+                if (version < 30)
+                    format = "OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i";
+                break;
+            case 3:
+            case 4:
+                if (version < 31)
+                    format = "OpenGL ES 3.1 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i";
+                break;
+            default:
+                break;
+        }
+    }
+    else if (renderer == kRendererGLSL && version < 32)
+        format = "OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i";
+    if (format == nullptr)
+        return core::string();
+    snprintf(text, sizeof(text), format, gpu, major, minor);
+    return core::string(text);
 }
 
 namespace

@@ -209,6 +209,9 @@ struct GraphicsCaps
     // Derives the deferred-path flags from the filled record, then announces the finished capabilities.
     // physicalMemoryMB 0 means the system did not tell.
     void FinishDetection(int32_t physicalMemoryMB, int32_t renderer);
+    // Empty when a device of this renderer kind with these capabilities can run the content;
+    // otherwise the reason, naming the GPU and the version its driver gives.
+    core::string CheckRequirements(int32_t renderer, bool linearColorSpace) const;
 };
 
 GraphicsCaps& GraphicsCapsInstance();

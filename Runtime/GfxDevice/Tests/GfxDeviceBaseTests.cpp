@@ -276,6 +276,44 @@ TEST_F(GfxDeviceBaseTest, SaveAndRestoreStateRoundTrips)
 
 namespace
 {
+TEST(GraphicsCapsTest, RequirementsNameTheMissingVersion)
+{
+    ResetGraphicsCaps();
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    caps.rendererString = "llvmpipe";
+    caps.hasSRGB = true;
+    struct Case
+    {
+        int renderer, level, major, minor;
+        bool linear;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kRendererOpenGLES3, 2, 3, 0, false, ""},
+        {kRendererOpenGLES3, 2, 0, 0, false, "Your GPU (llvmpipe) or driver doesn't support OpenGL ES 3"},
+        {kRendererOpenGLES3, 2, 2, 0, false, "OpenGL ES 3.0 is required. Your GPU (llvmpipe) or OpenGL ES drivers only supports OpenGL 2.0"},
+        {kRendererOpenGLES2, 1, 1, 1, false, "OpenGL ES 2.0 is required. Your GPU (llvmpipe) or OpenGL ES drivers only supports OpenGL 1.1"},
+        {kRendererOpenGLES2, 1, 2, 0, false, ""},
+        {kRendererOpenGLES3, 4, 3, 0, false, "OpenGL ES 3.1 is required. Your GPU (llvmpipe) or OpenGL ES drivers only supports OpenGL 3.0"},
+        {kRendererOpenGLES3, 3, 3, 2, true, ""},
+        {kRendererOpenGLES3, 7, 0, 0, false, ""},
+        {kRendererGLSL, 5, 3, 1, false, "OpenGL 3.2 is required. Your GPU (llvmpipe) or OpenGL drivers only supports OpenGL 3.1"},
+        {kRendererMetal, 0, 0, 0, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        caps.gles.featureLevel = c.level;
+        caps.gles.majorVersion = c.major;
+        caps.gles.minorVersion = c.minor;
+        EXPECT_EQ(std::string(caps.CheckRequirements(c.renderer, c.linear).c_str()), c.expected) << c.renderer << " level " << c.level;
+    }
+    caps.hasSRGB = false;
+    caps.gles = {};
+    EXPECT_EQ(std::string(caps.CheckRequirements(kRendererOpenGLES3, true).c_str()), "Your GPU (llvmpipe) or driver doesn't support linear rendering");
+    EXPECT_TRUE(caps.CheckRequirements(kRendererNone, true).empty()) << "no device, nothing to check";
+    ResetGraphicsCaps();
+}
+
 TEST(GraphicsCapsTest, DeferredPathsFollowMemoryAndTargets)
 {
     ResetGraphicsCaps();

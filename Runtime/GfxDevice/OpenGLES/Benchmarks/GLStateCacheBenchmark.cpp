@@ -6,6 +6,7 @@
 
 namespace
 {
+// range(0) 1 counts the hits as well (a statistics run); the player's frames run with 0.
 void BM_RedundantEnableCached(benchmark::State& state)
 {
     GLInterfaceGLES* gl = SharedInterface();
@@ -15,17 +16,20 @@ void BM_RedundantEnableCached(benchmark::State& state)
         return;
     }
     gl->Enable(kGLEnableDepthTest);
+    gl->SetCullMode(2);
     gl->ResetCounters();
+    gl->SetCountingHits(state.range(0) != 0);
     for (auto _ : state)
     {
         gl->Enable(kGLEnableDepthTest);
         gl->SetCullMode(2);
         benchmark::ClobberMemory();
     }
+    gl->SetCountingHits(false);
     state.counters["hits"] = static_cast<double>(gl->Counters().hits);
     state.counters["misses"] = static_cast<double>(gl->Counters().misses);
 }
-BENCHMARK(BM_RedundantEnableCached);
+BENCHMARK(BM_RedundantEnableCached)->ArgName("countHits")->Arg(0)->Arg(1);
 
 void BM_RedundantEnableRawGL(benchmark::State& state)
 {
@@ -70,15 +74,17 @@ void BM_RedundantUseProgramCached(benchmark::State& state)
     const uint32_t program = SharedProgram(*gl);
     gl->UseProgram(program, false);
     gl->ResetCounters();
+    gl->SetCountingHits(state.range(0) != 0);
     for (auto _ : state)
     {
         gl->UseProgram(program, false);
         benchmark::ClobberMemory();
     }
+    gl->SetCountingHits(false);
     state.counters["hits"] = static_cast<double>(gl->Counters().hits);
     state.counters["misses"] = static_cast<double>(gl->Counters().misses);
 }
-BENCHMARK(BM_RedundantUseProgramCached);
+BENCHMARK(BM_RedundantUseProgramCached)->ArgName("countHits")->Arg(0)->Arg(1);
 
 void BM_RedundantUseProgramRawGL(benchmark::State& state)
 {

@@ -223,6 +223,7 @@ void BM_FrameOf1000Draws(benchmark::State& state)
         return state.SkipWithError("no GL context");
     GLInterfaceGLES& gl = b->device->GL();
     uint64_t hits = 0, misses = 0, frames = 0;
+    gl.SetCountingHits(true);
     for (auto _ : state)
     {
         gl.ResetCounters();
@@ -241,6 +242,7 @@ void BM_FrameOf1000Draws(benchmark::State& state)
         DataBufferPoolGLES::Instance().AdvanceFrame();
         state.ResumeTiming();
     }
+    gl.SetCountingHits(false);
     state.counters["cacheHitRate"] = hits + misses > 0 ? double(hits) / double(hits + misses) : 0.0;
     state.counters["glStateCallsPerFrame"] = frames > 0 ? double(misses) / double(frames) : 0.0;
     state.counters["stateChangesAsked"] = 20 + 10;

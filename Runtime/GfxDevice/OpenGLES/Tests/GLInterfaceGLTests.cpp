@@ -188,3 +188,33 @@ TEST_F(GLInterfaceGLTest, PoolLearnsCompletedFramesFromRealFences)
     }
     EXPECT_TRUE(gl.CheckGLError("pool", __FILE__, __LINE__));
 }
+
+TEST_F(GLInterfaceGLTest, BufferCopiesOnTheGPUAndRefusesRangesOutsideEither)
+{
+    GLInterfaceGLES gl;
+    int32_t level = kGLES31AEP;
+    ASSERT_TRUE(gl.Init(level));
+    {
+        DataBufferPoolGLES pool(gl);
+        DataBufferGLES* source = pool.Acquire(256, 1, false);
+        DataBufferGLES* destination = pool.Acquire(256, 1, true);
+        std::vector<uint8_t> bytes(256);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = uint8_t(i);
+        source->Upload(0, 256, bytes.data());
+        destination->CopyFrom(*source, 16, 64, 32);
+        s_Console.clear();
+        destination->CopyFrom(*source, 240, 0, 32);
+        destination->CopyFrom(*source, 0, 250, 16);
+        EXPECT_EQ(s_Console.size(), 2u);
+        const uint8_t* mapped = static_cast<const uint8_t*>(destination->Map(0, 256, GL_MAP_READ_BIT));
+        ASSERT_NE(mapped, nullptr);
+        std::vector<uint8_t> expected(256, 0);
+        std::memcpy(expected.data() + 64, bytes.data() + 16, 32);
+        EXPECT_EQ(std::vector<uint8_t>(mapped, mapped + 256), expected);
+        destination->Unmap();
+        pool.Release(source);
+        pool.Release(destination);
+    }
+    EXPECT_TRUE(gl.CheckGLError("copy", __FILE__, __LINE__));
+}

@@ -118,6 +118,10 @@ TEST_F(GLInterfaceTest, EnableIsCachedOnlyWhileCachingIsOn)
     gl.Enable(kGLEnableDepthTest);
     gl.Enable(kGLEnableDepthTest);
     EXPECT_EQ(Calls(), (CallList{"glEnable(0x0B71)"}));
+    EXPECT_EQ(gl.Counters().hits, 0u) << "hits are counted only on request";
+    EXPECT_EQ(gl.Counters().misses, 1u);
+    gl.SetCountingHits(true);
+    gl.Enable(kGLEnableDepthTest);
     EXPECT_EQ(gl.Counters().hits, 1u);
 
     recgl::S().calls.clear();
@@ -153,6 +157,83 @@ TEST_F(GLInterfaceTest, BaseVertexIsDroppedWithoutTheCapability)
     gl.DrawElements(42, 0, 3, 0, 1);
     EXPECT_EQ(Calls(), (CallList{"glDrawElements(4, 3, 0x1403)"})) << "an unknown topology draws triangles";
     ASSERT_EQ(s_Log.size(), 1u);
+}
+
+TEST_F(GLInterfaceTest, StencilIsAppliedPerDescriptionAndAgainAfterAReset)
+{
+    const GLStencilDescription equalReplace = {true, 0x0F, 0xF0, {3, 2, 0, 3}, {2, 0, 3, 2}};
+    gl.SetStencil(&equalReplace, 7);
+    const CallList applied = {"glEnable(0x0B90)",
+                              "glStencilFuncSeparate(0x0404, 0x0202, 7, 15)",
+                              "glStencilOpSeparate(0x0404, 0x1E00, 0x1E02, 0x1E01)",
+                              "glStencilFuncSeparate(0x0405, 0x0201, 7, 15)",
+                              "glStencilOpSeparate(0x0405, 0x1E02, 0x1E01, 0x1E00)",
+                              "glStencilMask(240)"};
+    EXPECT_EQ(Calls(), applied);
+    recgl::S().calls.clear();
+    gl.SetStencil(&equalReplace, 7);
+    EXPECT_TRUE(Calls().empty());
+    gl.SetStencil(&equalReplace, 8);
+    ASSERT_EQ(Calls().size(), 5u) << "a new reference reaches GL; the enable bit is already set";
+    EXPECT_EQ(Calls()[0], "glStencilFuncSeparate(0x0404, 0x0202, 8, 15)");
+
+    gl.ResetState();
+    recgl::S().calls.clear();
+    gl.SetStencil(&equalReplace, 8);
+    EXPECT_EQ(Calls().size(), applied.size()) << "the reset wrote its own stencil state";
+
+    const GLStencilDescription off = {false, 255, 255, {0, 0, 0, 0}, {0, 0, 0, 0}};
+    recgl::S().calls.clear();
+    gl.SetStencil(&off, 0);
+    EXPECT_EQ(Calls().front(), "glDisable(0x0B90)");
+}
+
+TEST_F(GLInterfaceTest, CapturedIndirectAndComputeCommands)
+{
+    gl.DrawArraysIndirect(0, 21, 16);
+    gl.DrawElementsIndirect(3, 21, 36);
+    gl.DispatchComputeIndirect(22, 4);
+    gl.DispatchComputeIndirect(22, 16);
+    gl.DispatchCompute(8, 4, 1);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8F3F, 21)", "glDrawArraysIndirect(4, 16)", "glDrawElementsIndirect(1, 0x1403, 36)",
+                                 "glBindBuffer(0x90EE, 22)", "glDispatchComputeIndirect(4)", "glDispatchComputeIndirect(16)",
+                                 "glDispatchCompute(8, 4, 1)"}));
+
+    recgl::S().calls.clear();
+    gl.DrawArraysCapture(5, 64);
+    gl.UseProgram(3, true);
+    gl.DrawArraysCapture(0, 3);
+    EXPECT_EQ(Calls(), (CallList{"glBeginTransformFeedback(0)", "glDrawArrays(0, 0, 64)", "glEndTransformFeedback()",
+                                 "glUseProgram(3)", "glBeginTransformFeedback(14)", "glDrawArrays(14, 0, 3)",
+                                 "glEndTransformFeedback()"}))
+        << "a tessellating program captures patches";
+
+    recgl::S().calls.clear();
+    gl.gl.glDispatchCompute = nullptr;
+    gl.gl.glDrawArraysIndirect = nullptr;
+    gl.DispatchCompute(1, 1, 1);
+    gl.DrawArraysIndirect(0, 23, 0);
+    EXPECT_TRUE(Calls().empty()) << "a missing entry point is never called through, nor its buffer bound";
+    EXPECT_EQ(s_Log.size(), 2u);
+}
+
+TEST_F(GLInterfaceTest, BufferCopiesWriteThroughTheTargetTheDestinationWasBoundTo)
+{
+    GraphicsCapsInstance().gles.bufferCopyMethod = kGLBufferCopyWrite;
+    gl.CopyBufferSubData(5, 6, 0, 32, 16);
+    gl.CopyBufferSubData(5, 6, 16, 48, 16);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8F37, 6)", "glBindBuffer(0x8F36, 5)", "glCopyBufferSubData(0x8F36, 0x8F37, 0, 32, 16)",
+                                 "glCopyBufferSubData(0x8F36, 0x8F37, 16, 48, 16)"}));
+
+    recgl::S().calls.clear();
+    GraphicsCapsInstance().gles.bufferCopyMethod = kGLBufferArray;
+    gl.CopyBufferSubData(5, 7, 0, 0, 4);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8892, 7)", "glCopyBufferSubData(0x8F36, 0x8892, 0, 0, 4)"}));
+
+    recgl::S().calls.clear();
+    gl.CopyBufferSubData(5, 7, -4, 0, 4);
+    gl.CopyBufferSubData(5, 7, 0, 0, 0);
+    EXPECT_TRUE(Calls().empty());
 }
 
 TEST_F(GLInterfaceTest, VertexArrayOfAnotherContextPassesTheInvalidName)

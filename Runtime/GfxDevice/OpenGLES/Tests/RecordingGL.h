@@ -186,6 +186,29 @@ inline void GL_APIENTRY BindRenderbuffer(GLenum, GLuint name) { Rec("glBindRende
 inline void GL_APIENTRY RenderbufferStorage(GLenum, GLenum format, GLsizei w, GLsizei h) { Rec("glRenderbufferStorage(0x%04X, %d, %d)", format, w, h); }
 inline void GL_APIENTRY RenderbufferStorageMultisample(GLenum, GLsizei samples, GLenum format, GLsizei w, GLsizei h) { Rec("glRenderbufferStorageMultisample(%d, 0x%04X, %d, %d)", samples, format, w, h); }
 
+// Stencil, captured, indirect and compute commands, copies, and the rest of what a state reset calls.
+inline void GL_APIENTRY StencilFuncSeparate(GLenum face, GLenum func, GLint ref, GLuint mask) { Rec("glStencilFuncSeparate(0x%04X, 0x%04X, %d, %u)", face, func, ref, mask); }
+inline void GL_APIENTRY StencilOpSeparate(GLenum face, GLenum fail, GLenum zfail, GLenum pass) { Rec("glStencilOpSeparate(0x%04X, 0x%04X, 0x%04X, 0x%04X)", face, fail, zfail, pass); }
+inline void GL_APIENTRY StencilMask(GLuint mask) { Rec("glStencilMask(%u)", mask); }
+inline void GL_APIENTRY DrawArrays(GLenum mode, GLint first, GLsizei count) { Rec("glDrawArrays(%u, %d, %d)", mode, first, count); }
+inline void GL_APIENTRY DrawArraysIndirect(GLenum mode, const void* offset) { Rec("glDrawArraysIndirect(%u, %lu)", mode, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(offset))); }
+inline void GL_APIENTRY DrawElementsIndirect(GLenum mode, GLenum type, const void* offset) { Rec("glDrawElementsIndirect(%u, 0x%04X, %lu)", mode, type, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(offset))); }
+inline void GL_APIENTRY DispatchCompute(GLuint x, GLuint y, GLuint z) { Rec("glDispatchCompute(%u, %u, %u)", x, y, z); }
+inline void GL_APIENTRY DispatchComputeIndirect(GLintptr offset) { Rec("glDispatchComputeIndirect(%ld)", static_cast<long>(offset)); }
+inline void GL_APIENTRY CopyBufferSubData(GLenum read, GLenum write, GLintptr ro, GLintptr wo, GLsizeiptr size)
+{
+    Rec("glCopyBufferSubData(0x%04X, 0x%04X, %ld, %ld, %ld)", read, write, static_cast<long>(ro), static_cast<long>(wo), static_cast<long>(size));
+}
+inline void GL_APIENTRY BeginTransformFeedback(GLenum mode) { Rec("glBeginTransformFeedback(%u)", mode); }
+inline void GL_APIENTRY EndTransformFeedback() { Rec("glEndTransformFeedback()"); }
+inline void GL_APIENTRY DepthMask(GLboolean flag) { Rec("glDepthMask(%d)", flag); }
+inline void GL_APIENTRY DepthFunc(GLenum func) { Rec("glDepthFunc(0x%04X)", func); }
+inline void GL_APIENTRY ColorMask(GLboolean r, GLboolean g, GLboolean b, GLboolean a) { Rec("glColorMask(%d, %d, %d, %d)", r, g, b, a); }
+inline void GL_APIENTRY BlendFuncSeparate(GLenum a, GLenum b, GLenum c, GLenum d) { Rec("glBlendFuncSeparate(0x%X, 0x%X, 0x%X, 0x%X)", a, b, c, d); }
+inline void GL_APIENTRY BlendEquationSeparate(GLenum a, GLenum b) { Rec("glBlendEquationSeparate(0x%X, 0x%X)", a, b); }
+inline void GL_APIENTRY FrontFace(GLenum mode) { Rec("glFrontFace(0x%04X)", mode); }
+inline void GL_APIENTRY PixelStorei(GLenum name, GLint value) { Rec("glPixelStorei(0x%04X, %d)", name, value); }
+
 // Answers the recording functions above for their names and a stub for any other name.
 inline void* Resolve(const char* name)
 {
@@ -256,5 +279,23 @@ inline void Install(GLInterfaceGLES& gl)
     f.glBindRenderbuffer = &BindRenderbuffer;
     f.glRenderbufferStorage = &RenderbufferStorage;
     f.glRenderbufferStorageMultisample = &RenderbufferStorageMultisample;
+    f.glStencilFuncSeparate = &StencilFuncSeparate;
+    f.glStencilOpSeparate = &StencilOpSeparate;
+    f.glStencilMask = &StencilMask;
+    f.glDrawArrays = &DrawArrays;
+    f.glDrawArraysIndirect = &DrawArraysIndirect;
+    f.glDrawElementsIndirect = &DrawElementsIndirect;
+    f.glDispatchCompute = &DispatchCompute;
+    f.glDispatchComputeIndirect = &DispatchComputeIndirect;
+    f.glCopyBufferSubData = &CopyBufferSubData;
+    f.glBeginTransformFeedback = &BeginTransformFeedback;
+    f.glEndTransformFeedback = &EndTransformFeedback;
+    f.glDepthMask = &DepthMask;
+    f.glDepthFunc = &DepthFunc;
+    f.glColorMask = &ColorMask;
+    f.glBlendFuncSeparate = &BlendFuncSeparate;
+    f.glBlendEquationSeparate = &BlendEquationSeparate;
+    f.glFrontFace = &FrontFace;
+    f.glPixelStorei = &PixelStorei;
 }
 }  // namespace recgl
