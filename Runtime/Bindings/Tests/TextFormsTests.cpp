@@ -45,6 +45,11 @@ TEST_F(TextFormsTest, ValueTypesFormatTheirComponents)
     EXPECT_EQ(Utf8(VelmoEngine_Bounds_ToString(&b, nullptr)),
               "Bounds(centre (1.00, 2.00, 3.00), extents (0.50, 0.50, 0.50))");
 
+    VelmoEngine_Ray ray{{1, 2, 3}, {0, 0, 1}};
+    EXPECT_EQ(Utf8(VelmoEngine_Ray_ToString(&ray, nullptr)), "Ray(origin (1.00, 2.00, 3.00), direction (0.00, 0.00, 1.00))");
+    VelmoEngine_Plane plane{{0, 1, 0}, -5};
+    EXPECT_EQ(Utf8(VelmoEngine_Plane_ToString(&plane, nullptr)), "Plane(normal (0.0, 1.0, 0.0), distance -5.0)");
+
     // Row by row, although the fields run column by column.
     VelmoEngine_Matrix4x4 m = VelmoEngine_Matrix4x4_get_Identity(nullptr);
     m.m03 = 5;
