@@ -310,4 +310,31 @@ TEST_F(MathTypesTest, IntRangeEndWrapsAround)
     range = VelmoEngine_IntRange{std::numeric_limits<int32_t>::max(), 1};
     EXPECT_EQ(VelmoEngine_IntRange_GetEnd(&range, nullptr), std::numeric_limits<int32_t>::min());
 }
+
+TEST_F(MathTypesTest, ContactFilterValidationLeavesFiniteOrderedDepthsAndAngles)
+{
+    VelmoEngine_ContactFilter2D filter{};
+    VelmoEngine_ContactFilter2D_SetDepth(&filter, kNaN, 5, nullptr);
+    EXPECT_TRUE(filter.useDepth);
+    EXPECT_EQ(filter.minDepth, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(filter.maxDepth, 5.0f);
+    VelmoEngine_ContactFilter2D_SetDepth(&filter, 3, -std::numeric_limits<float>::infinity(), nullptr);
+    EXPECT_EQ(filter.minDepth, 3.0f);
+    EXPECT_EQ(filter.maxDepth, std::numeric_limits<float>::max());
+
+    filter.minNormalAngle = 400;
+    filter.maxNormalAngle = -10;
+    VelmoEngine_ContactFilter2D_Validate(&filter, nullptr);
+    EXPECT_EQ(filter.minNormalAngle, 0.0f);
+    EXPECT_EQ(filter.maxNormalAngle, 359.9999f);
+    filter.minNormalAngle = kNaN;
+    filter.maxNormalAngle = kNaN;
+    VelmoEngine_ContactFilter2D_Validate(&filter, nullptr);
+    EXPECT_EQ(filter.minNormalAngle, 0.0f);
+    EXPECT_EQ(filter.maxNormalAngle, 359.9999f);
+
+    VelmoEngine_ContactFilter2D_SetFilterLayerMask(&filter, VelmoEngine_LayerMask{1 << 8}, nullptr);
+    EXPECT_TRUE(filter.useLayerMask);
+    EXPECT_EQ(filter.layerMask.m_Mask, 1 << 8);
+}
 } // namespace
