@@ -65,6 +65,14 @@ void VelmoEngine_VelmoException_ctor_MessageInner(VelmoEngine_VelmoException* re
     Construct(receiver, message, innerException);
 }
 
+// Message, inner exception and result code come back as they were stored.
+void VelmoEngine_VelmoException_ctor_Serialized(VelmoEngine_VelmoException* receiver,
+                                               System_Runtime_Serialization_SerializationInfo* info,
+                                               System_Runtime_Serialization_StreamingContext context, const VmMethodRecord*)
+{
+    System_Exception_ctor_SerializationInfo(corvan::vm::AsBase<System_Exception>(receiver), info, context, nullptr);
+}
+
 #define VELMO_FLOAT_TEXT(T, format, ...) \
     ManagedStringHeader* VelmoEngine_##T##_ToString(VelmoEngine_##T* v, const VmMethodRecord*) \
     { \

@@ -102,6 +102,16 @@ void ScriptingManager::SetupCommonClasses()
     c.disposeMethod = FindCorlibMethodOrLog("System", "IDisposable", "Dispose");
     c.enumClass = FindCorlibClassOrLog("System", "Enum");
     c.singleArrayClass = c.singleClass != nullptr ? ScriptingArrayClass(c.singleClass, 1) : nullptr;
+
+    // From here on, text managed code writes to the console reaches the engine's console output.
+    const CoreScriptingMethod& initializer = GetCoreScriptingClasses().classLibraryInitializer_Init;
+    if (initializer.IsCallable())
+    {
+        ScriptingObjectPtr exception = nullptr;
+        ScriptingMethodInvoke(initializer.method, nullptr, nullptr, &exception);
+        if (exception != nullptr)
+            LogManagedException(exception, 0, "");
+    }
 }
 
 void ScriptingManager::BuildNativeClassMaps()

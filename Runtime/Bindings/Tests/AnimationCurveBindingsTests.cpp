@@ -88,4 +88,42 @@ TEST_F(AnimationCurveBindingsTest, ReleasedCurvesRaiseInsteadOfReadingFreedMemor
     VelmoEngine_AnimationCurve_Finalize(collected, nullptr);
     EXPECT_EQ(collected->m_Ptr, 0);
 }
+
+// An animation's event record: names start empty, the source-dependent reads log and still answer, the hash mixes the
+// method name with the time's bits.
+TEST_F(ScriptingRuntimeTest, AnAnimationEventStartsEmptyAndChecksItsSource)
+{
+    auto* event = reinterpret_cast<VelmoEngine_AnimationEvent*>(ScriptingObjectNew(FindEngineClassByName("AnimationEvent")));
+    VelmoEngine_AnimationEvent_ctor(event, nullptr);
+    ASSERT_NE(event->methodName, nullptr);
+    EXPECT_EQ(event->methodName->length, 0);
+    EXPECT_EQ(VelmoEngine_AnimationEvent_get_stringArgument(event, nullptr)->length, 0);
+
+    const int32_t emptyHash = System_String_GetHashCode(reinterpret_cast<System_String*>(event->methodName), nullptr);
+    VelmoEngine_AnimationEvent_set_eventTime(event, 1.0f, nullptr);
+    EXPECT_EQ(VelmoEngine_AnimationEvent_EventHash(event, nullptr),
+              static_cast<int32_t>(static_cast<uint32_t>(emptyHash) * 33u + 0x3F800000u));
+
+    {
+        CapturedLog log;
+        EXPECT_EQ(VelmoEngine_AnimationEvent_get_stateSender(event, nullptr), nullptr);
+        VelmoEngine_AnimationEvent_get_stateInfo(event, nullptr);
+        VelmoEngine_AnimationEvent_get_clipInfo(event, nullptr);
+        ASSERT_EQ(log.entries.size(), 3u);
+        EXPECT_EQ(log.entries[0].type, LogType_Error);
+    }
+    // Fired by an animator, its records are read without a word.
+    event->eventSource = 2;
+    event->clipInfo.m_Weight = 0.5f;
+    {
+        CapturedLog log;
+        EXPECT_EQ(VelmoEngine_AnimationEvent_get_clipInfo(event, nullptr).m_Weight, 0.5f);
+        EXPECT_TRUE(VelmoEngine_AnimationEvent_get_firedByAnimator(event, nullptr));
+        EXPECT_FALSE(VelmoEngine_AnimationEvent_get_firedByLegacyAnimation(event, nullptr));
+        EXPECT_TRUE(log.entries.empty());
+    }
+
+    VelmoEngine_AnimationEvent_set_methodName(event, nullptr, nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_AnimationEvent_EventHash(event, nullptr); }).rfind("NullReferenceException", 0), 0u);
+}
 } // namespace

@@ -256,4 +256,85 @@ TEST_F(MathTypesTest, BoundsFromCentreAndSizeAndEncapsulation)
         VelmoEngine_Vector3_GetHashCode(&b.m_Center, nullptr) ^
             static_cast<int32_t>(static_cast<uint32_t>(VelmoEngine_Vector3_GetHashCode(&b.m_Extents, nullptr)) << 2));
 }
+
+TEST_F(MathTypesTest, RayKeepsAUnitOrZeroDirection)
+{
+    VelmoEngine_Ray ray{};
+    VelmoEngine_Ray_ctor(&ray, V3{1, 2, 3}, V3{0, 0, 2}, nullptr);
+    EXPECT_EQ(ray.m_Direction.z, 1.0f);
+    const V3 point = VelmoEngine_Ray_GetPoint(&ray, 3, nullptr);
+    EXPECT_EQ(point.x, 1.0f);
+    EXPECT_EQ(point.z, 6.0f);
+    VelmoEngine_Ray_ctor(&ray, V3{1, 2, 3}, V3{0, 0, 0}, nullptr);
+    EXPECT_SAME_FLOAT(ray.m_Direction.x, 0.0f);
+    EXPECT_SAME_FLOAT(ray.m_Direction.z, 0.0f);
+}
+
+TEST_F(MathTypesTest, PlaneDistanceAndRaycast)
+{
+    VelmoEngine_Plane plane{};
+    VelmoEngine_Plane_ctor(&plane, V3{0, 1, 0}, V3{0, 5, 0}, nullptr);
+    EXPECT_EQ(plane.m_Distance, -5.0f);
+    // The distance comes from the normal as given, before it is made unit length.
+    VelmoEngine_Plane scaled{};
+    VelmoEngine_Plane_ctor(&scaled, V3{0, 2, 0}, V3{0, 5, 0}, nullptr);
+    EXPECT_EQ(scaled.m_Normal.y, 1.0f);
+    EXPECT_EQ(scaled.m_Distance, -10.0f);
+    // Through the origin: the sign flip gives -0, not +0.
+    VelmoEngine_Plane_ctor(&scaled, V3{0, 1, 0}, V3{0, 0, 0}, nullptr);
+    EXPECT_SAME_FLOAT(scaled.m_Distance, -0.0f);
+
+    struct Case
+    {
+        V3 origin, direction;
+        bool hit;
+        float enter;
+    };
+    const Case cases[] = {{V3{0, 10, 0}, V3{0, -1, 0}, true, 5.0f},
+                          {V3{0, 10, 0}, V3{1, 0, 0}, false, 0.0f},
+                          {V3{0, 10, 0}, V3{0, 1, 0}, false, -5.0f}};
+    for (const Case& c : cases)
+    {
+        VelmoEngine_Ray ray{};
+        VelmoEngine_Ray_ctor(&ray, c.origin, c.direction, nullptr);
+        float enter = 123;
+        EXPECT_EQ(VelmoEngine_Plane_Raycast(&plane, ray, &enter, nullptr), c.hit);
+        EXPECT_SAME_FLOAT(enter, c.enter);
+    }
+}
+
+TEST_F(MathTypesTest, IntRangeEndWrapsAround)
+{
+    VelmoEngine_IntRange range{5, 7};
+    EXPECT_EQ(VelmoEngine_IntRange_GetEnd(&range, nullptr), 12);
+    range = VelmoEngine_IntRange{std::numeric_limits<int32_t>::max(), 1};
+    EXPECT_EQ(VelmoEngine_IntRange_GetEnd(&range, nullptr), std::numeric_limits<int32_t>::min());
+}
+
+TEST_F(MathTypesTest, ContactFilterValidationLeavesFiniteOrderedDepthsAndAngles)
+{
+    VelmoEngine_ContactFilter2D filter{};
+    VelmoEngine_ContactFilter2D_SetDepth(&filter, kNaN, 5, nullptr);
+    EXPECT_TRUE(filter.useDepth);
+    EXPECT_EQ(filter.minDepth, std::numeric_limits<float>::lowest());
+    EXPECT_EQ(filter.maxDepth, 5.0f);
+    VelmoEngine_ContactFilter2D_SetDepth(&filter, 3, -std::numeric_limits<float>::infinity(), nullptr);
+    EXPECT_EQ(filter.minDepth, 3.0f);
+    EXPECT_EQ(filter.maxDepth, std::numeric_limits<float>::max());
+
+    filter.minNormalAngle = 400;
+    filter.maxNormalAngle = -10;
+    VelmoEngine_ContactFilter2D_Validate(&filter, nullptr);
+    EXPECT_EQ(filter.minNormalAngle, 0.0f);
+    EXPECT_EQ(filter.maxNormalAngle, 359.9999f);
+    filter.minNormalAngle = kNaN;
+    filter.maxNormalAngle = kNaN;
+    VelmoEngine_ContactFilter2D_Validate(&filter, nullptr);
+    EXPECT_EQ(filter.minNormalAngle, 0.0f);
+    EXPECT_EQ(filter.maxNormalAngle, 359.9999f);
+
+    VelmoEngine_ContactFilter2D_SetFilterLayerMask(&filter, VelmoEngine_LayerMask{1 << 8}, nullptr);
+    EXPECT_TRUE(filter.useLayerMask);
+    EXPECT_EQ(filter.layerMask.m_Mask, 1 << 8);
+}
 } // namespace

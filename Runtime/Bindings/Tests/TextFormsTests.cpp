@@ -45,6 +45,11 @@ TEST_F(TextFormsTest, ValueTypesFormatTheirComponents)
     EXPECT_EQ(Utf8(VelmoEngine_Bounds_ToString(&b, nullptr)),
               "Bounds(centre (1.00, 2.00, 3.00), extents (0.50, 0.50, 0.50))");
 
+    VelmoEngine_Ray ray{{1, 2, 3}, {0, 0, 1}};
+    EXPECT_EQ(Utf8(VelmoEngine_Ray_ToString(&ray, nullptr)), "Ray(origin (1.00, 2.00, 3.00), direction (0.00, 0.00, 1.00))");
+    VelmoEngine_Plane plane{{0, 1, 0}, -5};
+    EXPECT_EQ(Utf8(VelmoEngine_Plane_ToString(&plane, nullptr)), "Plane(normal (0.0, 1.0, 0.0), distance -5.0)");
+
     // Row by row, although the fields run column by column.
     VelmoEngine_Matrix4x4 m = VelmoEngine_Matrix4x4_get_Identity(nullptr);
     m.m03 = 5;
@@ -82,6 +87,68 @@ TEST_F(TextFormsTest, TheEngineExceptionCarriesItsResultCode)
     System_Exception* plain = corvan::vm::AsBase<System_Exception>(made);
     EXPECT_EQ(static_cast<uint32_t>(plain->m_HResult), 0x80004003u);
     EXPECT_FALSE(Utf8(plain->m_message).empty());
+}
+
+System_Runtime_Serialization_SerializationInfo* NewSerializationInfo(ScriptingClassPtr forClass)
+{
+    ScriptingClassPtr infoClass =
+        ScriptingClassFromName(ScriptingCorlibImage(), "System.Runtime.Serialization", "SerializationInfo");
+    auto* info = reinterpret_cast<System_Runtime_Serialization_SerializationInfo*>(ScriptingObjectNew(infoClass));
+    System_Runtime_Serialization_SerializationInfo_ctor(
+        info, reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(forClass)), nullptr);
+    return info;
+}
+
+TEST_F(TextFormsTest, TheEngineExceptionComesBackFromItsSerialisedForm)
+{
+    ScriptingClassPtr exceptionClass = FindEngineClassByName("VelmoException");
+    auto* original = reinterpret_cast<VelmoEngine_VelmoException*>(ScriptingObjectNew(exceptionClass));
+    auto* inner = reinterpret_cast<System_Exception*>(ScriptingObjectNew(exceptionClass));
+    VelmoEngine_VelmoException_ctor_Message(reinterpret_cast<VelmoEngine_VelmoException*>(inner),
+                                            reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("inner")),
+                                            nullptr);
+    VelmoEngine_VelmoException_ctor_MessageInner(
+        original, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("outer")), inner, nullptr);
+    // The result code travels as stored, not as the class's own.
+    corvan::vm::AsBase<System_Exception>(original)->m_HResult = 0x1234;
+
+    System_Runtime_Serialization_StreamingContext context{};
+    System_Runtime_Serialization_SerializationInfo* info = NewSerializationInfo(exceptionClass);
+    System_Exception_GetObjectData(corvan::vm::AsBase<System_Exception>(original), info, context, nullptr);
+    EXPECT_EQ(Utf8(System_Runtime_Serialization_SerializationInfo_GetString(
+                  info, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("ClassName")), nullptr)),
+              "VelmoEngine.VelmoException");
+
+    auto* copy = reinterpret_cast<VelmoEngine_VelmoException*>(ScriptingObjectNew(exceptionClass));
+    VelmoEngine_VelmoException_ctor_Serialized(copy, info, context, nullptr);
+    System_Exception* read = corvan::vm::AsBase<System_Exception>(copy);
+    EXPECT_EQ(Utf8(read->m_message), "outer");
+    EXPECT_EQ(read->m_innerException, inner);
+    EXPECT_EQ(read->m_HResult, 0x1234);
+
+    // A second member of one name, a missing member and no form at all are refused; the refused read sets nothing.
+    EXPECT_EQ(Raised([&] {
+                  System_Exception_GetObjectData(corvan::vm::AsBase<System_Exception>(original), info, context, nullptr);
+              }),
+              "SerializationException: Cannot add the same member twice to a SerializationInfo object.");
+    System_Runtime_Serialization_SerializationInfo* partial = NewSerializationInfo(exceptionClass);
+    System_Runtime_Serialization_SerializationInfo_AddValue_Object(
+        partial, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Message")),
+        reinterpret_cast<CorvanObject*>(ScriptingStringFromUtf8("half")), nullptr);
+    auto* untouched = reinterpret_cast<VelmoEngine_VelmoException*>(ScriptingObjectNew(exceptionClass));
+    EXPECT_EQ(Raised([&] { VelmoEngine_VelmoException_ctor_Serialized(untouched, partial, context, nullptr); }),
+              "SerializationException: Member 'InnerException' was not found.");
+    EXPECT_EQ(corvan::vm::AsBase<System_Exception>(untouched)->m_message, nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_VelmoException_ctor_Serialized(untouched, nullptr, context, nullptr); })
+                  .rfind("ArgumentNullException", 0),
+              0u);
+
+    // A member read as the wrong type is a cast error, not a reinterpretation.
+    EXPECT_EQ(Raised([&] {
+                  System_Runtime_Serialization_SerializationInfo_GetInt32(
+                      partial, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Message")), nullptr);
+              }).rfind("InvalidCastException", 0),
+              0u);
 }
 
 TEST_F(TextFormsTest, AnObjectShowsItsNameAndClassUntilItIsDestroyed)
