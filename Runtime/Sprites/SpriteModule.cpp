@@ -8,6 +8,7 @@
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteOutlineTracerAdapter.h"
+#include "Runtime/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 
 void StartSpriteGraphics()
@@ -28,6 +29,7 @@ void InitializeSpriteModule()
     CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void CleanupSpriteModule()
@@ -39,6 +41,7 @@ void CleanupSpriteModule()
     if (GetSpriteOutlineTracerFactory() == &CreateSpriteOutlineGeneratorTracer)
         SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
+    UnregisterSpriteRendererAnimationBinding();
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();
     ForgetSpriteMaskStates();
