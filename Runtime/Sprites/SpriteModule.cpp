@@ -1,4 +1,5 @@
 #include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Camera/RendererPreparation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
@@ -10,6 +11,22 @@
 #include "Runtime/Sprites/SpriteOutlineTracerAdapter.h"
 #include "Runtime/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+
+namespace
+{
+// A renderer without a sprite draws nothing and needs no work.
+bool IsSpriteRendererReady(Renderer& renderer)
+{
+    SpriteRenderer& sprite = static_cast<SpriteRenderer&>(renderer);
+    return sprite.GetCachedSprite() == nullptr || sprite.PrepareForDraw(true);
+}
+
+bool PrepareSpriteRendererOnMainThread(Renderer& renderer)
+{
+    return static_cast<SpriteRenderer&>(renderer).PrepareForDraw(false);
+}
+}  // namespace
 
 void StartSpriteGraphics()
 {
@@ -30,6 +47,10 @@ void InitializeSpriteModule()
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
     RegisterSpriteRendererAnimationBinding();
+    RendererPreparationCallbacks preparation;
+    preparation.isReady = &IsSpriteRendererReady;
+    preparation.prepareOnMainThread = &PrepareSpriteRendererOnMainThread;
+    SetRendererPreparationCallbacks(kRendererTypeSprite, preparation);
 }
 
 void CleanupSpriteModule()
@@ -42,6 +63,7 @@ void CleanupSpriteModule()
         SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
     UnregisterSpriteRendererAnimationBinding();
+    SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();
     ForgetSpriteMaskStates();
