@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/RendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -72,6 +73,7 @@ int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& resu
 
 void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results)
 {
+    PrepareVisibleRenderers(results);
     RendererRegistry& registry = GetRendererRegistry();
     const SceneNode* nodes = registry.GetDynamicNodes();
     const NodeBounds* bounds = registry.GetDynamicNodeBounds();

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 
 class Material;
+class Renderer;
 class AABB;
 
 struct VisibleDrawRecord
@@ -27,11 +28,13 @@ struct VisibleDrawRecord
 
 struct CullResults
 {
-    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label), visibleDynamic(label) {}
+    explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label), visibleDynamic(label), followUps(label) {}
     RenderNodeQueue nodes;
     dynamic_array<VisibleDrawRecord> records;
     // Indices of the visible dynamic nodes of the renderer registry.
     dynamic_array<int32_t> visibleDynamic;
+    // The visible renderers that needed main-thread work before they could emit their nodes.
+    dynamic_array<Renderer*> followUps;
     // Set once a camera's pass completed; rendering needs it.
     bool culled = false;
 };
@@ -50,6 +53,6 @@ struct CullingParameters;
 void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results);
 void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results);
 // The two steps: the visible nodes (renderers seen for the first time hear of it), then their nodes
-// and records.
+// and records (after the renderer types' preparation, RendererPreparation.h).
 int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results);
 void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results);

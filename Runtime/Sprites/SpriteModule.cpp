@@ -1,4 +1,5 @@
 #include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Camera/RendererPreparation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
@@ -8,7 +9,24 @@
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteOutlineTracerAdapter.h"
+#include "Runtime/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Sprites/SpriteRenderDataList.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+
+namespace
+{
+// A renderer without a sprite draws nothing and needs no work.
+bool IsSpriteRendererReady(Renderer& renderer)
+{
+    SpriteRenderer& sprite = static_cast<SpriteRenderer&>(renderer);
+    return sprite.GetCachedSprite() == nullptr || sprite.PrepareForDraw(true);
+}
+
+bool PrepareSpriteRendererOnMainThread(Renderer& renderer)
+{
+    return static_cast<SpriteRenderer&>(renderer).PrepareForDraw(false);
+}
+}  // namespace
 
 void StartSpriteGraphics()
 {
@@ -28,6 +46,11 @@ void InitializeSpriteModule()
     CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
     if (!list.IsRegistered(&StartSpriteGraphics))
         list.Register(&StartSpriteGraphics);
+    RegisterSpriteRendererAnimationBinding();
+    RendererPreparationCallbacks preparation;
+    preparation.isReady = &IsSpriteRendererReady;
+    preparation.prepareOnMainThread = &PrepareSpriteRendererOnMainThread;
+    SetRendererPreparationCallbacks(kRendererTypeSprite, preparation);
 }
 
 void CleanupSpriteModule()
@@ -39,6 +62,8 @@ void CleanupSpriteModule()
     if (GetSpriteOutlineTracerFactory() == &CreateSpriteOutlineGeneratorTracer)
         SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
+    UnregisterSpriteRendererAnimationBinding();
+    SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
     InvalidateRendererRenderData();
     ForgetSpriteStencilStates();
     ForgetSpriteMaskStates();

@@ -32,6 +32,7 @@ public:
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
     int EmitRenderNode(RenderNodeQueue& queue) override;
+    int GetRendererType() const override { return kRendererTypeSprite; }
 
     // Assigns the sprite by instance id; the same id again changes nothing.
     void SetSprite(int32_t spriteInstanceID);
