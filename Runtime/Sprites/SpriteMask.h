@@ -26,6 +26,7 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
 
     void RestoreDefaults() override;
+    int GetRendererType() const override { return kRendererTypeSpriteMask; }
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     void ReleaseBeforeDestroy() override;

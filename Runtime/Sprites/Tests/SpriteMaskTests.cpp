@@ -27,6 +27,7 @@ protected:
 TEST_F(SpriteMaskTest, KeysAndTheOrderOfTheEnds)
 {
     SpriteMask* mask = NewMask(nullptr);
+    EXPECT_EQ(mask->GetRendererType(), kRendererTypeSpriteMask);
     EXPECT_EQ(mask->GetAlphaCutoff(), 0.2f);
     EXPECT_FALSE(mask->IsCustomRangeActive());
     EXPECT_EQ(mask->GetSortingKey(SpriteMask::kBack), 0u);
