@@ -119,6 +119,16 @@ void ReportAllocations(benchmark::State& state, uint64_t before)
     state.counters["allocs/frame"] = double(EngineAllocationCount() - before) / double(state.iterations());
 }
 
+// The baseline: every tile drawn on its own, with its own world transform.
+void DrawEachNodeAlone(Fixture& world, const RenderNodeQueue& queue)
+{
+    for (int i = 0; i < kTiles; ++i)
+    {
+        SetDeviceWorldTransform(world.device, queue.nodes[size_t(world.nodes[size_t(i)])]);
+        SpriteDrawNode(world.device, queue, world.nodes[size_t(i)], 13);
+    }
+}
+
 Fixture& World()
 {
     static Fixture fixture;
@@ -149,11 +159,7 @@ void BM_TilesOneDrawPerNode(benchmark::State& state)
     {
         RenderNodeQueue queue;
         world.Emit(queue);
-        for (int i = 0; i < kTiles; ++i)
-        {
-            SetDeviceWorldTransform(world.device, queue.nodes[size_t(world.nodes[size_t(i)])]);
-            SpriteDrawNode(world.device, queue, world.nodes[size_t(i)], 13);
-        }
+        DrawEachNodeAlone(world, queue);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, allocations);
@@ -185,11 +191,7 @@ void BM_DrawOnlyOneDrawPerNode(benchmark::State& state)
     const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
-        for (int i = 0; i < kTiles; ++i)
-        {
-            SetDeviceWorldTransform(world.device, queue.nodes[size_t(world.nodes[size_t(i)])]);
-            SpriteDrawNode(world.device, queue, world.nodes[size_t(i)], 13);
-        }
+        DrawEachNodeAlone(world, queue);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, allocations);
