@@ -223,6 +223,37 @@ int32_t LookUpTexture(const TextureParameter& t, const ShaderPropertySheet* loca
     return GfxDefaultTextureForDimension(t.dimension);
 }
 
+// Image segments are mostly a few header or terminator words and the short texture, buffer and tail
+// blocks: copied inline (overlapping 16-, 8- or 4-byte moves; every size is a multiple of 4).
+inline void CopyImageSegment(uint8_t* destination, const uint8_t* source, uint32_t bytes)
+{
+    if (bytes >= 16)
+    {
+        for (uint32_t at = 0; at + 16 < bytes; at += 16)
+            std::memcpy(destination + at, source + at, 16);
+        std::memcpy(destination + bytes - 16, source + bytes - 16, 16);
+    }
+    else if (bytes >= 8)
+    {
+        std::memcpy(destination, source, 8);
+        std::memcpy(destination + bytes - 8, source + bytes - 8, 8);
+    }
+    else if (bytes >= 4)
+    {
+        std::memcpy(destination, source, 4);
+        std::memcpy(destination + bytes - 4, source + bytes - 4, 4);
+    }
+}
+
+// A plan's texture whose sheet record holds no texture: the built-in slots or the dimension's default.
+// Kept out of line so the plan's texture loop stays small.
+[[gnu::noinline]] int32_t FallbackTexture(const TextureParameter& t, const ShaderPropertySheet* local, const ShaderPropertySheet* global,
+                                          const BuiltinShaderValues& builtins, bool& usedDefault)
+{
+    int32_t source = 0;
+    return LookUpTexture(t, local, global, builtins, source, usedDefault);
+}
+
 int32_t LookUpBuffer(int32_t id, const ShaderPropertySheet* local, const ShaderPropertySheet* global, int32_t& source)
 {
     const ShaderPropertySheet* sheets[2] = {local, global};
@@ -245,20 +276,35 @@ int32_t LookUpBuffer(int32_t id, const ShaderPropertySheet* local, const ShaderP
 }  // namespace
 
 // A plan is the finished stream for one pair of sheet layouts, with the places whose bytes change from
-// draw to draw: values copied from a sheet or the built-ins, and texture and buffer words.
+// draw to draw: values copied from a sheet or the built-ins, and texture and buffer words. A write copies
+// only the image bytes no value covers; a single vector or matrix carries its block header with it, so a
+// table of plain values is written in one pass with no byte copied twice.
 struct GpuProgramPlanFill
 {
-    const uint8_t* source;   // inside a sheet's value buffer or the built-ins the plan was made for
+    const uint8_t* source;   // inside a sheet's value buffer, the built-ins or the plan's image
     uint32_t destination;
     uint32_t bytes;
 };
 
+// One value that starts right after its block header: the header word goes with the copy.
+struct GpuProgramPlanValue
+{
+    const uint8_t* source;
+    uint32_t header;         // the block header word, written at destination - 4
+    uint32_t destination;
+};
+
 struct GpuProgramPlanTexture
 {
-    const int32_t* textureID;   // the record's texture ID in its sheet, null when neither sheet has the texture
+    const int32_t* textureID;   // the record's texture ID in its sheet, or a zero word when neither sheet has the texture
     uint32_t destination;       // of the texture ID word
-    const TextureParameter* param;
+    uint32_t param;             // index of the texture parameter
 };
+
+namespace
+{
+const int32_t kNoSheetTexture = 0;
+}
 
 struct GpuProgramStreamPlan
 {
@@ -270,9 +316,10 @@ struct GpuProgramStreamPlan
     uint64_t globalStamp = 0;
     const uint8_t* sources[3] = {};   // the value buffers and built-ins the fills point into
     dynamic_array<uint8_t> image{kMemShader};
-    dynamic_array<GpuProgramPlanFill> fills{kMemShader};     // any size
-    dynamic_array<GpuProgramPlanFill> vectors{kMemShader};   // 16 bytes
-    dynamic_array<GpuProgramPlanFill> matrices{kMemShader};  // 64 bytes
+    dynamic_array<GpuProgramPlanFill> segments{kMemShader};    // image bytes no value covers
+    dynamic_array<GpuProgramPlanValue> vectors{kMemShader};    // 16 bytes after their header
+    dynamic_array<GpuProgramPlanValue> matrices{kMemShader};   // 64 bytes after their header
+    dynamic_array<GpuProgramPlanFill> fills{kMemShader};       // any other value copy
     dynamic_array<GpuProgramPlanTexture> textures{kMemShader};
     dynamic_array<GpuProgramPlanFill> buffers{kMemShader};
 };
@@ -410,28 +457,72 @@ void PlanSources(const uint8_t* (&sources)[3], const ShaderPropertySheet* local,
 }
 }
 
+namespace
+{
+// A value copy found while building a plan; atValueStart marks one that begins right after its header.
+struct PlanCopy
+{
+    const uint8_t* source;
+    uint32_t destination;
+    uint32_t bytes;
+    uint32_t header;
+    bool atValueStart;
+};
+
+// Sorts the plan's value copies into the fixed-size lists (header carried along) and the general one,
+// and makes the image segments the copies leave uncovered.
+void SortPlanCopies(GpuProgramStreamPlan& plan, dynamic_array<PlanCopy>& copies)
+{
+    dynamic_array<std::pair<uint32_t, uint32_t>> covered(kMemShader);
+    for (const PlanCopy& copy : copies)
+    {
+        const bool fixedSize = copy.atValueStart && (copy.bytes == 16 || copy.bytes == 64);
+        if (fixedSize)
+            (copy.bytes == 16 ? plan.vectors : plan.matrices).push_back(GpuProgramPlanValue{copy.source, copy.header, copy.destination});
+        else
+            plan.fills.push_back(GpuProgramPlanFill{copy.source, copy.destination, copy.bytes});
+        covered.push_back({fixedSize ? copy.destination - 4 : copy.destination, copy.destination + copy.bytes});
+    }
+    std::sort(covered.begin(), covered.end());
+    uint32_t position = 0;
+    const uint32_t size = uint32_t(plan.image.size());
+    for (const std::pair<uint32_t, uint32_t>& range : covered)
+    {
+        if (range.first > position)
+            plan.segments.push_back(GpuProgramPlanFill{plan.image.data() + position, position, range.first - position});
+        position = std::max(position, range.second);
+    }
+    if (size > position)
+        plan.segments.push_back(GpuProgramPlanFill{plan.image.data() + position, position, size - position});
+}
+}  // namespace
+
 void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPropertySheet* local, const ShaderPropertySheet* global,
                                      const BuiltinShaderValues& builtins) const
 {
-    // The image is the stream the lookup path writes; the fills mark what a later write must refresh.
+    // The image is the stream the lookup path writes; the copies mark what a later write must refresh.
     plan.built = false;
     plan.image.resize_uninitialized(0);
-    plan.fills.resize_uninitialized(0);
+    plan.segments.resize_uninitialized(0);
     plan.vectors.resize_uninitialized(0);
     plan.matrices.resize_uninitialized(0);
+    plan.fills.resize_uninitialized(0);
     plan.textures.resize_uninitialized(0);
     plan.buffers.resize_uninitialized(0);
     WriteLookedUpStream(local, global, builtins, plan.image, 0, nullptr, nullptr);
 
+    dynamic_array<PlanCopy> copies(kMemShader);
     const ShaderPropertySheet* sheets[2] = {local, global};
     const uint8_t* vectors = reinterpret_cast<const uint8_t*>(builtins.vectors);
     const uint8_t* matrices = reinterpret_cast<const uint8_t*>(builtins.matrices);
     uint32_t position = 0;
     auto addList = [&](const ValueParameterArray& list) {
-        for (const ValueParameter& p : list)
+        for (size_t i = 0; i < list.size(); ++i)
         {
+            const ValueParameter& p = list[i];
             const int n = p.ElementCount();
             const int size = GroupElementSize(p);
+            const uint32_t header = (uint32_t(n) << 16) | (uint32_t(i) & 0xFFFF);
             position += 4;
             ShaderPropertyIdKind kind = ShaderPropertyIdKindOf(p.nameID);
             int32_t index = ShaderPropertyIdIndex(p.nameID);
@@ -444,10 +535,10 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
                 const int take = std::min(size, stride);
                 const uint8_t* base = vector ? vectors : matrices;
                 if (take == size && stride == size)
-                    plan.fills.push_back(GpuProgramPlanFill{base + index * stride, position, uint32_t(count * size)});
+                    copies.push_back(PlanCopy{base + index * stride, position, uint32_t(count * size), header, true});
                 else
                     for (int e = 0; e < count; ++e)
-                        plan.fills.push_back(GpuProgramPlanFill{base + (index + e) * stride, position + uint32_t(e * size), uint32_t(take)});
+                        copies.push_back(PlanCopy{base + (index + e) * stride, position + uint32_t(e * size), uint32_t(take), header, false});
             }
             else if (p.nameID != -1 && kind == kPropertyIdDense)
             {
@@ -458,8 +549,8 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
                         continue;
                     uint32_t bytes = uint32_t(std::min(n, sheets[sheet]->GetArraySize(property)) * size);
                     if (bytes != 0)
-                        plan.fills.push_back(GpuProgramPlanFill{sheets[sheet]->GetValueData() + PropertyDescOffset(sheets[sheet]->GetDescriptor(property)),
-                                                                position, bytes});
+                        copies.push_back(PlanCopy{sheets[sheet]->GetValueData() + PropertyDescOffset(sheets[sheet]->GetDescriptor(property)),
+                                                  position, bytes, header, true});
                     break;
                 }
             }
@@ -478,12 +569,14 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
     position += 4;
     for (const TextureParameter& t : m_Textures)
     {
-        GpuProgramPlanTexture texture{nullptr, position + 8, &t};
-        for (int sheet = 0; sheet < 2 && texture.textureID == nullptr; ++sheet)
+        GpuProgramPlanTexture texture{&kNoSheetTexture, position + 8, uint32_t(&t - m_Textures.begin())};
+        for (int sheet = 0; sheet < 2; ++sheet)
         {
             int offset = sheets[sheet] != nullptr ? sheets[sheet]->FindTextureOffset(t.nameID) : -1;
-            if (offset >= 0)
-                texture.textureID = &sheets[sheet]->GetTextureRecordAt(offset).textureID;
+            if (offset < 0)
+                continue;
+            texture.textureID = &sheets[sheet]->GetTextureRecordAt(offset).textureID;
+            break;
         }
         plan.textures.push_back(texture);
         position += 12;
@@ -502,23 +595,14 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
     }
     plan.localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
     plan.globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
-    // Fixed-size copies go to lists of their own, so their loops inline the copy and need no branch.
-    size_t kept = 0;
-    for (const GpuProgramPlanFill& fill : plan.fills)
-    {
-        if (fill.bytes == 16)
-            plan.vectors.push_back(fill);
-        else if (fill.bytes == 64)
-            plan.matrices.push_back(fill);
-        else
-            plan.fills[kept++] = fill;
-    }
-    plan.fills.resize_uninitialized(kept);
+    SortPlanCopies(plan, copies);
     PlanSources(plan.sources, local, global, builtins);
     plan.built = true;
 }
 
-bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins,
+// Inlined into WriteValueStream: the call and the argument spills around it were a good part of a
+// write's fixed cost.
+[[gnu::always_inline]] inline bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins,
                                          dynamic_array<uint8_t>& outBuffer, bool* outUsedDefault) const
 {
     GpuProgramStreamPlan& plan = *m_Plan;
@@ -542,22 +626,26 @@ bool GpuProgramParamTable::WriteFromPlan(const ShaderPropertySheet* local, const
     const size_t size = plan.image.size();
     outBuffer.resize_uninitialized(start + size);
     uint8_t* out = outBuffer.data() + start;
-    std::memcpy(out, plan.image.data(), size);
-    for (const GpuProgramPlanFill& fill : plan.vectors)
-        std::memcpy(out + fill.destination, fill.source, 16);
-    for (const GpuProgramPlanFill& fill : plan.matrices)
-        std::memcpy(out + fill.destination, fill.source, 64);
+    for (const GpuProgramPlanFill& segment : plan.segments)
+        CopyImageSegment(out + segment.destination, segment.source, segment.bytes);
+    for (const GpuProgramPlanValue& value : plan.vectors)
+    {
+        std::memcpy(out + value.destination - 4, &value.header, 4);
+        std::memcpy(out + value.destination, value.source, 16);
+    }
+    for (const GpuProgramPlanValue& value : plan.matrices)
+    {
+        std::memcpy(out + value.destination - 4, &value.header, 4);
+        std::memcpy(out + value.destination, value.source, 64);
+    }
     for (const GpuProgramPlanFill& fill : plan.fills)
         std::memcpy(out + fill.destination, fill.source, fill.bytes);
     bool usedDefault = false;
     for (const GpuProgramPlanTexture& texture : plan.textures)
     {
-        int32_t textureID = texture.textureID != nullptr ? *texture.textureID : 0;
+        int32_t textureID = *texture.textureID;
         if (textureID == 0)
-        {
-            int32_t source = 0;
-            textureID = LookUpTexture(*texture.param, local, global, builtins, source, usedDefault);
-        }
+            textureID = FallbackTexture(m_Textures[texture.param], local, global, builtins, usedDefault);
         std::memcpy(out + texture.destination, &textureID, 4);
     }
     for (const GpuProgramPlanFill& fill : plan.buffers)

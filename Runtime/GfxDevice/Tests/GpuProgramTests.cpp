@@ -215,6 +215,78 @@ TEST_F(GpuProgramTest, BuiltinsAndPatchRecordsBySource)
     EXPECT_TRUE(foundTime);
 }
 
+// Repeated writes reuse the finished stream of the last sheet layouts; whatever changed in between, each
+// write must give the bytes a fresh lookup gives (a patch list forces the lookup).
+TEST_F(GpuProgramTest, RepeatedWritesMatchAFreshLookup)
+{
+    GpuProgramParamTable table;
+    table.AddValueParam("_Scale", 0, 0, kShaderParamFloat, 1, 1, 0, -1, nullptr);
+    int location = 1;
+    // From the local sheet, the global sheet, the built-ins, and a property added later.
+    for (const char* name : {"_Local", "_Global", "_Time", "_Later"})
+        table.AddVectorParam(name, location++, 0, kShaderParamFloat, 4, -1, nullptr);
+    table.AddVectorParam("_Colors", 5, 4, kShaderParamFloat, 4, -1, nullptr);
+    table.AddMatrixParam("_Matrix", 6, 0, kShaderParamFloat, 4, 4, -1, nullptr);
+    table.AddMatrixParam("velmo_MatrixV", 7, 0, kShaderParamFloat, 4, 4, -1, nullptr);
+    table.AddVectorParam("_Narrow", 8, 0, kShaderParamFloat, 3, -1, nullptr);
+    int cb = table.AddConstantBuffer("CB", 0, 64, kConstantBufferOrdinary);
+    table.AddVectorParam("_InBuffer", 0, 0, kShaderParamFloat, 4, cb, nullptr);
+    int instancing = table.AddConstantBuffer("InstancingBuffer", 1, 64, kConstantBufferInstancing);
+    table.AddVectorParam("_PerInstance", 0, 2, kShaderParamFloat, 4, instancing, nullptr);
+    table.AddTextureParam("_MainTex", 0, 0, 2, nullptr);
+    table.AddTextureParam("_Absent", 1, -1, 4, nullptr);
+    table.AddBufferParam("_Data", 2, 0, 0, nullptr);
+    table.AddTailEntry(0x1122334455667788ull);
+    ASSERT_TRUE(table.ComputeStreamSize());
+
+    ShaderPropertySheet local(kMemShader), global(kMemShader);
+    const int32_t mainTex = ShaderPropertyIdForName("_MainTex");
+    local.StoreFloat(ShaderPropertyIdForName("_Scale"), 0, 0.5f);
+    local.StoreVector(ShaderPropertyIdForName("_Local"), Vector4f(1, 2, 3, 4), 0);
+    global.StoreVector(ShaderPropertyIdForName("_Global"), Vector4f(5, 6, 7, 8), 0);
+    Vector4f two[2] = {Vector4f(9, 9, 9, 9), Vector4f(8, 8, 8, 8)};
+    local.StoreArray(ShaderPropertyIdForName("_Colors"), kShaderPropVector, two, 2);
+    local.StoreMatrix(ShaderPropertyIdForName("_Matrix"), Matrix4x4f::identity, 0);
+    global.StoreVector(ShaderPropertyIdForName("_Narrow"), Vector4f(3, 3, 3, 3), 0);
+    global.StoreVector(ShaderPropertyIdForName("_InBuffer"), Vector4f(4, 4, 4, 4), 0);
+    local.StoreTextureId(TexturePropertyNames(mainTex), 55, 4, 4, 0.25f, 0.25f);
+    global.StoreBuffer(ShaderPropertyIdForName("_Data"), 77, 0);
+    builtins.vectors[73] = Vector4f(7, 7, 7, 7);
+    builtins.matrices[1].m_Data[5] = 2.0f;
+
+    auto expectFreshBytes = [&](const char* step) {
+        dynamic_array<uint8_t> planned, lookedUp;
+        bool plannedDefault = false, lookedUpDefault = false;
+        GpuProgramPatchList patches;
+        ASSERT_TRUE(table.WriteValueStream(&local, &global, builtins, planned, 0, nullptr, &plannedDefault));
+        ASSERT_TRUE(table.WriteValueStream(&local, &global, builtins, lookedUp, 0, &patches, &lookedUpDefault));
+        ASSERT_EQ(lookedUp.size(), planned.size()) << step;
+        EXPECT_EQ(0, std::memcmp(lookedUp.data(), planned.data(), planned.size())) << step;
+        EXPECT_EQ(lookedUpDefault, plannedDefault) << step;
+    };
+    expectFreshBytes("first write");
+    expectFreshBytes("second write");
+    local.StoreVector(ShaderPropertyIdForName("_Local"), Vector4f(-1, -2, -3, -4), 0);
+    global.StoreBuffer(ShaderPropertyIdForName("_Data"), 78, 0);
+    builtins.vectors[73] = Vector4f(1, 0, 0, 1);
+    builtins.matrices[1].m_Data[5] = -3.0f;
+    expectFreshBytes("values changed in place");
+    global.StoreVector(ShaderPropertyIdForName("_Later"), Vector4f(6, 6, 6, 6), 0);
+    expectFreshBytes("a property added");
+    local.StoreTextureId(TexturePropertyNames(mainTex), 0, 1, 1, 1, 1);
+    expectFreshBytes("texture cleared");
+    local.ReserveValueBytes(local.GetValueSize() + 4096);
+    local.StoreFloat(ShaderPropertyIdForName("_Scale"), 0, 0.75f);
+    expectFreshBytes("value buffer moved");
+    BuiltinShaderValues otherBuiltins;
+    dynamic_array<uint8_t> planned, lookedUp;
+    GpuProgramPatchList patches;
+    ASSERT_TRUE(table.WriteValueStream(&local, nullptr, otherBuiltins, planned, 0, nullptr, nullptr));
+    ASSERT_TRUE(table.WriteValueStream(&local, nullptr, otherBuiltins, lookedUp, 0, &patches, nullptr));
+    ASSERT_EQ(lookedUp.size(), planned.size());
+    EXPECT_EQ(0, std::memcmp(lookedUp.data(), planned.data(), planned.size()));
+}
+
 TEST_F(GpuProgramTest, OversizeTablesAreRefused)
 {
     RecordedLogEntries log;
