@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Shaders/TexturePropertyStores.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShaderTransferHelpers.h"
@@ -474,8 +475,7 @@ void Material::AssignTexture(int32_t id, Texture* texture)
         saved->second.m_Texture = texture;
     Shader* shader = GetShader();
     if (shader != nullptr && shader->GetRuntimeShader() != nullptr)
-        m_SharedData->m_Properties.StoreTextureSlot(id, texture != nullptr ? texture->GetTextureID() : 0, texture != nullptr ? texture->GetDimension() : 2,
-                                                    0);
+        StoreTexture(m_SharedData->m_Properties, TexturePropertyNames(id), texture);
     NotePropertyChanged(id);
 }
 

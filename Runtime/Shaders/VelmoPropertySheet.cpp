@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Shaders/TexturePropertyStores.h"
 #include "Runtime/Serialize/StreamReadTransfer.h"
 #include "Runtime/Serialize/StreamWriteTransfer.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -207,11 +208,7 @@ void VelmoPropertySheet::ApplyToSheet(ShaderPropertySheet& sheet) const
     {
         if (sheet.FindTextureOffset(entry.first) < 0)
             continue;
-        const TexturePropertyNames names(entry.first);
-        Texture* texture = entry.second.m_Texture.Get();
-        if (texture != nullptr)
-            sheet.StoreTextureSlot(entry.first, texture->GetTextureID(), texture->GetDimension(), 0);
-        sheet.StoreTextureScaleOffset(names, entry.second.m_Scale.x, entry.second.m_Scale.y, entry.second.m_Offset.x, entry.second.m_Offset.y);
+        StoreTextureWithScaleOffset(sheet, TexturePropertyNames(entry.first), entry.second.m_Texture.Get(), entry.second.m_Scale, entry.second.m_Offset);
     }
 }
 

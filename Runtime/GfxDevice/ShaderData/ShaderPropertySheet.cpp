@@ -414,8 +414,13 @@ void ShaderPropertySheet::BindNoTexture(int textureOffset, const TextureProperty
 
 void ShaderPropertySheet::StoreTextureBinding(const TexturePropertyNames& names, const TextureBindingValues* values)
 {
+    StoreTextureValues(names, values != nullptr && values->textureID != 0 ? values : nullptr);
+}
+
+void ShaderPropertySheet::StoreTextureValues(const TexturePropertyNames& names, const TextureBindingValues* values)
+{
     int offset = FindOrAddTexture(names);
-    if (values == nullptr || values->textureID == 0)
+    if (values == nullptr)
     {
         BindNoTexture(offset, names);
         return;

@@ -134,6 +134,9 @@ public:
     int FindOrAddTexture(const TexturePropertyNames& names);
     // Appends a texture property without a search; declaredDimension 1 accepts every texture.
     int AddTexture(const TexturePropertyNames& names, int32_t declaredDimension = 1, int32_t defaultNameID = -1);
+    // Binds values as given (null: no texture); the texture-object stores bind through it.
+    void StoreTextureValues(const TexturePropertyNames& names, const TextureBindingValues* values);
+    // As StoreTextureValues, except that a texture ID of 0 also binds no texture.
     void StoreTextureBinding(const TexturePropertyNames& names, const TextureBindingValues* values);
     void StoreTextureId(const TexturePropertyNames& names, int32_t textureID, int width, int height, float texelWidth, float texelHeight);
     void StoreTextureScaleOffset(const TexturePropertyNames& names, float scaleX, float scaleY, float offsetX, float offsetY);
