@@ -223,9 +223,10 @@ int32_t LookUpTexture(const TextureParameter& t, const ShaderPropertySheet* loca
     return GfxDefaultTextureForDimension(t.dimension);
 }
 
-// Image segments are mostly a few header or terminator words and the short texture, buffer and tail
-// blocks: copied inline (overlapping 16-, 8- or 4-byte moves; every size is a multiple of 4).
-inline void CopyImageSegment(uint8_t* destination, const uint8_t* source, uint32_t bytes)
+// A plan's general copies are mostly a few header or terminator words, the short texture, buffer and
+// tail blocks and short arrays: copied inline (overlapping 16-, 8- or 4-byte moves; every size is a
+// multiple of 4), with no call that would make the loop around it save and restore registers.
+inline void CopyPlanBytes(uint8_t* destination, const uint8_t* source, uint32_t bytes)
 {
     if (bytes >= 16)
     {
@@ -314,14 +315,13 @@ struct GpuProgramStreamPlan
     bool built = false;
     uint64_t localStamp = 0;
     uint64_t globalStamp = 0;
-    const uint8_t* sources[3] = {};   // the value buffers and built-ins the fills point into
+    const BuiltinShaderValues* builtins = nullptr;   // the built-ins the copies point into
     dynamic_array<uint8_t> image{kMemShader};
-    dynamic_array<GpuProgramPlanFill> segments{kMemShader};    // image bytes no value covers
+    // In order: the image bytes no value covers, any other value copy, the buffer words.
+    dynamic_array<GpuProgramPlanFill> copies{kMemShader};
     dynamic_array<GpuProgramPlanValue> vectors{kMemShader};    // 16 bytes after their header
     dynamic_array<GpuProgramPlanValue> matrices{kMemShader};   // 64 bytes after their header
-    dynamic_array<GpuProgramPlanFill> fills{kMemShader};       // any other value copy
     dynamic_array<GpuProgramPlanTexture> textures{kMemShader};
-    dynamic_array<GpuProgramPlanFill> buffers{kMemShader};
 };
 
 GpuProgramParamTable::~GpuProgramParamTable()
@@ -447,15 +447,6 @@ bool GpuProgramParamTable::ComputeStreamSize()
     return true;
 }
 
-namespace
-{
-void PlanSources(const uint8_t* (&sources)[3], const ShaderPropertySheet* local, const ShaderPropertySheet* global, const BuiltinShaderValues& builtins)
-{
-    sources[0] = local != nullptr ? local->GetValueData() : nullptr;
-    sources[1] = global != nullptr ? global->GetValueData() : nullptr;
-    sources[2] = reinterpret_cast<const uint8_t*>(&builtins);
-}
-}
 
 namespace
 {
@@ -470,8 +461,8 @@ struct PlanCopy
 };
 
 // Sorts the plan's value copies into the fixed-size lists (header carried along) and the general one,
-// and makes the image segments the copies leave uncovered.
-void SortPlanCopies(GpuProgramStreamPlan& plan, dynamic_array<PlanCopy>& copies)
+// after the image segments the copies leave uncovered; the buffer words (inside those segments) last.
+void SortPlanCopies(GpuProgramStreamPlan& plan, const dynamic_array<PlanCopy>& copies, const dynamic_array<GpuProgramPlanFill>& bufferWords)
 {
     dynamic_array<std::pair<uint32_t, uint32_t>> covered(kMemShader);
     for (const PlanCopy& copy : copies)
@@ -479,8 +470,6 @@ void SortPlanCopies(GpuProgramStreamPlan& plan, dynamic_array<PlanCopy>& copies)
         const bool fixedSize = copy.atValueStart && (copy.bytes == 16 || copy.bytes == 64);
         if (fixedSize)
             (copy.bytes == 16 ? plan.vectors : plan.matrices).push_back(GpuProgramPlanValue{copy.source, copy.header, copy.destination});
-        else
-            plan.fills.push_back(GpuProgramPlanFill{copy.source, copy.destination, copy.bytes});
         covered.push_back({fixedSize ? copy.destination - 4 : copy.destination, copy.destination + copy.bytes});
     }
     std::sort(covered.begin(), covered.end());
@@ -489,11 +478,16 @@ void SortPlanCopies(GpuProgramStreamPlan& plan, dynamic_array<PlanCopy>& copies)
     for (const std::pair<uint32_t, uint32_t>& range : covered)
     {
         if (range.first > position)
-            plan.segments.push_back(GpuProgramPlanFill{plan.image.data() + position, position, range.first - position});
+            plan.copies.push_back(GpuProgramPlanFill{plan.image.data() + position, position, range.first - position});
         position = std::max(position, range.second);
     }
     if (size > position)
-        plan.segments.push_back(GpuProgramPlanFill{plan.image.data() + position, position, size - position});
+        plan.copies.push_back(GpuProgramPlanFill{plan.image.data() + position, position, size - position});
+    for (const PlanCopy& copy : copies)
+        if (!(copy.atValueStart && (copy.bytes == 16 || copy.bytes == 64)))
+            plan.copies.push_back(GpuProgramPlanFill{copy.source, copy.destination, copy.bytes});
+    for (const GpuProgramPlanFill& word : bufferWords)
+        plan.copies.push_back(word);
 }
 }  // namespace
 
@@ -503,15 +497,14 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
     // The image is the stream the lookup path writes; the copies mark what a later write must refresh.
     plan.built = false;
     plan.image.resize_uninitialized(0);
-    plan.segments.resize_uninitialized(0);
+    plan.copies.resize_uninitialized(0);
     plan.vectors.resize_uninitialized(0);
     plan.matrices.resize_uninitialized(0);
-    plan.fills.resize_uninitialized(0);
     plan.textures.resize_uninitialized(0);
-    plan.buffers.resize_uninitialized(0);
     WriteLookedUpStream(local, global, builtins, plan.image, 0, nullptr, nullptr);
 
     dynamic_array<PlanCopy> copies(kMemShader);
+    dynamic_array<GpuProgramPlanFill> bufferWords(kMemShader);
     const ShaderPropertySheet* sheets[2] = {local, global};
     const uint8_t* vectors = reinterpret_cast<const uint8_t*>(builtins.vectors);
     const uint8_t* matrices = reinterpret_cast<const uint8_t*>(builtins.matrices);
@@ -588,15 +581,15 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
             int index = sheets[sheet] != nullptr ? sheets[sheet]->FindProperty(b.nameID, kShaderPropBuffer) : -1;
             if (index < 0)
                 continue;
-            plan.buffers.push_back(GpuProgramPlanFill{sheets[sheet]->GetValueData() + PropertyDescOffset(sheets[sheet]->GetDescriptor(index)), position + 4, 4});
+            bufferWords.push_back(GpuProgramPlanFill{sheets[sheet]->GetValueData() + PropertyDescOffset(sheets[sheet]->GetDescriptor(index)), position + 4, 4});
             break;
         }
         position += 8;
     }
     plan.localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
     plan.globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
-    SortPlanCopies(plan, copies);
-    PlanSources(plan.sources, local, global, builtins);
+    SortPlanCopies(plan, copies, bufferWords);
+    plan.builtins = &builtins;
     plan.built = true;
 }
 
@@ -614,32 +607,36 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
         if (owner != 0 || !plan.owner.compare_exchange_strong(owner, self, std::memory_order_acq_rel))
             return false;
     }
+    // A sheet's stamp changes whenever its value buffer moves, so the stamps and the built-ins cover
+    // every pointer the plan holds.
     uint64_t localStamp = local != nullptr ? local->GetLayoutStamp() : 0;
     uint64_t globalStamp = global != nullptr ? global->GetLayoutStamp() : 0;
-    const uint8_t* localData = local != nullptr ? local->GetValueData() : nullptr;
-    const uint8_t* globalData = global != nullptr ? global->GetValueData() : nullptr;
-    if (!plan.built || plan.localStamp != localStamp || plan.globalStamp != globalStamp || plan.sources[0] != localData ||
-        plan.sources[1] != globalData || plan.sources[2] != reinterpret_cast<const uint8_t*>(&builtins))
+    if (!plan.built || plan.localStamp != localStamp || plan.globalStamp != globalStamp || plan.builtins != &builtins)
         BuildPlan(plan, local, global, builtins);
 
     const size_t start = outBuffer.size();
     const size_t size = plan.image.size();
     outBuffer.resize_uninitialized(start + size);
     uint8_t* out = outBuffer.data() + start;
-    for (const GpuProgramPlanFill& segment : plan.segments)
-        CopyImageSegment(out + segment.destination, segment.source, segment.bytes);
+    for (const GpuProgramPlanFill& copy : plan.copies)
+        CopyPlanBytes(out + copy.destination, copy.source, copy.bytes);
+    // Each entry is read whole before the stores, which may alias anything.
     for (const GpuProgramPlanValue& value : plan.vectors)
     {
-        std::memcpy(out + value.destination - 4, &value.header, 4);
-        std::memcpy(out + value.destination, value.source, 16);
+        const uint8_t* source = value.source;
+        uint8_t* destination = out + value.destination;
+        const uint32_t header = value.header;
+        std::memcpy(destination, source, 16);
+        std::memcpy(destination - 4, &header, 4);
     }
     for (const GpuProgramPlanValue& value : plan.matrices)
     {
-        std::memcpy(out + value.destination - 4, &value.header, 4);
-        std::memcpy(out + value.destination, value.source, 64);
+        const uint8_t* source = value.source;
+        uint8_t* destination = out + value.destination;
+        const uint32_t header = value.header;
+        std::memcpy(destination, source, 64);
+        std::memcpy(destination - 4, &header, 4);
     }
-    for (const GpuProgramPlanFill& fill : plan.fills)
-        std::memcpy(out + fill.destination, fill.source, fill.bytes);
     bool usedDefault = false;
     for (const GpuProgramPlanTexture& texture : plan.textures)
     {
@@ -648,8 +645,6 @@ void GpuProgramParamTable::BuildPlan(GpuProgramStreamPlan& plan, const ShaderPro
             textureID = FallbackTexture(m_Textures[texture.param], local, global, builtins, usedDefault);
         std::memcpy(out + texture.destination, &textureID, 4);
     }
-    for (const GpuProgramPlanFill& fill : plan.buffers)
-        std::memcpy(out + fill.destination, fill.source, 4);
     if (outUsedDefault != nullptr)
         *outUsedDefault = usedDefault;
     return true;

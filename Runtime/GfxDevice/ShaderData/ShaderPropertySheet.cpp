@@ -153,7 +153,10 @@ void ShaderPropertySheet::ReserveProperties(size_t count)
 
 void ShaderPropertySheet::ReserveValueBytes(size_t count)
 {
+    const uint8_t* before = m_Values.data();
     m_Values.reserve(count);
+    if (m_Values.data() != before)
+        NewLayoutStamp();
 }
 
 int ShaderPropertySheet::FindProperty(int32_t id, int type) const

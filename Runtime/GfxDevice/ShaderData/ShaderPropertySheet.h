@@ -98,7 +98,8 @@ public:
     size_t GetValueSize() const { return m_Values.size(); }
     const int32_t* GetBounds() const { return m_Bounds; }
     // A process-unique number that changes whenever the sheet's ids, descriptors or value offsets may
-    // have changed (values written in place keep it), so readers can cache where properties lie.
+    // have changed or its value buffer moved (values written in place keep it), so readers can cache
+    // where properties lie.
     uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
 
     // Lookups: the index of the first property of that type with the id, or -1.
