@@ -16,6 +16,18 @@ bool Logged(const CapturedLog& log, const std::string& text)
                        [&](const CapturedLog::Entry& entry) { return entry.message.find(text) != std::string::npos; });
 }
 
+// One Update pass: the ids of the behaviours whose Update ran, in call order.
+std::vector<std::string> UpdatePassOrder()
+{
+    ScriptTrace().clear();
+    GetBehaviourManager().RunPass();
+    std::vector<std::string> order;
+    for (const std::string& entry : ScriptTrace())
+        if (entry.find(":Update") != std::string::npos)
+            order.push_back(entry.substr(0, entry.find(':')));
+    return order;
+}
+
 ScriptingClassPtr TestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
@@ -222,16 +234,52 @@ TEST_F(ScriptBehaviourTest, ExecutionOrdersSortEveryPassAndEqualOrdersKeepInsert
 
     for (int pass = 0; pass < 2; ++pass)
     {
-        ScriptTrace().clear();
-        GetBehaviourManager().RunPass();
-        std::vector<std::string> order;
-        for (const std::string& entry : ScriptTrace())
-            if (entry.find(":Update") != std::string::npos)
-                order.push_back(entry.substr(0, entry.find(':')));
+        const std::vector<std::string> order = UpdatePassOrder();
         const std::vector<std::string> expected = {std::to_string(early->GetInstanceID()), std::to_string(first->GetInstanceID()),
                                                    std::to_string(then->GetInstanceID()), std::to_string(late->GetInstanceID())};
         EXPECT_EQ(order, expected);
     }
+}
+
+// Once started, members are called straight from the pass; what a call changes still reaches the next members and
+// passes: members leaving or destroyed mid-pass are skipped, a rejoined one runs again, a new instance replaces the old.
+TEST_F(ScriptBehaviourTest, StartedMembersStayInStepWithTheirBehaviours)
+{
+    static ZiviDozavadod* s_Disabled;
+    static GameObject* s_Doomed;
+    static std::string s_Trigger;
+    GameObject* go = Node();
+    ZiviDozavadod* first = Attach(*go, Script("LifeScript"));
+    s_Disabled = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    s_Doomed = Node("doomed");
+    ZiviDozavadod* destroyed = Attach(*s_Doomed, Script("LifeScript"));
+    s_Doomed->Activate();
+    const std::string firstId = std::to_string(first->GetInstanceID());
+    const std::string disabledId = std::to_string(s_Disabled->GetInstanceID());
+    const std::string destroyedId = std::to_string(destroyed->GetInstanceID());
+    Frame();
+    Frame();
+
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId, destroyedId}));
+
+    s_Trigger = firstId + ":Update";
+    ScriptTraceObserver() = [](const std::string& entry) {
+        if (entry != s_Trigger)
+            return;
+        s_Disabled->SetEnabled(false);
+        DestroyGameObjectHierarchy(*s_Doomed);
+    };
+    EXPECT_EQ(UpdatePassOrder(), std::vector<std::string>{firstId});
+    ScriptTraceObserver() = nullptr;
+    s_Disabled->SetEnabled(true);
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
+
+    // A new instance while listed: the old one (its wrapper no longer names the behaviour, traced as 0) is never
+    // called again.
+    first->CreateManagedInstance(first->ScriptClass(), nullptr, nullptr);
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
 }
 
 TEST_F(ScriptBehaviourTest, LoadTimeCallsOfDisabledBehavioursAndScriptObjects)
