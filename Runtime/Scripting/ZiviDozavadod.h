@@ -152,5 +152,8 @@ void UninstallScriptBehaviourHooks();
 // the behaviour, the others run the behaviour's own list call.
 void RunScriptBehaviourCalls(BehaviourCallArray& calls, size_t end, void (*slowCall)(Behaviour&));
 
-// The OnRenderObject list the render manager walks (empty until one exists).
+// The OnRenderObject list: the behaviours whose script has the method, while they are in their lists.
 BehaviourList& ScriptRenderObjectList();
+// Called by a camera once it has drawn: OnRenderObject of every listed behaviour (Start first when due). A
+// behaviour that leaves during the walk is not called afterwards; one that joins waits for the next walk.
+void CallScriptRenderObjects();

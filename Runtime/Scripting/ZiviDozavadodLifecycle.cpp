@@ -30,6 +30,23 @@ BehaviourList& ScriptRenderObjectList()
     return s_List;
 }
 
+void CallScriptRenderObjects()
+{
+    BehaviourList& listed = ScriptRenderObjectList();
+    if (listed.IsEmpty())
+        return;
+    // Each member goes back to the list just before its call, so the list stays whole whatever a call does.
+    BehaviourList walk;
+    walk.SpliceBack(listed);
+    while (!walk.IsEmpty())
+    {
+        BehaviourListNode& node = *walk.head.next;
+        node.Unlink();
+        listed.PushBack(node);
+        static_cast<ZiviDozavadod*>(node.owner)->CallOnRenderObject();
+    }
+}
+
 GameObject* ZiviDozavadod::ActiveGameObject() const
 {
     GameObject* gameObject = GetGameObject();

@@ -282,6 +282,50 @@ TEST_F(ScriptBehaviourTest, StartedMembersStayInStepWithTheirBehaviours)
     EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
 }
 
+// The cameras' OnRenderObject walk: listed behaviours in joining order, Start first when it is still due; one that
+// leaves during the walk is skipped, one that joins waits for the next walk.
+TEST_F(ScriptBehaviourTest, RenderObjectWalksCallListedBehavioursOnce)
+{
+    static ZiviDozavadod* s_Leaving;
+    static GameObject* s_Joining;
+    static std::string s_Trigger;
+    GameObject* go = Node();
+    ZiviDozavadod* first = Attach(*go, Script("RenderObjectScript"));
+    s_Leaving = Attach(*go, Script("RenderObjectScript"));
+    ZiviDozavadod* last = Attach(*go, Script("RenderObjectScript"));
+    go->Activate();
+    s_Joining = Node("joining");
+    ZiviDozavadod* joined = Attach(*s_Joining, Script("RenderObjectScript"));
+    Attach(*go, Script("LifeScript"));  // no OnRenderObject: never listed
+    const std::string a = std::to_string(first->GetInstanceID());
+    const std::string b = std::to_string(s_Leaving->GetInstanceID());
+    const std::string c = std::to_string(last->GetInstanceID());
+    const std::string d = std::to_string(joined->GetInstanceID());
+    auto walk = [] {
+        ScriptTrace().clear();
+        CallScriptRenderObjects();
+        return ScriptTrace();
+    };
+    EXPECT_EQ(walk(), Names({(a + ":Start").c_str(), (a + ":OnRenderObject").c_str(), (b + ":Start").c_str(),
+                             (b + ":OnRenderObject").c_str(), (c + ":Start").c_str(), (c + ":OnRenderObject").c_str()}));
+
+    s_Trigger = a + ":OnRenderObject";
+    ScriptTraceObserver() = [](const std::string& entry) {
+        if (entry != s_Trigger)
+            return;
+        s_Leaving->SetEnabled(false);
+        s_Joining->Activate();
+    };
+    EXPECT_EQ(walk(), Names({(a + ":OnRenderObject").c_str(), (c + ":OnRenderObject").c_str()}));
+    ScriptTraceObserver() = nullptr;
+    s_Leaving->SetEnabled(true);
+    // The walk puts each member back just before its call: d joined behind a, ahead of c.
+    EXPECT_EQ(walk(), Names({(a + ":OnRenderObject").c_str(), (d + ":Start").c_str(), (d + ":OnRenderObject").c_str(),
+                             (c + ":OnRenderObject").c_str(), (b + ":OnRenderObject").c_str()}));
+    DestroyGameObjectHierarchy(*go);
+    EXPECT_EQ(walk(), Names({(d + ":OnRenderObject").c_str()}));
+}
+
 TEST_F(ScriptBehaviourTest, LoadTimeCallsOfDisabledBehavioursAndScriptObjects)
 {
     GameObject* go = Node();
