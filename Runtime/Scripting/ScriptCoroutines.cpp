@@ -352,9 +352,26 @@ void AddWithNested(ScriptCoroutine* record, std::vector<ScriptCoroutine*>& stopp
             stopped.push_back(record);
 }
 
-// Stops every record of the behaviour that matches, with its nested records: detached first (so nothing resumes
-// them), then their continuations cancelled. Each is held meanwhile, so a cancelled continuation's release cannot
-// free a record the stop still visits; a record that had to wait elsewhere resumes its own waiter when it goes.
+// Stops the records: detached first (so nothing resumes them), then their continuations cancelled (all of the
+// behaviour's with `cancelAll`). Each is held meanwhile, so a cancelled continuation's release cannot free a record
+// the stop still visits; a record another coroutine waited on resumes that waiter when it goes.
+void StopRecords(ZiviDozavadod& behaviour, const std::vector<ScriptCoroutine*>& stopped, bool cancelAll)
+{
+    if (stopped.empty())
+        return;
+    for (ScriptCoroutine* record : stopped)
+        ++record->refCount;
+    for (ScriptCoroutine* record : stopped)
+        if (record->behaviour == &behaviour)
+            DetachCoroutine(record);
+    CancelContinuations(behaviour, [&stopped, cancelAll](ScriptCoroutine* record) {
+        return cancelAll || std::find(stopped.begin(), stopped.end(), record) != stopped.end();
+    });
+    for (ScriptCoroutine* record : stopped)
+        Release(record);
+}
+
+// Stops every record of the behaviour that matches, with the records nested in it.
 template<class Matches>
 void StopMatching(ZiviDozavadod& behaviour, Matches matches)
 {
@@ -363,18 +380,7 @@ void StopMatching(ZiviDozavadod& behaviour, Matches matches)
     for (ScriptCoroutineLink* link = list.head.next; link != &list.head; link = link->next)
         if (matches(static_cast<ScriptCoroutine*>(link)))
             AddWithNested(static_cast<ScriptCoroutine*>(link), stopped);
-    if (stopped.empty())
-        return;
-    for (ScriptCoroutine* record : stopped)
-        ++record->refCount;
-    for (ScriptCoroutine* record : stopped)
-        if (record->behaviour == &behaviour)
-            DetachCoroutine(record);
-    CancelContinuations(behaviour, [&stopped](ScriptCoroutine* record) {
-        return std::find(stopped.begin(), stopped.end(), record) != stopped.end();
-    });
-    for (ScriptCoroutine* record : stopped)
-        Release(record);
+    StopRecords(behaviour, stopped, false);
 }
 
 ScriptingClassPtr CoroutineClass()
@@ -529,7 +535,12 @@ void StopCoroutineRecord(ZiviDozavadod& behaviour, ScriptCoroutine* stopped)
 
 void StopAllCoroutines(ZiviDozavadod& behaviour)
 {
-    StopMatching(behaviour, [](ScriptCoroutine*) { return true; });
+    // Nested records run on the same behaviour, so the list holds them all.
+    ScriptCoroutineList& list = behaviour.Coroutines();
+    std::vector<ScriptCoroutine*> stopped;
+    for (ScriptCoroutineLink* link = list.head.next; link != &list.head; link = link->next)
+        stopped.push_back(static_cast<ScriptCoroutine*>(link));
+    StopRecords(behaviour, stopped, true);
 }
 
 void QueueCoroutineWrapperRelease(ScriptCoroutine* record)
