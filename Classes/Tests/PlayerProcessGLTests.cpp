@@ -90,6 +90,13 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found;
     }
+    // The board's script component ran in the frame loop: Awake, Start as a coroutine resumed once a frame (its last
+    // step in the third frame, after that frame's Update), and OnRenderObject after each of the two cameras drew in the
+    // two frames before. Printed once.
+    EXPECT_EQ(LinesWith(run.output, "Script Game.SceneHeartbeat"),
+              std::vector<std::string>{"Script Game.SceneHeartbeat ran in the frame loop: Awake, Start as a coroutine of 3 steps, "
+                                       "3 Updates, 4 OnRenderObject calls"})
+        << run.output;
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
     ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));

@@ -134,6 +134,8 @@ TRACED_METHOD(EarlyAsset, OnDisable)
 TRACED_METHOD(Starter, Ping)
 TRACED_METHOD(Receiver, Ping)
 TRACED_METHOD(RoutineScript, Update)
+TRACED_METHOD(RenderObjectScript, Start)
+TRACED_METHOD(RenderObjectScript, OnRenderObject)
 
 // Awake disables the behaviour through the engine's enabled switch.
 void ScriptingTests_DisablesInAwake_Awake(ScriptingTests_DisablesInAwake* receiver, const VmMethodRecord*)

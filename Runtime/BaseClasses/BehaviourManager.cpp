@@ -4,51 +4,100 @@
 
 namespace
 {
-// The node a pass visits next. A node that leaves while it is the next one moves the cursor on (and
-// says so), so the pass walks the list in place. Main thread only.
-BehaviourListNode* s_PassCursor = nullptr;
-bool s_PassCursorMoved = false;
-
-// The cursors of passes that a callback's own pass interrupted (a pass run from inside an update),
-// kept up to date the same way.
-struct OuterCursor
+void WalkSlowOnly(BehaviourCallArray& calls, size_t end, void (*slowCall)(Behaviour&))
 {
-    BehaviourListNode* cursor;
-    bool moved;
-};
-const int kMaxNestedPasses = 16;
-OuterCursor* s_OuterCursors[kMaxNestedPasses];
-int s_NestedPasses = 0;
+    for (size_t index = 0; index < end; ++index)
+        calls.CallSlow(index, slowCall);
+}
 
-void MoveOuterCursorsPast(BehaviourListNode* node)
+BehaviourCallRunner s_Runner = &WalkSlowOnly;
+
+void UnlinkFromList(BehaviourListNode& node)
 {
-    // Entry 0 holds what the outermost pass saved: no pass's cursor.
-    for (int i = 1; i < s_NestedPasses && i < kMaxNestedPasses; ++i)
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.previous = nullptr;
+    node.next = nullptr;
+}
+
+void ClearEntry(BehaviourCallEntry& entry)
+{
+    entry = BehaviourCallEntry{nullptr, nullptr, nullptr, 0};
+}
+
+// Closes the holes in place, keeping the members' order.
+void CloseHoles(BehaviourCallArray& calls)
+{
+    size_t kept = 0;
+    for (size_t index = 0; index < calls.entries.size(); ++index)
     {
-        if (s_OuterCursors[i]->cursor == node)
-        {
-            s_OuterCursors[i]->cursor = node->next;
-            s_OuterCursors[i]->moved = true;
-        }
+        BehaviourCallEntry& entry = calls.entries[index];
+        if (entry.node == nullptr)
+            continue;
+        entry.node->callIndex = static_cast<uint32_t>(kept);
+        calls.entries[kept++] = entry;
+    }
+    calls.entries.resize_uninitialized(kept);
+    calls.holes = 0;
+}
+
+// Moves the pending members to the end of the array, in order, without direct calls.
+void TakePending(BehaviourCallArray& calls, BehaviourList& pending)
+{
+    while (!pending.IsEmpty())
+    {
+        BehaviourListNode* node = pending.head.next;
+        UnlinkFromList(*node);
+        node->calls = &calls;
+        node->callIndex = static_cast<uint32_t>(calls.entries.size());
+        calls.entries.push_back(BehaviourCallEntry{nullptr, nullptr, node, 0});
     }
 }
+} // namespace
+
+void SetBehaviourCallRunner(BehaviourCallRunner runner)
+{
+    s_Runner = runner != nullptr ? runner : &WalkSlowOnly;
+}
+
+void BehaviourCallArray::CallSlow(size_t index, void (*slowCall)(Behaviour&)) const
+{
+    if (BehaviourListNode* node = entries[index].node)
+        slowCall(*node->owner);
 }
 
 void BehaviourListNode::Unlink()
 {
-    if (previous == nullptr)
-        return;
-    if (s_PassCursor == this)
+    if (calls != nullptr)
     {
-        s_PassCursor = next;
-        s_PassCursorMoved = true;
+        ClearEntry(calls->entries[callIndex]);
+        ++calls->holes;
+        calls = nullptr;
+        callIndex = 0;
+        return;
     }
-    if (s_NestedPasses > 1)
-        MoveOuterCursorsPast(this);
-    previous->next = next;
-    next->previous = previous;
-    previous = nullptr;
-    next = nullptr;
+    if (previous != nullptr)
+        UnlinkFromList(*this);
+}
+
+void BehaviourListNode::SetDirectCall(void* target, const void* method, int32_t contextInstanceID)
+{
+    if (calls == nullptr)
+        return;
+    BehaviourCallEntry& entry = calls->entries[callIndex];
+    entry.target = target;
+    entry.method = method;
+    entry.contextInstanceID = contextInstanceID;
+}
+
+void BehaviourListNode::ClearDirectCall()
+{
+    SetDirectCall(nullptr, nullptr, 0);
+}
+
+bool BehaviourListNode::HasDirectCall() const
+{
+    return calls != nullptr && calls->entries[callIndex].method != nullptr;
 }
 
 void BehaviourList::PushBack(BehaviourListNode& node)
@@ -76,10 +125,16 @@ BaseBehaviourManager::~BaseBehaviourManager()
 {
     for (KeyLists& entry : m_Keys)
     {
-        // The members' nodes stay as they are; the heads go.
-        entry.active->head.previous = entry.active->head.next = &entry.active->head;
-        entry.pending->head.previous = entry.pending->head.next = &entry.pending->head;
-        VELMO_DELETE(entry.active, kMemBaseObject);
+        // Members outlive their manager at shutdown: they are left unlinked, never pointing at freed lists.
+        for (BehaviourCallEntry& call : entry.calls->entries)
+            if (call.node != nullptr)
+            {
+                call.node->calls = nullptr;
+                call.node->callIndex = 0;
+            }
+        while (!entry.pending->IsEmpty())
+            UnlinkFromList(*entry.pending->head.next);
+        VELMO_DELETE(entry.calls, kMemBaseObject);
         VELMO_DELETE(entry.pending, kMemBaseObject);
     }
 }
@@ -104,7 +159,9 @@ void BaseBehaviourManager::Insert(BehaviourListNode& node, int32_t key)
     size_t index = LowerBound(key);
     if (index == m_Keys.size() || m_Keys[index].key != key)
     {
-        KeyLists entry = {key, VELMO_NEW(BehaviourList, kMemBaseObject)(), VELMO_NEW(BehaviourList, kMemBaseObject)()};
+        BehaviourCallArray* calls = VELMO_NEW(BehaviourCallArray, kMemBaseObject)();
+        calls->entries.set_memory_label(kMemBaseObject);
+        KeyLists entry = {key, calls, VELMO_NEW(BehaviourList, kMemBaseObject)()};
         m_Keys.push_back(entry);
         for (size_t i = m_Keys.size() - 1; i > index; --i)
             m_Keys[i] = m_Keys[i - 1];
@@ -114,46 +171,24 @@ void BaseBehaviourManager::Insert(BehaviourListNode& node, int32_t key)
     m_Keys[index].pending->PushBack(node);
 }
 
-template<class Call>
-void BaseBehaviourManager::Visit(BehaviourList& active, Call call)
-{
-    // Members that join during the pass go to the pending lists, so the walk meets only members
-    // that were there when it began; a nested pass keeps the outer cursor.
-    // The next node stays in a register; only a call that moved the cursor makes the walk read it
-    // back, so the walk's chain of loads is the list's own.
-    BehaviourListNode* const head = &active.head;
-    OuterCursor outer = {s_PassCursor, s_PassCursorMoved};
-    if (s_NestedPasses < kMaxNestedPasses)
-        s_OuterCursors[s_NestedPasses] = &outer;
-    ++s_NestedPasses;
-    s_PassCursorMoved = false;
-    for (BehaviourListNode* node = head->next; node != head;)
-    {
-        BehaviourListNode* next = node->next;
-        s_PassCursor = next;
-        call(*node->owner);
-        if (s_PassCursorMoved)
-        {
-            s_PassCursorMoved = false;
-            next = s_PassCursor;
-        }
-        node = next;
-    }
-    --s_NestedPasses;
-    s_PassCursor = outer.cursor;
-    s_PassCursorMoved = outer.moved;
-}
-
-template<class Call>
-void BaseBehaviourManager::RunPassWith(Call call)
+void BaseBehaviourManager::RunPassWith(void (*slowCall)(Behaviour&))
 {
     for (KeyLists& entry : m_Keys)
-        entry.active->SpliceBack(*entry.pending);
-    // Keys may be created during the pass: the next key is found again after each one.
+    {
+        BehaviourCallArray& calls = *entry.calls;
+        if (calls.holes != 0 && calls.walkers == 0)
+            CloseHoles(calls);
+        TakePending(calls, *entry.pending);
+    }
+    // Keys may be created during the pass: the next key is found again after each one. The walk's end
+    // is taken before it starts, so members a nested pass adds wait for the next pass.
     for (size_t index = 0; index < m_Keys.size();)
     {
         const int32_t key = m_Keys[index].key;
-        Visit(*m_Keys[index].active, call);
+        BehaviourCallArray& calls = *m_Keys[index].calls;
+        ++calls.walkers;
+        s_Runner(calls, calls.entries.size(), slowCall);
+        --calls.walkers;
         index = LowerBound(key);
         if (index < m_Keys.size() && m_Keys[index].key == key)
             ++index;

@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
@@ -81,6 +82,11 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
     SetCameraShaderValues(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
+    // Scripts draw their own geometry once the camera has drawn; renderers they add or remove wait as for the
+    // other script hooks of a render.
+    GetRendererRegistry().LockAddRemove(true);
+    CallScriptRenderObjects();
+    GetRendererRegistry().LockAddRemove(false);
     SendToCamera(id, kOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;

@@ -145,9 +145,11 @@ void InstallScriptBehaviourHooks()
     hooks.classNamespace = &ClassNamespace;
     hooks.managedClassOfNative = &ManagedClassOfNative;
     SetScriptingBridgeHooks(&hooks);
+    SetBehaviourCallRunner(&RunScriptBehaviourCalls);
 }
 
 void UninstallScriptBehaviourHooks()
 {
+    SetBehaviourCallRunner(nullptr);
     SetScriptingBridgeHooks(nullptr);
 }

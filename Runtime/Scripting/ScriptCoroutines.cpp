@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,15 @@ void FreeRecord(ScriptCoroutine* record)
 }
 
 void Release(ScriptCoroutine* record);
+void ScheduleContinue(ScriptCoroutine* record, int32_t mode, float delay);
+
+// Clears the wait link both ways.
+void Unwait(ScriptCoroutine* waiter, ScriptCoroutine* waited)
+{
+    waiter->waitingFor = nullptr;
+    waited->waiter = nullptr;
+    waited->isNestedInWaiter = 0;
+}
 
 void ReleaseHeldOperation(ScriptCoroutine* record)
 {
@@ -91,15 +101,14 @@ bool ReleaseReturningFreed(ScriptCoroutine* record)
     record->isDone = 1;
     if (ScriptCoroutine* waiter = record->waiter)
     {
-        record->waiter = nullptr;
-        waiter->waitingFor = nullptr;
+        Unwait(waiter, record);
+        // Over without finishing (stopped, its behaviour destroyed, or never to resume): the waiter goes on in the
+        // next frame as after a finished coroutine instead of waiting in its list for ever.
+        ScheduleContinue(waiter, kContinueNextFrame, 0.0f);
         Release(waiter);
     }
     if (ScriptCoroutine* waited = record->waitingFor)
-    {
-        record->waitingFor = nullptr;
-        waited->waiter = nullptr;
-    }
+        Unwait(record, waited);
     record->Unlink();
     ReleaseHeldOperation(record);
     ManagedHandleRelease(record->enumerator);
@@ -168,8 +177,7 @@ bool Step(ScriptCoroutine* record)
     {
         if (ScriptCoroutine* waiter = record->waiter)
         {
-            record->waiter = nullptr;
-            waiter->waitingFor = nullptr;
+            Unwait(waiter, record);
             if (waiter->behaviour != nullptr)
             {
                 record->isDone = 1;
@@ -243,6 +251,7 @@ void HandleCurrent(ScriptCoroutine* record)
         if (nested != nullptr)
         {
             nested->isNested = 1;
+            nested->isNestedInWaiter = 1;
             nested->waiter = record;
             record->isNested = 1;
             record->waitingFor = nested;
@@ -319,19 +328,13 @@ void CancelContinuations(ZiviDozavadod& behaviour, Matches matches)
                   &context);
 }
 
-// Detaches every record that matches: stopping by a name or enumerator cancels all their continuations, so every
-// one of them must leave the list too (a record left linked would never resume and keep its enumerator).
-template<class Matches>
-void DetachMatching(ZiviDozavadod& behaviour, Matches matches);
-
 void DetachCoroutine(ScriptCoroutine* record)
 {
     record->Unlink();
     record->behaviour = nullptr;
     if (ScriptCoroutine* waited = record->waitingFor)
     {
-        record->waitingFor = nullptr;
-        waited->waiter = nullptr;
+        Unwait(record, waited);
         Release(record);
     }
     else if (record->asyncOperation != nullptr)
@@ -341,23 +344,43 @@ void DetachCoroutine(ScriptCoroutine* record)
     }
 }
 
+// A stopped record and the nested records it runs inside itself (each the enumerator its waiter yielded).
+void AddWithNested(ScriptCoroutine* record, std::vector<ScriptCoroutine*>& stopped)
+{
+    for (; record != nullptr; record = record->waitingFor != nullptr && record->waitingFor->isNestedInWaiter != 0 ? record->waitingFor : nullptr)
+        if (std::find(stopped.begin(), stopped.end(), record) == stopped.end())
+            stopped.push_back(record);
+}
+
+// Stops the records: detached first (so nothing resumes them), then their continuations cancelled (all of the
+// behaviour's with `cancelAll`). Each is held meanwhile, so a cancelled continuation's release cannot free a record
+// the stop still visits; a record another coroutine waited on resumes that waiter when it goes.
+void StopRecords(ZiviDozavadod& behaviour, const std::vector<ScriptCoroutine*>& stopped, bool cancelAll)
+{
+    if (stopped.empty())
+        return;
+    for (ScriptCoroutine* record : stopped)
+        ++record->refCount;
+    for (ScriptCoroutine* record : stopped)
+        if (record->behaviour == &behaviour)
+            DetachCoroutine(record);
+    CancelContinuations(behaviour, [&stopped, cancelAll](ScriptCoroutine* record) {
+        return cancelAll || std::find(stopped.begin(), stopped.end(), record) != stopped.end();
+    });
+    for (ScriptCoroutine* record : stopped)
+        Release(record);
+}
+
+// Stops every record of the behaviour that matches, with the records nested in it.
 template<class Matches>
-void DetachMatching(ZiviDozavadod& behaviour, Matches matches)
+void StopMatching(ZiviDozavadod& behaviour, Matches matches)
 {
     ScriptCoroutineList& list = behaviour.Coroutines();
-    for (;;)
-    {
-        ScriptCoroutine* found = nullptr;
-        for (ScriptCoroutineLink* link = list.head.next; link != &list.head; link = link->next)
-            if (matches(static_cast<ScriptCoroutine*>(link)))
-            {
-                found = static_cast<ScriptCoroutine*>(link);
-                break;
-            }
-        if (found == nullptr)
-            return;
-        DetachCoroutine(found);
-    }
+    std::vector<ScriptCoroutine*> stopped;
+    for (ScriptCoroutineLink* link = list.head.next; link != &list.head; link = link->next)
+        if (matches(static_cast<ScriptCoroutine*>(link)))
+            AddWithNested(static_cast<ScriptCoroutine*>(link), stopped);
+    StopRecords(behaviour, stopped, false);
 }
 
 ScriptingClassPtr CoroutineClass()
@@ -497,37 +520,27 @@ ScriptingObjectPtr StartCoroutineByName(ZiviDozavadod& behaviour, const char* na
 
 void StopCoroutineByName(ZiviDozavadod& behaviour, const char* name)
 {
-    auto matches = [name](ScriptCoroutine* record) { return strcmp(record->Name(), name) == 0; };
-    CancelContinuations(behaviour, matches);
-    DetachMatching(behaviour, matches);
+    StopMatching(behaviour, [name](ScriptCoroutine* record) { return strcmp(record->Name(), name) == 0; });
 }
 
 void StopCoroutineByEnumerator(ZiviDozavadod& behaviour, ScriptingObjectPtr enumerator)
 {
-    CancelContinuations(behaviour, [enumerator](ScriptCoroutine* record) {
-        return EnumeratorOf(*record) == enumerator ||
-               (record->isNested != 0 && record->waiter != nullptr && EnumeratorOf(*record->waiter) == enumerator);
-    });
-    DetachMatching(behaviour, [enumerator](ScriptCoroutine* record) { return EnumeratorOf(*record) == enumerator; });
+    StopMatching(behaviour, [enumerator](ScriptCoroutine* record) { return EnumeratorOf(*record) == enumerator; });
 }
 
 void StopCoroutineRecord(ZiviDozavadod& behaviour, ScriptCoroutine* stopped)
 {
-    CancelContinuations(behaviour, [stopped](ScriptCoroutine* record) {
-        return record == stopped || (record->isNested != 0 && record->waiter == stopped);
-    });
-    if (stopped->behaviour == &behaviour)
-        DetachCoroutine(stopped);
+    StopMatching(behaviour, [stopped](ScriptCoroutine* record) { return record == stopped; });
 }
 
 void StopAllCoroutines(ZiviDozavadod& behaviour)
 {
+    // Nested records run on the same behaviour, so the list holds them all.
     ScriptCoroutineList& list = behaviour.Coroutines();
-    if (list.IsEmpty())
-        return;
-    CancelContinuations(behaviour, [](ScriptCoroutine*) { return true; });
-    while (!list.IsEmpty())
-        DetachCoroutine(static_cast<ScriptCoroutine*>(list.head.next));
+    std::vector<ScriptCoroutine*> stopped;
+    for (ScriptCoroutineLink* link = list.head.next; link != &list.head; link = link->next)
+        stopped.push_back(static_cast<ScriptCoroutine*>(link));
+    StopRecords(behaviour, stopped, true);
 }
 
 void QueueCoroutineWrapperRelease(ScriptCoroutine* record)
@@ -551,7 +564,8 @@ void DrainCoroutineWrapperReleases()
 
 void ReleaseCoroutineWrapper(ScriptCoroutine* record)
 {
-    if (record == nullptr || record->hasManagedWrapper == 0)
+    // A record freed meanwhile (a release already made, or runtime shutdown) is not touched again.
+    if (record == nullptr || LiveRecords().count(record) == 0 || record->hasManagedWrapper == 0)
         return;
     if (record->refCount > 0)
     {

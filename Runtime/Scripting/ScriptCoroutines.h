@@ -23,6 +23,8 @@ struct ScriptCoroutine : ScriptCoroutineLink
     int32_t hasManagedWrapper = 0;
     uint8_t isDone = 0;
     uint8_t isNested = 0;
+    // This record runs an enumerator its waiter yielded: it is part of the waiter and stops with it.
+    uint8_t isNestedInWaiter = 0;
     ScriptCoroutine* waiter = nullptr;
     ScriptCoroutine* waitingFor = nullptr;
     AsyncOperation* asyncOperation = nullptr;

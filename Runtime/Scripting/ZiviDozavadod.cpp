@@ -215,6 +215,7 @@ void ZiviDozavadod::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr 
 
 void ZiviDozavadod::ReleaseInstance()
 {
+    ClearDirectCalls();
     if (HasInstance())
         BindManagedWrapper(nullptr);
     m_Methods = nullptr;

@@ -31,6 +31,8 @@ public:
     void PostLoad(int mode) override;
     bool IsWrapperOwnedByScript() const override { return true; }
     bool ClassFlagQuery() const override { return true; }
+    // A new or released wrapper clears the lists' direct calls, which name the old instance.
+    void BindManagedWrapper(void* wrapper) override;
     const char* GetObjectName() const override;
     void SetObjectName(const char* name) override;
     // The Behaviour part, "m_Script", "m_Name"; readers then assign the script read.
@@ -111,7 +113,9 @@ private:
     // Calls the slot's method on the instance with no arguments; false when there is nothing to call.
     bool CallSlot(int32_t slot, ScriptingObjectPtr instance);
     void CallSlotMaybeCoroutine(int32_t slot, ScriptingObjectPtr instance);
-    void RunListCall(int32_t slot);
+    // The list call of a slot; `node` is the list's node, which takes a direct call once the behaviour started.
+    void RunListCall(int32_t slot, BehaviourListNode* node);
+    void ClearDirectCalls();
     void UnlinkAllNodes();
     GameObject* ActiveGameObject() const;
 
@@ -144,5 +148,12 @@ core::string ScriptTypeMessage(int32_t scriptType, const char* className);
 void InstallScriptBehaviourHooks();
 void UninstallScriptBehaviourHooks();
 
-// The OnRenderObject list the render manager walks (empty until one exists).
+// The update passes' runner (installed with the bridge's hooks): direct entries call their script method without
+// the behaviour, the others run the behaviour's own list call.
+void RunScriptBehaviourCalls(BehaviourCallArray& calls, size_t end, void (*slowCall)(Behaviour&));
+
+// The OnRenderObject list: the behaviours whose script has the method, while they are in their lists.
 BehaviourList& ScriptRenderObjectList();
+// Called by a camera once it has drawn: OnRenderObject of every listed behaviour (Start first when due). A
+// behaviour that leaves during the walk is not called afterwards; one that joins waits for the next walk.
+void CallScriptRenderObjects();

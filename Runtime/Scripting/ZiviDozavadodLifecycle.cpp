@@ -30,6 +30,23 @@ BehaviourList& ScriptRenderObjectList()
     return s_List;
 }
 
+void CallScriptRenderObjects()
+{
+    BehaviourList& listed = ScriptRenderObjectList();
+    if (listed.IsEmpty())
+        return;
+    // Each member goes back to the list just before its call, so the list stays whole whatever a call does.
+    BehaviourList walk;
+    walk.SpliceBack(listed);
+    while (!walk.IsEmpty())
+    {
+        BehaviourListNode& node = *walk.head.next;
+        node.Unlink();
+        listed.PushBack(node);
+        static_cast<ZiviDozavadod*>(node.owner)->CallOnRenderObject();
+    }
+}
+
 GameObject* ZiviDozavadod::ActiveGameObject() const
 {
     GameObject* gameObject = GetGameObject();
@@ -189,7 +206,7 @@ void ZiviDozavadod::OnDeactivated(int mode)
     Behaviour::OnDeactivated(mode);
 }
 
-void ZiviDozavadod::RunListCall(int32_t slot)
+void ZiviDozavadod::RunListCall(int32_t slot, BehaviourListNode* node)
 {
     ScriptingObjectPtr instance = Instance();
     if (instance == nullptr)
@@ -204,41 +221,58 @@ void ZiviDozavadod::RunListCall(int32_t slot)
     // outside the lists look at the game object.
     if (IsAddedToManager() || ActiveGameObject() != nullptr)
         CallSlot(slot, instance);
+    // Started, still bound to the same instance and still listed: from now on the pass calls the method itself.
+    // Whatever changes that (leaving the list, a new instance or wrapper) clears the direct call again.
+    ScriptingMethodPtr method = Method(slot);
+    if (node != nullptr && method != nullptr && IsInstanceAlive(instance) && Instance() == instance)
+        node->SetDirectCall(instance, method, GetInstanceID());
 }
 
-// The common case of a list call inline: started and a method in the slot (a behaviour the lists visit has entered
-// them). Everything else takes the full path.
-#define ZIVIDOZAVADOD_LIST_CALL(slot)                                                                              \
-    do                                                                                                             \
-    {                                                                                                              \
-        ScriptingObjectPtr instance = Instance();                                                                  \
-        ScriptingMethodPtr method = Method(slot);                                                                  \
-        if (instance != nullptr && method != nullptr && m_StartCalled != 0)                                        \
-        {                                                                                                          \
-            ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());                        \
-            return;                                                                                                \
-        }                                                                                                          \
-        RunListCall(slot);                                                                                         \
-    } while (false)
+void ZiviDozavadod::ClearDirectCalls()
+{
+    m_UpdateNode.ClearDirectCall();
+    m_FixedUpdateNode.ClearDirectCall();
+    m_LateUpdateNode.ClearDirectCall();
+}
+
+void ZiviDozavadod::BindManagedWrapper(void* wrapper)
+{
+    ClearDirectCalls();
+    Behaviour::BindManagedWrapper(wrapper);
+}
 
 void ZiviDozavadod::Update()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotUpdate);
+    RunListCall(kSlotUpdate, &m_UpdateNode);
 }
 
 void ZiviDozavadod::FixedUpdate()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotFixedUpdate);
+    RunListCall(kSlotFixedUpdate, &m_FixedUpdateNode);
 }
 
 void ZiviDozavadod::LateUpdate()
 {
-    ZIVIDOZAVADOD_LIST_CALL(kSlotLateUpdate);
+    RunListCall(kSlotLateUpdate, &m_LateUpdateNode);
+}
+
+void RunScriptBehaviourCalls(BehaviourCallArray& calls, size_t end, void (*slowCall)(Behaviour&))
+{
+    for (size_t index = 0; index < end; ++index)
+    {
+        const BehaviourCallEntry& entry = calls.entries[index];
+        if (entry.method != nullptr)
+            ScriptingMethodCall::InvokeWithoutArguments(static_cast<ScriptingMethodPtr>(entry.method),
+                                                        static_cast<ScriptingObjectPtr>(entry.target),
+                                                        entry.contextInstanceID);
+        else
+            calls.CallSlow(index, slowCall);
+    }
 }
 
 void ZiviDozavadod::CallOnRenderObject()
 {
-    RunListCall(kSlotOnRenderObject);
+    RunListCall(kSlotOnRenderObject, nullptr);
 }
 
 uint32_t ZiviDozavadod::GetSupportedMessages()

@@ -18,7 +18,9 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderKeywords.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
@@ -319,6 +321,20 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
     AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
 }
 
+// The board's script component and its script asset, both in the first scene: the game's Game.SceneHeartbeat, which
+// prints one line once its Start coroutine has run over three frames. Its class is looked up when the player loads
+// it; like the tiles' renderers it is written only with the content (tests' bundles without content run no scripts).
+void AddBoardScript(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board)
+{
+    MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    script->Init(core::string(""), "SceneHeartbeat", "Game", "Game.dll", false);
+    script->SetObjectName("SceneHeartbeat");
+    made.push_back(script);
+    writer.Add(BuildSetWriter::LevelFileName(0), *script);
+    ZiviDozavadod* behaviour = AddComponentTo<ZiviDozavadod>(writer, made, board);
+    behaviour->SetScriptReference(script->GetInstanceID());
+}
+
 // The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
 // camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite
 // renderers, odd rows shifted by half a tile, each tinted in turn orange, blue, green and white, odd
@@ -362,6 +378,8 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
         mask->SetSprite(shaders->roundSprite->GetInstanceID());
     }
     AddSceneObject(writer, made, "Light", nullptr);
+    if (shaders != nullptr)
+        AddBoardScript(writer, made, *board);
 }
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
@@ -516,7 +534,8 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
                                                 Camera::GetTypeRecordStatic(),              MeshRenderer::GetTypeRecordStatic(),
                                                 MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic(),
                                                 Sprite::GetTypeRecordStatic(),              SpriteRenderer::GetTypeRecordStatic(),
-                                                SpriteMask::GetTypeRecordStatic()};
+                                                SpriteMask::GetTypeRecordStatic(),          MonoScript::GetTypeRecordStatic(),
+                                                ZiviDozavadod::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();

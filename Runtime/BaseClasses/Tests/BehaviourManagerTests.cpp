@@ -103,3 +103,26 @@ TEST_F(BehaviourManagerTest, APassRunFromAnUpdateKeepsTheOuterPassInStep)
     a->onUpdate = nullptr;
     EXPECT_EQ(Frame(), (std::vector<std::string>{"a.Update", "c.Update"}));
 }
+
+TEST_F(BehaviourManagerTest, AManagerGoingFirstLeavesItsMembersUnlinked)
+{
+    TestScriptBehaviour* walked = MakeScript("walked", 0);
+    TestScriptBehaviour* waiting = MakeScript("waiting", 0);
+    BehaviourListNode walkedNode;
+    BehaviourListNode waitingNode;
+    walkedNode.owner = walked;
+    waitingNode.owner = waiting;
+    {
+        BehaviourManager manager;
+        manager.Insert(walkedNode, 3);
+        manager.RunPass();
+        manager.Insert(waitingNode, 3);
+        EXPECT_TRUE(walkedNode.IsLinked());
+        EXPECT_TRUE(waitingNode.IsLinked());
+    }
+    // Unlinking afterwards (the behaviours' own destruction) must not touch the freed lists.
+    EXPECT_FALSE(walkedNode.IsLinked());
+    EXPECT_FALSE(waitingNode.IsLinked());
+    walkedNode.Unlink();
+    waitingNode.Unlink();
+}

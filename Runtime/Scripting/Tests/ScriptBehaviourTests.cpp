@@ -16,6 +16,18 @@ bool Logged(const CapturedLog& log, const std::string& text)
                        [&](const CapturedLog::Entry& entry) { return entry.message.find(text) != std::string::npos; });
 }
 
+// One Update pass: the ids of the behaviours whose Update ran, in call order.
+std::vector<std::string> UpdatePassOrder()
+{
+    ScriptTrace().clear();
+    GetBehaviourManager().RunPass();
+    std::vector<std::string> order;
+    for (const std::string& entry : ScriptTrace())
+        if (entry.find(":Update") != std::string::npos)
+            order.push_back(entry.substr(0, entry.find(':')));
+    return order;
+}
+
 ScriptingClassPtr TestClass(const char* name)
 {
     return FindClassInAssembly("ScriptingTests", "ScriptingTests", name);
@@ -222,16 +234,96 @@ TEST_F(ScriptBehaviourTest, ExecutionOrdersSortEveryPassAndEqualOrdersKeepInsert
 
     for (int pass = 0; pass < 2; ++pass)
     {
-        ScriptTrace().clear();
-        GetBehaviourManager().RunPass();
-        std::vector<std::string> order;
-        for (const std::string& entry : ScriptTrace())
-            if (entry.find(":Update") != std::string::npos)
-                order.push_back(entry.substr(0, entry.find(':')));
+        const std::vector<std::string> order = UpdatePassOrder();
         const std::vector<std::string> expected = {std::to_string(early->GetInstanceID()), std::to_string(first->GetInstanceID()),
                                                    std::to_string(then->GetInstanceID()), std::to_string(late->GetInstanceID())};
         EXPECT_EQ(order, expected);
     }
+}
+
+// Once started, members are called straight from the pass; what a call changes still reaches the next members and
+// passes: members leaving or destroyed mid-pass are skipped, a rejoined one runs again, a new instance replaces the old.
+TEST_F(ScriptBehaviourTest, StartedMembersStayInStepWithTheirBehaviours)
+{
+    static ZiviDozavadod* s_Disabled;
+    static GameObject* s_Doomed;
+    static std::string s_Trigger;
+    GameObject* go = Node();
+    ZiviDozavadod* first = Attach(*go, Script("LifeScript"));
+    s_Disabled = Attach(*go, Script("LifeScript"));
+    go->Activate();
+    s_Doomed = Node("doomed");
+    ZiviDozavadod* destroyed = Attach(*s_Doomed, Script("LifeScript"));
+    s_Doomed->Activate();
+    const std::string firstId = std::to_string(first->GetInstanceID());
+    const std::string disabledId = std::to_string(s_Disabled->GetInstanceID());
+    const std::string destroyedId = std::to_string(destroyed->GetInstanceID());
+    Frame();
+    Frame();
+
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId, destroyedId}));
+
+    s_Trigger = firstId + ":Update";
+    ScriptTraceObserver() = [](const std::string& entry) {
+        if (entry != s_Trigger)
+            return;
+        s_Disabled->SetEnabled(false);
+        DestroyGameObjectHierarchy(*s_Doomed);
+    };
+    EXPECT_EQ(UpdatePassOrder(), std::vector<std::string>{firstId});
+    ScriptTraceObserver() = nullptr;
+    s_Disabled->SetEnabled(true);
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
+
+    // A new instance while listed: the old one (its wrapper no longer names the behaviour, traced as 0) is never
+    // called again.
+    first->CreateManagedInstance(first->ScriptClass(), nullptr, nullptr);
+    EXPECT_EQ(UpdatePassOrder(), (std::vector<std::string>{firstId, disabledId}));
+}
+
+// The cameras' OnRenderObject walk: listed behaviours in joining order, Start first when it is still due; one that
+// leaves during the walk is skipped, one that joins waits for the next walk.
+TEST_F(ScriptBehaviourTest, RenderObjectWalksCallListedBehavioursOnce)
+{
+    static ZiviDozavadod* s_Leaving;
+    static GameObject* s_Joining;
+    static std::string s_Trigger;
+    GameObject* go = Node();
+    ZiviDozavadod* first = Attach(*go, Script("RenderObjectScript"));
+    s_Leaving = Attach(*go, Script("RenderObjectScript"));
+    ZiviDozavadod* last = Attach(*go, Script("RenderObjectScript"));
+    go->Activate();
+    s_Joining = Node("joining");
+    ZiviDozavadod* joined = Attach(*s_Joining, Script("RenderObjectScript"));
+    Attach(*go, Script("LifeScript"));  // no OnRenderObject: never listed
+    const std::string a = std::to_string(first->GetInstanceID());
+    const std::string b = std::to_string(s_Leaving->GetInstanceID());
+    const std::string c = std::to_string(last->GetInstanceID());
+    const std::string d = std::to_string(joined->GetInstanceID());
+    auto walk = [] {
+        ScriptTrace().clear();
+        CallScriptRenderObjects();
+        return ScriptTrace();
+    };
+    EXPECT_EQ(walk(), Names({(a + ":Start").c_str(), (a + ":OnRenderObject").c_str(), (b + ":Start").c_str(),
+                             (b + ":OnRenderObject").c_str(), (c + ":Start").c_str(), (c + ":OnRenderObject").c_str()}));
+
+    s_Trigger = a + ":OnRenderObject";
+    ScriptTraceObserver() = [](const std::string& entry) {
+        if (entry != s_Trigger)
+            return;
+        s_Leaving->SetEnabled(false);
+        s_Joining->Activate();
+    };
+    EXPECT_EQ(walk(), Names({(a + ":OnRenderObject").c_str(), (c + ":OnRenderObject").c_str()}));
+    ScriptTraceObserver() = nullptr;
+    s_Leaving->SetEnabled(true);
+    // The walk puts each member back just before its call: d joined behind a, ahead of c.
+    EXPECT_EQ(walk(), Names({(a + ":OnRenderObject").c_str(), (d + ":Start").c_str(), (d + ":OnRenderObject").c_str(),
+                             (c + ":OnRenderObject").c_str(), (b + ":OnRenderObject").c_str()}));
+    DestroyGameObjectHierarchy(*go);
+    EXPECT_EQ(walk(), Names({(d + ":OnRenderObject").c_str()}));
 }
 
 TEST_F(ScriptBehaviourTest, LoadTimeCallsOfDisabledBehavioursAndScriptObjects)

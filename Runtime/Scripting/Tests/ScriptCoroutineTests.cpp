@@ -241,6 +241,75 @@ TEST_F(ScriptCoroutineTest, StoppingByNameDetachesEveryMatch)
     EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
 }
 
+// A coroutine runs the enumerators it yields inside itself: stopping it stops them at every depth, none left listed,
+// resuming or holding its record.
+TEST_F(ScriptCoroutineTest, StoppingACoroutineStopsTheEnumeratorsNestedInIt)
+{
+    struct Case
+    {
+        const char* name;
+        void (*stop)(ZiviDozavadod& behaviour, ScriptingObjectPtr enumerator, ScriptCoroutine* record);
+    };
+    const Case cases[] = {
+        {"by enumerator", [](ZiviDozavadod& b, ScriptingObjectPtr e, ScriptCoroutine*) { StopCoroutineByEnumerator(b, e); }},
+        {"by record", [](ZiviDozavadod& b, ScriptingObjectPtr, ScriptCoroutine* r) { StopCoroutineRecord(b, r); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t before = LiveCoroutineCount();
+        ScriptingObjectPtr outer = Steps(3, 1, Steps(3, 2, Steps(3, 3)));
+        ScriptCoroutine* record = StartScriptCoroutine(*behaviour, outer, nullptr);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(StepTrace(), Names({"steps1:0", "steps2:0", "steps3:0"}));
+        c.stop(*behaviour, outer, record);
+        EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
+        EXPECT_EQ(LiveCoroutineCount(), before);
+        ScriptTrace().clear();
+        Frame();
+        Frame();
+        EXPECT_TRUE(StepTrace().empty());
+    }
+}
+
+// A coroutine waiting on another behaviour's coroutine goes on, in the next frame, as if the awaited one had finished
+// when that one ends without finishing: its behaviour destroyed, or the coroutine stopped.
+TEST_F(ScriptCoroutineTest, AWaiterResumesWhenTheAwaitedCoroutineEndsWithoutFinishing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*end)(ZiviDozavadod& other, ScriptCoroutine* awaited);
+    };
+    const Case cases[] = {
+        {"behaviour destroyed", [](ZiviDozavadod& other, ScriptCoroutine*) { DestroyGameObjectHierarchy(*other.GetGameObject()); }},
+        {"coroutine stopped", [](ZiviDozavadod& other, ScriptCoroutine* awaited) { StopCoroutineRecord(other, awaited); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* elsewhere = Node("elsewhere");
+        ZiviDozavadod* other = Attach(*elsewhere, Script("Receiver"));
+        elsewhere->Activate();
+        ScriptCoroutine* awaited = StartScriptCoroutine(*other, Steps(9, 8), nullptr);
+        ASSERT_NE(awaited, nullptr);
+        ScriptingObjectPtr wrapper = WrapCoroutine(awaited);
+        StartScriptCoroutine(*behaviour, Steps(2, 1, wrapper), nullptr);
+        Frame();
+        ScriptTrace().clear();
+        c.end(*other, awaited);
+        EXPECT_EQ(awaited->isDone, 1);
+        Frame();
+        EXPECT_TRUE(StepTrace().empty());
+        // Resumed after the next frame's Update; yielding the finished coroutine again goes on at once.
+        Frame();
+        EXPECT_EQ(StepTrace(), Names({"steps1:1", "steps1:2"}));
+        EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
+        ReleaseCoroutineWrapper(awaited);
+        EXPECT_EQ(LiveCoroutineCount(), 0);
+    }
+}
+
 TEST_F(ScriptCoroutineTest, StartErrors)
 {
     CapturedLog log;

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Scripting/ComponentQueries.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -361,5 +364,23 @@ TEST_F(ScriptMessageTest, TheInternalCallsSearchAsTheirSettingsSay)
         GameObject_GetComponentsInternal(hiddenSelf, receiverType, true, true, true, true, nullptr));
     ASSERT_EQ(ScriptingArrayLength(upwards), 1);
     EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(upwards)), ScriptingArrayClass(TestClass("Receiver"), 1));
-    EXPECT_ANY_THROW(GameObject_GetComponent(self, nullptr));
+    // A null type is refused by every form, with the same exception.
+    const std::function<void()> nullTypeCalls[] = {
+        [&] { GameObject_GetComponent(self, nullptr); },
+        [&] { GameObject_GetComponentInChildren(self, nullptr, true); },
+        [&] { GameObject_GetComponentsInternal(self, nullptr, true, false, true, false, nullptr); },
+    };
+    for (const std::function<void()>& call : nullTypeCalls)
+    {
+        std::string raised;
+        try
+        {
+            call();
+        }
+        catch (const CorvanExceptionWrapper& wrapper)
+        {
+            raised = std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception);
+        }
+        EXPECT_EQ(raised, "ArgumentException: Type cannot be null.");
+    }
 }
