@@ -261,7 +261,9 @@ public:
 
     // The state cache. Setters return without a GL call when caching is on and the shadow holds the
     // value already.
-    void ResetState();
+    // Puts the context into the known default state and fills the shadow to match; ends with
+    // defaultFramebuffer (the device's, name 0 for the window's) bound for drawing and 0 for reading.
+    void ResetState(FramebufferHandleGLES defaultFramebuffer = FramebufferHandleGLES{0, nullptr});
     bool IsCaching() const { return m_Caching; }
     // Turns the shadow's comparisons off (every setter reaches GL) or on again.
     void SetCaching(bool on)

@@ -26,6 +26,14 @@ DeviceStateGLES* s_CurrentDeviceState = nullptr;
 const char* const kPluginErrorLabel = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceSourceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
 
+// The framebuffer a reset leaves bound for drawing: the record's display framebuffer once it has one
+// of this context, else the window's.
+FramebufferHandleGLES DefaultFramebufferOf(const ContextRecordGLES& record, const GLInterfaceGLES& gl)
+{
+    const FramebufferHandleGLES handle = record.framebuffers.DefaultFramebuffer();
+    return handle.context == gl.GetContext() ? handle : FramebufferHandleGLES{0, gl.GetContext()};
+}
+
 int32_t LevelForRenderer(int renderer)
 {
     switch (renderer)
@@ -230,7 +238,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
             }
         }
     }
-    m_GL.ResetState();
+    m_GL.ResetState(DefaultFramebufferOf(*table.current, m_GL));
     if (table.current->vertexArray.context == nullptr && GraphicsCapsInstance().gles.atLeastGLES30)
         table.current->vertexArray = m_GL.GenVertexArray();
     if (table.current->vertexArray.context != nullptr)
@@ -311,7 +319,7 @@ void GfxDeviceGLES::InvalidateState()
     m_State.dirty = true;
     if (m_ContextTable == nullptr || m_ContextTable->current == nullptr)
         return;
-    m_GL.ResetState();
+    m_GL.ResetState(DefaultFramebufferOf(*m_ContextTable->current, m_GL));
     ResetDeviceState();
     m_GL.gl.glFrontFace(IsFrontFaceClockwise() ? GL_CW : GL_CCW);
     GetCurrentFramebufferManager().Invalidate();

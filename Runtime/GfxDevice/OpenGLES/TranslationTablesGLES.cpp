@@ -300,7 +300,9 @@ uint32_t TranslationTablesGLES::GetGraphicsFormatOfGL(GLenum internal)
 
 GLenum TranslationTablesGLES::Topology(int32_t topology)
 {
-    static const GLenum kTopology[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, 0, GL_LINES, GL_LINE_STRIP, GL_POINTS};
+    // Quads come as indexed triangle pairs (GL has no quads): they draw as triangles. A zero here would
+    // be GL_POINTS, drawing a quad mesh as its corners.
+    static const GLenum kTopology[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
     return Lookup(kTopology, topology, GL_TRIANGLES, "topology");
 }
 
