@@ -32,8 +32,11 @@ void GLInterfaceGLES::EnableUncached(int index)
     if (index < 0 || index >= kGLEnableCount)
         return;
     const uint32_t bit = 1u << index;
+    if (m_Caching && (m_EnableBits & bit) && Hit())
+        return;
     Miss();
     m_EnableBits |= bit;
+    RefreshHitKeys();
     gl.glEnable(kEnableCaps[index]);
 }
 
@@ -42,15 +45,21 @@ void GLInterfaceGLES::DisableUncached(int index)
     if (index < 0 || index >= kGLEnableCount)
         return;
     const uint32_t bit = 1u << index;
+    if (m_Caching && !(m_EnableBits & bit) && Hit())
+        return;
     Miss();
     m_EnableBits &= ~bit;
+    RefreshHitKeys();
     gl.glDisable(kEnableCaps[index]);
 }
 
 void GLInterfaceGLES::SetCullModeUncached(int mode)
 {
+    if (m_Caching && m_CullMode == mode && Hit())
+        return;
     Miss();
     m_CullMode = mode;
+    RefreshHitKeys();
     if (mode == 0)
         Disable(kGLEnableCullFace);
     else if (mode == 1 || mode == 2)
@@ -503,8 +512,8 @@ void GLInterfaceGLES::ResetState(FramebufferHandleGLES defaultFramebuffer)
     if (context != nullptr)
         m_Context = context->NativeContext();
     m_OwnerThread = static_cast<uint64_t>(CurrentThreadId());
-    SetCaching(false);
     m_EnableBits = 0;
+    SetCaching(false);
     gl.glDisable(GL_DEPTH_TEST);
     Disable(kGLEnableBlend);
     Disable(kGLEnableSampleAlphaToCoverage);
@@ -582,6 +591,7 @@ void GLInterfaceGLES::ResetState(FramebufferHandleGLES defaultFramebuffer)
 
     m_Program = 0;
     m_HasTessellation = false;
+    RefreshHitKeys();
     gl.glUseProgram(0);
 
     m_ActiveUnit = kInvalidGLName;
