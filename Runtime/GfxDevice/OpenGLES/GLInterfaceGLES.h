@@ -216,6 +216,10 @@ public:
     // the GL state. Answers false when the context gives no GL at all.
     bool Init(int32_t& level);
     void LoadEntryPoints(int32_t level);
+    // For drivers that lose the array-buffer binding when an index buffer is bound: glBindBuffer is
+    // replaced by a wrapper that binds the last array buffer again after every index-buffer bind
+    // (Init installs it when the caps ask for it).
+    void InstallVertexRebindWorkaround();
     int32_t Level() const { return m_Level; }
     // Built by Init for the level and capabilities of this context.
     const TranslationTablesGLES& Tables() const { return m_Tables; }
@@ -423,6 +427,7 @@ private:
     }
     bool Hit() { CountHit(); return true; }
     // Recomputes the inline paths' keys after any change of the values, the caching flag or counting.
+    void ForgetRememberedArrayBuffer();
     void RefreshHitKeys()
     {
         const bool fast = m_Caching && !m_CountingHits;

@@ -556,6 +556,7 @@ void GLInterfaceGLES::ResetState(FramebufferHandleGLES defaultFramebuffer)
         for (int unit = 0; unit < units; ++unit)
             BindSampler(unit, 0);
 
+    ForgetRememberedArrayBuffer();
     for (uint32_t& binding : m_Buffers)
         binding = kInvalidGLName;
     for (int kind : {kGLBufferArray, kGLBufferElementArray})

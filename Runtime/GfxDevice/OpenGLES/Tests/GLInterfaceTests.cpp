@@ -230,6 +230,21 @@ TEST_F(GLInterfaceTest, ResetStateBindsTheDefaultFramebufferForDrawingAndZeroFor
     }
 }
 
+TEST_F(GLInterfaceTest, VertexRebindWorkaroundBindsTheArrayBufferAgainAfterEachIndexBind)
+{
+    GraphicsCapsInstance().gles.bufferCopyMethod = kGLBufferArray;  // buffer updates bind the array target
+    gl.InstallVertexRebindWorkaround();
+    gl.InstallVertexRebindWorkaround();  // installing twice wraps the driver's function once
+    gl.BindBuffer(5, kGLBufferArray);
+    gl.BindIndexBuffer(7);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8892, 5)", "glBindBuffer(0x8893, 7)", "glBindBuffer(0x8892, 5)"}));
+
+    gl.ResetState();
+    recgl::S().calls.clear();
+    gl.BindIndexBuffer(9);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8893, 9)", "glBindBuffer(0x8892, 0)"})) << "a reset forgets the array buffer";
+}
+
 TEST_F(GLInterfaceTest, CapturedIndirectAndComputeCommands)
 {
     gl.DrawArraysIndirect(0, 21, 16);
