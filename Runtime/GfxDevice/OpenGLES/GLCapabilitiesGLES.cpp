@@ -69,7 +69,8 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     gles.needsSeamlessCubemapEnable = desktop;
     gles.hasFramebufferSRGBEnable = desktop;
     gles.hasDebugLabelEXT = gl.QueryExtension("GL_EXT_debug_label") && f.glLabelObjectEXT != nullptr && f.glGetObjectLabelEXT != nullptr;
-    gles.hasDebugKHR = f.glDebugMessageCallback != nullptr && f.glObjectLabel != nullptr;
+    // Labels and messages go through GL_EXT_debug_label only; the KHR path is never taken here.
+    gles.hasDebugKHR = false;
     gles.hasTextureStorage = f.glTexStorage2D != nullptr;
     gles.hasMapBufferRange = f.glMapBufferRange != nullptr && f.glFlushMappedBufferRange != nullptr && f.glUnmapBuffer != nullptr;
     caps.hasImmutableTextureStorage = gles.hasTextureStorage;

@@ -303,6 +303,22 @@ void GfxDeviceGLES::BindTextureUnit(uint32_t name, GLenum target, int unit, int 
     record.target = target;
 }
 
+void GfxDeviceGLES::SetProgram(uint32_t program, bool hasTessellation, int patchVertices, uint32_t clipDistanceMask)
+{
+    const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    if (m_GL.CurrentProgram() != program)
+        m_GL.UseProgram(program, hasTessellation);
+    else if (gles.rebindProgramOnUse)
+    {
+        m_GL.UseProgram(0, false);
+        m_GL.UseProgram(program, hasTessellation);
+    }
+    if (hasTessellation && gles.hasTessellationShaders)
+        m_GL.SetPatchVertices(patchVertices);
+    m_GL.SetClipDistances(clipDistanceMask);
+    m_State.dirty = true;
+}
+
 void GfxDeviceGLES::GenerateQueuedMipmaps()
 {
     if (m_MipmapList.empty())

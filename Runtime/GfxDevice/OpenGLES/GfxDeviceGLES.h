@@ -241,6 +241,9 @@ public:
 
     // Device-level helpers the GLES routines share.
     void BindTextureUnit(uint32_t name, GLenum target, int unit, int samplerIndex);
+    // Makes program current with its patch size and clip distances; drivers whose caps ask for it
+    // get the same program bound again (through 0), as they lose its uniform state otherwise.
+    void SetProgram(uint32_t program, bool hasTessellation, int patchVertices, uint32_t clipDistanceMask);
     TextureRecordGLES* GetOrCreateTextureRecord(int32_t textureID);
     TextureRecordGLES* FindTextureRecord(int32_t textureID) const;
     FramebufferManagerGLES& GetCurrentFramebufferManager();

@@ -41,6 +41,13 @@ struct Counted
         ++uploads;
         imageReal(t, l, i, w, h, b, f, ty, d);
     }
+    static inline PFNGLUSEPROGRAMPROC useReal = nullptr;
+    static inline std::vector<GLuint> programsUsed;
+    static void GL_APIENTRY Use(GLuint program)
+    {
+        programsUsed.push_back(program);
+        useReal(program);
+    }
     static inline PFNGLCLEARPROC clearReal = nullptr;
     static inline int clears = 0;
     static void GL_APIENTRY ClearCall(GLbitfield mask)
@@ -88,6 +95,8 @@ protected:
         Counted::imageReal = gl.glTexImage2D, gl.glTexImage2D = &Counted::Image;
         Counted::uniformReal = gl.glUniform4fv, gl.glUniform4fv = &Counted::Uniform4;
         Counted::clearReal = gl.glClear, gl.glClear = &Counted::ClearCall;
+        Counted::useReal = gl.glUseProgram, gl.glUseProgram = &Counted::Use;
+        Counted::programsUsed.clear();
         Counted::finishReal = gl.glFinish, gl.glFinish = &Counted::FinishCall;
         Counted::finishes = 0;
         Counted::mapReal = gl.glMapBufferRange, gl.glMapBufferRange = &Counted::MapCall;
@@ -157,6 +166,24 @@ TEST_F(GfxDeviceGLESFeatures, AfterPluginEventDropsShadowsSoTheNextStencilStateR
     const int afterReset = Counted::stencilCalls;
     device->SetStencilState(stencil, 0);
     EXPECT_EQ(Counted::stencilCalls, afterReset + 2);
+}
+
+TEST_F(GfxDeviceGLESFeatures, SetProgramBindsAgainThroughZeroOnlyWhenTheCapsAskForIt)
+{
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    const GLuint name = program->GLProgram();
+    device->SetProgram(0, false, 0, 0);  // making the program left it current
+    Counted::programsUsed.clear();
+    device->SetProgram(name, false, 0, 0);
+    device->SetProgram(name, false, 0, 0);
+    EXPECT_EQ(Counted::programsUsed, std::vector<GLuint>{name}) << "the current program is not bound again";
+    GraphicsCapsInstance().gles.rebindProgramOnUse = true;
+    device->SetProgram(name, false, 0, 0);
+    GraphicsCapsInstance().gles.rebindProgramOnUse = false;
+    EXPECT_EQ(Counted::programsUsed, (std::vector<GLuint>{name, 0, name}));
+    device->DestroyGpuProgram(program);
 }
 
 TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)
