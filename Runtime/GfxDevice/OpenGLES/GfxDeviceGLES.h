@@ -4,6 +4,7 @@
 // programs, textures, buffers, render targets and draws through the GL interface.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/OpenGLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/RenderStatesGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/SparseTexturesGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/VertexDeclarationGLES.h"
 
 class ConstantBufferSetGLES;
@@ -175,6 +177,12 @@ public:
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
                            int destinationMip, int destinationX, int destinationY) override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    // Refused (a 1 x 1 page, an error) without sparse-texture support; tiles of an id that is not
+    // sparse are ignored, data shorter than the tile is refused.
+    void CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount, int32_t& outTileWidth,
+                             int32_t& outTileHeight) override;
+    void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mip, const void* data, int size, int rowBytes) override;
+    void ForgetSparseTexture(int32_t textureID);
 
     // Frame.
     bool IsReadyForFrame() const override { return true; }
@@ -287,6 +295,7 @@ private:
     ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     dynamic_array<RenderSurfaceBase*> m_MipmapList{kMemDynamicArray};
     dynamic_array<uint8_t> m_ScratchStream{kMemDynamicArray};
+    std::map<int32_t, SparseTextureGLES> m_SparseTextures;
     // A buffer written through its CPU copy: the range handed out and the copy.
     struct PendingBufferWrite
     {

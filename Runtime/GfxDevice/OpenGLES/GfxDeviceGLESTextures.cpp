@@ -214,6 +214,7 @@ void GfxDeviceGLES::DeleteTexture(int32_t textureID)
     TextureRecordGLES* record = FindTextureRecord(textureID);
     if (record == nullptr)
         return;
+    ForgetSparseTexture(textureID);
     for (DeviceStateGLES::TextureUnit& unit : m_State.units)
         if (unit.name == record->glName)
             unit = DeviceStateGLES::TextureUnit{kInvalidGLName, 0, unit.sampler};

@@ -80,6 +80,32 @@ struct Counted
     }
 };
 
+// A driver with sparse textures, faked over Mesa (which has none): pages of 128 x 128, two paged
+// levels; page commitments are recorded.
+struct FakeSparse
+{
+    static inline PFNGLTEXPARAMETERIPROC parameterReal = nullptr;
+    static inline PFNGLGETTEXPARAMETERIVPROC getParameterReal = nullptr;
+    static inline std::vector<std::vector<int>> commits;
+    static void GL_APIENTRY PageSize(GLenum, GLenum, GLenum, GLsizei, GLint* out) { *out = 128; }
+    static void GL_APIENTRY Parameter(GLenum target, GLenum name, GLint value)
+    {
+        if (name != GL_TEXTURE_SPARSE_EXT)
+            parameterReal(target, name, value);
+    }
+    static void GL_APIENTRY GetParameter(GLenum target, GLenum name, GLint* out)
+    {
+        if (name == GL_NUM_SPARSE_LEVELS_EXT)
+            *out = 2;
+        else
+            getParameterReal(target, name, out);
+    }
+    static void GL_APIENTRY Commit(GLenum, GLint level, GLint x, GLint y, GLint, GLsizei w, GLsizei h, GLsizei, GLboolean on)
+    {
+        commits.push_back({level, x, y, w, h, on ? 1 : 0});
+    }
+};
+
 class GfxDeviceGLESFeatures : public GfxDeviceGLESTest
 {
 protected:
@@ -184,6 +210,51 @@ TEST_F(GfxDeviceGLESFeatures, SetProgramBindsAgainThroughZeroOnlyWhenTheCapsAskF
     GraphicsCapsInstance().gles.rebindProgramOnUse = false;
     EXPECT_EQ(Counted::programsUsed, (std::vector<GLuint>{name, 0, name}));
     device->DestroyGpuProgram(program);
+}
+
+TEST_F(GfxDeviceGLESFeatures, SparseTexturesAreRefusedOnMesaAndPagedWhereTheDriverHasThem)
+{
+    int32_t tileWidth = 0, tileHeight = 0;
+    const int32_t refused = device->CreateTextureID();
+    EXPECT_EQ(GraphicsCapsInstance().hasSparseTextures, 0) << "llvmpipe lists no sparse-texture extension";
+    device->CreateSparseTexture(refused, 256, 256, 8, 9, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 1);
+    EXPECT_EQ(tileHeight, 1);
+    EXPECT_TRUE(Logged("Sparse textures are not supported by this device (no GL_ARB_sparse_texture or GL_EXT_sparse_texture)"));
+    std::vector<uint8_t> tile(size_t(128) * 128 * 4, 0x40);
+    device->UploadSparseTextureTile(refused, 0, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    EXPECT_EQ(Counted::uploads, 0) << "an id that is not sparse takes no tile";
+
+    GLFunctions& gl = device->GL().gl;
+    GraphicsCapsInstance().hasSparseTextures = 1;
+    gl.glGetInternalformativ = &FakeSparse::PageSize;
+    FakeSparse::parameterReal = gl.glTexParameteri, gl.glTexParameteri = &FakeSparse::Parameter;
+    FakeSparse::getParameterReal = gl.glGetTexParameteriv, gl.glGetTexParameteriv = &FakeSparse::GetParameter;
+    gl.glTexPageCommitment = &FakeSparse::Commit;
+    FakeSparse::commits.clear();
+    const int32_t sparse = device->CreateTextureID();
+    device->CreateSparseTexture(sparse, 256, 256, 8, 9, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 128);
+    EXPECT_EQ(tileHeight, 128);
+    EXPECT_EQ(FakeSparse::commits, (std::vector<std::vector<int>>{{2, 0, 0, 64, 64, 1}})) << "the mip tail is committed at once";
+
+    FakeSparse::commits.clear();
+    device->UploadSparseTextureTile(sparse, 1, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    device->UploadSparseTextureTile(sparse, 0, 0, 2, tile.data(), 64 * 64 * 4, 64 * 4);  // a tail level: no commitment
+    device->UploadSparseTextureTile(sparse, 0, 0, 1, nullptr, 0, 0);                      // no data: the page goes
+    EXPECT_EQ(FakeSparse::commits, (std::vector<std::vector<int>>{{0, 128, 0, 128, 128, 1}, {1, 0, 0, 128, 128, 0}}));
+    EXPECT_EQ(Counted::uploads, 2);
+    EXPECT_TRUE(device->GL().CheckGLError("sparse tiles", __FILE__, __LINE__));
+
+    device->UploadSparseTextureTile(sparse, 0, 0, 0, tile.data(), int(tile.size()) - 1, 128 * 4);
+    device->UploadSparseTextureTile(sparse, 2, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    EXPECT_EQ(Counted::uploads, 2) << "short data and a tile outside the texture are refused";
+    EXPECT_EQ(FakeSparse::commits.size(), 2u);
+
+    device->DeleteTexture(sparse);
+    device->UploadSparseTextureTile(sparse, 0, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    EXPECT_EQ(Counted::uploads, 2) << "a deleted texture is no longer sparse";
+    GraphicsCapsInstance().hasSparseTextures = 0;
 }
 
 TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)
