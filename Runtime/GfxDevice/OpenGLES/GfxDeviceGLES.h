@@ -148,6 +148,14 @@ public:
 
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Blits the current target's depth into the destination depth surface (the colour handle is not
+    // read); nothing without framebuffer blits.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle destination) override;
+    // Debug labels of the GL objects behind engine objects (only with the debug-label extension).
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;

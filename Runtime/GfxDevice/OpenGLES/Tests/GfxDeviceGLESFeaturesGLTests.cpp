@@ -3,6 +3,7 @@
 // program texts compiled on the driver. GL calls are counted by wrapping entries of the device's table.
 #include <random>
 #include <string>
+#include "Runtime/GfxDevice/OpenGLES/BufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
@@ -255,6 +256,83 @@ TEST_F(GfxDeviceGLESFeatures, SparseTexturesAreRefusedOnMesaAndPagedWhereTheDriv
     device->UploadSparseTextureTile(sparse, 0, 0, 0, tile.data(), int(tile.size()), 128 * 4);
     EXPECT_EQ(Counted::uploads, 2) << "a deleted texture is no longer sparse";
     GraphicsCapsInstance().hasSparseTextures = 0;
+}
+
+// The resolved depth decides a depth-tested draw: resolving 0.25 hides a quad at depth 0.5 under a
+// less-than test, resolving 1.0 lets it through, whatever the destination held before.
+TEST_F(GfxDeviceGLESFeatures, ResolvedDepthDecidesADepthTestedDraw)
+{
+    const int32_t texture = MakeTexture();
+    MakeTargetAndStates();
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    RenderSurfaceHandle resolved = device->CreateRenderDepthSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 2, 0);
+    RenderSurfaceHandle other = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, 0);
+    RenderTargetSetup second;
+    second.color[0] = other;
+    second.colorCount = 1;
+    second.depth = resolved;
+    second.cubemapFace = -1;
+    const ColorRGBAf clear(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f);
+    GfxDepthState less;
+    less.depthWrite = false;
+    less.depthFunc = 2;
+    for (const float depth : {0.25f, 1.0f})
+    {
+        device->SetRenderTargets(second);
+        device->Clear(kGfxClearAll, clear, 1.25f - depth, 0);  // the opposite of what the resolve brings
+        device->SetRenderTargets(TargetSetup());
+        device->Clear(kGfxClearDepth, clear, depth, 0);
+        device->ResolveDepthIntoTexture(color, resolved);
+        device->SetRenderTargets(second);
+        device->SetViewport(kViewport);
+        device->Clear(kGfxClearColor, clear, 1.0f, 0);
+        device->SetDepthState(device->CreateDepthState(less));
+        Bind(program, Stream(program->GetParams(), texture));
+        DrawTexturedQuad(info.channelMask);
+        if (depth < 0.5f)
+            ExpectTarget("hidden by the resolved depth", [](int, int, uint8_t*) {});
+        else
+            ExpectPicture();
+    }
+    EXPECT_TRUE(device->GL().CheckGLError("depth resolve", __FILE__, __LINE__));
+    device->ResolveDepthIntoTexture(color, other);
+    EXPECT_TRUE(Logged("RenderTexture: Resolving depth into a surface that is not a depth surface."));
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(resolved);
+    device->DestroyRenderSurface(other);
+}
+
+TEST_F(GfxDeviceGLESFeatures, EngineNamesLabelTheirGLObjects)
+{
+    ASSERT_TRUE(GraphicsCapsInstance().gles.hasDebugLabelEXT) << "llvmpipe lists GL_EXT_debug_label";
+    auto label = [&](int kind, uint32_t name) {
+        char text[64] = {};
+        int length = 0;
+        device->GL().GetObjectLabel(kind, name, sizeof(text), &length, text);
+        return std::string(text, size_t(length));
+    };
+    const int32_t texture = MakeTexture();
+    device->SetTextureName(texture, "Checker");
+    EXPECT_EQ(label(kGLObjectTexture, device->FindTextureRecord(texture)->glName), "Checker");
+    RenderSurfaceHandle renderbufferDepth = device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0);
+    device->SetRenderSurfaceName(renderbufferDepth, "Depth only");
+    EXPECT_EQ(label(kGLObjectRenderbuffer, AsGLES(renderbufferDepth)->renderbuffer), "Depth only");
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    device->SetGpuProgramName(program, "Quad");
+    EXPECT_EQ(label(kGLObjectProgram, program->GLProgram()), "Quad");
+    const float bytes[4] = {};
+    GfxBuffer* buffer = MakeBuffer(kGfxBufferTargetVertex, bytes, sizeof(bytes));
+    device->SetBufferName(buffer, "Vertices");
+    EXPECT_EQ(label(kGLObjectBuffer, static_cast<BufferGLES*>(buffer)->Storage()->GetBuffer()), "Vertices");
+    device->SetTextureName(device->CreateTextureID(), "Nothing");  // an id without a texture labels nothing
+    EXPECT_TRUE(device->GL().CheckGLError("labels", __FILE__, __LINE__));
+    device->DeleteBuffer(buffer);
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(renderbufferDepth);
 }
 
 TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)
