@@ -104,10 +104,9 @@ TEST_F(GfxDeviceGLESCompute, StorageBlocksAtBindingsZeroAndTwoGiveThreeBufferPar
 // that draw, not when the texture is bound.
 TEST_F(GfxDeviceGLESCompute, AnImageWriteThenASampledDrawBarriersAtTheDraw)
 {
-    const int32_t texture = MakeTexture();
-    MakeTargetAndStates();
+    int32_t texture = 0;
     GlslProgramCreateInfo info;
-    GlslGpuProgramGLES* program = MakeProgram(info);
+    GlslGpuProgramGLES* program = SetUpTexturedQuad(texture, info);
     ASSERT_NE(program, nullptr);
     Bind(program, Stream(program->GetParams(), 0));
     device->SetRandomWriteTargetTexture(0, texture);

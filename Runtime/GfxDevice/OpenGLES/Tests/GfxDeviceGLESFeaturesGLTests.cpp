@@ -262,10 +262,9 @@ TEST_F(GfxDeviceGLESFeatures, SparseTexturesAreRefusedOnMesaAndPagedWhereTheDriv
 // less-than test, resolving 1.0 lets it through, whatever the destination held before.
 TEST_F(GfxDeviceGLESFeatures, ResolvedDepthDecidesADepthTestedDraw)
 {
-    const int32_t texture = MakeTexture();
-    MakeTargetAndStates();
+    int32_t texture = 0;
     GlslProgramCreateInfo info;
-    GlslGpuProgramGLES* program = MakeProgram(info);
+    GlslGpuProgramGLES* program = SetUpTexturedQuad(texture, info);
     ASSERT_NE(program, nullptr);
     RenderSurfaceHandle resolved = device->CreateRenderDepthSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 2, 0);
     RenderSurfaceHandle other = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, 0);
