@@ -174,6 +174,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (m_CounterBuffer != nullptr)
             m_CounterBuffer->Release();
         m_CounterBuffer = nullptr;
+        for (auto& entry : m_ComputeConstantBuffers)
+            entry.second->Release();
+        m_ComputeConstantBuffers.clear();
         DataBufferPoolGLES::Destroy();
         if (GraphicsCapsInstance().gles.hasSamplerObjects)
             for (uint32_t& sampler : m_State.samplers)

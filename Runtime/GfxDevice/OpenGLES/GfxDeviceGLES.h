@@ -212,6 +212,14 @@ public:
     void SkinOnGPU(const void* job, void*, const void*) override;
 
     // Compute and random-write targets.
+    // Uniform blocks of compute programs: each buffer gets a compute buffer id; 0 without compute.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const int32_t* ids) override;
+    // For each i with a binding of 0 or more and a registered id: a dirty buffer (bit i) takes the
+    // i-th size of data from the i-th offset, in a fresh buffer when the GPU may still read the old
+    // one, then it is bound at its uniform-block binding. Sizes past a buffer are refused.
+    void SetComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                   const uint32_t* offsets, const int32_t* bindings);
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
@@ -300,6 +308,7 @@ private:
     VertexDeclarationCacheGLES m_VertexDeclarations;
     BuiltinMatrixSlotGLES m_BuiltinMatrices[6];
     ComputeBufferMapGLES m_ComputeBuffers;
+    std::map<int32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     dynamic_array<RenderSurfaceBase*> m_MipmapList{kMemDynamicArray};
     dynamic_array<uint8_t> m_ScratchStream{kMemDynamicArray};
