@@ -156,6 +156,9 @@ public:
     void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
     void SetBufferName(GfxBuffer* buffer, const char* name) override;
     void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // GL names for native plug-ins: a buffer's storage, a compute buffer's; 0 for none.
+    uint32_t GetNativeBufferName(const GfxBuffer* buffer) const;
+    uint32_t GetNativeComputeBufferName(int32_t bufferID) const;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;

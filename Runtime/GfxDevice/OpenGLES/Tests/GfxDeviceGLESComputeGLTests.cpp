@@ -283,6 +283,7 @@ TEST_F(GfxDeviceGLESCompute, ConstantBuffersFeedUniformBlocksOfDispatches)
     ASSERT_NE(program, nullptr);
     GfxBuffer* out = nullptr;
     const int32_t result = Buffer(out);
+    EXPECT_EQ(device->GetNativeComputeBufferName(result), device->GetNativeBufferName(out));
     const uint32_t sizes[2] = {16, 64};
     int32_t ids[2] = {};
     device->CreateComputeConstantBuffers(2, sizes, ids);

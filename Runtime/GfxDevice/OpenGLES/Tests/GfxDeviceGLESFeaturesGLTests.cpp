@@ -326,7 +326,10 @@ TEST_F(GfxDeviceGLESFeatures, EngineNamesLabelTheirGLObjects)
     const float bytes[4] = {};
     GfxBuffer* buffer = MakeBuffer(kGfxBufferTargetVertex, bytes, sizeof(bytes));
     device->SetBufferName(buffer, "Vertices");
-    EXPECT_EQ(label(kGLObjectBuffer, static_cast<BufferGLES*>(buffer)->Storage()->GetBuffer()), "Vertices");
+    EXPECT_EQ(label(kGLObjectBuffer, device->GetNativeBufferName(buffer)), "Vertices");
+    EXPECT_EQ(device->GetNativeBufferName(buffer), static_cast<BufferGLES*>(buffer)->Storage()->GetBuffer());
+    EXPECT_EQ(device->GetNativeBufferName(nullptr), 0u);
+    EXPECT_EQ(device->GetNativeComputeBufferName(12345), 0u) << "an unknown compute buffer has no GL name";
     device->SetTextureName(device->CreateTextureID(), "Nothing");  // an id without a texture labels nothing
     EXPECT_TRUE(device->GL().CheckGLError("labels", __FILE__, __LINE__));
     device->DeleteBuffer(buffer);

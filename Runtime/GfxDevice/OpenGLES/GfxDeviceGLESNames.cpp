@@ -1,5 +1,6 @@
-// Debug labels: engine object names given to the GL objects behind them, so that GL debuggers and
-// the driver's messages show them. Without the debug-label extension the interface labels nothing.
+// The GL objects behind engine objects: their GL names for native plug-ins, and debug labels (engine
+// object names given to them, so that GL debuggers and the driver's messages show them; without the
+// debug-label extension the interface labels nothing).
 #include "Runtime/GfxDevice/OpenGLES/BufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
@@ -41,4 +42,16 @@ void GfxDeviceGLES::SetGpuProgramName(GpuProgram* program, const char* name)
     const GlslGpuProgramGLES* glsl = dynamic_cast<const GlslGpuProgramGLES*>(program);
     if (glsl != nullptr && glsl->GLProgram() != 0)
         m_GL.SetObjectLabel(kGLObjectProgram, glsl->GLProgram(), name);
+}
+
+uint32_t GfxDeviceGLES::GetNativeBufferName(const GfxBuffer* buffer) const
+{
+    const DataBufferGLES* storage = buffer != nullptr ? static_cast<const BufferGLES*>(buffer)->Storage() : nullptr;
+    return storage != nullptr ? storage->GetBuffer() : 0;
+}
+
+uint32_t GfxDeviceGLES::GetNativeComputeBufferName(int32_t bufferID) const
+{
+    const auto found = m_ComputeBuffers.find(uint32_t(bufferID));
+    return found != m_ComputeBuffers.end() && found->second != nullptr ? GetNativeBufferName(found->second->buffer) : 0;
 }
