@@ -72,6 +72,9 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     // Labels and messages go through GL_EXT_debug_label only; the KHR path is never taken here.
     gles.hasDebugKHR = false;
     gles.hasTextureStorage = f.glTexStorage2D != nullptr;
+    // GL clips depth to -1..1: projections keep the OpenGL convention instead of being remapped to
+    // 0..1, which would let geometry just before the near plane through.
+    caps.usesOpenGLProjection = true;
     caps.hasSparseTextures = !gles.forceClamped && f.glTexPageCommitment != nullptr && f.glTexStorage2D != nullptr &&
                              (gl.QueryExtension("GL_ARB_sparse_texture") || gl.QueryExtension("GL_EXT_sparse_texture"));
     gles.hasMapBufferRange = f.glMapBufferRange != nullptr && f.glFlushMappedBufferRange != nullptr && f.glUnmapBuffer != nullptr;

@@ -71,6 +71,7 @@ TEST_F(GLInterfaceGLTest, InitGrantsTheAskedLevelAndFillsTheCaps)
     EXPECT_TRUE(caps.supportsRenderTextureFormat[0] && caps.supportsRenderTextureFormatFlag2[0]) << "ARGB32: rendered, written by compute";
     EXPECT_TRUE(caps.supportsRenderTextureFormat[15]) << "RHalf with the Android pack";
     EXPECT_FALSE(caps.gles.rebindVertexBufferAfterIndexBind);
+    EXPECT_TRUE(caps.usesOpenGLProjection);
     EXPECT_EQ(gl.gl.glBindBuffer, reinterpret_cast<PFNGLBINDBUFFERPROC>(LookupGLEntryPoint("glBindBuffer"))) << "no workaround on Mesa";
 
     EXPECT_NE(gl.gl.glDispatchCompute, nullptr);

@@ -337,6 +337,26 @@ TEST_F(GfxDeviceGLESFeatures, EngineNamesLabelTheirGLObjects)
     device->DestroyRenderSurface(renderbufferDepth);
 }
 
+TEST_F(GfxDeviceGLESFeatures, ProjectionsKeepTheGLClipDepth)
+{
+    EXPECT_TRUE(GraphicsCapsInstance().usesOpenGLProjection);
+    // A perspective projection (near 1, far 10): a point just in front of the near plane must stay
+    // outside the clip volume, which a remap of depth to 0..1 would put inside it.
+    Matrix4x4f projection;
+    for (float& v : projection.m_Data)
+        v = 0.0f;
+    projection.m_Data[0] = projection.m_Data[5] = 1.0f;
+    projection.m_Data[10] = -11.0f / 9.0f;
+    projection.m_Data[11] = -1.0f;
+    projection.m_Data[14] = -20.0f / 9.0f;
+    device->SetProjectionMatrix(projection);
+    const Matrix4x4f& used = device->GetDeviceProjectionMatrix();
+    EXPECT_EQ(std::vector<float>(used.m_Data, used.m_Data + 16), std::vector<float>(projection.m_Data, projection.m_Data + 16));
+    const float viewZ = -0.9f;
+    const float clipZ = used.m_Data[10] * viewZ + used.m_Data[14], clipW = used.m_Data[11] * viewZ;
+    EXPECT_LT(clipZ, -clipW) << "in front of the near plane: clipped";
+}
+
 TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)
 {
     MakeTargetAndStates();
