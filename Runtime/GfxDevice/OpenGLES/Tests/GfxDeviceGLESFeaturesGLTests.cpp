@@ -357,6 +357,43 @@ TEST_F(GfxDeviceGLESFeatures, ProjectionsKeepTheGLClipDepth)
     EXPECT_LT(clipZ, -clipW) << "in front of the near plane: clipped";
 }
 
+// Sampler keys below 512 name cached sampler objects (filter in bits 0-1, wraps in 2-3, 4-5, 6-7);
+// other keys, -1 among them, bind no sampler object.
+TEST_F(GfxDeviceGLESFeatures, SamplerKeysTakeCachedSamplerObjects)
+{
+    const int32_t texture = MakeTexture();
+    const uint32_t name = device->FindTextureRecord(texture)->glName;
+    auto boundSampler = [&](int unit) {
+        GLint bound = -1;
+        device->GL().ActiveTextureUnit(unit);
+        device->GL().gl.glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+        return bound;
+    };
+    const int key = 1 | (1 << 2) | (2 << 4);  // bilinear, clamp in u, mirror in v
+    device->BindTextureUnit(name, GL_TEXTURE_2D, 2, key);
+    const uint32_t sampler = device->State().samplers[key];
+    ASSERT_NE(sampler, 0u);
+    EXPECT_EQ(boundSampler(2), GLint(sampler));
+    // Prototypes are off for the back end: the test asks the driver for the query function itself.
+    const auto getParameter = reinterpret_cast<PFNGLGETSAMPLERPARAMETERIVPROC>(LookupGLEntryPoint("glGetSamplerParameteriv"));
+    ASSERT_NE(getParameter, nullptr);
+    GLint value = 0;
+    getParameter(sampler, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR);
+    getParameter(sampler, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    getParameter(sampler, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_MIRRORED_REPEAT);
+
+    device->BindTextureUnit(name, GL_TEXTURE_2D, 3, key);
+    EXPECT_EQ(boundSampler(3), GLint(sampler)) << "one sampler object per key, shared by units";
+    for (const int other : {600, -1})
+    {
+        device->BindTextureUnit(name, GL_TEXTURE_2D, 2, other);
+        EXPECT_EQ(boundSampler(2), 0) << other;
+    }
+}
+
 TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)
 {
     MakeTargetAndStates();
