@@ -29,7 +29,7 @@ void GfxDeviceGLES::CreateSparseTexture(int32_t textureID, int width, int height
         VELMO_LOG_ERROR("Sparse textures are not supported by this device (no GL_ARB_sparse_texture or GL_EXT_sparse_texture)");
         return;
     }
-    if (width < 1 || height < 1 || mipCount < 1 || format <= 0 || format >= int(kGfxFormatCount))
+    if (width < 1 || height < 1 || mipCount < 1 || format <= 0 || format >= int(kGfxFormatCount) || GfxFormatBlockSize(uint32_t(format)) == 0)
     {
         VELMO_LOG_ERROR_FORMAT("Sparse texture %ix%i with %i mips of format %i cannot be created", width, height, mipCount, format);
         return;
