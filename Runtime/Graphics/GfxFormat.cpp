@@ -74,7 +74,26 @@ const Table& BuildTable()
     }();
     return table;
 }
+
+// (linear, sRGB) per texture format 0..63; an sRGB entry of 0 means the linear one.
+const uint8_t kGfxFormatPairs[64][2] = {
+    {0, 0},     {61, 0},    {75, 0},    {7, 3},     {8, 4},     {81, 80},   {82, 0},    {53, 0},    {65, 63},   {62, 0},
+    {90, 89},   {92, 91},   {94, 93},   {55, 0},    {66, 64},   {45, 0},    {46, 0},    {48, 0},    {49, 0},    {50, 0},
+    {52, 0},    {136, 0},   {59, 0},    {51, 0},    {99, 0},    {102, 101}, {95, 0},    {97, 0},    {90, 89},   {94, 93},
+    {104, 103}, {108, 107}, {106, 105}, {110, 109}, {113, 114}, {111, 0},   {112, 0},   {0, 0},     {0, 0},     {0, 0},
+    {0, 0},     {120, 0},   {121, 0},   {122, 0},   {123, 0},   {115, 114}, {117, 116}, {119, 118}, {125, 124}, {127, 126},
+    {129, 128}, {131, 130}, {133, 132}, {135, 134}, {125, 124}, {127, 126}, {129, 128}, {131, 130}, {133, 132}, {135, 134},
+    {113, 0},   {119, 0},   {6, 2},     {5, 1},
+};
 }  // namespace
+
+GfxFormat GfxFormatOfTextureFormat(int32_t textureFormat, int32_t colorSpace)
+{
+    if (textureFormat < 0 || textureFormat >= 64)
+        return kGfxFormatNone;
+    const uint8_t srgb = kGfxFormatPairs[textureFormat][1];
+    return (colorSpace != 0 && srgb != 0) ? srgb : kGfxFormatPairs[textureFormat][0];
+}
 
 const GfxFormatInfo& GetGfxFormatInfo(GfxFormat format)
 {

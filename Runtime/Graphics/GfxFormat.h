@@ -53,6 +53,9 @@ inline uint32_t GfxFormatColorComponents(GfxFormat f) { return GetGfxFormatInfo(
 inline uint32_t GfxFormatAlphaComponents(GfxFormat f) { return GetGfxFormatInfo(f).alphaComponents; }
 inline uint32_t GfxFormatBlockSize(GfxFormat f) { return GetGfxFormatInfo(f).blockBytes; }
 inline uint32_t GfxFormatToTextureFormat(GfxFormat f) { return GetGfxFormatInfo(f).textureFormat; }
+// The graphics format a texture format (0..63) is stored in, in a colour space (1 sRGB; formats
+// without an sRGB form answer the linear one); none outside the range.
+GfxFormat GfxFormatOfTextureFormat(int32_t textureFormat, int32_t colorSpace);
 inline bool IsCompressedGfxFormat(GfxFormat f) { return (GetGfxFormatInfo(f).flags & kGfxFormatCompressed) != 0; }
 inline bool IsSRGBGfxFormat(GfxFormat f) { return (GetGfxFormatInfo(f).flags & kGfxFormatSRGB) != 0; }
 inline bool IsFloatGfxFormat(GfxFormat f) { return (GetGfxFormatInfo(f).flags & kGfxFormatFloat) != 0; }

@@ -25,6 +25,7 @@ enum
     kBarrierCommand = 5,
     kBarrierTextureUpdate = 7,
     kBarrierBufferUpdate = 8,
+    kBarrierFramebuffer = 9,
     kBarrierAtomicCounter = 11,
     kBarrierShaderStorage = 12,
     kBarrierKindCount = 13,

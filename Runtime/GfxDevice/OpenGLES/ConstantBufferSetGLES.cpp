@@ -3,11 +3,6 @@
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 
-namespace
-{
-enum { kUniformDataUsage = 8 };
-}
-
 int ConstantBufferSetGLES::Find(int32_t nameId, uint32_t size) const
 {
     const int32_t key = Key(nameId, size);
@@ -33,7 +28,7 @@ int ConstantBufferSetGLES::FindOrCreate(int32_t nameId, uint32_t size, const voi
     entry.data.assign(size, 0);
     if (initialData != nullptr && size != 0)
         std::memcpy(entry.data.data(), initialData, size);
-    entry.storage = m_Pool.Acquire(size, kUniformDataUsage, false);
+    entry.storage = m_Pool.Acquire(size, kDataBufferUsageUniform, false);
     entry.bindingPoint = -1;
     entry.dirty = true;
     m_Keys.push_back(Key(nameId, size));
@@ -88,7 +83,7 @@ void ConstantBufferSetGLES::UploadAndBind()
                 // The GPU may still read this copy: write into another buffer instead of waiting.
                 const uint64_t size = entry.storage->GetSize();
                 entry.storage->Release();
-                entry.storage = m_Pool.Acquire(size, kUniformDataUsage, false);
+                entry.storage = m_Pool.Acquire(size, kDataBufferUsageUniform, false);
             }
             entry.storage->Upload(0, entry.data.size(), entry.data.data());
             entry.dirty = false;

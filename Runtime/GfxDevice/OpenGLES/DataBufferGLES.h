@@ -12,6 +12,8 @@ class GLInterfaceGLES;
 class DataBufferPoolGLES;
 
 enum { kDataBufferUsageCount = 11, kMinDataBufferSize = 64 };
+// The usage of buffers that hold uniform blocks (constant buffers, skinning bones).
+enum { kDataBufferUsageUniform = 8 };
 
 // The buffer target kind a usage binds to for its own operations; 0xDEADDEAD for a usage above 10.
 uint32_t DataBufferTargetKind(int32_t usage);

@@ -69,8 +69,14 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     gles.needsSeamlessCubemapEnable = desktop;
     gles.hasFramebufferSRGBEnable = desktop;
     gles.hasDebugLabelEXT = gl.QueryExtension("GL_EXT_debug_label") && f.glLabelObjectEXT != nullptr && f.glGetObjectLabelEXT != nullptr;
-    gles.hasDebugKHR = f.glDebugMessageCallback != nullptr && f.glObjectLabel != nullptr;
+    // Labels and messages go through GL_EXT_debug_label only; the KHR path is never taken here.
+    gles.hasDebugKHR = false;
     gles.hasTextureStorage = f.glTexStorage2D != nullptr;
+    // GL clips depth to -1..1: projections keep the OpenGL convention instead of being remapped to
+    // 0..1, which would let geometry just before the near plane through.
+    caps.usesOpenGLProjection = true;
+    caps.hasSparseTextures = !gles.forceClamped && f.glTexPageCommitment != nullptr && f.glTexStorage2D != nullptr &&
+                             (gl.QueryExtension("GL_ARB_sparse_texture") || gl.QueryExtension("GL_EXT_sparse_texture"));
     gles.hasMapBufferRange = f.glMapBufferRange != nullptr && f.glFlushMappedBufferRange != nullptr && f.glUnmapBuffer != nullptr;
     caps.hasImmutableTextureStorage = gles.hasTextureStorage;
     gles.hasInvalidateFramebuffer = f.glInvalidateFramebuffer != nullptr;

@@ -19,3 +19,7 @@ void FillProgramTypesGLES(GraphicsCapsGLES& gles, int32_t level);
 // The usage bits of each graphics format (2 sampled, 8 render target, 4 random write); read after
 // the feature flags it depends on.
 void DetectFormatUsageGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t level);
+// The record's per-format flags the engine's texture code reads: a legacy texture format is
+// supported when its graphics format can be sampled; a render-texture format when its graphics
+// format renders, its second flag when compute can write it. Read from the usage bits above.
+void FillFormatSupportFromUsageGLES(GraphicsCaps& caps);

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Graphics/GfxFormat.h"
 
 namespace
 {
@@ -154,4 +155,17 @@ void DetectFormatUsageGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t leve
     w.Set(139, false, caps.hasDepthTextures, 0);
     w.Set(140, false, caps.hasShadowSamplers, 0);
     w.Set(141, false, false, 0);
+}
+
+void FillFormatSupportFromUsageGLES(GraphicsCaps& caps)
+{
+    auto usage = [&caps](uint32_t format) { return format > 0 && format < kGraphicsFormatCount ? caps.formatCaps[format] : 0u; };
+    for (int t = 0; t < kLegacyTextureFormatCount; ++t)
+        caps.supportsTextureFormat[t] = (usage(GfxFormatOfTextureFormat(t, 0)) & kSampled) != 0;
+    for (int r = 0; r < kRenderTextureFormatCount; ++r)
+    {
+        const uint32_t bits = usage(TranslationTablesGLES::RenderTextureColorFormat(r, false));
+        caps.supportsRenderTextureFormat[r] = (bits & kRender) != 0;
+        caps.supportsRenderTextureFormatFlag2[r] = (bits & kRandomWrite) != 0;
+    }
 }

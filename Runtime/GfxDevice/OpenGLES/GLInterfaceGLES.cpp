@@ -3,6 +3,7 @@
 #include "Platform/EGL/EaglContext.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
 void* const kInvalidGLContext = reinterpret_cast<void*>(uintptr_t(0xDEADDEADDEADDEADull));
@@ -61,8 +62,44 @@ bool GLInterfaceGLES::Init(int32_t& level)
     DetectCapabilitiesGLES(*this, caps, level);
     m_Level = level;
     m_Tables.Build(caps, level);
+    if (caps.gles.rebindVertexBufferAfterIndexBind)
+        InstallVertexRebindWorkaround();
+    FillFormatSupportFromUsageGLES(caps);
     ResetState();
     return true;
+}
+
+namespace
+{
+// The driver's glBindBuffer under the vertex-rebind workaround, and the array buffer it last bound.
+PFNGLBINDBUFFERPROC s_WrappedBindBuffer = nullptr;
+GLuint s_RememberedArrayBuffer = 0;
+
+// Drivers that lose the array-buffer binding when an index buffer is bound get it bound again.
+void GL_APIENTRY BindBufferWithVertexRebind(GLenum target, GLuint buffer)
+{
+    s_WrappedBindBuffer(target, buffer);
+    if (target == GL_ARRAY_BUFFER)
+        s_RememberedArrayBuffer = buffer;
+    else if (target == GL_ELEMENT_ARRAY_BUFFER)
+        s_WrappedBindBuffer(GL_ARRAY_BUFFER, s_RememberedArrayBuffer);
+}
+}  // namespace
+
+void GLInterfaceGLES::InstallVertexRebindWorkaround()
+{
+    if (gl.glBindBuffer == nullptr)
+        return;
+    if (gl.glBindBuffer != &BindBufferWithVertexRebind && gl.glBindBuffer != s_WrappedBindBuffer)
+        s_WrappedBindBuffer = gl.glBindBuffer;
+    gl.glBindBuffer = &BindBufferWithVertexRebind;
+    s_RememberedArrayBuffer = 0;
+}
+
+void GLInterfaceGLES::ForgetRememberedArrayBuffer()
+{
+    if (gl.glBindBuffer == &BindBufferWithVertexRebind)
+        s_RememberedArrayBuffer = 0;
 }
 
 bool GLInterfaceGLES::QueryExtension(const char* name) const

@@ -216,6 +216,10 @@ public:
     // the GL state. Answers false when the context gives no GL at all.
     bool Init(int32_t& level);
     void LoadEntryPoints(int32_t level);
+    // For drivers that lose the array-buffer binding when an index buffer is bound: glBindBuffer is
+    // replaced by a wrapper that binds the last array buffer again after every index-buffer bind
+    // (Init installs it when the caps ask for it).
+    void InstallVertexRebindWorkaround();
     int32_t Level() const { return m_Level; }
     // Built by Init for the level and capabilities of this context.
     const TranslationTablesGLES& Tables() const { return m_Tables; }
@@ -245,9 +249,7 @@ public:
     void DeleteProgram(uint32_t& program);
     void UseProgram(uint32_t program, bool hasTessellation)
     {
-        if (m_Caching && m_Program == program)
-            CountHit();
-        else
+        if (int64_t(program) != m_ProgramHitKey) [[unlikely]]
             UseProgramUncached(program, hasTessellation);
     }
     uint32_t CurrentProgram() const { return m_Program; }
@@ -261,37 +263,34 @@ public:
 
     // The state cache. Setters return without a GL call when caching is on and the shadow holds the
     // value already.
-    void ResetState();
+    // Puts the context into the known default state and fills the shadow to match; ends with
+    // defaultFramebuffer (the device's, name 0 for the window's) bound for drawing and 0 for reading.
+    void ResetState(FramebufferHandleGLES defaultFramebuffer = FramebufferHandleGLES{0, nullptr});
     bool IsCaching() const { return m_Caching; }
     // Turns the shadow's comparisons off (every setter reaches GL) or on again.
     void SetCaching(bool on)
     {
         m_Caching = on;
-        m_CachingMask = on ? ~0u : 0u;
+        RefreshHitKeys();
     }
-    // The hit paths are inline: a redundant setter is a few comparisons and a counter.
-    // The caching flag is folded into the tests as a mask (all ones while caching), so a hit is one
-    // test and one branch.
+    // The hit paths are inline and each is one test of a hit key against the request: the keys hold
+    // the shadow only while caching (and not counting hits), and a value no request can equal
+    // otherwise, so a redundant setter is a compare and a branch not taken. Everything else, hits
+    // counted included, goes through the out-of-line paths.
     void Enable(int index)
     {
-        if (static_cast<unsigned>(index) < kGLEnableCount && (((m_EnableBits & m_CachingMask) >> index) & 1u))
-            CountHit();
-        else
+        if (static_cast<unsigned>(index) >= kGLEnableCount || !((m_EnableHitBits >> index) & 1u)) [[unlikely]]
             EnableUncached(index);
     }
     void Disable(int index)
     {
-        if (static_cast<unsigned>(index) < kGLEnableCount && (((~m_EnableBits & m_CachingMask) >> index) & 1u))
-            CountHit();
-        else
+        if (static_cast<unsigned>(index) >= kGLEnableCount || !((m_DisableHitBits >> index) & 1u)) [[unlikely]]
             DisableUncached(index);
     }
     bool IsEnabled(int index) const { return static_cast<unsigned>(index) < kGLEnableCount && ((m_EnableBits >> index) & 1u); }
     void SetCullMode(int mode)
     {
-        if ((static_cast<uint32_t>(m_CullMode ^ mode) | ~m_CachingMask) == 0)
-            CountHit();
-        else
+        if (int64_t(mode) != m_CullHitKey) [[unlikely]]
             SetCullModeUncached(mode);
     }
     void SetPolygonMode(bool wireframe);
@@ -407,7 +406,11 @@ public:
     // Hits are counted only while this is on (off from construction): a counter bumped on every
     // redundant setter is a chain of read-modify-writes to one address that costs more than the
     // comparisons it counts. Misses are always counted.
-    void SetCountingHits(bool on) { m_CountingHits = on; }
+    void SetCountingHits(bool on)
+    {
+        m_CountingHits = on;
+        RefreshHitKeys();
+    }
 
 private:
     void EnableUncached(int index);
@@ -423,6 +426,17 @@ private:
             ++m_Counters.hits;
     }
     bool Hit() { CountHit(); return true; }
+    // Recomputes the inline paths' keys after any change of the values, the caching flag or counting.
+    void ForgetRememberedArrayBuffer();
+    void RefreshHitKeys()
+    {
+        const bool fast = m_Caching && !m_CountingHits;
+        m_EnableHitBits = fast ? m_EnableBits : 0u;
+        m_DisableHitBits = fast ? (~m_EnableBits & ((1u << kGLEnableCount) - 1u)) : 0u;
+        m_CullHitKey = fast ? int64_t(m_CullMode) : kNoHitKey;
+        m_ProgramHitKey = fast ? int64_t(m_Program) : kNoHitKey;
+    }
+    static constexpr int64_t kNoHitKey = INT64_MIN;  // outside every 32-bit request
     void Miss() { ++m_Counters.misses; }
 
     int32_t m_Level = 0;
@@ -430,7 +444,10 @@ private:
     TranslationTablesGLES m_Tables;
     uint64_t m_OwnerThread = 0;
     bool m_Caching = false;
-    uint32_t m_CachingMask = 0;
+    uint32_t m_EnableHitBits = 0;
+    uint32_t m_DisableHitBits = 0;
+    int64_t m_CullHitKey = kNoHitKey;
+    int64_t m_ProgramHitKey = kNoHitKey;
     bool m_CountingHits = false;
     bool m_HasTessellation = false;
     bool m_VertexInputDirty = false;

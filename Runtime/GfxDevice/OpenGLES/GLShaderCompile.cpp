@@ -130,6 +130,7 @@ void GLInterfaceGLES::DeleteProgram(uint32_t& program)
         // GL may hand the same name out again; the cache must not take it for the bound program.
         m_Program = 0;
         m_HasTessellation = false;
+        RefreshHitKeys();
         gl.glUseProgram(0);
     }
     gl.glDeleteProgram(program);
@@ -138,8 +139,11 @@ void GLInterfaceGLES::DeleteProgram(uint32_t& program)
 
 void GLInterfaceGLES::UseProgramUncached(uint32_t program, bool hasTessellation)
 {
+    if (m_Caching && m_Program == program && Hit())
+        return;
     Miss();
     m_Program = program;
     m_HasTessellation = hasTessellation;
+    RefreshHitKeys();
     gl.glUseProgram(program);
 }

@@ -21,8 +21,6 @@ const GLenum kBufferTargets[kGLBufferTargetKindCount] = {
     GL_ELEMENT_ARRAY_BUFFER, GL_ARRAY_BUFFER, GL_COPY_WRITE_BUFFER,
     GL_COPY_READ_BUFFER, GL_DISPATCH_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER,
 };
-// Engine topologies: triangles, strip, quads (drawn as triangles), lines, line strip, points.
-const GLenum kTopologyModes[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
 
 const GraphicsCapsGLES& GlesCaps() { return GraphicsCapsInstance().gles; }
 
@@ -34,8 +32,11 @@ void GLInterfaceGLES::EnableUncached(int index)
     if (index < 0 || index >= kGLEnableCount)
         return;
     const uint32_t bit = 1u << index;
+    if (m_Caching && (m_EnableBits & bit) && Hit())
+        return;
     Miss();
     m_EnableBits |= bit;
+    RefreshHitKeys();
     gl.glEnable(kEnableCaps[index]);
 }
 
@@ -44,15 +45,21 @@ void GLInterfaceGLES::DisableUncached(int index)
     if (index < 0 || index >= kGLEnableCount)
         return;
     const uint32_t bit = 1u << index;
+    if (m_Caching && !(m_EnableBits & bit) && Hit())
+        return;
     Miss();
     m_EnableBits &= ~bit;
+    RefreshHitKeys();
     gl.glDisable(kEnableCaps[index]);
 }
 
 void GLInterfaceGLES::SetCullModeUncached(int mode)
 {
+    if (m_Caching && m_CullMode == mode && Hit())
+        return;
     Miss();
     m_CullMode = mode;
+    RefreshHitKeys();
     if (mode == 0)
         Disable(kGLEnableCullFace);
     else if (mode == 1 || mode == 2)
@@ -444,14 +451,7 @@ void GLInterfaceGLES::DeleteBuffer(uint32_t& name)
 
 GLenum GLInterfaceGLES::PrimitiveMode(int topology) const
 {
-    if (m_HasTessellation)
-        return GL_PATCHES;
-    if (topology < 0 || topology >= static_cast<int>(sizeof(kTopologyModes) / sizeof(kTopologyModes[0])))
-    {
-        VELMO_LOG_ERROR_FORMAT("GLES: topology %d out of range, drawing triangles", topology);
-        return GL_TRIANGLES;
-    }
-    return kTopologyModes[topology];
+    return m_HasTessellation ? GLenum(GL_PATCHES) : TranslationTablesGLES::Topology(topology);
 }
 
 void GLInterfaceGLES::DrawArrays(int topology, int first, int count, int instances)
@@ -504,7 +504,7 @@ void GLInterfaceGLES::Clear(GLbitfield bits, const float color[4], bool alphaOnl
         gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
-void GLInterfaceGLES::ResetState()
+void GLInterfaceGLES::ResetState(FramebufferHandleGLES defaultFramebuffer)
 {
     const GraphicsCaps& caps = GraphicsCapsInstance();
     const GraphicsCapsGLES& gles = caps.gles;
@@ -512,10 +512,8 @@ void GLInterfaceGLES::ResetState()
     if (context != nullptr)
         m_Context = context->NativeContext();
     m_OwnerThread = static_cast<uint64_t>(CurrentThreadId());
-    SetCaching(false);
     m_EnableBits = 0;
-    // Whatever framebuffer the context has bound is unknown: the first bind of each slot reaches GL.
-    m_Framebuffers[0] = m_Framebuffers[1] = {kInvalidGLName, m_Context};
+    SetCaching(false);
     gl.glDisable(GL_DEPTH_TEST);
     Disable(kGLEnableBlend);
     Disable(kGLEnableSampleAlphaToCoverage);
@@ -558,6 +556,7 @@ void GLInterfaceGLES::ResetState()
         for (int unit = 0; unit < units; ++unit)
             BindSampler(unit, 0);
 
+    ForgetRememberedArrayBuffer();
     for (uint32_t& binding : m_Buffers)
         binding = kInvalidGLName;
     for (int kind : {kGLBufferArray, kGLBufferElementArray})
@@ -593,6 +592,7 @@ void GLInterfaceGLES::ResetState()
 
     m_Program = 0;
     m_HasTessellation = false;
+    RefreshHitKeys();
     gl.glUseProgram(0);
 
     m_ActiveUnit = kInvalidGLName;
@@ -606,6 +606,12 @@ void GLInterfaceGLES::ResetState()
         gl.glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    // Whatever framebuffers the context had bound are unknown: both binds reach GL. Reading first:
+    // where one target serves both (no blits), the drawing bind is the one that stays.
+    m_Framebuffers[0] = m_Framebuffers[1] = {kInvalidGLName, m_Context};
+    BindFramebuffer(kGLReadFramebufferSlot, FramebufferHandleGLES{0, m_Context});
+    BindFramebuffer(kGLDrawFramebufferSlot, defaultFramebuffer);
 
     if (gles.atLeastGLES31 && gl.glBindVertexArray != nullptr)
     {

@@ -26,6 +26,14 @@ DeviceStateGLES* s_CurrentDeviceState = nullptr;
 const char* const kPluginErrorLabel = "OPENGL NATIVE PLUG-IN ERROR";
 const char* const kDeviceSourceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
 
+// The framebuffer a reset leaves bound for drawing: the record's display framebuffer once it has one
+// of this context, else the window's.
+FramebufferHandleGLES DefaultFramebufferOf(const ContextRecordGLES& record, const GLInterfaceGLES& gl)
+{
+    const FramebufferHandleGLES handle = record.framebuffers.DefaultFramebuffer();
+    return handle.context == gl.GetContext() ? handle : FramebufferHandleGLES{0, gl.GetContext()};
+}
+
 int32_t LevelForRenderer(int renderer)
 {
     switch (renderer)
@@ -166,6 +174,9 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (m_CounterBuffer != nullptr)
             m_CounterBuffer->Release();
         m_CounterBuffer = nullptr;
+        for (auto& entry : m_ComputeConstantBuffers)
+            entry.second->Release();
+        m_ComputeConstantBuffers.clear();
         DataBufferPoolGLES::Destroy();
         if (GraphicsCapsInstance().gles.hasSamplerObjects)
             for (uint32_t& sampler : m_State.samplers)
@@ -230,7 +241,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
             }
         }
     }
-    m_GL.ResetState();
+    m_GL.ResetState(DefaultFramebufferOf(*table.current, m_GL));
     if (table.current->vertexArray.context == nullptr && GraphicsCapsInstance().gles.atLeastGLES30)
         table.current->vertexArray = m_GL.GenVertexArray();
     if (table.current->vertexArray.context != nullptr)
@@ -295,6 +306,22 @@ void GfxDeviceGLES::BindTextureUnit(uint32_t name, GLenum target, int unit, int 
     record.target = target;
 }
 
+void GfxDeviceGLES::SetProgram(uint32_t program, bool hasTessellation, int patchVertices, uint32_t clipDistanceMask)
+{
+    const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    if (m_GL.CurrentProgram() != program)
+        m_GL.UseProgram(program, hasTessellation);
+    else if (gles.rebindProgramOnUse)
+    {
+        m_GL.UseProgram(0, false);
+        m_GL.UseProgram(program, hasTessellation);
+    }
+    if (hasTessellation && gles.hasTessellationShaders)
+        m_GL.SetPatchVertices(patchVertices);
+    m_GL.SetClipDistances(clipDistanceMask);
+    m_State.dirty = true;
+}
+
 void GfxDeviceGLES::GenerateQueuedMipmaps()
 {
     if (m_MipmapList.empty())
@@ -311,7 +338,7 @@ void GfxDeviceGLES::InvalidateState()
     m_State.dirty = true;
     if (m_ContextTable == nullptr || m_ContextTable->current == nullptr)
         return;
-    m_GL.ResetState();
+    m_GL.ResetState(DefaultFramebufferOf(*m_ContextTable->current, m_GL));
     ResetDeviceState();
     m_GL.gl.glFrontFace(IsFrontFaceClockwise() ? GL_CW : GL_CCW);
     GetCurrentFramebufferManager().Invalidate();

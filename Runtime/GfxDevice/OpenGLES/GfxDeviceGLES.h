@@ -4,6 +4,7 @@
 // programs, textures, buffers, render targets and draws through the GL interface.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <vector>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
@@ -13,6 +14,7 @@
 #include "Runtime/GfxDevice/OpenGLES/FramebufferManagerGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/RenderStatesGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/SparseTexturesGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/VertexDeclarationGLES.h"
 
 class ConstantBufferSetGLES;
@@ -146,6 +148,17 @@ public:
 
     // Render surfaces and targets.
     void ResolveColorSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination) override;
+    // Blits the current target's depth into the destination depth surface (the colour handle is not
+    // read); nothing without framebuffer blits.
+    void ResolveDepthIntoTexture(RenderSurfaceHandle color, RenderSurfaceHandle destination) override;
+    // Debug labels of the GL objects behind engine objects (only with the debug-label extension).
+    void SetTextureName(int32_t textureID, const char* name) override;
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    void SetGpuProgramName(GpuProgram* program, const char* name) override;
+    // GL names for native plug-ins: a buffer's storage, a compute buffer's; 0 for none.
+    uint32_t GetNativeBufferName(const GfxBuffer* buffer) const;
+    uint32_t GetNativeComputeBufferName(int32_t bufferID) const;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -175,6 +188,12 @@ public:
     void CopyTextureRegion(int32_t source, int sourceElement, int sourceMip, const RectInt& region, int32_t destination, int destinationElement,
                            int destinationMip, int destinationX, int destinationY) override;
     intptr_t GetNativeTexturePointer(int32_t textureID) override;
+    // Refused (a 1 x 1 page, an error) without sparse-texture support; tiles of an id that is not
+    // sparse are ignored, data shorter than the tile is refused.
+    void CreateSparseTexture(int32_t textureID, int width, int height, int format, int mipCount, int32_t& outTileWidth,
+                             int32_t& outTileHeight) override;
+    void UploadSparseTextureTile(int32_t textureID, int tileX, int tileY, int mip, const void* data, int size, int rowBytes) override;
+    void ForgetSparseTexture(int32_t textureID);
 
     // Frame.
     bool IsReadyForFrame() const override { return true; }
@@ -196,6 +215,14 @@ public:
     void SkinOnGPU(const void* job, void*, const void*) override;
 
     // Compute and random-write targets.
+    // Uniform blocks of compute programs: each buffer gets a compute buffer id; 0 without compute.
+    void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* outIDs) override;
+    void DestroyComputeConstantBuffers(int count, const int32_t* ids) override;
+    // For each i with a binding of 0 or more and a registered id: a dirty buffer (bit i) takes the
+    // i-th size of data from the i-th offset, in a fresh buffer when the GPU may still read the old
+    // one, then it is bound at its uniform-block binding. Sizes past a buffer are refused.
+    void SetComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                   const uint32_t* offsets, const int32_t* bindings);
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;
@@ -241,6 +268,9 @@ public:
 
     // Device-level helpers the GLES routines share.
     void BindTextureUnit(uint32_t name, GLenum target, int unit, int samplerIndex);
+    // Makes program current with its patch size and clip distances; drivers whose caps ask for it
+    // get the same program bound again (through 0), as they lose its uniform state otherwise.
+    void SetProgram(uint32_t program, bool hasTessellation, int patchVertices, uint32_t clipDistanceMask);
     TextureRecordGLES* GetOrCreateTextureRecord(int32_t textureID);
     TextureRecordGLES* FindTextureRecord(int32_t textureID) const;
     FramebufferManagerGLES& GetCurrentFramebufferManager();
@@ -281,9 +311,11 @@ private:
     VertexDeclarationCacheGLES m_VertexDeclarations;
     BuiltinMatrixSlotGLES m_BuiltinMatrices[6];
     ComputeBufferMapGLES m_ComputeBuffers;
+    std::map<int32_t, DataBufferGLES*> m_ComputeConstantBuffers;
     ConstantBufferSetGLES* m_ConstantBuffers = nullptr;
     dynamic_array<RenderSurfaceBase*> m_MipmapList{kMemDynamicArray};
     dynamic_array<uint8_t> m_ScratchStream{kMemDynamicArray};
+    std::map<int32_t, SparseTextureGLES> m_SparseTextures;
     // A buffer written through its CPU copy: the range handed out and the copy.
     struct PendingBufferWrite
     {

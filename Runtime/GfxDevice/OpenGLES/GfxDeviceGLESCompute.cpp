@@ -423,3 +423,70 @@ void GfxDeviceGLES::DispatchComputeProgramIndirect(GpuComputeProgram* program, i
     m_GL.DispatchComputeIndirect(buffer->Storage()->GetBuffer(), offset);
     buffer->Storage()->MarkUsedByGPU();
 }
+
+// Compute constant buffers.
+
+void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* outIDs)
+{
+    if (outIDs == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        outIDs[i] = 0;
+        if (!HasCompute() || sizes == nullptr)
+            continue;
+        const int32_t id = CreateComputeBufferID();
+        DataBufferGLES* buffer = DataBufferPoolGLES::Instance().Acquire(sizes[i], kDataBufferUsageUniform, false);
+        if (buffer == nullptr)
+            continue;
+        m_ComputeConstantBuffers[id] = buffer;
+        outIDs[i] = id;
+    }
+}
+
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, const int32_t* ids)
+{
+    if (ids == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto found = m_ComputeConstantBuffers.find(ids[i]);
+        if (ids[i] == 0 || found == m_ComputeConstantBuffers.end())
+            continue;
+        found->second->Release();
+        m_ComputeConstantBuffers.erase(found);
+    }
+}
+
+void GfxDeviceGLES::SetComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                              const uint32_t* offsets, const int32_t* bindings)
+{
+    if (ids == nullptr || bindings == nullptr)
+        return;
+    for (int i = 0; i < count && i < 32; ++i)
+    {
+        const auto found = m_ComputeConstantBuffers.find(ids[i]);
+        if (bindings[i] < 0 || found == m_ComputeConstantBuffers.end())
+            continue;
+        DataBufferGLES*& buffer = found->second;
+        if ((dirtyMask >> i) & 1u)
+        {
+            if (data == nullptr || sizes == nullptr || offsets == nullptr || sizes[i] > buffer->GetSize())
+            {
+                VELMO_LOG_ERROR_FORMAT("ComputeShader: constant buffer %i cannot take %u bytes (it holds %u)", ids[i],
+                                       sizes != nullptr ? sizes[i] : 0u, unsigned(buffer->GetSize()));
+                continue;
+            }
+            // A buffer the GPU may still read is swapped for a fresh one rather than waited for.
+            if (buffer->IsInFlight())
+            {
+                const uint64_t size = buffer->GetSize();
+                buffer->Release();
+                buffer = DataBufferPoolGLES::Instance().Acquire(size, kDataBufferUsageUniform, false);
+            }
+            buffer->Upload(0, sizes[i], data + offsets[i]);
+        }
+        buffer->MarkUsedByGPU();
+        m_GL.BindUniformBuffer(bindings[i], buffer->GetBuffer());
+    }
+}

@@ -84,11 +84,33 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceHandle source, RenderSurfac
         VELMO_LOG_WARNING("RenderTexture: Resolving NULL buffers.");
         return;
     }
+    // A shader's writes into the texture land before the resolve overwrites it.
+    IssueBarrierIfStale(record->lastShaderWrite, kBarrierFramebuffer);
     FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
     manager.ApplyPending();
     const FramebufferHandleGLES from = manager.GetFramebufferForColorSurface(source);
     const FramebufferHandleGLES to = manager.GetFramebufferForColorSurface(destination);
     m_GL.Resolve(from, 3, to, destination->width, destination->height, 0);
+    manager.MakeCurrent(2);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceHandle, RenderSurfaceHandle destination)
+{
+    if (destination == nullptr || destination->colorSurface)
+    {
+        VELMO_LOG_WARNING("RenderTexture: Resolving depth into a surface that is not a depth surface.");
+        return;
+    }
+    if (!GraphicsCapsInstance().gles.hasBlitFramebuffer)
+        return;
+    if (const TextureRecordGLES* record = FindTextureRecord(destination->textureID))
+        IssueBarrierIfStale(record->lastShaderWrite, kBarrierFramebuffer);
+    FramebufferManagerGLES& manager = GetCurrentFramebufferManager();
+    manager.ApplyPending();
+    const FramebufferHandleGLES from = manager.CurrentFramebuffer();
+    const FramebufferHandleGLES to = manager.GetFramebufferForDepthSurface(destination);
+    const GLRectInt rect{0, 0, destination->width, destination->height};
+    m_GL.BlitFramebuffer(from, 3, to, to, rect, rect, 1);
     manager.MakeCurrent(2);
 }
 

@@ -176,16 +176,7 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
         return;
     m_State.stencil = state;
     m_State.stencilRef = stencilRef;
-    auto& gl = m_GL.gl;
-    if (state->key.enable)
-        m_GL.Enable(kGLEnableStencilTest);
-    else
-        m_GL.Disable(kGLEnableStencilTest);
-    gl.glStencilFuncSeparate(GL_FRONT, state->frontFunc, stencilRef, state->key.readMask);
-    gl.glStencilOpSeparate(GL_FRONT, state->frontFail, state->frontZFail, state->frontPass);
-    gl.glStencilFuncSeparate(GL_BACK, state->backFunc, stencilRef, state->key.readMask);
-    gl.glStencilOpSeparate(GL_BACK, state->backFail, state->backZFail, state->backPass);
-    gl.glStencilMask(state->key.writeMask);
+    m_GL.SetStencil(&state->description, stencilRef);
 }
 
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)

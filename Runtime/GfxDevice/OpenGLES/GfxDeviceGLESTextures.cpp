@@ -17,10 +17,6 @@ namespace
 {
 enum { kFormatRGBA8 = 8, kFormatRGBAHalf = 48, kFormatRGBAFloat = 52, kFormatStencil8 = 88 };
 
-// Render-texture colour formats to graphics formats (linear, sRGB; 0: no sRGB form).
-const uint16_t kColorFormats[26][2] = {{8, 4},   {139, 0}, {48, 0}, {140, 0}, {53, 0}, {55, 0}, {54, 0},  {137, 0}, {56, 0},
-                                       {138, 0}, {24, 0},  {52, 0}, {50, 0},  {46, 0}, {49, 0}, {45, 0},  {5, 0},   {44, 0},
-                                       {42, 0},  {41, 0},  {66, 64}, {141, 0}, {60, 0}, {22, 0}, {32, 0}, {6, 2}};
 const uint16_t kDepthFormats[3] = {0, 83, 85};
 
 GLenum TargetOfDimension(int dimension)
@@ -218,6 +214,7 @@ void GfxDeviceGLES::DeleteTexture(int32_t textureID)
     TextureRecordGLES* record = FindTextureRecord(textureID);
     if (record == nullptr)
         return;
+    ForgetSparseTexture(textureID);
     for (DeviceStateGLES::TextureUnit& unit : m_State.units)
         if (unit.name == record->glName)
             unit = DeviceStateGLES::TextureUnit{kInvalidGLName, 0, unit.sampler};
@@ -337,8 +334,7 @@ bool GfxDeviceGLES::CreateColorSurfacePlatform(RenderSurfaceBase* base, int rend
 {
     RenderSurfaceGLES* surface = AsGLES(base);
     const int index = renderTextureFormat >= 0 && renderTextureFormat < 26 ? renderTextureFormat : 0;
-    const bool srgb = (surface->flags & kSurfaceSRGB) != 0 && kColorFormats[index][1] != 0;
-    surface->format = srgb ? kColorFormats[index][1] : kColorFormats[index][0];
+    surface->format = TranslationTablesGLES::RenderTextureColorFormat(index, (surface->flags & kSurfaceSRGB) != 0);
     const GraphicsCaps& caps = GraphicsCapsInstance();
     PrepareSurfaceRecord(*surface, caps);
     if ((surface->flags & kSurfaceNoStorage) != 0)
@@ -499,10 +495,11 @@ RenderSurfaceHandle GfxDeviceGLES::ResolveCurrentIntoTemporary(FramebufferHandle
     int renderFormat = -1;
     uint32_t flags = 0;
     for (int i = 0; i < 26 && renderFormat < 0; ++i)
-        if (kColorFormats[i][0] == source->format || (kColorFormats[i][1] != 0 && kColorFormats[i][1] == source->format))
+        if (TranslationTablesGLES::RenderTextureColorFormat(i, false) == source->format ||
+            TranslationTablesGLES::RenderTextureColorFormat(i, true) == source->format)
         {
             renderFormat = i;
-            flags = kColorFormats[i][0] == source->format ? 0u : uint32_t(kSurfaceSRGB);
+            flags = TranslationTablesGLES::RenderTextureColorFormat(i, false) == source->format ? 0u : uint32_t(kSurfaceSRGB);
         }
     if (renderFormat < 0)
         return nullptr;

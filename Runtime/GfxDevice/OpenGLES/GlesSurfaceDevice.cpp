@@ -27,7 +27,7 @@ struct FramebufferRecord
 
 struct GlesSurfaceState
 {
-    uint32_t boundFramebuffer[2];  // draw, read; kUnknownBinding after a context change
+    uint32_t boundFramebuffer[2];  // draw, read while no engine device exists; kUnknownBinding after a context change
     void* context;
     FramebufferRecord framebuffers[kMaxFramebuffers];
     int framebufferCount;
@@ -85,7 +85,6 @@ void BindFramebuffer(int kind, uint32_t name)
     {
         GLInterfaceGLES& gl = s_Engine->GL();
         gl.BindFramebuffer(slot, FramebufferHandleGLES{name, gl.GetContext()});
-        s_State.boundFramebuffer[slot] = name;
         return;
     }
     if (s_State.boundFramebuffer[slot] == name)
@@ -383,6 +382,9 @@ bool CreateDevice()
     GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES(RendererType()));
     if (device == nullptr)
         return false;
+    // The device's set-up bound framebuffers through its own shadow, which holds the bindings from
+    // now on; the cache here serves only while no device exists.
+    ResetBindings();
     s_Engine = device;
     SetGfxDevice(device);
     SetApiGfxDevice(device);
@@ -407,6 +409,8 @@ void DestroyEngineDevice()
     s_Engine = nullptr;
     device->~GfxDeviceGLES();
     VELMO_FREE(kMemGfxDevice, device);
+    // What the device left bound is not known here.
+    ResetBindings();
 }
 
 void ReleaseDevice()
@@ -490,7 +494,10 @@ void UninstallGlesSurfaceDevice()
 
 uint32_t GlesCachedFramebuffer(int kind)
 {
-    return s_State.boundFramebuffer[kind == kGlesFramebufferRead ? 1 : 0];
+    const int slot = kind == kGlesFramebufferRead ? 1 : 0;
+    if (s_Engine != nullptr)
+        return s_Engine->GL().GetBoundFramebuffer(slot).name;
+    return s_State.boundFramebuffer[slot];
 }
 
 uint32_t GlesBackBufferFramebuffer()

@@ -426,9 +426,7 @@ void ApplyProgramParameters(GfxDeviceGLES& device, GlslGpuProgramGLES& program, 
 {
     if (program.GLProgram() == 0 || stream == nullptr || !table.IsValid())
         return;
-    GLInterfaceGLES& gl = device.GL();
-    gl.UseProgram(program.GLProgram(), program.HasTessellation());
-    gl.SetClipDistances(program.ClipDistanceMask());
+    device.SetProgram(program.GLProgram(), program.HasTessellation(), program.PatchVertices(), program.ClipDistanceMask());
     ConstantBufferSetGLES& buffers = device.ConstantBuffers();
     buffers.UnbindAll();
     const uint8_t* at = ApplyValueBlock(device, program, table.GetLooseParams(), stream, -1, true);

@@ -157,14 +157,12 @@ const DeviceStencilState* RenderStateCachesGLES::InternStencil(const StencilKeyG
         return &found->second;
     DeviceStencilState state;
     state.key = key;
-    state.frontFunc = TranslationTablesGLES::CompareFunction(key.front[0]);
-    state.frontPass = TranslationTablesGLES::StencilOperation(key.front[1]);
-    state.frontFail = TranslationTablesGLES::StencilOperation(key.front[2]);
-    state.frontZFail = TranslationTablesGLES::StencilOperation(key.front[3]);
-    state.backFunc = TranslationTablesGLES::CompareFunction(key.back[0]);
-    state.backPass = TranslationTablesGLES::StencilOperation(key.back[1]);
-    state.backFail = TranslationTablesGLES::StencilOperation(key.back[2]);
-    state.backZFail = TranslationTablesGLES::StencilOperation(key.back[3]);
+    GLStencilDescription& d = state.description;
+    d.enabled = key.enable != 0;
+    d.readMask = key.readMask;
+    d.writeMask = key.writeMask;
+    d.front = GLStencilDescription::Face{key.front[0], key.front[1], key.front[2], key.front[3]};
+    d.back = GLStencilDescription::Face{key.back[0], key.back[1], key.back[2], key.back[3]};
     return &stencil.emplace(key, state).first->second;
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/OpenGLES/GLIncludes.h"
+#include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 
 // The interned key forms: plain bytes, compared with memcmp.
 struct BlendKeyGLES
@@ -50,11 +51,12 @@ struct DeviceDepthState
 {
     DepthKeyGLES key;
 };
+// The description is what the GL interface applies (it translates the engine values and skips a
+// description that is already in force); interned, so its address identifies the values.
 struct DeviceStencilState
 {
     StencilKeyGLES key;
-    GLenum frontFunc, frontPass, frontFail, frontZFail;
-    GLenum backFunc, backPass, backFail, backZFail;
+    GLStencilDescription description;
 };
 struct DeviceRasterState
 {

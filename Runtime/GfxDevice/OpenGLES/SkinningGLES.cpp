@@ -44,7 +44,7 @@ public:
     {
         if (m_Buffer != nullptr)
             m_Buffer->Release();
-        m_Buffer = DataBufferPoolGLES::Instance().Acquire(uint64_t(floats) * 4, 8, false);
+        m_Buffer = DataBufferPoolGLES::Instance().Acquire(uint64_t(floats) * 4, kDataBufferUsageUniform, false);
         return static_cast<float*>(m_Buffer->Map(0, uint64_t(floats) * 4, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
     }
     void EndUpdate() override

@@ -298,9 +298,23 @@ uint32_t TranslationTablesGLES::GetGraphicsFormatOfGL(GLenum internal)
     return 8;
 }
 
+uint32_t TranslationTablesGLES::RenderTextureColorFormat(int32_t renderTextureFormat, bool srgb)
+{
+    // (linear, sRGB; 0: no sRGB form) per render-texture colour format.
+    static const uint16_t kColorFormats[26][2] = {
+        {8, 4},   {139, 0}, {48, 0}, {140, 0}, {53, 0}, {55, 0},  {54, 0},  {137, 0}, {56, 0}, {138, 0}, {24, 0}, {52, 0}, {50, 0},
+        {46, 0},  {49, 0},  {45, 0}, {5, 0},   {44, 0}, {42, 0},  {41, 0},  {66, 64}, {141, 0}, {60, 0}, {22, 0}, {32, 0}, {6, 2}};
+    if (renderTextureFormat < 0 || renderTextureFormat >= 26)
+        return 0;
+    const uint16_t* row = kColorFormats[renderTextureFormat];
+    return srgb && row[1] != 0 ? row[1] : row[0];
+}
+
 GLenum TranslationTablesGLES::Topology(int32_t topology)
 {
-    static const GLenum kTopology[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, 0, GL_LINES, GL_LINE_STRIP, GL_POINTS};
+    // Quads come as indexed triangle pairs (GL has no quads): they draw as triangles. A zero here would
+    // be GL_POINTS, drawing a quad mesh as its corners.
+    static const GLenum kTopology[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, GL_TRIANGLES, GL_LINES, GL_LINE_STRIP, GL_POINTS};
     return Lookup(kTopology, topology, GL_TRIANGLES, "topology");
 }
 

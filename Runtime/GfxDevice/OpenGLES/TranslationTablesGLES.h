@@ -38,6 +38,9 @@ public:
     static GLenum GetTextureTarget(int32_t dimension);
     static int32_t GetSamplerDimension(GLenum samplerType);
     static uint32_t GetGraphicsFormatOfGL(GLenum internalFormat);
+    // The graphics format of a render-texture colour format (0..25) in its sRGB form when it has one
+    // and srgb asks for it; 0 (none) outside the table.
+    static uint32_t RenderTextureColorFormat(int32_t renderTextureFormat, bool srgb);
 
     static GLenum Topology(int32_t topology);
     static GLenum BlendFactor(int32_t factor);

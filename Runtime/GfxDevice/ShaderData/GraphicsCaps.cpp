@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Foundation/Utilities/RegisteredGlobal.h"
 
 namespace
 {
@@ -126,19 +127,34 @@ core::string GraphicsCaps::CheckRequirements(int32_t renderer, bool linearColorS
 
 namespace
 {
-GraphicsCaps& Storage()
+// The holder is made at first use, so it exists whatever order static data is set up in; the record
+// itself is made by the runtime's initialisation (or the first query before it) and goes with the
+// runtime's clean-up.
+RegisteredGlobal<GraphicsCaps>& Holder()
 {
-    static GraphicsCaps s_Caps;
-    return s_Caps;
+    static RegisteredGlobal<GraphicsCaps> s_Holder("gGraphicsCaps", "GraphicsCaps", kMemGfxDevice, 16,
+                                                   kRegisteredGlobalCreateOnInitialize, 0);
+    return s_Holder;
 }
-}
+// Registered while the program's static data is set up, before the runtime initialises.
+const bool s_HolderRegistered = (Holder(), true);
+}  // namespace
 
 GraphicsCaps& GraphicsCapsInstance()
 {
-    return Storage();
+    RegisteredGlobal<GraphicsCaps>& holder = Holder();
+    if (!holder.IsCreated())
+        holder.Create();
+    return *holder;
+}
+
+bool IsGraphicsCapsCreated()
+{
+    (void)s_HolderRegistered;
+    return Holder().IsCreated();
 }
 
 void ResetGraphicsCaps()
 {
-    Storage() = GraphicsCaps();
+    GraphicsCapsInstance() = GraphicsCaps();
 }

@@ -214,6 +214,9 @@ struct GraphicsCaps
     core::string CheckRequirements(int32_t renderer, bool linearColorSpace) const;
 };
 
+// The process's record: made by the runtime's initialisation (or by the first query, whichever
+// comes first) and destroyed by its clean-up; a query after that makes a fresh one.
 GraphicsCaps& GraphicsCapsInstance();
+bool IsGraphicsCapsCreated();
 // Puts the record back to its defaults (tests and device re-creation).
 void ResetGraphicsCaps();

@@ -5,17 +5,6 @@
 
 namespace
 {
-// (linear, sRGB) per texture format 0..63; an sRGB entry of 0 means the linear one.
-const uint8_t kGfxFormatPairs[64][2] = {
-    {0, 0},     {61, 0},    {75, 0},    {7, 3},     {8, 4},     {81, 80},   {82, 0},    {53, 0},    {65, 63},   {62, 0},
-    {90, 89},   {92, 91},   {94, 93},   {55, 0},    {66, 64},   {45, 0},    {46, 0},    {48, 0},    {49, 0},    {50, 0},
-    {52, 0},    {136, 0},   {59, 0},    {51, 0},    {99, 0},    {102, 101}, {95, 0},    {97, 0},    {90, 89},   {94, 93},
-    {104, 103}, {108, 107}, {106, 105}, {110, 109}, {113, 114}, {111, 0},   {112, 0},   {0, 0},     {0, 0},     {0, 0},
-    {0, 0},     {120, 0},   {121, 0},   {122, 0},   {123, 0},   {115, 114}, {117, 116}, {119, 118}, {125, 124}, {127, 126},
-    {129, 128}, {131, 130}, {133, 132}, {135, 134}, {125, 124}, {127, 126}, {129, 128}, {131, 130}, {133, 132}, {135, 134},
-    {113, 0},   {119, 0},   {6, 2},     {5, 1},
-};
-
 uint32_t NextPowerOfTwo(uint32_t x)
 {
     if (x == 0)
@@ -37,10 +26,7 @@ int32_t HighBit(uint32_t x)
 
 GfxFormat TextureFormatToGfxFormat(TextureFormat format, int32_t colorSpace)
 {
-    if (format < 0 || format >= 64)
-        return kGfxFormatNone;
-    const uint8_t srgb = kGfxFormatPairs[format][1];
-    return (colorSpace != 0 && srgb != 0) ? srgb : kGfxFormatPairs[format][0];
+    return GfxFormatOfTextureFormat(int32_t(format), colorSpace);
 }
 
 int32_t GetBlockAlignment(TextureFormat f)

@@ -64,6 +64,15 @@ TEST_F(GLInterfaceGLTest, InitGrantsTheAskedLevelAndFillsTheCaps)
     EXPECT_TRUE(caps.gles.isPowerVR);
     EXPECT_EQ(caps.formatCaps[8], 2u | 4u | 8u) << "RGBA8 sampled, rendered and written by compute";
     EXPECT_EQ(caps.formatCaps[45] & 8u, 8u) << "R16F renders with the Android pack";
+    // The texture code's per-format flags follow the usage bits.
+    EXPECT_TRUE(caps.supportsTextureFormat[4]) << "RGBA32 samples as RGBA8";
+    EXPECT_TRUE(caps.supportsTextureFormat[17]) << "RGBAHalf";
+    EXPECT_FALSE(caps.supportsTextureFormat[0]) << "no format";
+    EXPECT_TRUE(caps.supportsRenderTextureFormat[0] && caps.supportsRenderTextureFormatFlag2[0]) << "ARGB32: rendered, written by compute";
+    EXPECT_TRUE(caps.supportsRenderTextureFormat[15]) << "RHalf with the Android pack";
+    EXPECT_FALSE(caps.gles.rebindVertexBufferAfterIndexBind);
+    EXPECT_TRUE(caps.usesOpenGLProjection);
+    EXPECT_EQ(gl.gl.glBindBuffer, reinterpret_cast<PFNGLBINDBUFFERPROC>(LookupGLEntryPoint("glBindBuffer"))) << "no workaround on Mesa";
 
     EXPECT_NE(gl.gl.glDispatchCompute, nullptr);
     EXPECT_EQ(gl.gl.glPolygonMode, nullptr) << "a desktop name is not asked at an ES level";

@@ -188,15 +188,74 @@ TEST_F(GLInterfaceTest, StencilIsAppliedPerDescriptionAndAgainAfterAReset)
     EXPECT_EQ(Calls().front(), "glDisable(0x0B90)");
 }
 
+TEST_F(GLInterfaceTest, ResetStateBindsTheDefaultFramebufferForDrawingAndZeroForReading)
+{
+    void* context = gl.GetContext();
+    auto framebufferBinds = [&] {
+        CallList binds;
+        for (const std::string& call : Calls())
+            if (call.rfind("glBindFramebuffer", 0) == 0)
+                binds.push_back(call);
+        return binds;
+    };
+    // With blits the two bindings are separate targets; without, one target serves both and the
+    // drawing bind must be the one left in force.
+    struct Case
+    {
+        bool separateTargets;
+        CallList afterReset;
+        CallList afterWindowReset;
+    };
+    const Case cases[] = {
+        {true, {"glBindFramebuffer(0x8CA8, 0)", "glBindFramebuffer(0x8CA9, 9)"}, {"glBindFramebuffer(0x8CA8, 0)", "glBindFramebuffer(0x8CA9, 0)"}},
+        {false, {"glBindFramebuffer(0x8D40, 0)", "glBindFramebuffer(0x8D40, 9)"}, {"glBindFramebuffer(0x8D40, 0)"}},
+    };
+    for (const Case& c : cases)
+    {
+        GraphicsCapsInstance().gles.hasBlitFramebuffer = c.separateTargets;
+        gl.BuildTranslationTables(GraphicsCapsInstance(), kGLES30);
+        gl.BindFramebuffer(kGLDrawFramebufferSlot, FramebufferHandleGLES{7, context});
+        recgl::S().calls.clear();
+        gl.ResetState(FramebufferHandleGLES{9, context});
+        EXPECT_EQ(framebufferBinds(), c.afterReset);
+        EXPECT_EQ(gl.GetBoundFramebuffer(kGLDrawFramebufferSlot).name, 9u);
+
+        recgl::S().calls.clear();
+        gl.ResetState();
+        EXPECT_EQ(framebufferBinds(), c.afterWindowReset) << "a reset binds even where the shadow held the value";
+        recgl::S().calls.clear();
+        gl.BindFramebuffer(kGLReadFramebufferSlot, FramebufferHandleGLES{0, context});
+        gl.BindFramebuffer(kGLDrawFramebufferSlot, FramebufferHandleGLES{0, context});
+        EXPECT_TRUE(Calls().empty()) << "after the reset the shadow is exact again";
+    }
+}
+
+TEST_F(GLInterfaceTest, VertexRebindWorkaroundBindsTheArrayBufferAgainAfterEachIndexBind)
+{
+    GraphicsCapsInstance().gles.bufferCopyMethod = kGLBufferArray;  // buffer updates bind the array target
+    gl.InstallVertexRebindWorkaround();
+    gl.InstallVertexRebindWorkaround();  // installing twice wraps the driver's function once
+    gl.BindBuffer(5, kGLBufferArray);
+    gl.BindIndexBuffer(7);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8892, 5)", "glBindBuffer(0x8893, 7)", "glBindBuffer(0x8892, 5)"}));
+
+    gl.ResetState();
+    recgl::S().calls.clear();
+    gl.BindIndexBuffer(9);
+    EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8893, 9)", "glBindBuffer(0x8892, 0)"})) << "a reset forgets the array buffer";
+}
+
 TEST_F(GLInterfaceTest, CapturedIndirectAndComputeCommands)
 {
     gl.DrawArraysIndirect(0, 21, 16);
     gl.DrawElementsIndirect(3, 21, 36);
+    gl.DrawElementsIndirect(2, 21, 56);  // quads draw as triangles, as direct draws do
     gl.DispatchComputeIndirect(22, 4);
     gl.DispatchComputeIndirect(22, 16);
     gl.DispatchCompute(8, 4, 1);
     EXPECT_EQ(Calls(), (CallList{"glBindBuffer(0x8F3F, 21)", "glDrawArraysIndirect(4, 16)", "glDrawElementsIndirect(1, 0x1403, 36)",
-                                 "glBindBuffer(0x90EE, 22)", "glDispatchComputeIndirect(4)", "glDispatchComputeIndirect(16)",
+                                 "glDrawElementsIndirect(4, 0x1403, 56)", "glBindBuffer(0x90EE, 22)",
+                                 "glDispatchComputeIndirect(4)", "glDispatchComputeIndirect(16)",
                                  "glDispatchCompute(8, 4, 1)"}));
 
     recgl::S().calls.clear();

@@ -104,10 +104,9 @@ TEST_F(GfxDeviceGLESCompute, StorageBlocksAtBindingsZeroAndTwoGiveThreeBufferPar
 // that draw, not when the texture is bound.
 TEST_F(GfxDeviceGLESCompute, AnImageWriteThenASampledDrawBarriersAtTheDraw)
 {
-    const int32_t texture = MakeTexture();
-    MakeTargetAndStates();
+    int32_t texture = 0;
     GlslProgramCreateInfo info;
-    GlslGpuProgramGLES* program = MakeProgram(info);
+    GlslGpuProgramGLES* program = SetUpTexturedQuad(texture, info);
     ASSERT_NE(program, nullptr);
     Bind(program, Stream(program->GetParams(), 0));
     device->SetRandomWriteTargetTexture(0, texture);
@@ -272,3 +271,46 @@ TEST_F(GfxDeviceGLESCompute, TypedBindingsSampleTheBufferThroughATextureBufferVi
     EXPECT_EQ(TextureIdMap::Count(), texturesBefore);
 }
 }  // namespace
+
+// A compute program reads its uniform block from a constant buffer the device made: the data set
+// for it reaches the dispatch, a second set with other data is what the next dispatch reads.
+TEST_F(GfxDeviceGLESCompute, ConstantBuffersFeedUniformBlocksOfDispatches)
+{
+    const char* const blockReader =
+        "#version 310 es\nlayout(local_size_x = 4) in;\nlayout(std140, binding = 3) uniform Params { uvec4 add; };\n"
+        "layout(std430, binding = 0) buffer Out { uint w[]; };\nvoid main() { w[gl_GlobalInvocationID.x] = add[gl_GlobalInvocationID.x]; }\n";
+    GpuComputeProgram* program = Program(blockReader);
+    ASSERT_NE(program, nullptr);
+    GfxBuffer* out = nullptr;
+    const int32_t result = Buffer(out);
+    EXPECT_EQ(device->GetNativeComputeBufferName(result), device->GetNativeBufferName(out));
+    const uint32_t sizes[2] = {16, 64};
+    int32_t ids[2] = {};
+    device->CreateComputeConstantBuffers(2, sizes, ids);
+    ASSERT_NE(ids[0], 0);
+    ASSERT_NE(ids[1], ids[0]);
+
+    const uint32_t values[8] = {11, 22, 33, 44, 5, 6, 7, 8};
+    const uint32_t offsets[2] = {0, 0}, second[2] = {16, 0};
+    const int32_t bindings[2] = {3, -1};  // the second buffer is not bound to anything
+    for (const uint32_t* offset : {offsets, second})
+    {
+        device->SetComputeConstantBuffers(2, ids, 0x3, reinterpret_cast<const uint8_t*>(values), sizes, offset, bindings);
+        device->BindComputeBuffer(result, 0, true);
+        device->DispatchComputeProgram(program, 1, 1, 1);
+        uint32_t got[4] = {};
+        device->GetComputeBufferData(result, got, sizeof(got), 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], values[offset[0] / 4 + i]) << i;
+    }
+
+    const uint32_t tooLarge[2] = {100, 0};  // past the storage the pool gave (its 64-byte minimum)
+    LogCapture::Log().clear();
+    device->SetComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(values), tooLarge, offsets, bindings);
+    EXPECT_FALSE(LogCapture::Log().empty()) << "more bytes than the buffer holds are refused";
+    device->DestroyComputeConstantBuffers(2, ids);
+    device->SetComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(values), sizes, offsets, bindings);  // gone: nothing
+    EXPECT_TRUE(device->GL().CheckGLError("constant buffers", __FILE__, __LINE__));
+    device->DestroyComputeProgram(program);
+    device->DeleteBuffer(out);
+}

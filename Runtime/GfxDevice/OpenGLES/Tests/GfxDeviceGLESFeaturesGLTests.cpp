@@ -3,6 +3,7 @@
 // program texts compiled on the driver. GL calls are counted by wrapping entries of the device's table.
 #include <random>
 #include <string>
+#include "Runtime/GfxDevice/OpenGLES/BufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
@@ -41,6 +42,13 @@ struct Counted
         ++uploads;
         imageReal(t, l, i, w, h, b, f, ty, d);
     }
+    static inline PFNGLUSEPROGRAMPROC useReal = nullptr;
+    static inline std::vector<GLuint> programsUsed;
+    static void GL_APIENTRY Use(GLuint program)
+    {
+        programsUsed.push_back(program);
+        useReal(program);
+    }
     static inline PFNGLCLEARPROC clearReal = nullptr;
     static inline int clears = 0;
     static void GL_APIENTRY ClearCall(GLbitfield mask)
@@ -73,6 +81,32 @@ struct Counted
     }
 };
 
+// A driver with sparse textures, faked over Mesa (which has none): pages of 128 x 128, two paged
+// levels; page commitments are recorded.
+struct FakeSparse
+{
+    static inline PFNGLTEXPARAMETERIPROC parameterReal = nullptr;
+    static inline PFNGLGETTEXPARAMETERIVPROC getParameterReal = nullptr;
+    static inline std::vector<std::vector<int>> commits;
+    static void GL_APIENTRY PageSize(GLenum, GLenum, GLenum, GLsizei, GLint* out) { *out = 128; }
+    static void GL_APIENTRY Parameter(GLenum target, GLenum name, GLint value)
+    {
+        if (name != GL_TEXTURE_SPARSE_EXT)
+            parameterReal(target, name, value);
+    }
+    static void GL_APIENTRY GetParameter(GLenum target, GLenum name, GLint* out)
+    {
+        if (name == GL_NUM_SPARSE_LEVELS_EXT)
+            *out = 2;
+        else
+            getParameterReal(target, name, out);
+    }
+    static void GL_APIENTRY Commit(GLenum, GLint level, GLint x, GLint y, GLint, GLsizei w, GLsizei h, GLsizei, GLboolean on)
+    {
+        commits.push_back({level, x, y, w, h, on ? 1 : 0});
+    }
+};
+
 class GfxDeviceGLESFeatures : public GfxDeviceGLESTest
 {
 protected:
@@ -88,6 +122,8 @@ protected:
         Counted::imageReal = gl.glTexImage2D, gl.glTexImage2D = &Counted::Image;
         Counted::uniformReal = gl.glUniform4fv, gl.glUniform4fv = &Counted::Uniform4;
         Counted::clearReal = gl.glClear, gl.glClear = &Counted::ClearCall;
+        Counted::useReal = gl.glUseProgram, gl.glUseProgram = &Counted::Use;
+        Counted::programsUsed.clear();
         Counted::finishReal = gl.glFinish, gl.glFinish = &Counted::FinishCall;
         Counted::finishes = 0;
         Counted::mapReal = gl.glMapBufferRange, gl.glMapBufferRange = &Counted::MapCall;
@@ -157,6 +193,205 @@ TEST_F(GfxDeviceGLESFeatures, AfterPluginEventDropsShadowsSoTheNextStencilStateR
     const int afterReset = Counted::stencilCalls;
     device->SetStencilState(stencil, 0);
     EXPECT_EQ(Counted::stencilCalls, afterReset + 2);
+}
+
+TEST_F(GfxDeviceGLESFeatures, SetProgramBindsAgainThroughZeroOnlyWhenTheCapsAskForIt)
+{
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    const GLuint name = program->GLProgram();
+    device->SetProgram(0, false, 0, 0);  // making the program left it current
+    Counted::programsUsed.clear();
+    device->SetProgram(name, false, 0, 0);
+    device->SetProgram(name, false, 0, 0);
+    EXPECT_EQ(Counted::programsUsed, std::vector<GLuint>{name}) << "the current program is not bound again";
+    GraphicsCapsInstance().gles.rebindProgramOnUse = true;
+    device->SetProgram(name, false, 0, 0);
+    GraphicsCapsInstance().gles.rebindProgramOnUse = false;
+    EXPECT_EQ(Counted::programsUsed, (std::vector<GLuint>{name, 0, name}));
+    device->DestroyGpuProgram(program);
+}
+
+TEST_F(GfxDeviceGLESFeatures, SparseTexturesAreRefusedOnMesaAndPagedWhereTheDriverHasThem)
+{
+    int32_t tileWidth = 0, tileHeight = 0;
+    const int32_t refused = device->CreateTextureID();
+    EXPECT_EQ(GraphicsCapsInstance().hasSparseTextures, 0) << "llvmpipe lists no sparse-texture extension";
+    device->CreateSparseTexture(refused, 256, 256, 8, 9, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 1);
+    EXPECT_EQ(tileHeight, 1);
+    EXPECT_TRUE(Logged("Sparse textures are not supported by this device (no GL_ARB_sparse_texture or GL_EXT_sparse_texture)"));
+    std::vector<uint8_t> tile(size_t(128) * 128 * 4, 0x40);
+    device->UploadSparseTextureTile(refused, 0, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    EXPECT_EQ(Counted::uploads, 0) << "an id that is not sparse takes no tile";
+
+    GLFunctions& gl = device->GL().gl;
+    GraphicsCapsInstance().hasSparseTextures = 1;
+    gl.glGetInternalformativ = &FakeSparse::PageSize;
+    FakeSparse::parameterReal = gl.glTexParameteri, gl.glTexParameteri = &FakeSparse::Parameter;
+    FakeSparse::getParameterReal = gl.glGetTexParameteriv, gl.glGetTexParameteriv = &FakeSparse::GetParameter;
+    gl.glTexPageCommitment = &FakeSparse::Commit;
+    FakeSparse::commits.clear();
+    const int32_t sparse = device->CreateTextureID();
+    device->CreateSparseTexture(sparse, 256, 256, 8, 9, tileWidth, tileHeight);
+    EXPECT_EQ(tileWidth, 128);
+    EXPECT_EQ(tileHeight, 128);
+    EXPECT_EQ(FakeSparse::commits, (std::vector<std::vector<int>>{{2, 0, 0, 64, 64, 1}})) << "the mip tail is committed at once";
+
+    FakeSparse::commits.clear();
+    device->UploadSparseTextureTile(sparse, 1, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    device->UploadSparseTextureTile(sparse, 0, 0, 2, tile.data(), 64 * 64 * 4, 64 * 4);  // a tail level: no commitment
+    device->UploadSparseTextureTile(sparse, 0, 0, 1, nullptr, 0, 0);                      // no data: the page goes
+    EXPECT_EQ(FakeSparse::commits, (std::vector<std::vector<int>>{{0, 128, 0, 128, 128, 1}, {1, 0, 0, 128, 128, 0}}));
+    EXPECT_EQ(Counted::uploads, 2);
+    EXPECT_TRUE(device->GL().CheckGLError("sparse tiles", __FILE__, __LINE__));
+
+    device->UploadSparseTextureTile(sparse, 0, 0, 0, tile.data(), int(tile.size()) - 1, 128 * 4);
+    device->UploadSparseTextureTile(sparse, 2, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    EXPECT_EQ(Counted::uploads, 2) << "short data and a tile outside the texture are refused";
+    EXPECT_EQ(FakeSparse::commits.size(), 2u);
+
+    device->DeleteTexture(sparse);
+    device->UploadSparseTextureTile(sparse, 0, 0, 0, tile.data(), int(tile.size()), 128 * 4);
+    EXPECT_EQ(Counted::uploads, 2) << "a deleted texture is no longer sparse";
+    GraphicsCapsInstance().hasSparseTextures = 0;
+}
+
+// The resolved depth decides a depth-tested draw: resolving 0.25 hides a quad at depth 0.5 under a
+// less-than test, resolving 1.0 lets it through, whatever the destination held before.
+TEST_F(GfxDeviceGLESFeatures, ResolvedDepthDecidesADepthTestedDraw)
+{
+    int32_t texture = 0;
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = SetUpTexturedQuad(texture, info);
+    ASSERT_NE(program, nullptr);
+    RenderSurfaceHandle resolved = device->CreateRenderDepthSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 2, 0);
+    RenderSurfaceHandle other = device->CreateRenderColorSurface(device->CreateTextureID(), kTarget, kTarget, 1, 1, 2, 0, 0);
+    RenderTargetSetup second;
+    second.color[0] = other;
+    second.colorCount = 1;
+    second.depth = resolved;
+    second.cubemapFace = -1;
+    const ColorRGBAf clear(kClear[0] / 255.0f, kClear[1] / 255.0f, kClear[2] / 255.0f, 1.0f);
+    GfxDepthState less;
+    less.depthWrite = false;
+    less.depthFunc = 2;
+    for (const float depth : {0.25f, 1.0f})
+    {
+        device->SetRenderTargets(second);
+        device->Clear(kGfxClearAll, clear, 1.25f - depth, 0);  // the opposite of what the resolve brings
+        device->SetRenderTargets(TargetSetup());
+        device->Clear(kGfxClearDepth, clear, depth, 0);
+        device->ResolveDepthIntoTexture(color, resolved);
+        device->SetRenderTargets(second);
+        device->SetViewport(kViewport);
+        device->Clear(kGfxClearColor, clear, 1.0f, 0);
+        device->SetDepthState(device->CreateDepthState(less));
+        Bind(program, Stream(program->GetParams(), texture));
+        DrawTexturedQuad(info.channelMask);
+        if (depth < 0.5f)
+            ExpectTarget("hidden by the resolved depth", [](int, int, uint8_t*) {});
+        else
+            ExpectPicture();
+    }
+    EXPECT_TRUE(device->GL().CheckGLError("depth resolve", __FILE__, __LINE__));
+    device->ResolveDepthIntoTexture(color, other);
+    EXPECT_TRUE(Logged("RenderTexture: Resolving depth into a surface that is not a depth surface."));
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(resolved);
+    device->DestroyRenderSurface(other);
+}
+
+TEST_F(GfxDeviceGLESFeatures, EngineNamesLabelTheirGLObjects)
+{
+    ASSERT_TRUE(GraphicsCapsInstance().gles.hasDebugLabelEXT) << "llvmpipe lists GL_EXT_debug_label";
+    auto label = [&](int kind, uint32_t name) {
+        char text[64] = {};
+        int length = 0;
+        device->GL().GetObjectLabel(kind, name, sizeof(text), &length, text);
+        return std::string(text, size_t(length));
+    };
+    const int32_t texture = MakeTexture();
+    device->SetTextureName(texture, "Checker");
+    EXPECT_EQ(label(kGLObjectTexture, device->FindTextureRecord(texture)->glName), "Checker");
+    RenderSurfaceHandle renderbufferDepth = device->CreateRenderDepthSurface(0, 8, 8, 1, 1, 2, 2, 0);
+    device->SetRenderSurfaceName(renderbufferDepth, "Depth only");
+    EXPECT_EQ(label(kGLObjectRenderbuffer, AsGLES(renderbufferDepth)->renderbuffer), "Depth only");
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    device->SetGpuProgramName(program, "Quad");
+    EXPECT_EQ(label(kGLObjectProgram, program->GLProgram()), "Quad");
+    const float bytes[4] = {};
+    GfxBuffer* buffer = MakeBuffer(kGfxBufferTargetVertex, bytes, sizeof(bytes));
+    device->SetBufferName(buffer, "Vertices");
+    EXPECT_EQ(label(kGLObjectBuffer, device->GetNativeBufferName(buffer)), "Vertices");
+    EXPECT_EQ(device->GetNativeBufferName(buffer), static_cast<BufferGLES*>(buffer)->Storage()->GetBuffer());
+    EXPECT_EQ(device->GetNativeBufferName(nullptr), 0u);
+    EXPECT_EQ(device->GetNativeComputeBufferName(12345), 0u) << "an unknown compute buffer has no GL name";
+    device->SetTextureName(device->CreateTextureID(), "Nothing");  // an id without a texture labels nothing
+    EXPECT_TRUE(device->GL().CheckGLError("labels", __FILE__, __LINE__));
+    device->DeleteBuffer(buffer);
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(renderbufferDepth);
+}
+
+TEST_F(GfxDeviceGLESFeatures, ProjectionsKeepTheGLClipDepth)
+{
+    EXPECT_TRUE(GraphicsCapsInstance().usesOpenGLProjection);
+    // A perspective projection (near 1, far 10): a point just in front of the near plane must stay
+    // outside the clip volume, which a remap of depth to 0..1 would put inside it.
+    Matrix4x4f projection;
+    for (float& v : projection.m_Data)
+        v = 0.0f;
+    projection.m_Data[0] = projection.m_Data[5] = 1.0f;
+    projection.m_Data[10] = -11.0f / 9.0f;
+    projection.m_Data[11] = -1.0f;
+    projection.m_Data[14] = -20.0f / 9.0f;
+    device->SetProjectionMatrix(projection);
+    const Matrix4x4f& used = device->GetDeviceProjectionMatrix();
+    EXPECT_EQ(std::vector<float>(used.m_Data, used.m_Data + 16), std::vector<float>(projection.m_Data, projection.m_Data + 16));
+    const float viewZ = -0.9f;
+    const float clipZ = used.m_Data[10] * viewZ + used.m_Data[14], clipW = used.m_Data[11] * viewZ;
+    EXPECT_LT(clipZ, -clipW) << "in front of the near plane: clipped";
+}
+
+// Sampler keys below 512 name cached sampler objects (filter in bits 0-1, wraps in 2-3, 4-5, 6-7);
+// other keys, -1 among them, bind no sampler object.
+TEST_F(GfxDeviceGLESFeatures, SamplerKeysTakeCachedSamplerObjects)
+{
+    const int32_t texture = MakeTexture();
+    const uint32_t name = device->FindTextureRecord(texture)->glName;
+    auto boundSampler = [&](int unit) {
+        GLint bound = -1;
+        device->GL().ActiveTextureUnit(unit);
+        device->GL().gl.glGetIntegerv(GL_SAMPLER_BINDING, &bound);
+        return bound;
+    };
+    const int key = 1 | (1 << 2) | (2 << 4);  // bilinear, clamp in u, mirror in v
+    device->BindTextureUnit(name, GL_TEXTURE_2D, 2, key);
+    const uint32_t sampler = device->State().samplers[key];
+    ASSERT_NE(sampler, 0u);
+    EXPECT_EQ(boundSampler(2), GLint(sampler));
+    // Prototypes are off for the back end: the test asks the driver for the query function itself.
+    const auto getParameter = reinterpret_cast<PFNGLGETSAMPLERPARAMETERIVPROC>(LookupGLEntryPoint("glGetSamplerParameteriv"));
+    ASSERT_NE(getParameter, nullptr);
+    GLint value = 0;
+    getParameter(sampler, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(value, GL_LINEAR);
+    getParameter(sampler, GL_TEXTURE_WRAP_S, &value);
+    EXPECT_EQ(value, GL_CLAMP_TO_EDGE);
+    getParameter(sampler, GL_TEXTURE_WRAP_T, &value);
+    EXPECT_EQ(value, GL_MIRRORED_REPEAT);
+
+    device->BindTextureUnit(name, GL_TEXTURE_2D, 3, key);
+    EXPECT_EQ(boundSampler(3), GLint(sampler)) << "one sampler object per key, shared by units";
+    for (const int other : {600, -1})
+    {
+        device->BindTextureUnit(name, GL_TEXTURE_2D, 2, other);
+        EXPECT_EQ(boundSampler(2), 0) << other;
+    }
 }
 
 TEST_F(GfxDeviceGLESFeatures, DrawStatisticsAndAttributeBindsWithoutBaseVertexDraws)

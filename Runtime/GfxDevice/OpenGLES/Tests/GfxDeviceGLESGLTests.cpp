@@ -13,10 +13,9 @@ typedef GfxDeviceGLESTest GfxDeviceGLESGLTest;
 
 TEST_F(GfxDeviceGLESGLTest, TexturedQuadThroughDrawBuffersReadsBackExactly)
 {
-    const int32_t texture = MakeTexture();
-    MakeTargetAndStates();
+    int32_t texture = 0;
     GlslProgramCreateInfo info;
-    GlslGpuProgramGLES* program = MakeProgram(info);
+    GlslGpuProgramGLES* program = SetUpTexturedQuad(texture, info);
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     EXPECT_EQ(info.channelMask, 0x9u);

@@ -114,6 +114,14 @@ protected:
         device->SetStencilState(device->CreateStencilState(GfxStencilState()), 0);
     }
 
+    // What a textured quad draw needs: the checker texture, the target with its states, the program.
+    GlslGpuProgramGLES* SetUpTexturedQuad(int32_t& texture, GlslProgramCreateInfo& info)
+    {
+        texture = MakeTexture();
+        MakeTargetAndStates();
+        return MakeProgram(info);
+    }
+
     // The target's colour and depth as the render targets.
     RenderTargetSetup TargetSetup() const
     {

@@ -28,6 +28,7 @@ struct Script
     std::vector<GLenum> integerQueries;
     std::string vendor = "OpenGL ES 3.2 scripted", renderer = "OpenGL ES 3.2 scripted", version = "OpenGL ES 3.2 scripted";
     GLint immutableFormat = 0, samples = 0, readBuffer = GL_BACK, tileWidth = 0, tileHeight = 0, sparseLevels = 0;
+    GLuint nextBufferName = 100;  // each script hands out buffer names from 100 again
 };
 inline Script& S()
 {
@@ -56,8 +57,7 @@ inline void GL_APIENTRY BindBuffer(GLenum target, GLuint name) { Rec("glBindBuff
 inline void GL_APIENTRY BindBufferBase(GLenum target, GLuint index, GLuint name) { Rec("glBindBufferBase(0x%04X, %u, %u)", target, index, name); }
 inline void GL_APIENTRY GenBuffers(GLsizei, GLuint* names)
 {
-    static GLuint next = 100;
-    names[0] = next++;
+    names[0] = S().nextBufferName++;
     Rec("glGenBuffers");
 }
 inline void GL_APIENTRY BufferData(GLenum target, GLsizeiptr size, const void* data, GLenum usage)

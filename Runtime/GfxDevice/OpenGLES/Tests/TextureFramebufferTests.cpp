@@ -1,6 +1,7 @@
 // Textures and framebuffers of the GL interface on a scripted driver: levels and storage, the
 // upload paths, sparse sizes, framebuffer references of other contexts, blits and draw buffers.
 #include <gtest/gtest.h>
+#include "Runtime/GfxDevice/OpenGLES/SparseTexturesGLES.h"
 #include <algorithm>
 #include "Runtime/GfxDevice/OpenGLES/Tests/ScriptedGLTest.h"
 
@@ -209,4 +210,34 @@ TEST_F(TextureFramebufferTest, SamplerSettingsFollowTheCapabilities)
     uint32_t sampler = 0;
     gl.DeleteSamplerObject(sampler);
     EXPECT_EQ(sampler, kInvalidGLName);
+}
+
+TEST(SparseTileRect, TilesStepByTheirSizeAndAreClippedToTheMip)
+{
+    SparseTextureGLES t;
+    t.width = t.height = 256;
+    t.tileWidth = t.tileHeight = 128;
+    SparseTextureGLES odd = t;
+    odd.width = 200;
+    struct Case
+    {
+        const SparseTextureGLES* texture;
+        int tileX, tileY, mip;
+        SparseTileRectGLES rect;
+    };
+    const Case cases[] = {
+        {&t, 0, 0, 2, {0, 0, 64, 64}},        // a mip smaller than a tile is one partial tile
+        {&t, 1, 1, 0, {128, 128, 128, 128}},
+        {&t, 1, 0, 2, {0, 0, 0, 0}},          // outside the mip
+        {&odd, 1, 0, 0, {128, 0, 72, 128}},   // the last column is cut at the edge
+        {&t, -1, 0, 0, {0, 0, 0, 0}},
+        {&t, 0, 0, 40, {0, 0, 1, 1}},         // mips past the smallest keep one texel
+        {&t, 0x7FFFFFFF, 0, 0, {0, 0, 0, 0}}, // no overflow for absurd tiles
+    };
+    for (const Case& c : cases)
+    {
+        const SparseTileRectGLES r = SparseTileRect(*c.texture, c.tileX, c.tileY, c.mip);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.width, r.height}), (std::vector<int>{c.rect.x, c.rect.y, c.rect.width, c.rect.height}))
+            << c.tileX << "," << c.tileY << " mip " << c.mip;
+    }
 }

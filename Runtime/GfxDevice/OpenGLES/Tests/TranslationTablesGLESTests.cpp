@@ -70,6 +70,9 @@ TEST(TranslationTablesGLES, LookupsAndNeutralEntries)
     EXPECT_EQ(TranslationTablesGLES::BlendFactor(11), uint32_t(GL_ONE));
     EXPECT_EQ(TranslationTablesGLES::BlendOperation(21), uint32_t(GL_MULTIPLY_KHR));
     EXPECT_EQ(TranslationTablesGLES::BlendOperation(36), uint32_t(GL_FUNC_ADD));
+    EXPECT_EQ(TranslationTablesGLES::Topology(2), uint32_t(GL_TRIANGLES)) << "quads are triangle pairs, never points";
+    EXPECT_EQ(TranslationTablesGLES::Topology(5), uint32_t(GL_POINTS));
+    EXPECT_EQ(TranslationTablesGLES::Topology(6), uint32_t(GL_TRIANGLES));
     EXPECT_EQ(TranslationTablesGLES::BufferUsageHint(3), uint32_t(GL_STATIC_COPY));
     EXPECT_EQ(TranslationTablesGLES::BufferUsageHint(11), uint32_t(GL_DYNAMIC_DRAW));
     TranslationTablesGLES tables = Built(kGLES30, [](GraphicsCaps&) {});
