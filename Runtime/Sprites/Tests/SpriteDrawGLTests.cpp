@@ -46,12 +46,8 @@ protected:
         GfxDeviceGLESTest::SetUp();
         if (device == nullptr)
             return;
-        EnsureShaderTestTypes();
-        ShaderKeywordNames::Initialize();
-        ShaderTagNames::Initialize();
-        ShaderPropertyNames::Initialize();
+        StartShaderDrawing();
         TextureObjectMap::Create();
-        gPassShaderState = PassShaderState::CreateGlobal();
         StartSpriteGraphics();
         MakeTarget(kSize);
 
