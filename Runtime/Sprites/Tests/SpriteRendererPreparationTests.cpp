@@ -28,6 +28,15 @@ protected:
         SpriteTestBase::TearDown();
     }
     static int NodesOf(const CullResults& results) { return int(results.nodes.nodes.size()); }
+    // Culls everything: the one follow-up and the node count expected.
+    static void ExpectOneFollowUp(Renderer* followUp, int nodes)
+    {
+        CullResults results;
+        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+        ASSERT_EQ(results.followUps.size(), 1u);
+        EXPECT_EQ(results.followUps[0], followUp);
+        EXPECT_EQ(NodesOf(results), nodes);
+    }
 };
 }  // namespace
 
@@ -59,12 +68,8 @@ TEST_F(SpriteRendererPreparationTest, UnreadyRenderersAreFollowedUpOnTheMainThre
     EXPECT_FALSE(textureless->IsReadyToDraw());
     EXPECT_EQ(NodesOf(results), 2);
 
-    // Nothing changed: no follow-up, the same nodes.
-    CullResults again;
-    CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, again);
-    ASSERT_EQ(again.followUps.size(), 1u);
-    EXPECT_EQ(again.followUps[0], failing);
-    EXPECT_EQ(NodesOf(again), 2);
+    // Nothing changed: only the renderer that cannot be drawn comes back, the same nodes.
+    ExpectOneFollowUp(failing, 2);
 }
 
 TEST_F(SpriteRendererPreparationTest, SlicedRendererWaitsForItsMeshInTheFollowUp)
@@ -150,13 +155,7 @@ TEST_F(SpriteRendererPreparationTest, MasksAreAlwaysPreparedOnTheMainThread)
     mask->BoundsChanged();
     ASSERT_TRUE(sprite->PrepareForDrawing());
     for (int frame = 0; frame < 2; ++frame)
-    {
-        CullResults results;
-        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
-        ASSERT_EQ(results.followUps.size(), 1u);
-        EXPECT_EQ(results.followUps[0], mask);
-        EXPECT_EQ(NodesOf(results), 2);
-    }
+        ExpectOneFollowUp(mask, 2);
 }
 
 TEST_F(SpriteRendererPreparationTest, DeviceHooksMakeTheStencilStatesAndDropTheOwnBuffers)
