@@ -591,6 +591,18 @@ SharedMaterialData* Material::AcquireSharedDataIfReady()
     return m_SharedData;
 }
 
+void Material::SetEnableInstancingVariants(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    if (m_SharedData == nullptr)
+        return;
+    UnshareData();
+    if (enable)
+        m_SharedData->m_Flags |= kMaterialInstancing;
+    else
+        m_SharedData->m_Flags &= uint8_t(~kMaterialInstancing);
+}
+
 bool Material::IsPassInstanced(int passIndex)
 {
     if (!m_EnableInstancingVariants)

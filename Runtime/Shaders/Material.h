@@ -99,6 +99,7 @@ class Material : public NamedObject
     int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1, SubProgram** outPrograms = nullptr);
     // Whether the material asks for instanced variants and pass passIndex of the active subshader has them.
     bool IsPassInstanced(int passIndex);
+    void SetEnableInstancingVariants(bool enable);
     // Adds a reference (the caller releases it), after building and refreshing the hashes.
     SharedMaterialData* AcquireSharedData();
     SharedMaterialData* AcquireSharedDataIfReady();

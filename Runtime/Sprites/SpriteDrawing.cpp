@@ -253,9 +253,23 @@ bool PrepareSpriteInstancedDraw(GfxDevice& device, const RenderNode& node, int, 
     return true;
 }
 
+// Whether two nodes' own properties (the sprite's textures among them) hold the same values.
+bool SameProperties(const ShaderPropertySheet* a, const ShaderPropertySheet* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->GetPropertyCount() != b->GetPropertyCount() || a->GetValueSize() != b->GetValueSize())
+        return false;
+    for (int i = 0; i < a->GetPropertyCount(); ++i)
+        if (a->GetPropertyId(i) != b->GetPropertyId(i) || a->GetDescriptor(i) != b->GetDescriptor(i))
+            return false;
+    return std::memcmp(a->GetValueData(), b->GetValueData(), a->GetValueSize()) == 0;
+}
+
 // The instanced form keys its draws on the node's mesh record, which sprite nodes do not carry, and sliced
-// and tiled renderers of one sprite draw meshes of their own: stretches are cut wherever the drawn mesh
-// or the mask interaction changes, so no instance is drawn with another sprite's mesh or stencil state.
+// and tiled renderers of one sprite draw meshes of their own: stretches are cut wherever the drawn mesh,
+// the mask interaction or the node's own properties change, so no instance is drawn with another
+// sprite's mesh, texture or stencil state. Each stretch draws under its first node's properties.
 void SpriteDrawNodesInstanced(GfxDevice& device, const InstancingLayout& layout, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count,
                               uint32_t passChannels)
 {
@@ -270,12 +284,15 @@ void SpriteDrawNodesInstanced(GfxDevice& device, const InstancingLayout& layout,
         while (end < count)
         {
             const SpriteDrawRecord& next = RecordOf(queue, nodeIndices[end]);
-            if (next.mesh != first.mesh || next.buffers != first.buffers || next.maskInteraction != first.maskInteraction)
+            if (next.mesh != first.mesh || next.buffers != first.buffers || next.maskInteraction != first.maskInteraction ||
+                !SameProperties(queue.nodes[size_t(nodeIndices[end])].properties, queue.nodes[size_t(nodeIndices[i])].properties))
                 break;
             ++end;
         }
         for (int k = i; k < end; ++k)
             items[size_t(k - i)] = RenderBatchItem{nodeIndices[k], 0};
+        if (const ShaderPropertySheet* properties = queue.nodes[size_t(nodeIndices[i])].properties)
+            device.SetShaderPropertiesShared(*properties);
         ApplyMaskStencil(device, first.maskInteraction, appliedStencil);
         DrawNodesInstanced(device, layout, queue, items.data(), end - i, passChannels, &PrepareSpriteInstancedDraw, nullptr);
         i = end;
