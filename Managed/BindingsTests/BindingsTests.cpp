@@ -3,6 +3,7 @@
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
 
 // var board = new GameObject("Board"); board.AddComponent(componentType); board.transform.position = (1, 2, 3);
 // var root = new GameObject("Root"); root.transform.position = (10, 0, 0); board.transform.SetParent(root.transform);
@@ -64,4 +65,49 @@ int32_t BindingsTests_Board_TakeEventSum(const VmMethodRecord*)
     const int32_t sum = statics->s_EventSum;
     statics->s_EventSum = 0;
     return sum;
+}
+
+// SpriteAtlasManager.atlasRequested += throwing ? Throw : Record;
+void BindingsTests_AtlasListeners_Subscribe(bool throwing, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_AtlasListeners_Subscribe_Uses();
+    auto* handler = corvan::vm::NewObject<VelmoEngine_U2D_SpriteAtlasManager_AtlasRequestHandler>(uses.AtlasRequestHandler);
+    const VmMethodRecord* target = throwing ? uses.AtlasListeners_Throw : uses.AtlasListeners_Record;
+    VelmoEngine_U2D_SpriteAtlasManager_AtlasRequestHandler_ctor(handler, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
+    VelmoEngine_U2D_SpriteAtlasManager_add_atlasRequested(handler, nullptr);
+}
+
+void BindingsTests_AtlasListeners_Record(ManagedStringHeader* tag, VelmoEngine_U2D_SpriteAtlasManager_RegisterAtlas* registration,
+                                         const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_AtlasListeners_Record_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_AtlasListeners_StaticFields>(uses.AtlasListeners);
+    statics->s_Tags = System_String_Concat_String_String(statics->s_Tags, tag, nullptr);
+    statics->s_Register = registration;
+}
+
+void BindingsTests_AtlasListeners_Throw(ManagedStringHeader*, VelmoEngine_U2D_SpriteAtlasManager_RegisterAtlas*, const VmMethodRecord*)
+{
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no atlas"));
+}
+
+ManagedStringHeader* BindingsTests_AtlasListeners_Tags(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_AtlasListeners_Tags_Uses();
+    return corvan::vm::StaticFieldsOf<BindingsTests_AtlasListeners_StaticFields>(uses.AtlasListeners)->s_Tags;
+}
+
+VelmoEngine_U2D_SpriteAtlasManager_RegisterAtlas* BindingsTests_AtlasListeners_Registration(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_AtlasListeners_Registration_Uses();
+    return corvan::vm::StaticFieldsOf<BindingsTests_AtlasListeners_StaticFields>(uses.AtlasListeners)->s_Register;
+}
+
+void BindingsTests_AtlasListeners_Reset(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_AtlasListeners_Reset_Uses();
+    corvan::vm::StaticFieldsOf<VelmoEngine_U2D_SpriteAtlasManager_StaticFields>(uses.SpriteAtlasManager)->atlasRequested = nullptr;
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_AtlasListeners_StaticFields>(uses.AtlasListeners);
+    statics->s_Tags = nullptr;
+    statics->s_Register = nullptr;
 }

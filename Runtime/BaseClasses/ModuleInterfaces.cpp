@@ -3,6 +3,7 @@
 namespace
 {
 IAnimation* s_Animation = nullptr;
+CallbackList<IAnimation*> s_AnimationChanged;
 IAudio* s_Audio = nullptr;
 IScreenshot* s_Screenshot = nullptr;
 IIMGUI* s_IMGUI = nullptr;
@@ -17,7 +18,14 @@ ICanvasManager* s_CanvasManager = nullptr;
 }  // namespace
 
 IAnimation* GetAnimationInterface() { return s_Animation; }
-void SetAnimationInterface(IAnimation* value) { s_Animation = value; }
+void SetAnimationInterface(IAnimation* value)
+{
+    IAnimation* previous = s_Animation;
+    s_Animation = value;
+    if (previous != value)
+        s_AnimationChanged.Invoke(previous);
+}
+CallbackList<IAnimation*>& GetAnimationInterfaceChangedCallbacks() { return s_AnimationChanged; }
 IAudio* GetAudioInterface() { return s_Audio; }
 void SetAudioInterface(IAudio* value) { s_Audio = value; }
 IScreenshot* GetScreenshotInterface() { return s_Screenshot; }

@@ -1,6 +1,7 @@
 // Process-wide slots through which optional engine modules publish their interfaces; null when
 // the module is absent, and readers skip their call then.
 #pragma once
+#include "Runtime/Foundation/Utilities/CallbackList.h"
 
 class IAnimation;
 class IAudio;
@@ -23,7 +24,10 @@ class IPauseListener;
 class ICanvasManager;
 
 IAnimation* GetAnimationInterface();
+// A change of the slot is announced to the modules that bind to the animation system, with the interface
+// it replaced (still alive then: an animation module clears its slot before it goes away).
 void SetAnimationInterface(IAnimation* value);
+CallbackList<IAnimation*>& GetAnimationInterfaceChangedCallbacks();
 IAudio* GetAudioInterface();
 void SetAudioInterface(IAudio* value);
 IScreenshot* GetScreenshotInterface();

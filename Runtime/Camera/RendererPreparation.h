@@ -21,5 +21,8 @@ const RendererPreparationCallbacks* GetRendererPreparationCallbacks(int renderer
 
 // Checks the visible renderers of the culling results, puts those not ready into the results' follow-up
 // list (cleared first) and prepares them on the main thread; answers how many could not be prepared.
+// The checks run as parallel-for jobs, one row of at least kMinRenderersPerReadinessJob visible
+// renderers each (fewer run on the calling thread); the follow-ups keep the visible order.
 // Emitting the visible render nodes runs it first.
+enum { kMinRenderersPerReadinessJob = 128 };
 int PrepareVisibleRenderers(CullResults& results);

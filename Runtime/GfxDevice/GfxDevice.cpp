@@ -3,6 +3,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -610,6 +611,9 @@ VertexStreamSource GfxDevice::GetDefaultVertexStream(DefaultVertexStreamKind kin
 
 void GfxDevice::ReloadGraphicsResources(uint32_t flags)
 {
+    // Everything made on the lost context is gone: owners drop their objects first and make them again
+    // once the reload is done.
+    InvokeGfxDeviceCleanupCallbacks();
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     if ((flags & 4) != 0 && hooks.reloadAllTextures != nullptr)
         hooks.reloadAllTextures();
@@ -622,6 +626,8 @@ void GfxDevice::ReloadGraphicsResources(uint32_t flags)
         if (hooks.recreateRenderTextures != nullptr)
             hooks.recreateRenderTextures();
     }
+    InvokeGfxDeviceCreatedCallbacks();
+    GetGfxDeviceCallbacks().rebuildGeometry.Invoke();
 }
 
 void GfxDevice::ExecuteAsync(int count, AsyncCommandFunction function, GfxAsyncCommandItem** items, void* userData, const JobWaitHandle& dependency)

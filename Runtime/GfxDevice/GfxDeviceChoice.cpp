@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
@@ -25,6 +26,7 @@ std::atomic<int32_t> s_NextComputeBufferID{0};
 bool s_JobsEnabled = false;
 int s_JobsMode = 0;
 bool s_JobsDecided = false;
+GfxDeviceCallbacks s_DeviceCallbacks;
 
 // Guards the creation of every device's dynamic vertex buffer.
 Mutex& DynamicVBOCreationMutex()
@@ -170,6 +172,7 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
             hooks.bindBackBufferAsActiveTarget();
         if (hooks.setEndOfFrameDeviceSlot != nullptr)
             hooks.setEndOfFrameDeviceSlot(&GfxDeviceEndOfFrameStep);
+        InvokeGfxDeviceCreatedCallbacks();
     }
     else
         GraphicsCapsInstance().FinishDetection(PhysicalMemoryMB(), device->GetRenderer());
@@ -185,6 +188,7 @@ void DestroyGfxDevice()
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     if (device != nullptr)
     {
+        InvokeGfxDeviceCleanupCallbacks();
         if (hooks.setEndOfFrameDeviceSlot != nullptr)
             hooks.setEndOfFrameDeviceSlot(nullptr);
         if (s_ApiDevice == device)
@@ -209,6 +213,11 @@ void DestroyApiGfxDevice()
     if (device != nullptr && device != s_MainDevice)
         VELMO_DELETE(device, device->GetMemoryLabel());
 }
+
+GfxDeviceCallbacks& GetGfxDeviceCallbacks() { return s_DeviceCallbacks; }
+
+void InvokeGfxDeviceCreatedCallbacks() { s_DeviceCallbacks.created.Invoke(); }
+void InvokeGfxDeviceCleanupCallbacks() { s_DeviceCallbacks.cleanup.Invoke(); }
 
 GfxDevice& GetGfxDevice() { return *s_MainDevice; }
 bool HasGfxDevice() { return s_MainDevice != nullptr; }

@@ -39,9 +39,10 @@ struct RenderNodeMeshData
 typedef void (*RenderNodeDrawCallback)(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, int subMeshIndex);
 typedef void (*RenderNodeCleanupCallback)(RenderNodeQueue& queue, int nodeIndex);
 // Draws a run of nodes that share one material pass, with the channels the pass reads; the callback
-// applies each node's world transform itself (or batches the run).
+// applies each node's world transform itself (or batches the run). instancing: the pass's instancing
+// layout when the run may be drawn instanced, null otherwise.
 typedef void (*RenderNodeDrawRunCallback)(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count,
-                                          uint32_t channelMask);
+                                          uint32_t channelMask, const struct InstancingLayout* instancing);
 
 struct RenderNode
 {

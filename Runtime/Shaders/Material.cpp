@@ -591,7 +591,31 @@ SharedMaterialData* Material::AcquireSharedDataIfReady()
     return m_SharedData;
 }
 
-int Material::PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex)
+void Material::SetEnableInstancingVariants(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    if (m_SharedData == nullptr)
+        return;
+    UnshareData();
+    if (enable)
+        m_SharedData->m_Flags |= kMaterialInstancing;
+    else
+        m_SharedData->m_Flags &= uint8_t(~kMaterialInstancing);
+}
+
+bool Material::IsPassInstanced(int passIndex)
+{
+    if (!m_EnableInstancingVariants)
+        return false;
+    Shader* shader = ShaderOrErrorShader();
+    RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (form == nullptr || form->activeSubShader < 0 || form->activeSubShader >= form->SubShaderCount())
+        return false;
+    const RuntimeSubShader& subShader = form->GetSubShader(form->activeSubShader);
+    return passIndex >= 0 && size_t(passIndex) < subShader.passes.size() && subShader.passes[size_t(passIndex)]->hasInstancingVariant;
+}
+
+int Material::PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex, SubProgram** outPrograms)
 {
     Shader* shader = ShaderOrErrorShader();
     RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
@@ -611,7 +635,7 @@ int Material::PreparePass(int passIndex, PassShaderState& passState, int subShad
     // The material's keywords over the pass state's, in a set of its own: the shared state is not written.
     ShaderKeywordSet keywords = passState.m_Keywords;
     keywords.Combine(m_SharedData->m_Keywords);
-    return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, nullptr, &keywords));
+    return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, outPrograms, &keywords));
 }
 
 void Material::InvalidateProperties()

@@ -17,6 +17,7 @@
 class Shader;
 class Texture;
 struct PassShaderState;
+struct SubProgram;
 
 enum SharedMaterialFlags
 {
@@ -94,7 +95,11 @@ class Material : public NamedObject
 
     // The pass of index passIndex in subshader subShaderIndex (-1: the active one) applied on the device;
     // the vertex channel mask, or 0xFFFFFFFF (-1) on failure.
-    int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1);
+    // outPrograms, when given, receives the program chosen for each of the six stages (null for none).
+    int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1, SubProgram** outPrograms = nullptr);
+    // Whether the material asks for instanced variants and pass passIndex of the active subshader has them.
+    bool IsPassInstanced(int passIndex);
+    void SetEnableInstancingVariants(bool enable);
     // Adds a reference (the caller releases it), after building and refreshing the hashes.
     SharedMaterialData* AcquireSharedData();
     SharedMaterialData* AcquireSharedDataIfReady();

@@ -238,10 +238,78 @@ bool SpriteDrawBatch(GfxDevice& device, const RenderNodeQueue& queue, const int3
     return true;
 }
 
-void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels)
+namespace
+{
+bool PrepareSpriteInstancedDraw(GfxDevice& device, const RenderNode& node, int, uint32_t passChannels, PreparedMeshDraw& out)
+{
+    VertexStreamSet streams;
+    if (!SpriteInstancedBuffers(device, *static_cast<const SpriteDrawRecord*>(node.customData), passChannels, streams, out.range))
+        return false;
+    out.indexBuffer = streams.indexBuffer;
+    out.streamCount = int32_t(streams.streamCount);
+    for (uint32_t i = 0; i < streams.streamCount; ++i)
+        out.streams[i] = streams.streams[i];
+    out.declaration = streams.declaration;
+    return true;
+}
+
+// Whether two nodes' own properties (the sprite's textures among them) hold the same values.
+bool SameProperties(const ShaderPropertySheet* a, const ShaderPropertySheet* b)
+{
+    if (a == b)
+        return true;
+    if (a == nullptr || b == nullptr || a->GetPropertyCount() != b->GetPropertyCount() || a->GetValueSize() != b->GetValueSize())
+        return false;
+    for (int i = 0; i < a->GetPropertyCount(); ++i)
+        if (a->GetPropertyId(i) != b->GetPropertyId(i) || a->GetDescriptor(i) != b->GetDescriptor(i))
+            return false;
+    return std::memcmp(a->GetValueData(), b->GetValueData(), a->GetValueSize()) == 0;
+}
+
+// The instanced form keys its draws on the node's mesh record, which sprite nodes do not carry, and sliced
+// and tiled renderers of one sprite draw meshes of their own: stretches are cut wherever the drawn mesh,
+// the mask interaction or the node's own properties change, so no instance is drawn with another
+// sprite's mesh, texture or stencil state. Each stretch draws under its first node's properties.
+void SpriteDrawNodesInstanced(GfxDevice& device, const InstancingLayout& layout, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count,
+                              uint32_t passChannels)
+{
+    dynamic_array<RenderBatchItem> items(kMemTempAlloc);
+    items.resize_uninitialized(size_t(count));
+    int32_t appliedStencil = 0;
+    int i = 0;
+    while (i < count)
+    {
+        const SpriteDrawRecord& first = RecordOf(queue, nodeIndices[i]);
+        int end = i + 1;
+        while (end < count)
+        {
+            const SpriteDrawRecord& next = RecordOf(queue, nodeIndices[end]);
+            if (next.mesh != first.mesh || next.buffers != first.buffers || next.maskInteraction != first.maskInteraction ||
+                !SameProperties(queue.nodes[size_t(nodeIndices[end])].properties, queue.nodes[size_t(nodeIndices[i])].properties))
+                break;
+            ++end;
+        }
+        for (int k = i; k < end; ++k)
+            items[size_t(k - i)] = RenderBatchItem{nodeIndices[k], 0};
+        if (const ShaderPropertySheet* properties = queue.nodes[size_t(nodeIndices[i])].properties)
+            device.SetShaderPropertiesShared(*properties);
+        ApplyMaskStencil(device, first.maskInteraction, appliedStencil);
+        DrawNodesInstanced(device, layout, queue, items.data(), end - i, passChannels, &PrepareSpriteInstancedDraw, nullptr);
+        i = end;
+    }
+}
+}  // namespace
+
+void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels,
+                     const InstancingLayout* instancing)
 {
     if (count <= 0)
         return;
+    if (instancing != nullptr && instancing->maxInstances > 0)
+    {
+        SpriteDrawNodesInstanced(device, *instancing, queue, nodeIndices, count, passChannels);
+        return;
+    }
     SetBatchProperties(device, queue.nodes[size_t(nodeIndices[0])]);
     const uint32_t attributes = uint32_t(__builtin_popcount(WidenTexCoordChannels(passChannels)));
     int32_t appliedStencil = 0;

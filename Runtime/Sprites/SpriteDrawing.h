@@ -11,6 +11,7 @@
 struct MeshBuffers;
 struct SharedMeshData;
 struct DeviceStencilState;
+struct InstancingLayout;
 class GfxDevice;
 
 struct SpriteDrawRecord
@@ -38,7 +39,11 @@ void SetupSpriteRenderNode(RenderNodeQueue& queue, RenderNode& node, MeshBuffers
                            bool flipX, bool flipY, int32_t maskInteraction, uint32_t instancingKey);
 
 void SpriteDrawNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t passChannels);
-void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels);
+// With an instancing layout the run is drawn instanced from the uploaded buffers (SpriteInstancedBuffers):
+// one instanced draw per stretch of neighbouring nodes that draw the same mesh under the same mask
+// interaction, colour and flips per instance. Otherwise in dynamic batches.
+void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels,
+                     const InstancingLayout* instancing = nullptr);
 void SpriteReleaseNode(RenderNodeQueue& queue, int nodeIndex);
 // The uploaded buffers of a record for drawing them directly (instanced drawing, masks): the mesh's index
 // and stream buffers, then one device default stream per slot for channels the pass reads, the device must

@@ -48,7 +48,9 @@ void DrawMaskNode(GfxDevice& device, const RenderNode& node, uint32_t passChanne
     device.DrawBuffers(streams.indexBuffer, streams.streams, int(streams.streamCount), &range, 1, streams.declaration, passChannels);
 }
 
-void SpriteMaskDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels)
+// Mask ends write the stencil one after the other: never instanced.
+void SpriteMaskDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int32_t* nodeIndices, int count, uint32_t passChannels,
+                         const InstancingLayout*)
 {
     for (int i = 0; i < count; ++i)
         DrawMaskNode(device, queue.nodes[size_t(nodeIndices[i])], passChannels);

@@ -1,6 +1,7 @@
 #include "Runtime/Sprites/SpriteModule.h"
 #include "Runtime/Camera/RendererPreparation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -26,16 +27,50 @@ bool PrepareSpriteRendererOnMainThread(Renderer& renderer)
 {
     return static_cast<SpriteRenderer&>(renderer).PrepareForDraw(false);
 }
+
+// Masks always take their sprite's preparation on the main thread.
+bool IsSpriteMaskReady(Renderer& renderer)
+{
+    return static_cast<SpriteMask&>(renderer).GetCachedSprite() == nullptr;
+}
+
+bool PrepareSpriteMaskOnMainThread(Renderer& renderer)
+{
+    Sprite* sprite = static_cast<SpriteMask&>(renderer).GetCachedSprite();
+    return sprite == nullptr || sprite->PrepareForDrawing();
+}
+
+// With each new device (and a restored context) the stencil states are made again where missing.
+void CreateSpriteDeviceStates()
+{
+    if (!HasGfxDevice())
+        return;
+    if (GetSpriteStencilState(1) == nullptr || GetSpriteStencilState(2) == nullptr)
+        CreateSpriteStencilStates(GetGfxDevice());
+    if (GetSpriteMaskEndState(false) == nullptr || GetSpriteMaskEndState(true) == nullptr)
+        CreateSpriteMaskStates(GetGfxDevice());
+}
+
+// Before the device goes, nothing of it may stay behind: the renderers' own sliced and tiled buffers
+// are released (they upload again when next drawn) and the states forgotten.
+void ReleaseSpriteDeviceObjects()
+{
+    InvalidateRendererRenderData();
+    ForgetSpriteStencilStates();
+    ForgetSpriteMaskStates();
+}
+
+void RegisterOnce(CallbackList<>& list, CallbackList<>::Function function)
+{
+    if (!list.IsRegistered(function))
+        list.Register(function);
+}
 }  // namespace
 
 void StartSpriteGraphics()
 {
     StaticVertexFormat::ResolveAll();
-    if (HasGfxDevice())
-    {
-        CreateSpriteStencilStates(GetGfxDevice());
-        CreateSpriteMaskStates(GetGfxDevice());
-    }
+    CreateSpriteDeviceStates();
 }
 
 void InitializeSpriteModule()
@@ -43,14 +78,17 @@ void InitializeSpriteModule()
     GetPlayerLoopSlots().slots[kSlotUpdateSpriteAtlasRequests] = &UpdateSpriteAtlasManager;
     SetSpriteOutlineTracerFactory(&CreateSpriteOutlineGeneratorTracer);
     GetSpriteAtlasManager().SetRequestFunction(&RequestAtlasFromManagedCode);
-    CallbackList<>& list = GetEngineCallbacks().graphicsInitialized;
-    if (!list.IsRegistered(&StartSpriteGraphics))
-        list.Register(&StartSpriteGraphics);
+    RegisterOnce(GetEngineCallbacks().graphicsInitialized, &StartSpriteGraphics);
+    RegisterOnce(GetGfxDeviceCallbacks().created, &CreateSpriteDeviceStates);
+    RegisterOnce(GetGfxDeviceCallbacks().cleanup, &ReleaseSpriteDeviceObjects);
     RegisterSpriteRendererAnimationBinding();
     RendererPreparationCallbacks preparation;
     preparation.isReady = &IsSpriteRendererReady;
     preparation.prepareOnMainThread = &PrepareSpriteRendererOnMainThread;
     SetRendererPreparationCallbacks(kRendererTypeSprite, preparation);
+    preparation.isReady = &IsSpriteMaskReady;
+    preparation.prepareOnMainThread = &PrepareSpriteMaskOnMainThread;
+    SetRendererPreparationCallbacks(kRendererTypeSpriteMask, preparation);
 }
 
 void CleanupSpriteModule()
@@ -62,9 +100,10 @@ void CleanupSpriteModule()
     if (GetSpriteOutlineTracerFactory() == &CreateSpriteOutlineGeneratorTracer)
         SetSpriteOutlineTracerFactory(nullptr);
     GetEngineCallbacks().graphicsInitialized.Unregister(&StartSpriteGraphics);
+    GetGfxDeviceCallbacks().created.Unregister(&CreateSpriteDeviceStates);
+    GetGfxDeviceCallbacks().cleanup.Unregister(&ReleaseSpriteDeviceObjects);
     UnregisterSpriteRendererAnimationBinding();
     SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
-    InvalidateRendererRenderData();
-    ForgetSpriteStencilStates();
-    ForgetSpriteMaskStates();
+    SetRendererPreparationCallbacks(kRendererTypeSpriteMask, RendererPreparationCallbacks());
+    ReleaseSpriteDeviceObjects();
 }

@@ -41,5 +41,10 @@ size_t RendererRenderDataCount()
 void InvalidateRendererRenderData()
 {
     for (SpriteRenderData* data : List())
+    {
         data->InvalidateGpuData();
+        // The tiling generator wrote these texture coordinates with the mesh, which is kept: only the
+        // upload is due again. Left stale, the renderer would never count as ready to draw again.
+        data->uvsStale = false;
+    }
 }

@@ -9,4 +9,5 @@ class SpriteRenderData;
 void RegisterRendererRenderData(SpriteRenderData& data);
 void UnregisterRendererRenderData(SpriteRenderData& data);
 size_t RendererRenderDataCount();
+// Drops the GPU buffers of every registered record; each uploads again when next drawn.
 void InvalidateRendererRenderData();

@@ -364,7 +364,7 @@ int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue)
         ReportLogMessage(message, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID());
         return -1;
     }
-    if (m_CachedSprite == nullptr || !PrepareForDraw(false))
+    if (m_CachedSprite == nullptr || !EnsureReadyToDraw())
         return -1;
     SpriteRenderData* data = GetDrawRenderData();
     if (data == nullptr)

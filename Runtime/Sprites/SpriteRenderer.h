@@ -66,6 +66,9 @@ public:
     // checkOnly: whether drawing can go ahead without main-thread work; otherwise that work (false when
     // the sprite's texture does not resolve).
     bool PrepareForDraw(bool checkOnly);
+    // The check, and the work only when the check fails: how a renderer emitted outside culling gets
+    // ready, and a no-op for one culling's preparation already made ready.
+    bool EnsureReadyToDraw() { return PrepareForDraw(true) || PrepareForDraw(false); }
     // Properties, cached sprite and geometry again (the sprite's data changed).
     void RefreshFromSprite();
 

@@ -49,7 +49,9 @@ const TypeRecord* SpriteRendererAnimationBinding::Bind(const AnimationBindingDes
     return Sprite::GetTypeRecordStatic();
 }
 
-void RegisterSpriteRendererAnimationBinding()
+namespace
+{
+void RegisterWithCurrentAnimation()
 {
     IAnimation* animation = GetAnimationInterface();
     if (animation == nullptr || s_Binding != nullptr)
@@ -59,7 +61,7 @@ void RegisterSpriteRendererAnimationBinding()
     animation->RegisterCustomBinding(SpriteRenderer::GetTypeRecordStatic(), kSpriteRendererAnimationBindingKind, s_Binding);
 }
 
-void UnregisterSpriteRendererAnimationBinding()
+void ReleaseBinding()
 {
     if (s_Binding == nullptr)
         return;
@@ -67,4 +69,26 @@ void UnregisterSpriteRendererAnimationBinding()
     VELMO_DELETE(s_Binding, kMemAnimation);
     s_Binding = nullptr;
     s_RegisteredWith = nullptr;
+}
+
+void FollowAnimationSlot(IAnimation* previous)
+{
+    if (s_Binding != nullptr && s_RegisteredWith == previous)
+        ReleaseBinding();
+    RegisterWithCurrentAnimation();
+}
+}  // namespace
+
+void RegisterSpriteRendererAnimationBinding()
+{
+    CallbackList<IAnimation*>& changes = GetAnimationInterfaceChangedCallbacks();
+    if (!changes.IsRegistered(&FollowAnimationSlot))
+        changes.Register(&FollowAnimationSlot);
+    RegisterWithCurrentAnimation();
+}
+
+void UnregisterSpriteRendererAnimationBinding()
+{
+    GetAnimationInterfaceChangedCallbacks().Unregister(&FollowAnimationSlot);
+    ReleaseBinding();
 }

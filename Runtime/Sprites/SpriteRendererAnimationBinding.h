@@ -22,6 +22,7 @@ public:
 };
 
 // Registers the binding with the animation system when one is installed; the clean-up unregisters and
-// frees it.
+// frees it. Between the two, the binding follows the animation slot: an animation system installed later
+// gets it, one that is replaced or removed gives it back first.
 void RegisterSpriteRendererAnimationBinding();
 void UnregisterSpriteRendererAnimationBinding();

@@ -186,6 +186,8 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
         return true;
     }
     out.m_Type = kPassTypeNormal;
+    // "instanced": true marks a pass whose programs read per-instance data.
+    out.m_HasInstancingVariant = pass.HasMember("instanced") && pass["instanced"].IsBool() && pass["instanced"].GetBool();
     if (pass.HasMember("tags"))
         ParseTags(pass["tags"], out.m_State.m_Tags);
     if (pass.HasMember("state") && !ParseState(pass["state"], out.m_State, error))

@@ -1,10 +1,12 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include <algorithm>
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 
 bool OpaqueRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b)
 {
@@ -44,18 +46,34 @@ void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
 
 namespace
 {
+// A run of several nodes is offered for instanced drawing when the device can instance, the material
+// asks for it and the programs the pass chose read per-instance data.
+const InstancingLayout* RunInstancing(Material& material, int pass, size_t runLength, SubProgram* const programs[kShaderStageCount],
+                                      InstancingLayout& layout)
+{
+    if (runLength < 2 || !IsInstancingSupported() || !material.IsPassInstanced(pass))
+        return nullptr;
+    const GpuProgramParamTable* tables[kShaderStageCount] = {};
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        tables[stage] = programs[stage] != nullptr ? &programs[stage]->ActiveParameters() : nullptr;
+    BuildInstancingLayout(layout, tables);
+    return layout.maxInstances > 0 ? &layout : nullptr;
+}
+
 int DrawRecordRun(GfxDevice& device, const RenderNodeQueue& queue, Material& material, const dynamic_array<int32_t>& run,
                   RenderNodeDrawRunCallback callback)
 {
     int applied = 0;
     const int passCount = material.PassCount();
+    InstancingLayout layout;
     for (int pass = 0; pass < passCount; ++pass)
     {
-        const int channels = material.PreparePass(pass, *gPassShaderState);
+        SubProgram* programs[kShaderStageCount] = {};
+        const int channels = material.PreparePass(pass, *gPassShaderState, -1, programs);
         if (channels == -1)
             continue;
         ++applied;
-        callback(device, queue, run.data(), int(run.size()), uint32_t(channels));
+        callback(device, queue, run.data(), int(run.size()), uint32_t(channels), RunInstancing(material, pass, run.size(), programs, layout));
     }
     return applied;
 }

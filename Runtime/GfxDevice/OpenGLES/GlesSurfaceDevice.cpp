@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Platform/EGL/EaglContext.h"
@@ -394,6 +395,7 @@ bool CreateDevice()
                                                                    s_State.framebuffers[i].framebuffer, device->GL().GetContext());
     if (s_State.backColor != nullptr)
         device->SetBackBufferColorDepthSurface(s_State.backColor, s_State.backDepth);
+    InvokeGfxDeviceCreatedCallbacks();
     if (GetShellFunctions().ShellGfxInited != nullptr)
         GetShellFunctions().ShellGfxInited();
     return true;
@@ -403,6 +405,7 @@ void DestroyEngineDevice()
 {
     if (s_Engine == nullptr)
         return;
+    InvokeGfxDeviceCleanupCallbacks();
     SetGfxDevice(nullptr);
     SetApiGfxDevice(nullptr);
     GfxDeviceGLES* device = s_Engine;

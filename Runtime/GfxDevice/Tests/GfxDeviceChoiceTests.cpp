@@ -7,7 +7,9 @@
 #include "Runtime/Foundation/Threads/CpuCoreCount.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
@@ -173,6 +175,50 @@ TEST_F(GfxDeviceChoiceTest, CallbacksSlotAndSecondaryDevices)
     DestroyGfxDevice();
     EXPECT_EQ(nullptr, s_Slot);
     EXPECT_FALSE(HasGfxDevice());
+}
+
+// Each device callback notes its list and whether the main device existed while it ran.
+std::string s_DeviceEvents;
+const char kCreated[] = "created";
+const char kCleanup[] = "cleanup";
+const char kRebuild[] = "rebuild";
+void NoteEvent(const void* name)
+{
+    s_DeviceEvents += static_cast<const char*>(name);
+    s_DeviceEvents += HasGfxDevice() ? "+ " : "- ";
+}
+
+TEST_F(GfxDeviceChoiceTest, DeviceCallbackListsRunWithTheMainDevice)
+{
+    GfxDeviceCallbacks& lists = GetGfxDeviceCallbacks();
+    lists.created.Register(&NoteEvent, kCreated);
+    lists.cleanup.Register(&NoteEvent, kCleanup);
+    lists.rebuildGeometry.Register(&NoteEvent, kRebuild);
+    s_DeviceEvents.clear();
+
+    GfxDevice* secondary = CreateGfxDevice(kGfxCreateSecondary);
+    ASSERT_NE(nullptr, secondary);
+    VELMO_DELETE(secondary, kMemGfxDevice);
+    EXPECT_EQ("", s_DeviceEvents);
+
+    GfxDevice* device = CreateGfxDevice(0);
+    ASSERT_NE(nullptr, device);
+    EXPECT_EQ("created+ ", s_DeviceEvents);
+    // A lost context: owners drop their objects, then make them again and rebuild their geometry.
+    s_DeviceEvents.clear();
+    device->ReloadGraphicsResources(7);
+    EXPECT_EQ("cleanup+ created+ rebuild+ ", s_DeviceEvents);
+    s_DeviceEvents.clear();
+    DestroyGfxDevice();
+    EXPECT_EQ("cleanup+ ", s_DeviceEvents);
+    s_DeviceEvents.clear();
+    DestroyGfxDevice();
+    EXPECT_EQ("", s_DeviceEvents);
+
+    lists.created.Unregister(&NoteEvent, kCreated);
+    lists.cleanup.Unregister(&NoteEvent, kCleanup);
+    lists.rebuildGeometry.Unregister(&NoteEvent, kRebuild);
+    EXPECT_EQ(0, lists.created.GetCount() + lists.cleanup.GetCount() + lists.rebuildGeometry.GetCount());
 }
 
 TEST_F(GfxDeviceChoiceTest, NoBackendGivesNoDevice)

@@ -43,12 +43,8 @@ protected:
         GfxDeviceGLESTest::SetUp();
         if (device == nullptr)
             return;
-        EnsureShaderTestTypes();
-        ShaderKeywordNames::Initialize();
-        ShaderTagNames::Initialize();
-        ShaderPropertyNames::Initialize();
+        StartShaderDrawing();
         TextureObjectMap::Create();
-        gPassShaderState = PassShaderState::CreateGlobal();
         char pattern[] = "/tmp/velmo-material-draw-XXXXXX";
         bundle = mkdtemp(pattern);
         ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str(), velmo_test_paths::TestPath("VELMO_CONTENT_PATH")));

@@ -156,6 +156,17 @@ inline void EnsureShaderTestTypes()
     (void)ready;
 }
 
+// What drawing with materials on a device needs of the shader side: the classes, the name registries
+// and the global pass state.
+inline void StartShaderDrawing()
+{
+    EnsureShaderTestTypes();
+    ShaderKeywordNames::Initialize();
+    ShaderTagNames::Initialize();
+    ShaderPropertyNames::Initialize();
+    gPassShaderState = PassShaderState::CreateGlobal();
+}
+
 // A registered Shader read through its own transfer from the stored bytes, listed by the mapper under
 // listedName when both are given, then loaded.
 inline Shader* ReadShaderObject(const dynamic_array<uint8_t>& bytes, ScriptMapper* mapper, const char* listedName)

@@ -6,13 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <vector>
-#include "Runtime/Foundation/Memory/BaseAllocator.h"
-#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Sprites/Benchmarks/SpriteTileBoard.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
 {
-const int kTiles = 1000;
+const int kTiles = SpriteTileBoard::kTiles;
 
 // Dynamic memory that is written and never drawn: one reused block.
 class NullDynamicVBO : public DynamicVBO
@@ -64,8 +63,7 @@ public:
 struct Fixture
 {
     NullDevice device;
-    std::vector<SpriteRenderer*> renderers;
-    std::vector<int32_t> nodes;
+    SpriteTileBoard board;
     Fixture()
     {
         EnsureMeshTestWorld();
@@ -77,57 +75,9 @@ struct Fixture
         Sprite* sprite = static_cast<Sprite*>(Object::Produce(Sprite::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
         sprite->Initialize(texture, SpriteRect{0, 0, 64, 64}, Vector2f(0.5f, 0.5f), 128.0f, 0, Vector4f(0, 0, 0, 0));
         sprite->PostLoad(0);
-        for (int i = 0; i < kTiles; ++i)
-        {
-            GameObject* go = CreateGameObject("Tile", "Transform", "SpriteRenderer", nullptr);
-            static_cast<Transform*>(go->GetTransformComponent())
-                ->SetLocalTRS(Vector3f(float(i % 40) * 0.55f, float(i / 40) * 0.6f, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
-            SpriteRenderer* renderer = go->FindComponent<SpriteRenderer>();
-            renderer->SetMaterialCount(1);
-            renderer->PostLoad(0);
-            renderer->SetSprite(sprite->GetInstanceID());
-            renderer->SetColor(ColorRGBAf(float(i % 3) * 0.5f, 1, 1, 1));
-            renderer->SetFlipX(i % 2 == 1);
-            renderer->BoundsChanged();
-            renderers.push_back(renderer);
-        }
-        nodes.resize(kTiles);
-    }
-    // Emits every tile's node into the queue.
-    void Emit(RenderNodeQueue& queue)
-    {
-        queue.nodes.reserve(kTiles);
-        for (int i = 0; i < kTiles; ++i)
-            nodes[size_t(i)] = renderers[size_t(i)]->EmitRenderNode(queue);
+        board.Build(*sprite);
     }
 };
-
-// Allocations made so far through every engine allocator.
-uint64_t EngineAllocationCount()
-{
-    MemorySystem* memory = GetMemorySystem();
-    uint64_t count = memory->GetFallbackAllocator() != nullptr ? memory->GetFallbackAllocator()->AllocationCount() : 0;
-    for (int i = 0; i < memory->GetRegisteredAllocatorCount(); ++i)
-        if (memory->GetRegisteredAllocator(i) != memory->GetFallbackAllocator())
-            count += memory->GetRegisteredAllocator(i)->AllocationCount();
-    return count;
-}
-
-// Reports the allocations per frame of the measured loop.
-void ReportAllocations(benchmark::State& state, uint64_t before)
-{
-    state.counters["allocs/frame"] = double(EngineAllocationCount() - before) / double(state.iterations());
-}
-
-// The baseline: every tile drawn on its own, with its own world transform.
-void DrawEachNodeAlone(Fixture& world, const RenderNodeQueue& queue)
-{
-    for (int i = 0; i < kTiles; ++i)
-    {
-        SetDeviceWorldTransform(world.device, queue.nodes[size_t(world.nodes[size_t(i)])]);
-        SpriteDrawNode(world.device, queue, world.nodes[size_t(i)], 13);
-    }
-}
 
 Fixture& World()
 {
@@ -142,8 +92,8 @@ void BM_TilesInDynamicBatches(benchmark::State& state)
     for (auto _ : state)
     {
         RenderNodeQueue queue;
-        world.Emit(queue);
-        SpriteDrawNodes(world.device, queue, world.nodes.data(), kTiles, 13);
+        world.board.Emit(queue);
+        world.board.DrawInBatches(world.device, queue, 13);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, allocations);
@@ -158,8 +108,8 @@ void BM_TilesOneDrawPerNode(benchmark::State& state)
     for (auto _ : state)
     {
         RenderNodeQueue queue;
-        world.Emit(queue);
-        DrawEachNodeAlone(world, queue);
+        world.board.Emit(queue);
+        world.board.DrawEachNodeAlone(world.device, queue, 13);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, allocations);
@@ -171,11 +121,11 @@ void BM_DrawOnlyDynamicBatches(benchmark::State& state)
 {
     Fixture& world = World();
     RenderNodeQueue queue;
-    world.Emit(queue);
+    world.board.Emit(queue);
     const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
-        SpriteDrawNodes(world.device, queue, world.nodes.data(), kTiles, 13);
+        world.board.DrawInBatches(world.device, queue, 13);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, allocations);
@@ -187,11 +137,11 @@ void BM_DrawOnlyOneDrawPerNode(benchmark::State& state)
 {
     Fixture& world = World();
     RenderNodeQueue queue;
-    world.Emit(queue);
+    world.board.Emit(queue);
     const uint64_t allocations = EngineAllocationCount();
     for (auto _ : state)
     {
-        DrawEachNodeAlone(world, queue);
+        world.board.DrawEachNodeAlone(world.device, queue, 13);
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, allocations);

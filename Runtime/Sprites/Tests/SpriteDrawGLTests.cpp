@@ -2,7 +2,8 @@
 // y flips, one sliced, mask interactions 1 and 2 over a round sprite mask) under an orthographic camera
 // drawn through culling and the forward loop with the content's "Sprites/Default" and "Sprites/Mask"
 // shaders; the read-back equals the picture the test computes from the hex and disc images (inside and
-// outside the mask), and the device counts a few batches, not one draw per tile.
+// outside the mask), and the device counts a few batches, not one draw per tile. Tiles whose material
+// has an instanced pass draw as one instanced draw, the same picture as their dynamic batch.
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/BaseClasses/ComponentAddition.h"
@@ -11,6 +12,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
@@ -46,12 +48,8 @@ protected:
         GfxDeviceGLESTest::SetUp();
         if (device == nullptr)
             return;
-        EnsureShaderTestTypes();
-        ShaderKeywordNames::Initialize();
-        ShaderTagNames::Initialize();
-        ShaderPropertyNames::Initialize();
+        StartShaderDrawing();
         TextureObjectMap::Create();
-        gPassShaderState = PassShaderState::CreateGlobal();
         StartSpriteGraphics();
         MakeTarget(kSize);
 
@@ -358,4 +356,72 @@ TEST_F(SpriteDrawGLTest, SlicedTilesKeepTheirCornersAndTiledOnesRepeat)
         DestroyGameObjectHierarchy(*go);
     gameObjects.clear();
     DeleteObjectNow(framed);
+}
+
+namespace
+{
+// The sprite shader's instanced form: world matrix, tint and flips per instance from an instancing buffer.
+const char* const kInstancedSpriteShader = R"({"name": "Tests/InstancedSprite",
+  "properties": [{"name": "_MainTex", "type": "texture", "default": "white", "dimension": 2},
+                 {"name": "_Color", "type": "color", "value": [1, 1, 1, 1]}],
+  "subshaders": [{"tags": {"Queue": "Transparent"}, "passes": [{"instanced": true, "channels": 9,
+    "state": {"blend": ["SrcAlpha", "OneMinusSrcAlpha"], "zWrite": 0, "zTest": "LEqual", "cull": "Off"},
+    "glsl": "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nin vec2 in_TEXCOORD0;\nuniform highp mat4 velmo_MatrixVP;\nuniform highp float velmo_BaseInstanceID;\nuniform VelmoInstancing_Sprite { highp mat4 velmo_ObjectToWorldArray[16]; highp vec4 velmo_SpriteRendererColorArray[16]; highp vec4 velmo_SpriteFlipArray[16]; };\nuniform lowp vec4 _Color;\nout lowp vec4 vColor;\nout highp vec2 vTexcoord;\nvoid main() { int i = int(velmo_BaseInstanceID) + gl_InstanceID; vec4 position = vec4(in_POSITION0.xy * velmo_SpriteFlipArray[i].xy, in_POSITION0.zw); gl_Position = velmo_MatrixVP * (velmo_ObjectToWorldArray[i] * position); vColor = velmo_SpriteRendererColorArray[i] * _Color; vTexcoord = in_TEXCOORD0; }\n#endif\n#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform lowp sampler2D _MainTex;\nin lowp vec4 vColor;\nin highp vec2 vTexcoord;\nout lowp vec4 fragColor;\nvoid main() { fragColor = texture(_MainTex, vTexcoord) * vColor; }\n#endif\n"}]}]})";
+}  // namespace
+
+TEST_F(SpriteDrawGLTest, InstancedTilesDrawAsTheBatchedOnes)
+{
+    ShaderAssetData asset;
+    std::string error;
+    ASSERT_TRUE(BuildShaderAsset(kInstancedSpriteShader, ".", asset, error)) << error;
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    ASSERT_TRUE(asset.Write(bytes));
+    Shader* instancedShader = ReadShaderObject(bytes, nullptr, nullptr);
+    Material* instanced = Material::NewForShader(instancedShader);
+    instanced->SetEnableInstancingVariants(true);
+    // The runtime's initialise pass and device creation through CreateGfxDevice: the instancing flag
+    // follows the device's caps.
+    InitializeInstancing();
+    GraphicsCapsInstance().FinishDetection(0, device->GetRenderer());
+    ASSERT_TRUE(IsInstancingSupported());
+    const ColorRGBAf tints[3] = {ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f), ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), ColorRGBAf(1, 1, 1, 1)};
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 9; ++i)
+    {
+        renderers.push_back(AddRenderer(*sprite, -3.0f + float(i % 3) * 2.0f, 2.5f - float(i / 3) * 2.0f));
+        renderers.back()->SetColor(tints[i % 3]);
+        renderers.back()->SetFlipX(i % 2 == 1);
+        renderers.back()->SetFlipY(i % 4 == 3);
+    }
+    Camera* camera = AddCamera();
+    auto drawWith = [&](Material& material, std::vector<uint8_t>& pixels) {
+        for (SpriteRenderer* renderer : renderers)
+            renderer->SetMaterialInstanceID(0, material.GetInstanceID());
+        device->Clear(kGfxClearAll, kBackground, 1.0f, 0);
+        device->ResetFrameStats();
+        EXPECT_TRUE(RenderCamera(*device, *camera));
+        pixels.assign(size_t(kSize * kSize * 4), 0);
+        ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
+        EXPECT_TRUE(device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0));
+        return device->GetFrameStats().counters;
+    };
+    std::vector<uint8_t> instancedPixels, batchedPixels;
+    const GfxDeviceStats::Counters instancedCounters = drawWith(*instanced, instancedPixels);
+    const GfxDeviceStats::Counters batchedCounters = drawWith(*material, batchedPixels);
+    // One instanced draw against one dynamic batch of nine.
+    EXPECT_EQ(instancedCounters.drawCalls, 1);
+    EXPECT_EQ(instancedCounters.batchedDrawCalls, 0);
+    EXPECT_EQ(batchedCounters.batchedDrawCalls, 9);
+    int different = 0, drawn = 0;
+    for (size_t i = 0; i < instancedPixels.size(); i += 4)
+    {
+        drawn += std::abs(int(batchedPixels[i]) - int(kBackground.r * 255.0f + 0.5f)) > 2 ? 1 : 0;
+        for (size_t c = 0; c < 3; ++c)
+            different += std::abs(int(instancedPixels[i + c]) - int(batchedPixels[i + c])) > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_GT(drawn, 9 * 100);
+    DeleteObjectNow(instanced);
+    DeleteObjectNow(instancedShader);
+    CleanupInstancing();
 }

@@ -85,7 +85,7 @@ TEST_F(SpriteMaskTest, TwoRecordsPerMaskDrawnWithIncrementThenDecrement)
     EXPECT_EQ(results.records[0].sortingLayer, INT32_MIN);
     EXPECT_EQ(results.records[1].sortingLayer, INT32_MAX);
     const int32_t nodes[2] = {results.records[0].nodeIndex, results.records[1].nodeIndex};
-    results.nodes.nodes[size_t(nodes[0])].drawRunCallback(device, results.nodes, nodes, 2, 9);
+    results.nodes.nodes[size_t(nodes[0])].drawRunCallback(device, results.nodes, nodes, 2, 9, nullptr);
     ASSERT_EQ(device.stencilStates.size(), 2u);
     EXPECT_EQ(device.stencilStates[0].first, GetSpriteMaskEndState(true));
     EXPECT_EQ(device.stencilStates[1].first, GetSpriteMaskEndState(false));

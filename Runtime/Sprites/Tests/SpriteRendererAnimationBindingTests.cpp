@@ -66,10 +66,42 @@ TEST_F(SpriteRendererAnimationBindingTest, ModuleRegistersOneBindingForTheRender
 TEST_F(SpriteRendererAnimationBindingTest, WithoutAnAnimationSystemNothingIsRegistered)
 {
     SetAnimationInterface(nullptr);
+    animation.registered.clear();
+    animation.unregistered.clear();
     RegisterSpriteRendererAnimationBinding();
     UnregisterSpriteRendererAnimationBinding();
     EXPECT_TRUE(animation.registered.empty());
     EXPECT_TRUE(animation.unregistered.empty());
+}
+
+TEST_F(SpriteRendererAnimationBindingTest, FollowsAnAnimationSystemInstalledOrReplacedLater)
+{
+    SetAnimationInterface(nullptr);
+    InitializeSpriteModule();
+    RecordingAnimation first, second;
+    animation.registered.clear();
+    animation.unregistered.clear();
+
+    SetAnimationInterface(&first);
+    ASSERT_EQ(first.registered.size(), 1u);
+    EXPECT_EQ(first.registered[0].kind, 23);
+    IAnimationBinding* binding = first.registered[0].binding;
+    ASSERT_NE(binding, nullptr);
+
+    // A replacement: the old system gives the binding back before the new one gets it.
+    SetAnimationInterface(&second);
+    EXPECT_EQ(first.unregistered.size(), 1u);
+    ASSERT_EQ(second.registered.size(), 1u);
+    EXPECT_EQ(second.registered[0].type, SpriteRenderer::GetTypeRecordStatic());
+
+    SetAnimationInterface(nullptr);
+    EXPECT_EQ(second.unregistered.size(), 1u);
+    // The module's clean-up stops following the slot.
+    UnregisterSpriteRendererAnimationBinding();
+    SetAnimationInterface(&first);
+    EXPECT_EQ(first.registered.size(), 1u);
+    SetAnimationInterface(nullptr);
+    EXPECT_TRUE(animation.registered.empty());
 }
 
 TEST_F(SpriteRendererAnimationBindingTest, TakesOnlyObjectReferenceCurvesOnTheSprite)

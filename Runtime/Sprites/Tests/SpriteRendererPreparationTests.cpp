@@ -1,8 +1,14 @@
 // Culling prepares visible sprite renderers before they emit their nodes: the ones not ready to draw go
-// to the follow-up list and get their main-thread work there; a ready frame has no follow-ups.
+// to the follow-up list and get their main-thread work there; a ready frame has no follow-ups. The checks
+// run in job rows over many renderers; masks always take the main-thread step. The module's device hooks
+// make the stencil states with a device and drop them, with the renderers' own buffers, at its clean-up.
 #include <gtest/gtest.h>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RendererPreparation.h"
+#include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+#include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -18,9 +24,19 @@ protected:
     void TearDown() override
     {
         SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
+        SetRendererPreparationCallbacks(kRendererTypeSpriteMask, RendererPreparationCallbacks());
         SpriteTestBase::TearDown();
     }
     static int NodesOf(const CullResults& results) { return int(results.nodes.nodes.size()); }
+    // Culls everything: the one follow-up and the node count expected.
+    static void ExpectOneFollowUp(Renderer* followUp, int nodes)
+    {
+        CullResults results;
+        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+        ASSERT_EQ(results.followUps.size(), 1u);
+        EXPECT_EQ(results.followUps[0], followUp);
+        EXPECT_EQ(NodesOf(results), nodes);
+    }
 };
 }  // namespace
 
@@ -52,12 +68,8 @@ TEST_F(SpriteRendererPreparationTest, UnreadyRenderersAreFollowedUpOnTheMainThre
     EXPECT_FALSE(textureless->IsReadyToDraw());
     EXPECT_EQ(NodesOf(results), 2);
 
-    // Nothing changed: no follow-up, the same nodes.
-    CullResults again;
-    CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, again);
-    ASSERT_EQ(again.followUps.size(), 1u);
-    EXPECT_EQ(again.followUps[0], failing);
-    EXPECT_EQ(NodesOf(again), 2);
+    // Nothing changed: only the renderer that cannot be drawn comes back, the same nodes.
+    ExpectOneFollowUp(failing, 2);
 }
 
 TEST_F(SpriteRendererPreparationTest, SlicedRendererWaitsForItsMeshInTheFollowUp)
@@ -95,4 +107,91 @@ TEST_F(SpriteRendererPreparationTest, WithoutCallbacksCullingHasNoFollowUps)
     // Emission still prepares the renderer itself.
     EXPECT_EQ(NodesOf(results), 1);
     EXPECT_TRUE(sprite->IsReadyToDraw());
+}
+
+TEST_F(SpriteRendererPreparationTest, ReadinessRowsRunInJobsAndKeepTheVisibleOrder)
+{
+    InitializeJobSystem(3);
+    Texture2D* texture = NewTexture(64, 64);
+    std::vector<Sprite*> sprites;
+    for (int i = 0; i < 700; ++i)
+    {
+        sprites.push_back(NewSprite(texture, SpriteRect{0, 0, 32, 32}));
+        NewRenderer(sprites.back(), Vector3f(float(i % 20) * 0.01f, float(i / 20) * 0.01f, 0));
+    }
+    CullResults warm;
+    CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, warm);
+    ASSERT_EQ(warm.visibleDynamic.size(), 700u);
+    // Every seventh sprite loses its upload: exactly those come back, in the order culling saw them.
+    for (size_t i = 0; i < sprites.size(); i += 7)
+        sprites[i]->GetRenderData().InvalidateGpuData();
+    CullResults results;
+    CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+    CleanupJobSystem();
+    std::vector<Renderer*> expected;
+    const SceneNode* nodes = GetRendererRegistry().GetDynamicNodes();
+    for (int32_t index : results.visibleDynamic)
+    {
+        SpriteRenderer* renderer = static_cast<SpriteRenderer*>(nodes[index].renderer);
+        for (size_t i = 0; i < sprites.size(); i += 7)
+            if (renderer->GetCachedSprite() == sprites[i])
+                expected.push_back(renderer);
+    }
+    ASSERT_EQ(expected.size(), 100u);
+    EXPECT_EQ(std::vector<Renderer*>(results.followUps.begin(), results.followUps.end()), expected);
+    EXPECT_EQ(NodesOf(results), 700);
+    for (size_t i = 0; i < sprites.size(); i += 7)
+        EXPECT_TRUE(sprites[i]->IsReadyToDraw());
+}
+
+TEST_F(SpriteRendererPreparationTest, MasksAreAlwaysPreparedOnTheMainThread)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 32, 32});
+    GameObject* go = CreateGameObject("Mask", "Transform", "SpriteMask", nullptr);
+    m_GameObjects.push_back(go);
+    SpriteMask* mask = go->FindComponent<SpriteMask>();
+    mask->SetMaterialCount(1);
+    mask->SetSprite(sprite->GetInstanceID());
+    mask->BoundsChanged();
+    ASSERT_TRUE(sprite->PrepareForDrawing());
+    for (int frame = 0; frame < 2; ++frame)
+        ExpectOneFollowUp(mask, 2);
+}
+
+TEST_F(SpriteRendererPreparationTest, DeviceHooksMakeTheStencilStatesAndDropTheOwnBuffers)
+{
+    ForgetSpriteStencilStates();
+    ForgetSpriteMaskStates();
+    InvokeGfxDeviceCreatedCallbacks();
+    EXPECT_NE(GetSpriteStencilState(1), nullptr);
+    EXPECT_NE(GetSpriteStencilState(2), nullptr);
+    EXPECT_NE(GetSpriteMaskEndState(true), nullptr);
+    EXPECT_NE(GetSpriteMaskEndState(false), nullptr);
+    // With the states in place another device announcement makes nothing new.
+    const size_t made = device.createdStencils.size();
+    InvokeGfxDeviceCreatedCallbacks();
+    EXPECT_EQ(device.createdStencils.size(), made);
+
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    renderer->SetDrawMode(kSpriteDrawModeSliced);
+    renderer->SetSize(Vector2f(1.5f, 1));
+    renderer->RefreshFromSprite();
+    ASSERT_TRUE(renderer->EnsureReadyToDraw());
+    ASSERT_TRUE(renderer->PrepareForDraw(true));
+    InvokeGfxDeviceCleanupCallbacks();
+    EXPECT_EQ(GetSpriteStencilState(1), nullptr);
+    EXPECT_EQ(GetSpriteMaskEndState(true), nullptr);
+    EXPECT_FALSE(renderer->PrepareForDraw(true));
+    EXPECT_EQ(renderer->GetDrawRenderData()->GetMeshBuffers()->indexBuffer, nullptr);
+    // Emitted outside culling, the renderer uploads again by itself.
+    RenderNodeQueue queue;
+    EXPECT_GE(renderer->EmitRenderNode(queue), 0);
+    EXPECT_TRUE(renderer->PrepareForDraw(true));
+
+    // After the module's clean-up the device's lists no longer reach it.
+    CleanupSpriteModule();
+    InvokeGfxDeviceCreatedCallbacks();
+    EXPECT_EQ(GetSpriteStencilState(1), nullptr);
+    InitializeSpriteModule();
 }

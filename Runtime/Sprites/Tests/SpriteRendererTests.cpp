@@ -2,6 +2,7 @@
 // and how runs of sprite nodes are drawn (flags, batches and their limits, stencil per interaction).
 #include <gtest/gtest.h>
 #include <cstring>
+#include "Runtime/GfxDevice/InstancedDrawing.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
@@ -197,6 +198,51 @@ TEST_F(SpriteRendererTest, RunsBatchByInteractionWithFlipFlagsAndColour)
     float position[3];
     std::memcpy(position, draw.vertices.data(), 12);
     EXPECT_FLOAT_EQ(position[0], 0.32f);
+}
+
+TEST_F(SpriteRendererTest, InstancedRunsDrawOncePerMeshAndInteraction)
+{
+    Sprite* first = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    Sprite* second = NewSprite(NewTexture(32, 32), SpriteRect{0, 0, 32, 32});
+    std::vector<SpriteRenderer*> renderers = {NewRenderer(first), NewRenderer(first), NewRenderer(first), NewRenderer(second), NewRenderer(first)};
+    renderers[1]->SetColor(ColorRGBAf(1, 0, 0, 1));
+    renderers[1]->SetFlipX(true);
+    renderers[2]->SetMaskInteraction(1);
+    RenderNodeQueue queue;
+    const std::vector<int32_t> nodes = Emit(queue, renderers);
+    ASSERT_EQ(nodes.size(), 5u);
+    InstancingLayout layout;
+    layout.maxInstances = 8;
+    layout.flags = kInstancingSpriteColor | kInstancingSpriteFlip;
+    SpriteDrawNodes(device, queue, nodes.data(), 5, 13, &layout);
+
+    // Tints and flips are per instance; a new mask interaction or another mesh starts a new draw, and
+    // interaction 0 after a masked stretch switches the stencil test off again.
+    EXPECT_TRUE(device.batches.empty());
+    ASSERT_EQ(device.draws.size(), 4u);
+    const int instances[4] = {2, 1, 1, 1};
+    GfxBuffer* const indexBuffers[4] = {first->GetRenderData().GetMeshBuffers()->indexBuffer, first->GetRenderData().GetMeshBuffers()->indexBuffer,
+                                        second->GetRenderData().GetMeshBuffers()->indexBuffer,
+                                        first->GetRenderData().GetMeshBuffers()->indexBuffer};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(device.draws[size_t(i)].ranges[0].instanceCount, instances[i]) << i;
+        EXPECT_EQ(device.draws[size_t(i)].indexBuffer, indexBuffers[i]) << i;
+        EXPECT_EQ(device.draws[size_t(i)].ranges[0].indexCount, 6) << i;
+    }
+    ASSERT_EQ(device.stencilStates.size(), 2u);
+    EXPECT_EQ(device.stencilStates[0].first, GetSpriteStencilState(1));
+    // The recording device hands out the position of each state it made.
+    const size_t off = size_t(uintptr_t(device.stencilStates[1].first));
+    ASSERT_TRUE(off >= 1 && off <= device.createdStencils.size());
+    EXPECT_FALSE(device.createdStencils[off - 1].enabled);
+
+    // A layout without instances is not instanced: the run batches.
+    device.draws.clear();
+    InstancingLayout none;
+    SpriteDrawNodes(device, queue, nodes.data(), 5, 13, &none);
+    EXPECT_TRUE(device.draws.empty());
+    EXPECT_FALSE(device.batches.empty());
 }
 
 TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
+#include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteModule.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 
@@ -79,7 +80,9 @@ protected:
         for (size_t i = m_Objects.size(); i-- > 0;)
             DeleteObjectNow(m_Objects[i]);
         m_Objects.clear();
+        // Each test has its own device: none of its states may reach the next one.
         ForgetSpriteStencilStates();
+        ForgetSpriteMaskStates();
         SetGfxDevice(nullptr);
         VertexFormatCache::Instance().Clear();
         DestroyMeshIDGenerator();
