@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 
 TEST(PlayerDeviceGLES, StartUpMakesTheDeviceAndTheFrameClearAndCaptureGoThroughIt)
 {
@@ -27,4 +28,26 @@ TEST(PlayerDeviceGLES, StartUpMakesTheDeviceAndTheFrameClearAndCaptureGoThroughI
     EXPECT_EQ(centre[2], 255);
     // The engine draws into the multisample buffer again after the capture.
     EXPECT_EQ(GetGfxDevice().GetActiveRenderColorSurface(0)->backBuffer, true);
+}
+
+namespace
+{
+int s_CapsFinishedCount = 0;
+void CountCapsFinished() { ++s_CapsFinishedCount; }
+}
+
+// The caps steps that need the finished device (instancing support among them) run once when the
+// player makes its device, as they do for every other way of making one.
+TEST(PlayerDeviceGLES, StartUpFinishesTheCapsDetectionOnce)
+{
+    s_CapsFinishedCount = 0;
+    GetEngineCallbacks().graphicsCapsFinished.Register(&CountCapsFinished);
+    {
+        ShellTestWorld world;
+        UseGraphicsApis({11});
+        world.Start();
+        ASSERT_TRUE(HasGfxDevice());
+        EXPECT_EQ(s_CapsFinishedCount, 1);
+    }
+    GetEngineCallbacks().graphicsCapsFinished.Unregister(&CountCapsFinished);
 }

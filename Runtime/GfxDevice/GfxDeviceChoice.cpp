@@ -140,6 +140,11 @@ GfxDevice* NewGfxDevice(int renderer, uint32_t flags)
     return client;
 }
 
+void FinishGraphicsCapsDetection(GfxDevice& device)
+{
+    GraphicsCapsInstance().FinishDetection(PhysicalMemoryMB(), device.GetRenderer());
+}
+
 GfxDevice* CreateGfxDevice(uint32_t flags)
 {
     DecideGraphicsJobs();
@@ -163,7 +168,7 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
     if (!secondary)
     {
         SetGfxDevice(device);
-        GraphicsCapsInstance().FinishDetection(PhysicalMemoryMB(), device->GetRenderer());
+        FinishGraphicsCapsDetection(*device);
         if (hooks.createTextureIdMap != nullptr)
             hooks.createTextureIdMap();
         if (hooks.setupRenderTextureDefaults != nullptr)
@@ -175,7 +180,7 @@ GfxDevice* CreateGfxDevice(uint32_t flags)
         InvokeGfxDeviceCreatedCallbacks();
     }
     else
-        GraphicsCapsInstance().FinishDetection(PhysicalMemoryMB(), device->GetRenderer());
+        FinishGraphicsCapsDetection(*device);
 
     if (hooks.shellGfxInited != nullptr)
         hooks.shellGfxInited();

@@ -48,6 +48,9 @@ bool GetGraphicsJobsEnabled();
 int GetGraphicsJobsMode();
 
 GfxDevice* CreateGfxDevice(uint32_t flags);
+// The caps steps that need the finished device (memory, renderer, instancing support and the
+// other listeners of graphicsCapsFinished); every path that makes a device runs it once.
+void FinishGraphicsCapsDetection(GfxDevice& device);
 GfxDevice* NewGfxDevice(int renderer, uint32_t flags);
 // Null until a back end installs its builder (and always for renderers outside 8..17).
 GfxDevice* CreateBackendDevice(int renderer, uint32_t flags);

@@ -389,6 +389,7 @@ bool CreateDevice()
     s_Engine = device;
     SetGfxDevice(device);
     SetApiGfxDevice(device);
+    FinishGraphicsCapsDetection(*device);
     // The shell made its display surfaces and framebuffers before the device existed: hand them over.
     for (int i = 0; i < s_State.framebufferCount; ++i)
         device->GetCurrentFramebufferManager().RegisterFramebuffer(PairSetup(s_State.framebuffers[i].color, s_State.framebuffers[i].depth),
