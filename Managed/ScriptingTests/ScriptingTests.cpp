@@ -134,6 +134,7 @@ TRACED_METHOD(EarlyAsset, OnDisable)
 TRACED_METHOD(Starter, Ping)
 TRACED_METHOD(Receiver, Ping)
 TRACED_METHOD(RoutineScript, Update)
+TRACED_METHOD(EarlyScript, Update)
 
 // Awake disables the behaviour through the engine's enabled switch.
 void ScriptingTests_DisablesInAwake_Awake(ScriptingTests_DisablesInAwake* receiver, const VmMethodRecord*)
@@ -175,6 +176,27 @@ void ScriptingTests_Receiver_TakeFloat(ScriptingTests_Receiver* receiver, float 
 void ScriptingTests_Receiver_TakeObject(ScriptingTests_Receiver* receiver, CorvanObject* value, const VmMethodRecord*)
 {
     Trace(receiver, value != nullptr ? "TakeObject" : "TakeObject=null");
+}
+
+void ScriptingTests_Receiver_TakeContract(ScriptingTests_Receiver* receiver, CorvanObject* value, const VmMethodRecord*)
+{
+    Trace(receiver, value != nullptr ? "TakeContract" : "TakeContract=null");
+}
+
+void ScriptingTests_NoteAttribute_ctor_Text(ScriptingTests_NoteAttribute* receiver, ManagedStringHeader* text,
+                                            int32_t level, const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(receiver), nullptr);
+    receiver->m_Text = text;
+    receiver->m_Level = level;
+}
+
+void ScriptingTests_NoteAttribute_ctor_Scale(ScriptingTests_NoteAttribute* receiver, double scale, System_Type* kind,
+                                             const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(receiver), nullptr);
+    receiver->m_Scale = scale;
+    receiver->m_Kind = kind;
 }
 
 void ScriptingTests_Receiver_TakeTwo(ScriptingTests_Receiver* receiver, int32_t, int32_t, const VmMethodRecord*)
