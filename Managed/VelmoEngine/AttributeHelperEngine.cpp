@@ -96,7 +96,7 @@ System_Type* VelmoEngine_AttributeHelperEngine_GetParentTypeDisallowingMultipleI
     const auto uses = VelmoEngine_AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion_Uses();
     System_Type* stop = TypeObjectOf(uses.ZiviDozavadod);
     System_Type* single = TypeObjectOf(uses.SingleComponentAttribute);
-    std::vector<System_Type*> stack;  // every entry is also reachable from `type` through its bases
+    std::vector<System_Type*> stack;  // type objects are kept by the runtime for the process: no root needed
     for (System_Type* current = type; !IsStop(current, stop); current = BaseOf(current))
         stack.push_back(current);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
