@@ -7,6 +7,7 @@
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 
@@ -152,15 +153,31 @@ bool VelmoEngine_AttributeHelperEngine_CheckIsEditorScript(System_Type* klass, c
     return AnyBelowCarries(klass, TypeObjectOf(uses.ZiviDozavadod), TypeObjectOf(uses.EditModeScriptAttribute));
 }
 
-// The first DefaultExecutionOrder of the class, inherited ones included; 0 without one.
+// FirstAttributeOfType<T>: element 0 of the type's attributes of class T, inherited ones included, cast to T; null
+// for none.
+template <typename T>
+T* FirstAttributeOfType(System_Type* klass, VmClassRecord* attributeClass)
+{
+    ManagedArrayHeader* attributes = System_Reflection_MemberInfo_GetCustomAttributes_OfType(
+        AsMember(corvan::vm::CodegenNullCheck(klass)), TypeObjectOf(attributeClass), true, nullptr);
+    if (corvan::vm::ArrayLength(attributes) == 0)
+        return nullptr;
+    return reinterpret_cast<T*>(
+        corvan::vm::CastClass(corvan::vm::LoadArrayElement<CorvanObject*>(attributes, 0), attributeClass));
+}
+
+VelmoEngine_DefaultExecutionOrder* VelmoEngine_AttributeHelperEngine_FirstAttributeOfType_DefaultExecutionOrder(
+    System_Type* klass, const VmMethodRecord* method)
+{
+    return FirstAttributeOfType<VelmoEngine_DefaultExecutionOrder>(
+        klass, corvan::vm::MethodContextEntry<VmClassRecord>(method, 0));
+}
+
+// The executionOrder of the class's DefaultExecutionOrder, inherited ones included; 0 without one.
 int32_t VelmoEngine_AttributeHelperEngine_GetDefaultExecutionOrderFor(System_Type* klass, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_AttributeHelperEngine_GetDefaultExecutionOrderFor_Uses();
-    ManagedArrayHeader* attributes = System_Reflection_MemberInfo_GetCustomAttributes_OfType(
-        AsMember(corvan::vm::CodegenNullCheck(klass)), TypeObjectOf(uses.DefaultExecutionOrder), true, nullptr);
-    if (corvan::vm::ArrayLength(attributes) == 0)
-        return 0;
-    auto* order = reinterpret_cast<VelmoEngine_DefaultExecutionOrder*>(
-        corvan::vm::CastClass(corvan::vm::LoadArrayElement<CorvanObject*>(attributes, 0), uses.DefaultExecutionOrder));
-    return VelmoEngine_DefaultExecutionOrder_get_order(order, nullptr);
+    VelmoEngine_DefaultExecutionOrder* order = VelmoEngine_AttributeHelperEngine_FirstAttributeOfType_DefaultExecutionOrder(
+        klass, uses.AttributeHelperEngine_FirstAttributeOfType_VelmoEngine_DefaultExecutionOrder);
+    return order != nullptr ? VelmoEngine_DefaultExecutionOrder_get_order(order, nullptr) : 0;
 }
