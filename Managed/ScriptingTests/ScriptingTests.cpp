@@ -230,6 +230,17 @@ bool ScriptingTests_Steps_MoveNext(ScriptingTests_Steps* receiver, const VmMetho
     return true;
 }
 
+bool ScriptingTests_Ticker_MoveNext(ScriptingTests_Ticker* receiver, const VmMethodRecord*)
+{
+    receiver->m_Index += 1;
+    return true;
+}
+
+CorvanObject* ScriptingTests_Ticker_get_Current(ScriptingTests_Ticker*, const VmMethodRecord*)
+{
+    return nullptr;
+}
+
 CorvanObject* ScriptingTests_Steps_get_Current(ScriptingTests_Steps* receiver, const VmMethodRecord*)
 {
     return receiver->m_Yield;
