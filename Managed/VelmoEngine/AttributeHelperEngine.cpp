@@ -14,6 +14,7 @@
 #include <vector>
 
 using corvan::vm::AsBase;
+using corvan::vm::AsObject;  // null stays null: the slots of a requirement may be empty
 
 namespace
 {
@@ -128,9 +129,9 @@ ManagedArrayHeader* VelmoEngine_AttributeHelperEngine_GetRequiredComponents(Syst
             if (!anyAttribute && count == 1 && type == stop)
             {
                 ManagedArrayHeader* three = corvan::vm::CodegenNewVector(uses.Type_Array, 3);
-                corvan::vm::StoreArrayReference(three, 0, &attribute->requiredType0->object);
-                corvan::vm::StoreArrayReference(three, 1, &attribute->requiredType1->object);
-                corvan::vm::StoreArrayReference(three, 2, &attribute->requiredType2->object);
+                corvan::vm::StoreArrayReference(three, 0, AsObject(attribute->requiredType0));
+                corvan::vm::StoreArrayReference(three, 1, AsObject(attribute->requiredType1));
+                corvan::vm::StoreArrayReference(three, 2, AsObject(attribute->requiredType2));
                 return three;
             }
             anyAttribute = true;
@@ -143,7 +144,7 @@ ManagedArrayHeader* VelmoEngine_AttributeHelperEngine_GetRequiredComponents(Syst
         return nullptr;
     ManagedArrayHeader* result = corvan::vm::CodegenNewVector(uses.Type_Array, static_cast<int64_t>(found.size()));
     for (size_t i = 0; i < found.size(); ++i)
-        corvan::vm::StoreArrayReference(result, static_cast<int32_t>(i), &found[i]->object);
+        corvan::vm::StoreArrayReference(result, static_cast<int32_t>(i), AsObject(found[i]));
     return result;
 }
 
