@@ -90,6 +90,19 @@ ManagedStringHeader* VelmoEngine_EngineApiVersionAttribute_get_Version(VelmoEngi
     return receiver->versionText;
 }
 
+void VelmoEngine_Serialization_FormerlySerializedAsAttribute_ctor(VelmoEngine_Serialization_FormerlySerializedAsAttribute* receiver,
+                                                                  ManagedStringHeader* previousName, const VmMethodRecord*)
+{
+    System_Attribute_ctor(AsBase<System_Attribute>(receiver), nullptr);
+    receiver->previousName = previousName;
+}
+
+ManagedStringHeader* VelmoEngine_Serialization_FormerlySerializedAsAttribute_get_previousName(
+    VelmoEngine_Serialization_FormerlySerializedAsAttribute* receiver, const VmMethodRecord*)
+{
+    return receiver->previousName;
+}
+
 // The class nearest ZiviDozavadod that carries SingleComponentAttribute: the type and its bases are pushed, then
 // popped, so the outermost one wins.
 System_Type* VelmoEngine_AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion(System_Type* type,

@@ -150,6 +150,16 @@ TEST_F(ScriptAttributeTest, ReflectionReturnsAppliedAttributesWithTheirArguments
     EXPECT_EQ(TextField(onMethod[0], "m_Text"), "(null)");
     EXPECT_EQ(FieldOf<int32_t>(onMethod[0], "m_Level"), 3);
 
+    // The engine's serialization attributes, as the field serializer tests them.
+    VmFieldRecord* kept = EmbedApiClassGetFieldFromName(noted, "m_Kept");
+    const CoreScriptingClasses& core = GetCoreScriptingClasses();
+    EXPECT_TRUE(ScriptingFieldHasAttribute(noted, kept, core.serializeField));
+    EXPECT_FALSE(ScriptingFieldHasAttribute(noted, field, core.serializeField));
+    const std::vector<ScriptingObjectPtr> former =
+        AttributesOf(corvan::vm::GetFieldObject(noted, kept), core.formerlySerializedAsAttribute, false);
+    ASSERT_EQ(former.size(), 1u);
+    EXPECT_EQ(TextField(former[0], "previousName"), "m_Old");
+
     // The array has the filter's class; a filter no attribute matches gives an empty one.
     const bool inherit = false;
     ScriptingObjectPtr array =
