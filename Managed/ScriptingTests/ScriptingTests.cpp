@@ -183,6 +183,11 @@ void ScriptingTests_Receiver_TakeContract(ScriptingTests_Receiver* receiver, Cor
     Trace(receiver, value != nullptr ? "TakeContract" : "TakeContract=null");
 }
 
+void ScriptingTests_Receiver_TakeLong(ScriptingTests_Receiver* receiver, int64_t value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeLong=" + std::to_string(value)).c_str());
+}
+
 void ScriptingTests_NoteAttribute_ctor_Text(ScriptingTests_NoteAttribute* receiver, ManagedStringHeader* text,
                                             int32_t level, const VmMethodRecord*)
 {

@@ -1,32 +1,25 @@
-// Method bodies of the attribute lookups of System.Attribute, MemberInfo and Assembly, System.Type's base type and
-// assembly, and System.Type.InvokeMember. The attribute objects come from the runtime's attribute cache (one set of
+// Method bodies of the attribute lookups of System.Attribute, MemberInfo and Assembly. The attribute objects come from the runtime's attribute cache (one set of
 // objects per declaration, built on first use); a lookup with `inherit` on a type also reads its base classes,
 // taking only attributes whose class is inherited (AttributeUsage) and, for a class that does not allow several,
 // only when the derived class has none of it.
 #include "mscorlib.gen.h"
 
-#include "Libraries/libcorvan/icalls/mscorlib/System.Reflection/MonoMethod.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System/CustomAttributes.h"
 #include "Libraries/libcorvan/icalls/mscorlib/System/MemberSelection.h"
-#include "Libraries/libcorvan/icalls/mscorlib/System/MonoType.h"
-#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/CustomAttributes.h"
-#include "Libraries/libcorvan/vm/Exceptions.h"
-#include "Libraries/libcorvan/vm/MemberRecords.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 #include "Libraries/libcorvan/vm/ReflectionObjects.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
+#include "Managed/mscorlib/System/LibraryErrors.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace
 {
 namespace Sys = corvan::icalls::mscorlib::System;
-using corvan::vm::RaiseManagedException;
 
 ReflectionTypeObject* AsTypeObject(System_Type* type)
 {
@@ -36,14 +29,14 @@ ReflectionTypeObject* AsTypeObject(System_Type* type)
 VmClassRecord* RequiredFilter(System_Type* attributeType)
 {
     if (attributeType == nullptr)
-        RaiseManagedException(corvan::vm::MakeArgumentNullException("attributeType"));
+        corvan::classlib::RaiseArgumentNull("attributeType");
     return Sys::ClassOfTypeObject(AsTypeObject(attributeType));
 }
 
 CorvanObject* RequiredMember(void* member)
 {
     if (member == nullptr)
-        RaiseManagedException(corvan::vm::MakeArgumentNullException("element"));
+        corvan::classlib::RaiseArgumentNull("element");
     return static_cast<CorvanObject*>(member);
 }
 
@@ -136,46 +129,6 @@ VmClassRecord* AttributeClass()
     return Sys::RequireCoreClass("System", "Attribute");
 }
 
-// Whether a boxed argument (or null) can be passed as a parameter of the type without conversion.
-bool ArgumentFits(CorvanObject* argument, const TypeDescriptor* parameterType)
-{
-    if (parameterType == nullptr || parameterType->byref)
-        return false;
-    VmClassRecord* parameterClass = corvan::vm::ClassFromType(parameterType);
-    if (parameterClass == nullptr)
-        return false;
-    if (argument == nullptr)
-        return !parameterClass->valuetype;
-    return corvan::vm::IsInstanceOfClass(argument, parameterClass) != nullptr;
-}
-
-bool ArgumentsFit(const VmMethodRecord* method, ManagedArrayHeader* arguments)
-{
-    const uint32_t count = arguments != nullptr ? static_cast<uint32_t>(arguments->max_length) : 0;
-    if (corvan::vm::MethodParameterCount(method) != count)
-        return false;
-    for (uint32_t i = 0; i < count; ++i)
-        if (!ArgumentFits(corvan::vm::LoadArrayElement<CorvanObject*>(arguments, static_cast<int32_t>(i)),
-                          corvan::vm::MethodGetParameterType(method, i)))
-            return false;
-    return true;
-}
-
-CorvanObject* AmbiguousMatch(const char* message)
-{
-    return corvan::vm::MakeCoreException("System.Reflection", "AmbiguousMatchException", message);
-}
-
-std::string Utf8Name(ManagedStringHeader* name)
-{
-    std::string text;
-    for (int32_t i = 0; i < name->length; ++i)
-    {
-        const char16_t unit = name->chars[i];
-        text += unit < 0x80 ? static_cast<char>(unit) : '?';
-    }
-    return text;
-}
 } // namespace
 
 // public static Attribute GetCustomAttribute(MemberInfo element, Type attributeType): the one such attribute or null.
@@ -185,7 +138,7 @@ System_Attribute* System_Attribute_GetCustomAttribute_Inherit(System_Reflection_
 {
     const std::vector<CorvanObject*> found = Collect(RequiredMember(element), RequiredFilter(attributeType), inherit);
     if (found.size() > 1)
-        RaiseManagedException(AmbiguousMatch("Multiple custom attributes of the same type found."));
+        corvan::classlib::RaiseAmbiguousMatch("Multiple custom attributes of the same type found.");
     return found.empty() ? nullptr : reinterpret_cast<System_Attribute*>(found[0]);
 }
 
@@ -243,63 +196,4 @@ bool System_Reflection_Assembly_IsDefined(System_Reflection_Assembly* receiver, 
                                           const VmMethodRecord*)
 {
     return !Collect(&receiver->object, RequiredFilter(attributeType), false).empty();
-}
-
-System_Type* System_Type_get_BaseType(System_Type* receiver, const VmMethodRecord*)
-{
-    return reinterpret_cast<System_Type*>(Sys::MonoType::BaseTypeOf(AsTypeObject(receiver)));
-}
-
-System_Reflection_Assembly* System_Type_get_Assembly(System_Type* receiver, const VmMethodRecord*)
-{
-    return reinterpret_cast<System_Reflection_Assembly*>(Sys::MonoType::AssemblyOf(AsTypeObject(receiver)));
-}
-
-// public object InvokeMember(string name, BindingFlags invokeAttr, Binder binder, object target, object[] args, ...):
-// methods only, through the default rules: the methods of the name the flags select whose parameters take the
-// arguments as they are (null for references); several such methods are ambiguous, none is a missing method.
-CorvanObject* System_Type_InvokeMember(System_Type* receiver, ManagedStringHeader* name,
-                                       System_Reflection_BindingFlags invokeAttr, System_Reflection_Binder*,
-                                       CorvanObject* target, ManagedArrayHeader* args, ManagedArrayHeader*,
-                                       System_Globalization_CultureInfo*, ManagedArrayHeader* namedParameters,
-                                       const VmMethodRecord*)
-{
-    if (name == nullptr)
-        RaiseManagedException(corvan::vm::MakeArgumentNullException("name"));
-    int32_t flags = static_cast<int32_t>(invokeAttr);
-    constexpr int32_t kInvokeMethod = 256;
-    if ((flags & kInvokeMethod) == 0 || (flags & ~(kInvokeMethod | 0x7f)) != 0)
-        RaiseManagedException(corvan::vm::MakeNotSupportedException("InvokeMember invokes methods only."));
-    if (namedParameters != nullptr && namedParameters->max_length > 0)
-        RaiseManagedException(corvan::vm::MakeNotSupportedException("InvokeMember takes no named parameters."));
-    if ((flags & (Sys::kBindingPublic | Sys::kBindingNonPublic)) == 0)
-        flags |= Sys::kBindingPublic;
-    if ((flags & (Sys::kBindingInstance | Sys::kBindingStatic)) == 0)
-        flags |= Sys::kBindingInstance | Sys::kBindingStatic;
-    ReflectionTypeObject* type = AsTypeObject(receiver);
-    ManagedArrayHeader* methods = Sys::MonoType::MethodsByName(type, name, flags & 0x7f,
-                                                               (flags & Sys::kBindingIgnoreCase) != 0, type);
-    CorvanObject* chosen = nullptr;
-    const int32_t count = methods != nullptr ? static_cast<int32_t>(methods->max_length) : 0;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        CorvanObject* candidate = corvan::vm::LoadArrayElement<CorvanObject*>(methods, i);
-        const VmMethodRecord* method = reinterpret_cast<ReflectionMethodObject*>(candidate)->method;
-        if (method == nullptr || !ArgumentsFit(method, args))
-            continue;
-        if (chosen != nullptr)
-            RaiseManagedException(AmbiguousMatch("Ambiguous match found."));
-        chosen = candidate;
-    }
-    if (chosen == nullptr)
-    {
-        VmClassRecord* klass = Sys::ClassOfTypeObject(type);
-        std::string typeName = klass == nullptr ? "" : klass->namespaze[0] != '\0'
-                                                           ? std::string(klass->namespaze) + "." + klass->name
-                                                           : std::string(klass->name);
-        const std::string message = "Method '" + typeName + "." + Utf8Name(name) + "' not found.";
-        RaiseManagedException(corvan::vm::MakeMissingMethodException(message.c_str()));
-    }
-    CorvanObject* exception = nullptr;
-    return Sys::Reflection::MonoMethod::Invoke(chosen, target, args, &exception);
 }

@@ -110,7 +110,9 @@ TEST_F(ScriptMessageTest, AnArgumentThatDoesNotFitIsHandedToTheManagedInvokeAndN
     other->Activate();
     ASSERT_NE(contract->Instance(), nullptr);
     CallMethodWithArgument(*receiver, MethodOf("TakeContract"), contract->Instance(), nullptr);
-    EXPECT_EQ(CallsOf(*receiver), Names({"TakeContract"}));
+    // An int for a long is widened by those rules, as C# converts it.
+    CallMethodWithArgument(*receiver, MethodOf("TakeLong"), BoxInt(-5), nullptr);
+    EXPECT_EQ(CallsOf(*receiver), Names({"TakeContract", "TakeLong=-5"}));
 }
 
 TEST_F(ScriptMessageTest, CountMismatchesLogTheTwoLineErrorAndCallNothing)
