@@ -136,6 +136,7 @@ TRACED_METHOD(Receiver, Ping)
 TRACED_METHOD(RoutineScript, Update)
 TRACED_METHOD(RenderObjectScript, Start)
 TRACED_METHOD(RenderObjectScript, OnRenderObject)
+TRACED_METHOD(EarlyScript, Update)
 
 // Awake disables the behaviour through the engine's enabled switch.
 void ScriptingTests_DisablesInAwake_Awake(ScriptingTests_DisablesInAwake* receiver, const VmMethodRecord*)
@@ -179,6 +180,32 @@ void ScriptingTests_Receiver_TakeObject(ScriptingTests_Receiver* receiver, Corva
     Trace(receiver, value != nullptr ? "TakeObject" : "TakeObject=null");
 }
 
+void ScriptingTests_Receiver_TakeContract(ScriptingTests_Receiver* receiver, CorvanObject* value, const VmMethodRecord*)
+{
+    Trace(receiver, value != nullptr ? "TakeContract" : "TakeContract=null");
+}
+
+void ScriptingTests_Receiver_TakeLong(ScriptingTests_Receiver* receiver, int64_t value, const VmMethodRecord*)
+{
+    Trace(receiver, ("TakeLong=" + std::to_string(value)).c_str());
+}
+
+void ScriptingTests_NoteAttribute_ctor_Text(ScriptingTests_NoteAttribute* receiver, ManagedStringHeader* text,
+                                            int32_t level, const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(receiver), nullptr);
+    receiver->m_Text = text;
+    receiver->m_Level = level;
+}
+
+void ScriptingTests_NoteAttribute_ctor_Scale(ScriptingTests_NoteAttribute* receiver, double scale, System_Type* kind,
+                                             const VmMethodRecord*)
+{
+    System_Attribute_ctor(corvan::vm::AsBase<System_Attribute>(receiver), nullptr);
+    receiver->m_Scale = scale;
+    receiver->m_Kind = kind;
+}
+
 void ScriptingTests_Receiver_TakeTwo(ScriptingTests_Receiver* receiver, int32_t, int32_t, const VmMethodRecord*)
 {
     Trace(receiver, "TakeTwo");
@@ -208,6 +235,17 @@ bool ScriptingTests_Steps_MoveNext(ScriptingTests_Steps* receiver, const VmMetho
         return false;
     receiver->m_Index += 1;
     return true;
+}
+
+bool ScriptingTests_Ticker_MoveNext(ScriptingTests_Ticker* receiver, const VmMethodRecord*)
+{
+    receiver->m_Index += 1;
+    return true;
+}
+
+CorvanObject* ScriptingTests_Ticker_get_Current(ScriptingTests_Ticker*, const VmMethodRecord*)
+{
+    return nullptr;
 }
 
 CorvanObject* ScriptingTests_Steps_get_Current(ScriptingTests_Steps* receiver, const VmMethodRecord*)

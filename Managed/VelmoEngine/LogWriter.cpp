@@ -1,6 +1,5 @@
 // Method bodies of VelmoEngine.VelmoLogWriter, the console's standard output once the engine has started: every
-// piece of console text goes to the engine's console output as it is written, with no line break of its own; and of
-// the assembly attribute that records the engine version an assembly was built against.
+// piece of console text goes to the engine's console output as it is written, with no line break of its own.
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
@@ -33,12 +32,6 @@ void VelmoEngine_VelmoLogWriter_WriteChar(VelmoEngine_VelmoLogWriter*, char16_t 
 void VelmoEngine_VelmoLogWriter_WriteString(VelmoEngine_VelmoLogWriter*, ManagedStringHeader* s, const VmMethodRecord*)
 {
     VelmoEngine_VelmoLogWriter_WriteStringToVelmoLog(s, nullptr);
-}
-
-void VelmoEngine_EngineApiVersionAttribute_ctor(VelmoEngine_EngineApiVersionAttribute* receiver,
-                                                ManagedStringHeader* version, const VmMethodRecord*)
-{
-    receiver->versionText = version;
 }
 
 // Run by the engine once at start-up: from here on console text reaches the engine's console output.

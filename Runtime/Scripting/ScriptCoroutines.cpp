@@ -157,6 +157,29 @@ void AsyncContinue(Object* object, void* userData)
         VELMO_LOG_ERROR("Coroutine continue failure");
 }
 
+// MoveNext through the engine assembly's SetupCoroutine.InvokeMoveNext, which writes the result as one byte; an
+// engine assembly without its code leaves the enumerator's own MoveNext (on its value for a value type).
+bool InvokeMoveNext(const ScriptCoroutine& record, ScriptingObjectPtr enumerator, int32_t contextInstanceID)
+{
+    const CoreScriptingMethod& entry = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
+    if (!entry.IsCallable())
+    {
+        ScriptingMethodCall call = ScriptingClassIsValueType(ScriptingObjectGetClass(enumerator))
+                                       ? ScriptingMethodCall::OnValue(ScriptingUnbox(enumerator), record.moveNext)
+                                       : ScriptingMethodCall::OnObject(enumerator, record.moveNext);
+        call.contextInstanceID = contextInstanceID;
+        return call.InvokeReturningBool(nullptr);
+    }
+    uint8_t moved = 0;
+    ScriptingMethodCall call(entry.method);
+    call.contextInstanceID = contextInstanceID;
+    call.AddObject(enumerator);
+    call.AddIntPtr(&moved);
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+    return exception == nullptr && moved != 0;
+}
+
 bool Step(ScriptCoroutine* record)
 {
     ++record->refCount;
@@ -164,13 +187,7 @@ bool Step(ScriptCoroutine* record)
     bool moved = false;
     ScriptingObjectPtr enumerator = EnumeratorOf(*record);
     if (behaviour != nullptr && enumerator != nullptr)
-    {
-        ScriptingMethodCall call = ScriptingClassIsValueType(ScriptingObjectGetClass(enumerator))
-                                       ? ScriptingMethodCall::OnValue(ScriptingUnbox(enumerator), record->moveNext)
-                                       : ScriptingMethodCall::OnObject(enumerator, record->moveNext);
-        call.contextInstanceID = behaviour->GetInstanceID();
-        moved = call.InvokeReturningBool(nullptr);
-    }
+        moved = InvokeMoveNext(*record, enumerator, behaviour->GetInstanceID());
     if (ReleaseReturningFreed(record))
         return false;
     if (!moved)

@@ -135,10 +135,37 @@ public:
             Fail(path, "a constant must be a number, a boolean or a string");
     }
 
+    // "customAttributes": [ { "type": "Ns.SomeAttribute", "arguments": [ 3, "text", null ] } ]
+    void ReadCustomAttributes(const Value& object, const std::string& path, std::vector<CustomAttributeDecl>* out)
+    {
+        const Value* attributes = Array(object, "customAttributes", path);
+        if (attributes == nullptr)
+            return;
+        for (rapidjson::SizeType i = 0; i < attributes->Size(); ++i)
+        {
+            const std::string itemPath = path + ".customAttributes[" + std::to_string(i) + "]";
+            const Value& item = (*attributes)[i];
+            if (!CheckKeys(item, itemPath, {"type", "arguments"}))
+                continue;
+            CustomAttributeDecl attribute;
+            String(item, "type", itemPath, &attribute.type, true);
+            if (const Value* arguments = Array(item, "arguments", itemPath))
+                for (rapidjson::SizeType a = 0; a < arguments->Size(); ++a)
+                {
+                    attribute.arguments.emplace_back();
+                    if (!(*arguments)[a].IsNull())
+                        ReadConstant((*arguments)[a], itemPath + ".arguments[" + std::to_string(a) + "]",
+                                     &attribute.arguments.back());
+                }
+            out->push_back(std::move(attribute));
+        }
+    }
+
     void ReadField(const Value& object, const std::string& path, FieldDecl* out)
     {
-        if (!CheckKeys(object, path, {"name", "type", "attributes", "offset", "value", "data"}))
+        if (!CheckKeys(object, path, {"name", "type", "attributes", "offset", "value", "data", "customAttributes"}))
             return;
+        ReadCustomAttributes(object, path, &out->customAttributes);
         String(object, "name", path, &out->name, true);
         String(object, "type", path, &out->type, false);
         Strings(object, "attributes", path, &out->attributes);
@@ -250,7 +277,7 @@ public:
         if (valueType.empty())
             return;
         const std::string field = "<" + property->name + ">k__BackingField";
-        type->fields.push_back(FieldDecl{field, valueType, {"private"}, std::nullopt, {}, std::nullopt});
+        type->fields.push_back(FieldDecl{field, valueType, {"private"}, std::nullopt, {}, std::nullopt, {}});
         MethodDecl getter;
         getter.name = property->getter.empty() ? "get_" + property->name : property->getter;
         getter.returnType = valueType;
@@ -275,8 +302,9 @@ public:
     {
         if (!CheckKeys(object, path, {"name", "return", "parameters", "attributes", "implements", "body", "uses",
                                       "genericParameters", "rgctx", "reverseCallable", "generated", "releases",
-                                      "native", "inline"}))
+                                      "native", "inline", "customAttributes"}))
             return;
+        ReadCustomAttributes(object, path, &out->customAttributes);
         String(object, "native", path, &out->native, false);
         out->inlineBody = Bool(object, "inline", path);
         out->reverseCallable = Bool(object, "reverseCallable", path);
@@ -332,8 +360,9 @@ public:
         else if (!CheckKeys(object, path,
                             {"namespace", "name", "kind", "parent", "underlying", "interfaces", "attributes", "layout",
                              "packing", "fields", "methods", "properties", "events", "nested", "genericParameters",
-                             "rgctx", "extends", "marshalled"}))
+                             "rgctx", "extends", "marshalled", "customAttributes"}))
             return;
+        ReadCustomAttributes(object, path, &out->customAttributes);
         String(object, "namespace", path, &out->nameSpace, false);
         String(object, "name", path, &out->name, true);
         std::string kind = "class";
@@ -433,8 +462,9 @@ public:
     {
         if (!CheckKeys(root, "$", {"assembly", "image", "version", "culture", "publicKeyToken", "flags",
                                    "entryPoint", "types", "genericMethodInstances", "instances", "parts",
-                                   "inlineBodies"}))
+                                   "inlineBodies", "customAttributes"}))
             return;
+        ReadCustomAttributes(root, "$", &out->customAttributes);
         String(root, "assembly", "$", &out->name, true);
         String(root, "image", "$", &out->image, false);
         if (out->image.empty())

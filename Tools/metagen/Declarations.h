@@ -34,6 +34,14 @@ struct ConstantDecl
     std::string text;
 };
 
+// An attribute applied to a type, field, method or assembly: the attribute class and its constructor's arguments,
+// each a constant (a null one for "null"); a text given for a System.Type parameter names a type.
+struct CustomAttributeDecl
+{
+    std::string type;
+    std::vector<ConstantDecl> arguments;
+};
+
 struct FieldDecl
 {
     std::string name;
@@ -42,6 +50,7 @@ struct FieldDecl
     std::optional<uint32_t> offset;       // explicit layout only
     ConstantDecl constant;                // makes the field a literal
     std::optional<std::vector<uint8_t>> initialData;  // stored bytes (HasFieldRVA), as array initialisers read them
+    std::vector<CustomAttributeDecl> customAttributes;
 };
 
 struct ParameterDecl
@@ -90,6 +99,7 @@ struct MethodDecl
     UsageDecl uses;
     std::vector<std::string> genericParameters;
     std::vector<RgctxDecl> rgctx;
+    std::vector<CustomAttributeDecl> customAttributes;
 };
 
 struct PropertyDecl
@@ -133,6 +143,7 @@ struct TypeDecl
     // "marshalled": a record gets its native form and the conversions to and from it; a delegate type gets the
     // native invoke that calls a wrapped native function pointer.
     bool marshalled = false;
+    std::vector<CustomAttributeDecl> customAttributes;
 };
 
 // Code of one generic method instance (a method of a generic type instance, a generic method instance, or both).
@@ -161,5 +172,6 @@ struct AssemblyDecl
     std::vector<std::string> instances;
     // Headers that define the assembly's "inline" bodies, as include paths; its generated header includes them last.
     std::vector<std::string> inlineBodyHeaders;
+    std::vector<CustomAttributeDecl> customAttributes;
 };
 } // namespace metagen

@@ -126,13 +126,21 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
 
     IndexRange noAttributes{0, 0};  // custom-attribute index 0 is "none"
     Append(tables[kTableAttributeRanges], noAttributes);
+    for (const AttributeSet& set : program.attributeSets)
+    {
+        Append(tables[kTableAttributeRanges],
+               IndexRange{static_cast<int32_t>(tables[kTableAttributeTypes].size() / sizeof(int32_t)),
+                          static_cast<int32_t>(set.attributes.size())});
+        for (const AttributeUse& attribute : set.attributes)
+            Append(tables[kTableAttributeTypes], attribute.typeUse);
+    }
 
     for (const ResolvedType& type : program.types)
     {
         TypeDefinitionRecord record{};
         record.name_index = strings.Add(type.name);
         record.namespace_index = strings.Add(type.nameSpace);
-        record.custom_attribute_index = kNoCustomAttributes;
+        record.custom_attribute_index = type.customAttributeIndex;
         record.byval_type_index = type.byvalUse;
         record.byref_type_index = type.byrefUse;
         record.declaring_type_index = TypeIndexOfDefinition(program, type.declaringType);
@@ -176,7 +184,7 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
         {
             const ResolvedField& field = type.fields[f];
             Append(tables[kTableFields],
-                   FieldDefinitionRecord{strings.Add(field.name), field.typeUse, kNoCustomAttributes, field.token});
+                   FieldDefinitionRecord{strings.Add(field.name), field.typeUse, field.customAttributeIndex, field.token});
             if (field.isLiteral)
             {
                 const TypeUse& fieldUse = program.uses[field.typeUse];
@@ -206,7 +214,7 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
             m.declaring_type = type.definitionIndex;
             m.return_type = method.returnUse;
             m.parameter_start = method.parameterStart;
-            m.custom_attribute_index = kNoCustomAttributes;
+            m.custom_attribute_index = method.customAttributeIndex;
             m.generic_container_index = method.genericContainer;
             m.method_index = method.methodPointerIndex;
             m.invoker_index = method.invokerIndex;
@@ -251,7 +259,7 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
 
         AssemblyRecord record{};
         record.image_index = static_cast<int32_t>(a);
-        record.custom_attribute_index = kNoCustomAttributes;
+        record.custom_attribute_index = resolved.customAttributeIndex;
         record.aname.name_index = strings.Add(assembly.name);
         record.aname.culture_index = assembly.culture.empty() ? -1 : strings.Add(assembly.culture);
         record.aname.hash_value_index = -1;

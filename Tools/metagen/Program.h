@@ -121,6 +121,32 @@ struct VTableSlot
     operator int32_t() const { return method; }
 };
 
+// One constructor argument of an applied attribute, as the generator passes it.
+struct AttributeArgument
+{
+    enum class Kind { kNull, kInteger, kFloat, kBoolean, kString, kType } kind = Kind::kNull;
+    int64_t integer = 0;
+    double floating = 0.0;
+    std::string text;       // kString
+    int32_t typeUse = -1;   // kType: the named type
+    int32_t parameterUse = -1;  // the constructor parameter it is passed as
+};
+
+// An applied attribute: its class (a type use of the class) and the constructor that makes it.
+struct AttributeUse
+{
+    int32_t typeUse = -1;
+    int32_t typeDefinition = -1;
+    int32_t constructor = -1;  // method definition index
+    std::vector<AttributeArgument> arguments;
+};
+
+// The attributes of one type, field, method or assembly; its custom-attribute index is its position + 1.
+struct AttributeSet
+{
+    std::vector<AttributeUse> attributes;
+};
+
 struct ResolvedField
 {
     std::string name;
@@ -136,6 +162,8 @@ struct ResolvedField
     ConstantDecl constant;
     std::optional<std::vector<uint8_t>> initialData;
     std::optional<uint32_t> explicitOffset;
+    std::vector<CustomAttributeDecl> customAttributeDecls;
+    int32_t customAttributeIndex = kNoCustomAttributes;
 };
 
 struct ResolvedParameter
@@ -190,6 +218,7 @@ struct ResolvedMethod
     int32_t baseConstructor = 0;
     uint64_t fieldOffset = 0;
     int32_t release = 0;        // kFinalizer: the releasing method's definition; baseConstructor holds the base Finalize
+    int32_t customAttributeIndex = kNoCustomAttributes;
 };
 
 struct ResolvedProperty
@@ -265,6 +294,8 @@ struct ResolvedType
     int32_t interfaceUsageListId = -1;
     uint32_t interfaceSlot = 0;
 
+    int32_t customAttributeIndex = kNoCustomAttributes;
+
     bool IsGeneric() const { return genericContainer >= 0; }
     bool IsValueType() const { return kind == TypeKind::kStruct || kind == TypeKind::kEnum; }
     bool IsInterface() const { return kind == TypeKind::kInterface; }
@@ -314,6 +345,7 @@ struct ResolvedAssembly
     int32_t firstType = 0;
     int32_t typeCount = 0;
     int32_t entryPoint = -1;
+    int32_t customAttributeIndex = kNoCustomAttributes;
 };
 
 // Declarations are referred to by address, so the program moves but never copies.
@@ -348,6 +380,8 @@ struct Program
     std::vector<int32_t> reverseCallWrappers;    // method definition index per reverse-call wrapper index
     // The reduced signatures (return use, then parameter uses) of the unresolved-virtual-call stubs, by stub index.
     std::vector<std::vector<int32_t>> unresolvedCalls;
+    // Applied attributes, by custom-attribute index - 1 (index 0 means none).
+    std::vector<AttributeSet> attributeSets;
 
     // Interning of uses, argument lists, generic classes and method specifications (see TypeUses.h).
     std::map<decltype(TypeUse{}.Key()), int32_t> useIndexes;

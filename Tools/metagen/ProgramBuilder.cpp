@@ -2,6 +2,7 @@
 
 #include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/CustomAttributeResolver.h"
 #include "Tools/metagen/TypeReference.h"
 #include "Tools/metagen/TypeUses.h"
 
@@ -92,6 +93,10 @@ public:
         ResolveEntryPoints();
         ResolveUsages();
         ResolveGeneratedBodies();
+        m_Scope = Scope{};
+        ResolveCustomAttributes(m_Program, m_Diagnostics, [this](const std::string& text, const std::string& where) {
+            return ResolveTypeText(text, 0, where);
+        });
         CollectUnresolvedCallSignatures();
         ResolveRgctx();
         ResolveGenericMethodInstances();
@@ -609,6 +614,7 @@ private:
         field.constant = decl.constant;
         field.initialData = decl.initialData;
         field.explicitOffset = decl.offset;
+        field.customAttributeDecls = decl.customAttributes;
         field.token = 0x04000000u | static_cast<uint32_t>(++m_FieldTokens[type.assembly]);
         if (typeUse >= 0)
         {

@@ -4,6 +4,7 @@
 #include "Tools/metagen/CallAdapterWriter.h"
 #include "Tools/metagen/CallAdapters.h"
 #include "Tools/metagen/CppNames.h"
+#include "Tools/metagen/CustomAttributeWriter.h"
 #include "Tools/metagen/MarshallingWriter.h"
 #include "Tools/metagen/NativeSize.h"
 
@@ -257,7 +258,9 @@ std::string BuildRegistrationSource(const Program& program)
         << "#include \"Libraries/libcorvan/include/codegen/Raising.h\"\n"
         << "#include \"Libraries/libcorvan/include/codegen/DelegateBodies.h\"\n"
         << "#include \"Libraries/libcorvan/include/codegen/ExceptionHandling.h\"\n"
-        << "#include \"Libraries/libcorvan/include/codegen/NativeMarshalling.h\"\n\n";
+        << "#include \"Libraries/libcorvan/include/codegen/NativeMarshalling.h\"\n"
+        << "#include \"Libraries/libcorvan/include/codegen/CustomAttributeArguments.h\"\n"
+        << "#include <limits>\n\n";
     for (const AssemblyDecl& assembly : program.assemblies)
         out << "#include \"" << AssemblyHeaderFileName(assembly) << "\"\n";
     out << "\n";
@@ -321,8 +324,7 @@ std::string BuildRegistrationSource(const Program& program)
                 << ReverseCallWrapperName(program.Method(definition).symbol) << "),\n";
         out << "};\n\n";
     }
-    out << "// Custom-attribute index 0 means none; its generator is never called.\n"
-        << "const CustomAttributeGenerator s_AttributeGenerators[] = {nullptr};\n\n";
+    const size_t attributeGenerators = WriteCustomAttributeGenerators(program, out);
 
     out << "const CodeRegistration s_CodeRegistration = {\n"
         << "    " << program.methodPointers.size() << ", " << (hasMethods ? "s_MethodPointers" : "nullptr") << ",\n"
@@ -331,7 +333,7 @@ std::string BuildRegistrationSource(const Program& program)
         << "    " << program.genericMethodInstances.size() << ", "
         << (hasGenericCode ? "s_GenericMethodPointers" : "nullptr") << ",  // generic method pointers\n"
         << "    " << program.invokers.size() << ", " << (hasInvokers ? "s_Invokers" : "nullptr") << ",  // invokers\n"
-        << "    1, s_AttributeGenerators,\n"
+        << "    " << attributeGenerators << ", s_AttributeGenerators,  // custom-attribute generators\n"
         << "    " << program.unresolvedCalls.size() << ", "
         << (program.unresolvedCalls.empty() ? "nullptr" : "s_UnresolvedVirtualCallStubs")
         << ",  // unresolved virtual-call stubs\n"

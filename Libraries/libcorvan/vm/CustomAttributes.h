@@ -2,18 +2,11 @@
 // attribute ranges and the generated generator of that index, then shared by every reader for the process.
 #pragma once
 
+#include "Libraries/libcorvan/include/codegen/CustomAttributeArguments.h"
 #include "Libraries/libcorvan/include/vm/ClassRecords.h"
 #include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
 
 #include <cstdint>
-
-// What a generator receives: one allocated, not yet constructed object per attribute of its index, in range order.
-// The generator runs their constructors and sets their fields. The object array is collector-scanned fixed memory.
-struct CustomAttributeCacheRecord
-{
-    int32_t count;
-    CorvanObject** attributes;
-};
 
 struct CustomAttributeTypesRecord
 {

@@ -35,4 +35,9 @@ inline constexpr const char* kDestinationTooShortText =
 {
     vm::RaiseManagedException(vm::MakeNotSupportedException(message));
 }
+// System.Reflection.AmbiguousMatchException: more than one member or attribute where one was asked for.
+[[noreturn]] inline void RaiseAmbiguousMatch(const char* message)
+{
+    vm::RaiseManagedException(vm::MakeCoreException("System.Reflection", "AmbiguousMatchException", message));
+}
 } // namespace corvan::classlib

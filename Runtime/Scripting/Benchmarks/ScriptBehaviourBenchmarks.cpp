@@ -1,14 +1,17 @@
 // The Update pass of 1,000 script behaviours through the update list and the method table, against a loop of the
-// runtime's invoke over the same instances and method; and GetComponent by engine type (the fast path) against by
-// script type on a game object of 10 components.
+// runtime's invoke over the same instances and method; GetComponent by engine type (the fast path) against by
+// script type on a game object of 10 components; and a coroutine's MoveNext through SetupCoroutine.InvokeMoveNext,
+// as the coroutine step calls it, against a call of the enumerator's own MoveNext.
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Scripting/ComponentQueries.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
@@ -178,5 +181,42 @@ void GetComponentScriptTypeLast(benchmark::State& state)
         benchmark::DoNotOptimize(GetComponentFastPath(*go, type));
 }
 BENCHMARK(GetComponentScriptTypeLast);
-} // namespace
 
+// A never-ending enumerator; the benchmark's frame keeps it alive.
+ScriptingObjectPtr NewTicker()
+{
+    StartOnce();
+    return ScriptingObjectNew(FindClassInAssembly("ScriptingTests", "ScriptingTests", "Ticker"));
+}
+
+void CoroutineMoveNextThroughSetupCoroutine(benchmark::State& state)
+{
+    ScriptingObjectPtr ticker = NewTicker();
+    ScriptingMethodPtr invokeMoveNext = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext.method;
+    for (auto _ : state)
+    {
+        uint8_t moved = 0;
+        ScriptingMethodCall call(invokeMoveNext);
+        call.AddObject(ticker);
+        call.AddIntPtr(&moved);
+        ScriptingObjectPtr exception = nullptr;
+        call.Invoke(&exception);
+        benchmark::DoNotOptimize(moved);
+    }
+}
+BENCHMARK(CoroutineMoveNextThroughSetupCoroutine);
+
+// The enumerator's own MoveNext through a call, as the step called it before it went through SetupCoroutine.
+void CoroutineMoveNextOnTheEnumerator(benchmark::State& state)
+{
+    ScriptingObjectPtr ticker = NewTicker();
+    ScriptingMethodPtr moveNext =
+        ScriptingObjectVirtualMethod(ticker, ScriptingManagerInstance()->CommonClasses().moveNextMethod.method);
+    for (auto _ : state)
+    {
+        ScriptingMethodCall call = ScriptingMethodCall::OnObject(ticker, moveNext);
+        benchmark::DoNotOptimize(call.InvokeReturningBool(nullptr));
+    }
+}
+BENCHMARK(CoroutineMoveNextOnTheEnumerator);
+} // namespace

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/AsyncOperation.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -72,6 +73,40 @@ protected:
     ZiviDozavadod* behaviour = nullptr;
 };
 } // namespace
+
+TEST_F(ScriptCoroutineTest, TheManagedMoveNextEntryStoresOneByteAndChecksItsArguments)
+{
+    const CoreScriptingMethod& entry = GetCoreScriptingClasses().setupCoroutine_InvokeMoveNext;
+    ASSERT_TRUE(entry.IsCallable());
+    NonFatalExceptions nonFatal;
+    struct Case
+    {
+        ScriptingObjectPtr enumerator;
+        bool withAddress;
+        const char* raised;  // null: none
+        uint8_t stored;
+    };
+    ScriptingObjectPtr steps = Steps(1, 9);
+    const Case cases[] = {
+        {steps, true, nullptr, 1},
+        {steps, true, nullptr, 0},
+        {steps, false, "ArgumentException", 0xcc},
+        {nullptr, true, "NullReferenceException", 0xcc},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.raised != nullptr ? c.raised : "moves");
+        uint8_t moved = 0xcc;
+        ScriptingMethodCall call(entry.method);
+        call.AddObject(c.enumerator);
+        call.AddIntPtr(c.withAddress ? &moved : nullptr);
+        ScriptingObjectPtr exception = nullptr;
+        call.Invoke(&exception);
+        EXPECT_EQ(exception != nullptr ? ScriptingClassName(ScriptingObjectGetClass(exception)) : std::string("none"),
+                  c.raised != nullptr ? c.raised : "none");
+        EXPECT_EQ(moved, c.stored);
+    }
+}
 
 TEST_F(ScriptCoroutineTest, ACoroutineThatEndsInItsFirstStepIsFreedAtOnce)
 {

@@ -94,9 +94,28 @@ TEST_F(ScriptMessageTest, ArgumentsAreConvertedForTheParameter)
 
 TEST_F(ScriptMessageTest, AnArgumentThatDoesNotFitIsHandedToTheManagedInvokeAndNeverPassedRaw)
 {
-    // The managed InvokeMember is declared without code in this engine: nothing is called.
-    CallMethodWithArgument(*receiver, MethodOf("TakeInt"), reinterpret_cast<ScriptingObjectPtr>(ScriptingStringFromUtf8("12")), nullptr);
+    // The managed InvokeMember finds no method taking a string: its exception is logged, nothing is called.
+    NonFatalExceptions nonFatal;
+    CapturedLog log;
+    ScriptingObjectPtr exception = nullptr;
+    CallMethodWithArgument(*receiver, MethodOf("TakeInt"), reinterpret_cast<ScriptingObjectPtr>(ScriptingStringFromUtf8("12")),
+                           &exception);
     EXPECT_TRUE(CallsOf(*receiver).empty());
+    ASSERT_NE(exception, nullptr);
+    EXPECT_STREQ(ScriptingClassName(ScriptingObjectGetClass(exception)), "MissingMethodException");
+    EXPECT_TRUE(std::any_of(log.entries.begin(), log.entries.end(), [](const CapturedLog::Entry& entry) {
+        return entry.message.find("Method 'ScriptingTests.Receiver.TakeInt' not found.") != std::string::npos;
+    }));
+
+    // An interface parameter is not converted natively; InvokeMember's rules take an object implementing it.
+    GameObject* other = Node("contract");
+    ZiviDozavadod* contract = Attach(*other, Script("ContractScript"));
+    other->Activate();
+    ASSERT_NE(contract->Instance(), nullptr);
+    CallMethodWithArgument(*receiver, MethodOf("TakeContract"), contract->Instance(), nullptr);
+    // An int for a long is widened by those rules, as C# converts it.
+    CallMethodWithArgument(*receiver, MethodOf("TakeLong"), BoxInt(-5), nullptr);
+    EXPECT_EQ(CallsOf(*receiver), Names({"TakeContract", "TakeLong=-5"}));
 }
 
 TEST_F(ScriptMessageTest, CountMismatchesLogTheTwoLineErrorAndCallNothing)

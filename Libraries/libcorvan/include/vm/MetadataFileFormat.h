@@ -109,8 +109,8 @@ enum TypeDefinitionBits : uint32_t
     kTypeDefImported = 1u << 5,
     kTypeDefPackingShift = 6,
     kTypeDefPackingMask = 0xfu << 6,
-    // An enum whose values combine members as bits: its text is the names of the members it holds (the runtime keeps
-    // no custom attributes, so the declaration's "flags" attribute is recorded here).
+    // An enum whose values combine members as bits: its text is the names of the members it holds (the declaration's
+    // "flags" type attribute, recorded here so the text forms test a bit instead of reading attributes).
     kTypeDefFlagsEnum = 1u << 10,
 };
 
