@@ -1,6 +1,7 @@
 // Bodies of the bindings' end-to-end test assembly.
 #include "BindingsTests.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 
@@ -64,4 +65,18 @@ int32_t BindingsTests_Board_TakeEventSum(const VmMethodRecord*)
     const int32_t sum = statics->s_EventSum;
     statics->s_EventSum = 0;
     return sum;
+}
+
+VelmoEngine_MeshFilter* BindingsTests_Board_MeshFilterOf(VelmoEngine_GameObject* board, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_MeshFilterOf_Uses();
+    return reinterpret_cast<VelmoEngine_MeshFilter*>(
+        corvan::vm::CallMethod<CorvanObject*>(uses.GameObject_GetComponent_VelmoEngine_MeshFilter_Void, board));
+}
+
+VelmoEngine_MeshFilter* BindingsTests_Board_MeshFilterBeside(VelmoEngine_Component* component, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_MeshFilterBeside_Uses();
+    return reinterpret_cast<VelmoEngine_MeshFilter*>(
+        corvan::vm::CallMethod<CorvanObject*>(uses.Component_GetComponent_VelmoEngine_MeshFilter_Void, component));
 }

@@ -148,6 +148,87 @@ TEST_F(ObjectBindingsTest, ManagedCodeBuildsMovesReparentsAndDestroysAGameObject
     DestroyGameObjectHierarchy(*root);
 }
 
+// The fast path writes its answer into the pointer before the address it is given, null before it raises; the typed
+// lookups GetComponent<T>() return that slot.
+TEST_F(ObjectBindingsTest, TheFastPathFillsTheCallersSlotAndLeavesNullInItWhenItRaises)
+{
+    GameObject* owner = CreateGameObjectFromScript("Owner");
+    Velmo::Component* filter = AddComponentByName(*owner, "MeshFilter", nullptr);
+    ASSERT_NE(filter, nullptr);
+    GameObject* bare = CreateGameObjectFromScript("Bare");
+    GameObject* gone = CreateGameObjectFromScript("Gone");
+    auto* goneObject = Managed<VelmoEngine_GameObject>(gone);
+    auto* goneTransform = Managed<VelmoEngine_Component>(gone->GetTransformComponent());
+    DestroyGameObjectHierarchy(*gone);
+
+    auto* meshFilterType = reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(FindEngineClassByName("MeshFilter")));
+    auto* expected = reinterpret_cast<VelmoEngine_Component*>(ScriptingWrapperForObject(filter));
+    auto* stale = reinterpret_cast<VelmoEngine_Component*>(ScriptingWrapperForObject(bare));
+    const char* kNoMessage = "NullReferenceException: Object reference not set to an instance of an object.";
+    struct Case
+    {
+        const char* what;
+        VelmoEngine_GameObject* gameObject;   // the GameObject form, or
+        VelmoEngine_Component* component;     // the Component form
+        System_Type* type;
+        VelmoEngine_Component* result;
+        const char* raised;
+    } cases[] = {
+        {"found on the game object", Managed<VelmoEngine_GameObject>(owner), nullptr, meshFilterType, expected, ""},
+        {"found beside the transform", nullptr, Managed<VelmoEngine_Component>(owner->GetTransformComponent()), meshFilterType, expected, ""},
+        {"absent", Managed<VelmoEngine_GameObject>(bare), nullptr, meshFilterType, nullptr, ""},
+        {"destroyed game object", goneObject, nullptr, meshFilterType, nullptr, kNoMessage},
+        {"destroyed component", nullptr, goneTransform, meshFilterType, nullptr, kNoMessage},
+        {"null receiver", nullptr, nullptr, meshFilterType, nullptr, kNoMessage},
+        {"null type", Managed<VelmoEngine_GameObject>(owner), nullptr, nullptr, nullptr, "ArgumentException: Type cannot be null."},
+    };
+    for (const Case& c : cases)
+    {
+        VelmoEngine_Component* slot[2] = {stale, stale};
+        VelmoEngine_Component* returned = stale;
+        const intptr_t oneFurther = reinterpret_cast<intptr_t>(&slot[1]);
+        EXPECT_EQ(Raised([&] {
+                      returned = c.component != nullptr || c.gameObject == nullptr
+                                     ? VelmoEngine_Component_GetComponentFastPath(c.component, c.type, oneFurther, nullptr)
+                                     : VelmoEngine_GameObject_GetComponentFastPath(c.gameObject, c.type, oneFurther, nullptr);
+                  }),
+                  c.raised)
+            << c.what;
+        EXPECT_EQ(slot[0], c.result) << c.what;
+        EXPECT_EQ(slot[1], stale) << c.what;  // nothing past the slot
+        if (*c.raised == '\0')
+        {
+            EXPECT_EQ(returned, c.result) << c.what;
+        }
+    }
+
+    // The typed lookups: the slot's value, null when absent, NullReferenceException for a destroyed receiver.
+    NonFatalExceptions nonFatal;
+    const struct
+    {
+        const char* method;
+        ScriptingObjectPtr receiver;
+        ScriptingObjectPtr result;
+        const char* raised;
+    } typed[] = {
+        {"MeshFilterOf", Managed<CorvanObject>(owner), reinterpret_cast<ScriptingObjectPtr>(expected), nullptr},
+        {"MeshFilterOf", Managed<CorvanObject>(bare), nullptr, nullptr},
+        {"MeshFilterBeside", ScriptingWrapperForObject(owner->GetTransformComponent()), reinterpret_cast<ScriptingObjectPtr>(expected), nullptr},
+        {"MeshFilterBeside", reinterpret_cast<ScriptingObjectPtr>(goneTransform), nullptr, "NullReferenceException"},
+    };
+    for (const auto& t : typed)
+    {
+        ScriptingMethodCall call = BoardCall(t.method);
+        call.AddObject(t.receiver);
+        call.logExceptions = false;
+        ScriptingObjectPtr exception = nullptr;
+        EXPECT_EQ(call.Invoke(&exception), t.result) << t.method;
+        EXPECT_STREQ(exception != nullptr ? ExceptionClassName(exception) : nullptr, t.raised) << t.method;
+    }
+    DestroyGameObjectHierarchy(*owner);
+    DestroyGameObjectHierarchy(*bare);
+}
+
 TEST_F(ObjectBindingsTest, TheParameterlessConstructorMakesANewGameObjectWithATransformOnly)
 {
     VelmoEngine_GameObject* made = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingObjectNew(FindEngineClassByName("GameObject")));
