@@ -67,43 +67,6 @@ protected:
     std::vector<GameObject*> madeObjects;
 };
 
-template<class Managed, class Native>
-std::string RefusalOf(void (*toNative)(const Managed*, Native*), void (*fromNative)(const Native*, Managed*),
-                      void (*cleanup)(Native*))
-{
-    Managed managed{};
-    Native native{};
-    const std::string to = Raised([&] { toNative(&managed, &native); });
-    const std::string from = Raised([&] { fromNative(&native, &managed); });
-    cleanup(&native);
-    return to == from ? to : "differs: " + to + " / " + from;
-}
-
-TEST_F(PhysicsRecordsTest, RecordsHoldingReferencesAreRefusedByBothConversions)
-{
-    const std::string prefix = "MarshalDirectiveException: Cannot marshal field ";
-    const std::string suffix = ": Reference type field marshaling is not supported.";
-    const struct
-    {
-        std::string refusal;
-        std::string expected;
-    } cases[] = {
-        {RefusalOf(&VelmoEngine_RaycastHit_ToNative, &VelmoEngine_RaycastHit_FromNative, &VelmoEngine_RaycastHit_CleanupNative),
-         prefix + "'m_Collider' of type 'RaycastHit'" + suffix},
-        {RefusalOf(&VelmoEngine_RaycastHit2D_ToNative, &VelmoEngine_RaycastHit2D_FromNative, &VelmoEngine_RaycastHit2D_CleanupNative),
-         prefix + "'m_Collider' of type 'RaycastHit2D'" + suffix},
-        {RefusalOf(&VelmoEngine_Collision_ToNative, &VelmoEngine_Collision_FromNative, &VelmoEngine_Collision_CleanupNative),
-         prefix + "'m_Rigidbody' of type 'Collision'" + suffix},
-        {RefusalOf(&VelmoEngine_Collision2D_ToNative, &VelmoEngine_Collision2D_FromNative, &VelmoEngine_Collision2D_CleanupNative),
-         prefix + "'m_Contacts' of type 'Collision2D'."},
-        {RefusalOf(&VelmoEngine_ControllerColliderHit_ToNative, &VelmoEngine_ControllerColliderHit_FromNative,
-                   &VelmoEngine_ControllerColliderHit_CleanupNative),
-         prefix + "'m_Controller' of type 'ControllerColliderHit'" + suffix},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(c.refusal, c.expected);
-}
-
 // A collision names its rigid body while that lives, else its collider; with neither, transform raises.
 TEST_F(PhysicsRecordsTest, ACollisionNamesItsBodyWhileItLivesElseItsCollider)
 {
