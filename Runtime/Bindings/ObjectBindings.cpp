@@ -4,10 +4,11 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-// 0 for a wrapper that was never bound or whose engine object is gone.
-extern "C" int32_t Object_GetInstanceID(ScriptingObjectPtr self)
+// Managed code reads an engine object's instance id straight from the object, at this offset: right after the
+// pointer to its virtual table (the binding tests check it against GetInstanceID).
+extern "C" int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
 {
-    return ScriptingObjectInstanceID(self);
+    return static_cast<int32_t>(sizeof(void*));
 }
 
 extern "C" ScriptingStringPtr Object_GetName(ScriptingObjectPtr self)

@@ -5,6 +5,7 @@
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/DeclaredInternalCalls.h"
@@ -227,6 +228,36 @@ TEST_F(ObjectBindingsTest, TheFastPathFillsTheCallersSlotAndLeavesNullInItWhenIt
     }
     DestroyGameObjectHierarchy(*owner);
     DestroyGameObjectHierarchy(*bare);
+}
+
+// GetInstanceID reads the id from the engine object; the engine is asked for the offset on the first read only.
+TEST_F(ObjectBindingsTest, TheInstanceIdIsReadFromTheEngineObjectAtAnOffsetAskedForOnce)
+{
+    GameObject* native = CreateGameObjectFromScript("Id");
+    auto* handle = Managed<VelmoEngine_Object>(native);
+    const auto* bytes = reinterpret_cast<const char*>(static_cast<Object*>(native));
+    int32_t atEight = 0;
+    std::memcpy(&atEight, bytes + 8, sizeof atEight);
+    ASSERT_EQ(atEight, native->GetInstanceID());  // the layout the managed read relies on
+
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Object_StaticFields>(FindEngineClassByName("Object"));
+    statics->instanceIdOffset = -1;
+    EXPECT_EQ(VelmoEngine_Object_GetInstanceID(handle, nullptr), native->GetInstanceID());
+    EXPECT_EQ(statics->instanceIdOffset, 8);
+    // Later reads use the kept offset and do not ask again: a different kept offset shows in what they read.
+    statics->instanceIdOffset = 12;
+    int32_t atTwelve = 0;
+    std::memcpy(&atTwelve, bytes + 12, sizeof atTwelve);
+    EXPECT_EQ(VelmoEngine_Object_GetInstanceID(handle, nullptr), atTwelve);
+    statics->instanceIdOffset = 8;
+
+    // The hash is the managed object's own and outlives the engine object; the id reads 0 once that is gone.
+    const int32_t hash = VelmoEngine_Object_GetHashCode(handle, nullptr);
+    DestroyGameObjectHierarchy(*native);
+    EXPECT_EQ(VelmoEngine_Object_GetInstanceID(handle, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_Object_GetHashCode(handle, nullptr), hash);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Object_GetInstanceID(nullptr, nullptr); }),
+              "NullReferenceException: Object reference not set to an instance of an object.");
 }
 
 TEST_F(ObjectBindingsTest, TheParameterlessConstructorMakesANewGameObjectWithATransformOnly)
