@@ -274,6 +274,43 @@ TEST_F(ObjectBindingsTest, TheParameterlessConstructorMakesANewGameObjectWithATr
     EXPECT_EQ(VelmoEngine_Object_GetInstanceID(reinterpret_cast<VelmoEngine_Object*>(made), nullptr), 0);
 }
 
+// GameObject(name, types) adds one component per type, in array order, after the Transform; a null array raises
+// once the game object exists.
+TEST_F(ObjectBindingsTest, TheTypeArrayConstructorAddsTheComponentsInOrder)
+{
+    ScriptingClassPtr script = FindClassInAssembly("ScriptingTests", "ScriptingTests", "Receiver");
+    ASSERT_NE(script, nullptr);
+    ScriptingArrayPtr types = ScriptingArrayNew(FindCorlibClassOrLog("System", "Type"), sizeof(void*), 2);
+    ScriptingArraySetObject(types, 0, ScriptingClassToReflectionType(FindEngineClassByName("MeshFilter")));
+    ScriptingArraySetObject(types, 1, ScriptingClassToReflectionType(script));
+    struct
+    {
+        ScriptingArrayPtr types;
+        const char* raised;
+        size_t components;
+    } cases[] = {{types, "", 3}, {nullptr, "NullReferenceException: Object reference not set to an instance of an object.", 1}};
+    for (const auto& c : cases)
+    {
+        auto* made = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingObjectNew(FindEngineClassByName("GameObject")));
+        EXPECT_EQ(Raised([&] {
+                      VelmoEngine_GameObject_ctor_NameComponents(made, reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Made")),
+                                                                 reinterpret_cast<ManagedArrayHeader*>(c.types), nullptr);
+                  }),
+                  c.raised);
+        auto* native = static_cast<GameObject*>(static_cast<Object*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(made))));
+        ASSERT_NE(native, nullptr);
+        EXPECT_STREQ(native->GetObjectName(), "Made");
+        ASSERT_EQ(native->GetComponentCount(), c.components);
+        EXPECT_TRUE(native->GetComponentAtIndex(0)->Is<Transform>());
+        if (c.components == 3)
+        {
+            EXPECT_TRUE(native->GetComponentAtIndex(1)->Is<MeshFilter>());
+            EXPECT_EQ(ScriptingObjectGetClass(ScriptingWrapperForObject(native->GetComponentAtIndex(2))), script);
+        }
+        DestroyGameObjectHierarchy(*native);
+    }
+}
+
 TEST_F(ObjectBindingsTest, HierarchyCallsCheckTheirIndexesAndKeepSiblingOrder)
 {
     GameObject* root = CreateGameObjectFromScript("Root");
