@@ -4,7 +4,9 @@
 
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
@@ -309,6 +311,106 @@ TEST_F(ObjectBindingsTest, TheTypeArrayConstructorAddsTheComponentsInOrder)
         }
         DestroyGameObjectHierarchy(*native);
     }
+}
+
+TEST_F(ObjectBindingsTest, ActivityPathsHideFlagsAndExistence)
+{
+    GameObject* shelf = CreateGameObjectFromScript("Shelf");
+    GameObject* book = CreateGameObjectFromScript("Book");
+    book->FindComponent<Transform>()->SetParent(shelf->FindComponent<Transform>());
+    auto* managedShelf = Managed<VelmoEngine_GameObject>(shelf);
+    auto* managedBook = Managed<VelmoEngine_GameObject>(book);
+    auto* path = reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Shelf/Book"));
+
+    EXPECT_EQ(VelmoEngine_GameObject_Find(path, nullptr), managedBook);
+    VelmoEngine_GameObject_SetActive(managedShelf, false, nullptr);
+    EXPECT_FALSE(VelmoEngine_GameObject_get_activeSelf(managedShelf, nullptr));
+    EXPECT_TRUE(VelmoEngine_GameObject_get_activeSelf(managedBook, nullptr));
+    EXPECT_FALSE(VelmoEngine_GameObject_get_activeInHierarchy(managedBook, nullptr));
+    EXPECT_EQ(VelmoEngine_GameObject_Find(path, nullptr), nullptr);  // only active objects are found
+    VelmoEngine_GameObject_SetActive(managedShelf, true, nullptr);
+    EXPECT_TRUE(VelmoEngine_GameObject_get_activeInHierarchy(managedBook, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_GameObject_Find(nullptr, nullptr); }), "NullReferenceException: (null)");
+
+    // Hide flags keep their low seven bits.
+    auto* bookObject = corvan::vm::AsBase<VelmoEngine_Object>(managedBook);
+    VelmoEngine_Object_set_hideFlags(bookObject, static_cast<VelmoEngine_HideFlags>(61), nullptr);
+    EXPECT_EQ(static_cast<int32_t>(VelmoEngine_Object_get_hideFlags(bookObject, nullptr)), 61);
+    VelmoEngine_Object_set_hideFlags(bookObject, static_cast<VelmoEngine_HideFlags>(0x1C2), nullptr);
+    EXPECT_EQ(static_cast<int32_t>(VelmoEngine_Object_get_hideFlags(bookObject, nullptr)), 0x42);
+    VelmoEngine_Object_set_hideFlags(bookObject, static_cast<VelmoEngine_HideFlags>(0), nullptr);
+
+    // Searches by type: the live game objects of the scene; a type with no live object gives null as the first.
+    ScriptingObjectPtr gameObjectType = ScriptingClassToReflectionType(FindEngineClassByName("GameObject"));
+    ManagedArrayHeader* all = VelmoEngine_Object_FindObjectsOfType(reinterpret_cast<System_Type*>(gameObjectType), nullptr);
+    bool sawBook = false;
+    for (uint32_t i = 0; i < corvan::vm::ArrayLength(all); ++i)
+        sawBook = sawBook || corvan::vm::LoadArrayElement<VelmoEngine_GameObject*>(all, i) == managedBook;
+    EXPECT_TRUE(sawBook);
+    auto* cameraType = reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(FindEngineClassByName("Camera")));
+    EXPECT_EQ(VelmoEngine_Object_FindFirstObjectOfType(cameraType, nullptr), nullptr);
+
+    const int32_t bookId = book->GetInstanceID();
+    EXPECT_TRUE(VelmoEngine_Object_DoesObjectWithInstanceIDExist(bookId, nullptr));
+    EXPECT_FALSE(VelmoEngine_Object_DoesObjectWithInstanceIDExist(0, nullptr));
+    DestroyGameObjectHierarchy(*shelf);
+    EXPECT_FALSE(VelmoEngine_Object_DoesObjectWithInstanceIDExist(bookId, nullptr));
+    EXPECT_EQ(Raised([&] { VelmoEngine_Object_get_hideFlags(bookObject, nullptr); }),
+              "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+// Array queries cast the search's result to Component[]; Component's members forward to its game object and raise
+// before the engine when there is none.
+TEST_F(ObjectBindingsTest, ComponentArraysAndTheMembersComponentForwards)
+{
+    GameObject* owner = CreateGameObjectFromScript("Owner");
+    GameObject* child = CreateGameObjectFromScript("Child");
+    child->FindComponent<Transform>()->SetParent(owner->FindComponent<Transform>());
+    Velmo::Component* ownerFilter = AddComponentByName(*owner, "MeshFilter", nullptr);
+    AddComponentByName(*child, "MeshFilter", nullptr);
+    child->Deactivate(0);
+    auto* type = reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(FindEngineClassByName("MeshFilter")));
+    auto* ownerTransform = Managed<VelmoEngine_Component>(owner->GetTransformComponent());
+    auto* childTransform = Managed<VelmoEngine_Component>(child->GetTransformComponent());
+    auto count = [](ManagedArrayHeader* array) { return array != nullptr ? static_cast<int>(corvan::vm::ArrayLength(array)) : -1; };
+
+    EXPECT_EQ(count(VelmoEngine_GameObject_GetComponentsOfType(Managed<VelmoEngine_GameObject>(owner), type, nullptr)), 1);
+    EXPECT_EQ(count(VelmoEngine_Component_GetComponentsOfType(childTransform, type, nullptr)), 1);  // inactive, own only
+    EXPECT_EQ(count(VelmoEngine_Component_GetComponentsInChildrenOfType(ownerTransform, type, nullptr)), 1);
+    EXPECT_EQ(count(VelmoEngine_Component_GetComponentsInChildrenOfTypeIncluding(ownerTransform, type, true, nullptr)), 2);
+    EXPECT_EQ(count(VelmoEngine_Component_GetComponentsInParentOfTypeIncluding(childTransform, type, true, nullptr)), 2);
+    EXPECT_EQ(VelmoEngine_Component_GetComponentOfType(ownerTransform, type, nullptr), Managed<VelmoEngine_Component>(ownerFilter));
+    EXPECT_EQ(VelmoEngine_Component_GetComponentInChildren(ownerTransform, type, nullptr), Managed<VelmoEngine_Component>(ownerFilter));
+    EXPECT_EQ(VelmoEngine_Component_GetComponentInParent(ownerTransform, type, nullptr), Managed<VelmoEngine_Component>(ownerFilter));
+
+    DestroyGameObjectHierarchy(*owner);
+    for (auto call : {+[](VelmoEngine_Component* c, System_Type* t) { VelmoEngine_Component_GetComponentOfType(c, t, nullptr); },
+                      +[](VelmoEngine_Component* c, System_Type* t) { VelmoEngine_Component_GetComponentsOfType(c, t, nullptr); },
+                      +[](VelmoEngine_Component* c, System_Type* t) { VelmoEngine_Component_GetComponentInParent(c, t, nullptr); }})
+        EXPECT_EQ(Raised([&] { call(ownerTransform, type); }),
+                  "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+// A script behaviour switched off leaves its updates; the flags read back through the managed properties.
+TEST_F(ObjectBindingsTest, BehavioursSwitchOnAndOff)
+{
+    GameObject* owner = CreateGameObjectFromScript("Switch");
+    ScriptingClassPtr script = FindClassInAssembly("ScriptingTests", "ScriptingTests", "Receiver");
+    auto* behaviour = reinterpret_cast<VelmoEngine_Behaviour*>(VelmoEngine_GameObject_AddComponent(
+        Managed<VelmoEngine_GameObject>(owner), reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(script)), nullptr));
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_TRUE(VelmoEngine_Behaviour_get_enabled(behaviour, nullptr));
+    EXPECT_TRUE(VelmoEngine_Behaviour_get_isActiveAndEnabled(behaviour, nullptr));
+    VelmoEngine_Behaviour_set_enabled(behaviour, false, nullptr);
+    EXPECT_FALSE(VelmoEngine_Behaviour_get_enabled(behaviour, nullptr));
+    EXPECT_FALSE(VelmoEngine_Behaviour_get_isActiveAndEnabled(behaviour, nullptr));
+    VelmoEngine_Behaviour_set_enabled(behaviour, true, nullptr);
+    owner->Deactivate(0);
+    EXPECT_TRUE(VelmoEngine_Behaviour_get_enabled(behaviour, nullptr));
+    EXPECT_FALSE(VelmoEngine_Behaviour_get_isActiveAndEnabled(behaviour, nullptr));
+    DestroyGameObjectHierarchy(*owner);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Behaviour_get_enabled(behaviour, nullptr); }),
+              "NullReferenceException: Object reference not set to an instance of an object.");
 }
 
 TEST_F(ObjectBindingsTest, HierarchyCallsCheckTheirIndexesAndKeepSiblingOrder)
