@@ -25,25 +25,6 @@ void VelmoEngine_Object_cctor(const VmMethodRecord*)
     static_cast<VelmoEngine_Object_StaticFields*>(uses.Object->static_data)->instanceIdOffset = -1;
 }
 
-// The id is read from the engine object itself; the engine is asked for its place in the object only once.
-int32_t VelmoEngine_Object_ReadInstanceId(VelmoEngine_Object* receiver, const VmMethodRecord*)
-{
-    const auto uses = VelmoEngine_Object_ReadInstanceId_Uses();
-    if (corvan::vm::CodegenNullCheck(receiver)->cachedPtr == 0)
-        return 0;
-    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Object_StaticFields>(uses.Object);
-    if (statics->instanceIdOffset == -1)
-        statics->instanceIdOffset = VelmoEngine_Object_GetOffsetOfInstanceIDInCPlusPlusObject(nullptr);
-    int32_t id = 0;
-    std::memcpy(&id, reinterpret_cast<const char*>(receiver->cachedPtr) + statics->instanceIdOffset, sizeof id);
-    return id;
-}
-
-int32_t VelmoEngine_Object_GetInstanceID(VelmoEngine_Object* receiver, const VmMethodRecord*)
-{
-    return VelmoEngine_Object_ReadInstanceId(receiver, nullptr);
-}
-
 // The managed object's own identity hash: a destroyed handle keeps its hash (its instance id would read 0).
 int32_t VelmoEngine_Object_GetHashCode(VelmoEngine_Object* receiver, const VmMethodRecord*)
 {
