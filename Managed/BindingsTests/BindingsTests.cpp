@@ -1,6 +1,7 @@
 // Bodies of the bindings' end-to-end test assembly.
 #include "BindingsTests.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
@@ -110,4 +111,18 @@ void BindingsTests_AtlasListeners_Reset(const VmMethodRecord*)
     auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_AtlasListeners_StaticFields>(uses.AtlasListeners);
     statics->s_Tags = nullptr;
     statics->s_Register = nullptr;
+}
+
+VelmoEngine_MeshFilter* BindingsTests_Board_MeshFilterOf(VelmoEngine_GameObject* board, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_MeshFilterOf_Uses();
+    return reinterpret_cast<VelmoEngine_MeshFilter*>(
+        corvan::vm::CallMethod<CorvanObject*>(uses.GameObject_GetComponent_VelmoEngine_MeshFilter_Void, board));
+}
+
+VelmoEngine_MeshFilter* BindingsTests_Board_MeshFilterBeside(VelmoEngine_Component* component, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_Board_MeshFilterBeside_Uses();
+    return reinterpret_cast<VelmoEngine_MeshFilter*>(
+        corvan::vm::CallMethod<CorvanObject*>(uses.Component_GetComponent_VelmoEngine_MeshFilter_Void, component));
 }

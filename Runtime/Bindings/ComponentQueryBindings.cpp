@@ -4,6 +4,8 @@
 #include "Runtime/Scripting/ComponentQueries.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
+#include <cstdint>
+
 namespace
 {
 ScriptingObjectPtr FindOne(ScriptingObjectPtr self, ScriptingObjectPtr type, bool recursive, bool includeInactive, int32_t direction)
@@ -28,6 +30,23 @@ GameObject& GameObjectOfComponent(ScriptingObjectPtr self)
 core::string MethodNameOrRaise(ScriptingStringPtr name)
 {
     return ManagedStringRefToUtf8(ScriptingNullCheck(name));
+}
+
+// The typed lookups pass the address one pointer past the local that takes their result and read that local, not
+// the call's result; zero passes no slot.
+ScriptingObjectPtr StoreInResultSlot(intptr_t oneFurtherThanResult, ScriptingObjectPtr result)
+{
+    if (oneFurtherThanResult != 0)
+        reinterpret_cast<ScriptingObjectPtr*>(oneFurtherThanResult)[-1] = result;
+    return result;
+}
+
+// The slot is cleared first, so a raise (no game object, a null type) leaves null in it.
+template<class FindGameObject>
+ScriptingObjectPtr FastPathIntoSlot(ScriptingObjectPtr type, intptr_t oneFurtherThanResult, FindGameObject findGameObject)
+{
+    StoreInResultSlot(oneFurtherThanResult, nullptr);
+    return StoreInResultSlot(oneFurtherThanResult, GetComponentFastPath(findGameObject(), type));
 }
 } // namespace
 
@@ -62,9 +81,10 @@ extern "C" ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPt
     return FindComponentsOfManagedType(search);
 }
 
-extern "C" ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type)
+extern "C" ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                               intptr_t oneFurtherThanResult)
 {
-    return GetComponentFastPath(NativeOrRaise<GameObject>(self), type);
+    return FastPathIntoSlot(type, oneFurtherThanResult, [self]() -> GameObject& { return NativeOrRaise<GameObject>(self); });
 }
 
 extern "C" void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value)
@@ -73,9 +93,10 @@ extern "C" void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringP
     SendMessageToGameObject(NativeOrRaise<GameObject>(self), name.c_str(), value);
 }
 
-extern "C" ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type)
+extern "C" ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type,
+                                                              intptr_t oneFurtherThanResult)
 {
-    return GetComponentFastPath(GameObjectOfComponent(self), type);
+    return FastPathIntoSlot(type, oneFurtherThanResult, [self]() -> GameObject& { return GameObjectOfComponent(self); });
 }
 
 extern "C" ScriptingObjectPtr Component_GetComponentByName(ScriptingObjectPtr self, ScriptingStringPtr type)

@@ -2,6 +2,8 @@
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -107,4 +109,31 @@ extern "C" ScriptingObjectPtr Component_GetTransform(ScriptingObjectPtr self)
 {
     Velmo::Component* transform = AttachedGameObject(self).GetTransformComponent();
     return transform != nullptr ? ScriptingWrapperForObject(transform) : nullptr;
+}
+
+extern "C" void GameObject_SetActive(ScriptingObjectPtr self, bool value)
+{
+    GameObject& gameObject = NativeOrRaise<GameObject>(self);
+    if (value)
+        gameObject.Activate();
+    else
+        gameObject.Deactivate(0);
+}
+
+extern "C" bool GameObject_GetActiveSelf(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<GameObject>(self).IsSelfActive();
+}
+
+extern "C" bool GameObject_GetActiveInHierarchy(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<GameObject>(self).ComputeActiveInHierarchy();
+}
+
+// A path through the active game objects ("Board/Tile"); null when nothing matches.
+extern "C" ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
+{
+    const core::string path = ManagedStringRefToUtf8(ScriptingNullCheck(name));
+    Transform* found = FindGameObjectByPath(path.c_str());
+    return found != nullptr ? ScriptingWrapperForObject(found->GetGameObject()) : nullptr;
 }

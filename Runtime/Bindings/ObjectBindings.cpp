@@ -1,13 +1,17 @@
-// VelmoEngine.Object: name and destruction.
+// VelmoEngine.Object: name, hide flags, destruction, existence and the searches by type.
+#include "Runtime/BaseClasses/InstanceIdMap.h"
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Scripting/ScriptingObjectDestruction.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
-// 0 for a wrapper that was never bound or whose engine object is gone.
-extern "C" int32_t Object_GetInstanceID(ScriptingObjectPtr self)
+// Managed code reads an engine object's instance id straight from the object, at this offset: right after the
+// pointer to its virtual table (the binding tests check it against GetInstanceID).
+extern "C" int32_t Object_GetOffsetOfInstanceIDInCPlusPlusObject()
 {
-    return ScriptingObjectInstanceID(self);
+    return static_cast<int32_t>(sizeof(void*));
 }
 
 extern "C" ScriptingStringPtr Object_GetName(ScriptingObjectPtr self)
@@ -33,4 +37,53 @@ extern "C" void Object_DestroyImmediate(ScriptingObjectPtr object, bool allowDes
 {
     if (Object* native = NativeOrNull<Object>(object))
         DestroyObjectNowFromScript(native, allowDestroyingAssets);
+}
+
+// DestroyObject is Destroy under its older name.
+extern "C" void Object_DestroyObject(ScriptingObjectPtr object, float delay)
+{
+    Object_Destroy(object, delay);
+}
+
+extern "C" ScriptingArrayPtr Object_FindObjectsOfType(ScriptingObjectPtr type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+extern "C" ScriptingArrayPtr Object_FindSceneObjectsOfType(ScriptingObjectPtr type)
+{
+    return FindAllObjectsOfType(type, kFindSceneObjects);
+}
+
+extern "C" ScriptingArrayPtr Object_FindObjectsOfTypeIncludingAssets(ScriptingObjectPtr type)
+{
+    return FindAllObjectsOfType(type, kFindObjectsIncludingAssets);
+}
+
+// A live registered object, else one a loaded file holds (loading it would give an object).
+extern "C" bool Object_DoesObjectWithInstanceIDExist(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    bool live = false;
+    {
+        LockObjectRegistry();
+        if (const InstanceIdMap* map = GetInstanceIdMap())
+            live = map->Find(instanceID) != nullptr;
+        UnlockObjectRegistry();
+    }
+    if (live)
+        return true;
+    PersistentManager* persistent = PersistentManagerInstance();
+    return persistent != nullptr && persistent->IsObjectStoredInLoadedFile(instanceID);
+}
+
+extern "C" int32_t Object_GetHideFlags(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(NativeOrRaise<Object>(self).GetHideFlags());
+}
+
+extern "C" void Object_SetHideFlags(ScriptingObjectPtr self, int32_t flags)
+{
+    NativeOrRaise<Object>(self).ApplyHideFlags(static_cast<uint32_t>(flags));
 }

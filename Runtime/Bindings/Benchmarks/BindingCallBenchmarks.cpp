@@ -1,5 +1,6 @@
 // What managed code pays to reach the engine: a cached internal call against calling the engine function directly,
-// transform.position get and set through the wrappers against the Transform itself, and vector arithmetic through
+// transform.position get and set through the wrappers against the Transform itself, the instance id and the typed
+// component lookup against the engine's own, and vector arithmetic through
 // the bodies against the same arithmetic on plain structs; the vector and quaternion bodies are inline, so the two
 // should cost the same.
 #include "VelmoEngine.gen.h"
@@ -8,8 +9,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +104,57 @@ void PositionOnTransform(benchmark::State& state)
     }
 }
 BENCHMARK(PositionOnTransform);
+
+// The instance id read in managed code from the engine object (the offset asked for once) against the engine's
+// own accessor.
+void InstanceIdManagedRead(benchmark::State& state)
+{
+    VelmoEngine_Object* wrapper = reinterpret_cast<VelmoEngine_Object*>(TheWorld().wrapper);
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(wrapper);
+        benchmark::DoNotOptimize(VelmoEngine_Object_GetInstanceID(wrapper, nullptr));
+    }
+}
+BENCHMARK(InstanceIdManagedRead);
+
+void InstanceIdEngineAccessor(benchmark::State& state)
+{
+    Object* object = TheWorld().gameObject;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(object);
+        benchmark::DoNotOptimize(object->GetInstanceID());
+    }
+}
+BENCHMARK(InstanceIdEngineAccessor);
+
+// The typed lookup's fast path through its wrapper into a result slot, against the engine's type test over the
+// component list and the wrapper it already has.
+void TypedLookupThroughFastPath(benchmark::State& state)
+{
+    auto* wrapper = reinterpret_cast<VelmoEngine_GameObject*>(TheWorld().wrapper);
+    auto* type = reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(FindEngineClassByName("Transform")));
+    VelmoEngine_Component* slot[2] = {};
+    for (auto _ : state)
+    {
+        VelmoEngine_GameObject_GetComponentFastPath(wrapper, type, reinterpret_cast<intptr_t>(&slot[1]), nullptr);
+        benchmark::DoNotOptimize(slot[0]);
+    }
+}
+BENCHMARK(TypedLookupThroughFastPath);
+
+void TypedLookupInTheEngine(benchmark::State& state)
+{
+    GameObject& gameObject = *TheWorld().gameObject;
+    const TypeRecord* type = Transform::GetTypeRecordStatic();
+    for (auto _ : state)
+    {
+        Velmo::Component* component = gameObject.FindComponentByType(type);
+        benchmark::DoNotOptimize(ScriptingWrapperForObject(component));
+    }
+}
+BENCHMARK(TypedLookupInTheEngine);
 
 struct PlainVector3
 {

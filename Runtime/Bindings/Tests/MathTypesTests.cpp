@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/Foundation/Math/PerlinNoise.h"
 #include "Runtime/Foundation/Math/Quaternion.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <cmath>
 #include <cstring>
@@ -309,6 +310,23 @@ TEST_F(MathTypesTest, IntRangeEndWrapsAround)
     EXPECT_EQ(VelmoEngine_IntRange_GetEnd(&range, nullptr), 12);
     range = VelmoEngine_IntRange{std::numeric_limits<int32_t>::max(), 1};
     EXPECT_EQ(VelmoEngine_IntRange_GetEnd(&range, nullptr), std::numeric_limits<int32_t>::min());
+}
+
+// The shorter ContextMenu constructors fix "not a validation function" and the default priority.
+TEST_F(MathTypesTest, ContextMenuConstructorsFixTheirDefaults)
+{
+    auto* text = reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("Reset"));
+    VelmoEngine_ContextMenu menus[3]{};
+    VelmoEngine_ContextMenu_ctor_Name(&menus[0], text, nullptr);
+    VelmoEngine_ContextMenu_ctor_NameValidate(&menus[1], text, true, nullptr);
+    VelmoEngine_ContextMenu_ctor_NameValidatePriority(&menus[2], text, true, -4, nullptr);
+    const struct { bool validate; int32_t priority; } expected[] = {{false, 1000000}, {true, 1000000}, {true, -4}};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(menus[i].menuItem, text) << i;
+        EXPECT_EQ(menus[i].validate, expected[i].validate) << i;
+        EXPECT_EQ(menus[i].priority, expected[i].priority) << i;
+    }
 }
 
 TEST_F(MathTypesTest, ContactFilterValidationLeavesFiniteOrderedDepthsAndAngles)

@@ -25,9 +25,9 @@ void RegisterRandomInternalCalls(AddInternalCallFunction addInternalCall)
 {
     if (addInternalCall == nullptr)
         return;
-    addInternalCall("VelmoEngine.Random::InitState(System.Int32)", reinterpret_cast<const void*>(&Random_InitState));
-    addInternalCall("VelmoEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&Random_Range));
-    addInternalCall("VelmoEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
+    addInternalCall("VelmoEngine.Random::InitState", reinterpret_cast<const void*>(&Random_InitState));
+    addInternalCall("VelmoEngine.Random::Range", reinterpret_cast<const void*>(&Random_Range));
+    addInternalCall("VelmoEngine.Random::RandomRangeInt",
                     reinterpret_cast<const void*>(&Random_RandomRangeInt));
-    addInternalCall("VelmoEngine.Random::get_value()", reinterpret_cast<const void*>(&Random_get_value));
+    addInternalCall("VelmoEngine.Random::get_value", reinterpret_cast<const void*>(&Random_get_value));
 }

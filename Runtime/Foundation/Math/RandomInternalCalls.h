@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-// Receives one internal call: full name "Namespace.Class::Method(parameter types)" and the native function.
+// Receives one internal call: its short name "Namespace.Class::Method" (lookups by the long name, with the
+// parameter types, find it) and the native function.
 typedef void (*AddInternalCallFunction)(const char* name, const void* function);
 void RegisterRandomInternalCalls(AddInternalCallFunction addInternalCall);
 

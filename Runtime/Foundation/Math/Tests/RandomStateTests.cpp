@@ -70,13 +70,15 @@ void RecordInternalCall(const char* name, const void* function)
     gRegisteredNames.push_back(name);
 }
 
-TEST(RandomInternalCalls, RegisterByFullNameAndDriveTheGlobalState)
+TEST(RandomInternalCalls, RegisterByShortNameAndDriveTheGlobalState)
 {
     gRegisteredNames.clear();
     RegisterRandomInternalCalls(&RecordInternalCall);
     ASSERT_EQ(gRegisteredNames.size(), 4u);
-    EXPECT_EQ(gRegisteredNames[0], "VelmoEngine.Random::InitState(System.Int32)");
-    EXPECT_EQ(gRegisteredNames[3], "VelmoEngine.Random::get_value()");
+    EXPECT_EQ(gRegisteredNames[0], "VelmoEngine.Random::InitState");
+    EXPECT_EQ(gRegisteredNames[1], "VelmoEngine.Random::Range");
+    EXPECT_EQ(gRegisteredNames[2], "VelmoEngine.Random::RandomRangeInt");
+    EXPECT_EQ(gRegisteredNames[3], "VelmoEngine.Random::get_value");
 
     Random_InitState(42);
     const float first = Random_get_value();
