@@ -13,6 +13,7 @@
 #include "Runtime/Foundation/Math/Vector3.h"
 
 struct CullingParameters;
+class RenderTexture;
 
 struct CameraRect
 {
@@ -68,6 +69,12 @@ public:
     int32_t GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
     // The render texture the camera draws into, by instance id (0: the display).
     void AssignTargetTextureID(int32_t instanceID) { m_TargetTexture.SetInstanceID(instanceID); }
+    // The target texture when it still exists and is a render texture, else null (the display).
+    RenderTexture* GetTargetTexture() const;
+    void AssignTargetTexture(RenderTexture* texture);
+    // Where the running render draws (the stack's target); the target texture outside a render.
+    RenderTexture* GetCurrentTargetTexture() const;
+    void AssignCurrentTargetTexture(RenderTexture* texture);
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
     void AssignAllowHDR(bool value) { m_HDR = value; }
@@ -200,6 +207,7 @@ private:
     uint32_t m_CullingMask;
     int32_t m_RenderingPath;
     PPtr<Object> m_TargetTexture;
+    int32_t m_CurrentTargetTexture = 0;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;
     bool m_HDR;

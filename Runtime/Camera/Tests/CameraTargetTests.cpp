@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/Tests/LogRecorder.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
+
+namespace
+{
+// Where each camera drew: its id, the bound colour surface and the viewport at its opaque pass.
+struct DrawTarget
+{
+    int32_t camera;
+    RenderSurfaceBase* surface;
+    RectInt viewport;
+};
+std::vector<DrawTarget> s_Targets;
+GfxDevice* s_Device = nullptr;
+
+void RecordTarget(Camera& camera, int event)
+{
+    if (event == kCameraEventBeforeForwardOpaque)
+        s_Targets.push_back({camera.GetInstanceID(), s_Device->GetActiveRenderColorSurface(0), s_Device->GetViewport()});
+}
+
+class CameraTargetTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        m_Caps = GraphicsCapsInstance();
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        caps.maxRenderbufferSize = 4096;
+        caps.npotSupport2 = 1;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        InstallCameraTargetHooks();
+        BindBackBuffer();
+        s_Device = &device;
+        s_Targets.clear();
+        GetCameraCallbackLists().cameraEvent.Register(&RecordTarget);
+    }
+    void TearDown() override
+    {
+        GetCameraCallbackLists().cameraEvent.Unregister(&RecordTarget);
+        for (RenderTexture* texture : m_Textures)
+            if (PPtrBase::Resolve(texture->GetInstanceID()) != nullptr)
+                DestroyObjectChecked(texture, false);
+        m_Textures.clear();
+        TempRenderTexturePool::Instance().DestroyAll();
+        CameraTest::TearDown();
+        GraphicsCapsInstance() = m_Caps;
+    }
+    RenderTexture* NewTexture(int width, int height, int format = kRTFormatARGB32)
+    {
+        RenderTexture* texture =
+            static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        texture->AssignWidth(width);
+        texture->AssignHeight(height);
+        texture->AssignColorFormat(format);
+        texture->PostLoad(0);
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    Camera* OrthoCamera(float depth)
+    {
+        Camera* camera = NewCamera(depth);
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(5.0f);
+        static_cast<Transform*>(camera->GetGameObject()->GetTransformComponent())
+            ->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        return camera;
+    }
+    GraphicsCaps m_Caps;
+    std::vector<RenderTexture*> m_Textures;
+};
+}  // namespace
+
+TEST_F(CameraTargetTest, TextureCamerasDrawIntoTheirTexturesBeforeTheDisplay)
+{
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* screen = OrthoCamera(-5.0f);
+    Camera* offscreen = OrthoCamera(3.0f);
+    RenderTexture* texture = NewTexture(128, 64);
+    offscreen->AssignTargetTexture(texture);
+    offscreen->AssignNormalizedRect(CameraRect{0.5f, 0.0f, 0.5f, 1.0f});
+
+    RenderCamerasForDisplay(device, 0);
+    ASSERT_EQ(s_Targets.size(), 2u);
+    // The texture's camera first, whatever its depth, into its own surface at its own rect.
+    EXPECT_EQ(s_Targets[0].camera, offscreen->GetInstanceID());
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(s_Targets[0].surface, texture->GetColorSurface());
+    EXPECT_EQ(s_Targets[0].viewport, (RectInt{64, 0, 64, 64}));
+    EXPECT_FLOAT_EQ(offscreen->GetAspect(), 1.0f);
+    EXPECT_EQ(s_Targets[1].camera, screen->GetInstanceID());
+    EXPECT_EQ(s_Targets[1].surface, device.GetBackBufferColorSurface());
+    EXPECT_EQ(s_Targets[1].viewport, (RectInt{0, 0, 640, 480}));
+    // Outside a render the current target is the target texture again.
+    EXPECT_EQ(offscreen->GetCurrentTargetTexture(), texture);
+
+    // Another display's walk leaves the texture cameras alone.
+    s_Targets.clear();
+    RenderCamerasForDisplay(device, 1);
+    EXPECT_TRUE(s_Targets.empty());
+}
+
+TEST_F(CameraTargetTest, ATextureThatCannotBeMadeDrawsIntoTheBackBuffer)
+{
+    LogRecorder log;
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* camera = OrthoCamera(0.0f);
+    RenderTexture* texture = NewTexture(8192, 8192);
+    GraphicsCapsInstance().maxRenderbufferSize = 2;
+    camera->AssignTargetTexture(texture);
+    EXPECT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_TRUE(log.Contains("RenderTexture.Create failed: maxRenderTextureSize(2) is too small"));
+    ASSERT_EQ(s_Targets.size(), 1u);
+    EXPECT_EQ(s_Targets[0].surface, device.GetBackBufferColorSurface());
+}
+
+TEST_F(CameraTargetTest, ReleasingATargetTextureClearsTheCamerasTarget)
+{
+    LogRecorder log;
+    Camera* enabled = OrthoCamera(0.0f);
+    Camera* disabled = OrthoCamera(1.0f);
+    RenderTexture* texture = NewTexture(32, 32);
+    enabled->AssignTargetTexture(texture);
+    disabled->AssignTargetTexture(texture);
+    disabled->SetEnabled(false);
+    DestroyObjectChecked(texture, false);
+    EXPECT_EQ(enabled->GetTargetTextureID(), 0);
+    EXPECT_EQ(disabled->GetTargetTextureID(), 0);
+    EXPECT_EQ(log.Count("Releasing render texture that is set as Camera.targetTexture!"), 1u);
+}
+
+TEST_F(CameraTargetTest, StackTargetTypesFollowTheTargetTexture)
+{
+    struct Case
+    {
+        int format;
+        int samples;
+        bool hdr, deferred;
+        CameraStackTargetType expected;
+    };
+    const Case cases[] = {
+        {kRTFormatARGB32, 1, false, false, kStackTargetTexture},   {kRTFormatARGB32, 1, true, false, kStackTargetIntermediate},
+        {kRTFormatARGBHalf, 1, true, false, kStackTargetTexture},  {kRTFormatDepth, 1, true, false, kStackTargetTexture},
+        {22, 1, true, false, kStackTargetTexture},                 {kRTFormatARGB32, 4, false, true, kStackTargetIntermediate},
+        {kRTFormatARGB32, 1, false, true, kStackTargetTexture},
+    };
+    for (const Case& c : cases)
+    {
+        RenderTexture* texture = NewTexture(16, 16, c.format);
+        texture->AssignAntiAliasing(c.samples);
+        CameraStackRenderingState state;
+        state.key.targetTexture = texture->GetInstanceID();
+        state.flags.hdr = c.hdr;
+        state.flags.deferred = c.deferred;
+        EXPECT_EQ(state.ComputeTargetType(), c.expected) << c.format << " " << c.samples << " " << c.hdr << c.deferred;
+    }
+}
+
+TEST_F(CameraTargetTest, BuiltinTemporariesAreKeptPerTypeUntilTheStackEnds)
+{
+    LogRecorder log;
+    RenderTexture* active = NewTexture(16, 16);
+    RenderTexture::MakeActiveTarget(active);
+    CameraStackRenderingState state;
+    EXPECT_EQ(state.GetBuiltinTemporary(1, 64, 64, 2, 0, 0, 0, 1), active);
+    EXPECT_EQ(state.builtinTemporaries[1], nullptr);
+    RenderTexture* first = state.GetBuiltinTemporary(5, 64, 64, 2, 0, 0, 0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(state.GetBuiltinTemporary(5, 32, 32, 2, 0, 0, 0, 1), first);
+    // Anti-aliasing 0 cannot be made: logged, and asked again next time.
+    EXPECT_EQ(state.GetBuiltinTemporary(6, 64, 64, 2, 0, 0, 0, 0), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to create temporary builtin render texture (type 6 size 64x64 color format 0 depth format 2)"));
+    EXPECT_NE(state.GetBuiltinTemporary(6, 64, 64, 2, 0, 0, 0, 1), nullptr);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 2u);
+    state.ReleaseTemporaries();
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+    EXPECT_EQ(state.builtinTemporaries[5], nullptr);
+}
