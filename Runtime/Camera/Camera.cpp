@@ -194,6 +194,8 @@ void Camera::LeaveUpdateLists()
 void Camera::ReleaseBeforeDestroy()
 {
     RemoveCameraFromRegistry(*this);
+    AssignDepthTexture(nullptr);
+    AssignDepthNormalsTexture(nullptr);
     dynamic_array<Camera*>& list = CameraList();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == this)

@@ -75,6 +75,14 @@ public:
     // Where the running render draws (the stack's target); the target texture outside a render.
     RenderTexture* GetCurrentTargetTexture() const;
     void AssignCurrentTargetTexture(RenderTexture* texture);
+    // Bit 0 a depth texture, bit 1 a depth-normals texture each render (CameraDepthTextures.h).
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void AssignDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    // The depth textures of the last render (borrowed from the temporary pool until the next).
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+    void AssignDepthTexture(RenderTexture* texture);
+    void AssignDepthNormalsTexture(RenderTexture* texture);
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
     void AssignAllowHDR(bool value) { m_HDR = value; }
@@ -208,6 +216,9 @@ private:
     int32_t m_RenderingPath;
     PPtr<Object> m_TargetTexture;
     int32_t m_CurrentTargetTexture = 0;
+    uint32_t m_DepthTextureMode = 0;
+    int32_t m_DepthTexture = 0;
+    int32_t m_DepthNormalsTexture = 0;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;
     bool m_HDR;

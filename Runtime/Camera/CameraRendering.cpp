@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -62,12 +63,20 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         return false;
     }
     PrepareCameraTarget(device, *camera);
+    if (WantedDepthTextureBits(*camera) != 0)
+    {
+        SavedRenderTargets targets(device);
+        RenderCameraDepthTextures(device, *camera, results);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return false;
+    }
     SetupCameraViewport(device, *camera);
     const CameraRect pixels = camera->ComputeRoundedPixelRect();
     if (pixels.width <= 0 || pixels.height <= 0)
     {
         camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
         camera->SetIsRendering(false);
+        ReleaseCameraDepthTextures(*camera);
         return false;
     }
     SetShaderTimeValues(device, -1.0f);
@@ -75,9 +84,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), false, false);
     if (clear != 0)
         ClearRenderTarget(device, clear, CameraClearColor(*camera), 0, nullptr, 1.0f);
-    device.SetProjectionMatrix(camera->GetProjectionMatrix());
-    device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
-    SetCameraShaderValues(device, *camera);
+    SetupCameraRender(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     SendToCamera(id, kOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
@@ -87,6 +94,8 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.
     if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
         RunCameraEvent(*camera, kCameraEventAfterEverything);
+    if ((camera = ResolveCamera(id)) != nullptr)
+        ReleaseCameraDepthTextures(*camera);
     return true;
 }
 

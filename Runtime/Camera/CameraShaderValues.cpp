@@ -56,6 +56,13 @@ void SetCameraShaderValues(GfxDevice& device, const Camera& camera)
     WriteBuiltin(device, "velmo_OrthoParams", values.orthoParams);
 }
 
+void SetupCameraRender(GfxDevice& device, const Camera& camera)
+{
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.SetViewMatrix(camera.ComputeWorldToCameraMatrix());
+    SetCameraShaderValues(device, camera);
+}
+
 uint32_t CameraClearTargetFlags(uint32_t clearFlags, bool hasSkybox, bool skipDepthAndStencil)
 {
     uint32_t flags;

@@ -11,6 +11,22 @@
 #include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 
+namespace
+{
+RenderTexture* ResolveRenderTexture(int32_t id)
+{
+    return id != 0 ? dynamic_cast<RenderTexture*>(PPtrBase::Resolve(id)) : nullptr;
+}
+
+// A replaced depth texture goes back to the pool.
+void ReplacePooled(int32_t& slot, RenderTexture* texture)
+{
+    if (RenderTexture* previous = ResolveRenderTexture(slot); previous != nullptr && previous != texture)
+        TempRenderTexturePool::Instance().Release(previous);
+    slot = texture != nullptr ? texture->GetInstanceID() : 0;
+}
+}  // namespace
+
 RenderTexture* Camera::GetTargetTexture() const
 {
     return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(m_TargetTexture.GetInstanceID()));
@@ -23,7 +39,7 @@ void Camera::AssignTargetTexture(RenderTexture* texture)
 
 RenderTexture* Camera::GetCurrentTargetTexture() const
 {
-    return m_CurrentTargetTexture != 0 ? dynamic_cast<RenderTexture*>(PPtrBase::Resolve(m_CurrentTargetTexture)) : nullptr;
+    return ResolveRenderTexture(m_CurrentTargetTexture);
 }
 
 void Camera::AssignCurrentTargetTexture(RenderTexture* texture)
@@ -63,6 +79,27 @@ void PrepareCameraTarget(GfxDevice& device, Camera& camera)
     RenderTexture* target = state != nullptr ? state->AcquireStackTarget() : camera.GetTargetTexture();
     camera.AssignCurrentTargetTexture(target);
     AssignSizeOfTarget(device, camera, target);
+}
+
+
+RenderTexture* Camera::GetDepthTexture() const
+{
+    return ResolveRenderTexture(m_DepthTexture);
+}
+
+RenderTexture* Camera::GetDepthNormalsTexture() const
+{
+    return ResolveRenderTexture(m_DepthNormalsTexture);
+}
+
+void Camera::AssignDepthTexture(RenderTexture* texture)
+{
+    ReplacePooled(m_DepthTexture, texture);
+}
+
+void Camera::AssignDepthNormalsTexture(RenderTexture* texture)
+{
+    ReplacePooled(m_DepthNormalsTexture, texture);
 }
 
 bool SetupCameraViewport(GfxDevice& device, Camera& camera)

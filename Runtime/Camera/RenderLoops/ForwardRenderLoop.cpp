@@ -61,6 +61,18 @@ int DrawRecordRun(GfxDevice& device, const RenderNodeQueue& queue, Material& mat
 }
 }  // namespace
 
+void DrawRecordNode(GfxDevice& device, const CullResults& results, const VisibleDrawRecord& record, uint32_t channels)
+{
+    const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
+    if (node.drawCallback == nullptr)
+        return;
+    SetDeviceWorldTransform(device, node);
+    if (node.drawCallback == &DrawMeshNode)
+        DrawMeshNodeChannels(device, results.nodes, record.nodeIndex, record.subMesh, channels);
+    else
+        node.drawCallback(device, results.nodes, record.nodeIndex, record.subMesh);
+}
+
 int DrawForwardRecords(GfxDevice& device, const CullResults& results)
 {
     return DrawForwardRecordRange(device, results, 0, results.records.size());
@@ -98,11 +110,7 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
             if (channels == -1)
                 continue;
             ++applied;
-            SetDeviceWorldTransform(device, node);
-            if (node.drawCallback == &DrawMeshNode)
-                DrawMeshNodeChannels(device, results.nodes, record.nodeIndex, record.subMesh, uint32_t(channels));
-            else
-                node.drawCallback(device, results.nodes, record.nodeIndex, record.subMesh);
+            DrawRecordNode(device, results, record, uint32_t(channels));
         }
     }
     return applied;

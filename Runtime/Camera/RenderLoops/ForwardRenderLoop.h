@@ -13,6 +13,8 @@ bool OpaqueRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b);
 bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b);
 // Sorts the records into drawing order: the opaque band first, then the transparent one.
 void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records);
+// Draws the record's node with the channels of the pass just applied.
+void DrawRecordNode(GfxDevice& device, const CullResults& results, const VisibleDrawRecord& record, uint32_t channels);
 // Draws the sorted records; the number of pass applications.
 int DrawForwardRecords(GfxDevice& device, const CullResults& results);
 // The same for records [begin, end) (one band of the sorted records).

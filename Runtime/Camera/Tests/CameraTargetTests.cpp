@@ -2,6 +2,7 @@
 #include <vector>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CameraTargets.h"
@@ -17,6 +18,7 @@ namespace
 // Where each camera drew: its id, the bound colour surface and the viewport at its opaque pass.
 struct DrawTarget
 {
+    int event;
     int32_t camera;
     RenderSurfaceBase* surface;
     RectInt viewport;
@@ -26,8 +28,8 @@ GfxDevice* s_Device = nullptr;
 
 void RecordTarget(Camera& camera, int event)
 {
-    if (event == kCameraEventBeforeForwardOpaque)
-        s_Targets.push_back({camera.GetInstanceID(), s_Device->GetActiveRenderColorSurface(0), s_Device->GetViewport()});
+    if (event == kCameraEventBeforeForwardOpaque || event == kCameraEventBeforeDepthTexture || event == kCameraEventAfterDepthTexture)
+        s_Targets.push_back({event, camera.GetInstanceID(), s_Device->GetActiveRenderColorSurface(0), s_Device->GetViewport()});
 }
 
 class CameraTargetTest : public CameraTest
@@ -40,6 +42,7 @@ protected:
         GraphicsCaps& caps = GraphicsCapsInstance();
         caps.maxRenderbufferSize = 4096;
         caps.npotSupport2 = 1;
+        caps.hasDepthTextures = true;
         for (bool& supported : caps.supportsRenderTextureFormat)
             supported = true;
         InstallCameraTargetHooks();
@@ -188,4 +191,39 @@ TEST_F(CameraTargetTest, BuiltinTemporariesAreKeptPerTypeUntilTheStackEnds)
     state.ReleaseTemporaries();
     EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
     EXPECT_EQ(state.builtinTemporaries[5], nullptr);
+}
+
+TEST_F(CameraTargetTest, ADepthTextureIsDrawnBeforeTheMainPassAndReturnedAfter)
+{
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* camera = OrthoCamera(0.0f);
+    camera->AssignNormalizedRect(CameraRect{0.0f, 0.0f, 0.5f, 0.5f});
+    camera->AssignDepthTextureMode(kDepthTextureModeDepth);
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_EQ(s_Targets.size(), 3u);
+    EXPECT_EQ(s_Targets[0].event, kCameraEventBeforeDepthTexture);
+    EXPECT_EQ(s_Targets[1].event, kCameraEventAfterDepthTexture);
+    EXPECT_EQ(s_Targets[2].event, kCameraEventBeforeForwardOpaque);
+    // Drawn into a depth-format pool texture of the camera's pixel size, then the main pass into the
+    // back buffer.
+    const RenderTexture* depth = nullptr;
+    for (const RenderTexture* texture : RenderTexture::All())
+        if (texture->GetColorSurface() == s_Targets[0].surface)
+            depth = texture;
+    ASSERT_NE(depth, nullptr);
+    EXPECT_STREQ(depth->GetObjectName(), "Camera DepthTexture");
+    EXPECT_EQ(depth->GetColorFormat(), kRTFormatDepth);
+    EXPECT_EQ(s_Targets[0].viewport, (RectInt{0, 0, 320, 240}));
+    EXPECT_EQ(s_Targets[2].surface, device.GetBackBufferColorSurface());
+    EXPECT_EQ(s_Targets[2].viewport, (RectInt{0, 0, 320, 240}));
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetFreeCount(), 1u);
+
+    // Without the device's depth textures nothing extra is drawn.
+    GraphicsCapsInstance().hasDepthTextures = false;
+    s_Targets.clear();
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_EQ(s_Targets.size(), 1u);
+    EXPECT_EQ(s_Targets[0].event, kCameraEventBeforeForwardOpaque);
 }
