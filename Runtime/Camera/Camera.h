@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Ray.h"
@@ -189,6 +190,10 @@ public:
     bool GetTransparentUsesProjection() const { return m_TransparentUsesProjection; }
     void AssignTransparentUsesProjection(bool value) { m_TransparentUsesProjection = value; }
 
+    // The command buffers of the 25 camera events, run where each event passes.
+    CameraCommandBuffers& GetCommandBuffers() { return m_CommandBuffers; }
+    const CameraCommandBuffers& GetCommandBuffers() const { return m_CommandBuffers; }
+
     // Native callbacks by camera event number, run in the order they were added.
     typedef void (*CameraCallback)(Camera& camera, void* userData);
     void AddCameraCallback(CameraCallback callback, void* userData, int event);
@@ -255,4 +260,5 @@ private:
         int event;
     };
     dynamic_array<CallbackEntry> m_CameraCallbacks{kMemRenderer};
+    CameraCommandBuffers m_CommandBuffers{25};
 };

@@ -95,7 +95,10 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
         RunCameraEvent(*camera, kCameraEventAfterEverything);
     if ((camera = ResolveCamera(id)) != nullptr)
+    {
         ReleaseCameraDepthTextures(*camera);
+        camera->GetCommandBuffers().EndOfFrame();
+    }
     return true;
 }
 

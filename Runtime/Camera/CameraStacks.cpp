@@ -77,8 +77,8 @@ void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<Came
         CameraStack& stack = stacks.back();
         stack.cameraIDs.push_back(camera->GetInstanceID());
         stack.key = key;
-        // No camera here carries image effects or command buffers.
         CameraStackFlags& flags = stack.flags;
+        flags.hasCommandBuffers = flags.hasCommandBuffers || camera->GetCommandBuffers().Count() > 0;
         flags.needsIntermediate = flags.needsIntermediate || camera->GetForceIntoRenderTexture();
         flags.hdr = flags.hdr || camera->GetAllowHDR();
         flags.msaa = flags.msaa || camera->GetAllowMSAA();
@@ -115,6 +115,7 @@ void CameraStackRenderingState::InitFromCamera(Camera& camera)
     flags.hdr = camera.GetAllowHDR() && CurrentTierAllowsHDR();
     flags.deferred = IsDeferred(camera);
     flags.msaa = !flags.deferred && camera.GetAllowMSAA() && GetCameraMSAASampleCount() > 1;
+    flags.hasCommandBuffers = camera.GetCommandBuffers().Count() > 0;
     key = CameraStackKey::FromCamera(camera);
     currentCamera = firstCamera = lastCamera = &camera;
     targetType = ComputeTargetType();

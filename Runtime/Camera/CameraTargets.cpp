@@ -118,7 +118,7 @@ bool SetupCameraViewport(GfxDevice& device, Camera& camera)
     return target == nullptr;
 }
 
-SavedRenderTargets::SavedRenderTargets(GfxDevice& device) : m_Device(device)
+SavedRenderTargets::SavedRenderTargets(GfxDevice& device, bool restoreViewport) : m_Device(device), m_RestoreViewport(restoreViewport)
 {
     m_Count = device.GetActiveRenderSurfaces(m_Colors, &m_Depth);
     const RectInt viewport = device.GetViewport();
@@ -127,6 +127,8 @@ SavedRenderTargets::SavedRenderTargets(GfxDevice& device) : m_Device(device)
 
 SavedRenderTargets::~SavedRenderTargets()
 {
+    if (m_Dismissed)
+        return;
     // Surfaces released meanwhile are not bound again.
     for (int i = 0; i < m_Count; ++i)
         if (m_Colors[i] != m_Device.GetActiveRenderColorSurface(i))
@@ -143,7 +145,8 @@ SavedRenderTargets::~SavedRenderTargets()
     setup.colorCount = m_Count;
     setup.depth = m_Depth;
     m_Device.SetRenderTargets(setup);
-    m_Device.SetViewport(RectInt{m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]});
+    if (m_RestoreViewport)
+        m_Device.SetViewport(RectInt{m_Viewport[0], m_Viewport[1], m_Viewport[2], m_Viewport[3]});
 }
 
 void OnRenderBufferReleased(RenderSurfaceBase*, RenderTexture* texture)

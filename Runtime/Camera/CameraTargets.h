@@ -16,12 +16,13 @@ void PrepareCameraTarget(GfxDevice& device, Camera& camera);
 // camera's pixel rect of it as the viewport. True when no texture is bound for the camera.
 bool SetupCameraViewport(GfxDevice& device, Camera& camera);
 
-// Keeps the device's bound targets and viewport, and binds them again when it ends.
+// Keeps the device's bound targets (and viewport), and binds them again when it ends unless dismissed.
 class SavedRenderTargets
 {
 public:
-    explicit SavedRenderTargets(GfxDevice& device);
+    explicit SavedRenderTargets(GfxDevice& device, bool restoreViewport = true);
     ~SavedRenderTargets();
+    void Dismiss() { m_Dismissed = true; }
     SavedRenderTargets(const SavedRenderTargets&) = delete;
     SavedRenderTargets& operator=(const SavedRenderTargets&) = delete;
 
@@ -31,6 +32,8 @@ private:
     RenderSurfaceBase* m_Depth = nullptr;
     int m_Count = 0;
     int m_Viewport[4] = {};
+    bool m_RestoreViewport;
+    bool m_Dismissed = false;
 };
 
 // A surface of a render texture goes away: cameras drawing into the texture stop doing so.

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Vector4.h"
-#include "Runtime/Foundation/Strings/CoreString.h"
+#include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/Texture/RenderTexture.h"
@@ -90,9 +90,13 @@ public:
     // Test access: a record of the given kind with no operands (a stream another writer made).
     void AppendRawRecord(int32_t kind) { Write(kind); }
 
-private:
-    explicit RenderingCommandBuffer(MemoryLabel label, const char* name);
+    // Made by Create and freed by the last Release only.
+    RenderingCommandBuffer(MemoryLabel label, const char* name);
     ~RenderingCommandBuffer();
+    RenderingCommandBuffer(const RenderingCommandBuffer&) = delete;
+    RenderingCommandBuffer& operator=(const RenderingCommandBuffer&) = delete;
+
+private:
     template<class T>
     void Write(const T& value);
     void WriteTarget(const RenderTargetReference& target);

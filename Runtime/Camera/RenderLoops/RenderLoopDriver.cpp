@@ -8,6 +8,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 
 namespace
 {
@@ -33,6 +34,8 @@ void RunCameraEvent(Camera& camera, int event)
     default: break;
     }
     GetCameraCallbackLists().cameraEvent.Invoke(camera, event);
+    if (gPassShaderState != nullptr)
+        camera.GetCommandBuffers().ExecuteEvent(event, ~0u, *gPassShaderState);
 }
 
 SortSettings ResolveSortSettings(const Camera& camera)

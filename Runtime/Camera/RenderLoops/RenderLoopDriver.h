@@ -41,7 +41,8 @@ enum TransparencySortMode
     kTransparencySortCustomAxis = 3,
 };
 
-// The camera's native callbacks that precede the event, then the event's command buffers.
+// The camera's native callbacks that precede the event, the engine's event list, then the event's
+// command buffers.
 void RunCameraEvent(Camera& camera, int event);
 
 struct SortSettings

@@ -32,21 +32,12 @@ void RecordTarget(Camera& camera, int event)
         s_Targets.push_back({event, camera.GetInstanceID(), s_Device->GetActiveRenderColorSurface(0), s_Device->GetViewport()});
 }
 
-class CameraTargetTest : public CameraTest
+class CameraTargetTest : public CameraTargetTestBase
 {
 protected:
     void SetUp() override
     {
-        CameraTest::SetUp();
-        m_Caps = GraphicsCapsInstance();
-        GraphicsCaps& caps = GraphicsCapsInstance();
-        caps.maxRenderbufferSize = 4096;
-        caps.npotSupport2 = 1;
-        caps.hasDepthTextures = true;
-        for (bool& supported : caps.supportsRenderTextureFormat)
-            supported = true;
-        InstallCameraTargetHooks();
-        BindBackBuffer();
+        CameraTargetTestBase::SetUp();
         s_Device = &device;
         s_Targets.clear();
         GetCameraCallbackLists().cameraEvent.Register(&RecordTarget);
@@ -58,9 +49,7 @@ protected:
             if (PPtrBase::Resolve(texture->GetInstanceID()) != nullptr)
                 DestroyObjectChecked(texture, false);
         m_Textures.clear();
-        TempRenderTexturePool::Instance().DestroyAll();
-        CameraTest::TearDown();
-        GraphicsCapsInstance() = m_Caps;
+        CameraTargetTestBase::TearDown();
     }
     RenderTexture* NewTexture(int width, int height, int format = kRTFormatARGB32)
     {
@@ -82,7 +71,6 @@ protected:
             ->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
         return camera;
     }
-    GraphicsCaps m_Caps;
     std::vector<RenderTexture*> m_Textures;
 };
 }  // namespace
