@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -80,10 +81,11 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         return false;
     }
     SetShaderTimeValues(device, -1.0f);
-    // No skybox materials exist here: a skybox camera clears like a solid-colour one.
-    const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), false, false);
+    // Under a skybox the colour is the sky's: only depth and stencil are cleared.
+    const bool skybox = camera->GetClearFlags() == kCameraClearSkybox && FindSkyboxMaterial(*camera) != nullptr;
+    const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), skybox, false);
     if (clear != 0)
-        ClearRenderTarget(device, clear, CameraClearColor(*camera), 0, nullptr, 1.0f);
+        ClearRenderTarget(device, clear, skybox ? ColorRGBAf(0, 0, 0, 0) : CameraClearColor(*camera), 0, nullptr, 1.0f);
     SetupCameraRender(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     SendToCamera(id, kOnPostRender);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -121,6 +122,9 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     if (current == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventAfterForwardOpaque);
+    if ((current = live()) == nullptr)
+        return opaqueCount;
+    RenderCameraSkybox(device, *current);
     if ((current = live()) == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventBeforeImageEffectsOpaque);
