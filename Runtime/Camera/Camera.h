@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Camera/CameraImageEffects.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Ray.h"
@@ -194,6 +195,10 @@ public:
     CameraCommandBuffers& GetCommandBuffers() { return m_CommandBuffers; }
     const CameraCommandBuffers& GetCommandBuffers() const { return m_CommandBuffers; }
 
+    // The image effects that process the camera's picture (behaviours add and remove themselves).
+    CameraImageEffects& GetImageEffects() { return m_ImageEffects; }
+    const CameraImageEffects& GetImageEffects() const { return m_ImageEffects; }
+
     // Native callbacks by camera event number, run in the order they were added.
     typedef void (*CameraCallback)(Camera& camera, void* userData);
     void AddCameraCallback(CameraCallback callback, void* userData, int event);
@@ -261,4 +266,5 @@ private:
     };
     dynamic_array<CallbackEntry> m_CameraCallbacks{kMemRenderer};
     CameraCommandBuffers m_CommandBuffers{25};
+    CameraImageEffects m_ImageEffects;
 };

@@ -79,7 +79,7 @@ void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<Came
         stack.key = key;
         CameraStackFlags& flags = stack.flags;
         flags.hasCommandBuffers = flags.hasCommandBuffers || camera->GetCommandBuffers().Count() > 0;
-        flags.needsIntermediate = flags.needsIntermediate || camera->GetForceIntoRenderTexture();
+        flags.needsIntermediate = flags.needsIntermediate || !camera->GetImageEffects().IsEmpty() || camera->GetForceIntoRenderTexture();
         flags.hdr = flags.hdr || camera->GetAllowHDR();
         flags.msaa = flags.msaa || camera->GetAllowMSAA();
         flags.deferred = flags.deferred || IsDeferred(*camera);
@@ -111,7 +111,7 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool fir
 void CameraStackRenderingState::InitFromCamera(Camera& camera)
 {
     Reset();
-    flags.needsIntermediate = camera.GetForceIntoRenderTexture();
+    flags.needsIntermediate = !camera.GetImageEffects().IsEmpty() || camera.GetForceIntoRenderTexture();
     flags.hdr = camera.GetAllowHDR() && CurrentTierAllowsHDR();
     flags.deferred = IsDeferred(camera);
     flags.msaa = !flags.deferred && camera.GetAllowMSAA() && GetCameraMSAASampleCount() > 1;
