@@ -37,6 +37,13 @@ void OnLayersChanged(Object* receiver, int, MessageData&)
         s_SceneHooks.refreshNode(renderer);
 }
 
+void OnCullSceneChanged(Object* receiver, int, MessageData&)
+{
+    Renderer& renderer = *static_cast<Renderer*>(receiver);
+    if (renderer.GetSceneHandle() >= 0 && s_SceneHooks.refreshSceneCullingMask != nullptr)
+        s_SceneHooks.refreshSceneCullingMask(renderer);
+}
+
 dynamic_array<Renderer*>& RendererList()
 {
     static dynamic_array<Renderer*> list(kMemRenderer);
@@ -62,6 +69,7 @@ const RendererSceneHooks& GetRendererSceneHooks()
 void Renderer::InitializeClass()
 {
     MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnLayersChanged, &OnLayersChanged, nullptr);
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnCullSceneChanged, &OnCullSceneChanged, nullptr);
 }
 
 void Renderer::SetEnabled(bool enabled)
