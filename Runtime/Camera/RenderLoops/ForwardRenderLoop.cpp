@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Shaders/Material.h"
@@ -37,12 +38,117 @@ bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord
     return a.sequence < b.sequence;
 }
 
+namespace
+{
+uint32_t OrderedBits(int32_t value)
+{
+    return uint32_t(value) ^ 0x80000000u;
+}
+
+// Float bits that compare as unsigned integers in the order of the floats (-0 taken as +0).
+uint32_t OrderedBits(float value)
+{
+    value += 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// TransparentRecordBefore as integer keys and the culling order, so that most comparisons of the
+// sort are one integer compare over a compact array. When queue, sorting layer and order fit in 13,
+// 16 and 16 bits (the usual case), one 64-bit word holds them with the top 19 bits of the distance
+// and a second word the rest; otherwise two full words are compared.
+// Twelve bytes: the sort moves these, not the records.
+#pragma pack(push, 4)
+struct CompactSortKey
+{
+    uint64_t key;
+    uint32_t index;
+};
+#pragma pack(pop)
+
+struct WideSortKey
+{
+    uint64_t high;  // queue, sorting layer
+    uint64_t low;   // sorting order, farther first
+    uint32_t index;
+};
+
+// The records in key order: gathered into a scratch copy, then copied back.
+template<class Key>
+void GatherSorted(VisibleDrawRecord* begin, const dynamic_array<Key>& keys)
+{
+    dynamic_array<VisibleDrawRecord> sorted(kMemTempAlloc);
+    sorted.resize_uninitialized(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = begin[keys[i].index];
+    std::copy(sorted.begin(), sorted.end(), begin);
+}
+
+bool FitsCompactKey(const VisibleDrawRecord& r)
+{
+    return r.queue >= 0 && r.queue < 8192 && r.sortingLayer >= -32768 && r.sortingLayer < 32768 && r.sortingOrder >= -32768 && r.sortingOrder < 32768;
+}
+
+void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
+{
+    const size_t count = size_t(end - begin);
+    if (count < 2)
+        return;
+    bool compact = true;
+    for (const VisibleDrawRecord* r = begin; r != end && compact; ++r)
+        compact = FitsCompactKey(*r);
+    if (compact)
+    {
+        dynamic_array<CompactSortKey> keys(kMemTempAlloc);
+        keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+        {
+            const VisibleDrawRecord& r = begin[i];
+            const uint32_t farther = ~OrderedBits(r.distance);
+            keys[i] = CompactSortKey{uint64_t(r.queue) << 51 | uint64_t(uint32_t(r.sortingLayer + 32768)) << 35 |
+                                         uint64_t(uint32_t(r.sortingOrder + 32768)) << 19 | (farther >> 13),
+                                     uint32_t(i)};
+        }
+        // Equal keys (rare: the same top distance bits) fall back to the rest of the distance and
+        // the culling order, read from the records.
+        std::sort(keys.begin(), keys.end(), [begin](const CompactSortKey& a, const CompactSortKey& b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const VisibleDrawRecord& ra = begin[a.index];
+            const VisibleDrawRecord& rb = begin[b.index];
+            if (ra.distance != rb.distance)
+                return ra.distance > rb.distance;
+            return ra.sequence < rb.sequence;
+        });
+        GatherSorted(begin, keys);
+        return;
+    }
+    dynamic_array<WideSortKey> keys(kMemTempAlloc);
+    keys.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const VisibleDrawRecord& r = begin[i];
+        keys[i] = WideSortKey{uint64_t(OrderedBits(r.queue)) << 32 | OrderedBits(r.sortingLayer),
+                              uint64_t(OrderedBits(r.sortingOrder)) << 32 | ~OrderedBits(r.distance), uint32_t(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [begin](const WideSortKey& a, const WideSortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return begin[a.index].sequence < begin[b.index].sequence;
+    });
+    GatherSorted(begin, keys);
+}
+}  // namespace
+
 void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
 {
     VisibleDrawRecord* const middle =
         std::partition(records.begin(), records.end(), [](const VisibleDrawRecord& r) { return r.queue <= kLastOpaqueQueue; });
     std::sort(records.begin(), middle, &OpaqueRecordBefore);
-    std::sort(middle, records.end(), &TransparentRecordBefore);
+    SortTransparentRecords(middle, records.end());
 }
 
 void DrawRecordNode(GfxDevice& device, const CullResults& results, const VisibleDrawRecord& record, uint32_t channels)
