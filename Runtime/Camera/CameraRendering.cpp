@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/CameraGUILayer.h"
 #include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
@@ -95,7 +96,12 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     camera->SetIsRendering(false);
     // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.
     if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
+    {
+        RenderCameraGUILayer(*camera);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return true;
         RunCameraEvent(*camera, kCameraEventAfterEverything);
+    }
     if ((camera = ResolveCamera(id)) != nullptr)
     {
         ReleaseCameraDepthTextures(*camera);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraGUILayer.h"
 #include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Camera/RendererRegistry.h"
@@ -352,4 +354,35 @@ TEST_F(CameraCullTest, TheSkyboxDrawsAfterTheOpaqueBandForSkyboxCamerasOnly)
     SetCameraSkyboxHooks(nullptr);
     s_Sky = nullptr;
     DeleteObjectNow(sky);
+}
+
+namespace
+{
+void RecordGUILayer(Camera&, uint32_t mask, const CameraRect& pixels)
+{
+    s_Steps.push_back("GUI " + std::to_string(mask) + " " + std::to_string(int(pixels.width)));
+}
+}  // namespace
+
+TEST_F(CameraCullTest, TheGUILayerDrawsBeforeTheLastEventUnlessPostRenderDisabledTheCamera)
+{
+    BindBackBuffer();
+    Camera* camera = ViewCamera();
+    camera->AssignCullingMask(5);
+    const CameraGUILayerHooks hooks = {&RecordGUILayer};
+    SetCameraGUILayerHooks(&hooks);
+    GetCameraCallbackLists().cameraEvent.Register(&RecordEvent);
+    s_Steps.clear();
+    PostRenderAction() = [&](GameObject&) {};
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    ASSERT_GE(s_Steps.size(), 2u);
+    EXPECT_EQ(s_Steps[s_Steps.size() - 2], "GUI 5 640");
+    EXPECT_EQ(s_Steps.back(), "event 20");
+    s_Steps.clear();
+    PostRenderAction() = [&](GameObject&) { camera->SetEnabled(false); };
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ(std::count(s_Steps.begin(), s_Steps.end(), "GUI 5 640"), 0);
+    PostRenderAction() = nullptr;
+    GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
+    SetCameraGUILayerHooks(nullptr);
 }
