@@ -54,18 +54,26 @@ uint32_t OrderedBits(float value)
     return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-// TransparentRecordBefore as integer keys and the culling order, so that most comparisons of the
-// sort are one integer compare over a compact array. When queue, sorting layer and order fit in 13,
-// 16 and 16 bits (the usual case), one 64-bit word holds them with the top 19 bits of the distance
-// and a second word the rest; otherwise two full words are compared.
-// Twelve bytes: the sort moves these, not the records.
-#pragma pack(push, 4)
-struct CompactSortKey
+// TransparentRecordBefore through integer keys, so that the sort compares and moves small integers
+// instead of records. When queue, sorting layer and order fit (the usual case), one 64-bit word
+// holds the queue, layer and order, the top 22 bits of the distance and the record's index; records
+// whose distances differ only below those bits may come out in index order, so an insertion pass
+// with the comparator finishes the order (linear on the nearly sorted records). Otherwise two full
+// words and the index are sorted.
+const int kCompactIndexBits = 14;
+
+bool FitsCompactKey(const VisibleDrawRecord& r)
 {
-    uint64_t key;
-    uint32_t index;
-};
-#pragma pack(pop)
+    return r.queue > kLastOpaqueQueue && r.queue <= kLastOpaqueQueue + 4096 && r.sortingLayer >= -128 && r.sortingLayer < 128 &&
+           r.sortingOrder >= -128 && r.sortingOrder < 128;
+}
+
+uint64_t CompactKey(const VisibleDrawRecord& r, size_t index)
+{
+    const uint32_t farther = ~OrderedBits(r.distance);
+    return uint64_t(r.queue - kLastOpaqueQueue - 1) << 52 | uint64_t(uint32_t(r.sortingLayer + 128)) << 44 |
+           uint64_t(uint32_t(r.sortingOrder + 128)) << 36 | uint64_t(farther >> 10) << kCompactIndexBits | uint64_t(index);
+}
 
 struct WideSortKey
 {
@@ -74,20 +82,15 @@ struct WideSortKey
     uint32_t index;
 };
 
-// The records in key order: gathered into a scratch copy, then copied back.
-template<class Key>
-void GatherSorted(VisibleDrawRecord* begin, const dynamic_array<Key>& keys)
+// The records in the order of the indices: gathered into a scratch copy, then copied back.
+template<class IndexOf>
+void GatherSorted(VisibleDrawRecord* begin, size_t count, IndexOf indexOf)
 {
     dynamic_array<VisibleDrawRecord> sorted(kMemTempAlloc);
-    sorted.resize_uninitialized(keys.size());
-    for (size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = begin[keys[i].index];
+    sorted.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = begin[indexOf(i)];
     std::copy(sorted.begin(), sorted.end(), begin);
-}
-
-bool FitsCompactKey(const VisibleDrawRecord& r)
-{
-    return r.queue >= 0 && r.queue < 8192 && r.sortingLayer >= -32768 && r.sortingLayer < 32768 && r.sortingOrder >= -32768 && r.sortingOrder < 32768;
 }
 
 void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
@@ -95,33 +98,27 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
     const size_t count = size_t(end - begin);
     if (count < 2)
         return;
-    bool compact = true;
+    bool compact = count < (size_t(1) << kCompactIndexBits);
     for (const VisibleDrawRecord* r = begin; r != end && compact; ++r)
         compact = FitsCompactKey(*r);
     if (compact)
     {
-        dynamic_array<CompactSortKey> keys(kMemTempAlloc);
+        dynamic_array<uint64_t> keys(kMemTempAlloc);
         keys.resize_uninitialized(count);
         for (size_t i = 0; i < count; ++i)
-        {
-            const VisibleDrawRecord& r = begin[i];
-            const uint32_t farther = ~OrderedBits(r.distance);
-            keys[i] = CompactSortKey{uint64_t(r.queue) << 51 | uint64_t(uint32_t(r.sortingLayer + 32768)) << 35 |
-                                         uint64_t(uint32_t(r.sortingOrder + 32768)) << 19 | (farther >> 13),
-                                     uint32_t(i)};
-        }
-        // Equal keys (rare: the same top distance bits) fall back to the rest of the distance and
-        // the culling order, read from the records.
-        std::sort(keys.begin(), keys.end(), [begin](const CompactSortKey& a, const CompactSortKey& b) {
-            if (a.key != b.key)
-                return a.key < b.key;
-            const VisibleDrawRecord& ra = begin[a.index];
-            const VisibleDrawRecord& rb = begin[b.index];
-            if (ra.distance != rb.distance)
-                return ra.distance > rb.distance;
-            return ra.sequence < rb.sequence;
-        });
-        GatherSorted(begin, keys);
+            keys[i] = CompactKey(begin[i], i);
+        std::sort(keys.begin(), keys.end());
+        const uint64_t indexMask = (uint64_t(1) << kCompactIndexBits) - 1;
+        GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i] & indexMask); });
+        for (VisibleDrawRecord* r = begin + 1; r < end; ++r)
+            if (TransparentRecordBefore(*r, *(r - 1)))
+            {
+                const VisibleDrawRecord moving = *r;
+                VisibleDrawRecord* at = r;
+                for (; at > begin && TransparentRecordBefore(moving, *(at - 1)); --at)
+                    *at = *(at - 1);
+                *at = moving;
+            }
         return;
     }
     dynamic_array<WideSortKey> keys(kMemTempAlloc);
@@ -139,7 +136,7 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
             return a.low < b.low;
         return begin[a.index].sequence < begin[b.index].sequence;
     });
-    GatherSorted(begin, keys);
+    GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i].index); });
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <vector>
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/CameraCull.h"
@@ -150,8 +151,9 @@ TEST(TransparentSort, KeyedSortMatchesTheComparatorOnRandomSets)
             r.queue = 2501 + next(3);
             r.sortingLayer = set == 0 ? next(3) - 1 : (next(2) == 0 ? -100000 : 70000);
             r.sortingOrder = next(5) - 2;
-            const float distances[] = {0.0f, -0.0f, 1.5f, -2.0f, 1e30f, 3.25f};
-            r.distance = distances[next(6)];
+            // 1.5 and the next float differ only below the compact key's distance bits.
+            const float distances[] = {0.0f, -0.0f, 1.5f, std::nextafter(1.5f, 2.0f), -2.0f, 1e30f, 3.25f};
+            r.distance = distances[next(7)];
             r.sequence = i;
             records.push_back(r);
         }
