@@ -23,6 +23,9 @@ struct CameraShaderValues
 CameraShaderValues ComputeCameraShaderValues(const Camera& camera, bool reversedDepth);
 // Writes them into the device's built-in values.
 void SetCameraShaderValues(GfxDevice& device, const Camera& camera);
+// The camera's matrices ("velmo_WorldToCamera" with z turned round, "velmo_CameraToWorld", the
+// projection and its inverse), its six world clip planes and the billboard values.
+void SetCameraMatrixValues(GfxDevice& device, const Camera& camera);
 // The device's projection and view from the camera, then the values above.
 void SetupCameraRender(GfxDevice& device, const Camera& camera);
 
