@@ -164,11 +164,26 @@ void Renderer::Transfer(TransferFunction& transfer)
 {
     Velmo::Component::Transfer(transfer);
     TransferField(transfer, "m_Enabled", m_Enabled);
-    TransferField(transfer, "m_CastShadows", m_CastShadows);
-    TransferField(transfer, "m_ReceiveShadows", m_ReceiveShadows);
-    TransferField(transfer, "m_MotionVectors", m_MotionVectors);
-    TransferField(transfer, "m_LightProbeUsage", m_LightProbeUsage);
-    TransferField(transfer, "m_ReflectionProbeUsage", m_ReflectionProbeUsage);
+    // Each packed setting goes through a byte; a stored value wider than its field loses its upper bits.
+    struct PackedField
+    {
+        const char* key;
+        int shift;
+        uint32_t mask;
+        int metaFlags;
+    };
+    static const PackedField kPacked[5] = {{"m_CastShadows", kCastShadowsShift, 3, 0},
+                                           {"m_ReceiveShadows", kReceiveShadowsShift, 1, 0x100},
+                                           {"m_MotionVectors", kMotionVectorsShift, 3, 0},
+                                           {"m_LightProbeUsage", kLightProbeUsageShift, 3, 0},
+                                           {"m_ReflectionProbeUsage", kReflectionProbeUsageShift, 3, 0}};
+    for (const PackedField& field : kPacked)
+    {
+        uint8_t value = GetPackedSetting(field.shift, field.mask);
+        TransferField(transfer, field.key, value, field.metaFlags);
+        if constexpr (TransferFunction::kIsReading)
+            SetPackedSetting(field.shift, field.mask, value);
+    }
     transfer.Align();
     TransferField(transfer, "m_LightmapIndex", m_LightmapIndex);
     TransferField(transfer, "m_LightmapIndexDynamic", m_LightmapIndexDynamic);
