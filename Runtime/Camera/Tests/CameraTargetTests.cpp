@@ -45,8 +45,9 @@ protected:
     void TearDown() override
     {
         GetCameraCallbackLists().cameraEvent.Unregister(&RecordTarget);
-        for (RenderTexture* texture : m_Textures)
-            if (PPtrBase::Resolve(texture->GetInstanceID()) != nullptr)
+        // By id: a test may have destroyed its texture already.
+        for (int32_t id : m_Textures)
+            if (Object* texture = PPtrBase::Resolve(id))
                 DestroyObjectChecked(texture, false);
         m_Textures.clear();
         CameraTargetTestBase::TearDown();
@@ -59,7 +60,7 @@ protected:
         texture->AssignHeight(height);
         texture->AssignColorFormat(format);
         texture->PostLoad(0);
-        m_Textures.push_back(texture);
+        m_Textures.push_back(texture->GetInstanceID());
         return texture;
     }
     Camera* OrthoCamera(float depth)
@@ -71,7 +72,7 @@ protected:
             ->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
         return camera;
     }
-    std::vector<RenderTexture*> m_Textures;
+    std::vector<int32_t> m_Textures;
 };
 }  // namespace
 

@@ -111,7 +111,8 @@ TEST(RenderTextureTransfer, DamagedStreamsFailOrLoadMendedValues)
     {
         dynamic_array<uint8_t> truncated(kMemTempAlloc);
         truncated.resize_uninitialized(cut);
-        std::memcpy(truncated.data(), bytes.data(), cut);
+        if (cut != 0)
+            std::memcpy(truncated.data(), bytes.data(), cut);
         RenderTexturePtr copy = MakeRenderTexture();
         Read(*copy, truncated);
         copy->PostLoad(0);
