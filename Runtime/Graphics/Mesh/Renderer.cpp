@@ -151,6 +151,24 @@ void Renderer::ReleaseBeforeDestroy()
     Velmo::Component::ReleaseBeforeDestroy();
 }
 
+void Renderer::CheckConsistency()
+{
+    Velmo::Component::CheckConsistency();
+    if (m_StaticBatchSubMeshCount > m_Materials.size())
+        m_StaticBatchSubMeshCount = uint16_t(m_Materials.size());
+}
+
+void Renderer::ResetMaterialList()
+{
+    if (m_Materials.size() == 1)
+        return;
+    SetMaterialCount(1);
+    if (m_StaticBatchSubMeshCount > 1)
+        m_StaticBatchSubMeshCount = 1;
+    if (m_SceneHandle >= 0)
+        BoundsChanged();
+}
+
 bool Renderer::IsVisibleInScene() const
 {
     GameObject* gameObject = GetGameObject();

@@ -51,6 +51,12 @@ public:
 
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
+    // The component's checks, then the static batch range cut to the material count.
+    void CheckConsistency() override;
+    // After defaults: ResetMaterialList.
+    void RestoreContextDefaults() override { ResetMaterialList(); }
+    // Exactly one material slot (the first kept, a new one empty); the static batch range cut to it.
+    void ResetMaterialList();
     void OnDeactivated(int mode) override;
 
     // Scene membership: joins the scene when enabled on an active game object, leaves it otherwise.

@@ -173,3 +173,23 @@ TEST_F(MeshRendererTest, PackedSettingsKeepTheirBitsAndCutWideValues)
     EXPECT_EQ(renderer->GetLightProbeUsage(), 1);
     EXPECT_EQ(renderer->GetPackedSettings(), (3u << 6) | (1u << 9) | (1u << 10) | (1u << 12) | (1u << 13) | (1u << 16));
 }
+
+TEST_F(MeshRendererTest, ResettingTheMaterialListLeavesOneSlot)
+{
+    MeshRenderer* renderer = NewGameObject(true)->FindComponent<MeshRenderer>();
+    renderer->SetMaterialCount(3);
+    renderer->SetMaterialInstanceID(0, 42);
+    renderer->SetStaticBatchInfo(0, 3);
+    renderer->ResetMaterialList();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), 42);
+    EXPECT_EQ(renderer->GetStaticBatchSubMeshCount(), 1);
+    renderer->SetMaterialCount(0);
+    renderer->ResetMaterialList();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), 0);
+    // The checks cut a static batch range longer than the material list.
+    renderer->SetStaticBatchInfo(0, 5);
+    renderer->CheckConsistency();
+    EXPECT_EQ(renderer->GetStaticBatchSubMeshCount(), 1);
+}
