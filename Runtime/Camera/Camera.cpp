@@ -194,6 +194,10 @@ void Camera::LeaveUpdateLists()
 void Camera::ReleaseBeforeDestroy()
 {
     RemoveCameraFromRegistry(*this);
+    AssignDepthTexture(nullptr);
+    AssignDepthNormalsTexture(nullptr);
+    m_CommandBuffers.EndOfFrame();
+    m_CommandBuffers.ClearAll();
     dynamic_array<Camera*>& list = CameraList();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == this)

@@ -7,12 +7,15 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CameraCommandBuffers.h"
+#include "Runtime/Camera/CameraImageEffects.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Ray.h"
 #include "Runtime/Foundation/Math/Vector3.h"
 
 struct CullingParameters;
+class RenderTexture;
 
 struct CameraRect
 {
@@ -68,6 +71,20 @@ public:
     int32_t GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
     // The render texture the camera draws into, by instance id (0: the display).
     void AssignTargetTextureID(int32_t instanceID) { m_TargetTexture.SetInstanceID(instanceID); }
+    // The target texture when it still exists and is a render texture, else null (the display).
+    RenderTexture* GetTargetTexture() const;
+    void AssignTargetTexture(RenderTexture* texture);
+    // Where the running render draws (the stack's target); the target texture outside a render.
+    RenderTexture* GetCurrentTargetTexture() const;
+    void AssignCurrentTargetTexture(RenderTexture* texture);
+    // Bit 0 a depth texture, bit 1 a depth-normals texture each render (CameraDepthTextures.h).
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void AssignDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
+    // The depth textures of the last render (borrowed from the temporary pool until the next).
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+    void AssignDepthTexture(RenderTexture* texture);
+    void AssignDepthNormalsTexture(RenderTexture* texture);
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     void AssignForceIntoRenderTexture(bool value) { m_ForceIntoRT = value; }
     void AssignAllowHDR(bool value) { m_HDR = value; }
@@ -174,6 +191,14 @@ public:
     bool GetTransparentUsesProjection() const { return m_TransparentUsesProjection; }
     void AssignTransparentUsesProjection(bool value) { m_TransparentUsesProjection = value; }
 
+    // The command buffers of the 25 camera events, run where each event passes.
+    CameraCommandBuffers& GetCommandBuffers() { return m_CommandBuffers; }
+    const CameraCommandBuffers& GetCommandBuffers() const { return m_CommandBuffers; }
+
+    // The image effects that process the camera's picture (behaviours add and remove themselves).
+    CameraImageEffects& GetImageEffects() { return m_ImageEffects; }
+    const CameraImageEffects& GetImageEffects() const { return m_ImageEffects; }
+
     // Native callbacks by camera event number, run in the order they were added.
     typedef void (*CameraCallback)(Camera& camera, void* userData);
     void AddCameraCallback(CameraCallback callback, void* userData, int event);
@@ -200,6 +225,10 @@ private:
     uint32_t m_CullingMask;
     int32_t m_RenderingPath;
     PPtr<Object> m_TargetTexture;
+    int32_t m_CurrentTargetTexture = 0;
+    uint32_t m_DepthTextureMode = 0;
+    int32_t m_DepthTexture = 0;
+    int32_t m_DepthNormalsTexture = 0;
     int32_t m_TargetDisplay;
     int32_t m_TargetEye;
     bool m_HDR;
@@ -236,4 +265,6 @@ private:
         int event;
     };
     dynamic_array<CallbackEntry> m_CameraCallbacks{kMemRenderer};
+    CameraCommandBuffers m_CommandBuffers{25};
+    CameraImageEffects m_ImageEffects;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
@@ -36,6 +37,7 @@ void StartCameraRendering()
     hooks.updateSceneForRendering = &UpdateSceneForRendering;
     hooks.updateRendererRegistry = &EndFrameVisibility;
     SetPlayerCoreHooks(&hooks);
+    InstallCameraTargetHooks();
 }
 
 void StopCameraRendering()

@@ -5,12 +5,16 @@
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/CameraGUILayer.h"
+#include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -27,14 +31,10 @@ void SendToCamera(int32_t id, const MessageKey& key)
         gameObject->SendMessage(key);
 }
 
-void SetCameraTargetSize(GfxDevice& device, Camera& camera)
+bool HasTargetTexture(int32_t id)
 {
-    const RenderSurfaceBase* surface = device.GetActiveRenderColorSurface(0);
-    const int targetWidth = surface != nullptr && surface->width > 0 ? surface->width : device.GetCurrentTargetWidth();
-    const int targetHeight = surface != nullptr && surface->height > 0 ? surface->height : device.GetCurrentTargetHeight();
-    camera.AssignTargetSize(targetWidth, targetHeight);
-    if (camera.IsImplicitAspect())
-        camera.ResetAspect();
+    const Camera* camera = ResolveCamera(id);
+    return camera != nullptr && camera->GetTargetTexture() != nullptr;
 }
 }  // namespace
 
@@ -65,22 +65,30 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
         camera->SetIsRendering(false);
         return false;
     }
-    SetCameraTargetSize(device, *camera);
+    PrepareCameraTarget(device, *camera);
+    if (WantedDepthTextureBits(*camera) != 0)
+    {
+        SavedRenderTargets targets(device);
+        RenderCameraDepthTextures(device, *camera, results);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return false;
+    }
+    SetupCameraViewport(device, *camera);
     const CameraRect pixels = camera->ComputeRoundedPixelRect();
     if (pixels.width <= 0 || pixels.height <= 0)
     {
+        camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
         camera->SetIsRendering(false);
+        ReleaseCameraDepthTextures(*camera);
         return false;
     }
-    device.SetViewport(RectInt{int(pixels.x), int(pixels.y), int(pixels.width), int(pixels.height)});
     SetShaderTimeValues(device, -1.0f);
-    // No skybox materials exist here: a skybox camera clears like a solid-colour one.
-    const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), false, false);
+    // Under a skybox the colour is the sky's: only depth and stencil are cleared.
+    const bool skybox = camera->GetClearFlags() == kCameraClearSkybox && FindSkyboxMaterial(*camera) != nullptr;
+    const uint32_t clear = CameraClearTargetFlags(camera->GetClearFlags(), skybox, false);
     if (clear != 0)
-        ClearRenderTarget(device, clear, CameraClearColor(*camera), 0, nullptr, 1.0f);
-    device.SetProjectionMatrix(camera->GetProjectionMatrix());
-    device.SetViewMatrix(camera->ComputeWorldToCameraMatrix());
-    SetCameraShaderValues(device, *camera);
+        ClearRenderTarget(device, clear, skybox ? ColorRGBAf(0, 0, 0, 0) : CameraClearColor(*camera), 0, nullptr, 1.0f);
+    SetupCameraRender(device, *camera);
     RunCameraRenderLoop(device, *camera, results);
     // Scripts draw their own geometry once the camera has drawn; renderers they add or remove wait as for the
     // other script hooks of a render.
@@ -90,10 +98,21 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     SendToCamera(id, kOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
+    camera->AssignCurrentTargetTexture(camera->GetTargetTexture());
     camera->SetIsRendering(false);
     // A camera disabled by its "OnPostRender" stops here, unless it renders standalone.
     if ((renderFlags & kRenderStandalone) != 0 || camera->GetEnabled())
+    {
+        RenderCameraGUILayer(*camera);
+        if ((camera = ResolveCamera(id)) == nullptr)
+            return true;
         RunCameraEvent(*camera, kCameraEventAfterEverything);
+    }
+    if ((camera = ResolveCamera(id)) != nullptr)
+    {
+        ReleaseCameraDepthTextures(*camera);
+        camera->GetCommandBuffers().EndOfFrame();
+    }
     return true;
 }
 
@@ -101,7 +120,7 @@ bool RenderCamera(GfxDevice& device, Camera& camera)
 {
     if (!camera.IsValid())
         return false;
-    SetCameraTargetSize(device, camera);
+    PrepareCameraTarget(device, camera);
     const int32_t id = camera.GetInstanceID();
     CullResults results;
     if (!CullCameraForStack(camera, 0, results))
@@ -109,12 +128,11 @@ bool RenderCamera(GfxDevice& device, Camera& camera)
     return RenderCulledCamera(device, id, results);
 }
 
-void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
+namespace
 {
-    // The stacks hold instance ids: cameras that join or leave meanwhile count from the next frame,
-    // and one destroyed while another renders is not used again.
-    dynamic_array<CameraStack> stacks(kMemTempAlloc);
-    BuildCameraStacks(GetRegisteredCameras(), stacks);
+// Renders the stacks whose cameras draw into a texture (offscreen) or into the display.
+void RenderStacks(GfxDevice& device, const dynamic_array<CameraStack>& stacks, bool offscreen, int displayIndex)
+{
     for (size_t k = 0; k < stacks.size(); ++k)
     {
         CameraStackRenderingState state;
@@ -122,7 +140,8 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
         for (int32_t id : stacks[k].cameraIDs)
         {
             Camera* camera = ResolveCamera(id);
-            if (camera == nullptr || !camera->IsAddedToManager() || camera->GetTargetDisplay() != displayIndex)
+            if (camera == nullptr || !camera->IsAddedToManager() || HasTargetTexture(id) != offscreen ||
+                (!offscreen && camera->GetTargetDisplay() != displayIndex))
                 continue;
             GetRendererRegistry().BeginCamera();
             state.SetCurrentCamera(camera);
@@ -130,8 +149,25 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
             RenderCamera(device, *camera);
             GetRendererRegistry().ApplyPendingChanges();
         }
+        state.ReleaseTemporaries();
         SetCurrentCamera(GetCurrentCamera(), nullptr);
     }
+}
+}  // namespace
+
+void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
+{
+    // The stacks hold instance ids: cameras that join or leave meanwhile count from the next frame,
+    // and one destroyed while another renders is not used again. Cameras drawing into textures
+    // render once a frame, before the first display's.
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(GetRegisteredCameras(), stacks);
+    if (displayIndex == 0)
+    {
+        SavedRenderTargets display(device);
+        RenderStacks(device, stacks, true, displayIndex);
+    }
+    RenderStacks(device, stacks, false, displayIndex);
 }
 
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
@@ -144,8 +180,9 @@ bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)
     GetCameraCallbackLists().beforeCameraCull.Invoke(camera);
     bool drawn = false;
     {
+        SavedRenderTargets targets(device);
         CameraRenderingScope scope(camera);
-        SetCameraTargetSize(device, camera);
+        PrepareCameraTarget(device, camera);
         CullResults results;
         if (CullCameraStandalone(camera, results))
             drawn = RenderCulledCamera(device, id, results, kRenderStandalone);

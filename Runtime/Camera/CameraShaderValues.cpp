@@ -1,5 +1,10 @@
 #include "Runtime/Camera/CameraShaderValues.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/Graphics/Mesh/BillboardParams.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
@@ -54,6 +59,55 @@ void SetCameraShaderValues(GfxDevice& device, const Camera& camera)
     WriteBuiltin(device, "_ScreenParams", values.screenParams);
     WriteBuiltin(device, "_ZBufferParams", values.zBufferParams);
     WriteBuiltin(device, "velmo_OrthoParams", values.orthoParams);
+}
+
+namespace
+{
+void WriteBuiltinMatrix(GfxDevice& device, const char* name, const Matrix4x4f& value)
+{
+    int32_t index;
+    if (FindBuiltinMatrixName(name, index))
+        device.GetBuiltinValues().GetMatrix(index) = value;
+}
+
+bool BillboardsFaceCameraPosition()
+{
+    const QualitySettings* quality = dynamic_cast<QualitySettings*>(GameManagerInSlotIfLoaded(kQualitySettingsSlot));
+    return quality != nullptr && quality->GetCurrent().billboardsFaceCameraPosition;
+}
+}  // namespace
+
+void SetCameraMatrixValues(GfxDevice& device, const Camera& camera)
+{
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f view = camera.ComputeWorldToCameraMatrix();
+    const Matrix4x4f worldToCamera = flipZ * view;
+    Matrix4x4f inverse;
+    WriteBuiltinMatrix(device, "velmo_WorldToCamera", worldToCamera);
+    if (InvertMatrix4x4Full(worldToCamera, inverse))
+        WriteBuiltinMatrix(device, "velmo_CameraToWorld", inverse);
+    const Matrix4x4f projection = camera.GetProjectionMatrix();
+    WriteBuiltinMatrix(device, "velmo_CameraProjection", projection);
+    if (InvertMatrix4x4Full(projection, inverse))
+        WriteBuiltinMatrix(device, "velmo_CameraInvProjection", inverse);
+    // The six world-space clip planes (left, right, bottom, top, near, far) of the projection and view.
+    Plane planes[6];
+    ExtractProjectionPlanes(projection * view, planes);
+    static const char* const kClipPlanes[6] = {"velmo_CameraWorldClipPlanes0", "velmo_CameraWorldClipPlanes1", "velmo_CameraWorldClipPlanes2",
+                                               "velmo_CameraWorldClipPlanes3", "velmo_CameraWorldClipPlanes4", "velmo_CameraWorldClipPlanes5"};
+    for (int i = 0; i < 6; ++i)
+        WriteBuiltin(device, kClipPlanes[i], Vector4f(planes[i].normal.x, planes[i].normal.y, planes[i].normal.z, planes[i].distance));
+    if (gPassShaderState != nullptr)
+        SetupBillboardParams(gPassShaderState->m_Keywords, device.GetBuiltinValues(), BillboardsFaceCameraPosition(), view, camera.GetPosition());
+}
+
+void SetupCameraRender(GfxDevice& device, const Camera& camera)
+{
+    device.SetProjectionMatrix(camera.GetProjectionMatrix());
+    device.SetViewMatrix(camera.ComputeWorldToCameraMatrix());
+    SetCameraShaderValues(device, camera);
+    SetCameraMatrixValues(device, camera);
 }
 
 uint32_t CameraClearTargetFlags(uint32_t clearFlags, bool hasSkybox, bool skipDepthAndStencil)

@@ -23,6 +23,11 @@ struct CameraShaderValues
 CameraShaderValues ComputeCameraShaderValues(const Camera& camera, bool reversedDepth);
 // Writes them into the device's built-in values.
 void SetCameraShaderValues(GfxDevice& device, const Camera& camera);
+// The camera's matrices ("velmo_WorldToCamera" with z turned round, "velmo_CameraToWorld", the
+// projection and its inverse), its six world clip planes and the billboard values.
+void SetCameraMatrixValues(GfxDevice& device, const Camera& camera);
+// The device's projection and view from the camera, then the values above.
+void SetupCameraRender(GfxDevice& device, const Camera& camera);
 
 // The device clear flags (1 colour, 2 depth, 4 stencil) for camera clear flags: 4 and unknown kinds
 // clear nothing, 1 clears depth and stencil under a skybox, else everything, 2 everything, 3 depth

@@ -7,7 +7,10 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraRenderingPath.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Player/QualitySettings.h"
 
 namespace
@@ -74,9 +77,9 @@ void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<Came
         CameraStack& stack = stacks.back();
         stack.cameraIDs.push_back(camera->GetInstanceID());
         stack.key = key;
-        // No camera here carries image effects or command buffers.
         CameraStackFlags& flags = stack.flags;
-        flags.needsIntermediate = flags.needsIntermediate || camera->GetForceIntoRenderTexture();
+        flags.hasCommandBuffers = flags.hasCommandBuffers || camera->GetCommandBuffers().Count() > 0;
+        flags.needsIntermediate = flags.needsIntermediate || !camera->GetImageEffects().IsEmpty() || camera->GetForceIntoRenderTexture();
         flags.hdr = flags.hdr || camera->GetAllowHDR();
         flags.msaa = flags.msaa || camera->GetAllowMSAA();
         flags.deferred = flags.deferred || IsDeferred(*camera);
@@ -108,10 +111,11 @@ void CameraStackRenderingState::InitFromStack(const CameraStack& stack, bool fir
 void CameraStackRenderingState::InitFromCamera(Camera& camera)
 {
     Reset();
-    flags.needsIntermediate = camera.GetForceIntoRenderTexture();
+    flags.needsIntermediate = !camera.GetImageEffects().IsEmpty() || camera.GetForceIntoRenderTexture();
     flags.hdr = camera.GetAllowHDR() && CurrentTierAllowsHDR();
     flags.deferred = IsDeferred(camera);
     flags.msaa = !flags.deferred && camera.GetAllowMSAA() && GetCameraMSAASampleCount() > 1;
+    flags.hasCommandBuffers = camera.GetCommandBuffers().Count() > 0;
     key = CameraStackKey::FromCamera(camera);
     currentCamera = firstCamera = lastCamera = &camera;
     targetType = ComputeTargetType();
@@ -122,12 +126,68 @@ CameraStackTargetType CameraStackRenderingState::ComputeTargetType() const
     if (key.stereo)
         return kStackTargetStereoIntermediate;
     if (key.targetTexture != 0)
-        // The texture's own colour format and samples are not known here: HDR and deferred stacks
-        // draw through an intermediate.
-        return !flags.hdr && !flags.deferred ? kStackTargetTexture : kStackTargetIntermediate;
+    {
+        const RenderTexture* texture = dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
+        const int32_t format = texture != nullptr ? texture->GetColorFormat() : kRTFormatARGB32;
+        // A depth-only or floating-point target takes an HDR stack as it is.
+        const bool takesHDR = format == 1 || format == 3 || format == 2 || (format >= 11 && format <= 15) || format == 22;
+        const bool takesDeferred = texture == nullptr || texture->GetAntiAliasing() <= 1;
+        return (!flags.hdr || takesHDR) && (!flags.deferred || takesDeferred) ? kStackTargetTexture : kStackTargetIntermediate;
+    }
     if (flags.needsIntermediate || flags.hdr)
         return kStackTargetIntermediate;
     return flags.deferred ? kStackTargetIntermediate : kStackTargetBackBuffer;
+}
+
+void CameraStackRenderingState::Reset()
+{
+    ReleaseTemporaries();
+    *this = CameraStackRenderingState();
+}
+
+RenderTexture* CameraStackRenderingState::GetFinalTarget() const
+{
+    if (targetType == kStackTargetBackBuffer)
+        return nullptr;
+    return currentCamera != nullptr ? currentCamera->GetTargetTexture() : nullptr;
+}
+
+RenderTexture* CameraStackRenderingState::AcquireStackTarget() const
+{
+    switch (targetType)
+    {
+    case kStackTargetTexture: return dynamic_cast<RenderTexture*>(PPtrBase::Resolve(key.targetTexture));
+    case kStackTargetBackBuffer: return nullptr;
+    default: return GetFinalTarget();
+    }
+}
+
+RenderTexture* CameraStackRenderingState::GetBuiltinTemporary(int type, int width, int height, int depthFormat, int colorFormat, uint32_t flags,
+                                                              int readWrite, int samples)
+{
+    if (type == 1)
+        return RenderTexture::FindActive(0);
+    if (type < 0 || type >= kBuiltinTemporaryCount)
+        return nullptr;
+    if (builtinTemporaries[type] != nullptr)
+        return builtinTemporaries[type];
+    RenderTexture* texture = TempRenderTexturePool::Instance().Acquire(width, height, depthFormat, colorFormat, flags, readWrite, samples);
+    if (texture == nullptr)
+        ReportLogMessageFormat(kLogModeWarning, __FILE__, __LINE__,
+                               "Failed to create temporary builtin render texture (type %i size %ix%i color format %i depth format %i)", type, width,
+                               height, colorFormat, depthFormat);
+    builtinTemporaries[type] = texture;
+    return texture;
+}
+
+void CameraStackRenderingState::ReleaseTemporaries()
+{
+    for (RenderTexture*& texture : builtinTemporaries)
+    {
+        if (texture != nullptr)
+            TempRenderTexturePool::Instance().Release(texture);
+        texture = nullptr;
+    }
 }
 
 void SetCurrentCamera(Camera* camera, CameraStackRenderingState* state)
@@ -154,6 +214,7 @@ CameraRenderingScope::CameraRenderingScope(Camera& camera) : m_PreviousCamera(s_
 
 CameraRenderingScope::~CameraRenderingScope()
 {
+    m_State.ReleaseTemporaries();
     s_CurrentCamera = m_PreviousCamera;
     s_CurrentState = m_PreviousState;
 }

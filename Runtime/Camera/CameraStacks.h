@@ -2,11 +2,14 @@
 // target texture, display and stereo state) form one stack, rendered with one stack state that
 // says where its cameras draw: an intermediate texture (0), straight into the target texture (1) or
 // straight into the back buffer (2). The stereo kinds (3 to 5) need a VR device, which this platform
-// does not have.
+// does not have. While a stack draws, the render loops borrow its built-in temporary textures by
+// type; they go back to the pool when the stack ends.
 #pragma once
 #include <cstdint>
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class RenderTexture;
 
 enum CameraStackTargetType
 {
@@ -61,12 +64,27 @@ struct CameraStackRenderingState
     CameraStackFlags flags;
     bool firstStack = false;
 
-    void Reset() { *this = CameraStackRenderingState(); }
+    enum { kBuiltinTemporaryCount = 20 };
+    RenderTexture* builtinTemporaries[kBuiltinTemporaryCount] = {};
+
+    void Reset();
     void InitFromStack(const CameraStack& stack, bool first);
     void InitFromCamera(Camera& camera);
     void SetCurrentCamera(Camera* camera) { currentCamera = camera; }
     bool IsLastCamera() const { return currentCamera != nullptr && currentCamera == lastCamera; }
     CameraStackTargetType ComputeTargetType() const;
+    // The texture the stack's cameras draw into: the target texture for type 1, null (the back
+    // buffer) for type 2. Without the image-effect chain nothing would copy an intermediate to the
+    // screen, so type 0 draws straight into the final target too.
+    RenderTexture* AcquireStackTarget() const;
+    // Where the stack's result finally goes (null: the back buffer).
+    RenderTexture* GetFinalTarget() const;
+    // Type 1: the device's active render texture, never kept. Else the slot's texture, borrowed from
+    // the pool on the first request (a failed request is logged and tried again next time).
+    RenderTexture* GetBuiltinTemporary(int type, int width, int height, int depthFormat, int colorFormat, uint32_t flags, int readWrite,
+                                       int samples);
+    // Every built-in temporary back to the pool.
+    void ReleaseTemporaries();
 };
 
 // The camera being rendered and the state of its stack, for the code a render calls into.

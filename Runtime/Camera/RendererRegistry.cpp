@@ -1,4 +1,6 @@
 #include "Runtime/Camera/RendererRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include <algorithm>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -53,6 +55,7 @@ int32_t RendererRegistry::AddRenderer(Renderer& renderer)
     SceneNode node = {&renderer, 0, kDefaultSceneCullingMask, -1, 0, 0, 0};
     NodeBounds bounds;
     WriteNodeFromRenderer(node, bounds, renderer);
+    node.sceneCullingMask = SceneCullingMaskOf(renderer);
     m_Nodes.push_back(node);
     m_Bounds.push_back(bounds);
     m_Visibility.push_back(0);
@@ -134,6 +137,29 @@ void RendererRegistry::ApplyPendingChanges()
     for (PendingRendererAdd& add : adds)
         if (add.renderer != nullptr && !add.addFirst)
             add.renderer->RefreshSceneRegistration();
+}
+
+uint64_t RendererRegistry::SceneCullingMaskOf(const Renderer& renderer)
+{
+    // The scenes of the renderer's hierarchy root (all of them without a transform).
+    const GameObject* gameObject = renderer.GetGameObject();
+    const Transform* transform = gameObject != nullptr ? static_cast<const Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return ~uint64_t(0);
+    const Transform* root = transform;
+    while (root->GetParent() != nullptr)
+        root = root->GetParent();
+    const GameObject* rootObject = root->GetGameObject();
+    return rootObject != nullptr ? rootObject->GetSceneCullingMask() : ~uint64_t(0);
+}
+
+void RendererRegistry::RefreshSceneCullingMask(int32_t handle)
+{
+    if (handle < 0 || size_t(handle) >= m_Nodes.size())
+        return;
+    SceneNode& node = m_Nodes[size_t(handle)];
+    if (node.renderer != nullptr && (node.flags & kSceneNodeRemovalPending) == 0)
+        node.sceneCullingMask = SceneCullingMaskOf(*node.renderer);
 }
 
 void RendererRegistry::RefreshNode(int32_t handle)

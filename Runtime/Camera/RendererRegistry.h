@@ -57,6 +57,9 @@ public:
     void ApplyPendingChanges();
     void BeginCamera() { ApplyPendingChanges(); }
 
+    // The node's scene mask follows the scenes of its renderer's hierarchy root.
+    void RefreshSceneCullingMask(int32_t handle);
+    static uint64_t SceneCullingMaskOf(const Renderer& renderer);
     // Rewrites the node's layer, shadow mode and bounds from its renderer.
     void RefreshNode(int32_t handle);
 

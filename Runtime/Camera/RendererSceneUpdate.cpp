@@ -71,6 +71,11 @@ void RefreshRendererNode(Renderer& renderer)
     GetRendererRegistry().RefreshNode(renderer.GetSceneHandle());
 }
 
+void RefreshRendererSceneMask(Renderer& renderer)
+{
+    GetRendererRegistry().RefreshSceneCullingMask(renderer.GetSceneHandle());
+}
+
 void RefreshRenderersOf(Transform& transform)
 {
     GameObject* gameObject = transform.GetGameObject();
@@ -99,6 +104,7 @@ void EnsureRendererScene()
         hooks.removeRenderer = &RemoveRendererFromScene;
         hooks.cancelPendingAdd = &CancelPendingAdd;
         hooks.refreshNode = &RefreshRendererNode;
+        hooks.refreshSceneCullingMask = &RefreshRendererSceneMask;
         SetRendererSceneHooks(&hooks);
         for (Renderer* renderer : GetRendererList())
             renderer->RefreshSceneRegistration();

@@ -1,12 +1,14 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include <algorithm>
+#include <cstring>
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/InstancedDrawing.h"
-#include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Camera/RenderLoops/DrawBatcher.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 
 bool OpaqueRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b)
 {
@@ -36,92 +38,265 @@ bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord
     return a.sequence < b.sequence;
 }
 
+namespace
+{
+uint32_t OrderedBits(int32_t value)
+{
+    return uint32_t(value) ^ 0x80000000u;
+}
+
+// Float bits that compare as unsigned integers in the order of the floats (-0 taken as +0).
+uint32_t OrderedBits(float value)
+{
+    value += 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+
+// TransparentRecordBefore through integer keys, so that the sort compares and moves small integers
+// instead of records. When queue, sorting layer and order fit (the usual case), one 64-bit word
+// holds the queue, layer and order, the top 22 bits of the distance and the record's index; records
+// whose distances differ only below those bits may come out in index order, so an insertion pass
+// with the comparator finishes the order (linear on the nearly sorted records). Otherwise two full
+// words and the index are sorted.
+const int kCompactIndexBits = 14;
+
+bool FitsCompactKey(const VisibleDrawRecord& r)
+{
+    return r.queue > kLastOpaqueQueue && r.queue <= kLastOpaqueQueue + 4096 && r.sortingLayer >= -128 && r.sortingLayer < 128 &&
+           r.sortingOrder >= -128 && r.sortingOrder < 128;
+}
+
+uint64_t CompactKey(const VisibleDrawRecord& r, size_t index)
+{
+    const uint32_t farther = ~OrderedBits(r.distance);
+    return uint64_t(r.queue - kLastOpaqueQueue - 1) << 52 | uint64_t(uint32_t(r.sortingLayer + 128)) << 44 |
+           uint64_t(uint32_t(r.sortingOrder + 128)) << 36 | uint64_t(farther >> 10) << kCompactIndexBits | uint64_t(index);
+}
+
+struct WideSortKey
+{
+    uint64_t high;  // queue, sorting layer
+    uint64_t low;   // sorting order, farther first
+    uint32_t index;
+};
+
+// The records in the order of the indices: gathered into a scratch copy, then copied back.
+template<class IndexOf>
+void GatherSorted(VisibleDrawRecord* begin, size_t count, IndexOf indexOf)
+{
+    dynamic_array<VisibleDrawRecord> sorted(kMemTempAlloc);
+    sorted.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = begin[indexOf(i)];
+    std::copy(sorted.begin(), sorted.end(), begin);
+}
+
+void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
+{
+    const size_t count = size_t(end - begin);
+    if (count < 2)
+        return;
+    bool compact = count < (size_t(1) << kCompactIndexBits);
+    for (const VisibleDrawRecord* r = begin; r != end && compact; ++r)
+        compact = FitsCompactKey(*r);
+    if (compact)
+    {
+        dynamic_array<uint64_t> keys(kMemTempAlloc);
+        keys.resize_uninitialized(count);
+        for (size_t i = 0; i < count; ++i)
+            keys[i] = CompactKey(begin[i], i);
+        std::sort(keys.begin(), keys.end());
+        const uint64_t indexMask = (uint64_t(1) << kCompactIndexBits) - 1;
+        GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i] & indexMask); });
+        for (VisibleDrawRecord* r = begin + 1; r < end; ++r)
+            if (TransparentRecordBefore(*r, *(r - 1)))
+            {
+                const VisibleDrawRecord moving = *r;
+                VisibleDrawRecord* at = r;
+                for (; at > begin && TransparentRecordBefore(moving, *(at - 1)); --at)
+                    *at = *(at - 1);
+                *at = moving;
+            }
+        return;
+    }
+    dynamic_array<WideSortKey> keys(kMemTempAlloc);
+    keys.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const VisibleDrawRecord& r = begin[i];
+        keys[i] = WideSortKey{uint64_t(OrderedBits(r.queue)) << 32 | OrderedBits(r.sortingLayer),
+                              uint64_t(OrderedBits(r.sortingOrder)) << 32 | ~OrderedBits(r.distance), uint32_t(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [begin](const WideSortKey& a, const WideSortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return begin[a.index].sequence < begin[b.index].sequence;
+    });
+    GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i].index); });
+}
+}  // namespace
+
 void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
 {
     VisibleDrawRecord* const middle =
         std::partition(records.begin(), records.end(), [](const VisibleDrawRecord& r) { return r.queue <= kLastOpaqueQueue; });
     std::sort(records.begin(), middle, &OpaqueRecordBefore);
-    std::sort(middle, records.end(), &TransparentRecordBefore);
+    SortTransparentRecords(middle, records.end());
 }
 
-namespace
+void DrawRecordNode(GfxDevice& device, const CullResults& results, const VisibleDrawRecord& record, uint32_t channels)
 {
-// A run of several nodes is offered for instanced drawing when the device can instance, the material
-// asks for it and the programs the pass chose read per-instance data.
-const InstancingLayout* RunInstancing(Material& material, int pass, size_t runLength, SubProgram* const programs[kShaderStageCount],
-                                      InstancingLayout& layout)
-{
-    if (runLength < 2 || !IsInstancingSupported() || !material.IsPassInstanced(pass))
-        return nullptr;
-    const GpuProgramParamTable* tables[kShaderStageCount] = {};
-    for (int stage = 0; stage < kShaderStageCount; ++stage)
-        tables[stage] = programs[stage] != nullptr ? &programs[stage]->ActiveParameters() : nullptr;
-    BuildInstancingLayout(layout, tables);
-    return layout.maxInstances > 0 ? &layout : nullptr;
+    DrawNodeWithChannels(device, results.nodes, record.nodeIndex, record.subMesh, channels);
 }
-
-int DrawRecordRun(GfxDevice& device, const RenderNodeQueue& queue, Material& material, const dynamic_array<int32_t>& run,
-                  RenderNodeDrawRunCallback callback)
-{
-    int applied = 0;
-    const int passCount = material.PassCount();
-    InstancingLayout layout;
-    for (int pass = 0; pass < passCount; ++pass)
-    {
-        SubProgram* programs[kShaderStageCount] = {};
-        const int channels = material.PreparePass(pass, *gPassShaderState, -1, programs);
-        if (channels == -1)
-            continue;
-        ++applied;
-        callback(device, queue, run.data(), int(run.size()), uint32_t(channels), RunInstancing(material, pass, run.size(), programs, layout));
-    }
-    return applied;
-}
-}  // namespace
 
 int DrawForwardRecords(GfxDevice& device, const CullResults& results)
 {
     return DrawForwardRecordRange(device, results, 0, results.records.size());
 }
 
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end)
+bool ForwardAcceptPass(int passType, bool hasAddLights, const Material& material)
+{
+    if (passType != kLightModeAlways && passType != kLightModeForwardBase && passType != kLightModeForwardAdd)
+        return false;
+    if (passType == kLightModeForwardAdd && !hasAddLights)
+        return false;
+    if (const SharedMaterialData* shared = material.GetSharedData())
+    {
+        const int32_t tag = ShaderTagNames::LightModeTagIds()[passType];
+        for (int32_t disabled : shared->m_DisabledPasses)
+            if (disabled == tag)
+                return false;
+    }
+    return true;
+}
+
+bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t end, dynamic_array<ForwardDrawEntry>& entries)
+{
+    entries.resize_uninitialized(0);
+    bool grab = false;
+    end = std::min(end, results.records.size());
+    for (size_t r = begin; r < end; ++r)
+    {
+        Material* material = results.records[r].material;
+        Shader* shader = material != nullptr ? material->ShaderOrErrorShader() : nullptr;
+        RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (form == nullptr || form->activeSubShader < 0 || form->activeSubShader >= form->SubShaderCount())
+            continue;
+        const RuntimeSubShader& subShader = form->GetSubShader(form->activeSubShader);
+        // No light reaches an object here, so no object has additional per-pixel lights.
+        const bool hasAddLights = false;
+        int accepted = 0;
+        for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size() && accepted < 2; ++p)
+            accepted += ForwardAcceptPass(subShader.passes[size_t(p)]->state.lightMode, hasAddLights, *material) ? 1 : 0;
+        bool first = true;
+        for (int32_t p = 0; p < subShader.passCount && size_t(p) < subShader.passes.size(); ++p)
+        {
+            const ShaderPass& pass = *subShader.passes[size_t(p)];
+            if (!ForwardAcceptPass(pass.state.lightMode, hasAddLights, *material))
+                continue;
+            uint32_t flags = uint32_t(p & 0xFF) | (uint32_t(pass.state.lightMode & 0xFF) << 8);
+            flags |= first ? kForwardEntryFirstPass : 0u;
+            flags |= accepted >= 2 ? kForwardEntryMultiPass : 0u;
+            if (pass.kind == kShaderPassGrab)
+            {
+                flags |= kForwardEntryGrab;
+                grab = true;
+            }
+            entries.push_back(ForwardDrawEntry{int32_t(r), flags});
+            first = false;
+        }
+    }
+    return grab;
+}
+
+int ForwardJobCount(size_t entryCount, bool grab, int workers)
+{
+    if (grab || entryCount == 0)
+        return 1;
+    const size_t jobs = size_t(std::max(workers, 1));
+    const size_t perJob = std::max(entryCount / jobs + 1, size_t(kForwardEntriesPerJobMinimum));
+    return int((entryCount + perJob - 1) / perJob);
+}
+
+namespace
+{
+struct ForwardDrawKey
+{
+    const Material* material = nullptr;
+    int32_t pass = -1;
+    uint32_t state = 0;
+};
+
+// The state word of a draw: the odd-negative-scale bit and the LOD-fade bits of its node.
+uint32_t DrawStateWord(const RenderNode& node)
+{
+    return ((node.transformType & kTransformOddNegativeScale) != 0 ? 1u << 15 : 0u) | (node.lodFade != 0.0f ? 1u << 16 : 0u) |
+           (node.lodFade < 0.0f ? 1u << 17 : 0u);
+}
+
+int DrawStateChange(const ForwardDrawKey& current, const ForwardDrawKey& previous)
+{
+    if (current.material != previous.material)
+        return kBatchBreakMaterial;
+    if (current.pass != previous.pass)
+        return kBatchBreakPass;
+    if (current.state != previous.state)
+        return ((current.state ^ previous.state) & (1u << 15)) != 0 ? kBatchBreakOddNegativeScale : kBatchBreakState;
+    return kBatchBreakNone;
+}
+}  // namespace
+
+ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState)
+{
+    DrawBatcher batcher(device, results.nodes, true);
+    batcher.ResetDrawState();
+    ForwardDrawKey previous;
+    int previousType = -1;
+    for (size_t e = 0; e < count; ++e)
+    {
+        const ForwardDrawEntry& entry = entries[e];
+        const VisibleDrawRecord& record = results.records[size_t(entry.record)];
+        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
+        const int passType = int(entry.flags >> 8 & 0xFF);
+        const ForwardDrawKey key{record.material, int32_t(entry.flags & 0xFF), DrawStateWord(node)};
+        const int reason = passType == kLightModeForwardAdd || previousType == kLightModeForwardAdd ? kBatchBreakForced : DrawStateChange(key, previous);
+        batcher.SetNodeLODFade(node.lodFade);
+        if (reason != kBatchBreakNone)
+        {
+            batcher.Flush(reason);
+            previous = key;
+            batcher.SetOddNegativeScale((key.state & (1u << 15)) != 0);
+            batcher.ApplyPass(*record.material, key.pass, passState);
+        }
+        previousType = passType;
+        batcher.Add(record.nodeIndex, record.subMesh);
+    }
+    batcher.Flush();
+    return ForwardJobStats{batcher.GetPassApplications(), batcher.GetBatchCount(), batcher.GetSingleDraws()};
+}
+
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers)
 {
     if (gPassShaderState == nullptr)
         return 0;
+    dynamic_array<ForwardDrawEntry> entries(kMemTempAlloc);
+    const bool grab = BuildForwardDrawEntries(results, begin, end, entries);
+    if (workers < 0)
+        workers = IsJobSystemInitialized() ? GetJobWorkerThreadCount() : 1;
+    // The jobs record one after another on this thread (this device has no parallel recording);
+    // each starts from a fresh draw state, as it would on its own device context.
+    const int jobs = ForwardJobCount(entries.size(), grab, workers);
+    const size_t perJob = jobs > 0 ? (entries.size() + size_t(jobs) - 1) / size_t(jobs) : 0;
     int applied = 0;
-    dynamic_array<int32_t> run(kMemTempAlloc);
-    const size_t recordCount = std::min(end, results.records.size());
-    for (size_t r = begin; r < recordCount; ++r)
+    for (int j = 0; j < jobs; ++j)
     {
-        const VisibleDrawRecord& record = results.records[r];
-        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
-        if (node.drawRunCallback != nullptr)
-        {
-            // Neighbouring records of one material whose nodes draw through the same run callback go
-            // to it together, so it can batch them.
-            run.resize_uninitialized(0);
-            run.push_back(record.nodeIndex);
-            while (r + 1 < recordCount && results.records[r + 1].material == record.material &&
-                   results.nodes.nodes[size_t(results.records[r + 1].nodeIndex)].drawRunCallback == node.drawRunCallback)
-                run.push_back(results.records[++r].nodeIndex);
-            applied += DrawRecordRun(device, results.nodes, *record.material, run, node.drawRunCallback);
-            continue;
-        }
-        if (node.drawCallback == nullptr)
-            continue;
-        const int passCount = record.material->PassCount();
-        for (int pass = 0; pass < passCount; ++pass)
-        {
-            const int channels = record.material->PreparePass(pass, *gPassShaderState);
-            if (channels == -1)
-                continue;
-            ++applied;
-            SetDeviceWorldTransform(device, node);
-            if (node.drawCallback == &DrawMeshNode)
-                DrawMeshNodeChannels(device, results.nodes, record.nodeIndex, record.subMesh, uint32_t(channels));
-            else
-                node.drawCallback(device, results.nodes, record.nodeIndex, record.subMesh);
-        }
+        const size_t first = size_t(j) * perJob;
+        const size_t count = first < entries.size() ? std::min(perJob, entries.size() - first) : 0;
+        applied += RunForwardJob(device, results, entries.data() + first, count, *gPassShaderState).passApplications;
     }
     return applied;
 }

@@ -5,6 +5,8 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 class GfxDevice;
+class Material;
+struct PassShaderState;
 
 constexpr int32_t kLastOpaqueQueue = 2500;
 
@@ -13,7 +15,42 @@ bool OpaqueRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b);
 bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord& b);
 // Sorts the records into drawing order: the opaque band first, then the transparent one.
 void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records);
+// Draws the record's node with the channels of the pass just applied.
+void DrawRecordNode(GfxDevice& device, const CullResults& results, const VisibleDrawRecord& record, uint32_t channels);
 // Draws the sorted records; the number of pass applications.
 int DrawForwardRecords(GfxDevice& device, const CullResults& results);
-// The same for records [begin, end) (one band of the sorted records).
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end);
+// The same for records [begin, end) (one band of the sorted records), in the jobs of that many
+// workers (-1: the job system's); the number of pass applications.
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers = -1);
+
+// One pass of one record to draw: bits 0-7 the pass index in the subshader, 8-15 its pass type (light
+// mode); the flags below.
+enum ForwardEntryFlags : uint32_t
+{
+    kForwardEntryFirstPass = 1u << 24,
+    kForwardEntryMultiPass = 1u << 25,
+    kForwardEntryGrab = 1u << 26,
+};
+struct ForwardDrawEntry
+{
+    int32_t record;
+    uint32_t flags;
+};
+// The forward loop draws passes of types 0 (always), 4 (base) and 5 (additional lights, only with
+// such lights), unless the material disables the type.
+bool ForwardAcceptPass(int passType, bool hasAddLights, const Material& material);
+// The entries of records [begin, end) in record order; true when one of them grabs the screen.
+bool BuildForwardDrawEntries(const CullResults& results, size_t begin, size_t end, dynamic_array<ForwardDrawEntry>& entries);
+// Jobs for the entries: one with a grab pass (it reads what the entries before it drew), else up to
+// one per worker with at least kForwardEntriesPerJobMinimum entries each.
+constexpr int kForwardEntriesPerJobMinimum = 128;
+int ForwardJobCount(size_t entryCount, bool grab, int workers);
+struct ForwardJobStats
+{
+    int passApplications;
+    int batches;
+    int singleDraws;
+};
+// One job: its entries through a draw batcher, a batch broken where material, pass, the
+// odd-negative-scale or LOD-fade state change (always around additional-light passes).
+ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState);

@@ -5,9 +5,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 
 namespace
 {
@@ -33,6 +35,8 @@ void RunCameraEvent(Camera& camera, int event)
     default: break;
     }
     GetCameraCallbackLists().cameraEvent.Invoke(camera, event);
+    if (gPassShaderState != nullptr)
+        camera.GetCommandBuffers().ExecuteEvent(event, ~0u, *gPassShaderState);
 }
 
 SortSettings ResolveSortSettings(const Camera& camera)
@@ -118,6 +122,9 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     if (current == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventAfterForwardOpaque);
+    if ((current = live()) == nullptr)
+        return opaqueCount;
+    RenderCameraSkybox(device, *current);
     if ((current = live()) == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventBeforeImageEffectsOpaque);

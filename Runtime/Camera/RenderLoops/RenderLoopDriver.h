@@ -1,6 +1,6 @@
 // What a camera runs once it has culled: the visible records get their sort distances, split at
 // queue 2500 into the opaque and the transparent band, the opaque band draws through the forward
-// loop, the after-opaque image-effect point passes, and the transparent band draws with the
+// loop, the skybox follows (CameraSkybox.h), the after-opaque image-effect point passes, and the transparent band draws with the
 // camera's transparent projection. Camera events bracket each stage; before events 10, 16 and 17
 // the camera's native callbacks 1, 0 and 2 run.
 #pragma once
@@ -41,7 +41,8 @@ enum TransparencySortMode
     kTransparencySortCustomAxis = 3,
 };
 
-// The camera's native callbacks that precede the event, then the event's command buffers.
+// The camera's native callbacks that precede the event, the engine's event list, then the event's
+// command buffers.
 void RunCameraEvent(Camera& camera, int event);
 
 struct SortSettings

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -7,6 +8,9 @@
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraGUILayer.h"
+#include "Runtime/Camera/CameraSkybox.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/RendererTypeCallbacks.h"
@@ -304,3 +308,81 @@ TEST_F(CameraCullTest, RenderingWarnsWhenReenteredOrInvalidAfterOnPreRender)
     EXPECT_FALSE(camera->IsRendering());
 }
 }  // namespace
+
+namespace
+{
+Material* s_Sky = nullptr;
+Material* SkyOf(const Camera&)
+{
+    return s_Sky;
+}
+void DrawSky(GfxDevice&, Camera&, Material& material)
+{
+    s_Steps.push_back(material.GetObjectName());
+}
+}  // namespace
+
+TEST_F(CameraCullTest, TheSkyboxDrawsAfterTheOpaqueBandForSkyboxCamerasOnly)
+{
+    BindBackBuffer();
+    Camera* camera = ViewCamera();
+    Material* sky = Material::NewForShader(nullptr);
+    sky->SetObjectName("sky");
+    const CameraSkyboxHooks hooks = {&SkyOf, &DrawSky};
+    SetCameraSkyboxHooks(&hooks);
+    GetCameraCallbackLists().cameraEvent.Register(&RecordEvent);
+    struct Case
+    {
+        uint32_t clearFlags;
+        Material* material;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {kCameraClearSkybox, sky, {"event 10", "event 11", "event 14", "sky", "event 15", "event 12", "event 13", "event 16", "event 17", "event 20"}},
+        {kCameraClearSkybox, nullptr, {"event 10", "event 11", "event 12", "event 13", "event 16", "event 17", "event 20"}},
+        {kCameraClearSolidColor, sky, {"event 10", "event 11", "event 12", "event 13", "event 16", "event 17", "event 20"}},
+    };
+    for (const Case& c : cases)
+    {
+        camera->AssignClearFlags(c.clearFlags);
+        s_Sky = c.material;
+        s_Steps.clear();
+        EXPECT_TRUE(RenderCamera(device, *camera));
+        EXPECT_EQ(s_Steps, c.steps) << c.clearFlags;
+    }
+    GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
+    SetCameraSkyboxHooks(nullptr);
+    s_Sky = nullptr;
+    DeleteObjectNow(sky);
+}
+
+namespace
+{
+void RecordGUILayer(Camera&, uint32_t mask, const CameraRect& pixels)
+{
+    s_Steps.push_back("GUI " + std::to_string(mask) + " " + std::to_string(int(pixels.width)));
+}
+}  // namespace
+
+TEST_F(CameraCullTest, TheGUILayerDrawsBeforeTheLastEventUnlessPostRenderDisabledTheCamera)
+{
+    BindBackBuffer();
+    Camera* camera = ViewCamera();
+    camera->AssignCullingMask(5);
+    const CameraGUILayerHooks hooks = {&RecordGUILayer};
+    SetCameraGUILayerHooks(&hooks);
+    GetCameraCallbackLists().cameraEvent.Register(&RecordEvent);
+    s_Steps.clear();
+    PostRenderAction() = [&](GameObject&) {};
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    ASSERT_GE(s_Steps.size(), 2u);
+    EXPECT_EQ(s_Steps[s_Steps.size() - 2], "GUI 5 640");
+    EXPECT_EQ(s_Steps.back(), "event 20");
+    s_Steps.clear();
+    PostRenderAction() = [&](GameObject&) { camera->SetEnabled(false); };
+    EXPECT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ(std::count(s_Steps.begin(), s_Steps.end(), "GUI 5 640"), 0);
+    PostRenderAction() = nullptr;
+    GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
+    SetCameraGUILayerHooks(nullptr);
+}

@@ -332,6 +332,20 @@ TEST_F(CameraMatrixTest, ShaderValuesAndTheLinearBackground)
     ASSERT_TRUE(FindBuiltinVectorName("_ZBufferParams", index));
     EXPECT_FLOAT_EQ(values.zBufferParams.y, device.GetBuiltinValues().GetVector(index).y);
 
+    // The camera matrices: world to camera with z turned round; the near clip plane in world space
+    // faces along the camera's forward axis.
+    SetCameraMatrixValues(device, *camera);
+    ASSERT_TRUE(FindBuiltinMatrixName("velmo_WorldToCamera", index));
+    Matrix4x4f flipZ;
+    flipZ.SetScale(Vector3f(1, 1, -1));
+    const Matrix4x4f expected = flipZ * camera->ComputeWorldToCameraMatrix();
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(expected.m_Data[i], device.GetBuiltinValues().GetMatrix(index).m_Data[i]) << i;
+    ASSERT_TRUE(FindBuiltinVectorName("velmo_CameraWorldClipPlanes4", index));
+    const Vector4f nearPlane = device.GetBuiltinValues().GetVector(index);
+    const Vector3f forward = camera->GetForward();
+    EXPECT_NEAR(nearPlane.x * forward.x + nearPlane.y * forward.y + nearPlane.z * forward.z, 1.0f, 1e-4f);
+
     // In a linear colour space the background's r, g and b are linearised, its alpha is not.
     camera->AssignBackgroundColor(ColorRGBAf(0.5f, 0.25f, 1.0f, 0.5f));
     EXPECT_FLOAT_EQ(0.5f, CameraClearColor(*camera).r);

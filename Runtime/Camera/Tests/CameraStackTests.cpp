@@ -134,3 +134,47 @@ TEST_F(CameraStackTest, StandaloneRenderDrawsADisabledCameraOnceAndRemovalPasses
     EXPECT_EQ(nullptr, GetCurrentCamera());
 }
 }  // namespace
+
+namespace
+{
+void EffectA(Velmo::Component*, RenderTexture*, RenderTexture*) {}
+void EffectB(Velmo::Component*, RenderTexture*, RenderTexture*) {}
+}  // namespace
+
+TEST_F(CameraStackTest, ImageEffectsFollowComponentOrderAndNeedAnIntermediate)
+{
+    GameObject* go = CreateGameObject("Effects", "Transform", "Camera", "MeshFilter", "MeshRenderer", nullptr);
+    m_GameObjects.push_back(go);
+    Camera* camera = go->FindComponent<Camera>();
+    // Effects on components 3, 1 and 2 run as 1, 2, 3.
+    ASSERT_EQ(go->GetComponentCount(), 4u);
+    Velmo::Component* third = go->GetComponentAtIndex(3);
+    Velmo::Component* second = go->GetComponentAtIndex(2);
+    Velmo::Component* first = go->GetComponentAtIndex(1);
+    CameraImageEffects& effects = camera->GetImageEffects();
+    effects.Add({third, &EffectA, false, false});
+    effects.Add({first, &EffectA, false, false});
+    effects.Add({second, &EffectA, false, false});
+    effects.Add({second, &EffectB, false, false});
+    ASSERT_EQ(effects.final.size(), 4u);
+    EXPECT_EQ(effects.final[0].behaviour, first);
+    EXPECT_EQ(effects.final[1].behaviour, second);
+    EXPECT_EQ(effects.final[2].callback, &EffectB);
+    EXPECT_EQ(effects.final[3].behaviour, third);
+    // Added again as an after-opaque effect, it leaves the final list.
+    effects.Add({first, &EffectA, true, false});
+    EXPECT_EQ(effects.final.size(), 3u);
+    EXPECT_EQ(effects.afterOpaque.size(), 1u);
+
+    dynamic_array<Camera*> list(kMemTempAlloc);
+    list.push_back(camera);
+    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    BuildCameraStacks(list, stacks);
+    EXPECT_TRUE(stacks[0].flags.needsIntermediate);
+    for (Velmo::Component* behaviour : {first, second, third})
+        for (ImageEffectCallback callback : {&EffectA, &EffectB})
+            effects.Remove(behaviour, callback);
+    BuildCameraStacks(list, stacks);
+    EXPECT_FALSE(stacks[0].flags.needsIntermediate);
+    EXPECT_EQ(TargetTypeOf(stacks[0]), kStackTargetBackBuffer);
+}

@@ -9,6 +9,9 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
 
 class CameraTest : public MeshTestBase
@@ -63,4 +66,31 @@ protected:
     }
     std::vector<GameObject*> m_GameObjects;
     Mesh* m_Quad = nullptr;
+};
+
+// A device that makes render textures of every format up to 4096 pixels, with the camera's target
+// calls installed and the back buffer bound; the capabilities come back afterwards.
+class CameraTargetTestBase : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        CameraTest::SetUp();
+        m_Caps = GraphicsCapsInstance();
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        caps.maxRenderbufferSize = 4096;
+        caps.npotSupport2 = 1;
+        caps.hasDepthTextures = true;
+        for (bool& supported : caps.supportsRenderTextureFormat)
+            supported = true;
+        InstallCameraTargetHooks();
+        BindBackBuffer();
+    }
+    void TearDown() override
+    {
+        TempRenderTexturePool::Instance().DestroyAll();
+        CameraTest::TearDown();
+        GraphicsCapsInstance() = m_Caps;
+    }
+    GraphicsCaps m_Caps;
 };

@@ -156,7 +156,8 @@ TEST_F(CameraTest, InvalidCamerasOrEmptyTargetsDrawNothing)
     camera->AssignOrthographicSize(std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE(RenderCamera(device, *camera));
     camera->AssignOrthographicSize(5.0f);
-    // The recording device has no target: an empty viewport draws nothing either.
+    // A viewport outside the target is empty: nothing is drawn either.
+    camera->AssignNormalizedRect(CameraRect{1.0f, 0.0f, 0.5f, 1.0f});
     EXPECT_FALSE(RenderCamera(device, *camera));
     RenderCamerasForDisplay(device, 0);
     EXPECT_EQ(0, device.clears);

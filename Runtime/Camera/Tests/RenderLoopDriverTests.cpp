@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Camera/CameraCull.h"
@@ -130,3 +132,36 @@ TEST_F(RenderLoopDriverTest, StaticBatchedSlotsDrawTheLastSubsetOnceTheRangeEnds
         EXPECT_EQ(expected[i], results.records[i].subMesh) << i;
 }
 }  // namespace
+
+TEST(TransparentSort, KeyedSortMatchesTheComparatorOnRandomSets)
+{
+    // Small value ranges give many ties; the second set leaves the compact key's ranges.
+    for (int set = 0; set < 2; ++set)
+    {
+        uint32_t seed = 12345u + uint32_t(set);
+        auto next = [&seed](int range) {
+            seed = seed * 1664525u + 1013904223u;
+            return int((seed >> 8) % uint32_t(range));
+        };
+        dynamic_array<VisibleDrawRecord> records(kMemTempAlloc);
+        for (uint32_t i = 0; i < 2000; ++i)
+        {
+            VisibleDrawRecord r{};
+            r.nodeIndex = int32_t(i);
+            r.queue = 2501 + next(3);
+            r.sortingLayer = set == 0 ? next(3) - 1 : (next(2) == 0 ? -100000 : 70000);
+            r.sortingOrder = next(5) - 2;
+            // 1.5 and the next float differ only below the compact key's distance bits.
+            const float distances[] = {0.0f, -0.0f, 1.5f, std::nextafter(1.5f, 2.0f), -2.0f, 1e30f, 3.25f};
+            r.distance = distances[next(7)];
+            r.sequence = i;
+            records.push_back(r);
+        }
+        std::vector<VisibleDrawRecord> expected(records.begin(), records.end());
+        std::sort(expected.begin(), expected.end(), &TransparentRecordBefore);
+        SortDrawRecords(records);
+        ASSERT_EQ(records.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(records[i].sequence, expected[i].sequence) << "set " << set << " at " << i;
+    }
+}

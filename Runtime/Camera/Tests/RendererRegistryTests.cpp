@@ -6,6 +6,8 @@
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/GameObjectHierarchy.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 
 namespace
@@ -208,7 +210,8 @@ TEST_F(RendererRegistryTest, LayerDistancesShadowOnlyCastersAndSceneMask)
     parameters.layerFarCullDistances[3] = 51.0f;
     EXPECT_TRUE(Contains(Visible(parameters), far));
 
-    parameters.sceneMask = 1;
+    // No scene in common.
+    parameters.sceneMask = 0;
     EXPECT_TRUE(Visible(parameters).empty());
 }
 
@@ -243,3 +246,36 @@ TEST_F(RendererRegistryTest, JobsFindTheSameNodesAsOneRange)
     }
 }
 }  // namespace
+
+namespace
+{
+// Game objects under a root named "Scene B" belong to scene bit 1, the others to bit 63.
+uint64_t TestSceneMask(Velmo::Component& transform)
+{
+    GameObject* go = transform.GetGameObject();
+    return go != nullptr && std::string(go->GetObjectName()) == "Scene B" ? 2u : uint64_t(1) << 63;
+}
+}  // namespace
+
+TEST_F(RendererRegistryTest, NodesTakeTheScenesOfTheirHierarchyRoot)
+{
+    const GameObjectHierarchyHooks saved = GetGameObjectHierarchyHooks();
+    GameObjectHierarchyHooks hooks = saved;
+    hooks.sceneCullingMask = &TestSceneMask;
+    SetGameObjectHierarchyHooks(&hooks);
+    MeshRenderer* child = NewRenderer(Vector3f(0, 0, 5), 0);
+    MeshRenderer* other = NewRenderer(Vector3f(1, 0, 5), 0);
+    GameObject* root = CreateGameObject("Scene B", "Transform", nullptr);
+    m_GameObjects.push_back(root);
+    TransformOf(*child).SetParent(static_cast<Transform*>(root->GetTransformComponent()));
+    child->GetGameObject()->SendMessage(kOnCullSceneChanged);
+
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(WorldToClip(), 0xFFFFFFFFu, parameters);
+    EXPECT_EQ(Visible(parameters), std::vector<Renderer*>{other});
+    parameters.sceneMask = 2;
+    EXPECT_EQ(Visible(parameters), std::vector<Renderer*>{child});
+    parameters.sceneMask = 3 | (uint64_t(1) << 63);
+    EXPECT_EQ(Visible(parameters).size(), 2u);
+    SetGameObjectHierarchyHooks(&saved);
+}

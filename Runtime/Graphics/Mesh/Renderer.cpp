@@ -37,6 +37,13 @@ void OnLayersChanged(Object* receiver, int, MessageData&)
         s_SceneHooks.refreshNode(renderer);
 }
 
+void OnCullSceneChanged(Object* receiver, int, MessageData&)
+{
+    Renderer& renderer = *static_cast<Renderer*>(receiver);
+    if (renderer.GetSceneHandle() >= 0 && s_SceneHooks.refreshSceneCullingMask != nullptr)
+        s_SceneHooks.refreshSceneCullingMask(renderer);
+}
+
 dynamic_array<Renderer*>& RendererList()
 {
     static dynamic_array<Renderer*> list(kMemRenderer);
@@ -62,6 +69,7 @@ const RendererSceneHooks& GetRendererSceneHooks()
 void Renderer::InitializeClass()
 {
     MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnLayersChanged, &OnLayersChanged, nullptr);
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnCullSceneChanged, &OnCullSceneChanged, nullptr);
 }
 
 void Renderer::SetEnabled(bool enabled)
@@ -143,6 +151,24 @@ void Renderer::ReleaseBeforeDestroy()
     Velmo::Component::ReleaseBeforeDestroy();
 }
 
+void Renderer::CheckConsistency()
+{
+    Velmo::Component::CheckConsistency();
+    if (m_StaticBatchSubMeshCount > m_Materials.size())
+        m_StaticBatchSubMeshCount = uint16_t(m_Materials.size());
+}
+
+void Renderer::ResetMaterialList()
+{
+    if (m_Materials.size() == 1)
+        return;
+    SetMaterialCount(1);
+    if (m_StaticBatchSubMeshCount > 1)
+        m_StaticBatchSubMeshCount = 1;
+    if (m_SceneHandle >= 0)
+        BoundsChanged();
+}
+
 bool Renderer::IsVisibleInScene() const
 {
     GameObject* gameObject = GetGameObject();
@@ -156,11 +182,26 @@ void Renderer::Transfer(TransferFunction& transfer)
 {
     Velmo::Component::Transfer(transfer);
     TransferField(transfer, "m_Enabled", m_Enabled);
-    TransferField(transfer, "m_CastShadows", m_CastShadows);
-    TransferField(transfer, "m_ReceiveShadows", m_ReceiveShadows);
-    TransferField(transfer, "m_MotionVectors", m_MotionVectors);
-    TransferField(transfer, "m_LightProbeUsage", m_LightProbeUsage);
-    TransferField(transfer, "m_ReflectionProbeUsage", m_ReflectionProbeUsage);
+    // Each packed setting goes through a byte; a stored value wider than its field loses its upper bits.
+    struct PackedField
+    {
+        const char* key;
+        int shift;
+        uint32_t mask;
+        int metaFlags;
+    };
+    static const PackedField kPacked[5] = {{"m_CastShadows", kCastShadowsShift, 3, 0},
+                                           {"m_ReceiveShadows", kReceiveShadowsShift, 1, 0x100},
+                                           {"m_MotionVectors", kMotionVectorsShift, 3, 0},
+                                           {"m_LightProbeUsage", kLightProbeUsageShift, 3, 0},
+                                           {"m_ReflectionProbeUsage", kReflectionProbeUsageShift, 3, 0}};
+    for (const PackedField& field : kPacked)
+    {
+        uint8_t value = GetPackedSetting(field.shift, field.mask);
+        TransferField(transfer, field.key, value, field.metaFlags);
+        if constexpr (TransferFunction::kIsReading)
+            SetPackedSetting(field.shift, field.mask, value);
+    }
     transfer.Align();
     TransferField(transfer, "m_LightmapIndex", m_LightmapIndex);
     TransferField(transfer, "m_LightmapIndexDynamic", m_LightmapIndexDynamic);

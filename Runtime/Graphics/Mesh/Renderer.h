@@ -51,6 +51,12 @@ public:
 
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
+    // The component's checks, then the static batch range cut to the material count.
+    void CheckConsistency() override;
+    // After defaults: ResetMaterialList.
+    void RestoreContextDefaults() override { ResetMaterialList(); }
+    // Exactly one material slot (the first kept, a new one empty); the static batch range cut to it.
+    void ResetMaterialList();
     void OnDeactivated(int mode) override;
 
     // Scene membership: joins the scene when enabled on an active game object, leaves it otherwise.
@@ -63,7 +69,27 @@ public:
     virtual void BecameVisible();
     virtual void BecameInvisible();
     bool IsVisibleInSomeCamera() const { return m_VisibleInSomeCamera; }
-    uint8_t GetCastShadows() const { return m_CastShadows; }
+    // The small settings share one packed word: bits 6-7 cast shadows, 8 receive shadows, 10-11
+    // motion vectors, 14-15 reflection probe usage, 16-17 light probe usage (the other bits belong to
+    // the render data and are kept by every write).
+    enum PackedSetting
+    {
+        kCastShadowsShift = 6,
+        kReceiveShadowsShift = 8,
+        kMotionVectorsShift = 10,
+        kReflectionProbeUsageShift = 14,
+        kLightProbeUsageShift = 16,
+    };
+    uint8_t GetCastShadows() const { return GetPackedSetting(kCastShadowsShift, 3); }
+    bool GetReceiveShadows() const { return GetPackedSetting(kReceiveShadowsShift, 1) != 0; }
+    uint8_t GetMotionVectors() const { return GetPackedSetting(kMotionVectorsShift, 3); }
+    uint8_t GetReflectionProbeUsage() const { return GetPackedSetting(kReflectionProbeUsageShift, 3); }
+    uint8_t GetLightProbeUsage() const { return GetPackedSetting(kLightProbeUsageShift, 3); }
+    uint32_t GetPackedSettings() const { return m_PackedSettings; }
+    void SetPackedSettingsForTest(uint32_t packed) { m_PackedSettings = packed; }
+    // Stores the value cut to the setting's width, every other bit kept.
+    void SetPackedSetting(int shift, uint32_t mask, uint32_t value) { m_PackedSettings = (m_PackedSettings & ~(mask << shift)) | ((value & mask) << shift); }
+    uint8_t GetPackedSetting(int shift, uint32_t mask) const { return uint8_t((m_PackedSettings >> shift) & mask); }
     uint32_t GetLayer() const;
     // Selects the renderer's after-culling callback list.
     virtual int GetRendererType() const { return kRendererTypeNone; }
@@ -121,11 +147,8 @@ protected:
 
 private:
     bool m_Enabled = true;
-    uint8_t m_CastShadows = 1;
-    uint8_t m_ReceiveShadows = 1;
-    uint8_t m_MotionVectors = 1;
-    uint8_t m_LightProbeUsage = 1;
-    uint8_t m_ReflectionProbeUsage = 1;
+    // Cast shadows, receive shadows and motion vectors 1, reflection and light probe usage 1.
+    uint32_t m_PackedSettings = 0x540u | (1u << kReflectionProbeUsageShift) | (1u << kLightProbeUsageShift);
     uint16_t m_LightmapIndex = 0xFFFF;
     uint16_t m_LightmapIndexDynamic = 0xFFFF;
     Vector4f m_LightmapTilingOffset{1, 1, 0, 0};

@@ -15,6 +15,8 @@ struct RendererSceneHooks
     void (*cancelPendingAdd)(Renderer& renderer) = nullptr;
     // The renderer's world bounds or layer changed: its node follows.
     void (*refreshNode)(Renderer& renderer) = nullptr;
+    // The scenes the renderer's hierarchy belongs to changed.
+    void (*refreshSceneCullingMask)(Renderer& renderer) = nullptr;
 };
 
 void SetRendererSceneHooks(const RendererSceneHooks* hooks);

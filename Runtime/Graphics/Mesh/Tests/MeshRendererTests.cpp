@@ -5,7 +5,10 @@
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 #include "Runtime/Graphics/Mesh/MeshGpuBuffers.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+#include <cstring>
 
 namespace
 {
@@ -132,3 +135,61 @@ TEST_F(MeshRendererTest, FilterAndRendererStoredForms)
     EXPECT_STREQ("m_AdditionalVertexStreams", last.FieldName());
 }
 }  // namespace
+
+namespace
+{
+// Bytes after the component part ("m_GameObject": a 4-byte file index and an 8-byte path id).
+const size_t kEnabledByte = 12;
+}  // namespace
+
+TEST_F(MeshRendererTest, PackedSettingsKeepTheirBitsAndCutWideValues)
+{
+    GameObject* go = NewGameObject(true);
+    MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter cache(bytes);
+        ASSERT_GE(WriteObjectToCache(*renderer, cache, 0), 0);
+    }
+    // A new renderer: enabled, the five settings 1, then the lightmap indices 65535.
+    const uint8_t defaults[] = {1, 1, 1, 1, 1, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_GE(bytes.size(), kEnabledByte + sizeof(defaults));
+    EXPECT_EQ(std::memcmp(bytes.data() + kEnabledByte, defaults, sizeof(defaults)), 0);
+
+    // Stored cast shadows 7 and reflection probe usage 4 lose their upper bits; receive shadows 0
+    // clears bit 8 alone (bits outside the settings, here 9, 12 and 13, stay).
+    bytes[kEnabledByte + 1] = 7;
+    bytes[kEnabledByte + 2] = 0;
+    bytes[kEnabledByte + 5] = 4;
+    renderer->SetPackedSettingsForTest(renderer->GetPackedSettings() | (1u << 9) | (1u << 12) | (1u << 13));
+    {
+        MemoryCacheReader cache(bytes);
+        ASSERT_TRUE(ReadObjectFromCache(*renderer, cache, 0, bytes.size(), 0, kMemRenderer));
+    }
+    EXPECT_EQ(renderer->GetCastShadows(), 3);
+    EXPECT_FALSE(renderer->GetReceiveShadows());
+    EXPECT_EQ(renderer->GetReflectionProbeUsage(), 0);
+    EXPECT_EQ(renderer->GetMotionVectors(), 1);
+    EXPECT_EQ(renderer->GetLightProbeUsage(), 1);
+    EXPECT_EQ(renderer->GetPackedSettings(), (3u << 6) | (1u << 9) | (1u << 10) | (1u << 12) | (1u << 13) | (1u << 16));
+}
+
+TEST_F(MeshRendererTest, ResettingTheMaterialListLeavesOneSlot)
+{
+    MeshRenderer* renderer = NewGameObject(true)->FindComponent<MeshRenderer>();
+    renderer->SetMaterialCount(3);
+    renderer->SetMaterialInstanceID(0, 42);
+    renderer->SetStaticBatchInfo(0, 3);
+    renderer->ResetMaterialList();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), 42);
+    EXPECT_EQ(renderer->GetStaticBatchSubMeshCount(), 1);
+    renderer->SetMaterialCount(0);
+    renderer->ResetMaterialList();
+    ASSERT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), 0);
+    // The checks cut a static batch range longer than the material list.
+    renderer->SetStaticBatchInfo(0, 5);
+    renderer->CheckConsistency();
+    EXPECT_EQ(renderer->GetStaticBatchSubMeshCount(), 1);
+}

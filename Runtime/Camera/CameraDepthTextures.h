@@ -1,0 +1,26 @@
+// The camera's depth textures, drawn before its main pass when its depth-texture mode (or the path)
+// asks: a depth texture from the opaque records' shadow-caster passes ("_CameraDepthTexture") and a
+// depth-normals texture through the graphics settings' depth-normals shader with the tag
+// "RenderType" ("_CameraDepthNormalsTexture"). Both are borrowed from the temporary pool for the
+// render, and each is bracketed by its camera events (0/1 and 2/3).
+#pragma once
+#include <cstdint>
+
+class Camera;
+class GfxDevice;
+struct CullResults;
+
+enum DepthTextureModeBits : uint32_t
+{
+    kDepthTextureModeDepth = 1,
+    kDepthTextureModeDepthNormals = 2,
+};
+
+// The bits a render draws: the camera's mode, the depth bit for deferred paths whose device has no
+// depth of its own, no depth-normals on deferred paths.
+uint32_t WantedDepthTextureBits(const Camera& camera);
+// Draws the wanted textures into pool textures of the camera's pixel size and publishes them to the
+// pass state; the caller binds the camera's target again afterwards.
+void RenderCameraDepthTextures(GfxDevice& device, Camera& camera, const CullResults& results);
+// The textures of the camera's last render go back to the pool.
+void ReleaseCameraDepthTextures(Camera& camera);

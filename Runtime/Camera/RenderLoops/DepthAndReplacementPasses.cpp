@@ -1,0 +1,138 @@
+#include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include <algorithm>
+#include <cstring>
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+
+int FindReplacementSubShader(Shader& shader, const ReplacementInfo& info, const Material& material)
+{
+    if (info.shader == nullptr)
+        return shader.ActiveSubShaderIndex();
+    const RuntimeShader* replacement = info.shader->GetRuntimeShader();
+    if (replacement == nullptr || replacement->subShaders.empty())
+        return -1;
+    if (info.tagID <= 0)
+        return 0;
+    int32_t value = 0;
+    const SharedMaterialData* shared = material.GetSharedData();
+    if (shared != nullptr && shared->m_TagOverrides.Has(info.tagID))
+        value = shared->m_TagOverrides.Find(info.tagID);
+    else if (const RuntimeShader* own = shader.GetRuntimeShader())
+        value = own->FindTagValue(info.tagID, true);
+    if (value == 0)
+        return -1;
+    for (int i = 0; i < replacement->SubShaderCount(); ++i)
+        if (replacement->subShaders[size_t(i)]->tags.Has(info.tagID) && replacement->subShaders[size_t(i)]->tags.Find(info.tagID) == value)
+            return i;
+    return -1;
+}
+
+uint64_t DepthSortKey(uint32_t geometryID, int32_t materialInstanceID, float distance, int32_t subShader)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &distance, sizeof(bits));
+    // Bits 42..55 hold the static batch's geometry; a node drawn on its own has them all set.
+    return uint64_t(geometryID & 0xFFFF) | (uint64_t(uint32_t(materialInstanceID) >> 1 & 0xFF) << 24) | (uint64_t(bits >> 22) << 32) |
+           (uint64_t(0x3FFF) << 42) | (uint64_t(uint32_t(subShader) & 0xFF) << 56);
+}
+
+namespace
+{
+uint32_t GeometryID(const RenderNode& node)
+{
+    return node.meshData != nullptr ? uint32_t(reinterpret_cast<uintptr_t>(node.meshData->shared) >> 4) : 0u;
+}
+
+RuntimeSubShader* SubShaderOf(Shader* shader, int index)
+{
+    RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    return form != nullptr && index >= 0 && index < form->SubShaderCount() ? &form->GetSubShader(index) : nullptr;
+}
+}  // namespace
+
+void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items)
+{
+    items.resize_uninitialized(0);
+    for (size_t r = 0; r < results.records.size(); ++r)
+    {
+        const VisibleDrawRecord& record = results.records[r];
+        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+        if (own == nullptr || record.queue > kLastOpaqueQueue)
+            continue;
+        const int subShader = FindReplacementSubShader(*own, info, *record.material);
+        Shader* shader = info.shader != nullptr ? info.shader : own;
+        const RuntimeSubShader* form = SubShaderOf(shader, subShader);
+        if (form == nullptr || form->FindShadowCasterPass() < 0)
+            continue;
+        const RenderNode& node = results.nodes.nodes[size_t(record.nodeIndex)];
+        items.push_back(DepthItem{DepthSortKey(GeometryID(node), record.material->GetInstanceID(), -record.distance, subShader), int32_t(r),
+                                  subShader, shader});
+    }
+    std::sort(items.begin(), items.end(), [&](const DepthItem& a, const DepthItem& b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        return a.record < b.record;
+    });
+}
+
+int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+{
+    dynamic_array<DepthItem> items(kMemTempAlloc);
+    BuildDepthItems(results, info, items);
+    int draws = 0;
+    for (const DepthItem& item : items)
+    {
+        const VisibleDrawRecord& record = results.records[size_t(item.record)];
+        const int pass = SubShaderOf(item.shader, item.subShader)->FindShadowCasterPass();
+        int channels = -1;
+        if (item.shader == record.material->ShaderOrErrorShader())
+            channels = record.material->PreparePass(pass, passState, item.subShader);
+        else if (SharedMaterialData* shared = record.material->AcquireSharedData())
+        {
+            ShaderKeywordSet keywords = passState.m_Keywords;
+            keywords.Combine(shared->m_Keywords);
+            channels = int(SubShaderOf(item.shader, item.subShader)->passes[size_t(pass)]->Apply(0, &shared->m_Properties, passState, item.shader,
+                                                                                                   nullptr, nullptr, &keywords));
+            shared->Release();
+        }
+        if (channels == -1)
+            continue;
+        DrawRecordNode(device, results, record, uint32_t(channels));
+        ++draws;
+    }
+    return draws;
+}
+
+int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState)
+{
+    if (info.shader == nullptr)
+        return 0;
+    int draws = 0;
+    for (const VisibleDrawRecord& record : results.records)
+    {
+        Shader* own = record.material != nullptr ? record.material->ShaderOrErrorShader() : nullptr;
+        if (own == nullptr)
+            continue;
+        const int index = FindReplacementSubShader(*own, info, *record.material);
+        RuntimeSubShader* subShader = SubShaderOf(info.shader, index);
+        SharedMaterialData* shared = subShader != nullptr ? record.material->AcquireSharedData() : nullptr;
+        if (shared == nullptr)
+            continue;
+        ShaderKeywordSet keywords = passState.m_Keywords;
+        keywords.Combine(shared->m_Keywords);
+        for (int32_t p = 0; p < subShader->passCount && size_t(p) < subShader->passes.size(); ++p)
+        {
+            const uint32_t channels = subShader->passes[size_t(p)]->Apply(0, &shared->m_Properties, passState, info.shader, nullptr, nullptr, &keywords);
+            if (channels == 0xFFFFFFFFu)
+                continue;
+            DrawRecordNode(device, results, record, channels);
+            ++draws;
+        }
+        shared->Release();
+    }
+    return draws;
+}

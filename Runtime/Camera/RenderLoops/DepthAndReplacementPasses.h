@@ -1,0 +1,43 @@
+// Two passes over a camera's culled draw records that draw without lights: the depth pass draws
+// every opaque record's shadow-caster pass (the camera's depth texture), the replacement pass draws
+// every record with the matching subshader of a replacement shader (the depth-normals texture, with
+// the tag "RenderType"). Items carry one 64-bit key, so most comparisons are one integer compare.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+class GfxDevice;
+class Material;
+class Shader;
+struct CullResults;
+struct PassShaderState;
+
+struct ReplacementInfo
+{
+    Shader* shader = nullptr;
+    int32_t tagID = 0;  // 0: every record takes the replacement's first subshader
+};
+
+// The subshader a record draws with: without a replacement its shader's active one; with a
+// replacement and no tag the replacement's first; else the first replacement subshader whose tag
+// has the record's value (the material's override, else its shader's active subshader's). -1: none.
+int FindReplacementSubShader(Shader& shader, const ReplacementInfo& info, const Material& material);
+
+struct DepthItem
+{
+    uint64_t key;
+    int32_t record;     // index into the cull results' records
+    int32_t subShader;
+    Shader* shader;
+};
+
+// Geometry id, material and subshader with the view depth's top bits: ascending keys draw nearer
+// objects first within one subshader and material.
+uint64_t DepthSortKey(uint32_t geometryID, int32_t materialInstanceID, float distance, int32_t subShader);
+// The opaque records (queue up to 2500) whose subshader has a shadow-caster pass, sorted.
+void BuildDepthItems(const CullResults& results, const ReplacementInfo& info, dynamic_array<DepthItem>& items);
+// Draws the depth items' shadow-caster passes; the number of draws.
+int RenderDepthOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState);
+// Draws every pass of each record's replacement subshader with the record's material properties;
+// the number of draws.
+int RenderReplacementOfRecords(GfxDevice& device, const CullResults& results, const ReplacementInfo& info, PassShaderState& passState);

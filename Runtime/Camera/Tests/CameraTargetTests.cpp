@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+#include <vector>
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
+#include "Runtime/Camera/CameraDepthTextures.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CameraTargets.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
+#include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
+#include "Runtime/Graphics/Image/Tests/LogRecorder.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TempRenderTexturePool.h"
+
+namespace
+{
+// Where each camera drew: its id, the bound colour surface and the viewport at its opaque pass.
+struct DrawTarget
+{
+    int event;
+    int32_t camera;
+    RenderSurfaceBase* surface;
+    RectInt viewport;
+};
+std::vector<DrawTarget> s_Targets;
+GfxDevice* s_Device = nullptr;
+
+void RecordTarget(Camera& camera, int event)
+{
+    if (event == kCameraEventBeforeForwardOpaque || event == kCameraEventBeforeDepthTexture || event == kCameraEventAfterDepthTexture)
+        s_Targets.push_back({event, camera.GetInstanceID(), s_Device->GetActiveRenderColorSurface(0), s_Device->GetViewport()});
+}
+
+class CameraTargetTest : public CameraTargetTestBase
+{
+protected:
+    void SetUp() override
+    {
+        CameraTargetTestBase::SetUp();
+        s_Device = &device;
+        s_Targets.clear();
+        GetCameraCallbackLists().cameraEvent.Register(&RecordTarget);
+    }
+    void TearDown() override
+    {
+        GetCameraCallbackLists().cameraEvent.Unregister(&RecordTarget);
+        // By id: a test may have destroyed its texture already.
+        for (int32_t id : m_Textures)
+            if (Object* texture = PPtrBase::Resolve(id))
+                DestroyObjectChecked(texture, false);
+        m_Textures.clear();
+        CameraTargetTestBase::TearDown();
+    }
+    RenderTexture* NewTexture(int width, int height, int format = kRTFormatARGB32)
+    {
+        RenderTexture* texture =
+            static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        texture->AssignWidth(width);
+        texture->AssignHeight(height);
+        texture->AssignColorFormat(format);
+        texture->PostLoad(0);
+        m_Textures.push_back(texture->GetInstanceID());
+        return texture;
+    }
+    Camera* OrthoCamera(float depth)
+    {
+        Camera* camera = NewCamera(depth);
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(5.0f);
+        static_cast<Transform*>(camera->GetGameObject()->GetTransformComponent())
+            ->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        return camera;
+    }
+    std::vector<int32_t> m_Textures;
+};
+}  // namespace
+
+TEST_F(CameraTargetTest, TextureCamerasDrawIntoTheirTexturesBeforeTheDisplay)
+{
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* screen = OrthoCamera(-5.0f);
+    Camera* offscreen = OrthoCamera(3.0f);
+    RenderTexture* texture = NewTexture(128, 64);
+    offscreen->AssignTargetTexture(texture);
+    offscreen->AssignNormalizedRect(CameraRect{0.5f, 0.0f, 0.5f, 1.0f});
+
+    RenderCamerasForDisplay(device, 0);
+    ASSERT_EQ(s_Targets.size(), 2u);
+    // The texture's camera first, whatever its depth, into its own surface at its own rect.
+    EXPECT_EQ(s_Targets[0].camera, offscreen->GetInstanceID());
+    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_EQ(s_Targets[0].surface, texture->GetColorSurface());
+    EXPECT_EQ(s_Targets[0].viewport, (RectInt{64, 0, 64, 64}));
+    EXPECT_FLOAT_EQ(offscreen->GetAspect(), 1.0f);
+    EXPECT_EQ(s_Targets[1].camera, screen->GetInstanceID());
+    EXPECT_EQ(s_Targets[1].surface, device.GetBackBufferColorSurface());
+    EXPECT_EQ(s_Targets[1].viewport, (RectInt{0, 0, 640, 480}));
+    // Outside a render the current target is the target texture again.
+    EXPECT_EQ(offscreen->GetCurrentTargetTexture(), texture);
+
+    // Another display's walk leaves the texture cameras alone.
+    s_Targets.clear();
+    RenderCamerasForDisplay(device, 1);
+    EXPECT_TRUE(s_Targets.empty());
+}
+
+TEST_F(CameraTargetTest, ATextureThatCannotBeMadeDrawsIntoTheBackBuffer)
+{
+    LogRecorder log;
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* camera = OrthoCamera(0.0f);
+    RenderTexture* texture = NewTexture(8192, 8192);
+    GraphicsCapsInstance().maxRenderbufferSize = 2;
+    camera->AssignTargetTexture(texture);
+    EXPECT_TRUE(StandaloneRenderCamera(device, *camera));
+    EXPECT_TRUE(log.Contains("RenderTexture.Create failed: maxRenderTextureSize(2) is too small"));
+    ASSERT_EQ(s_Targets.size(), 1u);
+    EXPECT_EQ(s_Targets[0].surface, device.GetBackBufferColorSurface());
+}
+
+TEST_F(CameraTargetTest, ReleasingATargetTextureClearsTheCamerasTarget)
+{
+    LogRecorder log;
+    Camera* enabled = OrthoCamera(0.0f);
+    Camera* disabled = OrthoCamera(1.0f);
+    RenderTexture* texture = NewTexture(32, 32);
+    enabled->AssignTargetTexture(texture);
+    disabled->AssignTargetTexture(texture);
+    disabled->SetEnabled(false);
+    DestroyObjectChecked(texture, false);
+    EXPECT_EQ(enabled->GetTargetTextureID(), 0);
+    EXPECT_EQ(disabled->GetTargetTextureID(), 0);
+    EXPECT_EQ(log.Count("Releasing render texture that is set as Camera.targetTexture!"), 1u);
+}
+
+TEST_F(CameraTargetTest, StackTargetTypesFollowTheTargetTexture)
+{
+    struct Case
+    {
+        int format;
+        int samples;
+        bool hdr, deferred;
+        CameraStackTargetType expected;
+    };
+    const Case cases[] = {
+        {kRTFormatARGB32, 1, false, false, kStackTargetTexture},   {kRTFormatARGB32, 1, true, false, kStackTargetIntermediate},
+        {kRTFormatARGBHalf, 1, true, false, kStackTargetTexture},  {kRTFormatDepth, 1, true, false, kStackTargetTexture},
+        {22, 1, true, false, kStackTargetTexture},                 {kRTFormatARGB32, 4, false, true, kStackTargetIntermediate},
+        {kRTFormatARGB32, 1, false, true, kStackTargetTexture},
+    };
+    for (const Case& c : cases)
+    {
+        RenderTexture* texture = NewTexture(16, 16, c.format);
+        texture->AssignAntiAliasing(c.samples);
+        CameraStackRenderingState state;
+        state.key.targetTexture = texture->GetInstanceID();
+        state.flags.hdr = c.hdr;
+        state.flags.deferred = c.deferred;
+        EXPECT_EQ(state.ComputeTargetType(), c.expected) << c.format << " " << c.samples << " " << c.hdr << c.deferred;
+    }
+}
+
+TEST_F(CameraTargetTest, BuiltinTemporariesAreKeptPerTypeUntilTheStackEnds)
+{
+    LogRecorder log;
+    RenderTexture* active = NewTexture(16, 16);
+    RenderTexture::MakeActiveTarget(active);
+    CameraStackRenderingState state;
+    EXPECT_EQ(state.GetBuiltinTemporary(1, 64, 64, 2, 0, 0, 0, 1), active);
+    EXPECT_EQ(state.builtinTemporaries[1], nullptr);
+    RenderTexture* first = state.GetBuiltinTemporary(5, 64, 64, 2, 0, 0, 0, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(state.GetBuiltinTemporary(5, 32, 32, 2, 0, 0, 0, 1), first);
+    // Anti-aliasing 0 cannot be made: logged, and asked again next time.
+    EXPECT_EQ(state.GetBuiltinTemporary(6, 64, 64, 2, 0, 0, 0, 0), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to create temporary builtin render texture (type 6 size 64x64 color format 0 depth format 2)"));
+    EXPECT_NE(state.GetBuiltinTemporary(6, 64, 64, 2, 0, 0, 0, 1), nullptr);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 2u);
+    state.ReleaseTemporaries();
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+    EXPECT_EQ(state.builtinTemporaries[5], nullptr);
+}
+
+TEST_F(CameraTargetTest, ADepthTextureIsDrawnBeforeTheMainPassAndReturnedAfter)
+{
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Camera* camera = OrthoCamera(0.0f);
+    camera->AssignNormalizedRect(CameraRect{0.0f, 0.0f, 0.5f, 0.5f});
+    camera->AssignDepthTextureMode(kDepthTextureModeDepth);
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_EQ(s_Targets.size(), 3u);
+    EXPECT_EQ(s_Targets[0].event, kCameraEventBeforeDepthTexture);
+    EXPECT_EQ(s_Targets[1].event, kCameraEventAfterDepthTexture);
+    EXPECT_EQ(s_Targets[2].event, kCameraEventBeforeForwardOpaque);
+    // Drawn into a depth-format pool texture of the camera's pixel size, then the main pass into the
+    // back buffer.
+    const RenderTexture* depth = nullptr;
+    for (const RenderTexture* texture : RenderTexture::All())
+        if (texture->GetColorSurface() == s_Targets[0].surface)
+            depth = texture;
+    ASSERT_NE(depth, nullptr);
+    EXPECT_STREQ(depth->GetObjectName(), "Camera DepthTexture");
+    EXPECT_EQ(depth->GetColorFormat(), kRTFormatDepth);
+    EXPECT_EQ(s_Targets[0].viewport, (RectInt{0, 0, 320, 240}));
+    EXPECT_EQ(s_Targets[2].surface, device.GetBackBufferColorSurface());
+    EXPECT_EQ(s_Targets[2].viewport, (RectInt{0, 0, 320, 240}));
+    EXPECT_EQ(camera->GetDepthTexture(), nullptr);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetInUseCount(), 0u);
+    EXPECT_EQ(TempRenderTexturePool::Instance().GetFreeCount(), 1u);
+
+    // Without the device's depth textures nothing extra is drawn.
+    GraphicsCapsInstance().hasDepthTextures = false;
+    s_Targets.clear();
+    ASSERT_TRUE(StandaloneRenderCamera(device, *camera));
+    ASSERT_EQ(s_Targets.size(), 1u);
+    EXPECT_EQ(s_Targets[0].event, kCameraEventBeforeForwardOpaque);
+}

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderLoops/DepthAndReplacementPasses.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+
+namespace
+{
+int s_Draws = 0;
+void CountDraw(GfxDevice&, const RenderNodeQueue&, int, int)
+{
+    ++s_Draws;
+}
+
+class DepthPassTest : public ShaderRuntimeTest
+{
+protected:
+    static std::string Pass(const std::string& lightMode)
+    {
+        return "{\"glsl\":\"#version 300 es\\nP\\n\",\"name\":\"\"" + (lightMode.empty() ? std::string() : ",\"tags\":{\"LightMode\":\"" + lightMode + "\"}") +
+               "}";
+    }
+    Shader* Make(const std::string& name, const std::string& tags, const std::vector<std::string>& passes)
+    {
+        std::string list;
+        for (const std::string& pass : passes)
+            list += (list.empty() ? "" : ",") + pass;
+        return MakeShader("{\"name\":\"" + name + "\",\"fallback\":\"\",\"subshaders\":[{\"tags\":" + tags + ",\"passes\":[" + list + "]}]}");
+    }
+    // One node per record, drawn through the counting callback.
+    void AddRecord(CullResults& results, Material* material, float distance)
+    {
+        RenderNode node;
+        node.drawCallback = &CountDraw;
+        results.nodes.nodes.push_back(node);
+        VisibleDrawRecord record{};
+        record.nodeIndex = int32_t(results.nodes.nodes.size() - 1);
+        record.material = material;
+        record.queue = MaterialRenderQueue(*material);
+        record.distance = distance;
+        record.sequence = uint32_t(results.records.size());
+        results.records.push_back(record);
+    }
+};
+}  // namespace
+
+TEST_F(DepthPassTest, OnlyOpaqueShadowCastersReachTheDepthTextureNearestFirst)
+{
+    Shader* caster = Make("Tests/Caster", "{\"Queue\":\"Geometry\"}", {Pass(""), Pass("ShadowCaster")});
+    Shader* plain = Make("Tests/Plain", "{\"Queue\":\"Geometry\"}", {Pass("")});
+    Shader* transparent = Make("Tests/TransparentCaster", "{\"Queue\":\"Transparent\"}", {Pass(""), Pass("ShadowCaster")});
+    Material* opaque = MakeMaterial(caster);
+    Material* lowered = MakeMaterial(transparent);
+    lowered->SetCustomRenderQueue(2500);
+    CullResults results;
+    AddRecord(results, opaque, 5.0f);
+    AddRecord(results, MakeMaterial(plain), 1.0f);
+    AddRecord(results, MakeMaterial(transparent), 1.0f);
+    AddRecord(results, lowered, 3.0f);
+    AddRecord(results, opaque, 2.0f);
+
+    dynamic_array<DepthItem> items(kMemTempAlloc);
+    BuildDepthItems(results, ReplacementInfo(), items);
+    ASSERT_EQ(items.size(), 3u);
+    // Nearer first within one subshader, whatever the material.
+    std::vector<int32_t> order;
+    for (const DepthItem& item : items)
+        order.push_back(item.record);
+    EXPECT_EQ(order, (std::vector<int32_t>{4, 3, 0}));
+
+    s_Draws = 0;
+    EXPECT_EQ(RenderDepthOfRecords(*device, results, ReplacementInfo(), *gPassShaderState), s_Draws);
+    EXPECT_EQ(s_Draws, 3);
+}
+
+TEST_F(DepthPassTest, ReplacementSubShadersFollowTheTagValue)
+{
+    const int32_t renderType = ShaderTagNames::BuiltinTags().renderType;
+    Shader* replacement = MakeShader(
+        "{\"name\":\"Tests/Replacement\",\"fallback\":\"\",\"subshaders\":[{\"tags\":{\"RenderType\":\"Opaque\"},\"passes\":[" + Pass("") +
+        "]},{\"tags\":{\"RenderType\":\"Transparent\"},\"passes\":[" + Pass("") + "," + Pass("") + "]}]}");
+    Shader* transparent = Make("Tests/Glass", "{\"RenderType\":\"Transparent\"}", {Pass("")});
+    Shader* untagged = Make("Tests/Untagged", "{\"Queue\":\"Geometry\"}", {Pass("")});
+    Shader* other = Make("Tests/Cutout", "{\"RenderType\":\"Cutout\"}", {Pass("")});
+    Material* glass = MakeMaterial(transparent);
+    Material* overridden = MakeMaterial(transparent);
+    overridden->SetTagOverride(renderType, ShaderTagNames::IdForName("Opaque"));
+
+    ReplacementInfo info;
+    EXPECT_EQ(FindReplacementSubShader(*transparent, info, *glass), transparent->ActiveSubShaderIndex());
+    info.shader = replacement;
+    EXPECT_EQ(FindReplacementSubShader(*untagged, info, *glass), 0);
+    info.tagID = renderType;
+    EXPECT_EQ(FindReplacementSubShader(*transparent, info, *glass), 1);
+    EXPECT_EQ(FindReplacementSubShader(*transparent, info, *overridden), 0);
+    EXPECT_EQ(FindReplacementSubShader(*untagged, info, *MakeMaterial(untagged)), -1);
+    EXPECT_EQ(FindReplacementSubShader(*other, info, *MakeMaterial(other)), -1);
+
+    // Every pass of the chosen subshader draws; records without one draw nothing.
+    CullResults results;
+    AddRecord(results, glass, 1.0f);
+    AddRecord(results, overridden, 1.0f);
+    AddRecord(results, MakeMaterial(other), 1.0f);
+    s_Draws = 0;
+    EXPECT_EQ(RenderReplacementOfRecords(*device, results, info, *gPassShaderState), 3);
+    EXPECT_EQ(s_Draws, 3);
+}
+
+TEST(DepthSortKey, NearerNegativeDistancesSortFirstWithinOneGroup)
+{
+    EXPECT_LT(DepthSortKey(7, 10, -1.0f, 0), DepthSortKey(7, 10, -8.0f, 0));
+    EXPECT_LT(DepthSortKey(7, 10, -100.0f, 0), DepthSortKey(7, 10, -1.0f, 1));
+    EXPECT_EQ(DepthSortKey(0x12345, 0, 0.0f, 0) & 0xFFFF, 0x2345u);
+    EXPECT_EQ(DepthSortKey(0, 0, 0.0f, 0) >> 42 & 0x3FFF, 0x3FFFu);
+}
