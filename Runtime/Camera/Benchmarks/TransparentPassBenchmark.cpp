@@ -17,7 +17,7 @@ namespace
 const int kQuads = 1000;
 
 int64_t s_BatchedNodes = 0;
-void CountRun(GfxDevice&, const RenderNodeQueue&, const int32_t*, int count, uint32_t)
+void CountRun(GfxDevice&, const RenderNodeQueue&, const int32_t*, int count, uint32_t, const InstancingLayout*)
 {
     s_BatchedNodes += count;
 }

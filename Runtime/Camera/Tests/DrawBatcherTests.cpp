@@ -14,7 +14,7 @@ namespace
 // What reached the device: "run a,b" for a batch, "one n" for a single draw.
 std::vector<std::string> s_Draws;
 
-void DrawRun(GfxDevice&, const RenderNodeQueue&, const int32_t* nodes, int count, uint32_t)
+void DrawRun(GfxDevice&, const RenderNodeQueue&, const int32_t* nodes, int count, uint32_t, const InstancingLayout*)
 {
     std::string text = count == 1 ? "one " : "run ";
     for (int i = 0; i < count; ++i)
