@@ -227,6 +227,51 @@ TEST_F(GfxDeviceBaseTest, ThreadableDeviceRefusesMainThreadShaders)
     EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
 }
 
+// What a back end that supports none of the optional features answers: callers read these as
+// "not supported".
+TEST_F(GfxDeviceBaseTest, OptionalSlotsAnswerTheirDefaults)
+{
+    GfxDevice& base = device;
+    EXPECT_EQ(0, base.GetDefaultRenderTargetFormat());
+    EXPECT_EQ(2, base.GetDefaultHDRRenderTargetFormat());
+    EXPECT_EQ(nullptr, base.GetNativeVertexBufferPointer(nullptr));
+    EXPECT_EQ(nullptr, base.GetNativeComputeBufferPointer(1));
+    EXPECT_TRUE(base.QueryDeviceFlag());
+    EXPECT_EQ(nullptr, base.GetDeviceCacheTag());
+    EXPECT_EQ(0, base.GetActiveDisplay());
+    EXPECT_FALSE(base.HasPendingAsyncWork());
+    EXPECT_TRUE(base.NeedsJobSyncAtFrameEnd());
+    base.SetSinglePassStereo(2);
+    base.SetActiveDisplay(1);
+    EXPECT_EQ(0, base.GetActiveDisplay());
+
+    ComputeKernelResources kernel;
+    kernel.buffers.push_back(ComputeKernelBinding{7, 3});
+    ComputeBlockUniformLists blocks(kMemTempAlloc);
+    dynamic_array<ComputeUniform> loose(kMemTempAlloc);
+    base.ResolveComputeResources(nullptr, kernel, blocks, loose, false);
+    EXPECT_EQ(1u, kernel.buffers.size());
+    EXPECT_TRUE(blocks.empty() && loose.empty());
+    int32_t ids[2] = {5, 6};
+    base.DestroyComputeConstantBuffers(2, ids);
+    EXPECT_EQ(5, ids[0]) << "nothing was released, so nothing is cleared";
+    base.UpdateComputeConstantBuffers(2, ids, 0x3, nullptr, nullptr, nullptr, nullptr);
+    base.UpdateComputeResources(ComputeResourceBindings());
+}
+
+// Binding words of compute resources keep a texture's sampler index (-1 for none) beside its unit.
+TEST(ComputeBindingWordsTest, TextureAndCounterWordsRoundTrip)
+{
+    for (int sampler : {-1, 0, 5, 511})
+    {
+        const int32_t word = ComputeTextureBinding(3, sampler);
+        EXPECT_EQ(3, ComputeTextureUnit(word));
+        EXPECT_EQ(sampler, ComputeTextureSampler(word));
+    }
+    EXPECT_EQ(kComputeNoCounter, ComputeCounterSpec(-1, 0));
+    EXPECT_EQ(int32_t(0x00280003), ComputeCounterSpec(3, 40));
+}
+
 TEST_F(GfxDeviceBaseTest, StateDefaultsAndSetters)
 {
     const BuiltinShaderValues& builtins = device.GetBuiltinValues();
