@@ -359,7 +359,8 @@ public:
 
     // Asynchronous uploads and state transfer.
     virtual void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent);
-    virtual void SyncAsyncResourceUpload(int, int, int) {}
+    // Steps the upload manager (mode 2) until the upload of the fence is done.
+    virtual void SyncAsyncResourceUpload(int fence, int timeSliceMs, int bufferSizeMB);
     virtual bool HasPendingAsyncWork() const { return false; }
     virtual bool NeedsJobSyncAtFrameEnd() const { return true; }
     virtual void SaveDeviceState(GfxDeviceState& out) const;

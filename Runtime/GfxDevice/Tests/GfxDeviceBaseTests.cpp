@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Foundation/Utilities/Tests/RecordedLogEntries.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 
@@ -257,6 +258,31 @@ TEST_F(GfxDeviceBaseTest, OptionalSlotsAnswerTheirDefaults)
     EXPECT_EQ(5, ids[0]) << "nothing was released, so nothing is cleared";
     base.UpdateComputeConstantBuffers(2, ids, 0x3, nullptr, nullptr, nullptr, nullptr);
     base.UpdateComputeResources(ComputeResourceBindings());
+}
+
+namespace
+{
+int s_UploadSteps = 0;
+bool StepUntilThird(GfxDevice&, int fence, int mode, int timeSliceMs, int bufferSizeMB)
+{
+    EXPECT_EQ(7, fence);
+    EXPECT_EQ(2, mode);
+    EXPECT_EQ(4, timeSliceMs);
+    EXPECT_EQ(16, bufferSizeMB);
+    return ++s_UploadSteps == 3;
+}
+}  // namespace
+
+// Waiting for one upload steps the upload manager until it reports that upload done; without a
+// manager there is nothing to wait for.
+TEST_F(GfxDeviceBaseTest, SyncingAnUploadStepsTheManagerUntilItIsDone)
+{
+    device.SyncAsyncResourceUpload(7, 4, 16);
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    hooks.asyncResourceUploadStep = &StepUntilThird;
+    device.SyncAsyncResourceUpload(7, 4, 16);
+    hooks.asyncResourceUploadStep = nullptr;
+    EXPECT_EQ(3, s_UploadSteps);
 }
 
 // Binding words of compute resources keep a texture's sampler index (-1 for none) beside its unit.
