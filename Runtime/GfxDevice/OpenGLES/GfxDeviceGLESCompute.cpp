@@ -460,7 +460,7 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, int32_t* ids)
 }
 
 void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
-                                              const uint32_t* offsets, const int32_t* bindings)
+                                                 const uint32_t* offsets, const int32_t* bindings)
 {
     if (ids == nullptr || bindings == nullptr)
         return;
@@ -495,7 +495,8 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, const int32_t* ids, 
 void GfxDeviceGLES::BindImageTarget(int32_t textureID, int unit)
 {
     TextureRecordGLES* record = textureID != 0 ? FindTextureRecord(textureID) : nullptr;
-    if (record == nullptr || record->glName == 0 || m_GL.gl.glBindImageTexture == nullptr || unit < 0 || unit >= 8)
+    // Units come from shader texts: one the device does not have binds nothing.
+    if (record == nullptr || record->glName == 0 || m_GL.gl.glBindImageTexture == nullptr || unit < 0 || unit >= GraphicsCapsInstance().maxImageUnits)
         return;
     if (record->lastShaderWrite > m_State.barrierSerial[kBarrierShaderImage])
         m_State.pendingBarriers |= BarrierBitGLES(kBarrierShaderImage);
