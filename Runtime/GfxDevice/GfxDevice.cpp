@@ -537,6 +537,16 @@ void GfxDevice::UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bo
         hooks.updateAsyncResourceUploads(*this, timeSliceMs, bufferSizeMB, persistent);
 }
 
+void GfxDevice::SyncAsyncResourceUpload(int fence, int timeSliceMs, int bufferSizeMB)
+{
+    bool (*step)(GfxDevice&, int, int, int, int) = GetGfxDeviceHooks().asyncResourceUploadStep;
+    if (step == nullptr)
+        return;
+    while (!step(*this, fence, 2, timeSliceMs, bufferSizeMB))
+    {
+    }
+}
+
 // State transfer.
 
 void GfxDevice::SaveDeviceState(GfxDeviceState& out) const

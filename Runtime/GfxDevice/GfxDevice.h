@@ -14,6 +14,7 @@
 #include "Runtime/Foundation/Utilities/VersionedHandleAllocator.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
+#include "Runtime/GfxDevice/ComputeResourceTypes.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GeometryJobTypes.h"
 #include "Runtime/GfxDevice/GfxDeviceSlots.h"
@@ -322,12 +323,21 @@ public:
     virtual bool HasActiveRandomWriteTarget() const { return false; }
     virtual GpuComputeProgram* CreateComputeProgram(const uint8_t*, size_t) { return nullptr; }
     virtual void DestroyComputeProgram(GpuComputeProgram*&) {}
-    virtual void ResolveComputeResources(GpuComputeProgram*, void*) {}
+    // Reflects a compute program into its kernel's binding lists, the members of its constant buffers
+    // and its loose uniforms; updateOnly keeps the kernel's lists and moves their entries to the
+    // program's bindings.
+    virtual void ResolveComputeResources(GpuComputeProgram*, ComputeKernelResources&, ComputeBlockUniformLists&, dynamic_array<ComputeUniform>&,
+                                         bool) {}
     virtual void CreateComputeConstantBuffers(int, const uint32_t*, int32_t*) {}
-    virtual void DestroyComputeConstantBuffers(int, const int32_t*) {}
+    // Releases the buffers and zeroes each id it released in the caller's array.
+    virtual void DestroyComputeConstantBuffers(int, int32_t*) {}
+    // uniform is a ComputeUniform.
     virtual void SetComputeUniform(GpuComputeProgram*, const void*, size_t, const void*) {}
-    virtual void UpdateComputeConstantBuffers(int, const int32_t*, const void*) {}
-    virtual void UpdateComputeResources(int, const void*) {}
+    // For each buffer with a binding of 0 or more: when its bit of dirtyMask is set it takes sizes[i]
+    // bytes of data from offsets[i]; then it is bound at its binding.
+    virtual void UpdateComputeConstantBuffers(int /*count*/, const int32_t* /*ids*/, uint32_t /*dirtyMask*/, const uint8_t* /*data*/,
+                                              const uint32_t* /*sizes*/, const uint32_t* /*offsets*/, const int32_t* /*bindings*/) {}
+    virtual void UpdateComputeResources(const ComputeResourceBindings&) {}
     virtual void SetComputeProgram(GpuComputeProgram*) {}
     virtual void DispatchComputeProgram(GpuComputeProgram*, int, int, int) {}
     virtual void DispatchComputeProgramIndirect(GpuComputeProgram*, int32_t, uint32_t) {}
@@ -349,7 +359,8 @@ public:
 
     // Asynchronous uploads and state transfer.
     virtual void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent);
-    virtual void SyncAsyncResourceUpload(int, int, int) {}
+    // Steps the upload manager (mode 2) until the upload of the fence is done.
+    virtual void SyncAsyncResourceUpload(int fence, int timeSliceMs, int bufferSizeMB);
     virtual bool HasPendingAsyncWork() const { return false; }
     virtual bool NeedsJobSyncAtFrameEnd() const { return true; }
     virtual void SaveDeviceState(GfxDeviceState& out) const;

@@ -51,6 +51,9 @@ struct GfxDeviceHooks
     bool (*prepareMeshDraw)(GfxDevice& device, const struct RenderNode& node, int subMeshIndex, uint32_t channelMask,
                             struct PreparedMeshDraw& out) = nullptr;
     void (*updateAsyncResourceUploads)(GfxDevice& device, int timeSliceMs, int bufferSizeMB, bool persistent) = nullptr;
+    // One step of the upload manager in a mode (2: the caller waits for this upload); true once the
+    // upload of the fence is done or the manager does not know it.
+    bool (*asyncResourceUploadStep)(GfxDevice& device, int fence, int mode, int timeSliceMs, int bufferSizeMB) = nullptr;
 };
 
 GfxDeviceHooks& GetGfxDeviceHooks();

@@ -5,12 +5,17 @@
 
 class GpuProgramParamTable;
 
+enum { kGpuProgramKindNone = 0 };
+
 class GpuProgram
 {
 public:
     GpuProgram();
     virtual ~GpuProgram();
     virtual bool IsSupported() const { return !m_NotSupported; }
+    // Which back end's program this is (kGpuProgramKindNone for a program no back end made), so a
+    // device can refuse a program of another kind before treating it as its own.
+    virtual int ProgramKind() const { return kGpuProgramKindNone; }
 
     void SetNotSupported(bool value) { m_NotSupported = value; }
     // The two 16-byte blocks a Metal creation output carries.

@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/Decompressor.h"
+#include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
@@ -274,6 +275,18 @@ void Shader::QueueForFallbackToDefault(Shader* shader)
 void Shader::QueueForSubShaderCheck(Shader* shader)
 {
     SubShaderCheckQueue().push_back(shader != nullptr ? shader->GetInstanceID() : 0);
+}
+
+void Shader::DiscardQueuedShaderFixups()
+{
+    FallbackQueue().clear_elements();
+    SubShaderCheckQueue().clear_elements();
+}
+
+namespace
+{
+// The queues live for the process; the runtime's clean-up only empties them.
+RegisterRuntimeInitializeAndCleanup s_ShaderQueueCleanup(nullptr, [](void*) { Shader::DiscardQueuedShaderFixups(); });
 }
 
 void Shader::ProcessQueuedShaderFixups()

@@ -57,6 +57,9 @@ class Shader : public NamedObject
     static void QueueForFallbackToDefault(Shader* shader);
     static void QueueForSubShaderCheck(Shader* shader);
     static void ProcessQueuedShaderFixups();
+    // Empties both queues without repairing anything (the runtime's clean-up runs it, so no queued
+    // instance id outlives the objects it names).
+    static void DiscardQueuedShaderFixups();
 
 private:
     void Parse();

@@ -1,4 +1,4 @@
-// Compute on the OpenGL ES device: the program record and the descriptor SetComputeUniform reads.
+// Compute on the OpenGL ES device: the program record and the memory-barrier kinds.
 #pragma once
 #include <cstdint>
 
@@ -7,15 +7,6 @@ struct GpuComputeProgram
     uint32_t program;
 };
 
-// Type 0 float, 1 int, other unsigned int.
-struct ComputeUniformDescGLES
-{
-    int32_t location;
-    int32_t type;
-    int32_t arraySize;
-    int32_t columns;
-    int32_t rows;
-};
 
 // Memory barrier kinds and their GL bits.
 enum

@@ -75,6 +75,10 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     // GL clips depth to -1..1: projections keep the OpenGL convention instead of being remapped to
     // 0..1, which would let geometry just before the near plane through.
     caps.usesOpenGLProjection = true;
+    // A 5-6-5 default framebuffer suggests render textures of the same depth (format 4).
+    caps.backBufferFormatHint = 0;
+    if (!desktop && gl.GetInteger(GL_RED_BITS) == 5 && gl.GetInteger(GL_GREEN_BITS) == 6 && gl.GetInteger(GL_BLUE_BITS) == 5)
+        caps.backBufferFormatHint = 4;
     caps.hasSparseTextures = !gles.forceClamped && f.glTexPageCommitment != nullptr && f.glTexStorage2D != nullptr &&
                              (gl.QueryExtension("GL_ARB_sparse_texture") || gl.QueryExtension("GL_EXT_sparse_texture"));
     gles.hasMapBufferRange = f.glMapBufferRange != nullptr && f.glFlushMappedBufferRange != nullptr && f.glUnmapBuffer != nullptr;

@@ -8,7 +8,7 @@
 
 namespace
 {
-enum : uint32_t { kSampled = 2, kRandomWrite = 4, kRender = 8 };
+enum : uint32_t { kSampled = kFormatUsageSampled, kRandomWrite = kFormatUsageRandomWrite, kRender = kFormatUsageRender };
 
 struct UsageWriter
 {

@@ -159,6 +159,13 @@ public:
     // GL names for native plug-ins: a buffer's storage, a compute buffer's; 0 for none.
     uint32_t GetNativeBufferName(const GfxBuffer* buffer) const;
     uint32_t GetNativeComputeBufferName(int32_t bufferID) const;
+    // The same names through the device interface (the name as the pointer-sized value).
+    void* GetNativeVertexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeIndexBufferPointer(GfxBuffer* buffer) override;
+    void* GetNativeComputeBufferPointer(int32_t bufferID) override;
+    // The capabilities' back-buffer format hint; half-float RGBA when that renders, else the default.
+    int GetDefaultRenderTargetFormat() const override;
+    int GetDefaultHDRRenderTargetFormat() const override;
     void DiscardContents(RenderSurfaceHandle& handle) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceHandle GetActiveRenderDepthSurface() const override;
@@ -217,12 +224,19 @@ public:
     // Compute and random-write targets.
     // Uniform blocks of compute programs: each buffer gets a compute buffer id; 0 without compute.
     void CreateComputeConstantBuffers(int count, const uint32_t* sizes, int32_t* outIDs) override;
-    void DestroyComputeConstantBuffers(int count, const int32_t* ids) override;
+    void DestroyComputeConstantBuffers(int count, int32_t* ids) override;
     // For each i with a binding of 0 or more and a registered id: a dirty buffer (bit i) takes the
     // i-th size of data from the i-th offset, in a fresh buffer when the GPU may still read the old
     // one, then it is bound at its uniform-block binding. Sizes past a buffer are refused.
-    void SetComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
-                                   const uint32_t* offsets, const int32_t* bindings);
+    void UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                      const uint32_t* offsets, const int32_t* bindings) override;
+    // Textures sampled at their units, buffers read at their bindings, random-write targets as images
+    // or written buffers; unknown ids bind nothing.
+    void UpdateComputeResources(const ComputeResourceBindings& resources) override;
+    void ResolveComputeResources(GpuComputeProgram* program, ComputeKernelResources& kernel, ComputeBlockUniformLists& blockUniformLists,
+                                 dynamic_array<ComputeUniform>& looseUniforms, bool updateOnly) override;
+    // Binds a texture for shader writes at an image unit; id 0 or an unknown texture binds nothing.
+    void BindImageTarget(int32_t textureID, int unit);
     void SetComputeBufferData(int32_t id, const void* data, size_t size, size_t offset) override;
     void GetComputeBufferData(int32_t id, void* destination, size_t size, size_t offset) override;
     void SetRandomWriteTargetTexture(int index, int32_t textureID) override;

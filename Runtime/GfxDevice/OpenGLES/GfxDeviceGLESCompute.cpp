@@ -324,7 +324,7 @@ void GfxDeviceGLES::SetComputeUniform(GpuComputeProgram* program, const void* un
 {
     if (program == nullptr || uniformDesc == nullptr || data == nullptr)
         return;
-    const ComputeUniformDescGLES& d = *static_cast<const ComputeUniformDescGLES*>(uniformDesc);
+    const ComputeUniform& d = *static_cast<const ComputeUniform*>(uniformDesc);
     const int64_t expected = int64_t(d.rows) * d.columns * (d.arraySize < 1 ? 1 : d.arraySize);
     const int64_t given = int64_t(byteSize / 4);
     if (given > expected)
@@ -444,7 +444,7 @@ void GfxDeviceGLES::CreateComputeConstantBuffers(int count, const uint32_t* size
     }
 }
 
-void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, const int32_t* ids)
+void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, int32_t* ids)
 {
     if (ids == nullptr)
         return;
@@ -455,11 +455,12 @@ void GfxDeviceGLES::DestroyComputeConstantBuffers(int count, const int32_t* ids)
             continue;
         found->second->Release();
         m_ComputeConstantBuffers.erase(found);
+        ids[i] = 0;
     }
 }
 
-void GfxDeviceGLES::SetComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
-                                              const uint32_t* offsets, const int32_t* bindings)
+void GfxDeviceGLES::UpdateComputeConstantBuffers(int count, const int32_t* ids, uint32_t dirtyMask, const uint8_t* data, const uint32_t* sizes,
+                                                 const uint32_t* offsets, const int32_t* bindings)
 {
     if (ids == nullptr || bindings == nullptr)
         return;
@@ -489,4 +490,47 @@ void GfxDeviceGLES::SetComputeConstantBuffers(int count, const int32_t* ids, uin
         buffer->MarkUsedByGPU();
         m_GL.BindUniformBuffer(bindings[i], buffer->GetBuffer());
     }
+}
+
+void GfxDeviceGLES::BindImageTarget(int32_t textureID, int unit)
+{
+    TextureRecordGLES* record = textureID != 0 ? FindTextureRecord(textureID) : nullptr;
+    // Units come from shader texts: one the device does not have binds nothing.
+    if (record == nullptr || record->glName == 0 || m_GL.gl.glBindImageTexture == nullptr || unit < 0 || unit >= GraphicsCapsInstance().maxImageUnits)
+        return;
+    if (record->lastShaderWrite > m_State.barrierSerial[kBarrierShaderImage])
+        m_State.pendingBarriers |= BarrierBitGLES(kBarrierShaderImage);
+    record->lastShaderWrite = m_State.barrierCounter + 1;
+    const GLenum format = record->internalFormat != 0 ? record->internalFormat : m_GL.Tables().GetFormatDesc(record->format).internalFormat;
+    m_GL.gl.glBindImageTexture(GLuint(unit), record->glName, 0, GL_TRUE, 0, GL_WRITE_ONLY, format);
+}
+
+void GfxDeviceGLES::UpdateComputeResources(const ComputeResourceBindings& r)
+{
+    // Counts come from shader reflection and scripts: arrays are read only where they were given.
+    if (r.textureIDs != nullptr && r.textureBindings != nullptr)
+        for (int i = 0; i < r.textureCount; ++i)
+        {
+            const TextureRecordGLES* record = r.textureIDs[i] != 0 ? FindTextureRecord(r.textureIDs[i]) : nullptr;
+            if (record == nullptr || record->glName == 0)
+                continue;
+            if (record->lastShaderWrite > m_State.barrierSerial[kBarrierTextureFetch])
+                m_State.pendingBarriers |= BarrierBitGLES(kBarrierTextureFetch);
+            BindTextureUnit(record->glName, record->target, ComputeTextureUnit(r.textureBindings[i]), ComputeTextureSampler(r.textureBindings[i]));
+        }
+    if (r.bufferIDs != nullptr && r.bufferBindings != nullptr)
+        for (int i = 0; i < r.bufferCount; ++i)
+            BindComputeBuffer(r.bufferIDs[i], r.bufferBindings[i], false, r.bufferCounters != nullptr ? r.bufferCounters[i] : -1);
+    if (r.randomWriteBindings != nullptr)
+        for (int i = 0; i < r.randomWriteCount; ++i)
+        {
+            const int32_t binding = r.randomWriteBindings[i];
+            if ((uint32_t(binding) & 0x80000000u) != 0)
+            {
+                if (r.randomWriteTextureIDs != nullptr)
+                    BindImageTarget(r.randomWriteTextureIDs[i], int(uint32_t(binding) & 0x7FFFFFFFu));
+            }
+            else if (r.randomWriteBufferIDs != nullptr)
+                BindComputeBuffer(r.randomWriteBufferIDs[i], binding, true, r.randomWriteCounters != nullptr ? r.randomWriteCounters[i] : -1);
+        }
 }

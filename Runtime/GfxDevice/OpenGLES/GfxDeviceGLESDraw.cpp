@@ -156,10 +156,12 @@ void GfxDeviceGLES::SetShadersThreadable(const GfxShaderPrograms& programs, cons
                                          const uint8_t* const* valueStreams)
 {
     // One linked GL program covers every stage; it sits in the vertex slot.
-    GlslGpuProgramGLES* program = static_cast<GlslGpuProgramGLES*>(programs.programs[kShaderStageVertex]);
+    // A program another back end (or none) made is not ours to bind: it is refused before the cast.
+    GpuProgram* given = programs.programs[kShaderStageVertex];
+    GlslGpuProgramGLES* program = given != nullptr && given->ProgramKind() == kGlslProgramKindGLES ? static_cast<GlslGpuProgramGLES*>(given) : nullptr;
     const GpuProgramParamTable* table = paramTables != nullptr ? paramTables[kShaderStageVertex] : nullptr;
     m_State.dirty = true;
-    if (program != nullptr && program->ProgramKind() == kGlslProgramKindGLES)
+    if (program != nullptr)
     {
         m_State.program = program;
         m_State.paramTable = table;
@@ -295,16 +297,7 @@ void GfxDeviceGLES::BeforeDrawCall()
         for (int i = 0; i <= m_State.randomWriteCount && i < 8; ++i)
         {
             if (m_State.randomWriteTexture[i] != 0)
-            {
-                TextureRecordGLES* record = FindTextureRecord(m_State.randomWriteTexture[i]);
-                if (record == nullptr || record->glName == 0)
-                    continue;
-                if (record->lastShaderWrite > m_State.barrierSerial[kBarrierShaderImage])
-                    m_State.pendingBarriers |= BarrierBitGLES(kBarrierShaderImage);
-                record->lastShaderWrite = m_State.barrierCounter + 1;
-                const GLenum format = record->internalFormat != 0 ? record->internalFormat : m_GL.Tables().GetFormatDesc(record->format).internalFormat;
-                m_GL.gl.glBindImageTexture(GLuint(i), record->glName, 0, GL_TRUE, 0, GL_WRITE_ONLY, format);
-            }
+                BindImageTarget(m_State.randomWriteTexture[i], i);
             else if (m_State.randomWriteBuffer[i] != 0 && m_State.paramTable != nullptr && size_t(i) < m_State.paramTable->GetBufferParams().size())
                 BindComputeBuffer(m_State.randomWriteBuffer[i], m_State.paramTable->GetBufferParams()[size_t(i)].bindIndex, true);
         }

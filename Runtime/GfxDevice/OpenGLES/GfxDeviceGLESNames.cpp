@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
 void GfxDeviceGLES::SetTextureName(int32_t textureID, const char* name)
 {
@@ -54,4 +55,30 @@ uint32_t GfxDeviceGLES::GetNativeComputeBufferName(int32_t bufferID) const
 {
     const auto found = m_ComputeBuffers.find(uint32_t(bufferID));
     return found != m_ComputeBuffers.end() && found->second != nullptr ? GetNativeBufferName(found->second->buffer) : 0;
+}
+
+void* GfxDeviceGLES::GetNativeVertexBufferPointer(GfxBuffer* buffer)
+{
+    return reinterpret_cast<void*>(uintptr_t(GetNativeBufferName(buffer)));
+}
+
+void* GfxDeviceGLES::GetNativeIndexBufferPointer(GfxBuffer* buffer)
+{
+    return reinterpret_cast<void*>(uintptr_t(GetNativeBufferName(buffer)));
+}
+
+void* GfxDeviceGLES::GetNativeComputeBufferPointer(int32_t bufferID)
+{
+    return reinterpret_cast<void*>(uintptr_t(GetNativeComputeBufferName(bufferID)));
+}
+
+int GfxDeviceGLES::GetDefaultRenderTargetFormat() const
+{
+    return GraphicsCapsInstance().backBufferFormatHint;
+}
+
+int GfxDeviceGLES::GetDefaultHDRRenderTargetFormat() const
+{
+    // Graphics format 48 (four half floats) is what render-texture format 2 renders into.
+    return (GraphicsCapsInstance().formatCaps[48] & kFormatUsageRender) != 0 ? 2 : GetDefaultRenderTargetFormat();
 }

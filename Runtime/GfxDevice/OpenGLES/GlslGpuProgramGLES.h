@@ -49,7 +49,7 @@ public:
     GlslGpuProgramGLES(const char* text, GlslProgramCreateInfo& info);
     ~GlslGpuProgramGLES() override;
 
-    int ProgramKind() const { return kGlslProgramKindGLES; }
+    int ProgramKind() const override { return kGlslProgramKindGLES; }
     uint32_t GLProgram() const { return m_Program; }
     bool HasStage(int slot) const { return slot > 0 && slot < kGlslSlotCount && m_HasStage[slot]; }
     bool HasTessellation() const { return m_HasStage[kGlslSlotHull] || m_HasStage[kGlslSlotDomain]; }

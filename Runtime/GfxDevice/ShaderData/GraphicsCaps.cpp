@@ -25,6 +25,7 @@ GraphicsCaps::GraphicsCaps()
       isGLES20(false), limitScale(1.0f), shaderLevelFeatures(0)
 {
     std::memset(formatCaps, 0, sizeof(formatCaps));
+    backBufferFormatHint = 0;
     std::memset(supportsTextureFormat, 0, sizeof(supportsTextureFormat));
     std::memset(supportsRenderTextureFormat, 0, sizeof(supportsRenderTextureFormat));
     supportsRenderTextureFormat[7] = true;

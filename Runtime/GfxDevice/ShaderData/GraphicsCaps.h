@@ -13,6 +13,14 @@ enum
     kMaxSupportedShaderTypes = 8,
 };
 
+// Usage bits of formatCaps: sampled, written by shaders (random write), rendered into.
+enum : uint32_t
+{
+    kFormatUsageSampled = 2,
+    kFormatUsageRandomWrite = 4,
+    kFormatUsageRender = 8,
+};
+
 // Shader capability bits the device layer reads.
 enum
 {
@@ -146,6 +154,8 @@ struct GraphicsCaps
     bool featureFlag19;
 
     uint32_t formatCaps[kGraphicsFormatCount];
+    // The render-texture format the back buffer suggests (4 for a 5-6-5 back buffer, else 0).
+    int32_t backBufferFormatHint;
     bool supportsTextureFormat[kLegacyTextureFormatCount];
     bool supportsRenderTextureFormat[kRenderTextureFormatCount];
     bool supportsRenderTextureFormatFlag2[kRenderTextureFormatCount];

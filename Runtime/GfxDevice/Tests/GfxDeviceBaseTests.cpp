@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "Runtime/Foundation/Utilities/Tests/RecordedLogEntries.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 
@@ -225,6 +226,76 @@ TEST_F(GfxDeviceBaseTest, ThreadableDeviceRefusesMainThreadShaders)
     RecordedLogEntries log;
     device.SetShadersMainThread(GfxShaderPrograms(), nullptr, nullptr);
     EXPECT_TRUE(log.Contains("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead"));
+}
+
+// What a back end that supports none of the optional features answers: callers read these as
+// "not supported".
+TEST_F(GfxDeviceBaseTest, OptionalSlotsAnswerTheirDefaults)
+{
+    GfxDevice& base = device;
+    EXPECT_EQ(0, base.GetDefaultRenderTargetFormat());
+    EXPECT_EQ(2, base.GetDefaultHDRRenderTargetFormat());
+    EXPECT_EQ(nullptr, base.GetNativeVertexBufferPointer(nullptr));
+    EXPECT_EQ(nullptr, base.GetNativeComputeBufferPointer(1));
+    EXPECT_TRUE(base.QueryDeviceFlag());
+    EXPECT_EQ(nullptr, base.GetDeviceCacheTag());
+    EXPECT_EQ(0, base.GetActiveDisplay());
+    EXPECT_FALSE(base.HasPendingAsyncWork());
+    EXPECT_TRUE(base.NeedsJobSyncAtFrameEnd());
+    base.SetSinglePassStereo(2);
+    base.SetActiveDisplay(1);
+    EXPECT_EQ(0, base.GetActiveDisplay());
+
+    ComputeKernelResources kernel;
+    kernel.buffers.push_back(ComputeKernelBinding{7, 3});
+    ComputeBlockUniformLists blocks(kMemTempAlloc);
+    dynamic_array<ComputeUniform> loose(kMemTempAlloc);
+    base.ResolveComputeResources(nullptr, kernel, blocks, loose, false);
+    EXPECT_EQ(1u, kernel.buffers.size());
+    EXPECT_TRUE(blocks.empty() && loose.empty());
+    int32_t ids[2] = {5, 6};
+    base.DestroyComputeConstantBuffers(2, ids);
+    EXPECT_EQ(5, ids[0]) << "nothing was released, so nothing is cleared";
+    base.UpdateComputeConstantBuffers(2, ids, 0x3, nullptr, nullptr, nullptr, nullptr);
+    base.UpdateComputeResources(ComputeResourceBindings());
+}
+
+namespace
+{
+int s_UploadSteps = 0;
+bool StepUntilThird(GfxDevice&, int fence, int mode, int timeSliceMs, int bufferSizeMB)
+{
+    EXPECT_EQ(7, fence);
+    EXPECT_EQ(2, mode);
+    EXPECT_EQ(4, timeSliceMs);
+    EXPECT_EQ(16, bufferSizeMB);
+    return ++s_UploadSteps == 3;
+}
+}  // namespace
+
+// Waiting for one upload steps the upload manager until it reports that upload done; without a
+// manager there is nothing to wait for.
+TEST_F(GfxDeviceBaseTest, SyncingAnUploadStepsTheManagerUntilItIsDone)
+{
+    device.SyncAsyncResourceUpload(7, 4, 16);
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    hooks.asyncResourceUploadStep = &StepUntilThird;
+    device.SyncAsyncResourceUpload(7, 4, 16);
+    hooks.asyncResourceUploadStep = nullptr;
+    EXPECT_EQ(3, s_UploadSteps);
+}
+
+// Binding words of compute resources keep a texture's sampler index (-1 for none) beside its unit.
+TEST(ComputeBindingWordsTest, TextureAndCounterWordsRoundTrip)
+{
+    for (int sampler : {-1, 0, 5, 511})
+    {
+        const int32_t word = ComputeTextureBinding(3, sampler);
+        EXPECT_EQ(3, ComputeTextureUnit(word));
+        EXPECT_EQ(sampler, ComputeTextureSampler(word));
+    }
+    EXPECT_EQ(kComputeNoCounter, ComputeCounterSpec(-1, 0));
+    EXPECT_EQ(int32_t(0x00280003), ComputeCounterSpec(3, 40));
 }
 
 TEST_F(GfxDeviceBaseTest, StateDefaultsAndSetters)

@@ -28,4 +28,16 @@ TEST_F(ShaderModuleTest, GraphicsStartUpInstallsTheFixUpsAndShutdownRemovesThem)
     EXPECT_EQ(GetDefaultShaderForm(), nullptr);
     EXPECT_EQ(shader->GetRuntimeShader(), nullptr);   // it borrowed the error shader's form
 }
+
+// The runtime's clean-up empties the repair queues: an id queued before it repairs nothing after.
+TEST_F(ShaderModuleTest, DiscardedQueuesRepairNothing)
+{
+    MakeErrorShader();
+    Shader* shader = MakeShader(FlatShader("Tests/Discarded", "CODE"));
+    Shader::QueueForFallbackToDefault(shader);
+    Shader::QueueForSubShaderCheck(shader);
+    Shader::DiscardQueuedShaderFixups();
+    Shader::ProcessQueuedShaderFixups();
+    EXPECT_TRUE(shader->IsSupported());
+}
 }  // namespace

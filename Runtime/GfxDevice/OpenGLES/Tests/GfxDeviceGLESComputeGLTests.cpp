@@ -48,7 +48,7 @@ TEST_F(GfxDeviceGLESCompute, DispatchesWriteBuffersAndOneBarrierSeparatesWriterA
     EXPECT_EQ(device->BarriersIssued(), 0u);
 
     const GLint scale = device->GL().gl.glGetUniformLocation(reader->program, "_Scale");
-    const ComputeUniformDescGLES desc{scale, 0, 1, 4, 1};
+    const ComputeUniform desc{-1, 0, scale, 1, 4, 1};
     const float five[5] = {5, 0, 0, 0, 9};
     device->SetComputeUniform(reader, &desc, 20, five);
     ASSERT_FALSE(LogCapture::Log().empty());
@@ -284,6 +284,7 @@ TEST_F(GfxDeviceGLESCompute, ConstantBuffersFeedUniformBlocksOfDispatches)
     GfxBuffer* out = nullptr;
     const int32_t result = Buffer(out);
     EXPECT_EQ(device->GetNativeComputeBufferName(result), device->GetNativeBufferName(out));
+    EXPECT_EQ(uintptr_t(static_cast<GfxDevice*>(device)->GetNativeComputeBufferPointer(result)), device->GetNativeBufferName(out));
     const uint32_t sizes[2] = {16, 64};
     int32_t ids[2] = {};
     device->CreateComputeConstantBuffers(2, sizes, ids);
@@ -295,7 +296,7 @@ TEST_F(GfxDeviceGLESCompute, ConstantBuffersFeedUniformBlocksOfDispatches)
     const int32_t bindings[2] = {3, -1};  // the second buffer is not bound to anything
     for (const uint32_t* offset : {offsets, second})
     {
-        device->SetComputeConstantBuffers(2, ids, 0x3, reinterpret_cast<const uint8_t*>(values), sizes, offset, bindings);
+        device->UpdateComputeConstantBuffers(2, ids, 0x3, reinterpret_cast<const uint8_t*>(values), sizes, offset, bindings);
         device->BindComputeBuffer(result, 0, true);
         device->DispatchComputeProgram(program, 1, 1, 1);
         uint32_t got[4] = {};
@@ -306,11 +307,143 @@ TEST_F(GfxDeviceGLESCompute, ConstantBuffersFeedUniformBlocksOfDispatches)
 
     const uint32_t tooLarge[2] = {100, 0};  // past the storage the pool gave (its 64-byte minimum)
     LogCapture::Log().clear();
-    device->SetComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(values), tooLarge, offsets, bindings);
+    device->UpdateComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(values), tooLarge, offsets, bindings);
     EXPECT_FALSE(LogCapture::Log().empty()) << "more bytes than the buffer holds are refused";
     device->DestroyComputeConstantBuffers(2, ids);
-    device->SetComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(values), sizes, offsets, bindings);  // gone: nothing
+    EXPECT_EQ(ids[0], 0) << "released ids are cleared in the caller's array";
+    EXPECT_EQ(ids[1], 0);
+    device->UpdateComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(values), sizes, offsets, bindings);  // gone: nothing
     EXPECT_TRUE(device->GL().CheckGLError("constant buffers", __FILE__, __LINE__));
     device->DestroyComputeProgram(program);
     device->DeleteBuffer(out);
+}
+
+namespace
+{
+const char* const kReflected =
+    "#version 310 es\nlayout(local_size_x = 4, local_size_y = 2) in;\n"
+    "layout(std140, binding = 3) uniform Params { uvec4 add; };\n"
+    "layout(std430, binding = 0) buffer In { uint v[]; };\nlayout(std430, binding = 2) buffer Out { uint w[]; };\n"
+    "uniform vec4 _Scale;\nuniform highp sampler2D _Tex;\nlayout(rgba8, binding = 1) writeonly uniform highp image2D _Img;\n"
+    "void main() {\n  uint i = gl_LocalInvocationIndex;\n  uvec4 t = uvec4(texelFetch(_Tex, ivec2(0, 0), 0) * 255.0 + 0.5);\n"
+    "  w[i] = v[i] + add.x + uint(_Scale.x) + t.y;\n  if (i == 99u) imageStore(_Img, ivec2(0, 0), vec4(1.0));\n}\n";
+
+const ComputeKernelBinding* Named(const dynamic_array<ComputeKernelBinding>& list, const char* name)
+{
+    for (const ComputeKernelBinding& entry : list)
+        if (entry.nameID == ShaderPropertyIdForName(name))
+            return &entry;
+    return nullptr;
+}
+}  // namespace
+
+// Reflection fills the kernel's lists, and a dispatch bound only from those lists (constant buffer,
+// loose uniform, sampled texture, read buffer, written buffer) computes what the test computes.
+TEST_F(GfxDeviceGLESCompute, ReflectedResourcesBindADispatch)
+{
+    GpuComputeProgram* program = Program(kReflected);
+    ASSERT_NE(program, nullptr);
+    ComputeKernelResources kernel;
+    ComputeBlockUniformLists blocks(kMemTempAlloc);
+    dynamic_array<ComputeUniform> loose(kMemTempAlloc);
+    device->ResolveComputeResources(program, kernel, blocks, loose, false);
+
+    EXPECT_EQ(kernel.workGroupSize[0], 4);
+    EXPECT_EQ(kernel.workGroupSize[1], 2);
+    EXPECT_EQ(kernel.workGroupSize[2], 1);
+    ASSERT_EQ(kernel.constantBuffers.size(), 1u);
+    EXPECT_EQ(kernel.constantBuffers[0].nameID, ShaderPropertyIdForName("Params"));
+    GLint blockBinding = -1;
+    device->GL().gl.glGetActiveUniformBlockiv(program->program, 0, GL_UNIFORM_BLOCK_BINDING, &blockBinding);
+    EXPECT_EQ(kernel.constantBuffers[0].binding, blockBinding) << "the list names the binding the program now uses";
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks[0].members.size(), 1u);
+    EXPECT_EQ(blocks[0].members[0].nameID, ShaderPropertyIdForName("add"));
+    ASSERT_EQ(loose.size(), 1u);
+    EXPECT_EQ(loose[0].nameID, ShaderPropertyIdForName("_Scale"));
+    EXPECT_EQ(loose[0].location, device->GL().gl.glGetUniformLocation(program->program, "_Scale"));
+    EXPECT_EQ(loose[0].columns, 4);
+    const ComputeKernelBinding* tex = Named(kernel.textures, "_Tex");
+    const ComputeKernelBinding* in = Named(kernel.buffers, "In");
+    const ComputeKernelBinding* out = Named(kernel.buffers, "Out");
+    const ComputeKernelBinding* img = Named(kernel.randomWrites, "_Img");
+    ASSERT_TRUE(tex != nullptr && in != nullptr && out != nullptr && img != nullptr);
+    EXPECT_EQ(ComputeTextureSampler(tex->binding), -1);
+    EXPECT_EQ(in->binding, 0);
+    EXPECT_EQ(out->binding, 2);
+    EXPECT_EQ(img->binding, 1);
+    ASSERT_EQ(kernel.bufferCounters.size(), kernel.buffers.size());
+    EXPECT_EQ(kernel.bufferCounters[0], kComputeNoCounter);
+
+    const int32_t texture = MakeTexture();
+    GfxBuffer* inBuffer = nullptr;
+    GfxBuffer* outBuffer = nullptr;
+    const int32_t inID = Buffer(inBuffer), outID = Buffer(outBuffer);
+    uint32_t values[8];
+    for (uint32_t i = 0; i < 8; ++i)
+        values[i] = 10 * i;
+    device->SetComputeBufferData(inID, values, sizeof(values), 0);
+    const uint32_t sizes[1] = {16}, offsets[1] = {0};
+    int32_t ids[1] = {};
+    device->CreateComputeConstantBuffers(1, sizes, ids);
+    const uint32_t add[4] = {100, 0, 0, 0};
+    const int32_t cbBinding[1] = {kernel.constantBuffers[0].binding};
+    device->UpdateComputeConstantBuffers(1, ids, 0x1, reinterpret_cast<const uint8_t*>(add), sizes, offsets, cbBinding);
+    const float scale[4] = {7, 0, 0, 0};
+    device->SetComputeUniform(program, &loose[0], sizeof(scale), scale);
+
+    ComputeResourceBindings bindings;
+    const int32_t textureIDs[1] = {texture}, dimensions[1] = {2}, textureWords[1] = {tex->binding};
+    bindings.textureCount = 1;
+    bindings.textureIDs = textureIDs;
+    bindings.textureDimensions = dimensions;
+    bindings.textureBindings = textureWords;
+    const int32_t bufferIDs[1] = {inID}, bufferWords[1] = {in->binding}, counters[1] = {kComputeNoCounter};
+    bindings.bufferCount = 1;
+    bindings.bufferIDs = bufferIDs;
+    bindings.bufferBindings = bufferWords;
+    bindings.bufferCounters = counters;
+    const int32_t writeIDs[2] = {outID, 0}, writeTextures[2] = {0, 0}, writeWords[2] = {out->binding, kComputeBindingTexture | img->binding};
+    bindings.randomWriteCount = 2;  // the image names no texture: nothing is bound there
+    bindings.randomWriteBufferIDs = writeIDs;
+    bindings.randomWriteTextureIDs = writeTextures;
+    bindings.randomWriteBindings = writeWords;
+    device->UpdateComputeResources(bindings);
+    device->DispatchComputeProgram(program, 1, 1, 1);
+    uint32_t got[8] = {};
+    device->GetComputeBufferData(outID, got, sizeof(got), 0);
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(got[i], 10 * i + 100 + 7 + texels[1]) << i;
+    EXPECT_TRUE(device->GL().CheckGLError("reflected dispatch", __FILE__, __LINE__));
+
+    // Updating moves the entries to the program's bindings: a buffer the program lost leaves with its
+    // counter, a counter follows its buffer's slot, a texture written as image stays a texture.
+    kernel.buffers.push_back(ComputeKernelBinding{ShaderPropertyIdForName("Gone"), 5});
+    kernel.bufferCounters.push_back(ComputeCounterSpec(3, 40));
+    for (size_t i = 0; i < kernel.buffers.size(); ++i)
+        if (kernel.buffers[i].nameID == ShaderPropertyIdForName("Out"))
+            kernel.bufferCounters[i] = ComputeCounterSpec(5, 100);
+    for (ComputeKernelBinding& entry : kernel.randomWrites)
+        entry.binding |= kComputeBindingTexture;
+    device->ResolveComputeResources(program, kernel, blocks, loose, true);
+    EXPECT_EQ(Named(kernel.buffers, "Gone"), nullptr);
+    ASSERT_EQ(kernel.buffers.size(), 2u);
+    ASSERT_EQ(kernel.bufferCounters.size(), 2u);
+    for (size_t i = 0; i < kernel.buffers.size(); ++i)
+    {
+        if (kernel.buffers[i].nameID == ShaderPropertyIdForName("Out"))
+        {
+            EXPECT_EQ(kernel.bufferCounters[i], ComputeCounterSpec(5, 8));
+        }
+    }
+    EXPECT_EQ(uint32_t(Named(kernel.randomWrites, "_Img")->binding), 0x80000001u);
+    EXPECT_EQ(blocks.size(), 1u) << "a block's member list is filled once";
+    EXPECT_EQ(kernel.constantBuffers.size(), 1u) << "the constant-buffer list is rebuilt each time";
+
+    device->ResolveComputeResources(nullptr, kernel, blocks, loose, false);  // no program: nothing changes
+    EXPECT_EQ(kernel.buffers.size(), 2u);
+    device->DestroyComputeConstantBuffers(1, ids);
+    device->DestroyComputeProgram(program);
+    device->DeleteBuffer(inBuffer);
+    device->DeleteBuffer(outBuffer);
 }

@@ -330,11 +330,52 @@ TEST_F(GfxDeviceGLESFeatures, EngineNamesLabelTheirGLObjects)
     EXPECT_EQ(device->GetNativeBufferName(buffer), static_cast<BufferGLES*>(buffer)->Storage()->GetBuffer());
     EXPECT_EQ(device->GetNativeBufferName(nullptr), 0u);
     EXPECT_EQ(device->GetNativeComputeBufferName(12345), 0u) << "an unknown compute buffer has no GL name";
+    GfxDevice& slots = *device;
+    EXPECT_EQ(uintptr_t(slots.GetNativeVertexBufferPointer(buffer)), device->GetNativeBufferName(buffer));
+    EXPECT_EQ(uintptr_t(slots.GetNativeIndexBufferPointer(buffer)), device->GetNativeBufferName(buffer));
+    EXPECT_EQ(slots.GetNativeComputeBufferPointer(12345), nullptr);
     device->SetTextureName(device->CreateTextureID(), "Nothing");  // an id without a texture labels nothing
     EXPECT_TRUE(device->GL().CheckGLError("labels", __FILE__, __LINE__));
     device->DeleteBuffer(buffer);
     device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(renderbufferDepth);
+}
+
+// The default render-texture format follows the back buffer's hint; the HDR one is half-float RGBA
+// wherever format 48 renders (as on Mesa), else the default.
+TEST_F(GfxDeviceGLESFeatures, RenderTextureFormatsFollowTheCaps)
+{
+    GraphicsCaps& caps = GraphicsCapsInstance();
+    GfxDevice& slots = *device;
+    EXPECT_EQ(caps.backBufferFormatHint, 0) << "a surfaceless context has no 5-6-5 back buffer";
+    EXPECT_EQ(slots.GetDefaultRenderTargetFormat(), 0);
+    ASSERT_NE(caps.formatCaps[48] & kFormatUsageRender, 0u);
+    EXPECT_EQ(slots.GetDefaultHDRRenderTargetFormat(), 2);
+    const uint32_t usage = caps.formatCaps[48];
+    caps.backBufferFormatHint = 4;
+    caps.formatCaps[48] = kFormatUsageSampled;
+    EXPECT_EQ(slots.GetDefaultRenderTargetFormat(), 4);
+    EXPECT_EQ(slots.GetDefaultHDRRenderTargetFormat(), 4);
+    caps.formatCaps[48] = usage;
+    caps.backBufferFormatHint = 0;
+}
+
+// A program the device did not make (here the base record) is refused, not treated as a GLSL program:
+// the device binds nothing and no stage is active.
+TEST_F(GfxDeviceGLESFeatures, ProgramsOfAnotherKindAreNotBound)
+{
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    Bind(program, Stream(program->GetParams(), 0));
+    EXPECT_TRUE(device->IsShaderActive(kShaderStageFragment));
+    GpuProgram foreign;
+    GfxShaderPrograms programs;
+    programs.programs[kShaderStageVertex] = &foreign;
+    device->SetShadersThreadable(programs, nullptr, nullptr);
+    EXPECT_FALSE(device->IsShaderActive(kShaderStageVertex));
+    EXPECT_FALSE(device->IsShaderActive(kShaderStageFragment));
+    device->DestroyGpuProgram(program);
 }
 
 TEST_F(GfxDeviceGLESFeatures, ProjectionsKeepTheGLClipDepth)

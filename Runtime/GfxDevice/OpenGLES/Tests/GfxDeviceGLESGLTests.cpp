@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 
 namespace
 {
@@ -29,6 +31,33 @@ TEST_F(GfxDeviceGLESGLTest, TexturedQuadThroughDrawBuffersReadsBackExactly)
 
     device->DestroyGpuProgram(program);
     EXPECT_FALSE(device->IsShaderActive(kShaderStageVertex));
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+    device->DeleteTexture(texture);
+}
+
+// A property sheet given to the bound program (through the shared form, which forwards to the copied
+// one) changes only the values it holds: the tint turns the quad red, the texture stays bound.
+TEST_F(GfxDeviceGLESGLTest, PropertySheetValuesReachTheBoundProgram)
+{
+    int32_t texture = 0;
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = SetUpTexturedQuad(texture, info);
+    ASSERT_NE(program, nullptr);
+    Bind(program, Stream(program->GetParams(), texture));
+    ShaderPropertySheet sheet(kMemShader);
+    sheet.StoreVector(ShaderPropertyIdForName("_Tint"), Vector4f(1, 0, 0, 1), 0);
+    device->SetShaderPropertiesShared(sheet);
+    DrawTexturedQuad(info.channelMask);
+    ExpectTarget("tinted quad", [&](int x, int y, uint8_t* want) {
+        const int vx = x - kViewport.x, vy = y - kViewport.y;
+        if (vx < 0 || vy < 0 || vx >= kViewport.width || vy >= kViewport.height)
+            return;
+        const uint8_t* texel = texels + 4 * ((vy / 8) * 4 + vx / 8);
+        const uint8_t red[4] = {texel[0], 0, 0, texel[3]};
+        std::memcpy(want, red, 4);
+    });
+    device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
     device->DeleteTexture(texture);
