@@ -536,6 +536,13 @@ void GfxDevice::UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bo
         hooks.updateAsyncResourceUploads(*this, timeSliceMs, bufferSizeMB, persistent);
 }
 
+void GfxDevice::WaitForAsyncUpload(int32_t textureID, const void* request, uint32_t version, int bufferSizeMB)
+{
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    if (hooks.waitForAsyncUpload != nullptr)
+        hooks.waitForAsyncUpload(*this, textureID, request, version, bufferSizeMB);
+}
+
 // State transfer.
 
 void GfxDevice::SaveDeviceState(GfxDeviceState& out) const

@@ -350,6 +350,8 @@ public:
     // Asynchronous uploads and state transfer.
     virtual void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent);
     virtual void SyncAsyncResourceUpload(int, int, int) {}
+    // Returns once the streamed upload (request, version) has finished (the texture module's step).
+    virtual void WaitForAsyncUpload(int32_t textureID, const void* request, uint32_t version, int bufferSizeMB);
     virtual bool HasPendingAsyncWork() const { return false; }
     virtual bool NeedsJobSyncAtFrameEnd() const { return true; }
     virtual void SaveDeviceState(GfxDeviceState& out) const;

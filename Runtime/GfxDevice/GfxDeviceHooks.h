@@ -51,6 +51,8 @@ struct GfxDeviceHooks
     bool (*prepareMeshDraw)(GfxDevice& device, const struct RenderNode& node, int subMeshIndex, uint32_t channelMask,
                             struct PreparedMeshDraw& out) = nullptr;
     void (*updateAsyncResourceUploads)(GfxDevice& device, int timeSliceMs, int bufferSizeMB, bool persistent) = nullptr;
+    // Streamed textures: processes queued uploads on the device until (request, version) has finished.
+    void (*waitForAsyncUpload)(GfxDevice& device, int32_t textureID, const void* request, uint32_t version, int bufferSizeMB) = nullptr;
 };
 
 GfxDeviceHooks& GetGfxDeviceHooks();
