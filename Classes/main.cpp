@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+#include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
 
@@ -23,8 +24,10 @@ int main(int argc, const char** argv)
     // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this
     // program; its metadata file is in the bundle's "Data/Managed" folder. Once it runs, level 1 is generated.
     InstallPlayerScriptingStartup(&GenerateStartupLevel);
-    // The managed Mesh class's internal calls, registered with the runtime when it starts.
+    // The managed mesh, texture, image-conversion and screen-capture classes' internal calls, registered with the
+    // runtime when it starts.
     InstallMeshBindings();
+    InstallTextureBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

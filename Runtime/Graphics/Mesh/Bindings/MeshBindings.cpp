@@ -196,12 +196,7 @@ int32_t MeshGetSubMeshCount(ScriptingObjectPtr self)
 
 void RegisterMeshInternalCalls()
 {
-    struct Entry
-    {
-        const char* name;
-        const void* function;
-    };
-    static const Entry kCalls[] = {
+    static const InternalCallEntry kCalls[] = {
         {"VelmoEngine.Mesh::Internal_Create", reinterpret_cast<const void*>(&MeshInternalCreate)},
         {"VelmoEngine.Mesh::Clear", reinterpret_cast<const void*>(&MeshClear)},
         {"VelmoEngine.Mesh::get_canAccess", reinterpret_cast<const void*>(&MeshGetCanAccess)},
@@ -218,8 +213,7 @@ void RegisterMeshInternalCalls()
         {"VelmoEngine.Mesh::RecalculateBounds", reinterpret_cast<const void*>(&MeshRecalculateBounds)},
         {"VelmoEngine.Mesh::get_subMeshCount", reinterpret_cast<const void*>(&MeshGetSubMeshCount)},
     };
-    for (const Entry& call : kCalls)
-        RegisterInternalCall(call.name, call.function);
+    RegisterInternalCalls(kCalls);
 }
 }  // namespace
 
