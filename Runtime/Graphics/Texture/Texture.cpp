@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Graphics/Texture/TextureUploadState.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/SceneManager/SceneManagerHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 VELMO_DEFINE_NATIVE_CLASS(Texture, 27, &ProduceNothing, &Texture::InitializeClass, nullptr, &Texture::CleanupClass)
@@ -72,10 +73,23 @@ void WaitForStreamedUpload(GfxDevice& device, int32_t textureID, const void* req
                                                  bufferSizeMB);
 }
 
+const QualitySetting& CurrentQualityLevel()
+{
+    static const QualitySetting kDefaults;
+    const QualitySettings* quality = QualitySettingsInstance();
+    return quality != nullptr ? quality->GetCurrent() : kDefaults;
+}
+
 int CurrentUploadBufferSizeMB()
 {
-    const QualitySettings* quality = QualitySettingsInstance();
-    return quality != nullptr ? quality->GetCurrent().asyncUploadBufferSize : QualitySetting().asyncUploadBufferSize;
+    return CurrentQualityLevel().asyncUploadBufferSize;
+}
+
+// Background loading steps the uploads too, so textures it integrates get their texels while it runs.
+void ProcessUploadsForBackgroundLoading()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().UpdateAsyncResourceUploads(CurrentQualityLevel().asyncUploadTimeSlice, CurrentQualityLevel().asyncUploadBufferSize, false);
 }
 }  // namespace
 
@@ -85,6 +99,9 @@ void Texture::InitializeClass()
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
     hooks.updateAsyncResourceUploads = &ProcessStreamedUploads;
     hooks.waitForAsyncUpload = &WaitForStreamedUpload;
+    SceneManagerHooks scenes = GetSceneManagerHooks();
+    scenes.processAsyncUploads = &ProcessUploadsForBackgroundLoading;
+    SetSceneManagerHooks(&scenes);
 }
 
 void Texture::CleanupClass()
@@ -94,6 +111,12 @@ void Texture::CleanupClass()
         hooks.updateAsyncResourceUploads = nullptr;
     if (hooks.waitForAsyncUpload == &WaitForStreamedUpload)
         hooks.waitForAsyncUpload = nullptr;
+    SceneManagerHooks scenes = GetSceneManagerHooks();
+    if (scenes.processAsyncUploads == &ProcessUploadsForBackgroundLoading)
+    {
+        scenes.processAsyncUploads = nullptr;
+        SetSceneManagerHooks(&scenes);
+    }
     TextureObjectMap::Destroy();
     TextureUploadState::Destroy();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
+#include "Runtime/SceneManager/SceneManagerHooks.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
 #include "Runtime/Graphics/Texture/TextureUploadState.h"
 #include "Runtime/Graphics/Texture/UploadRingBuffer.h"
@@ -47,6 +48,7 @@ struct StreamingFixture : ::testing::Test
     ~StreamingFixture() override
     {
         GetGfxDeviceHooks() = GfxDeviceHooks();
+        SetSceneManagerHooks(nullptr);
         TextureUploadState::Destroy();
         DestroyAsyncReadManager();
         SetConsoleOutputHandler(nullptr);
@@ -115,6 +117,13 @@ TEST_F(StreamingFixture, ReadBytesUploadInTheStepAfterTheOneThatIssuedTheirRead)
     ASSERT_FALSE(scope.device.names.empty());
     EXPECT_EQ(scope.device.names.back(), std::to_string(t->GetBaseTextureID()) + ":streamed");
     EXPECT_TRUE(TextureUploadState::IsRequestDone(t->GetUploadHandle(), t->GetUploadVersion()));
+
+    // Background loading's step processes uploads as the frame's does.
+    TexturePtr second = Streamed(64, 32, kTexFormatRGBA32, kTextureCreateMipMaps, 256);
+    GetSceneManagerHooks().processAsyncUploads();
+    state.WaitForOldestRead();
+    GetSceneManagerHooks().processAsyncUploads();
+    EXPECT_EQ(scope.device.uploads.size(), 2u);
 
     // Nothing outstanding and nothing waiting: the buffer goes.
     state.ProcessUploads(scope.device, 100, 4, 0);
