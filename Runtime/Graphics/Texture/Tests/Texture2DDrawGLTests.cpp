@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
 #include <vector>
 #include <filesystem>
 #include "Runtime/BaseClasses/FieldlessManagers.h"
@@ -17,6 +20,8 @@
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/Texture/TextureUploadState.h"
+#include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include "Tools/ContentBuilder/TextureImport.h"
@@ -85,6 +90,59 @@ TEST_F(Texture2DDrawGLTest, UploadedTextureIsSampledTexelExact)
         });
         DestroyObjectChecked(texture, false);
     }
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// A texture whose texels lie in a resource file: read through the asynchronous reader, uploaded by the processing
+// step its PostLoad waits for, and drawn point-sampled: the target holds the file's texels.
+TEST_F(Texture2DDrawGLTest, StreamedTextureGetsItsTexelsFromTheResourceFile)
+{
+    MakeTexture();
+    const std::string path = (std::filesystem::temp_directory_path() / ("velmo-streamed-" + std::to_string(::getpid()) + ".resS")).string();
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const uint8_t header[100] = {};
+        std::fwrite(header, 1, sizeof(header), file);
+        std::fwrite(texels, 1, sizeof(texels), file);
+        std::fclose(file);
+    }
+    Texture::InitializeClass();
+    TextureUploadState::Destroy();
+    CreateAsyncReadManager();
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->ReleaseImageData();
+    StreamingInfo& info = const_cast<StreamingInfo&>(texture->GetStreamingInfo());
+    info.path = path.c_str();
+    info.offset = 100;
+    GLTextureSettings& settings = texture->GetSettingsForWrite();
+    settings.m_FilterMode = 0;
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    texture->PostLoadThreaded();
+    texture->PostLoad(0);
+    EXPECT_TRUE(TextureUploadState::IsRequestDone(texture->GetUploadHandle(), texture->GetUploadVersion()));
+
+    GlslProgramCreateInfo programInfo;
+    GlslGpuProgramGLES* program = MakeProgram(programInfo);
+    ASSERT_NE(program, nullptr);
+    MakeTargetAndStates();
+    ClearTarget();
+    Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+    DrawTexturedQuad(programInfo.channelMask);
+    ExpectTarget("streamed", [&](int x, int y, uint8_t* want) {
+        const int vx = x - kViewport.x, vy = y - kViewport.y;
+        if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+            std::memcpy(want, texels + 4 * ((vy / 8) * 4 + vx / 8), 4);
+    });
+    DestroyObjectChecked(texture, false);
+    TextureUploadState::Destroy();
+    DestroyAsyncReadManager();
+    Texture::CleanupClass();
+    TextureObjectMap::Create();
+    std::remove(path.c_str());
     device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
