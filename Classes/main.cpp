@@ -5,6 +5,8 @@
 #include "Classes/StartupLevel.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
+#include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+#include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
 
@@ -22,6 +24,10 @@ int main(int argc, const char** argv)
     // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this
     // program; its metadata file is in the bundle's "Data/Managed" folder. Once it runs, level 1 is generated.
     InstallPlayerScriptingStartup(&GenerateStartupLevel);
+    // The managed mesh, texture, image-conversion and screen-capture classes' internal calls, registered with the
+    // runtime when it starts.
+    InstallMeshBindings();
+    InstallTextureBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

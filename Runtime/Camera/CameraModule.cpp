@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/MeshRendererPreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
@@ -59,6 +60,7 @@ void InstallCameraRendering()
         return;
     s_Installed = true;
     EnsureRendererScene();
+    InstallMeshRendererPreparation();
     GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
     GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
 }

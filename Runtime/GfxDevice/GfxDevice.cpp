@@ -547,6 +547,13 @@ void GfxDevice::SyncAsyncResourceUpload(int fence, int timeSliceMs, int bufferSi
     }
 }
 
+void GfxDevice::WaitForAsyncUpload(int32_t textureID, const void* request, uint32_t version, int bufferSizeMB)
+{
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    if (hooks.waitForAsyncUpload != nullptr)
+        hooks.waitForAsyncUpload(*this, textureID, request, version, bufferSizeMB);
+}
+
 // State transfer.
 
 void GfxDevice::SaveDeviceState(GfxDeviceState& out) const

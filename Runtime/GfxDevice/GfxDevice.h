@@ -361,6 +361,8 @@ public:
     virtual void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent);
     // Steps the upload manager (mode 2) until the upload of the fence is done.
     virtual void SyncAsyncResourceUpload(int fence, int timeSliceMs, int bufferSizeMB);
+    // Returns once the streamed upload (request, version) has finished (the texture module's step).
+    virtual void WaitForAsyncUpload(int32_t textureID, const void* request, uint32_t version, int bufferSizeMB);
     virtual bool HasPendingAsyncWork() const { return false; }
     virtual bool NeedsJobSyncAtFrameEnd() const { return true; }
     virtual void SaveDeviceState(GfxDeviceState& out) const;

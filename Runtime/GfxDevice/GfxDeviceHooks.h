@@ -54,6 +54,8 @@ struct GfxDeviceHooks
     // One step of the upload manager in a mode (2: the caller waits for this upload); true once the
     // upload of the fence is done or the manager does not know it.
     bool (*asyncResourceUploadStep)(GfxDevice& device, int fence, int mode, int timeSliceMs, int bufferSizeMB) = nullptr;
+    // Streamed textures: processes queued uploads on the device until (request, version) has finished.
+    void (*waitForAsyncUpload)(GfxDevice& device, int32_t textureID, const void* request, uint32_t version, int bufferSizeMB) = nullptr;
 };
 
 GfxDeviceHooks& GetGfxDeviceHooks();

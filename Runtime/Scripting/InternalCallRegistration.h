@@ -6,6 +6,19 @@
 // Hands one short name and its native function to the runtime; a name registered again takes the new function.
 void RegisterInternalCall(const char* name, const void* function);
 
+// A registrar's table: every entry registered in order.
+struct InternalCallEntry
+{
+    const char* name;
+    const void* function;
+};
+template<unsigned N>
+void RegisterInternalCalls(const InternalCallEntry (&calls)[N])
+{
+    for (const InternalCallEntry& call : calls)
+        RegisterInternalCall(call.name, call.function);
+}
+
 typedef void (*InternalCallRegistrar)();
 // Adds a registrar to the list (at most kMaxInternalCallRegistrars; a registrar added twice runs once).
 // Answers false, with an error in the log, when the list is full.

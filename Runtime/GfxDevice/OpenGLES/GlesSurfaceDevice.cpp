@@ -456,6 +456,12 @@ bool IsInsideFrame()
     return s_Engine != nullptr && s_Engine->GetRenderState().insideFrame;
 }
 
+void UpdateAsyncResourceUploads(int timeSliceMs, int bufferSizeMB, bool persistent)
+{
+    if (s_Engine != nullptr)
+        s_Engine->UpdateAsyncResourceUploads(timeSliceMs, bufferSizeMB, persistent);
+}
+
 int RendererType()
 {
     // The shell's API codes: 3 OpenGL ES 3, else OpenGL ES 2.
@@ -474,6 +480,7 @@ PlayerGfxDeviceHooks PlayerDeviceHooks()
     device.endFrame = &EndFrame;
     device.isInsideFrame = &IsInsideFrame;
     device.rendererType = &RendererType;
+    device.updateAsyncResourceUploads = &UpdateAsyncResourceUploads;
     return device;
 }
 }

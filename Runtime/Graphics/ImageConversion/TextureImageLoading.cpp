@@ -124,17 +124,20 @@ bool DecodeImageIntoTexture2D(Texture2D& texture, const uint8_t* data, size_t si
     scratch.clear();
     if (markNonReadable)
         texture.MarkNoLongerReadable();
-    return true;
+    // The question mark stands in, but the caller learns that its bytes were not an image.
+    return loaded;
 }
 
 bool LoadImageIntoTexture2D(Texture2D& texture, const uint8_t* data, size_t size, int keepCompressedRequest, bool markNonReadable)
 {
-    if (!DecodeImageIntoTexture2D(texture, data, size, keepCompressedRequest, markNonReadable))
+    const bool decoded = DecodeImageIntoTexture2D(texture, data, size, keepCompressedRequest, markNonReadable);
+    // Without even the placeholder there is nothing to upload.
+    if (texture.GetImageData() == nullptr)
         return false;
     // A kept-compressed texture got its mip chain before compression.
     if (IsCompressedTextureFormat(texture.GetQueryFormat()))
         texture.ApplyWithoutMipRebuild();
     else
         texture.ApplyWithMipRebuild();
-    return true;
+    return decoded;
 }

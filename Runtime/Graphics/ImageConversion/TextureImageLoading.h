@@ -1,5 +1,5 @@
 // Loading PNG and JPEG data into a Texture2D. Undecodable, empty or unknown data leave the
-// texture with an 8x8 red question mark (the load still counts as done).
+// texture with an 8x8 red question mark (uploaded like any image) and answer false.
 #pragma once
 #include <cstddef>
 #include <cstdint>

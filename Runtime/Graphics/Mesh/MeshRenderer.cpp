@@ -131,14 +131,34 @@ void MeshRenderer::UpdateLocalBounds()
     SetLocalAABB(bounds);
 }
 
-int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue)
+namespace
+{
+bool HasChangesToUpload(const Mesh* mesh)
+{
+    return mesh != nullptr && (mesh->GetStateBits() & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0;
+}
+}  // namespace
+
+bool MeshRenderer::IsReadyToDraw() const
+{
+    return m_CachedMesh == nullptr || (!HasChangesToUpload(m_CachedMesh) && !HasChangesToUpload(m_CachedAdditionalMesh));
+}
+
+bool MeshRenderer::PrepareForDraw()
 {
     if (m_CachedMesh == nullptr)
-        return -1;
-    if ((m_CachedMesh->GetStateBits() & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
+        return false;
+    if (HasChangesToUpload(m_CachedMesh))
         m_CachedMesh->UploadGpuBuffers();
-    if (m_CachedAdditionalMesh != nullptr && (m_CachedAdditionalMesh->GetStateBits() & (kMeshVerticesDirty | kMeshIndicesDirty)) != 0)
+    if (HasChangesToUpload(m_CachedAdditionalMesh))
         m_CachedAdditionalMesh->UploadGpuBuffers();
+    return true;
+}
+
+int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue)
+{
+    if (!PrepareForDraw())
+        return -1;
     RenderNode& node = queue.nodes.emplace_back();
     node.localToWorld = GetWorldMatrix();
     node.kind = kRenderNodeMeshRenderer;

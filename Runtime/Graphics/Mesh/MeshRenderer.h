@@ -25,6 +25,11 @@ public:
     void UpdateCachedMesh();
     void UpdateLocalBounds();
     int GetRendererType() const override { return kRendererTypeMesh; }
+    // Whether drawing needs no main-thread work first: no mesh, or neither the mesh nor the additional-streams
+    // mesh has changes still to upload. Touches nothing, so any thread may ask.
+    bool IsReadyToDraw() const;
+    // The main-thread work: uploads whichever of the two meshes changed; false without a mesh to draw.
+    bool PrepareForDraw();
     // Appends one node to the queue; -1 without a mesh.
     int EmitRenderNode(RenderNodeQueue& queue) override;
     // The combined mesh of a statically batched renderer (0 when not batched or without a mesh).

@@ -6,8 +6,11 @@
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Graphics/Texture/TextureUploadState.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/SceneManager/SceneManagerHooks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
 VELMO_DEFINE_NATIVE_CLASS(Texture, 27, &ProduceNothing, &Texture::InitializeClass, nullptr, &Texture::CleanupClass)
@@ -57,13 +60,63 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode)
 
 Texture::~Texture() = default;
 
+namespace
+{
+void ProcessStreamedUploads(GfxDevice& device, int timeSliceMs, int bufferSizeMB, bool)
+{
+    TextureUploadState::Instance().ProcessUploads(device, timeSliceMs, bufferSizeMB, 0);
+}
+
+void WaitForStreamedUpload(GfxDevice& device, int32_t textureID, const void* request, uint32_t version, int bufferSizeMB)
+{
+    TextureUploadState::Instance().WaitForUpload(device, uint32_t(textureID), static_cast<const AsyncUploadRequest*>(request), version,
+                                                 bufferSizeMB);
+}
+
+const QualitySetting& CurrentQualityLevel()
+{
+    static const QualitySetting kDefaults;
+    const QualitySettings* quality = QualitySettingsInstance();
+    return quality != nullptr ? quality->GetCurrent() : kDefaults;
+}
+
+int CurrentUploadBufferSizeMB()
+{
+    return CurrentQualityLevel().asyncUploadBufferSize;
+}
+
+// Background loading steps the uploads too, so textures it integrates get their texels while it runs.
+void ProcessUploadsForBackgroundLoading()
+{
+    if (HasGfxDevice())
+        GetGfxDevice().UpdateAsyncResourceUploads(CurrentQualityLevel().asyncUploadTimeSlice, CurrentQualityLevel().asyncUploadBufferSize, false);
+}
+}  // namespace
+
 void Texture::InitializeClass()
 {
     TextureObjectMap::Create();
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    hooks.updateAsyncResourceUploads = &ProcessStreamedUploads;
+    hooks.waitForAsyncUpload = &WaitForStreamedUpload;
+    SceneManagerHooks scenes = GetSceneManagerHooks();
+    scenes.processAsyncUploads = &ProcessUploadsForBackgroundLoading;
+    SetSceneManagerHooks(&scenes);
 }
 
 void Texture::CleanupClass()
 {
+    GfxDeviceHooks& hooks = GetGfxDeviceHooks();
+    if (hooks.updateAsyncResourceUploads == &ProcessStreamedUploads)
+        hooks.updateAsyncResourceUploads = nullptr;
+    if (hooks.waitForAsyncUpload == &WaitForStreamedUpload)
+        hooks.waitForAsyncUpload = nullptr;
+    SceneManagerHooks scenes = GetSceneManagerHooks();
+    if (scenes.processAsyncUploads == &ProcessUploadsForBackgroundLoading)
+    {
+        scenes.processAsyncUploads = nullptr;
+        SetSceneManagerHooks(&scenes);
+    }
     TextureObjectMap::Destroy();
     TextureUploadState::Destroy();
 }
@@ -168,7 +221,8 @@ bool Texture::UploadStreamedData()
         VELMO_LOG_ERROR_OBJECT("No texture data available. Please mark the texture readable or don't instantiate it.", GetInstanceID());
         return true;
     }
-    // Finished or still queued: the processing step uploads it, never this copy.
+    if (!TextureUploadState::IsRequestDone(m_UploadHandle, m_UploadNumber) && HasGfxDevice())
+        GetGfxDevice().WaitForAsyncUpload(static_cast<int32_t>(m_TextureID), m_UploadHandle, m_UploadNumber, CurrentUploadBufferSizeMB());
     return true;
 }
 

@@ -261,15 +261,34 @@ TextureImageData* Texture2D::NewUploadImageData(TextureFormat format) const
     return TextureImageData::Create(kMemTexture, w, h, format, size, images, mipCount, true, true);
 }
 
+UploadImageDescriptor DescribeImageData(const TextureImageData& data)
+{
+    UploadImageDescriptor d;
+    d.data = const_cast<uint8_t*>(data.pixels.data());
+    d.imageStride = int64_t(data.imageSize);
+    d.width = data.width;
+    d.height = data.height;
+    d.imageCount = data.pixels.empty() ? 0 : data.imageCount;
+    d.format = data.format;
+    d.mipCount = data.mipCount;
+    return d;
+}
+
 bool Texture2D::ExtractImageFromData(const TextureImageData& source, ImageReference& destination, int blitMode, bool pickNearestMip, int image)
 {
-    if (source.width == 0 || source.height == 0 || image < 0 || image >= source.imageCount || source.pixels.empty())
+    return ExtractImageFromLevels(DescribeImageData(source), destination, blitMode, pickNearestMip, image);
+}
+
+bool Texture2D::ExtractImageFromLevels(const UploadImageDescriptor& source, ImageReference& destination, int blitMode, bool pickNearestMip,
+                                       int image)
+{
+    if (source.width == 0 || source.height == 0 || image < 0 || image >= source.imageCount || source.data == nullptr)
         return false;
     const int32_t m = pickNearestMip ? std::min(GetMipLevelForSize(source.width, source.height, destination.width, destination.height),
                                                 source.mipCount - 1)
                                      : 0;
     const int32_t w = std::max(1, source.width >> m), h = std::max(1, source.height >> m);
-    const uint8_t* level = source.ImagePixels(image) + ComputeMipChainSize(source.width, source.height, source.format, m);
+    const uint8_t* level = source.data + size_t(image) * size_t(source.imageStride) + ComputeMipChainSize(source.width, source.height, source.format, m);
     Image temp;
     ImageReference from;
     if (IsCompressedTextureFormat(source.format))
@@ -292,6 +311,28 @@ bool Texture2D::ExtractImageFromData(const TextureImageData& source, ImageRefere
         PadImageEdges(destination, w, h);
     temp.FreePixels();
     return true;
+}
+
+void FillUploadLevel(const UploadImageDescriptor& source, const UploadImageDescriptor& target, int32_t image, int32_t level, bool scaled)
+{
+    if (source.width == 0 || source.height == 0 || level >= target.mipCount || image >= target.imageCount || target.data == nullptr)
+        return;
+    const int32_t dw = std::max(1, target.width >> level), dh = std::max(1, target.height >> level);
+    uint8_t* to = target.data + size_t(image) * size_t(target.imageStride) + ComputeMipChainSize(target.width, target.height, target.format, level);
+    if (!scaled && IsCompressedTextureFormat(target.format))
+    {
+        if (image >= source.imageCount || source.data == nullptr)
+            return;
+        const int32_t m = std::min(GetMipLevelForSize(source.width, source.height, dw, dh), source.mipCount - 1);
+        const uint8_t* from =
+            source.data + size_t(image) * size_t(source.imageStride) + ComputeMipChainSize(source.width, source.height, source.format, m);
+        CopyCompressedBlockRows(source.format, from, std::max(1, source.width >> m), std::max(1, source.height >> m), to, dw, dh, true);
+        return;
+    }
+    ImageReference view;
+    if (!IsCompressedTextureFormat(target.format))
+        view.InitExternal(dw, dh, TextureFormatRowBytes(dw, target.format), target.format, to);
+    Texture2D::ExtractImageFromLevels(source, view, scaled ? kImageBlitBilinear : kImageBlitCopy, true, image);
 }
 
 bool Texture2D::ExtractImage(ImageReference& destination, int blitMode, bool pickNearestMip, int imageIndex) const
@@ -322,29 +363,13 @@ void Texture2D::PrepareUploadImages(TextureImageData*& main, TextureImageData*& 
     const bool padded = GetUsageMode() == 6;
     main = padded ? nullptr : NewUploadImageData(IsCompressedTextureFormat(format) ? kTexFormatRGBA32 : format);
     unscaled = NewUploadImageData(format);
+    const UploadImageDescriptor source = DescribeImageData(cpu);
     for (int32_t i = 0; i < cpu.imageCount; ++i)
         for (int32_t j = 0; j < GetMipmapCount(); ++j)
         {
-            auto fill = [&](TextureImageData& destination, bool scaled) {
-                if (cpu.width == 0 || cpu.height == 0 || j >= destination.mipCount)
-                    return;
-                const int32_t dw = std::max(1, destination.width >> j), dh = std::max(1, destination.height >> j);
-                uint8_t* level = destination.ImagePixels(i) + ComputeMipChainSize(destination.width, destination.height, destination.format, j);
-                if (!scaled && IsCompressedTextureFormat(destination.format))
-                {
-                    const int32_t m = std::min(GetMipLevelForSize(cpu.width, cpu.height, dw, dh), cpu.mipCount - 1);
-                    const uint8_t* from = cpu.ImagePixels(i) + ComputeMipChainSize(cpu.width, cpu.height, cpu.format, m);
-                    CopyCompressedBlockRows(format, from, std::max(1, cpu.width >> m), std::max(1, cpu.height >> m), level, dw, dh, true);
-                    return;
-                }
-                ImageReference view;
-                if (!IsCompressedTextureFormat(destination.format))
-                    view.InitExternal(dw, dh, TextureFormatRowBytes(dw, destination.format), destination.format, level);
-                ExtractImageFromData(cpu, view, scaled ? kImageBlitBilinear : kImageBlitCopy, true, i);
-            };
             if (!padded)
-                fill(*main, true);
-            fill(*unscaled, false);
+                FillUploadLevel(source, DescribeImageData(*main), i, j, true);
+            FillUploadLevel(source, DescribeImageData(*unscaled), i, j, false);
         }
     if (padded)
     {
@@ -384,20 +409,23 @@ LevelSkip SkipTopLevels(int32_t width, int32_t height, TextureFormat format, int
 void UploadImageToDevice(int32_t textureID, TextureImageData& image, int32_t mipCount, uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace,
                          int32_t skipLimit)
 {
-    if (!HasGfxDevice())
-        return;
-    GfxDevice& device = GetGfxDevice();
-    const LevelSkip skipped = SkipTopLevels(image.width, image.height, image.format, mipCount, skipLimit);
+    (void)usageMode;  // the device's upload record carries no usage mode
+    if (HasGfxDevice())
+        UploadImageToDevice(GetGfxDevice(), textureID, image.pixels.data(), image.imageSize, image.width, image.height, image.format, mipCount,
+                            uploadFlags, colorSpace, skipLimit);
+}
+
+void UploadImageToDevice(GfxDevice& device, int32_t textureID, const uint8_t* data, uint64_t dataSize, int32_t width, int32_t height,
+                         TextureFormat format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace, int32_t skipLimit)
+{
+    const LevelSkip skipped = SkipTopLevels(width, height, format, mipCount, skipLimit);
     const int32_t w = skipped.width, h = skipped.height, skip = skipped.levels;
-    const uint8_t* data = image.pixels.data() + skipped.byteOffset;
-    const uint8_t* end = image.pixels.data() + image.imageSize;
     const int32_t maxSize = GraphicsCapsInstance().maxTextureSize;
     GfxTextureUpload upload;
     upload.dimension = 2;
-    (void)usageMode;  // the device's upload record carries no usage mode
     upload.flags = uploadFlags;
     static const uint8_t kFallbackTexel[4] = {0xFF, 0x80, 0x80, 0xFF};
-    if (maxSize > 0 && (w > maxSize || h > maxSize))
+    if ((maxSize > 0 && (w > maxSize || h > maxSize)) || skipped.byteOffset > dataSize)
     {
         upload.data = kFallbackTexel;
         upload.dataSize = 4;
@@ -407,11 +435,11 @@ void UploadImageToDevice(int32_t textureID, TextureImageData& image, int32_t mip
     }
     else
     {
-        upload.data = data;
-        upload.dataSize = static_cast<uint64_t>(end - data);
+        upload.data = data + skipped.byteOffset;
+        upload.dataSize = dataSize - skipped.byteOffset;
         upload.width = w;
         upload.height = h;
-        upload.format = TextureFormatToGfxFormat(image.format, colorSpace);
+        upload.format = TextureFormatToGfxFormat(format, colorSpace);
         upload.mipCount = mipCount - skip;
     }
     device.UploadTexture2D(textureID, upload);

@@ -6,6 +6,9 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Graphics/Texture/TextureImageData.h"
+#include "Runtime/Graphics/Texture/UploadImageDescriptor.h"
+
+class GfxDevice;
 
 enum Texture2DCreationFlags : uint32_t
 {
@@ -96,6 +99,9 @@ class Texture2D : public Texture
 
     // ExtractImage over a given record (the CPU copy, or images made for an upload).
     static bool ExtractImageFromData(const TextureImageData& source, ImageReference& destination, int blitMode, bool pickNearestMip, int image);
+    // The same over a description of images (the streamed-upload path reads into plain memory).
+    static bool ExtractImageFromLevels(const UploadImageDescriptor& source, ImageReference& destination, int blitMode, bool pickNearestMip,
+                                       int image);
 
 protected:
     void InitializeImage(int32_t width, int32_t height, TextureFormat format, uint64_t imageSize, uint32_t flags, int32_t imageCount,
@@ -146,3 +152,13 @@ LevelSkip SkipTopLevels(int32_t width, int32_t height, TextureFormat format, int
 // device cannot hold; an image too large at every level becomes one grey-blue 1x1 texel.
 void UploadImageToDevice(int32_t textureID, TextureImageData& image, int32_t mipCount, uint32_t uploadFlags, int32_t usageMode, int32_t colorSpace,
                          int32_t skipLimit);
+// The same for dataSize bytes of one image at data, on a given device.
+void UploadImageToDevice(GfxDevice& device, int32_t textureID, const uint8_t* data, uint64_t dataSize, int32_t width, int32_t height,
+                         TextureFormat format, int32_t mipCount, uint32_t uploadFlags, int32_t colorSpace, int32_t skipLimit);
+
+// Fills level `level` of image `image` of target from the nearest level of source: scaled (bilinear) for
+// the device-sized image, or copied with its edges repeated (blocks copied whole for block formats) for the
+// unscaled one. Levels the target does not have, and sources without pixels, are left alone.
+void FillUploadLevel(const UploadImageDescriptor& source, const UploadImageDescriptor& target, int32_t image, int32_t level, bool scaled);
+// A description of a record's images.
+UploadImageDescriptor DescribeImageData(const TextureImageData& data);

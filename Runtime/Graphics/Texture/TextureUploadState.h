@@ -1,27 +1,20 @@
 // Streamed textures: a texture whose texels lie in a resource file files an upload request when it is
-// read; the process-wide upload state hands out the request records, queues the submitted ones for the
-// processing step that reads and uploads them, and tells a texture when its request has finished (the
-// request's version moved on).
+// read; the process-wide upload state hands out the request records, queues the submitted ones, and
+// its processing step (on the thread that owns the device) reads their bytes through the asynchronous
+// reader into a ring buffer, converts them on a job where the device cannot take them as they are, and
+// uploads them in time slices. A texture sees its request finished when the request's version moved on.
 #pragma once
 #include <cstdint>
 #include <mutex>
+#include "Runtime/Foundation/Threads/JobTypes.h"
+#include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Graphics/Texture/UploadImageDescriptor.h"
 
+class GfxDevice;
 class Texture;
-
-// An image as the processing step converts it: where it goes, bytes from one image to the next, its
-// size, format and levels.
-struct UploadImageDescriptor
-{
-    uint8_t* data = nullptr;
-    int64_t imageStride = 0;
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t imageCount = 0;
-    int32_t format = 0;
-    int32_t mipCount = 0;
-};
+class UploadRingBuffer;
 
 enum AsyncUploadFlagBits : uint8_t
 {
@@ -74,6 +67,8 @@ struct AsyncUploadRequest
     uint64_t fileOffset = 0;
     uint32_t version = 1;
     uint32_t reservedBytes = 0;
+    JobWaitHandle job;
+    bool jobScheduled = false;
     core::string path;
     core::string name;
     Texture* texture = nullptr;
@@ -82,6 +77,10 @@ struct AsyncUploadRequest
 class TextureUploadState
 {
 public:
+    enum { kReadSlotCount = 32 };
+    // No request may ask for more ring memory than this (a corrupt size would otherwise never fit).
+    static constexpr int64_t kMaxRequestBytes = int64_t(1) << 30;
+
     static TextureUploadState& Instance();
     // Frees every record (runtime clean-up); the next Instance makes a new state.
     static void Destroy();
@@ -96,18 +95,56 @@ public:
     // Queues the request; answers its current version, by which completion is seen.
     uint32_t SubmitRequest(AsyncUploadRequest* request);
     static bool IsRequestDone(const AsyncUploadRequest* request, uint32_t version) { return request->version != version; }
-    // The processing step's side: takes the oldest queued request (null when none) and, when it is
-    // done with it (uploaded or failed), moves its version on and returns the record to the pool.
-    AsyncUploadRequest* TakeQueuedRequest();
-    void FinishRequest(AsyncUploadRequest* request);
-    uint32_t QueuedCount() const;
+
+    // One processing step on the device's thread: polls the reads, uploads ready requests until the
+    // time slice is spent (or the awaited texture id is uploaded; 0 awaits none), sizes the ring buffer
+    // and issues the next reads.
+    void ProcessUploads(GfxDevice& device, int timeSliceMs, int bufferSizeMB, uint32_t awaitedTextureID);
+    // Blocks until the oldest issued read has left the reader (nothing when nothing is queued).
+    void WaitForOldestRead();
+    // Steps in 2 ms slices, blocking on the oldest read between them, until the request is done.
+    void WaitForUpload(GfxDevice& device, uint32_t textureID, const AsyncUploadRequest* request, uint32_t version, int bufferSizeMB);
+
+    uint32_t QueuedCount() const { return m_Queued.load(std::memory_order_relaxed); }
+    uint32_t IssuedCount() const { return m_Issued; }
+    uint32_t FinishedCount() const { return m_Finished; }
+    // Ring-buffer capacity in bytes (0 without a buffer).
+    uint32_t RingCapacity() const;
 
 private:
+    struct ReadSlot
+    {
+        AsyncReadRequest read;
+        AsyncUploadRequest* request = nullptr;
+        bool idle = true;
+    };
+
+    AsyncUploadRequest* TakeQueuedRequest();
+    void Retire(AsyncUploadRequest* request);
+    void PollReads();
+    void IssueReads();
+    bool IssueRead(AsyncUploadRequest* request, ReadSlot& slot);
+    void UpdateRingBuffer(int bufferSizeMB);
+    void Upload(GfxDevice& device, AsyncUploadRequest& request);
+    void FailRequest(AsyncUploadRequest* request);
+    static void ConvertRequestJob(void* request);
+
     mutable std::mutex m_Mutex;
     dynamic_array<AsyncUploadRequest*> m_Pool;
     dynamic_array<AsyncUploadRequest*> m_Queue;
     dynamic_array<AsyncUploadRequest*> m_All;
     size_t m_QueueHead = 0;
-    uint32_t m_Queued = 0;
+    std::atomic<uint32_t> m_Queued{0};
+
+    // The processing thread's own state.
+    uint32_t m_Issued = 0;
     uint32_t m_Finished = 0;
+    int64_t m_RequestedCapacity = 0;
+    int32_t m_ReadIndex = 0;
+    int32_t m_WriteIndex = 0;
+    AsyncUploadRequest* m_Pending = nullptr;
+    dynamic_array<AsyncUploadRequest*> m_Ready;
+    size_t m_ReadyHead = 0;
+    UploadRingBuffer* m_Ring = nullptr;
+    ReadSlot m_Slots[kReadSlotCount];
 };

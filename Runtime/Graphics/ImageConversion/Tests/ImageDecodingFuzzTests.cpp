@@ -14,11 +14,13 @@ void Check(const std::vector<uint8_t>& input, const char* what, size_t detail)
 {
     LogRecorder log;
     TexturePtr t = MakeTexture2D();
-    ASSERT_TRUE(DecodeImageIntoTexture2D(*t, input.data(), input.size(), 0, false)) << what << " " << detail;
+    const bool decoded = DecodeImageIntoTexture2D(*t, input.data(), input.size(), 0, false);
     const TextureImageData* cpu = t->GetImageData();
     ASSERT_NE(cpu, nullptr);
     const bool placeholder = cpu->width == 8 && cpu->height == 8 && cpu->format == kTexFormatRGB24 &&
                              std::memcmp(cpu->pixels.data(), kMissingImagePixels, 192) == 0;
+    // Only the stand-in answers false.
+    EXPECT_EQ(decoded, !placeholder) << what << " " << detail;
     const bool named = !input.empty() && (input[0] == 0xFF || input[0] == 0x89);
     if (placeholder && named)
     {

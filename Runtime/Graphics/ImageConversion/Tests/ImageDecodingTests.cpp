@@ -140,7 +140,7 @@ TEST(ImageDecoding, BadDataGetsTheQuestionMarkAndAnError)
     {
         LogRecorder log;
         TexturePtr t = MakeTexture2D();
-        EXPECT_TRUE(DecodeImageIntoTexture2D(*t, c.data, c.size, 0, false)) << c.what;
+        EXPECT_FALSE(DecodeImageIntoTexture2D(*t, c.data, c.size, 0, false)) << c.what;
         EXPECT_TRUE(IsQuestionMark(*t)) << c.what;
         if (c.logs)
         {

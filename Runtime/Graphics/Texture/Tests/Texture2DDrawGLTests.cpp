@@ -2,7 +2,13 @@
 // them; the read-back equals the texels the texture was given, texel for texel, for each sampler setting
 // that keeps texel-aligned samples exact.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
 #include <filesystem>
 #include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -14,6 +20,8 @@
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
+#include "Runtime/Graphics/Texture/TextureUploadState.h"
+#include "Runtime/Foundation/Utilities/AsyncReadManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include "Tools/ContentBuilder/TextureImport.h"
@@ -80,6 +88,118 @@ TEST_F(Texture2DDrawGLTest, UploadedTextureIsSampledTexelExact)
                 return;
             std::memcpy(want, texels + 4 * (((vy / c.texelPixels) % 4) * 4 + (vx / c.texelPixels) % 4), 4);
         });
+        DestroyObjectChecked(texture, false);
+    }
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// A texture whose texels lie in a resource file: read through the asynchronous reader, uploaded by the processing
+// step its PostLoad waits for, and drawn point-sampled: the target holds the file's texels.
+TEST_F(Texture2DDrawGLTest, StreamedTextureGetsItsTexelsFromTheResourceFile)
+{
+    MakeTexture();
+    const std::string path = (std::filesystem::temp_directory_path() / ("velmo-streamed-" + std::to_string(::getpid()) + ".resS")).string();
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const uint8_t header[100] = {};
+        std::fwrite(header, 1, sizeof(header), file);
+        std::fwrite(texels, 1, sizeof(texels), file);
+        std::fclose(file);
+    }
+    Texture::InitializeClass();
+    TextureUploadState::Destroy();
+    CreateAsyncReadManager();
+    Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, 1, 0));
+    texture->ReleaseImageData();
+    StreamingInfo& info = const_cast<StreamingInfo&>(texture->GetStreamingInfo());
+    info.path = path.c_str();
+    info.offset = 100;
+    GLTextureSettings& settings = texture->GetSettingsForWrite();
+    settings.m_FilterMode = 0;
+    settings.m_WrapU = settings.m_WrapV = settings.m_WrapW = 1;
+    texture->PostLoadThreaded();
+    texture->PostLoad(0);
+    EXPECT_TRUE(TextureUploadState::IsRequestDone(texture->GetUploadHandle(), texture->GetUploadVersion()));
+
+    GlslProgramCreateInfo programInfo;
+    GlslGpuProgramGLES* program = MakeProgram(programInfo);
+    ASSERT_NE(program, nullptr);
+    MakeTargetAndStates();
+    ClearTarget();
+    Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+    DrawTexturedQuad(programInfo.channelMask);
+    ExpectTarget("streamed", [&](int x, int y, uint8_t* want) {
+        const int vx = x - kViewport.x, vy = y - kViewport.y;
+        if (vx >= 0 && vy >= 0 && vx < kViewport.width && vy < kViewport.height)
+            std::memcpy(want, texels + 4 * ((vy / 8) * 4 + vx / 8), 4);
+    });
+    DestroyObjectChecked(texture, false);
+    TextureUploadState::Destroy();
+    DestroyAsyncReadManager();
+    Texture::CleanupClass();
+    TextureObjectMap::Create();
+    std::remove(path.c_str());
+    device->DestroyGpuProgram(program);
+    device->DestroyRenderSurface(color);
+    device->DestroyRenderSurface(depth);
+}
+
+// Bilinear sampling at two pixels per texel lands between texel centres: at the quad's edges a repeating texture
+// blends in the opposite edge's texels, a clamped one its own. The expected picture is the filter computed here
+// (within one step per channel for the rasteriser's weight precision).
+TEST_F(Texture2DDrawGLTest, BilinearSamplesBetweenTexelsWrapOrClampAtTheEdges)
+{
+    GlslProgramCreateInfo info;
+    GlslGpuProgramGLES* program = MakeProgram(info);
+    ASSERT_NE(program, nullptr);
+    MakeTargetAndStates();
+    const int kPixels = 8;  // 4 texels over 8 pixels
+    for (const int wrap : {0, 1})
+    {
+        SCOPED_TRACE(wrap == 0 ? "repeat" : "clamp");
+        Texture2D* texture = MakeTexture2D(1, wrap);
+        ClearTarget();
+        const RectInt viewport = {kViewport.x, kViewport.y, kPixels, kPixels};
+        device->SetViewport(viewport);
+        Bind(program, Stream(program->GetParams(), texture->GetTextureID()));
+        DrawTexturedQuad(info.channelMask);
+        std::vector<uint8_t> pixels(kTarget * kTarget * 4, 0);
+        ImageReference image(kTarget, kTarget, kTarget * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kTarget, kTarget, 0, 0));
+        auto texel = [&](int mode, int tx, int ty, int c) {
+            tx = mode == 0 ? (tx + 4) % 4 : std::clamp(tx, 0, 3);
+            ty = mode == 0 ? (ty + 4) % 4 : std::clamp(ty, 0, 3);
+            return float(texels[4 * (ty * 4 + tx) + c]);
+        };
+        int wrong = 0, distinguishing = 0;
+        for (int vy = 0; vy < kPixels; ++vy)
+            for (int vx = 0; vx < kPixels; ++vx)
+            {
+                // Texel space of the pixel centre: the sample sits a quarter texel off a centre.
+                const float s = (float(vx) + 0.5f) * 4.0f / kPixels - 0.5f, t = (float(vy) + 0.5f) * 4.0f / kPixels - 0.5f;
+                const int x0 = int(std::floor(s)), y0 = int(std::floor(t));
+                const float fx = s - float(x0), fy = t - float(y0);
+                auto filtered = [&](int mode, int c) {
+                    return (1 - fy) * ((1 - fx) * texel(mode, x0, y0, c) + fx * texel(mode, x0 + 1, y0, c)) +
+                           fy * ((1 - fx) * texel(mode, x0, y0 + 1, c) + fx * texel(mode, x0 + 1, y0 + 1, c));
+                };
+                const uint8_t* got = &pixels[size_t(4 * ((viewport.y + vy) * kTarget + viewport.x + vx))];
+                for (int c = 0; c < 4; ++c)
+                {
+                    const float want = filtered(wrap, c);
+                    if (std::fabs(float(got[c]) - want) > 1.5f && wrong++ < 4)
+                        ADD_FAILURE() << "pixel " << vx << "," << vy << " channel " << c << " is " << int(got[c]) << ", not " << want;
+                    if (std::fabs(filtered(1 - wrap, c) - want) > 4.0f)
+                        ++distinguishing;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+        // The other wrap mode would give other edge pixels: the comparison tells the two apart.
+        EXPECT_GT(distinguishing, 0);
         DestroyObjectChecked(texture, false);
     }
     device->DestroyGpuProgram(program);
