@@ -16,6 +16,7 @@
 
 class Shader;
 class Texture;
+struct MaterialPassCache;
 struct PassShaderState;
 
 enum SharedMaterialFlags
@@ -128,6 +129,8 @@ private:
     bool m_DoubleSidedGI;
     uint32_t m_LightmapFlags;
     SharedMaterialData* m_SharedData;
+    // The pass PreparePass resolved last (made at the first clean resolve).
+    MaterialPassCache* m_PassCache;
 };
 
 // The material drawn when a renderer has none (no shader: the error shader's passes).

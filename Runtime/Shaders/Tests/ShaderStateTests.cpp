@@ -72,6 +72,19 @@ TEST_F(ShaderStateTest, EqualStateValuesShareOneStateSet)
     EXPECT_EQ(device->depths[device->boundDepth - 1].depthFunc, 4);
 }
 
+TEST_F(ShaderStateTest, APreparedMaterialBindsTheStatesOfItsCurrentValues)
+{
+    Shader* shader = StateShader("Tests/KeptState", "{\"zTest\":\"[_ZTest]\"}", {{"_ZTest", 4.0f}});
+    Material* material = MakeMaterial(shader);
+    const int32_t id = ShaderPropertyIdForName("_ZTest");
+    for (float value : {4.0f, 6.0f, 6.0f, 4.0f, 3.0f})
+    {
+        material->AssignFloat(id, value);
+        ASSERT_GE(material->PreparePass(0, *gPassShaderState), 0);
+        EXPECT_EQ(device->depths[device->boundDepth - 1].depthFunc, int(value)) << value;
+    }
+}
+
 TEST_F(ShaderStateTest, AStatePropertyTheShaderDoesNotDeclareMakesStatesAtEveryApply)
 {
     Shader* shader = StateShader("Tests/PerDraw", "{\"blendOp\":\"[_Undeclared]\"}", {});

@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -40,6 +41,53 @@ TEST_F(ShaderVariantTest, TheBestMatchHasTheMostRequestedKeywordsAndNoOthers)
     // Equal scores: the earlier variant.
     Shader* tie = MakeShader(FlatShader("Tests/Tie", "CODE", {{"FOG_LINEAR"}, {"FOG_EXP"}}));
     EXPECT_NE(Draw(tie, {"FOG_LINEAR", "FOG_EXP"}).find("FOG_LINEAR"), std::string::npos);
+}
+
+TEST_F(ShaderVariantTest, APreparedMaterialFollowsEveryChangeToWhatItsPassDependsOn)
+{
+    Shader* shader = MakeShader(FlatShader("Tests/Kept", "KEPT", {{}, {"FOG_LINEAR"}, {"LIGHTMAP_ON"}}));
+    Shader* other = MakeShader(FlatShader("Tests/Other", "OTHER"));
+    Material* material = MakeMaterial(shader);
+    auto prepare = [&]() {
+        EXPECT_GE(material->PreparePass(0, *gPassShaderState), 0);
+        return device->BoundCode(kShaderStageVertex);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+        const char* absent;
+    };
+    const Step steps[] = {
+        {"first", [] {}, "KEPT", "#define"},
+        {"unchanged", [] {}, "KEPT", "#define"},
+        {"global keyword", [] { gPassShaderState->m_Keywords.Enable(ShaderKeywordNames::IndexForName("FOG_LINEAR")); }, "#define FOG_LINEAR", "LIGHTMAP_ON"},
+        {"global keyword cleared", [] { gPassShaderState->m_Keywords.Clear(); }, "KEPT", "#define"},
+        {"material keyword", [&] { material->EnableKeyword("LIGHTMAP_ON"); }, "#define LIGHTMAP_ON", "FOG_LINEAR"},
+        {"material keyword again", [] {}, "#define LIGHTMAP_ON", "FOG_LINEAR"},
+        {"material keyword off", [&] { material->DisableKeyword("LIGHTMAP_ON"); }, "KEPT", "#define"},
+        {"other shader", [&] { material->SetShader(other); }, "OTHER", "KEPT"},
+        {"shader back", [&] { material->SetShader(shader); }, "KEPT", "OTHER"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        const std::string code = prepare();
+        EXPECT_NE(code.find(step.expected), std::string::npos) << step.what;
+        EXPECT_EQ(code.find(step.absent), std::string::npos) << step.what;
+    }
+    // A variant dropped from the shader is never bound from what the material kept.
+    material->EnableKeyword("FOG_LINEAR");
+    prepare();
+    ShaderPass* pass = shader->GetRuntimeShader()->GetSubShader(0).passes[0];
+    dynamic_array<ShaderKeywordSet> dropped(kMemTempAlloc);
+    dropped.push_back(pass->state.programs[kShaderStageVertex]->GetKeywordSet(1));
+    for (ShaderProgram* program : pass->state.programs)
+        if (program != nullptr)
+            program->RemoveSubPrograms(dropped);
+    pass->state.ForgetSelection();
+    EXPECT_EQ(prepare().find("FOG_LINEAR"), std::string::npos);
 }
 
 TEST_F(ShaderVariantTest, VariantsOfAnotherTierAreLeftOut)
