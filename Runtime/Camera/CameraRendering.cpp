@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
@@ -132,6 +133,8 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
         }
         SetCurrentCamera(GetCurrentCamera(), nullptr);
     }
+    // The frame's grab textures go back to the pool once every camera has drawn.
+    ReleaseGrabTextures();
 }
 
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)

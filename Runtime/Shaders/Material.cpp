@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/TexturePropertyStores.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Shaders/MaterialPassCache.h"
@@ -595,7 +596,7 @@ SharedMaterialData* Material::AcquireSharedDataIfReady()
     return m_SharedData;
 }
 
-int Material::PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex)
+int Material::PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex, GrabPassCache* grabs)
 {
     Shader* shader = ShaderOrErrorShader();
     RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
@@ -629,7 +630,7 @@ int Material::PreparePass(int passIndex, PassShaderState& passState, int subShad
     ShaderKeywordSet keywords = passState.m_Keywords;
     keywords.Combine(m_SharedData->m_Keywords);
     if (pass->kind != kShaderPassNormal || !HasGfxDevice())
-        return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, nullptr, &keywords));
+        return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, grabs, nullptr, &keywords));
 
     if (m_PassCache == nullptr)
         m_PassCache = VELMO_NEW(MaterialPassCache, kMemShader)();
@@ -647,6 +648,19 @@ int Material::PreparePass(int passIndex, PassShaderState& passState, int subShad
     made->globalKeywords = passState.m_Keywords;
     made->pass = pass;
     return int(pass->Bind(GetGfxDevice(), made->prepared, &m_SharedData->m_Properties, passState));
+}
+
+int Material::PrepareGrabPasses(GrabPassCache& grabs)
+{
+    Shader* shader = ShaderOrErrorShader();
+    RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (form == nullptr || form->subShaders.empty())
+        return 0;
+    int grabbing = 0;
+    for (ShaderPass* pass : form->GetSubShader(form->activeSubShader).passes)
+        if (pass->kind == kShaderPassGrab && grabs.PrepareGrabPass(pass->grabTextureName))
+            ++grabbing;
+    return grabbing;
 }
 
 void Material::InvalidateProperties()

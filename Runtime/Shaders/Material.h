@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderTagMap.h"
 #include "Runtime/Shaders/VelmoPropertySheet.h"
 
+class GrabPassCache;
 class Shader;
 class Texture;
 struct MaterialPassCache;
@@ -94,8 +95,11 @@ class Material : public NamedObject
     void SetCustomRenderQueue(int32_t queue) { m_CustomRenderQueue = queue; }
 
     // The pass of index passIndex in subshader subShaderIndex (-1: the active one) applied on the device;
-    // the vertex channel mask, or 0xFFFFFFFF (-1) on failure.
-    int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1);
+    // the vertex channel mask, or 0xFFFFFFFF (-1) on failure. A grab pass grabs through grabs when given
+    // (a render loop that reserved its grabs ahead), else at once.
+    int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1, GrabPassCache* grabs = nullptr);
+    // Reserves the grabs of the active subshader's grab passes in grabs; the number that will grab.
+    int PrepareGrabPasses(GrabPassCache& grabs);
     // Adds a reference (the caller releases it), after building and refreshing the hashes.
     SharedMaterialData* AcquireSharedData();
     SharedMaterialData* AcquireSharedDataIfReady();

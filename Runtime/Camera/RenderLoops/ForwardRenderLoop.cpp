@@ -45,13 +45,13 @@ void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records)
 namespace
 {
 int DrawRecordRun(GfxDevice& device, const RenderNodeQueue& queue, Material& material, const dynamic_array<int32_t>& run,
-                  RenderNodeDrawRunCallback callback)
+                  RenderNodeDrawRunCallback callback, GrabPassCache* grabs)
 {
     int applied = 0;
     const int passCount = material.PassCount();
     for (int pass = 0; pass < passCount; ++pass)
     {
-        const int channels = material.PreparePass(pass, *gPassShaderState);
+        const int channels = material.PreparePass(pass, *gPassShaderState, -1, grabs);
         if (channels == -1)
             continue;
         ++applied;
@@ -66,7 +66,21 @@ int DrawForwardRecords(GfxDevice& device, const CullResults& results)
     return DrawForwardRecordRange(device, results, 0, results.records.size());
 }
 
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end)
+int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs)
+{
+    int grabbing = 0;
+    const Material* previous = nullptr;
+    for (const VisibleDrawRecord& record : results.records)
+    {
+        if (record.material == nullptr || record.material == previous)
+            continue;
+        previous = record.material;
+        grabbing += record.material->PrepareGrabPasses(grabs);
+    }
+    return grabbing;
+}
+
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, GrabPassCache* grabs)
 {
     if (gPassShaderState == nullptr)
         return 0;
@@ -86,7 +100,7 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
             while (r + 1 < recordCount && results.records[r + 1].material == record.material &&
                    results.nodes.nodes[size_t(results.records[r + 1].nodeIndex)].drawRunCallback == node.drawRunCallback)
                 run.push_back(results.records[++r].nodeIndex);
-            applied += DrawRecordRun(device, results.nodes, *record.material, run, node.drawRunCallback);
+            applied += DrawRecordRun(device, results.nodes, *record.material, run, node.drawRunCallback, grabs);
             continue;
         }
         if (node.drawCallback == nullptr)
@@ -94,7 +108,7 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
         const int passCount = record.material->PassCount();
         for (int pass = 0; pass < passCount; ++pass)
         {
-            const int channels = record.material->PreparePass(pass, *gPassShaderState);
+            const int channels = record.material->PreparePass(pass, *gPassShaderState, -1, grabs);
             if (channels == -1)
                 continue;
             ++applied;

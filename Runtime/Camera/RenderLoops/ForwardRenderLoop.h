@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 class GfxDevice;
+class GrabPassCache;
 
 constexpr int32_t kLastOpaqueQueue = 2500;
 
@@ -15,5 +16,9 @@ bool TransparentRecordBefore(const VisibleDrawRecord& a, const VisibleDrawRecord
 void SortDrawRecords(dynamic_array<VisibleDrawRecord>& records);
 // Draws the sorted records; the number of pass applications.
 int DrawForwardRecords(GfxDevice& device, const CullResults& results);
-// The same for records [begin, end) (one band of the sorted records).
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end);
+// The same for records [begin, end) (one band of the sorted records); grab passes grab through grabs
+// when given.
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, GrabPassCache* grabs = nullptr);
+// Reserves the grabs of every record's material in grabs, before any record draws; the number of grab
+// passes that will grab (a material is asked once per run of neighbouring records).
+int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs);

@@ -170,15 +170,22 @@ struct GrabPool
     }
     static inline bool withSurfaces = false;
     static void Release(const GrabTexture&) { ++released; }
+    // Counts from zero with this pool behind the grab hooks.
+    static GrabPassHooks& Install(bool surfaces)
+    {
+        taken = released = 0;
+        withSurfaces = surfaces;
+        GrabPassHooks& hooks = GetGrabPassHooks();
+        hooks.currentCameraRect = &Camera;
+        hooks.takeTemporaryTexture = &Take;
+        hooks.releaseTemporaryTexture = &Release;
+        return hooks;
+    }
 };
 
 TEST_F(ShaderStateTest, ANamedGrabCopiesOncePerFrameAnUnnamedOneEachTime)
 {
-    GrabPool::taken = GrabPool::released = 0;
-    GrabPassHooks& hooks = GetGrabPassHooks();
-    hooks.currentCameraRect = &GrabPool::Camera;
-    hooks.takeTemporaryTexture = &GrabPool::Take;
-    hooks.releaseTemporaryTexture = &GrabPool::Release;
+    GrabPassHooks& hooks = GrabPool::Install(false);
     ShaderPass named(kShaderPassGrab);
     named.grabTextureName = ShaderPropertyIdForName("_Background");
     ShaderPass unnamed(kShaderPassGrab);
@@ -200,12 +207,7 @@ TEST_F(ShaderStateTest, ANamedGrabCopiesOncePerFrameAnUnnamedOneEachTime)
 
 TEST_F(ShaderStateTest, ACacheReservesGrabsWhileTheListIsBuiltAndCapturesAtTheFirstApply)
 {
-    GrabPool::taken = GrabPool::released = 0;
-    GrabPool::withSurfaces = true;
-    GrabPassHooks& hooks = GetGrabPassHooks();
-    hooks.currentCameraRect = &GrabPool::Camera;
-    hooks.takeTemporaryTexture = &GrabPool::Take;
-    hooks.releaseTemporaryTexture = &GrabPool::Release;
+    GrabPassHooks& hooks = GrabPool::Install(true);
     Shader* shader = MakeShader(FlatShader("Tests/CachedGrabs", "CODE"));
     ShaderPass named(kShaderPassGrab);
     named.grabTextureName = ShaderPropertyIdForName("_Behind");
@@ -263,6 +265,32 @@ TEST_F(ShaderStateTest, ACacheReservesGrabsWhileTheListIsBuiltAndCapturesAtTheFi
         EXPECT_EQ(device->grabs, 3);
     }
     ReleaseGrabTextures();
+    hooks = GrabPassHooks();
+}
+TEST_F(ShaderStateTest, AMaterialReservesItsGrabsAheadAndGrabsThroughTheCacheWhenDrawn)
+{
+    GrabPassHooks& hooks = GrabPool::Install(true);
+    Shader* shader = MakeShader("{\"name\":\"Tests/GrabThenDraw\",\"subshaders\":[{\"passes\":[{\"type\":\"grab\",\"texture\":\"_Behind\"},"
+                                "{\"type\":\"grab\"},{\"glsl\":\"S\"}]}]}");
+    Material* material = MakeMaterial(shader);
+    ASSERT_EQ(material->PassCount(), 3);
+    {
+        GrabPassCache cache(kMemShader);
+        EXPECT_EQ(material->PrepareGrabPasses(cache), 2);
+        EXPECT_EQ(device->grabs, 0);
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            EXPECT_EQ(material->PreparePass(0, *gPassShaderState, -1, &cache), -1);
+            EXPECT_EQ(material->PreparePass(1, *gPassShaderState, -1, &cache), -1);
+            EXPECT_GE(material->PreparePass(2, *gPassShaderState, -1, &cache), 0);
+        }
+        // The named texture is copied at its first apply, the default one at each; both were taken once.
+        EXPECT_EQ(device->grabs, 3);
+        EXPECT_EQ(GrabPool::taken, 2);
+    }
+    ReleaseGrabTextures();
+    EXPECT_EQ(GrabPool::released, 2);
+    GrabPool::withSurfaces = false;
     hooks = GrabPassHooks();
 }
 }  // namespace
