@@ -1,4 +1,5 @@
 #include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -131,6 +132,24 @@ TEST_F(ShaderVariantTest, WhenNoVariantCanRunTheErrorShaderDrawsAndTheShaderIsRe
     Shader::ProcessQueuedShaderFixups();
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(shader->GetRuntimeShader(), GetDefaultShaderForm());
+}
+
+TEST_F(ShaderVariantTest, TenRefusedChoicesInARowGiveTheErrorShader)
+{
+    MakeErrorShader();
+    // Twelve variants the device refuses, each matching one requested keyword equally well: every choice
+    // is refused and chosen again, and the tenth restart gives up.
+    static const char* const kKeywords[] = {"K_A", "K_B", "K_C", "K_D", "K_E", "K_F", "K_G", "K_H", "K_I", "K_J", "K_K", "K_L"};
+    std::vector<std::vector<std::string>> variants;
+    for (const char* keyword : kKeywords)
+        variants.push_back({keyword});
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/TwelveRefused", "UNSUPPORTED", variants), asset);
+    Shader* shader = MakeShaderFromAsset(asset);
+    const int before = device->programsCreated;
+    EXPECT_NE(Draw(shader, std::vector<const char*>(std::begin(kKeywords), std::end(kKeywords))).find("ERROR"), std::string::npos);
+    // The first variant's program was made at load; ten more were tried, the last one never.
+    EXPECT_EQ(device->programsCreated - before, 10);
 }
 
 TEST_F(ShaderVariantTest, AMissingBlobEntryIsReportedAndItsEmptyVariantFallsBackToTheErrorShader)
