@@ -205,6 +205,25 @@ TEST_F(ShaderStateTest, ANamedGrabCopiesOncePerFrameAnUnnamedOneEachTime)
     hooks = GrabPassHooks();
 }
 
+TEST_F(ShaderStateTest, TheDefaultGrabTextureIsPublishedUnderItsIdAfterTheNamesRestart)
+{
+    GrabPassHooks& hooks = GrabPool::Install(false);
+    ShaderPass unnamed(kShaderPassGrab);
+    Shader* shader = MakeShader(FlatShader("Tests/GrabRestart", "CODE"));
+    unnamed.Apply(0, nullptr, *gPassShaderState, shader, nullptr, nullptr);
+    const int32_t before = ShaderPropertyIdForName("_GrabTexture");
+    // Numbered again, another name first: the default grab texture now has another id.
+    ShaderPropertyNames::Cleanup();
+    ShaderPropertyNames::Initialize();
+    ShaderPropertyIdForName("_TakesTheOldNumber");
+    const int32_t after = ShaderPropertyIdForName("_GrabTexture");
+    ASSERT_NE(before, after);
+    unnamed.Apply(0, nullptr, *gPassShaderState, shader, nullptr, nullptr);
+    EXPECT_GE(gPassShaderState->m_GlobalProperties->FindTextureOffset(after), 0);
+    ReleaseGrabTextures();
+    hooks = GrabPassHooks();
+}
+
 TEST_F(ShaderStateTest, ACacheReservesGrabsWhileTheListIsBuiltAndCapturesAtTheFirstApply)
 {
     GrabPassHooks& hooks = GrabPool::Install(true);
