@@ -20,6 +20,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
 namespace
@@ -152,6 +153,8 @@ void RenderStacks(GfxDevice& device, const dynamic_array<CameraStack>& stacks, b
         state.ReleaseTemporaries();
         SetCurrentCamera(GetCurrentCamera(), nullptr);
     }
+    // The frame's grab textures go back to the pool once every camera has drawn.
+    ReleaseGrabTextures();
 }
 }  // namespace
 

@@ -54,6 +54,22 @@ public:
         else
             ReadSlow(destination, count);
     }
+    // One value, returned rather than copied into the caller's field: a byte copy into the field could
+    // alias the cursor, so every read would reload and store it; a typed store lets the reads of one
+    // object keep the cursor in a register.
+    template<class T>
+    T ReadValue()
+    {
+        T value;
+        if (sizeof(T) <= static_cast<size_t>(m_BlockEnd - m_Cursor))
+        {
+            memcpy(&value, m_Cursor, sizeof(T));
+            m_Cursor += sizeof(T);
+        }
+        else
+            ReadSlow(&value, sizeof(T));
+        return value;
+    }
     // Raw data of any length: whole blocks inside the file are read in one direct read.
     void ReadLarge(void* destination, size_t count)
     {

@@ -251,6 +251,31 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
     const SerializedObjectEntry* entry = FindObject(localIdentifier);
     if (entry == nullptr)
         return;
+    // Most objects: stored as the running layout in this byte order, with nothing to compare first and
+    // nothing asked back. This path keeps to the few steps that case needs.
+    const SerializedType& type = m_Types[entry->typeIndex];
+    const bool asStream = type.comparison == kTypeComparisonEqual || (type.tree == nullptr && !(m_HasTypeTrees && type.compareBeforeReading));
+    if (!asStream || m_BigEndian || storedTree != nullptr)
+    {
+        ReadObjectGeneral(*entry, mode, persistent, storedTree, readByTypeTree, object);
+        return;
+    }
+    uint32_t flags = m_Options | kTransferReadWriteFromSerializedFile;
+    if (mode == 1)
+        flags |= kTransferThreadedReferenceResolution;
+    object.SetPersistentFlag(persistent);
+    const uint64_t position = uint64_t(m_BaseOffset) + entry->byteStart;
+    const uint64_t consumed = ReadStream<StreamReadTransfer>(object, position, entry->byteSize, flags, object.GetMemoryLabel());
+    if (consumed != entry->byteSize)
+        ReportLengthMismatch(type, consumed, entry->byteSize);
+    if (m_Options & kSerializedFileBuiltinResourcesOption)
+        object.ApplyHideFlags(63);
+}
+
+__attribute__((noinline)) void SerializedFile::ReadObjectGeneral(const SerializedObjectEntry& objectEntry, int mode, bool persistent,
+                                                                 const TypeTree** storedTree, bool* readByTypeTree, Object& object)
+{
+    const SerializedObjectEntry* entry = &objectEntry;
     SerializedType& type = m_Types[entry->typeIndex];
     if (m_HasTypeTrees && type.compareBeforeReading && type.comparison == kTypeComparisonUnknown)
     {

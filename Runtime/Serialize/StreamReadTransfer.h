@@ -53,7 +53,7 @@ public:
     // the bytes left is reported and read as 0, so no caller allocates for data that is not there.
     void TransferArraySize(int32_t& count, size_t minElementBytes = 1)
     {
-        m_Reader.Read(&count, sizeof(count));
+        count = m_Reader.ReadValue<int32_t>();
         if constexpr (kSwap)
             SwapValueBytes(count);
         if (count < 0 || (minElementBytes != 0 && static_cast<uint64_t>(count) > m_Reader.GetBytesLeft() / minElementBytes))
@@ -68,15 +68,14 @@ public:
         static_assert(std::is_arithmetic_v<T>);
         if constexpr (std::is_same_v<T, bool>)
         {
-            uint8_t byte;
-            m_Reader.Read(&byte, 1);
-            value = byte != 0;
+            value = m_Reader.ReadValue<uint8_t>() != 0;
         }
         else
         {
-            m_Reader.Read(&value, sizeof(T));
+            T read = m_Reader.ReadValue<T>();
             if constexpr (kSwap && sizeof(T) > 1)
-                SwapValueBytes(value);
+                SwapValueBytes(read);
+            value = read;
         }
     }
     template<class T>

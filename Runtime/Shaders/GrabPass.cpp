@@ -26,10 +26,11 @@ dynamic_array<NamedGrab>& NamedGrabs()
     return grabs;
 }
 
+// Looked up at each grab: property ids are numbered again when the property names restart (graphics
+// shut-down and start-up), so a kept id could name another property. Grabs are few per frame.
 int32_t GrabTextureId()
 {
-    static int32_t id = ShaderPropertyIdForName("_GrabTexture");
-    return id;
+    return ShaderPropertyIdForName("_GrabTexture");
 }
 }  // namespace
 

@@ -2,11 +2,14 @@
 #include <cstring>
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/TexturePropertyStores.h"
 #include "Runtime/Serialize/TransferField.h"
+#include "Runtime/Shaders/MaterialPassCache.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShaderTransferHelpers.h"
 #include "Runtime/Shaders/Shader.h"
@@ -84,12 +87,14 @@ void SharedMaterialData::SetBuiltFor(Shader* shader)
 
 Material::Material(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_CustomRenderQueue(-1), m_ShaderKeywords(kMemString), m_EnableInstancingVariants(false), m_DoubleSidedGI(false),
-      m_LightmapFlags(4), m_SharedData(nullptr)
+      m_LightmapFlags(4), m_SharedData(nullptr), m_PassCache(nullptr)
 {
 }
 
 Material::~Material()
 {
+    if (m_PassCache != nullptr)
+        VELMO_DELETE(m_PassCache, kMemShader);
     if (m_SharedData != nullptr)
         m_SharedData->Release();
     m_SharedData = nullptr;
@@ -615,10 +620,28 @@ bool Material::IsPassInstanced(int passIndex)
     return passIndex >= 0 && size_t(passIndex) < subShader.passes.size() && subShader.passes[size_t(passIndex)]->hasInstancingVariant;
 }
 
-int Material::PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex, SubProgram** outPrograms)
+int Material::PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex, SubProgram** outPrograms, GrabPassCache* grabs)
 {
     Shader* shader = ShaderOrErrorShader();
     RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    // An unchanged material preparing the same pass again binds what it resolved last time.
+    const MaterialPassCache* cache = m_PassCache;
+    if (cache != nullptr && cache->valid && cache->form == form && m_SharedData != nullptr && cache->passIndex == passIndex &&
+        cache->subShaderRequest == subShaderIndex &&
+        cache->activeSubShader == form->activeSubShader && (m_SharedData->m_Flags & (kMaterialBuilt | kMaterialStateStale)) == kMaterialBuilt &&
+        cache->stateHash == m_SharedData->m_StateHash && cache->epoch == ShaderPassEpoch() &&
+        SameKeywords(cache->materialKeywords, m_SharedData->m_Keywords, cache->globalKeywords, passState.m_Keywords) && HasGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (cache->device == &device)
+        {
+            if (outPrograms != nullptr)
+                for (int stage = 0; stage < kShaderStageCount; ++stage)
+                    outPrograms[stage] = cache->programs[stage];
+            return int(cache->pass->Bind(device, cache->prepared, &m_SharedData->m_Properties, passState));
+        }
+    }
+
     if (form == nullptr || form->subShaders.empty())
         return -1;
     const int index = subShaderIndex < 0 ? form->activeSubShader : subShaderIndex;
@@ -635,7 +658,41 @@ int Material::PreparePass(int passIndex, PassShaderState& passState, int subShad
     // The material's keywords over the pass state's, in a set of its own: the shared state is not written.
     ShaderKeywordSet keywords = passState.m_Keywords;
     keywords.Combine(m_SharedData->m_Keywords);
-    return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, nullptr, outPrograms, &keywords));
+    if (pass->kind != kShaderPassNormal || !HasGfxDevice())
+        return int(pass->Apply(m_SharedData->m_StateHash, &m_SharedData->m_Properties, passState, shader, grabs, outPrograms, &keywords));
+
+    if (m_PassCache == nullptr)
+        m_PassCache = VELMO_NEW(MaterialPassCache, kMemShader)();
+    MaterialPassCache* made = m_PassCache;
+    const uint32_t epoch = ShaderPassEpoch();
+    made->valid = pass->Resolve(m_SharedData->m_StateHash, passState, shader, keywords, made->prepared, made->programs);
+    if (outPrograms != nullptr)
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+            outPrograms[stage] = made->programs[stage];
+    made->form = form;
+    made->device = &GetGfxDevice();
+    made->subShaderRequest = subShaderIndex;
+    made->activeSubShader = form->activeSubShader;
+    made->passIndex = passIndex;
+    made->stateHash = m_SharedData->m_StateHash;
+    made->epoch = epoch;
+    made->materialKeywords = m_SharedData->m_Keywords;
+    made->globalKeywords = passState.m_Keywords;
+    made->pass = pass;
+    return int(pass->Bind(GetGfxDevice(), made->prepared, &m_SharedData->m_Properties, passState));
+}
+
+int Material::PrepareGrabPasses(GrabPassCache& grabs)
+{
+    Shader* shader = ShaderOrErrorShader();
+    RuntimeShader* form = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (form == nullptr || form->subShaders.empty())
+        return 0;
+    int grabbing = 0;
+    for (ShaderPass* pass : form->GetSubShader(form->activeSubShader).passes)
+        if (pass->kind == kShaderPassGrab && grabs.PrepareGrabPass(pass->grabTextureName))
+            ++grabbing;
+    return grabbing;
 }
 
 void Material::InvalidateProperties()

@@ -14,8 +14,10 @@
 #include "Runtime/Shaders/ShaderTagMap.h"
 #include "Runtime/Shaders/VelmoPropertySheet.h"
 
+class GrabPassCache;
 class Shader;
 class Texture;
+struct MaterialPassCache;
 struct PassShaderState;
 struct SubProgram;
 
@@ -96,7 +98,11 @@ class Material : public NamedObject
     // The pass of index passIndex in subshader subShaderIndex (-1: the active one) applied on the device;
     // the vertex channel mask, or 0xFFFFFFFF (-1) on failure.
     // outPrograms, when given, receives the program chosen for each of the six stages (null for none).
-    int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1, SubProgram** outPrograms = nullptr);
+    // A grab pass grabs through grabs when given (a render loop that reserved its grabs ahead), else at once.
+    int PreparePass(int passIndex, PassShaderState& passState, int subShaderIndex = -1, SubProgram** outPrograms = nullptr,
+                    GrabPassCache* grabs = nullptr);
+    // Reserves the grabs of the active subshader's grab passes in grabs; the number that will grab.
+    int PrepareGrabPasses(GrabPassCache& grabs);
     // Whether the material asks for instanced variants and pass passIndex of the active subshader has them.
     bool IsPassInstanced(int passIndex);
     void SetEnableInstancingVariants(bool enable);
@@ -133,6 +139,8 @@ private:
     bool m_DoubleSidedGI;
     uint32_t m_LightmapFlags;
     SharedMaterialData* m_SharedData;
+    // The pass PreparePass resolved last (made at the first clean resolve).
+    MaterialPassCache* m_PassCache;
 };
 
 // The material drawn when a renderer has none (no shader: the error shader's passes).

@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Shaders/PreparedPass.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 
@@ -125,6 +126,7 @@ ShaderState::ShaderState() : retiredStateSets(kMemShader), stateProperties(kMemS
 
 ShaderState::~ShaderState()
 {
+    AdvanceShaderPassEpoch();
     if (StateSetList* list = stateSets.load(std::memory_order_acquire))
         VELMO_FREE(kMemShader, list);
     for (StateSetList* list : retiredStateSets)
@@ -268,6 +270,7 @@ RuntimeShader::RuntimeShader()
 
 RuntimeShader::~RuntimeShader()
 {
+    AdvanceShaderPassEpoch();
     if (defaultProperties != nullptr)
         defaultProperties->Release();
     for (RuntimeSubShader* subShader : removedSubShaders)
@@ -278,6 +281,7 @@ RuntimeShader::~RuntimeShader()
 
 void RuntimeShader::PostLoadSetup(const Shader* owner)
 {
+    AdvanceShaderPassEpoch();
     const ShaderBuiltinTagIds& ids = ShaderTagNames::BuiltinTags();
     needsLighting = false;
     for (RuntimeSubShader* subShader : subShaders)

@@ -16,6 +16,7 @@ class Shader;
 class ShaderPropertySheet;
 class ShaderProgram;
 struct PassShaderState;
+struct PreparedPass;
 struct SubProgram;
 class GrabPassCache;
 
@@ -127,8 +128,9 @@ struct ShaderState
     // Programs and variants (ShaderProgram.cpp).
     void SetProgram(int stage, ShaderProgram* program);
     void SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState);
-    // The same for a keyword set other than the pass state's.
-    void SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState, const ShaderKeywordSet& requested);
+    // The same for a keyword set other than the pass state's; true when the choice is clean (kept as the
+    // last selection), false when it changed variants or fell back to the error shader.
+    bool SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState, const ShaderKeywordSet& requested);
     void RemoveUnsupportedVariants();
     uint32_t ComputeParameterHash(const void* passIdentity, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
                                   const PassShaderState& passState);
@@ -158,6 +160,15 @@ struct ShaderPass
     // with it, without writing the shared state).
     uint32_t Apply(int32_t stateKey, const ShaderPropertySheet* material, PassShaderState& passState, Shader* owner, GrabPassCache* grabCache,
                    SubProgram* outPrograms[kShaderStageCount], const ShaderKeywordSet* keywords = nullptr);
+    // A normal pass on a device: the variants for keywords and the state set of stateKey into out (and
+    // the chosen variants into outPrograms when given). True when out may be kept and bound again while
+    // ShaderPassEpoch() keeps the value read before this call: the choice was clean and every chosen
+    // variant has its device program.
+    bool Resolve(int32_t stateKey, PassShaderState& passState, Shader* owner, const ShaderKeywordSet& keywords, PreparedPass& out,
+                 SubProgram* outPrograms[kShaderStageCount] = nullptr);
+    // Binds a pass resolved on device: its programs with the values of material and the pass state's
+    // sheet, then its state objects. The vertex channel mask.
+    uint32_t Bind(GfxDevice& device, const PreparedPass& prepared, const ShaderPropertySheet* material, const PassShaderState& passState) const;
 
     ShaderState state;
     core::string name;

@@ -4,6 +4,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PreparedPass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -16,6 +17,8 @@ bool s_Installed = false;
 
 void StartShaderRuntimeGraphics()
 {
+    // A device made at the address of an earlier one must not find passes resolved on that one.
+    AdvanceShaderPassEpoch();
     PassShaderState::CreateGlobal();
     ResetGlobalMaximumLODFlag();
     InitializeGlobalMaximumLOD();
@@ -29,6 +32,7 @@ void StopShaderRuntimeGraphics()
     if (g_PlayerLoopSlots.slots[kSlotApplyShaderChanges] == &Shader::ProcessQueuedShaderFixups)
         g_PlayerLoopSlots.slots[kSlotApplyShaderChanges] = nullptr;
     ResetGrabTextures();
+    AdvanceShaderPassEpoch();
     ReleaseDefaultShaderForm();
     ClearBuiltinMaterials();
     PassShaderState::DestroyGlobal();

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/ShaderStageParams.h"
 #include "Runtime/Shaders/GrabPass.h"
+#include "Runtime/Shaders/PreparedPass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderProgram.h"
@@ -55,7 +56,7 @@ void FallBackToErrorShader(SubProgram* out[kShaderStageCount])
     }
 }
 
-void ApplyDeviceStates(GfxDevice& device, const PassShaderState& passState, const ShaderPropertySheet* material, const DeviceStateSet& set,
+__attribute__((always_inline)) inline void ApplyDeviceStates(GfxDevice& device, const PassShaderState& passState, const ShaderPropertySheet* material, const DeviceStateSet& set,
                        const StateValue& stencilRef)
 {
     device.SetBlendState(set.blend);
@@ -91,8 +92,11 @@ dynamic_array<uint8_t>& StageParamBuffer()
 }
 }  // namespace
 
+std::atomic<uint32_t> gShaderPassEpoch{0};
+
 void ShaderState::ForgetSelection()
 {
+    AdvanceShaderPassEpoch();
     RegistrySpinLock::ExclusiveScope write(selectionLock);
     lastSelection.version.fetch_add(1, std::memory_order_acq_rel);
     lastSelection.valid.store(false, std::memory_order_relaxed);
@@ -172,10 +176,10 @@ void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageC
     SelectSubPrograms(owner, out, passState, passState.m_Keywords);
 }
 
-void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState, const ShaderKeywordSet& requested)
+bool ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageCount], PassShaderState& passState, const ShaderKeywordSet& requested)
 {
     if (ReadSelection(requested, out))
-        return;
+        return true;
     int restarts = 0;
     bool changed = false;
     bool failed = false;
@@ -251,7 +255,7 @@ void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageC
             StoreSelection(requested, out);
         else
             ForgetSelection();
-        return;
+        return !changed;
     }
     ForgetSelection();
     FallBackToErrorShader(out);
@@ -262,6 +266,7 @@ void ShaderState::SelectSubPrograms(Shader* owner, SubProgram* out[kShaderStageC
         else
             Shader::QueueForFallbackToDefault(owner);
     }
+    return false;
 }
 
 uint32_t ShaderState::ComputeParameterHash(const void* passIdentity, const ShaderKeywordSet& keywords, const ShaderPropertySheet* material,
@@ -302,48 +307,62 @@ uint32_t ShaderPass::Apply(int32_t stateKey, const ShaderPropertySheet* material
                 outPrograms[stage] = nullptr;
         return 0xFFFFFFFFu;
     }
-    GfxDevice& device = GetGfxDevice();
+    // Per-thread scratch record: Resolve writes every field (zero-filling it per draw costs more than
+    // the rest of the bookkeeping).
+    thread_local PreparedPass prepared;
+    Resolve(stateKey, passState, owner, keywords != nullptr ? *keywords : passState.m_Keywords, prepared, outPrograms);
+    return Bind(GetGfxDevice(), prepared, material, passState);
+}
+
+bool ShaderPass::Resolve(int32_t stateKey, PassShaderState& passState, Shader* owner, const ShaderKeywordSet& keywords, PreparedPass& out,
+                         SubProgram* outPrograms[kShaderStageCount])
+{
     SubProgram* chosen[kShaderStageCount];
-    state.SelectSubPrograms(owner, chosen, passState, keywords != nullptr ? *keywords : passState.m_Keywords);
+    bool keep = state.SelectSubPrograms(owner, chosen, passState, keywords);
     if (outPrograms != nullptr)
         for (int stage = 0; stage < kShaderStageCount; ++stage)
             outPrograms[stage] = chosen[stage];
-
-    // Per-thread scratch records, every field written below (zero-filling them per draw costs more
-    // than the rest of the bookkeeping).
-    thread_local GfxShaderPrograms programs;
-    thread_local ShaderStageEntry entries[kShaderStageCount];
     for (int stage = 0; stage < kShaderStageCount; ++stage)
     {
         SubProgram* sub = chosen[stage];
-        entries[stage].program = sub != nullptr ? sub->gpuProgram.load(std::memory_order_acquire) : nullptr;
-        entries[stage].parameters = sub != nullptr ? &sub->ActiveParameters() : nullptr;
-        programs.programs[stage] = entries[stage].program;
-        programs.paramTables[stage] = entries[stage].parameters;
+        GpuProgram* program = sub != nullptr ? sub->gpuProgram.load(std::memory_order_acquire) : nullptr;
+        // A variant whose device program is still to be made is chosen again next time.
+        keep = keep && (sub == nullptr || program != nullptr);
+        out.entries[stage].program = program;
+        out.entries[stage].parameters = sub != nullptr ? &sub->ActiveParameters() : nullptr;
+        out.programs.programs[stage] = program;
+        out.programs.paramTables[stage] = out.entries[stage].parameters;
     }
+    out.channelMask = chosen[kShaderStageVertex] != nullptr ? chosen[kShaderStageVertex]->channelMask : 0xFFFFFFFFu;
+    out.stateSet = state.perDrawState ? nullptr : state.FindStateSet(stateKey);
+    out.threadable = AsThreadable(GetGfxDevice());
+    return keep;
+}
+
+uint32_t ShaderPass::Bind(GfxDevice& device, const PreparedPass& prepared, const ShaderPropertySheet* material, const PassShaderState& passState) const
+{
     const ShaderPropertySheet* passSheet = passState.m_GlobalProperties;
-    if (GfxThreadableDevice* threadable = AsThreadable(device))
+    if (GfxThreadableDevice* threadable = prepared.threadable)
     {
         dynamic_array<uint8_t>& buffer = StageParamBuffer();
         buffer.resize_uninitialized(0);
         const GpuProgramParamTable* tables[kShaderStageCount];
         GpuProgram* gpuPrograms[kShaderStageCount];
         const uint8_t* streams[kShaderStageCount];
-        WriteShaderStageParams(buffer, tables, gpuPrograms, streams, entries, material, passSheet, device.GetBuiltinValues());
-        threadable->SetShadersThreadable(programs, tables, streams);
+        WriteShaderStageParams(buffer, tables, gpuPrograms, streams, prepared.entries, material, passSheet, device.GetBuiltinValues());
+        threadable->SetShadersThreadable(prepared.programs, tables, streams);
     }
     else
-        device.SetShadersMainThread(programs, material, passSheet);
+        device.SetShadersMainThread(prepared.programs, material, passSheet);
     device.ClearMatrixChangeMask();
 
-    const uint32_t result = chosen[kShaderStageVertex] != nullptr ? chosen[kShaderStageVertex]->channelMask : 0xFFFFFFFFu;
     if (state.perDrawState)
     {
         DeviceStateSet made;
         state.CreateDeviceStates(device, material, passSheet, made);
         ApplyDeviceStates(device, passState, material, made, state.stencilRef);
     }
-    else if (const DeviceStateSet* set = state.FindStateSet(stateKey))
-        ApplyDeviceStates(device, passState, material, *set, state.stencilRef);
-    return result;
+    else if (prepared.stateSet != nullptr)
+        ApplyDeviceStates(device, passState, material, *prepared.stateSet, state.stencilRef);
+    return prepared.channelMask;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Shaders/PreparedPass.h"
 
 namespace
 {
@@ -235,6 +236,8 @@ SubProgram* ShaderProgram::FindSubProgram(const ShaderKeywordSet& requested, Sha
 
 void ShaderProgram::RemoveSubPrograms(const dynamic_array<ShaderKeywordSet>& sets)
 {
+    // Passes resolved earlier may hold the variants about to go.
+    AdvanceShaderPassEpoch();
     {
         RegistrySpinLock::ExclusiveScope write(m_VariantCacheLock);
         m_VariantCache.clear();

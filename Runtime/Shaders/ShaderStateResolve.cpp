@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/Shaders/PreparedPass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPropertyFetch.h"
 
@@ -152,6 +153,8 @@ bool ShaderState::PrepareStateSet(int32_t key, const ShaderPropertySheet* materi
         grown->sets[i] = current->sets[i];
     grown->sets[count] = made;
     stateSets.store(grown, std::memory_order_release);
+    // A kept pass may hold the default set found before this key had its own.
+    AdvanceShaderPassEpoch();
     if (current != nullptr)
         retiredStateSets.push_back(current);
     return true;

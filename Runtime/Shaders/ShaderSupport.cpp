@@ -3,6 +3,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Shaders/PreparedPass.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -15,6 +16,7 @@ const char* NameOf(const Shader* owner, const RuntimeShader& form)
 
 void RemovePassAt(RuntimeSubShader& subShader, size_t index)
 {
+    AdvanceShaderPassEpoch();
     subShader.passes[index]->Release();
     subShader.passes.erase(subShader.passes.begin() + index);
     subShader.passCount = subShader.passCount > 0 ? subShader.passCount - 1 : 0;
@@ -43,6 +45,7 @@ void RuntimeShader::AddFallbackSubShaders(Shader* owner, dynamic_array<PPtr<Shad
         copy->CopyFrom(*source);
         subShaders.push_back(copy);
     }
+    AdvanceShaderPassEpoch();
 }
 
 void RuntimeShader::ResolveDependencies(Shader* owner, dynamic_array<PPtr<Shader>>& dependencyShaders, bool baked)
@@ -62,6 +65,7 @@ void RuntimeShader::RemoveUnsupportedSubShaders()
     {
         if (subShaders[i]->RemoveUnsupportedPasses(name.c_str()))
             continue;
+        AdvanceShaderPassEpoch();
         removedSubShaders.push_back(subShaders[i]);
         subShaders.erase(subShaders.begin() + i);
     }

@@ -42,12 +42,12 @@ DrawBatcher::DrawBatcher(GfxDevice& device, const RenderNodeQueue& nodes, bool d
     m_Pending.reserve(128);
 }
 
-int DrawBatcher::ApplyPass(Material& material, int pass, PassShaderState& passState, int subShader)
+int DrawBatcher::ApplyPass(Material& material, int pass, PassShaderState& passState, int subShader, GrabPassCache* grabs)
 {
     Flush();
     for (SubProgram*& program : m_Programs)
         program = nullptr;
-    m_Channels = material.PreparePass(pass, passState, subShader, m_Programs);
+    m_Channels = material.PreparePass(pass, passState, subShader, m_Programs, grabs);
     m_Material = &material;
     m_Pass = pass;
     ++m_PassApplications;

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 class GfxDevice;
+class GrabPassCache;
 class Material;
 struct SubProgram;
 struct PassShaderState;
@@ -40,7 +41,8 @@ public:
 
     // Applies the material's pass (in the subshader, -1 the active one) for the nodes added next;
     // the channel mask its program reads, or -1 when it could not be applied.
-    int ApplyPass(Material& material, int pass, PassShaderState& passState, int subShader = -1);
+    // Grab passes grab through grabs when given.
+    int ApplyPass(Material& material, int pass, PassShaderState& passState, int subShader = -1, GrabPassCache* grabs = nullptr);
     // A node drawn with the applied pass: pending with the others of its callbacks, or drawn at
     // once when it cannot be batched. Without an applied pass only the sheet is cleared.
     void Add(int nodeIndex, int subMesh);

@@ -250,7 +250,8 @@ int DrawStateChange(const ForwardDrawKey& current, const ForwardDrawKey& previou
 }
 }  // namespace
 
-ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState)
+ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState,
+                              GrabPassCache* grabs)
 {
     DrawBatcher batcher(device, results.nodes, true);
     batcher.ResetDrawState();
@@ -270,7 +271,7 @@ ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, con
             batcher.Flush(reason);
             previous = key;
             batcher.SetOddNegativeScale((key.state & (1u << 15)) != 0);
-            batcher.ApplyPass(*record.material, key.pass, passState);
+            batcher.ApplyPass(*record.material, key.pass, passState, -1, grabs);
         }
         previousType = passType;
         batcher.Add(record.nodeIndex, record.subMesh);
@@ -279,7 +280,21 @@ ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, con
     return ForwardJobStats{batcher.GetPassApplications(), batcher.GetBatchCount(), batcher.GetSingleDraws()};
 }
 
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers)
+int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs)
+{
+    int grabbing = 0;
+    const Material* previous = nullptr;
+    for (const VisibleDrawRecord& record : results.records)
+    {
+        if (record.material == nullptr || record.material == previous)
+            continue;
+        previous = record.material;
+        grabbing += record.material->PrepareGrabPasses(grabs);
+    }
+    return grabbing;
+}
+
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers, GrabPassCache* grabs)
 {
     if (gPassShaderState == nullptr)
         return 0;
@@ -296,7 +311,7 @@ int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t
     {
         const size_t first = size_t(j) * perJob;
         const size_t count = first < entries.size() ? std::min(perJob, entries.size() - first) : 0;
-        applied += RunForwardJob(device, results, entries.data() + first, count, *gPassShaderState).passApplications;
+        applied += RunForwardJob(device, results, entries.data() + first, count, *gPassShaderState, grabs).passApplications;
     }
     return applied;
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 class GfxDevice;
+class GrabPassCache;
 class Material;
 struct PassShaderState;
 
@@ -20,8 +21,13 @@ void DrawRecordNode(GfxDevice& device, const CullResults& results, const Visible
 // Draws the sorted records; the number of pass applications.
 int DrawForwardRecords(GfxDevice& device, const CullResults& results);
 // The same for records [begin, end) (one band of the sorted records), in the jobs of that many
-// workers (-1: the job system's); the number of pass applications.
-int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers = -1);
+// workers (-1: the job system's); the number of pass applications. Grab passes grab through grabs
+// when given.
+int DrawForwardRecordRange(GfxDevice& device, const CullResults& results, size_t begin, size_t end, int workers = -1,
+                           GrabPassCache* grabs = nullptr);
+// Reserves the grabs of every record's material in grabs, before any record draws; the number of grab
+// passes that will grab (a material is asked once per run of neighbouring records).
+int PrepareForwardGrabPasses(const CullResults& results, GrabPassCache& grabs);
 
 // One pass of one record to draw: bits 0-7 the pass index in the subshader, 8-15 its pass type (light
 // mode); the flags below.
@@ -53,4 +59,5 @@ struct ForwardJobStats
 };
 // One job: its entries through a draw batcher, a batch broken where material, pass, the
 // odd-negative-scale or LOD-fade state change (always around additional-light passes).
-ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState);
+ForwardJobStats RunForwardJob(GfxDevice& device, const CullResults& results, const ForwardDrawEntry* entries, size_t count, PassShaderState& passState,
+                              GrabPassCache* grabs = nullptr);

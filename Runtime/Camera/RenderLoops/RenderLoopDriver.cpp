@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/Shaders/GrabPass.h"
 
 namespace
 {
@@ -112,12 +113,17 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
     const size_t opaqueCount = size_t(std::count_if(results.records.begin(), results.records.end(),
                                                     [](const VisibleDrawRecord& r) { return r.queue <= kLastOpaqueQueue; }));
 
+    // Grabs are reserved once the list is built and captured at their first apply. Named grab textures
+    // stay taken until the frame's cameras have drawn, so later cameras of the frame share them.
+    GrabPassCache grabs(kMemCamera);
+    PrepareForwardGrabPasses(results, grabs);
+
     // A hook may destroy the camera: each later step looks it up again.
     const int32_t id = camera.GetInstanceID();
     auto live = [id]() { return dynamic_cast<Camera*>(PPtrBase::Resolve(id)); };
 
     RunCameraEvent(camera, kCameraEventBeforeForwardOpaque);
-    DrawForwardRecordRange(device, results, 0, opaqueCount);
+    DrawForwardRecordRange(device, results, 0, opaqueCount, -1, &grabs);
     Camera* current = live();
     if (current == nullptr)
         return opaqueCount;
@@ -135,7 +141,7 @@ size_t RunCameraRenderLoop(GfxDevice& device, Camera& camera, CullResults& resul
         return opaqueCount;
     SetCameraViewProjection(device, *current, current->GetTransparentUsesProjection());
     RunCameraEvent(*current, kCameraEventBeforeForwardAlpha);
-    DrawForwardRecordRange(device, results, opaqueCount, results.records.size());
+    DrawForwardRecordRange(device, results, opaqueCount, results.records.size(), -1, &grabs);
     if ((current = live()) == nullptr)
         return opaqueCount;
     RunCameraEvent(*current, kCameraEventAfterForwardAlpha);

@@ -8,7 +8,7 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 16 };
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64 };
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey

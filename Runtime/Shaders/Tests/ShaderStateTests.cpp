@@ -72,6 +72,19 @@ TEST_F(ShaderStateTest, EqualStateValuesShareOneStateSet)
     EXPECT_EQ(device->depths[device->boundDepth - 1].depthFunc, 4);
 }
 
+TEST_F(ShaderStateTest, APreparedMaterialBindsTheStatesOfItsCurrentValues)
+{
+    Shader* shader = StateShader("Tests/KeptState", "{\"zTest\":\"[_ZTest]\"}", {{"_ZTest", 4.0f}});
+    Material* material = MakeMaterial(shader);
+    const int32_t id = ShaderPropertyIdForName("_ZTest");
+    for (float value : {4.0f, 6.0f, 6.0f, 4.0f, 3.0f})
+    {
+        material->AssignFloat(id, value);
+        ASSERT_GE(material->PreparePass(0, *gPassShaderState), 0);
+        EXPECT_EQ(device->depths[device->boundDepth - 1].depthFunc, int(value)) << value;
+    }
+}
+
 TEST_F(ShaderStateTest, AStatePropertyTheShaderDoesNotDeclareMakesStatesAtEveryApply)
 {
     Shader* shader = StateShader("Tests/PerDraw", "{\"blendOp\":\"[_Undeclared]\"}", {});
@@ -157,15 +170,22 @@ struct GrabPool
     }
     static inline bool withSurfaces = false;
     static void Release(const GrabTexture&) { ++released; }
+    // Counts from zero with this pool behind the grab hooks.
+    static GrabPassHooks& Install(bool surfaces)
+    {
+        taken = released = 0;
+        withSurfaces = surfaces;
+        GrabPassHooks& hooks = GetGrabPassHooks();
+        hooks.currentCameraRect = &Camera;
+        hooks.takeTemporaryTexture = &Take;
+        hooks.releaseTemporaryTexture = &Release;
+        return hooks;
+    }
 };
 
 TEST_F(ShaderStateTest, ANamedGrabCopiesOncePerFrameAnUnnamedOneEachTime)
 {
-    GrabPool::taken = GrabPool::released = 0;
-    GrabPassHooks& hooks = GetGrabPassHooks();
-    hooks.currentCameraRect = &GrabPool::Camera;
-    hooks.takeTemporaryTexture = &GrabPool::Take;
-    hooks.releaseTemporaryTexture = &GrabPool::Release;
+    GrabPassHooks& hooks = GrabPool::Install(false);
     ShaderPass named(kShaderPassGrab);
     named.grabTextureName = ShaderPropertyIdForName("_Background");
     ShaderPass unnamed(kShaderPassGrab);
@@ -185,14 +205,28 @@ TEST_F(ShaderStateTest, ANamedGrabCopiesOncePerFrameAnUnnamedOneEachTime)
     hooks = GrabPassHooks();
 }
 
+TEST_F(ShaderStateTest, TheDefaultGrabTextureIsPublishedUnderItsIdAfterTheNamesRestart)
+{
+    GrabPassHooks& hooks = GrabPool::Install(false);
+    ShaderPass unnamed(kShaderPassGrab);
+    Shader* shader = MakeShader(FlatShader("Tests/GrabRestart", "CODE"));
+    unnamed.Apply(0, nullptr, *gPassShaderState, shader, nullptr, nullptr);
+    const int32_t before = ShaderPropertyIdForName("_GrabTexture");
+    // Numbered again, another name first: the default grab texture now has another id.
+    ShaderPropertyNames::Cleanup();
+    ShaderPropertyNames::Initialize();
+    ShaderPropertyIdForName("_TakesTheOldNumber");
+    const int32_t after = ShaderPropertyIdForName("_GrabTexture");
+    ASSERT_NE(before, after);
+    unnamed.Apply(0, nullptr, *gPassShaderState, shader, nullptr, nullptr);
+    EXPECT_GE(gPassShaderState->m_GlobalProperties->FindTextureOffset(after), 0);
+    ReleaseGrabTextures();
+    hooks = GrabPassHooks();
+}
+
 TEST_F(ShaderStateTest, ACacheReservesGrabsWhileTheListIsBuiltAndCapturesAtTheFirstApply)
 {
-    GrabPool::taken = GrabPool::released = 0;
-    GrabPool::withSurfaces = true;
-    GrabPassHooks& hooks = GetGrabPassHooks();
-    hooks.currentCameraRect = &GrabPool::Camera;
-    hooks.takeTemporaryTexture = &GrabPool::Take;
-    hooks.releaseTemporaryTexture = &GrabPool::Release;
+    GrabPassHooks& hooks = GrabPool::Install(true);
     Shader* shader = MakeShader(FlatShader("Tests/CachedGrabs", "CODE"));
     ShaderPass named(kShaderPassGrab);
     named.grabTextureName = ShaderPropertyIdForName("_Behind");
@@ -250,6 +284,32 @@ TEST_F(ShaderStateTest, ACacheReservesGrabsWhileTheListIsBuiltAndCapturesAtTheFi
         EXPECT_EQ(device->grabs, 3);
     }
     ReleaseGrabTextures();
+    hooks = GrabPassHooks();
+}
+TEST_F(ShaderStateTest, AMaterialReservesItsGrabsAheadAndGrabsThroughTheCacheWhenDrawn)
+{
+    GrabPassHooks& hooks = GrabPool::Install(true);
+    Shader* shader = MakeShader("{\"name\":\"Tests/GrabThenDraw\",\"subshaders\":[{\"passes\":[{\"type\":\"grab\",\"texture\":\"_Behind\"},"
+                                "{\"type\":\"grab\"},{\"glsl\":\"S\"}]}]}");
+    Material* material = MakeMaterial(shader);
+    ASSERT_EQ(material->PassCount(), 3);
+    {
+        GrabPassCache cache(kMemShader);
+        EXPECT_EQ(material->PrepareGrabPasses(cache), 2);
+        EXPECT_EQ(device->grabs, 0);
+        for (int draw = 0; draw < 2; ++draw)
+        {
+            EXPECT_EQ(material->PreparePass(0, *gPassShaderState, -1, nullptr, &cache), -1);
+            EXPECT_EQ(material->PreparePass(1, *gPassShaderState, -1, nullptr, &cache), -1);
+            EXPECT_GE(material->PreparePass(2, *gPassShaderState, -1, nullptr, &cache), 0);
+        }
+        // The named texture is copied at its first apply, the default one at each; both were taken once.
+        EXPECT_EQ(device->grabs, 3);
+        EXPECT_EQ(GrabPool::taken, 2);
+    }
+    ReleaseGrabTextures();
+    EXPECT_EQ(GrabPool::released, 2);
+    GrabPool::withSurfaces = false;
     hooks = GrabPassHooks();
 }
 }  // namespace

@@ -1,3 +1,5 @@
+#include <functional>
+#include <iterator>
 #include <gtest/gtest.h>
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Tests/ShaderTestSupport.h"
@@ -42,6 +44,53 @@ TEST_F(ShaderVariantTest, TheBestMatchHasTheMostRequestedKeywordsAndNoOthers)
     EXPECT_NE(Draw(tie, {"FOG_LINEAR", "FOG_EXP"}).find("FOG_LINEAR"), std::string::npos);
 }
 
+TEST_F(ShaderVariantTest, APreparedMaterialFollowsEveryChangeToWhatItsPassDependsOn)
+{
+    Shader* shader = MakeShader(FlatShader("Tests/Kept", "KEPT", {{}, {"FOG_LINEAR"}, {"LIGHTMAP_ON"}}));
+    Shader* other = MakeShader(FlatShader("Tests/Other", "OTHER"));
+    Material* material = MakeMaterial(shader);
+    auto prepare = [&]() {
+        EXPECT_GE(material->PreparePass(0, *gPassShaderState), 0);
+        return device->BoundCode(kShaderStageVertex);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+        const char* absent;
+    };
+    const Step steps[] = {
+        {"first", [] {}, "KEPT", "#define"},
+        {"unchanged", [] {}, "KEPT", "#define"},
+        {"global keyword", [] { gPassShaderState->m_Keywords.Enable(ShaderKeywordNames::IndexForName("FOG_LINEAR")); }, "#define FOG_LINEAR", "LIGHTMAP_ON"},
+        {"global keyword cleared", [] { gPassShaderState->m_Keywords.Clear(); }, "KEPT", "#define"},
+        {"material keyword", [&] { material->EnableKeyword("LIGHTMAP_ON"); }, "#define LIGHTMAP_ON", "FOG_LINEAR"},
+        {"material keyword again", [] {}, "#define LIGHTMAP_ON", "FOG_LINEAR"},
+        {"material keyword off", [&] { material->DisableKeyword("LIGHTMAP_ON"); }, "KEPT", "#define"},
+        {"other shader", [&] { material->SetShader(other); }, "OTHER", "KEPT"},
+        {"shader back", [&] { material->SetShader(shader); }, "KEPT", "OTHER"},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        const std::string code = prepare();
+        EXPECT_NE(code.find(step.expected), std::string::npos) << step.what;
+        EXPECT_EQ(code.find(step.absent), std::string::npos) << step.what;
+    }
+    // A variant dropped from the shader is never bound from what the material kept.
+    material->EnableKeyword("FOG_LINEAR");
+    prepare();
+    ShaderPass* pass = shader->GetRuntimeShader()->GetSubShader(0).passes[0];
+    dynamic_array<ShaderKeywordSet> dropped(kMemTempAlloc);
+    dropped.push_back(pass->state.programs[kShaderStageVertex]->GetKeywordSet(1));
+    for (ShaderProgram* program : pass->state.programs)
+        if (program != nullptr)
+            program->RemoveSubPrograms(dropped);
+    pass->state.ForgetSelection();
+    EXPECT_EQ(prepare().find("FOG_LINEAR"), std::string::npos);
+}
+
 TEST_F(ShaderVariantTest, VariantsOfAnotherTierAreLeftOut)
 {
     ShaderAssetData asset;
@@ -83,6 +132,24 @@ TEST_F(ShaderVariantTest, WhenNoVariantCanRunTheErrorShaderDrawsAndTheShaderIsRe
     Shader::ProcessQueuedShaderFixups();
     EXPECT_FALSE(shader->IsSupported());
     EXPECT_EQ(shader->GetRuntimeShader(), GetDefaultShaderForm());
+}
+
+TEST_F(ShaderVariantTest, TenRefusedChoicesInARowGiveTheErrorShader)
+{
+    MakeErrorShader();
+    // Twelve variants the device refuses, each matching one requested keyword equally well: every choice
+    // is refused and chosen again, and the tenth restart gives up.
+    static const char* const kKeywords[] = {"K_A", "K_B", "K_C", "K_D", "K_E", "K_F", "K_G", "K_H", "K_I", "K_J", "K_K", "K_L"};
+    std::vector<std::vector<std::string>> variants;
+    for (const char* keyword : kKeywords)
+        variants.push_back({keyword});
+    ShaderAssetData asset;
+    BuildAsset(FlatShader("Tests/TwelveRefused", "UNSUPPORTED", variants), asset);
+    Shader* shader = MakeShaderFromAsset(asset);
+    const int before = device->programsCreated;
+    EXPECT_NE(Draw(shader, std::vector<const char*>(std::begin(kKeywords), std::end(kKeywords))).find("ERROR"), std::string::npos);
+    // The first variant's program was made at load; ten more were tried, the last one never.
+    EXPECT_EQ(device->programsCreated - before, 10);
 }
 
 TEST_F(ShaderVariantTest, AMissingBlobEntryIsReportedAndItsEmptyVariantFallsBackToTheErrorShader)

@@ -4,10 +4,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace
 {
+// A managed runtime always has more than one thread, and glibc's uncontended mutex drops its bus lock while a
+// process has only one: a parked second thread keeps the baseline what it costs in the runtime.
+struct ParkedThread
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    bool stop = false;
+    std::thread thread{[this] {
+        std::unique_lock<std::mutex> held(lock);
+        wake.wait(held, [this] { return stop; });
+    }};
+    ~ParkedThread()
+    {
+        {
+            std::lock_guard<std::mutex> held(lock);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+} s_ParkedThread;
+
 CorvanObject s_Object{nullptr, nullptr};
 std::mutex s_Mutex;
 int64_t s_Counter = 0;
