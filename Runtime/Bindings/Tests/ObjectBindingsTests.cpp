@@ -330,7 +330,9 @@ TEST_F(ObjectBindingsTest, ActivityPathsHideFlagsAndExistence)
     EXPECT_EQ(VelmoEngine_GameObject_Find(path, nullptr), nullptr);  // only active objects are found
     VelmoEngine_GameObject_SetActive(managedShelf, true, nullptr);
     EXPECT_TRUE(VelmoEngine_GameObject_get_activeInHierarchy(managedBook, nullptr));
-    EXPECT_EQ(Raised([&] { VelmoEngine_GameObject_Find(nullptr, nullptr); }), "NullReferenceException: (null)");
+    // A null name is read as the empty path, which names nothing.
+    for (ManagedStringHeader* nothing : {static_cast<ManagedStringHeader*>(nullptr), ScriptingStringFromUtf8("")})
+        EXPECT_EQ(Raised([&] { EXPECT_EQ(VelmoEngine_GameObject_Find(nothing, nullptr), nullptr); }), "");
 
     // Hide flags keep their low seven bits.
     auto* bookObject = corvan::vm::AsBase<VelmoEngine_Object>(managedBook);
