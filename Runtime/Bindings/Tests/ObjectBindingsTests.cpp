@@ -453,6 +453,15 @@ TEST_F(ObjectBindingsTest, HierarchyCallsCheckTheirIndexesAndKeepSiblingOrder)
     DestroyGameObjectHierarchy(*root);
 }
 
+// A null class name reads as the empty one: no script has it, so the engine logs that and answers null.
+TEST_F(ObjectBindingsTest, ANullScriptableObjectClassNameIsLoggedAsUnknown)
+{
+    CapturedLog log;
+    EXPECT_EQ(Raised([&] { EXPECT_EQ(VelmoEngine_ScriptableObject_CreateInstance(nullptr, nullptr), nullptr); }), "");
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "Instance of  couldn't be created because there is no script with that name.");
+}
+
 TEST_F(ObjectBindingsTest, ADetachedComponentRaisesInsteadOfAnsweringNull)
 {
     MeshFilter* detached = Make<MeshFilter>();
