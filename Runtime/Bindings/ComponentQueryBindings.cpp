@@ -27,11 +27,6 @@ GameObject& GameObjectOfComponent(ScriptingObjectPtr self)
     return *gameObject;
 }
 
-core::string MethodNameOrRaise(ScriptingStringPtr name)
-{
-    return ManagedStringRefToUtf8(ScriptingNullCheck(name));
-}
-
 // The typed lookups pass the address one pointer past the local that takes their result and read that local, not
 // the call's result; zero passes no slot.
 ScriptingObjectPtr StoreInResultSlot(intptr_t oneFurtherThanResult, ScriptingObjectPtr result)
@@ -87,10 +82,11 @@ extern "C" ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr
     return FastPathIntoSlot(type, oneFurtherThanResult, [self]() -> GameObject& { return NativeOrRaise<GameObject>(self); });
 }
 
-extern "C" void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+extern "C" void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
+                                      int32_t options)
 {
-    const core::string name = MethodNameOrRaise(methodName);
-    SendMessageToGameObject(NativeOrRaise<GameObject>(self), name.c_str(), value);
+    const core::string name = ManagedStringRefToUtf8(methodName);
+    SendMessageToGameObject(NativeOrRaise<GameObject>(self), name.c_str(), value, options);
 }
 
 extern "C" ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type,
@@ -116,20 +112,23 @@ extern "C" void Component_GetComponentsForListInternal(ScriptingObjectPtr self, 
     FindComponentsOfManagedType(search);
 }
 
-extern "C" void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+extern "C" void Component_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
+                                     int32_t options)
 {
-    const core::string name = MethodNameOrRaise(methodName);
-    SendMessageToGameObject(GameObjectOfComponent(self), name.c_str(), value);
+    const core::string name = ManagedStringRefToUtf8(methodName);
+    SendMessageToGameObject(GameObjectOfComponent(self), name.c_str(), value, options);
 }
 
-extern "C" void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr parameter)
+extern "C" void Component_BroadcastMessage(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr parameter,
+                                          int32_t options)
 {
-    const core::string name = MethodNameOrRaise(methodName);
-    BroadcastMessageToHierarchy(GameObjectOfComponent(self), name.c_str(), parameter);
+    const core::string name = ManagedStringRefToUtf8(methodName);
+    BroadcastMessageToHierarchy(GameObjectOfComponent(self), name.c_str(), parameter, options);
 }
 
-extern "C" void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value)
+extern "C" void Component_SendMessageUpwards(ScriptingObjectPtr self, ScriptingStringPtr methodName, ScriptingObjectPtr value,
+                                           int32_t options)
 {
-    const core::string name = MethodNameOrRaise(methodName);
-    SendMessageUpwardsToHierarchy(GameObjectOfComponent(self), name.c_str(), value);
+    const core::string name = ManagedStringRefToUtf8(methodName);
+    SendMessageUpwardsToHierarchy(GameObjectOfComponent(self), name.c_str(), value, options);
 }

@@ -133,7 +133,7 @@ extern "C" bool GameObject_GetActiveInHierarchy(ScriptingObjectPtr self)
 // A path through the active game objects ("Board/Tile"); null when nothing matches.
 extern "C" ScriptingObjectPtr GameObject_Find(ScriptingStringPtr name)
 {
-    const core::string path = ManagedStringRefToUtf8(ScriptingNullCheck(name));
+    const core::string path = ManagedStringRefToUtf8(name);
     Transform* found = FindGameObjectByPath(path.c_str());
     return found != nullptr ? ScriptingWrapperForObject(found->GetGameObject()) : nullptr;
 }

@@ -127,7 +127,7 @@ extern "C" void ScriptableObject_Internal_CreateScriptableObject(ScriptingObject
 
 extern "C" ScriptingObjectPtr ScriptableObject_CreateInstance(ScriptingStringPtr className)
 {
-    return CreateScriptableObjectByName(ManagedStringRefToUtf8(ScriptingNullCheck(className)));
+    return CreateScriptableObjectByName(ManagedStringRefToUtf8(className));
 }
 
 extern "C" ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr type)

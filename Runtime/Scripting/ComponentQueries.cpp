@@ -245,7 +245,7 @@ ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const core::string
     return nullptr;
 }
 
-bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr argument)
+bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr argument, int32_t /*options*/)
 {
     if (!gameObject.ComputeActiveInHierarchy())
         return false;
@@ -273,9 +273,9 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* name, Scripting
     return received;
 }
 
-bool BroadcastMessageToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument)
+bool BroadcastMessageToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument, int32_t options)
 {
-    bool received = SendMessageToGameObject(gameObject, name, argument);
+    bool received = SendMessageToGameObject(gameObject, name, argument, options);
     dynamic_array<int32_t> children(kMemTempAlloc);
     if (Velmo::Component* transform = gameObject.GetTransformComponent())
         for (size_t i = 0; i < TransformChildCount(*transform); ++i)
@@ -286,18 +286,18 @@ bool BroadcastMessageToHierarchy(GameObject& gameObject, const char* name, Scrip
     {
         Object* child = InstanceIDToObjectLocked(id, kInstanceIDLookupLocked);
         if (child != nullptr && child->Is<GameObject>())
-            received = BroadcastMessageToHierarchy(*static_cast<GameObject*>(child), name, argument) || received;
+            received = BroadcastMessageToHierarchy(*static_cast<GameObject*>(child), name, argument, options) || received;
     }
     return received;
 }
 
-bool SendMessageUpwardsToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument)
+bool SendMessageUpwardsToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument, int32_t options)
 {
     bool received = false;
     for (GameObject* current = &gameObject; current != nullptr;)
     {
         const int32_t id = current->GetInstanceID();
-        received = SendMessageToGameObject(*current, name, argument) || received;
+        received = SendMessageToGameObject(*current, name, argument, options) || received;
         Object* still = InstanceIDToObjectLocked(id, kInstanceIDLookupLocked);
         if (still == nullptr)
             break;

@@ -34,9 +34,16 @@ ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectP
 // An engine class name, a script's (qualified) class name; "" and unknown names give null.
 ScriptingObjectPtr GetComponentByName(GameObject& gameObject, const core::string& name);
 
+// What a managed message call says of receivers. Accepted and passed along; a message nobody takes is never an
+// error here, whichever is given: the result says whether a script had the method.
+enum SendMessageOptions : int32_t { kSendMessageRequireReceiver = 0, kSendMessageDontRequireReceiver = 1 };
+
 // Whether a script had the method. An inactive object gets nothing; a handler destroying the object ends the send.
-bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
+bool SendMessageToGameObject(GameObject& gameObject, const char* name, ScriptingObjectPtr argument,
+                             int32_t options = kSendMessageRequireReceiver);
 // The object, then its children as they were when their parent's turn came.
-bool BroadcastMessageToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
+bool BroadcastMessageToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument,
+                                 int32_t options = kSendMessageRequireReceiver);
 // The object, then every ancestor, nearest first.
-bool SendMessageUpwardsToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument);
+bool SendMessageUpwardsToHierarchy(GameObject& gameObject, const char* name, ScriptingObjectPtr argument,
+                                   int32_t options = kSendMessageRequireReceiver);

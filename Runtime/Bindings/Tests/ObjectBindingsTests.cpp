@@ -330,7 +330,9 @@ TEST_F(ObjectBindingsTest, ActivityPathsHideFlagsAndExistence)
     EXPECT_EQ(VelmoEngine_GameObject_Find(path, nullptr), nullptr);  // only active objects are found
     VelmoEngine_GameObject_SetActive(managedShelf, true, nullptr);
     EXPECT_TRUE(VelmoEngine_GameObject_get_activeInHierarchy(managedBook, nullptr));
-    EXPECT_EQ(Raised([&] { VelmoEngine_GameObject_Find(nullptr, nullptr); }), "NullReferenceException: (null)");
+    // A null name is read as the empty path, which names nothing.
+    for (ManagedStringHeader* nothing : {static_cast<ManagedStringHeader*>(nullptr), ScriptingStringFromUtf8("")})
+        EXPECT_EQ(Raised([&] { EXPECT_EQ(VelmoEngine_GameObject_Find(nothing, nullptr), nullptr); }), "");
 
     // Hide flags keep their low seven bits.
     auto* bookObject = corvan::vm::AsBase<VelmoEngine_Object>(managedBook);
@@ -449,6 +451,15 @@ TEST_F(ObjectBindingsTest, HierarchyCallsCheckTheirIndexesAndKeepSiblingOrder)
     EXPECT_EQ(stored.w, 1.0f);
     EXPECT_EQ(stored.x, 0.0f);
     DestroyGameObjectHierarchy(*root);
+}
+
+// A null class name reads as the empty one: no script has it, so the engine logs that and answers null.
+TEST_F(ObjectBindingsTest, ANullScriptableObjectClassNameIsLoggedAsUnknown)
+{
+    CapturedLog log;
+    EXPECT_EQ(Raised([&] { EXPECT_EQ(VelmoEngine_ScriptableObject_CreateInstance(nullptr, nullptr), nullptr); }), "");
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "Instance of  couldn't be created because there is no script with that name.");
 }
 
 TEST_F(ObjectBindingsTest, ADetachedComponentRaisesInsteadOfAnsweringNull)
