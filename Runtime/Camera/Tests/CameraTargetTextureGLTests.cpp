@@ -111,7 +111,7 @@ TEST_F(CameraTargetTextureGLTest, TextureCamerasDrawIntoANonPowerOfTwoTexture)
     texture->AssignWidth(kWidth);
     texture->AssignHeight(kHeight);
     texture->AssignColorFormat(kRTFormatARGB32);
-    texture->AssignDepthFormat(24);
+    texture->AssignDepthFormat(2);
     texture->PostLoad(0);
 
     GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
@@ -124,7 +124,10 @@ TEST_F(CameraTargetTextureGLTest, TextureCamerasDrawIntoANonPowerOfTwoTexture)
     AddCamera(0.0f, kCameraClearSolidColor, CameraRect{0.0f, 0.0f, 1.0f, 1.0f});
     AddCamera(1.0f, kCameraClearNothing, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
 
+    LogCapture::Log().clear();
     RenderCamerasForDisplay(*device, 0);
+    for (const std::string& message : LogCapture::Log())
+        ADD_FAILURE() << message;
     ASSERT_TRUE(texture->IsCreated());
     EXPECT_EQ(texture->GetWidth(), kWidth);
     EXPECT_EQ(texture->GetHeight(), kHeight);
@@ -160,4 +163,38 @@ TEST_F(CameraTargetTextureGLTest, TextureCamerasDrawIntoANonPowerOfTwoTexture)
             }
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// Each kind of render texture the device can hold is made on it without a logged message: sizes that are
+// not powers of two (with mipmaps too), arrays, volumes and cube maps.
+TEST_F(CameraTargetTextureGLTest, RenderTexturesOfEveryKindAreMadeOnTheDevice)
+{
+    struct Case
+    {
+        const char* name;
+        int width, height, dimension, volumeDepth;
+        bool mipMap;
+    };
+    const Case cases[] = {{"2D 100 x 60", 100, 60, kRTDimension2D, 1, false}, {"2D 100 x 60 with mipmaps", 100, 60, kRTDimension2D, 1, true},
+                          {"2D array of 3", 48, 48, kRTDimension2DArray, 3, false}, {"volume 16 x 16 x 4", 16, 16, kRTDimension3D, 4, false},
+                          {"cube 32", 32, 32, kRTDimensionCube, 1, false}};
+    for (const Case& c : cases)
+    {
+        LogCapture::Log().clear();
+        RenderTexture* made =
+            static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        made->AssignWidth(c.width);
+        made->AssignHeight(c.height);
+        made->AssignDimension(c.dimension);
+        made->AssignVolumeDepth(c.volumeDepth);
+        made->AssignMipMap(c.mipMap);
+        made->AssignDepthFormat(c.dimension == kRTDimension2D ? 2 : 0);
+        made->PostLoad(0);
+        EXPECT_TRUE(made->Create()) << c.name;
+        EXPECT_TRUE(made->IsCreated()) << c.name;
+        EXPECT_EQ(made->GetWidth(), c.width) << c.name;
+        for (const std::string& message : LogCapture::Log())
+            ADD_FAILURE() << c.name << ": " << message;
+        DeleteObjectNow(made);
+    }
 }
