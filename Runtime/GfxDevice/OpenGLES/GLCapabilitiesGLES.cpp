@@ -107,7 +107,7 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.has2DArrayAnd3DTextures = caps.has3DTextures && level != kGLES20;
     // Render textures and sampled textures of any size need full support; 2.0 without the extension
     // only takes them clamped and without mipmaps.
-    caps.npotSupport = level != kGLES20 || (open && gl.QueryExtension("GL_OES_texture_npot")) ? 2 : 1;
+    caps.npotSupport = (level != kGLES20 || (open && gl.QueryExtension("GL_OES_texture_npot"))) ? 2 : 1;
     caps.npotSupport2 = caps.npotSupport;
     const bool copyImage = level >= kGLCore43 || level == kGLES31AEP ||
                            (open && (gl.QueryExtension("GL_ARB_copy_image") || gl.QueryExtension("GL_OES_copy_image") ||
