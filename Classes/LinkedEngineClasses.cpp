@@ -1,4 +1,5 @@
 #include "Classes/LinkedEngineClasses.h"
+#include "Runtime/GUILayer/GUILayer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Sprites/Sprite.h"
@@ -8,9 +9,10 @@
 namespace
 {
 // Textures of the data folder's shared assets; the scripting manager of global-manager slot 5; the
-// board's sprites, their renderers and its mask.
-const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(), MonoManager::GetTypeRecordStatic(), Sprite::GetTypeRecordStatic(),
-                                      SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic()};
+// board's sprites, their renderers and its mask; the GUI layer cameras carry, whose class installs the
+// drawing every camera runs after its scene.
+const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(),      MonoManager::GetTypeRecordStatic(), Sprite::GetTypeRecordStatic(),
+                                      SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic(),  GUILayer::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* LinkedEngineClasses(int& count)

@@ -309,6 +309,9 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // No error is logged (the extension list names "GL_KHR_no_error").
     for (const std::string& line : LinesWith(run.output, "rror"))
         EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
+    // Every class the scene holds is linked, the main camera's GUI layer too.
+    for (const std::string& line : LinesWith(run.output, "Could not produce"))
+        ADD_FAILURE() << line;
 
     ReferencePicture reference;
     reference.Fill(0, 0, 256, 256, 0.1f, 0.1f, 0.15f, 1.0f);

@@ -36,6 +36,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/ContentBuilder/ShaderAssetWriter.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/GUILayer/GUILayer.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -311,7 +312,10 @@ constexpr uint32_t kInsetLayer = 8;
 // quarter over one more quad.
 void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& quad, BundleShaders& shaders)
 {
-    AddCamera(writer, made, "Main Camera", 0.0f, kCameraClearSolidColor, ~((1u << kHiddenLayer) | (1u << kInsetLayer)), CameraRect{0, 0, 1, 1});
+    Camera* main = AddCamera(writer, made, "Main Camera", 0.0f, kCameraClearSolidColor, ~((1u << kHiddenLayer) | (1u << kInsetLayer)),
+                             CameraRect{0, 0, 1, 1});
+    // The main camera carries a GUI layer, as scene cameras do; with no GUI elements it draws nothing.
+    AddComponentTo<GUILayer>(writer, made, *static_cast<Transform*>(main->GetGameObject()->GetTransformComponent()));
     AddQuad(writer, made, "Quad Back", quad, *shaders.quadMaterials[0], Vector3f(-1.0f, -1.0f, 5.0f), 4.0f, 0, 1);
     AddQuad(writer, made, "Quad Below", quad, *shaders.spriteMaterial, Vector3f(1.0f, 1.0f, 0.0f), 4.0f, 0, -1);
     AddQuad(writer, made, "Quad Veil", quad, *shaders.quadMaterials[2], Vector3f(0.0f, -2.0f, 1.0f), 4.0f, 0, 0);

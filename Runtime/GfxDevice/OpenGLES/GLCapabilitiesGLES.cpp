@@ -103,6 +103,12 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
                                                          gl.QueryExtension("GL_EXT_texture_mirror_clamp") ||
                                                          gl.QueryExtension("GL_ATI_texture_mirror_once")));
     caps.has3DTextures = (level != kGLES20 || gl.QueryExtension("GL_OES_texture_3D")) && f.glTexImage3D != nullptr;
+    // 2D array textures come with 3.0 and share the 3D upload entry points.
+    caps.has2DArrayAnd3DTextures = caps.has3DTextures && level != kGLES20;
+    // Render textures and sampled textures of any size need full support; 2.0 without the extension
+    // only takes them clamped and without mipmaps.
+    caps.npotSupport = (level != kGLES20 || (open && gl.QueryExtension("GL_OES_texture_npot"))) ? 2 : 1;
+    caps.npotSupport2 = caps.npotSupport;
     const bool copyImage = level >= kGLCore43 || level == kGLES31AEP ||
                            (open && (gl.QueryExtension("GL_ARB_copy_image") || gl.QueryExtension("GL_OES_copy_image") ||
                                      gl.QueryExtension("GL_EXT_copy_image")));
@@ -142,6 +148,9 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.hasDepthTextures = level != kGLES20 || gl.QueryExtension("GL_OES_depth_texture") || gl.QueryExtension("GL_GOOGLE_depth_texture") ||
                             gl.QueryExtension("WEBGL_depth_texture") || gl.QueryExtension("GL_WEBGL_depth_texture") ||
                             gl.QueryExtension("GL_ARB_depth_texture");
+    // Some 2.0 Adreno drivers sample no depth cube maps; depth-stencil textures are left off there.
+    const bool adrenoWithoutDepthCube = level == kGLES20 && caps.gles.isAdreno && !gl.QueryExtension("GL_OES_depth_texture_cube_map");
+    caps.hasDepthStencilTextures = caps.hasDepthTextures && !adrenoWithoutDepthCube && gles.hasPackedDepthStencil;
     DetectFormatUsageGLES(gl, caps, level);
 
     ConsolePrintf("Renderer: %s\n", caps.rendererString.c_str());

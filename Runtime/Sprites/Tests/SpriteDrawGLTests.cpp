@@ -16,7 +16,7 @@
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
-#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
+#include "Runtime/Shaders/Tests/ContentShaderDrawing.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteModule.h"
@@ -68,16 +68,6 @@ protected:
         maskSprite = MakeHexTileSprite(*maskTexture, "Round");
         maskSprite->PostLoad(0);
     }
-    Shader* ContentShader(const char* file)
-    {
-        ShaderAssetData asset;
-        std::string error;
-        const std::string path = std::string(velmo_test_paths::TestPath("VELMO_CONTENT_PATH")) + "/Shaders/" + file;
-        EXPECT_TRUE(BuildShaderAssetFromFile(path, asset, error)) << error;
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        EXPECT_TRUE(asset.Write(bytes));
-        return ReadShaderObject(bytes, nullptr, nullptr);
-    }
     void TearDown() override
     {
         if (device != nullptr)
@@ -93,11 +83,7 @@ protected:
             device->DestroyRenderSurface(depth);
             ForgetSpriteStencilStates();
             ForgetSpriteMaskStates();
-            ClearBuiltinMaterials();
-            PassShaderState::DestroyGlobal();
-            ShaderPropertyNames::Cleanup();
-            ShaderTagNames::Cleanup();
-            ShaderKeywordNames::Cleanup();
+            StopShaderDrawing();
         }
         GfxDeviceGLESTest::TearDown();
     }

@@ -2,6 +2,8 @@
 // families and the program types of each level.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string>
+#include <vector>
 #include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/ScriptedGLTest.h"
 
@@ -143,5 +145,55 @@ TEST_F(CapabilityProfileTest, HalfFloatRenderTargetsFollowTheGpuAndExtensions)
         EXPECT_EQ((caps.formatCaps[45] & 8) != 0, c.renderR16F) << c.renderer << " " << c.extensions;
         EXPECT_TRUE(caps.formatCaps[45] & 2) << "R16F is sampled at level 2";
         EXPECT_EQ(caps.formatCaps[8], 2u | 8u) << "RGBA8 without compute has no random write";
+    }
+}
+
+// The texture fields render textures are checked against: full non-power-of-two support from 3.0 or
+// the 2.0 extension (restricted otherwise, and when clamped), array textures from 3.0, depth-stencil
+// textures only with packed depth-stencil and, on 2.0 Adreno drivers, depth cube maps.
+TEST_F(CapabilityProfileTest, RenderTextureFieldsFollowTheLevelAndExtensions)
+{
+    struct Case
+    {
+        int32_t level;
+        const char* renderer;
+        std::vector<std::string> extensions;
+        bool clamped;
+        int32_t npot;
+        bool arrays, depthStencil;
+    };
+    const std::vector<std::string> depthES2 = {"GL_OES_texture_npot", "GL_OES_depth_texture", "GL_OES_packed_depth_stencil"};
+    std::vector<std::string> depthCubeES2 = depthES2;
+    depthCubeES2.push_back("GL_OES_depth_texture_cube_map");
+    const Case cases[] = {
+        {kGLES30, "Mesa", {}, false, 2, true, true},
+        {kGLES30, "Mesa", {}, true, 2, true, true},
+        {kGLES20, "Mesa", {}, false, 1, false, false},
+        {kGLES20, "Mesa", depthES2, false, 2, false, true},
+        {kGLES20, "Mesa", depthES2, true, 1, false, true},
+        {kGLES20, "Adreno (TM) 205", depthES2, false, 2, false, false},
+        {kGLES20, "Adreno (TM) 205", depthCubeES2, false, 2, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        ResetGraphicsCaps();
+        recgl::S().version = c.level == kGLES20 ? "OpenGL ES 2.0 scripted" : "OpenGL ES 3.0 scripted";
+        recgl::S().renderer = c.renderer;
+        recgl::S().extensions = c.extensions;
+        recgl::S().extensionString.clear();
+        for (const std::string& name : c.extensions)
+            recgl::S().extensionString += name + " ";
+        const char* argv[] = {"player", "-force-clamped"};
+        CommandLine::Initialize(c.clamped ? 2 : 0, c.clamped ? argv : nullptr);
+        Start(c.level);
+        GraphicsCaps& caps = GraphicsCapsInstance();
+        int32_t level = c.level;
+        DetectCapabilitiesGLES(gl, caps, level);
+        const std::string name = std::string(c.renderer) + " level " + std::to_string(c.level) + " extensions " +
+                                 std::to_string(c.extensions.size()) + (c.clamped ? " clamped" : "");
+        EXPECT_EQ(caps.npotSupport, c.npot) << name;
+        EXPECT_EQ(caps.npotSupport2, c.npot) << name;
+        EXPECT_EQ(caps.has2DArrayAnd3DTextures, c.arrays) << name;
+        EXPECT_EQ(caps.hasDepthStencilTextures, c.depthStencil) << name;
     }
 }
