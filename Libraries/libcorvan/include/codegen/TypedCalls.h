@@ -117,15 +117,12 @@ __attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag,
     EnsureMethodUsagesResolved(initializedFlag, usageListId);
     const auto* obj = reinterpret_cast<const CorvanObject*>(receiver);
     const VmVTableEntry& entry = GetInterfaceInvokeDataFromVTable(obj, itf, slot);
-    // Only a pair with code is remembered (a slot never loses its code), so a hit needs no check for it.
-    if (entry.code != nullptr)
-        if (const uint64_t word = InterfaceCallSiteWord(obj->klass, entry))
-            cache.store(word, std::memory_order_relaxed);
+    if (const uint64_t word = InterfaceCallSiteWord(obj->klass, entry))
+        cache.store(word, std::memory_order_relaxed);
     return CallVTableEntry<Result>(entry, receiver, arguments...);
 }
 
 // What a typed interface stub calls: the call site's class compare and the pair's load; everything else on a miss.
-// A cached pair always has code (see the miss), so the hit calls it unchecked.
 template <typename Result, typename Receiver, typename... Arguments>
 inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, VmClassRecord* const& itf,
                                 uint16_t slot, std::atomic<uint64_t>& cache, Receiver* receiver, Arguments... arguments)
@@ -134,12 +131,9 @@ inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, 
     const VmClassRecord* klass = obj->klass;
     const uint64_t seen = cache.load(std::memory_order_relaxed);
     if (__builtin_expect((seen >> 16) == reinterpret_cast<uintptr_t>(klass), 1))
-    {
-        const auto& entry =
-            *reinterpret_cast<const VmVTableEntry*>(reinterpret_cast<const char*>(klass) + (seen & 0xffff));
-        using Code = Result (*)(Receiver*, Arguments..., const VmMethodRecord*);
-        return reinterpret_cast<Code>(entry.code)(receiver, arguments..., entry.method);
-    }
+        return CallVTableEntry<Result>(
+            *reinterpret_cast<const VmVTableEntry*>(reinterpret_cast<const char*>(klass) + (seen & 0xffff)), receiver,
+            arguments...);
     return CallInterfaceStubMiss<Result>(initializedFlag, usageListId, itf, slot, cache, receiver, arguments...);
 }
 } // namespace corvan::vm
