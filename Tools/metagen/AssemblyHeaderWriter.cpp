@@ -581,8 +581,6 @@ private:
             if (type.IsInterface() && type.interfaceUsageListId >= 0)
                 m_Out << "namespace corvan_usage_slots\n{\ninline uint8_t " << type.cppName
                       << "_Interface_Initialized = 0;\n"
-                      << "// The interface's stubs remember the last receiver class and its slots' offset.\n"
-                      << "inline std::atomic<uint64_t> " << type.cppName << "_Interface_Cache{0};\n"
                       << "} // namespace corvan_usage_slots\n\n";
             for (const ResolvedMethod& method : type.methods)
             {
@@ -602,10 +600,12 @@ private:
                           << "template <corvan::vm::ManagedObjectLayout Receiver>\n"
                           << "inline " << result << " " << name << "_Interface(Receiver* receiver" << parameters
                           << ")\n{\n    using namespace corvan_usage_slots;\n"
+                          << "    // This call site's last receiver class and where that class holds the method.\n"
+                          << "    static std::atomic<uint64_t> cache{0};\n"
                           << "    return corvan::vm::CallInterfaceStub<" << result << ">(" << type.cppName
                           << "_Interface_Initialized, " << type.interfaceUsageListId << ", "
                           << m_Program.slots[type.interfaceSlot].cppName << ", " << method.slot << ", "
-                          << type.cppName << "_Interface_Cache, corvan::vm::AsObject(receiver)" << arguments
+                          << "cache, corvan::vm::AsObject(receiver)" << arguments
                           << ");\n}\n\n";
                     continue;
                 }

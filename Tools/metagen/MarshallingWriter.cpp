@@ -223,6 +223,18 @@ std::vector<int32_t> MarshalledTypes(const Program& program, bool records)
     return types;
 }
 
+} // namespace
+
+std::string NativeSizeExpression(const Program& program, const ResolvedType& type)
+{
+    if (IsMarshalled(type) && IsRecordType(program, type) && RefusalOf(program, type).empty())
+        return "static_cast<int32_t>(sizeof(" + type.cppName + "_Native))";
+    return std::to_string(NativeSizeOf(program, type));
+}
+
+namespace
+{
+
 // One field's conversion, managed to native or back.
 void WriteFieldConversion(const Program& program, const ResolvedField& field, bool toNative, std::ostream& out)
 {

@@ -19,6 +19,10 @@ void WriteMarshallingDeclarations(const Program& program, int32_t assembly, std:
 // code registration ("0, nullptr" without marshalled types).
 std::string WriteInteropRecordsDeclaration(const Program& program, std::ostream& out);
 
+// A type's native size as the registration source writes it: a marshalled record that can cross is the size of its
+// `<Type>_Native` struct (declared in its assembly's header), any other type what NativeSizeOf gives.
+std::string NativeSizeExpression(const Program& program, const ResolvedType& type);
+
 // At the end of the registration source: the conversions, the native invokes and the interop records.
 void WriteMarshallingDefinitions(const Program& program, std::ostream& out);
 } // namespace metagen

@@ -6,7 +6,6 @@
 #include "Tools/metagen/CppNames.h"
 #include "Tools/metagen/CustomAttributeWriter.h"
 #include "Tools/metagen/MarshallingWriter.h"
-#include "Tools/metagen/NativeSize.h"
 
 #include "Libraries/libcorvan/include/vm/TypeDescriptor.h"
 
@@ -134,7 +133,7 @@ void EmitTypeTables(const Program& program, std::ostream& out)
             out << "};  // " << type.fullName << "\n";
         }
         out << "const TypeDefinitionSizes s_Sizes" << type.definitionIndex << " = {" << type.instanceSize << ", "
-            << NativeSizeOf(program, type) << ", " << type.staticSize << ", " << type.threadStaticSize << "};\n";
+            << NativeSizeExpression(program, type) << ", " << type.staticSize << ", " << type.threadStaticSize << "};\n";
     }
     out << "\nconst int32_t* const s_FieldOffsets[] = {\n";
     for (const ResolvedType& type : program.types)

@@ -6,6 +6,7 @@
 
 #include <gc/gc.h>
 #include <gc/gc_gcj.h>
+#include <gc/gc_inline.h>
 
 #include <algorithm>
 #include <atomic>
@@ -40,6 +41,43 @@ void GC_CALLBACK OnHeapResize(GC_word newSize)
     HeapResizeCallback callback = s_HeapResizeCallback.load(std::memory_order_acquire);
     if (callback != nullptr)
         callback(static_cast<size_t>(newSize));
+}
+
+// The collector adds a byte to every block so a pointer just past an object still names it, and never scans a
+// block's last word; blocks taken here follow the same rule.
+size_t s_ExtraBytes = 1;
+
+// A thread's free lists, one per size in granules, each linked through the blocks' first words. The block holding
+// them is fixed memory the collector scans, and the listed blocks are scanned ones, so a collection marks every
+// listed block through the chain and never hands one out again.
+struct ThreadFreeLists
+{
+    void* lists[GC_TINY_FREELISTS];
+};
+thread_local ThreadFreeLists* t_FreeLists = nullptr;
+
+__attribute__((noinline)) void* RefillFreeList(size_t granules)
+{
+    ThreadFreeLists* freeLists = t_FreeLists;
+    if (freeLists == nullptr)
+    {
+        freeLists = static_cast<ThreadFreeLists*>(GC_malloc_uncollectable(sizeof(ThreadFreeLists)));
+        if (freeLists == nullptr)
+            return nullptr;
+        t_FreeLists = freeLists;
+    }
+    void** list = &freeLists->lists[granules];
+    if (*list == nullptr)
+        GC_generic_malloc_many(granules * GC_GRANULE_BYTES, GC_I_NORMAL, list);
+    return *list;
+}
+
+void DropThreadFreeLists()
+{
+    ThreadFreeLists* freeLists = t_FreeLists;
+    t_FreeLists = nullptr;
+    if (freeLists != nullptr)
+        GC_free(freeLists);  // the listed blocks become garbage with it
 }
 
 // The base of the calling thread's stack (its highest address: stacks grow down here), or null when unknown.
@@ -97,6 +135,7 @@ void Initialize()
         GC_set_markers_count(MarkerThreadsFor(s_HeapSettings.markerThreads));
         GC_set_free_space_divisor(s_HeapSettings.freeSpaceDivisor);
         GC_INIT();
+        s_ExtraBytes = GC_get_all_interior_pointers() != 0 ? 1 : 0;
         const size_t heap = GC_get_heap_size();
         if (heap < s_HeapSettings.initialHeapBytes)
             GC_expand_hp(s_HeapSettings.initialHeapBytes - heap);
@@ -135,6 +174,32 @@ CorvanObject* AllocateTyped(size_t size, VmClassRecord* klass)
         return object;
     }
     return static_cast<CorvanObject*>(GC_gcj_malloc(size, klass));
+}
+
+static_assert((kSmallObjectLimit + 1 + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES < GC_TINY_FREELISTS);
+
+CorvanObject* AllocateSmall(size_t size, VmClassRecord* klass)
+{
+    if (size > kSmallObjectLimit)
+        return nullptr;
+    const size_t granules = (size + s_ExtraBytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
+    ThreadFreeLists* freeLists = t_FreeLists;
+    void* block = freeLists != nullptr ? freeLists->lists[granules] : nullptr;
+    if (__builtin_expect(block == nullptr, 0))
+    {
+        block = RefillFreeList(granules);
+        if (block == nullptr)
+            return nullptr;
+        freeLists = t_FreeLists;
+    }
+    // A parallel marker may read the list while this thread runs: the head changes in one store. The next block is
+    // fetched now so the next allocation does not wait for its link word.
+    void* next = *static_cast<void**>(block);
+    __atomic_store_n(&freeLists->lists[granules], next, __ATOMIC_RELAXED);
+    __builtin_prefetch(next, 1);
+    auto* object = static_cast<CorvanObject*>(block);
+    object->klass = klass;  // the link word; the rest of the block came zeroed
+    return object;
 }
 
 void* Allocate(size_t size)
@@ -177,6 +242,7 @@ bool UnregisterThread()
     // The collector does not check this itself and fails on a thread it does not know.
     if (!GC_thread_is_registered())
         return false;
+    DropThreadFreeLists();
     return GC_unregister_my_thread() == GC_SUCCESS;
 }
 

@@ -42,6 +42,13 @@ void Shutdown();
 // Typed: the class record becomes the object's first word and the collector reads the object's layout from the
 // record's descriptor. A class whose descriptor is 0 is scanned conservatively in full instead.
 [[nodiscard]] CorvanObject* AllocateTyped(size_t size, VmClassRecord* klass);
+// Small: an object of at most kSmallObjectLimit bytes, zeroed but for its class word, taken from the calling
+// thread's own lists of free scanned blocks, which are refilled from the collector a batch at a time: no lock, no
+// call into the collector per object. The object is scanned conservatively in full (the lists link blocks through
+// their first word, so only scanned blocks can be kept on them); larger sizes answer null. The calling thread must be
+// registered; UnregisterThread drops its lists.
+inline constexpr size_t kSmallObjectLimit = 256;
+[[nodiscard]] CorvanObject* AllocateSmall(size_t size, VmClassRecord* klass);
 // Scanned: zeroed, scanned conservatively in full.
 [[nodiscard]] void* Allocate(size_t size);
 // Pointer-free: never scanned, and not cleared.

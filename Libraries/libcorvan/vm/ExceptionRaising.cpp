@@ -136,7 +136,9 @@ void RaiseManagedException(CorvanObject* exception)
         else if (ManagedFrameCapture capture = s_FrameCapture.load(std::memory_order_acquire))
             frames = CaptureFrameArray(capture);
     }
-    Throw(exception);
+    // Thrown here rather than through Throw: every frame between the raise and the catch costs the unwinder a
+    // lookup and a walk of its unwind table, in both of its passes.
+    throw CorvanExceptionWrapper{exception};
 }
 
 void RaiseOutOfMemoryException()

@@ -9,6 +9,13 @@ namespace corvan::vm
 {
 CorvanObject* AllocateObjectMemory(VmClassRecord* klass, size_t size)
 {
+    if (size <= gc::kSmallObjectLimit)
+    {
+        CorvanObject* object = gc::AllocateSmall(size, klass);
+        if (object == nullptr)
+            RaiseOutOfMemoryException();
+        return object;
+    }
     if (klass->has_references)
     {
         // Scanned memory arrives zeroed; typed allocation stores the class word itself.

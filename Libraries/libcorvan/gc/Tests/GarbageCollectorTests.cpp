@@ -129,6 +129,56 @@ TEST_F(GarbageCollectorTest, AllocationKindsDecideWhetherContentsAreScanned)
     }
 }
 
+// The thread's own free lists: blocks come zeroed but for the class word, are never handed out twice, and a
+// collection keeps a block reachable only through its last word (the lists keep the collector's extra end byte).
+TEST_F(GarbageCollectorTest, SmallObjectsFromThreadListsAreZeroedDistinctAndScannedToTheirLastWord)
+{
+    static StandInClassRecord s_Chained, s_Other;
+    constexpr int kChainLength = 2000;
+    for (const size_t size : {size_t{16}, size_t{32}, size_t{40}, size_t{128}, kSmallObjectLimit})
+    {
+        SCOPED_TRACE(size);
+        const size_t lastWord = size / sizeof(void*) - 1;
+        uint32_t head = 0;
+        bool zeroed = true;
+        RunOnRegisteredThread([&] {
+            void** previous = nullptr;
+            for (int i = 0; i < kChainLength; ++i)
+            {
+                auto* words = reinterpret_cast<void**>(AllocateSmall(size, AsClass(&s_Chained)));
+                ASSERT_NE(words, nullptr);
+                for (size_t w = 1; w < size / sizeof(void*); ++w)
+                    zeroed = zeroed && words[w] == nullptr;
+                if (previous == nullptr)
+                    head = GCHandleNew(reinterpret_cast<CorvanObject*>(words), false);
+                else
+                    previous[lastWord] = words;
+                previous = words;
+                ASSERT_NE(AllocateSmall(size, AsClass(&s_Other)), nullptr);  // garbage between the links
+                if (i % 500 == 0)
+                    Collect();
+            }
+        });
+        EXPECT_TRUE(zeroed);
+        CollectFully();
+        // Blocks freed by the collections are handed out again: none of them may be a link of the chain.
+        RunOnRegisteredThread([&] {
+            for (int i = 0; i < 2 * kChainLength; ++i)
+                ASSERT_NE(AllocateSmall(size, AsClass(&s_Other)), nullptr);
+        });
+        int length = 0;
+        for (auto* words = reinterpret_cast<void**>(GCHandleGetTarget(head)); words != nullptr;
+             words = static_cast<void**>(words[lastWord]))
+        {
+            ASSERT_EQ(words[0], AsClass(&s_Chained)) << "link " << length;
+            ++length;
+        }
+        EXPECT_EQ(length, kChainLength);
+        GCHandleFree(head);
+    }
+    RunOnRegisteredThread([] { EXPECT_EQ(AllocateSmall(kSmallObjectLimit + 1, AsClass(&s_Other)), nullptr); });
+}
+
 TEST_F(GarbageCollectorTest, FixedBlocksSurviveWithoutReferencesUntilFreed)
 {
     uint32_t weak = 0;

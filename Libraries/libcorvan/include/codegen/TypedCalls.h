@@ -91,6 +91,21 @@ inline Result CallInterfaceSlotCached(VmClassRecord* itf, uint16_t slot, std::at
     return CallVTableEntry<Result>(GetInterfaceInvokeDataCached(obj, itf, slot, cache), receiver, arguments...);
 }
 
+// A typed interface stub keeps, for its own call site, the receiver class it met last and where that class's record
+// holds the pair the call reached, packed into one word (class record << 16 | the pair's byte offset in the record)
+// so no reader pairs one class with another's pair. A hit is then the compare and the pair's load straight from the
+// class record, with no interface offset or slot arithmetic. Class records live as long as the runtime, so a
+// remembered address always names the same class; a pair outside the record's first 64 KiB, or a record above the
+// 48-bit address range, is never remembered.
+inline uint64_t InterfaceCallSiteWord(const VmClassRecord* klass, const VmVTableEntry& entry)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(klass);
+    const intptr_t offset = reinterpret_cast<const char*>(&entry) - reinterpret_cast<const char*>(klass);
+    if ((address >> 48) != 0 || offset < 0 || offset > 0xffff)
+        return 0;
+    return (static_cast<uint64_t>(address) << 16) | static_cast<uint64_t>(offset);
+}
+
 // A typed interface stub's miss: the stub's usage list (which holds the interface class) is resolved only here, so
 // a call that meets the class it met last reads neither the list's flag nor the interface.
 template <typename Result, typename Receiver, typename... Arguments>
@@ -101,10 +116,13 @@ __attribute__((noinline)) Result CallInterfaceStubMiss(uint8_t& initializedFlag,
 {
     EnsureMethodUsagesResolved(initializedFlag, usageListId);
     const auto* obj = reinterpret_cast<const CorvanObject*>(receiver);
-    return CallVTableEntry<Result>(GetInterfaceInvokeDataCached(obj, itf, slot, cache), receiver, arguments...);
+    const VmVTableEntry& entry = GetInterfaceInvokeDataFromVTable(obj, itf, slot);
+    if (const uint64_t word = InterfaceCallSiteWord(obj->klass, entry))
+        cache.store(word, std::memory_order_relaxed);
+    return CallVTableEntry<Result>(entry, receiver, arguments...);
 }
 
-// What a typed interface stub calls: the cached class compare and the vtable load; everything else on a miss.
+// What a typed interface stub calls: the call site's class compare and the pair's load; everything else on a miss.
 template <typename Result, typename Receiver, typename... Arguments>
 inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, VmClassRecord* const& itf,
                                 uint16_t slot, std::atomic<uint64_t>& cache, Receiver* receiver, Arguments... arguments)
@@ -113,7 +131,9 @@ inline Result CallInterfaceStub(uint8_t& initializedFlag, uint32_t usageListId, 
     const VmClassRecord* klass = obj->klass;
     const uint64_t seen = cache.load(std::memory_order_relaxed);
     if (__builtin_expect((seen >> 16) == reinterpret_cast<uintptr_t>(klass), 1))
-        return CallVTableEntry<Result>(klass->vtable[(seen & 0xffff) + slot], receiver, arguments...);
+        return CallVTableEntry<Result>(
+            *reinterpret_cast<const VmVTableEntry*>(reinterpret_cast<const char*>(klass) + (seen & 0xffff)), receiver,
+            arguments...);
     return CallInterfaceStubMiss<Result>(initializedFlag, usageListId, itf, slot, cache, receiver, arguments...);
 }
 } // namespace corvan::vm

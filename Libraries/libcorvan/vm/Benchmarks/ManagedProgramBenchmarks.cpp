@@ -186,9 +186,26 @@ struct CppCircle final : CppShape
     __attribute__((noinline)) double Area() const override { return 3.141592653589793 * radius * radius; }
 };
 
+// A second shape, and a choice the compiler cannot see through, keep the call below a real vtable call: with one
+// implementation in this file the compiler calls CppCircle::Area directly.
+struct CppSquare final : CppShape
+{
+    double side = 1.5;
+    __attribute__((noinline)) double Area() const override { return side * side; }
+};
+
+std::unique_ptr<CppShape> MakeCppShape()
+{
+    bool circle = true;
+    benchmark::DoNotOptimize(circle);
+    if (circle)
+        return std::make_unique<CppCircle>();
+    return std::make_unique<CppSquare>();
+}
+
 void BM_CppVirtualCall(benchmark::State& state)
 {
-    std::unique_ptr<CppShape> shape = std::make_unique<CppCircle>();
+    std::unique_ptr<CppShape> shape = MakeCppShape();
     CppShape* receiver = shape.get();
     for (auto _ : state)
     {

@@ -2,6 +2,7 @@
 // and registration), with their hand-written bodies, started, used and shut down through the embedding interface.
 // The collector starts once per process, so the failing start-ups run first.
 #include "Libraries/libcorvan/gc/FinalizerThread.h"
+#include "Libraries/libcorvan/icalls/mscorlib/System.Runtime.InteropServices/Marshal.h"
 #include "Libraries/libcorvan/include/vm/MetadataFileChecksum.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/DelegateMarshalling.h"
@@ -10,6 +11,7 @@
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedThread.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
 #include "Libraries/libcorvan/vm/Runtime.h"
 #include "Libraries/libcorvan/vm/RuntimeInvoke.h"
@@ -622,6 +624,21 @@ TEST_F(RuntimeEndToEnd, RecordsConvertToTheirNativeFormAndBack)
     CorvanEndToEnd_Hooks_FromNative(&native, &back);
     EXPECT_EQ(back.callback, nullptr);
     CorvanEndToEnd_Hooks_CleanupNative(&native);
+}
+
+TEST_F(RuntimeEndToEnd, SizeOfAMarshalledRecordIsItsNativeStructsSize)
+{
+    using icalls::mscorlib::System::Runtime::InteropServices::Marshal;
+    const auto sizeOf = [](const char* name) {
+        return Marshal::SizeOf(
+            reinterpret_cast<ReflectionTypeObject*>(GetReflectionTypeObject(EndToEndClass(name)->byval_arg)));
+    };
+    // Booleans and delegates make these records non-blittable: their size is that of the converted form.
+    EXPECT_EQ(sizeOf("Extent"), static_cast<int32_t>(sizeof(CorvanEndToEnd_Extent_Native)));
+    EXPECT_EQ(sizeOf("Hooks"), static_cast<int32_t>(sizeof(CorvanEndToEnd_Hooks_Native)));
+    // A record whose conversions refuse it has no native size.
+    for (const char* refused : {"HitRecord", "ContactsRecord"})
+        EXPECT_EQ(RaisedMessage([&] { sizeOf(refused); }).rfind("System.ArgumentException: ", 0), 0u) << refused;
 }
 
 TEST_F(RuntimeEndToEnd, RecordsHoldingReferencesAreRefusedBeforeNativeCodeSeesThem)

@@ -62,17 +62,18 @@ TEST(ThreadPoolEndToEnd, AsynchronousCallsRunOnThePoolsOfTheRunningRuntimeAndShu
         EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "CorvanEndToEnd")),
                               "CorvanEndToEnd", "IntFunc"));
     InitializeDelegate(delegate, nullptr, add->code, add);
-    int32_t five = 5;
-    void* arguments[] = {EmbedApiBoxValue(CoreClasses().int32_class, &five)};
-    int32_t total = 0;
-    for (int round = 1; round <= 3; ++round)
-    {
+    const auto addAsynchronously = [delegate](int32_t x) {
+        void* arguments[] = {EmbedApiBoxValue(CoreClasses().int32_class, &x)};
         CorvanObject* asyncResult = AsyncDelegateBeginInvoke(delegate, arguments, nullptr, nullptr);
-        total = UnboxedInt32(AsyncDelegateEndInvoke(asyncResult, nullptr));
-        EXPECT_EQ(total, 5 * round);
+        const int32_t total = UnboxedInt32(AsyncDelegateEndInvoke(asyncResult, nullptr));
         if (CorvanObject* event = reinterpret_cast<AsyncResultObject*>(asyncResult)->handle)
             delete WaitHandleNativeHandle(event);
-    }
+        return total;
+    };
+    // Other tests in this process may have added to the shared total already: count from what it holds now.
+    const int32_t before = addAsynchronously(0);
+    for (int round = 1; round <= 3; ++round)
+        EXPECT_EQ(addAsynchronously(5), before + 5 * round);
     EXPECT_GE(WorkerThreadPool()->ThreadCount(), 1);
 
     const auto start = std::chrono::steady_clock::now();
