@@ -1,6 +1,7 @@
 #include <GLES3/gl3.h>
 #include "Classes/Tests/ShellTestWorld.h"
 #include "Platform/EGL/PngReadback.h"
+#include "Runtime/Graphics/ImageConversion/ImageEncoding.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
@@ -14,7 +15,12 @@ void TakeShot()
     s_ShotPending = false;
     VelmoDisplaySurfaceGLES* s = GetAppController()->mainDisplay()->surfaceGLES();
     const bool target = s->targetFB != 0;
-    EXPECT_TRUE(WriteReadFramebufferToPng(s_ShotPath.c_str(), target ? s->targetW : s->systemW, target ? s->targetH : s->systemH));
+    const int32_t w = int32_t(target ? s->targetW : s->systemW), h = int32_t(target ? s->targetH : s->systemH);
+    // Read back bottom row first, as images keep their rows; the engine's writer stores the top row first.
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    pixels.resize_uninitialized(size_t(w) * size_t(h) * 4);
+    ASSERT_TRUE(ReadBoundFramebufferRGBA(uint32_t(w), uint32_t(h), pixels.data()));
+    EXPECT_TRUE(EncodeImageToPNGFile(ImageReference(w, h, w * 4, kTexFormatRGBA32, pixels.data()), core::string(s_ShotPath.c_str())));
 }
 const ScreenCaptureHooks kShotHooks = {&ShotPending, &TakeShot};
 

@@ -47,7 +47,7 @@ TEST(EaglContext, ContextsKeepTheAskedApiAndShareTheirGroup)
     EXPECT_EQ(EaglContext::LiveContextCount(), 0);
 }
 
-TEST(EaglContext, RenderbufferStorageFollowsTheLayerAndReadBackWritesThePng)
+TEST(EaglContext, RenderbufferStorageFollowsTheLayerAndReadBackKeepsTheRows)
 {
     DisplayScope display;
     EaglContext* context = EaglContext::Create(3, nullptr);
@@ -76,7 +76,7 @@ TEST(EaglContext, RenderbufferStorageFollowsTheLayerAndReadBackWritesThePng)
     glViewport(0, 0, 8, 6);
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    // The top half green: the file's first row must be green (rows top first).
+    // The top half green, the bottom half red.
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 3, 8, 3);
     glClearColor(0, 1, 0, 1);
@@ -85,20 +85,16 @@ TEST(EaglContext, RenderbufferStorageFollowsTheLayerAndReadBackWritesThePng)
     EXPECT_TRUE(context->PresentRenderbuffer(GL_RENDERBUFFER));
     EXPECT_EQ(layer.presents, 1u);
 
-    char pattern[] = "/tmp/velmo-png-XXXXXX";
-    const std::string path = std::string(mkdtemp(pattern)) + "/readback.png";
-    ASSERT_TRUE(WriteReadFramebufferToPng(path.c_str(), 8, 6));
+    // Read back bottom row first: the first row red, the last green.
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
-    uint32_t pw = 0, ph = 0;
-    ASSERT_TRUE(ReadPngRGBA(path.c_str(), &pw, &ph, pixels));
-    EXPECT_EQ(pw, 8u);
-    EXPECT_EQ(ph, 6u);
-    EXPECT_EQ(pixels[1], 255) << "top row green";
-    EXPECT_EQ(pixels[(5 * 8) * 4 + 0], 255) << "bottom row red";
+    pixels.resize_uninitialized(8 * 6 * 4);
+    ASSERT_TRUE(ReadBoundFramebufferRGBA(8, 6, pixels.data()));
+    EXPECT_EQ(pixels[0], 255) << "bottom row red";
+    EXPECT_EQ(pixels[(5 * 8) * 4 + 1], 255) << "top row green";
 
     EXPECT_TRUE(context->RenderbufferStorageFromDrawable(GL_RENDERBUFFER, nullptr));
+    uint32_t pw = 0, ph = 0;
     EXPECT_FALSE(ReadPngRGBA("/nonexistent.png", &pw, &ph, pixels));
-    EXPECT_FALSE(WritePngRGBA("/nonexistent/dir/x.png", 8, 6, pixels.data()));
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
     EaglContext::Destroy(context);

@@ -1,5 +1,5 @@
 // The managed texture classes' internal calls, through the generated wrappers: creation and its refusal, pixel
-// access behind the readable check, PNG encoding and loading, and screenshot requests.
+// access behind the readable check, render texture sizes, PNG encoding and loading, and screenshot requests.
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
@@ -8,9 +8,11 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 
 #include <cstdio>
 #include <cstring>
@@ -78,6 +80,23 @@ TEST_F(TextureBindingsTest, CreationSetsTheColourSpaceAndRefusedParametersLeaveN
     EXPECT_EQ(ScriptingObjectToNative(&refused->object), nullptr);
     EXPECT_EQ(Raised([] { VelmoEngine_Texture_Internal_GetWidth(nullptr, nullptr); }),
               "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+TEST_F(TextureBindingsTest, RenderTextureSizeIsItsDescriptorsBeforeAnySurfaceExists)
+{
+    auto* managed = reinterpret_cast<VelmoEngine_RenderTexture*>(ScriptingObjectNew(FindEngineClassByName("RenderTexture")));
+    auto* texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+    texture->AssignWidth(96);
+    texture->AssignHeight(40);
+    ScriptingBindWrapper(&managed->object, texture);
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_EQ(VelmoEngine_RenderTexture_Internal_GetWidth(managed, nullptr), 96);
+    EXPECT_EQ(VelmoEngine_RenderTexture_Internal_GetHeight(managed, nullptr), 40);
+    DestroyObjectChecked(texture, false);
+    // A destroyed texture's wrapper, like a null one, raises.
+    for (VelmoEngine_RenderTexture* gone : {managed, static_cast<VelmoEngine_RenderTexture*>(nullptr)})
+        EXPECT_EQ(Raised([&] { VelmoEngine_RenderTexture_Internal_GetHeight(gone, nullptr); }),
+                  "NullReferenceException: Object reference not set to an instance of an object.");
 }
 
 TEST_F(TextureBindingsTest, PixelAccessNeedsAReadableTextureAndEncodedPngLoadsBack)

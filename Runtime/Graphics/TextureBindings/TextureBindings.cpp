@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/ImageConversion/ImageEncoding.h"
 #include "Runtime/Graphics/ImageConversion/TextureImageLoading.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -48,6 +49,17 @@ int32_t TextureInternalGetWidth(ScriptingObjectPtr texture)
 int32_t TextureInternalGetHeight(ScriptingObjectPtr texture)
 {
     return NativeOrRaise<Texture>(texture).GetDataHeight();
+}
+
+// The descriptor's size, whether or not the surfaces exist yet.
+int32_t RenderTextureInternalGetWidth(ScriptingObjectPtr texture)
+{
+    return NativeOrRaise<RenderTexture>(texture).GetWidth();
+}
+
+int32_t RenderTextureInternalGetHeight(ScriptingObjectPtr texture)
+{
+    return NativeOrRaise<RenderTexture>(texture).GetHeight();
 }
 
 void TextureSetFilterMode(ScriptingObjectPtr self, int32_t mode)
@@ -184,6 +196,8 @@ void RegisterTextureInternalCalls()
         {"VelmoEngine.Texture2D::SetPixels", reinterpret_cast<const void*>(&Texture2DSetPixels)},
         {"VelmoEngine.Texture2D::Apply", reinterpret_cast<const void*>(&Texture2DApply)},
         {"VelmoEngine.Texture2D::INTERNAL_CALL_ReadPixels", reinterpret_cast<const void*>(&Texture2DReadPixels)},
+        {"VelmoEngine.RenderTexture::Internal_GetWidth", reinterpret_cast<const void*>(&RenderTextureInternalGetWidth)},
+        {"VelmoEngine.RenderTexture::Internal_GetHeight", reinterpret_cast<const void*>(&RenderTextureInternalGetHeight)},
         {"VelmoEngine.ImageConversion::EncodeToPNG", reinterpret_cast<const void*>(&ImageConversionEncodeToPNG)},
         {"VelmoEngine.ImageConversion::LoadImage", reinterpret_cast<const void*>(&ImageConversionLoadImage)},
         {"VelmoEngine.ScreenCapture::CaptureScreenshot", reinterpret_cast<const void*>(&ScreenCaptureCaptureScreenshot)},

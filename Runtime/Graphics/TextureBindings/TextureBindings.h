@@ -1,4 +1,4 @@
-// The internal calls of the managed VelmoEngine.Texture, Texture2D, ImageConversion and ScreenCapture: textures
+// The internal calls of the managed VelmoEngine.Texture, Texture2D, RenderTexture, ImageConversion and ScreenCapture: textures
 // made by managed code, their sizes and sampler settings, pixel access of readable textures, PNG encoding, image
 // files loaded into textures and screenshot requests. These modules sit above the bindings layer, so this library
 // registers the calls itself through an internal-call registrar.

@@ -52,8 +52,13 @@ TEST(Texture2DPixelAccess, RegionChecksAndFormatSets)
     EXPECT_TRUE(log.Contains("Texture rectangle is out of bounds"));
 }
 
+// Texel i covers [i, i + 1) in texel units with no half-texel offset: u = 0 is texel 0 alone and u = 0.5 / W
+// already weighs texels 0 and 1 equally.
 TEST(Texture2DPixelAccess, BilinearRepeatsOrClamps)
 {
+    const uint8_t square[4 + 16] = {0, 40, 80, 120};
+    EXPECT_FLOAT_EQ(SampleImageBilinear(square, 2, 2, kTexFormatAlpha8, 1, 1, 0.25f, 0.25f).a, 60.0f / 255.0f);
+    EXPECT_FLOAT_EQ(SampleImageBilinear(square, 2, 2, kTexFormatAlpha8, 1, 1, 0.0f, 0.5f).a, 80.0f / 255.0f);
     const uint8_t pixels[2 + 16] = {0, 200};
     EXPECT_FLOAT_EQ(SampleImageBilinear(pixels, 2, 1, kTexFormatAlpha8, 0, 0, 0.75f, 0.0f).a, 100.0f / 255.0f);
     EXPECT_FLOAT_EQ(SampleImageBilinear(pixels, 2, 1, kTexFormatAlpha8, 1, 1, 0.75f, 0.0f).a, 200.0f / 255.0f);
