@@ -24,6 +24,8 @@ namespace
 RuntimeShader* s_DefaultForm = nullptr;
 Shader* s_ErrorShader = nullptr;
 bool s_ErrorShaderLooked = false;
+Shader* s_ClearShader = nullptr;
+bool s_ClearShaderLooked = false;
 dynamic_array<int32_t>& FallbackQueue()
 {
     static dynamic_array<int32_t> queue(kMemShader);
@@ -78,6 +80,8 @@ Shader::~Shader()
 {
     if (s_ErrorShader == this)
         ReleaseDefaultShaderForm();
+    if (s_ClearShader == this)
+        SetBuiltinClearShader(nullptr);
     DestroyOwnForm();
     if (m_ParsedForm != nullptr)
         VELMO_DELETE(m_ParsedForm, kMemShader);
@@ -329,6 +333,27 @@ Shader* GetErrorShader()
         SetErrorShader(static_cast<Shader*>(found));
     }
     return s_ErrorShader;
+}
+
+Shader* LoadBuiltinClearShader()
+{
+    if (s_ClearShader == nullptr && !s_ClearShaderLooked && BuiltinResourceManagerInstance().IsListReady())
+    {
+        s_ClearShaderLooked = true;
+        Object* found = BuiltinResourceManagerInstance().LoadBuiltinByPath(Shader::GetTypeRecordStatic(), "Internal-Clear.shader");
+        s_ClearShader = static_cast<Shader*>(found);
+        if (s_ClearShader != nullptr)
+            s_ClearShader->ParseIfNeeded();
+    }
+    return s_ClearShader;
+}
+
+void SetBuiltinClearShader(Shader* shader)
+{
+    s_ClearShader = shader;
+    s_ClearShaderLooked = false;
+    if (shader != nullptr)
+        shader->ParseIfNeeded();
 }
 
 void SetErrorShader(Shader* shader)

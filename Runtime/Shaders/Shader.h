@@ -87,6 +87,11 @@ private:
 Shader* GetErrorShader();
 // Tests and tools may name the error shader themselves (null forgets it).
 void SetErrorShader(Shader* shader);
+// The built-in clear shader ("Internal-Clear.shader": one pass per combination of the colour, depth and
+// stencil clear bits), loaded once; null when the built-in resources do not hold it.
+Shader* LoadBuiltinClearShader();
+// Tests name their own clear shader (null forgets it, so the next call loads the built-in one again).
+void SetBuiltinClearShader(Shader* shader);
 RuntimeShader* GetDefaultShaderForm();
 // Graphics shut-down: destroys the default form and forgets the error shader.
 void ReleaseDefaultShaderForm();

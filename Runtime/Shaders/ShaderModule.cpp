@@ -23,6 +23,7 @@ void StartShaderRuntimeGraphics()
     ResetGlobalMaximumLODFlag();
     InitializeGlobalMaximumLOD();
     GetErrorShader();
+    LoadBuiltinClearShader();
     SetShaderTimeValues(-1.0f);
     g_PlayerLoopSlots.slots[kSlotApplyShaderChanges] = &Shader::ProcessQueuedShaderFixups;
 }
@@ -34,6 +35,7 @@ void StopShaderRuntimeGraphics()
     ResetGrabTextures();
     AdvanceShaderPassEpoch();
     ReleaseDefaultShaderForm();
+    SetBuiltinClearShader(nullptr);
     ClearBuiltinMaterials();
     PassShaderState::DestroyGlobal();
 }

@@ -49,13 +49,19 @@
 // scripting manager opens these at start-up.
 #include "PlayerAssemblies.gen.h"
 
-const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Sprites-Default.json", "Tests-KeywordColor.json", "Sprites-Mask.json"};
-const int kBundleShaderFileCount = 4;
+// The built-in shaders come first (written into the built-in resources under kBuiltinShaderIdentifiers);
+// the others go into the managers' file.
+const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Sprites-Default.json", "Tests-KeywordColor.json",
+                                          "Sprites-Mask.json"};
+const int kBundleShaderFileCount = 5;
 
 namespace
 {
 constexpr uint32_t kFormatVersion = 17;
-constexpr int64_t kErrorShaderIdentifier = 17;
+constexpr int64_t kBuiltinShaderIdentifiers[] = {17, 68};
+constexpr size_t kBuiltinShaderCount = sizeof(kBuiltinShaderIdentifiers) / sizeof(kBuiltinShaderIdentifiers[0]);
+constexpr size_t kSpritesDefaultShader = 2;
+constexpr size_t kSpritesMaskShader = 4;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -150,7 +156,7 @@ struct BundleShaders
         if (whiteTexture == nullptr || tileTexture == nullptr)
             return false;
         // The tiles' sprite material: the sprite shader tinted orange, over a texture of its own.
-        spriteMaterial = Material::NewForShader(carriers[1]);
+        spriteMaterial = Material::NewForShader(carriers[kSpritesDefaultShader]);
         spriteMaterial->SetObjectName("Sprites-Tile");
         spriteMaterial->AssignColor(ShaderPropertyIdForName("_Color"), ColorRGBAf(1.0f, 0.6f, 0.2f, 1.0f));
         spriteMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), tileTexture);
@@ -158,17 +164,17 @@ struct BundleShaders
         const ColorRGBAf colors[3] = {ColorRGBAf(0.2f, 0.4f, 1.0f, 1.0f), ColorRGBAf(0.2f, 0.8f, 0.3f, 1.0f), ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f)};
         for (int i = 0; i < 3; ++i)
         {
-            quadMaterials[i] = Material::NewForShader(carriers[1]);
+            quadMaterials[i] = Material::NewForShader(carriers[kSpritesDefaultShader]);
             quadMaterials[i]->SetObjectName(names[i]);
             quadMaterials[i]->AssignColor(ShaderPropertyIdForName("_Color"), colors[i]);
             quadMaterials[i]->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
         }
-        spritesDefaultMaterial = Material::NewForShader(carriers[1]);
+        spritesDefaultMaterial = Material::NewForShader(carriers[kSpritesDefaultShader]);
         spritesDefaultMaterial->SetObjectName("Sprites-Default");
         spritesDefaultMaterial->AssignTexture(ShaderPropertyIdForName("_MainTex"), whiteTexture);
         hexTexture = PaintHexTileTexture("HexTile");
         hexSprite = MakeHexTileSprite(*hexTexture, "HexTile");
-        maskMaterial = Material::NewForShader(carriers[3]);
+        maskMaterial = Material::NewForShader(carriers[kSpritesMaskShader]);
         maskMaterial->SetObjectName("Sprites-Mask");
         roundTexture = PaintRoundMaskTexture("Round");
         // The mask only writes the stencil where its disc is opaque: a mesh that follows the disc spares
@@ -413,7 +419,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         if (slot == kScriptMapperSlot && shaders != nullptr && manager->GetTypeRecord() == ScriptMapper::GetTypeRecordStatic())
         {
             ScriptMapper* mapper = static_cast<ScriptMapper*>(manager);
-            for (size_t i = 1; i < shaders->carriers.size(); ++i)
+            for (size_t i = kBuiltinShaderCount; i < shaders->carriers.size(); ++i)
                 mapper->GetShaders().Add(shaders->carriers[i], shaders->assets[i]->name.c_str());
         }
         if (slot == kMonoManagerSlot && manager->Is<MonoManager>())
@@ -453,7 +459,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     }
     if (shaders != nullptr)
     {
-        for (size_t i = 1; i < shaders->carriers.size(); ++i)
+        for (size_t i = kBuiltinShaderCount; i < shaders->carriers.size(); ++i)
             AddShaderAsset(writer, "globalgamemanagers.assets", *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i]);
         writer.Add("globalgamemanagers.assets", *shaders->spriteMaterial);
         // The board's texture, sprite and material, loaded with the managers like the others.
@@ -484,7 +490,8 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     return written;
 }
 
-// The built-in resources: the error shader as object 17 (under the Shader's type tree).
+// The built-in resources: the error shader as object 17 and the clear shader as object 68 (under the
+// Shader's type tree).
 bool WriteBuiltinResources(const core::string& path, BundleShaders* shaders)
 {
     SerializedFileWriter resources(kFormatVersion, false, true);
@@ -493,10 +500,13 @@ bool WriteBuiltinResources(const core::string& path, BundleShaders* shaders)
         TypeTree tree;
         GenerateTypeTree(static_cast<Object&>(*shaders->carriers[0]), tree, 0u);
         const uint32_t type = resources.AddType(48, &tree);
-        dynamic_array<uint8_t> bytes(kMemTempAlloc);
-        if (!shaders->assets[0]->Write(bytes))
-            return false;
-        resources.AddObjectData(kErrorShaderIdentifier, type, bytes.data(), bytes.size());
+        for (size_t i = 0; i < kBuiltinShaderCount; ++i)
+        {
+            dynamic_array<uint8_t> bytes(kMemTempAlloc);
+            if (!shaders->assets[i]->Write(bytes))
+                return false;
+            resources.AddObjectData(kBuiltinShaderIdentifiers[i], type, bytes.data(), bytes.size());
+        }
     }
     return WriteFile(resources, path);
 }

@@ -32,7 +32,8 @@ void PutPadded(std::vector<uint8_t>& out, const std::string& bytes)
         out.push_back(0);
 }
 
-// Blend factors, operations, compare functions and cull modes by name (numbers pass through).
+// Blend factors, operations, compare functions, cull modes and stencil operations by name (numbers pass
+// through; the stencil operation that zeroes, 1, has no name because "Zero" is the blend factor).
 int NamedValue(const std::string& text, bool& known)
 {
     static const struct
@@ -42,7 +43,8 @@ int NamedValue(const std::string& text, bool& known)
     } kNames[] = {{"Zero", 0}, {"One", 1}, {"DstColor", 2}, {"SrcColor", 3}, {"OneMinusDstColor", 4}, {"SrcAlpha", 5}, {"OneMinusSrcColor", 6},
                   {"DstAlpha", 7}, {"OneMinusDstAlpha", 8}, {"SrcAlphaSaturate", 9}, {"OneMinusSrcAlpha", 10}, {"Add", 0}, {"Sub", 1},
                   {"RevSub", 2}, {"Min", 3}, {"Max", 4}, {"Never", 1}, {"Less", 2}, {"Equal", 3}, {"LEqual", 4}, {"Greater", 5},
-                  {"NotEqual", 6}, {"GEqual", 7}, {"Always", 8}, {"Off", 0}, {"Front", 1}, {"Back", 2}};
+                  {"NotEqual", 6}, {"GEqual", 7}, {"Always", 8}, {"Off", 0}, {"Front", 1}, {"Back", 2},
+                  {"Keep", 0}, {"Replace", 2}, {"IncrSat", 3}, {"DecrSat", 4}, {"Invert", 5}, {"IncrWrap", 6}, {"DecrWrap", 7}};
     for (const auto& row : kNames)
         if (text == row.name)
         {
@@ -116,7 +118,9 @@ bool ParseState(const rapidjson::Value& state, SerializedShaderState& out, std::
     }
     if (!value("blendOp", out.rtBlend[0].blendOp) || !value("colorMask", out.rtBlend[0].colMask) || !value("zTest", out.zTest) ||
         !value("zWrite", out.zWrite) || !value("cull", out.culling) || !value("offsetFactor", out.offsetFactor) ||
-        !value("offsetUnits", out.offsetUnits) || !value("stencilRef", out.stencilRef))
+        !value("offsetUnits", out.offsetUnits) || !value("stencilRef", out.stencilRef) || !value("stencilReadMask", out.stencilReadMask) ||
+        !value("stencilWriteMask", out.stencilWriteMask) || !value("stencilComp", out.stencilOp.comp) || !value("stencilPass", out.stencilOp.pass) ||
+        !value("stencilFail", out.stencilOp.fail) || !value("stencilZFail", out.stencilOp.zFail))
         return false;
     out.rtBlend[0].blendOpAlpha = out.rtBlend[0].blendOp;
     if (!value("blendOpAlpha", out.rtBlend[0].blendOpAlpha))

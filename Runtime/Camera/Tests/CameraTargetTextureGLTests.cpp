@@ -1,9 +1,11 @@
 // End to end on Mesa: cameras whose target is a render texture of a non-power-of-two size draw into it
 // on the OpenGL ES device: a full-rect camera clears to its background and draws a flat-coloured quad, a
-// second camera that clears nothing draws the same quad in its upper-right quarter; the texture's
-// read-back is the picture the test computes, the quads on pixel edges.
+// second camera that clears nothing draws the same quad in its upper-right quarter; cameras on a quarter
+// of the texture clear exactly their rectangle (colour, or depth alone) through the clear shader. The
+// texture's read-back is the picture the test computes, the quads on pixel edges.
 #include <gtest/gtest.h>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "Runtime/BaseClasses/ComponentAddition.h"
@@ -32,6 +34,13 @@ constexpr int kWidth = 96, kHeight = 48;
 const ColorRGBAf kBackground(0.2f, 0.4f, 0.6f, 1.0f);
 const ColorRGBAf kQuadColor(1.0f, 0.6f, 0.2f, 1.0f);
 
+// A pixel rectangle [x0, x1) x [y0, y1) of one colour; later entries cover earlier ones.
+struct Area
+{
+    int x0, y0, x1, y1;
+    ColorRGBAf color;
+};
+
 class CameraTargetTextureGLTest : public GfxDeviceGLESTest
 {
 protected:
@@ -54,6 +63,9 @@ protected:
         material->AssignColor(ShaderPropertyIdForName("_Color"), kQuadColor);
         quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
         BuildSpriteQuad(*quad);
+        clearShader = ContentShader("Internal-Clear.json");
+        ASSERT_NE(clearShader, nullptr);
+        SetBuiltinClearShader(clearShader);
     }
     void TearDown() override
     {
@@ -62,8 +74,10 @@ protected:
             for (GameObject* go : gameObjects)
                 DestroyGameObjectHierarchy(*go);
             TempRenderTexturePool::Instance().DestroyAll();
+            SetBuiltinClearShader(nullptr);
             for (Object* object : {static_cast<Object*>(texture), static_cast<Object*>(quad), static_cast<Object*>(material),
-                                   static_cast<Object*>(shader)})
+                                   static_cast<Object*>(depthMaterial), static_cast<Object*>(shader), static_cast<Object*>(depthShader),
+                                   static_cast<Object*>(clearShader)})
                 if (object != nullptr)
                     DeleteObjectNow(object);
             StopShaderDrawing();
@@ -89,80 +103,120 @@ protected:
         return camera;
     }
 
+    void MakeTexture()
+    {
+        texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
+        texture->AssignWidth(kWidth);
+        texture->AssignHeight(kHeight);
+        texture->AssignColorFormat(kRTFormatARGB32);
+        texture->AssignDepthFormat(2);
+        texture->PostLoad(0);
+    }
+
+    // The sprite quad with that material, centred at (0, 0, z) and scaled, on a layer.
+    void AddQuad(Material& with, float z, float scale, uint32_t layer)
+    {
+        GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObjects.push_back(go);
+        go->SetLayer(layer);
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, z), Quaternionf(0, 0, 0, 1), Vector3f(scale, scale, 1));
+        go->FindComponent<MeshFilter>()->SetSharedMesh(quad->GetInstanceID());
+        MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterialInstanceID(0, with.GetInstanceID());
+        renderer->PostLoad(0);
+    }
+
+    // Renders the cameras without a logged message and compares the texture's read-back with the areas.
+    void RenderAndExpect(std::initializer_list<Area> areas)
+    {
+        LogCapture::Log().clear();
+        RenderCamerasForDisplay(*device, 0);
+        for (const std::string& message : LogCapture::Log())
+            ADD_FAILURE() << message;
+        ASSERT_TRUE(texture->IsCreated());
+        RenderTargetSetup setup;
+        setup.color[0] = texture->GetColorSurface();
+        setup.depth = texture->GetDepthSurface();
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+        std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
+        ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, pixels.data());
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                ColorRGBAf want;
+                for (const Area& area : areas)
+                    if (x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1)
+                        want = area.color;
+                const float channels[3] = {want.r, want.g, want.b};
+                for (int c = 0; c < 3; ++c)
+                {
+                    const int got = pixels[size_t(4 * (y * kWidth + x) + c)];
+                    if (std::fabs(float(got) - channels[c] * 255.0f) > 1.0f && wrong++ < 8)
+                        ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got << " vs " << channels[c] * 255.0f;
+                }
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
     Shader* shader = nullptr;
+    Shader* depthShader = nullptr;
+    Shader* clearShader = nullptr;
     Material* material = nullptr;
+    Material* depthMaterial = nullptr;
     Mesh* quad = nullptr;
     RenderTexture* texture = nullptr;
     std::vector<GameObject*> gameObjects;
 };
 
-// A pixel rectangle [x0, x1) x [y0, y1) of one colour; later entries cover earlier ones.
-struct Area
-{
-    int x0, y0, x1, y1;
-    ColorRGBAf color;
-};
 }  // namespace
 
 TEST_F(CameraTargetTextureGLTest, TextureCamerasDrawIntoANonPowerOfTwoTexture)
 {
     ASSERT_EQ(GraphicsCapsInstance().npotSupport2, 2);
-    texture = static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
-    texture->AssignWidth(kWidth);
-    texture->AssignHeight(kHeight);
-    texture->AssignColorFormat(kRTFormatARGB32);
-    texture->AssignDepthFormat(2);
-    texture->PostLoad(0);
-
-    GameObject* go = CreateGameObject("Quad", "Transform", "MeshFilter", "MeshRenderer", nullptr);
-    gameObjects.push_back(go);
-    go->FindComponent<MeshFilter>()->SetSharedMesh(quad->GetInstanceID());
-    MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterialInstanceID(0, material->GetInstanceID());
-    renderer->PostLoad(0);
+    MakeTexture();
+    AddQuad(*material, 0.0f, 1.0f, 0);
     AddCamera(0.0f, kCameraClearSolidColor, CameraRect{0.0f, 0.0f, 1.0f, 1.0f});
     AddCamera(1.0f, kCameraClearNothing, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
-
-    LogCapture::Log().clear();
-    RenderCamerasForDisplay(*device, 0);
-    for (const std::string& message : LogCapture::Log())
-        ADD_FAILURE() << message;
-    ASSERT_TRUE(texture->IsCreated());
-    EXPECT_EQ(texture->GetWidth(), kWidth);
-    EXPECT_EQ(texture->GetHeight(), kHeight);
-
     // The first camera: 16 pixels a unit over the whole texture, the unit quad around its centre (48, 24);
     // the second: 8 pixels a unit over the quarter from (48, 24), the quad around (72, 36).
-    const Area areas[] = {{0, 0, kWidth, kHeight, kBackground},
-                          {40, 16, 56, 32, kQuadColor},
-                          {68, 32, 76, 40, kQuadColor}};
-    RenderTargetSetup setup;
-    setup.color[0] = texture->GetColorSurface();
-    setup.depth = texture->GetDepthSurface();
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
-    std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4), 0);
-    ImageReference image(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, pixels.data());
-    ASSERT_TRUE(device->ReadbackImage(image, 0, 0, kWidth, kHeight, 0, 0));
-    int wrong = 0;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-        {
-            ColorRGBAf want;
-            for (const Area& area : areas)
-                if (x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1)
-                    want = area.color;
-            const float channels[3] = {want.r, want.g, want.b};
-            for (int c = 0; c < 3; ++c)
-            {
-                const int got = pixels[size_t(4 * (y * kWidth + x) + c)];
-                if (std::fabs(float(got) - channels[c] * 255.0f) > 1.0f && wrong++ < 8)
-                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") channel " << c << ": " << got << " vs " << channels[c] * 255.0f;
-            }
-        }
-    EXPECT_EQ(wrong, 0);
+    RenderAndExpect({{0, 0, kWidth, kHeight, kBackground}, {40, 16, 56, 32, kQuadColor}, {68, 32, 76, 40, kQuadColor}});
+    EXPECT_EQ(texture->GetWidth(), kWidth);
+    EXPECT_EQ(texture->GetHeight(), kHeight);
+}
+
+// A camera on the upper-right quarter that clears its colour covers exactly that quarter with its own
+// background, over the first camera's picture.
+TEST_F(CameraTargetTextureGLTest, AQuarterCameraClearsItsColourRectangle)
+{
+    MakeTexture();
+    AddQuad(*material, 0.0f, 1.0f, 0);
+    AddCamera(0.0f, kCameraClearSolidColor, CameraRect{0.0f, 0.0f, 1.0f, 1.0f})->AssignCullingMask(1u << 0);
+    const ColorRGBAf inset(0.8f, 0.2f, 0.4f, 1.0f);
+    Camera* quarter = AddCamera(1.0f, kCameraClearSolidColor, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
+    quarter->AssignBackgroundColor(inset);
+    quarter->AssignCullingMask(0);
+    RenderAndExpect({{0, 0, kWidth, kHeight, kBackground}, {40, 16, 56, 32, kQuadColor}, {48, 24, kWidth, kHeight, inset}});
+}
+
+// A depth-only clear on the quarter forgets the first camera's near quad there alone: the far quad the
+// quarter camera draws shows inside the quarter and stays hidden behind the near quad everywhere else.
+TEST_F(CameraTargetTextureGLTest, AQuarterCameraClearsItsDepthRectangle)
+{
+    MakeTexture();
+    depthShader = ContentShader("Internal-ErrorShader.json");   // flat magenta, writes depth
+    ASSERT_NE(depthShader, nullptr);
+    depthMaterial = Material::NewForShader(depthShader);
+    AddQuad(*depthMaterial, 0.0f, 8.0f, 0);
+    AddQuad(*material, 2.0f, 16.0f, 8);
+    AddCamera(0.0f, kCameraClearSolidColor, CameraRect{0.0f, 0.0f, 1.0f, 1.0f})->AssignCullingMask(1u << 0);
+    AddCamera(1.0f, kCameraClearDepth, CameraRect{0.5f, 0.5f, 0.5f, 0.5f})->AssignCullingMask(1u << 8);
+    const ColorRGBAf magenta(1.0f, 0.0f, 1.0f, 1.0f);
+    RenderAndExpect({{0, 0, kWidth, kHeight, magenta}, {48, 24, kWidth, kHeight, kQuadColor}});
 }
 
 // Each kind of render texture the device can hold is made on it without a logged message: sizes that are

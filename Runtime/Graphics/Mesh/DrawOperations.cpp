@@ -8,12 +8,13 @@
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/Graphics/Mesh/ClearShaderPass.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshGpuBuffers.h"
 
 namespace
 {
-ClearPassHook s_ClearPass = nullptr;
+ClearPassHook s_ClearPass = &ApplyBuiltinClearPass;
 
 bool StripsNeedConversion(GfxDevice& device)
 {
@@ -167,7 +168,7 @@ void DrawProceduralIndirect(GfxDevice& device, int topology, int32_t argumentBuf
 
 void SetClearPassHook(ClearPassHook hook)
 {
-    s_ClearPass = hook;
+    s_ClearPass = hook != nullptr ? hook : &ApplyBuiltinClearPass;
 }
 
 void ClearRenderTarget(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, const ShaderPropertySheet* properties,
@@ -189,8 +190,6 @@ void ClearRenderTarget(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf&
 void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* properties)
 {
     uint32_t channelMask = 0;
-    if (s_ClearPass == nullptr)
-        return;
     const Matrix4x4f world = device.GetWorldMatrix();
     const Matrix4x4f view = device.GetViewMatrix();
     const Matrix4x4f projection = device.GetProjectionMatrix();

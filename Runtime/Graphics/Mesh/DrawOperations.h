@@ -44,9 +44,9 @@ void DrawProceduralIndirect(GfxDevice& device, int topology, int32_t argumentBuf
 // Clears the whole target through the device, or with a quad when the viewport covers less of it.
 void ClearRenderTarget(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, uint32_t stencil, const ShaderPropertySheet* properties,
                        float depth);
-// The quad clear applies pass (flags & 7) of the clear shader through this hook, which the shader code
-// installs; it answers the channel mask the pass wants, or false when it cannot apply the pass. Without
-// it the quad clear draws nothing.
+// The quad clear applies pass (flags & 7) of the built-in clear shader (ApplyBuiltinClearPass) or of the
+// hook a test installs; it answers the channel mask the pass wants, or false when it cannot apply the pass,
+// and then the quad clear draws nothing. A null hook restores the clear shader.
 typedef bool (*ClearPassHook)(GfxDevice& device, int pass, const ShaderPropertySheet* properties, uint32_t& channelMask);
 void SetClearPassHook(ClearPassHook hook);
 void ClearWithQuad(GfxDevice& device, uint32_t clearFlags, const ColorRGBAf& color, const ShaderPropertySheet* properties);

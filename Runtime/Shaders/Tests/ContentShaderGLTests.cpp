@@ -81,6 +81,7 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
             ++linked;
         }
     }
-    EXPECT_EQ(linked, 6);
+    // Error 1, clear 8 (one program per pass), sprites 2, keyword colour 2, mask 1.
+    EXPECT_EQ(linked, 14);
 }
 }  // namespace
