@@ -75,7 +75,7 @@ public:
     {
         if (count <= static_cast<size_t>(m_BlockEnd - m_Cursor))
         {
-            if (count <= 16)
+            if (count <= 32)
                 CopyShort(static_cast<uint8_t*>(destination), m_Cursor, count);
             else
                 memcpy(destination, m_Cursor, count);
@@ -141,11 +141,19 @@ public:
     ResourceImage* GetResourceImage(int index) const { return m_ResourceImages[index]; }
 
 private:
-    // Up to 16 bytes (short names, small arrays) without a call: two overlapping copies of the
-    // widest power of two that fits.
+    // Up to 32 bytes (names, small arrays) without a call: two overlapping copies of the widest
+    // power of two that fits.
     static void CopyShort(uint8_t* destination, const uint8_t* source, size_t count)
     {
-        if (count >= 8)
+        if (count >= 16)
+        {
+            uint8_t head[16], tail[16];
+            memcpy(head, source, 16);
+            memcpy(tail, source + count - 16, 16);
+            memcpy(destination, head, 16);
+            memcpy(destination + count - 16, tail, 16);
+        }
+        else if (count >= 8)
         {
             uint64_t head, tail;
             memcpy(&head, source, 8);

@@ -220,20 +220,10 @@ int32_t SerializedFile::ReadHeader()
     return kSerializedFileRead;
 }
 
-const SerializedObjectEntry* SerializedFile::FindObject(int64_t localIdentifier) const
+const SerializedObjectEntry* SerializedFile::FindObjectFrom(int64_t localIdentifier, size_t hint) const
 {
-    // Objects are mostly asked for in table order: the entry after the last one found, or that
-    // one again, answers without a search.
-    const size_t count = m_Objects.size();
-    const size_t hint = m_FindHint.load(std::memory_order_relaxed);
-    for (size_t at = hint; at < count && at <= hint + 1; ++at)
-    {
-        if (m_Objects[at].localIdentifier == localIdentifier)
-        {
-            m_FindHint.store(at, std::memory_order_relaxed);
-            return &m_Objects[at];
-        }
-    }
+    if (hint < m_Objects.size() && m_Objects[hint].localIdentifier == localIdentifier)
+        return &m_Objects[hint];
     const SerializedObjectEntry* found = std::lower_bound(
         m_Objects.begin(), m_Objects.end(), localIdentifier,
         [](const SerializedObjectEntry& entry, int64_t id) { return entry.localIdentifier < id; });

@@ -101,8 +101,18 @@ public:
     // Checks the header and reads the metadata block; applies the class replacements on success.
     int32_t ReadHeader();
 
-    // The object table entry of a local identifier, or null.
-    const SerializedObjectEntry* FindObject(int64_t localIdentifier) const;
+    // The object table entry of a local identifier, or null. Objects are mostly asked for in table
+    // order, so the entry after the last one found is tried here; the rest is out of line.
+    const SerializedObjectEntry* FindObject(int64_t localIdentifier) const
+    {
+        const size_t next = m_FindHint.load(std::memory_order_relaxed) + 1;
+        if (next < m_Objects.size() && m_Objects[next].localIdentifier == localIdentifier)
+        {
+            m_FindHint.store(next, std::memory_order_relaxed);
+            return &m_Objects[next];
+        }
+        return FindObjectFrom(localIdentifier, next - 1);
+    }
     // Reads the stored data of one object into `object`; nothing when the table does not list it.
     void ReadObject(int64_t localIdentifier, int mode, bool persistent, const TypeTree** storedTree, bool* readByTypeTree, Object& object);
 
@@ -149,6 +159,8 @@ private:
     void ClearTables();
     void CloseCache();
     void PrepareReopen();
+    // FindObject past its in-order case: the last entry found again, else a binary search.
+    const SerializedObjectEntry* FindObjectFrom(int64_t localIdentifier, size_t hint) const;
 
     dynamic_array<SerializedType> m_Types;
     MemoryLabel m_MemoryLabel;

@@ -188,28 +188,14 @@ void basic_string<C, S>::reserve(size_t n)
 }
 
 template<class C, class S>
-void basic_string<C, S>::resize(size_t n, bool geometric)
+void basic_string<C, S>::resize_slow(size_t n, bool geometric)
 {
     size_t cap = capacity();
     if (cap < n)
         reserve(geometric && n < 2 * cap ? 2 * cap : n);
     else if (is_view())
         reserve(this->m_size);
-    this->m_size = n;
-    mutable_text()[n] = 0;
-}
-
-template<class C, class S>
-void basic_string<C, S>::resize(size_t n, C fill, bool geometric)
-{
-    size_t old = this->m_size;
-    resize(n, geometric);
-    if (n > old)
-    {
-        C* text = mutable_text();
-        for (size_t i = old; i < n; ++i)
-            text[i] = fill;
-    }
+    set_owned_size(n);
 }
 
 template<class C, class S>

@@ -100,9 +100,27 @@ public:
 
     void reserve(size_t n);
     void EnsureCapacity(size_t n) { if (n >= capacity()) reserve(n); }
-    // Characters between the old and the new size are left for the caller to fill.
-    void resize(size_t n, bool geometric = false);
-    void resize(size_t n, C fill, bool geometric = false);
+    // Characters between the old and the new size are left for the caller to fill. Owned storage
+    // that already has room (the inline buffer or the block) is the common case, answered here;
+    // growth and a view's first copy go out of line.
+    void resize(size_t n, bool geometric = false)
+    {
+        if (owns_data() && n <= capacity())
+            set_owned_size(n);
+        else
+            resize_slow(n, geometric);
+    }
+    void resize(size_t n, C fill, bool geometric = false)
+    {
+        size_t old = this->m_size;
+        resize(n, geometric);
+        if (n > old)
+        {
+            C* text = mutable_text();
+            for (size_t i = old; i < n; ++i)
+                text[i] = fill;
+        }
+    }
     void clear();
     void deallocate();
 
@@ -173,7 +191,13 @@ private:
     static size_t text_length(const C* text) { return text ? strlen(text) : 0; }
     C* mutable_text() { return this->m_data ? this->m_data : this->m_inline; }
     bool inside(const C* p) const { const C* t = c_str(); return p >= t && p <= t + this->m_size; }
+    void set_owned_size(size_t n)
+    {
+        this->m_size = n;
+        mutable_text()[n] = 0;
+    }
     void free_owned();
+    void resize_slow(size_t n, bool geometric);
     basic_string& append_slow(const C* text, size_t n);
 };
 

@@ -116,25 +116,8 @@ public:
 
     void reserve(size_t n)
     {
-        if (capacity() >= n)
-            return;
-        if (!owns_data() || m_data == nullptr)
-        {
-            T* block = allocate(n);
-            if (block == nullptr)
-                DynamicArrayOutOfMemory();
-            if (m_size != 0)
-                memcpy(static_cast<void*>(block), static_cast<const void*>(m_data), m_size * sizeof(T));
-            m_data = block;
-        }
-        else
-        {
-            T* grown = static_cast<T*>(ReallocateWithLabel(m_data, n * sizeof(T), Align, m_label, kAllocateOptionNone, __FILE__, __LINE__));
-            if (grown == nullptr)
-                DynamicArrayOutOfMemory();
-            m_data = grown;
-        }
-        m_capacity = n;
+        if (capacity() < n)
+            reserve_more(n);
     }
 
     void push_back(const T& value)
@@ -307,13 +290,36 @@ private:
     void grow()
     {
         size_t cap = capacity();
-        reserve(cap == 0 ? 1 : 2 * cap);
+        reserve_more(cap == 0 ? 1 : 2 * cap);
     }
+    // The callers' common case (the room is there) stays a compare inline; the growth itself
+    // is kept out of line so that it does not make every caller too large to inline.
     void grow_for(size_t n, bool exact)
     {
         size_t cap = capacity();
         if (cap < n)
-            reserve(exact ? n : (n > 2 * cap ? n : 2 * cap));
+            reserve_more(exact ? n : (n > 2 * cap ? n : 2 * cap));
+    }
+    // Moves to owned storage of n elements (n above the capacity).
+    __attribute__((noinline)) void reserve_more(size_t n)
+    {
+        if (!owns_data() || m_data == nullptr)
+        {
+            T* block = allocate(n);
+            if (block == nullptr)
+                DynamicArrayOutOfMemory();
+            if (m_size != 0)
+                memcpy(static_cast<void*>(block), static_cast<const void*>(m_data), m_size * sizeof(T));
+            m_data = block;
+        }
+        else
+        {
+            T* grown = static_cast<T*>(ReallocateWithLabel(m_data, n * sizeof(T), Align, m_label, kAllocateOptionNone, __FILE__, __LINE__));
+            if (grown == nullptr)
+                DynamicArrayOutOfMemory();
+            m_data = grown;
+        }
+        m_capacity = n;
     }
     static void destroy(T* first, size_t count)
     {

@@ -185,6 +185,26 @@ TEST(CachedBlockReader, ReadLargeBypassesBlocksAndMatchesTheSource)
     EXPECT_FALSE(reader.HasError());
 }
 
+TEST(CachedBlockReader, ShortReadsCopyExactlyTheirBytes)
+{
+    // Short lengths take overlapping word copies: each must write its bytes and nothing beyond.
+    dynamic_array<uint8_t> bytes = CountingBytes(256);
+    MemoryCacheReader cache(bytes);
+    for (size_t count = 0; count <= 40; ++count)
+    {
+        CachedBlockReader reader;
+        reader.Init(&cache, 5, 200);
+        uint8_t out[48];
+        memset(out, 0xEE, sizeof(out));
+        reader.ReadLarge(out, count);
+        EXPECT_EQ(memcmp(out, bytes.data() + 5, count), 0) << count;
+        for (size_t i = count; i < sizeof(out); ++i)
+            ASSERT_EQ(out[i], 0xEE) << count << " wrote byte " << i;
+        EXPECT_EQ(reader.GetPosition(), 5 + count);
+        reader.End();
+    }
+}
+
 TEST(CachedBlockReader, AlignSkipsToTheNextMultipleOfFour)
 {
     dynamic_array<uint8_t> bytes = CountingBytes(512);

@@ -150,6 +150,38 @@ TEST(EngineString, ResizeGrowsGeometricallyOnlyWhenAsked)
     EXPECT_EQ(0, geometric.c_str()[25]);
 }
 
+TEST(EngineString, ResizeWithinTheCapacityKeepsTheStorageAndTerminates)
+{
+    struct Case
+    {
+        const char* start;
+        size_t reserve, n;
+    };
+    const Case cases[] = {
+        {"short", 0, 12},        // inline, growing
+        {"twelve chars", 0, 3},  // inline, shrinking
+        {"short", 0, 15},        // inline, to the last inline character
+        {"a text long enough for the heap", 40, 39},
+        {"a text long enough for the heap", 40, 2},
+        {"a text long enough for the heap", 40, 40},
+    };
+    for (const Case& c : cases)
+    {
+        string s(c.start);
+        s.reserve(c.reserve);
+        const size_t capacity = s.capacity();
+        const char* storage = s.c_str();
+        s.resize(c.n, '-');
+        EXPECT_EQ(storage, s.c_str()) << c.start << " to " << c.n;
+        EXPECT_EQ(capacity, s.capacity()) << c.start << " to " << c.n;
+        EXPECT_EQ(c.n, s.size());
+        EXPECT_EQ(0, s.c_str()[c.n]) << c.start << " to " << c.n;
+        std::string expected = std::string(c.start).substr(0, c.n);
+        expected.resize(c.n, '-');
+        EXPECT_EQ(expected, std::string(s.c_str())) << c.start << " to " << c.n;
+    }
+}
+
 TEST(EngineString, SearchesFollowTheirBoundaryRules)
 {
     string s("abcabc");
