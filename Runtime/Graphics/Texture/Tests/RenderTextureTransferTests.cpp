@@ -23,20 +23,6 @@ RenderTexturePtr MakeRenderTexture()
         static_cast<RenderTexture*>(Object::Produce(RenderTexture::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register)));
 }
 
-dynamic_array<uint8_t> Write(Object& object)
-{
-    dynamic_array<uint8_t> data(kMemTempAlloc);
-    MemoryCacheWriter cache(data);
-    EXPECT_GE(WriteObjectToCache(object, cache, 0), 0);
-    return data;
-}
-
-bool Read(Object& object, const dynamic_array<uint8_t>& data, uint32_t flags = 0)
-{
-    MemoryCacheReader cache(const_cast<dynamic_array<uint8_t>&>(data));
-    return ReadObjectFromCache(object, cache, 0, data.size(), flags, kMemTexture);
-}
-
 void Put32(std::vector<uint8_t>& out, int32_t value)
 {
     uint8_t bytes[4];
@@ -60,7 +46,7 @@ TEST(RenderTextureTransfer, BytesRoundTripAndBothByteOrders)
     source->AssignDimension(kRTDimension2DArray);
     source->AssignVolumeDepth(3);
     source->GetSettingsForWrite().m_FilterMode = 2;
-    dynamic_array<uint8_t> bytes = Write(*source);
+    dynamic_array<uint8_t> bytes = WriteObjectBytes(*source);
 
     // Name ("RT", aligned), five ints, three flag bytes and padding, the sampler settings, two ints.
     std::vector<uint8_t> expected;
@@ -89,7 +75,7 @@ TEST(RenderTextureTransfer, BytesRoundTripAndBothByteOrders)
             ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), stream.data(), stream.size()));
         }
         RenderTexturePtr copy = MakeRenderTexture();
-        ASSERT_TRUE(Read(*copy, stream, swapped ? uint32_t(kTransferSwapEndianess) : 0u)) << swapped;
+        ASSERT_TRUE(ReadObjectBytes(*copy, stream, swapped ? uint32_t(kTransferSwapEndianess) : 0u)) << swapped;
         const RenderTextureDesc& d = copy->GetDescriptor();
         EXPECT_EQ(d.width, 320);
         EXPECT_EQ(d.antiAliasing, 4);
@@ -106,7 +92,7 @@ TEST(RenderTextureTransfer, DamagedStreamsFailOrLoadMendedValues)
 {
     TextureCapsScope caps;
     RenderTexturePtr source = MakeRenderTexture();
-    dynamic_array<uint8_t> bytes = Write(*source);
+    dynamic_array<uint8_t> bytes = WriteObjectBytes(*source);
     for (size_t cut = 0; cut < bytes.size(); ++cut)
     {
         dynamic_array<uint8_t> truncated(kMemTempAlloc);
@@ -114,7 +100,7 @@ TEST(RenderTextureTransfer, DamagedStreamsFailOrLoadMendedValues)
         if (cut != 0)
             std::memcpy(truncated.data(), bytes.data(), cut);
         RenderTexturePtr copy = MakeRenderTexture();
-        Read(*copy, truncated);
+        ReadObjectBytes(*copy, truncated);
         copy->PostLoad(0);
         EXPECT_GE(copy->GetWidth(), 1) << cut;
         EXPECT_FALSE(copy->IsCreated());
@@ -122,7 +108,7 @@ TEST(RenderTextureTransfer, DamagedStreamsFailOrLoadMendedValues)
     // Stored values outside the setters' ranges are kept as read, and post-load mends the sizes.
     RenderTexturePtr bad = MakeRenderTexture();
     std::memset(bytes.data() + 4, 0xFF, 12);
-    ASSERT_TRUE(Read(*bad, bytes));
+    ASSERT_TRUE(ReadObjectBytes(*bad, bytes));
     bad->PostLoad(0);
     EXPECT_EQ(bad->GetWidth(), 1);
     EXPECT_EQ(bad->GetHeight(), 1);

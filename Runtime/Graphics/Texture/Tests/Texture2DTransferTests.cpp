@@ -11,20 +11,6 @@
 
 namespace
 {
-dynamic_array<uint8_t> Write(Object& object)
-{
-    dynamic_array<uint8_t> data(kMemTempAlloc);
-    MemoryCacheWriter cache(data);
-    EXPECT_GE(WriteObjectToCache(object, cache, 0), 0);
-    return data;
-}
-
-bool Read(Object& object, const dynamic_array<uint8_t>& data, uint32_t flags = 0)
-{
-    MemoryCacheReader cache(const_cast<dynamic_array<uint8_t>&>(data));
-    return ReadObjectFromCache(object, cache, 0, data.size(), flags, kMemTexture);
-}
-
 TexturePtr MakeFilled(int32_t w, int32_t h, TextureFormat format, uint32_t flags = 0)
 {
     TexturePtr t = MakeTexture2D();
@@ -105,9 +91,9 @@ TEST(Texture2DTransfer, RoundTripKeepsTexelsSettingsAndName)
     TexturePtr source = MakeFilled(8, 4, kTexFormatRGBA32, kTextureCreateMipMaps);
     source->GetSettingsForWrite().m_WrapU = 1;
     source->SetStoredColorSpace(1);
-    dynamic_array<uint8_t> bytes = Write(*source);
+    dynamic_array<uint8_t> bytes = WriteObjectBytes(*source);
     TexturePtr copy = MakeTexture2D();
-    ASSERT_TRUE(Read(*copy, bytes));
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
     ASSERT_NE(copy->GetImageData(), nullptr);
     EXPECT_STREQ(copy->GetObjectName(), "tile");
     EXPECT_EQ(copy->GetDataWidth(), 8);
@@ -124,10 +110,10 @@ TEST(Texture2DTransfer, DroppedCopyWritesAnEmptyImage)
     ScopedTextureDevice scope;
     TexturePtr source = MakeFilled(4, 4, kTexFormatRGBA32);
     source->Apply(false, true);
-    dynamic_array<uint8_t> bytes = Write(*source);
+    dynamic_array<uint8_t> bytes = WriteObjectBytes(*source);
     LogRecorder log;
     TexturePtr copy = MakeTexture2D();
-    ASSERT_TRUE(Read(*copy, bytes));
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes));
     EXPECT_EQ(copy->GetDataWidth(), 0);
     EXPECT_EQ(copy->GetMipmapCount(), 1);
     EXPECT_TRUE(log.text().empty()) << log.text();
@@ -137,7 +123,7 @@ TEST(Texture2DTransfer, OtherByteOrderSwapsSixteenBitTexels)
 {
     TextureCapsScope caps;
     TexturePtr source = MakeFilled(2, 2, kTexFormatRGB565);
-    dynamic_array<uint8_t> bytes = Write(*source);
+    dynamic_array<uint8_t> bytes = WriteObjectBytes(*source);
     TypeTree tree;
     GenerateTypeTree(static_cast<Object&>(*source), tree, 0);
     ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), bytes.data(), bytes.size()));
@@ -149,7 +135,7 @@ TEST(Texture2DTransfer, OtherByteOrderSwapsSixteenBitTexels)
     for (int i = 0; i < 8; i += 2)
         std::swap(at[i], at[i + 1]);
     TexturePtr copy = MakeTexture2D();
-    ASSERT_TRUE(Read(*copy, bytes, kTransferSwapEndianess));
+    ASSERT_TRUE(ReadObjectBytes(*copy, bytes, kTransferSwapEndianess));
     ASSERT_NE(copy->GetImageData(), nullptr);
     EXPECT_EQ(copy->GetDataWidth(), 2);
     EXPECT_EQ(std::memcmp(copy->GetImageData()->pixels.data(), source->GetImageData()->pixels.data(), 8), 0);

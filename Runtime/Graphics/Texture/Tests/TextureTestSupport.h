@@ -2,12 +2,16 @@
 // Texture2D that releases itself the way the object layer does.
 #pragma once
 #include <memory>
+#include <gtest/gtest.h>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Runtime/Graphics/Texture/Tests/TextureRecordingDevice.h"
+#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
 
 // Capabilities a texture test chooses, put back afterwards.
 struct TextureCapsScope
@@ -37,6 +41,21 @@ struct TextureDeleter
     void operator()(Texture2D* texture) const { DestroyObjectChecked(texture, false); }
 };
 typedef std::unique_ptr<Texture2D, TextureDeleter> TexturePtr;
+
+// An object's stored form in memory, and reading it back into an object (false when the read fails).
+inline dynamic_array<uint8_t> WriteObjectBytes(Object& object)
+{
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    MemoryCacheWriter cache(data);
+    EXPECT_GE(WriteObjectToCache(object, cache, 0), 0);
+    return data;
+}
+
+inline bool ReadObjectBytes(Object& object, const dynamic_array<uint8_t>& data, uint32_t flags = 0)
+{
+    MemoryCacheReader cache(const_cast<dynamic_array<uint8_t>&>(data));
+    return ReadObjectFromCache(object, cache, 0, data.size(), flags, kMemTexture);
+}
 
 inline TexturePtr MakeTexture2D()
 {
