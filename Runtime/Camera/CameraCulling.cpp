@@ -1,11 +1,10 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/RendererPreparation.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/SceneCulling.h"
-#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
@@ -71,54 +70,70 @@ int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& resu
     return visible;
 }
 
+namespace
+{
+// Record slots in visible order: each renderer's position times its entries, so that the draw order
+// does not depend on how the jobs split and compacted the nodes.
+enum { kMaxSortingEntries = 2 };
+
+void AppendDrawRecords(const RenderNode& node, int32_t nodeIndex, const Matrix4x4f& worldToCamera, uint32_t& sequence,
+                       dynamic_array<VisibleDrawRecord>& records)
+{
+    Renderer& renderer = *node.renderer;
+    int32_t sortingLayer, sortingOrder;
+    renderer.GetSortingEntryPosition(node.sortingEntry, sortingLayer, sortingOrder);
+    const Vector3f centre = worldToCamera.MultiplyPoint3(node.worldBounds.GetCenter());
+    for (int32_t m = 0; m < node.materialCount; ++m)
+    {
+        Material* material = node.materials[m].material;
+        if (material == nullptr)
+            continue;
+        VisibleDrawRecord record;
+        record.nodeIndex = nodeIndex;
+        record.subMesh = renderer.GetSubMeshIndexForMaterial(m);
+        record.material = material;
+        record.queue = MaterialRenderQueue(*material);
+        record.sortingLayer = sortingLayer;
+        record.sortingOrder = sortingOrder;
+        record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
+        record.centre = node.worldBounds.GetCenter();
+        record.sequence = sequence++;
+        records.push_back(record);
+    }
+}
+}  // namespace
+
 void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results)
 {
-    PrepareVisibleRenderers(results);
-    RendererRegistry& registry = GetRendererRegistry();
-    const SceneNode* nodes = registry.GetDynamicNodes();
-    const NodeBounds* bounds = registry.GetDynamicNodeBounds();
-    uint32_t sequence = 0;
-    for (int32_t index : results.visibleDynamic)
-    {
-        const SceneNode& sceneNode = nodes[index];
-        Renderer* renderer = sceneNode.renderer;
-        const AABB& box = bounds[index];
-        if (renderer == nullptr || !IsFiniteBounds(box))
-            continue;
-        const int materialCount = renderer->GetMaterialCount();
-        if (materialCount == 0)
-            continue;
-        const Vector3f centre = worldToCamera.MultiplyPoint3(box.GetCenter());
-        const int entries = renderer->GetSortingEntryCount();
-        for (int entry = 0; entry < entries; ++entry)
+    // Bounds that are not finite never reach the render nodes: they would break the sorts.
+    const NodeBounds* bounds = GetRendererRegistry().GetDynamicNodeBounds();
+    dynamic_array<int32_t> finite(kMemTempAlloc);
+    const dynamic_array<int32_t>* visible = &results.visibleDynamic;
+    for (size_t i = 0; i < results.visibleDynamic.size(); ++i)
+        if (!IsFiniteBounds(bounds[results.visibleDynamic[i]]))
         {
-            const int node = renderer->EmitSortingEntryNode(results.nodes, entry);
-            if (node < 0)
-                continue;
-            results.nodes.nodes[size_t(node)].layer = sceneNode.layer;
-            int32_t sortingLayer, sortingOrder;
-            renderer->GetSortingEntryPosition(entry, sortingLayer, sortingOrder);
-            for (int m = 0; m < materialCount; ++m)
-            {
-                Material* material = dynamic_cast<Material*>(PPtrBase::Resolve(renderer->GetMaterialInstanceID(m)));
-                if (material == nullptr)
-                    material = GetDefaultMaterial();
-                if (material == nullptr)
-                    continue;
-                VisibleDrawRecord record;
-                record.nodeIndex = node;
-                record.subMesh = renderer->GetSubMeshIndexForMaterial(m);
-                record.material = material;
-                record.queue = MaterialRenderQueue(*material);
-                record.sortingLayer = sortingLayer;
-                record.sortingOrder = sortingOrder;
-                record.distance = std::isfinite(centre.z) ? -centre.z : 0.0f;
-                record.centre = box.GetCenter();
-                record.sequence = sequence++;
-                results.records.push_back(record);
-            }
+            finite.reserve(results.visibleDynamic.size());
+            for (int32_t index : results.visibleDynamic)
+                if (IsFiniteBounds(bounds[index]))
+                    finite.push_back(index);
+            visible = &finite;
+            break;
         }
+    const size_t kept = visible->size();
+    PrepareRenderNodes(visible->data(), int32_t(kept), 0, results.nodes, &results.followUps);
+    const dynamic_array<RenderNode>& nodes = results.nodes.nodes;
+    dynamic_array<int32_t> slots(kMemTempAlloc);
+    slots.resize_initialized(kept * kMaxSortingEntries, -1);
+    for (size_t i = 0; i < nodes.size(); ++i)
+    {
+        const size_t slot = size_t(nodes[i].visibleOrder) * kMaxSortingEntries + size_t(nodes[i].sortingEntry);
+        if (nodes[i].renderer != nullptr && slot < slots.size())
+            slots[slot] = int32_t(i);
     }
+    uint32_t sequence = 0;
+    for (int32_t nodeIndex : slots)
+        if (nodeIndex >= 0)
+            AppendDrawRecords(nodes[size_t(nodeIndex)], nodeIndex, worldToCamera, sequence, results.records);
 }
 
 void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results)

@@ -33,7 +33,7 @@ struct CullResults
     dynamic_array<VisibleDrawRecord> records;
     // Indices of the visible dynamic nodes of the renderer registry.
     dynamic_array<int32_t> visibleDynamic;
-    // The visible renderers that needed main-thread work before they could emit their nodes.
+    // The visible renderers whose records the main thread made (the jobs left them to it), in visible order.
     dynamic_array<Renderer*> followUps;
     // Set once a camera's pass completed; rendering needs it.
     bool culled = false;
@@ -52,7 +52,7 @@ struct CullingParameters;
 // renderers' nodes and draw records.
 void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results);
 void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results);
-// The two steps: the visible nodes (renderers seen for the first time hear of it), then their nodes
-// and records (after the renderer types' preparation, RendererPreparation.h).
+// The two steps: the visible nodes (renderers seen for the first time hear of it), then their render
+// nodes (RenderNodePreparation.h) and draw records, in visible order whatever the number of jobs.
 int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results);
 void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results);

@@ -1,29 +1,28 @@
 #include "Runtime/Camera/MeshRendererPreparation.h"
-#include "Runtime/Camera/RendererPreparation.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 
 namespace
 {
+// Ready: nothing left to upload, so emitting touches no device state.
 bool IsMeshRendererReady(Renderer& renderer)
 {
     return static_cast<MeshRenderer&>(renderer).IsReadyToDraw();
 }
 
-bool PrepareMeshRendererOnMainThread(Renderer& renderer)
+void PrepareMeshRenderersInJob(RenderNodePrepareContext& context)
 {
-    return static_cast<MeshRenderer&>(renderer).PrepareForDraw();
+    PrepareReadyNodesInJob(context, &IsMeshRendererReady);
 }
 }  // namespace
 
 void InstallMeshRendererPreparation()
 {
-    RendererPreparationCallbacks callbacks;
-    callbacks.isReady = &IsMeshRendererReady;
-    callbacks.prepareOnMainThread = &PrepareMeshRendererOnMainThread;
-    SetRendererPreparationCallbacks(kRendererTypeMesh, callbacks);
+    // On the main thread the renderer uploads what changed before it emits.
+    RegisterRendererTypeCallbacks(kRendererTypeMesh, &DefaultPrepareOnMainThread, &PrepareMeshRenderersInJob);
 }
 
 void UninstallMeshRendererPreparation()
 {
-    SetRendererPreparationCallbacks(kRendererTypeMesh, RendererPreparationCallbacks());
+    RegisterRendererTypeCallbacks(kRendererTypeMesh, nullptr, nullptr);
 }

@@ -1,5 +1,5 @@
-// Mesh renderers' preparation before emission: the check finds renderers whose meshes changed since their last
-// upload, the main-thread step uploads them (renderer type 1).
+// Mesh renderers' render records: made in the preparation jobs when nothing of their meshes is left to
+// upload, else on the main thread, which uploads first (renderer type 1).
 #pragma once
 
 void InstallMeshRendererPreparation();

@@ -760,6 +760,11 @@ Material* GetDefaultMaterial()
     return s_DefaultMaterial;
 }
 
+Material* PeekDefaultMaterial()
+{
+    return s_DefaultMaterial;
+}
+
 void ClearBuiltinMaterials()
 {
     s_DefaultMaterial = nullptr;

@@ -145,5 +145,7 @@ private:
 
 // The material drawn when a renderer has none (no shader: the error shader's passes).
 Material* GetDefaultMaterial();
+// The default material when it has been made, else null (never makes it: safe off the main thread).
+Material* PeekDefaultMaterial();
 void ClearBuiltinMaterials();
 void LinkMaterialClass();

@@ -120,10 +120,10 @@ void SetBatchProperties(GfxDevice& device, const RenderNode& first)
 }
 }  // namespace
 
-void SetupSpriteRenderNode(RenderNodeQueue& queue, RenderNode& node, MeshBuffers* buffers, SharedMeshData* mesh, const ColorRGBAf& color,
+void SetupSpriteRenderNode(RenderNodeScratch& scratch, RenderNode& node, MeshBuffers* buffers, SharedMeshData* mesh, const ColorRGBAf& color,
                            bool flipX, bool flipY, int32_t maskInteraction, uint32_t instancingKey)
 {
-    SpriteDrawRecord* record = static_cast<SpriteDrawRecord*>(queue.AllocScratch(sizeof(SpriteDrawRecord)));
+    SpriteDrawRecord* record = static_cast<SpriteDrawRecord*>(scratch.Allocate(sizeof(SpriteDrawRecord)));
     if (buffers != nullptr)
         buffers->AddRef();
     record->buffers = buffers;

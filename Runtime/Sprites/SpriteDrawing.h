@@ -35,7 +35,7 @@ enum
 
 // Fills the node's sprite fields: a draw record from the queue's scratch memory (taking a reference on
 // buffers; mesh's reference passes to the record) and the callbacks.
-void SetupSpriteRenderNode(RenderNodeQueue& queue, RenderNode& node, MeshBuffers* buffers, SharedMeshData* mesh, const ColorRGBAf& color,
+void SetupSpriteRenderNode(RenderNodeScratch& scratch, RenderNode& node, MeshBuffers* buffers, SharedMeshData* mesh, const ColorRGBAf& color,
                            bool flipX, bool flipY, int32_t maskInteraction, uint32_t instancingKey);
 
 void SpriteDrawNode(GfxDevice& device, const RenderNodeQueue& queue, int nodeIndex, uint32_t passChannels);

@@ -275,29 +275,28 @@ void SpriteMask::ReleaseBeforeDestroy()
     Renderer::ReleaseBeforeDestroy();
 }
 
-int SpriteMask::EmitRenderNode(RenderNodeQueue& queue)
-{
-    return EmitSortingEntryNode(queue, kFront);
-}
-
-int SpriteMask::EmitSortingEntryNode(RenderNodeQueue& queue, int entry)
+int SpriteMask::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
     if (m_CachedSprite == nullptr || !m_CachedSprite->PrepareForDrawing())
         return -1;
     SpriteRenderData& data = m_CachedSprite->GetRenderData();
     if (!data.IsMeshDrawable())
         return -1;
-    RenderNode& node = queue.nodes.emplace_back();
-    node.localToWorld = GetWorldMatrix();
-    node.properties = m_Properties;
-    SpriteMaskDrawRecord* record = static_cast<SpriteMaskDrawRecord*>(queue.AllocScratch(sizeof(SpriteMaskDrawRecord)));
-    record->buffers = data.GetMeshBuffers();
-    if (record->buffers != nullptr)
-        record->buffers->AddRef();
-    record->mesh = data.GetMeshData();
-    record->back = entry == kBack;
-    node.customData = record;
-    node.drawRunCallback = &SpriteMaskDrawNodes;
-    node.cleanupCallback = &SpriteMaskReleaseNode;
-    return int(queue.nodes.size() - 1);
+    for (int entry = kBack; entry <= kFront; ++entry)
+    {
+        RenderNode& node = queue.nodes[size_t(request.nodeIndex + entry)];
+        if (!WriteBaseRenderNode(node, request, entry))
+            return kRenderNodeLeftToMainThread;
+        node.properties = m_Properties;
+        SpriteMaskDrawRecord* record = static_cast<SpriteMaskDrawRecord*>(RenderNodeQueue::AllocScratch(request, sizeof(SpriteMaskDrawRecord)));
+        record->buffers = data.GetMeshBuffers();
+        if (record->buffers != nullptr)
+            record->buffers->AddRef();
+        record->mesh = data.GetMeshData();
+        record->back = entry == kBack;
+        node.customData = record;
+        node.drawRunCallback = &SpriteMaskDrawNodes;
+        node.cleanupCallback = &SpriteMaskReleaseNode;
+    }
+    return request.nodeIndex + kFront;
 }

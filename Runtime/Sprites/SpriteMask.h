@@ -30,9 +30,9 @@ public:
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     void ReleaseBeforeDestroy() override;
-    int EmitRenderNode(RenderNodeQueue& queue) override;
+    // Two records: the back end (stencil decrement) at the request's index, the front end after it.
+    int EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     int GetSortingEntryCount() const override { return 2; }
-    int EmitSortingEntryNode(RenderNodeQueue& queue, int entry) override;
     void GetSortingEntryPosition(int entry, int32_t& sortingLayer, int32_t& sortingOrder) const override;
 
     void SetSprite(int32_t spriteInstanceID);

@@ -1,5 +1,5 @@
 #include "Runtime/Sprites/SpriteModule.h"
-#include "Runtime/Camera/RendererPreparation.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
@@ -16,28 +16,25 @@
 
 namespace
 {
-// A renderer without a sprite draws nothing and needs no work.
-bool IsSpriteRendererReady(Renderer& renderer)
+// In a job a sprite renderer is emitted only when that touches nothing the main thread owns: its
+// sprite's data uploaded, its tiling job done, its mesh known to be drawable (the first check of a mesh
+// is cached, so the main thread makes it) and no warning to log (more than one material).
+bool IsSpriteRendererReadyInJob(Renderer& renderer)
 {
     SpriteRenderer& sprite = static_cast<SpriteRenderer&>(renderer);
-    return sprite.GetCachedSprite() == nullptr || sprite.PrepareForDraw(true);
+    if (sprite.GetMaterialCount() >= 2)
+        return false;
+    if (sprite.GetCachedSprite() == nullptr)
+        return true;   // draws nothing, wherever it is asked
+    if (!sprite.PrepareForDraw(true))
+        return false;
+    const SpriteRenderData* data = sprite.PeekDrawRenderData();
+    return data != nullptr && data->IsMeshKnownDrawable();
 }
 
-bool PrepareSpriteRendererOnMainThread(Renderer& renderer)
+void PrepareSpriteRenderersInJob(RenderNodePrepareContext& context)
 {
-    return static_cast<SpriteRenderer&>(renderer).PrepareForDraw(false);
-}
-
-// Masks always take their sprite's preparation on the main thread.
-bool IsSpriteMaskReady(Renderer& renderer)
-{
-    return static_cast<SpriteMask&>(renderer).GetCachedSprite() == nullptr;
-}
-
-bool PrepareSpriteMaskOnMainThread(Renderer& renderer)
-{
-    Sprite* sprite = static_cast<SpriteMask&>(renderer).GetCachedSprite();
-    return sprite == nullptr || sprite->PrepareForDrawing();
+    PrepareReadyNodesInJob(context, &IsSpriteRendererReadyInJob);
 }
 
 // With each new device (and a restored context) the stencil states are made again where missing.
@@ -82,13 +79,8 @@ void InitializeSpriteModule()
     RegisterOnce(GetGfxDeviceCallbacks().created, &CreateSpriteDeviceStates);
     RegisterOnce(GetGfxDeviceCallbacks().cleanup, &ReleaseSpriteDeviceObjects);
     RegisterSpriteRendererAnimationBinding();
-    RendererPreparationCallbacks preparation;
-    preparation.isReady = &IsSpriteRendererReady;
-    preparation.prepareOnMainThread = &PrepareSpriteRendererOnMainThread;
-    SetRendererPreparationCallbacks(kRendererTypeSprite, preparation);
-    preparation.isReady = &IsSpriteMaskReady;
-    preparation.prepareOnMainThread = &PrepareSpriteMaskOnMainThread;
-    SetRendererPreparationCallbacks(kRendererTypeSpriteMask, preparation);
+    // Masks register nothing: their sprite's preparation and their two records are made on the main thread.
+    RegisterRendererTypeCallbacks(kRendererTypeSprite, &DefaultPrepareOnMainThread, &PrepareSpriteRenderersInJob);
 }
 
 void CleanupSpriteModule()
@@ -103,7 +95,6 @@ void CleanupSpriteModule()
     GetGfxDeviceCallbacks().created.Unregister(&CreateSpriteDeviceStates);
     GetGfxDeviceCallbacks().cleanup.Unregister(&ReleaseSpriteDeviceObjects);
     UnregisterSpriteRendererAnimationBinding();
-    SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
-    SetRendererPreparationCallbacks(kRendererTypeSpriteMask, RendererPreparationCallbacks());
+    RegisterRendererTypeCallbacks(kRendererTypeSprite, nullptr, nullptr);
     ReleaseSpriteDeviceObjects();
 }

@@ -39,6 +39,8 @@ public:
     SharedMeshData* GetWritableMeshData();
     // IsDrawableSpriteMesh of the mesh, kept until the mesh is next written.
     bool IsMeshDrawable() const;
+    // Whether IsMeshDrawable has been answered true and still holds (a pure read, for jobs).
+    bool IsMeshKnownDrawable() const { return m_Drawable == 1; }
     // The mesh without a reference, valid while this record holds it.
     const SharedMeshData& PeekMeshData() const { return *m_Mesh; }
     MeshBuffers* GetMeshBuffers() const { return m_Buffers; }

@@ -338,6 +338,13 @@ SpriteRenderData* SpriteRenderer::GetDrawRenderData()
     return m_OwnRenderData;
 }
 
+const SpriteRenderData* SpriteRenderer::PeekDrawRenderData() const
+{
+    if (m_CachedSprite == nullptr)
+        return nullptr;
+    return m_DrawMode == kSpriteDrawModeSimple ? &m_CachedSprite->GetRenderData() : m_OwnRenderData;
+}
+
 bool SpriteRenderer::PrepareForDraw(bool checkOnly)
 {
     if (m_CachedSprite == nullptr)
@@ -352,7 +359,7 @@ bool SpriteRenderer::PrepareForDraw(bool checkOnly)
     return true;
 }
 
-int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue)
+int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
     if (GetMaterialCount() >= 2)
     {
@@ -379,9 +386,10 @@ int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue)
         return -1;
     }
     SharedMeshData* mesh = data->GetMeshData();
-    RenderNode& node = queue.nodes.emplace_back();
-    node.localToWorld = GetWorldMatrix();
+    RenderNode& node = queue.nodes[size_t(request.nodeIndex)];
+    if (!WriteBaseRenderNode(node, request, 0))
+        return kRenderNodeLeftToMainThread;
     node.properties = m_Properties;
-    SetupSpriteRenderNode(queue, node, data->GetMeshBuffers(), mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, m_CachedSprite->GetRenderID());
-    return int(queue.nodes.size() - 1);
+    SetupSpriteRenderNode(*request.scratch, node, data->GetMeshBuffers(), mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, m_CachedSprite->GetRenderID());
+    return request.nodeIndex;
 }

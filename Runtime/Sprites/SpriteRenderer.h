@@ -31,7 +31,7 @@ public:
     void RestoreContextDefaults() override;
     void PostLoad(int mode) override;
     void ReleaseBeforeDestroy() override;
-    int EmitRenderNode(RenderNodeQueue& queue) override;
+    int EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     int GetRendererType() const override { return kRendererTypeSprite; }
 
     // Assigns the sprite by instance id; the same id again changes nothing.
@@ -63,6 +63,8 @@ public:
     // The render data drawn: the sprite's in simple mode, the renderer's own otherwise (none without a
     // sprite); waits for a tiling job still writing the own mesh.
     SpriteRenderData* GetDrawRenderData();
+    // The same without waiting for the tiling job (callers checked it is done): a pure read.
+    const SpriteRenderData* PeekDrawRenderData() const;
     // checkOnly: whether drawing can go ahead without main-thread work; otherwise that work (false when
     // the sprite's texture does not resolve).
     bool PrepareForDraw(bool checkOnly);

@@ -1,11 +1,13 @@
-// Culling prepares visible mesh renderers before they emit: a renderer whose mesh or additional-streams mesh has
-// changes still to upload goes to the follow-up list and is uploaded there; a frame without changes has none.
+// Visible mesh renderers get their render nodes in the preparation jobs unless their mesh or
+// additional-streams mesh has changes still to upload (or their materials are not built yet): those are
+// left to the main thread, which uploads first; a frame without changes leaves nothing to it.
 #include <gtest/gtest.h>
 #include <utility>
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/MeshRendererPreparation.h"
-#include "Runtime/Camera/RendererPreparation.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 
 namespace
 {
@@ -15,12 +17,14 @@ protected:
     void SetUp() override
     {
         CameraTest::SetUp();
+        shaders.Start(&device);
         InstallMeshRendererPreparation();
     }
     void TearDown() override
     {
         UninstallMeshRendererPreparation();
         CameraTest::TearDown();
+        shaders.Stop();
     }
     // The renderers the culling pass had to follow up, and the nodes it emitted.
     static std::pair<size_t, size_t> Cull(Renderer** firstFollowUp = nullptr)
@@ -31,14 +35,18 @@ protected:
             *firstFollowUp = results.followUps.empty() ? nullptr : results.followUps[0];
         return {results.followUps.size(), results.nodes.nodes.size()};
     }
+    ShaderWorld shaders;
 };
 
 TEST_F(MeshRendererPreparationTest, ChangedMeshesAreUploadedInTheFollowUpBeforeEmission)
 {
-    ASSERT_NE(GetRendererPreparationCallbacks(kRendererTypeMesh), nullptr);
+    ASSERT_NE(GetRendererTypeCallbacks(kRendererTypeMesh).jobFill, nullptr);
     MeshRenderer* plain = NewRenderer(Vector3f(0, 0, 0), 0);
     MeshRenderer* streamed = NewRenderer(Vector3f(0.2f, 0, 0), 0);
     ASSERT_TRUE(plain->PrepareForDraw());
+    // The first frame builds the (fallback) material on the main thread.
+    EXPECT_EQ(Cull(), std::make_pair(size_t(2), size_t(2)));
+    EXPECT_EQ(Cull(), std::make_pair(size_t(0), size_t(2)));
     Mesh* extra = MakeMesh(4);
     streamed->SetAdditionalVertexStreams(extra->GetInstanceID());
     EXPECT_TRUE(plain->IsReadyToDraw());

@@ -123,8 +123,9 @@ void ReleaseMeshNode(RenderNodeQueue& queue, int nodeIndex)
     MeshRenderingData* data = static_cast<MeshRenderingData*>(node.meshData);
     if (data == nullptr)
         return;
+    // Made in the queue's scratch, which frees the memory with the queue.
     data->Release();
-    VELMO_DELETE(data, kMemRenderer);
+    data->~MeshRenderingData();
     node.meshData = nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include <new>
 #include <algorithm>
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -155,20 +156,23 @@ bool MeshRenderer::PrepareForDraw()
     return true;
 }
 
-int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue)
+int MeshRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request)
 {
+    // A job asks only for renderers that are ready, so the preparation uploads nothing there.
     if (!PrepareForDraw())
         return -1;
-    RenderNode& node = queue.nodes.emplace_back();
-    node.localToWorld = GetWorldMatrix();
+    RenderNode& node = queue.nodes[size_t(request.nodeIndex)];
+    if (!WriteBaseRenderNode(node, request, 0))
+        return kRenderNodeLeftToMainThread;
     node.kind = kRenderNodeMeshRenderer;
     node.staticBatched = IsStaticBatched();
-    MeshRenderingData* data = VELMO_NEW(MeshRenderingData, kMemRenderer)();
+    // The record lives in the scratch, so a frame's nodes cost no heap allocation each.
+    MeshRenderingData* data = new (RenderNodeQueue::AllocScratch(request, sizeof(MeshRenderingData))) MeshRenderingData();
     data->Init(*m_CachedMesh, m_CachedAdditionalMesh, GetInstanceID());
     node.meshData = data;
     node.drawCallback = &DrawMeshNode;
     node.cleanupCallback = &ReleaseMeshNode;
-    return int(queue.nodes.size() - 1);
+    return request.nodeIndex;
 }
 
 int32_t MeshRenderer::GetStaticBatchMesh() const

@@ -31,7 +31,7 @@ public:
     // The main-thread work: uploads whichever of the two meshes changed; false without a mesh to draw.
     bool PrepareForDraw();
     // Appends one node to the queue; -1 without a mesh.
-    int EmitRenderNode(RenderNodeQueue& queue) override;
+    int EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& request) override;
     // The combined mesh of a statically batched renderer (0 when not batched or without a mesh).
     int32_t GetStaticBatchMesh() const;
 

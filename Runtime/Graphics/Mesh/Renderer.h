@@ -12,6 +12,7 @@
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/GfxDevice/RenderNodeQueue.h"
 
 // A stored "PPtr<Material>": the material class belongs to the shader code.
 struct MaterialReference
@@ -102,13 +103,23 @@ public:
     int16_t GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int16_t order) { m_SortingOrder = order; }
     void SetMaterialInstanceID(int index, int32_t instanceID) { m_Materials[size_t(index)].instanceID = instanceID; }
-    // The draw record of one renderer: appends a node to the queue and answers its index, -1 when there
-    // is nothing to draw.
-    virtual int EmitRenderNode(struct RenderNodeQueue& queue) { (void)queue; return -1; }
+    // The draw records of one renderer: fills the request's node (and, for a renderer drawn at more
+    // than one place of the sorted order, the following ones, one per sorting entry; the caller has made
+    // room for GetSortingEntryCount records) and answers the index of the last record written, -1 when
+    // there is nothing to draw. Jobs ask with strict materials (RenderNodeRequest); a renderer whose
+    // strict materials are not ready answers kRenderNodeLeftToMainThread.
+    virtual int EmitRenderNode(struct RenderNodeQueue& queue, const struct RenderNodeRequest& request)
+    {
+        (void)queue;
+        (void)request;
+        return -1;
+    }
+    // On the main thread, outside a preparation: appends the renderer's records to the queue (its own
+    // scratch) and answers the index of the first, -1 when there is nothing to draw.
+    int AppendRenderNode(struct RenderNodeQueue& queue);
     // Renderers drawn at more than one place of the sorted order (a sprite mask where its range starts
-    // and where it ends): entry 0 is EmitRenderNode's node, each further entry emits a node of its own.
+    // and where it ends) write one record per entry.
     virtual int GetSortingEntryCount() const { return 1; }
-    virtual int EmitSortingEntryNode(struct RenderNodeQueue& queue, int entry) { return entry == 0 ? EmitRenderNode(queue) : -1; }
     // The sorting layer and order an entry's records sort by.
     virtual void GetSortingEntryPosition(int entry, int32_t& sortingLayer, int32_t& sortingOrder) const
     {
@@ -116,6 +127,19 @@ public:
         sortingLayer = m_SortingLayerID;
         sortingOrder = m_SortingOrder;
     }
+    // Sorting layer value and order as one key that compares as unsigned: layer value + 32768 in the
+    // high half, order + 32768 in the low half (layer 0, order 0: 0x80008000).
+    uint32_t GetSortingKey() const { return ComposeSortingKey(m_SortingLayer, m_SortingOrder); }
+    static uint32_t ComposeSortingKey(int16_t layerValue, int16_t order)
+    {
+        return uint32_t(uint16_t(layerValue) ^ 0x8000u) << 16 | (uint16_t(order) ^ 0x8000u);
+    }
+    int16_t GetSortingLayerValue() const { return m_SortingLayer; }
+    void SetSortingLayerValue(int16_t value) { m_SortingLayer = value; }
+    // The part of a record every renderer writes: matrix, bounds, layer, sorting key, identity, LOD fade
+    // and materials (strict when the request says so). False only when strict materials are not ready;
+    // the record then holds no references.
+    bool WriteBaseRenderNode(RenderNode& node, const RenderNodeRequest& request, int sortingEntry);
 
     int GetMaterialCount() const { return int(m_Materials.size()); }
     int32_t GetMaterialInstanceID(int index) const { return m_Materials[size_t(index)].instanceID; }

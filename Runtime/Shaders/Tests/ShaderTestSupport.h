@@ -283,3 +283,20 @@ protected:
     ScriptMapper* mapper = nullptr;
     std::vector<Object*> made;
 };
+
+// The shader tests' world inside another fixture (the camera or sprite tests'), so that materials there
+// build: an error shader for the fallback material, and flat materials on request. keep: the device the
+// host fixture draws on, made current again after the world's own is set up.
+struct ShaderWorld : ShaderRuntimeTest
+{
+    void TestBody() override {}
+    void Start(GfxDevice* keep = nullptr)
+    {
+        SetUp();
+        MakeErrorShader();
+        if (keep != nullptr)
+            SetGfxDevice(keep);
+    }
+    void Stop() { TearDown(); }
+    Material* NewFlatMaterial() { return MakeMaterial(MakeShader(FlatShader("Tests/Flat", "FLAT"))); }
+};

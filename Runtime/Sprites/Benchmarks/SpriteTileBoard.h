@@ -46,7 +46,7 @@ struct SpriteTileBoard
     {
         queue.nodes.reserve(kTiles);
         for (int i = 0; i < kTiles; ++i)
-            nodes[size_t(i)] = renderers[size_t(i)]->EmitRenderNode(queue);
+            nodes[size_t(i)] = renderers[size_t(i)]->AppendRenderNode(queue);
     }
     void DrawInBatches(GfxDevice& device, const RenderNodeQueue& queue, uint32_t passChannels)
     {

@@ -161,7 +161,7 @@ TEST_F(SpriteAtlasTest, RandomAtlasEntriesPrepareAndDrawSafely)
         sprite->SetSpriteAtlas(atlas.GetInstanceID());
         SpriteRenderer* renderer = NewRenderer(sprite);
         RenderNodeQueue queue;
-        const int node = renderer->EmitRenderNode(queue);
+        const int node = renderer->AppendRenderNode(queue);
         if (node >= 0)
             SpriteDrawNodes(device, queue, &node, 1, 13);
     }

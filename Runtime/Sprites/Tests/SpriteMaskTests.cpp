@@ -97,5 +97,5 @@ TEST_F(SpriteMaskTest, TwoRecordsPerMaskDrawnWithIncrementThenDecrement)
     DeleteObjectNow(sprite);
     EXPECT_EQ(mask->GetCachedSprite(), nullptr);
     RenderNodeQueue queue;
-    EXPECT_EQ(mask->EmitRenderNode(queue), -1);
+    EXPECT_EQ(mask->AppendRenderNode(queue), -1);
 }

@@ -1,14 +1,15 @@
-// Culling prepares visible sprite renderers before they emit their nodes: the ones not ready to draw go
-// to the follow-up list and get their main-thread work there; a ready frame has no follow-ups. The checks
-// run in job rows over many renderers; masks always take the main-thread step. The module's device hooks
+// Visible sprite renderers get their render nodes in the preparation jobs when ready; the others (and,
+// in the first frame, those whose materials are not built yet) are left to the main thread, which does
+// their work first; a ready frame leaves nothing to it. Masks always take the main-thread step. The module's device hooks
 // make the stencil states with a device and drop them, with the renderers' own buffers, at its clean-up.
 #include <gtest/gtest.h>
 #include "Runtime/Camera/CameraCulling.h"
-#include "Runtime/Camera/RendererPreparation.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Shaders/Tests/ShaderTestSupport.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -19,15 +20,23 @@ protected:
     void SetUp() override
     {
         SpriteTestBase::SetUp();
+        shaders.Start(&device);
         InitializeSpriteModule();
     }
     void TearDown() override
     {
-        SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
-        SetRendererPreparationCallbacks(kRendererTypeSpriteMask, RendererPreparationCallbacks());
+        RegisterRendererTypeCallbacks(kRendererTypeSprite, nullptr, nullptr);
         SpriteTestBase::TearDown();
+        shaders.Stop();
     }
+    ShaderWorld shaders;
     static int NodesOf(const CullResults& results) { return int(results.nodes.nodes.size()); }
+    static size_t CullAll()
+    {
+        CullResults results;
+        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+        return results.followUps.size();
+    }
     // Culls everything: the one follow-up and the node count expected.
     static void ExpectOneFollowUp(Renderer* followUp, int nodes)
     {
@@ -42,7 +51,7 @@ protected:
 
 TEST_F(SpriteRendererPreparationTest, UnreadyRenderersAreFollowedUpOnTheMainThread)
 {
-    ASSERT_NE(GetRendererPreparationCallbacks(kRendererTypeSprite), nullptr);
+    ASSERT_NE(GetRendererTypeCallbacks(kRendererTypeSprite).jobFill, nullptr);
     Texture2D* texture = NewTexture(64, 64);
     Sprite* drawn = NewSprite(texture, SpriteRect{0, 0, 32, 32});
     Sprite* stale = NewSprite(texture, SpriteRect{0, 0, 32, 32});
@@ -52,6 +61,8 @@ TEST_F(SpriteRendererPreparationTest, UnreadyRenderersAreFollowedUpOnTheMainThre
     SpriteRenderer* failing = NewRenderer(textureless, Vector3f(0, 0.5f, 0));
     NewRenderer(nullptr, Vector3f(0, -0.5f, 0));
     ASSERT_TRUE(ready->PrepareForDraw(false));
+    // A first frame makes the material and the mesh checks on the main thread.
+    EXPECT_EQ(CullAll(), 3u);
     stale->GetRenderData().InvalidateGpuData();
     textureless->GetRenderData().texture = PPtr<Texture2D>();
     textureless->GetRenderData().InvalidateGpuData();
@@ -83,8 +94,9 @@ TEST_F(SpriteRendererPreparationTest, SlicedRendererWaitsForItsMeshInTheFollowUp
 
     CullResults results;
     CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
-    // Whether or not the tiling job had finished, the renderer is drawn and ready afterwards.
-    EXPECT_LE(results.followUps.size(), 1u);
+    // Whether or not the tiling job had finished, the renderer is drawn (on the main thread, which
+    // builds its material) and ready afterwards.
+    EXPECT_EQ(results.followUps.size(), 1u);
     EXPECT_EQ(NodesOf(results), 1);
     EXPECT_TRUE(renderer->PrepareForDraw(true));
 
@@ -94,22 +106,26 @@ TEST_F(SpriteRendererPreparationTest, SlicedRendererWaitsForItsMeshInTheFollowUp
     EXPECT_EQ(NodesOf(again), 1);
 }
 
-TEST_F(SpriteRendererPreparationTest, WithoutCallbacksCullingHasNoFollowUps)
+TEST_F(SpriteRendererPreparationTest, WithoutCallbacksEveryRendererIsFilledOnTheMainThread)
 {
-    SetRendererPreparationCallbacks(kRendererTypeSprite, RendererPreparationCallbacks());
-    EXPECT_EQ(GetRendererPreparationCallbacks(kRendererTypeSprite), nullptr);
+    RegisterRendererTypeCallbacks(kRendererTypeSprite, nullptr, nullptr);
+    EXPECT_EQ(GetRendererTypeCallbacks(kRendererTypeSprite).mainThreadFill, nullptr);
     Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 32, 32});
-    NewRenderer(sprite);
+    SpriteRenderer* renderer = NewRenderer(sprite);
     sprite->GetRenderData().InvalidateGpuData();
-    CullResults results;
-    CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
-    EXPECT_TRUE(results.followUps.empty());
-    // Emission still prepares the renderer itself.
-    EXPECT_EQ(NodesOf(results), 1);
-    EXPECT_TRUE(sprite->IsReadyToDraw());
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        CullResults results;
+        CullRenderers(Matrix4x4f::identity, Matrix4x4f::identity, ~0u, results);
+        ASSERT_EQ(results.followUps.size(), 1u);
+        EXPECT_EQ(results.followUps[0], renderer);
+        // Emission prepares the renderer itself.
+        EXPECT_EQ(NodesOf(results), 1);
+        EXPECT_TRUE(sprite->IsReadyToDraw());
+    }
 }
 
-TEST_F(SpriteRendererPreparationTest, ReadinessRowsRunInJobsAndKeepTheVisibleOrder)
+TEST_F(SpriteRendererPreparationTest, JobsLeaveTheUnreadyToTheMainThreadInVisibleOrder)
 {
     InitializeJobSystem(3);
     Texture2D* texture = NewTexture(64, 64);
@@ -186,7 +202,7 @@ TEST_F(SpriteRendererPreparationTest, DeviceHooksMakeTheStencilStatesAndDropTheO
     EXPECT_EQ(renderer->GetDrawRenderData()->GetMeshBuffers()->indexBuffer, nullptr);
     // Emitted outside culling, the renderer uploads again by itself.
     RenderNodeQueue queue;
-    EXPECT_GE(renderer->EmitRenderNode(queue), 0);
+    EXPECT_GE(renderer->AppendRenderNode(queue), 0);
     EXPECT_TRUE(renderer->PrepareForDraw(true));
 
     // After the module's clean-up the device's lists no longer reach it.

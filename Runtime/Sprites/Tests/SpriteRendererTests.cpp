@@ -28,7 +28,7 @@ protected:
         for (SpriteRenderer* renderer : renderers)
         {
             renderer->BoundsChanged();
-            const int node = renderer->EmitRenderNode(queue);
+            const int node = renderer->AppendRenderNode(queue);
             if (node >= 0)
                 nodes.push_back(node);
         }
@@ -109,7 +109,7 @@ TEST_F(SpriteRendererTest, AssigningSpritesSizesAndBounds)
     EXPECT_EQ(orphan->GetSpriteInstanceID(), id);
     EXPECT_EQ(orphan->GetCachedSprite(), nullptr);
     RenderNodeQueue queue;
-    EXPECT_EQ(orphan->EmitRenderNode(queue), -1);
+    EXPECT_EQ(orphan->AppendRenderNode(queue), -1);
 }
 
 TEST_F(SpriteRendererTest, PropertiesMaterialsAndReloadingInAnotherDrawMode)
@@ -132,7 +132,7 @@ TEST_F(SpriteRendererTest, PropertiesMaterialsAndReloadingInAnotherDrawMode)
     {
         LogCapture log;
         RenderNodeQueue queue;
-        EXPECT_EQ(renderer->EmitRenderNode(queue), -1);
+        EXPECT_EQ(renderer->AppendRenderNode(queue), -1);
         EXPECT_EQ(log.Count("Tile has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list."),
                   1u);
     }
@@ -265,7 +265,7 @@ TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)
     for (int i = 0; i < 20000; ++i)
     {
         RenderNode& node = queue.nodes.emplace_back();
-        SetupSpriteRenderNode(queue, node, quad->GetRenderData().GetMeshBuffers(), quad->GetRenderData().GetMeshData(), ColorRGBAf(1, 1, 1, 1), false,
+        SetupSpriteRenderNode(queue.scratch, node, quad->GetRenderData().GetMeshBuffers(), quad->GetRenderData().GetMeshData(), ColorRGBAf(1, 1, 1, 1), false,
                               false, 0, quad->GetRenderID());
     }
     std::vector<int32_t> all(20000);
@@ -290,16 +290,16 @@ TEST_F(SpriteRendererTest, BatchLimitsAndUndrawableMeshes)
     edit([](SharedMeshData& mesh) { mesh.m_SubMeshes.push_back(mesh.m_SubMeshes[0]); });
     {
         LogCapture log;
-        EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
+        EXPECT_EQ(renderer->AppendRenderNode(brokenQueue), -1);
         EXPECT_EQ(log.Count("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite."), 1u);
     }
     edit([](SharedMeshData& mesh) {
         mesh.m_SubMeshes.pop_back();
         mesh.GetIndices()[5] = 4;
     });
-    EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), -1);
+    EXPECT_EQ(renderer->AppendRenderNode(brokenQueue), -1);
     edit([](SharedMeshData& mesh) { mesh.GetIndices()[5] = 3; });
-    EXPECT_EQ(renderer->EmitRenderNode(brokenQueue), 0);
+    EXPECT_EQ(renderer->AppendRenderNode(brokenQueue), 0);
 }
 
 TEST_F(SpriteRendererTest, RendererAndMaskStoredFormsRoundTrip)

@@ -340,7 +340,7 @@ TEST_F(SpriteTest, DamagedFilesGiveUndrawableMeshesNeverACrash)
         sprite->GetRenderData().texture = texture;
         SpriteRenderer* renderer = NewRenderer(sprite);
         RenderNodeQueue queue;
-        const int node = renderer->EmitRenderNode(queue);
+        const int node = renderer->AppendRenderNode(queue);
         const size_t drawsBefore = device.Vbo().draws.size();
         if (node >= 0)
             SpriteDrawNodes(device, queue, &node, 1, 13);

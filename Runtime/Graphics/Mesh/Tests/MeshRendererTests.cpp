@@ -57,7 +57,7 @@ TEST_F(MeshRendererTest, DeletedMeshEmitsNothingAndZeroesTheBounds)
     MeshRenderer* renderer = go->FindComponent<MeshRenderer>();
     {
         RenderNodeQueue queue;
-        EXPECT_EQ(0, renderer->EmitRenderNode(queue));
+        EXPECT_EQ(0, renderer->AppendRenderNode(queue));
         ASSERT_EQ(1u, queue.nodes.size());
         const MeshRenderingData& data = *static_cast<const MeshRenderingData*>(queue.nodes[0].meshData);
         EXPECT_EQ(&mesh->GetSharedMeshData(), data.shared);
@@ -71,7 +71,7 @@ TEST_F(MeshRendererTest, DeletedMeshEmitsNothingAndZeroesTheBounds)
     EXPECT_EQ(nullptr, renderer->GetCachedMesh());
     EXPECT_EQ(AABB::zero, renderer->GetLocalAABB());
     RenderNodeQueue queue;
-    EXPECT_EQ(-1, renderer->EmitRenderNode(queue));
+    EXPECT_EQ(-1, renderer->AppendRenderNode(queue));
 }
 
 TEST_F(MeshRendererTest, InstantiatedMeshIsMadeOnceAndKeepsTheStaticBatchRange)
