@@ -57,9 +57,9 @@ uint32_t OrderedBits(float value)
 // TransparentRecordBefore through integer keys, so that the sort compares and moves small integers
 // instead of records. When queue, sorting layer and order fit (the usual case), one 64-bit word
 // holds the queue, layer and order, the top 22 bits of the distance and the record's index; records
-// whose distances differ only below those bits may come out in index order, so an insertion pass
-// with the comparator finishes the order (linear on the nearly sorted records). Otherwise two full
-// words and the index are sorted.
+// whose distances differ only below those bits may come out in index order, so each run of keys
+// equal above the index is ordered again with the comparator. Otherwise two full words and the index
+// are sorted.
 const int kCompactIndexBits = 14;
 
 bool FitsCompactKey(const VisibleDrawRecord& r)
@@ -98,28 +98,36 @@ void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
     const size_t count = size_t(end - begin);
     if (count < 2)
         return;
-    bool compact = count < (size_t(1) << kCompactIndexBits);
-    for (const VisibleDrawRecord* r = begin; r != end && compact; ++r)
-        compact = FitsCompactKey(*r);
-    if (compact)
+    if (count < (size_t(1) << kCompactIndexBits))
     {
         dynamic_array<uint64_t> keys(kMemTempAlloc);
         keys.resize_uninitialized(count);
-        for (size_t i = 0; i < count; ++i)
+        bool compact = true;
+        for (size_t i = 0; i < count && compact; ++i)
+        {
+            compact = FitsCompactKey(begin[i]);
             keys[i] = CompactKey(begin[i], i);
-        std::sort(keys.begin(), keys.end());
-        const uint64_t indexMask = (uint64_t(1) << kCompactIndexBits) - 1;
-        GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i] & indexMask); });
-        for (VisibleDrawRecord* r = begin + 1; r < end; ++r)
-            if (TransparentRecordBefore(*r, *(r - 1)))
+        }
+        if (compact)
+        {
+            std::sort(keys.begin(), keys.end());
+            // Keys equal above the index hold distances closer than the key keeps: the comparator orders
+            // each such run (short, and rare for distinct distances).
+            const uint64_t indexMask = (uint64_t(1) << kCompactIndexBits) - 1;
+            auto before = [begin, indexMask](uint64_t x, uint64_t y) { return TransparentRecordBefore(begin[x & indexMask], begin[y & indexMask]); };
+            for (size_t i = 1; i < count; ++i)
             {
-                const VisibleDrawRecord moving = *r;
-                VisibleDrawRecord* at = r;
-                for (; at > begin && TransparentRecordBefore(moving, *(at - 1)); --at)
-                    *at = *(at - 1);
-                *at = moving;
+                if ((keys[i] >> kCompactIndexBits) != (keys[i - 1] >> kCompactIndexBits))
+                    continue;
+                size_t runEnd = i + 1;
+                while (runEnd < count && (keys[runEnd] >> kCompactIndexBits) == (keys[i] >> kCompactIndexBits))
+                    ++runEnd;
+                std::sort(keys.begin() + (i - 1), keys.begin() + runEnd, before);
+                i = runEnd - 1;
             }
-        return;
+            GatherSorted(begin, count, [&](size_t i) { return size_t(keys[i] & indexMask); });
+            return;
+        }
     }
     dynamic_array<WideSortKey> keys(kMemTempAlloc);
     keys.resize_uninitialized(count);
