@@ -19,6 +19,8 @@ namespace
 constexpr uint64_t kMaximumSerializedFileSize = 4294967295ull;
 constexpr uint32_t kNoReadableSizeLimit = 0xFFFFFFFFu;
 constexpr int32_t kScriptBehaviourClassID = 114;
+// The most a file's cache reads at once while objects are read in file order (see FileCacherRead).
+constexpr uint64_t kInOrderReadBytes = 256 * 1024;
 
 core::string FormatSerializedByteSize(uint64_t bytes)
 {
@@ -107,7 +109,8 @@ int32_t SerializedFile::OpenForRead(const core::string& path, ResourceImage* con
     PrepareReopen();
     m_BaseOffset = baseOffset;
     m_Path = path;
-    m_OwnedCache = VELMO_NEW(FileCacherRead, m_MemoryLabel)(m_MemoryLabel, path, cacheBlockSize, readAhead);
+    const uint64_t runBlocks = cacheBlockSize != 0 && cacheBlockSize < kInOrderReadBytes ? kInOrderReadBytes / cacheBlockSize : 1;
+    m_OwnedCache = VELMO_NEW(FileCacherRead, m_MemoryLabel)(m_MemoryLabel, path, cacheBlockSize, readAhead, static_cast<int32_t>(runBlocks));
     m_Cache = m_OwnedCache;
     for (int i = 0; i < CachedBlockReader::kResourceImageCount; ++i)
     {
