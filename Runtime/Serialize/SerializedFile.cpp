@@ -137,7 +137,10 @@ int32_t SerializedFile::OpenForRead(const core::string& path, ResourceImage* con
     m_ReadableSize = readableSize == kNoReadableSizeLimit ? static_cast<uint32_t>(length) : readableSize;
     m_Options = options | kSerializedFileLoadOption;
     m_BigEndian = (m_Options & kSerializedFileBigEndianOption) != 0;
-    return ReadHeader();
+    const int32_t result = ReadHeader();
+    // Stream reads of this byte order read bulk data from the images (swapped reads never do).
+    m_Reader.SetResourceImages(m_BigEndian ? nullptr : m_ResourceImages);
+    return result;
 }
 
 int32_t SerializedFile::OpenForRead(CacheReaderBase& cache, uint32_t options, uint32_t baseOffset, uint32_t readableSize)
@@ -248,7 +251,9 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
     // nothing asked back. This path keeps to the few steps that case needs.
     const SerializedType& type = m_Types[entry->typeIndex];
     const bool asStream = type.comparison == kTypeComparisonEqual || (type.tree == nullptr && !(m_HasTypeTrees && type.compareBeforeReading));
-    if (!asStream || m_BigEndian || storedTree != nullptr)
+    // The kept reader and transfer serve the file's own cache, one object at a time: a read nested
+    // inside another one, or over a cache someone else keeps, takes the general path.
+    if (!asStream || m_BigEndian || storedTree != nullptr || m_OwnedCache == nullptr || m_ReaderLent)
     {
         ReadObjectGeneral(*entry, mode, persistent, storedTree, readByTypeTree, object);
         return;
@@ -258,7 +263,13 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
         flags |= kTransferThreadedReferenceResolution;
     object.SetPersistentFlag(persistent);
     const uint64_t position = uint64_t(m_BaseOffset) + entry->byteStart;
-    const uint64_t consumed = ReadStream<StreamReadTransfer>(object, position, entry->byteSize, flags, object.GetMemoryLabel());
+    // The reader holds the file's resource images from the opening on.
+    m_Reader.Init(m_Cache, position, entry->byteSize);
+    m_StreamTransfer.Restart(flags, object.GetMemoryLabel());
+    m_ReaderLent = true;
+    object.VirtualTransfer(m_StreamTransfer);
+    m_ReaderLent = false;
+    const uint64_t consumed = m_Reader.EndKeepingBlock() - position;
     if (consumed != entry->byteSize)
         ReportLengthMismatch(type, consumed, entry->byteSize);
     if (m_Options & kSerializedFileBuiltinResourcesOption)
