@@ -247,13 +247,13 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
     const SerializedObjectEntry* entry = FindObject(localIdentifier);
     if (entry == nullptr)
         return;
-    // Most objects: stored as the running layout in this byte order, with nothing to compare first and
-    // nothing asked back. This path keeps to the few steps that case needs.
+    // Most objects: stored as the running layout in this byte order, with nothing to compare first.
+    // This path keeps to the few steps that case needs.
     const SerializedType& type = m_Types[entry->typeIndex];
     const bool asStream = type.comparison == kTypeComparisonEqual || (type.tree == nullptr && !(m_HasTypeTrees && type.compareBeforeReading));
     // The kept reader and transfer serve the file's own cache, one object at a time: a read nested
     // inside another one, or over a cache someone else keeps, takes the general path.
-    if (!asStream || m_BigEndian || storedTree != nullptr || m_OwnedCache == nullptr || m_ReaderLent)
+    if (!asStream || m_BigEndian || m_OwnedCache == nullptr || m_ReaderLent)
     {
         ReadObjectGeneral(*entry, mode, persistent, storedTree, readByTypeTree, object);
         return;
@@ -272,6 +272,8 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
     const uint64_t consumed = m_Reader.EndKeepingBlock() - position;
     if (consumed != entry->byteSize)
         ReportLengthMismatch(type, consumed, entry->byteSize);
+    if (storedTree != nullptr)
+        *storedTree = type.tree;
     if (m_Options & kSerializedFileBuiltinResourcesOption)
         object.ApplyHideFlags(63);
 }

@@ -151,7 +151,8 @@ private:
     // The class an entry of the stored type table is read as (its own when not replaced).
     int32_t ReplacedClassID(const SerializedType& type) const;
     void ReportLengthMismatch(const SerializedType& type, uint64_t consumed, uint32_t expected) const;
-    // ReadObject for everything but a stream read of this byte order's running layout.
+    // ReadObject for everything but a stream read of this byte order's running layout through the kept
+    // transfer.
     void ReadObjectGeneral(const SerializedObjectEntry& entry, int mode, bool persistent, const TypeTree** storedTree, bool* readByTypeTree,
                            Object& object);
     // Reads one object in the running layout; answers the bytes consumed.

@@ -469,6 +469,16 @@ TEST_F(SerializedFileTest, EqualStoredTreesReadInStreamOrderAndChangedOnesByName
     EXPECT_NE(stored, nullptr);
     ExpectSameTile(*original, *plain);
     EXPECT_EQ(opened.file->GetTypes()[0].comparison, kTypeComparisonEqual);
+    // Once the type is known to be equal, later reads give the same answers.
+    TileRecord* plainAgain = TileRecord::Make();
+    const TypeTree* storedAgain = nullptr;
+    byName = true;
+    opened.file->ReadObject(1, 1, true, &storedAgain, &byName, *plainAgain);
+    EXPECT_FALSE(byName);
+    EXPECT_EQ(storedAgain, stored);
+    EXPECT_EQ(storedAgain, opened.file->GetTypes()[0].tree);
+    ExpectSameTile(*original, *plainAgain);
+    DestroyAndFreeObject(plainAgain);
 
     // The comparison is kept per type for the open file: a second file sees the added field.
     TileRecord::s_WithExtraField = true;
