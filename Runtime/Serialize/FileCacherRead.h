@@ -88,6 +88,6 @@ private:
     bool m_FileOpen = false;
     int m_LastSlot = 0;  // the slot LockCacheBlock handed out last
     int32_t m_MaxRunBlocks;
-    int32_t m_RunBlocks = 1;       // the length of the next run read in order
+    int32_t m_RunBlocks = 1;       // the run length chosen last (a read in order doubles it)
     int32_t m_NextRunBlock = -1;   // the block after the run read last
 };
