@@ -27,8 +27,9 @@ public:
     // A block of the same cache still locked and holding position is used again.
     void Init(CacheReaderBase* cache, uint64_t position, uint64_t size)
     {
-        if (m_Locked && cache == m_Cache && m_BlockDataEnd != nullptr && position >= m_BlockPosition &&
-            position - m_BlockPosition < static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart))
+        // A block end is only known while the block is locked; a position before the block wraps
+        // round to a large offset.
+        if (m_BlockDataEnd != nullptr && cache == m_Cache && position - m_BlockPosition < static_cast<uint64_t>(m_BlockDataEnd - m_BlockStart))
         {
             // The kept block holds the position, so the position lies inside the file and the range.
             m_Error = false;
@@ -125,6 +126,9 @@ public:
         uint64_t position = GetPosition();
         return position < m_RangeEnd ? m_RangeEnd - position : 0;
     }
+    // Bytes between the cursor and the end of the locked block's part of the range: never more
+    // than GetBytesLeft.
+    uint64_t GetBytesLeftInBlock() const { return static_cast<uint64_t>(m_BlockEnd - m_Cursor); }
     uint64_t GetRangeStart() const { return m_RangeStart; }
     uint64_t GetRangeEnd() const { return m_RangeEnd; }
     bool HasError() const { return m_Error; }
@@ -192,7 +196,7 @@ private:
     uint8_t* m_Cursor;
     uint8_t* m_BlockStart;
     uint8_t* m_BlockEnd;       // the end of the block's bytes inside the range
-    uint8_t* m_BlockDataEnd;   // the end of the block's bytes (null unless the block was read whole)
+    uint8_t* m_BlockDataEnd;   // the end of the block's bytes (null unless the block is locked and was read whole)
     CacheReaderBase* m_Cache;
     uint64_t m_BlockPosition;  // stream position of the block's first byte
     int32_t m_Block;

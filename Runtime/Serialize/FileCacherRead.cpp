@@ -3,8 +3,9 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 
-FileCacherRead::FileCacherRead(MemoryLabel label, const core::string& path, uint64_t blockSize, bool readAhead)
-    : m_Label(label), m_BlockSize(blockSize), m_FileLength(0), m_Path(ResolveAbsolutePath(path)), m_ReadAhead(readAhead ? 1 : 0)
+FileCacherRead::FileCacherRead(MemoryLabel label, const core::string& path, uint64_t blockSize, bool readAhead, int32_t maxRunBlocks)
+    : m_Label(label), m_BlockSize(blockSize), m_FileLength(0), m_Path(ResolveAbsolutePath(path)), m_ReadAhead(readAhead ? 1 : 0),
+      m_MaxRunBlocks(maxRunBlocks > 1 ? maxRunBlocks : 1)
 {
     m_FileLength = FileSizeAt(m_Path);
     for (int i = 0; i < kInitialSlotCount; ++i)
@@ -34,7 +35,9 @@ bool FileCacherRead::AddSlot()
         return false;
     Slot& slot = m_Slots[m_SlotCount];
     slot.buffer = static_cast<uint8_t*>(buffer);
+    slot.capacity = m_BlockSize;
     slot.block = -1;
+    slot.blockCount = 1;
     slot.locked = 0;
     m_Requests[m_SlotCount].path = m_Path;
     m_SlotCount++;
@@ -92,11 +95,49 @@ void FileCacherRead::ReadNow(AsyncReadRequest& request)
     request.status.store(ok ? kAsyncReadDone : kAsyncReadFailed, std::memory_order_release);
 }
 
+int32_t FileCacherRead::RunLengthAt(int slot, int32_t block)
+{
+    // Called for blocks that start inside the file only.
+    if (m_MaxRunBlocks == 1)
+        return 1;
+    // A read that goes on where the last one ended is part of an in-order pass: its run doubles.
+    m_RunBlocks = block == m_NextRunBlock ? (m_RunBlocks < m_MaxRunBlocks / 2 ? m_RunBlocks * 2 : m_MaxRunBlocks) : 1;
+    int32_t count = m_RunBlocks;
+    const uint64_t blocksInFile = (m_FileLength - static_cast<uint64_t>(block) * m_BlockSize + m_BlockSize - 1) / m_BlockSize;
+    if (static_cast<uint64_t>(count) > blocksInFile)
+        count = static_cast<int32_t>(blocksInFile);
+    // No two slots hold the same block: the run stops before a block another slot holds, so a
+    // block has one slot to be locked and unlocked in.
+    for (int i = 0; i < m_SlotCount; ++i)
+        if (i != slot && m_Slots[i].block > block && m_Slots[i].block - block < count)
+            count = m_Slots[i].block - block;
+    Slot& target = m_Slots[slot];
+    const uint64_t bytes = static_cast<uint64_t>(count) * m_BlockSize;
+    if (bytes > target.capacity)
+    {
+        // The slot is neither locked nor being read, so its buffer may be replaced; without memory
+        // for a larger one the run is what the buffer holds.
+        void* larger = AllocateWithLabel(bytes, 16, m_Label, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+        if (larger != nullptr)
+        {
+            FreeWithLabel(target.buffer, m_Label);
+            target.buffer = static_cast<uint8_t*>(larger);
+            target.capacity = bytes;
+        }
+        else
+            count = static_cast<int32_t>(target.capacity / m_BlockSize);
+    }
+    m_NextRunBlock = block + count;
+    return count;
+}
+
 bool FileCacherRead::PrepareFill(int slot, int32_t block)
 {
     AsyncReadRequest& request = m_Requests[slot];
     uint64_t offset = static_cast<uint64_t>(block) * m_BlockSize;
+    const int32_t count = offset < m_FileLength ? RunLengthAt(slot, block) : 1;
     m_Slots[slot].block = block;
+    m_Slots[slot].blockCount = count;
     request.buffer = m_Slots[slot].buffer;
     request.offset = offset;
     if (offset >= m_FileLength)
@@ -106,7 +147,8 @@ bool FileCacherRead::PrepareFill(int slot, int32_t block)
         return false;
     }
     uint64_t left = m_FileLength - offset;
-    request.size = left < m_BlockSize ? left : m_BlockSize;
+    uint64_t wanted = static_cast<uint64_t>(count) * m_BlockSize;
+    request.size = left < wanted ? left : wanted;
     return true;
 }
 
@@ -126,22 +168,33 @@ void FileCacherRead::FillAsynchronously(int slot, int32_t block)
         ReadNow(m_Requests[slot]);
 }
 
+void FileCacherRead::LockInSlot(int slot, int32_t block, uint8_t** start, uint8_t** end)
+{
+    Slot& s = m_Slots[slot];
+    s.locked++;
+    m_LastSlot = slot;
+    // The block's part of the bytes the run asked for (none past the end of the file).
+    const uint64_t offset = static_cast<uint64_t>(block - s.block) * m_BlockSize;
+    const uint64_t asked = m_Requests[slot].size;
+    const uint64_t left = asked > offset ? asked - offset : 0;
+    *start = s.buffer + (offset < asked ? offset : asked);
+    *end = *start + (left < m_BlockSize ? left : m_BlockSize);
+}
+
 bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** start, uint8_t** end)
 {
-    // Objects read one after another mostly sit in the block locked last: a slot holding it whose
-    // read has ended needs no search and no wait.
+    // Objects read one after another mostly sit in the block locked last, or in the next block of
+    // its run: a slot holding it whose read has ended needs no search and no wait.
     const int last = m_LastSlot;
-    if (m_Slots[last].block == block && m_Requests[last].GetStatus() == kAsyncReadDone)
+    if (Holds(last, block) && m_Requests[last].GetStatus() == kAsyncReadDone)
     {
-        m_Slots[last].locked++;
-        *start = m_Slots[last].buffer;
-        *end = m_Slots[last].buffer + m_Requests[last].size;
-        ReadAheadAfter(last, block);
+        LockInSlot(last, block, start, end);
+        ReadAheadAfter(last);
         return true;
     }
     int slot = -1;
     for (int i = 0; i < m_SlotCount; ++i)
-        if (m_Slots[i].block == block)
+        if (Holds(i, block))
             slot = i;
     if (slot >= 0)
     {
@@ -163,27 +216,25 @@ bool FileCacherRead::LockCacheBlock(int32_t block, uint8_t** start, uint8_t** en
         FillSynchronously(slot, block);
     }
     Wait(slot);
-    m_Slots[slot].locked++;
-    m_LastSlot = slot;
-    *start = m_Slots[slot].buffer;
-    *end = m_Slots[slot].buffer + m_Requests[slot].size;
+    LockInSlot(slot, block, start, end);
     bool ok = m_Requests[slot].GetStatus() == kAsyncReadDone;
 
-    ReadAheadAfter(slot, block);
+    ReadAheadAfter(slot);
     return ok;
 }
 
-void FileCacherRead::ReadAheadAfter(int slot, int32_t block)
+void FileCacherRead::ReadAheadAfter(int slot)
 {
     if (!m_ReadAhead)
         return;
-    const int32_t next = block + 1;
+    // The block after the slot's run: for runs of one block, the block after the one locked.
+    const int32_t next = m_Slots[slot].block + m_Slots[slot].blockCount;
     if (static_cast<uint64_t>(next) * m_BlockSize >= m_FileLength)
         return;
     int target = -1;
     for (int i = 0; i < m_SlotCount; ++i)
     {
-        if (m_Slots[i].block == next)
+        if (Holds(i, next))
             return;
         if (i != slot && target < 0 && m_Slots[i].locked == 0 && !InFlight(i))
             target = i;
@@ -196,7 +247,7 @@ void FileCacherRead::UnlockCacheBlock(int32_t block)
 {
     for (int i = 0; i < m_SlotCount; ++i)
     {
-        if (m_Slots[i].block == block && m_Slots[i].locked > 0)
+        if (Holds(i, block) && m_Slots[i].locked > 0)
         {
             m_Slots[i].locked--;
             return;

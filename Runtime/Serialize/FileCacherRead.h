@@ -2,6 +2,11 @@
 // block slots, so that with read-ahead the next block is read while the current one is processed.
 // A slot whose block is locked is never refilled; when every slot is locked (readers nested inside
 // one another), another slot is added, up to kMaxSlots.
+// A cacher made with maxRunBlocks above 1 reads a run of consecutive blocks into a slot at once when
+// the file is read in order: each read that continues where the last one ended doubles the run, up
+// to that many blocks, and a read elsewhere starts again at one block. Whole-file reads then cost a
+// few large reads instead of one per block, while scattered reads stay one block each. Blocks keep
+// their bounds whatever the run: block i is still [i * size, (i + 1) * size).
 #pragma once
 #include "Runtime/Foundation/Memory/MemoryLabel.h"
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
@@ -13,7 +18,7 @@ enum { kSerializedFileCacheBlockSize = 7168 };
 class FileCacherRead : public CacheReaderBase
 {
 public:
-    FileCacherRead(MemoryLabel label, const core::string& path, uint64_t blockSize, bool readAhead);
+    FileCacherRead(MemoryLabel label, const core::string& path, uint64_t blockSize, bool readAhead, int32_t maxRunBlocks = 1);
     ~FileCacherRead() override;
     FileCacherRead(const FileCacherRead&) = delete;
     FileCacherRead& operator=(const FileCacherRead&) = delete;
@@ -27,9 +32,10 @@ public:
 
     enum { kInitialSlotCount = 2, kMaxSlots = 8 };
 
-    // For tests and diagnostics: the block a slot holds (-1 none), whether its read is queued, and
-    // how many slots exist.
+    // For tests and diagnostics: the (first) block a slot holds (-1 none), how many blocks its run
+    // covers, whether its read is queued, and how many slots exist.
     int32_t GetSlotBlock(int slot) const { return m_Slots[slot].block; }
+    int32_t GetSlotBlockCount(int slot) const { return m_Slots[slot].blockCount; }
     bool IsSlotReadInFlight(int slot) const { return InFlight(slot); }
     int GetSlotCount() const { return m_SlotCount; }
 
@@ -37,18 +43,30 @@ private:
     struct Slot
     {
         uint8_t* buffer;
-        int32_t block;
-        int32_t locked;  // how many readers hold the block
+        uint64_t capacity;   // bytes the buffer holds
+        int32_t block;       // the first block of the slot's run (-1 none)
+        int32_t blockCount;  // blocks of the run
+        int32_t locked;      // how many readers hold a block of the run
     };
 
     bool InFlight(int slot) const { return m_Requests[slot].GetStatus() == kAsyncReadQueued; }
+    bool Holds(int slot, int32_t block) const
+    {
+        const Slot& s = m_Slots[slot];
+        return s.block >= 0 && block >= s.block && block - s.block < s.blockCount;
+    }
+    // Hands out block `block` of the slot's run, which holds it.
+    void LockInSlot(int slot, int32_t block, uint8_t** start, uint8_t** end);
+    // How many blocks a read into the slot starting at `block` takes (at least 1); grows the slot's
+    // buffer for them when it can.
+    int32_t RunLengthAt(int slot, int32_t block);
     void Wait(int slot);
     // Sets up the slot's request for block b; false when the block lies outside the file.
     bool PrepareFill(int slot, int32_t block);
     void FillSynchronously(int slot, int32_t block);
     void FillAsynchronously(int slot, int32_t block);
-    // With read-ahead, starts reading the block after `block` into a slot nobody holds.
-    void ReadAheadAfter(int slot, int32_t block);
+    // With read-ahead, starts reading the block after the slot's run into a slot nobody holds.
+    void ReadAheadAfter(int slot);
     // A slot that may be refilled (unlocked, preferring one without a queued read, waited for
     // otherwise); a new slot when every one is locked; -1 when no slot can be had.
     int TakeFreeSlot();
@@ -69,4 +87,7 @@ private:
     FileAccessor m_File;
     bool m_FileOpen = false;
     int m_LastSlot = 0;  // the slot LockCacheBlock handed out last
+    int32_t m_MaxRunBlocks;
+    int32_t m_RunBlocks = 1;       // the run length chosen last (a read in order doubles it)
+    int32_t m_NextRunBlock = -1;   // the block after the run read last
 };

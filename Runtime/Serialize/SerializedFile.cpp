@@ -19,6 +19,8 @@ namespace
 constexpr uint64_t kMaximumSerializedFileSize = 4294967295ull;
 constexpr uint32_t kNoReadableSizeLimit = 0xFFFFFFFFu;
 constexpr int32_t kScriptBehaviourClassID = 114;
+// The most a file's cache reads at once while objects are read in file order (see FileCacherRead).
+constexpr uint64_t kInOrderReadBytes = 256 * 1024;
 
 core::string FormatSerializedByteSize(uint64_t bytes)
 {
@@ -107,7 +109,8 @@ int32_t SerializedFile::OpenForRead(const core::string& path, ResourceImage* con
     PrepareReopen();
     m_BaseOffset = baseOffset;
     m_Path = path;
-    m_OwnedCache = VELMO_NEW(FileCacherRead, m_MemoryLabel)(m_MemoryLabel, path, cacheBlockSize, readAhead);
+    const uint64_t runBlocks = cacheBlockSize != 0 && cacheBlockSize < kInOrderReadBytes ? kInOrderReadBytes / cacheBlockSize : 1;
+    m_OwnedCache = VELMO_NEW(FileCacherRead, m_MemoryLabel)(m_MemoryLabel, path, cacheBlockSize, readAhead, static_cast<int32_t>(runBlocks));
     m_Cache = m_OwnedCache;
     for (int i = 0; i < CachedBlockReader::kResourceImageCount; ++i)
     {
@@ -134,7 +137,10 @@ int32_t SerializedFile::OpenForRead(const core::string& path, ResourceImage* con
     m_ReadableSize = readableSize == kNoReadableSizeLimit ? static_cast<uint32_t>(length) : readableSize;
     m_Options = options | kSerializedFileLoadOption;
     m_BigEndian = (m_Options & kSerializedFileBigEndianOption) != 0;
-    return ReadHeader();
+    const int32_t result = ReadHeader();
+    // Stream reads of this byte order read bulk data from the images (swapped reads never do).
+    m_Reader.SetResourceImages(m_BigEndian ? nullptr : m_ResourceImages);
+    return result;
 }
 
 int32_t SerializedFile::OpenForRead(CacheReaderBase& cache, uint32_t options, uint32_t baseOffset, uint32_t readableSize)
@@ -241,11 +247,13 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
     const SerializedObjectEntry* entry = FindObject(localIdentifier);
     if (entry == nullptr)
         return;
-    // Most objects: stored as the running layout in this byte order, with nothing to compare first and
-    // nothing asked back. This path keeps to the few steps that case needs.
+    // Most objects: stored as the running layout in this byte order, with nothing to compare first.
+    // This path keeps to the few steps that case needs.
     const SerializedType& type = m_Types[entry->typeIndex];
     const bool asStream = type.comparison == kTypeComparisonEqual || (type.tree == nullptr && !(m_HasTypeTrees && type.compareBeforeReading));
-    if (!asStream || m_BigEndian || storedTree != nullptr)
+    // The kept reader and transfer serve the file's own cache, one object at a time: a read nested
+    // inside another one, or over a cache someone else keeps, takes the general path.
+    if (!asStream || m_BigEndian || m_OwnedCache == nullptr || m_ReaderLent)
     {
         ReadObjectGeneral(*entry, mode, persistent, storedTree, readByTypeTree, object);
         return;
@@ -255,9 +263,17 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int mode, bool persiste
         flags |= kTransferThreadedReferenceResolution;
     object.SetPersistentFlag(persistent);
     const uint64_t position = uint64_t(m_BaseOffset) + entry->byteStart;
-    const uint64_t consumed = ReadStream<StreamReadTransfer>(object, position, entry->byteSize, flags, object.GetMemoryLabel());
+    // The reader holds the file's resource images from the opening on.
+    m_Reader.Init(m_Cache, position, entry->byteSize);
+    m_StreamTransfer.Restart(flags, object.GetMemoryLabel());
+    m_ReaderLent = true;
+    object.VirtualTransfer(m_StreamTransfer);
+    m_ReaderLent = false;
+    const uint64_t consumed = m_Reader.EndKeepingBlock() - position;
     if (consumed != entry->byteSize)
         ReportLengthMismatch(type, consumed, entry->byteSize);
+    if (storedTree != nullptr)
+        *storedTree = type.tree;
     if (m_Options & kSerializedFileBuiltinResourcesOption)
         object.ApplyHideFlags(63);
 }

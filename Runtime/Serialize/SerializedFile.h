@@ -10,6 +10,7 @@
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/CachedBlockReader.h"
+#include "Runtime/Serialize/StreamReadTransfer.h"
 
 class Object;
 class TypeTree;
@@ -150,7 +151,8 @@ private:
     // The class an entry of the stored type table is read as (its own when not replaced).
     int32_t ReplacedClassID(const SerializedType& type) const;
     void ReportLengthMismatch(const SerializedType& type, uint64_t consumed, uint32_t expected) const;
-    // ReadObject for everything but a stream read of this byte order's running layout.
+    // ReadObject for everything but a stream read of this byte order's running layout through the kept
+    // transfer.
     void ReadObjectGeneral(const SerializedObjectEntry& entry, int mode, bool persistent, const TypeTree** storedTree, bool* readByTypeTree,
                            Object& object);
     // Reads one object in the running layout; answers the bytes consumed.
@@ -179,8 +181,10 @@ private:
     CacheReaderBase* m_Cache;
     ResourceImage* m_ResourceImages[CachedBlockReader::kResourceImageCount];
     // The reader of the file's own cache, lent to one stream read at a time: objects read in table
-    // order mostly start in the block the previous one ended in, which it keeps locked.
+    // order mostly start in the block the previous one ended in, which it keeps locked. The stream
+    // transfer over it is kept too, so reading an object of the running layout sets up nothing.
     CachedBlockReader m_Reader;
+    StreamReadTransfer m_StreamTransfer{m_Reader, 0, kMemSerialization};
     bool m_ReaderLent = false;
     std::atomic<int32_t> m_ReferenceCount;
     uint32_t m_FormatVersion;

@@ -32,6 +32,15 @@ public:
     StreamReadTransferBase(const StreamReadTransferBase&) = delete;
     StreamReadTransferBase& operator=(const StreamReadTransferBase&) = delete;
 
+    // Readies a transfer kept for many objects for the next one: its flags and label, no user data
+    // (its reader is started on the object's range by the caller).
+    void Restart(uint32_t flags, MemoryLabel label)
+    {
+        m_Flags = flags;
+        m_UserData = nullptr;
+        m_MemoryLabel = label;
+    }
+
     uint32_t GetFlags() const { return m_Flags; }
     bool IsReading() const { return true; }
     bool IsWriting() const { return false; }
@@ -56,7 +65,10 @@ public:
         count = m_Reader.ReadValue<int32_t>();
         if constexpr (kSwap)
             SwapValueBytes(count);
-        if (count < 0 || (minElementBytes != 0 && static_cast<uint64_t>(count) > m_Reader.GetBytesLeft() / minElementBytes))
+        // Most counts fit in what is left of the locked block, which never reaches past the range:
+        // the bytes left of the range are only worked out for the others.
+        if (count < 0 || (minElementBytes != 0 && static_cast<uint64_t>(count) > m_Reader.GetBytesLeftInBlock() / minElementBytes &&
+                          static_cast<uint64_t>(count) > m_Reader.GetBytesLeft() / minElementBytes))
         {
             m_Reader.ReportCorruption();
             count = 0;

@@ -15,6 +15,8 @@
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
@@ -56,6 +58,10 @@ struct BenchData
 
     BenchData()
     {
+        // As in the player: the memory manager is set up before anything is loaded (without it
+        // every object comes from the fallback heap, whose pools follow the system heap's trimming).
+        SetMainThreadId(CurrentThreadId());
+        InitializeMemorySystem();
         InitializeObjectModule();
         RegisterNativeClassList();
         RegisterConcreteClass<BenchAsset>(BenchAsset::s_Record, "BenchAsset", kBenchAssetClassID);

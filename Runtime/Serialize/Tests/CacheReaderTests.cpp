@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include "Runtime/Foundation/Utilities/AsyncReadManager.h"
@@ -338,6 +339,20 @@ protected:
         DestroyAsyncReadManager();
     }
 
+    // A block reader over the whole file, read in pieces of the given size, sees the file's bytes.
+    void ExpectBlockReaderSeesTheFile(CacheReaderBase& cache, size_t piece, const char* what)
+    {
+        CachedBlockReader reader;
+        reader.Init(&cache, 0, 10000);
+        dynamic_array<uint8_t> out;
+        out.resize_uninitialized(10000);
+        for (size_t at = 0; at < 10000; at += piece)
+            reader.Read(out.data() + at, piece);
+        EXPECT_FALSE(reader.HasError()) << what;
+        EXPECT_EQ(memcmp(out.data(), m_Bytes.data(), 10000), 0) << what;
+        EXPECT_EQ(reader.End(), 10000u) << what;
+    }
+
     std::string m_Path;
     dynamic_array<uint8_t> m_Bytes;
 };
@@ -372,15 +387,7 @@ TEST_F(FileCacherReadTest, BlockReaderReadsTheWholeFileThroughBothSlots)
     for (bool readAhead : {false, true})
     {
         FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), 1024, readAhead);
-        CachedBlockReader reader;
-        reader.Init(&cache, 0, 10000);
-        dynamic_array<uint8_t> out;
-        out.resize_uninitialized(10000);
-        for (size_t at = 0; at < 10000; at += 100)
-            reader.Read(out.data() + at, 100);
-        EXPECT_FALSE(reader.HasError());
-        EXPECT_EQ(memcmp(out.data(), m_Bytes.data(), 10000), 0) << readAhead;
-        EXPECT_EQ(reader.End(), 10000u);
+        ExpectBlockReaderSeesTheFile(cache, 100, readAhead ? "read-ahead" : "no read-ahead");
     }
 }
 
@@ -479,4 +486,127 @@ TEST_F(FileCacherReadTest, WhenEverySlotIsHeldAFurtherBlockIsRefusedWithAnError)
         ASSERT_TRUE(cache.LockCacheBlock(block, &start, &end));
         EXPECT_EQ(memcmp(start, m_Bytes.data() + block * 1000, 1000), 0) << block;
     }
+}
+
+// Cachers that read runs of blocks: blocks of 1024 bytes over the 10,000-byte file (ten blocks, the
+// last one 784 bytes), runs of up to four blocks, through the read service and without one.
+class FileCacherRunTest : public FileCacherReadTest
+{
+protected:
+    static constexpr uint64_t kBlock = 1024;
+    static constexpr int32_t kMaxRun = 4;
+
+    // Every block locked on its own holds exactly its bytes of the file.
+    void ExpectBlock(FileCacherRead& cache, int32_t block, const char* what)
+    {
+        uint8_t* start = nullptr;
+        uint8_t* end = nullptr;
+        ASSERT_TRUE(cache.LockCacheBlock(block, &start, &end)) << what << " " << block;
+        const size_t expected = block == 9 ? 784 : 1024;
+        ASSERT_EQ(static_cast<size_t>(end - start), expected) << what << " " << block;
+        EXPECT_EQ(memcmp(start, m_Bytes.data() + block * kBlock, expected), 0) << what << " " << block;
+        cache.UnlockCacheBlock(block);
+    }
+
+    // Runs the check with and without the read service (the fixture's service is back afterwards).
+    template<class Check>
+    void WithAndWithoutReadService(Check check)
+    {
+        check("read service");
+        DestroyAsyncReadManager();
+        check("no read service");
+        CreateAsyncReadManager();
+    }
+};
+
+TEST_F(FileCacherRunTest, ReadingInOrderGrowsTheRunsAndKeepsEveryBlocksBounds)
+{
+    WithAndWithoutReadService([&](const char* what) {
+        for (bool readAhead : {false, true})
+        {
+            FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kBlock, readAhead, kMaxRun);
+            int32_t longestRun = 0;
+            for (int32_t block = 0; block < 10; ++block)
+            {
+                ExpectBlock(cache, block, what);
+                for (int slot = 0; slot < cache.GetSlotCount(); ++slot)
+                    longestRun = std::max(longestRun, cache.GetSlotBlockCount(slot));
+            }
+            // 1, 2, then 4 blocks at once (the last run cut by the end of the file).
+            EXPECT_EQ(longestRun, kMaxRun) << what << " " << readAhead;
+            EXPECT_EQ(cache.GetSlotCount(), 2) << what << " " << readAhead;
+
+            // A block reader over the whole file sees the file, across runs and blocks.
+            ExpectBlockReaderSeesTheFile(cache, 250, what);
+        }
+    });
+}
+
+TEST_F(FileCacherRunTest, ScatteredBlocksAreReadOneAtATime)
+{
+    FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kBlock, false, kMaxRun);
+    for (int32_t block : {5, 2, 8, 0, 9, 3})
+    {
+        ExpectBlock(cache, block, "scattered");
+        for (int slot = 0; slot < cache.GetSlotCount(); ++slot)
+            EXPECT_EQ(cache.GetSlotBlockCount(slot), 1) << block;
+    }
+}
+
+// A run never takes in a block another slot holds, so each block has one slot to be locked in and
+// unlocked from, and a held block is never read again under its holder.
+TEST_F(FileCacherRunTest, ARunStopsBeforeABlockAnotherSlotHolds)
+{
+    for (bool readAhead : {false, true})
+    {
+        FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kBlock, readAhead, kMaxRun);
+        uint8_t* heldStart = nullptr;
+        uint8_t* heldEnd = nullptr;
+        ASSERT_TRUE(cache.LockCacheBlock(5, &heldStart, &heldEnd));
+        // 0, then 1-2, then a run from 3 that would reach 6 stops at 4.
+        for (int32_t block = 0; block < 5; ++block)
+            ExpectBlock(cache, block, "before the held block");
+        for (int slot = 0; slot < cache.GetSlotCount(); ++slot)
+        {
+            const int32_t first = cache.GetSlotBlock(slot);
+            if (first >= 0 && first < 5)
+            {
+                EXPECT_LE(first + cache.GetSlotBlockCount(slot), 5) << readAhead;
+            }
+        }
+        EXPECT_EQ(memcmp(heldStart, m_Bytes.data() + 5 * kBlock, kBlock), 0) << readAhead;
+        for (int32_t block = 6; block < 10; ++block)
+            ExpectBlock(cache, block, "after the held block");
+        EXPECT_EQ(memcmp(heldStart, m_Bytes.data() + 5 * kBlock, kBlock), 0) << readAhead;
+        cache.UnlockCacheBlock(5);
+        ExpectBlock(cache, 5, "after letting go");
+    }
+}
+
+// The file loses its second half after the cacher was made: the run that reaches past the new end
+// fails and is reported, never handed out as data; the blocks still in the file read again.
+TEST_F(FileCacherRunTest, ARunPastTheEndOfAShrunkFileIsReportedAndItsBlocksReadAgain)
+{
+    WithAndWithoutReadService([&](const char* what) {
+        ASSERT_TRUE(WriteBufferToFile(m_Bytes.data(), m_Bytes.size(), core::string(m_Path.c_str())));
+        FileCacherRead cache(kMemFile, core::string(m_Path.c_str()), kBlock, false, kMaxRun);
+        ASSERT_TRUE(WriteBufferToFile(m_Bytes.data(), 5000, core::string(m_Path.c_str())));
+        if (AsyncReadManager* manager = GetAsyncReadManager())
+            manager->CloseCachedFile(cache.GetPathName());
+        // 0, 1-2, then 3-6 which passes the new end.
+        for (int32_t block = 0; block < 3; ++block)
+            ExpectBlock(cache, block, what);
+
+        CachedBlockReader reader;
+        LogCapture log;
+        reader.Init(&cache, 3 * kBlock, 7 * kBlock);
+        uint32_t value = 0xFFFFFFFF;
+        reader.Read(&value, 4);
+        EXPECT_EQ(value, 0u) << what;
+        EXPECT_TRUE(reader.HasError()) << what;
+        EXPECT_GE(log.Count(CorruptionMessage(cache.GetPathName().c_str())), 1u) << what;
+        reader.End();
+        // Retried on its own, block 3 is still in the file.
+        ExpectBlock(cache, 3, what);
+    });
 }

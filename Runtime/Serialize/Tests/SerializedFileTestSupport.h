@@ -39,6 +39,17 @@ public:
     static inline TypeRecord s_Record;
     static inline bool s_WithExtraField = false;
 
+    // What a stream read (either byte order) hands the class routine before its first field.
+    struct StreamReadSight
+    {
+        const ResourceImage* images[CachedBlockReader::kResourceImageCount];
+        uint32_t flags;
+        MemoryLabel label;
+        void* userData;
+    };
+    // Called with each stream read's sight; the user data it answers is left on the transfer.
+    static inline void* (*s_OnStreamRead)(TileRecord& tile, const StreamReadSight& sight) = nullptr;
+
     static TileRecord* Make()
     {
         return static_cast<TileRecord*>(Object::Produce(&s_Record, 0, kMemBaseObject, ObjectCreationMode::DeferRegistration));
@@ -58,6 +69,16 @@ public:
 template<class TransferFunction>
 void TileRecord::Transfer(TransferFunction& transfer)
 {
+    if constexpr (TransferFunction::kIsReading && !TransferFunction::kReadsByName)
+    {
+        if (s_OnStreamRead != nullptr)
+        {
+            const CachedBlockReader& reader = transfer.GetReader();
+            StreamReadSight sight = {{reader.GetResourceImage(0), reader.GetResourceImage(1), reader.GetResourceImage(2)},
+                                     transfer.GetFlags(), transfer.GetMemoryLabel(), transfer.GetUserData()};
+            transfer.SetUserData(s_OnStreamRead(*this, sight));
+        }
+    }
     VELMO_TRANSFER(m_Sides);
     VELMO_TRANSFER(m_Scale);
     VELMO_TRANSFER(m_Name);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -34,7 +35,11 @@ class SerializedFileTest : public testing::Test
 {
 protected:
     void SetUp() override { EnsureSerializedFileTestTypes(); }
-    void TearDown() override { TileRecord::s_WithExtraField = false; }
+    void TearDown() override
+    {
+        TileRecord::s_WithExtraField = false;
+        TileRecord::s_OnStreamRead = nullptr;
+    }
 
     // One sample tile at local identifier 1.
     std::vector<uint8_t> TileFile(uint32_t version, bool typeTrees, const char* engineVersion = "2017.1.1f1", bool bigEndian = false)
@@ -464,6 +469,16 @@ TEST_F(SerializedFileTest, EqualStoredTreesReadInStreamOrderAndChangedOnesByName
     EXPECT_NE(stored, nullptr);
     ExpectSameTile(*original, *plain);
     EXPECT_EQ(opened.file->GetTypes()[0].comparison, kTypeComparisonEqual);
+    // Once the type is known to be equal, later reads give the same answers.
+    TileRecord* plainAgain = TileRecord::Make();
+    const TypeTree* storedAgain = nullptr;
+    byName = true;
+    opened.file->ReadObject(1, 1, true, &storedAgain, &byName, *plainAgain);
+    EXPECT_FALSE(byName);
+    EXPECT_EQ(storedAgain, stored);
+    EXPECT_EQ(storedAgain, opened.file->GetTypes()[0].tree);
+    ExpectSameTile(*original, *plainAgain);
+    DestroyAndFreeObject(plainAgain);
 
     // The comparison is kept per type for the open file: a second file sees the added field.
     TileRecord::s_WithExtraField = true;
@@ -664,4 +679,91 @@ TEST_F(SerializedFileTest, OpeningAgainReplacesTheTablesAndReleasesTheFirstCache
         DestroyAndFreeObject(read);
     }
     EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore);
+}
+
+namespace
+{
+// What each stream read of the test below saw, and the file a read may read another object of.
+struct StreamReadLog
+{
+    std::vector<TileRecord::StreamReadSight> sights;
+    SerializedFile* file = nullptr;
+    int64_t nestedIdentifier = 0;
+    TileRecord* nestedTarget = nullptr;
+};
+StreamReadLog g_StreamReads;
+int g_LeftBehind;
+
+void* NoteStreamRead(TileRecord&, const TileRecord::StreamReadSight& sight)
+{
+    g_StreamReads.sights.push_back(sight);
+    if (g_StreamReads.nestedIdentifier != 0)
+    {
+        // A read inside a read of the same file: it must leave the outer read's place alone.
+        const int64_t identifier = g_StreamReads.nestedIdentifier;
+        g_StreamReads.nestedIdentifier = 0;
+        g_StreamReads.file->ReadObject(identifier, 1, false, nullptr, nullptr, *g_StreamReads.nestedTarget);
+    }
+    return &g_LeftBehind;
+}
+}
+
+// Objects read one after another each get the file's resource images (little-endian files only),
+// the flags of their own read, the object's memory label and no user data left by the object
+// before; a read of another object from inside a read takes nothing from the outer one.
+TEST_F(SerializedFileTest, EachStreamReadGetsTheImagesFlagsAndLabelOfItsOwnRead)
+{
+    TileRecord::s_OnStreamRead = NoteStreamRead;
+    const std::string imagePath = m_Dir.Write("images.resS", std::vector<uint8_t>(64, 0x5A));
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(17, bigEndian, false);
+        for (int64_t id = 1; id <= 4; ++id)
+        {
+            TileRecord* tile = TileRecord::MakeSample(static_cast<int32_t>(id));
+            ASSERT_TRUE(writer.AddObject(id, *tile));
+            DestroyAndFreeObject(tile);
+        }
+        SerializedFile* file = VELMO_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+        ResourceImage* images[3] = {nullptr, VELMO_NEW(ResourceImage, kMemSerialization)(core::string(imagePath.c_str())), nullptr};
+        const ResourceImage* expectedImage = bigEndian ? nullptr : images[1];
+        const std::string path = m_Dir.Write(bigEndian ? "sights-be" : "sights-le", Written(writer));
+        ASSERT_EQ(file->OpenForRead(core::string(path.c_str()), images, 7168, false, 0, 0, 0xFFFFFFFFu), kSerializedFileRead);
+
+        g_StreamReads = StreamReadLog();
+        g_StreamReads.file = file;
+        TileRecord* targets[4];
+        for (TileRecord*& target : targets)
+            target = TileRecord::Make();
+        file->ReadObject(1, 0, false, nullptr, nullptr, *targets[0]);
+        // Object 2's read reads object 4 before its own fields.
+        g_StreamReads.nestedIdentifier = 4;
+        g_StreamReads.nestedTarget = targets[3];
+        file->ReadObject(2, 1, true, nullptr, nullptr, *targets[1]);
+        file->ReadObject(3, 0, true, nullptr, nullptr, *targets[2]);
+
+        ASSERT_EQ(g_StreamReads.sights.size(), 4u);
+        const int modes[] = {0, 1, 1, 0};  // objects 1, 2, 4 (inside 2), 3
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const TileRecord::StreamReadSight& sight = g_StreamReads.sights[i];
+            SCOPED_TRACE(i);
+            EXPECT_EQ(sight.userData, nullptr);
+            EXPECT_EQ(sight.label, kMemBaseObject);
+            EXPECT_NE(sight.flags & kTransferReadWriteFromSerializedFile, 0u);
+            EXPECT_EQ((sight.flags & kTransferThreadedReferenceResolution) != 0, modes[i] == 1);
+            EXPECT_EQ(sight.images[0], nullptr);
+            EXPECT_EQ(sight.images[1], expectedImage);
+            EXPECT_EQ(sight.images[2], nullptr);
+        }
+        for (int32_t seed = 1; seed <= 4; ++seed)
+        {
+            TileRecord* original = TileRecord::MakeSample(seed);
+            ExpectSameTile(*original, *targets[seed - 1]);
+            DestroyAndFreeObject(original);
+            DestroyAndFreeObject(targets[seed - 1]);
+        }
+        file->Release();
+    }
 }
