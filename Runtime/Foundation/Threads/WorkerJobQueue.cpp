@@ -1,6 +1,7 @@
 #include "Runtime/Foundation/Threads/WorkerJobQueue.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Threads/NativeThread.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
@@ -8,7 +9,11 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64, kPausesLeftToSubmitter = 16 };
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 8 };
+// How long an idle worker watches the queues before it sleeps (monotonic-clock ticks are
+// nanoseconds): longer than a frame's gaps between its parallel passes usually are, short
+// against the frame itself.
+const uint64_t kWatchTicks = 200000;
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey
@@ -371,10 +376,9 @@ void WorkerJobQueue::PushReady(JobNode* first, JobNode* last, int count)
 void WorkerJobQueue::WakeWorkers(int jobs)
 {
     int wake = jobs < m_WorkerCount ? jobs : m_WorkerCount;
-    // A watching worker takes the first job without being woken. The push before this was a
-    // locked compare-and-swap, so this look cannot pass it.
-    if (m_WatchingWorkers.load(std::memory_order_seq_cst) > 0)
-        --wake;
+    // Watching workers take jobs without being woken: wake only as many as are missing. The
+    // push before this was a locked compare-and-swap, so this look cannot pass it.
+    wake -= m_WatchingWorkers.load(std::memory_order_seq_cst);
     if (wake > 0)
         m_Semaphore.Release(wake);
 }
@@ -503,30 +507,40 @@ bool WorkerJobQueue::LoneJobLeftToItsSubmitter() const
     return m_ReadyStack->PeekTag() != readyTag || m_PendingQueue->PeekTail() != pendingTail || !HasVisibleWork();
 }
 
-bool WorkerJobQueue::SpinForWork() const
+bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
 {
-    // Going to sleep costs the next scheduler a system call to wake us: watch the queues a
-    // little first, which keeps a burst of small schedules free of wake-ups.
-    // Looks at the queues only every few pauses: each look pulls the queue heads' cache line
-    // away from the thread that is scheduling into them. While jobs keep coming and going the
-    // watch goes on: the threads scheduling them would otherwise pay a wake-up each.
+    // Going to sleep costs the next scheduler a system call to wake us, and the work it brings
+    // the wake-up's latency, far longer than a burst of small jobs: watch the queues a while
+    // first, measured in time since pauses last from a few cycles to over a hundred depending on
+    // the processor. Looks at the queues only every few pauses: each look pulls the queue
+    // heads' cache line away from the thread that is scheduling into them. While jobs keep
+    // coming and going the first watcher goes on watching: the threads scheduling them would
+    // otherwise pay a wake-up each. The others give up after a while, so a thread that keeps
+    // scheduling lone jobs does not keep every core spinning. Every few looks the watcher yields
+    // its processor: on a busy machine a watcher must not keep the threads that make the work
+    // (or a worker holding a piece of it) off the processor they share.
     uint64_t readyTag = m_ReadyStack->PeekTag();
-    for (int i = 0; i < kSpinBeforeSleep; i += kPausesPerLook)
+    uint64_t deadline = GetAbsoluteTimeTicks() + kWatchTicks;
+    for (int look = 1;; ++look)
     {
+        if (look % kLooksPerYield == 0)
+            YieldThread();
         if (m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
             return true;
         if (HasVisibleWork() && !LoneJobLeftToItsSubmitter())
             return true;
+        const uint64_t now = GetAbsoluteTimeTicks();
         const uint64_t tag = m_ReadyStack->PeekTag();
-        if (tag != readyTag)
+        if (firstWatcher && tag != readyTag)
         {
             readyTag = tag;
-            i = 0;
+            deadline = now + kWatchTicks;
         }
+        if (now >= deadline)
+            return false;
         for (int p = 0; p < kPausesPerLook; ++p)
             CpuYieldHint();
     }
-    return false;
 }
 
 void WorkerJobQueue::WorkerLoop()
@@ -540,22 +554,17 @@ void WorkerJobQueue::WorkerLoop()
             break;
         if (m_QueuedJobs.load(std::memory_order_seq_cst) < m_AwakeWorkers.load(std::memory_order_seq_cst))
         {
-            // One idle worker watches the queues, the others sleep: a burst of small schedules
-            // then costs neither wake-ups nor a crowd of threads fighting over one stack.
-            if (m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0)
-            {
-                const bool found = SpinForWork();
-                // A full barrier (locked instruction) that pairs with the scheduler's look at the
-                // watcher count after its push (another one): either it saw no watcher and
-                // released the semaphore, or the look below sees its work.
-                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
-                if (found || m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes())
-                    continue;
-            }
-            else
-            {
-                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
-            }
+            // Idle workers watch the queues for a while before they sleep: the next burst of jobs
+            // (the next parallel pass of a frame) then starts on every worker at once instead of
+            // after the wake-ups, and costs its scheduler no system calls.
+            const bool firstWatcher = m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0;
+            const bool found = SpinForWork(firstWatcher);
+            // A full barrier (locked instruction) that pairs with the scheduler's look at the
+            // watcher count after its push (another one): either it counted this worker out and
+            // released the semaphore, or the look below sees its work.
+            m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            if (found || HasVisibleWork())
+                continue;
             m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
             m_Semaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);

@@ -64,7 +64,8 @@ public:
 private:
     static void* WorkerThreadMain(void* queue);
     void WorkerLoop();
-    bool SpinForWork() const;
+    // True when work (or a quit) turned up before the spin ran out.
+    bool SpinForWork(bool firstWatcher) const;
     bool HasVisibleWork() const;
     // For a watcher that sees work: true when it is a lone job that its submitter took meanwhile.
     bool LoneJobLeftToItsSubmitter() const;
@@ -95,7 +96,7 @@ private:
     char m_HotCountsGap[64];
     std::atomic<int32_t> m_QueuedJobs;
     std::atomic<int32_t> m_AwakeWorkers;
-    std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues (at most one)
+    std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues
     char m_HotCountsEnd[64 - 3 * sizeof(int32_t)];
     std::atomic<int32_t> m_QuitMode;
     const char* m_QueueName;
