@@ -215,6 +215,53 @@ TEST_F(RendererRegistryTest, LayerDistancesShadowOnlyCastersAndSceneMask)
     EXPECT_TRUE(Visible(parameters).empty());
 }
 
+TEST_F(RendererRegistryTest, RangesOfAnyLengthFindWhatNodeByNodeCullingFinds)
+{
+    // Ranges are culled four nodes at a time with a node-by-node tail: both must agree, also with
+    // layer distances, and mark the same visible bits.
+    std::vector<SceneNode> nodes;
+    std::vector<NodeBounds> bounds;
+    Renderer* const someRenderer = reinterpret_cast<Renderer*>(uintptr_t(16));
+    for (int i = 0; i < 400; ++i)
+    {
+        SceneNode node = {i % 13 == 0 ? nullptr : someRenderer, i % 6, 0x8000000000000000ull, -1, 0, 0, i % 11 == 0 ? uint32_t(kSceneNodeRemovalPending) : 0u};
+        nodes.push_back(node);
+        bounds.push_back(NodeBounds(Vector3f(float(i % 37) - 18.0f, float(i % 19) - 9.0f, float(i % 7) * 6.0f), Vector3f(0.5f, 0.5f, 0.5f)));
+    }
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(WorldToClip(), ~(1u << 1), parameters);
+    parameters.layerCull = kLayerCullSpherical;
+    parameters.layerDistanceMask = 1u << 4;
+    parameters.layerFarCullDistances[4] = 20.0f;
+    const struct
+    {
+        int start, count;
+    } cases[] = {{0, 0}, {0, 1}, {5, 3}, {1, 4}, {7, 13}, {100, 101}, {0, 400}};
+    for (const auto& c : cases)
+    {
+        std::vector<int32_t> expected;
+        std::vector<uint8_t> expectedBits(nodes.size(), 0);
+        std::vector<int32_t> single(nodes.size());
+        for (int i = c.start; i < c.start + c.count; ++i)
+            if (CullSceneNodeRange(parameters, nodes.data(), bounds.data(), i, 1, single.data(), expectedBits.data()) == 1)
+                expected.push_back(i);
+        std::vector<int32_t> out(nodes.size(), -1);
+        std::vector<uint8_t> bits(nodes.size(), 0);
+        int fresh = -1;
+        const int found = CullSceneNodeRange(parameters, nodes.data(), bounds.data(), c.start, c.count, out.data(), bits.data(), &fresh);
+        ASSERT_EQ(int(expected.size()), found) << c.start << "+" << c.count;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + c.start)) << c.start << "+" << c.count;
+        EXPECT_EQ(found, fresh);
+        EXPECT_EQ(expectedBits, bits);
+        if (c.count == 400)
+        {
+            // The whole list mixes every reason to be left out with survivors of each layer but 1.
+            EXPECT_GT(found, 40);
+            EXPECT_LT(found, 300);
+        }
+    }
+}
+
 TEST_F(RendererRegistryTest, JobsFindTheSameNodesAsOneRange)
 {
     std::vector<SceneNode> nodes;

@@ -61,6 +61,18 @@ int PackPlanes(const Plane* planes, int count, float* packed)
     return padded;
 }
 
+void SpreadPlanes(const Plane* planes, int count, float* spread)
+{
+    for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
+    {
+        const Plane& p = planes[i];
+        const float values[7] = {p.normal.x, p.normal.y, p.normal.z, p.distance, std::fabs(p.normal.x), std::fabs(p.normal.y), std::fabs(p.normal.z)};
+        for (int v = 0; v < 7; ++v)
+            for (int lane = 0; lane < 4; ++lane)
+                spread[v * 4 + lane] = values[v];
+    }
+}
+
 #if VELMO_MATH_SSE2
 
 bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int paddedCount)
@@ -82,6 +94,33 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
             return false;
     }
     return true;
+}
+
+unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
+{
+    static_assert(sizeof(AABB) == 24, "four boxes are six vectors of four floats");
+    // The four boxes (24 floats) turned into lanes: six loads and twelve shuffles.
+    const float* f = &boxes[0].m_Center.x;
+    const __m128 v0 = _mm_loadu_ps(f), v1 = _mm_loadu_ps(f + 4), v2 = _mm_loadu_ps(f + 8);
+    const __m128 v3 = _mm_loadu_ps(f + 12), v4 = _mm_loadu_ps(f + 16), v5 = _mm_loadu_ps(f + 20);
+    const __m128 xy01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 2, 1, 0)), xy23 = _mm_shuffle_ps(v3, v4, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 zx01 = _mm_shuffle_ps(v0, v2, _MM_SHUFFLE(1, 0, 3, 2)), zx23 = _mm_shuffle_ps(v3, v5, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 yz01 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(3, 2, 1, 0)), yz23 = _mm_shuffle_ps(v4, v5, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 cx = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0)), cy = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 cz = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(2, 0, 2, 0)), ex = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 ey = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0)), ez = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
+    __m128 behind = _mm_setzero_ps();
+    for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
+    {
+        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(spread), cx), _mm_mul_ps(_mm_load_ps(spread + 4), cy)),
+                                      _mm_mul_ps(_mm_load_ps(spread + 8), cz));
+        __m128 dist = _mm_add_ps(_mm_load_ps(spread + 12), dot);
+        dist = _mm_add_ps(dist, _mm_mul_ps(_mm_load_ps(spread + 16), ex));
+        dist = _mm_add_ps(dist, _mm_mul_ps(_mm_load_ps(spread + 20), ey));
+        dist = _mm_add_ps(dist, _mm_mul_ps(_mm_load_ps(spread + 24), ez));
+        behind = _mm_or_ps(behind, _mm_cmplt_ps(dist, _mm_setzero_ps()));
+    }
+    return ~static_cast<unsigned>(_mm_movemask_ps(behind)) & 15u;
 }
 
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount)
@@ -114,6 +153,22 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
         }
     }
     return true;
+}
+
+unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
+{
+    unsigned inside = 0;
+    for (int box = 0; box < 4; ++box)
+    {
+        bool meets = true;
+        for (int i = 0; i < count && meets; ++i)
+        {
+            const float* s = spread + i * kSpreadPlaneFloats;
+            meets = !(BoxFrontDistance(boxes[box], Plane(s[0], s[4], s[8], s[12])) < 0.0f);
+        }
+        inside |= meets ? 1u << box : 0u;
+    }
+    return inside;
 }
 
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount)
