@@ -45,8 +45,8 @@ int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const
         const uint32_t layer = uint32_t(nodes[i].layer) & 31u;
         return (distanceLayers & (1u << layer)) == 0 || WithinLayerDistance(p, bounds[i], layer);
     };
-    // Four planes at a time for a lone node, four nodes at a time (one plane after the other)
-    // for the rest: the same operations per node and plane either way.
+    // Four planes at a time for a lone node, eight or four nodes at a time (one plane after the
+    // other) for the rest: the same operations per node and plane either way.
     float packed[PackedPlaneFloatCount(10)];
     const int planeCount = p.cullingPlaneCount > 0 ? (p.cullingPlaneCount < 10 ? p.cullingPlaneCount : 10) : 0;
     const int paddedCount = PackPlanes(p.cullingPlanes, planeCount, packed);
@@ -54,19 +54,22 @@ int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const
     SpreadPlanes(p.cullingPlanes, planeCount, spread);
     int32_t* write = out + start;
     const int end = start + count;
-    int i = start;
-    for (; i + 4 <= end; i += 4)
-    {
+    const auto cullBlock = [&](int first, int size, unsigned (*boxTest)(const AABB*, const float*, int)) {
         unsigned passing = 0;
-        for (int k = 0; k < 4; ++k)
-            passing |= drawable(nodes[i + k]) ? 1u << k : 0u;
+        for (int k = 0; k < size; ++k)
+            passing |= drawable(nodes[first + k]) ? 1u << k : 0u;
         if (passing == 0)
-            continue;
-        passing &= AABBsIntersectSpreadPlanes4(bounds + i, spread, planeCount);
-        for (int k = 0; k < 4; ++k)
-            if ((passing & (1u << k)) != 0 && withinDistance(i + k))
-                *write++ = int32_t(i + k);
-    }
+            return;
+        passing &= boxTest(bounds + first, spread, planeCount);
+        for (int k = 0; k < size; ++k)
+            if ((passing & (1u << k)) != 0 && withinDistance(first + k))
+                *write++ = int32_t(first + k);
+    };
+    int i = start;
+    for (; i + 8 <= end; i += 8)
+        cullBlock(i, 8, &AABBsIntersectSpreadPlanes8);
+    for (; i + 4 <= end; i += 4)
+        cullBlock(i, 4, &AABBsIntersectSpreadPlanes4);
     for (; i < end; ++i)
         if (drawable(nodes[i]) && AABBIntersectsPackedPlanes(bounds[i], packed, paddedCount) && withinDistance(i))
             *write++ = int32_t(i);

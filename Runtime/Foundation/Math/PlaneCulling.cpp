@@ -96,19 +96,72 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
     return true;
 }
 
-unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
+namespace
+{
+// Four boxes (24 floats) as lanes {centre x, y, z, extent x, y, z}: six loads and twelve shuffles.
+// Inline, so that it is also compiled with the eight-lane test's instruction set.
+struct BoxLanes4
+{
+    __m128 cx, cy, cz, ex, ey, ez;
+};
+inline __attribute__((always_inline)) BoxLanes4 LoadBoxLanes4(const AABB* boxes)
 {
     static_assert(sizeof(AABB) == 24, "four boxes are six vectors of four floats");
-    // The four boxes (24 floats) turned into lanes: six loads and twelve shuffles.
     const float* f = &boxes[0].m_Center.x;
     const __m128 v0 = _mm_loadu_ps(f), v1 = _mm_loadu_ps(f + 4), v2 = _mm_loadu_ps(f + 8);
     const __m128 v3 = _mm_loadu_ps(f + 12), v4 = _mm_loadu_ps(f + 16), v5 = _mm_loadu_ps(f + 20);
     const __m128 xy01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 2, 1, 0)), xy23 = _mm_shuffle_ps(v3, v4, _MM_SHUFFLE(3, 2, 1, 0));
     const __m128 zx01 = _mm_shuffle_ps(v0, v2, _MM_SHUFFLE(1, 0, 3, 2)), zx23 = _mm_shuffle_ps(v3, v5, _MM_SHUFFLE(1, 0, 3, 2));
     const __m128 yz01 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(3, 2, 1, 0)), yz23 = _mm_shuffle_ps(v4, v5, _MM_SHUFFLE(3, 2, 1, 0));
-    const __m128 cx = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0)), cy = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 cz = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(2, 0, 2, 0)), ex = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 ey = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0)), ez = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
+    BoxLanes4 lanes;
+    lanes.cx = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes.cy = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1));
+    lanes.cz = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes.ex = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(3, 1, 3, 1));
+    lanes.ey = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes.ez = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
+    return lanes;
+}
+
+// Eight lanes: the same operations per lane as the four-lane test (no fused multiply-add).
+__attribute__((target("avx"))) unsigned AABBsIntersectSpreadPlanes8Avx(const AABB* boxes, const float* spread, int count)
+{
+    const BoxLanes4 low = LoadBoxLanes4(boxes);
+    const BoxLanes4 high = LoadBoxLanes4(boxes + 4);
+    const __m256 cx = _mm256_set_m128(high.cx, low.cx), cy = _mm256_set_m128(high.cy, low.cy), cz = _mm256_set_m128(high.cz, low.cz);
+    const __m256 ex = _mm256_set_m128(high.ex, low.ex), ey = _mm256_set_m128(high.ey, low.ey), ez = _mm256_set_m128(high.ez, low.ez);
+    __m256 behind = _mm256_setzero_ps();
+    for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
+    {
+        const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(spread), cx), _mm256_mul_ps(_mm256_broadcast_ss(spread + 4), cy)),
+                                         _mm256_mul_ps(_mm256_broadcast_ss(spread + 8), cz));
+        __m256 dist = _mm256_add_ps(_mm256_broadcast_ss(spread + 12), dot);
+        dist = _mm256_add_ps(dist, _mm256_mul_ps(_mm256_broadcast_ss(spread + 16), ex));
+        dist = _mm256_add_ps(dist, _mm256_mul_ps(_mm256_broadcast_ss(spread + 20), ey));
+        dist = _mm256_add_ps(dist, _mm256_mul_ps(_mm256_broadcast_ss(spread + 24), ez));
+        behind = _mm256_or_ps(behind, _mm256_cmp_ps(dist, _mm256_setzero_ps(), _CMP_LT_OQ));
+    }
+    return ~static_cast<unsigned>(_mm256_movemask_ps(behind)) & 255u;
+}
+
+bool CpuHasAvx()
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    return hasAvx;
+}
+}
+
+unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count)
+{
+    if (CpuHasAvx())
+        return AABBsIntersectSpreadPlanes8Avx(boxes, spread, count);
+    return AABBsIntersectSpreadPlanes4(boxes, spread, count) | (AABBsIntersectSpreadPlanes4(boxes + 4, spread, count) << 4);
+}
+
+unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
+{
+    const BoxLanes4 lanes = LoadBoxLanes4(boxes);
+    const __m128 cx = lanes.cx, cy = lanes.cy, cz = lanes.cz, ex = lanes.ex, ey = lanes.ey, ez = lanes.ez;
     __m128 behind = _mm_setzero_ps();
     for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
     {
@@ -153,6 +206,11 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
         }
     }
     return true;
+}
+
+unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count)
+{
+    return AABBsIntersectSpreadPlanes4(boxes, spread, count) | (AABBsIntersectSpreadPlanes4(boxes + 4, spread, count) << 4);
 }
 
 unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)

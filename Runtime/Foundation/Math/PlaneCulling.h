@@ -28,6 +28,9 @@ void SpreadPlanes(const Plane* planes, int count, float* spread);
 // boxes[i] meets every plane (all four bits for no planes). Each answer equals the one-box
 // tests', to the bit: every lane runs their operations in their order.
 unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count);
+// The same for eight consecutive boxes (bits 0 to 7): eight lanes at once where the processor
+// has them, else two four-box tests.
+unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count);
 // False when the sphere lies wholly behind one plane (n · centre + d < -radius).
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount);
 

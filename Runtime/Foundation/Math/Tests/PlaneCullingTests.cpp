@@ -80,7 +80,7 @@ TEST(PlaneCulling, PackedTestsAgreeWithOnePlaneAtATime)
     }
 }
 
-TEST(PlaneCulling, FourBoxesAtOnceAnswerAsEachBoxAlone)
+TEST(PlaneCulling, FourAndEightBoxesAtOnceAnswerAsEachBoxAlone)
 {
     std::mt19937 rng(77);
     std::normal_distribution<float> n;
@@ -96,18 +96,20 @@ TEST(PlaneCulling, FourBoxesAtOnceAnswerAsEachBoxAlone)
         const int padded = PackPlanes(planes, count, packed);
         alignas(16) float spread[7 * kSpreadPlaneFloats];
         SpreadPlanes(planes, count, spread);
-        AABB boxes[4];
-        for (int b = 0; b < 4; ++b)
+        AABB boxes[8];
+        for (int b = 0; b < 8; ++b)
             boxes[b] = AABB(Vector3f(u(rng), u(rng), u(rng)), Vector3f(1, 2, 3) * (0.1f * float(1 + (round + b) % 20)));
         // A box whose farthest corner lies exactly on the first plane, and one with a NaN centre.
         if (count > 0 && round % 3 == 0)
             boxes[1] = AABB(planes[0].normal * -planes[0].distance, Vector3f(0, 0, 0));
         if (round % 5 == 0)
-            boxes[2].m_Center.y = nan;
+            boxes[2 + round % 6].m_Center.y = nan;
         unsigned expected = 0;
-        for (int b = 0; b < 4; ++b)
+        for (int b = 0; b < 8; ++b)
             expected |= AABBIntersectsPackedPlanes(boxes[b], packed, padded) ? 1u << b : 0u;
-        ASSERT_EQ(expected, AABBsIntersectSpreadPlanes4(boxes, spread, count)) << "round " << round;
+        ASSERT_EQ(expected & 15u, AABBsIntersectSpreadPlanes4(boxes, spread, count)) << "round " << round;
+        ASSERT_EQ(expected >> 4, AABBsIntersectSpreadPlanes4(boxes + 4, spread, count)) << "round " << round;
+        ASSERT_EQ(expected, AABBsIntersectSpreadPlanes8(boxes, spread, count)) << "round " << round;
     }
 }
 
