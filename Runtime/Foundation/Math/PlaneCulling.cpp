@@ -99,12 +99,7 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
 namespace
 {
 // Four boxes (24 floats) as lanes {centre x, y, z, extent x, y, z}: six loads and twelve shuffles.
-// Inline, so that it is also compiled with the eight-lane test's instruction set.
-struct BoxLanes4
-{
-    __m128 cx, cy, cz, ex, ey, ez;
-};
-inline __attribute__((always_inline)) BoxLanes4 LoadBoxLanes4(const AABB* boxes)
+inline __attribute__((always_inline)) void LoadBoxLanes4(const AABB* boxes, __m128 (&lanes)[6])
 {
     static_assert(sizeof(AABB) == 24, "four boxes are six vectors of four floats");
     const float* f = &boxes[0].m_Center.x;
@@ -113,35 +108,68 @@ inline __attribute__((always_inline)) BoxLanes4 LoadBoxLanes4(const AABB* boxes)
     const __m128 xy01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 2, 1, 0)), xy23 = _mm_shuffle_ps(v3, v4, _MM_SHUFFLE(3, 2, 1, 0));
     const __m128 zx01 = _mm_shuffle_ps(v0, v2, _MM_SHUFFLE(1, 0, 3, 2)), zx23 = _mm_shuffle_ps(v3, v5, _MM_SHUFFLE(1, 0, 3, 2));
     const __m128 yz01 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(3, 2, 1, 0)), yz23 = _mm_shuffle_ps(v4, v5, _MM_SHUFFLE(3, 2, 1, 0));
-    BoxLanes4 lanes;
-    lanes.cx = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0));
-    lanes.cy = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1));
-    lanes.cz = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(2, 0, 2, 0));
-    lanes.ex = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(3, 1, 3, 1));
-    lanes.ey = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0));
-    lanes.ez = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
-    return lanes;
+    lanes[0] = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes[1] = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1));
+    lanes[2] = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes[3] = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(3, 1, 3, 1));
+    lanes[4] = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes[5] = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
 }
 
-// Eight lanes: the same operations per lane as the four-lane test (no fused multiply-add).
-__attribute__((target("avx"))) unsigned AABBsIntersectSpreadPlanes8Avx(const AABB* boxes, const float* spread, int count)
+// Eight lanes of floats: one eight-lane instruction each where the function that inlines the test
+// is compiled for AVX, two four-lane ones otherwise.
+typedef float EightLanes __attribute__((vector_size(32)));
+typedef int EightMasks __attribute__((vector_size(32)));
+
+// Two groups of four boxes against count spread planes: all ones in the lanes of boxes that lie
+// wholly behind some plane. Each lane runs the one-box test's operations in its order (no
+// fused multiply-add). Eight-lane values never cross a call: their passing would differ with AVX.
+inline __attribute__((always_inline)) void EightBoxesBehindSpreadPlanes(const AABB* lowBoxes, const AABB* highBoxes, const float* spread, int count,
+                                                                        EightMasks& behind)
 {
-    const BoxLanes4 low = LoadBoxLanes4(boxes);
-    const BoxLanes4 high = LoadBoxLanes4(boxes + 4);
-    const __m256 cx = _mm256_set_m128(high.cx, low.cx), cy = _mm256_set_m128(high.cy, low.cy), cz = _mm256_set_m128(high.cz, low.cz);
-    const __m256 ex = _mm256_set_m128(high.ex, low.ex), ey = _mm256_set_m128(high.ey, low.ey), ez = _mm256_set_m128(high.ez, low.ez);
-    __m256 behind = _mm256_setzero_ps();
+    __m128 low[6], high[6];
+    LoadBoxLanes4(lowBoxes, low);
+    LoadBoxLanes4(highBoxes, high);
+    const EightLanes cx = __builtin_shufflevector(low[0], high[0], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes cy = __builtin_shufflevector(low[1], high[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes cz = __builtin_shufflevector(low[2], high[2], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes ex = __builtin_shufflevector(low[3], high[3], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes ey = __builtin_shufflevector(low[4], high[4], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes ez = __builtin_shufflevector(low[5], high[5], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes zero = {};
+    behind = EightMasks{};
     for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
     {
-        const __m256 dot = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_broadcast_ss(spread), cx), _mm256_mul_ps(_mm256_broadcast_ss(spread + 4), cy)),
-                                         _mm256_mul_ps(_mm256_broadcast_ss(spread + 8), cz));
-        __m256 dist = _mm256_add_ps(_mm256_broadcast_ss(spread + 12), dot);
-        dist = _mm256_add_ps(dist, _mm256_mul_ps(_mm256_broadcast_ss(spread + 16), ex));
-        dist = _mm256_add_ps(dist, _mm256_mul_ps(_mm256_broadcast_ss(spread + 20), ey));
-        dist = _mm256_add_ps(dist, _mm256_mul_ps(_mm256_broadcast_ss(spread + 24), ez));
-        behind = _mm256_or_ps(behind, _mm256_cmp_ps(dist, _mm256_setzero_ps(), _CMP_LT_OQ));
+        const float* v = spread;
+        const EightLanes nx = {v[0], v[0], v[0], v[0], v[0], v[0], v[0], v[0]}, ny = {v[4], v[4], v[4], v[4], v[4], v[4], v[4], v[4]};
+        const EightLanes nz = {v[8], v[8], v[8], v[8], v[8], v[8], v[8], v[8]}, d = {v[12], v[12], v[12], v[12], v[12], v[12], v[12], v[12]};
+        const EightLanes ax = {v[16], v[16], v[16], v[16], v[16], v[16], v[16], v[16]};
+        const EightLanes ay = {v[20], v[20], v[20], v[20], v[20], v[20], v[20], v[20]};
+        const EightLanes az = {v[24], v[24], v[24], v[24], v[24], v[24], v[24], v[24]};
+        const EightLanes dot = (nx * cx + ny * cy) + nz * cz;
+        EightLanes dist = d + dot;
+        dist = dist + ax * ex;
+        dist = dist + ay * ey;
+        dist = dist + az * ez;
+        behind |= dist < zero;
     }
-    return ~static_cast<unsigned>(_mm256_movemask_ps(behind)) & 255u;
+}
+
+__attribute__((target("avx"))) unsigned EightBoxesMeetSpreadPlanesAvx(const AABB* lowBoxes, const AABB* highBoxes, const float* spread, int count)
+{
+    EightMasks behind;
+    EightBoxesBehindSpreadPlanes(lowBoxes, highBoxes, spread, count, behind);
+    return ~static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(behind))) & 255u;
+}
+
+unsigned EightBoxesMeetSpreadPlanesSse(const AABB* lowBoxes, const AABB* highBoxes, const float* spread, int count)
+{
+    EightMasks behind;
+    EightBoxesBehindSpreadPlanes(lowBoxes, highBoxes, spread, count, behind);
+    const __m128 lowHalf = reinterpret_cast<__m128>(__builtin_shufflevector(behind, behind, 0, 1, 2, 3));
+    const __m128 highHalf = reinterpret_cast<__m128>(__builtin_shufflevector(behind, behind, 4, 5, 6, 7));
+    const unsigned behindBits = static_cast<unsigned>(_mm_movemask_ps(lowHalf)) | (static_cast<unsigned>(_mm_movemask_ps(highHalf)) << 4);
+    return ~behindBits & 255u;
 }
 
 bool CpuHasAvx()
@@ -153,27 +181,13 @@ bool CpuHasAvx()
 
 unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count)
 {
-    if (CpuHasAvx())
-        return AABBsIntersectSpreadPlanes8Avx(boxes, spread, count);
-    return AABBsIntersectSpreadPlanes4(boxes, spread, count) | (AABBsIntersectSpreadPlanes4(boxes + 4, spread, count) << 4);
+    return CpuHasAvx() ? EightBoxesMeetSpreadPlanesAvx(boxes, boxes + 4, spread, count) : EightBoxesMeetSpreadPlanesSse(boxes, boxes + 4, spread, count);
 }
 
 unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
 {
-    const BoxLanes4 lanes = LoadBoxLanes4(boxes);
-    const __m128 cx = lanes.cx, cy = lanes.cy, cz = lanes.cz, ex = lanes.ex, ey = lanes.ey, ez = lanes.ez;
-    __m128 behind = _mm_setzero_ps();
-    for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
-    {
-        const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_load_ps(spread), cx), _mm_mul_ps(_mm_load_ps(spread + 4), cy)),
-                                      _mm_mul_ps(_mm_load_ps(spread + 8), cz));
-        __m128 dist = _mm_add_ps(_mm_load_ps(spread + 12), dot);
-        dist = _mm_add_ps(dist, _mm_mul_ps(_mm_load_ps(spread + 16), ex));
-        dist = _mm_add_ps(dist, _mm_mul_ps(_mm_load_ps(spread + 20), ey));
-        dist = _mm_add_ps(dist, _mm_mul_ps(_mm_load_ps(spread + 24), ez));
-        behind = _mm_or_ps(behind, _mm_cmplt_ps(dist, _mm_setzero_ps()));
-    }
-    return ~static_cast<unsigned>(_mm_movemask_ps(behind)) & 15u;
+    // The four boxes in both halves; the answer is the low half's.
+    return EightBoxesMeetSpreadPlanesSse(boxes, boxes, spread, count) & 15u;
 }
 
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount)
