@@ -9,7 +9,7 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 8 };
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 2 };
 // How long an idle worker watches the queues before it sleeps (monotonic-clock ticks are
 // nanoseconds): longer than a frame's gaps between its parallel passes usually are, short
 // against the frame itself.
