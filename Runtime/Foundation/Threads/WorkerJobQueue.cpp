@@ -521,7 +521,7 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
     // (or a worker holding a piece of it) off the processor they share.
     uint64_t readyTag = m_ReadyStack->PeekTag();
     uint64_t deadline = GetAbsoluteTimeTicks() + kWatchTicks;
-    for (int look = 1;; ++look)
+    for (unsigned look = 1;; ++look)
     {
         if (look % kLooksPerYield == 0)
             YieldThread();
