@@ -36,25 +36,43 @@ int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const
     const uint32_t mask = p.cullingMask;
     const uint64_t sceneMask = p.sceneMask;
     const uint32_t distanceLayers = p.layerCull != kLayerCullNone ? p.layerDistanceMask : 0u;
-    // Four planes at a time.
+    const auto drawable = [&](const SceneNode& node) {
+        const uint32_t layerBit = 1u << (uint32_t(node.layer) & 31u);
+        return node.renderer != nullptr && (mask & layerBit) != 0 && (node.sceneCullingMask & sceneMask) != 0 &&
+               (node.flags & kSceneNodeRemovalPending) == 0 && (node.flags >> kSceneNodeShadowCasterShift) != kShadowCastersOnly;
+    };
+    const auto withinDistance = [&](int i) {
+        const uint32_t layer = uint32_t(nodes[i].layer) & 31u;
+        return (distanceLayers & (1u << layer)) == 0 || WithinLayerDistance(p, bounds[i], layer);
+    };
+    // Four planes at a time for a lone node, eight or four nodes at a time (one plane after the
+    // other) for the rest: the same operations per node and plane either way.
     float packed[PackedPlaneFloatCount(10)];
-    const int paddedCount = PackPlanes(p.cullingPlanes, p.cullingPlaneCount, packed);
+    const int planeCount = p.cullingPlaneCount > 0 ? (p.cullingPlaneCount < 10 ? p.cullingPlaneCount : 10) : 0;
+    const int paddedCount = PackPlanes(p.cullingPlanes, planeCount, packed);
+    alignas(16) float spread[10 * kSpreadPlaneFloats];
+    SpreadPlanes(p.cullingPlanes, planeCount, spread);
     int32_t* write = out + start;
     const int end = start + count;
-    for (int i = start; i < end; ++i)
-    {
-        const SceneNode& node = nodes[i];
-        const uint32_t layerBit = 1u << (uint32_t(node.layer) & 31u);
-        if (node.renderer == nullptr || (mask & layerBit) == 0 || (node.sceneCullingMask & sceneMask) == 0 ||
-            (node.flags & kSceneNodeRemovalPending) != 0 || (node.flags >> kSceneNodeShadowCasterShift) == kShadowCastersOnly)
-            continue;
-        const NodeBounds& box = bounds[i];
-        if (!AABBIntersectsPackedPlanes(box, packed, paddedCount))
-            continue;
-        if ((distanceLayers & layerBit) != 0 && !WithinLayerDistance(p, box, uint32_t(node.layer) & 31u))
-            continue;
-        *write++ = int32_t(i);
-    }
+    const auto cullBlock = [&](int first, int size, unsigned (*boxTest)(const AABB*, const float*, int)) {
+        unsigned passing = 0;
+        for (int k = 0; k < size; ++k)
+            passing |= drawable(nodes[first + k]) ? 1u << k : 0u;
+        if (passing == 0)
+            return;
+        passing &= boxTest(bounds + first, spread, planeCount);
+        for (int k = 0; k < size; ++k)
+            if ((passing & (1u << k)) != 0 && withinDistance(first + k))
+                *write++ = int32_t(first + k);
+    };
+    int i = start;
+    for (; i + 8 <= end; i += 8)
+        cullBlock(i, 8, &AABBsIntersectSpreadPlanes8);
+    for (; i + 4 <= end; i += 4)
+        cullBlock(i, 4, &AABBsIntersectSpreadPlanes4);
+    for (; i < end; ++i)
+        if (drawable(nodes[i]) && AABBIntersectsPackedPlanes(bounds[i], packed, paddedCount) && withinDistance(i))
+            *write++ = int32_t(i);
     const int survivors = int(write - (out + start));
     if (visibility != nullptr)
     {
@@ -63,7 +81,10 @@ int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const
         {
             uint8_t& bits = visibility[out[start + k]];
             fresh += (bits | kVisibleThisFrame) == kVisibleThisFrame ? 1 : 0;
-            bits |= kVisibleThisFrame;
+            // Written only when it changes: a byte rewritten with its own value still takes its
+            // cache line away from the cores culling the neighbouring ranges.
+            if ((bits & kVisibleThisFrame) == 0)
+                bits |= kVisibleThisFrame;
         }
         if (newlyVisible != nullptr)
             *newlyVisible = fresh;

@@ -2,7 +2,10 @@
 // scene pass over the renderer registry (moved renderers brought up to date, then the visible node
 // list) on the calling thread and on 4 job workers, and the whole camera step that also emits render
 // nodes and draw records, against a plain loop of the frustum test and the layer test over the same
-// world bounds.
+// world bounds. The scene passes and the plain loop are all timed by the wall clock: CPU time would
+// leave out the time the calling thread waits for the workers (and the time it lost to other
+// processes), which only the pass on workers has. Run them with
+// --benchmark_enable_random_interleaving and repetitions to compare them under the same load.
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>
 #include <vector>
@@ -101,7 +104,7 @@ void BM_CullSceneNodes(benchmark::State& state)
     for (auto _ : state)
         CullSceneOnce(world, results);
 }
-BENCHMARK(BM_CullSceneNodes);
+BENCHMARK(BM_CullSceneNodes)->UseRealTime();
 
 void BM_CullSceneNodes4Workers(benchmark::State& state)
 {
@@ -136,7 +139,7 @@ void BM_PlainFrustumAndLayerLoop(benchmark::State& state)
         benchmark::DoNotOptimize(visible.data());
     }
 }
-BENCHMARK(BM_PlainFrustumAndLayerLoop);
+BENCHMARK(BM_PlainFrustumAndLayerLoop)->UseRealTime();
 }  // namespace
 
 BENCHMARK_MAIN();

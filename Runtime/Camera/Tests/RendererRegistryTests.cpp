@@ -12,6 +12,29 @@
 
 namespace
 {
+// A node list made up for the culling code alone: every node has the same made-up renderer
+// except every noRendererEvery-th; every removalEvery-th waits for removal and every
+// shadowsOnlyEvery-th (0: none) only casts shadows; layer i % layers; unit boxes at centre(i).
+struct MadeUpNodes
+{
+    std::vector<SceneNode> nodes;
+    std::vector<NodeBounds> bounds;
+
+    MadeUpNodes(int count, int noRendererEvery, int removalEvery, int shadowsOnlyEvery, int layers, Vector3f (*centre)(int))
+    {
+        Renderer* const someRenderer = reinterpret_cast<Renderer*>(uintptr_t(16));
+        for (int i = 0; i < count; ++i)
+        {
+            SceneNode node = {i % noRendererEvery == 0 ? nullptr : someRenderer, i % layers, 0x8000000000000000ull, -1, 0, 0,
+                              i % removalEvery == 0 ? uint32_t(kSceneNodeRemovalPending) : 0u};
+            if (shadowsOnlyEvery > 0 && i % shadowsOnlyEvery == 0)
+                node.flags |= uint32_t(kShadowCastersOnly) << kSceneNodeShadowCasterShift;
+            nodes.push_back(node);
+            bounds.push_back(NodeBounds(centre(i), Vector3f(0.5f, 0.5f, 0.5f)));
+        }
+    }
+};
+
 class RendererRegistryTest : public CameraTest
 {
 protected:
@@ -215,19 +238,52 @@ TEST_F(RendererRegistryTest, LayerDistancesShadowOnlyCastersAndSceneMask)
     EXPECT_TRUE(Visible(parameters).empty());
 }
 
+TEST_F(RendererRegistryTest, RangesOfAnyLengthFindWhatNodeByNodeCullingFinds)
+{
+    // Ranges are culled four nodes at a time with a node-by-node tail: both must agree, also with
+    // layer distances, and mark the same visible bits.
+    const MadeUpNodes list(400, 13, 11, 0, 6, [](int i) { return Vector3f(float(i % 37) - 18.0f, float(i % 19) - 9.0f, float(i % 7) * 6.0f); });
+    const SceneNode* nodes = list.nodes.data();
+    const NodeBounds* bounds = list.bounds.data();
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(WorldToClip(), ~(1u << 1), parameters);
+    parameters.layerCull = kLayerCullSpherical;
+    parameters.layerDistanceMask = 1u << 4;
+    parameters.layerFarCullDistances[4] = 20.0f;
+    const struct
+    {
+        int start, count;
+    } cases[] = {{0, 0}, {0, 1}, {5, 3}, {1, 4}, {7, 13}, {100, 101}, {0, 400}};
+    for (const auto& c : cases)
+    {
+        std::vector<int32_t> expected;
+        std::vector<uint8_t> expectedBits(list.nodes.size(), 0);
+        std::vector<int32_t> single(list.nodes.size());
+        for (int i = c.start; i < c.start + c.count; ++i)
+            if (CullSceneNodeRange(parameters, nodes, bounds, i, 1, single.data(), expectedBits.data()) == 1)
+                expected.push_back(i);
+        std::vector<int32_t> out(list.nodes.size(), -1);
+        std::vector<uint8_t> bits(list.nodes.size(), 0);
+        int fresh = -1;
+        const int found = CullSceneNodeRange(parameters, nodes, bounds, c.start, c.count, out.data(), bits.data(), &fresh);
+        ASSERT_EQ(int(expected.size()), found) << c.start << "+" << c.count;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), out.begin() + c.start)) << c.start << "+" << c.count;
+        EXPECT_EQ(found, fresh);
+        EXPECT_EQ(expectedBits, bits);
+        if (c.count == 400)
+        {
+            // The whole list mixes every reason to be left out with survivors of each layer but 1.
+            EXPECT_GT(found, 40);
+            EXPECT_LT(found, 300);
+        }
+    }
+}
+
 TEST_F(RendererRegistryTest, JobsFindTheSameNodesAsOneRange)
 {
-    std::vector<SceneNode> nodes;
-    std::vector<NodeBounds> bounds;
-    Renderer* const someRenderer = reinterpret_cast<Renderer*>(uintptr_t(16));
-    for (int i = 0; i < 5000; ++i)
-    {
-        SceneNode node = {i % 97 == 0 ? nullptr : someRenderer, i % 5, 0x8000000000000000ull, -1, 0, 0, i % 89 == 0 ? uint32_t(kSceneNodeRemovalPending) : 0u};
-        if (i % 83 == 0)
-            node.flags |= uint32_t(kShadowCastersOnly) << kSceneNodeShadowCasterShift;
-        nodes.push_back(node);
-        bounds.push_back(NodeBounds(Vector3f(float(i % 40) - 20.0f, float(i % 23) - 11.0f, 0), Vector3f(0.5f, 0.5f, 0.5f)));
-    }
+    const MadeUpNodes list(5000, 97, 89, 83, 5, [](int i) { return Vector3f(float(i % 40) - 20.0f, float(i % 23) - 11.0f, 0); });
+    const std::vector<SceneNode>& nodes = list.nodes;
+    const std::vector<NodeBounds>& bounds = list.bounds;
     CullingParameters parameters;
     InitCullingParametersFromMatrix(WorldToClip(), ~(1u << 2), parameters);
     std::vector<int32_t> one(nodes.size()), many(nodes.size());

@@ -61,6 +61,18 @@ int PackPlanes(const Plane* planes, int count, float* packed)
     return padded;
 }
 
+void SpreadPlanes(const Plane* planes, int count, float* spread)
+{
+    for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
+    {
+        const Plane& p = planes[i];
+        const float values[7] = {p.normal.x, p.normal.y, p.normal.z, p.distance, std::fabs(p.normal.x), std::fabs(p.normal.y), std::fabs(p.normal.z)};
+        for (int v = 0; v < 7; ++v)
+            for (int lane = 0; lane < 4; ++lane)
+                spread[v * 4 + lane] = values[v];
+    }
+}
+
 #if VELMO_MATH_SSE2
 
 bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int paddedCount)
@@ -82,6 +94,100 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
             return false;
     }
     return true;
+}
+
+namespace
+{
+// Four boxes (24 floats) as lanes {centre x, y, z, extent x, y, z}: six loads and twelve shuffles.
+inline __attribute__((always_inline)) void LoadBoxLanes4(const AABB* boxes, __m128 (&lanes)[6])
+{
+    static_assert(sizeof(AABB) == 24, "four boxes are six vectors of four floats");
+    const float* f = &boxes[0].m_Center.x;
+    const __m128 v0 = _mm_loadu_ps(f), v1 = _mm_loadu_ps(f + 4), v2 = _mm_loadu_ps(f + 8);
+    const __m128 v3 = _mm_loadu_ps(f + 12), v4 = _mm_loadu_ps(f + 16), v5 = _mm_loadu_ps(f + 20);
+    const __m128 xy01 = _mm_shuffle_ps(v0, v1, _MM_SHUFFLE(3, 2, 1, 0)), xy23 = _mm_shuffle_ps(v3, v4, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 zx01 = _mm_shuffle_ps(v0, v2, _MM_SHUFFLE(1, 0, 3, 2)), zx23 = _mm_shuffle_ps(v3, v5, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128 yz01 = _mm_shuffle_ps(v1, v2, _MM_SHUFFLE(3, 2, 1, 0)), yz23 = _mm_shuffle_ps(v4, v5, _MM_SHUFFLE(3, 2, 1, 0));
+    lanes[0] = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes[1] = _mm_shuffle_ps(xy01, xy23, _MM_SHUFFLE(3, 1, 3, 1));
+    lanes[2] = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes[3] = _mm_shuffle_ps(zx01, zx23, _MM_SHUFFLE(3, 1, 3, 1));
+    lanes[4] = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(2, 0, 2, 0));
+    lanes[5] = _mm_shuffle_ps(yz01, yz23, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Eight lanes of floats: one eight-lane instruction each where the function that inlines the test
+// is compiled for AVX, two four-lane ones otherwise.
+typedef float EightLanes __attribute__((vector_size(32)));
+typedef int EightMasks __attribute__((vector_size(32)));
+
+// Two groups of four boxes against count spread planes: all ones in the lanes of boxes that lie
+// wholly behind some plane. Each lane runs the one-box test's operations in its order (no
+// fused multiply-add). Eight-lane values never cross a call: their passing would differ with AVX.
+inline __attribute__((always_inline)) void EightBoxesBehindSpreadPlanes(const AABB* lowBoxes, const AABB* highBoxes, const float* spread, int count,
+                                                                        EightMasks& behind)
+{
+    __m128 low[6], high[6];
+    LoadBoxLanes4(lowBoxes, low);
+    LoadBoxLanes4(highBoxes, high);
+    const EightLanes cx = __builtin_shufflevector(low[0], high[0], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes cy = __builtin_shufflevector(low[1], high[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes cz = __builtin_shufflevector(low[2], high[2], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes ex = __builtin_shufflevector(low[3], high[3], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes ey = __builtin_shufflevector(low[4], high[4], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes ez = __builtin_shufflevector(low[5], high[5], 0, 1, 2, 3, 4, 5, 6, 7);
+    const EightLanes zero = {};
+    behind = EightMasks{};
+    for (int i = 0; i < count; ++i, spread += kSpreadPlaneFloats)
+    {
+        const float* v = spread;
+        const EightLanes nx = {v[0], v[0], v[0], v[0], v[0], v[0], v[0], v[0]}, ny = {v[4], v[4], v[4], v[4], v[4], v[4], v[4], v[4]};
+        const EightLanes nz = {v[8], v[8], v[8], v[8], v[8], v[8], v[8], v[8]}, d = {v[12], v[12], v[12], v[12], v[12], v[12], v[12], v[12]};
+        const EightLanes ax = {v[16], v[16], v[16], v[16], v[16], v[16], v[16], v[16]};
+        const EightLanes ay = {v[20], v[20], v[20], v[20], v[20], v[20], v[20], v[20]};
+        const EightLanes az = {v[24], v[24], v[24], v[24], v[24], v[24], v[24], v[24]};
+        const EightLanes dot = (nx * cx + ny * cy) + nz * cz;
+        EightLanes dist = d + dot;
+        dist = dist + ax * ex;
+        dist = dist + ay * ey;
+        dist = dist + az * ez;
+        behind |= dist < zero;
+    }
+}
+
+__attribute__((target("avx"))) unsigned EightBoxesMeetSpreadPlanesAvx(const AABB* lowBoxes, const AABB* highBoxes, const float* spread, int count)
+{
+    EightMasks behind;
+    EightBoxesBehindSpreadPlanes(lowBoxes, highBoxes, spread, count, behind);
+    return ~static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(behind))) & 255u;
+}
+
+unsigned EightBoxesMeetSpreadPlanesSse(const AABB* lowBoxes, const AABB* highBoxes, const float* spread, int count)
+{
+    EightMasks behind;
+    EightBoxesBehindSpreadPlanes(lowBoxes, highBoxes, spread, count, behind);
+    const __m128 lowHalf = reinterpret_cast<__m128>(__builtin_shufflevector(behind, behind, 0, 1, 2, 3));
+    const __m128 highHalf = reinterpret_cast<__m128>(__builtin_shufflevector(behind, behind, 4, 5, 6, 7));
+    const unsigned behindBits = static_cast<unsigned>(_mm_movemask_ps(lowHalf)) | (static_cast<unsigned>(_mm_movemask_ps(highHalf)) << 4);
+    return ~behindBits & 255u;
+}
+
+bool CpuHasAvx()
+{
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    return hasAvx;
+}
+}
+
+unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count)
+{
+    return CpuHasAvx() ? EightBoxesMeetSpreadPlanesAvx(boxes, boxes + 4, spread, count) : EightBoxesMeetSpreadPlanesSse(boxes, boxes + 4, spread, count);
+}
+
+unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
+{
+    // The four boxes in both halves; the answer is the low half's.
+    return EightBoxesMeetSpreadPlanesSse(boxes, boxes, spread, count) & 15u;
 }
 
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount)
@@ -114,6 +220,27 @@ bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int padded
         }
     }
     return true;
+}
+
+unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count)
+{
+    return AABBsIntersectSpreadPlanes4(boxes, spread, count) | (AABBsIntersectSpreadPlanes4(boxes + 4, spread, count) << 4);
+}
+
+unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count)
+{
+    unsigned inside = 0;
+    for (int box = 0; box < 4; ++box)
+    {
+        bool meets = true;
+        for (int i = 0; i < count && meets; ++i)
+        {
+            const float* s = spread + i * kSpreadPlaneFloats;
+            meets = !(BoxFrontDistance(boxes[box], Plane(s[0], s[4], s[8], s[12])) < 0.0f);
+        }
+        inside |= meets ? 1u << box : 0u;
+    }
+    return inside;
 }
 
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount)

@@ -20,6 +20,17 @@ int PackPlanes(const Plane* planes, int count, float* packed);
 inline int PackedPlaneFloatCount(int count) { return ((count + 3) / 4) * 16; }
 
 bool AABBIntersectsPackedPlanes(const AABB& box, const float* packed, int paddedCount);
+// Planes spread for testing four boxes at once: per plane its normal's x, y and z, its distance
+// and the normal's absolute x, y and z, each repeated four times (28 floats, 16-byte aligned).
+enum { kSpreadPlaneFloats = 28 };
+void SpreadPlanes(const Plane* planes, int count, float* spread);
+// Four consecutive boxes against count spread planes, one box per lane: bit i is set when
+// boxes[i] meets every plane (all four bits for no planes). Each answer equals the one-box
+// tests', to the bit: every lane runs their operations in their order.
+unsigned AABBsIntersectSpreadPlanes4(const AABB* boxes, const float* spread, int count);
+// The same for eight consecutive boxes (bits 0 to 7): eight lanes at once where the processor
+// has them, else two four-box tests.
+unsigned AABBsIntersectSpreadPlanes8(const AABB* boxes, const float* spread, int count);
 // False when the sphere lies wholly behind one plane (n · centre + d < -radius).
 bool SphereIntersectsPackedPlanes(const Sphere& sphere, const float* packed, int paddedCount);
 

@@ -39,13 +39,34 @@ public:
     // spin loops that only want a hint (it may be stale, never torn).
     void* PeekPointer() const
     {
-        typedef uint64_t __attribute__((may_alias)) AliasedWord;
         // Acquire costs nothing more than a plain load on the targets here.
-        void* pointer = reinterpret_cast<void*>(__atomic_load_n(reinterpret_cast<const AliasedWord*>(&m_Bits), __ATOMIC_ACQUIRE));
+        void* pointer = reinterpret_cast<void*>(__atomic_load_n(&Halves()[0], __ATOMIC_ACQUIRE));
 #if defined(__SANITIZE_THREAD__)
         __tsan_acquire(const_cast<AtomicTaggedPointer*>(this));
 #endif
         return pointer;
+    }
+
+    // The same for the tag half: a whole atomic read of the tag alone, cheap enough for every
+    // completion test and spin loop.
+    uint64_t PeekTag() const
+    {
+        const uint64_t tag = __atomic_load_n(&Halves()[1], __ATOMIC_ACQUIRE);
+#if defined(__SANITIZE_THREAD__)
+        __tsan_acquire(const_cast<AtomicTaggedPointer*>(this));
+#endif
+        return tag;
+    }
+
+    // Both halves read one after the other, the tag first: exact for a pair only the caller
+    // changes, else a first guess for a compare-and-swap (a torn guess just fails). Since tags only
+    // grow, an unchanged PeekTag afterwards proves the pair stood unchanged all along.
+    TaggedPointer Peek() const
+    {
+        TaggedPointer pair;
+        pair.tag = PeekTag();
+        pair.pointer = PeekPointer();
+        return pair;
     }
 
     void Store(void* pointer, uint64_t tag) { ExchangeBits(Pack(pointer, tag)); }
@@ -74,7 +95,8 @@ public:
     template<class LinkFunction>
     bool ExchangeIfTagMatches(void* newPointer, void*& oldPointer, uint64_t expectedTag, LinkFunction link)
     {
-        TaggedPointer current = Load();
+        // A guess is enough: the swap checks it, and a tag other than expectedTag is a later one.
+        TaggedPointer current = Peek();
         while (current.tag == expectedTag)
         {
             link(current.pointer);
@@ -99,6 +121,10 @@ public:
     }
 
 private:
+    // The pointer is the low word, the tag the high one (little-endian targets).
+    typedef uint64_t __attribute__((may_alias)) AliasedWord;
+    const AliasedWord* Halves() const { return reinterpret_cast<const AliasedWord*>(&m_Bits); }
+
     // The thread sanitizer does not see the 16-byte compare-and-swap as the full barrier it is:
     // it is told so, or every hand-over through a stack or group would look like a race.
     Bits CompareAndSwap(Bits expected, Bits desired)
@@ -120,8 +146,7 @@ private:
     Bits ExchangeBits(Bits desired)
     {
         // A first guess from two relaxed halves: torn, it only costs one retry.
-        typedef uint64_t __attribute__((may_alias)) AliasedWord;
-        const AliasedWord* halves = reinterpret_cast<const AliasedWord*>(&m_Bits);
+        const AliasedWord* halves = Halves();
         Bits current = Bits(__atomic_load_n(&halves[0], __ATOMIC_RELAXED)) | (Bits(__atomic_load_n(&halves[1], __ATOMIC_RELAXED)) << 64);
         for (;;)
         {
@@ -135,4 +160,5 @@ private:
     Bits m_Bits = 0;
 };
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the halves are read as pointer word then tag word");
 static_assert(sizeof(AtomicTaggedPointer) == 16 && alignof(AtomicTaggedPointer) == 16, "the pair must fit one cmpxchg16b");

@@ -59,8 +59,10 @@ JobWaitHandle JobBatchDispatcher::Add(JobGroup* group)
 {
     // Until the batch is flushed the group counts as scheduled: a waiter releases it itself.
     JobWaitHandle handle;
+    const uint64_t tag = group->state.PeekTag();
     handle.group = group;
-    handle.version = static_cast<int32_t>(group->state.LoadTag() + 2);
+    handle.version = static_cast<int32_t>(tag + 2);
+    group->state.Store(group->firstJob, tag);
     // The pending-queue reference is held from here on, so a group run by a waiter before the
     // flush stays alive until the pending queue has let go of it.
     group->mode = kJobSubmitThroughPendingQueue;

@@ -8,6 +8,9 @@ namespace
 LockFreeNodeStack* s_FreeJobs = nullptr;
 LockFreeNodeStack* s_FreeGroups = nullptr;
 
+// More nodes than this a group does not keep: one huge job array must not tie up its nodes.
+enum { kMaxOwnedJobs = 64 };
+
 JobGroup* NewGroup()
 {
     void* memory = VELMO_MALLOC_ALIGNED(kMemThread, sizeof(JobGroup), 16);
@@ -16,6 +19,7 @@ JobGroup* NewGroup()
     JobGroup* group = new (memory) JobGroup();
     group->state.Clear();
     group->remaining.store(0, std::memory_order_relaxed);
+    group->firstJob = nullptr;
     group->lastJob = nullptr;
     group->combine = nullptr;
     group->combineUserData = nullptr;
@@ -27,13 +31,39 @@ JobGroup* NewGroup()
     group->isDefault = false;
     group->queue.store(nullptr, std::memory_order_relaxed);
     group->batchLink = nullptr;
+    group->ownedJobs = nullptr;
+    group->ownedJobCount = 0;
     return group;
 }
 
 void DeleteGroup(JobGroup* group)
 {
+    for (JobNode* job = group->ownedJobs; job != nullptr;)
+    {
+        JobNode* next = job->ownerLink;
+        VELMO_FREE(kMemThread, job);
+        job = next;
+    }
     group->~JobGroup();
     VELMO_FREE(kMemThread, group);
+}
+
+// Gives the nodes after the first kMaxOwnedJobs back to the shared free list.
+void TrimOwnedJobs(JobGroup* group)
+{
+    JobNode* keptLast = group->ownedJobs;
+    for (int i = 1; i < kMaxOwnedJobs; ++i)
+        keptLast = keptLast->ownerLink;
+    JobNode* first = keptLast->ownerLink;
+    keptLast->ownerLink = nullptr;
+    group->ownedJobCount = kMaxOwnedJobs;
+    JobNode* last = first;
+    for (JobNode* job = first; job != nullptr; job = job->ownerLink)
+    {
+        __atomic_store_n(&job->next, static_cast<LockFreeNode*>(job->ownerLink), __ATOMIC_RELAXED);
+        last = job;
+    }
+    s_FreeJobs->PushChain(first, last);
 }
 }
 
@@ -120,21 +150,25 @@ JobGroup* AllocateGroup(int jobCount)
 
     JobNode* first = nullptr;
     JobNode* last = nullptr;
+    JobNode** owned = &group->ownedJobs;
     for (int i = 0; i < jobCount; ++i)
     {
-        JobNode* job = AllocateJob();
+        JobNode* job = *owned;
         if (job == nullptr)
         {
-            while (first != nullptr)
+            job = AllocateJob();
+            if (job == nullptr)
             {
-                JobNode* next = static_cast<JobNode*>(first->next);
-                FreeJob(first);
-                first = next;
+                // The nodes taken so far stay with the group.
+                FreeGroup(group);
+                return nullptr;
             }
-            FreeGroup(group);
-            return nullptr;
+            job->ownerLink = nullptr;
+            *owned = job;
+            ++group->ownedJobCount;
         }
-        // Atomic: a thread popping the free stack may still be reading the link it had.
+        owned = &job->ownerLink;
+        // Atomic: a thread popping a stack may still be reading the link it had.
         __atomic_store_n(&job->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
         job->function = nullptr;
         job->userData = nullptr;
@@ -148,6 +182,7 @@ JobGroup* AllocateGroup(int jobCount)
     }
 
     group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
+    group->firstJob = first;
     group->lastJob = last;
     group->combine = nullptr;
     group->combineUserData = nullptr;
@@ -159,12 +194,13 @@ JobGroup* AllocateGroup(int jobCount)
     // still looking at this group as a finished dependency may be reading it.
     group->queue.store(nullptr, std::memory_order_relaxed);
     group->batchLink = nullptr;
-    group->state.Store(first, group->state.LoadTag());
     return group;
 }
 
 void FreeGroup(JobGroup* group)
 {
+    if (group->ownedJobCount > kMaxOwnedJobs)
+        TrimOwnedJobs(group);
     LockFreeQueueNode* holder = group->holder;
     __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
     s_FreeGroups->Push(holder);

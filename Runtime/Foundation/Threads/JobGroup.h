@@ -23,6 +23,7 @@ struct JobNode : LockFreeNode
     void* userData;
     uint32_t flags;
     JobGroup* group;
+    JobNode* ownerLink;   // the next node its group keeps between schedules
 };
 
 constexpr uint32_t kGroupPendingReference = 0x80000000u;
@@ -34,6 +35,7 @@ struct alignas(16) JobGroup
 {
     AtomicTaggedPointer state;
     std::atomic<uint32_t> remaining;   // jobs left (+1 for the combine step); bit 31 pending-queue reference
+    JobNode* firstJob;                 // the chain of this schedule's jobs, through next
     JobNode* lastJob;
     JobFunction combine;
     void* combineUserData;
@@ -51,6 +53,10 @@ struct alignas(16) JobGroup
     std::atomic<uint32_t> nextIndex;
     uint32_t indexCount;
     uint32_t indexChunk;
+    // The job nodes the group keeps while it waits in the free list, linked through ownerLink:
+    // a schedule reuses them without a trip through the shared job free list for each one.
+    JobNode* ownedJobs;
+    int32_t ownedJobCount;
 };
 
 inline bool IsTagFor(uint64_t tag, int32_t version, int32_t offset)
@@ -59,7 +65,7 @@ inline bool IsTagFor(uint64_t tag, int32_t version, int32_t offset)
 }
 inline bool IsGroupComplete(const JobGroup* group, int32_t version)
 {
-    const uint64_t tag = group->state.LoadTag();
+    const uint64_t tag = group->state.PeekTag();
     return !IsTagFor(tag, version, 2) && !IsTagFor(tag, version, 1);
 }
 inline WorkerJobQueue* QueueOf(const JobGroup* group)
@@ -79,11 +85,14 @@ bool Create();
 void Destroy();
 bool Exist();
 
+// Nodes of their own (a waiting thread's wake-up node).
 JobNode* AllocateJob();
 void FreeJob(JobNode* job);
-// A group with jobCount chained job nodes pointing back at it; its state is {first job, tag}.
+// A group with jobCount job nodes chained from firstJob to lastJob, pointing back at it. The
+// nodes stay the group's: they return with it, not one by one. Its state is untouched ({null,
+// tag} of its last completion): scheduling sets it.
 JobGroup* AllocateGroup(int jobCount);
-// Gives the group (through its holder) back to the free list.
+// Gives the group (through its holder) back to the free list, with its job nodes.
 void FreeGroup(JobGroup* group);
 // A group that belongs to no list (a queue's default group).
 JobGroup* AllocateStandaloneGroup();

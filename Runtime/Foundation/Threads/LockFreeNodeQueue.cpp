@@ -40,13 +40,22 @@ void LockFreeNodeQueue::EnqueueChain(LockFreeQueueNode* first, LockFreeQueueNode
 
 LockFreeQueueNode* LockFreeNodeQueue::Dequeue()
 {
-    TaggedPointer head = m_Head.Load();
+    // A guessed head (tag first) spares a locked read on every look at an empty queue. Every
+    // dequeue bumps the tag, so the tag unchanged after the link was read proves that the node
+    // was still the dummy then: only that makes an empty link mean an empty queue.
+    TaggedPointer head = m_Head.Peek();
     for (;;)
     {
         LockFreeQueueNode* dummy = static_cast<LockFreeQueueNode*>(head.pointer);
         LockFreeQueueNode* next = static_cast<LockFreeQueueNode*>(__atomic_load_n(&dummy->next, __ATOMIC_ACQUIRE));
         if (next == nullptr)
-            return nullptr;
+        {
+            const TaggedPointer now = m_Head.Peek();
+            if (now.tag == head.tag && now.pointer == head.pointer)
+                return nullptr;
+            head = now;
+            continue;
+        }
         // Read the payload before the swap: once next is the dummy another consumer may reuse it.
         void* payload0 = __atomic_load_n(&next->payload[0], __ATOMIC_RELAXED);
         void* payload1 = __atomic_load_n(&next->payload[1], __ATOMIC_RELAXED);

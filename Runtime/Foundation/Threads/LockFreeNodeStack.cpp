@@ -22,7 +22,9 @@ void LockFreeNodeStack::Destroy(LockFreeNodeStack* stack)
 
 void LockFreeNodeStack::PushChain(LockFreeNode* first, LockFreeNode* last)
 {
-    TaggedPointer head = m_Head.Load();
+    // A guessed head spares a locked read; a wrong guess only fails the swap, which hands back
+    // the real head.
+    TaggedPointer head = m_Head.Peek();
     for (;;)
     {
         __atomic_store_n(&last->next, static_cast<LockFreeNode*>(head.pointer), __ATOMIC_RELAXED);
@@ -33,7 +35,11 @@ void LockFreeNodeStack::PushChain(LockFreeNode* first, LockFreeNode* last)
 
 LockFreeNode* LockFreeNodeStack::Pop()
 {
-    TaggedPointer head = m_Head.Load();
+    // The guess reads the tag before the pointer and the next link after both: a swap that
+    // succeeds with it proves the head kept that tag (tags only grow) from the first read on, so
+    // the link was read from the node then on top. A null pointer is an atomic look at an empty
+    // stack, with no locked instruction at all.
+    TaggedPointer head = m_Head.Peek();
     for (;;)
     {
         LockFreeNode* top = static_cast<LockFreeNode*>(head.pointer);
@@ -49,7 +55,7 @@ LockFreeNode* LockFreeNodeStack::Pop()
 
 LockFreeNode* LockFreeNodeStack::PopAll()
 {
-    TaggedPointer head = m_Head.Load();
+    TaggedPointer head = m_Head.Peek();
     for (;;)
     {
         if (head.pointer == nullptr)

@@ -25,6 +25,8 @@ public:
     bool IsEmpty() const { return m_Head.LoadPointer() == nullptr; }
     // A cheap hint for spin loops (no atomic 128-bit read); may be stale.
     bool MayHaveNodes() const { return m_Head.PeekPointer() != nullptr; }
+    // The head's tag, which moves with every push and pop: a cheap sign of activity.
+    uint64_t PeekTag() const { return m_Head.PeekTag(); }
 
     // For the ABA tests: the head as it is now.
     TaggedPointer LoadHead() const { return m_Head.Load(); }

@@ -1,6 +1,7 @@
 #include "Runtime/Foundation/Threads/WorkerJobQueue.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Threads/NativeThread.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
@@ -8,7 +9,11 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64 };
+enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 2 };
+// How long an idle worker watches the queues before it sleeps (monotonic-clock ticks are
+// nanoseconds): longer than a frame's gaps between its parallel passes usually are, short
+// against the frame itself.
+const uint64_t kWatchTicks = 200000;
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey
@@ -152,17 +157,20 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
         return handle;
     }
     group->mode = mode;
-    group->remaining.store(static_cast<uint32_t>(jobs) + (group->combine ? 1u : 0u), std::memory_order_relaxed);
-    const TaggedPointer state = group->state.Load();
+    // The pending queue holds its reference from the start; the swaps below publish the count.
+    const uint32_t pendingReference = mode == kJobSubmitDirectlyReady ? 0u : kGroupPendingReference;
+    group->remaining.store((static_cast<uint32_t>(jobs) + (group->combine ? 1u : 0u)) | pendingReference, std::memory_order_relaxed);
+    // Until now the group is this thread's alone: its tag needs no locked read.
+    const uint64_t tag = group->state.PeekTag();
     handle.group = group;
-    handle.version = static_cast<int32_t>(state.tag + 2);
+    handle.version = static_cast<int32_t>(tag + 2);
 
     m_QueuedJobs.fetch_add(jobs, std::memory_order_seq_cst);
+    JobNode* first = group->firstJob;
     if (mode == kJobSubmitDirectlyReady)
     {
-        JobNode* first = static_cast<JobNode*>(state.pointer);
         JobNode* last = group->lastJob;
-        group->state.Store(nullptr, state.tag + 1);
+        group->state.Store(nullptr, tag + 1);
         if (HasRealDependency(group))
             HandChainToDependency(first, last, jobs, group->dependency, group->dependencyVersion);
         else
@@ -170,7 +178,7 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
     }
     else
     {
-        group->remaining.fetch_or(kGroupPendingReference, std::memory_order_seq_cst);
+        group->state.Store(first, tag);
         LockFreeQueueNode* holder = group->holder;
         __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
         m_PendingQueue->Enqueue(holder);
@@ -215,15 +223,18 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
     const int32_t version = handle.version;
     for (;;)
     {
-        const TaggedPointer state = group->state.Load();
-        if (IsTagFor(state.tag, version, 2))
+        // The tag alone tells the state; the pair is read only to release a scheduled group, and
+        // the take-if-unchanged there checks that guess.
+        const uint64_t tag = group->state.PeekTag();
+        if (IsTagFor(tag, version, 2))
         {
             // Scheduled but not released yet: release it here and run its first job.
-            if (state.pointer != nullptr)
+            const TaggedPointer state = group->state.Peek();
+            if (state.pointer != nullptr && state.tag == tag)
                 ReleaseScheduledGroup(group, state.pointer, state.tag, true);
             continue;
         }
-        if (!IsTagFor(state.tag, version, 1))
+        if (!IsTagFor(tag, version, 1))
             return;
         if (RunOneReadyJob())
             continue;
@@ -234,7 +245,7 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
         }
         // A job another thread is running is usually short: watch it for a moment before paying
         // for a sleep and a wake-up, which cost far more than a tiny job.
-        if (SpinWhileRunning(group, state.tag))
+        if (SpinWhileRunning(group, tag))
             continue;
         // Nothing to help with: the main thread sleeps until the completing thread wakes it.
         Semaphore* semaphore = s_ThreadWaitSemaphore.Get();
@@ -249,7 +260,7 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
         wakeUp->flags = 0;
         wakeUp->group = nullptr;
         void* previous = nullptr;
-        if (group->state.ExchangeIfTagMatches(wakeUp, previous, state.tag, [wakeUp](void* current) { SetNext(wakeUp, current); }))
+        if (group->state.ExchangeIfTagMatches(wakeUp, previous, tag, [wakeUp](void* current) { SetNext(wakeUp, current); }))
             semaphore->WaitForSignal();
         else
             JobPools::FreeJob(wakeUp);
@@ -260,7 +271,7 @@ bool WorkerJobQueue::SpinWhileRunning(JobGroup* group, uint64_t releasedTag) con
 {
     for (int i = 0; i < kSpinBeforeSleep; ++i)
     {
-        if (group->state.LoadTag() != releasedTag || m_ReadyStack->MayHaveNodes())
+        if (group->state.PeekTag() != releasedTag || m_ReadyStack->MayHaveNodes())
             return true;
         CpuYieldHint();
     }
@@ -289,7 +300,8 @@ bool WorkerJobQueue::ReleaseOnePendingGroup()
     // The node that came out is not the one that went in: it becomes the group's holder now.
     JobGroup* group = static_cast<JobGroup*>(holder->payload[0]);
     group->holder = holder;
-    const TaggedPointer state = group->state.Load();
+    // A guess: the take-if-unchanged in the release checks it.
+    const TaggedPointer state = group->state.Peek();
     if (state.pointer != nullptr && (state.tag & 1) == 0)
         ReleaseScheduledGroup(group, state.pointer, state.tag, true);
 
@@ -297,7 +309,7 @@ bool WorkerJobQueue::ReleaseOnePendingGroup()
     if (left == 0)
     {
         // The last job may have finished but not yet published completion.
-        while ((group->state.LoadTag() & 1) != 0)
+        while ((group->state.PeekTag() & 1) != 0)
             YieldThread();
         JobPools::FreeGroup(group);
     }
@@ -331,7 +343,8 @@ void WorkerJobQueue::HandChainToDependency(JobNode* first, JobNode* last, int co
 {
     for (;;)
     {
-        TaggedPointer state = dependency->state.Load();
+        // A guess: the swap and the take-if-unchanged below check it, and the tag alone is exact.
+        TaggedPointer state = dependency->state.Peek();
         if (IsTagFor(state.tag, dependencyVersion, 1))
         {
             // Released: put the chain in front of its continuation list, tag unchanged.
@@ -363,10 +376,9 @@ void WorkerJobQueue::PushReady(JobNode* first, JobNode* last, int count)
 void WorkerJobQueue::WakeWorkers(int jobs)
 {
     int wake = jobs < m_WorkerCount ? jobs : m_WorkerCount;
-    // A watching worker takes the first job without being woken. The push before this was a
-    // locked compare-and-swap, so this look cannot pass it.
-    if (m_WatchingWorkers.load(std::memory_order_seq_cst) > 0)
-        --wake;
+    // Watching workers take jobs without being woken: wake only as many as are missing. The
+    // push before this was a locked compare-and-swap, so this look cannot pass it.
+    wake -= m_WatchingWorkers.load(std::memory_order_seq_cst);
     if (wake > 0)
         m_Semaphore.Release(wake);
 }
@@ -412,7 +424,7 @@ void WorkerJobQueue::Execute(JobNode* job)
         if (left == 0)
             JobPools::FreeGroup(group);
     }
-    JobPools::FreeJob(job);
+    // The node is the group's and goes back with it; it is not touched after the count dropped.
 }
 
 void WorkerJobQueue::RunClaimedIndices(JobGroup* group, JobForEachFunction function, void* userData)
@@ -434,7 +446,7 @@ void WorkerJobQueue::RunClaimedIndices(JobGroup* group, JobForEachFunction funct
 
 void WorkerJobQueue::CompleteGroup(JobGroup* group)
 {
-    const uint64_t tag = group->state.LoadTag();
+    const uint64_t tag = group->state.PeekTag();
     LockFreeNode* node = static_cast<LockFreeNode*>(group->state.ExchangeTag(tag + 1));
 
     JobNode* first = nullptr;
@@ -474,20 +486,61 @@ void* WorkerJobQueue::WorkerThreadMain(void* queue)
     return nullptr;
 }
 
-bool WorkerJobQueue::SpinForWork() const
+bool WorkerJobQueue::HasVisibleWork() const
 {
-    // Going to sleep costs the next scheduler a system call to wake us: watch the queues a
-    // little first, which keeps a burst of small schedules free of wake-ups.
-    // Looks at the queues only every few pauses: each look pulls the queue heads' cache line
-    // away from the thread that is scheduling into them.
-    for (int i = 0; i < kSpinBeforeSleep; i += kPausesPerLook)
+    return m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes();
+}
+
+bool WorkerJobQueue::LoneJobLeftToItsSubmitter() const
+{
+    // More than one job queued: the submitter cannot run them all at once, take one now.
+    if (m_QueuedJobs.load(std::memory_order_relaxed) > 1)
+        return false;
+    // A lone job is most often waited for at once by the thread that submitted it, which then
+    // runs it itself: give that thread a moment. A worker that took it instead would cost the
+    // waiter a round trip to another core and the next schedule a wake-up. The job is taken here
+    // only when nobody touched the queues meanwhile (a preempted or busy submitter).
+    const uint64_t readyTag = m_ReadyStack->PeekTag();
+    const LockFreeQueueNode* pendingTail = m_PendingQueue->PeekTail();
+    for (int p = 0; p < kPausesLeftToSubmitter; ++p)
+        CpuYieldHint();
+    return m_ReadyStack->PeekTag() != readyTag || m_PendingQueue->PeekTail() != pendingTail || !HasVisibleWork();
+}
+
+bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
+{
+    // Going to sleep costs the next scheduler a system call to wake us, and the work it brings
+    // the wake-up's latency, far longer than a burst of small jobs: watch the queues a while
+    // first, measured in time since pauses last from a few cycles to over a hundred depending on
+    // the processor. Looks at the queues only every few pauses: each look pulls the queue
+    // heads' cache line away from the thread that is scheduling into them. While jobs keep
+    // coming and going the first watcher goes on watching: the threads scheduling them would
+    // otherwise pay a wake-up each. The others give up after a while, so a thread that keeps
+    // scheduling lone jobs does not keep every core spinning. Every few looks the watcher yields
+    // its processor: on a busy machine a watcher must not keep the threads that make the work
+    // (or a worker holding a piece of it) off the processor they share.
+    uint64_t readyTag = m_ReadyStack->PeekTag();
+    uint64_t deadline = GetAbsoluteTimeTicks() + kWatchTicks;
+    for (unsigned look = 1;; ++look)
     {
-        if (m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes() || m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
+        if (look % kLooksPerYield == 0)
+            YieldThread();
+        if (m_QuitMode.load(std::memory_order_relaxed) != kJobQueueRun)
             return true;
+        if (HasVisibleWork() && !LoneJobLeftToItsSubmitter())
+            return true;
+        const uint64_t now = GetAbsoluteTimeTicks();
+        const uint64_t tag = m_ReadyStack->PeekTag();
+        if (firstWatcher && tag != readyTag)
+        {
+            readyTag = tag;
+            deadline = now + kWatchTicks;
+        }
+        if (now >= deadline)
+            return false;
         for (int p = 0; p < kPausesPerLook; ++p)
             CpuYieldHint();
     }
-    return false;
 }
 
 void WorkerJobQueue::WorkerLoop()
@@ -501,22 +554,17 @@ void WorkerJobQueue::WorkerLoop()
             break;
         if (m_QueuedJobs.load(std::memory_order_seq_cst) < m_AwakeWorkers.load(std::memory_order_seq_cst))
         {
-            // One idle worker watches the queues, the others sleep: a burst of small schedules
-            // then costs neither wake-ups nor a crowd of threads fighting over one stack.
-            if (m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0)
-            {
-                const bool found = SpinForWork();
-                // A full barrier (locked instruction) that pairs with the scheduler's look at the
-                // watcher count after its push (another one): either it saw no watcher and
-                // released the semaphore, or the look below sees its work.
-                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
-                if (found || m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes())
-                    continue;
-            }
-            else
-            {
-                m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
-            }
+            // Idle workers watch the queues for a while before they sleep: the next burst of jobs
+            // (the next parallel pass of a frame) then starts on every worker at once instead of
+            // after the wake-ups, and costs its scheduler no system calls.
+            const bool firstWatcher = m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0;
+            const bool found = SpinForWork(firstWatcher);
+            // A full barrier (locked instruction) that pairs with the scheduler's look at the
+            // watcher count after its push (another one): either it counted this worker out and
+            // released the semaphore, or the look below sees its work.
+            m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
+            if (found || HasVisibleWork())
+                continue;
             m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
             m_Semaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);

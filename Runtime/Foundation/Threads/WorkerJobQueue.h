@@ -29,7 +29,7 @@ public:
     // A group of jobCount jobs (chained, to be filled through FirstJob) depending on dependency.
     // Null (reported) when memory ran out.
     JobGroup* CreateGroup(int jobCount, const JobWaitHandle& dependency);
-    static JobNode* FirstJob(JobGroup* group) { return static_cast<JobNode*>(group->state.LoadPointer()); }
+    static JobNode* FirstJob(JobGroup* group) { return group->firstJob; }
     // How many job nodes carry `count` indexed jobs: one per index while there are no more
     // indices than threads (the workers and the thread that waits), else one per thread, which
     // claim the indices in chunks: no node, pool round trip or queue operation per index.
@@ -64,7 +64,11 @@ public:
 private:
     static void* WorkerThreadMain(void* queue);
     void WorkerLoop();
-    bool SpinForWork() const;
+    // True when work (or a quit) turned up before the spin ran out.
+    bool SpinForWork(bool firstWatcher) const;
+    bool HasVisibleWork() const;
+    // For a watcher that sees work: true when it is a lone job that its submitter took meanwhile.
+    bool LoneJobLeftToItsSubmitter() const;
     // True when the group left the released state or ready work appeared within a short spin.
     bool SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const;
     bool RunOneReadyJob();
@@ -92,7 +96,7 @@ private:
     char m_HotCountsGap[64];
     std::atomic<int32_t> m_QueuedJobs;
     std::atomic<int32_t> m_AwakeWorkers;
-    std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues (at most one)
+    std::atomic<int32_t> m_WatchingWorkers;  // idle workers spinning on the queues
     char m_HotCountsEnd[64 - 3 * sizeof(int32_t)];
     std::atomic<int32_t> m_QuitMode;
     const char* m_QueueName;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include "Runtime/Foundation/Math/PlaneCulling.h"
 
@@ -76,6 +77,39 @@ TEST(PlaneCulling, PackedTestsAgreeWithOnePlaneAtATime)
                 expected = expected && !(planes[i].GetDistanceToPoint(sphere.m_Center) < -sphere.m_Radius);
             ASSERT_EQ(expected, SphereIntersectsPackedPlanes(sphere, packed, padded));
         }
+    }
+}
+
+TEST(PlaneCulling, FourAndEightBoxesAtOnceAnswerAsEachBoxAlone)
+{
+    std::mt19937 rng(77);
+    std::normal_distribution<float> n;
+    std::uniform_real_distribution<float> u(-20.0f, 20.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (int round = 0; round < 200; ++round)
+    {
+        Plane planes[7];
+        const int count = round % 8;   // 0 planes: every box meets them
+        for (int i = 0; i < count; ++i)
+            planes[i] = Plane(Normalize(Vector3f(n(rng), n(rng), n(rng))), u(rng));
+        float packed[32];
+        const int padded = PackPlanes(planes, count, packed);
+        alignas(16) float spread[7 * kSpreadPlaneFloats];
+        SpreadPlanes(planes, count, spread);
+        AABB boxes[8];
+        for (int b = 0; b < 8; ++b)
+            boxes[b] = AABB(Vector3f(u(rng), u(rng), u(rng)), Vector3f(1, 2, 3) * (0.1f * float(1 + (round + b) % 20)));
+        // A box whose farthest corner lies exactly on the first plane, and one with a NaN centre.
+        if (count > 0 && round % 3 == 0)
+            boxes[1] = AABB(planes[0].normal * -planes[0].distance, Vector3f(0, 0, 0));
+        if (round % 5 == 0)
+            boxes[2 + round % 6].m_Center.y = nan;
+        unsigned expected = 0;
+        for (int b = 0; b < 8; ++b)
+            expected |= AABBIntersectsPackedPlanes(boxes[b], packed, padded) ? 1u << b : 0u;
+        ASSERT_EQ(expected & 15u, AABBsIntersectSpreadPlanes4(boxes, spread, count)) << "round " << round;
+        ASSERT_EQ(expected >> 4, AABBsIntersectSpreadPlanes4(boxes + 4, spread, count)) << "round " << round;
+        ASSERT_EQ(expected, AABBsIntersectSpreadPlanes8(boxes, spread, count)) << "round " << round;
     }
 }
 
