@@ -1,6 +1,7 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/Shaders/Material.h"
@@ -82,15 +83,18 @@ struct WideSortKey
     uint32_t index;
 };
 
-// The records in the order of the indices: gathered into a scratch copy, then copied back.
+// The records in the order of the indices: gathered into raw scratch memory (records are plain data,
+// so nothing is constructed there), then copied back.
 template<class IndexOf>
 void GatherSorted(VisibleDrawRecord* begin, size_t count, IndexOf indexOf)
 {
-    dynamic_array<VisibleDrawRecord> sorted(kMemTempAlloc);
-    sorted.resize_uninitialized(count);
+    static_assert(std::is_trivially_copyable<VisibleDrawRecord>::value, "records are copied as bytes");
+    dynamic_array<uint64_t> storage(kMemTempAlloc);
+    storage.resize_uninitialized((count * sizeof(VisibleDrawRecord) + sizeof(uint64_t) - 1) / sizeof(uint64_t));
+    VisibleDrawRecord* sorted = reinterpret_cast<VisibleDrawRecord*>(storage.data());
     for (size_t i = 0; i < count; ++i)
-        sorted[i] = begin[indexOf(i)];
-    std::copy(sorted.begin(), sorted.end(), begin);
+        std::memcpy(static_cast<void*>(sorted + i), begin + indexOf(i), sizeof(VisibleDrawRecord));
+    std::memcpy(static_cast<void*>(begin), sorted, count * sizeof(VisibleDrawRecord));
 }
 
 void SortTransparentRecords(VisibleDrawRecord* begin, VisibleDrawRecord* end)
