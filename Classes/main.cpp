@@ -10,6 +10,16 @@
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
+// threads' state); the leak checker of AddressSanitizer builds would fail the player for them. Only leaks allocated
+// inside those two libraries are left out.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:swrast_dri.so\nleak:libLLVM\n";
+}
+#endif
+
 #ifndef VELMO_DEFAULT_BUNDLE
 #define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
 #endif

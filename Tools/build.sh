@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Configures and builds the project into a build directory; prints the build directory on stdout and the wall time
 # of each step on stderr ("time: configure ... s").
-# Usage: Tools/build.sh [--sanitize] [--tsan] [--build-dir DIR] [--target T]
+# Usage: Tools/build.sh [--sanitize] [--tsan] [--build-dir DIR] [--target T]...
+# Each --target adds a target to build; without one the whole tree is built.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$top/build"
 sanitize=OFF
 tsan=OFF
-target=all
+targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize=ON; build_dir="$top/build-sanitize" ;;
     --tsan) tsan=ON; build_dir="$top/build-tsan" ;;
     --build-dir) build_dir="$2"; shift ;;
-    --target) target="$2"; shift ;;
+    --target) targets+=("$2"); shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -24,7 +25,8 @@ build_type=RelWithDebInfo
 started=$(date +%s.%N)
 cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DVELMO_SANITIZE="$sanitize" -DVELMO_TSAN="$tsan" >&2
 configured=$(date +%s.%N)
-cmake --build "$build_dir" --target "$target" >&2
+[ ${#targets[@]} -eq 0 ] && targets=(all)
+cmake --build "$build_dir" --target "${targets[@]}" >&2
 built=$(date +%s.%N)
 awk -v a="$started" -v b="$configured" -v c="$built" \
   'BEGIN { printf "time: configure %.1f s\ntime: build %.1f s\n", b - a, c - b }' >&2

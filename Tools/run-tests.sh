@@ -2,20 +2,29 @@
 # Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
 # in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
 # Usage: Tools/run-tests.sh [--sanitize] [--soak] [--tsan]
-# --tsan builds everything with ThreadSanitizer and runs the allocator and job-system tests only.
+# --tsan builds only the test executables of the threaded code with ThreadSanitizer (into build-tsan) and runs their
+# allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
+# end-to-end monitor cases and the runtime's OS waits under them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 args=(); label=default; tsan_tests=""
+# The executables that hold the ThreadSanitizer cases, and the cases by name (ctest -R over <executable>.<Suite>.<Case>).
+tsan_targets=(VelmoFoundation_Memory_tests VelmoFoundation_MemoryManager_tests VelmoFoundation_Threads_tests
+  VelmoFoundation_Threads_soak corvan_os_tests corvan_vm_tests corvan_icalls_tests corvan_end_to_end_tests)
+tsan_cases="ConcurrentAllocation|HeapAllocator|MemoryManager|TemporaryAllocator|JobSystem"
+tsan_cases+="|\.OsWaitTest\.|\.MonitorTest\.|\.ThreadingCallsTest\.Monitor|\.RuntimeEndToEnd\.Monitors"
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;
-    --tsan) args+=("$a"); tsan_tests="ConcurrentAllocation|HeapAllocator|MemoryManager|TemporaryAllocator|JobSystem" ;;
+    --tsan)
+      args+=("$a"); tsan_tests="$tsan_cases"
+      for t in "${tsan_targets[@]}"; do args+=(--target "$t"); done ;;
     *) args+=("$a") ;;
   esac
 done
 build_dir="$("$top/Tools/build.sh" "${args[@]}" | tail -n 1)"
 jobs="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
-# The cases sit in one executable per folder, so the whole tree is built and the selection is made by case name.
+# The cases sit in one executable per folder, so the selection is made by case name.
 select=(-L "$label")
 [ -n "$tsan_tests" ] && select=(-R "$tsan_tests")
 started=$(date +%s.%N)

@@ -128,6 +128,12 @@ function(velmo_add_test_executables)
       list(APPEND executables ${exe})
     endif()
     target_link_libraries(${exe} PRIVATE ${unit})
+    # What a unit needs at run time (a tool, a fixture library) comes with its executable: an object library's own
+    # dependencies only order its compiles, so building the executable alone would leave them out.
+    get_target_property(needs ${unit} MANUALLY_ADDED_DEPENDENCIES)
+    if(needs)
+      add_dependencies(${exe} ${needs})
+    endif()
   endforeach()
   foreach(exe IN LISTS executables)
     get_target_property(kind ${exe} VELMO_TEST_KIND)

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "Platform/EGL/LeakCheckDriverPin.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 
@@ -80,6 +81,7 @@ bool EaglContext::OpenDisplay(bool window)
         s_Display.display = EGL_NO_DISPLAY;
         return false;
     }
+    KeepGraphicsDriversLoadedForLeakChecks();
     eglBindAPI(EGL_OPENGL_ES_API);
     const EGLint surfaceType = window ? EGL_WINDOW_BIT | EGL_PBUFFER_BIT : EGL_PBUFFER_BIT;
     if (!ChooseConfig(surfaceType) && !ChooseConfig(0))

@@ -17,8 +17,10 @@ RendererRegistry::RendererRegistry()
 
 RendererRegistry& GetRendererRegistry()
 {
-    static RendererRegistry registry;
-    return registry;
+    // Never destroyed: a static one would free its arrays after the player has cleaned up the memory system, when
+    // their allocator is gone and the blocks cannot be given back (they were lost, and reported as leaks).
+    static RendererRegistry* registry = new RendererRegistry();
+    return *registry;
 }
 
 void RendererRegistry::WriteNodeFromRenderer(SceneNode& node, NodeBounds& bounds, Renderer& renderer) const

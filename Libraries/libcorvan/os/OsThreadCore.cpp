@@ -19,6 +19,14 @@ int OsThreadCore::Enqueue(OsThreadCallback function, void* data)
     return pthread_mutex_unlock(&lock);
 }
 
+bool OsThreadCore::HasPendingCallbacks()
+{
+    pthread_mutex_lock(&lock);
+    const bool pending = !pendingCallbacks.empty();
+    pthread_mutex_unlock(&lock);
+    return pending;
+}
+
 void OsThreadCore::RunPendingCallbacks()
 {
     for (;;)

@@ -24,6 +24,7 @@ struct OsThreadCore
 
     // Appends to the queue; returns the unlock result.
     int Enqueue(OsThreadCallback function, void* data);
+    bool HasPendingCallbacks();
     // Runs queued callbacks in arrival order, each without the queue lock held.
     void RunPendingCallbacks();
 

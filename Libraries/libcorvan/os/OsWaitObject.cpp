@@ -12,9 +12,6 @@ namespace
 {
 pthread_mutex_t s_LifetimeLock = PTHREAD_MUTEX_INITIALIZER;
 
-// The object whose lock this thread holds while it runs queued callbacks inside a wait.
-thread_local OsWaitObject* t_ObjectLockedForCallbacks = nullptr;
-
 timespec DeadlineAfter(int32_t timeoutMs)
 {
     timespec now;
@@ -30,20 +27,28 @@ timespec DeadlineAfter(int32_t timeoutMs)
     return deadline;
 }
 
-void RunCallbacksHoldingObject(OsThreadCore* core, OsWaitObject* object)
+// Runs the caller's queued callbacks with the object's lock released, and holds the lock again when it returns or
+// throws. A callback may so take any lock, also one its queuer holds while it queues and wakes this object (which
+// takes the object's lock), and may wait itself. The queue is last seen empty under the lock, so a wake-up sent while
+// the callbacks ran is not needed.
+void RunCallbacksUnlocked(OsThreadCore* core, OsWaitObject* object)
 {
-    OsWaitObject* const previous = t_ObjectLockedForCallbacks;
-    t_ObjectLockedForCallbacks = object;
-    try
+    while (core->HasPendingCallbacks())
     {
-        core->RunPendingCallbacks();
+        pthread_mutex_unlock(&object->lock);
+        try
+        {
+            core->RunPendingCallbacks();
+        }
+        catch (...)
+        {
+            pthread_mutex_lock(&object->lock);
+            throw;
+        }
+        pthread_mutex_lock(&object->lock);
+        // A wait inside a callback pointed the thread's wake-ups at its own object.
+        core->currentWait.store(object);
     }
-    catch (...)
-    {
-        t_ObjectLockedForCallbacks = previous;
-        throw;
-    }
-    t_ObjectLockedForCallbacks = previous;
 }
 } // namespace
 
@@ -72,16 +77,11 @@ void WakeWaitersForCallbacks(OsWaitObject* object)
     pthread_mutex_lock(&s_LifetimeLock);
     if (object != nullptr)
     {
-        // Taking the object's lock closes the window between a waiter's last look at its queue and
-        // its block on the condition. A thread already holding that lock (running callbacks inside a
-        // wait on the same object) broadcasts directly: every other waiter is then either blocked or
-        // about to look at its queue.
-        const bool holdsLock = t_ObjectLockedForCallbacks == object;
-        if (!holdsLock)
-            pthread_mutex_lock(&object->lock);
+        // Taking the object's lock closes the window between a waiter's last look at its queue and its block on the
+        // condition. No waiter holds it while it runs callbacks, so a callback may queue for others too.
+        pthread_mutex_lock(&object->lock);
         pthread_cond_broadcast(&object->condition);
-        if (!holdsLock)
-            pthread_mutex_unlock(&object->lock);
+        pthread_mutex_unlock(&object->lock);
     }
     pthread_mutex_unlock(&s_LifetimeLock);
 }
@@ -110,43 +110,33 @@ OsWaitStatus OsWaitObject::Wait(int32_t timeoutMs, bool interruptible)
         OsWaitStatus status = kOsWaitSuccess;
         try
         {
-            bool signalled = false;
             if (interruptible)
-            {
                 core->currentWait.store(this);
-                RunCallbacksHoldingObject(core, this);
-                signalled = state != 0;
-            }
-            if (!signalled)
+            const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
+            for (;;)
             {
-                const timespec deadline = limited ? DeadlineAfter(timeoutMs) : timespec{};
-                for (;;)
+                // The state is looked at after the callbacks, under the lock, so what a callback let happen counts.
+                if (interruptible)
+                    RunCallbacksUnlocked(core, this);
+                if (state != 0)
+                    break;
+                ++waiters;
+                const int result = limited ? pthread_cond_timedwait(&condition, &lock, &deadline)
+                                           : pthread_cond_wait(&condition, &lock);
+                --waiters;
+                if (result == ETIMEDOUT)
                 {
-                    ++waiters;
-                    const int result = limited ? pthread_cond_timedwait(&condition, &lock, &deadline)
-                                               : pthread_cond_wait(&condition, &lock);
-                    --waiters;
-                    if (result == ETIMEDOUT)
-                    {
-                        status = kOsWaitTimedOut;
-                        break;
-                    }
-                    if (result != 0)
-                    {
-                        status = kOsWaitFailed;
-                        break;
-                    }
-                    if (interruptible)
-                        RunCallbacksHoldingObject(core, this);
-                    if (state != 0)
-                        break;
+                    status = kOsWaitTimedOut;
+                    break;
+                }
+                if (result != 0)
+                {
+                    status = kOsWaitFailed;
+                    break;
                 }
             }
             if (interruptible)
-            {
                 core->currentWait.store(nullptr);
-                RunCallbacksHoldingObject(core, this);
-            }
         }
         catch (...)
         {
@@ -158,6 +148,9 @@ OsWaitStatus OsWaitObject::Wait(int32_t timeoutMs, bool interruptible)
         if (status != kOsWaitSuccess)
         {
             pthread_mutex_unlock(&lock);
+            // Callbacks queued as the wait ran out still run in it, and a throw still ends it.
+            if (interruptible)
+                core->RunPendingCallbacks();
             return status;
         }
     }

@@ -46,8 +46,9 @@ struct WrapperTable
 
 WrapperTable& Wrappers()
 {
-    static WrapperTable table;
-    return table;
+    // Never destroyed: wrappers handed out stay valid until the process ends, and the table keeps them reachable.
+    static WrapperTable* table = new WrapperTable();
+    return *table;
 }
 
 CorvanIManagedObjectHolder* MakeWrapper(CorvanObject* object)

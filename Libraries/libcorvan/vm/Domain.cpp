@@ -2,6 +2,7 @@
 
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/os/OsLock.h"
+#include "Libraries/libcorvan/utils/LeakCheckerHints.h"
 #include "Libraries/libcorvan/utils/MemoryHooks.h"
 #include "Libraries/libcorvan/utils/PathNames.h"
 #include "Libraries/libcorvan/vm/Class.h"
@@ -115,6 +116,8 @@ void SetDomainFriendlyName(DomainRecord* domain, const char* domainName)
     if (domain == nullptr)
         return;
     char* copy = utils::CopyCString(FriendlyNameOfDomain(domainName).c_str());
+    // The record lives in fixed collector memory until the domain is forgotten at shutdown.
+    utils::HeldByCollectorMemory(copy);
     utils::HookFree(domain->friendly_name);
     domain->friendly_name = copy;
 }

@@ -26,8 +26,28 @@ struct AddressHooks
 {
     ReturnAddressRecorder record;
     ReturnAddressResolver resolve;
+    const AddressHooks* made_before;
 };
 std::atomic<const AddressHooks*> s_AddressHooks{nullptr};
+// Every pair installed so far, newest first, kept for the process: a raise racing a change still reads a valid one,
+// and a pair installed again (each start of the runtime installs its own) takes the record made the first time.
+std::atomic<const AddressHooks*> s_MadeAddressHooks{nullptr};
+
+const AddressHooks* HooksFor(ReturnAddressRecorder record, ReturnAddressResolver resolve)
+{
+    const AddressHooks* made = s_MadeAddressHooks.load(std::memory_order_acquire);
+    for (;;)
+    {
+        for (const AddressHooks* hooks = made; hooks != nullptr; hooks = hooks->made_before)
+            if (hooks->record == record && hooks->resolve == resolve)
+                return hooks;
+        auto* fresh = new AddressHooks{record, resolve, made};
+        if (s_MadeAddressHooks.compare_exchange_strong(made, fresh, std::memory_order_acq_rel, std::memory_order_acquire))
+            return fresh;
+        // Another thread added a pair meanwhile: it may be this one.
+        delete fresh;
+    }
+}
 // One fixed word holding the pre-made exception: static data is not scanned by the collector.
 std::atomic<CorvanObject**> s_OutOfMemoryRoot{nullptr};
 
@@ -98,8 +118,7 @@ void SetManagedFrameCapture(ManagedFrameCapture capture)
 
 void SetReturnAddressRecorder(ReturnAddressRecorder record, ReturnAddressResolver resolve)
 {
-    // Hooks are few and installed at start-up; replaced ones are kept so a raise racing the change reads valid ones.
-    const AddressHooks* hooks = record != nullptr && resolve != nullptr ? new AddressHooks{record, resolve} : nullptr;
+    const AddressHooks* hooks = record != nullptr && resolve != nullptr ? HooksFor(record, resolve) : nullptr;
     s_FrameCapture.store(nullptr, std::memory_order_release);
     s_AddressHooks.exchange(hooks, std::memory_order_acq_rel);
 }

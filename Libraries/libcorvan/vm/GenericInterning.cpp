@@ -37,8 +37,10 @@ struct MethodInterning
 
 InstanceInterning& Instances()
 {
-    static InstanceInterning interning;
-    return interning;
+    // Never destroyed: records interned since the last clear stay in use until the process ends (static destructors
+    // of other files may still compare them), and the list is what keeps them reachable.
+    static InstanceInterning* interning = new InstanceInterning();
+    return *interning;
 }
 
 MethodInterning& Methods()

@@ -2,6 +2,7 @@
 
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/os/OsLock.h"
+#include "Libraries/libcorvan/utils/LeakCheckerHints.h"
 #include "Libraries/libcorvan/utils/MemoryHooks.h"
 #include "Libraries/libcorvan/vm/ClassThreadStatics.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
@@ -26,6 +27,8 @@ void** EnsureBlockArray(ManagedThreadObject* thread)
     auto** blocks = static_cast<void**>(utils::HookCalloc(kMaxThreadStaticBlocks, sizeof(void*)));
     if (blocks == nullptr)
         RaiseOutOfMemoryException();
+    // Held by the thread object until it detaches.
+    utils::HeldByCollectorMemory(blocks);
     __atomic_store_n(&thread->static_data, blocks, __ATOMIC_RELEASE);
     return blocks;
 }

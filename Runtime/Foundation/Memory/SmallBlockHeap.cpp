@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <pthread.h>
 #include <sys/mman.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 std::atomic<char*> SmallBlockHeap::Detail::g_Base{nullptr};
 std::atomic<size_t> SmallBlockHeap::Detail::g_CommittedEnd{0};
@@ -183,6 +186,12 @@ bool ReserveLocked()
     void* range = mmap(nullptr, kReserveBytes + kPageBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (range == MAP_FAILED)
         return false;
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak checker looks for pointers only in the memory it knows (globals, stacks, the system heap): a system
+    // block held only by a small block (a table's entries, a stack allocator's buffer) would look lost at exit. It
+    // scans a root region only where it is mapped readable, so just the committed pages.
+    __lsan_register_root_region(range, kReserveBytes + kPageBytes);
+#endif
     const uintptr_t aligned = ((uintptr_t)range + kPageBytes - 1) & ~uintptr_t(kPageBytes - 1);
     s_Base = (char*)aligned;
     s_Reserved = kReserveBytes;

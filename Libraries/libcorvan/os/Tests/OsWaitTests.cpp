@@ -3,11 +3,15 @@
 #include "Libraries/libcorvan/os/OsMutex.h"
 #include "Libraries/libcorvan/os/OsSemaphore.h"
 #include "Libraries/libcorvan/os/OsThread.h"
+#include "Libraries/libcorvan/os/OsThreadCore.h"
 #include "Libraries/libcorvan/os/Tests/OsTestThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -275,7 +279,7 @@ void RecordThread(void* data)
 {
     InterruptProbe* probe = static_cast<InterruptProbe*>(data);
     probe->ranOn = OsThread::CurrentThreadId();
-    // The object's lock is held while callbacks run, so the probe only looks at the wait's result.
+    // The wait has not returned while its callbacks run.
     probe->waitStillBlocked = probe->waitStatus->load() == -1;
 }
 
@@ -324,6 +328,64 @@ TEST_F(OsWaitTest, QueuedCallbackRunsOnTheBlockedThreadAndAThrowEndsTheWait)
     EXPECT_EQ(status.load(), kOsWaitSuccess);
     EXPECT_TRUE(threw.load());
     EXPECT_TRUE(currentWaitCleared.load());
+}
+
+namespace
+{
+// A callback that holds the waiter inside its callbacks until the queuer has queued the next one.
+struct HeldCallback
+{
+    OsThreadCore* waiterCore = nullptr;
+    std::atomic<bool> running{false};
+};
+
+void HoldUntilTheNextIsQueued(void* data)
+{
+    HeldCallback* held = static_cast<HeldCallback*>(data);
+    held->running = true;
+    while (!held->waiterCore->HasPendingCallbacks())
+        std::this_thread::yield();
+    // Gives the queuer time to reach its wake-up of the waited-on object.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void LockAndUnlock(void* mutex)
+{
+    std::lock_guard<std::mutex> lock(*static_cast<std::mutex*>(mutex));
+}
+} // namespace
+
+// Callbacks run without the waited-on object's lock: one may take a lock that its queuer holds while it queues and
+// wakes the waiter (the thread-state lock of an interrupt or an abort).
+TEST_F(OsWaitTest, ACallbackTakesALockItsQueuerHoldsWhileQueueing)
+{
+    OsEvent event(false, false);
+    std::mutex queuerLock;
+    HeldCallback held;
+    std::atomic<bool> queued{false};
+    {
+        TestThread waiter([&] { event.Wait(true); });
+        ASSERT_TRUE(waiter.Started());
+        held.waiterCore = waiter.Thread().core;
+        ASSERT_TRUE(Eventually([&] { return waiter.Thread().core->currentWait.load() != nullptr; }));
+        waiter.Thread().QueueCallback(&HoldUntilTheNextIsQueued, &held);
+        ASSERT_TRUE(Eventually([&] { return held.running.load(); }));
+        std::thread queuer([&] {
+            std::lock_guard<std::mutex> lock(queuerLock);
+            waiter.Thread().QueueCallback(&LockAndUnlock, &queuerLock);
+            queued = true;
+        });
+        if (!Eventually([&] { return queued.load(); }))
+        {
+            // The two threads wait on each other for good; nothing can end them.
+            std::fprintf(stderr, "the queuer and the waiter's callback deadlocked\n");
+            std::abort();
+        }
+        queuer.join();
+        ASSERT_TRUE(Eventually([&] { return !waiter.Thread().core->HasPendingCallbacks(); }));
+        event.Set();
+    }
+    EXPECT_TRUE(queued.load());
 }
 
 TEST_F(OsWaitTest, NonInterruptibleWaitLeavesCallbacksQueued)

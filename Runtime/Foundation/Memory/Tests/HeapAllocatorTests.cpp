@@ -17,6 +17,9 @@
 #include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Memory/VelmoDefaultAllocator.h"
 #include "Runtime/Foundation/Memory/Tests/MemoryTestSupport.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace
 {
@@ -151,6 +154,22 @@ TEST(VelmoDefaultAllocator, SmallBlocksBelongToTheAllocatorThatMadeThem)
     delete second;
     EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(fromNew));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker reads the small-block pages: a system block whose one pointer lies in a small block is still
+// reachable. The pointer is written on a thread that has ended, so no stack or register holds it.
+TEST(SmallBlockHeap, SystemBlocksHeldOnlyBySmallBlocksAreNoLeaks)
+{
+    void** holder = static_cast<void**>(SmallBlockHeap::Alloc(sizeof(void*)));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(SmallBlockHeap::InRange(holder));
+    std::thread([holder] { *holder = malloc(100); }).join();
+    ASSERT_NE(*holder, nullptr);
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+    free(*holder);
+    EXPECT_TRUE(SmallBlockHeap::FreeIfOwned(holder));
+}
+#endif
 
 TEST(VelmoDefaultAllocator, FreesEmptiedMapNodesAndTheirBookkeeping)
 {

@@ -141,17 +141,25 @@ protected:
         return static_cast<GlslGpuProgramGLES*>(program);
     }
 
-    // The value stream of the quad program: the tint, then the texture on its unit.
+    // The value stream of a program: every loose value white (the quad program's tint) or, for a matrix, the
+    // identity, each as wide as the device reads it; then the textures on their units.
     std::vector<uint8_t> Stream(const GpuProgramParamTable& table, int32_t textureID)
     {
         std::vector<uint8_t> out;
         auto word = [&](int32_t v) { out.insert(out.end(), reinterpret_cast<uint8_t*>(&v), reinterpret_cast<uint8_t*>(&v) + 4); };
+        auto bytes = [&](const float* values, size_t size) {
+            out.insert(out.end(), reinterpret_cast<const uint8_t*>(values), reinterpret_cast<const uint8_t*>(values) + size);
+        };
         const ValueParameterArray& loose = table.GetLooseParams();
         for (size_t i = 0; i < loose.size(); ++i)
         {
             word(int32_t((1 << 16) | int32_t(i)));
             const float one[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-            out.insert(out.end(), reinterpret_cast<const uint8_t*>(one), reinterpret_cast<const uint8_t*>(one) + 16);
+            const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+            if (loose[i].IsMatrix())
+                bytes(identity, sizeof(identity));
+            else
+                bytes(one, loose[i].columns == 1 ? 4 : 16);
         }
         word(0xFFFF);
         for (size_t i = 0; i < table.GetConstantBuffers().size(); ++i)

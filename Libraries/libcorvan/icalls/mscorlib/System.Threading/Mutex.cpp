@@ -2,6 +2,7 @@
 
 #include "Libraries/libcorvan/icalls/UnsupportedCall.h"
 #include "Libraries/libcorvan/os/OsHandle.h"
+#include "Libraries/libcorvan/utils/LeakCheckerHints.h"
 
 namespace corvan::icalls::mscorlib::System::Threading
 {
@@ -16,7 +17,10 @@ os::MutexHandle* Mutex::CreateMutex_internal(bool initiallyOwned, ManagedStringH
         *created = true;
     if (name != nullptr)
         RaiseUnsupportedInternalCall(kSource, __LINE__, "Mutex::CreateMutex_internal", "Named mutexes are not supported", true);
-    return new os::MutexHandle(new os::OsMutex(initiallyOwned));
+    auto* handle = new os::MutexHandle(new os::OsMutex(initiallyOwned));
+    // Held by the managed wait handle until it is closed or finalized.
+    utils::HeldByCollectorMemory(handle);
+    return handle;
 }
 
 bool Mutex::Unlock(os::Handle* handle)

@@ -2,6 +2,7 @@
 
 #include "Libraries/libcorvan/icalls/UnsupportedCall.h"
 #include "Libraries/libcorvan/os/OsHandle.h"
+#include "Libraries/libcorvan/utils/LeakCheckerHints.h"
 
 namespace corvan::icalls::mscorlib::System::Threading
 {
@@ -23,7 +24,10 @@ os::EventHandle* NativeEventCalls::CreateEvent_internal(bool manualReset, bool i
         *created = true;
     if (name != nullptr)
         RaiseUnsupportedInternalCall(kSource, __LINE__, "NativeEventCalls::CreateEvent_internal", "Named events are not supported.", true);
-    return new os::EventHandle(new os::OsEvent(manualReset, initialState));
+    auto* handle = new os::EventHandle(new os::OsEvent(manualReset, initialState));
+    // Held by the managed wait handle until it is closed or finalized.
+    utils::HeldByCollectorMemory(handle);
+    return handle;
 }
 
 bool NativeEventCalls::Signal(os::Handle* handle)
