@@ -30,20 +30,21 @@ int RunEnd(const RenderNodePrepareContext& context)
     return end;
 }
 
-void SelectList(RenderNodePrepareContext& context, const RenderNodePreparation& preparation, int list)
-{
-    context.listIndex = list;
-    context.nodeList = preparation.nodeLists[list];
-    context.indices = preparation.visibleLists[list].indices;
-    context.listExtra = preparation.visibleLists[list].extra;
-}
-
 int ListBase(const RenderNodePreparation& preparation, int list)
 {
     int base = 0;
     for (int l = 0; l < list; ++l)
         base += preparation.visibleLists[l].count;
     return base;
+}
+
+void SelectList(RenderNodePrepareContext& context, const RenderNodePreparation& preparation, int list)
+{
+    context.listIndex = list;
+    context.listBase = ListBase(preparation, list);
+    context.nodeList = preparation.nodeLists[list];
+    context.indices = preparation.visibleLists[list].indices;
+    context.listExtra = preparation.visibleLists[list].extra;
 }
 
 RenderNodeFillFunction FillOf(int type, bool inJob)
@@ -55,22 +56,15 @@ RenderNodeFillFunction FillOf(int type, bool inJob)
     return s_TypeCallbacks[type].jobFill != nullptr ? s_TypeCallbacks[type].jobFill : &DefaultPrepareInJob;
 }
 
-// No LOD groups are built, so no pass has LOD data and every renderer draws unfaded.
-float LODFadeOf(const RenderNodePrepareContext& context, const SceneNode& node)
-{
-    (void)context;
-    (void)node;
-    return 0.0f;
-}
-
 RenderNodeRequest RequestFor(RenderNodePrepareContext& context, Renderer& renderer, bool inJob)
 {
     RenderNodeRequest request;
     request.renderer = &renderer;
-    request.lodFade = LODFadeOf(context, context.CurrentNode());
+    // No LOD groups are built, so no pass has LOD data and every renderer draws unfaded.
+    request.lodFade = 0.0f;
     request.nodeIndex = context.outputIndex;
     request.scratch = &context.scratch;
-    request.visibleOrder = uint32_t(ListBase(*context.preparation, context.listIndex) + context.position);
+    request.visibleOrder = uint32_t(context.listBase + context.position);
     request.strictMaterials = inJob;
     return request;
 }

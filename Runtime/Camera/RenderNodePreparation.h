@@ -60,6 +60,7 @@ struct RenderNodePrepareContext
     RenderNode* nodes = nullptr;
     int32_t outputIndex = 0;
     int32_t listIndex = 0;
+    int32_t listBase = 0;        // visible entries of the lists before this one: positions become visible order
     int32_t position = 0;
     RenderNodeScratch scratch;   // this job's per-node data; handed to the queue at the finish
     const int32_t* indices = nullptr;
