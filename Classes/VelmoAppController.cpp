@@ -9,6 +9,7 @@
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/NotificationPlugin.h"
 #include "Classes/Velmo/ObjCRuntime.h"
+#include "Platform/Host/HostDeviceOrientation.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/HostViewController.h"
@@ -129,9 +130,16 @@ VelmoView* VelmoAppController::createVelmoView()
     return VelmoView::initFromMainScreen();
 }
 
-bool VelmoAppController::DidFinishLaunching()
+bool VelmoAppController::DidFinishLaunching(const HostLaunchOptions& options)
 {
+    // The game's plug-in learns what opened the application before anything else runs.
+    if (options.localNotification)
+        Notifications_StoreLaunchLocal(&options.localNotification->userInfo);
+    if (options.remoteNotification)
+        Notifications_StoreLaunchRemote(&*options.remoteNotification);
     LogLifecycle("-> applicationDidFinishLaunching()");
+    if (!HostDeviceIsGeneratingOrientationNotifications())
+        HostDeviceBeginGeneratingOrientationNotifications();
     LaunchPlayerNoGraphics(s_BundlePath.c_str());
     selectRenderingAPI();
     VelmoRenderingView::InitializeForAPI(renderingAPI());
@@ -241,11 +249,11 @@ bool VelmoAppController::OpenURL(const char* url, const char* sourceApplication,
     return true;
 }
 
-void VelmoAppController::DidReceiveLocalNotification(const HostUserInfo& userInfo)
+void VelmoAppController::DidReceiveLocalNotification(const HostLocalNotification& notification)
 {
     if (HostApplication::State() != kHostAppActive)
-        Notifications_StoreLaunchLocal(&userInfo);
-    PostShellNotification("kVelmoDidReceiveLocalNotification", userInfo);
+        Notifications_StoreLaunchLocal(&notification.userInfo);
+    HostNotificationCenter::PostWithUserInfoObject("kVelmoDidReceiveLocalNotification", GetAppController(), &notification);
 }
 
 void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payload)
@@ -253,6 +261,24 @@ void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payloa
     if (HostApplication::State() != kHostAppActive)
         Notifications_StoreLaunchRemote(&payload);
     PostShellNotification("kVelmoDidReceiveRemoteNotification", payload);
+}
+
+void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payload,
+                                                      const std::function<void(HostBackgroundFetchResult)>& completionHandler)
+{
+    DidReceiveRemoteNotification(payload);
+    if (completionHandler)
+        completionHandler(kHostFetchNoData);
+}
+
+void VelmoAppController::DidRegisterForRemoteNotificationsWithDeviceToken(const HostDeviceToken& token)
+{
+    HostNotificationCenter::PostWithUserInfoObject("kVelmoDidRegisterForRemoteNotificationsWithDeviceToken", GetAppController(), &token);
+}
+
+void VelmoAppController::DidFailToRegisterForRemoteNotificationsWithError(const HostError& error)
+{
+    HostNotificationCenter::PostWithUserInfoObject("kVelmoDidFailToRegisterForRemoteNotificationsWithError", GetAppController(), &error);
 }
 
 void VelmoAppController::startVelmo()

@@ -49,7 +49,7 @@ public:
 
     // Lifecycle (the host calls these on the main thread).
     bool WillFinishLaunching() override { return true; }
-    bool DidFinishLaunching() override;
+    bool DidFinishLaunching(const HostLaunchOptions& options) override;
     void DidBecomeActive() override;
     void WillResignActive() override;
     void DidEnterBackground() override;
@@ -58,8 +58,14 @@ public:
     void WillTerminate() override;
     bool OpenURL(const char* url, const char* sourceApplication, const char* annotation) override;
     unsigned SupportedInterfaceOrientationsForWindow() const { return 30; }
-    void DidReceiveLocalNotification(const HostUserInfo& userInfo);
+    // Posted with the notification itself as the user-info object.
+    void DidReceiveLocalNotification(const HostLocalNotification& notification);
     void DidReceiveRemoteNotification(const HostUserInfo& payload);
+    // The same, then the handler (when given) hears that nothing new was fetched.
+    void DidReceiveRemoteNotification(const HostUserInfo& payload, const std::function<void(HostBackgroundFetchResult)>& completionHandler);
+    // Posted with the token, or the error, as the user-info object.
+    void DidRegisterForRemoteNotificationsWithDeviceToken(const HostDeviceToken& token);
+    void DidFailToRegisterForRemoteNotificationsWithError(const HostError& error);
 
     void startVelmo();
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Classes/Tests/ShellTestWorld.h"
+#include "Platform/Host/HostDeviceOrientation.h"
 
 TEST(AppController, LaunchSchedulesStartOnceAndTheDisplayLinkDrivesFrames)
 {
@@ -301,8 +302,85 @@ TEST(AppDelegateListeners, RemoteNotificationsReachThePluginOnlyWhenNotActive)
     world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Level 4 unlocked"}});
     EXPECT_EQ(posted, 2);
     EXPECT_EQ(NotificationsLaunchRemoteText(), "Level 4 unlocked");
-    world.controller->DidReceiveLocalNotification(HostUserInfo{{"id", "7"}});
+    world.controller->DidReceiveLocalNotification(HostLocalNotification{"", HostUserInfo{{"id", "7"}}});
     EXPECT_EQ(NotificationsLaunchLocalId(), 7);
+}
+
+namespace
+{
+void StopOrientationNotifications()
+{
+    while (HostDeviceIsGeneratingOrientationNotifications())
+        HostDeviceEndGeneratingOrientationNotifications();
+}
+
+// Launches a fresh world with the options; orientation notifications on before the launch when asked.
+void LaunchWith(const HostLaunchOptions& options, bool orientationOnBefore)
+{
+    ShellTestWorld world;
+    Notifications_StoreLaunchLocal(nullptr);
+    Notifications_StoreLaunchRemote(nullptr);
+    StopOrientationNotifications();
+    if (orientationOnBefore)
+        HostDeviceBeginGeneratingOrientationNotifications();
+    ASSERT_TRUE(HostApplication::Launch(options));
+    EXPECT_TRUE(HostDeviceIsGeneratingOrientationNotifications());
+    // Started only when off: one end stops what was on before, or what the launch started.
+    HostDeviceEndGeneratingOrientationNotifications();
+    EXPECT_FALSE(HostDeviceIsGeneratingOrientationNotifications());
+}
+}
+
+TEST(AppDelegateListeners, ALaunchWithoutOptionsTellsThePluginNothingAndStartsOrientationNotifications)
+{
+    LaunchWith(HostLaunchOptions(), false);
+    EXPECT_EQ(NotificationsLaunchLocalId(), -1);
+    EXPECT_EQ(NotificationsLaunchRemoteText(), "");
+}
+
+TEST(AppDelegateListeners, TheLaunchOptionsNotificationsReachThePluginAndOrientationNotificationsAreNotStartedTwice)
+{
+    HostLaunchOptions options;
+    options.localNotification = HostLocalNotification{"Come back", HostUserInfo{{"id", "12"}}};
+    options.remoteNotification = HostUserInfo{{"aps.alert", "Daily puzzle"}};
+    LaunchWith(options, true);
+    EXPECT_EQ(NotificationsLaunchLocalId(), 12);
+    EXPECT_EQ(NotificationsLaunchRemoteText(), "Daily puzzle");
+}
+
+TEST(AppDelegateListeners, NotificationsAndRegistrationsArePostedWithTheirObjects)
+{
+    ShellTestWorld world;
+    world.Start();
+    std::vector<std::pair<std::string, const void*>> posted;
+    for (const char* name : {"kVelmoDidReceiveLocalNotification", "kVelmoDidReceiveRemoteNotification",
+                             "kVelmoDidRegisterForRemoteNotificationsWithDeviceToken", "kVelmoDidFailToRegisterForRemoteNotificationsWithError"})
+        HostNotificationCenter::AddObserver(&posted, name, [&](const HostNotification& n) {
+            EXPECT_EQ(n.object, world.controller) << n.name;
+            posted.emplace_back(n.name + (n.userInfo.empty() ? "" : " " + n.userInfo.begin()->second), n.userInfoObject);
+        });
+
+    const HostLocalNotification local{"Come back", HostUserInfo{{"id", "3"}}};
+    world.controller->DidReceiveLocalNotification(local);
+    const HostDeviceToken token = {0xde, 0xad, 0xbe, 0xef};
+    world.controller->DidRegisterForRemoteNotificationsWithDeviceToken(token);
+    const HostError error{"no network"};
+    world.controller->DidFailToRegisterForRemoteNotificationsWithError(error);
+    std::vector<HostBackgroundFetchResult> told;
+    world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Daily"}},
+                                                   [&](HostBackgroundFetchResult result) { told.push_back(result); });
+    world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Weekly"}}, nullptr);
+
+    const std::vector<std::pair<std::string, const void*>> expected = {
+        {"kVelmoDidReceiveLocalNotification", &local},
+        {"kVelmoDidRegisterForRemoteNotificationsWithDeviceToken", &token},
+        {"kVelmoDidFailToRegisterForRemoteNotificationsWithError", &error},
+        {"kVelmoDidReceiveRemoteNotification Daily", nullptr},
+        {"kVelmoDidReceiveRemoteNotification Weekly", nullptr},
+    };
+    EXPECT_EQ(posted, expected);
+    EXPECT_EQ(told, std::vector<HostBackgroundFetchResult>{kHostFetchNoData});
+    HostNotificationCenter::RemoveObserver(&posted, nullptr);
 }
 
 namespace

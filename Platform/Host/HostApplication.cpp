@@ -45,13 +45,13 @@ bool HostApplication::IgnoringInteractionEvents()
     return false;
 }
 
-bool HostApplication::Launch()
+bool HostApplication::Launch(const HostLaunchOptions& options)
 {
     ApplicationState& app = App();
     if (!app.delegate)
         return false;
     app.state = kHostAppInactive;
-    if (!app.delegate->WillFinishLaunching() || !app.delegate->DidFinishLaunching())
+    if (!app.delegate->WillFinishLaunching() || !app.delegate->DidFinishLaunching(options))
         return false;
     HostNotificationCenter::Post("UIApplicationDidFinishLaunchingNotification", app.delegate);
     Send(kHostEventActivate);

@@ -7,13 +7,15 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "Platform/Host/HostNotificationRecords.h"
 
 class HostApplicationDelegate
 {
 public:
     virtual ~HostApplicationDelegate() {}
     virtual bool WillFinishLaunching() { return true; }
-    virtual bool DidFinishLaunching() { return true; }
+    // The options say what opened the application: a local notification or a remote notification's payload.
+    virtual bool DidFinishLaunching(const HostLaunchOptions& options) { (void)options; return true; }
     virtual void DidBecomeActive() {}
     virtual void WillResignActive() {}
     virtual void DidEnterBackground() {}
@@ -42,8 +44,8 @@ HostApplicationDelegate* Delegate();
 HostApplicationState State();
 bool IgnoringInteractionEvents();
 
-// Launches the delegate and activates it. Answers false when a launch method answered NO.
-bool Launch();
+// Launches the delegate with the options and activates it. Answers false when a launch method answered NO.
+bool Launch(const HostLaunchOptions& options = HostLaunchOptions());
 // Queues a lifecycle event for the pass with this number (0: the first pass after launch).
 void ScheduleEvent(int pass, HostLifecycleEvent event);
 // Runs passes until terminated; maxTicks > 0 terminates after that many display-link ticks;

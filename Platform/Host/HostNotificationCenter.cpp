@@ -30,14 +30,26 @@ void HostNotificationCenter::RemoveObserver(const void* observer, const char* na
             all.erase(all.begin() + static_cast<long>(i));
 }
 
-void HostNotificationCenter::Post(const char* name, const void* object, const HostUserInfo& userInfo)
+namespace
 {
-    HostNotification notification{name, object, userInfo};
+void Deliver(const HostNotification& notification)
+{
     // Handlers may subscribe or leave while the post runs: deliver to a copy.
     std::vector<Observer> current = Observers();
     for (const Observer& o : current)
-        if (o.name == name)
+        if (o.name == notification.name)
             o.handler(notification);
+}
+}
+
+void HostNotificationCenter::Post(const char* name, const void* object, const HostUserInfo& userInfo)
+{
+    Deliver(HostNotification{name, object, userInfo, nullptr});
+}
+
+void HostNotificationCenter::PostWithUserInfoObject(const char* name, const void* object, const void* userInfoObject)
+{
+    Deliver(HostNotification{name, object, HostUserInfo(), userInfoObject});
 }
 
 size_t HostNotificationCenter::ObserverCount(const char* name)

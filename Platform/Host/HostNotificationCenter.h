@@ -12,6 +12,9 @@ struct HostNotification
     std::string name;
     const void* object;
     HostUserInfo userInfo;
+    // An object posted in place of the user-info dictionary (a local notification, a device token, an error);
+    // null when the user info is the dictionary. Valid while the post runs.
+    const void* userInfoObject = nullptr;
 };
 
 namespace HostNotificationCenter
@@ -20,6 +23,7 @@ typedef std::function<void(const HostNotification&)> Handler;
 void AddObserver(const void* observer, const char* name, Handler handler);
 void RemoveObserver(const void* observer, const char* name);  // null name: every name
 void Post(const char* name, const void* object, const HostUserInfo& userInfo = HostUserInfo());
+void PostWithUserInfoObject(const char* name, const void* object, const void* userInfoObject);
 size_t ObserverCount(const char* name);
 void Reset();
 }

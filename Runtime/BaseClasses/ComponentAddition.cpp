@@ -87,9 +87,11 @@ const void* ManagedClassOf(const TypeRecord* type, const void* scriptClass)
     return bridge.managedClassOfNative != nullptr ? bridge.managedClassOfNative(type) : nullptr;
 }
 
+// A usable class passes even when its script is flagged as an editor script: the flag only names why an
+// otherwise refused script is refused.
 const char* ScriptStateRefusal(int32_t state, bool editorScript)
 {
-    if (state == 0 && !editorScript)
+    if (state == 0)
         return nullptr;
     if (state == -3)
         return "Can't add script behaviour %s. The scripts file name does not match the name of the class defined in the script!";
@@ -118,17 +120,39 @@ void AddComponentsByNameList(GameObject& gameObject, const char* first, va_list 
 }
 }
 
-GameObject* CreateGameObject(const char* name, const char* firstComponent, ...)
+namespace
+{
+GameObject* MakeGameObject(const char* name, bool activate, const uint32_t* hideFlags, const char* firstComponent, va_list rest)
 {
     GameObject* gameObject = VELMO_NEW(GameObject, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
     Object::RegisterWithNewInstanceID(gameObject);
+    // Hidden before anything can see it: defaults, post-load and activation already find the flags.
+    if (hideFlags != nullptr)
+        gameObject->ApplyHideFlags(*hideFlags);
     gameObject->RestoreDefaults();
     gameObject->SetObjectName(name);
     gameObject->PostLoad(4);
-    gameObject->Activate();
+    if (activate)
+        gameObject->Activate();
+    AddComponentsByNameList(*gameObject, firstComponent, rest);
+    return gameObject;
+}
+}  // namespace
+
+GameObject* CreateGameObject(const char* name, const char* firstComponent, ...)
+{
     va_list rest;
     va_start(rest, firstComponent);
-    AddComponentsByNameList(*gameObject, firstComponent, rest);
+    GameObject* gameObject = MakeGameObject(name, true, nullptr, firstComponent, rest);
+    va_end(rest);
+    return gameObject;
+}
+
+GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags, const char* firstComponent, ...)
+{
+    va_list rest;
+    va_start(rest, firstComponent);
+    GameObject* gameObject = MakeGameObject(name, activate, &hideFlags, firstComponent, rest);
     va_end(rest);
     return gameObject;
 }
@@ -224,11 +248,10 @@ bool CanAddScriptBehaviour(GameObject& gameObject, const void* scriptClass, Comp
     // What the script requires.
     if (bridge.requiredComponents == nullptr || scriptClass == nullptr)
         return true;
-    const void* required[32] = {};
-    const int32_t count = bridge.requiredComponents(scriptClass, required, 32);
-    for (int32_t r = 0; r < count && r < 32; ++r)
+    dynamic_array<const void*> required(kMemTempAlloc);
+    bridge.requiredComponents(scriptClass, required);
+    for (const void* wanted : required)
     {
-        const void* wanted = required[r];
         if (wanted == nullptr)
             continue;
         bool present = false;

@@ -23,6 +23,9 @@ typedef dynamic_array<ComponentToAdd> ComponentAddList;
 // A registered game object with the name, activated, then the named components (the list ends
 // with null); refused components are logged and the game object is returned anyway.
 GameObject* CreateGameObject(const char* name, const char* firstComponent, ...);
+// The same for hidden service objects: the hide flags are applied first, and the game object is activated only
+// when asked (the components are added either way).
+GameObject* CreateGameObjectWithHideFlags(const char* name, bool activate, uint32_t hideFlags, const char* firstComponent, ...);
 // "New Game Object" when no name is given; a Transform only.
 GameObject* CreateGameObjectFromScript(const char* name);
 

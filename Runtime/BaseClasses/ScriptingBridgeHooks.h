@@ -4,6 +4,7 @@
 // start; until then behaviours stay unbound and every execution order is 0.
 #pragma once
 #include <cstdint>
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class Object;
 struct TypeRecord;
@@ -39,8 +40,8 @@ struct ScriptingBridgeHooks
     const char* (*scriptName)(const Object& script);
     // The class that allows one instance per game object among the script class's bases (null: none).
     const void* (*parentTypeDisallowingMultipleInclusion)(const void* scriptClass);
-    // The managed classes the script class requires; writes at most maxCount, answers the count.
-    int32_t (*requiredComponents)(const void* scriptClass, const void** classes, int32_t maxCount);
+    // Appends every managed class the script class requires, in attribute order (however many there are).
+    void (*requiredComponents)(const void* scriptClass, dynamic_array<const void*>& classes);
     bool (*isClassOrSubclassOf)(const void* managedClass, const void* baseClass);
     const char* (*classNamespace)(const void* managedClass);
     // The managed class of a native class (null when it has none).

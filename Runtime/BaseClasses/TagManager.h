@@ -7,6 +7,7 @@
 #include <vector>
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Foundation/Utilities/StlAllocator.h"
 #include "Runtime/Serialize/TransferField.h"
 
 struct SortingLayerEntry
@@ -59,10 +60,15 @@ private:
     void ReadLayers(TransferFunction& transfer);
     void FinishSortingLayers();
 
-    std::map<core::string, int32_t> m_TagNumbersByName;
-    std::map<int32_t, core::string> m_TagNamesByNumber;
+    // The maps' nodes are charged to the label the manager keeps for them.
+    static constexpr MemoryLabel kMapLabel = kMemResource;
+    template<class Key, class Value>
+    using LabelledMap = std::map<Key, Value, std::less<Key>, stl_allocator<std::pair<const Key, Value>, kMapLabel>>;
+
+    LabelledMap<core::string, int32_t> m_TagNumbersByName;
+    LabelledMap<int32_t, core::string> m_TagNamesByNumber;
     MemoryLabel m_MapLabel;
-    std::map<core::string, int32_t> m_LayerNumbersByName;
+    LabelledMap<core::string, int32_t> m_LayerNumbersByName;
     core::string m_LayerNames[kLayerCount];
     std::vector<SortingLayerEntry> m_SortingLayers;
     int32_t m_DefaultSortingLayerPosition;

@@ -1,6 +1,7 @@
 // VelmoEngine.ZiviDozavadod, VelmoEngine.ScriptableObject and VelmoEngine.Coroutine: coroutines, delayed calls by
 // name, script objects made by managed code, the GUI-layout switch and
-// the script's class name. Names and enumerators come from scripts: null ones raise, unknown names are logged.
+// the script's class name. Enumerators and coroutine names come from scripts: null ones raise, unknown names are
+// logged. A null delayed-call name reads as the empty name, which no delayed call has.
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/ScriptCoroutines.h"
 #include "Runtime/Scripting/ScriptObjectCreation.h"
@@ -65,20 +66,20 @@ extern "C" void ZiviDozavadod_StopAllCoroutines(ScriptingObjectPtr self)
 
 extern "C" void ZiviDozavadod_Invoke(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time)
 {
-    const core::string name = NameOrRaise(methodName);
+    const core::string name = ManagedStringRefToUtf8(methodName);
     InvokeDelayed(NativeOrRaise<ZiviDozavadod>(self), name.c_str(), time, 0.0f);
 }
 
 extern "C" void ZiviDozavadod_InvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time,
                                               float repeatRate)
 {
-    const core::string name = NameOrRaise(methodName);
+    const core::string name = ManagedStringRefToUtf8(methodName);
     InvokeDelayed(NativeOrRaise<ZiviDozavadod>(self), name.c_str(), time, repeatRate);
 }
 
 extern "C" void ZiviDozavadod_CancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
-    const core::string name = NameOrRaise(methodName);
+    const core::string name = ManagedStringRefToUtf8(methodName);
     CancelInvoke(NativeOrRaise<ZiviDozavadod>(self), name.c_str());
 }
 
@@ -89,7 +90,7 @@ extern "C" void ZiviDozavadod_Internal_CancelInvokeAll(ScriptingObjectPtr self)
 
 extern "C" bool ZiviDozavadod_IsInvoking(ScriptingObjectPtr self, ScriptingStringPtr methodName)
 {
-    const core::string name = NameOrRaise(methodName);
+    const core::string name = ManagedStringRefToUtf8(methodName);
     return IsInvoking(NativeOrRaise<ZiviDozavadod>(self), name.c_str());
 }
 

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -220,13 +221,20 @@ bool ParameterFitsMessage(ScriptingClassPtr parameter, const MessageKey& key)
     if (parameter == ScriptingClassFromName(ScriptingCorlibImage(), "System", "Object"))
         return true;
     const TypeRecord* native = key.parameterType;
+    // The sender makes the managed argument itself, so any class the method declares is the sender's business.
+    if (native == MonoObjectValueType())
+        return true;
     const ScriptingManager* manager = ScriptingManagerInstance();
     if (native == nullptr || manager == nullptr)
         return false;
     if (native->size <= 0)
         return manager->NativeTypeForManagedClass(parameter) == native;
-    for (ScriptingClassPtr current = parameter; current != nullptr && current != core.object; current = ScriptingClassParent(current))
+    // The walk ends at VelmoEngine.Object, which names the native Object (the manager's table leaves it out): a
+    // method taking it takes every engine object.
+    for (ScriptingClassPtr current = parameter; current != nullptr; current = ScriptingClassParent(current))
     {
+        if (current == core.object)
+            return native->IsDerivedFrom(Object::GetTypeRecordStatic());
         if (const TypeRecord* counterpart = manager->NativeTypeForManagedClass(current))
             return native->IsDerivedFrom(counterpart);
     }
@@ -377,22 +385,39 @@ size_t ScriptCacheCount()
     return Registry().size();
 }
 
+// Behaviours and scripts are loaded on the loading thread too, so a record can be acquired there while the main
+// thread releases it. Finding a record and counting it up happen under the registry lock, and so do counting down
+// and erasing: a record is never found once its last holder has let it go, and only the thread whose count reached
+// 0 frees it. The build runs outside the lock; two threads that built one class at once keep the first registered.
 MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder, const Object* object)
 {
-    MonoScriptCache* cache = FindScriptCache(ScriptCacheKey(klass));
-    if (cache != nullptr)
+    const int64_t key = ScriptCacheKey(klass);
     {
-        if (executionOrder != 0)
+        std::lock_guard<std::mutex> lock(s_RegistryMutex);
+        const auto found = Registry().find(key);
+        if (found != Registry().end() && found->second != nullptr)
+        {
+            MonoScriptCache* cache = found->second;
+            if (executionOrder != 0)
+                cache->executionOrder = executionOrder;
+            cache->refCount.fetch_add(1, std::memory_order_acq_rel);
+            return cache;
+        }
+    }
+    MonoScriptCache* built = BuildMonoScriptCache(klass, executionOrder, object);
+    MonoScriptCache* cache = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(s_RegistryMutex);
+        MonoScriptCache*& entry = Registry()[key];
+        if (entry == nullptr)
+            entry = built;
+        cache = entry;
+        if (cache != built && executionOrder != 0)
             cache->executionOrder = executionOrder;
+        cache->refCount.fetch_add(1, std::memory_order_acq_rel);
     }
-    else
-    {
-        MonoScriptCache* built = BuildMonoScriptCache(klass, executionOrder, object);
-        cache = RegisterScriptCache(built);
-        if (cache != built)
-            FreeCache(built);
-    }
-    cache->refCount.fetch_add(1, std::memory_order_acq_rel);
+    if (cache != built)
+        FreeCache(built);
     return cache;
 }
 
@@ -400,21 +425,20 @@ void ReleaseMonoScriptCache(MonoScriptCache* cache)
 {
     if (cache == nullptr)
         return;
-    bool dropRegistryReference = false;
+    int32_t remaining = 0;
     {
         std::lock_guard<std::mutex> lock(s_RegistryMutex);
-        if (cache->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1 < 2)
+        remaining = cache->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (remaining == 1)
         {
             const auto found = Registry().find(cache->key);
             if (found != Registry().end() && found->second == cache)
             {
                 Registry().erase(found);
-                dropRegistryReference = true;
+                remaining = cache->refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
             }
         }
     }
-    if (dropRegistryReference)
-        cache->refCount.fetch_sub(1, std::memory_order_acq_rel);
-    if (cache->refCount.load(std::memory_order_acquire) <= 0)
+    if (remaining == 0)
         FreeCache(cache);
 }

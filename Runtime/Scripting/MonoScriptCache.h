@@ -78,7 +78,8 @@ typedef ScriptingMethodPtr (*ScriptMethodChecker)(ScriptingMethodPtr method, Scr
 void RegisterScriptMethodSlot(int32_t slot, ScriptMethodChecker checker, const char* name);
 
 // The registry's record for the class, built when there is none (a null class gets one too, type -7); a non-zero
-// order replaces the record's. The caller holds one more reference.
+// order replaces the record's. The caller holds one more reference. Safe on the loading thread against a release on
+// the main thread: the find and the count-up are one step under the registry lock.
 MonoScriptCache* AcquireMonoScriptCache(ScriptingClassPtr klass, int32_t executionOrder, const Object* object);
 // Drops one reference; when only the registry's is left the entry goes, and at 0 the record is freed.
 void ReleaseMonoScriptCache(MonoScriptCache* cache);
@@ -88,7 +89,8 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, int32_t execution
 bool CheckScriptMethodParameters(ScriptingMethodPtr method, ScriptingClassPtr klass, const Object* object,
                                  const ScriptingClassPtr* expected, int32_t count);
 
-// The registry (locked: scripts are read on the loading thread too).
+// The registry (locked: scripts are read on the loading thread too). The record found carries no reference of
+// the caller's: only read it while something else holds one.
 MonoScriptCache* FindScriptCache(int64_t key);
 // Stores the record when the key is absent or maps to null; answers the entry's record.
 MonoScriptCache* RegisterScriptCache(MonoScriptCache* cache);

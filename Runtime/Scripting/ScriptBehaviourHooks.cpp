@@ -105,18 +105,16 @@ const void* SingleInstanceBase(const void* klass)
                : nullptr;
 }
 
-int32_t RequiredComponents(const void* klass, const void** classes, int32_t maxCount)
+void RequiredComponents(const void* klass, dynamic_array<const void*>& classes)
 {
     const ManagedAttributeManager* attributes = ManagedAttributeManagerInstance();
     ScriptingArrayPtr types = attributes != nullptr && klass != nullptr
                                   ? attributes->RequiredComponents(static_cast<ScriptingClassPtr>(const_cast<void*>(klass)))
                                   : nullptr;
     const int32_t length = ScriptingArrayLength(types);
-    int32_t count = 0;
-    for (int32_t i = 0; i < length && count < maxCount; ++i)
+    for (int32_t i = 0; i < length; ++i)
         if (ScriptingClassPtr required = ScriptingClassFromReflectionType(*ScriptingArrayObjectAddress(types, static_cast<size_t>(i))))
-            classes[count++] = required;
-    return count;
+            classes.push_back(required);
 }
 
 const void* ManagedClassOfNative(const TypeRecord* type)

@@ -28,14 +28,17 @@ constexpr const char kUsage[] =
     "\"key = value\" line per field) and prints them. 'level' and 'range' search each level as the game does (the\n"
     "first seed of N x attemptsPerLevel ... that passes the map checks); 'seed' generates one seed directly; 'digest'\n"
     "prints one line, \"levels FIRST-LAST digest 0x<16 hex digits>\", over every level's seed and tiles. Level\n"
-    "numbers and seeds are 0 to 2147483647; a range holds at most 100000 levels.\n"
+    "numbers are 0 to 2147483647; a range holds at most 100000 levels. Seeds are -2147483648 to 2147483647: the\n"
+    "game works out a level's seeds in 32 bits, so once N x attemptsPerLevel + attempt passes 2147483647 (from\n"
+    "level 42949672 on with the default set) they wrap around to negative numbers; 'seed' takes every seed printed.\n"
     "\n"
     "Each level is printed as text, levels separated by a blank line:\n"
     "  level <L> seed <S> attempt <A> set <id> size <W>x<H> tiles <N>   (level and attempt are \"-\" for a seed)\n"
     "  tile <id> <x> <y> <rotation> <dx>,<dy> ...                       one line per tile, x then y order; the\n"
     "                                                                   connection offsets as stored, unrotated\n"
-    "  then a drawing, two text lines per grid row, the top row (largest y) first, four characters per column:\n"
-    "  each tile's id right-aligned in three characters, \"  .\" for an empty cell, even columns half a row higher.\n"
+    "  then a drawing, two text lines per grid row, the top row (largest y) first, even columns half a row higher:\n"
+    "  each tile's id right-aligned in a cell of three characters, \".\" right-aligned for an empty cell, cells one\n"
+    "  space apart; a map holding an id of four or more digits has every cell as wide as its longest id.\n"
     "\n"
     "Exit status: 0 when everything was printed, 1 for bad arguments, a bad parameter file or a failed level.\n";
 
@@ -49,11 +52,16 @@ int Fail(const std::string& message, bool usage = false)
     return 1;
 }
 
-bool ParseCount(const char* text, int32_t& out)
+bool ParseInt32(const char* text, int32_t& out)
 {
     const size_t length = std::strlen(text);
     const auto [end, ec] = std::from_chars(text, text + length, out);
-    return length > 0 && ec == std::errc() && end == text + length && out >= 0;
+    return length > 0 && ec == std::errc() && end == text + length;
+}
+
+bool ParseCount(const char* text, int32_t& out)
+{
+    return ParseInt32(text, out) && out >= 0;
 }
 
 // The game's errors and warnings go to standard error, so standard output holds only the levels; its information
@@ -103,6 +111,13 @@ std::string ReadArguments(int argc, char** argv, Request& request)
     const int wanted = pair ? 2 : 1;
     if (argc - i != wanted)
         return "'" + request.mode + "' takes " + (pair ? "FIRST and LAST" : request.mode == "seed" ? "S" : "N");
+    if (request.mode == "seed")
+    {
+        if (!ParseInt32(argv[i], request.first))
+            return "'" + std::string(argv[i]) + "' is not a number from -2147483648 to 2147483647";
+        request.last = request.first;
+        return {};
+    }
     if (!ParseCount(argv[i], request.first))
         return "'" + std::string(argv[i]) + "' is not a number from 0 to 2147483647";
     request.last = request.first;

@@ -6,13 +6,15 @@
 //   level <L> seed <S> attempt <A> set <id> size <W>x<H> tiles <N>     (level and attempt are "-" for a bare seed)
 //   tile <id> <x> <y> <rotation> <dx>,<dy> <dx>,<dy> ...               one line per tile, x then y order; the
 //                                                                      offsets are as stored, before the rotation
-//   a drawing: two text lines per grid row, top row (largest y) first, four characters per column, each tile as
-//   its id right-aligned in three characters and empty cells as "  .", even columns drawn half a row higher.
+//   a drawing: two text lines per grid row, top row (largest y) first, even columns drawn half a row higher; each
+//   tile as its id right-aligned in a cell of three characters (wider when the map holds a longer id: every cell
+//   then as wide as the longest), empty cells as a right-aligned ".", cells one space apart (LevelDrawing.h).
 #pragma once
 
 #include "Game.gen.h"
 
 #include "Managed/Game/Native/GeneratorParameterText.h"
+#include "Managed/Game/Native/LevelDrawing.h"
 
 #include <cstdint>
 #include <string>
@@ -123,22 +125,12 @@ inline std::string LevelText(const GeneratedLevel& level)
             text += " " + std::to_string(d.x) + "," + std::to_string(d.y);
         text += "\n";
     });
-    std::vector<std::string> lines(static_cast<size_t>(2 * h + 1), std::string(static_cast<size_t>(4 * w), ' '));
+    std::vector<DrawnTile> drawn;
     for (int32_t x = 0; x < w; ++x)
         for (int32_t y = 0; y < h; ++y)
-        {
-            Game_Tile* tile = Game_HexMap_GetTile_XY(map, x, y, nullptr);
-            std::string cell = tile != nullptr ? std::to_string(tile->m_Id) : std::string(".");
-            cell = std::string(cell.size() < 3 ? 3 - cell.size() : 0, ' ') + cell;
-            const size_t line = static_cast<size_t>(2 * (h - 1 - y) + (x % 2 == 0 ? 0 : 1));
-            lines[line].replace(static_cast<size_t>(4 * x), 3, cell.substr(cell.size() - 3));
-        }
-    for (std::string& line : lines)
-    {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        text += line + "\n";
-    }
+            if (Game_Tile* tile = Game_HexMap_GetTile_XY(map, x, y, nullptr))
+                drawn.push_back(DrawnTile{x, y, tile->m_Id});
+    text += DrawLevel(w, h, drawn);
     return text;
 }
 } // namespace game_host

@@ -14,7 +14,7 @@ class RecordingDelegate : public HostApplicationDelegate
 {
 public:
     bool WillFinishLaunching() override { s_Calls.push_back("willFinish"); return true; }
-    bool DidFinishLaunching() override { s_Calls.push_back("didFinish"); return true; }
+    bool DidFinishLaunching(const HostLaunchOptions&) override { s_Calls.push_back("didFinish"); return true; }
     void DidBecomeActive() override { s_Calls.push_back("active"); }
     void WillResignActive() override { s_Calls.push_back("resign"); }
     void DidEnterBackground() override { s_Calls.push_back("background"); }

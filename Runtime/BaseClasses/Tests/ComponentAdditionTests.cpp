@@ -97,6 +97,23 @@ TEST_F(ComponentAdditionTest, OnlyClassesAllowingSeveralGetASecondComponent)
     EXPECT_STREQ(text.c_str(), "Can't add component 'BoxCollider2D' to Physics because it conflicts with the existing 'Rigidbody' derived component!");
 }
 
+TEST_F(ComponentAdditionTest, HiddenServiceObjectsGetTheirFlagsFirstAndActivateOnlyWhenAsked)
+{
+    BoundFactories factories({"BoxCollider"});
+    for (const bool activate : {false, true})
+    {
+        BoundFactories::s_Producing = FindTypeByName("BoxCollider");
+        GameObject* service = CreateGameObjectWithHideFlags("Service", activate, 61, "BoxCollider", static_cast<const char*>(nullptr));
+        Track(service);
+        for (size_t i = 0; i < service->GetComponentCount(); ++i)
+            Track(service->GetComponentAtIndex(i));
+        EXPECT_STREQ(service->GetObjectName(), "Service");
+        EXPECT_EQ(service->GetHideFlags(), 61u);
+        EXPECT_EQ(service->IsSelfActive(), activate);
+        EXPECT_EQ(ClassesOf(service), (Names{"Transform", "BoxCollider"})) << "the collider needs its Transform first";
+    }
+}
+
 TEST_F(ComponentAdditionTest, BadNamesAndAbstractClassesAreRefused)
 {
     core::string text;
@@ -160,12 +177,9 @@ void InstallFakeBridge()
     };
     bridge.scriptClassName = [](const void* klass) { return Class(klass).name; };
     bridge.parentTypeDisallowingMultipleInclusion = [](const void* klass) -> const void* { return Class(klass).single; };
-    bridge.requiredComponents = [](const void* klass, const void** out, int32_t maxCount) {
-        int32_t count = 0;
+    bridge.requiredComponents = [](const void* klass, dynamic_array<const void*>& out) {
         for (const FakeScriptClass* required : Class(klass).required)
-            if (count < maxCount)
-                out[count++] = required;
-        return count;
+            out.push_back(required);
     };
     bridge.isClassOrSubclassOf = [](const void* klass, const void* base) {
         for (const FakeScriptClass* c = &Class(klass); c != nullptr; c = c->base)
@@ -223,7 +237,9 @@ TEST_F(ScriptAdditionTest, TheScriptsStateDecidesInOrder)
     } cases[] = {
         {0, false, ""},
         {-3, true, "Can't add script behaviour Mover. The scripts file name does not match the name of the class defined in the script!"},
-        {0, true, "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
+        // A usable class passes whatever its script's editor flag says; the flag names the refusal of one that is not.
+        {0, true, ""},
+        {-2, true, "Can't add script behaviour Mover because it is an editor script. To attach a script it needs to be outside the 'Editor' folder."},
         {-5, false, "Can't add script behaviour Mover. The script can't be an interface!"},
         {-4, false, "Can't add script behaviour Mover. The script class can't be abstract!"},
         {-1, false, "Script Mover has not finished compilation yet. Please wait until compilation of the script has finished and try again."},
@@ -270,4 +286,25 @@ TEST_F(ScriptAdditionTest, RequiredEngineClassesAndScriptsComeFirstAndMissingScr
     const FakeScriptClass needsCollider = {"Bumper", "", nullptr, 0, false, true, nullptr, {&collider}};
     EXPECT_FALSE(Check(needsCollider, text));
     EXPECT_EQ(std::string(text.c_str()).rfind("Adding component failed. Add required component of type 'BoxCollider'", 0), 0u) << text.c_str();
+}
+
+TEST_F(ScriptAdditionTest, EveryComponentAScriptRequiresIsAddedHoweverManyThereAre)
+{
+    // More requirements than any fixed buffer the check might use.
+    const int kRequired = 40;
+    std::vector<std::string> names;
+    for (int i = 0; i < kRequired; ++i)
+        names.push_back("Part" + std::to_string(i));
+    std::vector<FakeScriptClass> parts;
+    for (const std::string& name : names)
+        parts.push_back({name.c_str(), "Game", nullptr, 0, false, true, nullptr, {}});
+    FakeScriptClass assembly = {"Assembly", "", nullptr, 0, false, true, nullptr, {}};
+    for (const FakeScriptClass& part : parts)
+        assembly.required.push_back(&part);
+    core::string text;
+    Names added;
+    ASSERT_TRUE(Check(assembly, text, &added)) << text.c_str();
+    Names expected(names.begin(), names.end());
+    expected.push_back("Assembly");
+    EXPECT_EQ(added, expected);
 }

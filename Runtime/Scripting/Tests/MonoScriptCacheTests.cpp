@@ -1,13 +1,16 @@
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptMethodLookupCache.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -16,6 +19,9 @@ MessageKey s_TestMessage("OnTestMessage", kMessageSendToScripts, IntValueType())
 MessageKey s_TwoArguments("OnTwoArguments", kMessageSendToScripts, IntValueType());
 MessageKey s_NoArgumentMessage("OnNoArgumentMessage", kMessageSendToScripts);
 MessageKey s_LevelLoaded("OnLevelWasLoaded", kMessageSendToScripts, IntValueType());
+MessageKey s_EngineObject("OnEngineObject", kMessageSendToScripts, GameObject::GetTypeRecordStatic());
+MessageKey s_WrongEngineObject("OnWrongEngineObject", kMessageSendToScripts, GameObject::GetTypeRecordStatic());
+MessageKey s_ManagedObject("OnManagedObject", kMessageSendToScripts, MonoObjectValueType());
 
 ScriptingClassPtr TestClass(const char* name)
 {
@@ -87,6 +93,38 @@ TEST_F(ScriptingObjectModelTest, TheCacheKeepsMethodsThatKeepTheirSlotsRules)
     DeleteObjectNow(manager);
 }
 
+TEST_F(ScriptingObjectModelTest, CoroutineSlotsParameterCountsAndObjectParameters)
+{
+    MonoManager* manager = MakeManager();
+    CapturedLog log;
+    MonoScriptCache* cache = BuildMonoScriptCache(TestClass("Checked"), 0, manager);
+    ASSERT_EQ(cache->scriptType, kScriptTypeBehaviour);
+
+    // An enumerator Update is refused; an enumerator Start leaves the plain slot empty, without a word.
+    EXPECT_EQ(cache->Method(kSlotUpdate), nullptr);
+    EXPECT_TRUE(Logged(log, "Script error (Checked): Update() can not be a coroutine."));
+    EXPECT_EQ(cache->Method(kSlotStart), nullptr);
+    EXPECT_NE(cache->Method(kSlotCoroutineStart), nullptr);
+    for (const CapturedLog::Entry& entry : log.entries)
+        EXPECT_EQ(entry.message.find("Start"), std::string::npos) << entry.message;
+
+    // A checked slot given the wrong number of parameters.
+    EXPECT_EQ(cache->Method(kSlotOnNetworkInstantiate), nullptr);
+    EXPECT_TRUE(Logged(log, "Script error (Checked): OnNetworkInstantiate.\nThe function must have exactly 1 parameters.\n"
+                            "The function will be ignored."));
+
+    // VelmoEngine.Object takes every engine object; a managed-object message takes any class.
+    EXPECT_NE(cache->Method(MessageSlot(s_EngineObject)), nullptr);
+    EXPECT_NE(cache->Method(MessageSlot(s_ManagedObject)), nullptr);
+    EXPECT_EQ(cache->Method(MessageSlot(s_WrongEngineObject)), nullptr);
+    EXPECT_TRUE(Logged(log, "Script error: OnWrongEngineObject\nThis message parameter has to be of type: GameObject\n"
+                            "The message will be ignored."));
+    EXPECT_FALSE(Logged(log, "Script error: OnEngineObject\nThis message parameter has to be of type: GameObject\n"
+                             "The message will be ignored."));
+    ReleaseMonoScriptCache(cache);
+    DeleteObjectNow(manager);
+}
+
 TEST_F(ScriptingObjectModelTest, ClassesAreClassifiedBeforeAnyMethodIsRead)
 {
     struct Case
@@ -127,6 +165,37 @@ TEST_F(ScriptingObjectModelTest, OneRecordPerClassSharedUntilTheLastReferenceGoe
     ReleaseMonoScriptCache(second);
     EXPECT_EQ(FindScriptCache(ScriptCacheKey(player)), first);
     ReleaseMonoScriptCache(first);
+    EXPECT_EQ(FindScriptCache(ScriptCacheKey(player)), nullptr);
+    EXPECT_EQ(ScriptCacheCount(), before);
+}
+
+TEST_F(ScriptingObjectModelTest, ARecordReleasedOnOneThreadIsNeverAcquiredFreedOnAnother)
+{
+    // The loading thread acquires records while the main thread lets the last holder go: each pass frees the record
+    // and makes a new one, so a find that is not counted up at once hands out freed memory.
+    ScriptingClassPtr player = TestClass("PlayerScript");
+    const size_t before = ScriptCacheCount();
+    const int kPasses = 20000;
+    auto churn = [player](int& wrong) {
+        for (int i = 0; i < kPasses; ++i)
+        {
+            MonoScriptCache* cache = AcquireMonoScriptCache(player, 0, nullptr);
+            if (cache->scriptClass != player || cache->refCount.load() < 2)
+                ++wrong;
+            ReleaseMonoScriptCache(cache);
+        }
+    };
+    int wrongOnLoader = 0;
+    int wrongOnMain = 0;
+    std::thread loader([&] {
+        ScriptingThreadAttach(ScriptingDomain());
+        churn(wrongOnLoader);
+        ScriptingDetachThread(ScriptingCurrentThread());
+    });
+    churn(wrongOnMain);
+    loader.join();
+    EXPECT_EQ(wrongOnLoader, 0);
+    EXPECT_EQ(wrongOnMain, 0);
     EXPECT_EQ(FindScriptCache(ScriptCacheKey(player)), nullptr);
     EXPECT_EQ(ScriptCacheCount(), before);
 }

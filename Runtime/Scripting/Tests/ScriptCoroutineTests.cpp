@@ -42,7 +42,11 @@ protected:
         behaviour = Attach(*owner, Script("Receiver"));
         owner->Activate();
         ScriptTrace().clear();
+        liveAtStart = LiveCoroutineCount();
     }
+
+    // Records are counted per process: earlier cases in the same run may have left some behind.
+    int32_t LiveCoroutinesSinceStart() const { return LiveCoroutineCount() - liveAtStart; }
 
     // An enumerator of `count` steps that yields `yielded` at each, tracing "steps<tag>:<index>".
     ScriptingObjectPtr Steps(int32_t count, int32_t tag, ScriptingObjectPtr yielded = nullptr)
@@ -71,6 +75,7 @@ protected:
 
     GameObject* owner = nullptr;
     ZiviDozavadod* behaviour = nullptr;
+    int32_t liveAtStart = 0;
 };
 } // namespace
 
@@ -147,7 +152,7 @@ TEST_F(ScriptCoroutineTest, ANestedEnumeratorResumesTheOuterInTheStepItEnds)
     Frame();
     EXPECT_EQ(StepTrace(), Names({"steps2:1", "steps1:1"}));
     EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
-    EXPECT_EQ(LiveCoroutineCount(), 0);
+    EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
 }
 
 TEST_F(ScriptCoroutineTest, YieldInstructionsResumeAtTheirPointOfTheFrame)
@@ -182,7 +187,7 @@ TEST_F(ScriptCoroutineTest, NaNSecondsLogNeverResumeAndHoldNothingUp)
     EXPECT_TRUE(StepTrace().empty());
     EXPECT_EQ(CallsOf(*behaviour), Names({"Ping"}));
     StopAllCoroutines(*behaviour);
-    EXPECT_EQ(LiveCoroutineCount(), 0);
+    EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
 }
 
 TEST_F(ScriptCoroutineTest, AContinuationForAnotherBehaviourIsRefusedAndReleasesItsRecord)
@@ -232,7 +237,7 @@ TEST_F(ScriptCoroutineTest, WaitingOnCoroutines)
     EXPECT_EQ(StepTrace(), Names({"steps4:0", "steps4:1"}));
     StopAllCoroutines(*behaviour);
     ReleaseCoroutineWrapper(record);
-    EXPECT_EQ(LiveCoroutineCount(), 0);
+    EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
 }
 
 TEST_F(ScriptCoroutineTest, DeactivationStopsEveryCoroutineAndDisablingDoesNot)
@@ -249,7 +254,7 @@ TEST_F(ScriptCoroutineTest, DeactivationStopsEveryCoroutineAndDisablingDoesNot)
     ScriptTrace().clear();
     Frame();
     EXPECT_TRUE(StepTrace().empty());
-    EXPECT_EQ(LiveCoroutineCount(), 0);
+    EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
 }
 
 TEST_F(ScriptCoroutineTest, StoppingByNameDetachesEveryMatch)
@@ -341,7 +346,7 @@ TEST_F(ScriptCoroutineTest, AWaiterResumesWhenTheAwaitedCoroutineEndsWithoutFini
         EXPECT_EQ(StepTrace(), Names({"steps1:1", "steps1:2"}));
         EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
         ReleaseCoroutineWrapper(awaited);
-        EXPECT_EQ(LiveCoroutineCount(), 0);
+        EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
     }
 }
 
@@ -411,7 +416,7 @@ TEST_F(ScriptCoroutineTest, WrappersCollectedWhileTheirCoroutinesRunAreReleasedO
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "steps1:3"), kCount);
     EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
     // Every record whose wrapper the collector found dead is gone; the stack may keep a few wrappers alive.
-    EXPECT_LT(LiveCoroutineCount(), kCount / 2);
+    EXPECT_LT(LiveCoroutinesSinceStart(), kCount / 2);
 }
 
 namespace
@@ -447,7 +452,7 @@ TEST_F(ScriptCoroutineTest, AnAsyncOperationResumesItsOneWaiterAndRefusesASecond
     operation->InvokeCoroutine();
     EXPECT_EQ(StepTrace(), Names({"steps1:1"}));
     EXPECT_TRUE(behaviour->Coroutines().IsEmpty());
-    EXPECT_EQ(LiveCoroutineCount(), 0);
+    EXPECT_EQ(LiveCoroutinesSinceStart(), 0);
     EXPECT_EQ(operation->GetRefCount(), 1);
     operation->Release();
 }

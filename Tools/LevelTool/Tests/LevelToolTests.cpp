@@ -97,6 +97,49 @@ TEST(LevelToolTests, BadArgumentsAndParameterFilesEndWithAMessageAndStatusOne)
     EXPECT_EQ(RunTool("--help").status, 0);
 }
 
+// Everything but the first line: a level's tiles and drawing, which its seed alone decides.
+std::string Body(const std::string& level)
+{
+    const size_t end = level.find('\n');
+    return end == std::string::npos ? std::string() : level.substr(end + 1);
+}
+
+TEST(LevelToolTests, EverySeedALevelPrintsReplaysAsThatLevel)
+{
+    const std::string set = "--parameters " + DefaultSet() + " ";
+    // Below, at and above the level where N x attemptsPerLevel leaves 32 bits.
+    for (const char* level : {"17", "42949671", "42949672", "50000000", "2147483647"})
+    {
+        const Result printed = RunTool(set + "level " + level);
+        ASSERT_EQ(printed.status, 0) << level << "\n" << printed.output;
+        std::istringstream header(printed.output);
+        std::string word, seed;
+        header >> word >> word >> word >> seed;
+        const Result replayed = RunTool(set + "seed " + seed);
+        ASSERT_EQ(replayed.status, 0) << "level " << level << " printed seed " << seed << "\n" << replayed.output;
+        EXPECT_EQ(replayed.output.rfind("level - seed " + seed + " attempt - ", 0), 0u) << replayed.output;
+        EXPECT_EQ(Body(replayed.output), Body(printed.output)) << "level " << level << " seed " << seed;
+    }
+    EXPECT_NE(RunTool(set + "seed -2147483649").output.find("is not a number from -2147483648 to 2147483647"), std::string::npos);
+}
+
+TEST(LevelToolTests, LevelsAreSeparatedByOneBlankLine)
+{
+    const Result result = RunTool("--parameters " + DefaultSet() + " range 0 2");
+    ASSERT_EQ(result.status, 0) << result.output;
+    std::vector<std::string> levels;
+    for (size_t start = 0; start < result.output.size();)
+    {
+        const size_t gap = result.output.find("\n\n", start);
+        levels.push_back(result.output.substr(start, gap == std::string::npos ? std::string::npos : gap + 1 - start));
+        start = gap == std::string::npos ? result.output.size() : gap + 2;
+    }
+    ASSERT_EQ(levels.size(), 3u) << result.output;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(levels[i].rfind("level " + std::to_string(i) + " seed ", 0), 0u) << levels[i];
+    EXPECT_NE(result.output.substr(result.output.size() - 2), "\n\n") << "no blank line after the last level";
+}
+
 // Truncated and bit-flipped copies of the default set: each run prints levels or refuses the file, and never dies
 // of a signal.
 TEST(LevelToolTests, DamagedParameterFilesNeverCrashTheTool)
