@@ -149,6 +149,8 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--window")
             out.window = true;
+        else if (arg == "--log-input")
+            out.logInput = true;
         else
         {
             error = "unknown option \"" + arg + "\"";
@@ -182,13 +184,28 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         std::ostringstream text;
         text << in.rdbuf();
         out.appEvents.clear();
-        if (!ParseTouchScript(text.str(), out.touchesFile, out.touches, error, &out.appEvents))
+        out.messages.clear();
+        if (!ParseTouchScript(text.str(), out.touchesFile, out.touches, error, &out.appEvents, &out.messages))
             return false;
     }
     for (size_t i = 0; i < out.touchLines.size(); ++i)
     {
         HostTouchEvent event;
         std::string problem;
+        std::istringstream words(out.touchLines[i]);
+        std::string keyword, frame, third;
+        words >> keyword >> frame >> third;
+        if (third == "message")
+        {
+            HostMessageScriptEvent message;
+            if (!ParseMessageScriptLine(out.touchLines[i], message, problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
+            out.messages.push_back(message);
+            continue;
+        }
         if (!ParseTouchLine(out.touchLines[i], event, problem))
         {
             error = "--touch \"" + out.touchLines[i] + "\": " + problem;
@@ -231,6 +248,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --device FILE          device facts, \"key = value\" lines (default: systemVersion 10.0,\n"
          "                         model iPhone9,1)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
+         "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
+         "                         mouse-button and key changes (default: off)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "\n"
@@ -238,6 +257,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            (view points, origin top-left)\n"
          "a touch script may also hold lifecycle lines, sent before tick n:\n"
          "            frame <n> app <resign|activate|background|foreground|memory-warning|terminate>\n"
+         "and message lines (also as --touch), queued for a game object's scripts before tick n:\n"
+         "            frame <n> message <object> <method> <text>\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

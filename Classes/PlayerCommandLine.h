@@ -20,9 +20,11 @@ struct PlayerCommandLine
     double screenWidth = 375, screenHeight = 667, screenScale = 2;
     std::string deviceFile;
     bool window = false;
+    bool logInput = false;
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
     std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script
+    std::vector<HostMessageScriptEvent> messages;  // message lines of the script and of --touch
 };
 
 // Parses argv; false with the problem (without the "velmo-player: " prefix) in error.

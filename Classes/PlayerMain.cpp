@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 #include <sys/stat.h>
+#include "Classes/InputLog.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
+#include "Classes/WindowInput.h"
 #include "Classes/Velmo/DeviceInfo.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Platform/EGL/EaglContext.h"
@@ -18,6 +20,8 @@
 #include "Platform/Host/HostKeyValueFile.h"
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/Host/HostScreen.h"
+#include "Platform/Host/HostTouch.h"
+#include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
@@ -28,6 +32,7 @@
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
+#include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
 
 namespace
 {
@@ -158,23 +163,17 @@ void ReportFrameTime(int tick)
 
 const ScreenCaptureHooks kCaptureHooks = {&CapturePending, &CaptureAtPresent};
 
+// The script's touches become touch records: one contact per finger id, from began to ended.
+HostTouchTracker s_ScriptTouches;
+
 void DeliverTouchesForTick(const std::vector<HostTouchEvent>& touches, int tick)
 {
     VelmoView* view = ShellMainView();
     if (!view)
         return;
     for (const HostTouchEvent& t : touches)
-    {
-        if (t.frame != tick)
-            continue;
-        switch (t.phase)
-        {
-            case 0: view->TouchesBegan(&t, 1); break;
-            case 1: case 2: view->TouchesMoved(&t, 1); break;
-            case 3: view->TouchesEnded(&t, 1); break;
-            default: view->TouchesCancelled(&t, 1); break;
-        }
-    }
+        if (t.frame == tick)
+            s_ScriptTouches.Report(view, t.id, t.phase, t.x, t.y, HostRunLoop::ClockSeconds());
 }
 
 int Fail(const std::string& problem)
@@ -231,6 +230,9 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     mkdir(paths.library.c_str(), 0755);
     HostCrashCapture::SetFolder(home + "/Library/CrashCapture");
     SetVendorIdentifierFolder(paths.library.c_str());
+    // The preferences of earlier runs: a damaged file is logged and kept aside, the run goes on.
+    const std::string* identifier = HostInfoPlist().Find("CFBundleIdentifier");
+    HostUserDefaults::Open(std::string(paths.library.c_str()) + "/Preferences/" + (identifier != nullptr && !identifier->empty() ? *identifier : "velmo-player") + ".json");
     SetShellBundlePath(options.bundle);
     HostScreen::ConfigureMain(options.screenWidth, options.screenHeight, options.screenScale);
     HostRunLoop::ConfigureClock(options.fixedFps, options.realtime);
@@ -252,6 +254,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     playerArgv.push_back(nullptr);
     PreparePlayerProcess(static_cast<int>(playerArgv.size() - 1), playerArgv.data());
     InstallPlayerPlatformLeastForms();
+    if (options.logInput)
+        InstallInputLog(&CurrentTick);
     SetPlayerMessageObserver(&LogPlayerMessage);
     RegisterManagedModules();
     printf("-> registered mono modules %p\n", static_cast<const void*>(kManagedModulesMarker));
@@ -264,6 +268,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         return kPlayerExitStartupFailure;
     }
     InstallShellFunctionsForPlayer();
+    if (options.window)
+        StartWindowInput();
     VelmoAppController* controller = new VelmoAppController();
     SetAppController(controller);
     HostApplication::SetDelegate(controller);
@@ -271,7 +277,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         return kPlayerExitStartupFailure;
     DeliverTouchesForTick(options.touches, 0);
     int reportedTick = 0;
-    HostApplication::Run(options.frames, [&options, &reportedTick](int ticks) {
+    int deliveredTick = 0;
+    HostApplication::Run(options.frames, [&options, &reportedTick, &deliveredTick](int ticks) {
         if (ticks != reportedTick && (ticks <= 3 || ticks % 100 == 0))
         {
             ReportFrameTime(ticks);
@@ -280,7 +287,16 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         for (const HostAppScriptEvent& e : options.appEvents)
             if (e.frame == ticks + 1)
                 HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
-        DeliverTouchesForTick(options.touches, ticks + 1);
+        // A pass without a display-link tick must not deliver the next tick's lines again.
+        if (ticks + 1 != deliveredTick)
+        {
+            deliveredTick = ticks + 1;
+            DeliverTouchesForTick(options.touches, deliveredTick);
+            for (const HostMessageScriptEvent& m : options.messages)
+                if (m.frame == deliveredTick)
+                    QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
+        }
+        PumpWindowInput();
     });
 
     if (!s_Screenshot.path.empty())

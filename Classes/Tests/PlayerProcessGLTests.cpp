@@ -10,8 +10,16 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
+// Last: the X headers define macros (Bool, Status, None) the others must not see.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace
 {
@@ -368,4 +376,223 @@ TEST(PlayerProcess, ARelativeBundlePathDrawsAsTheFullPathDoes)
     }
     ASSERT_EQ(pictures[0].size(), pictures[1].size());
     EXPECT_EQ(std::memcmp(pictures[0].data(), pictures[1].data(), pictures[0].size()), 0);
+}
+
+namespace
+{
+// The first of the lines that the text does not hold after the ones before it; "" when all are there in order.
+template<size_t N>
+std::string FirstMissingInOrder(const std::string& text, const char* const (&lines)[N])
+{
+    size_t at = 0;
+    for (const char* line : lines)
+    {
+        const size_t found = text.find(line, at);
+        if (found == std::string::npos)
+            return line;
+        at = found;
+    }
+    return "";
+}
+}
+
+TEST(PlayerProcess, LogInputPrintsTheFramesTouchesAndThePointerTheyMake)
+{
+    const std::string touches =
+        " --touch 'frame 2 began 0 160 240' --touch 'frame 2 began 1 40 60' --touch 'frame 3 moved 0 170 250'"
+        " --touch 'frame 4 ended 0 170 250' --touch 'frame 4 ended 1 40 60' --touch 'frame 3 message Nowhere Go a text'";
+    const PlayerRun run =
+        RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 6 --fixed-fps 30 --screen 320x480@1 --log-input" + touches);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Screen pixels from the bottom-left: view point (160, 240) of 320 x 480 at scale 1.
+    const char* order[] = {"touch 0 began at 160.0 240.0 delta 0.0 0.0", "touch 1 began at 40.0 420.0 delta 0.0 0.0",
+                           "mouse 0 down at 100.0 330.0", "mouse 1 down at 100.0 330.0",
+                           "touch 0 moved at 170.0 230.0 delta 10.0 -10.0", "touch 1 stationary at 40.0 420.0 delta 0.0 0.0",
+                           "SendMessage: object Nowhere not found!", "touch 0 ended at 170.0 230.0", "touch 1 ended at 40.0 420.0",
+                           "mouse 0 up", "mouse 1 up"};
+    EXPECT_EQ(FirstMissingInOrder(run.output, order), "") << run.output;
+    EXPECT_EQ(LinesWith(run.output, "began").size(), 2u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, " ended ").size(), 2u) << "an ended touch is seen in one frame\n" << run.output;
+}
+
+namespace
+{
+// A process of ours, its output read line by line as it comes.
+struct ChildProcess
+{
+    pid_t pid = -1;
+    int output = -1;
+    std::string text;
+
+    bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment)
+    {
+        int pipes[2];
+        if (pipe(pipes) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0)
+        {
+            dup2(pipes[1], 1);
+            dup2(pipes[1], 2);
+            close(pipes[0]);
+            close(pipes[1]);
+            for (const std::string& e : environment)
+                putenv(const_cast<char*>(e.c_str()));
+            std::vector<char*> args;
+            for (const std::string& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(pipes[1]);
+        output = pipes[0];
+        return pid > 0;
+    }
+    // Reads until the output holds what (true) or the time is up or the output ends (false).
+    bool WaitFor(const char* what, int milliseconds)
+    {
+        for (int waited = 0; text.find(what) == std::string::npos; waited += 50)
+        {
+            if (waited > milliseconds)
+                return false;
+            pollfd p = {output, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0)
+            {
+                char buffer[4096];
+                const ssize_t n = read(output, buffer, sizeof(buffer));
+                if (n <= 0)
+                    return text.find(what) != std::string::npos;
+                text.append(buffer, static_cast<size_t>(n));
+            }
+        }
+        return true;
+    }
+    int Finish()
+    {
+        WaitFor("\x01never printed", 30000);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(output);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+// An X server of the test's own, on a display it picks itself; stopped by its pid.
+struct OwnXServer
+{
+    pid_t pid = -1;
+    std::string display;
+
+    bool Start()
+    {
+        int pipes[2];
+        if (pipe(pipes) != 0)
+            return false;
+        pid = fork();
+        if (pid == 0)
+        {
+            close(pipes[0]);
+            const std::string fd = std::to_string(pipes[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x960x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipes[1]);
+        std::string number;
+        char c;
+        pollfd p = {pipes[0], POLLIN, 0};
+        while (poll(&p, 1, 10000) > 0 && read(pipes[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(pipes[0]);
+        display = ":" + number;
+        return !number.empty();
+    }
+    ~OwnXServer()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+Window FindWindowNamed(Display* display, const char* name)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+    {
+        for (unsigned i = 0; i < count && found == 0; ++i)
+        {
+            char* title = nullptr;
+            if (XFetchName(display, children[i], &title) && title != nullptr)
+            {
+                if (strcmp(title, name) == 0)
+                    found = children[i];
+                XFree(title);
+            }
+        }
+        XFree(children);
+    }
+    return found;
+}
+}
+
+TEST(PlayerProcess, TheWindowTakesMouseAndKeysAndClosesInPlatformOrder)
+{
+    OwnXServer server;
+    ASSERT_TRUE(server.Start()) << "Xvfb did not start";
+    ChildProcess player;
+    ASSERT_TRUE(player.Start({VELMO_PLAYER_PATH, "--bundle", VELMO_BUNDLE_PATH, "--window", "--realtime", "--frames", "0", "--screen", "320x480@1",
+                              "--log-input"},
+                             {"DISPLAY=" + server.display}));
+    ASSERT_TRUE(player.WaitFor("velmo-player: window mapped", 60000)) << player.text;
+
+    Display* x = XOpenDisplay(server.display.c_str());
+    ASSERT_NE(x, nullptr);
+    int event, error, major, minor;
+    ASSERT_TRUE(XTestQueryExtension(x, &event, &error, &major, &minor));
+    const Window window = FindWindowNamed(x, "velmo-player");
+    ASSERT_NE(window, 0u);
+    // No window manager: the window sits at the root's origin, so root pixels are window pixels.
+    const int screen = DefaultScreen(x);
+    XTestFakeMotionEvent(x, screen, 80, 120, CurrentTime);
+    XTestFakeButtonEvent(x, 1, True, CurrentTime);
+    XSync(x, False);
+    ASSERT_TRUE(player.WaitFor("touch 0 began", 20000)) << player.text;
+    XTestFakeMotionEvent(x, screen, 120, 200, CurrentTime);
+    XSync(x, False);
+    ASSERT_TRUE(player.WaitFor("touch 0 moved", 20000)) << player.text;
+    XTestFakeButtonEvent(x, 1, False, CurrentTime);
+    XSync(x, False);
+    ASSERT_TRUE(player.WaitFor("touch 0 ended", 20000)) << player.text;
+    for (KeySym key : {XK_space, XK_Escape})
+    {
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), True, CurrentTime);
+        XSync(x, False);
+        XTestFakeKeyEvent(x, XKeysymToKeycode(x, key), False, CurrentTime);
+        XSync(x, False);
+        const std::string up = std::string("key \"") + (key == XK_space ? "space" : "escape") + "\" up";
+        ASSERT_TRUE(player.WaitFor(up.c_str(), 20000)) << player.text;
+    }
+
+    XEvent close = {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, window, False, NoEventMask, &close);
+    XSync(x, False);
+    XCloseDisplay(x);
+    EXPECT_EQ(player.Finish(), 0) << player.text;
+
+    // Window pixels over the content scale are view points; screen pixels count from the bottom.
+    const char* order[] = {"touch 0 began at 80.0 360.0", "mouse 0 down at 80.0 360.0", "touch 0 moved at 120.0 280.0 delta 40.0 -80.0",
+                           "touch 0 ended at 120.0 280.0", "mouse 0 up", "key \"space\" down", "key \"space\" up",
+                           "key \"escape\" down", "key \"escape\" up", "-> applicationWillTerminate()", "OnApplicationQuit()"};
+    EXPECT_EQ(FirstMissingInOrder(player.text, order), "") << player.text;
 }

@@ -3,7 +3,6 @@
 #include "Classes/VelmoAppController.h"
 #include "Classes/Velmo/DisplayManager.h"
 #include "Classes/Velmo/RenderPluginDelegate.h"
-#include "Platform/Host/HostTouchScript.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
@@ -14,15 +13,6 @@ void RenderMainFrame();
 namespace
 {
 HostLayerKind s_LayerClass = kHostLayerPlain;  // none until InitializeForAPI
-
-void Forward(const HostTouchEvent* touches, int count, int phase)
-{
-    ShellTouch converted[32];
-    int n = 0;
-    for (int i = 0; i < count && n < 32; ++i)
-        converted[n++] = ShellTouch{touches[i].id, touches[i].x, touches[i].y, touches[i].phase == kTouchStationary ? kTouchStationary : phase};
-    ForwardTouches(converted, n);
-}
 }
 
 VelmoRenderingView::VelmoRenderingView(double width, double height) : HostView(width, height, s_LayerClass)
@@ -45,6 +35,13 @@ VelmoView::VelmoView(double width, double height, double scaleFactor) : VelmoRen
     exclusiveTouch = true;
     contentScaleFactor = scaleFactor;
     onUpdateSurfaceSize(bounds);
+    // Touches on views laid over the game view are measured here when they ask for it.
+    SetTouchMainView(this);
+}
+
+VelmoView::~VelmoView()
+{
+    SetTouchMainView(nullptr);
 }
 
 VelmoView* VelmoView::initFromMainScreen()
@@ -137,7 +134,7 @@ void VelmoView::recreateGLESSurface()
     _recreateView = false;
 }
 
-void VelmoView::TouchesBegan(const HostTouchEvent* t, int n) { Forward(t, n, kTouchBegan); }
-void VelmoView::TouchesMoved(const HostTouchEvent* t, int n) { Forward(t, n, kTouchMoved); }
-void VelmoView::TouchesEnded(const HostTouchEvent* t, int n) { Forward(t, n, kTouchEnded); }
-void VelmoView::TouchesCancelled(const HostTouchEvent* t, int n) { Forward(t, n, kTouchCancelled); }
+void VelmoView::TouchesBegan(const HostTouch* t, int n, const HostTouchSet& event) { ForwardTouchesBegan(t, n, event); }
+void VelmoView::TouchesMoved(const HostTouch* t, int n, const HostTouchSet& event) { ForwardTouchesMoved(t, n, event); }
+void VelmoView::TouchesEnded(const HostTouch* t, int n, const HostTouchSet& event) { ForwardTouchesEnded(t, n, event); }
+void VelmoView::TouchesCancelled(const HostTouch* t, int n, const HostTouchSet& event) { ForwardTouchesCancelled(t, n, event); }

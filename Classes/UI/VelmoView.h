@@ -17,6 +17,7 @@ class VelmoView : public VelmoRenderingView
 {
 public:
     VelmoView(double width, double height, double scaleFactor);
+    ~VelmoView() override;
     static VelmoView* initFromMainScreen();
 
     int contentOrientation() const { return _curOrientation; }
@@ -31,10 +32,10 @@ public:
     void recreateGLESSurfaceIfNeeded();
     void recreateGLESSurface();
 
-    void TouchesBegan(const HostTouchEvent* touches, int count) override;
-    void TouchesMoved(const HostTouchEvent* touches, int count) override;
-    void TouchesEnded(const HostTouchEvent* touches, int count) override;
-    void TouchesCancelled(const HostTouchEvent* touches, int count) override;
+    void TouchesBegan(const HostTouch* touches, int count, const HostTouchSet& event) override;
+    void TouchesMoved(const HostTouch* touches, int count, const HostTouchSet& event) override;
+    void TouchesEnded(const HostTouch* touches, int count, const HostTouchSet& event) override;
+    void TouchesCancelled(const HostTouch* touches, int count, const HostTouchSet& event) override;
 
 private:
     HostSize _surfaceSize = {0, 0};

@@ -26,11 +26,12 @@ struct EaglDisplayState
     bool window;
     Display* x11;
     Window x11Window;
+    Atom deleteWindow;
     EGLSurface windowSurface;
     uint32_t windowWidth, windowHeight;
     int liveContexts;
 };
-EaglDisplayState s_Display = {EGL_NO_DISPLAY, nullptr, EGL_NO_SURFACE, false, nullptr, 0, EGL_NO_SURFACE, 0, 0, 0};
+EaglDisplayState s_Display = {EGL_NO_DISPLAY, nullptr, EGL_NO_SURFACE, false, nullptr, 0, 0, EGL_NO_SURFACE, 0, 0, 0};
 thread_local EaglContext* t_Current = nullptr;
 char s_DriverVersion[128] = "";
 
@@ -118,7 +119,7 @@ void EaglContext::CloseDisplay()
         XCloseDisplay(s_Display.x11);
     }
     const int live = s_Display.liveContexts;
-    s_Display = EaglDisplayState{EGL_NO_DISPLAY, nullptr, EGL_NO_SURFACE, false, nullptr, 0, EGL_NO_SURFACE, 0, 0, live};
+    s_Display = EaglDisplayState{EGL_NO_DISPLAY, nullptr, EGL_NO_SURFACE, false, nullptr, 0, 0, EGL_NO_SURFACE, 0, 0, live};
 }
 
 bool EaglContext::IsDisplayOpen()
@@ -231,6 +232,12 @@ bool EaglContext::PresentRenderbuffer(uint32_t target)
     {
         s_Display.x11Window = XCreateSimpleWindow(s_Display.x11, DefaultRootWindow(s_Display.x11), 0, 0, width, height, 0, 0, 0);
         XStoreName(s_Display.x11, s_Display.x11Window, "velmo-player");
+        // Pointer and keys drive the game; the structure events tell when the window is shown, and
+        // the window manager's close button arrives as a message instead of killing the connection.
+        XSelectInput(s_Display.x11, s_Display.x11Window,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+        s_Display.deleteWindow = XInternAtom(s_Display.x11, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(s_Display.x11, s_Display.x11Window, &s_Display.deleteWindow, 1);
         XMapWindow(s_Display.x11, s_Display.x11Window);
         XFlush(s_Display.x11);
         s_Display.windowSurface = eglCreateWindowSurface(s_Display.display, s_Display.config, s_Display.x11Window, nullptr);
@@ -256,6 +263,21 @@ bool EaglContext::PresentRenderbuffer(uint32_t target)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawBinding));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readBinding));
     return swapped;
+}
+
+void* EaglContext::X11Display()
+{
+    return s_Display.x11;
+}
+
+unsigned long EaglContext::X11Window()
+{
+    return s_Display.x11Window;
+}
+
+unsigned long EaglContext::X11DeleteWindowAtom()
+{
+    return s_Display.deleteWindow;
 }
 
 int EaglContext::LiveContextCount()

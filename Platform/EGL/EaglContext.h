@@ -20,6 +20,11 @@ public:
     static void CloseDisplay();
     static bool IsDisplayOpen();
     static bool PresentsToWindow();
+    // The X11 display, the presentation window (0 before the first present) and the atom of its
+    // close request, for the window's event source.
+    static void* X11Display();
+    static unsigned long X11Window();
+    static unsigned long X11DeleteWindowAtom();
 
     // A new context for the API, sharing the group of share (a new group when null). Null when the
     // driver refuses (logged).

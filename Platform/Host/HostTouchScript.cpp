@@ -108,8 +108,36 @@ bool ParseAppScriptLine(const std::string& line, HostAppScriptEvent& out, std::s
     return false;
 }
 
+bool ParseMessageScriptLine(const std::string& line, HostMessageScriptEvent& out, std::string& problem)
+{
+    std::istringstream words(line);
+    std::string keyword, frame, message;
+    words >> keyword >> frame >> message >> out.object >> out.method;
+    if (keyword != "frame" || message != "message")
+    {
+        problem = "a message line reads \"frame <n> message <object> <method> <text>\"";
+        return false;
+    }
+    if (!ParseInt(frame, out.frame) || out.frame < 0)
+    {
+        problem = "bad frame number \"" + frame + "\"";
+        return false;
+    }
+    if (out.object.empty() || out.method.empty())
+    {
+        problem = "a message names its object and method";
+        return false;
+    }
+    std::string rest;
+    std::getline(words, rest);
+    const size_t first = rest.find_first_not_of(" \t");
+    const size_t last = rest.find_last_not_of(" \t\r");
+    out.text = first == std::string::npos ? std::string() : rest.substr(first, last - first + 1);
+    return true;
+}
+
 bool ParseTouchScript(const std::string& text, const std::string& origin, std::vector<HostTouchEvent>& out, std::string& error,
-                      std::vector<HostAppScriptEvent>* appEvents)
+                      std::vector<HostAppScriptEvent>* appEvents, std::vector<HostMessageScriptEvent>* messages)
 {
     std::istringstream lines(text);
     std::string line;
@@ -134,6 +162,17 @@ bool ParseTouchScript(const std::string& text, const std::string& origin, std::v
                 return false;
             }
             appEvents->push_back(app);
+            continue;
+        }
+        if (messages && third == "message")
+        {
+            HostMessageScriptEvent message;
+            if (!ParseMessageScriptLine(line, message, problem))
+            {
+                error = origin + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            messages->push_back(message);
             continue;
         }
         if (!ParseTouchLine(line, event, problem))

@@ -23,9 +23,21 @@ struct HostAppScriptEvent
     int event;  // HostLifecycleEvent
 };
 
+// A message line: "frame <n> message <object> <method> <text>" queues a message for a game object
+// before tick n; the text is the rest of the line (it may be empty).
+struct HostMessageScriptEvent
+{
+    int frame;
+    std::string object;
+    std::string method;
+    std::string text;
+};
+
 // Parses a whole script; errors name origin and line ("<origin>:<line>: <problem>"). Lifecycle
-// lines go to appEvents (refused when it is null).
+// lines go to appEvents, message lines to messages (each refused when its list is null).
 bool ParseTouchScript(const std::string& text, const std::string& origin, std::vector<HostTouchEvent>& out, std::string& error,
-                      std::vector<HostAppScriptEvent>* appEvents = nullptr);
+                      std::vector<HostAppScriptEvent>* appEvents = nullptr, std::vector<HostMessageScriptEvent>* messages = nullptr);
+// Parses a message line; false with the problem when it is not one.
+bool ParseMessageScriptLine(const std::string& line, HostMessageScriptEvent& out, std::string& problem);
 // Parses a lifecycle line; false with the problem when it is not one.
 bool ParseAppScriptLine(const std::string& line, HostAppScriptEvent& out, std::string& problem);

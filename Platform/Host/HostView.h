@@ -5,7 +5,8 @@
 #include "Platform/EGL/EaglLayer.h"
 #include "Platform/Host/HostScreen.h"
 
-struct HostTouchEvent;
+#include "Platform/Host/HostTouch.h"
+
 class HostViewController;
 
 enum HostLayerKind { kHostLayerPlain = 0, kHostLayerGLES = 1, kHostLayerMetal = 2 };
@@ -17,6 +18,7 @@ public:
     virtual ~HostView();
 
     HostSize bounds;
+    HostPoint origin = {0, 0};  // in the superview, points
     double contentScaleFactor = 1;
     int autoresizingMask = 0;
     bool hidden = false;
@@ -40,11 +42,12 @@ public:
     virtual void OnVelmoUpdateViewLayout() {}
     virtual bool RespondsToUpdateViewLayout() const { return false; }
 
-    // Touches delivered by the host, one phase per call.
-    virtual void TouchesBegan(const HostTouchEvent*, int) {}
-    virtual void TouchesMoved(const HostTouchEvent*, int) {}
-    virtual void TouchesEnded(const HostTouchEvent*, int) {}
-    virtual void TouchesCancelled(const HostTouchEvent*, int) {}
+    // Touches delivered by the host: the touches of the callback and the event's touches (every
+    // finger in contact).
+    virtual void TouchesBegan(const HostTouch*, int, const HostTouchSet&) {}
+    virtual void TouchesMoved(const HostTouch*, int, const HostTouchSet&) {}
+    virtual void TouchesEnded(const HostTouch*, int, const HostTouchSet&) {}
+    virtual void TouchesCancelled(const HostTouch*, int, const HostTouchSet&) {}
 
 private:
     HostLayerKind m_LayerKind;

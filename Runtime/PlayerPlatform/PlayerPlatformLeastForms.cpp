@@ -1,10 +1,13 @@
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
+#include "Runtime/Player/InputManagerHooks.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/Splash.h"
+#include "Runtime/PlayerPlatform/PlayerPrefsStore.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
+#include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
@@ -73,11 +76,13 @@ void Fill(F& entry, F function)
 
 void InstallPlayerPlatformLeastForms()
 {
+    InstallInputManagerHooks();
     PlayerStartupHooks startup = GetPlayerStartupHooks();
     Fill(startup.applyStartupOrientation, &ApplyStartupScreenOrientation);
     Fill(startup.resetTouchState, &ResetTouchState);
     Fill(startup.updateTouchesForFrame, &UpdateTouchesForFrame);
-    Fill(startup.shutdownTouchInput, &ResetTouchState);
+    Fill(startup.shutdownTouchInput, &ShutdownTouchInput);
+    Fill(startup.syncPlayerPrefs, &PlayerPrefsStore::Sync);
     Fill(startup.isSplashScreenEnabled, &IsSplashScreenEnabled);
     Fill(startup.startSplashScreen, &StartSplashScreen);
     Fill(startup.isSplashScreenDone, &IsSplashScreenDone);
@@ -87,6 +92,7 @@ void InstallPlayerPlatformLeastForms()
 
     PlayerCoreHooks core = GetPlayerCoreHooks();
     Fill(core.renderCamerasForDisplay, &RenderDisplayWithoutCameras);
+    Fill(core.dispatchQueuedScriptMessages, &DispatchQueuedScriptMessages);
     SetPlayerCoreHooks(&core);
 
     SetSplashClock(&RealtimeSinceFirstQuery);

@@ -1,5 +1,5 @@
-// Wires the platform layer's least forms into the player's hook tables: the screen manager's
-// start-up orientation, touches, the start-up splash and the drawing of a display while no camera
+// Wires the platform layer into the player's hook tables: the input manager's loop slots, the
+// screen manager's start-up orientation, touches, the start-up splash and the drawing of a display while no camera
 // subsystem exists (the display is cleared to the background colour and the splash drawn over it).
 // Only entries still empty are filled, so an owner installed earlier keeps its own.
 #pragma once

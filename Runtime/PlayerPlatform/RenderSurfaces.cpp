@@ -2,6 +2,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ShellFunctions.h"
+#include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 #include "Runtime/PlayerPlatform/TextureIdMap.h"
 
 namespace
@@ -105,6 +106,7 @@ void OnMainSurfaceRecreated(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     // The OpenGL ES device is used directly on the main thread: there is no ownership to take.
     s_Device->setBackBuffer(color, depth);
     s_Device->surfaceSize(color, &s_RenderWidth, &s_RenderHeight);
+    SetCurrentResolution(s_RenderWidth, s_RenderHeight);
 }
 
 const BackBufferBlitTexture& GetBackBufferBlitTexture()

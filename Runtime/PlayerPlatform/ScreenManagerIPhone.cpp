@@ -1,106 +1,217 @@
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
+#include <utility>
+#include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
 {
-struct ScreenState
+struct IosScreenState
 {
-    unsigned width, height;
-    int orientation;
-    bool requestPending;
-    int requestedOrientation;
-    int surfaceWidth, surfaceHeight;
-    bool autorotate[5];  // index 1..4: allowed for autorotation
+    int32_t systemWidth, systemHeight;
+    int32_t currentWidth, currentHeight;
+    int32_t currentOrientation;
+    int32_t requestedWidth, requestedHeight;
+    int32_t requestedOrientation;
+    bool autorotationRequested;
+    bool orientationRequestPending;
 };
-const ScreenState kStartState = {0, 0, 1, false, 1, 0, 0, {false, true, true, true, true}};
-ScreenState s_Screen = kStartState;
+IosScreenState s_State = {};
+ScreenPlatformHooks s_Platform = {};
+bool s_IdleTimerDisabled = false;
+
+// The requested size follows the orientation's shape.
+void AlignRequestedSize(int32_t orientation)
+{
+    if (s_State.requestedWidth <= 0 || s_State.requestedHeight <= 0)
+        return;
+    const bool portrait = orientation == 1 || orientation == 2;
+    const bool landscape = orientation == 3 || orientation == 4;
+    if ((portrait && s_State.requestedHeight < s_State.requestedWidth) || (landscape && s_State.requestedWidth < s_State.requestedHeight))
+        std::swap(s_State.requestedWidth, s_State.requestedHeight);
+}
+
+void SetIdleTimerDisabled(bool disabled)
+{
+    if (s_Platform.setIdleTimerDisabled != nullptr)
+        s_Platform.setIdleTimerDisabled(disabled);
+    else
+        s_IdleTimerDisabled = disabled;
+}
+
+bool IdleTimerDisabled()
+{
+    return s_Platform.idleTimerDisabled != nullptr ? s_Platform.idleTimerDisabled() : s_IdleTimerDisabled;
+}
+}
+
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, bool fullScreen, int32_t refreshRate)
+{
+    ScreenManager::RequestResolution(width, height, fullScreen, refreshRate);
+    s_State.requestedWidth = width;
+    s_State.requestedHeight = height;
+    AlignRequestedSize(s_State.currentOrientation);
+}
+
+ScreenResolution ScreenManagerIPhone::GetCurrentResolution() const
+{
+    return ScreenResolution{s_State.currentWidth, s_State.currentHeight, 60};
+}
+
+int32_t ScreenManagerIPhone::GetSleepTimeout() const
+{
+    return IdleTimerDisabled() ? -1 : 15;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int32_t value)
+{
+    SetIdleTimerDisabled(value == -1);
+}
+
+int32_t ScreenManagerIPhone::GetWidth() const
+{
+    return s_State.currentWidth;
+}
+
+int32_t ScreenManagerIPhone::GetHeight() const
+{
+    return s_State.currentHeight;
+}
+
+float ScreenManagerIPhone::GetDPI() const
+{
+    return s_Platform.deviceDPI != nullptr ? s_Platform.deviceDPI() : 0.0f;
+}
+
+void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
+{
+    ScreenManager::RequestOrientation(orientation);
+    s_State.requestedOrientation = orientation;
+    s_State.autorotationRequested = orientation == 5;
+    s_State.orientationRequestPending = true;
+    AlignRequestedSize(orientation);
+}
+
+int32_t ScreenManagerIPhone::GetScreenOrientation() const
+{
+    return s_State.currentOrientation;
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int32_t)
+{
+    ConsolePrintf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+ScreenManagerIPhone& GetScreenManagerIPhone()
+{
+    static ScreenManagerIPhone* manager = [] {
+        ScreenManagerIPhone* made = new ScreenManagerIPhone();
+        SetScreenManager(made);
+        return made;
+    }();
+    return *manager;
+}
+
+void SetScreenPlatformHooks(const ScreenPlatformHooks* hooks)
+{
+    s_Platform = hooks != nullptr ? *hooks : ScreenPlatformHooks{};
 }
 
 void ResetScreenManager()
 {
-    s_Screen = kStartState;
+    s_State = IosScreenState{};
+    s_IdleTimerDisabled = false;
+    ScreenManagerIPhone& manager = GetScreenManagerIPhone();
+    manager = ScreenManagerIPhone();
 }
 
 void ApplyStartupScreenOrientation()
 {
+    ScreenManagerIPhone& manager = GetScreenManagerIPhone();
     int defaultOrientation = 0;
     if (const PlayerSettings* settings = PlayerSettingsInstance())
     {
-        s_Screen.autorotate[1] = settings->m_AllowedAutorotateToPortrait;
-        s_Screen.autorotate[2] = settings->m_AllowedAutorotateToPortraitUpsideDown;
-        s_Screen.autorotate[3] = settings->m_AllowedAutorotateToLandscapeLeft;
-        s_Screen.autorotate[4] = settings->m_AllowedAutorotateToLandscapeRight;
+        manager.SetOrientationAllowed(1, settings->m_AllowedAutorotateToPortrait);
+        manager.SetOrientationAllowed(2, settings->m_AllowedAutorotateToPortraitUpsideDown);
+        manager.SetOrientationAllowed(3, settings->m_AllowedAutorotateToLandscapeLeft);
+        manager.SetOrientationAllowed(4, settings->m_AllowedAutorotateToLandscapeRight);
         defaultOrientation = settings->m_DefaultScreenOrientation;
     }
-    RequestOrientation(defaultOrientation == 4 ? 5 : (defaultOrientation >= 0 && defaultOrientation <= 3 ? defaultOrientation + 1 : 1));
+    manager.RequestOrientation(defaultOrientation == 4 ? 5 : (defaultOrientation >= 0 && defaultOrientation <= 3 ? defaultOrientation + 1 : 1));
 }
 
 int SetScreenSizeAndOrientation(unsigned width, unsigned height, int orientation)
 {
-    s_Screen.width = width;
-    s_Screen.height = height;
-    // A surface wider than high cannot be in a portrait orientation, and the reverse.
-    if (width > height && (orientation == 1 || orientation == 2))
+    s_State.systemWidth = static_cast<int32_t>(width);
+    s_State.systemHeight = static_cast<int32_t>(height);
+    s_State.currentOrientation = orientation;
+    if (orientation == 0)
+        return 0;
+    if (height < width && (orientation == 1 || orientation == 2))
         orientation = orientation == 1 ? 3 : 4;
-    else if (height > width && (orientation == 3 || orientation == 4))
-        orientation = orientation == 3 ? 1 : 2;
-    s_Screen.orientation = orientation;
+    else if (width < height && (orientation == 3 || orientation == 4))
+        orientation = orientation == 3 ? 2 : 1;
+    s_State.currentOrientation = orientation;
+    AlignRequestedSize(orientation);
+    s_State.currentWidth = s_State.requestedWidth > 0 ? s_State.requestedWidth : static_cast<int32_t>(width);
+    s_State.currentHeight = s_State.requestedHeight > 0 ? s_State.requestedHeight : static_cast<int32_t>(height);
     return orientation;
 }
 
 void GetScreenSize(unsigned* width, unsigned* height)
 {
-    *width = s_Screen.width;
-    *height = s_Screen.height;
+    *width = static_cast<unsigned>(s_State.currentWidth > 0 ? s_State.currentWidth : 0);
+    *height = static_cast<unsigned>(s_State.currentHeight > 0 ? s_State.currentHeight : 0);
+}
+
+void SetCurrentResolution(int width, int height)
+{
+    s_State.currentWidth = width;
+    s_State.currentHeight = height;
 }
 
 bool IsAutorotationRequested()
 {
-    return s_Screen.requestedOrientation == 5;
+    return s_State.autorotationRequested;
 }
 
 bool IsOrientationAllowed(int orientation)
 {
-    return orientation >= 1 && orientation <= 4 && s_Screen.autorotate[orientation];
+    return GetScreenManagerIPhone().IsOrientationAllowed(orientation);
 }
 
 void SetOrientationAllowed(int orientation, bool allowed)
 {
-    if (orientation >= 1 && orientation <= 4)
-        s_Screen.autorotate[orientation] = allowed;
+    GetScreenManagerIPhone().SetOrientationAllowed(orientation, allowed);
 }
 
 int GetEffectiveOrientation()
 {
-    if (s_Screen.requestedOrientation >= 1 && s_Screen.requestedOrientation <= 4)
-        return s_Screen.requestedOrientation;
-    return s_Screen.orientation >= 1 && s_Screen.orientation <= 4 ? s_Screen.orientation : 1;
+    return s_State.orientationRequestPending ? s_State.requestedOrientation : s_State.currentOrientation;
 }
 
 bool IsOrientationRequestPending()
 {
-    return s_Screen.requestPending;
+    return s_State.orientationRequestPending;
 }
 
 void ClearOrientationRequest()
 {
-    s_Screen.requestPending = false;
+    s_State.orientationRequestPending = false;
+    s_State.requestedOrientation = 0;
 }
 
 void RequestOrientation(int orientation)
 {
-    s_Screen.requestedOrientation = orientation;
-    s_Screen.requestPending = true;
+    GetScreenManagerIPhone().RequestOrientation(orientation);
 }
 
 void GetRequestedSurfaceSize(int* width, int* height)
 {
-    *width = s_Screen.surfaceWidth > 0 ? s_Screen.surfaceWidth : static_cast<int>(s_Screen.width);
-    *height = s_Screen.surfaceHeight > 0 ? s_Screen.surfaceHeight : static_cast<int>(s_Screen.height);
+    *width = s_State.requestedWidth > 0 ? s_State.requestedWidth : s_State.systemWidth;
+    *height = s_State.requestedHeight > 0 ? s_State.requestedHeight : s_State.systemHeight;
 }
 
 void RequestSurfaceSize(int width, int height)
 {
-    s_Screen.surfaceWidth = width;
-    s_Screen.surfaceHeight = height;
+    GetScreenManagerIPhone().RequestResolution(width, height, true, 60);
 }

@@ -1,26 +1,39 @@
-// Touches from the shell's views, taken by the player once per frame.
-//
-// Least form: the touches the shell forwarded since the last frame become the frame's touches;
-// the input manager's touch table and the touch-to-mouse step come with the input subsystem.
+// Touches from the shell's views: a fixed table of 128 touch slots updated as events arrive, and
+// once per frame a dense snapshot that the input manager and managed code read. A touch keeps its
+// slot, and so its finger id, from its first event to the frame after it ends.
 #pragma once
 #include <cstdint>
+#include "Platform/Host/HostTouch.h"
+#include "Runtime/Player/TouchRecord.h"
 
-enum TouchPhase { kTouchBegan = 0, kTouchMoved = 1, kTouchStationary = 2, kTouchEnded = 3, kTouchCancelled = 4 };
+enum : int { kMaxTouchSlots = 128 };
 
-// View points, origin top-left.
-struct ShellTouch
-{
-    int32_t id;
-    float x;
-    float y;
-    int32_t phase;
-};
+// The shell's touch callbacks: the touches of the callback and all touches of the event.
+void ForwardTouchesBegan(const HostTouch* touches, int count, const HostTouchSet& event);
+void ForwardTouchesMoved(const HostTouch* touches, int count, const HostTouchSet& event);
+void ForwardTouchesEnded(const HostTouch* touches, int count, const HostTouchSet& event);
+void ForwardTouchesCancelled(const HostTouch* touches, int count, const HostTouchSet& event);
+void ProcessTouches(const HostTouch* touches, int count, const HostTouchSet& event);
 
-// From the views; at most 32 wait for a frame, later ones are dropped.
-void ForwardTouches(const ShellTouch* touches, int count);
-// Drops waiting and frame touches (start of device input, shutdown).
+// The view touches are measured in when their view is registered with mode 1.
+void SetTouchMainView(const HostView* view);
+// Mode 1: measured in the main view; mode 0: dropped; any other mode: neither.
+void RegisterTouchView(const HostView* view, int mode);
+
+// The touch frame number (1 after a reset, one more each frame).
+uint32_t GetTouchFrameCounter();
+// Frame counter back to 1, every slot cleared, the accelerometer events dropped.
 void ResetTouchState();
-// The frame's step: the waiting touches become the frame's touches, then the shell's joysticks.
+void ClearTouchSlots();
+// The frame's step: stationary touches, the snapshot, freed slots, then the touch-to-pointer step
+// and the shell's joysticks.
 void UpdateTouchesForFrame();
-int PlayerFrameTouchCount();
-const ShellTouch* PlayerFrameTouches();
+void ShutdownTouchInput();
+
+int32_t GetTouchCount();
+bool GetTouch(int32_t index, TouchRecord& out);
+int32_t GetActiveTouchCount();
+bool IsMousePresent();
+bool IsTouchPressureSupported();
+// The frame's snapshot, dense from 0 (GetTouchCount records).
+const TouchRecord* GetTouchSnapshot();

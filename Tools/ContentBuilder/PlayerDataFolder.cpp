@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -549,7 +550,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
                                                 MeshFilter::GetTypeRecordStatic(),          Mesh::GetTypeRecordStatic(),
                                                 Sprite::GetTypeRecordStatic(),              SpriteRenderer::GetTypeRecordStatic(),
                                                 SpriteMask::GetTypeRecordStatic(),          MonoScript::GetTypeRecordStatic(),
-                                                ZiviDozavadod::GetTypeRecordStatic()};
+                                                ZiviDozavadod::GetTypeRecordStatic(),       InputManager::GetTypeRecordStatic()};
     (void)playerManagers;
     LinkShaderClass();
     LinkMaterialClass();

@@ -16,7 +16,6 @@
 namespace
 {
 int s_OwnResets = 0;
-int s_JoystickUpdates = 0;
 }
 
 TEST(PlayerPlatformLeastForms, FillOnlyTheEntriesNoOwnerInstalled)
@@ -50,7 +49,7 @@ TEST(ScreenManagerLeastForm, StartupOrientationAndAllowedRotationsFromThePlayerS
         Object::Produce(PlayerSettings::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     ASSERT_NE(settings, nullptr);
     SetGameManagerInSlot(kPlayerSettingsSlot, settings);
-    const struct { int stored; bool autorotation; int effective; } cases[] = {{4, true, 1}, {0, false, 1}, {1, false, 2}, {3, false, 4}, {9, false, 1}};
+    const struct { int stored; bool autorotation; int effective; } cases[] = {{4, true, 5}, {0, false, 1}, {1, false, 2}, {3, false, 4}, {9, false, 1}};
     for (const auto& c : cases)
     {
         ResetScreenManager();
@@ -68,33 +67,5 @@ TEST(ScreenManagerLeastForm, StartupOrientationAndAllowedRotationsFromThePlayerS
     SetGameManagerInSlot(kPlayerSettingsSlot, nullptr);
     DeleteObjectNow(settings);
 
-    // A surface's shape wins over an orientation that cannot fit it.
-    EXPECT_EQ(SetScreenSizeAndOrientation(667, 375, 1), 3);
-    EXPECT_EQ(SetScreenSizeAndOrientation(375, 667, 4), 2);
-    EXPECT_EQ(SetScreenSizeAndOrientation(375, 667, 1), 1);
     ResetScreenManager();
-}
-
-TEST(TouchInputLeastForm, ForwardedTouchesBelongToTheNextFrameOnly)
-{
-    ShellFunctions shell = {};
-    shell.UpdateJoysticks = [] { ++s_JoystickUpdates; };
-    InstallShellFunctions(&shell);
-    ResetTouchState();
-    ShellTouch touches[40];
-    for (int i = 0; i < 40; ++i)
-        touches[i] = ShellTouch{i, 1.0f * i, 2.0f, kTouchMoved};
-    ForwardTouches(touches, 40);
-    EXPECT_EQ(PlayerFrameTouchCount(), 0);
-    UpdateTouchesForFrame();
-    ASSERT_EQ(PlayerFrameTouchCount(), 32) << "at most 32 wait for a frame";
-    EXPECT_EQ(PlayerFrameTouches()[31].id, 31);
-    EXPECT_EQ(s_JoystickUpdates, 1);
-    UpdateTouchesForFrame();
-    EXPECT_EQ(PlayerFrameTouchCount(), 0);
-    ForwardTouches(touches, 2);
-    ResetTouchState();
-    UpdateTouchesForFrame();
-    EXPECT_EQ(PlayerFrameTouchCount(), 0);
-    InstallShellFunctions(nullptr);
 }

@@ -1,0 +1,281 @@
+#include "Platform/Host/HostUserDefaults.h"
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+
+namespace
+{
+struct Store
+{
+    std::string path;
+    std::map<std::string, HostDefaultsValue> values;
+};
+Store& TheStore()
+{
+    static Store* store = new Store();
+    return *store;
+}
+
+void LogError(const std::string& message)
+{
+    ReportLogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out, bool& exists)
+{
+    exists = false;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return errno == ENOENT;
+    exists = true;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
+        out.append(buffer, n);
+    const bool ok = !ferror(file);
+    fclose(file);
+    return ok;
+}
+
+bool IsTypeCode(char c)
+{
+    return c == 'c' || c == 'i' || c == 'q' || c == 'f' || c == 'd';
+}
+
+// {"key": {"type": "i", "value": 3}, "name": {"type": "string", "value": "text"}}
+bool Parse(const std::string& text, std::map<std::string, HostDefaultsValue>& out, std::string& problem)
+{
+    rapidjson::Document document;
+    document.Parse(text.data(), text.size());
+    if (document.HasParseError())
+    {
+        problem = "not JSON";
+        return false;
+    }
+    if (!document.IsObject())
+    {
+        problem = "not a JSON object";
+        return false;
+    }
+    for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it)
+    {
+        const std::string key(it->name.GetString(), it->name.GetStringLength());
+        const rapidjson::Value& entry = it->value;
+        if (!entry.IsObject() || !entry.HasMember("type") || !entry["type"].IsString() || !entry.HasMember("value"))
+        {
+            problem = "entry \"" + key + "\" has no type and value";
+            return false;
+        }
+        const std::string type = entry["type"].GetString();
+        const rapidjson::Value& value = entry["value"];
+        HostDefaultsValue v;
+        if (type == "string" && value.IsString())
+        {
+            v.kind = HostDefaultsValue::kString;
+            v.text.assign(value.GetString(), value.GetStringLength());
+        }
+        else if (type.size() == 1 && IsTypeCode(type[0]) && value.IsNumber())
+        {
+            v.typeCode = type[0];
+            v.number = value.GetDouble();
+        }
+        else
+        {
+            problem = "entry \"" + key + "\" has a bad type or value";
+            return false;
+        }
+        out[key] = v;
+    }
+    return true;
+}
+
+std::string Serialize(const std::map<std::string, HostDefaultsValue>& values)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    for (const auto& [key, v] : values)
+    {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        writer.StartObject();
+        writer.Key("type");
+        if (v.kind == HostDefaultsValue::kString)
+        {
+            writer.String("string");
+            writer.Key("value");
+            writer.String(v.text.data(), static_cast<rapidjson::SizeType>(v.text.size()));
+        }
+        else
+        {
+            const char code[2] = {v.typeCode, 0};
+            writer.String(code);
+            writer.Key("value");
+            if (v.typeCode == 'f' || v.typeCode == 'd')
+                writer.Double(std::isfinite(v.number) ? v.number : 0.0);
+            else
+                writer.Int64(static_cast<int64_t>(v.number));
+        }
+        writer.EndObject();
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t written = 0;
+    while (written < bytes.size())
+    {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void MakeParentFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        mkdir(path.substr(0, slash).c_str(), 0755);
+}
+
+void Set(const std::string& key, const HostDefaultsValue& value)
+{
+    TheStore().values[key] = value;
+}
+
+HostDefaultsValue Number(char code, double value)
+{
+    HostDefaultsValue v;
+    v.typeCode = code;
+    v.number = value;
+    return v;
+}
+}
+
+void HostUserDefaults::Open(const std::string& path)
+{
+    Store& store = TheStore();
+    store.path = path;
+    store.values.clear();
+    std::string text, problem;
+    bool exists = false;
+    if (!ReadWholeFile(path, text, exists))
+    {
+        LogError("Preferences: cannot read " + path + ": " + strerror(errno));
+        return;
+    }
+    if (!exists)
+        return;
+    std::map<std::string, HostDefaultsValue> values;
+    if (Parse(text, values, problem))
+    {
+        store.values.swap(values);
+        return;
+    }
+    const std::string aside = path + ".corrupt";
+    if (rename(path.c_str(), aside.c_str()) == 0)
+        LogError("Preferences: " + path + " is damaged (" + problem + "); kept as " + aside + ", starting with empty preferences");
+    else
+        LogError("Preferences: " + path + " is damaged (" + problem + ") and could not be kept aside; starting with empty preferences");
+}
+
+const std::string& HostUserDefaults::FilePath()
+{
+    return TheStore().path;
+}
+
+void HostUserDefaults::SetInteger(const std::string& key, int64_t value)
+{
+    Set(key, Number(value >= INT32_MIN && value <= INT32_MAX ? 'i' : 'q', static_cast<double>(value)));
+}
+
+void HostUserDefaults::SetBool(const std::string& key, bool value)
+{
+    Set(key, Number('c', value ? 1 : 0));
+}
+
+void HostUserDefaults::SetFloat(const std::string& key, float value)
+{
+    Set(key, Number('f', value));
+}
+
+void HostUserDefaults::SetDouble(const std::string& key, double value)
+{
+    Set(key, Number('d', value));
+}
+
+void HostUserDefaults::SetString(const std::string& key, const std::string& value)
+{
+    HostDefaultsValue v;
+    v.kind = HostDefaultsValue::kString;
+    v.text = value;
+    Set(key, v);
+}
+
+const HostDefaultsValue* HostUserDefaults::ValueForKey(const std::string& key)
+{
+    const auto& values = TheStore().values;
+    const auto found = values.find(key);
+    return found != values.end() ? &found->second : nullptr;
+}
+
+void HostUserDefaults::RemoveObjectForKey(const std::string& key)
+{
+    TheStore().values.erase(key);
+}
+
+std::vector<std::string> HostUserDefaults::Keys()
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : TheStore().values)
+        keys.push_back(entry.first);
+    return keys;
+}
+
+bool HostUserDefaults::Synchronize()
+{
+    const Store& store = TheStore();
+    if (store.path.empty())
+        return true;
+    MakeParentFolders(store.path);
+    const std::string temporary = store.path + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && WriteAll(fd, Serialize(store.values)) && fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0 && close(fd) != 0)
+        ok = false;
+    ok = ok && rename(temporary.c_str(), store.path.c_str()) == 0;
+    if (!ok)
+    {
+        LogError("Preferences: cannot write " + store.path + ": " + strerror(error != 0 ? error : errno));
+        unlink(temporary.c_str());
+        return false;
+    }
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = store.path.find_last_of('/');
+    const int folder = open(slash == std::string::npos ? "." : store.path.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0)
+    {
+        fsync(folder);
+        close(folder);
+    }
+    return true;
+}
+
+void HostUserDefaults::Reset()
+{
+    TheStore().path.clear();
+    TheStore().values.clear();
+}

@@ -1,0 +1,79 @@
+// The immediate-mode GUI's input: a first-in first-out queue of event records that the
+// touch-to-pointer step fills and the GUI's frame pass and the managed Event.PopEvent drain,
+// and how an event's type looks to the current GUI state and to one control.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+enum GuiEventType : int64_t
+{
+    kGuiMouseDown = 0,
+    kGuiMouseUp = 1,
+    kGuiMouseMove = 2,
+    kGuiMouseDrag = 3,
+    kGuiKeyDown = 4,
+    kGuiKeyUp = 5,
+    kGuiScrollWheel = 6,
+    kGuiRepaint = 7,
+    kGuiLayout = 8,
+    kGuiIgnore = 11,
+    kGuiUsed = 12,
+};
+
+struct GuiEventData
+{
+    int64_t type = kGuiIgnore;
+    float mousePosition[2] = {0, 0};
+    float delta[2] = {0, 0};
+    int32_t button = 0;
+    int32_t modifiers = 0;
+    float pressure = 0;
+    int32_t clickCount = 0;
+    uint16_t character = 0;
+    uint16_t keyCode = 0;
+    int32_t displayIndex = 0;
+    // Owned: copied with the record, freed with it.
+    char* commandName = nullptr;
+    uint64_t reserved = 0;
+
+    GuiEventData() = default;
+    GuiEventData(const GuiEventData& other);
+    GuiEventData& operator=(const GuiEventData& other);
+    ~GuiEventData();
+    void SetCommandName(const char* name);
+};
+
+class GUIEventManager
+{
+public:
+    void Push(const GuiEventData& event);
+    // False, out untouched, when the queue is empty.
+    bool PopFront(GuiEventData& out);
+    size_t Count() const { return m_Events.size(); }
+    GuiEventData& At(size_t index) { return m_Events[index]; }
+    void EraseAt(size_t index);
+    // The newest record of the display, or null.
+    GuiEventData* FindLastForDisplay(int32_t displayIndex);
+    // Keeps the storage, so a frame's events cost no allocation once the queue has grown.
+    void Clear();
+
+private:
+    dynamic_array<GuiEventData> m_Events{kMemInput};
+};
+
+// The process-wide queue.
+GUIEventManager& GetGUIEventManager();
+
+// The GUI state as event filtering sees it.
+struct GuiEventFilterState
+{
+    bool enabled = true;
+    bool unfilteredEvents = false;
+    int32_t hotControl = 0;
+    int32_t keyboardControl = 0;
+};
+
+// The type the state's current event shows (Event.type).
+int32_t GetEventTypeForState(const GuiEventFilterState& state, const GuiEventData& event);
+// The type the event shows to one control (Event.GetTypeForControl).
+int32_t GetEventTypeForControl(const GuiEventFilterState& state, const GuiEventData& event, int32_t controlID);

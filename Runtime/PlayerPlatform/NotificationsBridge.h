@@ -1,0 +1,52 @@
+// The notifications the application received, kept until managed code reads them: remote payloads
+// parsed into records, received local notifications, the remote device token and the last
+// registration error; and the time conversion between the platform's dates and managed DateTime.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "Platform/Host/HostPropertyValue.h"
+
+struct RemoteNotificationRecord
+{
+    std::string alertBody;
+    int32_t hasAction = 1;
+    int32_t badgeNumber = 0;
+    std::string soundName;
+    // Every top-level key but "aps"; none when the payload had no other key.
+    bool hasUserInfo = false;
+    HostPropertyValue userInfo = HostPropertyValue::Dictionary();
+};
+
+struct LocalNotificationRecord
+{
+    double fireDate = 0;  // seconds since 1 January 2001; 0: none
+    std::string alertBody;
+    std::string alertAction;
+    std::string soundName;
+    bool hasAction = true;
+    int32_t applicationIconBadgeNumber = 0;
+    HostPropertyValue userInfo = HostPropertyValue::Dictionary();
+
+    // A negative badge is stored as 0.
+    void SetApplicationIconBadgeNumber(int32_t value) { applicationIconBadgeNumber = value < 0 ? 0 : value; }
+};
+
+// Reads a remote payload. An "alert" that is neither a dictionary nor a string, a "sound" that is
+// not a string and a "badge" that is not a number are ignored.
+RemoteNotificationRecord ParseRemoteNotification(const HostPropertyValue& payload);
+
+void StoreReceivedRemoteNotification(const HostPropertyValue& payload);
+void StoreReceivedLocalNotification(const LocalNotificationRecord& notification);
+void StoreRemoteNotificationDeviceToken(const std::string& token);
+void StoreRemoteNotificationError(const char* localizedDescription);
+const std::vector<RemoteNotificationRecord>& ReceivedRemoteNotifications();
+const std::vector<LocalNotificationRecord>& ReceivedLocalNotifications();
+const std::string& RemoteDeviceToken();
+const std::string& RemoteRegistrationError();
+void ClearRemoteNotifications();
+void ClearLocalNotifications();
+
+// Managed DateTime ticks (100 ns since 1 January of year 1) and platform dates.
+int64_t DateTimeTicksFromPlatformSeconds(double secondsSinceReferenceDate);
+double PlatformSecondsFromDateTimeTicks(int64_t ticks);

@@ -1,0 +1,113 @@
+// Received notifications: remote payloads into records, and dates into managed ticks.
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include "Runtime/PlayerPlatform/NotificationsBridge.h"
+
+namespace
+{
+HostPropertyValue Payload(const HostPropertyValue& aps)
+{
+    HostPropertyValue payload = HostPropertyValue::Dictionary();
+    payload.dictionary["aps"] = aps;
+    return payload;
+}
+
+TEST(NotificationsBridge, AStringAlertKeepsHasActionAndOnlyApsGivesNoUserInfo)
+{
+    HostPropertyValue aps = HostPropertyValue::Dictionary();
+    aps.dictionary["alert"] = HostPropertyValue::String("Your move");
+    aps.dictionary["badge"] = HostPropertyValue::Number("i", 3);
+    aps.dictionary["sound"] = HostPropertyValue::String("chime.caf");
+    const RemoteNotificationRecord record = ParseRemoteNotification(Payload(aps));
+    EXPECT_EQ(record.alertBody, "Your move");
+    EXPECT_EQ(record.hasAction, 1);
+    EXPECT_EQ(record.badgeNumber, 3);
+    EXPECT_EQ(record.soundName, "chime.caf");
+    EXPECT_FALSE(record.hasUserInfo);
+    EXPECT_TRUE(record.userInfo.dictionary.empty());
+}
+
+TEST(NotificationsBridge, DictionaryAlertOtherKeysAndValuesOfTheWrongKind)
+{
+    HostPropertyValue alert = HostPropertyValue::Dictionary();
+    alert.dictionary["body"] = HostPropertyValue::String("Level 4 is open");
+    alert.dictionary["show-view"] = HostPropertyValue::Number("c", 0);
+    HostPropertyValue aps = HostPropertyValue::Dictionary();
+    aps.dictionary["alert"] = alert;
+    aps.dictionary["sound"] = HostPropertyValue::Number("i", 5);  // not a string: ignored
+    HostPropertyValue payload = Payload(aps);
+    payload.dictionary["level"] = HostPropertyValue::Number("i", 4);
+    RemoteNotificationRecord record = ParseRemoteNotification(payload);
+    EXPECT_EQ(record.alertBody, "Level 4 is open");
+    EXPECT_EQ(record.hasAction, 0);
+    EXPECT_EQ(record.soundName, "");
+    ASSERT_TRUE(record.hasUserInfo);
+    EXPECT_EQ(record.userInfo.dictionary.count("level"), 1u);
+    EXPECT_EQ(record.userInfo.dictionary.count("aps"), 0u);
+
+    aps.dictionary["alert"] = HostPropertyValue::Number("d", 1.5);  // neither dictionary nor string: ignored
+    record = ParseRemoteNotification(Payload(aps));
+    EXPECT_EQ(record.alertBody, "");
+    EXPECT_EQ(record.hasAction, 1);
+}
+
+TEST(NotificationsBridge, RandomPayloadsParseWithoutFault)
+{
+    std::mt19937 random(1246);
+    std::function<HostPropertyValue(int)> make = [&](int depth) {
+        HostPropertyValue v;
+        v.kind = static_cast<HostPropertyValue::Kind>(random() % 7);
+        if (depth > 3 && (v.kind == HostPropertyValue::kDictionary || v.kind == HostPropertyValue::kArray))
+            v.kind = HostPropertyValue::kString;
+        static const char* const keys[] = {"aps", "alert", "body", "show-view", "badge", "sound", "x"};
+        static const char* const codes[] = {"c", "i", "q", "f", "d", "I", "Q", "Zz"};
+        const int n = static_cast<int>(random() % 4);
+        for (int i = 0; i < n && v.kind == HostPropertyValue::kDictionary; ++i)
+            v.dictionary[keys[random() % 7]] = make(depth + 1);
+        for (int i = 0; i < n && v.kind == HostPropertyValue::kArray; ++i)
+            v.array.push_back(make(depth + 1));
+        v.text = std::string(random() % 5, 'a');
+        v.number = static_cast<double>(static_cast<int32_t>(random())) / 7.0;
+        v.typeCode = codes[random() % 8];
+        return v;
+    };
+    for (int round = 0; round < 2000; ++round)
+    {
+        const RemoteNotificationRecord record = ParseRemoteNotification(make(0));
+        EXPECT_TRUE(record.hasAction == 0 || record.hasAction == 1);
+    }
+}
+
+TEST(NotificationsBridge, StoredNotificationsTokenErrorAndBadge)
+{
+    ClearRemoteNotifications();
+    ClearLocalNotifications();
+    StoreReceivedRemoteNotification(Payload(HostPropertyValue::Dictionary()));
+    ASSERT_EQ(ReceivedRemoteNotifications().size(), 1u);
+    LocalNotificationRecord local;
+    local.SetApplicationIconBadgeNumber(-3);
+    EXPECT_EQ(local.applicationIconBadgeNumber, 0);
+    local.SetApplicationIconBadgeNumber(7);
+    StoreReceivedLocalNotification(local);
+    EXPECT_EQ(ReceivedLocalNotifications().at(0).applicationIconBadgeNumber, 7);
+    StoreRemoteNotificationError(nullptr);
+    EXPECT_EQ(RemoteRegistrationError(), "unknown error");
+    StoreRemoteNotificationDeviceToken(std::string("\x01\x00\xff", 3));
+    EXPECT_EQ(RemoteDeviceToken().size(), 3u);
+    ClearRemoteNotifications();
+    ClearLocalNotifications();
+    EXPECT_TRUE(ReceivedRemoteNotifications().empty());
+}
+
+TEST(NotificationsBridge, DateTimeTicksRoundTrip)
+{
+    EXPECT_EQ(DateTimeTicksFromPlatformSeconds(0), 631139040000000000LL) << "1 January 2001";
+    for (int64_t ticks : {631139040000000000LL, 636503616000000000LL, 636503616123456700LL, 600000000000000000LL})
+    {
+        const int64_t back = DateTimeTicksFromPlatformSeconds(PlatformSecondsFromDateTimeTicks(ticks));
+        EXPECT_LE(std::llabs(back - ticks), 100) << ticks << ": within the double's precision";
+    }
+}
+}

@@ -1,0 +1,89 @@
+// The player's platform services: the frame's accelerometer events, system facts and URL opening.
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include "Runtime/PlayerPlatform/PlatformServices.h"
+#include "Runtime/PlayerPlatform/TouchInput.h"
+
+namespace
+{
+TEST(PlatformServices, AFramesAccelerationEventsKeepTheFirstHundredTwenty)
+{
+    ResetTouchState();
+    for (int i = 0; i <= kMaxAccelerationEventsPerFrame; ++i)
+        AddAccelerationSample(static_cast<float>(i), 0, 0, 10.0 + 0.01 * i);
+    AccelerationEvent events[kMaxAccelerationEventsPerFrame + 1];
+    ASSERT_EQ(GetAccelerationEvents(events, kMaxAccelerationEventsPerFrame + 1), kMaxAccelerationEventsPerFrame);
+    EXPECT_EQ(events[0].deltaTime, 0.0f) << "the first sample after start has no previous one";
+    EXPECT_NEAR(events[1].deltaTime, 0.01f, 1e-5f);
+    EXPECT_EQ(events[119].x, 119.0f);
+    float last[3];
+    GetLastAcceleration(last);
+    EXPECT_EQ(last[0], 120.0f) << "the last acceleration is the newest sample, kept or not";
+
+    UpdateTouchesForFrame();
+    AddAccelerationSample(7, 8, 9, 11.5);
+    ASSERT_EQ(GetAccelerationEvents(events, 4), 1) << "a new frame starts a new list";
+    EXPECT_EQ(events[0].z, 9.0f);
+    ResetTouchState();
+    EXPECT_EQ(GetAccelerationEvents(events, 4), 0);
+}
+
+TEST(PlatformServices, SamplesFromAnotherThreadAreSerialised)
+{
+    ResetTouchState();
+    std::thread worker([] {
+        for (int i = 0; i < 1000; ++i)
+            AddAccelerationSample(1, 2, 3, 1.0 + i * 0.001);
+    });
+    AccelerationEvent events[kMaxAccelerationEventsPerFrame];
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_LE(GetAccelerationEvents(events, kMaxAccelerationEventsPerFrame), kMaxAccelerationEventsPerFrame);
+    worker.join();
+    ResetTouchState();
+}
+
+TEST(PlatformServices, SystemLanguageCodes)
+{
+    struct Case
+    {
+        const char* code;
+        int32_t language;
+    };
+    for (const Case& c : {Case{"zh-HK", 41}, Case{"zh-Hant-TW", 41}, Case{"zh-Hans", 40}, Case{"zh", 6}, Case{"pt-BR", 28}, Case{"en", 10},
+                          Case{"iw", 17}, Case{"nb-NO", 26}, Case{"xx", 42}, Case{"e", 42}, Case{"", 42}, Case{nullptr, 42}})
+        EXPECT_EQ(SystemLanguageForCode(c.code), c.language) << (c.code ? c.code : "null");
+}
+
+TEST(PlatformServices, SystemVersionNumberAndMemory)
+{
+    struct Case
+    {
+        const char* version;
+        int32_t number;
+    };
+    for (const Case& c : {Case{"11.2", 110200}, Case{"10.3.1", 100301}, Case{"9", 90000}, Case{"", 0}, Case{"beta", 0}})
+        EXPECT_EQ(OperatingSystemVersionNumberFor(c.version), c.number) << c.version;
+    EXPECT_GT(PhysicalMemoryMB(), 0u);
+    EXPECT_EQ(GraphicsMemoryMBFor(3000), 1024u);
+    EXPECT_EQ(GraphicsMemoryMBFor(4096), 1024u);
+    EXPECT_EQ(GraphicsMemoryMBFor(40000), 16384u) << "past 32 GiB of memory";
+}
+
+TEST(PlatformServices, URLsGoToTheHandlerOnlyAndErrorPagesAreEscaped)
+{
+    static std::string s_Opened;
+    EXPECT_FALSE(OpenURLWithSystem("https://example.org/")) << "no handler: nothing opens";
+    SetOpenURLHandler([](const char* url) {
+        s_Opened = url;
+        return true;
+    });
+    EXPECT_TRUE(OpenURLWithSystem("https://example.org/a?b=1;rm -rf"));
+    EXPECT_EQ(s_Opened, "https://example.org/a?b=1;rm -rf") << "passed as it is, to no shell";
+    EXPECT_FALSE(OpenURLWithSystem(nullptr));
+    SetOpenURLHandler(nullptr);
+    EXPECT_EQ(std::string(WebViewErrorPage("<script>alert('x')</script> & \"more\"").c_str()),
+              "<html><center><font size=+5 color='red'>An error occurred:<br>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; "
+              "&quot;more&quot;</font></center></html>");
+}
+}
