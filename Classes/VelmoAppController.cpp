@@ -14,6 +14,7 @@
 #include "Platform/Host/HostView.h"
 #include "Platform/Host/HostViewController.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/PlayerPlatform/NotificationsBridge.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 
 namespace
@@ -130,6 +131,41 @@ VelmoView* VelmoAppController::createVelmoView()
     return VelmoView::initFromMainScreen();
 }
 
+namespace
+{
+// The host carries a payload as flat text pairs whose keys name their nesting with dots ("aps.alert"); the
+// player's notification store reads the nested dictionaries the platform hands over.
+HostPropertyValue PayloadDictionary(const HostUserInfo& flat)
+{
+    HostPropertyValue root = HostPropertyValue::Dictionary();
+    for (const auto& [key, text] : flat)
+    {
+        HostPropertyValue* node = &root;
+        size_t start = 0;
+        for (size_t dot = key.find('.'); dot != std::string::npos; start = dot + 1, dot = key.find('.', start))
+        {
+            HostPropertyValue& child = node->dictionary[key.substr(start, dot - start)];
+            // A key that is both a value and a prefix ("aps" and "aps.alert") keeps the dictionary.
+            if (child.kind != HostPropertyValue::kDictionary)
+                child = HostPropertyValue::Dictionary();
+            node = &child;
+        }
+        HostPropertyValue& leaf = node->dictionary[key.substr(start)];
+        if (leaf.kind != HostPropertyValue::kDictionary)
+            leaf = HostPropertyValue::String(text);
+    }
+    return root;
+}
+
+LocalNotificationRecord LocalNotificationRecordOf(const HostLocalNotification& notification)
+{
+    LocalNotificationRecord record;
+    record.alertBody = notification.alertBody;
+    record.userInfo = PayloadDictionary(notification.userInfo);
+    return record;
+}
+}
+
 bool VelmoAppController::DidFinishLaunching(const HostLaunchOptions& options)
 {
     // The game's plug-in learns what opened the application before anything else runs.
@@ -138,6 +174,8 @@ bool VelmoAppController::DidFinishLaunching(const HostLaunchOptions& options)
     if (options.remoteNotification)
         Notifications_StoreLaunchRemote(&*options.remoteNotification);
     LogLifecycle("-> applicationDidFinishLaunching()");
+    if (options.localNotification)
+        StoreReceivedLocalNotification(LocalNotificationRecordOf(*options.localNotification));
     if (!HostDeviceIsGeneratingOrientationNotifications())
         HostDeviceBeginGeneratingOrientationNotifications();
     LaunchPlayerNoGraphics(s_BundlePath.c_str());
@@ -254,6 +292,7 @@ void VelmoAppController::DidReceiveLocalNotification(const HostLocalNotification
     if (HostApplication::State() != kHostAppActive)
         Notifications_StoreLaunchLocal(&notification.userInfo);
     HostNotificationCenter::PostWithUserInfoObject("kVelmoDidReceiveLocalNotification", GetAppController(), &notification);
+    StoreReceivedLocalNotification(LocalNotificationRecordOf(notification));
 }
 
 void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payload)
@@ -261,6 +300,7 @@ void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payloa
     if (HostApplication::State() != kHostAppActive)
         Notifications_StoreLaunchRemote(&payload);
     PostShellNotification("kVelmoDidReceiveRemoteNotification", payload);
+    StoreReceivedRemoteNotification(PayloadDictionary(payload));
 }
 
 void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payload,
@@ -274,11 +314,13 @@ void VelmoAppController::DidReceiveRemoteNotification(const HostUserInfo& payloa
 void VelmoAppController::DidRegisterForRemoteNotificationsWithDeviceToken(const HostDeviceToken& token)
 {
     HostNotificationCenter::PostWithUserInfoObject("kVelmoDidRegisterForRemoteNotificationsWithDeviceToken", GetAppController(), &token);
+    StoreRemoteNotificationDeviceToken(std::string(token.begin(), token.end()));
 }
 
 void VelmoAppController::DidFailToRegisterForRemoteNotificationsWithError(const HostError& error)
 {
     HostNotificationCenter::PostWithUserInfoObject("kVelmoDidFailToRegisterForRemoteNotificationsWithError", GetAppController(), &error);
+    StoreRemoteNotificationError(error.localizedDescription.empty() ? nullptr : error.localizedDescription.c_str());
 }
 
 void VelmoAppController::startVelmo()

@@ -2,6 +2,7 @@
 #include <cmath>
 #include "Classes/Tests/ShellTestWorld.h"
 #include "Platform/Host/HostDeviceOrientation.h"
+#include "Runtime/PlayerPlatform/NotificationsBridge.h"
 
 TEST(AppController, LaunchSchedulesStartOnceAndTheDisplayLinkDrivesFrames)
 {
@@ -381,6 +382,49 @@ TEST(AppDelegateListeners, NotificationsAndRegistrationsArePostedWithTheirObject
     EXPECT_EQ(posted, expected);
     EXPECT_EQ(told, std::vector<HostBackgroundFetchResult>{kHostFetchNoData});
     HostNotificationCenter::RemoveObserver(&posted, nullptr);
+}
+
+TEST(AppDelegateListeners, WhatTheDelegateReceivesIsKeptForManagedCode)
+{
+    ShellTestWorld world;
+    world.Start();
+    ClearLocalNotifications();
+    ClearRemoteNotifications();
+
+    world.controller->DidReceiveLocalNotification(HostLocalNotification{"Come back", HostUserInfo{{"id", "3"}}});
+    world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Daily"}, {"aps.sound", "chime"}, {"level", "4"}});
+    world.controller->DidRegisterForRemoteNotificationsWithDeviceToken(HostDeviceToken{0xde, 0xad, 0x00, 0xef});
+    world.controller->DidFailToRegisterForRemoteNotificationsWithError(HostError{""});
+
+    ASSERT_EQ(ReceivedLocalNotifications().size(), 1u);
+    EXPECT_EQ(ReceivedLocalNotifications()[0].alertBody, "Come back");
+    const HostPropertyValue* id = ReceivedLocalNotifications()[0].userInfo.Find("id");
+    ASSERT_NE(id, nullptr);
+    EXPECT_EQ(id->text, "3");
+    // The dotted keys of the host's flat payload reach the store as the nested "aps" dictionary.
+    ASSERT_EQ(ReceivedRemoteNotifications().size(), 1u);
+    const RemoteNotificationRecord& remote = ReceivedRemoteNotifications()[0];
+    EXPECT_EQ(remote.alertBody, "Daily");
+    EXPECT_EQ(remote.soundName, "chime");
+    ASSERT_TRUE(remote.hasUserInfo);
+    ASSERT_NE(remote.userInfo.Find("level"), nullptr);
+    EXPECT_EQ(remote.userInfo.Find("level")->text, "4");
+    EXPECT_EQ(remote.userInfo.Find("aps"), nullptr);
+    EXPECT_EQ(RemoteDeviceToken(), std::string("\xde\xad\x00\xef", 4));
+    EXPECT_EQ(RemoteRegistrationError(), "unknown error");
+    ClearLocalNotifications();
+    ClearRemoteNotifications();
+}
+
+TEST(AppDelegateListeners, TheLaunchOptionsLocalNotificationIsKeptForManagedCode)
+{
+    ClearLocalNotifications();
+    HostLaunchOptions options;
+    options.localNotification = HostLocalNotification{"Come back", HostUserInfo{{"id", "12"}}};
+    LaunchWith(options, true);
+    ASSERT_EQ(ReceivedLocalNotifications().size(), 1u);
+    EXPECT_EQ(ReceivedLocalNotifications()[0].alertBody, "Come back");
+    ClearLocalNotifications();
 }
 
 namespace
