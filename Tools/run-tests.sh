@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
 # in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
-# Usage: Tools/run-tests.sh [--sanitize] [--soak] [--tsan]
+# Usage: Tools/run-tests.sh [--sanitize] [--soak] [--tsan] [--whole]
+# --whole also runs each default test executable whole, as one process (label "whole"), but those listed in
+# Tools/tests-run-per-case.txt: a case that passes alone and fails after others has found state that leaks between
+# runtime runs in one process.
 # --tsan builds only the test executables of the threaded code with ThreadSanitizer (into build-tsan) and runs their
 # allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
 # end-to-end monitor cases and the runtime's OS waits under them.
@@ -16,6 +19,7 @@ tsan_cases+="|\.OsWaitTest\.|\.MonitorTest\.|\.ThreadingCallsTest\.Monitor|\.Run
 for a in "$@"; do
   case "$a" in
     --soak) label=soak ;;
+    --whole) label="default|whole" ;;
     --tsan)
       args+=("$a"); tsan_tests="$tsan_cases"
       for t in "${tsan_targets[@]}"; do args+=(--target "$t"); done ;;
