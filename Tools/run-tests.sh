@@ -2,12 +2,15 @@
 # Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
 # in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
 # Usage: Tools/run-tests.sh [--sanitize] [--soak] [--tsan]
+# Besides each case alone, every default test executable also runs whole, as one process (label "whole"), but those
+# listed in Tools/tests-run-per-case.txt: a case that passes alone and fails after others has found state that leaks
+# between runtime runs in one process.
 # --tsan builds only the test executables of the threaded code with ThreadSanitizer (into build-tsan) and runs their
 # allocator, job-system (soak included) and managed-monitor cases: the monitor itself, the monitor internal calls, the
 # end-to-end monitor cases and the runtime's OS waits under them.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-args=(); label=default; tsan_tests=""
+args=(); label="default|whole"; tsan_tests=""
 # The executables that hold the ThreadSanitizer cases, and the cases by name (ctest -R over <executable>.<Suite>.<Case>).
 tsan_targets=(VelmoFoundation_Memory_tests VelmoFoundation_MemoryManager_tests VelmoFoundation_Threads_tests
   VelmoFoundation_Threads_soak corvan_os_tests corvan_vm_tests corvan_icalls_tests corvan_end_to_end_tests)

@@ -12,7 +12,9 @@
 #   <group>_tests    every other file, ctest label "default"
 #   <group>_soak     files whose stem ends in "Soak", label "soak" (run by Tools/run-tests.sh --soak)
 #   <group>_gltests  files whose stem ends in "GLTests", that need a GL context: labels "default" and "gl"
-# ctest lists every case on its own (named <executable>.<Suite>.<Case>) and runs each in a process of its own.
+# ctest lists every case on its own (named <executable>.<Suite>.<Case>) and runs each in a process of its own; each
+# default executable not named in Tools/tests-run-per-case.txt is also run whole, as one process (test
+# <executable>.whole, label "whole", with "gl" for GL executables).
 # velmo_test_group() moves a file into a group of its own choosing; velmo_test_group_link() links into every
 # executable of a group what its files share (a generated program that may exist only once in an executable).
 #
@@ -135,8 +137,30 @@ function(velmo_add_test_executables)
       add_dependencies(${exe} ${needs})
     endif()
   endforeach()
+  set(per_case_file "${CMAKE_SOURCE_DIR}/Tools/tests-run-per-case.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${per_case_file}")
+  file(STRINGS "${per_case_file}" per_case_lines)
+  set(per_case "")
+  foreach(line IN LISTS per_case_lines)
+    if(line MATCHES "^([A-Za-z0-9_]+)")
+      list(APPEND per_case "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  foreach(name IN LISTS per_case)
+    if(NOT name IN_LIST executables)
+      message(WARNING "Tools/tests-run-per-case.txt names ${name}, which is no test executable")
+    endif()
+  endforeach()
   foreach(exe IN LISTS executables)
     get_target_property(kind ${exe} VELMO_TEST_KIND)
+    if(NOT kind STREQUAL "soak" AND NOT exe IN_LIST per_case)
+      add_test(NAME ${exe}.whole COMMAND ${exe} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+      if(kind STREQUAL "gltests")
+        set_tests_properties(${exe}.whole PROPERTIES LABELS "whole;gl")
+      else()
+        set_tests_properties(${exe}.whole PROPERTIES LABELS whole)
+      endif()
+    endif()
     if(kind STREQUAL "soak")
       set(labels soak)
     elseif(kind STREQUAL "gltests")

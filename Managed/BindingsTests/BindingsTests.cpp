@@ -126,3 +126,43 @@ VelmoEngine_MeshFilter* BindingsTests_Board_MeshFilterBeside(VelmoEngine_Compone
     return reinterpret_cast<VelmoEngine_MeshFilter*>(
         corvan::vm::CallMethod<CorvanObject*>(uses.Component_GetComponent_VelmoEngine_MeshFilter_Void, component));
 }
+
+// Camera.preCullCallback += PreCullListener.Record;
+void BindingsTests_PreCullListener_Subscribe(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PreCullListener_Subscribe_Uses();
+    auto* handler = corvan::vm::NewObject<VelmoEngine_Camera_CameraEventHandler>(uses.CameraEventHandler);
+    VelmoEngine_Camera_CameraEventHandler_ctor(handler, nullptr, reinterpret_cast<intptr_t>(uses.PreCullListener_Record), nullptr);
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera);
+    statics->preCullCallback = reinterpret_cast<VelmoEngine_Camera_CameraEventHandler*>(
+        System_Delegate_Combine(corvan::vm::AsBase<System_Delegate>(statics->preCullCallback), corvan::vm::AsBase<System_Delegate>(handler), nullptr));
+}
+
+void BindingsTests_PreCullListener_Record(VelmoEngine_Camera* cam, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PreCullListener_Record_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener);
+    statics->s_Calls += 1;
+    statics->s_Last = cam;
+}
+
+int32_t BindingsTests_PreCullListener_Calls(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PreCullListener_Calls_Uses();
+    return corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener)->s_Calls;
+}
+
+VelmoEngine_Camera* BindingsTests_PreCullListener_Last(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PreCullListener_Last_Uses();
+    return corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener)->s_Last;
+}
+
+void BindingsTests_PreCullListener_Reset(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PreCullListener_Reset_Uses();
+    corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera)->preCullCallback = nullptr;
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener);
+    statics->s_Calls = 0;
+    statics->s_Last = nullptr;
+}

@@ -13,9 +13,11 @@
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Ray.h"
 #include "Runtime/Foundation/Math/Vector3.h"
+#include "Runtime/Foundation/Utilities/EngineString.h"
 
 struct CullingParameters;
 class RenderTexture;
+class Shader;
 
 struct CameraRect
 {
@@ -179,6 +181,12 @@ public:
     // mask, layer distances and position.
     void BuildCullingParameters(CullingParameters& out) const;
     bool IsCulling() const { return m_IsCulling; }
+    // The shader that replaces every material of the camera's renders (null: none, or gone) and the tag
+    // whose value picks its subshader ("" for its first).
+    Shader* GetReplacementShader() const;
+    const core::string& GetReplacementTag() const { return m_ReplacementTag; }
+    void AssignReplacementShader(Shader* shader, const char* tag);
+    void ResetReplacementShader();
 
     // Sorting and render-loop settings ------------------------------------------------------------
     // 0 default, 1 perspective, 2 orthographic, 3 along the custom axis.
@@ -225,6 +233,8 @@ private:
     uint32_t m_CullingMask;
     int32_t m_RenderingPath;
     PPtr<Object> m_TargetTexture;
+    PPtr<Object> m_ReplacementShader;
+    core::string m_ReplacementTag{kMemString};
     int32_t m_CurrentTargetTexture = 0;
     uint32_t m_DepthTextureMode = 0;
     int32_t m_DepthTexture = 0;

@@ -1,15 +1,19 @@
 // Engine-wide callback lists around camera renders: before a camera renders (with the camera), before
-// a standalone render culls it, and each camera event as it runs (where attached command buffers
-// execute).
+// a standalone render culls it, after a culling pass's scene culling (with its parameters and
+// results, before "OnWillRenderObject"), and each camera event as it runs (where attached command
+// buffers execute).
 #pragma once
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 
 class Camera;
+struct CullingParameters;
+struct CullResults;
 
 struct CameraCallbackLists
 {
     CallbackList<Camera&> beforeCameraRender;
     CallbackList<Camera&> beforeCameraCull;
+    CallbackList<const CullingParameters&, const CullResults&> afterCulling;
     CallbackList<Camera&, int> cameraEvent;
 };
 

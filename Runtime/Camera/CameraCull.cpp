@@ -4,18 +4,26 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCallbackLists.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraManagedCallbacks.h"
+#include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/RendererTypeCallbacks.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/Shaders/Shader.h"
 
 MessageKey kOnPreCull("OnPreCull", kMessageSendToScripts);
 MessageKey kOnPreRender("OnPreRender", kMessageSendToScripts);
 MessageKey kOnPostRender("OnPostRender", kMessageSendToScripts);
-MessageKey kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts);
+// Tracked: a renderer's node carries whether its game object has a receiver, so the culling jobs find them.
+MessageKey kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts | kMessageTracked);
 
 Camera* ResolveCamera(int32_t instanceID)
 {
@@ -64,30 +72,44 @@ void Camera::BuildCullingParameters(CullingParameters& out) const
 
 namespace
 {
+// The camera loop's current camera and stack state are put back if a script changed them.
 bool RunOnPreCull(int32_t id, int flags)
 {
+    const Camera* savedCamera = GetCurrentCamera();
+    const int32_t savedCameraID = savedCamera != nullptr ? savedCamera->GetInstanceID() : 0;
+    CameraStackRenderingState* savedState = GetCurrentStackState();
     Camera* camera = ResolveCamera(id);
     if (GameObject* gameObject = camera != nullptr ? camera->GetGameObject() : nullptr)
         gameObject->SendMessage(kOnPreCull);
+    if (IsScriptingRuntimeStarted())
+        if ((camera = ResolveCamera(id)) != nullptr)
+            InvokeManagedCameraCallback(GetCoreScriptingClasses().camera_FireOnPreCull, *camera);
     camera = ResolveCamera(id);
     if (camera == nullptr)
         return false;
     GameObject* gameObject = camera->GetGameObject();
     const bool active = gameObject != nullptr && gameObject->ComputeActiveInHierarchy() && camera->GetEnabled();
-    return active || (flags & kCullEvenWhenDisabled) != 0;
+    if (!active && (flags & kCullEvenWhenDisabled) == 0)
+        return false;
+    const Camera* current = GetCurrentCamera();
+    if ((current != nullptr ? current->GetInstanceID() : 0) != savedCameraID || GetCurrentStackState() != savedState)
+        SetCurrentCamera(ResolveCamera(savedCameraID), savedState);
+    return true;
 }
 
 void SendWillRenderObject(const CullResults& results)
 {
     RendererRegistry& registry = GetRendererRegistry();
-    // Script code here may enable, disable or destroy renderers: those changes wait.
+    // Script code here may enable, disable or destroy renderers: those changes wait. A receiver may destroy
+    // another's game object, so they are named by instance id before the first one runs.
     registry.LockAddRemove(true);
     dynamic_array<int32_t> receivers(kMemTempAlloc);
-    for (int32_t index : results.visibleDynamic)
+    receivers.reserve(results.willRenderObject.size());
+    for (int32_t index : results.willRenderObject)
     {
-        Renderer* renderer = registry.GetDynamicNodes()[index].renderer;
-        GameObject* gameObject = renderer != nullptr ? renderer->GetGameObject() : nullptr;
-        if (gameObject != nullptr && gameObject->CanHandleMessage(kOnWillRenderObject))
+        const SceneNode& node = registry.GetDynamicNodes()[index];
+        GameObject* gameObject = node.renderer != nullptr ? node.renderer->GetGameObject() : nullptr;
+        if (gameObject != nullptr && (node.flags & kSceneNodeRemovalPending) == 0)
             receivers.push_back(gameObject->GetInstanceID());
     }
     for (int32_t id : receivers)
@@ -95,9 +117,19 @@ void SendWillRenderObject(const CullResults& results)
             gameObject->SendMessage(kOnWillRenderObject);
     registry.LockAddRemove(false);
 }
+
+Shader* ResolveShader(int32_t instanceID)
+{
+    return dynamic_cast<Shader*>(PPtrBase::Resolve(instanceID));
+}
 }  // namespace
 
-bool CullCamera(int32_t id, int flags, CullResults& results)
+int32_t ReplacementTagID(const char* tag)
+{
+    return tag != nullptr && tag[0] != '\0' ? ShaderTagNames::IdForName(tag) : 0;
+}
+
+bool CullCamera(int32_t id, int flags, CullResults& results, Shader* replacementShader, int32_t replacementTagID)
 {
     Camera* camera = ResolveCamera(id);
     if (camera == nullptr)
@@ -107,6 +139,8 @@ bool CullCamera(int32_t id, int flags, CullResults& results)
         VELMO_LOG_ERROR_OBJECT("Recursive culling with the same camera is not possible.", id);
         return false;
     }
+    // The pass's own replacement is named by instance id: "OnPreCull" may destroy it.
+    const int32_t replacementID = replacementShader != nullptr ? replacementShader->GetInstanceID() : 0;
     if (!camera->IsValidToRender() || !RunOnPreCull(id, flags))
         return false;
     camera = ResolveCamera(id);
@@ -114,7 +148,15 @@ bool CullCamera(int32_t id, int flags, CullResults& results)
     CullingParameters parameters;
     camera->BuildCullingParameters(parameters);
     const Matrix4x4f worldToCamera = camera->ComputeWorldToCameraMatrix();
+    results.replacementShader = replacementID != 0 ? ResolveShader(replacementID) : nullptr;
+    results.replacementTagID = replacementTagID;
+    if (results.replacementShader == nullptr)
+    {
+        results.replacementShader = camera->GetReplacementShader();
+        results.replacementTagID = results.replacementShader != nullptr ? ReplacementTagID(camera->GetReplacementTag().c_str()) : 0;
+    }
     CullVisibleSceneNodes(parameters, results);
+    GetCameraCallbackLists().afterCulling.Invoke(parameters, results);
     SendWillRenderObject(results);
     camera = ResolveCamera(id);
     if (camera == nullptr)
@@ -140,8 +182,8 @@ bool CullCameraForStack(Camera& camera, int extraFlags, CullResults& results)
     return CullCamera(camera.GetInstanceID(), flags, results);
 }
 
-bool CullCameraStandalone(Camera& camera, CullResults& results)
+bool CullCameraStandalone(Camera& camera, CullResults& results, Shader* replacementShader, const char* replacementTag)
 {
     const int flags = kCullEvenWhenDisabled | kCullLightsAndShadows | (camera.GetOcclusionCulling() ? kCullOcclusion : 0);
-    return CullCamera(camera.GetInstanceID(), flags, results);
+    return CullCamera(camera.GetInstanceID(), flags, results, replacementShader, replacementShader != nullptr ? ReplacementTagID(replacementTag) : 0);
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
+#include "Runtime/Camera/RendererTypeCallbacks.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Foundation/Math/AABB.h"
 #include "Runtime/Foundation/Math/PlaneCulling.h"
@@ -59,11 +60,29 @@ int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& resu
     registry.BeginCamera();
     const int count = registry.GetDynamicNodeCount();
     results.visibleDynamic.resize_uninitialized(size_t(count));
+    uint32_t callbackTypes = 0;
+    for (int type = 0; type < kCulledRendererTypeCount; ++type)
+        if (GetAfterCullingCallbacks(type)->GetCount() > 0)
+            callbackTypes |= 1u << type;
+    dynamic_array<int32_t> receivers(kMemTempAlloc);
+    receivers.resize_uninitialized(size_t(count));
     SceneCullJob job;
-    job.Schedule(parameters, registry.GetDynamicNodes(), registry.GetDynamicNodeBounds(), count, results.visibleDynamic.data(),
-                 registry.GetDynamicVisibilityForCulling());
+    const SceneNode* nodes = registry.GetDynamicNodes();
+    job.Schedule(parameters, nodes, registry.GetDynamicNodeBounds(), count, results.visibleDynamic.data(), registry.GetDynamicVisibilityForCulling(),
+                 receivers.data(), callbackTypes);
     const int visible = job.Finish();
     results.visibleDynamic.resize_uninitialized(size_t(visible));
+    results.willRenderObject.clear_elements();
+    for (dynamic_array<int32_t>& list : results.ofRendererType)
+        list.clear_elements();
+    for (int i = 0; i < job.GetReceiverCount(); ++i)
+    {
+        const SceneNode& node = nodes[receivers[size_t(i)]];
+        if ((node.flags & kSceneNodeWillRenderObject) != 0)
+            results.willRenderObject.push_back(receivers[size_t(i)]);
+        if (node.rendererType < kCulledRendererTypeCount && ((callbackTypes >> node.rendererType) & 1u) != 0)
+            results.ofRendererType[node.rendererType].push_back(receivers[size_t(i)]);
+    }
     // The jobs marked the visible bits; renderers seen for the first time hear of it here.
     if (job.GetNewlyVisibleCount() > 0)
         registry.SendBecameVisible(results.visibleDynamic.data(), visible);

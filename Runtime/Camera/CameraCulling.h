@@ -11,7 +11,11 @@
 
 class Material;
 class Renderer;
+class Shader;
 class AABB;
+
+// Renderer types 0..10 (RendererType) may have after-culling callbacks.
+enum { kCulledRendererTypeCount = 11 };
 
 struct VisibleDrawRecord
 {
@@ -35,6 +39,15 @@ struct CullResults
     dynamic_array<int32_t> visibleDynamic;
     // The visible renderers whose records the main thread made (the jobs left them to it), in visible order.
     dynamic_array<Renderer*> followUps;
+    // The visible dynamic nodes whose game objects receive "OnWillRenderObject", in visible order (the culling
+    // jobs gathered them).
+    dynamic_array<int32_t> willRenderObject{kMemRenderer};
+    // Per renderer type whose after-culling list has entries: its visible dynamic nodes, in visible order.
+    dynamic_array<int32_t> ofRendererType[kCulledRendererTypeCount];
+    // The shader that replaces every material for this pass (null: none) and the tag whose value picks its
+    // subshader (0: its first subshader).
+    Shader* replacementShader = nullptr;
+    int32_t replacementTagID = 0;
     // Set once a camera's pass completed; rendering needs it.
     bool culled = false;
 };
@@ -52,7 +65,8 @@ struct CullingParameters;
 // renderers' nodes and draw records.
 void CullRenderers(const Matrix4x4f& worldToClip, const Matrix4x4f& worldToCamera, uint32_t cullingMask, CullResults& results);
 void CullRenderers(const CullingParameters& parameters, const Matrix4x4f& worldToCamera, CullResults& results);
-// The two steps: the visible nodes (renderers seen for the first time hear of it), then their render
-// nodes (RenderNodePreparation.h) and draw records, in visible order whatever the number of jobs.
+// The two steps: the visible nodes (renderers seen for the first time hear of it) with the callback receivers
+// among them (willRenderObject and ofRendererType), then their render nodes (RenderNodePreparation.h) and draw
+// records, in visible order whatever the number of jobs.
 int CullVisibleSceneNodes(const CullingParameters& parameters, CullResults& results);
 void EmitVisibleRenderNodes(const Matrix4x4f& worldToCamera, CullResults& results);

@@ -9,15 +9,12 @@ namespace
 {
 RendererTypeCallbacks s_TypeCallbacks[kRendererTypeCallbackCount];
 
-int TypeIndexOf(const Renderer& renderer)
-{
-    return renderer.GetRendererType() & 0x3F;
-}
-
+// From the node, not its renderer: the renderer of a node waiting for removal may be gone already (destroyed by
+// "OnWillRenderObject").
 int TypeIndexAt(const RenderNodePrepareContext& context, int position)
 {
-    const Renderer* renderer = context.nodeList.nodes[context.indices[position]].renderer;
-    return renderer != nullptr ? TypeIndexOf(*renderer) : 0;
+    const SceneNode& node = context.nodeList.nodes[context.indices[position]];
+    return node.renderer != nullptr ? node.rendererType & 0x3F : 0;
 }
 
 // The end of the run of consecutive nodes from the context's position whose renderers share its type.

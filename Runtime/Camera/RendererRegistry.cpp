@@ -2,13 +2,24 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include <algorithm>
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 
 namespace
 {
 const uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+
+bool ReceivesWillRenderObject(const Renderer& renderer)
+{
+    const GameObject* gameObject = renderer.GetGameObject();
+    const int32_t index = kOnWillRenderObject.index;
+    if (gameObject == nullptr || index < 0 || index >= 32 || (kOnWillRenderObject.options & kMessageTracked) == 0)
+        return false;
+    return (gameObject->GetSupportedMessages() & (1u << index)) != 0;
 }
+}  // namespace
 
 RendererRegistry::RendererRegistry()
     : m_PendingAdds(kMemRenderer), m_PendingRemovals(kMemRenderer), m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_Visibility(kMemRenderer)
@@ -26,7 +37,10 @@ RendererRegistry& GetRendererRegistry()
 void RendererRegistry::WriteNodeFromRenderer(SceneNode& node, NodeBounds& bounds, Renderer& renderer) const
 {
     node.layer = int32_t(renderer.GetLayer());
-    node.flags = (node.flags & ~(3u << kSceneNodeShadowCasterShift)) | (uint32_t(renderer.GetCastShadows() & 3u) << kSceneNodeShadowCasterShift);
+    node.rendererType = uint8_t(renderer.GetRendererType() & 0x3F);
+    node.flags = (node.flags & ~(3u << kSceneNodeShadowCasterShift | kSceneNodeWillRenderObject)) |
+                 (uint32_t(renderer.GetCastShadows() & 3u) << kSceneNodeShadowCasterShift) |
+                 (ReceivesWillRenderObject(renderer) ? uint32_t(kSceneNodeWillRenderObject) : 0u);
     bounds = renderer.GetWorldAABB();
 }
 
@@ -54,7 +68,7 @@ int32_t RendererRegistry::AddRenderer(Renderer& renderer)
                 entry->addFirst = false;
         return -1;
     }
-    SceneNode node = {&renderer, 0, kDefaultSceneCullingMask, -1, 0, 0, 0};
+    SceneNode node = {&renderer, 0, kDefaultSceneCullingMask, -1, 0, 0, 0, 0};
     NodeBounds bounds;
     WriteNodeFromRenderer(node, bounds, renderer);
     node.sceneCullingMask = SceneCullingMaskOf(renderer);
@@ -100,9 +114,12 @@ Renderer* RendererRegistry::RemoveRenderer(int32_t handle)
         m_Nodes[size_t(handle)] = m_Nodes[last];
         m_Bounds[size_t(handle)] = m_Bounds[last];
         m_Visibility[size_t(handle)] = m_Visibility[last];
-        // A node waiting for removal keeps its renderer's handle at -1.
+        // A node waiting for removal keeps its renderer's handle at -1, and its waiting removal follows it: left
+        // at the old place it would later take away whatever node came there, and leave this one behind.
         if ((m_Nodes[size_t(handle)].flags & kSceneNodeRemovalPending) == 0)
             m_Nodes[size_t(handle)].renderer->SetSceneHandle(handle);
+        else
+            std::replace(m_PendingRemovals.begin(), m_PendingRemovals.end(), int32_t(last), handle);
     }
     m_Nodes.pop_back();
     m_Bounds.pop_back();

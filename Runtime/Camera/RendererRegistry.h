@@ -14,7 +14,8 @@ class Renderer;
 enum SceneNodeFlags : uint32_t
 {
     kSceneNodeLODGroupMask = 0x0FFFFFFFu,
-    kSceneNodeRegistered = 1u << 28,
+    // The renderer's game object has a receiver of "OnWillRenderObject": the culling jobs gather it.
+    kSceneNodeWillRenderObject = 1u << 28,
     kSceneNodeRemovalPending = 1u << 29,
     kSceneNodeShadowCasterShift = 30,
 };
@@ -29,6 +30,7 @@ struct SceneNode
     int32_t staticIndex;
     uint16_t lodDataSet;
     uint8_t lodMask;
+    uint8_t rendererType;  // the renderer's type (RendererType), so that jobs need not read the renderer
     uint32_t flags;
 };
 
@@ -60,7 +62,7 @@ public:
     // The node's scene mask follows the scenes of its renderer's hierarchy root.
     void RefreshSceneCullingMask(int32_t handle);
     static uint64_t SceneCullingMaskOf(const Renderer& renderer);
-    // Rewrites the node's layer, shadow mode and bounds from its renderer.
+    // Rewrites the node's layer, shadow mode, "OnWillRenderObject" receiver flag and bounds from its renderer.
     void RefreshNode(int32_t handle);
 
     // Culling found these dynamic nodes visible: renderers not seen last frame hear of it once.

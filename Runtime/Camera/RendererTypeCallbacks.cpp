@@ -3,6 +3,8 @@
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Graphics/Mesh/Renderer.h"
 
+static_assert(int(kCulledRendererTypeCount) == int(kRendererTypeCount), "the cull results hold one list per renderer type");
+
 namespace
 {
 AfterCullingCallbacks s_Lists[kRendererTypeCount];
@@ -15,21 +17,17 @@ AfterCullingCallbacks* GetAfterCullingCallbacks(int rendererType)
 
 void InvokeAfterCullingCallbacks(const CullResults& results, Camera& camera, const Matrix4x4f& worldToCamera)
 {
-    bool any = false;
-    for (const AfterCullingCallbacks& list : s_Lists)
-        any = any || list.GetCount() > 0;
-    if (!any)
-        return;
-    RendererRegistry& registry = GetRendererRegistry();
-    dynamic_array<Renderer*> ofType[kRendererTypeCount];
-    for (int32_t index : results.visibleDynamic)
-        if (Renderer* renderer = registry.GetDynamicNodes()[index].renderer)
-        {
-            const int type = renderer->GetRendererType() & 0x3F;
-            if (type < kRendererTypeCount && s_Lists[type].GetCount() > 0)
-                ofType[type].push_back(renderer);
-        }
+    // The culling jobs gathered each type's visible nodes; a renderer destroyed since (by "OnWillRenderObject")
+    // has its node waiting for removal and is left out.
+    const SceneNode* nodes = GetRendererRegistry().GetDynamicNodes();
+    dynamic_array<Renderer*> renderers(kMemTempAlloc);
     for (int type = 0; type < kRendererTypeCount; ++type)
-        if (!ofType[type].empty())
-            s_Lists[type].Invoke(ofType[type].data(), int(ofType[type].size()), camera, worldToCamera);
+    {
+        renderers.clear_elements();
+        for (int32_t index : results.ofRendererType[type])
+            if (nodes[index].renderer != nullptr && (nodes[index].flags & kSceneNodeRemovalPending) == 0)
+                renderers.push_back(nodes[index].renderer);
+        if (!renderers.empty())
+            s_Lists[type].Invoke(renderers.data(), int(renderers.size()), camera, worldToCamera);
+    }
 }

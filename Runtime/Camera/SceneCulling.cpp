@@ -92,14 +92,29 @@ int CullSceneNodeRange(const CullingParameters& p, const SceneNode* nodes, const
     return survivors;
 }
 
+int GatherCallbackReceivers(const SceneNode* nodes, const int32_t* visible, int count, uint32_t callbackTypes, int32_t* out)
+{
+    int gathered = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const SceneNode& node = nodes[visible[i]];
+        if ((node.flags & kSceneNodeWillRenderObject) != 0 || (node.rendererType < 32u && ((callbackTypes >> node.rendererType) & 1u) != 0))
+            out[gathered++] = visible[i];
+    }
+    return gathered;
+}
+
 void SceneCullJob::Schedule(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out,
-                           uint8_t* visibility)
+                           uint8_t* visibility, int32_t* receivers, uint32_t callbackTypes)
 {
     m_Parameters = &parameters;
     m_Nodes = nodes;
     m_Bounds = bounds;
     m_Out = out;
     m_Visibility = visibility;
+    m_Receivers = receivers;
+    m_CallbackTypes = callbackTypes;
+    m_ReceiverCount = 0;
     m_VisibleCount = 0;
     m_NewlyVisible = 0;
     m_RangeCount = count > 0 ? SplitJobRanges(m_Ranges, count, CalculateJobCountWithMinIndicesPerJob(count, kMinNodesPerJob)) : 0;
@@ -109,6 +124,8 @@ void SceneCullJob::Schedule(const CullingParameters& parameters, const SceneNode
     {
         // One range is not worth a job.
         m_Survivors[0] = CullSceneNodeRange(parameters, nodes, bounds, 0, count, out, visibility, &m_NewlyVisibleOfRange[0]);
+        if (receivers != nullptr)
+            m_ReceiversOfRange[0] = GatherCallbackReceivers(nodes, out, m_Survivors[0], callbackTypes, receivers);
         CombineJob(this);
         m_RangeCount = 0;
         return;
@@ -127,8 +144,12 @@ void SceneCullJob::CullRangeJob(void* userData, unsigned index)
 {
     SceneCullJob& job = *static_cast<SceneCullJob*>(userData);
     const JobRange& range = job.m_Ranges[index];
-    job.m_Survivors[index] =
+    const int survivors =
         CullSceneNodeRange(*job.m_Parameters, job.m_Nodes, job.m_Bounds, range.start, range.count, job.m_Out, job.m_Visibility, &job.m_NewlyVisibleOfRange[index]);
+    job.m_Survivors[index] = survivors;
+    if (job.m_Receivers != nullptr)
+        job.m_ReceiversOfRange[index] =
+            GatherCallbackReceivers(job.m_Nodes, job.m_Out + range.start, survivors, job.m_CallbackTypes, job.m_Receivers + range.start);
 }
 
 void SceneCullJob::CombineJob(void* userData)
@@ -137,16 +158,25 @@ void SceneCullJob::CombineJob(void* userData)
     const int ranges = job.m_RangeCount > 0 ? job.m_RangeCount : 1;
     int total = job.m_Survivors[0];
     int fresh = job.m_Visibility != nullptr ? job.m_NewlyVisibleOfRange[0] : 0;
+    int receivers = job.m_Receivers != nullptr ? job.m_ReceiversOfRange[0] : 0;
     for (int r = 1; r < ranges; ++r)
     {
         fresh += job.m_Visibility != nullptr ? job.m_NewlyVisibleOfRange[r] : 0;
+        const int start = job.m_Ranges[r].start;
         const int survivors = job.m_Survivors[r];
-        if (survivors > 0 && job.m_Ranges[r].start != total)
-            std::memmove(job.m_Out + total, job.m_Out + job.m_Ranges[r].start, size_t(survivors) * sizeof(int32_t));
+        if (survivors > 0 && start != total)
+            std::memmove(job.m_Out + total, job.m_Out + start, size_t(survivors) * sizeof(int32_t));
         total += survivors;
+        if (job.m_Receivers == nullptr)
+            continue;
+        const int gathered = job.m_ReceiversOfRange[r];
+        if (gathered > 0 && start != receivers)
+            std::memmove(job.m_Receivers + receivers, job.m_Receivers + start, size_t(gathered) * sizeof(int32_t));
+        receivers += gathered;
     }
     job.m_VisibleCount = total;
     job.m_NewlyVisible = fresh;
+    job.m_ReceiverCount = receivers;
 }
 
 int CullSceneNodes(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out)

@@ -47,19 +47,28 @@ void InitCullingParametersFromMatrix(const Matrix4x4f& worldToClip, uint32_t cul
 int CullSceneNodeRange(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int start, int count, int32_t* out,
                        uint8_t* visibility = nullptr, int* newlyVisible = nullptr);
 
+// Of the visible nodes visible[0..count), those whose renderer's game object receives "OnWillRenderObject" or
+// whose renderer type is in callbackTypes (bit t: type t has after-culling callbacks), in order, into out; their
+// number.
+int GatherCallbackReceivers(const SceneNode* nodes, const int32_t* visible, int count, uint32_t callbackTypes, int32_t* out);
+
 // One pass over a node list, scheduled as jobs. The arrays must stay unchanged until Finish.
 class SceneCullJob
 {
 public:
     enum { kMinNodesPerJob = 256 };
 
-    // out needs room for count indices; visibility (optional) gets the visible-this-frame bits.
+    // out needs room for count indices; visibility (optional) gets the visible-this-frame bits. With receivers
+    // (room for count indices), each job also gathers the callback receivers among its survivors
+    // (GatherCallbackReceivers), so the main thread never walks the visible list for them.
     void Schedule(const CullingParameters& parameters, const SceneNode* nodes, const NodeBounds* bounds, int count, int32_t* out,
-                  uint8_t* visibility = nullptr);
+                  uint8_t* visibility = nullptr, int32_t* receivers = nullptr, uint32_t callbackTypes = 0);
     // Waits for the jobs; the number of visible nodes, their indices from out[0].
     int Finish();
     // After Finish: visible nodes whose renderers have not heard of it yet.
     int GetNewlyVisibleCount() const { return m_NewlyVisible; }
+    // After Finish: the gathered receivers, their indices from receivers[0] in visible order.
+    int GetReceiverCount() const { return m_ReceiverCount; }
 
 private:
     static void CullRangeJob(void* userData, unsigned index);
@@ -70,6 +79,10 @@ private:
     const NodeBounds* m_Bounds = nullptr;
     int32_t* m_Out = nullptr;
     uint8_t* m_Visibility = nullptr;
+    int32_t* m_Receivers = nullptr;
+    uint32_t m_CallbackTypes = 0;
+    int m_ReceiverCount = 0;
+    int m_ReceiversOfRange[kMaxJobsPerParallelFor];
     int m_RangeCount = 0;
     int m_NewlyVisible = 0;
     int m_NewlyVisibleOfRange[kMaxJobsPerParallelFor];

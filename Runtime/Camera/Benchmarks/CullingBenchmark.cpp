@@ -13,7 +13,9 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -116,6 +118,30 @@ void BM_CullSceneNodes4Workers(benchmark::State& state)
     CleanupJobSystem();
 }
 BENCHMARK(BM_CullSceneNodes4Workers)->UseRealTime();
+
+// The scene pass followed by the main-thread walk that found the receivers of "OnWillRenderObject" before the
+// culling jobs gathered them from their nodes' flags: each visible renderer's game object asked whether it handles
+// the message. BM_CullSceneNodes is the same pass with the gathering in its jobs.
+void BM_CullSceneNodesThenAskEveryVisibleGameObject(benchmark::State& state)
+{
+    Fixture& world = World();
+    CullResults results;
+    dynamic_array<int32_t> receivers(kMemTempAlloc);
+    for (auto _ : state)
+    {
+        CullSceneOnce(world, results);
+        receivers.clear_elements();
+        const SceneNode* nodes = GetRendererRegistry().GetDynamicNodes();
+        for (int32_t index : results.visibleDynamic)
+        {
+            GameObject* go = nodes[index].renderer != nullptr ? nodes[index].renderer->GetGameObject() : nullptr;
+            if (go != nullptr && go->CanHandleMessage(kOnWillRenderObject))
+                receivers.push_back(go->GetInstanceID());
+        }
+        benchmark::DoNotOptimize(receivers.data());
+    }
+}
+BENCHMARK(BM_CullSceneNodesThenAskEveryVisibleGameObject)->UseRealTime();
 
 // Out of line, so that instruction counts can be taken per pass.
 __attribute__((noinline)) void PlainFrustumAndLayerLoop(const Fixture& world, const Plane planes[6], std::vector<int>& visible)

@@ -10,7 +10,12 @@
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraGUILayer.h"
 #include "Runtime/Camera/CameraSkybox.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderTagNames.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/RendererTypeCallbacks.h"
@@ -68,6 +73,16 @@ void OnWillRenderHook(Object* receiver, int, MessageData&)
         WillRenderAction()(*static_cast<Velmo::Component*>(receiver)->GetGameObject());
 }
 
+// A mesh filter whose game object reports a receiver of "OnWillRenderObject" while `receives` holds (the
+// supported-message mask a script with that method gives its game object); the test hook on mesh filters hears it.
+class ReceivingFilter : public MeshFilter
+{
+public:
+    ReceivingFilter(MemoryLabel label, ObjectCreationMode mode) : MeshFilter(label, mode) {}
+    uint32_t GetSupportedMessages() override { return receives ? 1u << kOnWillRenderObject.index : 0u; }
+    bool receives = true;
+};
+
 class CameraCullTest : public CameraTest
 {
 protected:
@@ -108,6 +123,29 @@ protected:
         static_cast<Transform*>(camera->GetGameObject()->GetTransformComponent())->WriteLocalPosition(Vector3f(0, 0, -10));
         return camera;
     }
+    // A quad-sized renderer at the position whose filter receives "OnWillRenderObject".
+    MeshRenderer* NewReceiver(const Vector3f& position, ReceivingFilter** filterOut = nullptr)
+    {
+        if (m_Quad == nullptr)
+            m_Quad = MakeMesh(4, {0, 1, 2, 2, 3, 0});
+        GameObject* go = CreateGameObject("Receiver", "Transform", nullptr);
+        m_GameObjects.push_back(go);
+        ReceivingFilter* filter = VELMO_NEW(ReceivingFilter, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
+        Object::RegisterWithNewInstanceID(filter);
+        go->AddComponentInternal(filter);
+        filter->SetSharedMesh(m_Quad->GetInstanceID());
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        MeshRenderer* renderer = static_cast<MeshRenderer*>(AddComponentByName(*go, "MeshRenderer", nullptr));
+        renderer->SetMaterialCount(1);
+        renderer->PostLoad(0);
+        if (filterOut != nullptr)
+            *filterOut = filter;
+        return renderer;
+    }
+    static bool Flagged(const Renderer& renderer)
+    {
+        return (GetRendererRegistry().GetDynamicNodes()[renderer.GetSceneHandle()].flags & kSceneNodeWillRenderObject) != 0;
+    }
     static bool Drawn(const CullResults& results, const Renderer* renderer)
     {
         for (int32_t index : results.visibleDynamic)
@@ -120,7 +158,7 @@ protected:
 TEST_F(CameraCullTest, RecursiveCullingIsRefusedAndTheOuterPassCompletes)
 {
     Camera* camera = ViewCamera();
-    MeshRenderer* renderer = NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* renderer = NewReceiver(Vector3f(0, 0, 0));
     const int32_t id = camera->GetInstanceID();
     bool innerCulled = true;
     WillRenderAction() = [&](GameObject&) {
@@ -142,7 +180,7 @@ TEST_F(CameraCullTest, RecursiveCullingIsRefusedAndTheOuterPassCompletes)
 TEST_F(CameraCullTest, RenderersEnabledByOnWillRenderObjectWaitForTheNextPass)
 {
     Camera* camera = ViewCamera();
-    NewRenderer(Vector3f(0, 0, 0), 0);
+    NewReceiver(Vector3f(0, 0, 0));
     MeshRenderer* late = NewRenderer(Vector3f(1, 0, 0), 0);
     late->SetEnabled(false);
     WillRenderAction() = [&](GameObject&) { late->SetEnabled(true); };
@@ -386,3 +424,148 @@ TEST_F(CameraCullTest, TheGUILayerDrawsBeforeTheLastEventUnlessPostRenderDisable
     GetCameraCallbackLists().cameraEvent.Unregister(&RecordEvent);
     SetCameraGUILayerHooks(nullptr);
 }
+
+namespace
+{
+TEST_F(CameraCullTest, OnWillRenderObjectGoesOnlyToVisibleReceiversTheCullingFlagged)
+{
+    Camera* camera = ViewCamera();
+    ReceivingFilter* filter = nullptr;
+    MeshRenderer* receiver = NewReceiver(Vector3f(0, 0, 0), &filter);
+    // A mesh filter with a handler but no receiver in the game object's mask, and a receiver out of view.
+    MeshRenderer* handlerOnly = NewRenderer(Vector3f(1, 0, 0), 0);
+    MeshRenderer* outOfView = NewReceiver(Vector3f(50, 0, 0));
+    EXPECT_TRUE(Flagged(*receiver));
+    EXPECT_TRUE(Flagged(*outOfView));
+    EXPECT_FALSE(Flagged(*handlerOnly));
+    std::vector<GameObject*> heard;
+    WillRenderAction() = [&](GameObject& go) { heard.push_back(&go); };
+    CullResults results;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, results));
+    EXPECT_TRUE(Drawn(results, handlerOnly));
+    ASSERT_EQ(1u, results.willRenderObject.size());
+    EXPECT_EQ(receiver->GetSceneHandle(), results.willRenderObject[0]);
+    EXPECT_EQ(std::vector<GameObject*>{receiver->GetGameObject()}, heard);
+
+    // The node follows the game object's mask: a component added or removed asks every component again.
+    filter->receives = false;
+    EXPECT_TRUE(Flagged(*receiver));
+    Camera* added = static_cast<Camera*>(AddComponentByName(*receiver->GetGameObject(), "Camera", nullptr));
+    ASSERT_NE(nullptr, added);
+    EXPECT_FALSE(Flagged(*receiver));
+    DestroyObjectChecked(added, false);
+    heard.clear();
+    CullResults again;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, again));
+    EXPECT_TRUE(again.willRenderObject.empty());
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(CameraCullTest, AReceiverDestroyingAnotherBeforeItsTurnLeavesItUnsent)
+{
+    Camera* camera = ViewCamera();
+    MeshRenderer* first = NewReceiver(Vector3f(0, 0, 0));
+    MeshRenderer* second = NewReceiver(Vector3f(1, 0, 0));
+    GameObject* secondObject = second->GetGameObject();
+    std::vector<std::string> heard;
+    WillRenderAction() = [&](GameObject& go) {
+        heard.push_back(&go == first->GetGameObject() ? "first" : "second");
+        if (&go == first->GetGameObject() && secondObject != nullptr)
+        {
+            m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), secondObject));
+            DestroyGameObjectHierarchy(*secondObject);
+            secondObject = nullptr;
+        }
+    };
+    CullResults results;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, results));
+    EXPECT_EQ(std::vector<std::string>{"first"}, heard);
+    EXPECT_EQ(2u, results.willRenderObject.size());
+}
+
+void RecordAfterCullingPass(const CullingParameters& parameters, const CullResults& results)
+{
+    s_Steps.push_back("list 41 " + std::to_string(results.visibleDynamic.size()) + " " + std::to_string(parameters.cullingMask));
+}
+
+TEST_F(CameraCullTest, TheAfterCullingListRunsWithTheResultsBeforeOnWillRenderObject)
+{
+    Camera* camera = ViewCamera();
+    camera->AssignCullingMask(0x3u);
+    NewReceiver(Vector3f(0, 0, 0));
+    NewRenderer(Vector3f(1, 0, 0), 0);
+    NewRenderer(Vector3f(2, 0, 0), 5);  // not in the mask
+    s_Steps.clear();
+    WillRenderAction() = [&](GameObject&) { s_Steps.push_back("OnWillRenderObject"); };
+    GetCameraCallbackLists().afterCulling.Register(&RecordAfterCullingPass);
+    CullResults results;
+    EXPECT_TRUE(CullCameraForStack(*camera, 0, results));
+    GetCameraCallbackLists().afterCulling.Unregister(&RecordAfterCullingPass);
+    EXPECT_EQ((std::vector<std::string>{"list 41 2 3", "OnWillRenderObject"}), s_Steps);
+}
+
+TEST_F(CameraCullTest, OnPreCullChangesToTheCurrentCameraAndStackStateAreUndone)
+{
+    Camera* camera = ViewCamera();
+    Camera* other = ViewCamera();
+    CameraStackRenderingState state, scriptState;
+    SetCurrentCamera(camera, &state);
+    PreCullAction() = [&](GameObject&) { SetCurrentCamera(other, &scriptState); };
+    CullResults results;
+    EXPECT_TRUE(CullCameraForStack(*camera, 0, results));
+    EXPECT_EQ(camera, GetCurrentCamera());
+    EXPECT_EQ(&state, GetCurrentStackState());
+    SetCurrentCamera(nullptr, nullptr);
+}
+
+TEST_F(CameraCullTest, ThePassCarriesTheGivenReplacementShaderElseTheCamerasOwn)
+{
+    // The tag names are left as the test found them.
+    const bool tagsWereUp = ShaderTagNames::IdForName("QUEUE") != 0;
+    ShaderTagNames::Initialize();
+    ASSERT_NE(0, ShaderTagNames::IdForName("RenderType"));
+    ASSERT_NE(ShaderTagNames::IdForName("Queue"), ShaderTagNames::IdForName("RenderType"));
+    Camera* camera = ViewCamera();
+    NewRenderer(Vector3f(0, 0, 0), 0);
+    Shader* given = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    Shader* own = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    struct Case
+    {
+        const char* name;
+        Shader* cameraShader;
+        const char* cameraTag;
+        Shader* given;
+        const char* givenTag;
+        Shader* expected;
+        const char* expectedTag;
+    };
+    const Case cases[] = {
+        {"none", nullptr, "", nullptr, "", nullptr, nullptr},
+        {"the camera's", own, "RenderType", nullptr, "", own, "RenderType"},
+        {"the camera's, no tag", own, "", nullptr, "", own, nullptr},
+        {"given over the camera's", own, "RenderType", given, "Queue", given, "Queue"},
+        {"given, no tag", nullptr, "", given, "", given, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        camera->AssignReplacementShader(c.cameraShader, c.cameraTag);
+        CullResults results;
+        ASSERT_TRUE(CullCameraStandalone(*camera, results, c.given, c.givenTag)) << c.name;
+        EXPECT_EQ(c.expected, results.replacementShader) << c.name;
+        EXPECT_EQ(c.expectedTag != nullptr ? ShaderTagNames::IdForName(c.expectedTag) : 0, results.replacementTagID) << c.name;
+    }
+    // The per-frame pass takes the camera's; a shader gone since is no replacement.
+    camera->AssignReplacementShader(own, "RenderType");
+    CullResults frame;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, frame));
+    EXPECT_EQ(own, frame.replacementShader);
+    DeleteObjectNow(own);
+    CullResults after;
+    ASSERT_TRUE(CullCameraForStack(*camera, 0, after));
+    EXPECT_EQ(nullptr, after.replacementShader);
+    EXPECT_EQ(0, after.replacementTagID);
+    DeleteObjectNow(given);
+    if (!tagsWereUp)
+        ShaderTagNames::Cleanup();
+}
+}  // namespace

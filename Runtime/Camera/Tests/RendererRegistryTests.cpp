@@ -25,7 +25,7 @@ struct MadeUpNodes
         Renderer* const someRenderer = reinterpret_cast<Renderer*>(uintptr_t(16));
         for (int i = 0; i < count; ++i)
         {
-            SceneNode node = {i % noRendererEvery == 0 ? nullptr : someRenderer, i % layers, 0x8000000000000000ull, -1, 0, 0,
+            SceneNode node = {i % noRendererEvery == 0 ? nullptr : someRenderer, i % layers, 0x8000000000000000ull, -1, 0, 0, 0,
                               i % removalEvery == 0 ? uint32_t(kSceneNodeRemovalPending) : 0u};
             if (shadowsOnlyEvery > 0 && i % shadowsOnlyEvery == 0)
                 node.flags |= uint32_t(kShadowCastersOnly) << kSceneNodeShadowCasterShift;
@@ -101,6 +101,31 @@ TEST_F(RendererRegistryTest, HandlesFollowRemovalsAndInvalidHandlesAreRefused)
     EXPECT_EQ(nullptr, Registry().RemoveRenderer(Registry().GetNodeCount()));
     EXPECT_EQ(2u, log.Count("Invalid SceneHandle"));
     EXPECT_EQ(before + 1, Registry().GetNodeCount());
+}
+
+TEST_F(RendererRegistryTest, AWaitingRemovalFollowsItsNodeWhenAnImmediateRemovalMovesIt)
+{
+    MeshRenderer* a = NewRenderer(Vector3f(0, 0, 0), 0);
+    MeshRenderer* b = NewRenderer(Vector3f(1, 0, 0), 0);
+    MeshRenderer* last = NewRenderer(Vector3f(2, 0, 0), 0);
+    const int count = Registry().GetNodeCount();
+    // Disabled while locked (a script during a culling pass): its node, the last one, waits to go.
+    Registry().LockAddRemove(true);
+    last->SetEnabled(false);
+    Registry().LockAddRemove(false);
+    // Removed at once before the next pass: the waiting node moves into a's place.
+    a->SetEnabled(false);
+    Registry().ApplyPendingChanges();
+
+    EXPECT_EQ(count - 2, Registry().GetNodeCount());
+    EXPECT_EQ(-1, last->GetSceneHandle());
+    ASSERT_GE(b->GetSceneHandle(), 0);
+    EXPECT_EQ(b, Registry().GetNodes()[b->GetSceneHandle()].renderer);
+    for (int i = 0; i < Registry().GetNodeCount(); ++i)
+    {
+        EXPECT_NE(last, Registry().GetNodes()[i].renderer) << i;
+        EXPECT_EQ(0u, Registry().GetNodes()[i].flags & kSceneNodeRemovalPending) << i;
+    }
 }
 
 TEST_F(RendererRegistryTest, ChangesWhileLockedWaitAndLeaveOneNode)
@@ -299,6 +324,45 @@ TEST_F(RendererRegistryTest, JobsFindTheSameNodesAsOneRange)
     {
         const SceneNode& node = nodes[size_t(one[size_t(k)])];
         EXPECT_TRUE(node.renderer != nullptr && node.layer != 2 && node.flags == 0) << one[size_t(k)];
+    }
+}
+
+TEST_F(RendererRegistryTest, CullingJobsGatherTheCallbackReceiversOfTheirSurvivorsInVisibleOrder)
+{
+    MadeUpNodes list(5000, 97, 89, 83, 5, [](int i) { return Vector3f(float(i % 40) - 20.0f, float(i % 23) - 11.0f, 0); });
+    for (size_t i = 0; i < list.nodes.size(); ++i)
+    {
+        list.nodes[i].rendererType = uint8_t(i % 11);
+        if (i % 7 == 0)
+            list.nodes[i].flags |= kSceneNodeWillRenderObject;
+    }
+    const uint32_t callbackTypes = 1u << kRendererTypeSprite | 1u << kRendererTypeSpriteMask;
+    CullingParameters parameters;
+    InitCullingParametersFromMatrix(WorldToClip(), ~(1u << 2), parameters);
+    std::vector<int32_t> visible(list.nodes.size());
+    const int visibleCount = CullSceneNodeRange(parameters, list.nodes.data(), list.bounds.data(), 0, int(list.nodes.size()), visible.data());
+    std::vector<int32_t> expected;
+    for (int k = 0; k < visibleCount; ++k)
+    {
+        const SceneNode& node = list.nodes[size_t(visible[size_t(k)])];
+        if ((node.flags & kSceneNodeWillRenderObject) != 0 || node.rendererType == kRendererTypeSprite || node.rendererType == kRendererTypeSpriteMask)
+            expected.push_back(visible[size_t(k)]);
+    }
+    ASSERT_GT(expected.size(), 100u);
+    ASSERT_LT(expected.size(), size_t(visibleCount));
+
+    for (int workers : {0, 3})
+    {
+        if (workers > 0)
+            InitializeJobSystem(workers);
+        std::vector<int32_t> out(list.nodes.size()), receivers(list.nodes.size(), -1);
+        SceneCullJob job;
+        job.Schedule(parameters, list.nodes.data(), list.bounds.data(), int(list.nodes.size()), out.data(), nullptr, receivers.data(), callbackTypes);
+        EXPECT_EQ(visibleCount, job.Finish()) << workers;
+        if (workers > 0)
+            CleanupJobSystem();
+        ASSERT_EQ(int(expected.size()), job.GetReceiverCount()) << workers;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), receivers.begin())) << workers;
     }
 }
 }  // namespace

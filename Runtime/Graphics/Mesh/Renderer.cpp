@@ -84,6 +84,12 @@ void Renderer::OnDeactivated(int mode)
     RemoveFromScene();
 }
 
+void Renderer::SupportedMessagesDidChange(uint32_t)
+{
+    if (m_SceneHandle >= 0 && GetRendererSceneHooks().refreshNode != nullptr)
+        GetRendererSceneHooks().refreshNode(*this);
+}
+
 void Renderer::RefreshSceneRegistration()
 {
     if (!IsVisibleInScene())

@@ -59,6 +59,8 @@ public:
     // Exactly one material slot (the first kept, a new one empty); the static batch range cut to it.
     void ResetMaterialList();
     void OnDeactivated(int mode) override;
+    // The game object's receivers changed: the node follows (it says whether "OnWillRenderObject" has one).
+    void SupportedMessagesDidChange(uint32_t mask) override;
 
     // Scene membership: joins the scene when enabled on an active game object, leaves it otherwise.
     void RefreshSceneRegistration();

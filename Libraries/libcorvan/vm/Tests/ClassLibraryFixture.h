@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/Runtime.h"
 
 #include "mscorlib.gen.h"
 
@@ -88,6 +89,9 @@ class ClassLibraryTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
+        // The other class library fixture of the executable may have started the runtime already.
+        if (!s_Started && corvan::vm::GetRuntimeState() == corvan::vm::RuntimeState::kInitialized)
+            s_Started = true;
         if (!s_Started)
         {
             EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);

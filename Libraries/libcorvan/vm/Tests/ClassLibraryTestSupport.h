@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/Runtime.h"
 
 #include "ClassLibraryTests.gen.h"
 
@@ -43,10 +44,13 @@ inline VmClassRecord* TestClass(const char* name)
 
 inline bool g_RuntimeUp = false;
 
-// The runtime over the program, started by the first test that needs it and kept until the tests end.
+// The runtime over the program, started by the first test that needs it and kept until the tests end. The other
+// class library fixture of the executable may have started it already: one runtime per process serves both.
 inline bool RuntimeStarted()
 {
     static const bool started = [] {
+        if (vm::GetRuntimeState() == vm::RuntimeState::kInitialized)
+            return true;
         EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
         g_RuntimeUp = EmbedApiInitialize("ClassLibraryTests");
         return g_RuntimeUp;

@@ -22,16 +22,29 @@ RegisteredGlobal<Tracked> g_Manual("CreatedManually", nullptr, kMemDefault, 16, 
 RegisteredGlobal<Tracked> g_LongName("ThisNameIsMuchLongerThanThirtyOneCharacters", "AnAreaNameThatIsAlsoFarTooLongToKeep",
                                      kMemUtility, 16, 7, 0);
 
+// What static initialisation made, read before any case of the process runs an initialize or cleanup pass
+// (another file's case may run those before the cases here).
+struct StartState
+{
+    bool nowCreated, nowAligned, othersCreated;
+    int nowValue, constructed;
+};
+const StartState g_AtStart = {g_Now.IsCreated(), reinterpret_cast<uintptr_t>(g_Now.Get()) % 64 == 0,
+                              g_OnInitialize.IsCreated() || g_Manual.IsCreated() || g_LongName.IsCreated(),
+                              g_Now.IsCreated() ? g_Now->value : 0, g_Constructed};
+
 TEST(RegisteredGlobal, CreationModeDecidesWhenTheObjectExists)
 {
     // Mode 0 created during static initialisation, at the requested alignment.
-    ASSERT_TRUE(g_Now.IsCreated());
-    EXPECT_EQ(g_Now->value, 42);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(g_Now.Get()) % 64, 0u);
-    EXPECT_FALSE(g_OnInitialize.IsCreated());
-    EXPECT_FALSE(g_Manual.IsCreated());
-    EXPECT_EQ(g_Constructed, 1);
+    EXPECT_TRUE(g_AtStart.nowCreated);
+    EXPECT_EQ(g_AtStart.nowValue, 42);
+    EXPECT_TRUE(g_AtStart.nowAligned);
+    EXPECT_FALSE(g_AtStart.othersCreated);
+    EXPECT_EQ(g_AtStart.constructed, 1);
 
+    // From a cleaned-up registry, whatever earlier cases of the process did to it.
+    RegisterRuntimeInitializeAndCleanup::CleanupAll();
+    const int constructed = g_Constructed;
     RegisterRuntimeInitializeAndCleanup::InitializeAll();
     EXPECT_TRUE(g_OnInitialize.IsCreated());
     EXPECT_FALSE(g_Manual.IsCreated());  // neither mode 2 nor any other mode registers a creator
@@ -40,7 +53,8 @@ TEST(RegisteredGlobal, CreationModeDecidesWhenTheObjectExists)
     const Tracked* manual = g_Manual.Get();
     g_Manual.Create();  // exists already: not created again
     EXPECT_EQ(g_Manual.Get(), manual);
-    EXPECT_EQ(g_Constructed, 3);
+    g_Now.Create();
+    EXPECT_EQ(g_Constructed - constructed, 3);
 
     // The cleanup pass destroys every global, created or not, and tolerates running twice.
     g_Destroyed = 0;

@@ -1,0 +1,66 @@
+// The managed pre-cull callback: a camera's culling pass hands the camera's wrapper to the subscribers of
+// Camera.preCullCallback once "OnPreCull" has gone to its game object; without a subscriber nothing happens.
+#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
+
+#include "VelmoEngine.gen.h"
+#include "BindingsTests.gen.h"
+
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCull.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+
+namespace
+{
+class CameraCallbackTest : public ScriptingObjectModelTest
+{
+protected:
+    void SetUp() override
+    {
+        ScriptingObjectModelTest::SetUp();
+        ASSERT_NE(Camera::GetTypeRecordStatic(), nullptr);
+        manager = MakeManager();
+        BindingsTests_PreCullListener_Reset(nullptr);
+        cameraObject = CreateGameObject("Camera", "Transform", "Camera", nullptr);
+        ASSERT_NE(cameraObject, nullptr);
+        camera = cameraObject->FindComponent<Camera>();
+        camera->AssignTargetSize(64, 64);
+    }
+    void TearDown() override
+    {
+        BindingsTests_PreCullListener_Reset(nullptr);
+        if (cameraObject != nullptr)
+            DestroyGameObjectHierarchy(*cameraObject);
+        DeleteObjectNow(manager);
+    }
+
+    MonoManager* manager = nullptr;
+    GameObject* cameraObject = nullptr;
+    Camera* camera = nullptr;
+};
+
+TEST_F(CameraCallbackTest, EveryCullingPassHandsTheCameraToThePreCullSubscribers)
+{
+    CullResults unheard;
+    ASSERT_TRUE(CullCameraStandalone(*camera, unheard));
+    EXPECT_EQ(BindingsTests_PreCullListener_Calls(nullptr), 0);
+
+    BindingsTests_PreCullListener_Subscribe(nullptr);
+    BindingsTests_PreCullListener_Subscribe(nullptr);
+    CullResults results;
+    ASSERT_TRUE(CullCameraStandalone(*camera, results));
+    EXPECT_EQ(BindingsTests_PreCullListener_Calls(nullptr), 2);
+    VelmoEngine_Camera* last = BindingsTests_PreCullListener_Last(nullptr);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(reinterpret_cast<ScriptingObjectPtr>(last), ScriptingWrapperForObject(camera));
+
+    // A camera that will not cull (disabled, in the per-frame loop) still tells its subscribers first.
+    camera->SetEnabled(false);
+    CullResults disabled;
+    EXPECT_FALSE(CullCameraForStack(*camera, 0, disabled));
+    EXPECT_EQ(BindingsTests_PreCullListener_Calls(nullptr), 4);
+}
+}  // namespace
