@@ -28,6 +28,7 @@
 #include "Runtime/Player/PlayerMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/PlayerPlatform/AdsIdHandler.h"
 #include "Runtime/PlayerPlatform/ApplicationInfo.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
@@ -215,6 +216,12 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     SetInfoPlistLookup([](const char* key) -> const char* {
         const std::string* value = HostInfoPlist().Find(key);
         return value != nullptr ? value->c_str() : nullptr;
+    });
+    // The advertising identifier is the device file's; a device without the service answers empty and off.
+    SetPlatformAdsIdFetch([](AdsIdHandler& handler) {
+        const HostDeviceFacts& device = HostDevice();
+        handler.StoreAnswer(device.advertisingAvailable ? device.advertisingIdentifier.c_str() : "",
+                            device.advertisingAvailable && device.advertisingTrackingEnabled);
     });
 
     // The application's folders: the bundle, and Library, Caches and Documents in a home folder

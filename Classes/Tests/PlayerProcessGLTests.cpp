@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
+#include "Tools/ContentBuilder/TileViewPrefab.h"
 // Last: the X headers define macros (Bool, Status, None) the others must not see.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -266,44 +267,59 @@ struct ReferencePicture
     int boardPixels = 0;
     void Board()
     {
-        const float tileSize = float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
         for (int row = 0; row < kBoardRows; ++row)
             for (int column = 0; column < kBoardColumns; ++column)
             {
                 float cx, cy;
                 BoardTilePosition(row, column, cx, cy);
-                const ColorRGBAf tint = BoardTileColor(row * kBoardColumns + column);
-                for (int y = 0; y < kSize; ++y)
-                    for (int x = 0; x < kSize; ++x)
-                    {
-                        const float wx = (float(x) + 0.5f) / 32.0f - 4.0f, wy = (float(y) + 0.5f) / 32.0f - 4.0f;
-                        float u = (wx - cx) / tileSize + 0.5f, v = (wy - cy) / tileSize + 0.5f;
-                        if (column % 2 == 1)
-                            u = 1.0f - u;
-                        if (u < -0.1f || v < -0.1f || u > 1.1f || v > 1.1f)
-                            continue;
-                        ColorRGBA32 c;
-                        if (!SampleTileImageReference(&HexTilePixel, u, v, c))
-                            checked[size_t((kSize - 1 - y) * kSize + x)] = false;
-                        // Tiles that interact with the board's round mask: shown only inside or only outside it.
-                        const int interaction = BoardTileMaskInteraction(row * kBoardColumns + column);
-                        if (interaction != 0 && c.a != 0)
-                        {
-                            float mx, my;
-                            BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, mx, my);
-                            const float maskSize = kBoardMaskScale * tileSize;
-                            ColorRGBA32 m;
-                            if (!SampleTileImageReference(&RoundMaskPixel, (wx - mx) / maskSize + 0.5f, (wy - my) / maskSize + 0.5f, m))
-                                checked[size_t((kSize - 1 - y) * kSize + x)] = false;
-                            if ((m.a > 51) != (interaction == 1))
-                                continue;
-                        }
-                        if (c.a == 0)
-                            continue;
-                        Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);
-                        ++boardPixels;
-                    }
+                boardPixels += Hex(cx, cy, 1.0f, BoardTileColor(row * kBoardColumns + column), column % 2 == 1,
+                                   BoardTileMaskInteraction(row * kBoardColumns + column));
             }
+    }
+    // The board's script's views of the "Tile View" prefab: the hex in the view's tint, its child's half-size hex over it.
+    void TileViews()
+    {
+        for (const float* place : kTileViewPlaces)
+        {
+            Hex(place[0], place[1], 1.0f, kTileViewTint, false, 0);
+            Hex(place[0], place[1], kTileViewCentreScale, kTileViewCentreTint, false, 0);
+        }
+    }
+    // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
+    int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
+    {
+        const float tileSize = scale * float(kHexTileTextureSize) / kHexTilePixelsPerUnit;
+        int drawn = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+            {
+                const float wx = (float(x) + 0.5f) / 32.0f - 4.0f, wy = (float(y) + 0.5f) / 32.0f - 4.0f;
+                float u = (wx - cx) / tileSize + 0.5f, v = (wy - cy) / tileSize + 0.5f;
+                if (flipX)
+                    u = 1.0f - u;
+                if (u < -0.1f || v < -0.1f || u > 1.1f || v > 1.1f)
+                    continue;
+                ColorRGBA32 c;
+                if (!SampleTileImageReference(&HexTilePixel, u, v, c))
+                    checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+                // Tiles that interact with the board's round mask: shown only inside or only outside it.
+                if (interaction != 0 && c.a != 0)
+                {
+                    float mx, my;
+                    BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, mx, my);
+                    const float maskSize = kBoardMaskScale * tileSize;
+                    ColorRGBA32 m;
+                    if (!SampleTileImageReference(&RoundMaskPixel, (wx - mx) / maskSize + 0.5f, (wy - my) / maskSize + 0.5f, m))
+                        checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+                    if ((m.a > 51) != (interaction == 1))
+                        continue;
+                }
+                if (c.a == 0)
+                    continue;
+                Fill(x, y, x + 1, y + 1, tint.r * c.r / 255.0f, tint.g * c.g / 255.0f, tint.b * c.b / 255.0f, c.a / 255.0f);
+                ++drawn;
+            }
+        return drawn;
     }
 };
 }  // namespace
@@ -326,8 +342,9 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.MainQuad(1, 1, 4, 1.0f, 0.6f, 0.2f, 1.0f);    // sorting order -1
     reference.MainQuad(0, -2, 4, 1.0f, 1.0f, 1.0f, 0.5f);   // order 0, half transparent
     reference.MainQuad(-1, -1, 4, 0.2f, 0.4f, 1.0f, 1.0f);  // order 1, farthest, drawn last
-    // The board's sprite renderers, drawn after the quads (sorting order 5).
+    // The board's sprite renderers, drawn after the quads (sorting order 5), then the views its script made.
     reference.Board();
+    reference.TileViews();
     // The hidden-layer quad and the one outside the view leave no pixel; the inset's quad covers
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
@@ -595,4 +612,40 @@ TEST(PlayerProcess, TheWindowTakesMouseAndKeysAndClosesInPlatformOrder)
                            "touch 0 ended at 120.0 280.0", "mouse 0 up", "key \"space\" down", "key \"space\" up",
                            "key \"escape\" down", "key \"escape\" up", "-> applicationWillTerminate()", "OnApplicationQuit()"};
     EXPECT_EQ(FirstMissingInOrder(player.text, order), "") << player.text;
+}
+
+TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/views.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The first scene's 27 game objects and two for each view (its root and the child); only the roots carry the
+    // suffix; the prefab's own script never wakes, each view's once.
+    const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
+                            "33 game objects in the scene, 3 tile-view Awake calls"),
+              std::string::npos)
+        << lines[0];
+
+    ReferencePicture reference;
+    reference.TileViews();
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    // At each view's centre (its child's hex) and a little below it (its own hex around the child's), the colour the
+    // view gives, which the empty picture there does not have.
+    for (const float* place : kTileViewPlaces)
+        for (float dy : {0.0f, -0.17f})
+        {
+            const int x = int((place[0] + 4.0f) * 32.0f), y = int((place[1] + dy + 4.0f) * 32.0f);
+            const size_t i = size_t((255 - y) * 256 + x);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(float(pixels[i * 4 + size_t(c)]), reference.rgb[i * 3 + size_t(c)] * 255.0f, 1.0f)
+                    << "view at (" << place[0] << ", " << place[1] + dy << ") channel " << c;
+            EXPECT_GT(std::fabs(float(pixels[i * 4]) - 0.1f * 255.0f), 40.0f) << "nothing drawn at (" << place[0] << ", " << place[1] + dy << ")";
+        }
+    std::filesystem::remove_all(folder);
 }

@@ -46,6 +46,8 @@ struct ScriptingBridgeHooks
     const char* (*classNamespace)(const void* managedClass);
     // The managed class of a native class (null when it has none).
     const void* (*managedClassOfNative)(const TypeRecord* type);
+    // Managed code's RectTransform.SendReapplyDrivenProperties with the rect transform (while scripting runs).
+    void (*sendReapplyDrivenProperties)(Object& rectTransform);
 };
 
 // Installs (or with null removes) the hooks; the table is copied. Either entry may be null.

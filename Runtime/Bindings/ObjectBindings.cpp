@@ -1,6 +1,8 @@
-// VelmoEngine.Object: name, hide flags, destruction, existence and the searches by type.
+// VelmoEngine.Object: name, hide flags, copies, destruction, existence and the searches by type.
 #include "Runtime/BaseClasses/InstanceIdMap.h"
+#include "Runtime/BaseClasses/Instantiation/Instantiate.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Scripting/ScriptingObjectDestruction.h"
@@ -86,4 +88,38 @@ extern "C" int32_t Object_GetHideFlags(ScriptingObjectPtr self)
 extern "C" void Object_SetHideFlags(ScriptingObjectPtr self, int32_t flags)
 {
     NativeOrRaise<Object>(self).ApplyHideFlags(static_cast<uint32_t>(flags));
+}
+
+// Copies. The parent of the parented forms is required: a null or destroyed one raises before the source is looked at.
+namespace
+{
+ScriptingObjectPtr WrapperOrNull(Object* object)
+{
+    return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;
+}
+}  // namespace
+
+extern "C" ScriptingObjectPtr Object_CloneSingle(ScriptingObjectPtr source)
+{
+    return WrapperOrNull(CloneObject(NativeOrRaise<Object>(source)));
+}
+
+extern "C" ScriptingObjectPtr Object_CloneSingleWithParent(ScriptingObjectPtr source, ScriptingObjectPtr parent,
+                                                           bool keepWorldPlacement)
+{
+    Transform& under = NativeOrRaise<Transform>(parent);
+    return WrapperOrNull(CloneObjectWithParent(NativeOrRaise<Object>(source), under, keepWorldPlacement));
+}
+
+extern "C" ScriptingObjectPtr Object_InstantiateSingle(ScriptingObjectPtr source, const Vector3f* position,
+                                                       const Quaternionf* rotation)
+{
+    return WrapperOrNull(InstantiateObject(NativeOrRaise<Object>(source), *position, *rotation));
+}
+
+extern "C" ScriptingObjectPtr Object_InstantiateSingleWithParent(ScriptingObjectPtr source, ScriptingObjectPtr parent,
+                                                                 const Vector3f* position, const Quaternionf* rotation)
+{
+    Transform& under = NativeOrRaise<Transform>(parent);
+    return WrapperOrNull(InstantiateObjectWithParent(NativeOrRaise<Object>(source), under, *position, *rotation));
 }

@@ -4,6 +4,7 @@
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/FileUtility.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
+#include "Runtime/PlayerPlatform/ApplicationInfoRecord.h"
 #include "Runtime/PlayerPlatform/PropertyList.h"
 
 namespace
@@ -59,6 +60,17 @@ void CacheFacts()
         version = StringValue("CFBundleVersion");
     s_BundleVersion = version != nullptr ? version : "";
 }
+
+// The record keeps a fact once it is known; an empty one is asked again next time.
+const char* KeepInRecord(core::string ApplicationInfo::*field, const char* value)
+{
+    ApplicationInfo* record = ApplicationInfoInstance();
+    if (record == nullptr)
+        return value;
+    if ((record->*field).empty())
+        record->*field = value;
+    return (record->*field).c_str();
+}
 }
 
 void SetApplicationBundlePath(const char* bundlePath)
@@ -70,6 +82,8 @@ void SetApplicationBundlePath(const char* bundlePath)
     s_InfoPlistRead = false;
     s_DistributionType = 0;
     s_FactsCached = false;
+    if (ApplicationInfo* record = ApplicationInfoInstance())
+        *record = ApplicationInfo();
 }
 
 void SetInfoPlistLookup(InfoPlistLookup lookup)
@@ -89,19 +103,21 @@ const char* BundleIdentifier()
 {
     std::lock_guard<std::mutex> lock(s_Mutex);
     CacheFacts();
-    return s_BundleIdentifier.c_str();
+    return KeepInRecord(&ApplicationInfo::bundleIdentifier, s_BundleIdentifier.c_str());
 }
 
 const char* BundleVersionString()
 {
     std::lock_guard<std::mutex> lock(s_Mutex);
     CacheFacts();
-    return s_BundleVersion.c_str();
+    return KeepInRecord(&ApplicationInfo::version, s_BundleVersion.c_str());
 }
 
 const char* InstallStoreName()
 {
-    return DistributionTypeOf() == kDistributionStore ? "Apple Store" : "";
+    const bool store = DistributionTypeOf() == kDistributionStore;
+    std::lock_guard<std::mutex> lock(s_Mutex);
+    return KeepInRecord(&ApplicationInfo::installStore, store ? "Apple Store" : "");
 }
 
 PropertyListNode* ReadProvisioningProfile()
@@ -148,16 +164,21 @@ int32_t DistributionTypeForProfile(const PropertyListNode* profile)
 
 int32_t DistributionTypeOf()
 {
+    int32_t type = 0;
     {
         std::lock_guard<std::mutex> lock(s_Mutex);
-        if (s_DistributionType != 0)
-            return s_DistributionType;
+        type = s_DistributionType;
     }
-    PropertyListNode* profile = ReadProvisioningProfile();
-    const int32_t type = DistributionTypeForProfile(profile);
-    DeletePropertyList(profile);
+    if (type == 0)
+    {
+        PropertyListNode* profile = ReadProvisioningProfile();
+        type = DistributionTypeForProfile(profile);
+        DeletePropertyList(profile);
+    }
     std::lock_guard<std::mutex> lock(s_Mutex);
     if (s_DistributionType == 0)
         s_DistributionType = type;
+    if (ApplicationInfo* record = ApplicationInfoInstance(); record != nullptr && record->distributionKind == 0)
+        record->distributionKind = s_DistributionType;
     return s_DistributionType;
 }

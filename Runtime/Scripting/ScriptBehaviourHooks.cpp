@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/RectTransformReapply.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -142,6 +143,7 @@ void InstallScriptBehaviourHooks()
     hooks.isClassOrSubclassOf = &IsClassOrSubclass;
     hooks.classNamespace = &ClassNamespace;
     hooks.managedClassOfNative = &ManagedClassOfNative;
+    hooks.sendReapplyDrivenProperties = &SendReapplyDrivenPropertiesToScripts;
     SetScriptingBridgeHooks(&hooks);
     SetBehaviourCallRunner(&RunScriptBehaviourCalls);
 }

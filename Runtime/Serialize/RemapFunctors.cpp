@@ -32,13 +32,26 @@ void IDCollectorFunctor::CollectFrom(Object& object)
     GenerateInstanceID(object.GetInstanceID(), kTransferMetaCollectReferences);
 }
 
-RemapFunctorTempRemapTable::RemapFunctorTempRemapTable(const dynamic_array<Pair>& pairs) : m_Pairs(pairs)
+RemapFunctorTempRemapTable::RemapFunctorTempRemapTable(const dynamic_array<Pair>& pairs) : m_Copy(pairs)
 {
-    std::sort(m_Pairs.begin(), m_Pairs.end(), [](const Pair& a, const Pair& b) { return a.source < b.source; });
+    std::sort(m_Copy.begin(), m_Copy.end(), [](const Pair& a, const Pair& b) { return a.source < b.source; });
+    m_Pairs = m_Copy.data();
+    m_Count = m_Copy.size();
+}
+
+RemapFunctorTempRemapTable::RemapFunctorTempRemapTable(const Pair* sortedPairs, size_t count)
+    : m_Pairs(sortedPairs), m_Count(count)
+{
+}
+
+int32_t RemapFunctorTempRemapTable::FindClone(const Pair* sortedPairs, size_t count, int32_t id, int32_t fallback)
+{
+    const Pair* end = sortedPairs + count;
+    const Pair* found = std::lower_bound(sortedPairs, end, id, [](const Pair& pair, int32_t key) { return pair.source < key; });
+    return found != end && found->source == id ? found->clone : fallback;
 }
 
 int32_t RemapFunctorTempRemapTable::GenerateInstanceID(int32_t instanceID, uint32_t)
 {
-    const Pair* found = std::lower_bound(m_Pairs.begin(), m_Pairs.end(), instanceID, [](const Pair& pair, int32_t id) { return pair.source < id; });
-    return found != m_Pairs.end() && found->source == instanceID ? found->clone : instanceID;
+    return FindClone(m_Pairs, m_Count, instanceID, instanceID);
 }

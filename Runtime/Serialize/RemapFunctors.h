@@ -34,11 +34,18 @@ public:
         int32_t clone;
     };
 
-    // The pairs need not be sorted.
+    // The pairs need not be sorted: the table keeps a sorted copy.
     explicit RemapFunctorTempRemapTable(const dynamic_array<Pair>& pairs);
+    // Refers to pairs already sorted by source identifier, which must outlive the table (no copy).
+    RemapFunctorTempRemapTable(const Pair* sortedPairs, size_t count);
     // The clone of a source identifier, or the identifier itself when it is not in the table.
     int32_t GenerateInstanceID(int32_t instanceID, uint32_t metaFlags) override;
 
+    // The clone of id among pairs sorted by source identifier, or fallback when no pair has it.
+    static int32_t FindClone(const Pair* sortedPairs, size_t count, int32_t id, int32_t fallback);
+
 private:
-    dynamic_array<Pair> m_Pairs;
+    dynamic_array<Pair> m_Copy;
+    const Pair* m_Pairs;
+    size_t m_Count;
 };

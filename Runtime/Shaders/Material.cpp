@@ -13,33 +13,13 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShaderTransferHelpers.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
 
 VELMO_DEFINE_NATIVE_CLASS(Material, 21, &ProduceNativeObject<Material>, nullptr, nullptr, &ClearBuiltinMaterials)
 
 namespace
 {
 Material* s_DefaultMaterial = nullptr;
-
-uint32_t Crc32Update(uint32_t crc, const void* data, size_t length)
-{
-    static uint32_t table[256];
-    static bool built = false;
-    if (!built)
-    {
-        for (uint32_t i = 0; i < 256; ++i)
-        {
-            uint32_t value = i;
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
-            table[i] = value;
-        }
-        built = true;
-    }
-    const uint8_t* bytes = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < length; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
 
 bool ContainsSorted(const dynamic_array<int32_t>& list, int32_t id)
 {
@@ -706,30 +686,30 @@ void Material::InvalidateProperties()
 
 uint32_t Material::ComputeCRC() const
 {
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = CRC32Table::kInitial;
     const int32_t shaderID = m_Shader.GetInstanceID();
-    crc = Crc32Update(crc, &shaderID, 4);
+    crc = CRC32Table::Update(crc, &shaderID, 4);
     ShaderKeywordSet keywords;
     if (m_SharedData != nullptr)
         keywords = m_SharedData->m_Keywords;
-    crc = Crc32Update(crc, keywords.words, sizeof(keywords.words));
+    crc = CRC32Table::Update(crc, keywords.words, sizeof(keywords.words));
     for (const auto& entry : m_SavedProperties.m_TexEnvs)
     {
         const int32_t textureID = entry.second.m_Texture.GetInstanceID();
-        crc = Crc32Update(crc, &entry.first, 4);
-        crc = Crc32Update(crc, &entry.second.m_Scale, 8);
-        crc = Crc32Update(crc, &entry.second.m_Offset, 8);
-        crc = Crc32Update(crc, &textureID, 4);
+        crc = CRC32Table::Update(crc, &entry.first, 4);
+        crc = CRC32Table::Update(crc, &entry.second.m_Scale, 8);
+        crc = CRC32Table::Update(crc, &entry.second.m_Offset, 8);
+        crc = CRC32Table::Update(crc, &textureID, 4);
     }
     for (const auto& entry : m_SavedProperties.m_Floats)
     {
-        crc = Crc32Update(crc, &entry.first, 4);
-        crc = Crc32Update(crc, &entry.second, 4);
+        crc = CRC32Table::Update(crc, &entry.first, 4);
+        crc = CRC32Table::Update(crc, &entry.second, 4);
     }
     for (const auto& entry : m_SavedProperties.m_Colors)
     {
-        crc = Crc32Update(crc, &entry.first, 4);
-        crc = Crc32Update(crc, &entry.second, 16);
+        crc = CRC32Table::Update(crc, &entry.first, 4);
+        crc = CRC32Table::Update(crc, &entry.second, 16);
     }
     return ~crc;
 }

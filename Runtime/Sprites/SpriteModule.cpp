@@ -1,4 +1,5 @@
 #include "Runtime/Sprites/SpriteModule.h"
+#include "Runtime/Sprites/SpriteRectTransformFit.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
@@ -79,6 +80,7 @@ void InitializeSpriteModule()
     RegisterOnce(GetGfxDeviceCallbacks().created, &CreateSpriteDeviceStates);
     RegisterOnce(GetGfxDeviceCallbacks().cleanup, &ReleaseSpriteDeviceObjects);
     RegisterSpriteRendererAnimationBinding();
+    InstallSpriteRectTransformFit();
     // Masks register nothing: their sprite's preparation and their two records are made on the main thread.
     RegisterRendererTypeCallbacks(kRendererTypeSprite, &DefaultPrepareOnMainThread, &PrepareSpriteRenderersInJob);
 }
@@ -95,6 +97,7 @@ void CleanupSpriteModule()
     GetGfxDeviceCallbacks().created.Unregister(&CreateSpriteDeviceStates);
     GetGfxDeviceCallbacks().cleanup.Unregister(&ReleaseSpriteDeviceObjects);
     UnregisterSpriteRendererAnimationBinding();
+    RemoveSpriteRectTransformFit();
     RegisterRendererTypeCallbacks(kRendererTypeSprite, nullptr, nullptr);
     ReleaseSpriteDeviceObjects();
 }

@@ -44,6 +44,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/TileViewPrefab.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 // kPlayerAssemblies: the managed assemblies the player's program holds beside the core library, in build order; the
@@ -391,6 +392,8 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
     AddSceneObject(writer, made, "Light", nullptr);
     if (shaders != nullptr)
         AddBoardScript(writer, made, *board);
+    if (shaders != nullptr)
+        AddTileViews(writer, made, *board, *shaders->hexSprite, *shaders->spritesDefaultMaterial);
 }
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData

@@ -1,8 +1,24 @@
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
-#include "Runtime/Serialize/FormerNameTable.h"
 
-VELMO_DEFINE_NATIVE_CLASS(UI::RectTransform, 224, &ProduceNativeObject<UI::RectTransform>, &UI::RectTransform::InitializeClass, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(UI::RectTransform, 224, &ProduceNativeObject<UI::RectTransform>, &UI::RectTransform::InitializeClass, nullptr,
+                          &UI::RectTransform::CleanupClass)
+
+namespace
+{
+RectTransformSpriteQuery s_SpriteQuery = nullptr;
+
+// PostLoad modes that come with their own notification (read 1, added or cloned 4, activated 8).
+constexpr int kQuietPostLoadModes = 1 | 4 | 8;
+}  // namespace
+
+void SetRectTransformSpriteQuery(RectTransformSpriteQuery query)
+{
+    s_SpriteQuery = query;
+}
+
 
 namespace UI
 {
@@ -19,9 +35,56 @@ RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-void RectTransform::InitializeClass()
+void RectTransform::CleanupClass()
 {
-    RegisterRenamedField("RectTransform", "m_Position", "m_AnchoredPosition");
+    ReleasePropertyBinding();
+}
+
+void RectTransform::PostLoad(int mode)
+{
+    Transform::PostLoad(mode);
+    const bool notify = (mode & kQuietPostLoadModes) == 0;
+    RefreshRect(notify);
+    m_RederiveFromRect = 0;
+    if (notify)
+        SendReapplyDrivenProperties();
+}
+
+void RectTransform::OnDeactivated(int mode)
+{
+    Transform::OnDeactivated(mode);
+    SendReapplyDrivenProperties();
+}
+
+void RectTransform::ResetAfterReplace()
+{
+    m_AnchorMin = Vector2f(0.5f, 0.5f);
+    m_AnchorMax = Vector2f(0.5f, 0.5f);
+    m_SizeDelta = Vector2f(100.0f, 100.0f);
+    m_Pivot = Vector2f(0.5f, 0.5f);
+    m_RectDirty = 1;
+    FitToSpriteRenderer();
+}
+
+void RectTransform::FitToSpriteRenderer()
+{
+    RectTransformSpriteFacts facts{false, Vector2f(), Vector2f()};
+    if (s_SpriteQuery == nullptr || GetGameObject() == nullptr || !s_SpriteQuery(*GetGameObject(), facts))
+        return;
+    if (!facts.hasSprite)
+    {
+        SetSizeDelta(Vector2f(1.0f, 1.0f));
+        return;
+    }
+    SetSizeDelta(facts.size);
+    if (facts.size.x != 0.0f && facts.size.y != 0.0f)
+        SetPivot(Vector2f(-facts.boundsMin.x / facts.size.x, -facts.boundsMin.y / facts.size.y));
+}
+
+void RectTransform::SendReapplyDrivenProperties()
+{
+    if (void (*reapply)(Object&) = GetScriptingBridgeHooks().sendReapplyDrivenProperties)
+        reapply(*this);
 }
 
 void RectTransform::RestoreDefaults()

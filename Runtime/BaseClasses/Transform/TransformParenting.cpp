@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/TransformParenting.h"
 #include "Runtime/BaseClasses/Transform/TransformType.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 
 void SetWorldTRSKeepingWorld(TransformHierarchy& h, int32_t node, const Vector3f& worldPosition,
                              const Quaternionf& worldRotation, const Matrix3x3f& worldScale)
@@ -144,6 +145,13 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
         worldScale = ::ComputeWorldScaleMatrix(*m_Hierarchy, m_NodeIndex);
     }
 
+    // A rect transform keeps its size and world position too.
+    UI::RectTransform* rect = Is<UI::RectTransform>() ? static_cast<UI::RectTransform*>(this) : nullptr;
+    Vector2f rectSize;
+    Vector3f rectWorldPosition;
+    if (rect != nullptr)
+        rect->CaptureForReparent(rectSize, rectWorldPosition);
+
     Transform* oldFather = m_Father;
     if (parent != nullptr && parent->m_Hierarchy != m_Hierarchy)
     {
@@ -176,7 +184,11 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
     h.FlagSystemsInSubtree(m_NodeIndex, h.positionSystems | h.rotationSystems | h.scaleSystems);
 
     if (mode == kWorldPositionStays)
+    {
         SetWorldTRSKeepingWorld(h, m_NodeIndex, worldPosition, worldRotation, worldScale);
+        if (rect != nullptr)
+            rect->RestoreAfterReparent(rectWorldPosition, rectSize, true);
+    }
 
     if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
         dispatch->QueueHierarchy(h);

@@ -1,0 +1,87 @@
+// Bodies of Game.TileView and Game.TileViewSpawner. The spawner's line goes to the console, so the player shows it.
+#include "Managed/Game/Puzzle/PuzzleSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/include/codegen/WrappingArithmetic.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+
+#include <string>
+
+namespace
+{
+// Where the views go, relative to the board: places the first scene leaves empty (its lower corners).
+constexpr float kViewPlaces[][2] = {{4.9f, -4.8f}, {4.9f, -3.7f}, {-1.8f, -5.1f}};
+constexpr int32_t kViewCount = 3;
+
+System_Type* TypeObjectOf(VmClassRecord* klass)
+{
+    return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(klass->byval_arg));
+}
+} // namespace
+
+// void Awake() { awakeCalls++; s_Awakened++; }
+void Game_TileView_Awake(Game_TileView* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_TileView_Awake_Uses();
+    receiver->awakeCalls = corvan::vm::WrappingAdd(receiver->awakeCalls, 1);
+    auto* statics = corvan::vm::StaticFieldsOf<Game_TileView_StaticFields>(uses.TileView);
+    statics->s_Awakened = corvan::vm::WrappingAdd(statics->s_Awakened, 1);
+}
+
+// void Start()
+// {
+//     GameObject prefab = null;
+//     foreach (GameObject candidate in FindObjectsOfTypeIncludingAssets(typeof(GameObject)))
+//         if (candidate.name == "Tile View") { prefab = candidate; break; }
+//     if (prefab == null) { Console.WriteLine("Board found no Tile View prefab"); return; }
+//     for (int i = 0; i < kViewCount; i++)
+//         ((GameObject)CloneUnder(prefab, transform)).transform.localPosition = new Vector3(place[i]...);
+//     (the first view's name and its child's go into the line)
+//     Console.WriteLine(...);
+// }
+void Game_TileViewSpawner_Start(Game_TileViewSpawner* receiver, const VmMethodRecord*)
+{
+    using namespace corvan::vm;
+    const auto uses = Game_TileViewSpawner_Start_Uses();
+    ManagedArrayHeader* candidates = CodegenNullCheck(VelmoEngine_Object_FindObjectsOfTypeIncludingAssets(TypeObjectOf(uses.GameObject), nullptr));
+    VelmoEngine_Object* prefab = nullptr;
+    for (uint32_t i = 0; i < ArrayLength(candidates) && prefab == nullptr; ++i)
+    {
+        VelmoEngine_Object* candidate = LoadArrayElement<VelmoEngine_Object*>(candidates, i);
+        if (System_String_Equals_String_String(VelmoEngine_Object_get_name(candidate, nullptr), uses.Str_Tile_View, nullptr))
+            prefab = candidate;
+    }
+    if (!VelmoEngine_Object_op_Implicit(prefab, nullptr))
+    {
+        System_Console_WriteLine_String(NewStringFromUtf8("Board found no Tile View prefab among the loaded assets"), nullptr);
+        return;
+    }
+    VelmoEngine_Transform* board = VelmoEngine_Component_get_transform(AsBase<VelmoEngine_Component>(receiver), nullptr);
+    int32_t made = 0;
+    std::string names;
+    for (int32_t i = 0; i < kViewCount; ++i)
+    {
+        VelmoEngine_Object* clone = VelmoEngine_Object_CloneUnder(prefab, board, nullptr);
+        if (!VelmoEngine_Object_op_Implicit(clone, nullptr))
+            continue;
+        VelmoEngine_Transform* view = VelmoEngine_GameObject_get_transform(reinterpret_cast<VelmoEngine_GameObject*>(clone), nullptr);
+        VelmoEngine_Transform_set_localPosition(view, VelmoEngine_Vector3{kViewPlaces[i][0], kViewPlaces[i][1], 0.0f}, nullptr);
+        if (made == 0)
+        {
+            VelmoEngine_Transform* centre = VelmoEngine_Transform_GetChild(view, 0, nullptr);
+            names = " (root '" + StringToUtf8(VelmoEngine_Object_get_name(clone, nullptr)) + "', child '" +
+                    StringToUtf8(VelmoEngine_Object_get_name(AsBase<VelmoEngine_Object>(centre), nullptr)) + "')";
+        }
+        made = WrappingAdd(made, 1);
+    }
+    ManagedArrayHeader* sceneObjects = CodegenNullCheck(VelmoEngine_Object_FindObjectsOfType(TypeObjectOf(uses.GameObject), nullptr));
+    const int32_t awakened = StaticFieldsOf<Game_TileView_StaticFields>(uses.TileView)->s_Awakened;
+    const std::string line = "Board made " + std::to_string(made) + " views of the prefab '" +
+                             StringToUtf8(VelmoEngine_Object_get_name(prefab, nullptr)) + "'" + names + ": " +
+                             std::to_string(ArrayLength(sceneObjects)) + " game objects in the scene, " +
+                             std::to_string(awakened) + " tile-view Awake calls";
+    System_Console_WriteLine_String(NewStringFromUtf8(line.c_str()), nullptr);
+}

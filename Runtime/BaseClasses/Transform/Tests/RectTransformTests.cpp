@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/AnimationBinding.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/NativeClass.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformMessages.h"
+#include "Runtime/BaseClasses/ValueTypeRecords.h"
+#include "Runtime/Foundation/Utilities/CRC32Table.h"
+
+namespace
+{
+std::vector<std::string> s_Heard;
+
+// Records the rectangle messages its game object receives (in the slot of the mesh filter, which this executable
+// does not link).
+class RectListener : public Velmo::Component
+{
+    VELMO_NATIVE_CLASS(RectListener)
+
+    RectListener(MemoryLabel label, ObjectCreationMode mode) : Velmo::Component(label, mode) {}
+    static void InitializeClass()
+    {
+        MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnRectTransformDimensionsChange, &Heard, nullptr);
+    }
+    static void Heard(Object* receiver, int, MessageData&)
+    {
+        s_Heard.push_back(static_cast<RectListener*>(receiver)->GetGameObject()->GetObjectName());
+    }
+};
+
+class RecordingAnimation : public IAnimation
+{
+public:
+    void RegisterCustomBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override
+    {
+        if (type == UI::RectTransform::GetTypeRecordStatic() && kind == 28)
+            rectBinding = binding;
+    }
+    void UnregisterCustomBinding(const TypeRecord* type, int32_t kind) override
+    {
+        if (type == UI::RectTransform::GetTypeRecordStatic() && kind == 28)
+            rectBinding = nullptr;
+    }
+    IAnimationBinding* rectBinding = nullptr;
+};
+}  // namespace
+
+VELMO_DEFINE_NATIVE_CLASS(RectListener, 33, &ProduceNativeObject<RectListener>, &RectListener::InitializeClass, nullptr, nullptr)
+
+namespace
+{
+float NextUlps(float value, int steps)
+{
+    int32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    bits += steps;
+    std::memcpy(&value, &bits, sizeof(bits));
+    return value;
+}
+
+class RectTransformTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TransformChangeDispatch::CreateInstance();
+        TransformHierarchyChangeDispatch::CreateInstance();
+        InitializeObjectModel();
+        s_Heard.clear();
+    }
+
+    UI::RectTransform* MakeRect(const char* name, Transform* parent = nullptr)
+    {
+        GameObject* object = CreateGameObject(name, "RectTransform", "MeshFilter", nullptr);
+        made.push_back(object);
+        UI::RectTransform* rect = static_cast<UI::RectTransform*>(object->GetTransformComponent());
+        if (parent != nullptr)
+            rect->SetParent(parent, Transform::kLocalPositionStays);
+        return rect;
+    }
+    Transform* MakePlain(const char* name)
+    {
+        GameObject* object = CreateGameObject(name, "Transform", nullptr);
+        made.push_back(object);
+        return static_cast<Transform*>(object->GetTransformComponent());
+    }
+    // Each case runs in a process of its own: what it made goes with the process.
+    std::vector<GameObject*> made;
+};
+
+void ExpectRect(const UI::RectTransform::Rect& rect, float x, float y, float width, float height)
+{
+    EXPECT_FLOAT_EQ(rect.x, x);
+    EXPECT_FLOAT_EQ(rect.y, y);
+    EXPECT_FLOAT_EQ(rect.width, width);
+    EXPECT_FLOAT_EQ(rect.height, height);
+}
+
+TEST_F(RectTransformTest, UnderAPlainParentTheDefaultRectangleIsCentredAndTheAnchoredPositionIsTheLocalPosition)
+{
+    Transform* plain = MakePlain("Plain");
+    UI::RectTransform* rect = MakeRect("Rect", plain);
+    ExpectRect(rect->ComputedRect(), -50.0f, -50.0f, 100.0f, 100.0f);
+    rect->SetAnchoredPosition(Vector2f(3.0f, -4.0f));
+    EXPECT_EQ(rect->ReadLocalPosition(), Vector3f(3.0f, -4.0f, 0.0f));
+}
+
+TEST_F(RectTransformTest, StretchedAnchorsSpanTheParentsRectangle)
+{
+    UI::RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    UI::RectTransform* child = MakeRect("Child", parent);
+    child->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    child->SetSizeDelta(Vector2f(0.0f, 0.0f));
+    ExpectRect(child->ComputedRect(), -100.0f, -50.0f, 200.0f, 100.0f);
+    EXPECT_EQ(child->ReadLocalPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+}
+
+TEST_F(RectTransformTest, ChangesWithinTenUnitsInTheLastPlaceChangeNothingAndSendNothing)
+{
+    struct Case
+    {
+        float from, to;
+        bool equal;
+    };
+    const Case cases[] = {{100.0f, NextUlps(100.0f, 1), true},   {100.0f, NextUlps(100.0f, 10), true},
+                          {100.0f, NextUlps(100.0f, 11), false}, {100.0f, NextUlps(100.0f, -10), true},
+                          {0.0f, -0.0f, true},                   {1e-45f, -1e-45f, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Vector2ApproxEqualUlps(Vector2f(c.from, 1.0f), Vector2f(c.to, 1.0f), 10), c.equal) << c.from << " " << c.to;
+
+    UI::RectTransform* rect = MakeRect("Rect");
+    rect->ComputedRect();
+    s_Heard.clear();
+    rect->SetSizeDelta(Vector2f(NextUlps(100.0f, 1), 100.0f));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100.0f, 100.0f));
+    EXPECT_TRUE(s_Heard.empty());
+    rect->SetSizeDelta(Vector2f(NextUlps(100.0f, 11), 100.0f));
+    EXPECT_NE(rect->GetSizeDelta(), Vector2f(100.0f, 100.0f));
+    EXPECT_EQ(s_Heard, std::vector<std::string>{"Rect"});
+}
+
+TEST_F(RectTransformTest, MovingTheNodeMovesTheAnchoredPosition)
+{
+    UI::RectTransform* parent = MakeRect("Parent");
+    UI::RectTransform* rect = MakeRect("Rect", parent);
+    rect->WriteLocalPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(10.0f, 0.0f));
+    rect->WriteLocalPosition(Vector3f(10.0f, -2.5f, 7.0f));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(10.0f, -2.5f));
+    EXPECT_EQ(rect->ReadLocalPosition(), Vector3f(10.0f, -2.5f, 7.0f));
+}
+
+TEST_F(RectTransformTest, AResizedParentTellsItsRectChildrenBeforeItself)
+{
+    UI::RectTransform* parent = MakeRect("Parent");
+    UI::RectTransform* first = MakeRect("First", parent);
+    MakeRect("Second", parent);
+    MakeRect("Grandchild", first);
+    // Stretching children: their rectangles follow the parent's.
+    first->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    first->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    static_cast<UI::RectTransform*>(parent->GetChild(1))->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    static_cast<UI::RectTransform*>(first->GetChild(0))->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    s_Heard.clear();
+    parent->SetSizeDelta(Vector2f(300.0f, 120.0f));
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Grandchild", "First", "Second", "Parent"}));
+}
+
+TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndTheSize)
+{
+    UI::RectTransform* from = MakeRect("From");
+    from->SetSizeDelta(Vector2f(40.0f, 20.0f));
+    UI::RectTransform* to = MakeRect("To");
+    to->SetSizeDelta(Vector2f(400.0f, 200.0f));
+    to->WriteLocalPosition(Vector3f(5.0f, 6.0f, 0.0f));
+    UI::RectTransform* rect = MakeRect("Rect", from);
+    rect->SetAnchorMin(Vector2f(0.0f, 0.0f));
+    rect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    rect->SetAnchoredPosition(Vector2f(1.0f, 2.0f));
+    const UI::RectTransform::Rect before = rect->ComputedRect();
+    const Vector3f worldBefore = rect->ComputeWorldPosition();
+    ASSERT_TRUE(rect->SetParent(to, Transform::kWorldPositionStays));
+    const UI::RectTransform::Rect after = rect->ComputedRect();
+    EXPECT_FLOAT_EQ(after.width, before.width);
+    EXPECT_FLOAT_EQ(after.height, before.height);
+    const Vector3f worldAfter = rect->ComputeWorldPosition();
+    EXPECT_NEAR(worldAfter.x, worldBefore.x, 1e-4f);
+    EXPECT_NEAR(worldAfter.y, worldBefore.y, 1e-4f);
+}
+
+TEST_F(RectTransformTest, ResetAfterReplaceKeepsTheAnchoredPositionAndFitsASpriteRenderer)
+{
+    UI::RectTransform* rect = MakeRect("Rect");
+    rect->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    rect->SetPivot(Vector2f(0.0f, 1.0f));
+    rect->SetAnchoredPosition(Vector2f(7.0f, 8.0f));
+    rect->ResetAfterReplace();
+    EXPECT_EQ(rect->GetAnchorMax(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetPivot(), Vector2f(0.5f, 0.5f));
+    EXPECT_EQ(rect->GetSizeDelta(), Vector2f(100.0f, 100.0f));
+    EXPECT_EQ(rect->GetAnchoredPosition(), Vector2f(7.0f, 8.0f));
+
+    struct Case
+    {
+        bool hasRenderer, hasSprite;
+        Vector2f size, pivot;
+    };
+    const Case cases[] = {{false, false, Vector2f(100, 100), Vector2f(0.5f, 0.5f)},
+                          {true, false, Vector2f(1, 1), Vector2f(0.5f, 0.5f)},
+                          {true, true, Vector2f(2, 4), Vector2f(0.25f, 0.75f)}};
+    static const Case* s_Case = nullptr;
+    SetRectTransformSpriteQuery([](const Object&, RectTransformSpriteFacts& facts) {
+        if (!s_Case->hasRenderer)
+            return false;
+        facts.hasSprite = s_Case->hasSprite;
+        facts.size = Vector2f(2.0f, 4.0f);
+        facts.boundsMin = Vector2f(-0.5f, -3.0f);
+        return true;
+    });
+    for (const Case& c : cases)
+    {
+        s_Case = &c;
+        rect->RestoreDefaults();
+        rect->FitToSpriteRenderer();
+        EXPECT_EQ(rect->GetSizeDelta(), c.size) << c.hasRenderer << c.hasSprite;
+        EXPECT_EQ(rect->GetPivot(), c.pivot) << c.hasRenderer << c.hasSprite;
+    }
+    SetRectTransformSpriteQuery(nullptr);
+}
+
+TEST_F(RectTransformTest, PostLoadNotifiesAndAsksForDrivenPropertiesOnlyForModesWithoutTheirOwnNotice)
+{
+    static std::vector<int32_t> s_Reapplied;
+    ScriptingBridgeHooks hooks = GetScriptingBridgeHooks();
+    hooks.sendReapplyDrivenProperties = [](Object& rect) { s_Reapplied.push_back(rect.GetInstanceID()); };
+    SetScriptingBridgeHooks(&hooks);
+    UI::RectTransform* rect = MakeRect("Rect");
+    struct Case
+    {
+        int mode;
+        bool notifies;
+    };
+    for (const Case& c : {Case{0, true}, Case{16, true}, Case{1, false}, Case{4, false}, Case{8, false}, Case{3, false}})
+    {
+        // Stored values the cached rectangle does not show yet, as after a read.
+        rect->SetSizeDelta(Vector2f(20.0f, 20.0f));
+        rect->RestoreDefaults();
+        s_Heard.clear();
+        s_Reapplied.clear();
+        rect->PostLoad(c.mode);
+        EXPECT_EQ(s_Heard.size(), c.notifies ? 1u : 0u) << c.mode;
+        EXPECT_EQ(s_Reapplied.size(), c.notifies ? 1u : 0u) << c.mode;
+        ExpectRect(rect->ComputedRect(), -50.0f, -50.0f, 100.0f, 100.0f);
+    }
+    hooks.sendReapplyDrivenProperties = nullptr;
+    SetScriptingBridgeHooks(&hooks);
+}
+
+TEST_F(RectTransformTest, AnimatingTheLocalZChangesOnlyZ)
+{
+    RecordingAnimation animation;
+    SetAnimationInterface(&animation);
+    ASSERT_NE(animation.rectBinding, nullptr);
+    IAnimationBinding& binding = *animation.rectBinding;
+    UI::RectTransform* rect = MakeRect("Rect");
+    rect->SetAnchoredPosition(Vector2f(4.0f, 5.0f));
+
+    AnimationBindingDescription description;
+    EXPECT_FALSE(binding.ParsePath(core::string("m_LocalPosition.z"), kAnimationCurveObjectReference, description));
+    EXPECT_FALSE(binding.ParsePath(core::string("m_LocalPosition.x"), 0, description));
+    ASSERT_TRUE(binding.ParsePath(core::string("m_LocalPosition.z"), 0, description));
+    EXPECT_EQ(description.attribute, CRC32Table::OfText("m_LocalPosition.z"));
+    uint32_t bound = 0;
+    EXPECT_EQ(binding.Bind(description, bound), FloatValueType());
+    BoundAnimationCurve curve;
+    curve.attribute = bound;
+    curve.target = rect;
+    binding.WriteFloat(curve, 3.5f);
+    EXPECT_EQ(rect->ReadLocalPosition(), Vector3f(4.0f, 5.0f, 3.5f));
+    EXPECT_EQ(binding.ReadFloat(curve), 3.5f);
+    EXPECT_EQ(binding.ReadObjectReference(curve), 0);
+
+    EXPECT_EQ(binding.PropertyPathToAttribute(core::string("m_LocalPosition.z")), core::string("m_LocalPosition.z"));
+    for (const char* other : {"m_LocalPosition.y", "", "m_LocalPosition.z "})
+        EXPECT_EQ(binding.PropertyPathToAttribute(core::string(other)), core::string()) << other;
+    SetAnimationInterface(nullptr);
+    EXPECT_EQ(animation.rectBinding, nullptr);
+}
+}  // namespace
