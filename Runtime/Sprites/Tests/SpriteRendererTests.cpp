@@ -543,6 +543,8 @@ TEST_F(SpriteRendererTest, ANodeLeftToTheMainThreadHoldsNoMeshReference)
         DeleteObjectNow(sprite);
         return allocator != nullptr ? live - allocator->LiveBlockCount() : 0;
     };
+    // The first sprite of a process also makes what later ones share: counted from the second on.
+    freedWithSprite(false);
     const int32_t plain = freedWithSprite(false);
     EXPECT_GT(plain, 0);
     EXPECT_EQ(freedWithSprite(true), plain);
