@@ -23,7 +23,8 @@ const TypeRecord* const kSceneClasses[] = {Camera::GetTypeRecordStatic(), MeshRe
 
 void RenderCamerasOnDevice(int displayIndex)
 {
-    RenderCamerasForDisplay(GetGfxDevice(), displayIndex);
+    if (HasGfxDevice())
+        RenderCamerasForDisplay(GetGfxDevice(), displayIndex);
 }
 
 void EndFrameVisibility()

@@ -141,6 +141,9 @@ public:
     virtual void DestroySubProgram(SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);
     virtual void UpdateConstantBuffer(int32_t, int, const void*) {}
+    // A program that reads the constant buffer (name id, byte size) was made: a device that keeps
+    // buffers makes one now.
+    virtual void RegisterConstantBuffer(int32_t, int) {}
 
     // Buffers.
     virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc, const void* initialData, uint32_t flags) = 0;

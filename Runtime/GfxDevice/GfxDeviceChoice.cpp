@@ -1,8 +1,11 @@
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/CpuCoreCount.h"
 #include "Runtime/Foundation/Threads/Mutex.h"
@@ -134,7 +137,18 @@ GfxDevice* NewGfxDevice(int renderer, uint32_t flags)
     ConsolePrintf("GfxDevice: creating device client; threaded=%i\n", int(flags & kGfxCreateThreaded));
     s_DeviceKind = 2 - int(flags & kGfxCreateThreaded);
     GfxDeviceHooks& hooks = GetGfxDeviceHooks();
-    GfxDevice* client = hooks.createClientDevice != nullptr ? hooks.createClientDevice(renderer, flags) : nullptr;
+    if (hooks.createClientDevice == nullptr)
+    {
+        // Only a client in front of a worker can drive this renderer, and this program has none: say so
+        // rather than fail later with no device and no reason.
+        ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__,
+                               "GfxDevice: renderer %d needs the threaded graphics device (client and worker), which this program does not build; "
+                               "no device is created.",
+                               renderer);
+        s_DeviceKind = kGfxDeviceKindNone;
+        return nullptr;
+    }
+    GfxDevice* client = hooks.createClientDevice(renderer, flags);
     if (client == nullptr)
         s_DeviceKind = kGfxDeviceKindNone;
     return client;
@@ -224,7 +238,18 @@ GfxDeviceCallbacks& GetGfxDeviceCallbacks() { return s_DeviceCallbacks; }
 void InvokeGfxDeviceCreatedCallbacks() { s_DeviceCallbacks.created.Invoke(); }
 void InvokeGfxDeviceCleanupCallbacks() { s_DeviceCallbacks.cleanup.Invoke(); }
 
-GfxDevice& GetGfxDevice() { return *s_MainDevice; }
+GfxDevice& GetGfxDevice()
+{
+    if (s_MainDevice == nullptr)
+    {
+        // A null reference would fail somewhere in the caller without a word; this names the fault.
+        static const char kMessage[] = "GetGfxDevice was called while no graphics device exists; code that can run without graphics checks HasGfxDevice first.";
+        std::fprintf(stderr, "%s\n", kMessage);
+        ReportLogMessage(kMessage, 0, __FILE__, __LINE__, kLogModeFatal, 0);
+        std::abort();
+    }
+    return *s_MainDevice;
+}
 bool HasGfxDevice() { return s_MainDevice != nullptr; }
 void SetGfxDevice(GfxDevice* device) { s_MainDevice = device; }
 

@@ -57,6 +57,8 @@ GfxDevice* CreateBackendDevice(int renderer, uint32_t flags);
 void DestroyGfxDevice();
 void DestroyApiGfxDevice();
 
+// The main device. Without one it logs a fatal error and ends the process: code that can run before
+// graphics start (or after they stop) asks HasGfxDevice first.
 GfxDevice& GetGfxDevice();
 bool HasGfxDevice();
 // Publishes a device as the main device (null clears it).

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgramParamTable.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -82,9 +83,13 @@ void ApplyDraw(GfxDevice& device, const PreparedMeshDraw& draw, uint32_t channel
 InstancingNames GetInstancingNames()
 {
     InstancingNames names;
-    names.baseInstanceID = ShaderPropertyIdForName("velmo_BaseInstanceID");
+    static const CachedShaderPropertyId baseInstance("velmo_BaseInstanceID");
+    static const CachedShaderPropertyId arrays[5] = {CachedShaderPropertyId(kBuiltinArrayNames[0]), CachedShaderPropertyId(kBuiltinArrayNames[1]),
+                                                     CachedShaderPropertyId(kBuiltinArrayNames[2]), CachedShaderPropertyId(kBuiltinArrayNames[3]),
+                                                     CachedShaderPropertyId(kBuiltinArrayNames[4])};
+    names.baseInstanceID = baseInstance;
     for (int i = 0; i < 5; ++i)
-        names.arrays[i] = ShaderPropertyIdForName(kBuiltinArrayNames[i]);
+        names.arrays[i] = arrays[i];
     return names;
 }
 

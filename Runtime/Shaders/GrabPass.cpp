@@ -3,7 +3,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
-#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -26,11 +26,10 @@ dynamic_array<NamedGrab>& NamedGrabs()
     return grabs;
 }
 
-// Looked up at each grab: property ids are numbered again when the property names restart (graphics
-// shut-down and start-up), so a kept id could name another property. Grabs are few per frame.
 int32_t GrabTextureId()
 {
-    return ShaderPropertyIdForName("_GrabTexture");
+    static const CachedShaderPropertyId id("_GrabTexture");
+    return id;
 }
 }  // namespace
 

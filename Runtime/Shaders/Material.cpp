@@ -35,10 +35,10 @@ bool ContainsSorted(const dynamic_array<int32_t>& list, int32_t id)
     return low < list.size() && list[low] == id;
 }
 
+// The tag registry numbers its built-in names again at each start: the id is read from it, not kept.
 int32_t RenderTypeTagId()
 {
-    static int32_t id = ShaderTagNames::IdForName("RenderType");
-    return id;
+    return ShaderTagNames::BuiltinTags().renderType;
 }
 }  // namespace
 

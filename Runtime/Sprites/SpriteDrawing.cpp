@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
-#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Graphics/Texture/SpriteRendering.h"
@@ -106,8 +106,8 @@ void DrawNodeUnbatched(GfxDevice& device, const RenderNodeQueue& queue, int node
 
 void SetBatchProperties(GfxDevice& device, const RenderNode& first)
 {
-    static const int32_t rendererColor = ShaderPropertyIdForName("_RendererColor");
-    static const int32_t flip = ShaderPropertyIdForName("_Flip");
+    static const CachedShaderPropertyId rendererColor("_RendererColor");
+    static const CachedShaderPropertyId flip("_Flip");
     // Colour and flips are in the vertices. The device copies the sheet, so one sheet kept by the
     // (main) drawing thread serves every batch without allocating once it has grown.
     static thread_local ShaderPropertySheet sheet(kMemSprites);
@@ -355,9 +355,10 @@ void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int3
 
 void SpriteReleaseNode(RenderNodeQueue& queue, int nodeIndex)
 {
-    SpriteDrawRecord* record = static_cast<SpriteDrawRecord*>(queue.nodes[size_t(nodeIndex)].customData);
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    SpriteDrawRecord* record = static_cast<SpriteDrawRecord*>(node.customData);
     if (record != nullptr)
-        ReleaseSpriteNodeReferences(record->mesh, record->buffers);
+        ReleaseSpriteNodeReferences(node, record->mesh, record->buffers);
 }
 
 void CreateSpriteStencilStates(GfxDevice& device)

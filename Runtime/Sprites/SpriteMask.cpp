@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
 #include "Runtime/GfxDevice/RenderNodeQueue.h"
-#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -58,9 +58,10 @@ void SpriteMaskDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const 
 
 void SpriteMaskReleaseNode(RenderNodeQueue& queue, int nodeIndex)
 {
-    SpriteMaskDrawRecord* record = static_cast<SpriteMaskDrawRecord*>(queue.nodes[size_t(nodeIndex)].customData);
+    RenderNode& node = queue.nodes[size_t(nodeIndex)];
+    SpriteMaskDrawRecord* record = static_cast<SpriteMaskDrawRecord*>(node.customData);
     if (record != nullptr)
-        ReleaseSpriteNodeReferences(record->mesh, record->buffers);
+        ReleaseSpriteNodeReferences(node, record->mesh, record->buffers);
 }
 }  // namespace
 
@@ -254,9 +255,10 @@ void SpriteMask::UpdateMaskProperties()
     Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
     if (sprite == nullptr)
         return;
-    static const int32_t cutoff = ShaderPropertyIdForName("_Cutoff");
+    static const CachedShaderPropertyId cutoff("_Cutoff");
     StoreSpriteTexture(m_Properties, *sprite, 2);
     m_Properties->StoreFloat(cutoff, 0, m_MaskAlphaCutoff);
+    m_Properties->ComputeHash();
 }
 
 void SpriteMask::PostLoad(int mode)
@@ -287,7 +289,7 @@ int SpriteMask::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeRequest& 
         RenderNode& node = queue.nodes[size_t(request.nodeIndex + entry)];
         if (!WriteBaseRenderNode(node, request, entry))
             return kRenderNodeLeftToMainThread;
-        node.properties = m_Properties;
+        ShareSheetWithNode(node, m_Properties);
         SpriteMaskDrawRecord* record = static_cast<SpriteMaskDrawRecord*>(RenderNodeQueue::AllocScratch(request, sizeof(SpriteMaskDrawRecord)));
         record->buffers = data.GetMeshBuffers();
         if (record->buffers != nullptr)

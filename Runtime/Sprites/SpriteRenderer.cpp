@@ -11,7 +11,7 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
-#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -44,7 +44,15 @@ void DeleteOwnRenderData(SpriteRenderData* data, MemoryLabel label)
 
 SpriteRenderer::SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode), m_OwnRenderData(NewOwnRenderData(label))
 {
+    // Sprites neither cast nor receive shadows unless their stored form says so.
+    SetPackedSetting(kCastShadowsShift, 3, 0);
+    SetPackedSetting(kReceiveShadowsShift, 1, 0);
     m_LocalAABB = AABB(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+}
+
+uint32_t SpriteRenderer::FilterTransformType(uint32_t type) const
+{
+    return type & ~uint32_t(kTransformOddNegativeScale);
 }
 
 SpriteRenderer::~SpriteRenderer()
@@ -133,7 +141,13 @@ void SpriteRenderer::ReleaseBeforeDestroy()
 {
     RelinkSpriteUser(*this, m_CachedSprite, nullptr);
     Renderer::ReleaseBeforeDestroy();
+    // A running tiling job holds its own reference on the mesh it writes, so it is not waited for.
     m_TilingJob = JobWaitHandle();
+    if (m_OwnRenderData != nullptr)
+    {
+        DeleteOwnRenderData(m_OwnRenderData, GetMemoryLabel());
+        m_OwnRenderData = nullptr;
+    }
 }
 
 void SpriteRenderer::OnSpriteReleased()
@@ -194,8 +208,8 @@ void SpriteRenderer::UpdateSpriteProperties()
     Sprite* sprite = ResolveSprite(m_Sprite.GetInstanceID());
     if (sprite == nullptr)
         return;
-    static const int32_t texelSize = ShaderPropertyIdForName("_MainTex_TexelSize");
-    static const int32_t maskEnabled = ShaderPropertyIdForName("_MaskInteractionEnabled");
+    static const CachedShaderPropertyId texelSize("_MainTex_TexelSize");
+    static const CachedShaderPropertyId maskEnabled("_MaskInteractionEnabled");
     const Texture2D* texture = StoreSpriteTexture(m_Properties, *sprite, 3);
     Vector4f texel(0, 0, 0, 0);
     if (texture != nullptr)
@@ -206,6 +220,7 @@ void SpriteRenderer::UpdateSpriteProperties()
     }
     m_Properties->StoreVector(texelSize, texel, 0);
     m_Properties->StoreFloat(maskEnabled, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    m_Properties->ComputeHash();
 }
 
 AABB SpriteRenderer::ComputeLocalBounds(int drawMode) const
@@ -228,7 +243,7 @@ void SpriteRenderer::RebuildGeometry(bool rescale)
     {
         m_WasSpriteAssigned = false;
         WaitForTilingJob();
-        if (m_OwnRenderData->PeekMeshData().GetVertexCount() != 0)
+        if (m_OwnRenderData != nullptr && m_OwnRenderData->PeekMeshData().GetVertexCount() != 0)
         {
             DeleteOwnRenderData(m_OwnRenderData, GetMemoryLabel());
             m_OwnRenderData = NewOwnRenderData(GetMemoryLabel());
@@ -237,7 +252,8 @@ void SpriteRenderer::RebuildGeometry(bool rescale)
     }
     m_WasSpriteAssigned = true;
     const AABB previous = m_LocalAABB;
-    if (m_DrawMode != kSpriteDrawModeSimple)
+    // Released before destruction, a renderer has no mesh of its own left to build.
+    if (m_DrawMode != kSpriteDrawModeSimple && m_OwnRenderData != nullptr)
         RebuildTiledMesh();
     SetLocalAABB(ComputeLocalBounds(m_DrawMode));
     if (rescale)
@@ -351,10 +367,12 @@ bool SpriteRenderer::PrepareForDraw(bool checkOnly)
         return !checkOnly;
     if (checkOnly)
         return m_DrawMode == kSpriteDrawModeSimple ? m_CachedSprite->IsReadyToDraw()
-                                                   : m_OwnRenderData->IsReadyToDraw() && IsJobComplete(m_TilingJob);
+                                                   : m_OwnRenderData != nullptr && m_OwnRenderData->IsReadyToDraw() && IsJobComplete(m_TilingJob);
     if (m_DrawMode == kSpriteDrawModeSimple)
         return m_CachedSprite->PrepareForDrawing();
     WaitForTilingJob();
+    if (m_OwnRenderData == nullptr)
+        return false;
     m_OwnRenderData->UploadToGpu();
     return true;
 }
@@ -388,8 +406,12 @@ int SpriteRenderer::EmitRenderNode(RenderNodeQueue& queue, const RenderNodeReque
     SharedMeshData* mesh = data->GetMeshData();
     RenderNode& node = queue.nodes[size_t(request.nodeIndex)];
     if (!WriteBaseRenderNode(node, request, 0))
+    {
+        // The main thread emits the node again and takes its own reference then.
+        mesh->Release();
         return kRenderNodeLeftToMainThread;
-    node.properties = m_Properties;
+    }
+    ShareSheetWithNode(node, m_Properties);
     SetupSpriteRenderNode(*request.scratch, node, data->GetMeshBuffers(), mesh, m_Color, m_FlipX, m_FlipY, m_MaskInteraction, m_CachedSprite->GetRenderID());
     return request.nodeIndex;
 }

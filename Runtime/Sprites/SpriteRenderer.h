@@ -9,6 +9,11 @@
 #include "Runtime/Sprites/SpriteTilingProperty.h"
 
 class ShaderPropertySheet;
+struct MessageKey;
+
+// Sent to every component of the renderer's game object with a SpriteTilingProperty (pointerValue)
+// whenever the mesh is built for another size, border or mode.
+extern MessageKey kOnSpriteTilingPropertyChange;
 
 enum SpriteDrawMode
 {
@@ -76,6 +81,10 @@ public:
 
     void OnSpriteDataChanged() override { RefreshFromSprite(); }
     void OnSpriteReleased() override;
+
+protected:
+    // Flips are mirrored in the vertices: the odd negative scale bit is not kept.
+    uint32_t FilterTransformType(uint32_t type) const override;
 
 private:
     void UpdateCachedSprite();

@@ -2,7 +2,8 @@
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
-#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/Sprites/Sprite.h"
 
@@ -25,17 +26,35 @@ bool RelinkSpriteUser(SpriteUser& user, Sprite*& cached, Sprite* next)
 
 const Texture2D* StoreSpriteTexture(ShaderPropertySheet*& sheet, const Sprite& sprite, int count)
 {
-    static const int32_t mainTex = ShaderPropertyIdForName("_MainTex");
+    static const CachedShaderPropertyId mainTex("_MainTex");
     if (sheet == nullptr)
         sheet = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    else if (sheet->GetRefCount() > 1)
+    {
+        // Render nodes of this frame hold the sheet: they keep drawing with the values they were made with.
+        ShaderPropertySheet* copy = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+        copy->CopyFrom(*sheet);
+        sheet->Release();
+        sheet = copy;
+    }
     sheet->ReserveProperties(size_t(count));
     const Texture2D* texture = sprite.GetRenderData().texture.Get();
     sheet->StoreTextureSlot(mainTex, texture != nullptr ? texture->GetTextureID() : 0, 2, 0);
     return texture;
 }
 
-void ReleaseSpriteNodeReferences(SharedMeshData*& mesh, MeshBuffers*& buffers)
+void ShareSheetWithNode(RenderNode& node, const ShaderPropertySheet* sheet)
 {
+    if (sheet != nullptr)
+        sheet->AddRef();
+    node.properties = sheet;
+}
+
+void ReleaseSpriteNodeReferences(RenderNode& node, SharedMeshData*& mesh, MeshBuffers*& buffers)
+{
+    if (node.properties != nullptr)
+        node.properties->Release();
+    node.properties = nullptr;
     if (mesh != nullptr)
         mesh->Release();
     if (buffers != nullptr)

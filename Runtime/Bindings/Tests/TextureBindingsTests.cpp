@@ -188,3 +188,20 @@ TEST_F(TextureBindingsTest, CaptureScreenshotWritesIntoTheDocumentsFolderWithThe
     std::filesystem::remove_all(folder);
 }
 }  // namespace
+
+TEST_F(TextureBindingsTest, PixelListsCopyIntoManagedArraysOfTheirElementClass)
+{
+    dynamic_array<ColorRGBA32> texels(kMemTempAlloc);
+    for (uint8_t i = 0; i < 3; ++i)
+        texels.push_back(ColorRGBA32(uint8_t(10 * i), uint8_t(10 * i + 1), uint8_t(10 * i + 2), 255));
+    ScriptingClassPtr color32 = FindEngineClassByName("Color32");
+    ScriptingArrayPtr array = CopyToManagedArray(texels, color32);
+    ASSERT_NE(array, nullptr);
+    ASSERT_EQ(ScriptingArrayLength(array), 3);
+    EXPECT_EQ(std::memcmp(ScriptingArrayElementAddress(array, 0, 4), texels.data(), 12), 0);
+    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array)), ScriptingArrayClass(color32, 1));
+    dynamic_array<ColorRGBA32> none(kMemTempAlloc);
+    ScriptingArrayPtr empty = CopyToManagedArray(none, color32);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(ScriptingArrayLength(empty), 0);
+}

@@ -53,6 +53,15 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     caps.maxCubeMapSize = gl.GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps.maxRenderbufferSize = gl.GetInteger(GL_MAX_RENDERBUFFER_SIZE);
     gles.maxVertexAttributes = Clamped(gl.GetInteger(GL_MAX_VERTEX_ATTRIBS), kGLMaxVertexAttributes);
+    gles.hasVertexTextures = gl.GetInteger(GL_MAX_VERTEX_TEXTURE_IMAGE_UNITS) > 0;
+    gles.hasHighpFragment = true;
+    if (level == kGLES20 && f.glGetShaderPrecisionFormat != nullptr)
+    {
+        GLint range[2] = {0, 0};
+        GLint precision = 0;
+        f.glGetShaderPrecisionFormat(GL_FRAGMENT_SHADER, GL_HIGH_FLOAT, range, &precision);
+        gles.hasHighpFragment = range[0] != 0 || range[1] != 0 || precision != 0;
+    }
 
     gles.atLeastGLES30 = level >= kGLES30;
     gles.atLeastGLES31 = level >= kGLES31;
@@ -144,6 +153,13 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     }
     if ((caps.shaderCaps & kShaderCapsInstancing) && (f.glDrawArraysInstanced == nullptr || f.glDrawElementsInstanced == nullptr))
         caps.shaderCaps &= ~static_cast<uint32_t>(kShaderCapsInstancing);
+    // Desktop levels carry geometry shaders; an OpenGL ES level gains them by extension.
+    if (!desktop && (level == kGLES31AEP || open) &&
+        (gl.QueryExtension("GL_ARB_geometry_shader4") || gl.QueryExtension("GL_OES_geometry_shader") || gl.QueryExtension("GL_EXT_geometry_shader")))
+        caps.shaderCaps |= kShaderCapsGeometry;
+    // The program's input topology is read back with glGetProgramiv.
+    if (f.glGetProgramiv == nullptr)
+        caps.shaderCaps &= ~static_cast<uint32_t>(kShaderCapsGeometry);
 
     caps.hasDepthTextures = level != kGLES20 || gl.QueryExtension("GL_OES_depth_texture") || gl.QueryExtension("GL_GOOGLE_depth_texture") ||
                             gl.QueryExtension("WEBGL_depth_texture") || gl.QueryExtension("GL_WEBGL_depth_texture") ||

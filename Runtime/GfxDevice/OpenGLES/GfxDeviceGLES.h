@@ -124,6 +124,7 @@ public:
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
     void UpdateConstantBuffer(int32_t id, int size, const void* data) override;
+    void RegisterConstantBuffer(int32_t id, int size) override;
     void SetShadersThreadable(const GfxShaderPrograms& programs, const GpuProgramParamTable* const* paramTables,
                               const uint8_t* const* valueStreams) override;
 

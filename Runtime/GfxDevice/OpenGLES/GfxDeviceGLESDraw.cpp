@@ -245,6 +245,12 @@ void GfxDeviceGLES::UpdateConstantBuffer(int32_t id, int size, const void* data)
     m_ConstantBuffers->WriteValue(index, 0, data, uint32_t(size));
 }
 
+void GfxDeviceGLES::RegisterConstantBuffer(int32_t id, int size)
+{
+    if (size > 0 && m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->FindOrCreate(id, uint32_t(size), nullptr);
+}
+
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
     GfxDevice::SetWorldMatrix(matrix);

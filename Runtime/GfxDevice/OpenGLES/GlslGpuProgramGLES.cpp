@@ -4,6 +4,8 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/ExtractIfdefBlocks.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/ProgramParametersGLES.h"
@@ -37,6 +39,13 @@ core::string Trim(const core::string& text)
 bool Contains(const core::string& text, const char* what)
 {
     return text.find(what) != core::string::npos;
+}
+
+core::string AddAdrenoDefine(const core::string& text)
+{
+    core::string header, body;
+    SplitPreprocessorHeader(text, header, body);
+    return header + "#define VELMO_ADRENO_ES3 1\n" + body;
 }
 }
 
@@ -132,12 +141,34 @@ core::string PatchFragmentShaderText(const core::string& text, int32_t level, bo
         result = header + (highp ? "precision highp float" : "precision mediump float") + ";\n" + body;
     }
     if (adreno)
-    {
-        core::string header, body;
-        SplitPreprocessorHeader(result, header, body);
-        result = header + "#define VELMO_ADRENO_ES3 1\n" + body;
-    }
+        result = AddAdrenoDefine(result);
     return result;
+}
+
+bool PatchVertexShaderText(core::string& text, bool vertexTextures, bool adreno, bool nvidia)
+{
+    if (!vertexTextures && (Contains(text, "texture2D") || Contains(text, "tex2D")))
+    {
+        VELMO_LOG_ERROR("GLES20: vprog textures are used, but not supported.\n");
+        return false;
+    }
+    if (adreno)
+        text = AddAdrenoDefine(text);
+    if (!vertexTextures && nvidia)
+    {
+        // Those drivers refuse the external-image extension in a vertex stage that cannot sample.
+        const size_t external = text.find("GL_OES_EGL_image_external");
+        if (external != core::string::npos)
+        {
+            const size_t directive = text.rfind("#extension", external);
+            if (directive != core::string::npos)
+            {
+                const size_t lineEnd = text.find('\n', directive);
+                text.erase(directive, lineEnd == core::string::npos ? core::string::npos : lineEnd - directive);
+            }
+        }
+    }
+    return true;
 }
 
 bool BindAttributeNames(const core::string& vertexText, int maxAttributes, dynamic_array<const char*>& outNames, uint32_t& outMask)
@@ -171,6 +202,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, GlslProgramCreateInfo& 
         return;
     }
     FillProgramParameters(GetParams(), info.propertyNames);
+    info.parameters = &GetParams();
     if (int(GetParams().GetTextureParams().size()) > GraphicsCapsInstance().maxCombinedTextureUnits)
     {
         ConsolePrintf("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", name);
@@ -205,22 +237,17 @@ bool GlslGpuProgramGLES::CompileAndLink(const GlslStageTexts& stages, GlslProgra
     GLInterfaceGLES& gl = *glp;
     const GraphicsCaps& caps = GraphicsCapsInstance();
     const bool hasGeometry = !stages.geometry.empty(), hasHull = !stages.hull.empty(), hasDomain = !stages.domain.empty();
-    if ((hasGeometry && gl.gl.glGetProgramiv == nullptr) || ((hasHull || hasDomain) && !caps.gles.hasTessellationShaders))
+    if ((hasGeometry && (caps.shaderCaps & kShaderCapsGeometry) == 0) || ((hasHull || hasDomain) && !caps.gles.hasTessellationShaders))
         return false;
     if (!stages.vertex.empty())
     {
         core::string vertex = stages.vertex;
-        if (caps.gles.isAdreno)
-        {
-            core::string header, body;
-            SplitPreprocessorHeader(vertex, header, body);
-            vertex = header + "#define VELMO_ADRENO_ES3 1\n" + body;
-        }
-        m_Shaders[kGlslSlotVertex] = gl.CompileShader(kGLShaderVertex, vertex.c_str());
+        if (PatchVertexShaderText(vertex, caps.gles.hasVertexTextures, caps.gles.isAdreno, caps.gles.isNVIDIA))
+            m_Shaders[kGlslSlotVertex] = gl.CompileShader(kGLShaderVertex, vertex.c_str());
     }
     if (!stages.fragment.empty())
     {
-        const core::string fragment = PatchFragmentShaderText(stages.fragment, gl.Level(), caps.gles.hasShaderPrecisionQualifiers, caps.gles.isAdreno);
+        const core::string fragment = PatchFragmentShaderText(stages.fragment, gl.Level(), caps.gles.hasHighpFragment, caps.gles.isAdreno);
         m_Shaders[kGlslSlotFragment] = gl.CompileShader(kGLShaderFragment, fragment.c_str());
     }
     if (hasGeometry)
@@ -286,6 +313,10 @@ void GlslGpuProgramGLES::FillProgramParameters(GpuProgramParamTable& table, dyna
         return;
     gl->UseProgram(m_Program, HasTessellation());
     BindProgramParameters(*gl, m_Program, table, names);
+    // The device holds a buffer for every block the program reads before its first draw.
+    if (HasGfxDevice())
+        for (const ConstantBufferParameter& buffer : table.GetConstantBuffers())
+            ApiGfxDevice().RegisterConstantBuffer(buffer.nameID, buffer.byteSize);
     // The plain uniforms' shadow: one run of words per loose parameter, filled with a value no upload
     // matches (a quiet NaN), so the first upload of each always reaches GL.
     uint32_t words = 0;

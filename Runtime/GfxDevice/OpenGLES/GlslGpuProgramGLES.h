@@ -17,12 +17,14 @@ enum { kGlslProgramKindGLES = 6 };
 enum { kGlslSlotVertex = 1, kGlslSlotFragment = 2, kGlslSlotGeometry = 3, kGlslSlotHull = 4, kGlslSlotDomain = 5, kGlslSlotCount = 6 };
 
 // What creation takes and gives back: the shader's name for messages, the list of property ids the
-// program reads, the program's vertex-channel mask.
+// program reads, the program's vertex-channel mask and its parameter table (the program's own, valid
+// while the program lives; null when creation failed).
 struct GlslProgramCreateInfo
 {
     const char* shaderName = nullptr;
     dynamic_array<int32_t>* propertyNames = nullptr;
     uint32_t channelMask = 0;
+    const GpuProgramParamTable* parameters = nullptr;
 };
 
 // The stage texts of one program text.
@@ -39,6 +41,10 @@ void SplitPreprocessorHeader(const core::string& text, core::string& header, cor
 // The fragment text as the driver gets it: a precision statement after the header on OpenGL ES
 // levels unless one is present, the Adreno define when asked.
 core::string PatchFragmentShaderText(const core::string& text, int32_t level, bool highp, bool adreno);
+// The vertex text as the driver gets it: the Adreno define when asked, and without vertex texture units
+// on those drivers the external-image "#extension" line erased. False (logged) when the text samples
+// textures the vertex stage cannot: no vertex shader is made then.
+bool PatchVertexShaderText(core::string& text, bool vertexTextures, bool adreno, bool nvidia);
 // The attribute names a vertex text binds, in location order, and the channel mask they set (false
 // when more than maxAttributes are needed: the names bound so far are in outNames).
 bool BindAttributeNames(const core::string& vertexText, int maxAttributes, dynamic_array<const char*>& outNames, uint32_t& outMask);

@@ -1,24 +1,22 @@
 #include "Runtime/GfxDevice/ShaderData/BuiltinConstantBufferNames.h"
-#include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 
 namespace
 {
-BuiltinConstantBufferIds s_Ids = {-1, -1, -1, -1, -1, -1, -1, -1};
-
-// Queued with the registry (or filled at once when it runs already), in this order.
-const bool s_Requested = [] {
-    int32_t* const ids[] = {&s_Ids.stereoGlobals, &s_Ids.stereoGlobalsLeftRight, &s_Ids.stereoEyeIndex, &s_Ids.eyeIndexLeft,
-                            &s_Ids.eyeIndexRight, &s_Ids.stereoEyeIndices, &s_Ids.stereoEyeIndicesLeftRight, &s_Ids.drawCallInfo};
-    const char* const names[] = {"VelmoStereoGlobals", "VelmoStereoGlobals_LeftRight", "VelmoStereoEyeIndex", "VelmoEyeIndex_Left",
-                                 "VelmoEyeIndex_Right", "VelmoStereoEyeIndices", "VelmoStereoEyeIndices_LeftRight", "VelmoDrawCallInfo"};
-    for (int i = 0; i < 8; ++i)
-        ShaderPropertyNames::IdForName(*ids[i], names[i]);
-    return true;
-}();
+// Made at static initialisation, so they are numbered first whenever the registry starts, in this order.
+const CachedShaderPropertyId s_Ids[8] = {
+    CachedShaderPropertyId("VelmoStereoGlobals", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoStereoGlobals_LeftRight", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoStereoEyeIndex", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoEyeIndex_Left", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoEyeIndex_Right", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoStereoEyeIndices", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoStereoEyeIndices_LeftRight", CachedShaderPropertyId::kResolveAtRegistryStart),
+    CachedShaderPropertyId("VelmoDrawCallInfo", CachedShaderPropertyId::kResolveAtRegistryStart),
+};
 }  // namespace
 
-const BuiltinConstantBufferIds& GetBuiltinConstantBufferIds()
+BuiltinConstantBufferIds GetBuiltinConstantBufferIds()
 {
-    (void)s_Requested;
-    return s_Ids;
+    return BuiltinConstantBufferIds{s_Ids[0], s_Ids[1], s_Ids[2], s_Ids[3], s_Ids[4], s_Ids[5], s_Ids[6], s_Ids[7]};
 }

@@ -16,5 +16,5 @@ struct BuiltinConstantBufferIds
     int32_t drawCallInfo;
 };
 
-// -1 in each until the property-name registry starts.
-const BuiltinConstantBufferIds& GetBuiltinConstantBufferIds();
+// The ids under the registry's current numbering.
+BuiltinConstantBufferIds GetBuiltinConstantBufferIds();

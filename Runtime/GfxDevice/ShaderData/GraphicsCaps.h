@@ -28,6 +28,7 @@ enum
     kShaderCapsMRT4 = 0x10,
     kShaderCapsMRT8 = 0x200000,
     kShaderCapsInstancing = 0x800,
+    kShaderCapsGeometry = 0x1000,
     kShaderCapsCompute = 0x4000,
 };
 
@@ -96,6 +97,8 @@ struct GraphicsCapsGLES
     bool hasTextureBuffers;
     bool hasNVCoverageSample;
     bool hasDrawBuffers;
+    bool hasVertexTextures;  // the vertex stage samples textures (vertex texture units above 0)
+    bool hasHighpFragment;   // fragment shaders take highp floats
     // GPU vendor families, from the renderer string (Vivante from the vendor string).
     bool isVideoCore, isPowerVR, isMali, isAdreno, isTegra, isIntel, isNVIDIA, isAMD, isVivante;
     bool isES2EraGpu, isAdreno2, isPowerVROrMali;

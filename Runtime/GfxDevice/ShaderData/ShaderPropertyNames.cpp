@@ -5,6 +5,7 @@
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/RegistrySpinLock.h"
 
 namespace
@@ -159,6 +160,7 @@ void Initialize()
     s_Registry = VELMO_NEW(PropertyNameRegistry, kMemShader)();
     int32_t emptyId = -1;
     Register(emptyId, "");
+    CachedShaderPropertyId::ResolveRecordsAtRegistryStart();
     for (int i = 0; i < s_PendingCount; ++i)
         Register(*s_Pending[i].id, s_Pending[i].name);
     s_PendingCount = 0;
@@ -168,6 +170,8 @@ void Cleanup()
 {
     if (s_Registry == nullptr)
         return;
+    // Ids kept in code would name other properties once the next start numbers the names again.
+    CachedShaderPropertyId::ForgetAllIds();
     for (const auto& entry : s_Registry->ids)
         VELMO_FREE(kMemShader, const_cast<char*>(entry.first));
     VELMO_DELETE(s_Registry, kMemShader);

@@ -40,5 +40,6 @@ void Cleanup();
 bool IsInitialized();
 }  // namespace ShaderPropertyNames
 
-// A convenience for code that resolves a name once: the id, registering the name when needed.
+// The id of a name now, registering it when needed. An id kept for later use is a CachedShaderPropertyId,
+// which the registry renews when it starts again.
 int32_t ShaderPropertyIdForName(const char* name);

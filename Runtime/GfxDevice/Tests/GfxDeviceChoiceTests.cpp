@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 
 namespace
 {
@@ -244,3 +245,23 @@ TEST_F(GfxDeviceChoiceTest, DynamicVertexBuffersFromTwoThreadsMakeOneBuffer)
     }
 }
 }  // namespace
+
+TEST_F(GfxDeviceChoiceTest, AClientRendererWithoutTheThreadedDeviceIsRefusedInTheLog)
+{
+    s_ApiChoice = 4;
+    GetGfxDeviceHooks().createClientDevice = nullptr;
+    LogCapture log;
+    EXPECT_EQ(nullptr, CreateGfxDevice(0));
+    EXPECT_EQ(kGfxDeviceKindNone, GetGfxDeviceKind());
+    EXPECT_FALSE(HasGfxDevice());
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].message,
+              "GfxDevice: renderer 16 needs the threaded graphics device (client and worker), which this program does not build; no device is created.");
+    EXPECT_EQ(log.lines[0].mode & kLogModeError, kLogModeError);
+}
+
+TEST(GfxDeviceChoiceDeathTest, TheDeviceAskedForBeforeOneExistsIsAClearFailure)
+{
+    SetGfxDevice(nullptr);
+    EXPECT_DEATH(GetGfxDevice(), "GetGfxDevice was called while no graphics device exists");
+}

@@ -74,6 +74,7 @@ bool Renderer::WriteBaseRenderNode(RenderNode& node, const RenderNodeRequest& re
 {
     node = RenderNode();
     node.localToWorld = GetWorldMatrix();
+    node.transformType = int32_t(GetTransformType());
     node.worldBounds = GetWorldAABB();
     node.layer = int32_t(GetLayer());
     node.sortingKey = GetSortingKey();

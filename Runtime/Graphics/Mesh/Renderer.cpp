@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Mesh/Renderer.h"
 #include <cmath>
+#include "Runtime/BaseClasses/EngineClockHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -246,7 +247,15 @@ void Renderer::BoundsChanged()
 {
     GameObject* gameObject = GetGameObject();
     Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-    m_WorldMatrix = transform != nullptr ? transform->ComputeLocalToWorldMatrix() : Matrix4x4f();
+    const Matrix4x4f world = transform != nullptr ? transform->ComputeLocalToWorldMatrix() : Matrix4x4f();
+    const int32_t frame = GetEngineFrameCount();
+    if (frame != m_TransformFrame)
+    {
+        m_PreviousWorldMatrix = m_TransformFrame < 0 ? world : m_WorldMatrix;
+        m_TransformFrame = frame;
+    }
+    m_WorldMatrix = world;
+    m_TransformType = transform != nullptr ? FilterTransformType(transform->ComputeWorldTransformType()) : 0;
     const Vector3f centre = m_WorldMatrix.MultiplyPoint3(m_LocalAABB.GetCenter());
     const Vector3f& e = m_LocalAABB.GetExtent();
     Vector3f extent;

@@ -162,14 +162,29 @@ public:
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     const AABB& GetWorldAABB() const { return m_WorldAABB; }
     const Matrix4x4f& GetWorldMatrix() const { return m_WorldMatrix; }
+    // The world matrix before the first update of the frame that last moved the renderer (the first
+    // update of all takes the new one), and that frame's number.
+    const Matrix4x4f& GetPreviousWorldMatrix() const { return m_PreviousWorldMatrix; }
+    int32_t GetTransformFrame() const { return m_TransformFrame; }
+    // The transform's world type (uniform and non-uniform scale, odd negative scale) as this renderer
+    // draws with it.
+    uint32_t GetTransformType() const { return m_TransformType; }
     // Local bounds changed: the world bounds follow through the game object's transform.
     void SetLocalAABB(const AABB& bounds);
+    // The world matrix, its type and the previous matrix from the transform, then the world bounds.
     void BoundsChanged();
 
 protected:
+    // The world transform type as kept: renderers that mirror in their vertices drop the odd negative
+    // scale bit.
+    virtual uint32_t FilterTransformType(uint32_t type) const { return type; }
+
     AABB m_LocalAABB;
     AABB m_WorldAABB;
     Matrix4x4f m_WorldMatrix;
+    Matrix4x4f m_PreviousWorldMatrix;
+    uint32_t m_TransformType = 0;
+    int32_t m_TransformFrame = -1;
 
 private:
     bool m_Enabled = true;

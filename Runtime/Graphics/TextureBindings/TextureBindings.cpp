@@ -210,3 +210,11 @@ bool InstallTextureBindings()
 {
     return AddInternalCallRegistrar(&RegisterTextureInternalCalls);
 }
+
+ScriptingArrayPtr CopyToManagedArray(const void* values, size_t count, ScriptingClassPtr elementClass)
+{
+    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, 4, int64_t(count));
+    if (array != nullptr && count != 0)
+        std::memcpy(ScriptingArrayElementAddress(array, 0, 4), values, count * 4);
+    return array;
+}

@@ -13,7 +13,11 @@
 #include "Runtime/Sprites/SpriteRenderDataList.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Foundation/Memory/BaseAllocator.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/BaseClasses/EngineClockHooks.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
@@ -460,11 +464,194 @@ TEST_F(SpriteRendererTest, AddedAtRunTimeTakesTheDefaultSpriteMaterial)
     const SpriteRenderer* renderer = go->FindComponent<SpriteRenderer>();
     ASSERT_EQ(renderer->GetMaterialCount(), 1);
     EXPECT_EQ(renderer->GetMaterialInstanceID(0), 4242);
-    EXPECT_EQ(renderer->GetDrawMode(), kSpriteDrawModeSimple);
     SetGameManagerInSlot(kGraphicsSettingsSlot, nullptr);
+    // One that was sliced before the run-time defaults ran is turned back to simple, at its sprite's size.
+    Sprite* sprite = NewSprite(NewTexture(256, 256), SpriteRect{0, 0, 200, 100});
+    SpriteRenderer* sliced = NewRenderer(sprite);
+    sliced->SetDrawMode(kSpriteDrawModeSliced);
+    sliced->SetSize(Vector2f(5, 5));
+    sliced->RestoreContextDefaults();
+    EXPECT_EQ(sliced->GetDrawMode(), kSpriteDrawModeSimple);
+    EXPECT_EQ(sliced->GetSize(), Vector2f(2, 1));
     // Without the settings the material slot stays empty.
     GameObject* bare = CreateGameObject("Bare", "Transform", "SpriteRenderer", nullptr);
     m_GameObjects.push_back(bare);
     ASSERT_EQ(bare->FindComponent<SpriteRenderer>()->GetMaterialCount(), 1);
     EXPECT_EQ(bare->FindComponent<SpriteRenderer>()->GetMaterialInstanceID(0), 0);
+}
+
+TEST_F(SpriteRendererTest, PropertiesFollowTheNameRegistryThroughARestart)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    renderer->SetMaskInteraction(1);
+    // Started again, the registry numbers names in a new order: every id the sprite code kept is stale.
+    ShaderPropertyNames::Cleanup();
+    ShaderPropertyNames::Initialize();
+    for (const char* name : {"_Shift0", "_Shift1", "_Shift2", "_Shift3", "_Shift4", "_Shift5", "_Shift6", "_Shift7"})
+        ShaderPropertyIdForName(name);
+    renderer->SetMaskInteraction(2);
+    const ShaderPropertySheet* sheet = renderer->GetProperties();
+    const int mask = sheet->FindProperty(ShaderPropertyIdForName("_MaskInteractionEnabled"), kShaderPropFloat);
+    ASSERT_GE(mask, 0);
+    EXPECT_EQ(sheet->FetchFloat(mask), 1.0f);
+    EXPECT_GE(sheet->FindProperty(ShaderPropertyIdForName("_MainTex_TexelSize"), kShaderPropVector), 0);
+
+    RenderNodeQueue queue;
+    const std::vector<int32_t> nodes = Emit(queue, {renderer});
+    ASSERT_EQ(nodes.size(), 1u);
+    device.sheets.clear();
+    SpriteDrawNodes(device, queue, nodes.data(), 1, 13);
+    ASSERT_FALSE(device.sheets.empty());
+    ShaderPropertySheet drawn(kMemShader);
+    ASSERT_TRUE(drawn.AttachFlattened(device.sheets[0].flattened.data(), device.sheets[0].flattened.size()));
+    const int color = drawn.FindProperty(ShaderPropertyIdForName("_RendererColor"), kShaderPropVector);
+    ASSERT_GE(color, 0);
+    EXPECT_EQ(drawn.FetchVector(color), Vector4f(1, 1, 1, 1));
+    EXPECT_GE(drawn.FindProperty(ShaderPropertyIdForName("_Flip"), kShaderPropVector), 0);
+    EXPECT_GE(drawn.FindProperty(ShaderPropertyIdForName("_MaskInteractionEnabled"), kShaderPropFloat), 0);
+}
+
+TEST_F(SpriteRendererTest, ANodeLeftToTheMainThreadHoldsNoMeshReference)
+{
+    Texture2D* texture = NewTexture(64, 64);
+    SpriteRenderer* renderer = NewRenderer(nullptr);
+    // The blocks the sprite's deletion frees: a mesh reference still held keeps its mesh alive.
+    auto freedWithSprite = [&](bool emittedInJob) {
+        Sprite* sprite = NewSprite(texture, SpriteRect{0, 0, 64, 64});
+        m_Objects.pop_back();
+        renderer->SetSprite(sprite->GetInstanceID());
+        EXPECT_TRUE(renderer->EnsureReadyToDraw());
+        const SharedMeshData& mesh = sprite->GetRenderData().PeekMeshData();
+        if (emittedInJob)
+        {
+            const int32_t references = mesh.GetRefCount();
+            RenderNodeQueue queue;
+            queue.nodes.resize_initialized(1, RenderNode());
+            RenderNodeRequest request;
+            request.renderer = renderer;
+            request.scratch = &queue.scratch;
+            // Its material is not loaded: a job leaves the node to the main thread.
+            request.strictMaterials = true;
+            EXPECT_EQ(renderer->EmitRenderNode(queue, request), int(kRenderNodeLeftToMainThread));
+            EXPECT_EQ(mesh.GetRefCount(), references);
+        }
+        BaseAllocator* allocator = MemorySystem::FindOwningAllocator(&mesh);
+        EXPECT_NE(allocator, nullptr);
+        const int32_t live = allocator != nullptr ? allocator->LiveBlockCount() : 0;
+        renderer->SetSprite(0);
+        DeleteObjectNow(sprite);
+        return allocator != nullptr ? live - allocator->LiveBlockCount() : 0;
+    };
+    // The first sprite of a process also makes what later ones share: counted from the second on.
+    freedWithSprite(false);
+    const int32_t plain = freedWithSprite(false);
+    EXPECT_GT(plain, 0);
+    EXPECT_EQ(freedWithSprite(true), plain);
+}
+
+TEST_F(SpriteRendererTest, NodesKeepTheSheetTheyWereMadeWithWhenTheRendererChangesOrGoes)
+{
+    Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    renderer->SetMaskInteraction(0);
+    RenderNodeQueue queue;
+    const std::vector<int32_t> nodes = Emit(queue, {renderer});
+    ASSERT_EQ(nodes.size(), 1u);
+    const ShaderPropertySheet* held = queue.nodes[size_t(nodes[0])].properties;
+    ASSERT_EQ(held, renderer->GetProperties());
+    EXPECT_EQ(held->GetRefCount(), 2);
+    const int32_t maskId = ShaderPropertyIdForName("_MaskInteractionEnabled");
+
+    // A script between culling and drawing changes the renderer: it writes a copy; the node keeps its values.
+    renderer->SetMaskInteraction(2);
+    EXPECT_NE(renderer->GetProperties(), held);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_EQ(held->FetchFloat(held->FindProperty(maskId, kShaderPropFloat)), 0.0f);
+    EXPECT_EQ(renderer->GetProperties()->FetchFloat(renderer->GetProperties()->FindProperty(maskId, kShaderPropFloat)), 1.0f);
+
+    // Then destroys it: the node still draws with what it holds.
+    GameObject* go = renderer->GetGameObject();
+    m_GameObjects.erase(std::find(m_GameObjects.begin(), m_GameObjects.end(), go));
+    DestroyGameObjectHierarchy(*go);
+    device.sheets.clear();
+    SpriteDrawNode(device, queue, nodes[0], 13);
+    ASSERT_EQ(device.sheets.size(), 1u);
+    ShaderPropertySheet drawn(kMemShader);
+    ASSERT_TRUE(drawn.AttachFlattened(device.sheets[0].flattened.data(), device.sheets[0].flattened.size()));
+    EXPECT_EQ(drawn.FetchFloat(drawn.FindProperty(maskId, kShaderPropFloat)), 0.0f);
+}
+
+namespace
+{
+std::vector<SpriteTilingProperty>& ReceivedTilingChanges()
+{
+    static std::vector<SpriteTilingProperty> received;
+    return received;
+}
+
+void RecordTilingChange(Object*, int, MessageData& data)
+{
+    ReceivedTilingChanges().push_back(*static_cast<const SpriteTilingProperty*>(data.pointerValue));
+}
+
+int32_t s_TestFrame = 0;
+int32_t TestFrameCount() { return s_TestFrame; }
+}  // namespace
+
+TEST_F(SpriteRendererTest, ShadowsTransformsTilingMessageAndReleasedRenderData)
+{
+    Sprite* sprite = NewSprite(NewTexture(256, 256), SpriteRect{0, 0, 200, 100});
+    SpriteRenderer* renderer = NewRenderer(nullptr);
+    EXPECT_EQ(renderer->GetCastShadows(), 0);
+    EXPECT_FALSE(renderer->GetReceiveShadows());
+
+    // The tiling message reaches the game object's components with what the mesh is built for.
+    MessageHandlerTable& table = MessageHandlerTableInstance();
+    table.RegisterHandler(SpriteRenderer::GetTypeRecordStatic(), kOnSpriteTilingPropertyChange, &RecordTilingChange, nullptr);
+    table.Build();
+    ReceivedTilingChanges().clear();
+    renderer->SetSprite(sprite->GetInstanceID());
+    renderer->SetDrawMode(kSpriteDrawModeSliced);
+    renderer->SetSize(Vector2f(3, 2));
+    renderer->PostLoad(1);
+    table.RegisterHandler(SpriteRenderer::GetTypeRecordStatic(), kOnSpriteTilingPropertyChange, nullptr, nullptr);
+    table.Build();
+    ASSERT_EQ(ReceivedTilingChanges().size(), 2u);
+    EXPECT_EQ(ReceivedTilingChanges()[0].drawMode, kSpriteDrawModeSimple);
+    EXPECT_EQ(ReceivedTilingChanges()[1].drawMode, kSpriteDrawModeSliced);
+    EXPECT_EQ(ReceivedTilingChanges()[1].newSize, Vector2f(3, 2));
+    EXPECT_EQ(ReceivedTilingChanges()[1].oldSize, Vector2f(2, 1));
+
+    // Transform updates keep the world type without the mirror bit, and the matrix of the frame before.
+    EngineClockHooks clocks{};
+    clocks.frameCount = &TestFrameCount;
+    SetEngineClockHooks(&clocks);
+    Transform* transform = static_cast<Transform*>(renderer->GetGameObject()->GetTransformComponent());
+    auto moveTo = [&](int32_t frame, float x, const Vector3f& scale) {
+        s_TestFrame = frame;
+        transform->SetLocalTRS(Vector3f(x, 0, 0), Quaternionf(0, 0, 0, 1), scale);
+        renderer->BoundsChanged();
+    };
+    moveTo(1, 1, Vector3f(1, 1, 1));
+    moveTo(2, 2, Vector3f(-2, 2, 2));
+    moveTo(2, 3, Vector3f(-2, 2, 2));
+    EXPECT_EQ(renderer->GetTransformFrame(), 2);
+    EXPECT_FLOAT_EQ(renderer->GetPreviousWorldMatrix().Get(0, 3), 1.0f);
+    EXPECT_FLOAT_EQ(renderer->GetWorldMatrix().Get(0, 3), 3.0f);
+    moveTo(3, 4, Vector3f(-2, 2, 2));
+    EXPECT_FLOAT_EQ(renderer->GetPreviousWorldMatrix().Get(0, 3), 3.0f);
+    SetEngineClockHooks(nullptr);
+    EXPECT_EQ(renderer->GetTransformType() & uint32_t(kTransformOddNegativeScale), 0u);
+    EXPECT_NE(renderer->GetTransformType() & uint32_t(kTransformScaled), 0u);
+    RenderNodeQueue queue;
+    const std::vector<int32_t> nodes = Emit(queue, {renderer});
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_EQ(uint32_t(queue.nodes[size_t(nodes[0])].transformType), renderer->GetTransformType());
+
+    // Released before destruction, the renderer's own render data leaves the module's list at once.
+    const size_t registered = RendererRenderDataCount();
+    renderer->ReleaseBeforeDestroy();
+    EXPECT_EQ(RendererRenderDataCount(), registered - 1);
+    EXPECT_EQ(renderer->GetDrawRenderData(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include "Runtime/GfxDevice/OpenGLES/BufferGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/ConstantBufferSetGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/DataBufferGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/Tests/GfxDeviceGLESTest.h"
 #include "Runtime/GfxDevice/OpenGLES/TextureRecordGLES.h"
@@ -800,4 +801,25 @@ TEST_F(GfxDeviceGLESFeatures, DamagedProgramTextsCompileOrFailCleanly)
     EXPECT_LT(supported, 120);
     EXPECT_TRUE(device->GL().CheckGLError("damaged programs", __FILE__, __LINE__));
 }
+}
+
+TEST_F(GfxDeviceGLESFeatures, ProgramsHandTheirParametersOverAndRegisterTheirConstantBuffersAtCreation)
+{
+    const char* const text =
+        "#ifdef VERTEX\n#version 300 es\nlayout(std140) uniform VelmoCreationBlock { vec4 tint; };\nin vec4 in_POSITION0;\n"
+        "void main() { gl_Position = in_POSITION0 * tint; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nlayout(std140) uniform VelmoCreationBlock { vec4 tint; };\n"
+        "out vec4 color;\nvoid main() { color = tint; }\n#endif\n";
+    const int32_t block = ShaderPropertyIdForName("VelmoCreationBlock");
+    ASSERT_LT(device->ConstantBuffers().Find(block, 16), 0);
+    GlslProgramCreateInfo info;
+    const GraphicsCapsGLES& gles = GraphicsCapsInstance().gles;
+    GlslGpuProgramGLES* program = static_cast<GlslGpuProgramGLES*>(device->CreateGpuProgram(gles.supportedShaderTypes[0], text, &info));
+    ASSERT_NE(program, nullptr);
+    ASSERT_TRUE(program->IsSupported());
+    EXPECT_EQ(info.parameters, &program->GetParams());
+    ASSERT_EQ(program->GetParams().GetConstantBuffers().size(), 1u);
+    // Before any draw the device already holds the block's buffer.
+    EXPECT_GE(device->ConstantBuffers().Find(block, 16), 0);
+    device->DestroyGpuProgram(program);
 }

@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 #include "Runtime/GfxDevice/OpenGLES/GlslGpuProgramGLES.h"
+#include "Runtime/GfxDevice/OpenGLES/Tests/LogCapture.h"
 
 namespace
 {
@@ -25,6 +26,47 @@ TEST(GlslProgramText, PrecisionGoesAfterTheHeaderUnlessPresent)
     EXPECT_EQ(PatchFragmentShaderText(declared, 2, true, false), declared);
     // Desktop levels get nothing.
     EXPECT_EQ(PatchFragmentShaderText(text, 6, true, false), text);
+}
+
+TEST(GlslProgramText, VertexTextsArePatchedForTheDriverOrRefusedWhenTheyCannotSample)
+{
+    const core::string external = "#version 100\n#extension GL_OES_EGL_image_external : require\nattribute vec4 _glesVertex;\nvoid main(){}";
+    const core::string erased = "#version 100\n\nattribute vec4 _glesVertex;\nvoid main(){}";
+    const core::string lastLine = "#version 100\n#extension GL_OES_EGL_image_external : require";
+    struct Case
+    {
+        const char* name;
+        core::string text;
+        bool vertexTextures, adreno, nvidia;
+        bool accepted;
+        core::string result;
+    };
+    const Case cases[] = {
+        {"NVIDIA without vertex textures drops the extension line", external, false, false, true, true, erased},
+        {"to the end of a text without a line feed", lastLine, false, false, true, true, "#version 100\n"},
+        {"other drivers keep it", external, false, false, false, true, external},
+        {"so does NVIDIA with vertex textures", external, true, false, true, true, external},
+        {"Adreno gets its define after the header", "#version 300 es\nvoid main(){}", true, true, false, true,
+         "#version 300 es\n#define VELMO_ADRENO_ES3 1\nvoid main(){}"},
+        {"sampling with vertex textures is kept", "uniform sampler2D t; void main(){ gl_Position = texture2D(t, vec2(0)); }", true, false, false, true,
+         "uniform sampler2D t; void main(){ gl_Position = texture2D(t, vec2(0)); }"},
+        {"texture2D without vertex textures is refused", "void main(){ gl_Position = texture2D(t, vec2(0)); }", false, false, true, false, ""},
+        {"so is tex2D", "void main(){ gl_Position = tex2D(t, vec2(0)); }", false, true, false, false, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        core::string text = c.text;
+        EXPECT_EQ(PatchVertexShaderText(text, c.vertexTextures, c.adreno, c.nvidia), c.accepted);
+        if (c.accepted)
+        {
+            EXPECT_EQ(text, c.result);
+            EXPECT_TRUE(LogCapture::Log().empty());
+        }
+        else
+            EXPECT_EQ(LogCapture::Log(), std::vector<std::string>{"GLES20: vprog textures are used, but not supported.\n"});
+    }
 }
 
 TEST(GlslProgramText, AttributeNamesBindInTableOrder)

@@ -3,6 +3,7 @@
 #include <thread>
 #include <vector>
 #include "Runtime/GfxDevice/ShaderData/BuiltinShaderValueNames.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertyNames.h"
 
 namespace
@@ -85,3 +86,32 @@ TEST_F(ShaderPropertyNamesTest, ConcurrentRegistrationGivesOneIdPerName)
     EXPECT_EQ(51, next);   // 0 is the empty name, then 50 names, no gaps
 }
 }  // namespace
+
+TEST(CachedShaderPropertyIdTest, KeptIdsAreRenewedWhenTheRegistryStartsAgain)
+{
+    ShaderPropertyNames::Cleanup();
+    {
+        CachedShaderPropertyId early("_CachedEarly", CachedShaderPropertyId::kResolveAtRegistryStart);
+        CachedShaderPropertyId lazy("_CachedLazy");
+        ShaderPropertyNames::Initialize();
+        // Asked for at start: numbered right after the empty name, before anything else.
+        EXPECT_EQ(ShaderPropertyIdForName("_CachedFirstOther"), 2);
+        EXPECT_EQ(early.Get(), 1);
+        EXPECT_EQ(lazy.Get(), 3);
+
+        // Another start numbers the names in another order; the records follow it.
+        ShaderPropertyNames::Cleanup();
+        ShaderPropertyNames::Initialize();
+        EXPECT_EQ(ShaderPropertyIdForName("_CachedSecondOther"), 2);
+        EXPECT_EQ(ShaderPropertyIdForName("_CachedThirdOther"), 3);
+        EXPECT_EQ(early.Get(), 1);
+        EXPECT_EQ(lazy.Get(), 4);
+        EXPECT_STREQ(ShaderPropertyNames::NameForId(lazy), "_CachedLazy");
+        EXPECT_STREQ(ShaderPropertyNames::NameForId(early), "_CachedEarly");
+    }
+    // Gone records are no longer renewed (the next start must not touch them).
+    ShaderPropertyNames::Cleanup();
+    ShaderPropertyNames::Initialize();
+    EXPECT_EQ(ShaderPropertyIdForName("_CachedAfter"), 1);
+    ShaderPropertyNames::Cleanup();
+}
