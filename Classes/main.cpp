@@ -4,6 +4,7 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
@@ -38,6 +39,8 @@ int main(int argc, const char** argv)
     // runtime when it starts.
     InstallMeshBindings();
     InstallTextureBindings();
+    // The managed camera class's internal calls.
+    InstallCameraBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.
