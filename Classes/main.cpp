@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
+#include "Runtime/SpriteBindings/SpriteBindings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
@@ -39,8 +40,9 @@ int main(int argc, const char** argv)
     // runtime when it starts.
     InstallMeshBindings();
     InstallTextureBindings();
-    // The managed camera class's internal calls.
+    // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
+    InstallSpriteBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.
