@@ -4,11 +4,13 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
+#include "Runtime/SpriteBindings/SpriteBindings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
@@ -38,6 +40,9 @@ int main(int argc, const char** argv)
     // runtime when it starts.
     InstallMeshBindings();
     InstallTextureBindings();
+    // The managed camera and sprite classes' internal calls.
+    InstallCameraBindings();
+    InstallSpriteBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

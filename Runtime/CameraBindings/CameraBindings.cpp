@@ -1,0 +1,240 @@
+#include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Graphics/Texture/RenderTexture.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+namespace
+{
+// The managed Rect as it lies in memory (the managed Ray is the engine's).
+struct ManagedRect
+{
+    float x, y, width, height;
+};
+
+template<class T>
+T& ValueOrRaise(T* value)
+{
+    if (value == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    return *value;
+}
+
+float CameraGetFieldOfView(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetFieldOfView();
+}
+
+void CameraSetFieldOfView(ScriptingObjectPtr self, float value)
+{
+    NativeOrRaise<Camera>(self).AssignFieldOfView(value);
+}
+
+float CameraGetNearClipPlane(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetNear();
+}
+
+void CameraSetNearClipPlane(ScriptingObjectPtr self, float value)
+{
+    NativeOrRaise<Camera>(self).AssignNearClip(value);
+}
+
+float CameraGetFarClipPlane(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetFar();
+}
+
+void CameraSetFarClipPlane(ScriptingObjectPtr self, float value)
+{
+    NativeOrRaise<Camera>(self).AssignFarClip(value);
+}
+
+float CameraGetOrthographicSize(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetOrthographicSize();
+}
+
+void CameraSetOrthographicSize(ScriptingObjectPtr self, float value)
+{
+    NativeOrRaise<Camera>(self).AssignOrthographicSize(value);
+}
+
+float CameraGetDepth(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetDepth();
+}
+
+float CameraGetAspect(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetAspect();
+}
+
+void CameraSetAspect(ScriptingObjectPtr self, float value)
+{
+    NativeOrRaise<Camera>(self).AssignAspect(value);
+}
+
+int32_t CameraGetCullingMask(ScriptingObjectPtr self)
+{
+    return int32_t(NativeOrRaise<Camera>(self).GetCullingMask());
+}
+
+int32_t CameraGetClearFlags(ScriptingObjectPtr self)
+{
+    return int32_t(NativeOrRaise<Camera>(self).GetClearFlags());
+}
+
+int32_t CameraGetTargetDisplay(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<Camera>(self).GetTargetDisplay();
+}
+
+void CameraGetBackgroundColor(ScriptingObjectPtr self, ColorRGBAf* out)
+{
+    const Camera& camera = NativeOrRaise<Camera>(self);
+    ValueOrRaise(out) = camera.GetBackgroundColor();
+}
+
+void CameraSetBackgroundColor(ScriptingObjectPtr self, const ColorRGBAf* value)
+{
+    Camera& camera = NativeOrRaise<Camera>(self);
+    camera.AssignBackgroundColor(ValueOrRaise(value));
+}
+
+void CameraGetRect(ScriptingObjectPtr self, ManagedRect* out)
+{
+    const CameraRect& rect = NativeOrRaise<Camera>(self).GetNormalizedViewportRect();
+    ValueOrRaise(out) = ManagedRect{rect.x, rect.y, rect.width, rect.height};
+}
+
+void CameraSetRect(ScriptingObjectPtr self, const ManagedRect* value)
+{
+    Camera& camera = NativeOrRaise<Camera>(self);
+    const ManagedRect& rect = ValueOrRaise(value);
+    camera.AssignNormalizedRect(CameraRect{rect.x, rect.y, rect.width, rect.height});
+}
+
+void CameraGetPixelRect(ScriptingObjectPtr self, ManagedRect* out)
+{
+    const CameraRect rect = NativeOrRaise<Camera>(self).ComputePixelRect();
+    ValueOrRaise(out) = ManagedRect{rect.x, rect.y, rect.width, rect.height};
+}
+
+void CameraSetPixelRect(ScriptingObjectPtr self, const ManagedRect* value)
+{
+    Camera& camera = NativeOrRaise<Camera>(self);
+    const ManagedRect& rect = ValueOrRaise(value);
+    camera.AssignPixelRect(CameraRect{rect.x, rect.y, rect.width, rect.height});
+}
+
+ScriptingObjectPtr CameraGetTargetTexture(ScriptingObjectPtr self)
+{
+    RenderTexture* target = NativeOrRaise<Camera>(self).GetTargetTexture();
+    return target != nullptr ? ScriptingWrapperForObject(target) : nullptr;
+}
+
+// A failed conversion leaves the caller's zeroed result as it is: (0, 0, 0).
+void CameraScreenToWorldPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = NativeOrRaise<Camera>(self);
+    Vector3f world;
+    if (camera.ScreenToWorldPoint(ValueOrRaise(position), world))
+        ValueOrRaise(out) = world;
+    else
+        ValueOrRaise(out) = Vector3f(0, 0, 0);
+}
+
+void CameraScreenToViewportPoint(ScriptingObjectPtr self, const Vector3f* position, Vector3f* out)
+{
+    const Camera& camera = NativeOrRaise<Camera>(self);
+    ValueOrRaise(out) = camera.ScreenToViewportPoint(ValueOrRaise(position));
+}
+
+// The ray starts on the near plane whatever depth the point carries.
+void CameraScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, Ray* out)
+{
+    const Camera& camera = NativeOrRaise<Camera>(self);
+    const Vector3f& point = ValueOrRaise(position);
+    ValueOrRaise(out) = camera.ScreenPointToRay(point.x, point.y);
+}
+
+ScriptingObjectPtr CameraGetMain()
+{
+    Velmo::Component* camera = FindMainCamera();
+    return camera != nullptr ? ScriptingWrapperForObject(camera) : nullptr;
+}
+
+// Cameras drawing to the screen come first, then those drawing into textures, each in registry order.
+template<class Visit>
+void VisitCamerasOnScreenFirst(Visit visit)
+{
+    const dynamic_array<Camera*>& cameras = GetRegisteredCameras();
+    for (Camera* camera : cameras)
+        if (camera->GetTargetTexture() == nullptr)
+            visit(*camera);
+    for (Camera* camera : cameras)
+        if (camera->GetTargetTexture() != nullptr)
+            visit(*camera);
+}
+
+int32_t CameraGetAllCamerasCount()
+{
+    return int32_t(GetRegisteredCameras().size());
+}
+
+int32_t CameraGetAllCameras(ScriptingArrayPtr cameras)
+{
+    if (cameras == nullptr)
+        RaiseNullReferenceExceptionFormatted("(null)");
+    const int32_t count = CameraGetAllCamerasCount();
+    if (ScriptingArrayLength(cameras) < count)
+        RaiseArgumentException("Passed in array to fill with cameras is to small to hold the number of cameras. Use "
+                               "Camera.allCamerasCount to get the needed size.");
+    size_t index = 0;
+    VisitCamerasOnScreenFirst([&](Camera& camera) { ScriptingArraySetObject(cameras, index++, ScriptingWrapperForObject(&camera)); });
+    return count;
+}
+
+void RegisterCameraInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Camera::get_fieldOfView", reinterpret_cast<const void*>(&CameraGetFieldOfView)},
+        {"VelmoEngine.Camera::set_fieldOfView", reinterpret_cast<const void*>(&CameraSetFieldOfView)},
+        {"VelmoEngine.Camera::get_nearClipPlane", reinterpret_cast<const void*>(&CameraGetNearClipPlane)},
+        {"VelmoEngine.Camera::set_nearClipPlane", reinterpret_cast<const void*>(&CameraSetNearClipPlane)},
+        {"VelmoEngine.Camera::get_farClipPlane", reinterpret_cast<const void*>(&CameraGetFarClipPlane)},
+        {"VelmoEngine.Camera::set_farClipPlane", reinterpret_cast<const void*>(&CameraSetFarClipPlane)},
+        {"VelmoEngine.Camera::get_orthographicSize", reinterpret_cast<const void*>(&CameraGetOrthographicSize)},
+        {"VelmoEngine.Camera::set_orthographicSize", reinterpret_cast<const void*>(&CameraSetOrthographicSize)},
+        {"VelmoEngine.Camera::get_depth", reinterpret_cast<const void*>(&CameraGetDepth)},
+        {"VelmoEngine.Camera::get_aspect", reinterpret_cast<const void*>(&CameraGetAspect)},
+        {"VelmoEngine.Camera::set_aspect", reinterpret_cast<const void*>(&CameraSetAspect)},
+        {"VelmoEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CameraGetCullingMask)},
+        {"VelmoEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&CameraGetClearFlags)},
+        {"VelmoEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&CameraGetTargetDisplay)},
+        {"VelmoEngine.Camera::INTERNAL_get_backgroundColor", reinterpret_cast<const void*>(&CameraGetBackgroundColor)},
+        {"VelmoEngine.Camera::INTERNAL_set_backgroundColor", reinterpret_cast<const void*>(&CameraSetBackgroundColor)},
+        {"VelmoEngine.Camera::INTERNAL_get_rect", reinterpret_cast<const void*>(&CameraGetRect)},
+        {"VelmoEngine.Camera::INTERNAL_set_rect", reinterpret_cast<const void*>(&CameraSetRect)},
+        {"VelmoEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&CameraGetPixelRect)},
+        {"VelmoEngine.Camera::INTERNAL_set_pixelRect", reinterpret_cast<const void*>(&CameraSetPixelRect)},
+        {"VelmoEngine.Camera::get_targetTexture", reinterpret_cast<const void*>(&CameraGetTargetTexture)},
+        {"VelmoEngine.Camera::INTERNAL_CALL_ScreenToWorldPoint", reinterpret_cast<const void*>(&CameraScreenToWorldPoint)},
+        {"VelmoEngine.Camera::INTERNAL_CALL_ScreenToViewportPoint", reinterpret_cast<const void*>(&CameraScreenToViewportPoint)},
+        {"VelmoEngine.Camera::INTERNAL_CALL_ScreenPointToRay", reinterpret_cast<const void*>(&CameraScreenPointToRay)},
+        {"VelmoEngine.Camera::get_main", reinterpret_cast<const void*>(&CameraGetMain)},
+        {"VelmoEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&CameraGetAllCamerasCount)},
+        {"VelmoEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&CameraGetAllCameras)},
+    };
+    RegisterInternalCalls(kCalls);
+}
+} // namespace
+
+bool InstallCameraBindings()
+{
+    return AddInternalCallRegistrar(&RegisterCameraInternalCalls);
+}
