@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadodPropertyBinding.h"
 #include "Runtime/Serialize/FormerNameTable.h"
+#include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
 #include "Runtime/Serialize/TransferField.h"
 
 VELMO_DEFINE_NATIVE_CLASS(ZiviDozavadod, 114, &ProduceNativeObject<ZiviDozavadod>, &ZiviDozavadod::InitializeClass,
@@ -368,10 +369,18 @@ void ZiviDozavadod::Transfer(TransferFunction& transfer)
     {
         if (transfer.IsWritingBack() && script != m_Script)
             SetScript(script, nullptr);
+        if (ScriptingObjectPtr instance = Instance())
+            TransferManagedObjectFields(transfer, instance, ScriptClass(), m_ScriptCache);
         return;
     }
     TransferObjectName(transfer, m_Name);
     if constexpr (TransferFunction::kIsReading)
         SetScript(script, nullptr);
+    // The stored tree describes the native part only: readers compare it with the tree of an object that has no
+    // instance yet (one type entry per native class), and read the managed fields in their stream form when it
+    // matches.
+    if constexpr (!TransferFunction::kGeneratesTypeTree)
+        if (ScriptingObjectPtr instance = Instance())
+            TransferManagedObjectFields(transfer, instance, ScriptClass(), m_ScriptCache);
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(ZiviDozavadod)
