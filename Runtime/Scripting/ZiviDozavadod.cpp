@@ -376,6 +376,11 @@ void ZiviDozavadod::Transfer(TransferFunction& transfer)
     TransferObjectName(transfer, m_Name);
     if constexpr (TransferFunction::kIsReading)
         SetScript(script, nullptr);
+    // A behaviour stored where its script had no instance (a writer without the managed runtime) ends after its
+    // name: its fields keep the values the class gives them.
+    if constexpr (TransferFunction::kIsReading && !TransferFunction::kReadsByName)
+        if (transfer.GetReader().GetBytesLeft() == 0)
+            return;
     // The stored tree describes the native part only: readers compare it with the tree of an object that has no
     // instance yet (one type entry per native class), and read the managed fields in their stream form when it
     // matches.

@@ -274,6 +274,14 @@ TEST_F(ManagedFieldTest, TheStoredBehaviourCarriesItsManagedFields)
     ASSERT_TRUE(ReadObjectBytes(*copy, stored));
     EXPECT_EQ(ManagedField<int32_t>(copy->Instance(), "hp"), 5);
     EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(copy->Instance(), "stats")), 2);
+
+    // Stored without its fields' bytes (by a writer that had no instance), it reads without an error and keeps them.
+    const ByteList nativePart(stored.begin(), stored.end() - static_cast<long>(ExampleBytes().size()));
+    ASSERT_TRUE(ReadObjectBytes(*copy, nativePart));
+    EXPECT_EQ(ManagedField<int32_t>(copy->Instance(), "hp"), 5);
+    // A part of the fields' bytes is still an error.
+    NonFatalExceptions nonFatal;
+    EXPECT_FALSE(ReadObjectBytes(*copy, ByteList(stored.begin(), stored.end() - 2)));
 }
 
 // Stored data is outside input: cut or flipped streams of every kind of field end in a reported error or in values,
