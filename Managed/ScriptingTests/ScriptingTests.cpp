@@ -287,3 +287,26 @@ CorvanObject* ScriptingTests_MessageScript_OnTestRoutine(ScriptingTests_MessageS
     steps->m_Tag = 3;
     return &steps->object;
 }
+
+// Serialization callbacks: traced by name (no instance id: nested and value-type receivers have none).
+void ScriptingTests_FieldExample_OnBeforeSerialize(ScriptingTests_FieldExample*, const VmMethodRecord*)
+{
+    ScriptTrace().push_back("FieldExample.OnBeforeSerialize");
+}
+
+void ScriptingTests_FieldExample_OnAfterDeserialize(ScriptingTests_FieldExample*, const VmMethodRecord*)
+{
+    ScriptTrace().push_back("FieldExample.OnAfterDeserialize");
+}
+
+// What it sets before it is written is what the stream holds.
+void ScriptingTests_CallbackWriter_OnBeforeSerialize(ScriptingTests_CallbackWriter* receiver, const VmMethodRecord*)
+{
+    receiver->written = 7;
+    ScriptTrace().push_back("CallbackWriter.OnBeforeSerialize");
+}
+
+void ScriptingTests_CallbackWriter_OnAfterDeserialize(ScriptingTests_CallbackWriter*, const VmMethodRecord*)
+{
+    ScriptTrace().push_back("CallbackWriter.OnAfterDeserialize");
+}

@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldCommands.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -358,6 +359,7 @@ namespace
 {
 void FreeCache(MonoScriptCache* cache)
 {
+    DestroyManagedFieldCommandCache(cache->fieldCommands.exchange(nullptr));
     cache->~MonoScriptCache();
     FreeWithLabel(cache, kMemScriptManager);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class Object;
+struct ManagedFieldCommandCache;
 
 enum ScriptMethodSlot : int32_t
 {
@@ -58,7 +59,8 @@ struct MonoScriptCache
     int32_t scriptType = kScriptTypeUnclassified;
     int64_t key = 0;
     int32_t executionOrder = 0;
-    void* fieldCommands = nullptr;
+    // The class's managed-field command lists, built by the first transfer that needs them; freed with the record.
+    std::atomic<ManagedFieldCommandCache*> fieldCommands{nullptr};
 
     ScriptingMethodPtr Method(int32_t slot) const
     {

@@ -2,10 +2,12 @@
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ScriptCoroutines.h"
 #include "Runtime/Scripting/ScriptMethodLookupCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
@@ -18,6 +20,7 @@ bool StartScriptingRuntime(const char* managedDataDirectory, const char* configD
                            const char** arguments)
 {
     RegisterInternalCallList();
+    SetManagedFieldConverterTablesCreator(&CreateManagedFieldConverterTables);
     EmbedApiSetCommandLineArguments(argumentCount, arguments);
     EmbedApiSetDataDirectory(managedDataDirectory);
     EmbedApiSetConfigDirectory(configDirectory);

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ZiviDozavadodPropertyBinding.h"
 #include "Runtime/Serialize/FormerNameTable.h"
+#include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
 #include "Runtime/Serialize/TransferField.h"
 
 VELMO_DEFINE_NATIVE_CLASS(ZiviDozavadod, 114, &ProduceNativeObject<ZiviDozavadod>, &ZiviDozavadod::InitializeClass,
@@ -368,10 +369,23 @@ void ZiviDozavadod::Transfer(TransferFunction& transfer)
     {
         if (transfer.IsWritingBack() && script != m_Script)
             SetScript(script, nullptr);
+        if (ScriptingObjectPtr instance = Instance())
+            TransferManagedObjectFields(transfer, instance, ScriptClass(), m_ScriptCache);
         return;
     }
     TransferObjectName(transfer, m_Name);
     if constexpr (TransferFunction::kIsReading)
         SetScript(script, nullptr);
+    // A behaviour stored where its script had no instance (a writer without the managed runtime) ends after its
+    // name: its fields keep the values the class gives them.
+    if constexpr (TransferFunction::kIsReading && !TransferFunction::kReadsByName)
+        if (transfer.GetReader().GetBytesLeft() == 0)
+            return;
+    // The stored tree describes the native part only: readers compare it with the tree of an object that has no
+    // instance yet (one type entry per native class), and read the managed fields in their stream form when it
+    // matches.
+    if constexpr (!TransferFunction::kGeneratesTypeTree)
+        if (ScriptingObjectPtr instance = Instance())
+            TransferManagedObjectFields(transfer, instance, ScriptClass(), m_ScriptCache);
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(ZiviDozavadod)

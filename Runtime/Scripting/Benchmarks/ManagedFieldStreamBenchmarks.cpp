@@ -1,0 +1,223 @@
+// Reading and writing the managed fields of 10,000 script behaviours (a bool, three numbers, a string, a char array,
+// a matrix, a reference, an int array and a list of ints each) through their command lists, against a hand-written
+// native reader and writer of the same bytes into and out of plain structs.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/StreamReadTransfer.h"
+#include "Runtime/Serialize/StreamWriteTransfer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int kObjects = 10000;
+
+template<class T>
+T* Make()
+{
+    return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+}
+
+struct LayoutRecord
+{
+    uint8_t flag = 0;
+    int32_t count = 0;
+    int32_t extra = 0;
+    int64_t wide = 0;
+    core::string name;
+    dynamic_array<uint16_t> letters;
+    float matrix[16] = {};
+    int32_t target = 0;
+    dynamic_array<int32_t> numbers;
+    dynamic_array<int32_t> list;
+};
+
+template<class TF, class T>
+void TransferPlainArray(TF& transfer, dynamic_array<T>& values)
+{
+    int32_t count = static_cast<int32_t>(values.size());
+    transfer.TransferArraySize(count, sizeof(T));
+    if constexpr (TF::kIsReading)
+        values.resize_uninitialized(static_cast<size_t>(count));
+    transfer.TransferValueArray(values.data(), values.size());
+    transfer.Align();
+}
+
+// The same stream form, written out by hand for the one layout.
+template<class TF>
+void TransferLayout(TF& transfer, LayoutRecord& record)
+{
+    transfer.TransferValue(record.flag);
+    transfer.Align();
+    transfer.TransferValue(record.count);
+    transfer.TransferValue(record.extra);
+    transfer.TransferValue(record.wide);
+    int32_t length = static_cast<int32_t>(record.name.size());
+    transfer.TransferArraySize(length, 1);
+    if constexpr (TF::kIsReading)
+        record.name.resize(static_cast<size_t>(length));
+    transfer.TransferCharacters(record.name.data(), record.name.size());
+    transfer.Align();
+    TransferPlainArray(transfer, record.letters);
+    transfer.TransferValueArray(record.matrix, 16);
+    transfer.TransferInstanceID(record.target);
+    TransferPlainArray(transfer, record.numbers);
+    TransferPlainArray(transfer, record.list);
+}
+
+struct Fixture
+{
+    std::vector<ZiviDozavadod*> behaviours;
+    std::vector<LayoutRecord> records;
+    dynamic_array<uint8_t> stream{kMemTempAlloc};
+};
+
+Fixture& Shared()
+{
+    static Fixture* s_Fixture = [] {
+        const char* arguments[] = {""};
+        if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
+        {
+            fprintf(stderr, "The runtime did not start over %s.\n", CORVAN_PROGRAM_DATA_DIR);
+            exit(1);
+        }
+        InitializeObjectModel();
+        MonoManager* manager = Make<MonoManager>();
+        dynamic_array<core::string> names(kMemScriptManager);
+        names.push_back(core::string("VelmoEngine.dll"));
+        names.push_back(core::string(""));
+        names.push_back(core::string("ScriptingTests.dll"));
+        manager->SetAssemblyNames(names);
+        manager->PostLoad(0);
+        MonoScript* script = Make<MonoScript>();
+        script->Init(core::string(""), "FieldLayout", "ScriptingTests", "ScriptingTests.dll", false);
+        script->PostLoad(0);
+
+        auto* fixture = new Fixture;
+        LayoutRecord record;
+        record.flag = 1;
+        record.count = 7;
+        record.wide = -3;
+        record.name = "a tile name";
+        for (uint16_t c : {'a', 'b', 'c', 'd', 'e'})
+            record.letters.push_back(c);
+        for (int i = 0; i < 16; ++i)
+            record.matrix[i] = static_cast<float>(i);
+        for (int32_t i = 0; i < 8; ++i)
+            record.numbers.push_back(i);
+        for (int32_t i = 0; i < 4; ++i)
+            record.list.push_back(i * 3);
+        MemoryCacheWriter cache(fixture->stream);
+        StreamWriteTransfer writer(0);
+        writer.GetWriter().Init(&cache);
+        for (int i = 0; i < kObjects; ++i)
+            TransferLayout(writer, record);
+        writer.GetWriter().CompleteWriting();
+        fixture->records.assign(kObjects, record);
+        for (int i = 0; i < kObjects; ++i)
+        {
+            GameObject* go = Make<GameObject>();
+            go->AttachComponentQuiet(Make<Transform>());
+            ZiviDozavadod* behaviour = Make<ZiviDozavadod>();
+            go->AddComponentInternal(behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script));
+            fixture->behaviours.push_back(behaviour);
+        }
+        MemoryCacheReader source(fixture->stream);
+        StreamReadTransfer reader(0);
+        reader.GetReader().Init(&source, 0, fixture->stream.size());
+        for (ZiviDozavadod* behaviour : fixture->behaviours)
+            TransferManagedObjectFields(reader, behaviour->Instance(), behaviour->ScriptClass(),
+                                        const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
+        reader.GetReader().End();
+        return fixture;
+    }();
+    return *s_Fixture;
+}
+
+void BM_ManagedFieldsRead(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state)
+    {
+        MemoryCacheReader cache(fixture.stream);
+        StreamReadTransfer transfer(0);
+        transfer.GetReader().Init(&cache, 0, fixture.stream.size());
+        for (ZiviDozavadod* behaviour : fixture.behaviours)
+            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
+                                        const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
+        if (transfer.GetReader().End() != fixture.stream.size() || transfer.GetReader().HasError())
+            state.SkipWithError("the stream was not read to its end");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_ManagedFieldsRead)->Unit(benchmark::kMillisecond);
+
+void BM_NativeStructsRead(benchmark::State& state)
+{
+    Fixture& fixture = Shared();
+    for (auto _ : state)
+    {
+        MemoryCacheReader cache(fixture.stream);
+        StreamReadTransfer transfer(0);
+        transfer.GetReader().Init(&cache, 0, fixture.stream.size());
+        for (LayoutRecord& record : fixture.records)
+            TransferLayout(transfer, record);
+        if (transfer.GetReader().End() != fixture.stream.size() || transfer.GetReader().HasError())
+            state.SkipWithError("the stream was not read to its end");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_NativeStructsRead)->Unit(benchmark::kMillisecond);
+
+template<class Visit>
+void WriteAll(benchmark::State& state, Visit visit)
+{
+    Fixture& fixture = Shared();
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    out.reserve(fixture.stream.size());
+    for (auto _ : state)
+    {
+        out.clear_elements();
+        MemoryCacheWriter cache(out);
+        StreamWriteTransfer transfer(0);
+        transfer.GetWriter().Init(&cache);
+        visit(fixture, transfer);
+        transfer.GetWriter().CompleteWriting();
+        if (out.size() != fixture.stream.size())
+            state.SkipWithError("the written stream differs in size");
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+
+void BM_ManagedFieldsWrite(benchmark::State& state)
+{
+    WriteAll(state, [](Fixture& fixture, StreamWriteTransfer& transfer) {
+        for (ZiviDozavadod* behaviour : fixture.behaviours)
+            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
+                                        const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
+    });
+}
+BENCHMARK(BM_ManagedFieldsWrite)->Unit(benchmark::kMillisecond);
+
+void BM_NativeStructsWrite(benchmark::State& state)
+{
+    WriteAll(state, [](Fixture& fixture, StreamWriteTransfer& transfer) {
+        for (LayoutRecord& record : fixture.records)
+            TransferLayout(transfer, record);
+    });
+}
+BENCHMARK(BM_NativeStructsWrite)->Unit(benchmark::kMillisecond);
+} // namespace

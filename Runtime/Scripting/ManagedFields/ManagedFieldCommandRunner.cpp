@@ -1,0 +1,170 @@
+// Running a command list: one indirect call per command; nested headers and array commands run the commands that
+// belong to them and move the iterator past them.
+#include "Runtime/Scripting/ManagedFields/ManagedFieldCommands.h"
+
+#include "Runtime/Scripting/ScriptingMethodCall.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+
+#include <algorithm>
+
+namespace
+{
+template<class T>
+T* FieldSlot(const ManagedFieldTarget& target, int32_t offset)
+{
+    return reinterpret_cast<T*>(target.FieldAddress(offset));
+}
+
+// The list's count field: the field declared right after its item array.
+ScriptingFieldPtr ListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items)
+{
+    void* iterator = nullptr;
+    while (ScriptingFieldPtr field = EmbedApiClassGetFields(listClass, &iterator))
+        if (field == items)
+            return EmbedApiClassGetFields(listClass, &iterator);
+    return nullptr;
+}
+} // namespace
+
+void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
+                             const ManagedFieldTarget& target)
+{
+    ManagedFieldIterator iterator;
+    iterator.first = commands;
+    iterator.current = commands;
+    iterator.end = commands + count;
+    ManagedFieldRunContext context;
+    context.target = target;
+    context.iterator = &iterator;
+    context.transfer = transfer;
+    while (iterator.current < iterator.end)
+    {
+        const ManagedFieldCommand& command = *iterator.current;
+        ++iterator.current;
+        iterator.left = static_cast<size_t>(iterator.end - iterator.current);
+        command.operation(command, context);
+    }
+}
+
+void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t count, const ManagedFieldTarget& target)
+{
+    ManagedFieldIterator& outer = *context.iterator;
+    const size_t available = static_cast<size_t>(outer.end - outer.current);
+    const size_t nested = std::min<size_t>(count, available);
+    RunManagedFieldCommands(outer.current, nested, context.transfer, target);
+    outer.current += nested;
+    outer.left = static_cast<size_t>(outer.end - outer.current);
+}
+
+ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, ScriptingClassPtr fieldClass,
+                                                 const ManagedFieldTarget& target, bool store)
+{
+    ManagedFieldTarget result;
+    if (target.data == nullptr || field == nullptr)
+        return result;
+    ScriptingObjectPtr* slot = FieldSlot<ScriptingObjectPtr>(target, ScriptingFieldOffset(field));
+    ScriptingObjectPtr object = *slot;
+    if (object == nullptr)
+    {
+        object = ScriptingObjectNewLogged(fieldClass);
+        if (object != nullptr && store)
+            *slot = object;
+    }
+    result.data = object;
+    result.klass = object != nullptr ? fieldClass : nullptr;
+    return result;
+}
+
+void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    const ManagedFieldInfo& info = command.info;
+    const ManagedFieldTarget& current = context.target;
+    ManagedFieldTarget nested;
+    if (current.data != nullptr && !info.isValueType)
+        nested = GetOrCreateManagedFieldObject(info.field, info.fieldClass, current, true);
+    else if (current.data != nullptr)
+    {
+        nested.isObject = 0;
+        nested.data = current.data;
+        nested.klass = info.fieldClass;
+        nested.baseOffset = current.isObject ? info.offset : current.baseOffset + info.offset - 16;
+    }
+    else if (info.isValueType)
+    {
+        nested.data = ScriptingObjectNew(info.fieldClass);
+        nested.klass = info.fieldClass;
+    }
+    RunNestedManagedFieldCommands(context, info.nestedCount, nested);
+}
+
+void ManagedArrayFieldAccessor::Init(const ManagedFieldTarget& target, const ManagedFieldInfo& info)
+{
+    elementClass = info.valueClass;
+    isList = info.typeKind != kManagedTypeSzArray;
+    ownerTarget = target;
+    if (!isList)
+    {
+        itemField = info.field;
+        itemTarget = target;
+        return;
+    }
+    listField = info.field;
+    itemField = ScriptingListItemsField(info.fieldClass);
+    itemTarget = GetOrCreateManagedFieldObject(info.field, info.fieldClass, target, false);
+}
+
+ManagedArraySlot ManagedArrayFieldAccessor::GetArray() const
+{
+    ManagedArraySlot slot;
+    if (itemTarget.data == nullptr || itemField == nullptr)
+        return slot;
+    ScriptingArrayPtr array = *FieldSlot<ScriptingArrayPtr>(itemTarget, ScriptingFieldOffset(itemField));
+    if (array == nullptr)
+        return slot;
+    slot.array = array;
+    slot.count = ScriptingArrayLength(array);
+    if (isList)
+        if (ScriptingFieldPtr size = ListSizeField(itemTarget.klass, itemField))
+            slot.count = std::clamp(*FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(size)), 0, slot.count);
+    return slot;
+}
+
+void ManagedArrayFieldAccessor::SetArray(const ManagedArraySlot& slot) const
+{
+    if (itemTarget.data == nullptr || itemField == nullptr)
+        return;
+    *FieldSlot<ScriptingArrayPtr>(itemTarget, ScriptingFieldOffset(itemField)) = slot.array;
+    if (!isList)
+        return;
+    if (ScriptingFieldPtr size = ListSizeField(itemTarget.klass, itemField))
+        *FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(size)) = slot.count;
+    if (ownerTarget.data != nullptr)
+        *FieldSlot<void*>(ownerTarget, ScriptingFieldOffset(listField)) = itemTarget.data;
+}
+
+void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ManagedArrayFieldAccessor accessor;
+    accessor.Init(context.target, command.info);
+    ManagedArraySlot slot;
+    if (context.target.data != nullptr)
+        slot = accessor.GetArray();
+    ManagedFieldRunContext inner = context;
+    inner.slot = &slot;
+    if (command.info.elementArrayOperation != nullptr)
+        command.info.elementArrayOperation(command, inner);
+    if (slot.count != -1)
+        accessor.SetArray(slot);
+}
+
+void CallSerializationCallback(const ManagedFieldCommand& command, const ManagedFieldTarget& target)
+{
+    if (target.data == nullptr || command.callbackMethod == nullptr)
+        return;
+    if (!target.isObject)
+        ScriptingMethodCall::OnValue(static_cast<uint8_t*>(target.data) + target.baseOffset, command.callbackMethod).Invoke(nullptr);
+    else if (target.klass != nullptr && ScriptingClassIsValueType(target.klass))
+        ScriptingMethodCall::OnValue(ScriptingUnbox(static_cast<ScriptingObjectPtr>(target.data)), command.callbackMethod).Invoke(nullptr);
+    else
+        ScriptingMethodCall::OnObject(static_cast<ScriptingObjectPtr>(target.data), command.callbackMethod).Invoke(nullptr);
+}

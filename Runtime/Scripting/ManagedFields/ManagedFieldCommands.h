@@ -1,0 +1,199 @@
+// The serialized fields of a script class as flat command lists, one per transfer key: a command per field (an array
+// or list is one command; a nested serializable class or struct is a header command followed by its own fields'
+// commands), built once per class into the class's MonoScriptCache and run against a managed object with a transfer.
+// What each command does to a value is its converter table's operation (ManagedFieldConverterTable.h).
+#pragma once
+#include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct MonoScriptCache;
+struct ManagedFieldConverterTable;
+struct CoreScriptingClasses;
+
+// The transfer classes that visit managed fields, by the index of their converter table.
+enum TransferKindId : uint8_t
+{
+    kTransferKindStreamRead = 1,
+    kTransferKindSwappedStreamRead = 2,
+    kTransferKindStreamWrite = 3,
+    kTransferKindTypeTreeRead = 5,
+    kTransferKindTypeTreeGenerate = 6,
+    kTransferKindReferenceRemap = 7,
+    kTransferKindJsonWrite = 8,
+    kTransferKindJsonRead = 9,
+};
+
+struct ManagedTransferKey
+{
+    uint8_t kind = 0;
+    uint8_t referencesOnly = 0;
+
+    constexpr uint16_t Value() const { return static_cast<uint16_t>(kind | (referencesOnly << 8)); }
+    constexpr bool operator==(const ManagedTransferKey& other) const { return Value() == other.Value(); }
+};
+constexpr ManagedTransferKey kKeyStreamRead{kTransferKindStreamRead, 0};
+constexpr ManagedTransferKey kKeySwappedStreamRead{kTransferKindSwappedStreamRead, 0};
+constexpr ManagedTransferKey kKeyStreamWrite{kTransferKindStreamWrite, 0};
+constexpr ManagedTransferKey kKeyTypeTreeRead{kTransferKindTypeTreeRead, 0};
+constexpr ManagedTransferKey kKeyTypeTreeGenerate{kTransferKindTypeTreeGenerate, 0};
+constexpr ManagedTransferKey kKeyReferenceRemap{kTransferKindReferenceRemap, 1};
+
+// ECMA-335 element type codes the builder tells fields apart by.
+enum : int32_t
+{
+    kManagedTypeValueType = 17,
+    kManagedTypeClass = 18,
+    kManagedTypeGenericInstance = 21,
+    kManagedTypeSzArray = 29,
+};
+// Meta flags the builder adds to fixed-size buffer commands.
+enum : uint32_t { kManagedFieldFixedBufferFlag = 0x8000000 };
+
+struct ManagedFieldCommand;
+struct ManagedFieldRunContext;
+typedef void (*ManagedFieldOperation)(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
+
+struct ManagedFieldInfo
+{
+    ScriptingFieldPtr field = nullptr;
+    const char* fieldName = "";
+    const char* typeClassName = "";
+    ScriptingClassPtr fieldClass = nullptr;
+    int32_t typeKind = 0;
+    // From the start of a boxed object: the fields of value types count the 16-byte object header too.
+    int32_t offset = 0;
+    uint32_t metaFlags = 0;
+    ScriptingClassPtr valueClass = nullptr;
+    int32_t valueKind = 0;
+    const char* elementClassName = nullptr;
+    ManagedFieldOperation elementArrayOperation = nullptr;
+    uint32_t nestedCount = 0;
+    uint8_t isValueType = 0;
+};
+
+struct ManagedFieldCommand
+{
+    ManagedFieldOperation operation = nullptr;
+    ManagedFieldInfo info;
+    ScriptingMethodPtr callbackMethod = nullptr;
+    uint8_t beforeSerialize = 0;
+    uint8_t afterDeserialize = 0;
+};
+
+struct ManagedFieldCommandList
+{
+    dynamic_array<ManagedFieldCommand> commands{kMemDynamicArray};
+    uint8_t depthErrorReported = 0;
+};
+
+enum { kManagedFieldCommandCacheSlots = 9 };
+
+struct ManagedFieldCommandCache
+{
+    struct Slot
+    {
+        ManagedTransferKey key;
+        dynamic_array<ManagedFieldCommand> commands{kMemDynamicArray};
+    };
+    uint32_t count = 0;
+    Slot slots[kManagedFieldCommandCacheSlots];
+};
+
+// Where the fields a list visits live: a managed object (`isObject`), or storage holding a value type at `baseOffset`.
+struct ManagedFieldTarget
+{
+    uint8_t isObject = 1;
+    void* data = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    int32_t baseOffset = -1;
+
+    uint8_t* FieldAddress(int32_t offset) const
+    {
+        if (data == nullptr)
+            return nullptr;
+        uint8_t* base = static_cast<uint8_t*>(data);
+        return isObject ? base + offset : base + baseOffset + offset - 16;
+    }
+};
+
+struct ManagedArraySlot
+{
+    ScriptingArrayPtr array = nullptr;
+    int32_t count = -1;
+};
+
+struct ManagedFieldIterator
+{
+    const ManagedFieldCommand* first = nullptr;
+    const ManagedFieldCommand* current = nullptr;
+    const ManagedFieldCommand* end = nullptr;
+    size_t left = 0;
+};
+
+struct ManagedFieldRunContext
+{
+    ManagedFieldTarget target;
+    ManagedFieldIterator* iterator = nullptr;
+    void* transfer = nullptr;
+    ManagedArraySlot* slot = nullptr;
+};
+
+// Access to a T[] or List<T> field: the field that holds the array and the object that holds that field.
+struct ManagedArrayFieldAccessor
+{
+    bool isList = false;
+    ScriptingFieldPtr itemField = nullptr;
+    ManagedFieldTarget itemTarget;
+    ScriptingFieldPtr listField = nullptr;
+    ManagedFieldTarget ownerTarget;
+    ScriptingClassPtr elementClass = nullptr;
+
+    void Init(const ManagedFieldTarget& target, const ManagedFieldInfo& info);
+    ManagedArraySlot GetArray() const;
+    void SetArray(const ManagedArraySlot& slot) const;
+    ScriptingClassPtr ElementClass() const { return elementClass; }
+};
+
+// The fields of the object through the script class's list of the transfer's key (a temporary list when the cache
+// has none). The transfer entry points for each transfer class are in TransferManagedObjectFields.h.
+void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, ScriptingObjectPtr object,
+                                        ScriptingClassPtr scriptClass, MonoScriptCache* cache);
+
+// Null for a null record; builds and installs the record's cache on first use (one compare-and-swap; a thread that
+// loses the race destroys its own); the list of an equal key, or null.
+const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* record, ManagedTransferKey key,
+                                                               bool& depthErrorReported);
+ManagedFieldCommandCache* CreateManagedFieldCommandCache(ScriptingClassPtr klass, bool& depthErrorReported);
+void DestroyManagedFieldCommandCache(ManagedFieldCommandCache* cache);
+
+// Functions every new cache calls after the engine's five lists (the JSON module's two keys come through one).
+typedef void (*ManagedFieldCommandCacheExtension)(ScriptingClassPtr klass, ManagedFieldCommandCache& cache,
+                                                  bool& depthErrorReported);
+void RegisterCommandCacheExtension(ManagedFieldCommandCacheExtension extension);
+void UnregisterCommandCacheExtension(ManagedFieldCommandCacheExtension extension);
+// Builds the key's list into the cache's next slot.
+void BuildCommandListForKey(ManagedTransferKey key, ScriptingClassPtr klass, ManagedFieldCommandCache& cache,
+                            bool& depthErrorReported);
+// A top-level walk of the class (callbacks included) at depth 0 into `list`.
+void BuildManagedFieldCommandList(ManagedTransferKey key, ScriptingClassPtr klass, ManagedFieldCommandList& list);
+
+bool IsSerializableManagedClass(ScriptingClassPtr klass);
+
+void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
+                             const ManagedFieldTarget& target);
+// The object in the field, or a new one of the field's class (constructor run; stored when `store`).
+ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, ScriptingClassPtr fieldClass,
+                                                 const ManagedFieldTarget& target, bool store);
+// Runs the `count` commands after the current one against `target`, then moves the outer iterator past them.
+void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t count, const ManagedFieldTarget& target);
+// The nested-class header's operation, the same in every kind.
+void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
+// The array and list command's operation: takes the slot, runs the element operation, stores a changed slot.
+void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
+// Runs a callback command's method on the target (the object, or the value in place); its exception is handled as
+// every managed call's.
+void CallSerializationCallback(const ManagedFieldCommand& command, const ManagedFieldTarget& target);

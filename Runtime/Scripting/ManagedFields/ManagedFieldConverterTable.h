@@ -1,0 +1,101 @@
+// One converter table per transfer class that visits managed fields: the managed field types it handles (the same 28
+// in every table, in one order), each with the operations that move one field, one array or list and one fixed-size
+// buffer of the type, and the table-level operations (callbacks, arrays, nested classes, engine references).
+#pragma once
+#include "Runtime/Scripting/ManagedFields/ManagedFieldCommands.h"
+
+#include <cstdint>
+
+struct ManagedFieldConverter
+{
+    ScriptingClassPtr managedClass = nullptr;
+    ManagedFieldOperation transferField = nullptr;
+    ManagedFieldOperation transferArray = nullptr;
+    ManagedFieldOperation transferFixedBuffer = nullptr;
+    uint32_t metaFlags = 0;
+    uint32_t holdsReferences = 0;
+};
+
+struct ManagedFieldConverterTable
+{
+    dynamic_array<ManagedFieldConverter> entries{kMemSerialization};
+    ManagedFieldOperation invokeCallback = nullptr;
+    ManagedFieldOperation transferArrayField = nullptr;
+    ManagedFieldConverter nestedClassEntry;
+    ManagedFieldConverter objectReferenceEntry;
+};
+
+// The managed value types the tables list, in registration order.
+enum ManagedFieldValueType : int32_t
+{
+    kManagedInt32,
+    kManagedBoolean,
+    kManagedSingle,
+    kManagedString,
+    kManagedVector3,
+    kManagedVector2,
+    kManagedQuaternion,
+    kManagedColor,
+    kManagedBounds,
+    kManagedByte,
+    kManagedInt16,
+    kManagedInt64,
+    kManagedChar,
+    kManagedVector4,
+    kManagedRect,
+    kManagedMatrix4x4,
+    kManagedColor32,
+    kManagedLayerMask,
+    kManagedPropertyName,
+    kManagedAnimationCurve,
+    kManagedGradient,
+    kManagedRectOffset,
+    kManagedSByte,
+    kManagedUInt16,
+    kManagedUInt32,
+    kManagedUInt64,
+    kManagedDouble,
+    kManagedGUIStyle,
+    kManagedFieldValueTypeCount
+};
+
+// The operations of one value type in one kind.
+struct ManagedFieldOperations
+{
+    ManagedFieldOperation transferField = nullptr;
+    ManagedFieldOperation transferArray = nullptr;
+    ManagedFieldOperation transferFixedBuffer = nullptr;
+};
+
+// What a kind registers: the operations per value type and the table-level ones.
+struct ManagedFieldKindOperations
+{
+    ManagedFieldOperations values[kManagedFieldValueTypeCount];
+    ManagedFieldOperation invokeCallback = nullptr;
+    ManagedFieldOperation transferArrayField = nullptr;
+    ManagedFieldOperations nestedClass;
+    ManagedFieldOperations objectReference;
+};
+
+// Empties the table and appends the entries with the kind's operations (the GUI style only when the immediate-mode
+// GUI interface answers), then sets the table-level operations.
+void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const ManagedFieldKindOperations& operations);
+
+// Creates the tables of kinds 1, 2, 3, 6, 7, 5: the scripting manager calls it once its classes are known.
+void CreateManagedFieldConverterTables();
+void SetManagedFieldConverterTable(uint8_t kind, ManagedFieldConverterTable* table);
+// Null when the kind has no table.
+ManagedFieldConverterTable* GetManagedFieldConverterTable(ManagedTransferKey key);
+
+// The entry for the class: enums by their underlying type (a 64-bit one is logged and gets none), then an identical
+// class, then the engine-reference entry for classes derived from the engine's Object.
+const ManagedFieldConverter* FindManagedFieldConverter(const ManagedFieldConverterTable& table, ScriptingClassPtr klass,
+                                                       ScriptingFieldPtr field, const CoreScriptingClasses& core);
+
+// The managed object of an instance id: 0 and unknown ids give null; with option 0x800000 no load is started.
+// With `expected`, an object whose class is not it or derived from it gives null as well.
+ScriptingObjectPtr InstanceIdToScriptingObject(int32_t instanceID, uint32_t options, ScriptingClassPtr expected);
+
+// The slot sized for `count` elements by the element contract: the slot's array when its count is `count`, else a new
+// array of the element class. False when no array could be made (the slot is left unchanged).
+bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count);

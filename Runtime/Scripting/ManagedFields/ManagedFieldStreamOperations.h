@@ -1,0 +1,369 @@
+// The stream form of managed fields, one set of operations for the three stream transfers: the reader of the running
+// byte order, the swapping reader (its transfer swaps every 2-, 4- and 8-byte value) and the writer. Fields follow
+// the command order with no names or sizes; 1- and 2-byte values, strings and arrays end aligned to 4.
+#pragma once
+#include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Serialize/TransferFlags.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace managed_stream
+{
+template<class TF>
+TF& TransferOf(ManagedFieldRunContext& context)
+{
+    return *static_cast<TF*>(context.transfer);
+}
+
+template<class V>
+V* ArrayElements(ScriptingArrayPtr array)
+{
+    return static_cast<V*>(ScriptingArrayElementAddress(array, 0, sizeof(V)));
+}
+
+// Bytes of data that have nowhere to go (an array that could not be made) are read and dropped.
+template<class TF>
+void SkipBytes(TF& transfer, size_t count)
+{
+    uint8_t scratch[256];
+    while (count != 0)
+    {
+        const size_t step = std::min(count, sizeof(scratch));
+        transfer.TransferBytes(scratch, step);
+        count -= step;
+    }
+}
+
+// The count the writer stores: the slot's, 0 for no array.
+inline int32_t WrittenCount(const ManagedArraySlot& slot)
+{
+    return slot.array != nullptr && slot.count > 0 ? std::min<int32_t>(slot.count, ScriptingArrayLength(slot.array)) : 0;
+}
+
+// N components of type C: numbers (N = 1) and the engine's plain structs, whose managed layout is the stored one.
+template<class TF, class C, int N>
+void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    uint8_t* address = context.target.FieldAddress(command.info.offset);
+    C values[N] = {};
+    if constexpr (TF::kIsWriting)
+        if (address != nullptr)
+            memcpy(values, address, sizeof(values));
+    transfer.TransferValueArray(values, N);
+    if constexpr (sizeof(values) % 4 != 0)
+        transfer.Align();
+    if constexpr (TF::kIsReading)
+        if (address != nullptr)
+            memcpy(address, values, sizeof(values));
+}
+
+template<class TF, class C, int N>
+void ComponentsArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    ManagedArraySlot& slot = *context.slot;
+    const size_t elementBytes = sizeof(C) * N;
+    if constexpr (TF::kIsReading)
+    {
+        int32_t count = 0;
+        transfer.TransferArraySize(count, elementBytes);
+        if (ResizeManagedArraySlot(slot, command.info.valueClass, count))
+            transfer.TransferValueArray(ArrayElements<C>(slot.array), static_cast<size_t>(count) * N);
+        else
+            SkipBytes(transfer, static_cast<size_t>(count) * elementBytes);
+    }
+    else
+    {
+        int32_t count = WrittenCount(slot);
+        transfer.TransferArraySize(count);
+        if (count != 0)
+            transfer.TransferValueArray(ArrayElements<C>(slot.array), static_cast<size_t>(count) * N);
+    }
+    transfer.Align();
+}
+
+// A fixed-size buffer: the array form; reading keeps as many elements as the buffer holds.
+template<class TF, class C>
+void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    uint8_t* address = context.target.FieldAddress(command.info.offset);
+    const int32_t capacity = ScriptingClassValueSize(command.info.fieldClass) / static_cast<int32_t>(sizeof(C));
+    if constexpr (TF::kIsReading)
+    {
+        int32_t count = 0;
+        transfer.TransferArraySize(count, sizeof(C));
+        dynamic_array<C> values(kMemTempAlloc);
+        values.resize_uninitialized(static_cast<size_t>(count));
+        transfer.TransferValueArray(values.data(), values.size());
+        if (address != nullptr)
+            memcpy(address, values.data(), sizeof(C) * static_cast<size_t>(std::min(count, capacity)));
+    }
+    else
+    {
+        int32_t count = std::max(capacity, 0);
+        transfer.TransferArraySize(count);
+        dynamic_array<C> values(static_cast<size_t>(count), C(), kMemTempAlloc);
+        if (address != nullptr && count != 0)
+            memcpy(values.data(), address, sizeof(C) * values.size());
+        transfer.TransferValueArray(values.data(), values.size());
+    }
+    transfer.Align();
+}
+
+// In memory the matrix is held column by column; the stream holds it row by row.
+inline void MatrixRowsToColumns(const float* rows, float* columns)
+{
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            columns[column * 4 + row] = rows[row * 4 + column];
+}
+
+template<class TF>
+void TransferMatrix(TF& transfer, float* columns)
+{
+    float rows[16] = {};
+    if constexpr (TF::kIsWriting)
+        MatrixRowsToColumns(columns, rows);
+    transfer.TransferValueArray(rows, 16);
+    if constexpr (TF::kIsReading)
+        MatrixRowsToColumns(rows, columns);
+}
+
+template<class TF>
+void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    float scratch[16] = {};
+    uint8_t* address = context.target.FieldAddress(command.info.offset);
+    float* columns = address != nullptr ? reinterpret_cast<float*>(address) : scratch;
+    TransferMatrix(TransferOf<TF>(context), columns);
+}
+
+template<class TF>
+void MatrixArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    ManagedArraySlot& slot = *context.slot;
+    int32_t count = 0;
+    bool haveArray = true;
+    if constexpr (TF::kIsReading)
+    {
+        transfer.TransferArraySize(count, 64);
+        haveArray = ResizeManagedArraySlot(slot, command.info.valueClass, count);
+    }
+    else
+    {
+        count = WrittenCount(slot);
+        transfer.TransferArraySize(count);
+    }
+    float scratch[16];
+    for (int32_t i = 0; i < count; ++i)
+        TransferMatrix(transfer, haveArray ? ArrayElements<float>(slot.array) + 16 * i : scratch);
+    transfer.Align();
+}
+
+template<class TF>
+void TransferString(TF& transfer, ScriptingStringPtr* variable)
+{
+    if constexpr (TF::kIsReading)
+    {
+        int32_t count = 0;
+        transfer.TransferArraySize(count, 1);
+        dynamic_array<char> bytes(kMemTempAlloc);
+        bytes.resize_uninitialized(static_cast<size_t>(count) + 1);
+        transfer.TransferCharacters(bytes.data(), static_cast<size_t>(count));
+        bytes[static_cast<size_t>(count)] = '\0';
+        transfer.Align();
+        // Converted as a zero-terminated text: a zero byte ends the string, the whole count is still consumed.
+        if (variable != nullptr)
+            *variable = ScriptingStringFromUtf8(bytes.data());
+    }
+    else
+    {
+        core::string text = variable != nullptr ? ManagedStringRefToUtf8(*variable) : core::string(kMemString);
+        int32_t count = static_cast<int32_t>(text.size());
+        transfer.TransferArraySize(count);
+        transfer.TransferCharacters(text.data(), text.size());
+        transfer.Align();
+    }
+}
+
+template<class TF>
+void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TransferString(TransferOf<TF>(context),
+                   reinterpret_cast<ScriptingStringPtr*>(context.target.FieldAddress(command.info.offset)));
+}
+
+template<class TF>
+void StringArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    ManagedArraySlot& slot = *context.slot;
+    int32_t count = 0;
+    bool haveArray = true;
+    if constexpr (TF::kIsReading)
+    {
+        transfer.TransferArraySize(count, 4);
+        haveArray = ResizeManagedArraySlot(slot, command.info.valueClass, count);
+    }
+    else
+    {
+        count = WrittenCount(slot);
+        transfer.TransferArraySize(count);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        TransferString(transfer, haveArray ? reinterpret_cast<ScriptingStringPtr*>(ScriptingArrayObjectAddress(slot.array, i)) : nullptr);
+    transfer.Align();
+}
+
+template<class TF>
+void TransferReference(TF& transfer, ScriptingObjectPtr* variable, ScriptingClassPtr expected)
+{
+    int32_t instanceID = 0;
+    if constexpr (TF::kIsWriting)
+        instanceID = variable != nullptr ? ScriptingObjectInstanceID(*variable) : 0;
+    transfer.TransferInstanceID(instanceID);
+    if constexpr (TF::kIsReading)
+        if (variable != nullptr)
+            *variable = InstanceIdToScriptingObject(instanceID, transfer.GetFlags(), expected);
+}
+
+template<class TF>
+void ReferenceField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TransferReference(TransferOf<TF>(context),
+                      reinterpret_cast<ScriptingObjectPtr*>(context.target.FieldAddress(command.info.offset)),
+                      command.info.valueClass);
+}
+
+template<class TF>
+void ReferenceArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    ManagedArraySlot& slot = *context.slot;
+    int32_t count = 0;
+    bool haveArray = true;
+    if constexpr (TF::kIsReading)
+    {
+        transfer.TransferArraySize(count, 12);
+        haveArray = ResizeManagedArraySlot(slot, command.info.valueClass, count);
+    }
+    else
+    {
+        count = WrittenCount(slot);
+        transfer.TransferArraySize(count);
+    }
+    for (int32_t i = 0; i < count; ++i)
+        TransferReference(transfer, haveArray ? ScriptingArrayObjectAddress(slot.array, i) : nullptr, command.info.valueClass);
+    transfer.Align();
+}
+
+// The nested element loop: each element runs the commands that follow the array command.
+template<class TF>
+void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    ManagedArraySlot& slot = *context.slot;
+    ManagedFieldIterator& outer = *context.iterator;
+    const ManagedFieldCommand* first = outer.current;
+    const size_t nested = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - outer.current));
+    ScriptingClassPtr elementClass = command.info.valueClass;
+    int32_t count = 0;
+    bool haveArray = true;
+    if constexpr (TF::kIsReading)
+    {
+        bool elementHasFields = false;
+        for (size_t i = 0; i < nested; ++i)
+            elementHasFields = elementHasFields || first[i].info.field != nullptr;
+        transfer.TransferArraySize(count, elementHasFields ? 4 : 1);
+        haveArray = ResizeManagedArraySlot(slot, elementClass, count);
+    }
+    else
+    {
+        count = WrittenCount(slot);
+        transfer.TransferArraySize(count);
+    }
+    const bool valueType = ScriptingClassIsValueType(elementClass);
+    const size_t elementSize = valueType ? static_cast<size_t>(ScriptingClassValueSize(elementClass)) : sizeof(void*);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        ManagedFieldTarget target;
+        target.klass = elementClass;
+        if (haveArray && valueType)
+        {
+            target.isObject = 0;
+            target.data = slot.array;
+            target.baseOffset = static_cast<int32_t>(kScriptingArrayDataOffset + static_cast<size_t>(i) * elementSize);
+        }
+        else if (haveArray)
+        {
+            ScriptingObjectPtr* element = ScriptingArrayObjectAddress(slot.array, static_cast<size_t>(i));
+            if (*element == nullptr)
+                *element = ScriptingObjectNewLogged(elementClass);
+            target.data = *element;
+        }
+        RunManagedFieldCommands(first, nested, context.transfer, target);
+    }
+    outer.current += nested;
+    outer.left = static_cast<size_t>(outer.end - outer.current);
+}
+
+template<class TF>
+void InvokeCallback(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TF& transfer = TransferOf<TF>(context);
+    if ((transfer.GetFlags() & kTransferCloning) != 0)
+        return;
+    if (TF::kIsReading ? command.afterDeserialize != 0 : command.beforeSerialize != 0)
+        CallSerializationCallback(command, context.target);
+}
+
+template<class TF, class C, int N>
+constexpr ManagedFieldOperations Components(bool fixedBuffer)
+{
+    return {&ComponentsField<TF, C, N>, &ComponentsArray<TF, C, N>, fixedBuffer ? &FixedBuffer<TF, C> : nullptr};
+}
+
+template<class TF>
+ManagedFieldKindOperations MakeStreamFieldOperations()
+{
+    ManagedFieldKindOperations operations;
+    ManagedFieldOperations* values = operations.values;
+    values[kManagedInt32] = Components<TF, int32_t, 1>(true);
+    // A stored boolean byte is kept as it is.
+    values[kManagedBoolean] = Components<TF, uint8_t, 1>(true);
+    values[kManagedSingle] = Components<TF, float, 1>(true);
+    values[kManagedString] = {&StringField<TF>, &StringArray<TF>, nullptr};
+    values[kManagedVector3] = Components<TF, float, 3>(false);
+    values[kManagedVector2] = Components<TF, float, 2>(false);
+    values[kManagedQuaternion] = Components<TF, float, 4>(false);
+    values[kManagedColor] = Components<TF, float, 4>(false);
+    values[kManagedBounds] = Components<TF, float, 6>(false);
+    values[kManagedByte] = values[kManagedBoolean];
+    values[kManagedInt16] = Components<TF, int16_t, 1>(true);
+    values[kManagedInt64] = Components<TF, int64_t, 1>(true);
+    values[kManagedChar] = Components<TF, uint16_t, 1>(true);
+    values[kManagedVector4] = Components<TF, float, 4>(false);
+    values[kManagedRect] = Components<TF, float, 4>(false);
+    values[kManagedMatrix4x4] = {&MatrixField<TF>, &MatrixArray<TF>, nullptr};
+    values[kManagedColor32] = Components<TF, uint8_t, 4>(false);
+    values[kManagedLayerMask] = Components<TF, uint32_t, 1>(false);
+    values[kManagedPropertyName] = Components<TF, int32_t, 1>(false);
+    values[kManagedSByte] = Components<TF, int8_t, 1>(true);
+    values[kManagedUInt16] = values[kManagedChar];
+    values[kManagedUInt32] = Components<TF, uint32_t, 1>(true);
+    values[kManagedUInt64] = Components<TF, uint64_t, 1>(true);
+    values[kManagedDouble] = Components<TF, double, 1>(true);
+    operations.invokeCallback = &InvokeCallback<TF>;
+    operations.transferArrayField = &TransferManagedArrayField;
+    operations.nestedClass = {&TransferNestedManagedObject, &NestedArray<TF>, nullptr};
+    operations.objectReference = {&ReferenceField<TF>, &ReferenceArray<TF>, nullptr};
+    return operations;
+}
+} // namespace managed_stream

@@ -1,0 +1,315 @@
+// The stream form of managed fields: the bytes the writer produces and the readers take, in both byte orders, for
+// script behaviours read and written on their own and through their stored form; stored data that lies.
+#include "Runtime/Scripting/Tests/ManagedFieldTestSupport.h"
+
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/ByteSwap.h"
+
+#include <random>
+
+namespace
+{
+TextAsset* MakeText(std::vector<int32_t>& made, const char* text)
+{
+    TextAsset* asset = static_cast<TextAsset*>(
+        Object::Produce(TextAsset::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    asset->SetScript(core::string(text, kMemString));
+    made.push_back(asset->GetInstanceID());
+    return asset;
+}
+
+// The example class: hp, two Stats elements (speed, label), pos.
+ByteList ExampleBytes()
+{
+    StreamBytes s;
+    s.Add<int32_t>(5).Add<int32_t>(2);
+    s.Add(1.5f).Text("ab");
+    s.Add(2.5f).Text("xyz");
+    s.Add(1.0f).Add(2.0f).Add(3.0f);
+    return s.bytes;
+}
+
+// The layout class: a bool, two ints, an Int64, a string, a char array, a matrix, a reference, an int array and a
+// list of ints.
+ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0)
+{
+    StreamBytes s;
+    s.Add<uint8_t>(2).Pad();
+    s.Add<int32_t>(7).Add<int32_t>(8).Add<int64_t>(-3);
+    s.Text("abc");
+    s.Add<int32_t>(3).Add<uint16_t>('x').Add<uint16_t>('y').Add<uint16_t>('z').Pad();
+    for (int i = 1; i <= 16; ++i)
+        s.Add(static_cast<float>(i));
+    s.Reference(referenceID, pathID);
+    s.Add<int32_t>(3).Add<int32_t>(1).Add<int32_t>(2).Add<int32_t>(3);
+    s.Add<int32_t>(2).Add<int32_t>(4).Add<int32_t>(5);
+    return s.bytes;
+}
+
+std::string TraceText()
+{
+    std::string text;
+    for (const std::string& entry : ScriptTrace())
+        text += entry + ";";
+    return text;
+}
+} // namespace
+
+TEST_F(ManagedFieldTest, TheExampleClassReadsAndWritesItsStreamForm)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldExample");
+    const ByteList bytes = ExampleBytes();
+    ScriptTrace().clear();
+    ASSERT_TRUE(ReadFields(*behaviour, bytes));
+    EXPECT_EQ(TraceText(), "FieldExample.OnAfterDeserialize;");
+    ScriptingObjectPtr object = behaviour->Instance();
+    EXPECT_EQ(ManagedField<int32_t>(object, "hp"), 5);
+    ScriptingObjectPtr stats = ManagedField<ScriptingObjectPtr>(object, "stats");
+    ASSERT_EQ(ListCount(stats), 2);
+    ScriptingObjectPtr second = ArrayElement<ScriptingObjectPtr>(ListItems(stats), 1);
+    EXPECT_EQ(ManagedField<float>(second, "speed"), 2.5f);
+    EXPECT_EQ(ManagedText(second, "label"), "xyz");
+    EXPECT_EQ(ManagedText(ArrayElement<ScriptingObjectPtr>(ListItems(stats), 0), "label"), "ab");
+    const float* pos = &ManagedField<float>(object, "pos");
+    EXPECT_EQ(pos[0], 1.0f);
+    EXPECT_EQ(pos[2], 3.0f);
+
+    ScriptTrace().clear();
+    EXPECT_EQ(WriteFields(*behaviour), bytes);
+    EXPECT_EQ(TraceText(), "FieldExample.OnBeforeSerialize;");
+    // Cloning suppresses the callbacks.
+    ScriptTrace().clear();
+    WriteFields(*behaviour, kTransferCloning);
+    ReadFields(*behaviour, bytes, kTransferCloning);
+    EXPECT_EQ(TraceText(), "");
+}
+
+TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
+{
+    TextAsset* text = MakeText(made, "hello");
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    const ByteList bytes = LayoutBytes(text->GetInstanceID());
+    ASSERT_TRUE(ReadFields(*behaviour, bytes));
+    ScriptingObjectPtr object = behaviour->Instance();
+    // A stored boolean byte of 2 is kept as it is.
+    EXPECT_EQ(ManagedField<uint8_t>(object, "flag"), 2);
+    EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
+    EXPECT_EQ(ManagedField<int32_t>(object, "extra"), 8);
+    EXPECT_EQ(ManagedField<int64_t>(object, "wide"), -3);
+    EXPECT_EQ(ManagedText(object, "name"), "abc");
+    ScriptingArrayPtr letters = ManagedArray(object, "letters");
+    ASSERT_EQ(ScriptingArrayLength(letters), 3);
+    EXPECT_EQ(ArrayElement<uint16_t>(letters, 2), 'z');
+    // Row 0 of the stored matrix is 1, 2, 3, 4; in memory the matrix is held column by column.
+    const float* matrix = &ManagedField<float>(object, "matrix");
+    EXPECT_EQ(matrix[0], 1.0f);
+    EXPECT_EQ(matrix[4], 2.0f);
+    EXPECT_EQ(matrix[8], 3.0f);
+    EXPECT_EQ(matrix[12], 4.0f);
+    EXPECT_EQ(matrix[1], 5.0f);
+    EXPECT_EQ(ScriptingObjectInstanceID(ManagedField<ScriptingObjectPtr>(object, "target")), text->GetInstanceID());
+    EXPECT_EQ(ScriptingArrayLength(ManagedArray(object, "numbers")), 3);
+    EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(object, "list")), 2);
+    EXPECT_EQ(WriteFields(*behaviour), bytes);
+
+    // Without option bit 0 the file id is the instance id, whatever the path id.
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(text->GetInstanceID(), 12345)));
+    EXPECT_EQ(ScriptingObjectInstanceID(ManagedField<ScriptingObjectPtr>(object, "target")), text->GetInstanceID());
+}
+
+TEST_F(ManagedFieldTest, AReferenceToAnObjectOfAnotherClassReadsNull)
+{
+    TextAsset* text = MakeText(made, "hello");
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(text->GetInstanceID())));
+    // The behaviour is an engine object with a managed instance, but not a text asset.
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(behaviour->GetInstanceID())));
+    EXPECT_EQ(ManagedField<ScriptingObjectPtr>(behaviour->Instance(), "target"), nullptr);
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0x7ffffff0)));
+    EXPECT_EQ(ManagedField<ScriptingObjectPtr>(behaviour->Instance(), "target"), nullptr);
+}
+
+TEST_F(ManagedFieldTest, ArraysOfTheSameLengthAreReusedAndOthersReplaced)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ScriptingObjectPtr object = behaviour->Instance();
+    // A null array read with no elements holds an empty array.
+    StreamBytes empty;
+    empty.Add<uint8_t>(0).Pad().Add<int32_t>(0).Add<int32_t>(0).Add<int64_t>(0).Text("").Add<int32_t>(0);
+    for (int i = 0; i < 16; ++i)
+        empty.Add(0.0f);
+    empty.Reference(0).Add<int32_t>(0).Add<int32_t>(0);
+    ASSERT_EQ(ManagedArray(object, "numbers"), nullptr);
+    ASSERT_TRUE(ReadFields(*behaviour, empty.bytes));
+    ASSERT_NE(ManagedArray(object, "numbers"), nullptr);
+    EXPECT_EQ(ScriptingArrayLength(ManagedArray(object, "numbers")), 0);
+
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+    ScriptingArrayPtr first = ManagedArray(object, "numbers");
+    ScriptingArrayPtr firstItems = ListItems(ManagedField<ScriptingObjectPtr>(object, "list"));
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+    EXPECT_EQ(ManagedArray(object, "numbers"), first);
+    EXPECT_EQ(ListItems(ManagedField<ScriptingObjectPtr>(object, "list")), firstItems);
+
+    ByteList four = LayoutBytes(0);
+    // The int array's count is 4 elements from its end (the list's count and two items follow).
+    const size_t countAt = four.size() - 4 * 4 - 3 * 4;
+    four[countAt] = 4;
+    four.insert(four.begin() + static_cast<long>(countAt + 16), {9, 0, 0, 0});
+    ASSERT_TRUE(ReadFields(*behaviour, four));
+    EXPECT_NE(ManagedArray(object, "numbers"), first);
+    EXPECT_EQ(ArrayElement<int32_t>(ManagedArray(object, "numbers"), 3), 9);
+}
+
+TEST_F(ManagedFieldTest, AFixedBufferKeepsAsManyElementsAsItHolds)
+{
+    ZiviDozavadod* behaviour = Behaviour("FixedScript");
+    StreamBytes six;
+    six.Add<int32_t>(6);
+    for (int32_t i = 1; i <= 6; ++i)
+        six.Add(i * 10);
+    ASSERT_TRUE(ReadFields(*behaviour, six.bytes));
+    const int32_t* values = &ManagedField<int32_t>(behaviour->Instance(), "holder");
+    EXPECT_EQ(values[0], 10);
+    EXPECT_EQ(values[3], 40);
+    StreamBytes four;
+    four.Add<int32_t>(4).Add<int32_t>(10).Add<int32_t>(20).Add<int32_t>(30).Add<int32_t>(40);
+    EXPECT_EQ(WriteFields(*behaviour), four.bytes);
+}
+
+TEST_F(ManagedFieldTest, TheWriterStoresNullsAsEmptyValues)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ScriptingObjectPtr object = behaviour->Instance();
+    ManagedField<uint8_t>(object, "flag") = 1;
+    ManagedField<int32_t>(object, "count") = 7;
+    TextAsset* text = MakeText(made, "gone");
+    ManagedField<ScriptingObjectPtr>(object, "target") = ScriptingWrapperForObject(text);
+    DeleteObjectNow(text);
+    made.pop_back();
+    const ByteList bytes = WriteFields(*behaviour);
+    StreamBytes expected;
+    // true then 7; a null string is a zero count; a wrapper whose object is gone is id 0.
+    expected.Add<uint8_t>(1).Pad().Add<int32_t>(7).Add<int32_t>(0).Add<int64_t>(0).Add<int32_t>(0).Add<int32_t>(0);
+    for (int i = 0; i < 16; ++i)
+        expected.Add(0.0f);
+    expected.Reference(0).Add<int32_t>(0).Add<int32_t>(0);
+    EXPECT_EQ(bytes, expected.bytes);
+    // A null array stays null.
+    EXPECT_EQ(ManagedArray(object, "numbers"), nullptr);
+
+    // A list writes its count, not its capacity.
+    ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+    ScriptingObjectPtr list = ManagedField<ScriptingObjectPtr>(object, "list");
+    ManagedField<int32_t>(list, "_size") = 1;
+    const ByteList shorter = WriteFields(*behaviour);
+    ASSERT_GE(shorter.size(), 8u);
+    EXPECT_EQ(ByteList(shorter.end() - 8, shorter.end()), (ByteList{1, 0, 0, 0, 4, 0, 0, 0}));
+
+    // A null serializable field is given an instance.
+    ZiviDozavadod* self = Behaviour("SelfFields");
+    ASSERT_EQ(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
+    WriteFields(*self);
+    EXPECT_NE(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
+}
+
+TEST_F(ManagedFieldTest, WhatOnBeforeSerializeSetsIsWritten)
+{
+    ZiviDozavadod* behaviour = Behaviour("CallbackWriter");
+    EXPECT_EQ(WriteFields(*behaviour), (ByteList{7, 0, 0, 0}));
+    ManagedField<int32_t>(behaviour->Instance(), "written") = 3;
+    EXPECT_EQ(WriteFields(*behaviour, kTransferCloning), (ByteList{3, 0, 0, 0}));
+}
+
+TEST_F(ManagedFieldTest, TheSwappingReaderTurnsEveryValueOnItsOwn)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ByteList bytes = LayoutBytes(0);
+    // The same fields in the other byte order: every 2-, 4- and 8-byte value reversed in place.
+    ByteList swapped = bytes;
+    auto reverse = [&](size_t at, size_t size) { std::reverse(swapped.begin() + static_cast<long>(at), swapped.begin() + static_cast<long>(at + size)); };
+    size_t at = 4;
+    reverse(at, 4), at += 4;
+    reverse(at, 4), at += 4;
+    reverse(at, 8), at += 8;
+    reverse(at, 4), at += 8;
+    reverse(at, 4), at += 4;
+    for (int i = 0; i < 3; ++i)
+        reverse(at, 2), at += 2;
+    at += 2;
+    for (int i = 0; i < 16; ++i)
+        reverse(at, 4), at += 4;
+    reverse(at, 4), at += 4;
+    reverse(at, 8), at += 8;
+    while (at < swapped.size())
+        reverse(at, 4), at += 4;
+    ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*behaviour, swapped));
+    ScriptingObjectPtr object = behaviour->Instance();
+    EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
+    EXPECT_EQ(ManagedField<int64_t>(object, "wide"), -3);
+    EXPECT_EQ(ArrayElement<uint16_t>(ManagedArray(object, "letters"), 1), 'y');
+    const float* matrix = &ManagedField<float>(object, "matrix");
+    // Row 0, column 1 is 2; row 1, column 0 is 5.
+    EXPECT_EQ(matrix[4], 2.0f);
+    EXPECT_EQ(matrix[1], 5.0f);
+    EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(object, "list")), 2);
+    EXPECT_EQ(WriteFields(*behaviour), bytes);
+
+    ZiviDozavadod* base = Behaviour("FieldDerived");
+    ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*base, ByteList{0, 0, 1, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(ManagedField<int32_t>(base->Instance(), "a"), 256);
+    EXPECT_EQ(ManagedField<int32_t>(base->Instance(), "b"), 2);
+}
+
+TEST_F(ManagedFieldTest, TheStoredBehaviourCarriesItsManagedFields)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldExample");
+    ASSERT_TRUE(ReadFields(*behaviour, ExampleBytes()));
+    const ByteList stored = WriteObjectBytes(*behaviour);
+    ASSERT_GE(stored.size(), ExampleBytes().size());
+    EXPECT_EQ(ByteList(stored.end() - static_cast<long>(ExampleBytes().size()), stored.end()), ExampleBytes());
+
+    ZiviDozavadod* copy = Behaviour("FieldExample");
+    ASSERT_TRUE(ReadObjectBytes(*copy, stored));
+    EXPECT_EQ(ManagedField<int32_t>(copy->Instance(), "hp"), 5);
+    EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(copy->Instance(), "stats")), 2);
+
+    // Stored without its fields' bytes (by a writer that had no instance), it reads without an error and keeps them.
+    const ByteList nativePart(stored.begin(), stored.end() - static_cast<long>(ExampleBytes().size()));
+    ASSERT_TRUE(ReadObjectBytes(*copy, nativePart));
+    EXPECT_EQ(ManagedField<int32_t>(copy->Instance(), "hp"), 5);
+    // A part of the fields' bytes is still an error.
+    NonFatalExceptions nonFatal;
+    EXPECT_FALSE(ReadObjectBytes(*copy, ByteList(stored.begin(), stored.end() - 2)));
+}
+
+// Stored data is outside input: cut or flipped streams of every kind of field end in a reported error or in values,
+// never in a crash, a write through null or an allocation for data that is not there.
+TEST_F(ManagedFieldTest, CutAndFlippedStreamsOfEveryKindReadWithoutHarm)
+{
+    ZiviDozavadod* source = Behaviour("FieldAllKinds");
+    ScriptingObjectPtr object = source->Instance();
+    ManagedField<int32_t>(object, "fInt") = 0x01020304;
+    const ByteList bytes = WriteFields(*source);
+    ASSERT_TRUE(ReadFields(*source, bytes));
+
+    ZiviDozavadod* target = Behaviour("FieldAllKinds");
+    NonFatalExceptions nonFatal;
+    for (size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_FALSE(ReadFields(*target, ByteList(bytes.begin(), bytes.begin() + static_cast<long>(length)))) << length;
+    std::mt19937 random(48);
+    for (int round = 0; round < 400; ++round)
+    {
+        ByteList flipped = bytes;
+        for (int flip = 0; flip < 3; ++flip)
+            flipped[random() % flipped.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+        ReadFields(*target, flipped);
+        ReadFields<SwappedStreamReadTransfer>(*target, flipped);
+    }
+    // Counts far beyond the data are refused before anything is allocated.
+    ByteList huge = bytes;
+    for (size_t i = 4; i + 4 <= huge.size(); i += 4)
+        huge[i + 3] = 0x7f;
+    EXPECT_FALSE(ReadFields(*target, huge));
+}
