@@ -207,4 +207,10 @@ void Game_AnnotationScanner_Scan(Game_AnnotationScanner* receiver, ManagedArrayH
     for (ObjectList* records : {defaults, providers})
         for (int32_t i = 0; i < CountOf(records); ++i)
             BindRecord(receiver->m_injectionMap, reinterpret_cast<Game_ImplicitBindingRecord*>(At(records, i)));
+    receiver->m_scannedBindings += CountOf(defaults) + CountOf(providers);
+}
+
+int32_t Game_AnnotationScanner_get_scannedBindings(Game_AnnotationScanner* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_scannedBindings;
 }

@@ -183,3 +183,29 @@ TEST_F(ScannerTest, AnInjectedScannerScansItsOwnAssembly)
 }
 } // namespace
 } // namespace game_tests
+
+namespace game_tests
+{
+namespace
+{
+// The start-up's level request: a map of its own each time, the game's one provider scanned into it, and the given
+// parameter set and generator injected as they are.
+class StartupRequestTest : public GameTest
+{
+};
+
+TEST_F(StartupRequestTest, ReceivesTheBoundValuesAndCountsTheScan)
+{
+    Game_HexMapGeneratorParameters* parameters = Game_OfflineLevels_NewParameters(nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(parameters, nullptr);
+    Game_StartupLevelRequest* request = Game_StartupLevelRequest_Wire(parameters, generator, nullptr);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->parameters_k__BackingField, parameters);
+    EXPECT_EQ(request->generator_k__BackingField, generator);
+    EXPECT_EQ(Game_StartupLevelRequest_get_scannedBindings(request, nullptr), 1);
+    Game_StartupLevelRequest* again = Game_StartupLevelRequest_Wire(parameters, generator, nullptr);
+    EXPECT_NE(again, request);
+    EXPECT_EQ(again->m_scannedBindings, 1);
+}
+} // namespace
+} // namespace game_tests
