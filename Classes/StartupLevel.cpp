@@ -40,8 +40,15 @@ void GenerateStartupLevel(const char* managedPath)
         return LogFailure(path + ": " + error);
     try
     {
-        Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(game_host::NewParameters(values), nullptr);
-        const game_host::GeneratedLevel level = game_host::GenerateLevel(generator, kStartupLevel);
+        Game_HexMapGeneratorParameters* parameters = game_host::NewParameters(values);
+        Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(parameters, nullptr);
+        // The level is asked for through an injection map: the request class receives the parameter set and the
+        // generator bound as values.
+        Game_StartupLevelRequest* request = Game_StartupLevelRequest_Wire(parameters, generator, nullptr);
+        ConsolePrintf("-> injection: %d scanned binding%s, level %d requested by %s.%s\n", request->m_scannedBindings,
+                      request->m_scannedBindings == 1 ? "" : "s", kStartupLevel, request->object.klass->namespaze,
+                      request->object.klass->name);
+        const game_host::GeneratedLevel level = game_host::GenerateLevel(request->generator_k__BackingField, kStartupLevel);
         if (level.map == nullptr)
             return LogFailure("no map was reported");
         ConsolePrintf("-> level %d: %d tiles on a %dx%d hex grid (seed %d, attempt %d, digest 0x%016" PRIx64 ")\n", level.level,

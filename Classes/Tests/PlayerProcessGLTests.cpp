@@ -649,3 +649,21 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
         }
     std::filesystem::remove_all(folder);
 }
+
+TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
+{
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The start-up scans the game's namespace (its one provider is the request class), then the request class
+    // receives the parameter set and the generator; the level it leads to is the one generated before.
+    EXPECT_EQ(LinesWith(run.output, "-> injection:"),
+              std::vector<std::string>{"-> injection: 1 scanned binding, level 1 requested by Game.StartupLevelRequest"})
+        << run.output;
+    const size_t request = Find(run.output, "-> injection:");
+    const size_t level = Find(run.output, "-> level 1: ");
+    ASSERT_NE(level, std::string::npos) << run.output;
+    EXPECT_LT(request, level) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "-> level 1: "),
+              std::vector<std::string>{"-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)"})
+        << run.output;
+}

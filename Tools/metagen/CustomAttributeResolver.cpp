@@ -197,6 +197,9 @@ void ResolveCustomAttributes(Program& program, Diagnostics& diagnostics, const A
             field.customAttributeIndex = resolver.AddSet(field.customAttributeDecls, type.fullName + "::" + field.name);
         for (ResolvedMethod& method : type.methods)
             method.customAttributeIndex = resolver.AddSet(method.decl->customAttributes, type.fullName + "::" + method.name);
+        for (ResolvedProperty& property : type.properties)
+            property.customAttributeIndex =
+                resolver.AddSet(property.customAttributeDecls, type.fullName + " property " + property.name);
     }
     for (size_t a = 0; a < program.assemblies.size(); ++a)
         program.resolvedAssemblies[a].customAttributeIndex =

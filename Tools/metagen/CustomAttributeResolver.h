@@ -13,7 +13,7 @@ namespace metagen
 // Resolves a type reference outside any generic scope; -1 (with an error recorded) when it names nothing.
 using AttributeTypeResolver = std::function<int32_t(const std::string& text, const std::string& where)>;
 
-// Fills Program::attributeSets and the custom-attribute index of every type, field, method and assembly that
+// Fills Program::attributeSets and the custom-attribute index of every type, field, method, property and assembly that
 // declares attributes. Needs the members resolved (constructors with their parameters and body symbols).
 void ResolveCustomAttributes(Program& program, Diagnostics& diagnostics, const AttributeTypeResolver& resolveType);
 } // namespace metagen

@@ -421,8 +421,9 @@ public:
             {
                 const std::string itemPath = path + ".properties[" + std::to_string(i) + "]";
                 PropertyDecl property;
-                if (CheckKeys((*properties)[i], itemPath, {"name", "get", "set", "auto", "type", "readonly"}))
+                if (CheckKeys((*properties)[i], itemPath, {"name", "get", "set", "auto", "type", "readonly", "customAttributes"}))
                 {
+                    ReadCustomAttributes((*properties)[i], itemPath, &property.customAttributes);
                     String((*properties)[i], "name", itemPath, &property.name, true);
                     String((*properties)[i], "get", itemPath, &property.getter, false);
                     String((*properties)[i], "set", itemPath, &property.setter, false);

@@ -107,6 +107,7 @@ struct PropertyDecl
     std::string name;
     std::string getter;  // method name in the same type, empty for none
     std::string setter;
+    std::vector<CustomAttributeDecl> customAttributes;
 };
 
 struct EventDecl

@@ -234,7 +234,7 @@ std::vector<uint8_t> BuildMetadataImage(const Program& program)
 
         for (const ResolvedProperty& property : type.properties)
             Append(tables[kTableProperties], PropertyDefinitionRecord{strings.Add(property.name), property.getter,
-                                                                      property.setter, 0, kNoCustomAttributes,
+                                                                      property.setter, 0, property.customAttributeIndex,
                                                                       property.token});
         for (const ResolvedEvent& event : type.events)
             Append(tables[kTableEvents], EventDefinitionRecord{strings.Add(event.name), event.typeUse, event.add,

@@ -227,6 +227,8 @@ struct ResolvedProperty
     int32_t getter = -1;  // offsets within the declaring type's methods
     int32_t setter = -1;
     uint32_t token = 0;
+    std::vector<CustomAttributeDecl> customAttributeDecls;
+    int32_t customAttributeIndex = kNoCustomAttributes;
 };
 
 struct ResolvedEvent

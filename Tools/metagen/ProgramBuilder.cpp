@@ -803,6 +803,7 @@ private:
             resolved.getter = FindAccessor(type, property.name, property.getter);
             resolved.setter = FindAccessor(type, property.name, property.setter);
             resolved.token = 0x17000000u | static_cast<uint32_t>(type.properties.size() + m_PropertyCount + 1);
+            resolved.customAttributeDecls = property.customAttributes;
             type.properties.push_back(resolved);
         }
         for (const EventDecl& event : decl.events)

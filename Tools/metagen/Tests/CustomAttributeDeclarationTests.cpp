@@ -14,7 +14,8 @@ namespace
 {
 // An assembly with its own System.Attribute, an attribute class of three constructors and a type to apply them to.
 std::string Assembly(const std::string& applied, const std::string& fieldAttributes = "[]",
-                     const std::string& methodAttributes = "[]", const std::string& assemblyAttributes = "[]")
+                     const std::string& methodAttributes = "[]", const std::string& assemblyAttributes = "[]",
+                     const std::string& propertyAttributes = "[]")
 {
     return R"({"assembly": "A", "customAttributes": )" + assemblyAttributes + R"(, "types": [
         { "namespace": "System", "name": "Attribute", "attributes": ["abstract"],
@@ -30,7 +31,9 @@ std::string Assembly(const std::string& applied, const std::string& fieldAttribu
         { "namespace": "N", "name": "Plain" },
         { "namespace": "N", "name": "Target", "customAttributes": )" + applied + R"(,
           "fields": [ { "name": "f", "type": "int32", "customAttributes": )" + fieldAttributes + R"( } ],
-          "methods": [ { "name": "M", "body": "M", "customAttributes": )" + methodAttributes + R"( } ] } ]})";
+          "methods": [ { "name": "M", "body": "M", "customAttributes": )" + methodAttributes + R"( },
+                       { "name": "get_P", "return": "int32", "body": "get_P" } ],
+          "properties": [ { "name": "P", "get": "get_P", "customAttributes": )" + propertyAttributes + R"( } ] } ]})";
 }
 
 TEST(CustomAttributeDeclarations, ConstructorsArePickedByTheirArgumentsAndRecorded)
@@ -145,6 +148,60 @@ TEST(CustomAttributeDeclarations, AttributesThatCannotBeMadeAreErrors)
                      &diagnostics);
     EXPECT_NE(diagnostics.Joined().find("T attribute 0 (Two): the arguments fit more than one constructor"), std::string::npos)
         << diagnostics.Joined();
+}
+// Properties carry attribute sets too: numbered after the type's methods, recorded on the property's metadata record,
+// and a set that cannot be made names the property.
+TEST(CustomAttributeDeclarations, PropertyAttributesAreRecordedAndTheirErrorsNameTheProperty)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(Assembly("[]", "[]", R"([ { "type": "N.Tag", "arguments": [1] } ])", "[]",
+                                                      R"([ { "type": "N.Tag", "arguments": ["name", 2] } ])"),
+                                             &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    const ResolvedType* target = FindTestType(program, "N.Target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->methods[0].customAttributeIndex, 1);
+    ASSERT_EQ(target->properties.size(), 1u);
+    EXPECT_EQ(target->properties[0].customAttributeIndex, 2);
+    ASSERT_EQ(program.attributeSets.size(), 2u);
+    EXPECT_EQ(program.Method(program.attributeSets[1].attributes[0].constructor).symbol, "Tag_Text");
+
+    const std::vector<uint8_t> image = BuildMetadataImage(program);
+    MetadataHeader header{};
+    memcpy(&header, image.data(), sizeof(header));
+    const MetadataTableLocation properties = header.tables[kTableProperties];
+    bool found = false;
+    for (int32_t offset = 0; offset + static_cast<int32_t>(sizeof(PropertyDefinitionRecord)) <= properties.size;
+         offset += static_cast<int32_t>(sizeof(PropertyDefinitionRecord)))
+    {
+        PropertyDefinitionRecord record{};
+        memcpy(&record, image.data() + properties.offset + offset, sizeof(record));
+        if (record.token == target->properties[0].token)
+        {
+            found = true;
+            EXPECT_EQ(record.custom_attribute_index, 2);
+        }
+    }
+    EXPECT_TRUE(found);
+
+    struct Case
+    {
+        const char* applied;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"([ { "type": "N.Missing" } ])", "N.Target property P attribute 0 (N.Missing)"},
+        {R"([ { "type": "N.Tag", "arguments": ["x"] } ])",
+         "N.Target property P attribute 0 (N.Tag): no constructor takes 1 arguments of these kinds"},
+        {R"([ { "type": "N.Tag", "argument": [] } ])", "unknown key 'argument'"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.applied);
+        Diagnostics errors;
+        BuildTestProgram(Assembly("[]", "[]", "[]", "[]", c.applied), &errors);
+        EXPECT_NE(errors.Joined().find(c.expected), std::string::npos) << errors.Joined();
+    }
 }
 } // namespace
 } // namespace metagen

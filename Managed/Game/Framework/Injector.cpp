@@ -1,0 +1,254 @@
+// Bodies of Game.Injector: turns a binding into an object (constructor arguments resolved, the factory making or
+// fetching it, properties injected, after-injection methods called) and injects or clears objects made elsewhere.
+// The circularity counts are dropped on every exit of an instantiation, an error included, so a failed request
+// leaves nothing that later requests would trip over.
+#include "Managed/Game/Framework/ReflectionSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+
+namespace
+{
+using namespace game::framework;
+
+constexpr int32_t kCircularityLimit = 10;
+
+struct Known
+{
+    VmClassRecord* error;
+    VmClassRecord* objectArray;
+    VmClassRecord* typeClass;
+    const TypeDescriptor* decimalType;
+    const TypeDescriptor* stringType;
+};
+
+void Require(bool present, VmClassRecord* error, const char* message, int32_t kind)
+{
+    if (!present)
+        RaiseError(error, message, kind);
+}
+
+Game_InjectionBinding* AsInjectionBinding(Game_Binding* binding)
+{
+    return reinterpret_cast<Game_InjectionBinding*>(binding);
+}
+
+Game_Binding* Base(Game_InjectionBinding* binding)
+{
+    return corvan::vm::AsBase<Game_Binding>(binding);
+}
+
+// A value for a constructor parameter or a property: from the binding of its class and name.
+CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_Type* type, CorvanObject* name, CorvanObject* target)
+{
+    auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(injector->m_map);
+    Game_InjectionBinding* binding =
+        AsInjectionBinding(Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(registry, &type->object, name));
+    if (binding == nullptr)
+        RaiseError(known.error,
+                   "No binding to inject. target: " + TextOf(target) + " class: " + TextOf(&type->object) + " name: " + TextOf(name),
+                   Game_InjectionErrorKind_NullBinding);
+    switch (binding->m_kind)
+    {
+        case Game_InjectionBindingKind_Value:
+            if (binding->m_toInject)
+            {
+                CorvanObject* injected = Game_Injector_Inject_Constructor(injector, Game_Binding_get_value(Base(binding), nullptr), false, nullptr);
+                binding->m_toInject = false;
+                return injected;
+            }
+            return Game_Binding_get_value(Base(binding), nullptr);
+        case Game_InjectionBindingKind_Singleton:
+        {
+            CorvanObject* value = Game_Binding_get_value(Base(binding), nullptr);
+            if (value == nullptr || IsTypeObject(value, known.typeClass))
+                Game_Injector_Instantiate(injector, binding, nullptr);
+            return Game_Binding_get_value(Base(binding), nullptr);
+        }
+        default: return Game_Injector_Instantiate(injector, binding, nullptr);
+    }
+}
+
+ManagedArrayHeader* ResolveAll(Game_Injector* injector, const Known& known, ManagedArrayHeader* types, CorvanObject* target)
+{
+    const int32_t count = types != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(types)) : 0;
+    ManagedArrayHeader* values = corvan::vm::CodegenNewVector(known.objectArray, count);
+    for (int32_t i = 0; i < count; ++i)
+        corvan::vm::StoreArrayReference(values, i,
+                                        ResolveValue(injector, known, corvan::vm::LoadArrayElement<System_Type*>(types, i), nullptr, target));
+    return values;
+}
+
+Game_ClassDescription* DescriptionOf(Game_Injector* injector, CorvanObject* target)
+{
+    return Game_ReflectionMap_Get(injector->m_reflectionMap, TypeOfObject(target), nullptr);
+}
+
+CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description)
+{
+    Require(target != nullptr, known.error, "Constructor injection into a null target.", Game_InjectionErrorKind_NullTarget);
+    Require(description != nullptr, known.error, "Constructor injection without a class description.", Game_InjectionErrorKind_NullClassDescription);
+    Require(description->m_constructor != nullptr, known.error, "The class description has no constructor.",
+            Game_InjectionErrorKind_NullConstructor);
+    ManagedArrayHeader* values = ResolveAll(injector, known, description->m_constructorParameters, target);
+    if (corvan::vm::ArrayLength(values) == 0)
+        return target;
+    CorvanObject* made = System_Reflection_ConstructorInfo_Invoke(description->m_constructor, values, nullptr);
+    return made != nullptr ? made : target;
+}
+
+void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description)
+{
+    Require(target != nullptr, known.error, "Property injection into a null target.", Game_InjectionErrorKind_NullTarget);
+    Require(description != nullptr, known.error, "Property injection without a class description.", Game_InjectionErrorKind_NullClassDescription);
+    const int32_t count = description->m_setters != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(description->m_setters)) : 0;
+    const int32_t names = description->m_setterNames != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(description->m_setterNames)) : 0;
+    Require(count == names, known.error, "The class description's properties and names differ in number.",
+            Game_InjectionErrorKind_PropertyNameMismatch);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* setter = corvan::vm::LoadArrayElement<Game_Pair_2_Object_Object*>(description->m_setters, i);
+        CorvanObject* name = corvan::vm::LoadArrayElement<CorvanObject*>(description->m_setterNames, i);
+        auto* property = setter != nullptr ? reinterpret_cast<System_Reflection_PropertyInfo*>(setter->m_Second) : nullptr;
+        Require(property != nullptr, known.error, "Injection into a missing property.", Game_InjectionErrorKind_NullInjectionPoint);
+        CorvanObject* value = ResolveValue(injector, known, reinterpret_cast<System_Type*>(setter->m_First), name, target);
+        if (value == nullptr)
+            RaiseError(known.error, "A null value to inject into " + MemberName(&property->object) + " of " + TextOf(target) + ".",
+                       Game_InjectionErrorKind_NullValueInjection);
+        System_Reflection_PropertyInfo_SetValue(property, target, value, nullptr);
+    }
+}
+
+void AfterInjection(const Known& known, CorvanObject* target, Game_ClassDescription* description)
+{
+    Require(target != nullptr, known.error, "After-injection calls on a null target.", Game_InjectionErrorKind_NullTarget);
+    Require(description != nullptr, known.error, "After-injection calls without a class description.",
+            Game_InjectionErrorKind_NullClassDescription);
+    ManagedArrayHeader* methods = description->m_postConstructors;
+    const int32_t count = methods != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(methods)) : 0;
+    for (int32_t i = 0; i < count; ++i)
+        System_Reflection_MethodBase_Invoke(corvan::vm::LoadArrayElement<System_Reflection_MethodBase*>(methods, i), target, nullptr, nullptr);
+}
+
+void CheckForInjection(Game_Injector* injector, VmClassRecord* error, CorvanObject* target)
+{
+    Require(injector->m_map != nullptr, error, "The injector has no injection map.", Game_InjectionErrorKind_NoMap);
+    Require(injector->m_reflectionMap != nullptr, error, "The injector has no reflection map.", Game_InjectionErrorKind_NoReflectionMap);
+    Require(target != nullptr, error, "Injection into a null target.", Game_InjectionErrorKind_NullTarget);
+}
+} // namespace
+
+void Game_Injector_ctor(Game_Injector* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_Injector_ctor_Uses();
+    System_Object_ctor(corvan::vm::AsBase<System_Object>(receiver), nullptr);
+    auto* factory = corvan::vm::NewObject<Game_InstanceFactory>(uses.InstanceFactory);
+    Game_InstanceFactory_ctor(factory, nullptr);
+    receiver->m_factory = factory;
+}
+
+Game_InstanceFactory* Game_Injector_get_factory(Game_Injector* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_factory; }
+void Game_Injector_set_factory(Game_Injector* receiver, Game_InstanceFactory* value, const VmMethodRecord*) { corvan::vm::CodegenNullCheck(receiver)->m_factory = value; }
+Game_InjectionMap* Game_Injector_get_map(Game_Injector* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_map; }
+void Game_Injector_set_map(Game_Injector* receiver, Game_InjectionMap* value, const VmMethodRecord*) { corvan::vm::CodegenNullCheck(receiver)->m_map = value; }
+Game_ReflectionMap* Game_Injector_get_reflectionMap(Game_Injector* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_reflectionMap; }
+void Game_Injector_set_reflectionMap(Game_Injector* receiver, Game_ReflectionMap* value, const VmMethodRecord*) { corvan::vm::CodegenNullCheck(receiver)->m_reflectionMap = value; }
+
+CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionBinding* binding, const VmMethodRecord*)
+{
+    const auto uses = Game_Injector_Instantiate_Uses();
+    Require(corvan::vm::CodegenNullCheck(receiver)->m_map != nullptr, uses.InjectionError, "The injector has no injection map.",
+            Game_InjectionErrorKind_NoMap);
+    Require(receiver->m_factory != nullptr, uses.InjectionError, "The injector has no instance factory.", Game_InjectionErrorKind_NoFactory);
+    CorvanObject* result = nullptr;
+    corvan::vm::TryFinally(
+        [&] {
+            if (binding != nullptr)
+            {
+                if (receiver->m_circularityCounts == nullptr)
+                {
+                    auto* counts = corvan::vm::NewObject<System_Collections_Generic_Dictionary_2_Object_Int32>(
+                        uses.System_Collections_Generic_Dictionary_2_Object_Int32);
+                    System_Collections_Generic_Dictionary_2_Object_Int32_ctor_0(counts, nullptr);
+                    receiver->m_circularityCounts = counts;
+                }
+                int32_t count = 0;
+                System_Collections_Generic_Dictionary_2_Object_Int32_TryGetValue(receiver->m_circularityCounts, &binding->object, &count, nullptr);
+                System_Collections_Generic_Dictionary_2_Object_Int32_set_Item(receiver->m_circularityCounts, &binding->object, ++count, nullptr);
+                if (count > kCircularityLimit)
+                    RaiseError(uses.InjectionError,
+                               "A dependency cycle: the binding of " + TextOf(Game_Binding_get_key(Base(binding), nullptr)) +
+                                   " entered instantiation more than " + std::to_string(kCircularityLimit) + " times.",
+                               Game_InjectionErrorKind_CircularDependency);
+            }
+            CorvanObject* value = binding != nullptr ? Game_Binding_get_value(Base(binding), nullptr) : nullptr;
+            System_Type* type = nullptr;
+            if (IsTypeObject(value, uses.Type))
+                type = reinterpret_cast<System_Type*>(value);
+            else if (value == nullptr && binding != nullptr)
+            {
+                auto* keys = reinterpret_cast<ManagedArrayHeader*>(Game_Binding_get_key(Base(binding), nullptr));
+                CorvanObject* first = keys != nullptr && corvan::vm::ArrayLength(keys) > 0 ? corvan::vm::LoadArrayElement<CorvanObject*>(keys, 0) : nullptr;
+                type = IsTypeObject(first, uses.Type) ? reinterpret_cast<System_Type*>(first) : nullptr;
+            }
+            else
+                result = value;
+            if (type != nullptr)
+            {
+                if (System_Type_get_IsInterface(type, nullptr) || System_Type_get_IsAbstract(type, nullptr))
+                    RaiseError(uses.InjectionError, "No class is bound to make an instance of " + TextOf(&type->object) + ".",
+                               Game_InjectionErrorKind_AbstractNotBound);
+                Require(receiver->m_reflectionMap != nullptr, uses.InjectionError, "The injector has no reflection map.",
+                        Game_InjectionErrorKind_NoReflectionMap);
+                Game_ClassDescription* description = Game_ReflectionMap_Get(receiver->m_reflectionMap, type, nullptr);
+                const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, nullptr, nullptr};
+                ManagedArrayHeader* arguments = ResolveAll(receiver, known, description->m_constructorParameters, nullptr);
+                result = Game_InstanceFactory_Get_Arguments(receiver->m_factory, binding, arguments, nullptr);
+            }
+            if (result != nullptr && binding != nullptr)
+            {
+                if (binding->m_toInject)
+                    result = Game_Injector_Inject_Constructor(receiver, result, false, nullptr);
+                if (binding->m_kind == Game_InjectionBindingKind_Singleton || binding->m_kind == Game_InjectionBindingKind_Value)
+                    binding->m_toInject = false;
+            }
+        },
+        [&] { receiver->m_circularityCounts = nullptr; });
+    return result;
+}
+
+CorvanObject* Game_Injector_Inject(Game_Injector* receiver, CorvanObject* target, const VmMethodRecord*)
+{
+    return Game_Injector_Inject_Constructor(receiver, target, true, nullptr);
+}
+
+CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanObject* target, bool attemptConstructorInjection,
+                                               const VmMethodRecord*)
+{
+    const auto uses = Game_Injector_Inject_Constructor_Uses();
+    CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
+    if (IsSkippedClass(TypeOfObject(target), uses.DecimalType, uses.System_StringType))
+        return target;
+    const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType};
+    Game_ClassDescription* description = DescriptionOf(receiver, target);
+    if (attemptConstructorInjection)
+        target = ConstructorInjection(receiver, known, target, description);
+    PropertyInjection(receiver, known, target, description);
+    AfterInjection(known, target, description);
+    return target;
+}
+
+// Every injectable property back to null; nothing is called.
+void Game_Injector_Uninject(Game_Injector* receiver, CorvanObject* target, const VmMethodRecord*)
+{
+    const auto uses = Game_Injector_Uninject_Uses();
+    CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
+    if (IsSkippedClass(TypeOfObject(target), uses.DecimalType, uses.System_StringType))
+        return;
+    Game_ClassDescription* description = DescriptionOf(receiver, target);
+    const int32_t count = description->m_setters != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(description->m_setters)) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* setter = corvan::vm::LoadArrayElement<Game_Pair_2_Object_Object*>(description->m_setters, i);
+        System_Reflection_PropertyInfo_SetValue(reinterpret_cast<System_Reflection_PropertyInfo*>(setter->m_Second), target, nullptr, nullptr);
+    }
+}

@@ -1,0 +1,417 @@
+// Injection through the real runtime: class descriptions read from the fixtures' annotations, the injection map's
+// providers (new instance, singleton, value; local and shared maps), the injector's checks, constructor and property
+// injection, after-injection order, uninjection, and the factory's handling of constructors that fail.
+#include "Managed/Game/Tests/FrameworkTestSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+#include <functional>
+
+namespace game_tests
+{
+namespace
+{
+class InjectionTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        Log() = 0;
+    }
+    static int32_t& Log()
+    {
+        return corvan::vm::StaticFieldsOf<GameTests_Wiring_Holder_StaticFields>(FixtureClass("Holder"))->s_Log;
+    }
+    static CorvanObject* Type(const char* fixture) { return TypeObject(FixtureClass(fixture)); }
+    static System_Type* SystemType(const char* fixture) { return reinterpret_cast<System_Type*>(Type(fixture)); }
+    static Game_InjectionMap* NewMap()
+    {
+        auto* map = corvan::vm::NewObject<Game_InjectionMap>(GameClass("InjectionMap"));
+        Game_InjectionMap_ctor(map, nullptr);
+        return map;
+    }
+    static Game_SharedInjectionMap* NewSharedMap()
+    {
+        auto* map = corvan::vm::NewObject<Game_SharedInjectionMap>(GameClass("SharedInjectionMap"));
+        Game_SharedInjectionMap_ctor(map, nullptr);
+        return map;
+    }
+    static Game_BindingRegistry* Registry(Game_InjectionMap* map) { return corvan::vm::AsBase<Game_BindingRegistry>(map); }
+    static Game_InjectionBinding* Bind(Game_InjectionMap* map, CorvanObject* key)
+    {
+        return reinterpret_cast<Game_InjectionBinding*>(Game_BindingRegistry_Bind_Virtual(Registry(map), key));
+    }
+    static Game_InjectionBinding* Get(Game_InjectionMap* map, CorvanObject* key, CorvanObject* name = nullptr)
+    {
+        return reinterpret_cast<Game_InjectionBinding*>(Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(Registry(map), key, name));
+    }
+    static Game_InjectionBinding* To(Game_InjectionBinding* binding, CorvanObject* value)
+    {
+        return reinterpret_cast<Game_InjectionBinding*>(Game_Binding_To(corvan::vm::AsBase<Game_Binding>(binding), value, nullptr));
+    }
+    static Game_InjectionBinding* Named(Game_InjectionBinding* binding, CorvanObject* name)
+    {
+        return reinterpret_cast<Game_InjectionBinding*>(Game_Binding_ToName(corvan::vm::AsBase<Game_Binding>(binding), name, nullptr));
+    }
+    static System_Type* ListOfObjects()
+    {
+        auto* definition = reinterpret_cast<System_Type*>(TypeObject(ClassOf("mscorlib", "System.Collections.Generic", "List`1")));
+        ManagedArrayHeader* arguments = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().systemtype_class, 1);
+        corvan::vm::StoreArrayReference(arguments, 0, TypeObject(corvan::vm::CoreClasses().object_class));
+        return System_Type_MakeGenericType(definition, arguments, nullptr);
+    }
+    static System_Collections_Generic_List_1_Object* NewObjectList()
+    {
+        return reinterpret_cast<System_Collections_Generic_List_1_Object*>(System_Activator_CreateInstance(ListOfObjects(), nullptr));
+    }
+    static CorvanObject* New(const char* fixture) { return System_Activator_CreateInstance(SystemType(fixture), nullptr); }
+    // Leaf as a new instance per request, IService (named "named") and the context key 2 to singletons.
+    static Game_InjectionMap* HolderMap()
+    {
+        Game_InjectionMap* map = NewMap();
+        To(Bind(map, Type("Leaf")), Type("Leaf"));
+        Game_InjectionBinding_ToSingleton(Named(To(Bind(map, Type("IService")), Type("Service")), Text("named")), nullptr);
+        Game_ContextKey bus = Game_ContextKey_ContextBus;
+        Game_InjectionBinding_ToSingleton(Named(To(Bind(map, Type("Leaf")), Type("Leaf")), corvan::vm::BoxValue(GameClass("ContextKey"), &bus)), nullptr);
+        return map;
+    }
+    static Game_ClassDescription* Describe(Game_InjectionMap* map, const char* fixture)
+    {
+        return Game_ReflectionMap_Get(map->m_injector->m_reflectionMap, SystemType(fixture), nullptr);
+    }
+};
+
+TEST_F(InjectionTest, DescriptionsChooseTheConstructorAndListAnnotatedPropertiesAndMethods)
+{
+    Game_InjectionMap* map = NewMap();
+    Game_ClassDescription* many = Describe(map, "ManyConstructors");
+    EXPECT_EQ(corvan::vm::ArrayLength(many->m_constructorParameters), 0u);
+    Game_ClassDescription* preferring = Describe(map, "Preferring");
+    ASSERT_EQ(corvan::vm::ArrayLength(preferring->m_constructorParameters), 2u);
+    EXPECT_EQ(&corvan::vm::LoadArrayElement<System_Type*>(preferring->m_constructorParameters, 1)->object, Type("IService"));
+
+    Game_ClassDescription* holder = Describe(map, "Holder");
+    EXPECT_FALSE(holder->m_preGenerated);
+    EXPECT_EQ(Describe(map, "Holder"), holder);
+    EXPECT_TRUE(holder->m_preGenerated);
+    // leaf (no name), service ("named"), bus (the boxed context key); the plain count is not injected.
+    ASSERT_EQ(corvan::vm::ArrayLength(holder->m_setters), 3u);
+    ASSERT_EQ(corvan::vm::ArrayLength(holder->m_setterNames), 3u);
+    auto setterType = [&](int32_t i) { return corvan::vm::LoadArrayElement<Game_Pair_2_Object_Object*>(holder->m_setters, i)->m_First; };
+    EXPECT_EQ(setterType(0), Type("Leaf"));
+    EXPECT_EQ(setterType(1), Type("IService"));
+    EXPECT_EQ(corvan::vm::LoadArrayElement<CorvanObject*>(holder->m_setterNames, 0), nullptr);
+    EXPECT_EQ(corvan::vm::StringToUtf8(corvan::vm::LoadArrayElement<ManagedStringHeader*>(holder->m_setterNames, 1)), "named");
+    CorvanObject* key = corvan::vm::LoadArrayElement<CorvanObject*>(holder->m_setterNames, 2);
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->klass, GameClass("ContextKey"));
+    EXPECT_EQ(*static_cast<int32_t*>(corvan::vm::UnboxValuePointer(key)), Game_ContextKey_ContextBus);
+    EXPECT_EQ(corvan::vm::ArrayLength(holder->m_postConstructors), 4u);
+}
+
+TEST_F(InjectionTest, ClassesThatCannotBeDescribedRaiseAndCacheNothing)
+{
+    struct Case
+    {
+        const char* fixture;
+        int32_t kind;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"IService", Game_ReflectionErrorKind_NoConstructor, "GameTests.Wiring.IService"},
+        {"Abstract", Game_ReflectionErrorKind_NoConstructor, "GameTests.Wiring.Abstract"},
+        {"HiddenInject", Game_ReflectionErrorKind_NonPublicInjectProperty, "leaf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        Game_InjectionMap* map = NewMap();
+        for (int attempt = 0; attempt < 2; ++attempt)
+        {
+            const RaisedError raised = ErrorRaisedBy([&] { Describe(map, c.fixture); });
+            EXPECT_EQ(raised.type, "ReflectionError");
+            EXPECT_EQ(raised.kind, c.kind);
+            EXPECT_NE(raised.message.find(c.named), std::string::npos) << raised.message;
+        }
+        EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map->m_injector->m_reflectionMap),
+                                                                        Type(c.fixture)),
+                  nullptr);
+    }
+}
+
+TEST_F(InjectionTest, InjectedPropertiesAndAfterInjectionCallsInPriorityOrder)
+{
+    Game_InjectionMap* map = HolderMap();
+    To(Bind(map, Type("Holder")), Type("Holder"));
+    auto* holder = reinterpret_cast<GameTests_Wiring_Holder*>(Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(Log(), 1523);  // priorities 1, 1, 2, 3; the two 1s in declaration order
+    ASSERT_NE(holder->leaf_k__BackingField, nullptr);
+    EXPECT_EQ(holder->leaf_k__BackingField->object.klass, FixtureClass("Leaf"));
+    ASSERT_NE(holder->service_k__BackingField, nullptr);
+    EXPECT_EQ(holder->service_k__BackingField->klass, FixtureClass("Service"));
+    ASSERT_NE(holder->bus_k__BackingField, nullptr);
+    EXPECT_NE(holder->bus_k__BackingField, holder->leaf_k__BackingField);  // a singleton, not a new instance
+
+    // A new instance per request; the singleton service is shared between them.
+    auto* other = reinterpret_cast<GameTests_Wiring_Holder*>(Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr));
+    EXPECT_NE(other, holder);
+    EXPECT_NE(other->leaf_k__BackingField, holder->leaf_k__BackingField);
+    EXPECT_EQ(other->service_k__BackingField, holder->service_k__BackingField);
+
+    // Uninjection clears every injected property and calls nothing.
+    Log() = 0;
+    Game_Injector_Uninject(map->m_injector, &holder->object, nullptr);
+    EXPECT_EQ(holder->leaf_k__BackingField, nullptr);
+    EXPECT_EQ(holder->service_k__BackingField, nullptr);
+    EXPECT_EQ(holder->bus_k__BackingField, nullptr);
+    EXPECT_EQ(Log(), 0);
+}
+
+TEST_F(InjectionTest, SingletonsAndValuesAreInjectedOnce)
+{
+    Game_InjectionMap* map = HolderMap();
+    Game_InjectionBinding* singleton = Game_InjectionBinding_ToSingleton(To(Bind(map, Type("Holder")), Type("Holder")), nullptr);
+    CorvanObject* first = Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr);
+    EXPECT_EQ(Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr), first);
+    EXPECT_EQ(Log(), 1523);
+    EXPECT_FALSE(singleton->m_toInject);
+
+    Game_InjectionMap* values = HolderMap();
+    CorvanObject* given = New("Holder");
+    Game_InjectionBinding* value = Game_InjectionBinding_ToValue(Bind(values, Type("Holder")), given, nullptr);
+    Game_InjectionBinding_ToSingleton(value, nullptr);
+    EXPECT_EQ(value->m_kind, Game_InjectionBindingKind_Value);
+    Log() = 0;
+    EXPECT_EQ(Game_InjectionMap_GetInstance(values, Type("Holder"), nullptr), given);
+    EXPECT_EQ(Game_InjectionMap_GetInstance(values, Type("Holder"), nullptr), given);
+    EXPECT_EQ(Log(), 1523);
+}
+
+TEST_F(InjectionTest, ConstructorInjectionReplacesTheTargetOnlyWithParameters)
+{
+    Game_InjectionMap* map = HolderMap();
+    Game_InjectionBinding_ToSingleton(To(Bind(map, Type("IService")), Type("Service")), nullptr);
+    CorvanObject* target = New("Preferring");
+    auto* made = reinterpret_cast<GameTests_Wiring_Preferring*>(Game_Injector_Inject(map->m_injector, target, nullptr));
+    EXPECT_NE(&made->object, target);
+    EXPECT_NE(made->m_Leaf, nullptr);
+    EXPECT_NE(made->m_Service, nullptr);
+    CorvanObject* plain = New("ManyConstructors");
+    EXPECT_EQ(Game_Injector_Inject(map->m_injector, plain, nullptr), plain);
+    // Skipped classes come back as they are.
+    CorvanObject* text = Text("text");
+    EXPECT_EQ(Game_Injector_Inject(map->m_injector, text, nullptr), text);
+    CorvanObject* number = BoxInt(4);
+    EXPECT_EQ(Game_Injector_Inject(map->m_injector, number, nullptr), number);
+    Game_Injector_Uninject(map->m_injector, number, nullptr);
+}
+
+TEST_F(InjectionTest, EveryCheckOfTheInjectorRaisesItsKind)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t kind;
+        std::function<void(Game_InjectionMap*)> call;
+    };
+    auto holderDescription = [](Game_InjectionMap* map) { return Describe(map, "Holder"); };
+    const Case cases[] = {
+        {"no map", Game_InjectionErrorKind_NoMap,
+         [](Game_InjectionMap* map) {
+             Game_Injector* injector = map->m_injector;
+             injector->m_map = nullptr;
+             Game_Injector_Instantiate(injector, Get(HolderMap(), Type("Leaf")), nullptr);
+         }},
+        {"no factory", Game_InjectionErrorKind_NoFactory,
+         [](Game_InjectionMap* map) {
+             map->m_injector->m_factory = nullptr;
+             Game_InjectionMap_GetInstance(map, Type("Leaf"), nullptr);
+         }},
+        {"no reflection map", Game_InjectionErrorKind_NoReflectionMap,
+         [](Game_InjectionMap* map) {
+             map->m_injector->m_reflectionMap = nullptr;
+             Game_Injector_Inject(map->m_injector, New("Holder"), nullptr);
+         }},
+        {"null target", Game_InjectionErrorKind_NullTarget, [](Game_InjectionMap* map) { Game_Injector_Inject(map->m_injector, nullptr, nullptr); }},
+        {"no binding", Game_InjectionErrorKind_NullBinding,
+         [](Game_InjectionMap* map) { Game_InjectionMap_GetInstance_Named(map, Type("Unbound"), Text("nobody"), nullptr); }},
+        {"no binding for a property", Game_InjectionErrorKind_NullBinding,
+         [](Game_InjectionMap* map) { Game_Injector_Inject(map->m_injector, New("NeedsUnbound"), nullptr); }},
+        {"an interface without a class", Game_InjectionErrorKind_AbstractNotBound,
+         [](Game_InjectionMap* map) {
+             Game_InjectionBinding_ToSingleton(To(Bind(map, Type("IExtra")), Type("IExtra")), nullptr);
+             Game_InjectionMap_GetInstance(map, Type("IExtra"), nullptr);
+         }},
+        {"a null value to inject", Game_InjectionErrorKind_NullValueInjection,
+         [](Game_InjectionMap* map) {
+             Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(map), Type("Leaf"));
+             To(Bind(map, Type("Leaf")), Type("Throwing"));
+             Game_Injector_Inject(map->m_injector, New("Holder"), nullptr);
+         }},
+        {"no description", Game_InjectionErrorKind_NullClassDescription,
+         [&](Game_InjectionMap* map) {
+             Game_ClassDescription* description = holderDescription(map);
+             Game_Binding* cached = Game_BindingRegistry_GetBinding_System_Object_Virtual(
+                 corvan::vm::AsBase<Game_BindingRegistry>(map->m_injector->m_reflectionMap), Type("Holder"));
+             Game_Binding_RemoveValue(cached, &description->object, nullptr);
+             Game_Injector_Inject(map->m_injector, New("Holder"), nullptr);
+         }},
+        {"no constructor", Game_InjectionErrorKind_NullConstructor,
+         [&](Game_InjectionMap* map) {
+             holderDescription(map)->m_constructor = nullptr;
+             Game_Injector_Inject(map->m_injector, New("Holder"), nullptr);
+         }},
+        {"names and properties differ", Game_InjectionErrorKind_PropertyNameMismatch,
+         [&](Game_InjectionMap* map) {
+             Game_ClassDescription* description = holderDescription(map);
+             description->m_setterNames = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, 1);
+             Game_Injector_Inject(map->m_injector, New("Holder"), nullptr);
+         }},
+        {"a missing property", Game_InjectionErrorKind_NullInjectionPoint,
+         [&](Game_InjectionMap* map) {
+             corvan::vm::LoadArrayElement<Game_Pair_2_Object_Object*>(holderDescription(map)->m_setters, 0)->m_Second = nullptr;
+             Game_Injector_Inject(map->m_injector, New("Holder"), nullptr);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Game_InjectionMap* map = HolderMap();
+        const RaisedError raised = ErrorRaisedBy([&] { c.call(map); });
+        EXPECT_EQ(raised.type, "InjectionError") << raised.message;
+        EXPECT_EQ(raised.kind, c.kind) << raised.message;
+    }
+}
+
+TEST_F(InjectionTest, MessagesNameTheKeyNameAndClass)
+{
+    Game_InjectionMap* map = NewMap();
+    const RaisedError missing = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance_Named(map, Type("Unbound"), Text("nobody"), nullptr); });
+    EXPECT_NE(missing.message.find("GameTests.Wiring.Unbound"), std::string::npos) << missing.message;
+    EXPECT_NE(missing.message.find("nobody"), std::string::npos) << missing.message;
+    Game_InjectionBinding_ToSingleton(Bind(map, Type("Abstract")), nullptr);
+    const RaisedError abstract = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance(map, Type("Abstract"), nullptr); });
+    EXPECT_EQ(abstract.kind, Game_InjectionErrorKind_AbstractNotBound);
+    EXPECT_NE(abstract.message.find("GameTests.Wiring.Abstract"), std::string::npos) << abstract.message;
+    // The factory itself refuses an interface key too.
+    Game_InjectionBinding* plain = Bind(map, Type("IService"));
+    const RaisedError direct = ErrorRaisedBy([&] { Game_InstanceFactory_Get(map->m_injector->m_factory, plain, nullptr); });
+    EXPECT_EQ(direct.kind, Game_InjectionErrorKind_AbstractNotBound);
+    EXPECT_NE(direct.message.find("GameTests.Wiring.IService"), std::string::npos) << direct.message;
+}
+
+TEST_F(InjectionTest, ACycleOfConstructorsRaisesCircularDependency)
+{
+    Game_InjectionMap* map = NewMap();
+    To(Bind(map, Type("Chicken")), Type("Chicken"));
+    To(Bind(map, Type("Egg")), Type("Egg"));
+    const RaisedError raised = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance(map, Type("Chicken"), nullptr); });
+    EXPECT_EQ(raised.kind, Game_InjectionErrorKind_CircularDependency) << raised.message;
+    EXPECT_EQ(map->m_injector->m_circularityCounts, nullptr);
+}
+
+// Failed requests leave no counts behind: ten of them, then an eleventh fails with its own kind.
+TEST_F(InjectionTest, FailedRequestsLeaveNoCircularityCounts)
+{
+    Game_InjectionMap* map = NewMap();
+    To(Bind(map, Type("NeedsUnbound")), Type("NeedsUnbound"));
+    for (int i = 0; i < 11; ++i)
+    {
+        SCOPED_TRACE(i);
+        const RaisedError raised = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance(map, Type("NeedsUnbound"), nullptr); });
+        EXPECT_EQ(raised.kind, Game_InjectionErrorKind_NullBinding) << raised.message;
+    }
+    EXPECT_EQ(map->m_injector->m_circularityCounts, nullptr);
+}
+
+TEST_F(InjectionTest, AFailingConstructorGivesNullAndIsLogged)
+{
+    Game_InjectionMap* map = NewMap();
+    To(Bind(map, Type("Leaf")), Type("Throwing"));
+    EXPECT_EQ(Game_InjectionMap_GetInstance(map, Type("Leaf"), nullptr), nullptr);
+    bool logged = false;
+    for (const auto& [level, line] : Recorded().logLines)
+        logged = logged || (line.find("GameTests.Wiring.Throwing") != std::string::npos && line.find("InvalidOperationException") != std::string::npos &&
+                            line.find("no leaf today") != std::string::npos);
+    EXPECT_TRUE(logged);
+    // A singleton stays unmade.
+    Game_InjectionMap* singletons = NewMap();
+    Game_InjectionBinding* binding = Game_InjectionBinding_ToSingleton(To(Bind(singletons, Type("Leaf")), Type("Throwing")), nullptr);
+    EXPECT_EQ(Game_InjectionMap_GetInstance(singletons, Type("Leaf"), nullptr), nullptr);
+    EXPECT_EQ(Game_Binding_get_value(corvan::vm::AsBase<Game_Binding>(binding), nullptr), Type("Throwing"));
+}
+
+TEST_F(InjectionTest, SetValueRefusesAValueNoKeyAcceptsAndKeepsTheOldOne)
+{
+    Game_InjectionMap* map = NewMap();
+    CorvanObject* service = New("Service");
+    Game_InjectionBinding* binding = Game_InjectionBinding_ToValue(Bind(map, Type("IService")), service, nullptr);
+    const RaisedError raised = ErrorRaisedBy([&] { Game_InjectionBinding_SetValue(binding, New("Leaf"), nullptr); });
+    EXPECT_EQ(raised.kind, Game_InjectionErrorKind_IllegalBindingValue);
+    EXPECT_EQ(Game_Binding_get_value(corvan::vm::AsBase<Game_Binding>(binding), nullptr), service);
+    EXPECT_EQ(ErrorRaisedBy([&] { Game_InjectionBinding_SetValue(binding, nullptr, nullptr); }).type, "NullReferenceException");
+}
+
+TEST_F(InjectionTest, GenericClassTests)
+{
+    auto* definition = reinterpret_cast<System_Type*>(TypeObject(ClassOf("mscorlib", "System.Collections.Generic", "List`1")));
+    System_Type* listOfObjects = ListOfObjects();
+    EXPECT_TRUE(Game_InjectionBinding_HasGenericAssignableFrom(listOfObjects, SystemType("Leaf"), nullptr));
+    EXPECT_FALSE(Game_InjectionBinding_HasGenericAssignableFrom(SystemType("Leaf"), listOfObjects, nullptr));
+    EXPECT_TRUE(Game_InjectionBinding_IsGenericClassAssignable(listOfObjects, definition, nullptr));
+    EXPECT_FALSE(Game_InjectionBinding_IsGenericClassAssignable(SystemType("Leaf"), definition, nullptr));
+    ManagedArrayHeader* interfaces = System_Type_GetInterfaces(listOfObjects, nullptr);
+    bool checkedInterface = false;
+    for (uint32_t i = 0; i < interfaces->max_length && !checkedInterface; ++i)
+    {
+        System_Type* candidate = corvan::vm::LoadArrayElement<System_Type*>(interfaces, static_cast<int32_t>(i));
+        if (System_Type_get_IsGenericType(candidate, nullptr))
+        {
+            checkedInterface = true;
+            EXPECT_TRUE(Game_InjectionBinding_IsGenericClassAssignable(listOfObjects, System_Type_GetGenericTypeDefinition(candidate, nullptr), nullptr));
+        }
+    }
+    EXPECT_TRUE(checkedInterface);
+}
+
+TEST_F(InjectionTest, ReflectCountsDescribableClassesOnce)
+{
+    Game_InjectionMap* map = NewMap();
+    System_Collections_Generic_List_1_Object* classes = NewObjectList();
+    for (CorvanObject* type : {TypeObject(corvan::vm::CoreClasses().int32_class), TypeObject(corvan::vm::CoreClasses().string_class), Type("Leaf"), Type("Holder")})
+        System_Collections_Generic_List_1_Object_Add(classes, type, nullptr);
+    EXPECT_EQ(Game_InjectionMap_Reflect(map, classes, nullptr), 2);
+    EXPECT_TRUE(Describe(map, "Leaf")->m_preGenerated);
+    EXPECT_TRUE(Describe(map, "Holder")->m_preGenerated);
+
+    Game_InjectionMap* all = NewMap();
+    To(Bind(all, Type("Leaf")), Type("Leaf"));
+    Game_InjectionBinding_ToValue(Bind(all, Type("IService")), New("Service"), nullptr);
+    To(Named(Bind(all, Type("Leaf")), Text("again")), Type("Leaf"));
+    EXPECT_EQ(Game_InjectionMap_ReflectAll(all, nullptr), 2);  // Leaf once, Service
+}
+
+TEST_F(InjectionTest, TheSharedMapServesWhatTheLocalOneLacksAndTakesSharedBindings)
+{
+    Game_SharedInjectionMap* local = NewSharedMap();
+    Game_InjectionMap* shared = NewMap();
+    local->m_sharedMap = shared;
+    auto* localMap = corvan::vm::AsBase<Game_InjectionMap>(local);
+    Game_InjectionBinding* sharedLeaf = To(Bind(shared, Type("Leaf")), Type("Leaf"));
+    EXPECT_EQ(Get(localMap, Type("Leaf")), sharedLeaf);
+    Game_InjectionBinding* localLeaf = To(Bind(localMap, Type("Leaf")), Type("Leaf"));
+    EXPECT_EQ(Get(localMap, Type("Leaf")), localLeaf);
+
+    Game_InjectionBinding* service = To(Bind(localMap, Type("IService")), Type("Service"));
+    EXPECT_EQ(Game_BindingRegistry_GetBinding_Named(Registry(localMap), Type("IService"), nullptr, nullptr), corvan::vm::AsBase<Game_Binding>(service));
+    Game_InjectionBinding_Shared(service, nullptr);
+    EXPECT_EQ(Game_BindingRegistry_GetBinding_Named(Registry(localMap), Type("IService"), nullptr, nullptr), nullptr);
+    EXPECT_EQ(Get(shared, Type("IService")), service);
+    EXPECT_EQ(Get(localMap, Type("IService")), service);
+    EXPECT_EQ(Game_InjectionMap_InjectorFor_Virtual(localMap, service), shared->m_injector);
+    EXPECT_EQ(Game_InjectionMap_InjectorFor_Virtual(localMap, localLeaf), localMap->m_injector);
+}
+} // namespace
+} // namespace game_tests

@@ -1,0 +1,98 @@
+// Method bodies of System.Activator: a new object of a type through its public constructor that takes the arguments
+// (each an instance of its parameter's class, or null), a value type's default without arguments.
+#include "mscorlib.gen.h"
+
+#include "Libraries/libcorvan/icalls/mscorlib/System/MemberSelection.h"
+#include "Libraries/libcorvan/icalls/mscorlib/System/MonoType.h"
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/MemberRecords.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/ReflectionObjects.h"
+#include "Libraries/libcorvan/vm/TypeTests.h"
+#include "Managed/mscorlib/System.Reflection/CheckedInvocation.h"
+#include "Managed/mscorlib/System/LibraryErrors.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace Sys = corvan::icalls::mscorlib::System;
+
+std::string NameOf(ReflectionTypeObject* type)
+{
+    ManagedStringHeader* name = Sys::MonoType::FormattedName(type, true, false);
+    return name != nullptr ? corvan::vm::StringToUtf8(name) : std::string("?");
+}
+
+[[noreturn]] void RaiseMissing(const std::string& message)
+{
+    corvan::vm::RaiseManagedException(corvan::vm::MakeMissingMethodException(message.c_str()));
+}
+
+bool Takes(const VmMethodRecord* constructor, ManagedArrayHeader* args)
+{
+    const uint32_t count = args != nullptr ? static_cast<uint32_t>(args->max_length) : 0;
+    if (corvan::vm::MethodParameterCount(constructor) != count)
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CorvanObject* argument = corvan::vm::LoadArrayElement<CorvanObject*>(args, static_cast<int32_t>(i));
+        const TypeDescriptor* parameter = corvan::vm::MethodGetParameterType(constructor, i);
+        VmClassRecord* parameterClass = parameter != nullptr && !parameter->byref ? corvan::vm::ClassFromType(parameter) : nullptr;
+        if (parameterClass == nullptr)
+            return false;
+        if (argument != nullptr && corvan::vm::IsInstanceOfClass(argument, parameterClass) == nullptr)
+            return false;
+    }
+    return true;
+}
+
+CorvanObject* Create(System_Type* typeObject, ManagedArrayHeader* args)
+{
+    if (typeObject == nullptr)
+        corvan::classlib::RaiseArgumentNull("type");
+    auto* type = reinterpret_cast<ReflectionTypeObject*>(typeObject);
+    VmClassRecord* klass = Sys::ClassOfTypeObject(type);
+    if (klass == nullptr || Sys::MonoType::IsByRef(type) || Sys::MonoType::IsGenericParameter(type))
+        RaiseMissing("Cannot create an instance of " + NameOf(type) + ".");
+    if ((klass->flags & 0x20) != 0 || corvan::vm::ClassIsAbstract(klass))
+        RaiseMissing("Cannot create an instance of " + NameOf(type) + ": it is an interface or abstract class.");
+    const bool noArguments = args == nullptr || args->max_length == 0;
+    if (klass->valuetype && noArguments)
+        return corvan::vm::AllocateManagedObject(klass);  // a zeroed box: the type's default value
+    ManagedArrayHeader* constructors = Sys::MonoType::Constructors(type, Sys::kBindingPublic | Sys::kBindingInstance, type);
+    std::vector<CorvanObject*> fitting;  // cached method objects: kept alive by the runtime
+    for (int32_t i = 0; i < static_cast<int32_t>(constructors->max_length); ++i)
+    {
+        CorvanObject* constructor = corvan::vm::LoadArrayElement<CorvanObject*>(constructors, i);
+        if (Takes(reinterpret_cast<ReflectionMethodObject*>(constructor)->method, args))
+            fitting.push_back(constructor);
+    }
+    if (fitting.empty())
+        RaiseMissing("Constructor on type '" + NameOf(type) + "' not found.");
+    if (fitting.size() > 1)
+        corvan::classlib::RaiseAmbiguousMatch("Ambiguous match found.");
+    return corvan::classlib::reflection::InvokeChecked(fitting[0], nullptr, noArguments ? nullptr : args);
+}
+} // namespace
+
+CorvanObject* System_Activator_CreateInstance(System_Type* type, const VmMethodRecord*)
+{
+    return Create(type, nullptr);
+}
+
+CorvanObject* System_Activator_CreateInstance_Arguments(System_Type* type, ManagedArrayHeader* args, const VmMethodRecord*)
+{
+    return Create(type, args);
+}
+
+// public static T CreateInstance<T>(): shared by every reference type, which the method's context names.
+CorvanObject* System_Activator_CreateInstance_Object(const VmMethodRecord* method)
+{
+    VmClassRecord* klass = corvan::vm::MethodContextEntry<VmClassRecord>(method, 0);
+    return Create(reinterpret_cast<System_Type*>(Sys::TypeObjectOfClass(klass)), nullptr);
+}
