@@ -16,8 +16,9 @@ inline const ColorRGBAf kTileViewTint(0.9f, 0.3f, 0.6f, 1.0f);
 inline const ColorRGBAf kTileViewCentreTint(1.0f, 1.0f, 0.4f, 1.0f);
 constexpr float kTileViewCentreScale = 0.5f;
 constexpr short kTileViewSortingOrder = 7;
-// The world positions the board's script gives its views (in the picture's empty lower corners).
-constexpr float kTileViewPlaces[3][2] = {{3.1f, -3.3f}, {3.1f, -2.2f}, {-3.6f, -3.6f}};
+// The world positions the board's script gives its views: a row right of the board's top row, empty in the square
+// test pictures and in the main command's portrait frame.
+constexpr float kTileViewPlaces[3][2] = {{0.8f, 3.5f}, {1.4f, 3.5f}, {2.0f, 3.5f}};
 
 // The prefab ("Tile View": Transform, sprite renderer, a Game.TileView script; child "Tile View Centre" with its own
 // renderer) and its script asset in the shared assets file, with that file's PreloadData listing them; the board gets a

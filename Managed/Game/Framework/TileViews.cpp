@@ -12,8 +12,9 @@
 
 namespace
 {
-// Where the views go, relative to the board: places the first scene leaves empty (its lower corners).
-constexpr float kViewPlaces[][2] = {{4.9f, -4.8f}, {4.9f, -3.7f}, {-1.8f, -5.1f}};
+// Where the views go, relative to the board: a row the first scene leaves empty right of the board's top row, inside
+// the view of both the square test screens and the main command's portrait one.
+constexpr float kViewPlaces[][2] = {{2.6f, 2.0f}, {3.2f, 2.0f}, {3.8f, 2.0f}};
 constexpr int32_t kViewCount = 3;
 
 System_Type* TypeObjectOf(VmClassRecord* klass)

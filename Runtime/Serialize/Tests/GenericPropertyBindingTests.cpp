@@ -151,7 +151,13 @@ TEST(GenericPropertyBinding, OnlyAnInstalledAnimationModuleIsOfferedTheBinding)
     SetAnimationInterface(&animation);
     EXPECT_TRUE(binding.OfferToAnimation(FloatValueType(), 28));
     SetAnimationInterface(nullptr);
-    ASSERT_EQ(animation.registered.size(), 1u);
-    EXPECT_EQ(animation.registered[0].binding, &binding);
-    EXPECT_EQ(animation.registered[0].kind, 28);
+    // Modules set up by earlier cases in the process offer their own bindings to a newly installed module too.
+    int offers = 0;
+    for (const auto& entry : animation.registered)
+        if (entry.binding == &binding)
+        {
+            ++offers;
+            EXPECT_EQ(entry.kind, 28);
+        }
+    EXPECT_EQ(offers, 1);
 }
