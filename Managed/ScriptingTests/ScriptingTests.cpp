@@ -136,6 +136,7 @@ TRACED_METHOD(Receiver, Ping)
 TRACED_METHOD(RoutineScript, Update)
 TRACED_METHOD(RenderObjectScript, Start)
 TRACED_METHOD(RenderObjectScript, OnRenderObject)
+TRACED_METHOD(WillRenderScript, OnWillRenderObject)
 TRACED_METHOD(EarlyScript, Update)
 
 // Awake disables the behaviour through the engine's enabled switch.

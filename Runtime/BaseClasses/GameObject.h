@@ -147,12 +147,14 @@ class GameObject : public EditorExtension
     void SendMessage(const MessageKey& key);
     bool CanHandleMessage(const MessageKey& key);
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }
+    // Gathers the components' tracked messages again; a component whose own set changed after it joined (a script
+    // that gets its instance later) calls it.
+    void RefreshSupportedMessages();
 
     const GameObjectListLink& GetActiveListLink() const { return m_ActiveLink; }
 
 private:
     class ActivationQueue;
-    void RefreshSupportedMessages();
     void RefreshActiveListMembership();
     void UnlinkFromActiveList();
     void ActivateRecursively(int mode, ActivationQueue& queue);

@@ -210,6 +210,11 @@ void ZiviDozavadod::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr 
     if (wasInLists)
         LeaveUpdateLists();
     CreateManagedInstance(klass, object, ResolveScript(m_Script));
+    // The game object gathered its tracked messages when this behaviour joined it, before the instance existed; a
+    // script added at run time would otherwise stay unknown as a receiver ("OnWillRenderObject") until the next
+    // component change. Loaded objects gather theirs in their game object's PostLoad.
+    if (GetGameObject() != nullptr && CurrentThreadIsMainThread())
+        GetGameObject()->RefreshSupportedMessages();
     if (wasInLists)
         EnterUpdateLists();
 }

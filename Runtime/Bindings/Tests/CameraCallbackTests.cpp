@@ -1,16 +1,19 @@
 // The managed pre-cull callback: a camera's culling pass hands the camera's wrapper to the subscribers of
 // Camera.preCullCallback once "OnPreCull" has gone to its game object; without a subscriber nothing happens.
 #include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 
 #include "VelmoEngine.gen.h"
 #include "BindingsTests.gen.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
 namespace
@@ -62,5 +65,21 @@ TEST_F(CameraCallbackTest, EveryCullingPassHandsTheCameraToThePreCullSubscribers
     CullResults disabled;
     EXPECT_FALSE(CullCameraForStack(*camera, 0, disabled));
     EXPECT_EQ(BindingsTests_PreCullListener_Calls(nullptr), 4);
+}
+// A script added at run time gets its instance after it joined its game object: the game object still learns that it
+// receives "OnWillRenderObject", so its renderer's culling marks it.
+TEST_F(CameraCallbackTest, AScriptAddedAtRunTimeIsKnownAsAWillRenderReceiver)
+{
+    GameObject* owner = CreateGameObject("Receiver", "Transform", nullptr);
+    ASSERT_NE(owner, nullptr);
+    const uint32_t bit = 1u << kOnWillRenderObject.index;
+    EXPECT_EQ(owner->GetSupportedMessages() & bit, 0u);
+    ScriptingClassPtr script = FindClassInAssembly("ScriptingTests", "ScriptingTests", "WillRenderScript");
+    ASSERT_NE(script, nullptr);
+    EXPECT_NE(VelmoEngine_GameObject_AddComponent(Managed<VelmoEngine_GameObject>(owner),
+                                                  reinterpret_cast<System_Type*>(ScriptingClassToReflectionType(script)), nullptr),
+              nullptr);
+    EXPECT_NE(owner->GetSupportedMessages() & bit, 0u);
+    DestroyGameObjectHierarchy(*owner);
 }
 }  // namespace
