@@ -144,23 +144,34 @@ void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     TransferMatrix(TransferOf<TF>(context), columns);
 }
 
+// The element count of an array field: read (bounded by the bytes left at minElementBytes each) with the slot's array
+// made that long, or the written array's count. False when a read count's array could not be made: the caller then
+// transfers its elements into scratch, so the stream stays in step.
+template<class TF>
+bool TransferElementCount(TF& transfer, ManagedArraySlot& slot, ScriptingClassPtr elementClass, size_t minElementBytes,
+                          int32_t& count)
+{
+    count = 0;
+    if constexpr (TF::kIsReading)
+    {
+        transfer.TransferArraySize(count, minElementBytes);
+        return ResizeManagedArraySlot(slot, elementClass, count);
+    }
+    else
+    {
+        count = WrittenCount(slot);
+        transfer.TransferArraySize(count);
+        return true;
+    }
+}
+
 template<class TF>
 void MatrixArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TF& transfer = TransferOf<TF>(context);
     ManagedArraySlot& slot = *context.slot;
     int32_t count = 0;
-    bool haveArray = true;
-    if constexpr (TF::kIsReading)
-    {
-        transfer.TransferArraySize(count, 64);
-        haveArray = ResizeManagedArraySlot(slot, command.info.valueClass, count);
-    }
-    else
-    {
-        count = WrittenCount(slot);
-        transfer.TransferArraySize(count);
-    }
+    const bool haveArray = TransferElementCount(transfer, slot, command.info.valueClass, 64, count);
     float scratch[16];
     for (int32_t i = 0; i < count; ++i)
         TransferMatrix(transfer, haveArray ? ArrayElements<float>(slot.array) + 16 * i : scratch);
@@ -206,17 +217,7 @@ void StringArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     TF& transfer = TransferOf<TF>(context);
     ManagedArraySlot& slot = *context.slot;
     int32_t count = 0;
-    bool haveArray = true;
-    if constexpr (TF::kIsReading)
-    {
-        transfer.TransferArraySize(count, 4);
-        haveArray = ResizeManagedArraySlot(slot, command.info.valueClass, count);
-    }
-    else
-    {
-        count = WrittenCount(slot);
-        transfer.TransferArraySize(count);
-    }
+    const bool haveArray = TransferElementCount(transfer, slot, command.info.valueClass, 4, count);
     for (int32_t i = 0; i < count; ++i)
         TransferString(transfer, haveArray ? reinterpret_cast<ScriptingStringPtr*>(ScriptingArrayObjectAddress(slot.array, i)) : nullptr);
     transfer.Align();
@@ -248,17 +249,7 @@ void ReferenceArray(const ManagedFieldCommand& command, ManagedFieldRunContext& 
     TF& transfer = TransferOf<TF>(context);
     ManagedArraySlot& slot = *context.slot;
     int32_t count = 0;
-    bool haveArray = true;
-    if constexpr (TF::kIsReading)
-    {
-        transfer.TransferArraySize(count, 12);
-        haveArray = ResizeManagedArraySlot(slot, command.info.valueClass, count);
-    }
-    else
-    {
-        count = WrittenCount(slot);
-        transfer.TransferArraySize(count);
-    }
+    const bool haveArray = TransferElementCount(transfer, slot, command.info.valueClass, 12, count);
     for (int32_t i = 0; i < count; ++i)
         TransferReference(transfer, haveArray ? ScriptingArrayObjectAddress(slot.array, i) : nullptr, command.info.valueClass);
     transfer.Align();
@@ -274,21 +265,11 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     const ManagedFieldCommand* first = outer.current;
     const size_t nested = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - outer.current));
     ScriptingClassPtr elementClass = command.info.valueClass;
+    bool elementHasFields = false;
+    for (size_t i = 0; i < nested; ++i)
+        elementHasFields = elementHasFields || first[i].info.field != nullptr;
     int32_t count = 0;
-    bool haveArray = true;
-    if constexpr (TF::kIsReading)
-    {
-        bool elementHasFields = false;
-        for (size_t i = 0; i < nested; ++i)
-            elementHasFields = elementHasFields || first[i].info.field != nullptr;
-        transfer.TransferArraySize(count, elementHasFields ? 4 : 1);
-        haveArray = ResizeManagedArraySlot(slot, elementClass, count);
-    }
-    else
-    {
-        count = WrittenCount(slot);
-        transfer.TransferArraySize(count);
-    }
+    const bool haveArray = TransferElementCount(transfer, slot, elementClass, elementHasFields ? 4 : 1, count);
     const bool valueType = ScriptingClassIsValueType(elementClass);
     const size_t elementSize = valueType ? static_cast<size_t>(ScriptingClassValueSize(elementClass)) : sizeof(void*);
     for (int32_t i = 0; i < count; ++i)
