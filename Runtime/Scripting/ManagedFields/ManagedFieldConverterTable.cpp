@@ -202,3 +202,27 @@ bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementCla
     slot.count = count;
     return true;
 }
+
+ManagedFieldTarget ManagedArrayElementTarget(const ManagedArraySlot& slot, bool haveArray, ScriptingClassPtr elementClass,
+                                             int32_t index)
+{
+    ManagedFieldTarget target;
+    target.klass = elementClass;
+    if (!haveArray)
+        return target;
+    if (ScriptingClassIsValueType(elementClass))
+    {
+        const size_t elementSize = static_cast<size_t>(ScriptingClassValueSize(elementClass));
+        target.isObject = 0;
+        target.data = slot.array;
+        target.baseOffset = static_cast<int32_t>(kScriptingArrayDataOffset + static_cast<size_t>(index) * elementSize);
+    }
+    else
+    {
+        ScriptingObjectPtr* element = ScriptingArrayObjectAddress(slot.array, static_cast<size_t>(index));
+        if (*element == nullptr)
+            *element = ScriptingObjectNewLogged(elementClass);
+        target.data = *element;
+    }
+    return target;
+}

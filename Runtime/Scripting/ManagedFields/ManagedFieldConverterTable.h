@@ -99,3 +99,9 @@ ScriptingObjectPtr InstanceIdToScriptingObject(int32_t instanceID, uint32_t opti
 // The slot sized for `count` elements by the element contract: the slot's array when its count is `count`, else a new
 // array of the element class. False when no array could be made (the slot is left unchanged).
 bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count);
+
+// The target of element `index` of an array of nested objects or structs: a struct is addressed inside the array, an
+// object element is made when it is null. Without an array (its allocation failed) an empty target, whose fields are
+// transferred into nothing so the stream stays in step.
+ManagedFieldTarget ManagedArrayElementTarget(const ManagedArraySlot& slot, bool haveArray, ScriptingClassPtr elementClass,
+                                             int32_t index);

@@ -54,26 +54,10 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     const ManagedFieldCommand* first = outer.current;
     const size_t nested = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - outer.current));
     ScriptingClassPtr elementClass = command.info.valueClass;
-    const bool valueType = ScriptingClassIsValueType(elementClass);
-    const size_t elementSize = valueType ? static_cast<size_t>(ScriptingClassValueSize(elementClass)) : sizeof(void*);
     const int32_t count = slot.array != nullptr ? std::min<int32_t>(slot.count, ScriptingArrayLength(slot.array)) : 0;
     for (int32_t i = 0; i < count; ++i)
     {
-        ManagedFieldTarget target;
-        target.klass = elementClass;
-        if (valueType)
-        {
-            target.isObject = 0;
-            target.data = slot.array;
-            target.baseOffset = static_cast<int32_t>(kScriptingArrayDataOffset + static_cast<size_t>(i) * elementSize);
-        }
-        else
-        {
-            ScriptingObjectPtr* element = ScriptingArrayObjectAddress(slot.array, static_cast<size_t>(i));
-            if (*element == nullptr)
-                *element = ScriptingObjectNewLogged(elementClass);
-            target.data = *element;
-        }
+        const ManagedFieldTarget target = ManagedArrayElementTarget(slot, true, elementClass, i);
         RunManagedFieldCommands(first, nested, context.transfer, target);
     }
     outer.current += nested;

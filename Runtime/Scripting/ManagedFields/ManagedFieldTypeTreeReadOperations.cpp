@@ -313,25 +313,9 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     ManagedArraySlot& slot = *context.slot;
     ScriptingClassPtr elementClass = command.info.valueClass;
     const bool haveArray = ResizeManagedArraySlot(slot, elementClass, count);
-    const bool valueType = ScriptingClassIsValueType(elementClass);
-    const size_t elementSize = valueType ? static_cast<size_t>(ScriptingClassValueSize(elementClass)) : sizeof(void*);
     for (int32_t i = 0; i < count; ++i)
     {
-        ManagedFieldTarget target;
-        target.klass = elementClass;
-        if (haveArray && valueType)
-        {
-            target.isObject = 0;
-            target.data = slot.array;
-            target.baseOffset = static_cast<int32_t>(kScriptingArrayDataOffset + static_cast<size_t>(i) * elementSize);
-        }
-        else if (haveArray)
-        {
-            ScriptingObjectPtr* element = ScriptingArrayObjectAddress(slot.array, static_cast<size_t>(i));
-            if (*element == nullptr)
-                *element = ScriptingObjectNewLogged(elementClass);
-            target.data = *element;
-        }
+        const ManagedFieldTarget target = ManagedArrayElementTarget(slot, haveArray, elementClass, i);
         if (transfer.BeginFieldWithConverter("data", ScriptingClassName(elementClass), nullptr, true) != 0)
             RunManagedFieldCommands(first, nested, context.transfer, target);
         transfer.EndField();

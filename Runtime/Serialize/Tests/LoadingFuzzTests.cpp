@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/GameManagerLoading.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/Serialize/Tests/LoadedObjectDeletion.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
 
 namespace
@@ -106,7 +107,7 @@ protected:
         manager->MovePendingToPostLoadQueue(pending.data(), pending.size(), queue);
         queue.RegisterAll();
         queue.CheckConsistencyAndPostLoad(3, true);
-        DeleteLoadedSafely();
+        DeleteLoadedObjectsUnlinked();
         return pending.size();
     }
 
@@ -116,32 +117,9 @@ protected:
         manager->LoadFileCompletely(core::string(name.c_str()));
         LoadGlobalGameManagersNoGraphics(core::string(name.c_str()));
         ClearGameManagerSlots();
-        DeleteLoadedSafely();
+        DeleteLoadedObjectsUnlinked();
     }
 
-    // Game objects first (their components go with them when they list them), then the rest.
-    void DeleteLoadedSafely()
-    {
-        dynamic_array<Object*> loaded(kMemTempAlloc);
-        CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, true);
-        for (Object* object : loaded)
-            if (object->GetInstanceID() > 0)
-            {
-                if (Transform* t = dynamic_cast<Transform*>(object))
-                {
-                    t->GetChildrenInternal().clear_elements();
-                    t->SetParentInternal(nullptr);
-                    t->ReleaseHierarchy();
-                }
-                if (Velmo::Component* component = dynamic_cast<Velmo::Component*>(object))
-                    component->SetGameObjectInternal(nullptr);
-                if (GameObject* go = dynamic_cast<GameObject*>(object))
-                    go->GetComponentContainerInternal().clear_elements();
-            }
-        for (Object* object : loaded)
-            if (object->GetInstanceID() > 0)
-                DeleteObjectNow(object);
-    }
 
     std::vector<uint8_t> level;
     std::vector<uint8_t> managers;

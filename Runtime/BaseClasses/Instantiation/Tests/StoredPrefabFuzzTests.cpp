@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
+#include "Runtime/Serialize/Tests/LoadedObjectDeletion.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
 
 namespace
@@ -124,33 +125,10 @@ protected:
             DestroyGameObjectHierarchy(root);
             ++clones;
         }
-        DeleteLoadedSafely();
+        DeleteLoadedObjectsUnlinked();
         return clones;
     }
 
-    // Links first: a damaged file may leave loaded objects pointing at each other in ways deletion must not follow.
-    void DeleteLoadedSafely()
-    {
-        dynamic_array<Object*> loaded(kMemTempAlloc);
-        CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, true);
-        for (Object* object : loaded)
-            if (object->GetInstanceID() > 0)
-            {
-                if (Transform* t = dynamic_cast<Transform*>(object))
-                {
-                    t->GetChildrenInternal().clear_elements();
-                    t->SetParentInternal(nullptr);
-                    t->ReleaseHierarchy();
-                }
-                if (Velmo::Component* component = dynamic_cast<Velmo::Component*>(object))
-                    component->SetGameObjectInternal(nullptr);
-                if (GameObject* go = dynamic_cast<GameObject*>(object))
-                    go->GetComponentContainerInternal().clear_elements();
-            }
-        for (Object* object : loaded)
-            if (object->GetInstanceID() > 0)
-                DeleteObjectNow(object);
-    }
 
     std::vector<uint8_t> original;
     int variantCount = 0;
