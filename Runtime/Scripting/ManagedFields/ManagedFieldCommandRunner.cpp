@@ -75,10 +75,8 @@ ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, Script
     return result;
 }
 
-void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+ManagedFieldTarget NestedManagedFieldTarget(const ManagedFieldInfo& info, const ManagedFieldTarget& current)
 {
-    const ManagedFieldInfo& info = command.info;
-    const ManagedFieldTarget& current = context.target;
     ManagedFieldTarget nested;
     if (current.data != nullptr && !info.isValueType)
         nested = GetOrCreateManagedFieldObject(info.field, info.fieldClass, current, true);
@@ -94,7 +92,12 @@ void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFiel
         nested.data = ScriptingObjectNew(info.fieldClass);
         nested.klass = info.fieldClass;
     }
-    RunNestedManagedFieldCommands(context, info.nestedCount, nested);
+    return nested;
+}
+
+void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    RunNestedManagedFieldCommands(context, command.info.nestedCount, NestedManagedFieldTarget(command.info, context.target));
 }
 
 void ManagedArrayFieldAccessor::Init(const ManagedFieldTarget& target, const ManagedFieldInfo& info)

@@ -191,6 +191,9 @@ ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, Script
 // Runs the `count` commands after the current one against `target`, then moves the outer iterator past them.
 void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t count, const ManagedFieldTarget& target);
 // The nested-class header's operation, the same in every kind.
+// The target a nested field's commands run on: its object (made and stored when null), a struct addressed inside the
+// current target, or, without a current target, a scratch instance of a struct so its fields are still transferred.
+ManagedFieldTarget NestedManagedFieldTarget(const ManagedFieldInfo& info, const ManagedFieldTarget& current);
 void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
 // The array and list command's operation: takes the slot, runs the element operation, stores a changed slot.
 void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);

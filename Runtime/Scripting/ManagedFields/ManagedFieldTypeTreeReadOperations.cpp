@@ -267,22 +267,7 @@ void NestedField(const ManagedFieldCommand& command, ManagedFieldRunContext& con
 {
     Reader& transfer = ReaderOf(context);
     const ManagedFieldInfo& info = command.info;
-    const ManagedFieldTarget& current = context.target;
-    ManagedFieldTarget nested;
-    if (current.data != nullptr && !info.isValueType)
-        nested = GetOrCreateManagedFieldObject(info.field, info.fieldClass, current, true);
-    else if (current.data != nullptr)
-    {
-        nested.isObject = 0;
-        nested.data = current.data;
-        nested.klass = info.fieldClass;
-        nested.baseOffset = current.isObject ? info.offset : current.baseOffset + info.offset - 16;
-    }
-    else if (info.isValueType)
-    {
-        nested.data = ScriptingObjectNew(info.fieldClass);
-        nested.klass = info.fieldClass;
-    }
+    const ManagedFieldTarget nested = NestedManagedFieldTarget(info, context.target);
     if (transfer.BeginFieldWithConverter(info.fieldName, info.typeClassName, nullptr, true) != 0)
         RunNestedManagedFieldCommands(context, info.nestedCount, nested);
     else
