@@ -79,6 +79,7 @@ PostLoadQueue::PostLoadQueue(MemoryLabel label) : m_Label(label)
 
 void PostLoadQueue::Clear()
 {
+    m_LastType = nullptr;
     for (dynamic_array<Entry>& group : m_Groups)
         group.clear();
 }
@@ -94,7 +95,12 @@ void PostLoadQueue::Add(Object* object)
     if (object == nullptr)
         return;
     const TypeRecord* type = object->GetTypeRecord();
-    m_Groups[GetPostLoadGroup(type)].push_back(Entry{object, object->GetInstanceID(), type});
+    if (type != m_LastType || type == nullptr)
+    {
+        m_LastGroup = GetPostLoadGroup(type);
+        m_LastType = type;
+    }
+    m_Groups[m_LastGroup].push_back(Entry{object, object->GetInstanceID(), type});
 }
 
 size_t PostLoadQueue::Size() const

@@ -50,6 +50,9 @@ public:
 private:
     MemoryLabel m_Label;
     dynamic_array<Entry> m_Groups[kPostLoadGroupCount];
+    // Objects of one load come in runs of few classes: the last class's group saves the table walk.
+    const TypeRecord* m_LastType = nullptr;
+    int m_LastGroup = 0;
 };
 
 // PostLoad(mode) on one object.

@@ -228,6 +228,9 @@ void TransformHierarchy::AdoptClonedTransforms(TransformHierarchy& hierarchy, Tr
         Transform::TransformChildren& children = clone->GetChildrenInternal();
         children.clear_elements();
         const Transform* source = sourceOfSlot[i];
+        // One allocation per parent: pushing into a growing list would reallocate it at its first, second and
+        // every doubling child.
+        children.reserve(source->GetChildren().size());
         for (Transform* sourceChild : source->GetChildren())
             children.push_back(hierarchy.transforms[slotOfSource[sourceChild->GetNodeIndex()]]);
     }
