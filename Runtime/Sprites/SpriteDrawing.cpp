@@ -153,7 +153,8 @@ void DrawNodeUnbatched(GfxDevice& device, const RenderNodeQueue& queue, int node
 {
     const SpriteDrawRecord& record = RecordOf(queue, nodeIndex);
     const SharedMeshData& mesh = *record.mesh;
-    if (!HasSpriteVertexLayout(mesh))
+    // An empty sub-mesh draws nothing: the device hands out no index memory for it.
+    if (!HasSpriteVertexLayout(mesh) || mesh.m_SubMeshes.empty() || mesh.m_SubMeshes[0].indexCount == 0 || mesh.GetVertexCount() == 0)
         return;
     const SpriteOutputLayout layout = ChooseOutputLayout(passChannels);
     VertexDeclaration* declaration = layout.format->GetDeclaration(passChannels, nullptr, true);
@@ -183,7 +184,7 @@ bool SpriteInstancedBuffers(GfxDevice& device, const SpriteDrawRecord& record, u
     const MeshBuffers* buffers = record.buffers;
     const SharedMeshData& mesh = *record.mesh;
     if (buffers == nullptr || buffers->vertexFormat == nullptr || mesh.GetVertexCount() == 0 || buffers->indexBuffer == nullptr ||
-        mesh.m_SubMeshes.size() != 1)
+        mesh.m_SubMeshes.size() != 1 || mesh.m_SubMeshes[0].indexCount == 0)
         return false;
     streams.indexBuffer = buffers->indexBuffer;
     while (streams.streamCount < kVertexStreamCount && buffers->streams[streams.streamCount].buffer != nullptr)

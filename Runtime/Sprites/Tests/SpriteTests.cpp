@@ -355,6 +355,28 @@ TEST_F(SpriteTest, DamagedFilesGiveUndrawableMeshesNeverACrash)
     EXPECT_GT(drawable, 0);
 }
 
+TEST_F(SpriteTest, AStoredSpriteWithAnEmptySubMeshDrawsNothing)
+{
+    // The stored form of a sprite whose one sub-mesh lists no index, written by the sprite's own transfer.
+    Sprite* source = Sample();
+    SharedMeshData* mesh = source->GetRenderData().GetWritableMeshData();
+    mesh->m_SubMeshes[0].indexCount = 0;
+    mesh->Release();
+    Sprite* sprite = Read(Write(*source));
+    ASSERT_EQ(sprite->GetRenderData().PeekMeshData().m_SubMeshes.size(), 1u);
+    ASSERT_EQ(sprite->GetRenderData().PeekMeshData().m_SubMeshes[0].indexCount, 0u);
+    sprite->GetRenderData().texture = NewTexture(256, 128);
+    SpriteRenderer* renderer = NewRenderer(sprite);
+    RenderNodeQueue queue;
+    const int node = renderer->AppendRenderNode(queue);
+    const size_t drawsBefore = device.Vbo().draws.size();
+    const size_t batchesBefore = device.batches.size();
+    if (node >= 0)
+        SpriteDrawNodes(device, queue, &node, 1, 13);
+    EXPECT_EQ(device.Vbo().draws.size(), drawsBefore);
+    EXPECT_EQ(device.batches.size(), batchesBefore);
+}
+
 TEST_F(SpriteTest, TightMeshesFollowTheAlphaAndFallBackToTheQuad)
 {
     InitializeSpriteModule();
