@@ -336,7 +336,9 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
             buffer.reserve(std::max(buffer.capacity() * 2, buffer.size() + newBytes - oldBytes));
         buffer.resize_uninitialized(buffer.size() + newBytes - oldBytes);
     }
-    std::memmove(buffer.data() + start + newBytes, buffer.data() + start + oldBytes, tail);
+    // An empty buffer has no storage: nothing moves, and no offset is taken from its null start.
+    if (tail != 0)
+        std::memmove(buffer.data() + start + newBytes, buffer.data() + start + oldBytes, tail);
     if (newBytes < oldBytes)
         buffer.resize_uninitialized(start + newBytes + tail);
     sub.firstByte = uint32_t(start);
@@ -347,12 +349,15 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
         const SubMesh& previous = m_Shared->m_SubMeshes[s - 1];
         m_Shared->m_SubMeshes[s].firstByte = previous.firstByte + 2 * previous.indexCount;
     }
-    uint16_t* out = reinterpret_cast<uint16_t*>(buffer.data() + start);
-    if (sixteen)
-        std::memcpy(out, indices, size_t(count) * 2);
-    else
-        for (uint32_t i = 0; i < count; ++i)
-            out[i] = uint16_t(static_cast<const uint32_t*>(indices)[i]);
+    if (count != 0)
+    {
+        uint16_t* out = reinterpret_cast<uint16_t*>(buffer.data() + start);
+        if (sixteen)
+            std::memcpy(out, indices, size_t(count) * 2);
+        else
+            for (uint32_t i = 0; i < count; ++i)
+                out[i] = uint16_t(static_cast<const uint32_t*>(indices)[i]);
+    }
 
     // The range just found is the submesh's vertex range.
     sub.firstVertex = count != 0 ? range.smallest : 0;

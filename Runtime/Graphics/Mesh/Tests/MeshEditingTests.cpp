@@ -122,6 +122,20 @@ TEST_F(MeshEditingTest, SetIndicesChecksAndMovesLaterSubMeshes)
     EXPECT_EQ(2u + 3u, mesh->GetPrimitiveCount());   // 2 triangles + 3 lines
 }
 
+// Run under the sanitizer build, this is the case that once moved memory from the null start of an empty index list.
+TEST_F(MeshEditingTest, NoIndicesOnAnEmptyIndexListSucceedAndTouchNoMemory)
+{
+    Mesh* mesh = NewMesh();
+    ASSERT_EQ(mesh->GetSharedMeshData().m_IndexBuffer.size(), 0u);
+    LogCapture log;
+    EXPECT_TRUE(mesh->SetIndices(nullptr, 0, 0, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    EXPECT_TRUE(mesh->SetIndices(nullptr, 0, 0, kPrimitiveTriangles, 0));
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(mesh->GetSharedMeshData().m_IndexBuffer.size(), 0u);
+    EXPECT_EQ(mesh->GetSharedMeshData().m_SubMeshes[0].indexCount, 0u);
+    EXPECT_EQ(mesh->GetSharedMeshData().m_SubMeshes[0].vertexCount, 0u);
+}
+
 TEST_F(MeshEditingTest, AllTrianglesOfQuadsStripsAndLines)
 {
     Mesh* quad = MakeMesh(4, {0, 1, 2, 3}, kPrimitiveQuads);
