@@ -471,11 +471,14 @@ void ScaledByteBlit(const ImageReference& source, const ImageReference& destinat
     const int sourceRows = convertSource ? (mode == 2 ? 2 : 1) : 0;
     const size_t blockSize = rowBytes * (sourceRows + (convertDestination ? 1 : 0));
     uint8_t* block = blockSize != 0 ? static_cast<uint8_t*>(VELMO_MALLOC(kMemTempAlloc, blockSize)) : nullptr;
+    if (blockSize != 0 && block == nullptr)
+        return;  // no scratch rows to convert through: the destination stays as it is
     if (block != nullptr)
         std::memset(block, 0, blockSize);
-    uint8_t* cached[2] = {block, block + rowBytes};
+    // Without conversions there is no scratch block: no row pointer may be offset from its null start.
+    uint8_t* cached[2] = {block, block != nullptr ? block + rowBytes : nullptr};
     int32_t cachedRow[2] = {-1, -1};
-    uint8_t* destinationScratch = convertDestination ? block + rowBytes * sourceRows : nullptr;
+    uint8_t* destinationScratch = convertDestination && block != nullptr ? block + rowBytes * sourceRows : nullptr;
 
     for (int32_t i = 0; i < destination.height; ++i)
     {
