@@ -180,7 +180,17 @@ void PackedBitVectorFloat::PackFloats(const float* values, int itemsPerChunk, in
             maximum = std::max(maximum, valueAt(c, i));
         }
     m_Range = maximum - minimum;
-    if (m_Range > 0.0f && adjust)
+    // A range that is infinite, or so small that its reciprocal is, cannot be quantised: the values pack as a
+    // constant, the smallest one where it is finite.
+    const bool quantisable = m_Range > 0.0f && std::isfinite(m_Range) && std::isfinite(1.0f / m_Range);
+    if (!quantisable)
+    {
+        m_Range = 0.0f;
+        if (!std::isfinite(minimum))
+            minimum = 0.0f;
+        maximum = minimum;
+    }
+    if (quantisable && adjust)
         bitSize += int(std::ceil(std::log2(m_Range)));
     // A range too small for the requested bits keeps every value at the start.
     bitSize = std::max(0, std::min(bitSize, kMaxFloatBits));
@@ -201,7 +211,9 @@ void PackedBitVectorFloat::PackFloats(const float* values, int itemsPerChunk, in
     for (int c = 0; c < chunkCount; ++c)
         for (int i = 0; i < itemsPerChunk; ++i)
         {
-            const float x = std::min(std::max((valueAt(c, i) - m_Start) * scale, 0.0f), 1.0f);
+            const float scaled = (valueAt(c, i) - m_Start) * scale;
+            // A NaN value packs as the start: it must not reach the integer conversion.
+            const float x = scaled >= 0.0f ? std::min(scaled, 1.0f) : 0.0f;
             const float q = std::min(std::trunc(maxQ * x + 0.5f), maxQ);
             AppendBits(m_Data, position, uint32_t(q), m_BitSize);
         }

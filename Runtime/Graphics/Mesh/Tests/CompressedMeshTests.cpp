@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include <cmath>
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Tests/MeshTestSupport.h"
@@ -69,6 +70,45 @@ TEST_F(CompressedMeshTest, BitSizesFollowTheRange)
     ints.PackInts(small, 6);
     EXPECT_EQ(3, ints.m_BitSize);
     EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3, 4, 5}), Ints(ints));
+}
+
+TEST_F(CompressedMeshTest, RangesThatCannotBeQuantisedPackAsAConstant)
+{
+    const float big = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    struct Case
+    {
+        float values[3];
+        bool adjust;
+        float start;
+    };
+    // A range whose reciprocal overflows, an overflowing range, infinite ends: each once multiplied 0 by infinity or
+    // converted infinity to an integer.
+    const Case cases[] = {
+        {{0.0f, tiny, tiny}, true, 0.0f}, {{0.0f, tiny, 0.0f}, false, 0.0f}, {{-big, 0.0f, big}, true, -big},
+        {{-big, 0.0f, big}, false, -big}, {{-inf, 1.0f, 2.0f}, true, 0.0f}, {{1.0f, 2.0f, inf}, false, 1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        PackedBitVectorFloat packed;
+        packed.PackFloats(c.values, 3, 12, 1, 16, c.adjust);
+        EXPECT_EQ(0, packed.m_BitSize) << c.values[0] << " " << c.values[2];
+        EXPECT_EQ(0.0f, packed.m_Range);
+        float out[3];
+        ASSERT_TRUE(packed.UnpackFloats(out, 3, 12, 0, 1));
+        for (float v : out)
+            EXPECT_EQ(c.start, v);
+    }
+    // A NaN among finite values packs as the start of their range.
+    const float withNaN[3] = {1.0f, std::numeric_limits<float>::quiet_NaN(), 3.0f};
+    PackedBitVectorFloat packed;
+    packed.PackFloats(withNaN, 3, 12, 1, 8, false);
+    EXPECT_EQ(8, packed.m_BitSize);
+    float out[3];
+    ASSERT_TRUE(packed.UnpackFloats(out, 3, 12, 0, 1));
+    EXPECT_EQ(1.0f, out[0]);
+    EXPECT_EQ(1.0f, out[1]);
+    EXPECT_EQ(3.0f, out[2]);
 }
 
 TEST_F(CompressedMeshTest, SkinWeightsKeepFiveBitsAndTheRemainder)
