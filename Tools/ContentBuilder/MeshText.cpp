@@ -201,10 +201,14 @@ bool ReadMeshText(const std::string& path, const std::string& text, Mesh& mesh)
             for (size_t r = 0; r < block.rows.size(); ++r)
                 for (double value : block.rows[r])
                 {
+                    // Checked before the conversion: a value outside uint32_t's range has no integer to become.
                     if (value != std::floor(value) || value < 0 || value >= vertexCount)
+                    {
                         reader.Fail(block.rowLines[r], "index " + std::to_string(value) + " is not a vertex of the mesh (" + std::to_string(vertexCount) +
                                                            " vertices)");
-                    sub.indices.push_back(uint32_t(value < 0 ? 0 : value));
+                        continue;
+                    }
+                    sub.indices.push_back(uint32_t(value));
                 }
             if (topology == kPrimitiveTriangles && sub.indices.size() % 3 != 0)
                 reader.Fail(block.line, "a triangles submesh needs a multiple of 3 indices, it has " + std::to_string(sub.indices.size()));

@@ -96,6 +96,8 @@ TEST_F(MeshContentTest, ProblemsNameTheFileAndLine)
         {"vertices\n0 0 0\nend\nsubmesh fans\n0\nend\n", "bad.mesh:4: unknown topology 'fans' (triangles, strip, quads, lines, linestrip, points)"},
         {"vertices\n0 0 0\n1 0 0\nend\nsubmesh triangles\n0 1\nend\n", "bad.mesh:5: a triangles submesh needs a multiple of 3 indices, it has 2"},
         {"vertices\n0 0 0\nend\nsubmesh points\n0\n1\nend\n", "bad.mesh:6: index 1.000000 is not a vertex of the mesh (1 vertices)"},
+        {"vertices\n0 0 0\nend\nsubmesh points\n1e28\nend\n",
+         "bad.mesh:5: index 9999999999999999583119736832.000000 is not a vertex of the mesh (1 vertices)"},
         {"vertices\n0 0 0\nend\nnormals\n0 1 0\n0 1 0\nend\n", "bad.mesh:4: 'normals' has 2 rows for 1 vertices"},
         {"compression 4\nvertices\n0 0 0\nend\n", "bad.mesh:1: 'compression' takes a whole number from 0 to 3"},
         {"vertices\n0 0 0\n", "bad.mesh:1: the 'vertices' block has no 'end'"},
