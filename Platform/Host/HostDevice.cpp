@@ -1,6 +1,7 @@
 #include "Platform/Host/HostDevice.h"
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include "Platform/Host/HostKeyValueFile.h"
@@ -18,30 +19,35 @@ bool LoadHostDeviceFile(const std::string& path, std::string& error)
                                          "advertisingIdentifier", "advertisingTrackingEnabled", nullptr};
     if (!file.Load(path, false, error) || !file.CheckKeys(kKnown, error))
         return false;
-    HostDeviceFacts& facts = HostDevice();
+    // Each number is checked in the range of the field it fills before it is narrowed to it, and nothing is
+    // changed unless the whole file is good.
+    HostDeviceFacts facts = HostDevice();
+    long idiom = facts.idiom;
+    if (file.Has("idiom") && ((idiom = file.Integer("idiom", -1)) < 0 || idiom > 1))
+    {
+        error = path + ": idiom must be 0 (phone) or 1 (tablet)";
+        return false;
+    }
+    long processors = facts.processorCount;
+    if (file.Has("processorCount") && ((processors = file.Integer("processorCount", 0)) < 1 || processors > INT_MAX))
+    {
+        error = path + ": processorCount must be a whole number from 1 to " + std::to_string(INT_MAX);
+        return false;
+    }
     if (const std::string* v = file.Find("name")) facts.name = *v;
     if (const std::string* v = file.Find("systemName")) facts.systemName = *v;
     if (const std::string* v = file.Find("systemVersion")) facts.systemVersion = *v;
     if (const std::string* v = file.Find("model")) facts.model = *v;
     if (const std::string* v = file.Find("preferredLanguage")) facts.preferredLanguage = *v;
-    facts.idiom = static_cast<int>(file.Integer("idiom", facts.idiom));
-    facts.processorCount = static_cast<int>(file.Integer("processorCount", facts.processorCount));
+    facts.idiom = static_cast<int>(idiom);
+    facts.processorCount = static_cast<int>(processors);
     if (const std::string* v = file.Find("advertisingIdentifier"))
     {
         facts.advertisingAvailable = true;
         facts.advertisingIdentifier = *v;
     }
     facts.advertisingTrackingEnabled = file.Boolean("advertisingTrackingEnabled", facts.advertisingTrackingEnabled);
-    if (facts.idiom < 0 || facts.idiom > 1 || (file.Has("idiom") && file.Integer("idiom", -1) < 0))
-    {
-        error = path + ": idiom must be 0 (phone) or 1 (tablet)";
-        return false;
-    }
-    if (file.Has("processorCount") && file.Integer("processorCount", 0) < 1)
-    {
-        error = path + ": processorCount must be a whole number of 1 or more";
-        return false;
-    }
+    HostDevice() = facts;
     return true;
 }
 
