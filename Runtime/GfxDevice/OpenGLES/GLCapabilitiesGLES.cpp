@@ -6,6 +6,7 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
@@ -21,7 +22,14 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
     // The level the driver's version can carry: a context that reports less than asked is lowered.
     if (level != kGLES20)
     {
-        const int32_t granted = GrantedGLFeatureLevel(level, gl.GetInteger(GL_MAJOR_VERSION), gl.GetInteger(GL_MINOR_VERSION));
+        const int32_t major = gl.GetInteger(GL_MAJOR_VERSION), minor = gl.GetInteger(GL_MINOR_VERSION);
+        const int32_t granted = GrantedGLFeatureLevel(level, major, minor);
+        if (granted == kGLLevelNone)
+        {
+            VELMO_LOG_ERROR(FormatString("OpenGL: the driver reports version %d.%d, which no graphics level runs on", major, minor).c_str());
+            level = kGLLevelNone;
+            return;
+        }
         if (granted < level)
         {
             level = granted;
@@ -182,6 +190,12 @@ void DetectCapabilitiesGLES(GLInterfaceGLES& gl, GraphicsCaps& caps, int32_t& le
 
 int32_t GrantedGLFeatureLevel(int32_t requested, int32_t major, int32_t minor)
 {
+    // The driver's answer is outside input: a negative or absurd version, or a desktop one below 3.0, carries no
+    // level at all (feature levels below the first, or ES levels on a desktop context, are never granted).
+    if (major < 0 || minor < 0 || major > kMostGLVersionPart || minor > kMostGLVersionPart)
+        return kGLLevelNone;
+    if (IsDesktopFeatureLevel(requested) && major < 3)
+        return kGLLevelNone;
     int32_t detected = kGLCore45;
     if (requested == kGLES20)
         detected = kGLES20;

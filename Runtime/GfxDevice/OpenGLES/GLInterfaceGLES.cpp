@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/OpenGLES/GLInterfaceGLES.h"
 #include <cstring>
 #include "Platform/EGL/EaglContext.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
+#include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 
@@ -60,6 +62,8 @@ bool GLInterfaceGLES::Init(int32_t& level)
     if (gl.glGetString == nullptr || gl.glGetString(GL_VERSION) == nullptr)
         return false;
     DetectCapabilitiesGLES(*this, caps, level);
+    if (level == kGLLevelNone)
+        return false;
     m_Level = level;
     m_Tables.Build(caps, level);
     if (caps.gles.rebindVertexBufferAfterIndexBind)
@@ -126,7 +130,7 @@ bool GLInterfaceGLES::QueryExtension(const char* name) const
     }
     if (gl.glGetStringi == nullptr)
         return false;
-    const int32_t count = GetInteger(GL_NUM_EXTENSIONS);
+    const int32_t count = ExtensionCount();
     for (int32_t i = 0; i < count; ++i)
     {
         const char* entry = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
@@ -134,6 +138,22 @@ bool GLInterfaceGLES::QueryExtension(const char* name) const
             return true;
     }
     return false;
+}
+
+int32_t GLInterfaceGLES::ExtensionCount() const
+{
+    // The driver's count is outside input: an absurd one would make every query walk it.
+    const int32_t count = GetInteger(GL_NUM_EXTENSIONS);
+    if (count > kMostGLExtensions)
+    {
+        if (!m_WarnedExtensionCount)
+        {
+            m_WarnedExtensionCount = true;
+            VELMO_LOG_WARNING(FormatString("OpenGL: the driver reports %d extensions; only the first %d are read", count, kMostGLExtensions).c_str());
+        }
+        return kMostGLExtensions;
+    }
+    return count < 0 ? 0 : count;
 }
 
 core::string GLInterfaceGLES::GetExtensionString() const
@@ -146,7 +166,7 @@ core::string GLInterfaceGLES::GetExtensionString() const
             result = list;
         return result;
     }
-    const int32_t count = GetInteger(GL_NUM_EXTENSIONS);
+    const int32_t count = ExtensionCount();
     for (int32_t i = 0; i < count; ++i)
     {
         const char* entry = reinterpret_cast<const char*>(gl.glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));

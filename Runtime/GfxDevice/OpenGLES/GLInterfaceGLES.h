@@ -228,6 +228,9 @@ public:
     // Extensions (all false under the "no-extensions" switch).
     bool QueryExtension(const char* name) const;
     core::string GetExtensionString() const;
+    // GL_NUM_EXTENSIONS, at most kMostGLExtensions (with one warning when the driver reports more), never negative.
+    int32_t ExtensionCount() const;
+    static constexpr int32_t kMostGLExtensions = 4096;
     // glGetString(GL_VENDOR + kind): 0 vendor, 1 renderer, 2 version, 3 extensions; null when none.
     const char* GetDriverString(int kind) const;
     // 0 flush, 1 finish, anything else nothing.
@@ -440,6 +443,7 @@ private:
     void Miss() { ++m_Counters.misses; }
 
     int32_t m_Level = 0;
+    mutable bool m_WarnedExtensionCount = false;
     void* m_Context;
     TranslationTablesGLES m_Tables;
     uint64_t m_OwnerThread = 0;
@@ -485,7 +489,9 @@ private:
 GLInterfaceGLES* CurrentGLInterfaceGLES();
 void SetCurrentGLInterfaceGLES(GLInterfaceGLES* gl);
 
-// The level a driver's GL version can give for a requested level (the smaller of the two).
+// The level a driver's GL version can give for a requested level (the smaller of the two); kGLLevelNone for a
+// version no level runs on (negative or above kMostGLVersionPart in either part, desktop below 3.0).
+constexpr int32_t kMostGLVersionPart = 99;
 int32_t GrantedGLFeatureLevel(int32_t requested, int32_t major, int32_t minor);
 // Reads a GL version string into the record's version fields: esVersionNumber and
 // driverVersionString from "OpenGL ES <n> <driver...>", fixedVersionString always starting "OpenGL".

@@ -2,6 +2,8 @@
 // families and the program types of each level.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <climits>
+#include <random>
 #include <string>
 #include <vector>
 #include "Runtime/GfxDevice/OpenGLES/GLCapabilityRulesGLES.h"
@@ -195,5 +197,64 @@ TEST_F(CapabilityProfileTest, RenderTextureFieldsFollowTheLevelAndExtensions)
         EXPECT_EQ(caps.npotSupport2, c.npot) << name;
         EXPECT_EQ(caps.has2DArrayAnd3DTextures, c.arrays) << name;
         EXPECT_EQ(caps.hasDepthStencilTextures, c.depthStencil) << name;
+    }
+}
+
+TEST_F(CapabilityProfileTest, AVersionNoLevelRunsOnFailsTheDetectionWithItsNumbers)
+{
+    recgl::S().version = "OpenGL ES 3.2 scripted";
+    recgl::S().integers[GL_MAJOR_VERSION] = 3;
+    recgl::S().integers[GL_MINOR_VERSION] = -1;
+    Start(kGLES31AEP);
+    int32_t level = kGLES31AEP;
+    DetectCapabilitiesGLES(gl, GraphicsCapsInstance(), level);
+    EXPECT_EQ(level, kGLLevelNone);
+    ASSERT_EQ(LogCapture::Log().size(), 1u);
+    EXPECT_EQ(LogCapture::Log()[0], "OpenGL: the driver reports version 3.-1, which no graphics level runs on");
+}
+
+TEST_F(CapabilityProfileTest, AnAbsurdExtensionCountIsBoundedWithOneWarning)
+{
+    recgl::S().version = "OpenGL ES 3.2 scripted";
+    recgl::S().extensions = {"GL_EXT_one", "GL_EXT_two"};
+    recgl::S().integers[GL_NUM_EXTENSIONS] = INT_MAX;
+    Start(kGLES31AEP);
+    EXPECT_EQ(gl.ExtensionCount(), GLInterfaceGLES::kMostGLExtensions);
+    EXPECT_TRUE(gl.QueryExtension("GL_EXT_two"));
+    EXPECT_FALSE(gl.QueryExtension("GL_EXT_missing"));
+    const core::string all = gl.GetExtensionString();
+    EXPECT_EQ(size_t(std::count(all.begin(), all.end(), ' ')), size_t(GLInterfaceGLES::kMostGLExtensions));
+    EXPECT_EQ(std::count(LogCapture::Log().begin(), LogCapture::Log().end(),
+                         std::string("OpenGL: the driver reports 2147483647 extensions; only the first 4096 are read")),
+              1);
+    recgl::S().integers[GL_NUM_EXTENSIONS] = -5;
+    EXPECT_EQ(gl.ExtensionCount(), 0);
+}
+
+// Random driver answers (versions, counts, limits) through the capability detection: a level in range or none,
+// never a fault.
+TEST_F(CapabilityProfileTest, RandomDriverAnswersGiveALevelInRangeOrNone)
+{
+    std::mt19937 random(5);
+    const GLint extremes[] = {INT_MIN, -1, 0, 1, 2, 3, 4, 9, 100, 65536, INT_MAX};
+    auto answer = [&] { return random() % 2 ? extremes[random() % (sizeof(extremes) / sizeof(extremes[0]))] : GLint(random() % 8); };
+    const GLenum queried[] = {GL_MAJOR_VERSION, GL_MINOR_VERSION, GL_NUM_EXTENSIONS, GL_MAX_SAMPLES, GL_MAX_TEXTURE_SIZE,
+                              GL_MAX_COLOR_ATTACHMENTS, GL_MAX_DRAW_BUFFERS, GL_MAX_VERTEX_ATTRIBS, GL_MAX_TEXTURE_IMAGE_UNITS};
+    const int32_t levels[] = {kGLES30, kGLES31, kGLES31AEP, kGLCore32, kGLCore45};
+    for (int round = 0; round < 200; ++round)
+    {
+        recgl::S() = recgl::Script();
+        recgl::S().version = "OpenGL ES 3.2 scripted";
+        for (GLenum name : queried)
+            recgl::S().integers[name] = answer();
+        ResetGraphicsCaps();
+        int32_t level = levels[round % 5];
+        Start(level);
+        DetectCapabilitiesGLES(gl, GraphicsCapsInstance(), level);
+        EXPECT_TRUE(level == kGLLevelNone || (level >= kGLES20 && level <= kGLCore45)) << level;
+        if (level != kGLLevelNone)
+        {
+            EXPECT_LE(gl.ExtensionCount(), GLInterfaceGLES::kMostGLExtensions);
+        }
     }
 }

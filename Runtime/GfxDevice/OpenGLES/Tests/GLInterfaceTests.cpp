@@ -409,6 +409,10 @@ TEST(GLCapabilities, GrantedLevelFollowsTheDriverVersion)
         {kGLES31, 3, 0, kGLES30}, {kGLES30, 3, 2, kGLES30}, {kGLES31AEP, 3, 2, kGLES31AEP}, {kGLES31AEP, 2, 0, kGLES20},
         {kGLES20, 3, 2, kGLES20}, {kGLCore45, 4, 1, kGLCore41}, {kGLCore45, 3, 2, kGLCore32}, {kGLCore45, 3, 3, kGLCore33},
         {kGLCore43, 4, 6, kGLCore43}, {kGLCore45, 4, 9, kGLCore45},
+        // Driver answers no level runs on: once feature level -1, an ES level on a desktop context, or core 4.5 for 2.1.
+        {kGLCore45, 4, -8, kGLLevelNone}, {kGLCore45, 4, -1, kGLLevelNone}, {kGLCore45, 3, -1, kGLLevelNone},
+        {kGLES31, 3, -1, kGLLevelNone}, {kGLES31AEP, -3, 2, kGLLevelNone}, {kGLCore45, 2, 1, kGLLevelNone},
+        {kGLCore45, 2147483647, 0, kGLLevelNone}, {kGLES31, 3, 2147483647, kGLLevelNone},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GrantedGLFeatureLevel(c.requested, c.major, c.minor), c.granted) << c.requested << " on " << c.major << "." << c.minor;
