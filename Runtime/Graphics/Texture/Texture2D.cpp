@@ -628,11 +628,11 @@ void Texture2D::PostLoad(int mode)
         UploadTexture(false);
 }
 
-bool Texture2D::ValidateLoadedData(bool byteCountMatches)
+const char* Texture2D::StoredRecordProblem(bool byteCountMatches) const
 {
     // A texture saved after it dropped its CPU copy stores no size, format or pixels.
     if (m_Format == 0 && m_Width == 0 && m_Height == 0 && m_ImageCount == 0 && byteCountMatches)
-        return true;
+        return nullptr;
     const char* problem = nullptr;
     const int32_t mipLimit = std::max(CalcMipCount(m_Width, m_Height, 1), CalcMipCount(m_GPUWidth, m_GPUHeight, 1));
     if (!IsValidStoredTextureFormat(m_Format))
@@ -652,11 +652,20 @@ bool Texture2D::ValidateLoadedData(bool byteCountMatches)
     }
     if (problem == nullptr && !byteCountMatches)
         problem = "a byte count that is neither 0 nor its image count times its image size";
+    return problem;
+}
+
+bool Texture2D::ValidateLoadedData(bool byteCountMatches)
+{
+    const char* problem = StoredRecordProblem(byteCountMatches);
     if (problem == nullptr)
         return true;
     ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "Texture2D '%s' was stored with %s; it has no pixels and is not uploaded.",
                            GetObjectName(), problem);
     ReleaseImageData();
+    // No upload may be sized over a mip count the size cannot have.
+    const int32_t mipLimit = std::max({1, CalcMipCount(m_Width, m_Height, 1), CalcMipCount(m_GPUWidth, m_GPUHeight, 1)});
+    SetMipCount(std::clamp(GetMipmapCount(), 1, mipLimit));
     m_LoadRejected = true;
     return false;
 }
@@ -727,7 +736,9 @@ void Texture2D::Transfer(TransferFunction& transfer)
         const uint64_t expected = static_cast<uint64_t>(static_cast<uint32_t>(completeImageSize)) * static_cast<uint64_t>(std::max(imageCount, 0));
         const bool fits = completeImageSize >= 0 && imageCount >= 0 && expected <= 0xFFFFFFFFull &&
                           (byteCount == 0 || static_cast<uint64_t>(byteCount) == expected);
-        const bool allocate = fits && (byteCount > 0 || keep);
+        // The stored sizes are checked before anything is allocated for them: a readable texture with no bytes
+        // would otherwise get its claimed image size times image count.
+        const bool allocate = fits && (byteCount > 0 || keep) && StoredRecordProblem(fits) == nullptr;
         m_ImageData = TextureImageData::Create(ImageDataLabel(), width, height, format, fits ? static_cast<uint32_t>(completeImageSize) : 0,
                                                std::max(imageCount, 0), mipCount, false, allocate);
         if (m_GPUWidth > 0 && m_GPUHeight > 0)

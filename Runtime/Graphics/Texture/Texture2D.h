@@ -30,7 +30,12 @@ class Texture2D : public Texture
     void ReleaseBeforeDestroy() override;
     void PostLoad(int mode) override;
     // A texture whose texels lie in a resource file files its upload request here (the loading thread).
-    void PostLoadThreaded() override { RequestAsyncUpload(1, 0); }
+    // A texture refused at load uploads nothing.
+    void PostLoadThreaded() override
+    {
+        if (!m_LoadRejected)
+            RequestAsyncUpload(1, 0);
+    }
     void RestoreDefaults() override;
     size_t ReportMemorySize() const override { return sizeof(Texture2D); }
 
@@ -109,6 +114,8 @@ protected:
     MemoryLabel ImageDataLabel() const;
     TextureImageData* NewUploadImageData(TextureFormat format) const;
     // Checks what a file stored; false (logged with the texture's name) drops the CPU copy.
+    // What is wrong with the stored size, format, counts and byte count (null when nothing is).
+    const char* StoredRecordProblem(bool byteCountMatches) const;
     bool ValidateLoadedData(bool byteCountMatches);
 
 private:

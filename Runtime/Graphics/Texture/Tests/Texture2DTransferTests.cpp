@@ -3,6 +3,7 @@
 #include <cstring>
 #include "Runtime/Graphics/Image/Tests/LogRecorder.h"
 #include "Runtime/Graphics/Texture/Tests/TextureTestSupport.h"
+#include "Runtime/Graphics/Texture/TextureUploadState.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
@@ -73,6 +74,51 @@ struct Texture2DV1
         TransferField(transfer, "m_StreamData", m_StreamData);
     }
 };
+
+// The current stored form, with its mip count and streaming record, for records no texture would write.
+struct Texture2DV2
+{
+    core::string m_Name{kMemTempAlloc};
+    int32_t m_Width = 4, m_Height = 4, m_CompleteImageSize = 64, m_TextureFormat = 4, m_MipCount = 1;
+    bool m_IsReadable = true;
+    int32_t m_ImageCount = 1, m_TextureDimension = 2;
+    GLTextureSettings m_TextureSettings;
+    int32_t m_LightmapFormat = 0, m_ColorSpace = 0;
+    dynamic_array<uint8_t> imageData{kMemTempAlloc};
+    StreamingInfo m_StreamData;
+    static const char* GetTypeString() { return "Texture2D"; }
+    template<class T>
+    void Transfer(T& transfer)
+    {
+        transfer.SetVersion(2);
+        TransferField(transfer, "m_Name", m_Name);
+        TransferField(transfer, "m_Width", m_Width);
+        TransferField(transfer, "m_Height", m_Height);
+        TransferField(transfer, "m_CompleteImageSize", m_CompleteImageSize);
+        TransferField(transfer, "m_TextureFormat", m_TextureFormat);
+        TransferField(transfer, "m_MipCount", m_MipCount);
+        TransferField(transfer, "m_IsReadable", m_IsReadable);
+        transfer.Align();
+        TransferField(transfer, "m_ImageCount", m_ImageCount);
+        TransferField(transfer, "m_TextureDimension", m_TextureDimension);
+        TransferField(transfer, "m_TextureSettings", m_TextureSettings);
+        TransferField(transfer, "m_LightmapFormat", m_LightmapFormat);
+        TransferField(transfer, "m_ColorSpace", m_ColorSpace);
+        TransferTypelessField(transfer, "image data", imageData);
+        TransferField(transfer, "m_StreamData", m_StreamData);
+    }
+};
+
+template<class Layout>
+void ReadLayout(Texture2D& texture, Layout& layout)
+{
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    ASSERT_TRUE(WriteToMemory(layout, data));
+    TypeTree tree;
+    GenerateTypeTree(layout, tree);
+    MemoryCacheReader cache(data);
+    ReadObjectByName(texture, tree.Root(), cache, 0, data.size(), 0, kMemTexture);
+}
 
 void ReadV1(Texture2D& texture, Texture2DV1& layout)
 {
@@ -188,4 +234,44 @@ TEST(Texture2DTransfer, StoredFormsOutsideTheRulesAreRejectedWithoutPixels)
         t->PostLoad(0);
         EXPECT_TRUE(scope.device.uploads.empty()) << c.what;
     }
+}
+
+TEST(Texture2DTransfer, AReadableRecordWithoutBytesIsCheckedBeforeItsImageIsAllocated)
+{
+    TextureCapsScope caps;
+    ScopedTextureDevice scope;
+    // 4 x 4 RGBA32 claiming 2 images of 2 GiB each, with no bytes: once 4 GiB were allocated before the check.
+    Texture2DV2 layout;
+    layout.m_Name.assign("claims");
+    layout.m_CompleteImageSize = 0x7FFFFFFF;
+    layout.m_ImageCount = 2;
+    LogRecorder log;
+    TexturePtr t = MakeTexture2D();
+    ReadLayout(*t, layout);
+    EXPECT_TRUE(log.Contains("Texture2D 'claims' was stored with an image size that does not match its size and format")) << log.text();
+    EXPECT_EQ(t->GetImageData(), nullptr);
+}
+
+TEST(Texture2DTransfer, ARefusedStreamedRecordRequestsNoUploadAndKeepsNoMipCount)
+{
+    TextureCapsScope caps;
+    ScopedTextureDevice scope;
+    // A streamed 4 x 4 texture claiming 200 mip levels: once uploaded from the loading thread over all of them.
+    Texture2DV2 layout;
+    layout.m_Name.assign("mips");
+    layout.m_MipCount = 200;
+    layout.m_IsReadable = false;
+    layout.m_StreamData.path = "/data/res.resS";
+    layout.m_StreamData.size = 64;
+    LogRecorder log;
+    TexturePtr t = MakeTexture2D();
+    ReadLayout(*t, layout);
+    EXPECT_TRUE(log.Contains("Texture2D 'mips' was stored with more mip levels than its size has")) << log.text();
+    EXPECT_EQ(t->GetMipmapCount(), 3);  // log2(4) + 1
+    const uint32_t queued = TextureUploadState::Instance().QueuedCount();
+    t->PostLoadThreaded();
+    EXPECT_EQ(t->GetUploadHandle(), nullptr);
+    EXPECT_EQ(TextureUploadState::Instance().QueuedCount(), queued);
+    t->PostLoad(0);
+    EXPECT_TRUE(scope.device.uploads.empty());
 }
