@@ -504,8 +504,32 @@ private:
         return true;
     }
 
+    // A parent must be a class, or an instance of a generic class: set-up follows the chain through instances to
+    // their definitions, and a generic parameter, array, pointer or by-reference parent has no definition to end
+    // it there (set-up of such a parent recursed without end).
+    bool CheckParentKinds()
+    {
+        const auto* types = Table<TypeDefinitionRecord>(kTableTypeDefinitions);
+        for (uint32_t i = 0; i < Count(kTableTypeDefinitions); ++i)
+        {
+            const int32_t parent = types[i].parent_index;
+            if (parent == kNoIndex || parent < 0 || static_cast<uint32_t>(parent) >= m_TypeCount)
+                continue;  // checked with the registration's types
+            const TypeDescriptor* type = m_Metadata.types[parent];
+            const bool classLike = type != nullptr && (type->type == kElementClass || type->type == kElementObject ||
+                                                       type->type == kElementValueType || type->type == kElementString ||
+                                                       (type->type == kElementGenericInst && type->data.genericClass != nullptr));
+            if (!classLike)
+                return Fail("type definitions record %u: its parent %d is not a class (element type 0x%x)", i, parent,
+                            type != nullptr ? unsigned(type->type) : 0u);
+        }
+        return true;
+    }
+
     bool CheckChains()
     {
+        if (!CheckParentKinds())
+            return false;
         const auto* types = Table<TypeDefinitionRecord>(kTableTypeDefinitions);
         return CheckChain("parent", [&](uint32_t i) { return DefinitionOfTypeIndex(types[i].parent_index); }) &&
                CheckChain("declaring-type",

@@ -81,6 +81,13 @@ TEST(MetadataValidation, RefusesFilesWhoseTablesDoNotHoldTogether)
         {"System.Object's parent 255",
          [](Fixture& f) { Definition(f, "System.Object").parent_index = f.TypeUseNamed("BadInput.Leaf"); },
          "parent chain loops"},
+        // System.Object's parent turned into the generic parameter of Box`1's field: set-up once recursed without end.
+        {"System.Object's parent a generic parameter",
+         [](Fixture& f) {
+             const uint32_t field = static_cast<uint32_t>(Definition(f, "BadInput.Box`1").field_start);
+             Definition(f, "System.Object").parent_index = f.Patch<FieldDefinitionRecord>(kTableFields, field).type_index;
+         },
+         "is not a class (element type 0x13)"},
         {"parents in a loop",
          [](Fixture& f) { Definition(f, "BadInput.Base").parent_index = f.TypeUseNamed("BadInput.Leaf"); },
          "parent chain loops"},
