@@ -125,9 +125,10 @@ void SpriteOutlineGenerator::Generate(const uint8_t* pixels, int width, int heig
     }
 }
 
-void SpriteOutlineGenerator::AddPath(const Vector2f* points, size_t count, int width, int height)
+void SpriteOutlineGenerator::AddPath(const Vector2f* points, size_t count, int width, int height, OutlinePathKind kind)
 {
     OutlinePath path;
+    path.kind = kind;
     for (size_t i = 0; i < count; ++i)
         path.points.push_back(OutlinePoint{points[i].x, points[i].y});
     path.SetRectSize(width, height);
@@ -151,7 +152,12 @@ void SpriteOutlineGenerator::Tessellate(dynamic_array<Vector2f>& vertices, dynam
         if (!cleaned.empty())
             tessAddContour(tess, 2, &cleaned[0].x, int(sizeof(OutlinePoint)), int(cleaned.size()));
     }
-    if (tessTesselate(tess, TESS_WINDING_NONZERO, TESS_POLYGONS, 3, 2, nullptr))
+    // Outlines run counter-clockwise and holes clockwise. A simplified hole may cross its outline: under the
+    // positive rule the part outside adds nothing (under non-zero its -1 would be covered, outside the sprite).
+    bool holes = false;
+    for (const OutlinePath& path : m_Paths)
+        holes = holes || path.kind == kOutlinePathHole;
+    if (tessTesselate(tess, holes ? TESS_WINDING_POSITIVE : TESS_WINDING_NONZERO, TESS_POLYGONS, 3, 2, nullptr))
     {
         const TESSreal* coordinates = tessGetVertices(tess);
         const TESSindex* elements = tessGetElements(tess);

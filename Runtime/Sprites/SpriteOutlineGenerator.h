@@ -29,8 +29,8 @@ public:
     void Generate(const uint8_t* pixels, int width, int height, uint8_t alphaTolerance, int detectHoles, int extrude,
                   float reduction, float pushOut);
     void ClearPaths() { m_Paths.clear(); }
-    // A ready-made outline (already in corner-grid pixels) for the tessellation.
-    void AddPath(const Vector2f* points, size_t count, int width, int height);
+    // A ready-made outline (already in corner-grid pixels) for the tessellation; a hole runs clockwise.
+    void AddPath(const Vector2f* points, size_t count, int width, int height, OutlinePathKind kind = kOutlinePathOutline);
 
     // Triangulates every path (non-zero winding) into welded vertices and 16-bit indices. With
     // no paths both arrays stay as they were; a failed tessellation, or one that needs more

@@ -402,3 +402,18 @@ TEST(SpriteOutlineGenerator, SimplifiedPathsStaySimpleAndCoverTheirOriginalPoint
     // The rounds did simplify: on average a good share of the points went.
     EXPECT_GT(removed, 300 * 10);
 }
+
+// A hole that a simplification pushed across its outline: the part outside the outline adds no cover, so the mesh
+// is the outline less the overlap and stays inside the outline.
+TEST(SpriteOutlineGenerator, AHoleCrossingItsOutlineCoversNothingOutsideIt)
+{
+    SpriteOutlineGenerator g;
+    const Vector2f outline[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Vector2f hole[] = {{8, 2}, {8, 8}, {14, 8}, {14, 2}};  // clockwise, 6 x 6 with 2 x 6 inside
+    g.AddPath(outline, 4, 16, 10);
+    g.AddPath(hole, 4, 16, 10, kOutlinePathHole);
+    const Mesh mesh = TessellateAll(g);
+    EXPECT_NEAR(100.0 - 12.0, CheckedArea(mesh), 1e-3);
+    for (const Vector2f& v : mesh.vertices)
+        EXPECT_LE(v.x, 10.0f);
+}
