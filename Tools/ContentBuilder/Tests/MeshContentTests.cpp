@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <fstream>
+#include <random>
 #include "Tools/metagen/Tests/TestPaths.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -154,6 +155,39 @@ TEST_F(MeshContentTest, WrittenMeshesLoadThroughThePersistentManager)
         EXPECT_NE(0u, loadedPrism->GetMeshID());
         EXPECT_NE(nullptr, loadedPrism->GetMeshBuffers().streams[0].buffer);
         DeleteLoaded();
+    }
+}
+
+// Damaged mesh text: every truncation and random byte changes of the sample read as a mesh or fail with the file's
+// name and a line; never a fault.
+TEST_F(MeshContentTest, DamagedTextReadsOrFailsNamingTheFile)
+{
+    const std::string good = kSample;
+    std::mt19937 random(3);
+    const char replacements[] = {'0', '9', '-', '.', 'e', ' ', '\n', '#', 'x', '\0'};
+    for (size_t round = 0; round < good.size() + 600; ++round)
+    {
+        std::string damaged = good;
+        if (round < good.size())
+            damaged.resize(round);
+        else
+            for (int changes = 0; changes < 1 + int(round % 4); ++changes)
+            {
+                const size_t at = random() % damaged.size();
+                damaged[at] = round % 2 ? replacements[random() % sizeof(replacements)] : char(damaged[at] ^ (1u << (random() % 8)));
+            }
+        LogCapture log;
+        Mesh* mesh = NewMesh();
+        if (!ReadMeshText("bad.mesh", damaged, *mesh))
+        {
+            ASSERT_FALSE(log.lines.empty()) << damaged;
+            EXPECT_EQ(log.lines[0].message.rfind("bad.mesh:", 0), 0u) << log.lines[0].message;
+        }
+        else
+        {
+            for (uint32_t s = 0; s < mesh->CountSubMeshes(); ++s)
+                EXPECT_LE(mesh->GetSubMesh(s).firstVertex + mesh->GetSubMesh(s).vertexCount, mesh->GetVertexCount());
+        }
     }
 }
 
