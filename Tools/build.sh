@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Configures and builds the project into a build directory; prints the build directory on stdout and the wall time
 # of each step on stderr ("time: configure ... s").
-# Usage: Tools/build.sh [--sanitize] [--tsan] [--build-dir DIR] [--target T]...
-# Each --target adds a target to build; without one the whole tree is built.
+# Usage: Tools/build.sh [--sanitize|--sanitize=clang] [--tsan] [--build-dir DIR] [--target T]...
+# Each --target adds a target to build; without one the whole tree is built. --sanitize=clang builds the sanitizer set
+# with clang (build-sanitize-clang), whose UBSan also checks pointer overflow and float-to-integer conversion.
 set -euo pipefail
 top="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="$top/build"
 sanitize=OFF
 tsan=OFF
+compiler=()
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --sanitize) sanitize=ON; build_dir="$top/build-sanitize" ;;
+    --sanitize=clang)
+      sanitize=ON; build_dir="$top/build-sanitize-clang"
+      compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
     --tsan) tsan=ON; build_dir="$top/build-tsan" ;;
     --build-dir) build_dir="$2"; shift ;;
     --target) targets+=("$2"); shift ;;
@@ -20,10 +25,11 @@ while [ $# -gt 0 ]; do
   shift
 done
 "$top/Tools/setup/install-deps.sh" >&2
+[ ${#compiler[@]} -eq 0 ] || "$top/Tools/setup/install-deps.sh" "$top/Tools/setup/packages-clang.txt" >&2
 build_type=RelWithDebInfo
 [ "$sanitize" = ON ] && build_type=Debug
 started=$(date +%s.%N)
-cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DVELMO_SANITIZE="$sanitize" -DVELMO_TSAN="$tsan" >&2
+cmake -S "$top" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DVELMO_SANITIZE="$sanitize" -DVELMO_TSAN="$tsan" "${compiler[@]}" >&2
 configured=$(date +%s.%N)
 [ ${#targets[@]} -eq 0 ] && targets=(all)
 cmake --build "$build_dir" --target "${targets[@]}" >&2

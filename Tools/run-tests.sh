@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (the default label; soak tests run with --soak). ctest runs each test case
 # in a process of its own, as many at once as CTEST_PARALLEL_LEVEL says (all cores when unset).
-# Usage: Tools/run-tests.sh [--sanitize] [--soak] [--tsan]
+# Usage: Tools/run-tests.sh [--sanitize|--sanitize=clang] [--soak] [--tsan]
 # Besides each case alone, every default test executable also runs whole, as one process (label "whole"), but those
 # listed in Tools/tests-run-per-case.txt: a case that passes alone and fails after others has found state that leaks
 # between runtime runs in one process.
