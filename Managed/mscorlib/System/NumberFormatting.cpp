@@ -82,26 +82,87 @@ Digits SignedZero(double value)
     return zero;
 }
 
+void Round(Digits& n, int32_t position);
+
+// Whether magnitude × 10^shift is exactly an odd number of halves: the digit kept last then sits on a decimal tie.
+// With magnitude = m × 2^e (m odd), the product is m × 5^shift × 2^(e + shift) for shift >= 0 and
+// (m / 5^-shift) × 2^(e + shift) otherwise; it is odd / 2 when the power of two is 2^-1 and, for a negative shift,
+// 5^-shift divides m.
+bool IsDecimalTie(double magnitude, int32_t shift)
+{
+    int binaryExponent = 0;
+    const double fraction = std::frexp(magnitude, &binaryExponent);
+    uint64_t m = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    int32_t e = binaryExponent - 53;
+    const int zeros = __builtin_ctzll(m);
+    m >>= zeros;
+    e += zeros;
+    if (e + shift != -1)
+        return false;
+    if (shift >= 0)
+        return true;
+    // m < 2^53 < 5^23: no larger power of five divides it.
+    if (-shift > 22)
+        return false;
+    uint64_t power = 1;
+    for (int32_t k = 0; k < -shift; ++k)
+        power *= 5;
+    return m % power == 0;
+}
+
+// The value's digits rounded to `significant` digits. std::to_chars rounds an exact tie to even; the class library
+// rounds the digit string half away from zero, so a tie is read one digit longer (exactly: its last digit is the 5)
+// and rounded here.
 Digits FromDouble(double value, int32_t significant)
 {
     if (value == 0.0)
         return SignedZero(value);
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific,
-                                      significant - 1);
-    return FromScientificText(buffer, result.ptr, value < 0);
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific,
+                                significant - 1);
+    Digits n = FromScientificText(buffer, result.ptr, value < 0);
+    // A rounding that carried into a new leading digit went up, as away from zero would: its scale is one too high,
+    // which the test below cannot take for a tie.
+    if (IsDecimalTie(std::fabs(value), significant - n.scale))
+    {
+        result = std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value), std::chars_format::scientific,
+                               significant);
+        n = FromScientificText(buffer, result.ptr, value < 0);
+        Round(n, significant);
+    }
+    return n;
 }
 
-Digits ShortestOf(double value, bool single)
+// The digits of the round-trip format: the value's own precision (15 digits, 7 for single) when they read back to
+// the same value, else 17 (9).
+Digits RoundTripDigits(double value, bool single, int32_t& precision)
 {
-    if (value == 0.0)
-        return SignedZero(value);
-    char buffer[64];
-    const auto result = single ? std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(static_cast<float>(value)),
-                                               std::chars_format::scientific)
-                               : std::to_chars(buffer, buffer + sizeof(buffer), std::fabs(value),
-                                               std::chars_format::scientific);
-    return FromScientificText(buffer, result.ptr, value < 0);
+    precision = single ? 7 : 15;
+    Digits n = FromDouble(value, precision);
+    char text[48];
+    int32_t length = 0;
+    text[length++] = '0';
+    text[length++] = '.';
+    for (int32_t i = 0; i < n.count; ++i)
+        text[length++] = n.digit[i];
+    text[length++] = 'e';
+    const auto written = std::to_chars(text + length, text + sizeof(text), n.scale);
+    length = static_cast<int32_t>(written.ptr - text);
+    bool same = false;
+    if (single)
+    {
+        float back = 0.0f;
+        same = std::from_chars(text, text + length, back).ec == std::errc() && back == std::fabs(static_cast<float>(value));
+    }
+    else
+    {
+        double back = 0.0;
+        same = std::from_chars(text, text + length, back).ec == std::errc() && back == std::fabs(value);
+    }
+    if (same)
+        return n;
+    precision = single ? 9 : 17;
+    return FromDouble(value, precision);
 }
 
 // Keeps `position` digits from the decimal point's left end of the digit string, rounding half away from zero.
@@ -753,12 +814,12 @@ void FormatFloatingPoint(TextBuffer& out, double value, bool single, TextView fo
     const char16_t upper = spec.letter >= 'a' ? static_cast<char16_t>(spec.letter - 32) : spec.letter;
     if (upper == 'R')
     {
-        // The shortest digits that read back to the same value; the sign of a negative zero is kept, so that it
-        // reads back too.
-        Digits n = ShortestOf(value, single);
-        if (n.negative)
+        // A zero is written "0" whatever its sign.
+        int32_t precision = carried;
+        Digits n = RoundTripDigits(value, single, precision);
+        if (n.negative && n.count > 0)
             out.Append(symbols.negativeSign);
-        AppendGeneral(out, n, carried, u'E', symbols);
+        AppendGeneral(out, n, precision, u'E', symbols);
         return;
     }
     const int32_t maximum = single ? 9 : 17;

@@ -28,6 +28,13 @@ enum NumberStyle : int32_t
 // Digits kept for floating point: more than any double needs to round correctly in practice; the rest only count.
 constexpr int32_t kMaxKeptDigits = 800;
 
+// Around a number only tab, line feed, vertical tab, form feed, carriage return and space count as white space,
+// not the rest of Unicode's white space (a no-break space before a number is a format error).
+inline bool IsNumberWhite(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
 bool StartsWithAt(TextView text, int32_t at, TextView prefix)
 {
     if (prefix.count == 0 || prefix.count > text.count - at || text.units[at] != prefix.units[0])
@@ -66,7 +73,7 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
     bool parenthesis = false;
     bool currencySeen = false;
     auto skipWhite = [&] {
-        while (i < end && IsWhiteSpace(text[i]))
+        while (i < end && IsNumberWhite(text[i]))
             ++i;
     };
     auto takeSign = [&]() -> bool {
@@ -95,7 +102,7 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
     // Leading part: white space, sign or '(', currency symbol, in any order the styles allow.
     for (;;)
     {
-        if ((styles & kLeadingWhite) != 0 && i < end && IsWhiteSpace(text[i]) && !signSeen)
+        if ((styles & kLeadingWhite) != 0 && i < end && IsNumberWhite(text[i]) && !signSeen)
         {
             skipWhite();
             continue;
@@ -164,6 +171,12 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
             i += group.count;
             continue;
         }
+        // Where the culture groups with a no-break space, a plain space typed in its place groups too.
+        if (allowGroups && !afterPoint && anyDigit && c == u' ' && group.count == 1 && group.units[0] == u'\u00A0')
+        {
+            ++i;
+            continue;
+        }
         break;
     }
     n->kept = kept;
@@ -208,7 +221,7 @@ bool Scan(TextView text, int32_t styles, const NumberSymbols& s, Scanned* n)
     // Trailing part.
     for (;;)
     {
-        if ((styles & kTrailingWhite) != 0 && i < end && IsWhiteSpace(text[i]))
+        if ((styles & kTrailingWhite) != 0 && i < end && IsNumberWhite(text[i]))
         {
             skipWhite();
             continue;
@@ -249,7 +262,7 @@ ParseStatus ParseHex(TextView text, int32_t styles, int32_t bits, uint64_t* magn
     const int32_t end = EndWithoutNuls(text);
     int32_t i = 0;
     if ((styles & kLeadingWhite) != 0)
-        while (i < end && IsWhiteSpace(text[i]))
+        while (i < end && IsNumberWhite(text[i]))
             ++i;
     const int32_t first = i;
     uint64_t value = 0;
@@ -264,7 +277,7 @@ ParseStatus ParseHex(TextView text, int32_t styles, int32_t bits, uint64_t* magn
     if (i == first)
         return ParseStatus::kFormat;
     if ((styles & kTrailingWhite) != 0)
-        while (i < end && IsWhiteSpace(text[i]))
+        while (i < end && IsNumberWhite(text[i]))
             ++i;
     if (i != end)
         return ParseStatus::kFormat;
@@ -395,9 +408,9 @@ ParseStatus ParseFloatingPoint(TextView text, int32_t styles, const NumberSymbol
         // The culture's symbols, after white space.
         int32_t start = 0;
         int32_t end = EndWithoutNuls(text);
-        while (start < end && IsWhiteSpace(text[start]))
+        while (start < end && IsNumberWhite(text[start]))
             ++start;
-        while (end > start && IsWhiteSpace(text[end - 1]))
+        while (end > start && IsNumberWhite(text[end - 1]))
             --end;
         const TextView trimmed{text.units + start, end - start};
         if (EqualsSymbol(trimmed, symbols.nanSymbol))

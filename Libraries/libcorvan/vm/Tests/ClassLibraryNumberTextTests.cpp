@@ -58,14 +58,14 @@ TEST_F(NumberTextTests, StandardFormatsUnderTheInvariantCulture)
         {std::numeric_limits<double>::infinity(), "F2", "Infinity"},
         {-std::numeric_limits<double>::infinity(), nullptr, "-Infinity"},
         {double(std::numeric_limits<double>::max()), "R", "1.7976931348623157E+308"},
-        {-0.0, "R", "-0"},              {0.1, "R", "0.1"},
+        {-0.0, "R", "0"},               {0.1, "R", "0.1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(D(c.value, c.format), c.text) << c.value << " " << (c.format ? c.format : "(none)");
     EXPECT_EQ(F(0.1f), "0.1");
     EXPECT_EQ(F(1.0f / 3), "0.3333333");
     EXPECT_EQ(F(16777216.0f * 4), "6.710886E+07");
-    EXPECT_EQ(F(3.4028235e38f, "R"), "3.4028235E+38");
+    EXPECT_EQ(F(3.4028235e38f, "R"), "3.40282347E+38");
     EXPECT_EQ(I(INT32_MIN, "X"), "80000000");
     EXPECT_EQ(I(255, "x4"), "00ff");
     EXPECT_EQ(I(-42, "D5"), "-00042");
@@ -79,6 +79,53 @@ TEST_F(NumberTextTests, StandardFormatsUnderTheInvariantCulture)
               "FFFFFFFFFFFFFFFF");
     int8_t small = -1;
     EXPECT_EQ(Utf8(System_SByte_ToString_String(reinterpret_cast<System_SByte*>(&small), Str("X"), nullptr)), "FF");
+}
+
+// A value exactly halfway between two texts of the format's digits rounds away from zero, in every format but "R".
+TEST_F(NumberTextTests, ExactTiesRoundAwayFromZero)
+{
+    EXPECT_EQ(F(6730362.5f), "6730363");
+    EXPECT_EQ(F(-6730362.5f), "-6730363");
+    EXPECT_EQ(D(123456789012344.5), "123456789012345");
+    EXPECT_EQ(D(100000000000000.5, "F2"), "100000000000001.00");
+    EXPECT_EQ(F(871852.0625f, "G17"), "871852.063");
+    EXPECT_EQ(D(0.125, "G2"), "0.13");
+    EXPECT_EQ(D(2.5, "F0"), "3");
+    EXPECT_EQ(D(-2.5, "F0"), "-3");
+    EXPECT_EQ(D(123456789012344.5, "N1"), "123,456,789,012,345.0");
+    EXPECT_EQ(D(123456789012344.5, "#"), "123456789012345");
+    EXPECT_EQ(D(1234567890123.25, "E13"), "1.2345678901233E+012");
+    // Not a tie: the nearest text, as before.
+    EXPECT_EQ(D(0.1 + 0.2, "G17"), "0.30000000000000004");
+    EXPECT_EQ(D(1.0 / 3), "0.333333333333333");
+}
+
+// "R": 15 digits (7 for single) when they read back to the same value, else 17 (9).
+TEST_F(NumberTextTests, RoundTripTakesTheValuesPrecisionOrSeventeenDigits)
+{
+    EXPECT_EQ(D(1.0 / 3, "R"), "0.33333333333333331");
+    EXPECT_EQ(D(9007199254740992.0, "R"), "9007199254740992");
+    EXPECT_EQ(D(std::numeric_limits<double>::denorm_min(), "R"), "4.94065645841247E-324");
+    EXPECT_EQ(F(std::numeric_limits<float>::max(), "R"), "3.40282347E+38");
+    EXPECT_EQ(D(-0.0, "R"), "0");
+    EXPECT_EQ(D(0.1, "R"), "0.1");
+    EXPECT_EQ(D(1e15, "R"), "1E+15");
+    EXPECT_EQ(F(0.1f, "R"), "0.1");
+    EXPECT_EQ(F(1.0f / 3, "R"), "0.333333343");
+}
+
+// Around a number only U+0009..U+000D and U+0020 are white space.
+TEST_F(NumberTextTests, OnlyAsciiWhiteSpaceSurroundsANumber)
+{
+    EXPECT_EQ(System_Int32_Parse_String(Str("\t42\r\n"), nullptr), 42);
+    EXPECT_EQ(System_Double_Parse_String(Str("\v1.5\f"), nullptr), 1.5);
+    for (const char* text : {"\xC2\xA0" "42", "42" "\xC2\xA0", "\xE2\x80\x83" "42", "\xE3\x80\x80" "42"})
+    {
+        EXPECT_EQ(RaisedBy([&] { System_Int32_Parse_String(Str(text), nullptr); }).type, "FormatException") << text;
+        EXPECT_EQ(RaisedBy([&] { System_Double_Parse_String(Str(text), nullptr); }).type, "FormatException") << text;
+        int32_t parsed = 7;
+        EXPECT_FALSE(System_Int32_TryParse_String(Str(text), &parsed, nullptr)) << text;
+    }
 }
 
 TEST_F(NumberTextTests, CustomFormats)
