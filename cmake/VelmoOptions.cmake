@@ -34,6 +34,10 @@ if(VELMO_SANITIZE)
   set(VELMO_REPLACE_OPERATOR_NEW OFF)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang's UBSan also checks pointer arithmetic; the dependencies' own headers are theirs to mend.
+    add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/clang-sanitizer-ignorelist.txt)
+  endif()
 endif()
 
 if(VELMO_TSAN)
