@@ -1,13 +1,18 @@
 #include "Tools/ContentBuilder/LevelParameterContent.h"
 
-#include "Managed/Game/Native/GeneratorParameterText.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -32,35 +37,60 @@ std::vector<std::string> ParameterFiles(const std::string& folder)
 }
 } // namespace
 
-bool WriteLevelParameterSets(const std::string& contentFolder, const std::string& dataFolder)
+bool ReadLevelParameterSets(const std::string& contentFolder, std::vector<LevelParameterSet>& sets)
 {
     const std::string source = contentFolder + "/Levels";
-    const std::vector<std::string> names = ParameterFiles(source);
-    if (names.empty())
-        return true;
-    const std::string target = dataFolder + "/Levels";
-    mkdir(target.c_str(), 0755);
-    for (const std::string& name : names)
+    for (const std::string& name : ParameterFiles(source))
     {
         const std::string path = source + "/" + name;
         std::ifstream in(path, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
-        game_content::GeneratorParameterValues values;
+        LevelParameterSet set;
+        set.name = name.substr(0, name.size() - (sizeof(kSuffix) - 1));
         std::string error;
-        if (!in || !game_content::ReadGeneratorParameters(text.str(), values, error))
+        if (!in || !game_content::ReadGeneratorParameters(text.str(), set.values, error))
         {
             fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot be read");
             return false;
         }
-        const std::string written = target + "/" + name;
-        std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out << game_content::WriteGeneratorParameters(values);
-        if (!out.flush())
+        sets.push_back(set);
+    }
+    return true;
+}
+
+bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& made, PreloadData& preload, const std::string& contentFolder)
+{
+    std::vector<LevelParameterSet> sets;
+    if (!ReadLevelParameterSets(contentFolder, sets))
+        return false;
+    if (sets.empty() || ScriptingManagerInstance() == nullptr)
+        return true;
+    const std::string file = "globalgamemanagers.assets";
+    MonoScript* script = MakeGameScript(made, "Game", "HexMapGeneratorParameters");
+    writer.Add(file, *script);
+    preload.m_Assets.push_back(PPtr<Object>(script));
+    for (const LevelParameterSet& set : sets)
+    {
+        ZiviDozavadod* asset = MakeScriptObject(made, *script, nullptr);
+        asset->SetObjectName(set.name.c_str());
+        // The text form names every field once, in the class's terms: its lines are the fields to set.
+        std::istringstream lines(game_content::WriteGeneratorParameters(set.values));
+        for (std::string line; std::getline(lines, line);)
         {
-            fprintf(stderr, "could not write %s\n", written.c_str());
-            return false;
+            const size_t equals = line.find(" = ");
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, equals), written = line.substr(equals + 3);
+            std::string error;
+            if (!SetScriptField(*asset, key.c_str(), ContentValue::Number(std::strtod(written.c_str(), nullptr), written), error))
+            {
+                fprintf(stderr, "%s/Levels/%s.parameters: %s\n", contentFolder.c_str(), set.name.c_str(), error.c_str());
+                return false;
+            }
         }
+        writer.Add(file, *asset);
+        preload.m_Assets.push_back(PPtr<Object>(asset));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -44,6 +45,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
 #include "Tools/ContentBuilder/TileViewPrefab.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
@@ -333,18 +335,30 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
     AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
 }
 
+// The values the first scene gives its heartbeat's two serialized fields.
+constexpr const char kHeartbeatLabel[] = "hex board";
+constexpr int32_t kHeartbeatNumber = 7;
+
 // The board's script component and its script asset, both in the first scene: the game's Game.SceneHeartbeat, which
-// prints one line once its Start coroutine has run over three frames. Its class is looked up when the player loads
-// it; like the tiles' renderers it is written only with the content (tests' bundles without content run no scripts).
-void AddBoardScript(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board)
+// prints one line once its Start coroutine has run over three frames, with the two fields the scene sets. Its class is
+// looked up when the player loads it; like the tiles' renderers it is written only with the content (tests' bundles
+// without content run no scripts).
+bool AddBoardScript(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board)
 {
-    MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-    script->Init(core::string(""), "SceneHeartbeat", "Game", "Game.dll", false);
-    script->SetObjectName("SceneHeartbeat");
-    made.push_back(script);
+    MonoScript* script = MakeGameScript(made, "Game", "SceneHeartbeat");
     writer.Add(BuildSetWriter::LevelFileName(0), *script);
-    ZiviDozavadod* behaviour = AddComponentTo<ZiviDozavadod>(writer, made, board);
-    behaviour->SetScriptReference(script->GetInstanceID());
+    ZiviDozavadod* behaviour = MakeScriptObject(made, *script, board.GetGameObject());
+    writer.Add(BuildSetWriter::LevelFileName(0), *behaviour);
+    if (behaviour->Instance() == nullptr)
+        return true;
+    std::string error;
+    if (!SetScriptField(*behaviour, "sceneLabel", ContentValue::Text(kHeartbeatLabel), error) ||
+        !SetScriptField(*behaviour, "beatNumber", ContentValue::Number(kHeartbeatNumber), error))
+    {
+        fprintf(stderr, "the board's heartbeat: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 // The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
@@ -352,7 +366,7 @@ void AddBoardScript(BuildSetWriter& writer, dynamic_array<Object*>& made, Transf
 // renderers, odd rows shifted by half a tile, each tinted in turn orange, blue, green and white, odd
 // columns flipped in x, and a round sprite mask over one tile; the tiles of BoardTileMaskInteraction
 // show only inside or only outside it.
-void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
+bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
 {
     Transform* board = AddSceneObject(writer, made, "Board", nullptr);
     board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
@@ -390,18 +404,18 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
         mask->SetSprite(shaders->roundSprite->GetInstanceID());
     }
     AddSceneObject(writer, made, "Light", nullptr);
-    if (shaders != nullptr)
-        AddBoardScript(writer, made, *board);
-    if (shaders != nullptr)
-        AddTileViews(writer, made, *board, *shaders->hexSprite, *shaders->spritesDefaultMaterial);
+    if (shaders == nullptr)
+        return true;
+    return AddBoardScript(writer, made, *board) && AddTileViews(writer, made, *board, *shaders->hexSprite, *shaders->spritesDefaultMaterial);
 }
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
-bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleShaders* shaders)
+bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders)
 {
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
+    MonoManager* scripting = nullptr;
     const GameManagerTable& table = GameManagerTableAddress();
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
@@ -432,13 +446,27 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
             for (const char* name : kPlayerAssemblies)
                 assemblies.push_back(core::string(name));
             static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
+            scripting = static_cast<MonoManager*>(manager);
         }
         writer.AddManager(slot, *manager);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
-    AddFirstScene(writer, made, shaders);
+    // With the managed runtime running (velmo-build-data), script objects get instances and their fields are stored;
+    // the scope ends before the objects are deleted.
+    std::optional<ScriptContentScope> scripts;
+    if (shaders != nullptr)
+        scripts.emplace(scripting);
+    const auto fail = [&] {
+        scripts.reset();
+        DeleteMadeObjects(made);
+        return false;
+    };
+    if (!AddFirstScene(writer, made, shaders))
+        return fail();
+    if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
+        return fail();
     if (shaders != nullptr)
     {
         Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -454,8 +482,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         if (texture == nullptr)
         {
             fprintf(stderr, "%s\n", error.c_str());
-            DeleteMadeObjects(made);
-            return false;
+            return fail();
         }
         made.push_back(texture);
         writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
@@ -488,6 +515,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     }
     writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
     const bool written = writer.Write(std::string(data.c_str()));
+    scripts.reset();
     DeleteMadeObjects(made);
     if (!written)
         fprintf(stderr, "could not write the data folder %s\n", data.c_str());
@@ -531,11 +559,9 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
-    if (!WriteBuildSet(data, contentFolder != nullptr ? textures.c_str() : nullptr, built))
+    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built))
         return false;
     if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
-        return false;
-    if (contentFolder != nullptr && !WriteLevelParameterSets(contentFolder, data.c_str()))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }

@@ -8,6 +8,9 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
+
+#include <cstdio>
 
 namespace
 {
@@ -56,21 +59,18 @@ void AddRenderer(BuildSetWriter& writer, const std::string& file, PreloadData& p
 }
 
 // A script component of the game's class on owner, and the class's script asset, both in file.
-void AddScript(BuildSetWriter& writer, const std::string& file, PreloadData* preload, dynamic_array<Object*>& made, Transform& owner,
-               const char* className)
+ZiviDozavadod* AddScript(BuildSetWriter& writer, const std::string& file, PreloadData* preload, dynamic_array<Object*>& made, Transform& owner,
+                         const char* className)
 {
-    MonoScript* script = Produce<MonoScript>(made);
-    script->Init(core::string(""), className, "Game", "Game.dll", false);
-    script->SetObjectName(className);
+    MonoScript* script = MakeGameScript(made, "Game", className);
     Store(writer, file, preload, *script);
-    ZiviDozavadod* behaviour = Produce<ZiviDozavadod>(made);
-    owner.GetGameObject()->AttachComponentQuiet(behaviour);
-    behaviour->SetScriptReference(script->GetInstanceID());
+    ZiviDozavadod* behaviour = MakeScriptObject(made, *script, owner.GetGameObject());
     Store(writer, file, preload, *behaviour);
+    return behaviour;
 }
 }  // namespace
 
-void AddTileViews(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board, Sprite& hexSprite, Material& material)
+bool AddTileViews(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board, Sprite& hexSprite, Material& material)
 {
     const std::string assets = BuildSetWriter::SharedAssetsFileName(0);
     PreloadData* preload = Produce<PreloadData>(made);
@@ -84,5 +84,15 @@ void AddTileViews(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
                         Vector3f(kTileViewCentreScale, kTileViewCentreScale, 1.0f));
     AddRenderer(writer, assets, *preload, made, *centre, hexSprite, material, kTileViewCentreTint, kTileViewSortingOrder + 1);
 
-    AddScript(writer, BuildSetWriter::LevelFileName(0), nullptr, made, board, "TileViewSpawner");
+    // The board's script is given the prefab by reference, across files: the scene names the shared assets' object.
+    ZiviDozavadod* spawner = AddScript(writer, BuildSetWriter::LevelFileName(0), nullptr, made, board, "TileViewSpawner");
+    if (spawner->Instance() == nullptr)
+        return true;
+    std::string error;
+    if (!SetScriptField(*spawner, "prefab", ContentValue::Reference(view->GetGameObject()), error))
+    {
+        fprintf(stderr, "the board's tile views: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }

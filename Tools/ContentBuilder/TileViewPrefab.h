@@ -22,5 +22,6 @@ constexpr float kTileViewPlaces[3][2] = {{0.8f, 3.5f}, {1.4f, 3.5f}, {2.0f, 3.5f
 
 // The prefab ("Tile View": Transform, sprite renderer, a Game.TileView script; child "Tile View Centre" with its own
 // renderer) and its script asset in the shared assets file, with that file's PreloadData listing them; the board gets a
-// Game.TileViewSpawner script component (in the scene). Every object made goes into made.
-void AddTileViews(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board, Sprite& hexSprite, Material& material);
+// Game.TileViewSpawner script component (in the scene) whose "prefab" field refers to the prefab's root. Every object
+// made goes into made; false (said on standard error) when the field cannot be set.
+bool AddTileViews(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board, Sprite& hexSprite, Material& material);
