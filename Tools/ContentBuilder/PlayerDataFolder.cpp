@@ -45,8 +45,9 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/ContentSprites.h"
+#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
-#include "Tools/ContentBuilder/TileViewPrefab.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 // kPlayerAssemblies: the managed assemblies the player's program holds beside the core library, in build order; the
@@ -335,41 +336,29 @@ void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& qu
     AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
 }
 
-// The values the first scene gives its heartbeat's two serialized fields.
-constexpr const char kHeartbeatLabel[] = "hex board";
-constexpr int32_t kHeartbeatNumber = 7;
-
-// The board's script component and its script asset, both in the first scene: the game's Game.SceneHeartbeat, which
-// prints one line once its Start coroutine has run over three frames, with the two fields the scene sets. Its class is
-// looked up when the player loads it; like the tiles' renderers it is written only with the content (tests' bundles
-// without content run no scripts).
-bool AddBoardScript(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board)
+// The first scene's test board: kBoardRows rows of kBoardColumns sprite renderers over the upper half of the main
+// camera's view, drawn after its quads (sorting order 5), odd rows shifted by half a tile, each tinted in turn
+// orange, blue, green and white, odd columns flipped in x, and a round sprite mask over one tile; the tiles of
+// BoardTileMaskInteraction show only inside or only outside it. With content the board object, its scripts and the
+// light come from the scene's text source (Content/Scenes/Board.scene); without, a bare board and light are made here.
+bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders, const ContentObjects& objects)
 {
-    MonoScript* script = MakeGameScript(made, "Game", "SceneHeartbeat");
-    writer.Add(BuildSetWriter::LevelFileName(0), *script);
-    ZiviDozavadod* behaviour = MakeScriptObject(made, *script, board.GetGameObject());
-    writer.Add(BuildSetWriter::LevelFileName(0), *behaviour);
-    if (behaviour->Instance() == nullptr)
-        return true;
-    std::string error;
-    if (!SetScriptField(*behaviour, "sceneLabel", ContentValue::Text(kHeartbeatLabel), error) ||
-        !SetScriptField(*behaviour, "beatNumber", ContentValue::Number(kHeartbeatNumber), error))
+    Transform* board = nullptr;
+    if (shaders != nullptr)
     {
-        fprintf(stderr, "the board's heartbeat: %s\n", error.c_str());
-        return false;
+        Object* object = objects.Find("Scenes/Board#board");
+        if (object == nullptr || !object->Is<GameObject>())
+        {
+            fprintf(stderr, "Content/Scenes/Board.scene: the first scene needs its object 'board'\n");
+            return false;
+        }
+        board = static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransformComponent());
     }
-    return true;
-}
-
-// The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
-// camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite
-// renderers, odd rows shifted by half a tile, each tinted in turn orange, blue, green and white, odd
-// columns flipped in x, and a round sprite mask over one tile; the tiles of BoardTileMaskInteraction
-// show only inside or only outside it.
-bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
-{
-    Transform* board = AddSceneObject(writer, made, "Board", nullptr);
-    board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    else
+    {
+        board = AddSceneObject(writer, made, "Board", nullptr);
+        board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    }
     for (int row = 0; row < kBoardRows; ++row)
         for (int column = 0; column < kBoardColumns; ++column)
         {
@@ -391,22 +380,40 @@ bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
             renderer->SetFlipX(column % 2 == 1);
             renderer->SetMaskInteraction(BoardTileMaskInteraction(index));
         }
-    if (shaders != nullptr)
-    {
-        float x, y;
-        BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, x, y);
-        Transform* maskObject = AddSceneObject(writer, made, "Board Mask", board);
-        maskObject->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
-                                Vector3f(kBoardMaskScale, kBoardMaskScale, 1.0f));
-        SpriteMask* mask = AddComponentTo<SpriteMask>(writer, made, *maskObject);
-        mask->SetMaterialCount(1);
-        mask->SetMaterialInstanceID(0, shaders->maskMaterial->GetInstanceID());
-        mask->SetSprite(shaders->roundSprite->GetInstanceID());
-    }
-    AddSceneObject(writer, made, "Light", nullptr);
     if (shaders == nullptr)
+    {
+        AddSceneObject(writer, made, "Light", nullptr);
         return true;
-    return AddBoardScript(writer, made, *board) && AddTileViews(writer, made, *board, *shaders->hexSprite, *shaders->spritesDefaultMaterial);
+    }
+    float x, y;
+    BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, x, y);
+    Transform* maskObject = AddSceneObject(writer, made, "Board Mask", board);
+    maskObject->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                            Vector3f(kBoardMaskScale, kBoardMaskScale, 1.0f));
+    SpriteMask* mask = AddComponentTo<SpriteMask>(writer, made, *maskObject);
+    mask->SetMaterialCount(1);
+    mask->SetMaterialInstanceID(0, shaders->maskMaterial->GetInstanceID());
+    mask->SetSprite(shaders->roundSprite->GetInstanceID());
+    return true;
+}
+
+// The content's text sources, after the textures they may name: the sprites, the script assets (palettes, connection
+// patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
+bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders& shaders, ContentObjects& objects,
+                       const std::string& content)
+{
+    objects.Add("Sprites/HexTile", *shaders.hexSprite);
+    objects.Add("Sprites/Round", *shaders.roundSprite);
+    objects.Add("Materials/Sprites-Default", *shaders.spritesDefaultMaterial);
+    objects.Add("Materials/Sprites-Mask", *shaders.maskMaterial);
+    PreloadData* shared = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    made.push_back(shared);
+    writer.AddPreloadData(BuildSetWriter::SharedAssetsFileName(0), *shared);
+    ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), shared, made, objects};
+    ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
+    return AddContentSprites(content, assets) && BuildObjectTreeFolder(content, "Palettes", "asset", assets) &&
+           BuildObjectTreeFolder(content, "Board", "asset", assets) && BuildObjectTreeFolder(content, "Prefabs", "prefab", assets) &&
+           BuildObjectTreeFile(content, "Scenes/Board.scene", scene);
 }
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
@@ -463,18 +470,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         DeleteMadeObjects(made);
         return false;
     };
-    if (!AddFirstScene(writer, made, shaders))
-        return fail();
-    if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
-        return fail();
-    if (shaders != nullptr)
-    {
-        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-        BuildSpriteQuad(*quad);
-        made.push_back(quad);
-        writer.Add(BuildSetWriter::LevelFileName(0), *quad);
-        AddSceneView(writer, made, *quad, *shaders);
-    }
+    ContentObjects objects;
     for (const std::string& png : ListTexturePNGs(texturesFolder != nullptr ? texturesFolder : ""))
     {
         std::string error;
@@ -487,6 +483,21 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         made.push_back(texture);
         writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
         preload->m_Assets.push_back(PPtr<Object>(texture));
+        objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
+    }
+    if (contentFolder != nullptr && shaders != nullptr && !AddContentSources(writer, made, *shaders, objects, contentFolder))
+        return fail();
+    if (!AddFirstScene(writer, made, shaders, objects))
+        return fail();
+    if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
+        return fail();
+    if (shaders != nullptr)
+    {
+        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        BuildSpriteQuad(*quad);
+        made.push_back(quad);
+        writer.Add(BuildSetWriter::LevelFileName(0), *quad);
+        AddSceneView(writer, made, *quad, *shaders);
     }
     if (shaders != nullptr)
     {

@@ -195,7 +195,21 @@ ScriptingArrayPtr MakeArray(ScriptingClassPtr elementClass, const ContentValue& 
     return array;
 }
 
+// The source line of the innermost value that failed, for the caller's message (0: not known).
+int s_FailingLine = 0;
+
+bool StoreValueAt(void* address, ScriptingClassPtr klass, const ContentValue& value, std::string& error);
+
 bool StoreValue(void* address, ScriptingClassPtr klass, const ContentValue& value, std::string& error)
+{
+    if (StoreValueAt(address, klass, value, error))
+        return true;
+    if (s_FailingLine == 0)
+        s_FailingLine = value.line;
+    return false;
+}
+
+bool StoreValueAt(void* address, ScriptingClassPtr klass, const ContentValue& value, std::string& error)
 {
     if (klass == nullptr)
     {
@@ -312,6 +326,13 @@ bool StoreValue(void* address, ScriptingClassPtr klass, const ContentValue& valu
         error = "needs an array or list field for a list";
         return false;
     }
+    if (klass == core.color && value.kind == ContentValue::kTuple)
+        for (double channel : value.numbers)
+            if (!(channel >= 0.0 && channel <= 1.0))
+            {
+                error = "needs colour components from 0 to 1";
+                return false;
+            }
     if (ScriptingClassIsValueType(klass))
         return StoreFields(static_cast<uint8_t*>(address), false, klass, value, error);
     if (value.kind == ContentValue::kNull)
@@ -404,6 +425,11 @@ ScriptContentScope::~ScriptContentScope()
     SetGameManagerInSlot(kMonoManagerSlot, nullptr);
 }
 
+bool ScriptInstancesAvailable()
+{
+    return ScriptingManagerInstance() != nullptr;
+}
+
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className)
 {
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -431,8 +457,9 @@ ZiviDozavadod* MakeScriptObject(dynamic_array<Object*>& made, MonoScript& script
     return behaviour;
 }
 
-bool SetScriptField(ZiviDozavadod& behaviour, const char* name, const ContentValue& value, std::string& error)
+bool SetScriptField(ZiviDozavadod& behaviour, const char* name, const ContentValue& value, std::string& error, int* failingLine)
 {
+    s_FailingLine = 0;
     ScriptingObjectPtr instance = behaviour.Instance();
     ScriptingClassPtr klass = behaviour.ScriptClass();
     if (instance == nullptr || klass == nullptr)
@@ -448,6 +475,8 @@ bool SetScriptField(ZiviDozavadod& behaviour, const char* name, const ContentVal
     }
     if (!StoreField(reinterpret_cast<uint8_t*>(instance), true, field, value, error))
     {
+        if (failingLine != nullptr)
+            *failingLine = s_FailingLine != 0 ? s_FailingLine : value.line;
         error = std::string(name) + " " + error;
         return false;
     }

@@ -34,6 +34,9 @@ private:
     bool m_Active = false;
 };
 
+// True while script objects made get their managed instances (a scope is active).
+bool ScriptInstancesAvailable();
+
 // The script asset of namespaze.className in "Game.dll", named for the class, kept in made.
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className);
 // A script object of the script, on owner's game object or (owner null) of its own, kept in made. Its instance exists
@@ -64,6 +67,7 @@ struct ContentValue
     std::vector<ContentValue> items;
     std::vector<std::pair<std::string, ContentValue>> fields;
     Object* reference = nullptr;
+    int line = 0;  // where the content source writes it (0: not from a source)
 
     static ContentValue Number(double value, std::string written = std::string());
     static ContentValue Text(std::string value);
@@ -72,8 +76,9 @@ struct ContentValue
 
 // Sets the instance's serialized field `name` (in its class or a base); false with `error` set when the behaviour has
 // no instance, there is no such serialized field, or the value does not fit its type (an integer out of range, a
-// fraction for an integer, a reference to an object of another class...).
-bool SetScriptField(ZiviDozavadod& behaviour, const char* name, const ContentValue& value, std::string& error);
+// fraction for an integer, a reference to an object of another class, a colour component outside 0 to 1...); then
+// `failingLine` (when given) is the line of the innermost value at fault.
+bool SetScriptField(ZiviDozavadod& behaviour, const char* name, const ContentValue& value, std::string& error, int* failingLine = nullptr);
 
 // The whole stored tree of a script object with an instance: its native fields, then its script class's.
 void GenerateScriptObjectTree(ZiviDozavadod& behaviour, TypeTree& tree);

@@ -1,0 +1,16 @@
+// Sprites as text: each Content/Sprites/<name>.sprite ("key = value" lines, "#" comments) names the texture it is cut
+// from and how: "texture" (a PNG of Content/Textures, by name without extension; required), "pixelsPerUnit" (above 0;
+// default 64) and "pivot" (two numbers from 0 to 1, the point of the rect the sprite is placed by; default 0.5 0.5).
+// The sprite is the whole texture. The builder makes "Sprites/<name>" of each, with its texture, in the shared assets.
+#pragma once
+#include <string>
+
+struct SpriteTextSettings
+{
+    std::string texture;
+    float pixelsPerUnit = 64.0f;
+    float pivot[2] = {0.5f, 0.5f};
+};
+
+// False with "FILE:LINE: what" (or "FILE: what" for a missing key) in error.
+bool ReadSpriteText(const std::string& text, const std::string& file, SpriteTextSettings& out, std::string& error);
