@@ -4,46 +4,28 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ContentFiles.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 #include "Tools/ContentBuilder/SpriteText.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
-#include <vector>
 
 bool AddContentSprites(const std::string& contentFolder, ObjectTreeTarget& target)
 {
     const std::string folder = contentFolder + "/Sprites";
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str()))
-    {
-        while (const dirent* entry = readdir(dir))
-        {
-            const std::string name = entry->d_name;
-            if (name.size() > 7 && name.compare(name.size() - 7, std::string::npos, ".sprite") == 0)
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
+    for (const std::string& name : ContentFileNames(folder, ".sprite"))
     {
         const std::string path = folder + "/" + name;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+        std::string text;
         SpriteTextSettings settings;
         std::string error;
-        if (!in)
+        if (!ReadContentFile(path, text))
             error = path + ": cannot be read";
-        else if (ReadSpriteText(text.str(), path, settings, error))
+        else if (ReadSpriteText(text, path, settings, error))
         {
             Object* found = target.objects.Find("Textures/" + settings.texture);
             if (found == nullptr || !found->Is<Texture2D>())
-                error = path + ": no texture '" + settings.texture + "' in Content/Textures";
+                error = path + ":" + std::to_string(settings.textureLine) + ": no texture '" + settings.texture + "' in Content/Textures";
             else
             {
                 Texture2D& texture = static_cast<Texture2D&>(*found);
@@ -53,7 +35,7 @@ bool AddContentSprites(const std::string& contentFolder, ObjectTreeTarget& targe
                 const std::string stem = name.substr(0, name.size() - 7);
                 if (!sprite->Initialize(&texture, rect, Vector2f(settings.pivot[0], settings.pivot[1]), settings.pixelsPerUnit, 0,
                                         Vector4f(0.0f, 0.0f, 0.0f, 0.0f), kSpriteMeshTypeFullRect))
-                    error = path + ": the sprite could not be made from '" + settings.texture + "'";
+                    error = path + ":" + std::to_string(settings.textureLine) + ": the sprite could not be made from '" + settings.texture + "'";
                 else
                 {
                     sprite->SetObjectName(stem.c_str());

@@ -5,53 +5,33 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ContentFiles.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 namespace
 {
 constexpr const char kSuffix[] = ".parameters";
-
-std::vector<std::string> ParameterFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() > sizeof(kSuffix) - 1 && name.compare(name.size() - (sizeof(kSuffix) - 1), std::string::npos, kSuffix) == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
 bool ReadLevelParameterSets(const std::string& contentFolder, std::vector<LevelParameterSet>& sets)
 {
     const std::string source = contentFolder + "/Levels";
-    for (const std::string& name : ParameterFiles(source))
+    for (const std::string& name : ContentFileNames(source, kSuffix))
     {
         const std::string path = source + "/" + name;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
+        std::string text;
+        const bool read = ReadContentFile(path, text);
         LevelParameterSet set;
         set.name = name.substr(0, name.size() - (sizeof(kSuffix) - 1));
         std::string error;
-        if (!in || !game_content::ReadGeneratorParameters(text.str(), set.values, error))
+        if (!read || !game_content::ReadGeneratorParameters(text, set.values, error))
         {
-            fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot be read");
+            fprintf(stderr, "%s: %s\n", path.c_str(), read ? error.c_str() : "cannot be read");
             return false;
         }
         sets.push_back(set);
@@ -64,7 +44,7 @@ bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& mad
     std::vector<LevelParameterSet> sets;
     if (!ReadLevelParameterSets(contentFolder, sets))
         return false;
-    if (sets.empty() || ScriptingManagerInstance() == nullptr)
+    if (sets.empty() || !ScriptInstancesAvailable())
         return true;
     const std::string file = "globalgamemanagers.assets";
     MonoScript* script = MakeGameScript(made, "Game", "HexMapGeneratorParameters");

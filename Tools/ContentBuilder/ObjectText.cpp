@@ -126,10 +126,8 @@ private:
     {
         SkipSpaceAndComments(true);
         const size_t start = m_At;
-        if (Peek() == '-' || Peek() == '+')
-            ++m_At;
-        while (!AtEnd() && ((Peek() >= '0' && Peek() <= '9') || Peek() == '.' || Peek() == 'e' || Peek() == 'E' ||
-                            ((Peek() == '-' || Peek() == '+') && (m_Text[m_At - 1] == 'e' || m_Text[m_At - 1] == 'E'))))
+        // The whole word up to the next separator, so the message shows what was written.
+        while (!AtEnd() && std::string_view(" \t\r\n,)]}#=").find(Peek()) == std::string_view::npos)
             ++m_At;
         written = std::string(m_Text.substr(start, m_At - start));
         const char* first = written.c_str() + (written.size() > 0 && written[0] == '+' ? 1 : 0);
@@ -175,7 +173,7 @@ private:
         {
             ++m_At;
             out.kind = TextValue::kTuple;
-            return Sequence(')', [&] {
+            return Sequence('(', ')', [&] {
                 double number = 0.0;
                 std::string written;
                 if (!Number(number, written))
@@ -188,7 +186,7 @@ private:
         {
             ++m_At;
             out.kind = TextValue::kList;
-            return Sequence(']', [&] {
+            return Sequence('[', ']', [&] {
                 out.items.emplace_back();
                 return Value(out.items.back(), depth + 1);
             });
@@ -198,7 +196,7 @@ private:
             ++m_At;
             out.kind = TextValue::kRecord;
             std::set<std::string> names;
-            return Sequence('}', [&] {
+            return Sequence('{', '}', [&] {
                 std::string name;
                 SkipSpaceAndComments(true);
                 if (!Word(name) || name.find('.') != std::string::npos)
@@ -236,8 +234,9 @@ private:
 
     // Items separated by commas up to the closing bracket, which may follow an empty sequence.
     template<class Item>
-    bool Sequence(char close, Item item)
+    bool Sequence(char open, char close, Item item)
     {
+        const int opened = m_Line;
         SkipSpaceAndComments(true);
         if (Peek() == close)
         {
@@ -255,8 +254,20 @@ private:
                 return true;
             }
             if (Peek() != ',')
-                return AtEnd() ? Fail(std::string("'") + close + "' is missing") : Fail(std::string("',' or '") + close + "' is expected");
+            {
+                if (!AtEnd())
+                    return Fail(std::string("',' or '") + close + "' is expected");
+                m_Line = opened;
+                return Fail(std::string("the '") + open + "' of this line is never closed");
+            }
             ++m_At;
+            // A comma may end the sequence, so items can be added and removed a line at a time.
+            SkipSpaceAndComments(true);
+            if (Peek() == close)
+            {
+                ++m_At;
+                return true;
+            }
         }
     }
 

@@ -12,15 +12,13 @@
 #include "Runtime/Sprites/SpriteRenderer.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
+#include "Tools/ContentBuilder/ContentFiles.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace
@@ -462,23 +460,6 @@ private:
     std::string m_Error;
 };
 
-std::vector<std::string> FilesWithExtension(const std::string& folder, const std::string& extension)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    const std::string suffix = "." + extension;
-    while (const dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), std::string::npos, suffix) == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
 bool BuildObjectTree(const ObjectText& text, const std::string& source, const std::string& path, ObjectTreeTarget& target, std::string& error)
@@ -490,15 +471,13 @@ bool BuildObjectTree(const ObjectText& text, const std::string& source, const st
 bool BuildObjectTreeFile(const std::string& contentFolder, const std::string& file, ObjectTreeTarget& target)
 {
     const std::string source = contentFolder + "/" + file;
-    std::ifstream in(source, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
+    std::string bytes;
     ObjectText text;
     std::string error;
     const size_t dot = file.rfind('.');
-    if (!in)
+    if (!ReadContentFile(source, bytes))
         error = source + ": cannot be read";
-    else if (ParseObjectText(bytes.str(), source, text, error))
+    else if (ParseObjectText(bytes, source, text, error))
         BuildObjectTree(text, source, file.substr(0, dot), target, error);
     if (error.empty())
         return true;
@@ -508,7 +487,7 @@ bool BuildObjectTreeFile(const std::string& contentFolder, const std::string& fi
 
 bool BuildObjectTreeFolder(const std::string& contentFolder, const std::string& folder, const std::string& extension, ObjectTreeTarget& target)
 {
-    for (const std::string& name : FilesWithExtension(contentFolder + "/" + folder, extension))
+    for (const std::string& name : ContentFileNames(contentFolder + "/" + folder, "." + extension))
         if (!BuildObjectTreeFile(contentFolder, folder + "/" + name, target))
             return false;
     return true;

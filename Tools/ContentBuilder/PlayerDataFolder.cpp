@@ -346,13 +346,7 @@ bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
     Transform* board = nullptr;
     if (shaders != nullptr)
     {
-        Object* object = objects.Find("Scenes/Board#board");
-        if (object == nullptr || !object->Is<GameObject>())
-        {
-            fprintf(stderr, "Content/Scenes/Board.scene: the first scene needs its object 'board'\n");
-            return false;
-        }
-        board = static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransformComponent());
+        board = static_cast<Transform*>(static_cast<GameObject*>(objects.Find("Scenes/Board#board"))->GetTransformComponent());
     }
     else
     {
@@ -400,20 +394,26 @@ bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
 // The content's text sources, after the textures they may name: the sprites, the script assets (palettes, connection
 // patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
 bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders& shaders, ContentObjects& objects,
-                       const std::string& content)
+                       PreloadData& shared, const std::string& content)
 {
     objects.Add("Sprites/HexTile", *shaders.hexSprite);
     objects.Add("Sprites/Round", *shaders.roundSprite);
     objects.Add("Materials/Sprites-Default", *shaders.spritesDefaultMaterial);
     objects.Add("Materials/Sprites-Mask", *shaders.maskMaterial);
-    PreloadData* shared = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-    made.push_back(shared);
-    writer.AddPreloadData(BuildSetWriter::SharedAssetsFileName(0), *shared);
-    ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), shared, made, objects};
+    ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), &shared, made, objects};
     ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
-    return AddContentSprites(content, assets) && BuildObjectTreeFolder(content, "Palettes", "asset", assets) &&
-           BuildObjectTreeFolder(content, "Board", "asset", assets) && BuildObjectTreeFolder(content, "Prefabs", "prefab", assets) &&
-           BuildObjectTreeFile(content, "Scenes/Board.scene", scene);
+    if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
+        !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets) ||
+        !BuildObjectTreeFile(content, "Scenes/Board.scene", scene))
+        return false;
+    // The code's part of the first scene hangs under this object.
+    Object* board = objects.Find("Scenes/Board#board");
+    if (board == nullptr || !board->Is<GameObject>())
+    {
+        fprintf(stderr, "%s/Scenes/Board.scene:1: the first scene needs its object 'board'\n", content.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
@@ -471,6 +471,14 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         return false;
     };
     ContentObjects objects;
+    // The shared assets' own preload data is their object 1, placed before anything else takes that identifier.
+    PreloadData* shared = nullptr;
+    if (contentFolder != nullptr && shaders != nullptr)
+    {
+        shared = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        made.push_back(shared);
+        writer.AddPreloadData(BuildSetWriter::SharedAssetsFileName(0), *shared);
+    }
     for (const std::string& png : ListTexturePNGs(texturesFolder != nullptr ? texturesFolder : ""))
     {
         std::string error;
@@ -485,7 +493,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         preload->m_Assets.push_back(PPtr<Object>(texture));
         objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
     }
-    if (contentFolder != nullptr && shaders != nullptr && !AddContentSources(writer, made, *shaders, objects, contentFolder))
+    if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder))
         return fail();
     if (!AddFirstScene(writer, made, shaders, objects))
         return fail();

@@ -45,6 +45,10 @@ void ScriptObjectTree(Object& object, TypeTree& tree)
 
 const ObjectTypeDescriber kScriptObjectDescriber = {&ScriptObjectKey, &ScriptObjectTree};
 
+// Set while a scope has the bundle's scripting manager up over a running runtime: only then do script objects get
+// instances (a manager may sit in its slot in a process without the runtime's assemblies, as in tests).
+bool s_ScopeActive = false;
+
 std::string ClassText(ScriptingClassPtr klass)
 {
     const char* namespaze = ScriptingClassNamespace(klass);
@@ -414,7 +418,7 @@ ScriptContentScope::ScriptContentScope(MonoManager* manager)
     SetGameManagerInSlot(kMonoManagerSlot, manager);
     manager->PostLoad(0);
     SetObjectTypeDescriber(&kScriptObjectDescriber);
-    m_Active = true;
+    m_Active = s_ScopeActive = true;
 }
 
 ScriptContentScope::~ScriptContentScope()
@@ -423,11 +427,12 @@ ScriptContentScope::~ScriptContentScope()
         return;
     SetObjectTypeDescriber(nullptr);
     SetGameManagerInSlot(kMonoManagerSlot, nullptr);
+    s_ScopeActive = false;
 }
 
 bool ScriptInstancesAvailable()
 {
-    return ScriptingManagerInstance() != nullptr;
+    return s_ScopeActive;
 }
 
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className)
@@ -436,7 +441,7 @@ MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, 
     script->Init(core::string(""), className, namespaze, "Game.dll", false);
     script->SetObjectName(className);
     made.push_back(script);
-    if (ScriptingManagerInstance() != nullptr)
+    if (s_ScopeActive)
         script->PostLoad(0);
     return script;
 }
@@ -450,7 +455,7 @@ ZiviDozavadod* MakeScriptObject(dynamic_array<Object*>& made, MonoScript& script
         owner->AttachComponentQuiet(behaviour);
     else
         behaviour->SetObjectName(script.GetClassName().c_str());
-    if (ScriptingManagerInstance() != nullptr)
+    if (s_ScopeActive)
         behaviour->SetScript(PPtr<MonoScript>(&script), nullptr);
     else
         behaviour->SetScriptReference(script.GetInstanceID());

@@ -69,6 +69,7 @@ bool ReadSpriteText(const std::string& text, const std::string& file, SpriteText
                 return false;
             }
             settings.texture = value;
+            settings.textureLine = number;
         }
         else if (index == 1)
         {
@@ -92,7 +93,7 @@ bool ReadSpriteText(const std::string& text, const std::string& file, SpriteText
     }
     if (!seen[0])
     {
-        error = file + ": no texture is named";
+        error = file + ":1: no texture is named";
         return false;
     }
     out = settings;

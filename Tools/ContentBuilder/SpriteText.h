@@ -8,9 +8,10 @@
 struct SpriteTextSettings
 {
     std::string texture;
+    int textureLine = 0;  // where the source names it
     float pixelsPerUnit = 64.0f;
     float pivot[2] = {0.5f, 0.5f};
 };
 
-// False with "FILE:LINE: what" (or "FILE: what" for a missing key) in error.
+// False with "FILE:LINE: what" in error (line 1 for a file that names no texture).
 bool ReadSpriteText(const std::string& text, const std::string& file, SpriteTextSettings& out, std::string& error);
