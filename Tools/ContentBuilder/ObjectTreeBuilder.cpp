@@ -3,7 +3,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Math/EulerAngles.h"
+#include "Runtime/GUILayer/GUILayer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Shaders/Material.h"
@@ -24,6 +29,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer";
 
 // One block's object as made, for references and the second pass.
 struct MadeBlock
@@ -132,8 +138,16 @@ private:
                     made.object = Produce<SpriteRenderer>();
                 else if (block.className == "SpriteMask")
                     made.object = Produce<SpriteMask>();
+                else if (block.className == "Camera")
+                    made.object = Produce<Camera>();
+                else if (block.className == "MeshFilter")
+                    made.object = Produce<MeshFilter>();
+                else if (block.className == "MeshRenderer")
+                    made.object = Produce<MeshRenderer>();
+                else if (block.className == "GUILayer")
+                    made.object = Produce<GUILayer>();
                 else
-                    return Fail(block.line, "unknown component class '" + block.className + "' (the content knows SpriteRenderer and SpriteMask)");
+                    return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
                 break;
             }
@@ -390,17 +404,64 @@ private:
             renderer.SetEnabled(enabled);
             return true;
         }
+        if (field.name == "sortingOrder")
+        {
+            int64_t order = 0;
+            if (!Integer(field, -32768, 32767, order))
+                return false;
+            renderer.SetSortingOrder(static_cast<int16_t>(order));
+            return true;
+        }
         handled = false;
         return true;
     }
 
+    bool Colour(const TextField& field, ColorRGBAf& out)
+    {
+        float c[4];
+        if (!Numbers(field, 4, c))
+            return false;
+        for (float channel : c)
+            if (!(channel >= 0.0f && channel <= 1.0f))
+                return Fail(field.line, field.name + " components are from 0 to 1");
+        out = ColorRGBAf(c[0], c[1], c[2], c[3]);
+        return true;
+    }
+
+    bool NoField(Object& component, const TextField& field)
+    {
+        return Fail(field.line, std::string("a ") + component.GetTypeRecord()->className + " has no field '" + field.name + "'");
+    }
+
     bool SetComponentField(Object& component, const TextField& field)
     {
+        if (component.Is<Camera>())
+            return SetCameraField(static_cast<Camera&>(component), field);
+        if (component.Is<MeshFilter>())
+        {
+            if (field.name != "mesh")
+                return NoField(component, field);
+            Mesh* mesh = Reference<Mesh>(field, "mesh");
+            if (mesh == nullptr)
+                return false;
+            static_cast<MeshFilter&>(component).SetSharedMesh(mesh->GetInstanceID());
+            return true;
+        }
+        if (component.Is<GUILayer>())
+        {
+            if (field.name != "enabled")
+                return NoField(component, field);
+            bool enabled = true;
+            if (!Flag(field, enabled))
+                return false;
+            static_cast<GUILayer&>(component).SetEnabled(enabled);
+            return true;
+        }
         bool handled = false;
         const bool set = SetRendererField(static_cast<Renderer&>(component), field, handled);
         if (handled)
             return set;
-        if (field.name == "sprite")
+        if (field.name == "sprite" && !component.Is<MeshRenderer>())
         {
             Sprite* sprite = Reference<Sprite>(field, "sprite");
             if (sprite == nullptr)
@@ -418,20 +479,10 @@ private:
             bool flag = false;
             if (field.name == "color")
             {
-                float c[4];
-                if (!Numbers(field, 4, c))
+                ColorRGBAf color;
+                if (!Colour(field, color))
                     return false;
-                for (float channel : c)
-                    if (!(channel >= 0.0f && channel <= 1.0f))
-                        return Fail(field.line, "color components are from 0 to 1");
-                renderer.SetColor(ColorRGBAf(c[0], c[1], c[2], c[3]));
-                return true;
-            }
-            if (field.name == "sortingOrder")
-            {
-                if (!Integer(field, -32768, 32767, number))
-                    return false;
-                renderer.SetSortingOrder(static_cast<int16_t>(number));
+                renderer.SetColor(color);
                 return true;
             }
             if (field.name == "maskInteraction")
@@ -449,7 +500,59 @@ private:
                 return true;
             }
         }
-        return Fail(field.line, std::string("a ") + component.GetTypeRecord()->className + " has no field '" + field.name + "'");
+        return NoField(component, field);
+    }
+
+    bool SetCameraField(Camera& camera, const TextField& field)
+    {
+        float v[4];
+        int64_t number = 0;
+        bool flag = false;
+        if (field.name == "orthographic")
+        {
+            if (!Flag(field, flag))
+                return false;
+            camera.AssignOrthographic(flag);
+            return true;
+        }
+        if (field.name == "orthographicSize" || field.name == "depth")
+        {
+            if (field.value.kind != TextValue::kNumber)
+                return Fail(field.line, field.name + " needs a number");
+            const float value = static_cast<float>(field.value.number);
+            field.name == "depth" ? camera.AssignDepth(value) : camera.AssignOrthographicSize(value);
+            return true;
+        }
+        if (field.name == "clearFlags")
+        {
+            if (!Integer(field, 1, 4, number))
+                return false;
+            camera.AssignClearFlags(static_cast<uint32_t>(number));
+            return true;
+        }
+        if (field.name == "cullingMask")
+        {
+            if (!Integer(field, 0, 4294967295ll, number))
+                return false;
+            camera.AssignCullingMask(static_cast<uint32_t>(number));
+            return true;
+        }
+        if (field.name == "backgroundColor")
+        {
+            ColorRGBAf color;
+            if (!Colour(field, color))
+                return false;
+            camera.AssignBackgroundColor(color);
+            return true;
+        }
+        if (field.name == "viewport")
+        {
+            if (!Numbers(field, 4, v))
+                return false;
+            camera.AssignNormalizedRect(CameraRect{v[0], v[1], v[2], v[3]});
+            return true;
+        }
+        return NoField(camera, field);
     }
 
     const ObjectText& m_Text;

@@ -282,65 +282,12 @@ T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
     return component;
 }
 
-// A quad drawn with the material at (x, y, z), scaled by size, on the layer, at the sorting order.
-void AddQuad(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, Mesh& mesh, Material& material, const Vector3f& position,
-             float size, uint32_t layer, int16_t order)
-{
-    Transform* transform = AddSceneObject(writer, made, name, nullptr);
-    transform->SetLocalTRS(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(size, size, 1.0f));
-    transform->GetGameObject()->SetLayer(layer);
-    AddComponentTo<MeshFilter>(writer, made, *transform)->SetSharedMesh(mesh.GetInstanceID());
-    MeshRenderer* renderer = AddComponentTo<MeshRenderer>(writer, made, *transform);
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterialInstanceID(0, material.GetInstanceID());
-    renderer->SetSortingOrder(order);
-}
-
-Camera* AddCamera(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, float depth, uint32_t clearFlags, uint32_t cullingMask,
-                  const CameraRect& viewport)
-{
-    Transform* transform = AddSceneObject(writer, made, name, nullptr);
-    transform->SetLocalTRS(Vector3f(0.0f, 0.0f, -10.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    Camera* camera = AddComponentTo<Camera>(writer, made, *transform);
-    camera->AssignOrthographic(true);
-    camera->AssignOrthographicSize(4.0f);
-    camera->AssignDepth(depth);
-    camera->AssignClearFlags(clearFlags);
-    camera->AssignBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-    camera->AssignCullingMask(cullingMask);
-    camera->AssignNormalizedRect(viewport);
-    return camera;
-}
-
-// The layers of the first scene: the main camera leaves out the hidden layer and the inset's layer,
-// the inset camera draws only its own.
-constexpr uint32_t kHiddenLayer = 31;
-constexpr uint32_t kInsetLayer = 8;
-
-// The cameras and quads of the first scene: an orthographic main camera over five quads (three
-// overlapping at sorting orders 1, -1 and 0, the order-1 one farthest and one half transparent, one on a
-// layer the camera leaves out, one outside the view) and a depth-1 inset camera in the top-right
-// quarter over one more quad.
-void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& quad, BundleShaders& shaders)
-{
-    Camera* main = AddCamera(writer, made, "Main Camera", 0.0f, kCameraClearSolidColor, ~((1u << kHiddenLayer) | (1u << kInsetLayer)),
-                             CameraRect{0, 0, 1, 1});
-    // The main camera carries a GUI layer, as scene cameras do; with no GUI elements it draws nothing.
-    AddComponentTo<GUILayer>(writer, made, *static_cast<Transform*>(main->GetGameObject()->GetTransformComponent()));
-    AddQuad(writer, made, "Quad Back", quad, *shaders.quadMaterials[0], Vector3f(-1.0f, -1.0f, 5.0f), 4.0f, 0, 1);
-    AddQuad(writer, made, "Quad Below", quad, *shaders.spriteMaterial, Vector3f(1.0f, 1.0f, 0.0f), 4.0f, 0, -1);
-    AddQuad(writer, made, "Quad Veil", quad, *shaders.quadMaterials[2], Vector3f(0.0f, -2.0f, 1.0f), 4.0f, 0, 0);
-    AddQuad(writer, made, "Quad Hidden", quad, *shaders.quadMaterials[1], Vector3f(-2.0f, 2.0f, 0.0f), 2.0f, kHiddenLayer, 2);
-    AddQuad(writer, made, "Quad Outside", quad, *shaders.quadMaterials[1], Vector3f(40.0f, 0.0f, 0.0f), 2.0f, 0, 2);
-    AddCamera(writer, made, "Inset Camera", 1.0f, kCameraClearDepth, 1u << kInsetLayer, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
-    AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
-}
-
 // The first scene's test board: kBoardRows rows of kBoardColumns sprite renderers over the upper half of the main
 // camera's view, drawn after its quads (sorting order 5), odd rows shifted by half a tile, each tinted in turn
 // orange, blue, green and white, odd columns flipped in x, and a round sprite mask over one tile; the tiles of
 // BoardTileMaskInteraction show only inside or only outside it. With content the board object, its scripts and the
-// light come from the scene's text source (Content/Scenes/Board.scene); without, a bare board and light are made here.
+// light, the cameras and the quads come from the scene's text source (Content/Scenes/Board.scene); without, a bare
+// board and light are made here.
 bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders, const ContentObjects& objects)
 {
     Transform* board = nullptr;
@@ -400,6 +347,16 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     objects.Add("Sprites/Round", *shaders.roundSprite);
     objects.Add("Materials/Sprites-Default", *shaders.spritesDefaultMaterial);
     objects.Add("Materials/Sprites-Mask", *shaders.maskMaterial);
+    objects.Add("Materials/Sprites-Tile", *shaders.spriteMaterial);
+    const char* const quadMaterials[3] = {"Materials/Sprites-Blue", "Materials/Sprites-Green", "Materials/Sprites-HalfWhite"};
+    for (int i = 0; i < 3; ++i)
+        objects.Add(quadMaterials[i], *shaders.quadMaterials[i]);
+    // The scene's quads draw this mesh, stored with the scene.
+    Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    BuildSpriteQuad(*quad);
+    made.push_back(quad);
+    writer.Add(BuildSetWriter::LevelFileName(0), *quad);
+    objects.Add("Meshes/SpriteQuad", *quad);
     ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), &shared, made, objects};
     ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
     if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
@@ -499,14 +456,6 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         return fail();
     if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
         return fail();
-    if (shaders != nullptr)
-    {
-        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-        BuildSpriteQuad(*quad);
-        made.push_back(quad);
-        writer.Add(BuildSetWriter::LevelFileName(0), *quad);
-        AddSceneView(writer, made, *quad, *shaders);
-    }
     if (shaders != nullptr)
     {
         for (size_t i = kBuiltinShaderCount; i < shaders->carriers.size(); ++i)
