@@ -134,6 +134,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
          "levels use connection classes the patterns lack: 111111"},
         {"Board/Connections.asset", "sprite = @\"Sprites/tile_000101\"", "sprite = @\"Sprites/tile_999999\"", 7,
          "no asset 'Sprites/tile_999999' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
+        {"Levels/default.parameters", "maxHeight = 7", "maxHeight = 7.5", 8, "maxHeight needs a whole number, not \"7.5\""},
     };
     ContentCopy content;
     for (const Case& c : cases)
@@ -151,7 +152,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
 TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
     const char* const paths[] = {"Prefabs/TileView.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
-                                 "Sprites/tile_000111.sprite"};
+                                 "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters"};
     ContentCopy content;
     std::mt19937 random(48);
     for (const char* path : paths)
@@ -172,7 +173,9 @@ TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
             // The error names a content file and line: the damaged one, or one that refers to what it no longer holds.
             if (run.status == 1)
             {
-                EXPECT_TRUE(NamesASourceLine(run.output, content.Source(""))) << run.output;
+                // A parameter set missing a key or with keys that disagree is wrong as a whole: its error names the file.
+                const bool wholeSet = std::string(path).rfind("Levels/", 0) == 0 && run.output.find(content.Source(path) + ": ") != std::string::npos;
+                EXPECT_TRUE(wholeSet || NamesASourceLine(run.output, content.Source(""))) << run.output;
             }
             else if (run.status == 0)
             {
