@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -671,6 +672,44 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
                     << "view at (" << place[0] << ", " << place[1] + dy << ") channel " << c;
             EXPECT_GT(std::fabs(float(pixels[i * 4]) - 0.1f * 255.0f), 40.0f) << "nothing drawn at (" << place[0] << ", " << place[1] + dy << ")";
         }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
+{
+    // The content with the board's prefab field set to null, built as the build does; its scene replaces the built
+    // bundle's (the other files are the same content, so their identifiers agree).
+    const std::string folder = TempFolder();
+    const std::string content = folder + "/Content";
+    std::filesystem::copy(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES"), content, std::filesystem::copy_options::recursive);
+    const std::string scenePath = content + "/Scenes/Board.scene";
+    std::string scene;
+    {
+        std::ifstream in(scenePath, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        scene = text.str();
+    }
+    const std::string field = "prefab = @\"Prefabs/TileView\"";
+    const size_t at = scene.find(field);
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, field.size(), "prefab = null");
+    std::ofstream(scenePath, std::ios::binary | std::ios::trunc) << scene;
+    const std::string built = folder + "/Built";
+    const std::string build = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + built + "' '" + content + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    const std::string bundle = folder + "/Bundle";
+    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(built + "/Data/level0", bundle + "/Data/level0", std::filesystem::copy_options::overwrite_existing);
+
+    const PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 3 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "Board has no tile view prefab"),
+              std::vector<std::string>{"Board has no tile view prefab: its prefab field is empty"})
+        << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Board made ").empty()) << run.output;
+    // The rest of the scene runs on: the heartbeat with its scene fields.
+    EXPECT_NE(Find(run.output, "scene fields 'hex board' and 7"), std::string::npos) << run.output;
     std::filesystem::remove_all(folder);
 }
 
