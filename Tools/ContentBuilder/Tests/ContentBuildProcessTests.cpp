@@ -149,6 +149,25 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     }
 }
 
+TEST(ContentBuildProcess, TheFormsDocumentedExampleBuilds)
+{
+    // The example the form's document shows, as one more prefab of the content: it stays a file the builder takes.
+    std::ifstream in(::velmo_test_paths::TestPath("VELMO_OBJECT_FORMAT_DOC"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    const std::string opening = "## Example\n\n```\n";
+    const size_t start = doc.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = doc.find("```", start + opening.size());
+    ASSERT_NE(end, std::string::npos);
+    ContentCopy content;
+    content.Write("Prefabs/Example.prefab", doc.substr(start + opening.size(), end - start - opening.size()));
+    const BuildRun run = content.Build();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(content.BundleHasScene());
+}
+
 TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
     const char* const paths[] = {"Prefabs/TileView.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
