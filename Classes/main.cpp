@@ -4,6 +4,7 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
@@ -34,8 +35,10 @@ int main(int argc, const char** argv)
     // A device whose driver lacks what the content needs stops the start-up with the reason.
     InstallGpuSupportCheck();
     // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this
-    // program; its metadata file is in the bundle's "Data/Managed" folder. Once it runs, level 1 is generated.
-    InstallPlayerScriptingStartup(&GenerateStartupLevel);
+    // program; its metadata file is in the bundle's "Data/Managed" folder. Once the assets loaded with the managers are
+    // in (the stored parameter sets among them), level 1 is generated.
+    InstallPlayerScriptingStartup();
+    GetEngineCallbacks().graphicsReady.Register(&GenerateStartupLevel);
     // The managed mesh, texture, image-conversion and screen-capture classes' internal calls, registered with the
     // runtime when it starts.
     InstallMeshBindings();

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,13 +81,14 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     // The scripting manager opened the engine assembly and found every class and method the engine looks up by
     // name, the core library's collection types among them: a clean start logs no miss.
     EXPECT_TRUE(LinesWith(run.output, "Unable to find").empty()) << run.output;
-    // The game's code generated the first level from the bundle's default parameter set.
+    // The game's code generated the first level from the bundle's stored default parameter set, once the assets
+    // loaded with the managers were in.
     EXPECT_EQ(Find(run.output, "was not generated"), std::string::npos) << run.output;
     // Each tick runs one player frame with the host clock's 1/30 s step as real time (the first
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
-                           "-> managed runtime started over", "-> level 1: ", "-> applicationDidBecomeActive()",
-                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
+                           "-> managed runtime started over", "-> applicationDidBecomeActive()",
+                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "-> level 1: ", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 27 game objects",
                            "OnApplicationFocus(true)",
@@ -101,10 +103,10 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     }
     // The board's script component ran in the frame loop: Awake, Start as a coroutine resumed once a frame (its last
     // step in the third frame, after that frame's Update), and OnRenderObject after each of the two cameras drew in the
-    // two frames before. Printed once.
+    // two frames before. Printed once, with the text and the number the scene stores in its two serialized fields.
     EXPECT_EQ(LinesWith(run.output, "Script Game.SceneHeartbeat"),
               std::vector<std::string>{"Script Game.SceneHeartbeat ran in the frame loop: Awake, Start as a coroutine of 3 steps, "
-                                       "3 Updates, 4 OnRenderObject calls"})
+                                       "3 Updates, 4 OnRenderObject calls; scene fields 'hex board' and 7"})
         << run.output;
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
@@ -193,23 +195,46 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     EXPECT_NE(Find(run.output, "--screenshot-frame N"), std::string::npos);
 }
 
-// The start-up level's parameter set missing or damaged: the error is logged and the player runs on.
+// The start-up level's stored parameter set missing or damaged: the error is logged and the player runs on. The
+// stored values are outside input: one past the generator's limits is refused by the rules the text source is checked by.
 TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
 {
     const std::string bundle = TempFolder();
     std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-    const std::string set = bundle + "/Data/Levels/default.parameters";
-    std::filesystem::remove(set);
+    const std::string assets = bundle + "/Data/globalgamemanagers.assets";
+    std::string original;
+    {
+        std::ifstream in(assets, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        original = bytes.str();
+    }
+    // Patched in place, lengths kept: the set's stored name, and its stored maxDepth (the seventh of the leading
+    // fields id 0, minWidth 3, maxWidth 5, maxHeight 7, minPaths 2, maxPaths 3, maxDepth 12).
+    const auto patched = [&](const std::string& from, size_t at, const std::string& to) {
+        std::string bytes = original;
+        const size_t found = bytes.find(from);
+        EXPECT_NE(found, std::string::npos);
+        EXPECT_EQ(bytes.find(from, found + 1), std::string::npos) << "the patch must be unambiguous";
+        if (found != std::string::npos)
+            bytes.replace(found + at, to.size(), to);
+        std::ofstream(assets, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    patched(std::string("\x07\0\0\0default", 11), 4, "renamed");
     PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(Find(run.output, "Level 1 was not generated: no parameter set at"), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "Level 1 was not generated: no parameter set 'default' among the loaded assets"), std::string::npos) << run.output;
     EXPECT_NE(Find(run.output, "Loaded scene 'Board'"), std::string::npos) << run.output;
 
-    std::ofstream(set) << "id = 0\nmaxDepth = 99999\n";
+    const int32_t leading[] = {0, 3, 5, 7, 2, 3, 12};
+    const int32_t tooDeep = 99999;
+    patched(std::string(reinterpret_cast<const char*>(leading), sizeof(leading)), 24, std::string(reinterpret_cast<const char*>(&tooDeep), 4));
     run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(Find(run.output, "Level 1 was not generated: "), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "Level 1 was not generated: the stored parameter set 'default': maxDepth must be from 0 to 1024"), std::string::npos)
+        << run.output;
     EXPECT_EQ(Find(run.output, "-> level 1: "), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "Loaded scene 'Board'"), std::string::npos) << run.output;
     std::filesystem::remove_all(bundle);
 }
 
@@ -647,6 +672,44 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
                     << "view at (" << place[0] << ", " << place[1] + dy << ") channel " << c;
             EXPECT_GT(std::fabs(float(pixels[i * 4]) - 0.1f * 255.0f), 40.0f) << "nothing drawn at (" << place[0] << ", " << place[1] + dy << ")";
         }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
+{
+    // The content with the board's prefab field set to null, built as the build does; its scene replaces the built
+    // bundle's (the other files are the same content, so their identifiers agree).
+    const std::string folder = TempFolder();
+    const std::string content = folder + "/Content";
+    std::filesystem::copy(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES"), content, std::filesystem::copy_options::recursive);
+    const std::string scenePath = content + "/Scenes/Board.scene";
+    std::string scene;
+    {
+        std::ifstream in(scenePath, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        scene = text.str();
+    }
+    const std::string field = "prefab = @\"Prefabs/TileView\"";
+    const size_t at = scene.find(field);
+    ASSERT_NE(at, std::string::npos);
+    scene.replace(at, field.size(), "prefab = null");
+    std::ofstream(scenePath, std::ios::binary | std::ios::trunc) << scene;
+    const std::string built = folder + "/Built";
+    const std::string build = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + built + "' '" + content + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    const std::string bundle = folder + "/Bundle";
+    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(built + "/Data/level0", bundle + "/Data/level0", std::filesystem::copy_options::overwrite_existing);
+
+    const PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 3 --fixed-fps 30");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "Board has no tile view prefab"),
+              std::vector<std::string>{"Board has no tile view prefab: its prefab field is empty"})
+        << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Board made ").empty()) << run.output;
+    // The rest of the scene runs on: the heartbeat with its scene fields.
+    EXPECT_NE(Find(run.output, "scene fields 'hex board' and 7"), std::string::npos) << run.output;
     std::filesystem::remove_all(folder);
 }
 

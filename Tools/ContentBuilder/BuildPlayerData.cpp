@@ -1,11 +1,13 @@
 // velmo-build-data BUNDLE [CONTENT]: writes the player's bundle: BUNDLE/Info.plist and the data folder
 // BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a
-// content folder is given.
+// content folder is given. The managed runtime runs over the player's assemblies (compiled into this program), so the
+// content's script objects are stored with their fields.
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 
 int main(int argc, char** argv)
@@ -16,5 +18,13 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeMemorySystem();
-    return WritePlayerDataFolder(argv[1], argc == 3 ? argv[2] : nullptr) ? 0 : 1;
+    const char* arguments[] = {"velmo-build-data"};
+    if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
+    {
+        fprintf(stderr, "velmo-build-data: the managed runtime did not start\n");
+        return 1;
+    }
+    const bool written = WritePlayerDataFolder(argv[1], argc == 3 ? argv[2] : nullptr);
+    ShutdownScriptingRuntime();
+    return written ? 0 : 1;
 }

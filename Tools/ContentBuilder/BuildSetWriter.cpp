@@ -101,6 +101,14 @@ int64_t BuildSetWriter::Add(const std::string& fileName, Object& object, int64_t
                 ++localIdentifier;
         }
     }
+    // A given identifier must be free: two objects under one identifier would make the file unreadable.
+    for (const Placed& placed : file.objects)
+        if (placed.localIdentifier == localIdentifier)
+        {
+            ReportLogMessageFormat(kLogModeError, __FILE__, __LINE__, "'%s' already holds an object %lld.", fileName.c_str(),
+                                   static_cast<long long>(localIdentifier));
+            return 0;
+        }
     if (localIdentifier >= file.nextLocalIdentifier)
         file.nextLocalIdentifier = localIdentifier + 1;
     file.objects.push_back(Placed{&object, localIdentifier, nullptr, 0});

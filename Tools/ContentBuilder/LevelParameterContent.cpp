@@ -1,66 +1,83 @@
 #include "Tools/ContentBuilder/LevelParameterContent.h"
 
-#include "Managed/Game/Native/GeneratorParameterText.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ContentFiles.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <dirent.h>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
 {
 constexpr const char kSuffix[] = ".parameters";
-
-std::vector<std::string> ParameterFiles(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = readdir(dir))
-    {
-        const std::string name = entry->d_name;
-        if (name.size() > sizeof(kSuffix) - 1 && name.compare(name.size() - (sizeof(kSuffix) - 1), std::string::npos, kSuffix) == 0)
-            names.push_back(name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
-bool WriteLevelParameterSets(const std::string& contentFolder, const std::string& dataFolder)
+bool ReadLevelParameterSets(const std::string& contentFolder, std::vector<LevelParameterSet>& sets)
 {
     const std::string source = contentFolder + "/Levels";
-    const std::vector<std::string> names = ParameterFiles(source);
-    if (names.empty())
-        return true;
-    const std::string target = dataFolder + "/Levels";
-    mkdir(target.c_str(), 0755);
-    for (const std::string& name : names)
+    for (const std::string& name : ContentFileNames(source, kSuffix))
     {
         const std::string path = source + "/" + name;
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        game_content::GeneratorParameterValues values;
+        std::string text;
+        const bool read = ReadContentFile(path, text);
+        LevelParameterSet set;
+        set.name = name.substr(0, name.size() - (sizeof(kSuffix) - 1));
         std::string error;
-        if (!in || !game_content::ReadGeneratorParameters(text.str(), values, error))
+        if (!read || !game_content::ReadGeneratorParameters(text, set.values, error))
         {
-            fprintf(stderr, "%s: %s\n", path.c_str(), in ? error.c_str() : "cannot be read");
+            if (!read)
+                error = "cannot be read";
+            // The reader starts a fault of one line with "line N: "; the content's errors are "file:N: ".
+            const size_t digits = error.compare(0, 5, "line ") == 0 ? error.find_first_not_of("0123456789", 5) : std::string::npos;
+            if (digits != std::string::npos && digits > 5 && error.compare(digits, 2, ": ") == 0)
+                fprintf(stderr, "%s:%s\n", path.c_str(), error.substr(5).c_str());
+            else
+                fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
             return false;
         }
-        const std::string written = target + "/" + name;
-        std::ofstream out(written, std::ios::binary | std::ios::trunc);
-        out << game_content::WriteGeneratorParameters(values);
-        if (!out.flush())
+        sets.push_back(set);
+    }
+    return true;
+}
+
+bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& made, PreloadData& preload, const std::string& contentFolder)
+{
+    std::vector<LevelParameterSet> sets;
+    if (!ReadLevelParameterSets(contentFolder, sets))
+        return false;
+    if (sets.empty() || !ScriptInstancesAvailable())
+        return true;
+    const std::string file = "globalgamemanagers.assets";
+    MonoScript* script = MakeGameScript(made, "Game", "HexMapGeneratorParameters");
+    writer.Add(file, *script);
+    preload.m_Assets.push_back(PPtr<Object>(script));
+    for (const LevelParameterSet& set : sets)
+    {
+        ZiviDozavadod* asset = MakeScriptObject(made, *script, nullptr);
+        asset->SetObjectName(set.name.c_str());
+        // The text form names every field once, in the class's terms: its lines are the fields to set.
+        std::istringstream lines(game_content::WriteGeneratorParameters(set.values));
+        for (std::string line; std::getline(lines, line);)
         {
-            fprintf(stderr, "could not write %s\n", written.c_str());
-            return false;
+            const size_t equals = line.find(" = ");
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = line.substr(0, equals), written = line.substr(equals + 3);
+            std::string error;
+            if (!SetScriptField(*asset, key.c_str(), ContentValue::Number(std::strtod(written.c_str(), nullptr), written), error))
+            {
+                fprintf(stderr, "%s/Levels/%s.parameters: %s\n", contentFolder.c_str(), set.name.c_str(), error.c_str());
+                return false;
+            }
         }
+        writer.Add(file, *asset);
+        preload.m_Assets.push_back(PPtr<Object>(asset));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
@@ -44,7 +45,9 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
-#include "Tools/ContentBuilder/TileViewPrefab.h"
+#include "Tools/ContentBuilder/ContentSprites.h"
+#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 // kPlayerAssemblies: the managed assemblies the player's program holds beside the core library, in build order; the
@@ -279,83 +282,24 @@ T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
     return component;
 }
 
-// A quad drawn with the material at (x, y, z), scaled by size, on the layer, at the sorting order.
-void AddQuad(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, Mesh& mesh, Material& material, const Vector3f& position,
-             float size, uint32_t layer, int16_t order)
+// The first scene's test board: kBoardRows rows of kBoardColumns sprite renderers over the upper half of the main
+// camera's view, drawn after its quads (sorting order 5), odd rows shifted by half a tile, each tinted in turn
+// orange, blue, green and white, odd columns flipped in x, and a round sprite mask over one tile; the tiles of
+// BoardTileMaskInteraction show only inside or only outside it. With content the board object, its scripts and the
+// light, the cameras and the quads come from the scene's text source (Content/Scenes/Board.scene); without, a bare
+// board and light are made here.
+bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders, const ContentObjects& objects)
 {
-    Transform* transform = AddSceneObject(writer, made, name, nullptr);
-    transform->SetLocalTRS(position, Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(size, size, 1.0f));
-    transform->GetGameObject()->SetLayer(layer);
-    AddComponentTo<MeshFilter>(writer, made, *transform)->SetSharedMesh(mesh.GetInstanceID());
-    MeshRenderer* renderer = AddComponentTo<MeshRenderer>(writer, made, *transform);
-    renderer->SetMaterialCount(1);
-    renderer->SetMaterialInstanceID(0, material.GetInstanceID());
-    renderer->SetSortingOrder(order);
-}
-
-Camera* AddCamera(BuildSetWriter& writer, dynamic_array<Object*>& made, const char* name, float depth, uint32_t clearFlags, uint32_t cullingMask,
-                  const CameraRect& viewport)
-{
-    Transform* transform = AddSceneObject(writer, made, name, nullptr);
-    transform->SetLocalTRS(Vector3f(0.0f, 0.0f, -10.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
-    Camera* camera = AddComponentTo<Camera>(writer, made, *transform);
-    camera->AssignOrthographic(true);
-    camera->AssignOrthographicSize(4.0f);
-    camera->AssignDepth(depth);
-    camera->AssignClearFlags(clearFlags);
-    camera->AssignBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f));
-    camera->AssignCullingMask(cullingMask);
-    camera->AssignNormalizedRect(viewport);
-    return camera;
-}
-
-// The layers of the first scene: the main camera leaves out the hidden layer and the inset's layer,
-// the inset camera draws only its own.
-constexpr uint32_t kHiddenLayer = 31;
-constexpr uint32_t kInsetLayer = 8;
-
-// The cameras and quads of the first scene: an orthographic main camera over five quads (three
-// overlapping at sorting orders 1, -1 and 0, the order-1 one farthest and one half transparent, one on a
-// layer the camera leaves out, one outside the view) and a depth-1 inset camera in the top-right
-// quarter over one more quad.
-void AddSceneView(BuildSetWriter& writer, dynamic_array<Object*>& made, Mesh& quad, BundleShaders& shaders)
-{
-    Camera* main = AddCamera(writer, made, "Main Camera", 0.0f, kCameraClearSolidColor, ~((1u << kHiddenLayer) | (1u << kInsetLayer)),
-                             CameraRect{0, 0, 1, 1});
-    // The main camera carries a GUI layer, as scene cameras do; with no GUI elements it draws nothing.
-    AddComponentTo<GUILayer>(writer, made, *static_cast<Transform*>(main->GetGameObject()->GetTransformComponent()));
-    AddQuad(writer, made, "Quad Back", quad, *shaders.quadMaterials[0], Vector3f(-1.0f, -1.0f, 5.0f), 4.0f, 0, 1);
-    AddQuad(writer, made, "Quad Below", quad, *shaders.spriteMaterial, Vector3f(1.0f, 1.0f, 0.0f), 4.0f, 0, -1);
-    AddQuad(writer, made, "Quad Veil", quad, *shaders.quadMaterials[2], Vector3f(0.0f, -2.0f, 1.0f), 4.0f, 0, 0);
-    AddQuad(writer, made, "Quad Hidden", quad, *shaders.quadMaterials[1], Vector3f(-2.0f, 2.0f, 0.0f), 2.0f, kHiddenLayer, 2);
-    AddQuad(writer, made, "Quad Outside", quad, *shaders.quadMaterials[1], Vector3f(40.0f, 0.0f, 0.0f), 2.0f, 0, 2);
-    AddCamera(writer, made, "Inset Camera", 1.0f, kCameraClearDepth, 1u << kInsetLayer, CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
-    AddQuad(writer, made, "Quad Inset", quad, *shaders.quadMaterials[1], Vector3f(0.0f, 0.0f, 0.0f), 4.0f, kInsetLayer, 0);
-}
-
-// The board's script component and its script asset, both in the first scene: the game's Game.SceneHeartbeat, which
-// prints one line once its Start coroutine has run over three frames. Its class is looked up when the player loads
-// it; like the tiles' renderers it is written only with the content (tests' bundles without content run no scripts).
-void AddBoardScript(BuildSetWriter& writer, dynamic_array<Object*>& made, Transform& board)
-{
-    MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-    script->Init(core::string(""), "SceneHeartbeat", "Game", "Game.dll", false);
-    script->SetObjectName("SceneHeartbeat");
-    made.push_back(script);
-    writer.Add(BuildSetWriter::LevelFileName(0), *script);
-    ZiviDozavadod* behaviour = AddComponentTo<ZiviDozavadod>(writer, made, board);
-    behaviour->SetScriptReference(script->GetInstanceID());
-}
-
-// The first scene: a board of hex tiles, and a light. The board lies over the upper half of the main
-// camera's view, drawn after its quads (sorting order 5): kBoardRows rows of kBoardColumns sprite
-// renderers, odd rows shifted by half a tile, each tinted in turn orange, blue, green and white, odd
-// columns flipped in x, and a round sprite mask over one tile; the tiles of BoardTileMaskInteraction
-// show only inside or only outside it.
-void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders)
-{
-    Transform* board = AddSceneObject(writer, made, "Board", nullptr);
-    board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    Transform* board = nullptr;
+    if (shaders != nullptr)
+    {
+        board = static_cast<Transform*>(static_cast<GameObject*>(objects.Find("Scenes/Board#board"))->GetTransformComponent());
+    }
+    else
+    {
+        board = AddSceneObject(writer, made, "Board", nullptr);
+        board->SetLocalTRS(Vector3f(kBoardOrigin[0], kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f));
+    }
     for (int row = 0; row < kBoardRows; ++row)
         for (int column = 0; column < kBoardColumns; ++column)
         {
@@ -377,31 +321,65 @@ void AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
             renderer->SetFlipX(column % 2 == 1);
             renderer->SetMaskInteraction(BoardTileMaskInteraction(index));
         }
-    if (shaders != nullptr)
+    if (shaders == nullptr)
     {
-        float x, y;
-        BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, x, y);
-        Transform* maskObject = AddSceneObject(writer, made, "Board Mask", board);
-        maskObject->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
-                                Vector3f(kBoardMaskScale, kBoardMaskScale, 1.0f));
-        SpriteMask* mask = AddComponentTo<SpriteMask>(writer, made, *maskObject);
-        mask->SetMaterialCount(1);
-        mask->SetMaterialInstanceID(0, shaders->maskMaterial->GetInstanceID());
-        mask->SetSprite(shaders->roundSprite->GetInstanceID());
+        AddSceneObject(writer, made, "Light", nullptr);
+        return true;
     }
-    AddSceneObject(writer, made, "Light", nullptr);
-    if (shaders != nullptr)
-        AddBoardScript(writer, made, *board);
-    if (shaders != nullptr)
-        AddTileViews(writer, made, *board, *shaders->hexSprite, *shaders->spritesDefaultMaterial);
+    float x, y;
+    BoardTilePosition(kBoardMaskTile / kBoardColumns, kBoardMaskTile % kBoardColumns, x, y);
+    Transform* maskObject = AddSceneObject(writer, made, "Board Mask", board);
+    maskObject->SetLocalTRS(Vector3f(x - kBoardOrigin[0], y - kBoardOrigin[1], 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f),
+                            Vector3f(kBoardMaskScale, kBoardMaskScale, 1.0f));
+    SpriteMask* mask = AddComponentTo<SpriteMask>(writer, made, *maskObject);
+    mask->SetMaterialCount(1);
+    mask->SetMaterialInstanceID(0, shaders->maskMaterial->GetInstanceID());
+    mask->SetSprite(shaders->roundSprite->GetInstanceID());
+    return true;
+}
+
+// The content's text sources, after the textures they may name: the sprites, the script assets (palettes, connection
+// patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
+bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders& shaders, ContentObjects& objects,
+                       PreloadData& shared, const std::string& content)
+{
+    objects.Add("Sprites/HexTile", *shaders.hexSprite);
+    objects.Add("Sprites/Round", *shaders.roundSprite);
+    objects.Add("Materials/Sprites-Default", *shaders.spritesDefaultMaterial);
+    objects.Add("Materials/Sprites-Mask", *shaders.maskMaterial);
+    objects.Add("Materials/Sprites-Tile", *shaders.spriteMaterial);
+    const char* const quadMaterials[3] = {"Materials/Sprites-Blue", "Materials/Sprites-Green", "Materials/Sprites-HalfWhite"};
+    for (int i = 0; i < 3; ++i)
+        objects.Add(quadMaterials[i], *shaders.quadMaterials[i]);
+    // The scene's quads draw this mesh, stored with the scene.
+    Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+    BuildSpriteQuad(*quad);
+    made.push_back(quad);
+    writer.Add(BuildSetWriter::LevelFileName(0), *quad);
+    objects.Add("Meshes/SpriteQuad", *quad);
+    ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), &shared, made, objects};
+    ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
+    if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
+        !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets) ||
+        !BuildObjectTreeFile(content, "Scenes/Board.scene", scene))
+        return false;
+    // The code's part of the first scene hangs under this object.
+    Object* board = objects.Find("Scenes/Board#board");
+    if (board == nullptr || !board->Is<GameObject>())
+    {
+        fprintf(stderr, "%s/Scenes/Board.scene:1: the first scene needs its object 'board'\n", content.c_str());
+        return false;
+    }
+    return true;
 }
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
-bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleShaders* shaders)
+bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders)
 {
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
+    MonoManager* scripting = nullptr;
     const GameManagerTable& table = GameManagerTableAddress();
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
@@ -432,20 +410,31 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
             for (const char* name : kPlayerAssemblies)
                 assemblies.push_back(core::string(name));
             static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
+            scripting = static_cast<MonoManager*>(manager);
         }
         writer.AddManager(slot, *manager);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
     made.push_back(preload);
     writer.AddPreloadData("globalgamemanagers.assets", *preload);
-    AddFirstScene(writer, made, shaders);
+    // With the managed runtime running (velmo-build-data), script objects get instances and their fields are stored;
+    // the scope ends before the objects are deleted.
+    std::optional<ScriptContentScope> scripts;
     if (shaders != nullptr)
+        scripts.emplace(scripting);
+    const auto fail = [&] {
+        scripts.reset();
+        DeleteMadeObjects(made);
+        return false;
+    };
+    ContentObjects objects;
+    // The shared assets' own preload data is their object 1, placed before anything else takes that identifier.
+    PreloadData* shared = nullptr;
+    if (contentFolder != nullptr && shaders != nullptr)
     {
-        Mesh* quad = static_cast<Mesh*>(Object::Produce(Mesh::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-        BuildSpriteQuad(*quad);
-        made.push_back(quad);
-        writer.Add(BuildSetWriter::LevelFileName(0), *quad);
-        AddSceneView(writer, made, *quad, *shaders);
+        shared = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        made.push_back(shared);
+        writer.AddPreloadData(BuildSetWriter::SharedAssetsFileName(0), *shared);
     }
     for (const std::string& png : ListTexturePNGs(texturesFolder != nullptr ? texturesFolder : ""))
     {
@@ -454,13 +443,19 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
         if (texture == nullptr)
         {
             fprintf(stderr, "%s\n", error.c_str());
-            DeleteMadeObjects(made);
-            return false;
+            return fail();
         }
         made.push_back(texture);
         writer.Add(BuildSetWriter::SharedAssetsFileName(0), *texture);
         preload->m_Assets.push_back(PPtr<Object>(texture));
+        objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
     }
+    if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder))
+        return fail();
+    if (!AddFirstScene(writer, made, shaders, objects))
+        return fail();
+    if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
+        return fail();
     if (shaders != nullptr)
     {
         for (size_t i = kBuiltinShaderCount; i < shaders->carriers.size(); ++i)
@@ -488,6 +483,7 @@ bool WriteBuildSet(const core::string& data, const char* texturesFolder, BundleS
     }
     writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
     const bool written = writer.Write(std::string(data.c_str()));
+    scripts.reset();
     DeleteMadeObjects(made);
     if (!written)
         fprintf(stderr, "could not write the data folder %s\n", data.c_str());
@@ -531,11 +527,9 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
-    if (!WriteBuildSet(data, contentFolder != nullptr ? textures.c_str() : nullptr, built))
+    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built))
         return false;
     if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
-        return false;
-    if (contentFolder != nullptr && !WriteLevelParameterSets(contentFolder, data.c_str()))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }

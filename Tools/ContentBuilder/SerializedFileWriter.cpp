@@ -13,6 +13,8 @@
 namespace
 {
 constexpr MemoryLabel kWriterLabel = kMemSerialization;
+// The describer every writer asks (writing is single-threaded).
+const ObjectTypeDescriber* s_Describer = nullptr;
 constexpr uint32_t kHeaderSize = 20;
 constexpr int32_t kScriptBehaviourClassID = 114;
 
@@ -138,16 +140,28 @@ uint32_t SerializedFileWriter::AddType(int32_t classID, const TypeTree* tree, bo
     return static_cast<uint32_t>(m_Types.size() - 1);
 }
 
+const ObjectTypeDescriber* SetObjectTypeDescriber(const ObjectTypeDescriber* describer)
+{
+    const ObjectTypeDescriber* previous = s_Describer;
+    s_Describer = describer;
+    return previous;
+}
+
 uint32_t SerializedFileWriter::AddTypeForObject(Object& object)
 {
     const TypeRecord* record = object.GetTypeRecord();
+    const void* described = s_Describer != nullptr ? s_Describer->key(object) : nullptr;
+    const void* key = described != nullptr ? described : record;
     for (size_t i = 0; i < m_Types.size(); ++i)
-        if (m_Types[i].record == record)
+        if (m_Types[i].record == key)
             return static_cast<uint32_t>(i);
     TypeTree tree(kWriterLabel);
-    GenerateTypeTree(object, tree, 0);
+    if (described != nullptr)
+        s_Describer->tree(object, tree);
+    else
+        GenerateTypeTree(object, tree, 0);
     uint32_t index = AddType(record->classID, &tree);
-    m_Types[index].record = record;
+    m_Types[index].record = key;
     return index;
 }
 

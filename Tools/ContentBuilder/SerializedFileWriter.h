@@ -10,6 +10,17 @@
 
 class Object;
 
+// Objects whose stored layout is more than their native class's: a script object stores its script class's fields
+// after the native ones, so objects of two script classes need two type entries, each with the whole tree. `key`
+// answers what tells such objects apart (null: the native class decides), `tree` fills the whole tree of one.
+struct ObjectTypeDescriber
+{
+    const void* (*key)(Object& object);
+    void (*tree)(Object& object, TypeTree& tree);
+};
+// Installed for every writer until replaced (null: native classes only); answers the one installed before.
+const ObjectTypeDescriber* SetObjectTypeDescriber(const ObjectTypeDescriber* describer);
+
 class SerializedFileWriter
 {
 public:
@@ -25,7 +36,8 @@ public:
     // Appends a type entry (tree copied when given) and answers its index. Before version 16 the
     // class ID is also the key by which objects name the entry; a negative one marks a script type.
     uint32_t AddType(int32_t classID, const TypeTree* tree, bool stripped = false, int16_t scriptTypeIndex = -1);
-    // The entry of the object's class (with its generated tree), added on first use.
+    // The entry of the object's class (with its generated tree), added on first use; with a describer installed, an
+    // object it gives a key has the entry of that key, with the describer's tree.
     uint32_t AddTypeForObject(Object& object);
     void SetTypeHash(uint32_t typeIndex, const uint32_t (&hash)[4]);
     void SetScriptIdentityHash(uint32_t typeIndex, const uint32_t (&hash)[4]);
@@ -55,7 +67,7 @@ private:
         uint32_t scriptIdentityHash[4];
         uint32_t typeHash[4];
         TypeTree* tree;  // owned, may be null
-        const void* record;  // the class record AddTypeForObject matched, or null
+        const void* record;  // the class record or describer key AddTypeForObject matched, or null
     };
     struct ObjectEntry
     {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include "Runtime/Graphics/ImageConversion/ImageEncoding.h"
+#include "Tools/ContentBuilder/ConnectionPatternContent.h"
 
 namespace
 {
@@ -68,12 +69,97 @@ Image PaintGradient(int32_t width, int32_t height)
     return image;
 }
 
+namespace
+{
+uint8_t Coverage(float distanceOutside)
+{
+    // A soft edge one pixel wide around the shape's outline.
+    return static_cast<uint8_t>(std::clamp(0.5f - distanceOutside, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+float DistanceToSegment(float px, float py, float bx, float by)
+{
+    // From the origin to (bx, by).
+    const float t = std::clamp((px * bx + py * by) / (bx * bx + by * by), 0.0f, 1.0f);
+    return std::hypot(px - t * bx, py - t * by);
+}
+
+Image PaintRound(float (*alpha)(float r, float radius))
+{
+    const int32_t size = kBoardPixelsPerUnit;
+    Image image(size, size, kTexFormatRGBA32);
+    const float c = static_cast<float>(size) * 0.5f, radius = static_cast<float>(size) * 0.5f;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x)
+        {
+            const float r = std::hypot(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+            Put(image, x, y, 255, 255, 255, static_cast<uint8_t>(std::clamp(alpha(r, radius), 0.0f, 1.0f) * 255.0f + 0.5f));
+        }
+    return image;
+}
+}  // namespace
+
+Image PaintConnectionTile(const std::string& pattern)
+{
+    Image image(kConnectionTileWidth, kConnectionTileHeight, kTexFormatRGBA32);
+    const float cx = static_cast<float>(kConnectionTileWidth) * 0.5f, cy = static_cast<float>(kConnectionTileHeight) * 0.5f;
+    // The middles of a flat-topped hexagon's edges lie half its height from the centre, at 90, 30, -30, -90, -150 and
+    // 150 degrees: the six directions in their order.
+    const float apothem = static_cast<float>(kConnectionTileHeight) * 0.5f;
+    const float degrees[kHexDirectionCount] = {90.0f, 30.0f, -30.0f, -90.0f, -150.0f, 150.0f};
+    for (int32_t y = 0; y < kConnectionTileHeight; ++y)
+        for (int32_t x = 0; x < kConnectionTileWidth; ++x)
+        {
+            const float px = static_cast<float>(x) + 0.5f - cx, py = static_cast<float>(y) + 0.5f - cy;
+            float outside = std::hypot(px, py) - kConnectionHubRadius;
+            for (int k = 0; k < kHexDirectionCount && k < static_cast<int>(pattern.size()); ++k)
+                if (pattern[size_t(k)] == '1')
+                {
+                    const float a = degrees[k] * 3.14159265f / 180.0f;
+                    outside = std::min(outside, DistanceToSegment(px, py, apothem * std::cos(a), apothem * std::sin(a)) - kConnectionArmHalfWidth);
+                }
+            Put(image, x, y, 255, 255, 255, Coverage(outside));
+        }
+    return image;
+}
+
+Image PaintGlow()
+{
+    return PaintRound([](float r, float radius) {
+        const float fade = 1.0f - r / radius;
+        return fade * fade;
+    });
+}
+
+Image PaintDisc()
+{
+    return PaintRound([](float r, float radius) { return 0.5f - (r - (radius - 0.5f)); });
+}
+
+std::vector<std::string> ConnectionTileNames()
+{
+    std::vector<std::string> names;
+    for (const std::string& klass : NonEmptyPatternClasses())
+        names.push_back("tile_" + klass + ".png");
+    return names;
+}
+
 bool WriteContentTexturePNGs(const char* folder)
 {
     Image hex = PaintHexTile(64), checker = PaintCheckerboard(64, 8), gradient = PaintGradient(64, 32);
-    const bool written = WritePng(hex, folder, "hex_tile.png") && WritePng(checker, folder, "checker.png") && WritePng(gradient, folder, "gradient.png");
+    bool written = WritePng(hex, folder, "hex_tile.png") && WritePng(checker, folder, "checker.png") && WritePng(gradient, folder, "gradient.png");
     hex.FreePixels();
     checker.FreePixels();
     gradient.FreePixels();
+    for (const std::string& name : ConnectionTileNames())
+    {
+        Image tile = PaintConnectionTile(name.substr(5, kHexDirectionCount));
+        written = written && WritePng(tile, folder, name.c_str());
+        tile.FreePixels();
+    }
+    Image glow = PaintGlow(), disc = PaintDisc();
+    written = written && WritePng(glow, folder, "glow.png") && WritePng(disc, folder, "disc.png");
+    glow.FreePixels();
+    disc.FreePixels();
     return written;
 }

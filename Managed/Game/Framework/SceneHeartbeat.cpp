@@ -5,7 +5,10 @@
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/Iterators.h"
 #include "Libraries/libcorvan/include/codegen/WrappingArithmetic.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
+
+#include <string>
 
 using Routine = Game_SceneHeartbeat_Routine;
 
@@ -45,7 +48,9 @@ bool Game_SceneHeartbeat_Routine_MoveNext(Routine* receiver, const VmMethodRecor
     const std::string line = std::string("Script Game.SceneHeartbeat ran in the frame loop: ") + (owner->awoke ? "Awake" : "no Awake") +
                              ", Start as a coroutine of " + std::to_string(owner->steps) + " steps, " +
                              std::to_string(owner->updates) + " Updates, " + std::to_string(owner->renderObjects) +
-                             " OnRenderObject calls";
+                             " OnRenderObject calls; scene fields '" +
+                             (owner->sceneLabel != nullptr ? corvan::vm::StringToUtf8(owner->sceneLabel) : std::string("(null)")) + "' and " +
+                             std::to_string(owner->beatNumber);
     System_Console_WriteLine_String(corvan::vm::NewStringFromUtf8(line.c_str()), nullptr);
     return false;
 }

@@ -32,12 +32,10 @@ void Game_TileView_Awake(Game_TileView* receiver, const VmMethodRecord*)
     statics->s_Awakened = corvan::vm::WrappingAdd(statics->s_Awakened, 1);
 }
 
+// public GameObject prefab;   (set in the scene: the stored "Tile View" prefab)
 // void Start()
 // {
-//     GameObject prefab = null;
-//     foreach (GameObject candidate in FindObjectsOfTypeIncludingAssets(typeof(GameObject)))
-//         if (candidate.name == "Tile View") { prefab = candidate; break; }
-//     if (prefab == null) { Console.WriteLine("Board found no Tile View prefab"); return; }
+//     if (prefab == null) { Console.WriteLine("Board has no tile view prefab: its prefab field is empty"); return; }
 //     for (int i = 0; i < kViewCount; i++)
 //         ((GameObject)CloneUnder(prefab, transform)).transform.localPosition = new Vector3(place[i]...);
 //     (the first view's name and its child's go into the line)
@@ -47,17 +45,10 @@ void Game_TileViewSpawner_Start(Game_TileViewSpawner* receiver, const VmMethodRe
 {
     using namespace corvan::vm;
     const auto uses = Game_TileViewSpawner_Start_Uses();
-    ManagedArrayHeader* candidates = CodegenNullCheck(VelmoEngine_Object_FindObjectsOfTypeIncludingAssets(TypeObjectOf(uses.GameObject), nullptr));
-    VelmoEngine_Object* prefab = nullptr;
-    for (uint32_t i = 0; i < ArrayLength(candidates) && prefab == nullptr; ++i)
-    {
-        VelmoEngine_Object* candidate = LoadArrayElement<VelmoEngine_Object*>(candidates, i);
-        if (System_String_Equals_String_String(VelmoEngine_Object_get_name(candidate, nullptr), uses.Str_Tile_View, nullptr))
-            prefab = candidate;
-    }
+    VelmoEngine_Object* prefab = AsBase<VelmoEngine_Object>(receiver->prefab);
     if (!VelmoEngine_Object_op_Implicit(prefab, nullptr))
     {
-        System_Console_WriteLine_String(NewStringFromUtf8("Board found no Tile View prefab among the loaded assets"), nullptr);
+        System_Console_WriteLine_String(NewStringFromUtf8("Board has no tile view prefab: its prefab field is empty"), nullptr);
         return;
     }
     VelmoEngine_Transform* board = VelmoEngine_Component_get_transform(AsBase<VelmoEngine_Component>(receiver), nullptr);

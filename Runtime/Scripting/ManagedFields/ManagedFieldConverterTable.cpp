@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTreeConverters.h"
 
 namespace
 {
@@ -142,6 +143,9 @@ ManagedFieldConverterTable* GetManagedFieldConverterTable(ManagedTransferKey key
 
 void CreateManagedFieldConverterTables()
 {
+    // Fields read by name convert stored numbers through the serializer's own table: it must be filled before the
+    // first stored script object is read, not only where a test asks for it.
+    RegisterConverter();
     CreateTable(kTransferKindStreamRead, StreamReadFieldOperations());
     CreateTable(kTransferKindSwappedStreamRead, SwappedStreamReadFieldOperations());
     CreateTable(kTransferKindStreamWrite, StreamWriteFieldOperations());

@@ -1,11 +1,11 @@
-// The bundle's level step: the content's parameter sets reach the data folder in their checked form, and a set that
-// does not read fails the step.
+// The bundle's level step: the content's parameter sets are read in their checked form, named for their files, and a
+// set that does not read fails the step.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 #include "Managed/Game/Native/GeneratorParameterText.h"
@@ -21,17 +21,9 @@ struct Folders
         root = mkdtemp(pattern);
         mkdir((root + "/Content").c_str(), 0755);
         mkdir((root + "/Content/Levels").c_str(), 0755);
-        mkdir((root + "/Data").c_str(), 0755);
     }
     ~Folders() { (void)std::system(("rm -rf '" + root + "'").c_str()); }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(root + "/Content/Levels/" + name) << text; }
-    std::string Read(const std::string& name) const
-    {
-        std::ifstream in(root + "/Data/Levels/" + name);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
     std::string root;
 };
 
@@ -43,19 +35,25 @@ std::string SetText(int32_t id)
     return "# authored by hand\n" + game_content::WriteGeneratorParameters(v);
 }
 
-TEST(LevelParameterContentTests, SetsReachTheDataFolderCheckedAndBadOnesFailTheStep)
+TEST(LevelParameterContentTests, SetsAreReadCheckedAndNamedAndBadOnesFailTheStep)
 {
     Folders folders;
     folders.Write("default.parameters", SetText(0));
     folders.Write("hard.parameters", SetText(3));
     folders.Write("notes.txt", "not a set");
-    ASSERT_TRUE(WriteLevelParameterSets(folders.root + "/Content", folders.root + "/Data"));
-    EXPECT_EQ("# authored by hand\n" + folders.Read("default.parameters"), SetText(0));
-    EXPECT_EQ("# authored by hand\n" + folders.Read("hard.parameters"), SetText(3));
-    EXPECT_EQ(folders.Read("notes.txt"), "");
+    std::vector<LevelParameterSet> sets;
+    ASSERT_TRUE(ReadLevelParameterSets(folders.root + "/Content", sets));
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[0].name, "default");
+    EXPECT_EQ("# authored by hand\n" + game_content::WriteGeneratorParameters(sets[0].values), SetText(0));
+    EXPECT_EQ(sets[1].name, "hard");
+    EXPECT_EQ(sets[1].values.id, 3);
 
     folders.Write("broken.parameters", "id = 1\n");
-    EXPECT_FALSE(WriteLevelParameterSets(folders.root + "/Content", folders.root + "/Data"));
-    EXPECT_TRUE(WriteLevelParameterSets(folders.root + "/Nowhere", folders.root + "/Data")) << "no Levels folder, nothing to write";
+    sets.clear();
+    EXPECT_FALSE(ReadLevelParameterSets(folders.root + "/Content", sets));
+    sets.clear();
+    EXPECT_TRUE(ReadLevelParameterSets(folders.root + "/Nowhere", sets)) << "no Levels folder, nothing to read";
+    EXPECT_TRUE(sets.empty());
 }
 } // namespace

@@ -1,0 +1,597 @@
+#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Foundation/Math/EulerAngles.h"
+#include "Runtime/GUILayer/GUILayer.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Sprites/Sprite.h"
+#include "Runtime/Sprites/SpriteMask.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ConnectionPatternContent.h"
+#include "Tools/ContentBuilder/ContentFiles.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer";
+
+// One block's object as made, for references and the second pass.
+struct MadeBlock
+{
+    const TextBlock* block = nullptr;
+    Object* object = nullptr;         // the game object, the component or the script object
+    GameObject* owner = nullptr;      // the game object of an object block or of a component's object
+};
+
+class TreeBuild
+{
+public:
+    TreeBuild(const ObjectText& text, const std::string& source, const std::string& path, ObjectTreeTarget& target)
+        : m_Text(text), m_Source(source), m_Path(path), m_Target(target)
+    {
+    }
+
+    bool Run(std::string& error)
+    {
+        for (const TextBlock& block : m_Text.blocks)
+            if (!CheckBlock(block) || !Make(block))
+                return Report(error);
+        for (const MadeBlock& made : m_Made)
+            for (const TextField& field : made.block->fields)
+                if (!SetField(made, field))
+                    return Report(error);
+        for (const MadeBlock& made : m_Made)
+        {
+            Store(*made.object);
+            if (made.block->kind == TextBlock::kObject)
+                Store(*static_cast<GameObject*>(made.object)->GetTransformComponent());
+        }
+        if (!m_Made.empty())
+            m_Target.objects.Add(m_Path, *m_Made.front().object);
+        for (const MadeBlock& made : m_Made)
+            if (!made.block->id.empty())
+                m_Target.objects.Add(m_Path + "#" + made.block->id, *made.object);
+        return true;
+    }
+
+private:
+    bool Report(std::string& error)
+    {
+        error = m_Error;
+        return false;
+    }
+
+    bool Fail(int line, const std::string& what)
+    {
+        m_Error = m_Source + ":" + std::to_string(line) + ": " + what;
+        return false;
+    }
+
+    void Store(Object& object)
+    {
+        m_Target.writer.Add(m_Target.file, object);
+        if (m_Target.preload != nullptr)
+            m_Target.preload->m_Assets.push_back(PPtr<Object>(&object));
+    }
+
+    template<class T>
+    T* Produce()
+    {
+        T* object = static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        m_Target.made.push_back(object);
+        return object;
+    }
+
+    bool CheckBlock(const TextBlock& block)
+    {
+        std::string what;
+        int line = block.line;
+        if (block.kind == TextBlock::kAsset && block.className == kConnectionsContainerClass && !CheckConnectionPatternBlock(block, line, what))
+            return Fail(line, what);
+        return true;
+    }
+
+    GameObject* LastObject() const
+    {
+        for (size_t i = m_Made.size(); i-- > 0;)
+            if (m_Made[i].block->kind == TextBlock::kObject)
+                return static_cast<GameObject*>(m_Made[i].object);
+        return nullptr;
+    }
+
+    bool Make(const TextBlock& block)
+    {
+        MadeBlock made;
+        made.block = &block;
+        switch (block.kind)
+        {
+            case TextBlock::kObject:
+            {
+                GameObject* gameObject = Produce<GameObject>();
+                Transform* transform = Produce<Transform>();
+                gameObject->AttachComponentQuiet(transform);
+                gameObject->SetObjectName(block.name.c_str());
+                gameObject->SetActive(true);
+                made.object = made.owner = gameObject;
+                break;
+            }
+            case TextBlock::kComponent:
+            {
+                made.owner = LastObject();
+                if (block.className == "SpriteRenderer")
+                    made.object = Produce<SpriteRenderer>();
+                else if (block.className == "SpriteMask")
+                    made.object = Produce<SpriteMask>();
+                else if (block.className == "Camera")
+                    made.object = Produce<Camera>();
+                else if (block.className == "MeshFilter")
+                    made.object = Produce<MeshFilter>();
+                else if (block.className == "MeshRenderer")
+                    made.object = Produce<MeshRenderer>();
+                else if (block.className == "GUILayer")
+                    made.object = Produce<GUILayer>();
+                else
+                    return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
+                made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
+                break;
+            }
+            case TextBlock::kScript:
+            case TextBlock::kAsset:
+            {
+                const size_t dot = block.className.rfind('.');
+                if (dot == std::string::npos)
+                    return Fail(block.line, "'" + block.className + "' needs its namespace (Game.Class)");
+                MonoScript*& script = m_Target.objects.ScriptOf(m_Target.file, block.className);
+                if (script == nullptr)
+                {
+                    script = MakeGameScript(m_Target.made, block.className.substr(0, dot).c_str(), block.className.substr(dot + 1).c_str());
+                    Store(*script);
+                }
+                made.owner = block.kind == TextBlock::kScript ? LastObject() : nullptr;
+                ZiviDozavadod* behaviour = MakeScriptObject(m_Target.made, *script, made.owner);
+                if (block.kind == TextBlock::kAsset)
+                    behaviour->SetObjectName(block.name.c_str());
+                if (ScriptInstancesAvailable() && behaviour->Instance() == nullptr)
+                    return Fail(block.line, "no script class '" + block.className + "' in Game.dll");
+                made.object = behaviour;
+                break;
+            }
+        }
+        m_Made.push_back(made);
+        return true;
+    }
+
+
+    const MadeBlock* FindLocal(const std::string& id) const
+    {
+        for (const MadeBlock& made : m_Made)
+            if (made.block->id == id)
+                return &made;
+        return nullptr;
+    }
+
+    // The object a reference names, or null with the error set.
+    Object* Resolve(const TextValue& value)
+    {
+        if (value.kind == TextValue::kLocalReference)
+        {
+            if (const MadeBlock* made = FindLocal(value.text))
+                return made->object;
+            Fail(value.line, "no object with the id '" + value.text + "' in this file");
+            return nullptr;
+        }
+        if (Object* object = m_Target.objects.Find(value.text))
+            return object;
+        Fail(value.line, "no asset '" + value.text + "' (paths are content paths without extension, such as \"Sprites/HexTile\")");
+        return nullptr;
+    }
+
+    bool ToContent(const TextValue& value, ContentValue& out)
+    {
+        out.line = value.line;
+        switch (value.kind)
+        {
+            case TextValue::kNull: out.kind = ContentValue::kNull; return true;
+            case TextValue::kNumber:
+                out = ContentValue::Number(value.number, value.text);
+                out.line = value.line;
+                return true;
+            case TextValue::kText:
+                out = ContentValue::Text(value.text);
+                out.line = value.line;
+                return true;
+            case TextValue::kBool:
+                out.kind = ContentValue::kBool;
+                out.flag = value.flag;
+                return true;
+            case TextValue::kTuple:
+                out.kind = ContentValue::kTuple;
+                out.numbers = value.numbers;
+                return true;
+            case TextValue::kList:
+                out.kind = ContentValue::kList;
+                for (const TextValue& item : value.items)
+                {
+                    out.items.emplace_back();
+                    if (!ToContent(item, out.items.back()))
+                        return false;
+                }
+                return true;
+            case TextValue::kRecord:
+                out.kind = ContentValue::kRecord;
+                for (const auto& [name, field] : value.fields)
+                {
+                    out.fields.emplace_back(name, ContentValue());
+                    if (!ToContent(field, out.fields.back().second))
+                        return false;
+                }
+                return true;
+            case TextValue::kLocalReference:
+            case TextValue::kAssetReference:
+            {
+                Object* object = Resolve(value);
+                if (object == nullptr)
+                    return false;
+                out = ContentValue::Reference(object);
+                out.line = value.line;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool SetField(const MadeBlock& made, const TextField& field)
+    {
+        switch (made.block->kind)
+        {
+            case TextBlock::kObject: return SetObjectField(static_cast<GameObject&>(*made.object), field);
+            case TextBlock::kComponent: return SetComponentField(*made.object, field);
+            case TextBlock::kScript:
+            case TextBlock::kAsset:
+            {
+                ZiviDozavadod& behaviour = static_cast<ZiviDozavadod&>(*made.object);
+                ContentValue value;
+                if (!ToContent(field.value, value))
+                    return false;
+                // Without the managed runtime (the tests' bundles) script objects carry no fields: their values are
+                // checked only for form and references.
+                if (behaviour.Instance() == nullptr)
+                    return true;
+                std::string what;
+                int line = field.line;
+                if (!SetScriptField(behaviour, field.name.c_str(), value, what, &line))
+                    return Fail(line, what);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Numbers(const TextField& field, size_t count, float* out)
+    {
+        if (field.value.kind != TextValue::kTuple || field.value.numbers.size() != count)
+            return Fail(field.line, field.name + " needs a tuple of " + std::to_string(count) + " numbers");
+        for (size_t i = 0; i < count; ++i)
+            out[i] = static_cast<float>(field.value.numbers[i]);
+        return true;
+    }
+
+    bool Integer(const TextField& field, int64_t low, int64_t high, int64_t& out)
+    {
+        const double v = field.value.number;
+        if (field.value.kind != TextValue::kNumber || std::floor(v) != v || v < double(low) || v > double(high))
+            return Fail(field.line, field.name + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+        out = static_cast<int64_t>(v);
+        return true;
+    }
+
+    bool Flag(const TextField& field, bool& out)
+    {
+        if (field.value.kind != TextValue::kBool)
+            return Fail(field.line, field.name + " needs true or false");
+        out = field.value.flag;
+        return true;
+    }
+
+    template<class T>
+    T* Reference(const TextField& field, const char* what)
+    {
+        if (field.value.kind != TextValue::kLocalReference && field.value.kind != TextValue::kAssetReference)
+        {
+            Fail(field.line, field.name + " needs a reference to a " + what);
+            return nullptr;
+        }
+        Object* object = Resolve(field.value);
+        if (object == nullptr)
+            return nullptr;
+        if (!object->Is<T>())
+        {
+            Fail(field.line, field.name + " refers to a " + object->GetTypeRecord()->className + ", not a " + what);
+            return nullptr;
+        }
+        return static_cast<T*>(object);
+    }
+
+    bool SetObjectField(GameObject& object, const TextField& field)
+    {
+        Transform& transform = *static_cast<Transform*>(object.GetTransformComponent());
+        float v[3];
+        if (field.name == "parent")
+        {
+            GameObject* parent = Reference<GameObject>(field, "game object");
+            if (parent == nullptr)
+                return false;
+            for (Transform* up = static_cast<Transform*>(parent->GetTransformComponent()); up != nullptr; up = up->GetParent())
+                if (up == &transform)
+                    return Fail(field.line, "parent would make a loop of parents");
+            transform.SetParent(static_cast<Transform*>(parent->GetTransformComponent()), Transform::kLocalPositionStays);
+            return true;
+        }
+        if (field.name == "position")
+        {
+            if (!Numbers(field, 3, v))
+                return false;
+            transform.WriteLocalPosition(Vector3f(v[0], v[1], v[2]));
+            return true;
+        }
+        if (field.name == "rotation")
+        {
+            if (!Numbers(field, 3, v))
+                return false;
+            // Degrees about x, y and z, applied z first, then x, then y (the engine's Euler order).
+            transform.WriteLocalRotation(EulerToQuaternion(Vector3f(v[0] * kDegreesToRadians, v[1] * kDegreesToRadians, v[2] * kDegreesToRadians), kOrderZXY));
+            return true;
+        }
+        if (field.name == "scale")
+        {
+            if (!Numbers(field, 3, v))
+                return false;
+            transform.WriteLocalScale(Vector3f(v[0], v[1], v[2]));
+            return true;
+        }
+        if (field.name == "layer")
+        {
+            int64_t layer = 0;
+            if (!Integer(field, 0, 31, layer))
+                return false;
+            object.SetLayer(static_cast<uint32_t>(layer));
+            return true;
+        }
+        if (field.name == "active")
+        {
+            bool active = true;
+            if (!Flag(field, active))
+                return false;
+            object.SetActive(active);
+            return true;
+        }
+        return Fail(field.line, "an object has no field '" + field.name + "' (parent, position, rotation, scale, layer, active)");
+    }
+
+    bool SetRendererField(Renderer& renderer, const TextField& field, bool& handled)
+    {
+        handled = true;
+        if (field.name == "material")
+        {
+            Material* material = Reference<Material>(field, "material");
+            if (material == nullptr)
+                return false;
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterialInstanceID(0, material->GetInstanceID());
+            return true;
+        }
+        if (field.name == "enabled")
+        {
+            bool enabled = true;
+            if (!Flag(field, enabled))
+                return false;
+            renderer.SetEnabled(enabled);
+            return true;
+        }
+        if (field.name == "sortingOrder")
+        {
+            int64_t order = 0;
+            if (!Integer(field, -32768, 32767, order))
+                return false;
+            renderer.SetSortingOrder(static_cast<int16_t>(order));
+            return true;
+        }
+        handled = false;
+        return true;
+    }
+
+    bool Colour(const TextField& field, ColorRGBAf& out)
+    {
+        float c[4];
+        if (!Numbers(field, 4, c))
+            return false;
+        for (float channel : c)
+            if (!(channel >= 0.0f && channel <= 1.0f))
+                return Fail(field.line, field.name + " components are from 0 to 1");
+        out = ColorRGBAf(c[0], c[1], c[2], c[3]);
+        return true;
+    }
+
+    bool NoField(Object& component, const TextField& field)
+    {
+        return Fail(field.line, std::string("a ") + component.GetTypeRecord()->className + " has no field '" + field.name + "'");
+    }
+
+    bool SetComponentField(Object& component, const TextField& field)
+    {
+        if (component.Is<Camera>())
+            return SetCameraField(static_cast<Camera&>(component), field);
+        if (component.Is<MeshFilter>())
+        {
+            if (field.name != "mesh")
+                return NoField(component, field);
+            Mesh* mesh = Reference<Mesh>(field, "mesh");
+            if (mesh == nullptr)
+                return false;
+            static_cast<MeshFilter&>(component).SetSharedMesh(mesh->GetInstanceID());
+            return true;
+        }
+        if (component.Is<GUILayer>())
+        {
+            if (field.name != "enabled")
+                return NoField(component, field);
+            bool enabled = true;
+            if (!Flag(field, enabled))
+                return false;
+            static_cast<GUILayer&>(component).SetEnabled(enabled);
+            return true;
+        }
+        bool handled = false;
+        const bool set = SetRendererField(static_cast<Renderer&>(component), field, handled);
+        if (handled)
+            return set;
+        if (field.name == "sprite" && !component.Is<MeshRenderer>())
+        {
+            Sprite* sprite = Reference<Sprite>(field, "sprite");
+            if (sprite == nullptr)
+                return false;
+            if (component.Is<SpriteRenderer>())
+                static_cast<SpriteRenderer&>(component).SetSprite(sprite->GetInstanceID());
+            else
+                static_cast<SpriteMask&>(component).SetSprite(sprite->GetInstanceID());
+            return true;
+        }
+        if (component.Is<SpriteRenderer>())
+        {
+            SpriteRenderer& renderer = static_cast<SpriteRenderer&>(component);
+            int64_t number = 0;
+            bool flag = false;
+            if (field.name == "color")
+            {
+                ColorRGBAf color;
+                if (!Colour(field, color))
+                    return false;
+                renderer.SetColor(color);
+                return true;
+            }
+            if (field.name == "maskInteraction")
+            {
+                if (!Integer(field, 0, 2, number))
+                    return false;
+                renderer.SetMaskInteraction(static_cast<int32_t>(number));
+                return true;
+            }
+            if (field.name == "flipX" || field.name == "flipY")
+            {
+                if (!Flag(field, flag))
+                    return false;
+                field.name == "flipX" ? renderer.SetFlipX(flag) : renderer.SetFlipY(flag);
+                return true;
+            }
+        }
+        return NoField(component, field);
+    }
+
+    bool SetCameraField(Camera& camera, const TextField& field)
+    {
+        float v[4];
+        int64_t number = 0;
+        bool flag = false;
+        if (field.name == "orthographic")
+        {
+            if (!Flag(field, flag))
+                return false;
+            camera.AssignOrthographic(flag);
+            return true;
+        }
+        if (field.name == "orthographicSize" || field.name == "depth")
+        {
+            if (field.value.kind != TextValue::kNumber)
+                return Fail(field.line, field.name + " needs a number");
+            const float value = static_cast<float>(field.value.number);
+            field.name == "depth" ? camera.AssignDepth(value) : camera.AssignOrthographicSize(value);
+            return true;
+        }
+        if (field.name == "clearFlags")
+        {
+            if (!Integer(field, 1, 4, number))
+                return false;
+            camera.AssignClearFlags(static_cast<uint32_t>(number));
+            return true;
+        }
+        if (field.name == "cullingMask")
+        {
+            if (!Integer(field, 0, 4294967295ll, number))
+                return false;
+            camera.AssignCullingMask(static_cast<uint32_t>(number));
+            return true;
+        }
+        if (field.name == "backgroundColor")
+        {
+            ColorRGBAf color;
+            if (!Colour(field, color))
+                return false;
+            camera.AssignBackgroundColor(color);
+            return true;
+        }
+        if (field.name == "viewport")
+        {
+            if (!Numbers(field, 4, v))
+                return false;
+            camera.AssignNormalizedRect(CameraRect{v[0], v[1], v[2], v[3]});
+            return true;
+        }
+        return NoField(camera, field);
+    }
+
+    const ObjectText& m_Text;
+    const std::string& m_Source;
+    const std::string& m_Path;
+    ObjectTreeTarget& m_Target;
+    std::vector<MadeBlock> m_Made;
+    std::string m_Error;
+};
+
+} // namespace
+
+bool BuildObjectTree(const ObjectText& text, const std::string& source, const std::string& path, ObjectTreeTarget& target, std::string& error)
+{
+    TreeBuild build(text, source, path, target);
+    return build.Run(error);
+}
+
+bool BuildObjectTreeFile(const std::string& contentFolder, const std::string& file, ObjectTreeTarget& target)
+{
+    const std::string source = contentFolder + "/" + file;
+    std::string bytes;
+    ObjectText text;
+    std::string error;
+    const size_t dot = file.rfind('.');
+    if (!ReadContentFile(source, bytes))
+        error = source + ": cannot be read";
+    else if (ParseObjectText(bytes, source, text, error))
+        BuildObjectTree(text, source, file.substr(0, dot), target, error);
+    if (error.empty())
+        return true;
+    fprintf(stderr, "%s\n", error.c_str());
+    return false;
+}
+
+bool BuildObjectTreeFolder(const std::string& contentFolder, const std::string& folder, const std::string& extension, ObjectTreeTarget& target)
+{
+    for (const std::string& name : ContentFileNames(contentFolder + "/" + folder, "." + extension))
+        if (!BuildObjectTreeFile(contentFolder, folder + "/" + name, target))
+            return false;
+    return true;
+}

@@ -1,0 +1,206 @@
+// The bundle builder over damaged content sources, run as the build runs it (velmo-build-data, with the managed
+// runtime): a fault in a prefab, scene or script asset fails the build naming the file and line; cut and bit-flipped
+// sources give such an error or a bundle, never a crash.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+struct BuildRun
+{
+    int status = -1;
+    bool signalled = false;
+    std::string output;
+};
+
+class ContentCopy
+{
+public:
+    ContentCopy()
+    {
+        char pattern[] = "/tmp/velmo-content-XXXXXX";
+        m_Root = mkdtemp(pattern);
+        std::filesystem::copy(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")), m_Root + "/Content", std::filesystem::copy_options::recursive);
+    }
+    ~ContentCopy() { std::filesystem::remove_all(m_Root); }
+
+    std::string Read(const std::string& path) const
+    {
+        std::ifstream in(m_Root + "/Content/" + path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Write(const std::string& path, const std::string& text) const
+    {
+        std::ofstream(m_Root + "/Content/" + path, std::ios::binary | std::ios::trunc) << text;
+    }
+    std::string Source(const std::string& path) const { return m_Root + "/Content/" + path; }
+
+    BuildRun Build() const
+    {
+        std::filesystem::remove_all(m_Root + "/Bundle");
+        const std::string command = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + m_Root + "/Bundle' '" + m_Root + "/Content' 2>&1";
+        BuildRun run;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return run;
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+            run.output.append(buffer, n);
+        const int status = pclose(pipe);
+        run.signalled = WIFSIGNALED(status);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return run;
+    }
+    bool BundleHasScene() const { return std::filesystem::exists(m_Root + "/Bundle/Data/level0"); }
+
+private:
+    std::string m_Root;
+};
+
+// True when the output has "<folder><path>:<line>: " somewhere.
+bool NamesASourceLine(const std::string& output, const std::string& folder)
+{
+    for (size_t at = output.find(folder); at != std::string::npos; at = output.find(folder, at + 1))
+    {
+        const size_t colon = output.find(':', at);
+        size_t digits = colon + 1;
+        while (digits < output.size() && output[digits] >= '0' && output[digits] <= '9')
+            ++digits;
+        if (colon != std::string::npos && digits > colon + 1 && output.compare(digits, 2, ": ") == 0)
+            return true;
+    }
+    return false;
+}
+
+// The text with `from` (which must be there once) replaced by `to`.
+std::string Replaced(const std::string& text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    EXPECT_EQ(text.find(from, at + 1), std::string::npos) << from;
+    return at == std::string::npos ? text : text.substr(0, at) + to + text.substr(at + from.size());
+}
+} // namespace
+
+TEST(ContentBuildProcess, TheCommittedContentBuilds)
+{
+    ContentCopy content;
+    const BuildRun run = content.Build();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(content.BundleHasScene());
+}
+
+TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
+{
+    struct Case
+    {
+        const char* path;
+        const char* from;
+        const char* to;
+        int line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
+         "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer)"},
+        {"Scenes/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
+        {"Scenes/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
+         "material refers to a Mesh, not a material"},
+        {"Prefabs/TileView.prefab", "script Game.TileView", "script Game.NoSuchView", 9, "no script class 'Game.NoSuchView' in Game.dll"},
+        {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", 18, "a SpriteRenderer has no field 'sortingOrdr'"},
+        {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", 17, "color components are from 0 to 1"},
+        {"Prefabs/TileView.prefab", "scale = (0.5, 0.5, 1)", "scale = (0.5, 0.5)", 13, "scale needs a tuple of 3 numbers"},
+        {"Prefabs/TileView.prefab", "parent = &view", "parent = &nowhere", 12, "no object with the id 'nowhere' in this file"},
+        {"Scenes/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", 10,
+         "no asset 'Prefabs/Missing' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
+        {"Scenes/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", 10, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
+        {"Scenes/Board.scene", "beatNumber = 7", "beatNumber = 7.5", 7, "beatNumber needs a whole number from -2147483648 to 2147483647"},
+        {"Scenes/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", 6, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
+        {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", 10,
+         "palettes element 2: thirdColor: needs colour components from 0 to 1"},
+        {"Palettes/Palettes.asset", "fixedPalette = {", "fixedPalette = [", 14, "'mainColor' is no value (texts are written in double quotes)"},
+        {"Board/Connections.asset", "pattern = \"001011\"", "pattern = \"00101x\"", 10, "the pattern \"00101x\" is not six characters '0' or '1'"},
+        {"Board/Connections.asset", "pattern = \"001011\"", "pattern = \"111000\"", 10, "the pattern \"111000\" is a turn of the one on line 8: a class has one pattern"},
+        {"Board/Connections.asset", ",\n  { pattern = \"111111\", sprite = @\"Sprites/tile_111111\" }", "", 4,
+         "levels use connection classes the patterns lack: 111111"},
+        {"Board/Connections.asset", "sprite = @\"Sprites/tile_000101\"", "sprite = @\"Sprites/tile_999999\"", 7,
+         "no asset 'Sprites/tile_999999' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
+        {"Levels/default.parameters", "maxHeight = 7", "maxHeight = 7.5", 8, "maxHeight needs a whole number, not \"7.5\""},
+    };
+    ContentCopy content;
+    for (const Case& c : cases)
+    {
+        const std::string original = content.Read(c.path);
+        content.Write(c.path, Replaced(original, c.from, c.to));
+        const BuildRun run = content.Build();
+        content.Write(c.path, original);
+        EXPECT_EQ(run.status, 1) << c.path << ": " << c.to << "\n" << run.output;
+        const std::string expected = content.Source(c.path) + ":" + std::to_string(c.line) + ": " + c.error;
+        EXPECT_NE(run.output.find(expected), std::string::npos) << "expected: " << expected << "\n" << run.output;
+    }
+}
+
+TEST(ContentBuildProcess, TheFormsDocumentedExampleBuilds)
+{
+    // The example the form's document shows, as one more prefab of the content: it stays a file the builder takes.
+    std::ifstream in(::velmo_test_paths::TestPath("VELMO_OBJECT_FORMAT_DOC"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string doc = text.str();
+    const std::string opening = "## Example\n\n```\n";
+    const size_t start = doc.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = doc.find("```", start + opening.size());
+    ASSERT_NE(end, std::string::npos);
+    ContentCopy content;
+    content.Write("Prefabs/Example.prefab", doc.substr(start + opening.size(), end - start - opening.size()));
+    const BuildRun run = content.Build();
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(content.BundleHasScene());
+}
+
+TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
+{
+    const char* const paths[] = {"Prefabs/TileView.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
+                                 "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters"};
+    ContentCopy content;
+    std::mt19937 random(48);
+    for (const char* path : paths)
+    {
+        const std::string original = content.Read(path);
+        ASSERT_FALSE(original.empty()) << path;
+        for (int round = 0; round < 24; ++round)
+        {
+            std::string damaged = original;
+            if (round % 2 == 0)
+                damaged.resize(random() % damaged.size());
+            else
+                damaged[random() % damaged.size()] ^= static_cast<char>(1 << (random() % 8));
+            content.Write(path, damaged);
+            const BuildRun run = content.Build();
+            EXPECT_FALSE(run.signalled) << path << " round " << round << "\n" << run.output;
+            EXPECT_TRUE(run.status == 0 || run.status == 1) << path << " round " << round << "\n" << run.output;
+            // The error names a content file and line: the damaged one, or one that refers to what it no longer holds.
+            if (run.status == 1)
+            {
+                // A parameter set missing a key or with keys that disagree is wrong as a whole: its error names the file.
+                const bool wholeSet = std::string(path).rfind("Levels/", 0) == 0 && run.output.find(content.Source(path) + ": ") != std::string::npos;
+                EXPECT_TRUE(wholeSet || NamesASourceLine(run.output, content.Source(""))) << run.output;
+            }
+            else if (run.status == 0)
+            {
+                EXPECT_TRUE(content.BundleHasScene()) << path << " round " << round;
+            }
+        }
+        content.Write(path, original);
+    }
+}
