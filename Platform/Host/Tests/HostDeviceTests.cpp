@@ -4,6 +4,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include "Platform/Host/HostDevice.h"
 
 namespace
@@ -14,7 +15,9 @@ protected:
     void SetUp() override
     {
         m_Saved = HostDevice();
-        m_Path = ::testing::TempDir() + "host-device-test.txt";
+        // One file per case and process: ctest runs the cases side by side.
+        m_Path = ::testing::TempDir() + "host-device-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                 std::to_string(getpid()) + ".txt";
     }
     void TearDown() override
     {
