@@ -3,6 +3,7 @@
 
 #include "GameTests.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
@@ -192,4 +193,37 @@ void GameTests_Scenes_OtherThing_ctor(GameTests_Scenes_OtherThing* receiver, con
 void GameTests_Scenes_KeptThing_ctor(GameTests_Scenes_KeptThing* receiver, const VmMethodRecord*)
 {
     Game_PersistentSingleton_1_Object_ctor(BaseOf<Game_PersistentSingleton_1_Object>(receiver), nullptr);
+}
+
+// static MediationBinding BindSampleMediation(IMediationMap map) => map.Bind<SampleView>().To<SampleMediator>();
+Game_MediationBinding* GameTests_Scenes_TypedWiring_BindSampleMediation(CorvanObject* map, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_TypedWiring_BindSampleMediation_Uses();
+    auto* binding = corvan::vm::CallGenericInterface<Game_MediationBinding*>(uses.IMediationMap_Bind_GameTests_Scenes_SampleView, map);
+    return corvan::vm::CallGenericInterface<Game_MediationBinding*>(uses.IMediationBinding_To_GameTests_Scenes_SampleMediator, &binding->object);
+}
+
+// static MediationBinding BindChildView(IMediationMap map) => map.Bind<ChildView>();
+Game_MediationBinding* GameTests_Scenes_TypedWiring_BindChildView(CorvanObject* map, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_TypedWiring_BindChildView_Uses();
+    return corvan::vm::CallGenericInterface<Game_MediationBinding*>(uses.IMediationMap_Bind_GameTests_Scenes_ChildView, map);
+}
+
+Game_Binding* GameTests_Scenes_PlainBindingMap_GetRawBinding(GameTests_Scenes_PlainBindingMap*, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_PlainBindingMap_GetRawBinding_Uses();
+    auto* binding = corvan::vm::NewObject<Game_Binding>(uses.Binding);
+    Game_Binding_ctor(binding, nullptr);
+    return binding;
+}
+
+void GameTests_Scenes_PressMediator_ctor(GameTests_Scenes_PressMediator* receiver, const VmMethodRecord*)
+{
+    Game_ButtonMediator_1_Object_ctor(BaseOf<Game_ButtonMediator_1_Object>(receiver), nullptr);
+}
+
+void GameTests_Scenes_PressMediator_OnClicked(GameTests_Scenes_PressMediator* receiver, const VmMethodRecord*)
+{
+    Note("PressMediator", "OnClicked", &receiver->object);
 }

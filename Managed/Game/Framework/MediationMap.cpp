@@ -5,6 +5,7 @@
 #include "Managed/Game/Framework/ViewSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
 
 namespace
 {
@@ -152,4 +153,25 @@ void Game_MediationMap_UnmapView(Game_MediationMap* receiver, CorvanObject* view
         if (auto* mediator = reinterpret_cast<Game_Mediator*>(corvan::vm::IsInstanceOfClass(&component->object, uses.Mediator)))
             Game_Mediator_OnRemove_Virtual(mediator);
     });
+}
+
+// Typed forms, reached through IMediationMap and IMediationBinding: the type argument (from the method instance's
+// generic context) is the key or value, and the result is taken as a mediation binding (null for another class).
+Game_MediationBinding* Game_MediationBinding_TakeAs(Game_Binding* binding, const VmMethodRecord*)
+{
+    const auto uses = Game_MediationBinding_TakeAs_Uses();
+    return reinterpret_cast<Game_MediationBinding*>(corvan::vm::IsInstanceOfClass(reinterpret_cast<CorvanObject*>(binding), uses.MediationBinding));
+}
+
+Game_MediationBinding* Game_MediationMap_Bind_Object(Game_MediationMap* receiver, const VmMethodRecord* method)
+{
+    System_Type* key = TypeObjectOf(corvan::vm::MethodContextEntry<const TypeDescriptor>(method, 0));
+    return Game_MediationBinding_TakeAs(Game_BindingRegistry_Bind_Virtual(Registry(receiver), &key->object), nullptr);
+}
+
+Game_MediationBinding* Game_MediationBinding_To_Object(Game_MediationBinding* receiver, const VmMethodRecord* method)
+{
+    System_Type* value = TypeObjectOf(corvan::vm::MethodContextEntry<const TypeDescriptor>(method, 0));
+    return Game_MediationBinding_TakeAs(Game_Binding_To(corvan::vm::AsBase<Game_Binding>(corvan::vm::CodegenNullCheck(receiver)), &value->object, nullptr),
+                                        nullptr);
 }

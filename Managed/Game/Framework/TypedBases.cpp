@@ -73,6 +73,32 @@ void Game_TypedMediator_1_set_view(Game_TypedMediator_1<TView>* receiver, TView 
 CORVAN_ENTRY_POINTS_Game_TypedMediator_1
 
 template <typename TView>
+void Game_ButtonMediator_1_ctor(Game_ButtonMediator_1<TView>* receiver, const VmMethodRecord*)
+{
+    Game_TypedMediator_1_ctor<TView>(BaseOf<Game_TypedMediator_1<TView>>(receiver), nullptr);
+}
+
+// void HandleClick() { var button = view.button; if (button != null && button.IsInteractable()) OnClicked(); }
+template <typename TView>
+void Game_ButtonMediator_1_HandleClick(Game_ButtonMediator_1<TView>* receiver, const VmMethodRecord* method)
+{
+    CorvanObject* view = corvan::vm::CodegenNullCheck(BaseOf<Game_TypedMediator_1<TView>>(receiver)->m_view);
+    VelmoEngine_UI_Selectable* button = Game_ButtonView_get_button(reinterpret_cast<Game_ButtonView*>(view), nullptr);
+    if (!IsAlive(button) || !VelmoEngine_UI_Selectable_IsInteractable_Virtual(button))
+        return;
+    const VmMethodRecord* onClicked = corvan::vm::ClassContextEntry<const VmMethodRecord>(method, 0);
+    auto* self = reinterpret_cast<CorvanObject*>(receiver);
+    corvan::vm::CallVTableEntry<void>(corvan::vm::corvan_codegen_get_virtual_invoke_data(onClicked->slot, self), receiver);
+}
+
+template <typename TView>
+void Game_ButtonMediator_1_OnClicked(Game_ButtonMediator_1<TView>*, const VmMethodRecord*)
+{
+}
+
+CORVAN_ENTRY_POINTS_Game_ButtonMediator_1
+
+template <typename TView>
 void Game_ViewAction_1_ctor(Game_ViewAction_1<TView>* receiver, const VmMethodRecord*)
 {
     System_Object_ctor(BaseOf<System_Object>(receiver), nullptr);

@@ -42,8 +42,20 @@
 namespace game_scene_tests
 {
 // The scripting manager's list (image names) and the bridge's (assembly names).
-inline const char* const kAssemblies[] = {"VelmoEngine.dll", "", "Game.dll", "GameTests.dll"};
-inline const char* const kAssemblyNames[] = {"VelmoEngine.dll", "", "Game", "GameTests"};
+inline const char* const kAssemblies[] = {"VelmoEngine.dll", "", "VelmoEngine.UI.dll", "Game.dll", "GameTests.dll"};
+inline const char* const kAssemblyNames[] = {"VelmoEngine.dll", "", "VelmoEngine.UI", "Game", "GameTests"};
+
+// The assembly of a namespace of the game's program.
+inline const char* AssemblyOf(const std::string& namespaze)
+{
+    if (namespaze.rfind("GameTests", 0) == 0)
+        return "GameTests";
+    if (namespaze.rfind("VelmoEngine.UI", 0) == 0)
+        return "VelmoEngine.UI";
+    if (namespaze.rfind("VelmoEngine", 0) == 0)
+        return "VelmoEngine";
+    return "Game";
+}
 
 inline bool StartGameScriptingRuntime()
 {
@@ -138,12 +150,12 @@ protected:
         return corvan::vm::StaticFieldsOf<GameTests_Scenes_RecordingContext_StaticFields>(ClassIn("GameTests", "GameTests.Scenes", "RecordingContext"));
     }
 
-    // The script of a class of the game ("Game") or of the scene fixtures ("GameTests.Scenes").
+    // The script of a class of the game, the UI package or the scene fixtures.
     MonoScript* Script(const char* namespaze, const char* className)
     {
-        const bool fixture = std::string(namespaze).rfind("GameTests", 0) == 0;
+        const std::string image = std::string(AssemblyOf(namespaze)) + ".dll";
         MonoScript* script = Make<MonoScript>();
-        script->Init(core::string(""), className, namespaze, fixture ? "GameTests.dll" : "Game.dll", false);
+        script->Init(core::string(""), className, namespaze, image.c_str(), false);
         script->PostLoad(0);
         made.push_back(script->GetInstanceID());
         return script;
@@ -207,9 +219,7 @@ protected:
     }
     static CorvanObject* TypeOf(const char* namespaze, const char* name)
     {
-        const std::string space(namespaze);
-        const char* assembly = space.rfind("GameTests", 0) == 0 ? "GameTests" : space.rfind("VelmoEngine", 0) == 0 ? "VelmoEngine" : "Game";
-        return corvan::vm::GetReflectionTypeObject(ClassIn(assembly, namespaze, name)->byval_arg);
+        return corvan::vm::GetReflectionTypeObject(ClassIn(AssemblyOf(namespaze), namespaze, name)->byval_arg);
     }
     static VmClassRecord* GameClass(const char* name) { return ClassIn("Game", "Game", name); }
 

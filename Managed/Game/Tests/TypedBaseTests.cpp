@@ -3,6 +3,9 @@
 // the missing-method error, logged with the root; a view action takes its target as the view's class or as null.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
+#include "VelmoEngine.gen.h"
+#include "VelmoEngine.UI.gen.h"
+
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
 
 namespace game_scene_tests
@@ -11,6 +14,12 @@ namespace
 {
 using Trace = std::vector<std::string>;
 using TypedBaseTest = GameSceneTest;
+
+// A button mediator's typed-mediator part (an instance of a generic class begins with its base's layout).
+Game_TypedMediator_1_Object* BaseOfTyped(Game_ButtonMediator_1_Object* mediator)
+{
+    return reinterpret_cast<Game_TypedMediator_1_Object*>(mediator);
+}
 } // namespace
 
 TEST_F(TypedBaseTest, TheRootMakesItsContextFromItselfInAwakeAndStartsItAtStart)
@@ -57,5 +66,57 @@ TEST_F(TypedBaseTest, AViewActionTakesItsTargetAsTheViewClassOrNull)
         EXPECT_EQ(exception, nullptr);
     }
     EXPECT_EQ(SceneTrace(), (Trace{"SampleAction.ApplyTo:Panel", "SampleAction.ApplyTo:null", "SampleAction.ApplyTo:null"}));
+}
+} // namespace game_scene_tests
+
+namespace game_scene_tests
+{
+TEST_F(TypedBaseTest, TypedMediationFormsBindThroughTheInterfacesAndGiveNullOnAForeignBindingClass)
+{
+    GameObject* board = Node("Board");
+    Attach(*board, "SampleRoot");
+    GameObject* panel = Node("Panel", board);
+    Attach(*panel, "SampleView");
+    Game_MediationMap* map = NewMediation(board);
+    Game_MediationBinding* binding = GameTests_Scenes_TypedWiring_BindSampleMediation(&map->object, nullptr);
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(Game_Binding_get_key(corvan::vm::AsBase<Game_Binding>(binding), nullptr), TypeOf("GameTests.Scenes", "SampleView"));
+    board->Activate();
+    EXPECT_EQ(TraceWith("SampleMediator.OnRegister"), (Trace{"SampleMediator.OnRegister:Panel"}));
+
+    auto* plain = corvan::vm::NewObject<Game_MediationMap>(ClassIn("GameTests", "GameTests.Scenes", "PlainBindingMap"));
+    Game_MediationMap_ctor(plain, nullptr);
+    EXPECT_EQ(GameTests_Scenes_TypedWiring_BindChildView(&plain->object, nullptr), nullptr);
+}
+
+TEST_F(TypedBaseTest, AClickGetsThroughOnlyWhileTheControlExistsAndIsInteractable)
+{
+    GameObject* button = Node("Button");
+    ZiviDozavadod* view = Attach(*button, "PressView");
+    ZiviDozavadod* control = Attach(*button, "Selectable", "VelmoEngine.UI");
+    ZiviDozavadod* mediator = Attach(*button, "PressMediator");
+    button->Activate();
+    auto* press = Managed<Game_ButtonMediator_1_Object>(mediator);
+    const VmMethodRecord* handleClick = FindManagedMethodFiltered(mediator->Instance()->klass, "HandleClick", 0, 0);
+    ASSERT_NE(handleClick, nullptr);
+    auto click = [&] {
+        CorvanObject* exception = nullptr;
+        EmbedApiRuntimeInvokeObjectArgs(handleClick, mediator->Instance(), nullptr, 0, &exception);
+        return exception;
+    };
+    // Without a view: the null-reference error.
+    CorvanObject* raised = click();
+    ASSERT_NE(raised, nullptr);
+    EXPECT_STREQ(raised->klass->name, "NullReferenceException");
+
+    BaseOfTyped(press)->m_view = view->Instance();
+    EXPECT_EQ(click(), nullptr);
+    EXPECT_EQ(TraceWith("PressMediator"), (Trace{"PressMediator.OnClicked:Button"}));
+    Managed<VelmoEngine_UI_Selectable>(control)->m_Interactable = false;
+    EXPECT_EQ(click(), nullptr);
+    Managed<VelmoEngine_UI_Selectable>(control)->m_Interactable = true;
+    DestroyObjectChecked(control, false);
+    EXPECT_EQ(click(), nullptr);
+    EXPECT_EQ(TraceWith("PressMediator"), (Trace{"PressMediator.OnClicked:Button"}));
 }
 } // namespace game_scene_tests
