@@ -4,6 +4,7 @@
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
 #include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
 
 namespace game_scene_tests
@@ -89,5 +90,38 @@ TEST_F(SingletonTest, APersistentSingletonIsMadeOnceOnAGameObjectNamedByItsClass
     }
     DestroyGameObjectHierarchy(*b);
     EXPECT_NE(InstanceOf("KeptThing"), nullptr);
+}
+
+// Under a scene manager the made singleton's game object is a root of the built-in scene: replacing the loaded
+// scene (its roots destroyed, the scenes dropped) takes the board and leaves the singleton, found again after it.
+TEST_F(SingletonTest, APersistentSingletonOutlivesTheReplacementOfTheLoadedScene)
+{
+    CreateRuntimeSceneManager();
+    RuntimeSceneManager& scenes = RuntimeSceneManagerInstance();
+    scenes.CreateEmptySceneAndActivate();
+    LoadedScene* level = scenes.GetActiveScene();
+    ASSERT_NE(level, nullptr);
+    GameObject* board = Node("Board");
+    board->Activate();
+    const int32_t boardID = board->GetInstanceID();
+
+    CorvanObject* made = InstanceOf("KeptThing");
+    ASSERT_NE(made, nullptr);
+    Transform* holder = FindGameObjectByPath("/GameTests.Scenes.KeptThing");
+    ASSERT_NE(holder, nullptr);
+    const int32_t holderID = holder->GetGameObject()->GetInstanceID();
+    nodes.push_back(holderID);
+    std::vector<std::string> kept;
+    scenes.GetDontDestroyOnLoadScene().ForEachRoot([&](Transform& root) { kept.push_back(root.GetGameObject()->GetObjectName()); });
+    EXPECT_EQ(kept, (std::vector<std::string>{"GameTests.Scenes.KeptThing"}));
+
+    scenes.UnloadSceneContents(*level);
+    scenes.DropLoadedScenes();
+    EXPECT_EQ(PPtrBase::Resolve(boardID), nullptr);
+    EXPECT_NE(PPtrBase::Resolve(holderID), nullptr);
+    EXPECT_EQ(InstanceOf("KeptThing"), made);
+
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(PPtrBase::Resolve(holderID)));
+    DestroyRuntimeSceneManager();
 }
 } // namespace game_scene_tests
