@@ -1,6 +1,6 @@
 // Views finding their context: the nearest root with a context, a fall-back on the first context at Start, the
 // NoContext error of a view outside every context (logged with the view, from Start only) or past 100 parents, the
-// early-view cache, and a root's destruction forgetting the first context.
+// early-view cache, a root's destruction forgetting the first context, and a destroyed view searching again.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
 namespace game_scene_tests
@@ -108,5 +108,28 @@ TEST_F(ViewTest, DestroyingTheFirstRootForgetsTheFirstContextWithoutRemovingIt)
     bare->Activate();
     DestroyGameObjectHierarchy(*bare);
     EXPECT_EQ(TraceWith("RecordingContext.OnRemove"), (Trace{"RecordingContext.OnRemove"}));
+}
+// A destroyed view searches its parents again: under its context's root it is removed from that context; moved out
+// of every context it is removed from none, and nothing is raised.
+TEST_F(ViewTest, ADestroyedViewSearchesItsParentsAgainForTheContextToLeave)
+{
+    GameObject* board = Node("Board");
+    Attach(*board, "SampleRoot");
+    GameObject* stays = Node("Stays", board);
+    Attach(*stays, "SampleView");
+    GameObject* moves = Node("Moves", board);
+    Attach(*moves, "SampleView");
+    GameObject* loose = Node("Loose");
+    board->Activate();
+    loose->Activate();
+    EXPECT_EQ(TraceWith("RecordingContext.AddView"), (Trace{"RecordingContext.AddView:Stays", "RecordingContext.AddView:Moves"}));
+    static_cast<Transform*>(moves->GetTransformComponent())->SetParent(static_cast<Transform*>(loose->GetTransformComponent()));
+    NonFatalExceptions nonFatal;
+    CapturedLog log;
+    DestroyGameObjectHierarchy(*moves);
+    EXPECT_EQ(TraceWith("RecordingContext.RemoveView"), Trace{});
+    DestroyGameObjectHierarchy(*stays);
+    EXPECT_EQ(TraceWith("RecordingContext.RemoveView"), (Trace{"RecordingContext.RemoveView:Stays"}));
+    EXPECT_EQ(FindLogged(log, "found no context"), nullptr);
 }
 } // namespace game_scene_tests
