@@ -5,6 +5,11 @@
 #include "Managed/Game/Framework/ReflectionSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/MemberRecords.h"
+#include "Libraries/libcorvan/vm/RuntimeInvoke.h"
+#include "Libraries/libcorvan/vm/TypeTests.h"
+#include "Managed/mscorlib/System.Reflection/MemberKinds.h"
 
 namespace
 {
@@ -96,6 +101,29 @@ CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, 
     return made != nullptr ? made : target;
 }
 
+// PropertyInfo.SetValue's effect. A one-parameter instance setter of a reference-typed property, given a target of
+// its class and a value of the property's class, is called directly (virtually, as reflection does), without the
+// argument array; any other case goes through SetValue with its checks and errors.
+void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target, CorvanObject* value)
+{
+    const VmMethodRecord* setter = corvan::classlib::reflection::PropertyOf(property)->set;
+    if (setter != nullptr && target != nullptr && value != nullptr && corvan::vm::MethodIsInstance(setter) &&
+        corvan::vm::MethodParameterCount(setter) == 1 && setter->declaring_class != nullptr &&
+        corvan::vm::IsInstanceOfClass(target, setter->declaring_class) != nullptr)
+    {
+        const TypeDescriptor* type = corvan::vm::MethodGetParameterType(setter, 0);
+        VmClassRecord* klass = type != nullptr && !type->byref ? corvan::vm::ClassFromType(type) : nullptr;
+        if (klass != nullptr && !klass->valuetype && corvan::vm::IsInstanceOfClass(value, klass) != nullptr)
+        {
+            const VmMethodRecord* called = corvan::vm::VirtualMethodOf(target, setter);
+            void* arguments[1] = {value};
+            corvan::vm::RuntimeInvokeUnchecked(called != nullptr ? called : setter, target, arguments);
+            return;
+        }
+    }
+    System_Reflection_PropertyInfo_SetValue(property, target, value, nullptr);
+}
+
 void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description)
 {
     Require(target != nullptr, known.error, "Property injection into a null target.", Game_InjectionErrorKind_NullTarget);
@@ -114,7 +142,7 @@ void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject
         if (value == nullptr)
             RaiseError(known.error, "A null value to inject into " + MemberName(&property->object) + " of " + TextOf(target) + ".",
                        Game_InjectionErrorKind_NullValueInjection);
-        System_Reflection_PropertyInfo_SetValue(property, target, value, nullptr);
+        SetProperty(property, target, value);
     }
 }
 

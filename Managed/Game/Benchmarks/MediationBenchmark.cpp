@@ -1,0 +1,231 @@
+// A board builds its views at every level start. Mediating 30 views, each bound to one mediator with four injected
+// services (the map's awake trigger: the view's subtree searched, the mediator added, injected with the view and its
+// services, notified), against adding the same mediator with AddComponent and assigning its properties directly;
+// and the typed binding steps through the framework's interfaces against the non-generic calls.
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
+
+#include "Game.gen.h"
+#include "GameTests.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+constexpr int kViews = 30;
+
+template <class T>
+T* Make()
+{
+    return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+}
+
+VmClassRecord* ClassIn(const char* assembly, const char* namespaze, const char* name)
+{
+    VmClassRecord* klass = EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly)), namespaze, name);
+    corvan::vm::EnsureClassInitialized(klass);
+    return klass;
+}
+
+CorvanObject* TypeOf(const char* assembly, const char* namespaze, const char* name)
+{
+    return corvan::vm::GetReflectionTypeObject(ClassIn(assembly, namespaze, name)->byval_arg);
+}
+
+void StartOnce()
+{
+    static const bool s_Started = [] {
+        const char* arguments[] = {""};
+        if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
+        {
+            fprintf(stderr, "The runtime did not start over %s.\n", CORVAN_PROGRAM_DATA_DIR);
+            exit(1);
+        }
+        dynamic_array<core::string> assemblies(kMemScriptManager);
+        for (const char* name : {"VelmoEngine.dll", "", "VelmoEngine.UI", "Game", "GameTests"})
+            assemblies.push_back(core::string(name));
+        LoadScriptingAssemblies(assemblies);
+        InitializeObjectModel();
+        MonoManager* manager = Make<MonoManager>();
+        dynamic_array<core::string> images(kMemScriptManager);
+        for (const char* name : {"VelmoEngine.dll", "", "VelmoEngine.UI.dll", "Game.dll", "GameTests.dll"})
+            images.push_back(core::string(name));
+        manager->SetAssemblyNames(images);
+        manager->PostLoad(0);
+        return true;
+    }();
+    (void)s_Started;
+}
+
+Game_BindingRegistry* Registry(void* registry)
+{
+    return reinterpret_cast<Game_BindingRegistry*>(registry);
+}
+
+CorvanObject* New(const char* namespaze, const char* name)
+{
+    return System_Activator_CreateInstance(reinterpret_cast<System_Type*>(TypeOf("GameTests", namespaze, name)), nullptr);
+}
+
+// 30 active views, one game object each, under an active board; the four services; a mediation map over an
+// injection map binding them and the board as the root object, the view class bound to the mediator.
+struct Board
+{
+    GameObject* root = nullptr;
+    std::vector<GameObject*> holders;
+    std::vector<CorvanObject*> views;
+    CorvanObject* services[4] = {};
+    Game_MediationMap* map = nullptr;
+    CorvanObject* mediatorType = nullptr;
+};
+
+Board& TheBoard()
+{
+    static Board board = [] {
+        StartOnce();
+        Board made;
+        MonoScript* script = Make<MonoScript>();
+        script->Init(core::string(""), "BenchView", "GameTests.Scenes", "GameTests.dll", false);
+        script->PostLoad(0);
+        made.root = Make<GameObject>();
+        made.root->AttachComponentQuiet(Make<Transform>());
+        for (int i = 0; i < kViews; ++i)
+        {
+            GameObject* holder = Make<GameObject>();
+            Transform* transform = Make<Transform>();
+            holder->AttachComponentQuiet(transform);
+            transform->SetParent(static_cast<Transform*>(made.root->GetTransformComponent()));
+            ZiviDozavadod* view = Make<ZiviDozavadod>();
+            holder->AddComponentInternal(view);
+            view->SetScript(PPtr<MonoScript>(script));
+            holder->Activate();
+            made.holders.push_back(holder);
+            made.views.push_back(view->Instance());
+        }
+        made.root->Activate();
+        auto* injection = corvan::vm::NewObject<Game_InjectionMap>(ClassIn("Game", "Game", "InjectionMap"));
+        Game_InjectionMap_ctor(injection, nullptr);
+        const char* serviceClasses[4][2] = {{"GameTests.Wiring", "Leaf"}, {"GameTests.Wiring", "Service"}, {"GameTests.Scenes", "Gate"},
+                                            {"GameTests.Wiring", "Unbound"}};
+        for (int i = 0; i < 4; ++i)
+        {
+            made.services[i] = New(serviceClasses[i][0], serviceClasses[i][1]);
+            auto* binding = reinterpret_cast<Game_InjectionBinding*>(
+                Game_BindingRegistry_Bind_Virtual(Registry(injection), TypeOf("GameTests", serviceClasses[i][0], serviceClasses[i][1])));
+            Game_InjectionBinding_ToValue(binding, made.services[i], nullptr);
+        }
+        Game_ContextKey key = Game_ContextKey_RootObject;
+        auto* rootBinding = reinterpret_cast<Game_InjectionBinding*>(
+            Game_BindingRegistry_Bind_Virtual(Registry(injection), TypeOf("VelmoEngine", "VelmoEngine", "GameObject")));
+        Game_Binding_ToName(corvan::vm::AsBase<Game_Binding>(Game_InjectionBinding_ToValue(rootBinding, ScriptingWrapperForObject(made.root), nullptr)),
+                            corvan::vm::BoxValue(ClassIn("Game", "Game", "ContextKey"), &key), nullptr);
+        made.map = corvan::vm::NewObject<Game_MediationMap>(ClassIn("Game", "Game", "MediationMap"));
+        Game_MediationMap_ctor(made.map, nullptr);
+        made.map->m_injectionMap = injection;
+        made.mediatorType = TypeOf("GameTests", "GameTests.Scenes", "BenchMediator");
+        Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(made.map), TypeOf("GameTests", "GameTests.Scenes", "BenchView")),
+                        made.mediatorType, nullptr);
+        return made;
+    }();
+    return board;
+}
+
+// Takes the mediators off again, outside the timing: both sides add the same components.
+void RemoveMediators(benchmark::State& state, Board& board)
+{
+    state.PauseTiming();
+    for (GameObject* holder : board.holders)
+        while (holder->GetComponentCount() > 2)
+            DestroyObjectChecked(holder->GetComponentAtIndex(2), false);
+    state.ResumeTiming();
+}
+
+void MediateThirtyViews(benchmark::State& state)
+{
+    Board& board = TheBoard();
+    for (auto _ : state)
+    {
+        for (CorvanObject* view : board.views)
+        {
+            reinterpret_cast<Game_View*>(view)->m_registeredWithContext = false;
+            Game_MediationMap_Trigger(board.map, Game_ViewEvent_Awake, view, nullptr);
+        }
+        RemoveMediators(state, board);
+    }
+    state.SetItemsProcessed(state.iterations() * kViews);
+}
+BENCHMARK(MediateThirtyViews);
+
+// The baseline: AddComponent and the six properties set by hand.
+void AddAndAssignThirtyMediators(benchmark::State& state)
+{
+    Board& board = TheBoard();
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < board.views.size(); ++i)
+        {
+            auto* holder = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(board.holders[i]));
+            auto* mediator = reinterpret_cast<GameTests_Scenes_BenchMediator*>(
+                VelmoEngine_GameObject_AddComponent(holder, reinterpret_cast<System_Type*>(board.mediatorType), nullptr));
+            mediator->m_view = reinterpret_cast<GameTests_Scenes_BenchView*>(board.views[i]);
+            mediator->m_rootObject = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(board.root));
+            GameTests_Scenes_BenchMediator_set_first(mediator, reinterpret_cast<GameTests_Wiring_Leaf*>(board.services[0]), nullptr);
+            GameTests_Scenes_BenchMediator_set_second(mediator, reinterpret_cast<GameTests_Wiring_Service*>(board.services[1]), nullptr);
+            GameTests_Scenes_BenchMediator_set_third(mediator, reinterpret_cast<GameTests_Scenes_Gate*>(board.services[2]), nullptr);
+            GameTests_Scenes_BenchMediator_set_fourth(mediator, reinterpret_cast<GameTests_Wiring_Unbound*>(board.services[3]), nullptr);
+        }
+        RemoveMediators(state, board);
+    }
+    state.SetItemsProcessed(state.iterations() * kViews);
+}
+BENCHMARK(AddAndAssignThirtyMediators);
+
+// map.Bind<SampleView>().To<SampleMediator>() through the interfaces, on a fresh map each time.
+void TypedBindThroughTheInterfaces(benchmark::State& state)
+{
+    StartOnce();
+    VmClassRecord* mapClass = ClassIn("Game", "Game", "MediationMap");
+    for (auto _ : state)
+    {
+        auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
+        Game_MediationMap_ctor(map, nullptr);
+        benchmark::DoNotOptimize(GameTests_Scenes_TypedWiring_BindSampleMediation(&map->object, nullptr));
+    }
+}
+BENCHMARK(TypedBindThroughTheInterfaces);
+
+// The same binding by the non-generic calls with the type objects.
+void UntypedBind(benchmark::State& state)
+{
+    StartOnce();
+    VmClassRecord* mapClass = ClassIn("Game", "Game", "MediationMap");
+    CorvanObject* view = TypeOf("GameTests", "GameTests.Scenes", "SampleView");
+    CorvanObject* mediator = TypeOf("GameTests", "GameTests.Scenes", "SampleMediator");
+    for (auto _ : state)
+    {
+        auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
+        Game_MediationMap_ctor(map, nullptr);
+        benchmark::DoNotOptimize(Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(map), view), mediator, nullptr));
+    }
+}
+BENCHMARK(UntypedBind);
+} // namespace
+
+BENCHMARK_MAIN();

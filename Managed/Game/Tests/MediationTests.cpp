@@ -1,0 +1,169 @@
+// Mediation on real game objects: views under a root component register with its context at Awake and get their
+// bound mediators added, injected with the view and notified in binding order; the views below a view are triggered
+// in reverse of the engine's order, each once; destroyed views notify live mediators only; a failing mediator leaves
+// no binding behind; classes the engine cannot add, and a view bound to itself, raise the mediation errors.
+#include "Managed/Game/Tests/GameSceneTestSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
+
+namespace game_scene_tests
+{
+namespace
+{
+using Trace = std::vector<std::string>;
+
+class MediationTest : public GameSceneTest
+{
+protected:
+    // "Board" with the recording root, "Panel" under it with a sample view.
+    void BuildBoard()
+    {
+        board = Node("Board");
+        root = Attach(*board, "SampleRoot");
+        panel = Node("Panel", board);
+        view = Attach(*panel, "SampleView");
+    }
+    CorvanObject* SampleViewType() { return TypeOf("GameTests.Scenes", "SampleView"); }
+    bool InjectionMapHasBindingFor(Game_MediationMap* map, CorvanObject* key)
+    {
+        return Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map->m_injectionMap), key) !=
+               nullptr;
+    }
+
+    GameObject* board = nullptr;
+    GameObject* panel = nullptr;
+    ZiviDozavadod* root = nullptr;
+    ZiviDozavadod* view = nullptr;
+};
+} // namespace
+
+TEST_F(MediationTest, TwoMediatorsArePreRegisteredThenRegisteredInBindingOrderAndTheViewBindingOnlyLastsAnInjection)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator"), TypeOf("GameTests.Scenes", "SecondMediator")});
+    board->Activate();
+    EXPECT_EQ(SceneTrace(), (Trace{"RecordingContext.ctor:Board", "RecordingContext.AddView:Panel", "SampleMediator.PreRegister",
+                                   "SampleMediator.OnRegister:Panel", "SecondMediator.PreRegister:Panel", "SecondMediator.OnRegister:Panel"}));
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+    EXPECT_TRUE(Managed<Game_View>(view)->m_registeredWithContext);
+
+    // The typed mediator holds the view as its own class, and the context's root object.
+    auto* mediator = reinterpret_cast<GameTests_Scenes_SampleMediator*>(
+        VelmoEngine_GameObject_GetComponent(reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(panel)),
+                                            reinterpret_cast<System_Type*>(TypeOf("GameTests.Scenes", "SampleMediator")), nullptr));
+    ASSERT_NE(mediator, nullptr);
+    EXPECT_EQ(&mediator->m_view->object, view->Instance());
+    EXPECT_EQ(&mediator->m_rootObject->object, ScriptingWrapperForObject(board));
+
+    // Start launches the context; the registered view does not register again.
+    SceneTrace().clear();
+    Frame();
+    EXPECT_EQ(SceneTrace(), (Trace{"RecordingContext.Start"}));
+}
+
+TEST_F(MediationTest, ViewsBelowATriggeredViewAreTriggeredInReverseOfTheEnginesOrderEachOnce)
+{
+    BuildBoard();
+    GameObject* first = Node("First", panel);
+    Attach(*first, "ChildView");
+    GameObject* second = Node("Second", panel);
+    Attach(*second, "ChildView");
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+    BindMediators(map, TypeOf("GameTests.Scenes", "ChildView"), {TypeOf("GameTests.Scenes", "SecondMediator")});
+    board->Activate();
+    Frame();
+    EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Second", "SecondMediator.OnRegister:First"}));
+    EXPECT_EQ(TraceWith("RecordingContext.AddView"), (Trace{"RecordingContext.AddView:Panel"}));
+    EXPECT_EQ(TraceWith("SampleMediator.OnRegister"), (Trace{"SampleMediator.OnRegister:Panel"}));
+}
+
+TEST_F(MediationTest, ADestroyedViewTellsItsLiveMediatorsOnly)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator"), TypeOf("GameTests.Scenes", "SecondMediator")});
+    board->Activate();
+    Frame();
+    SceneTrace().clear();
+    Game_MediationMap_Trigger(map, Game_ViewEvent_Destroyed, view->Instance(), nullptr);
+    EXPECT_EQ(SceneTrace(), (Trace{"SampleMediator.OnRemove:Panel", "SecondMediator.OnRemove:Panel"}));
+
+    // With the mediators gone nothing is called.
+    for (const char* mediator : {"SampleMediator", "SecondMediator"})
+    {
+        auto* component = VelmoEngine_GameObject_GetComponent(reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(panel)),
+                                                              reinterpret_cast<System_Type*>(TypeOf("GameTests.Scenes", mediator)), nullptr);
+        DestroyObjectChecked(static_cast<Object*>(ScriptingObjectToNative(&component->object)), false);
+    }
+    SceneTrace().clear();
+    Game_MediationMap_Trigger(map, Game_ViewEvent_Destroyed, view->Instance(), nullptr);
+    EXPECT_EQ(SceneTrace(), Trace{});
+
+    // Destroying the view itself unregisters it through its context.
+    DestroyGameObjectHierarchy(*panel);
+    EXPECT_EQ(SceneTrace(), (Trace{"RecordingContext.RemoveView:Panel"}));
+}
+
+TEST_F(MediationTest, AFailingMediatorLeavesNoBindingSoTheNextViewOfItsClassIsMediated)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "GatedMediator")});
+    {
+        NonFatalExceptions nonFatal;
+        CapturedLog log;
+        board->Activate();
+        const CapturedLog::Entry* failure = FindLogged(log, "No binding to inject");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->instanceID, view->GetInstanceID());
+    }
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+
+    // Once the gate is bound a second view of the class is mediated (a binding left behind would be a held conflict).
+    auto* gate = System_Activator_CreateInstance(reinterpret_cast<System_Type*>(TypeOf("GameTests.Scenes", "Gate")), nullptr);
+    Game_InjectionBinding_ToValue(BindIn(map->m_injectionMap, TypeOf("GameTests.Scenes", "Gate")), gate, nullptr);
+    GameObject* again = Node("Again", board);
+    Attach(*again, "SampleView");
+    again->Activate();
+    EXPECT_EQ(TraceWith("GatedMediator"), (Trace{"GatedMediator.OnRegister:Again"}));
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+}
+
+TEST_F(MediationTest, AMediatorClassTheEngineCannotAddIsLoggedWithTheViewAndTheSceneRunsOn)
+{
+    BuildBoard();
+    GameObject* other = Node("Other", board);
+    Attach(*other, "ChildView");
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Wiring", "Leaf")});
+    BindMediators(map, TypeOf("GameTests.Scenes", "ChildView"), {TypeOf("GameTests.Scenes", "SecondMediator")});
+    NonFatalExceptions nonFatal;
+    CapturedLog log;
+    board->Activate();
+    Frame();
+    EXPECT_NE(FindLogged(log, "AddComponent asking for \"Leaf\" which is not a Velmo engine type."), nullptr);
+    const CapturedLog::Entry* failure = FindLogged(log, "got no mediator component GameTests.Wiring.Leaf (Leaf)");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_NE(failure->message.find("GameTests.Scenes.SampleView"), std::string::npos);
+    EXPECT_EQ(failure->instanceID, view->GetInstanceID());
+    EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Other"}));
+    EXPECT_EQ(TraceWith("RecordingContext.Start"), (Trace{"RecordingContext.Start"}));
+}
+
+TEST_F(MediationTest, AViewBoundToItselfRaisesMediatorIsViewAndKeepsEarlierMediators)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SecondMediator"), SampleViewType()});
+    NonFatalExceptions nonFatal;
+    CapturedLog log;
+    board->Activate();
+    const CapturedLog::Entry* failure = FindLogged(log, "is bound to itself as its mediator");
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Panel"}));
+    EXPECT_EQ(panel->GetComponentCount(), 3u);  // transform, view, the earlier mediator
+}
+} // namespace game_scene_tests
