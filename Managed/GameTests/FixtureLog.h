@@ -13,6 +13,20 @@ inline std::vector<std::string>& Log()
     return log;
 }
 
+// What managed code wrote to the console's standard output once GameTests.ConsoleText is installed.
+inline std::string& ConsoleText()
+{
+    static std::string text;
+    return text;
+}
+
+inline std::string TakeConsoleText()
+{
+    std::string taken;
+    taken.swap(ConsoleText());
+    return taken;
+}
+
 inline std::vector<std::string> TakeLog()
 {
     std::vector<std::string> taken;
