@@ -6,6 +6,7 @@
 #include "Managed/Game/Framework/ReflectionSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 
 namespace game::framework
 {

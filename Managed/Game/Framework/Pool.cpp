@@ -1,6 +1,6 @@
 // Bodies of Game.Pool and Game.PoolError: instances of one type handed out last returned first, made through the
 // instance provider when none is available, and restored on return.
-#include "Managed/Game/Framework/ReflectionSupport.h"
+#include "Managed/Game/Framework/CommandSupport.h"
 
 using corvan::vm::AsBase;
 using corvan::vm::CodegenNullCheck;
@@ -8,26 +8,6 @@ using namespace game::framework;
 
 namespace
 {
-using ObjectList = System_Collections_Generic_List_1_Object;
-
-ObjectList* NewList(VmClassRecord* listClass)
-{
-    auto* list = corvan::vm::NewObject<ObjectList>(listClass);
-    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
-    return list;
-}
-
-int32_t CountOf(ObjectList* list) { return System_Collections_Generic_List_1_Object_get_Count(list, nullptr); }
-CorvanObject* At(ObjectList* list, int32_t i) { return System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr); }
-
-int32_t IndexOfIdentical(ObjectList* list, CorvanObject* value)
-{
-    for (int32_t i = 0; i < CountOf(list); ++i)
-        if (At(list, i) == value)
-            return i;
-    return -1;
-}
-
 CorvanObject* Pop(ObjectList* stack)
 {
     const int32_t top = CountOf(stack) - 1;
@@ -36,7 +16,7 @@ CorvanObject* Pop(ObjectList* stack)
     return value;
 }
 
-void Push(ObjectList* stack, CorvanObject* value) { System_Collections_Generic_List_1_Object_Add(stack, value, nullptr); }
+void Push(ObjectList* stack, CorvanObject* value) { Append(stack, value); }
 
 std::string PoolTypeText(Game_Pool* pool) { return TextOf(reinterpret_cast<CorvanObject*>(pool->m_poolType)); }
 
@@ -60,8 +40,8 @@ void Game_Pool_ctor(Game_Pool* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_Pool_ctor_Uses();
     System_Object_ctor(AsBase<System_Object>(receiver), nullptr);
-    receiver->m_availableInstances = NewList(uses.System_Collections_Generic_List_1_Object);
-    receiver->m_inUse = NewList(uses.System_Collections_Generic_List_1_Object);
+    receiver->m_availableInstances = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    receiver->m_inUse = NewObjectList(uses.System_Collections_Generic_List_1_Object);
     receiver->m_uniqueValues = true;
     receiver->m_constraint = Game_BindingConstraint_Pool;
     receiver->m_overflowBehavior = Game_PoolOverflowPolicy_Error;
@@ -159,7 +139,7 @@ void Game_Pool_Clean(Game_Pool* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_Pool_Clean_Uses();
     System_Collections_Generic_List_1_Object_Clear(CodegenNullCheck(receiver)->m_availableInstances, nullptr);
-    receiver->m_inUse = NewList(uses.System_Collections_Generic_List_1_Object);
+    receiver->m_inUse = NewObjectList(uses.System_Collections_Generic_List_1_Object);
     receiver->m_instanceCount = 0;
 }
 

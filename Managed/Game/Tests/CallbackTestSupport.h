@@ -7,6 +7,7 @@
 #include "Managed/GameTests/FixtureLog.h"
 
 #include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <cstring>
 #include <string>
