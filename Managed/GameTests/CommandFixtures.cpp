@@ -46,6 +46,12 @@ void GameTests_Commands_First_Execute(GameTests_Commands_First* receiver, const 
 void GameTests_Commands_Second_Execute(GameTests_Commands_Second* receiver, const VmMethodRecord*) { NoteCommand(receiver); }
 void GameTests_Commands_Third_Execute(GameTests_Commands_Third* receiver, const VmMethodRecord*) { NoteCommand(receiver); }
 
+// Counts its runs in Last.s_made: a command that costs next to nothing, for the benchmarks.
+void GameTests_Commands_Counting_Execute(GameTests_Commands_Counting*, const VmMethodRecord*)
+{
+    Last(GameTests_Commands_Counting_Execute_Uses().Last)->s_made += 1;
+}
+
 void GameTests_Commands_Retaining_Execute(GameTests_Commands_Retaining* receiver, const VmMethodRecord*)
 {
     NoteCommand(receiver);
@@ -105,6 +111,8 @@ void GameTests_Commands_EventSeq_Execute(GameTests_Commands_EventSeq* receiver, 
 {
     NoteCommand(receiver, " event " + EventText(AsBase<Game_EventSequenceCommand>(receiver)->triggerEvent_k__BackingField));
 }
+
+void GameTests_Bus_Listener_Tally(GameTests_Bus_Listener* receiver, const VmMethodRecord*) { receiver->m_id += 1; }
 
 void GameTests_Bus_Listener_OnPlain(GameTests_Bus_Listener* receiver, const VmMethodRecord*) { NoteListener(receiver, "plain"); }
 

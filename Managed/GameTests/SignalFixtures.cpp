@@ -40,6 +40,8 @@ std::string ArgumentText(CorvanObject* argument)
 
 void GameTests_Signals_Probe_OnPlain(GameTests_Signals_Probe* receiver, const VmMethodRecord*) { Note(receiver, "plain"); }
 
+void GameTests_Signals_Probe_Accumulate(GameTests_Signals_Probe* receiver, int32_t number, const VmMethodRecord*) { receiver->m_id += number; }
+
 void GameTests_Signals_Probe_OnFlag(GameTests_Signals_Probe* receiver, bool flag, const VmMethodRecord*) { Note(receiver, "flag", Flag(flag)); }
 
 void GameTests_Signals_Probe_OnNumber(GameTests_Signals_Probe* receiver, int32_t number, const VmMethodRecord*)

@@ -26,9 +26,13 @@ ManagedArrayHeader* Listeners(Game_ListenerBinding* binding)
     return reinterpret_cast<ManagedArrayHeader*>(Game_Binding_get_value(AsBase<Game_Binding>(binding), nullptr));
 }
 
+// The listener is nearly always still there as the very object: identity is tried first, equality only then.
 bool HoldsListener(ManagedArrayHeader* listeners, CorvanObject* listener)
 {
     const uint32_t count = listeners != nullptr ? corvan::vm::ArrayLength(listeners) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        if (corvan::vm::LoadArrayElement<CorvanObject*>(listeners, static_cast<int32_t>(i)) == listener)
+            return true;
     for (uint32_t i = 0; i < count; ++i)
         if (Equal(corvan::vm::LoadArrayElement<CorvanObject*>(listeners, static_cast<int32_t>(i)), listener))
             return true;

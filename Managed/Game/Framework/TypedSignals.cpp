@@ -87,18 +87,33 @@ void Construct(Signal* receiver)
     receiver->m_onceListener = reinterpret_cast<Callback*>(EmptyOf(receiver, &SharedCallbacks::onceListener));
 }
 
+// The statics of SignalBase, the parent of every instantiation: its two do-nothing callbacks.
+struct BaseCallbacks
+{
+    CorvanObject* listener;
+    CorvanObject* onceListener;
+};
+
 template <typename Signal, typename... Arguments>
 void Dispatch(Signal* receiver, Arguments... arguments)
 {
     using Callback = std::remove_pointer_t<decltype(receiver->m_listener)>;
-    Call(__atomic_load_n(&CodegenNullCheck(receiver)->m_listener, __ATOMIC_ACQUIRE), arguments...);
-    Call(__atomic_load_n(&receiver->m_onceListener, __ATOMIC_ACQUIRE), arguments...);
-    receiver->m_onceListener = reinterpret_cast<Callback*>(EmptyOf(receiver, &SharedCallbacks::replacement));
+    VmClassRecord* instance = InstanceClass(&CodegenNullCheck(receiver)->object);
+    // The constructor made the instantiation's callbacks, so its class is initialised.
+    auto* shared = static_cast<SharedCallbacks*>(instance->static_data);
+    Call(__atomic_load_n(&receiver->m_listener, __ATOMIC_ACQUIRE), arguments...);
+    Callback* once = __atomic_load_n(&receiver->m_onceListener, __ATOMIC_ACQUIRE);
+    // A do-nothing callback alone needs no call, and the replacement no second store.
+    const bool onlyEmpty = &once->object == shared->onceListener || &once->object == shared->replacement;
+    if (!onlyEmpty)
+        Call(once, arguments...);
+    if (!onlyEmpty || shared->replacement == nullptr || &once->object != shared->replacement)
+        receiver->m_onceListener = reinterpret_cast<Callback*>(Empty(instance, &SharedCallbacks::replacement));
     Game_SignalBase* base = BaseOf(receiver);
     // Nothing can see the array while both base fields hold only their do-nothing callbacks.
-    if (!Game_SignalBase_HasBaseListeners(base, nullptr))
+    const auto* baseShared = static_cast<BaseCallbacks*>(instance->parent->static_data);
+    if (&base->m_baseListener->object == baseShared->listener && &base->m_baseOnceListener->object == baseShared->onceListener)
         return;
-    VmClassRecord* instance = InstanceClass(&receiver->object);
     ManagedArrayHeader* array = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, sizeof...(Arguments));
     int index = 0;
     ((corvan::vm::StoreArrayReference(array, index, Boxed(instance, index, arguments)), ++index), ...);
