@@ -4,6 +4,7 @@
 // failing listener does not keep its event out of the pool.
 #include "Managed/Game/Framework/CommandSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
@@ -31,7 +32,7 @@ bool HoldsListener(ManagedArrayHeader* listeners, CorvanObject* listener)
 {
     const uint32_t count = listeners != nullptr ? corvan::vm::ArrayLength(listeners) : 0;
     for (uint32_t i = 0; i < count; ++i)
-        if (corvan::vm::LoadArrayElement<CorvanObject*>(listeners, static_cast<int32_t>(i)) == listener)
+        if (corvan::vm::ArrayElementAt<CorvanObject*>(listeners, i) == listener)
             return true;
     for (uint32_t i = 0; i < count; ++i)
         if (Equal(corvan::vm::LoadArrayElement<CorvanObject*>(listeners, static_cast<int32_t>(i)), listener))
@@ -135,20 +136,23 @@ void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanOb
                 return;
             ManagedArrayHeader* current = Listeners(binding);
             const uint32_t count = current != nullptr ? corvan::vm::ArrayLength(current) : 0;
-            ManagedArrayHeader* copy = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().object_class, count);
+            // Both arrays are object arrays, which take any reference: the elements are copied and cleared as they are.
+            ManagedArrayHeader* copy = corvan::vm::CodegenNewVector(uses.System_Object_Array, count);
             for (uint32_t i = 0; i < count; ++i)
-                corvan::vm::StoreArrayReference(copy, static_cast<int32_t>(i), corvan::vm::LoadArrayElement<CorvanObject*>(current, static_cast<int32_t>(i)));
+                corvan::vm::ArrayElementAt<CorvanObject*>(copy, i) = corvan::vm::ArrayElementAt<CorvanObject*>(current, i);
             for (uint32_t i = 0; i < count; ++i)
             {
-                CorvanObject* listener = corvan::vm::LoadArrayElement<CorvanObject*>(copy, static_cast<int32_t>(i));
+                CorvanObject*& position = corvan::vm::ArrayElementAt<CorvanObject*>(copy, i);
+                CorvanObject* listener = position;
                 if (listener == nullptr)
                     continue;
-                corvan::vm::StoreArrayReference(copy, static_cast<int32_t>(i), static_cast<CorvanObject*>(nullptr));
+                position = nullptr;
                 if (!HoldsListener(Listeners(binding), listener))
                     continue;
-                if (IsA(listener, uses.EventListener))
+                // Both listener classes are sealed: a class test is the whole instance test.
+                if (corvan::vm::IsInstSealed(listener, uses.EventListener) != nullptr)
                     Game_EventBus_InvokeListener_Virtual(receiver, busEvent, reinterpret_cast<Game_EventListener*>(listener));
-                else if (IsA(listener, uses.PlainListener))
+                else if (corvan::vm::IsInstSealed(listener, uses.PlainListener) != nullptr)
                     Game_PlainListener_Invoke(reinterpret_cast<Game_PlainListener*>(listener), nullptr);
             }
         },
