@@ -166,6 +166,24 @@ TEST_F(EventBusTest, FailingListenersAndTriggerablesReachTheSenderWithoutKeeping
     EXPECT_EQ(Pool()->m_instanceCount, 1);
 }
 
+TEST_F(EventBusTest, ATriggerableThatRaisesEndsTheOfferAndTheBusGivesUpItsHold)
+{
+    Game_EventBus* bus = NewBus();
+    auto* commands = NewMap<Game_EventCommandMap>("EventCommandMap");
+    Game_EventBus_AddTriggerable(bus, &commands->object, nullptr);
+    Bind(commands, Text("tap"), {"Failing"});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ErrorRaisedBy([&] { Dispatch(bus, Text("tap")); }).type, "InvalidOperationException");
+    // Each failed command stays tracked with its event, which the map still holds; the bus's own hold is gone.
+    ASSERT_EQ(InUse(), 3);
+    EXPECT_EQ(game::framework::CountOf(corvan::vm::AsBase<Game_CommandMap>(commands)->m_activeCommands), 3);
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(reinterpret_cast<Game_BusEvent*>(game::framework::At(Pool()->m_inUse, i))->m_retainCount, 1);
+    EXPECT_FALSE(bus->m_isTriggering);
+    Game_EventBus_RemoveTriggerable(bus, &commands->object, nullptr);
+    EXPECT_EQ(Game_EventBus_get_triggerableCount(bus, nullptr), 0);
+}
+
 TEST_F(EventBusTest, ResettingTheSharedPoolLetsTheNextBusMakeANewOne)
 {
     NewBus();
