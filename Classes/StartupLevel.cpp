@@ -3,6 +3,8 @@
 #include "Managed/Game/Native/GeneratorParameterText.h"
 #include "Managed/Game/Native/LevelHost.h"
 
+#include "VelmoEngine.gen.h"
+
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
@@ -14,6 +16,7 @@
 #include <charconv>
 #include <cinttypes>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -108,12 +111,14 @@ void GenerateStartupLevel()
         ConsolePrintf("-> injection: %d scanned binding%s, level %d requested by %s.%s\n", request->m_scannedBindings,
                       request->m_scannedBindings == 1 ? "" : "s", kStartupLevel, request->object.klass->namespaze,
                       request->object.klass->name);
-        const game_host::GeneratedLevel level = game_host::GenerateLevel(request->generator_k__BackingField, kStartupLevel);
-        if (level.map == nullptr)
+        // Managed console text reaches the engine's console from here on (the engine installs the same writer again
+        // when it sets up its common classes), so the command and its announcer can print.
+        VelmoEngine_ClassLibraryInitializer_Init(nullptr);
+        // The level is the game's first command: the start-up signal bound to the start-up command, which prints
+        // which command ran on which signal; the announcer on its ready signal prints the level's line.
+        Game_LevelRequest* level = Game_StartupLevelCommand_Run(request, kStartupLevel, nullptr);
+        if (level == nullptr || level->map == nullptr)
             return LogFailure("no map was reported");
-        ConsolePrintf("-> level %d: %d tiles on a %dx%d hex grid (seed %d, attempt %d, digest 0x%016" PRIx64 ")\n", level.level,
-                      game_host::TileCount(level.map), level.map->m_Size.x, level.map->m_Size.y, level.seed, level.attempt,
-                      game_host::MapDigest(level.map));
     }
     catch (const CorvanExceptionWrapper& wrapper)
     {

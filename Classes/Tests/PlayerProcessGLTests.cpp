@@ -726,6 +726,13 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
     const size_t level = Find(run.output, "-> level 1: ");
     ASSERT_NE(level, std::string::npos) << run.output;
     EXPECT_LT(request, level) << run.output;
+    // The level is the game's first command, run by the start-up signal it is bound to, before the level's line.
+    EXPECT_EQ(LinesWith(run.output, "-> command "),
+              std::vector<std::string>{"-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1"})
+        << run.output;
+    const size_t command = Find(run.output, "-> command ");
+    EXPECT_LT(request, command) << run.output;
+    EXPECT_LT(command, level) << run.output;
     EXPECT_EQ(LinesWith(run.output, "-> level 1: "),
               std::vector<std::string>{"-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)"})
         << run.output;

@@ -153,3 +153,8 @@ Game_Injector* Game_SharedInjectionMap_InjectorFor(Game_SharedInjectionMap* rece
         return receiver->m_sharedMap->m_injector;
     return corvan::vm::AsBase<Game_InjectionMap>(receiver)->m_injector;
 }
+
+CorvanObject* Game_InjectionMap_ProvideInstance(Game_InjectionMap* receiver, System_Type* type, const VmMethodRecord*)
+{
+    return Game_InjectionMap_GetInstance(receiver, reinterpret_cast<CorvanObject*>(type), nullptr);
+}
