@@ -175,3 +175,62 @@ void GameTests_Make_AddTable(Game_LevelCatalogue* catalogue, Game_LevelValueTabl
 {
     AddTo(catalogue->seedTables, table);
 }
+
+// The tween probes: each completion counts itself first, then does its one thing.
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+namespace
+{
+GameTests_TweenProbe_StaticFields* ProbeStatics(VmClassRecord* probe)
+{
+    return corvan::vm::StaticFieldsOf<GameTests_TweenProbe_StaticFields>(probe);
+}
+} // namespace
+
+void GameTests_TweenProbe_Count(const VmMethodRecord*)
+{
+    ProbeStatics(GameTests_TweenProbe_Count_Uses().TweenProbe)->s_Completions += 1;
+}
+
+void GameTests_TweenProbe_Raise(const VmMethodRecord*)
+{
+    const auto uses = GameTests_TweenProbe_Raise_Uses();
+    ProbeStatics(uses.TweenProbe)->s_Completions += 1;
+    auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+    System_Exception_ctor_Message(corvan::vm::AsBase<System_Exception>(exception), corvan::vm::NewStringFromUtf8("probe raised"), nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+void GameTests_TweenProbe_StartAnother(const VmMethodRecord*)
+{
+    GameTests_TweenProbe_StaticFields* statics = ProbeStatics(GameTests_TweenProbe_StartAnother_Uses().TweenProbe);
+    statics->s_Completions += 1;
+    statics->s_Started = Game_Tweens_Move(statics->s_Transform, VelmoEngine_Vector3{5.0f, 0.0f, 0.0f}, 1.0f, nullptr);
+}
+
+void GameTests_TweenProbe_KillTransform(const VmMethodRecord*)
+{
+    GameTests_TweenProbe_StaticFields* statics = ProbeStatics(GameTests_TweenProbe_KillTransform_Uses().TweenProbe);
+    statics->s_Completions += 1;
+    Game_Tweens_Kill(corvan::vm::AsBase<VelmoEngine_Object>(statics->s_Transform), false, nullptr);
+}
+
+System_Action* GameTests_TweenProbe_Make(int32_t which, const VmMethodRecord*)
+{
+    const auto uses = GameTests_TweenProbe_Make_Uses();
+    const VmMethodRecord* methods[] = {uses.TweenProbe_Count, uses.TweenProbe_Raise, uses.TweenProbe_StartAnother, uses.TweenProbe_KillTransform};
+    return NewDelegate<System_Action>(uses.Action, methods[which & 3]);
+}
+
+float GameTests_RecordingStep_Execute(GameTests_RecordingStep* receiver, VelmoEngine_Component*, const VmMethodRecord*)
+{
+    receiver->calls += 1;
+    return receiver->duration;
+}
+
+intptr_t GameTests_TweenProbe_State(const VmMethodRecord*)
+{
+    return reinterpret_cast<intptr_t>(ProbeStatics(GameTests_TweenProbe_State_Uses().TweenProbe));
+}
