@@ -234,3 +234,17 @@ intptr_t GameTests_TweenProbe_State(const VmMethodRecord*)
 {
     return reinterpret_cast<intptr_t>(ProbeStatics(GameTests_TweenProbe_State_Uses().TweenProbe));
 }
+
+GameTests_RecordingStep* GameTests_RecordingStep_Make(float duration, const VmMethodRecord*)
+{
+    auto* step = corvan::vm::NewObject<GameTests_RecordingStep>(GameTests_RecordingStep_Make_Uses().RecordingStep);
+    step->duration = duration;
+    return step;
+}
+
+Game_StepSequence* GameTests_Sequences_Make(VelmoEngine_Component* target, bool parallel, const VmMethodRecord*)
+{
+    auto* sequence = corvan::vm::NewObject<Game_StepSequence>(GameTests_Sequences_Make_Uses().StepSequence);
+    Game_StepSequence_ctor_TargetParallel(sequence, target, parallel, nullptr);
+    return sequence;
+}
