@@ -248,3 +248,20 @@ Game_StepSequence* GameTests_Sequences_Make(VelmoEngine_Component* target, bool 
     Game_StepSequence_ctor_TargetParallel(sequence, target, parallel, nullptr);
     return sequence;
 }
+
+System_Collections_Generic_List_1_Game_ConnectionPattern* GameTests_Patterns_NewList(const VmMethodRecord*)
+{
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Object>(
+        GameTests_Patterns_NewList_Uses().System_Collections_Generic_List_1_Game_ConnectionPattern);
+    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+    return reinterpret_cast<System_Collections_Generic_List_1_Game_ConnectionPattern*>(list);
+}
+
+Game_ConnectionPattern* GameTests_Patterns_Add(System_Collections_Generic_List_1_Game_ConnectionPattern* list, ManagedStringHeader* pattern,
+                                               const VmMethodRecord*)
+{
+    auto* entry = corvan::vm::NewObject<Game_ConnectionPattern>(GameTests_Patterns_Add_Uses().ConnectionPattern);
+    entry->pattern = pattern;
+    System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list), &entry->object, nullptr);
+    return entry;
+}
