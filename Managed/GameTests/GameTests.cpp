@@ -265,3 +265,60 @@ Game_ConnectionPattern* GameTests_Patterns_Add(System_Collections_Generic_List_1
     System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list), &entry->object, nullptr);
     return entry;
 }
+
+namespace
+{
+GameTests_SwipeProbe_StaticFields* SwipeStatics(VmClassRecord* probe)
+{
+    return corvan::vm::StaticFieldsOf<GameTests_SwipeProbe_StaticFields>(probe);
+}
+} // namespace
+
+void GameTests_SwipeProbe_OnPressed(const VmMethodRecord*)
+{
+    SwipeStatics(GameTests_SwipeProbe_OnPressed_Uses().SwipeProbe)->s_Pressed += 1;
+}
+
+void GameTests_SwipeProbe_OnDragged(VelmoEngine_Vector2 v, const VmMethodRecord*)
+{
+    GameTests_SwipeProbe_StaticFields* s = SwipeStatics(GameTests_SwipeProbe_OnDragged_Uses().SwipeProbe);
+    s->s_Dragged += 1;
+    s->s_LastDrag = v;
+}
+
+void GameTests_SwipeProbe_OnSwiped(Game_GridCoord d, VelmoEngine_Vector2 v, const VmMethodRecord*)
+{
+    GameTests_SwipeProbe_StaticFields* s = SwipeStatics(GameTests_SwipeProbe_OnSwiped_Uses().SwipeProbe);
+    s->s_Swiped += 1;
+    s->s_LastDirection = d;
+    s->s_LastSwipe = v;
+}
+
+void GameTests_SwipeProbe_OnTapped(const VmMethodRecord*)
+{
+    SwipeStatics(GameTests_SwipeProbe_OnTapped_Uses().SwipeProbe)->s_Tapped += 1;
+}
+
+intptr_t GameTests_SwipeProbe_State(const VmMethodRecord*)
+{
+    return reinterpret_cast<intptr_t>(SwipeStatics(GameTests_SwipeProbe_State_Uses().SwipeProbe));
+}
+
+Game_SwipeDetector* GameTests_SwipeProbe_NewDetector(const VmMethodRecord*)
+{
+    const auto uses = GameTests_SwipeProbe_NewDetector_Uses();
+    auto* detector = corvan::vm::NewObject<Game_SwipeDetector>(uses.SwipeDetector);
+    Game_SwipeDetector_ctor(detector, nullptr);
+    Game_SwipeDetector_set_pressedCallback(detector, NewDelegate<System_Action>(uses.Action, uses.SwipeProbe_OnPressed), nullptr);
+    Game_SwipeDetector_set_draggedCallback(detector, NewDelegate<Game_SwipeDetector_DraggedHandler>(uses.DraggedHandler, uses.SwipeProbe_OnDragged), nullptr);
+    Game_SwipeDetector_set_swipedCallback(detector, NewDelegate<Game_SwipeDetector_SwipedHandler>(uses.SwipedHandler, uses.SwipeProbe_OnSwiped), nullptr);
+    Game_SwipeDetector_set_tappedCallback(detector, NewDelegate<System_Action>(uses.Action, uses.SwipeProbe_OnTapped), nullptr);
+    return detector;
+}
+
+VelmoEngine_EventSystems_PointerEventData* GameTests_SwipeProbe_NewEvent(VelmoEngine_Vector2 position, const VmMethodRecord*)
+{
+    auto* event = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(GameTests_SwipeProbe_NewEvent_Uses().PointerEventData);
+    VelmoEngine_EventSystems_PointerEventData_set_position(event, position, nullptr);
+    return event;
+}
