@@ -164,3 +164,11 @@ TEST_F(BoardLayoutTest, TutorialLevelsPulseTheirHexTiles)
     EXPECT_TRUE(Game_BoardLayout_IsHighlightColumn(2, nullptr));
     EXPECT_FALSE(Game_BoardLayout_IsHighlightColumn(1, nullptr));
 }
+
+TEST_F(BoardLayoutTest, TheViewsShareOneTableOfSixDurations)
+{
+    const float expected[] = {0.75f, 0.75f, 0.25f, 0.2f, 0.09f, 1.0f};
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(Game_AnimationTimings_Get(i, nullptr), expected[i]) << i;
+    EXPECT_EQ(game_tests::RaisedBy([] { Game_AnimationTimings_Get(6, nullptr); }).first, "IndexOutOfRangeException");
+}

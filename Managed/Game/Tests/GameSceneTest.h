@@ -4,6 +4,7 @@
 // coroutines' waits count, so tweens and step sequences meet as they do in the player.
 #pragma once
 
+#include "Managed/Game/Tests/GameScriptingManager.h"
 #include "Managed/Game/Tests/GameTestRuntime.h"
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -47,17 +48,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        if (!IsObjectModelInitialized())
-            InitializeObjectModel();
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&ClockDeltaTime));
         EmbedApiAddInternalCall("VelmoEngine.Object::DontDestroyOnLoad(VelmoEngine.Object)", reinterpret_cast<const void*>(&KeepAcrossLoads));
-        manager = Make<MonoManager>();
-        dynamic_array<core::string> names(kMemScriptManager);
-        names.push_back(core::string("VelmoEngine.dll"));
-        names.push_back(core::string(""));
-        names.push_back(core::string("Game.dll"));
-        manager->SetAssemblyNames(names);
-        manager->PostLoad(0);
+        manager = MakeGameScriptingManager();
         calls = Make<DelayedCallManager>();
         SetGameManagerInSlot(kDelayedCallManagerSlot, calls);
         Clock() = SceneClock{};
@@ -92,7 +85,7 @@ protected:
     template<class T>
     T* Make()
     {
-        return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        return MakeEngineObject<T>();
     }
 
     // An active game object with a transform.

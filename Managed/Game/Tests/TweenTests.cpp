@@ -3,6 +3,8 @@
 // kill or raise, and the rotation modes.
 #include "Managed/Game/Tests/GameSceneTest.h"
 
+#include "Runtime/Sprites/SpriteRenderer.h"
+
 #include <cmath>
 
 namespace
@@ -243,4 +245,29 @@ TEST_F(TweenTest, AnAxisOtherThanXYOrZIsRefused)
     const auto raised = game_tests::RaisedBy([&] { Game_Tweens_LocalMoveAxis(t, 3, 1.0f, 1.0f, nullptr); });
     EXPECT_EQ(raised.first, "ArgumentException");
     EXPECT_EQ(Game_Tweens_get_RunningCount(nullptr), 0);
+}
+
+TEST_F(TweenTest, ColourAndAlphaTweensOfOneRendererChangeOnlyTheirOwnChannels)
+{
+    GameObject* node = Node("sprite");
+    auto* renderer = Wrapper<VelmoEngine_SpriteRenderer>(AddNative<SpriteRenderer>(*node));
+    VelmoEngine_SpriteRenderer_set_color(renderer, VelmoEngine_Color{1.0f, 1.0f, 1.0f, 0.5f}, nullptr);
+    Game_Tween_SetEase_0(Game_Tweens_Color(renderer, VelmoEngine_Color{0.0f, 0.5f, 1.0f, 1.0f}, 1.0f, nullptr), 1, nullptr);
+    Game_Tween* fade = Game_Tweens_Fade(renderer, 0.0f, 0.75f, nullptr);
+    Game_Tween_SetLoops(Game_Tween_SetEase_0(fade, 1, nullptr), -1, true, nullptr);
+    Frame(0.375f);
+    VelmoEngine_Color c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
+    EXPECT_NEAR(c.r, 0.625f, 1e-6f);
+    EXPECT_NEAR(c.g, 0.8125f, 1e-6f);
+    EXPECT_NEAR(c.b, 1.0f, 1e-6f);
+    EXPECT_NEAR(c.a, 0.25f, 1e-6f);
+    Frames(2, 0.375f);
+    c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
+    EXPECT_NEAR(c.a, 0.25f, 1e-6f); // on its way back up: 0.5 → 0 → 0.5
+    Frame(0.375f);
+    c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
+    EXPECT_NEAR(c.r, 0.0f, 1e-6f);
+    EXPECT_NEAR(c.g, 0.5f, 1e-6f);
+    EXPECT_NEAR(c.a, 0.5f, 1e-6f);
+    EXPECT_EQ(Game_Tweens_Kill(AsObject(renderer), false, nullptr), 1);
 }

@@ -1,6 +1,8 @@
 // Bodies of Game.Tween: the chained settings of one tween (each returns the tween) and its own kill.
 #include "Managed/Game/Tween/TweenSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
 Game_Tween* Game_Tween_SetDelay(Game_Tween* receiver, float seconds, const VmMethodRecord*)
 {
     receiver->delay = seconds;
@@ -35,8 +37,11 @@ Game_Tween* Game_Tween_OnComplete(Game_Tween* receiver, System_Action* callback,
 
 void Game_Tween_Kill(Game_Tween* receiver, bool complete, const VmMethodRecord*)
 {
-    if (receiver->active)
-        game::tweens::End(receiver, complete, Game_Tween_Kill_Uses().Exception);
+    if (!receiver->active)
+        return;
+    const auto uses = Game_Tween_Kill_Uses();
+    game::tweens::End(receiver, complete, uses.Exception);
+    corvan::vm::StaticFieldsOf<Game_Tweens_StaticFields>(uses.Tweens)->s_Ended = true;
 }
 
 bool Game_Tween_get_isActive(Game_Tween* receiver, const VmMethodRecord*)

@@ -12,6 +12,10 @@ namespace game::tweens
 // the completion is logged, never passed on). `exceptionClass` is System.Exception's record.
 void End(Game_Tween* tween, bool complete, VmClassRecord* exceptionClass);
 
+// Marks a starting colour or alpha tween, and every other running colour or alpha tween of the same renderer, as
+// sharing the renderer's colour.
+void MarkSharedColor(Game_Tween* tween);
+
 inline bool Alive(const VelmoEngine_Object* object) { return object != nullptr && object->cachedPtr != 0; }
 
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }

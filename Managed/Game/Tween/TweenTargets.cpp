@@ -91,31 +91,41 @@ void Game_LocalAxisMoveTarget_Apply(Game_LocalAxisMoveTarget*, Game_Tween* tween
     VelmoEngine_Transform_set_localPosition(transform, position, nullptr);
 }
 
+// Colour and alpha tweens of one renderer write one colour: while they overlap each reads it first and replaces only
+// its own channels; alone, a tween writes the channels it keeps as they were when it started.
 void Game_SpriteColorTarget_Capture(Game_SpriteColorTarget*, Game_Tween* tween, const VmMethodRecord*)
 {
     const VelmoEngine_Color c = VelmoEngine_SpriteRenderer_get_color(RendererOf(tween), nullptr);
     tween->startValue = VelmoEngine_Vector4{c.r, c.g, c.b, c.a};
+    MarkSharedColor(tween);
 }
 
 void Game_SpriteColorTarget_Apply(Game_SpriteColorTarget*, Game_Tween* tween, float eased, const VmMethodRecord*)
 {
     VelmoEngine_SpriteRenderer* renderer = RendererOf(tween);
-    VelmoEngine_Color c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
+    VelmoEngine_Color c{0.0f, 0.0f, 0.0f, tween->startValue.w};
+    if (tween->shared)
+        c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
     c.r = Lerp(tween->startValue.x, tween->endValue.x, eased);
     c.g = Lerp(tween->startValue.y, tween->endValue.y, eased);
     c.b = Lerp(tween->startValue.z, tween->endValue.z, eased);
     VelmoEngine_SpriteRenderer_set_color(renderer, c, nullptr);
 }
 
+// The alpha's start is kept in x, the other channels at the start in y, z and w.
 void Game_SpriteAlphaTarget_Capture(Game_SpriteAlphaTarget*, Game_Tween* tween, const VmMethodRecord*)
 {
-    tween->startValue.x = VelmoEngine_SpriteRenderer_get_color(RendererOf(tween), nullptr).a;
+    const VelmoEngine_Color c = VelmoEngine_SpriteRenderer_get_color(RendererOf(tween), nullptr);
+    tween->startValue = VelmoEngine_Vector4{c.a, c.r, c.g, c.b};
+    MarkSharedColor(tween);
 }
 
 void Game_SpriteAlphaTarget_Apply(Game_SpriteAlphaTarget*, Game_Tween* tween, float eased, const VmMethodRecord*)
 {
     VelmoEngine_SpriteRenderer* renderer = RendererOf(tween);
-    VelmoEngine_Color c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
+    VelmoEngine_Color c{tween->startValue.y, tween->startValue.z, tween->startValue.w, 0.0f};
+    if (tween->shared)
+        c = VelmoEngine_SpriteRenderer_get_color(renderer, nullptr);
     c.a = Lerp(tween->startValue.x, tween->endValue.x, eased);
     VelmoEngine_SpriteRenderer_set_color(renderer, c, nullptr);
 }

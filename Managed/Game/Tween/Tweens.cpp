@@ -30,11 +30,17 @@ Game_Tweens_StaticFields* Statics(VmClassRecord* tweens) { return StaticFieldsOf
 
 Game_Tween*& At(Game_Tweens_StaticFields* s, int32_t i) { return ArrayElementAt<Game_Tween*>(s->s_Running, i); }
 
+// The elements of the running array, which always has room (it starts at 64 and only grows).
+Game_Tween** Elements(Game_Tweens_StaticFields* s) { return &ArrayElementAt<Game_Tween*>(s->s_Running, 0); }
+
 int32_t Capacity(Game_Tweens_StaticFields* s) { return static_cast<int32_t>(ArrayLength(s->s_Running)); }
 
-// Drops the ended tweens, keeping the order of the others.
+// Drops the ended tweens, keeping the order of the others; a walk in which nothing ended leaves the array alone.
 void Pack(Game_Tweens_StaticFields* s)
 {
+    if (!s->s_Ended)
+        return;
+    s->s_Ended = false;
     int32_t kept = 0;
     for (int32_t i = 0; i < s->s_Count; ++i)
     {
@@ -49,7 +55,10 @@ void Pack(Game_Tweens_StaticFields* s)
 void Add(Game_Tweens_StaticFields* s, Game_Tween* tween, VmClassRecord* arrayClass)
 {
     if (s->s_Count == Capacity(s) && !s->s_Advancing)
+    {
+        s->s_Ended = true;
         Pack(s);
+    }
     if (s->s_Count == Capacity(s))
     {
         ManagedArrayHeader* grown = CodegenNewVector(arrayClass, int64_t(Capacity(s)) * 2);
@@ -65,10 +74,27 @@ int32_t LoopCount(const Game_Tween* tween) { return tween->loops == 0 ? 1 : twee
 // Yoyo loops run backwards every second time.
 bool Forward(const Game_Tween* tween) { return !(tween->yoyo && tween->completedLoops % 2 == 1); }
 
+// The last ease evaluated: tweens started together (a board's tiles) share their progress, so a frame evaluates
+// their ease once. Plain values only, the same whatever ran before.
+struct EaseMemo
+{
+    int32_t ease = -1;
+    float t = 0.0f, overshoot = 0.0f, eased = 0.0f;
+};
+EaseMemo s_LastEase;
+
+float Eased(const Game_Tween* tween, float t)
+{
+    EaseMemo& memo = s_LastEase;
+    if (memo.ease != tween->ease || memo.t != t || memo.overshoot != tween->overshoot)
+        memo = EaseMemo{tween->ease, t, tween->overshoot, Game_TweenEase_Evaluate(tween->ease, t, tween->overshoot, nullptr)};
+    return memo.eased;
+}
+
 void ApplyAt(Game_Tween* tween, float progress)
 {
     const float local = Forward(tween) ? progress : 1.0f - progress;
-    Game_TweenTarget_Apply_Virtual(tween->kind, tween, Game_TweenEase_Evaluate(tween->ease, local, tween->overshoot, nullptr));
+    Game_TweenTarget_Apply_Virtual(tween->kind, tween, Eased(tween, local));
 }
 
 void Begin(Game_Tween* tween)
@@ -166,6 +192,24 @@ void game::tweens::End(Game_Tween* tween, bool complete, VmClassRecord* exceptio
     }
     Begin(tween);
     Finish(tween, exceptionClass);
+}
+
+void game::tweens::MarkSharedColor(Game_Tween* tween)
+{
+    Game_Tweens_StaticFields* s = Statics(Game_Tweens_Kill_Uses().Tweens);
+    const VmClassRecord* color = s->s_SpriteColor->object.klass;
+    const VmClassRecord* alpha = s->s_SpriteAlpha->object.klass;
+    for (int32_t i = 0; i < s->s_Count; ++i)
+    {
+        Game_Tween* other = Elements(s)[i];
+        if (other == nullptr || other == tween || !other->active || !other->started || !SameTarget(other->target, tween->target))
+            continue;
+        const VmClassRecord* kind = CodegenNullCheck(other->kind)->object.klass;
+        if (kind != color && kind != alpha)
+            continue;
+        other->shared = true;
+        tween->shared = true;
+    }
 }
 
 void Game_Tweens_cctor(const VmMethodRecord*)
@@ -284,6 +328,8 @@ int32_t Game_Tweens_Kill(VelmoEngine_Object* target, bool complete, const VmMeth
         game::tweens::End(tween, complete, uses.Exception);
         ended += 1;
     }
+    if (ended > 0)
+        s->s_Ended = true;
     return ended;
 }
 
@@ -299,9 +345,13 @@ void Game_Tweens_Advance(float deltaTime, const VmMethodRecord*)
             const int32_t count = s->s_Count;
             for (int32_t i = 0; i < count; ++i)
             {
-                Game_Tween* tween = At(s, i);
-                if (tween != nullptr && tween->active)
-                    Step(tween, deltaTime, uses.Exception);
+                // The array is read again each time: a completion may have grown it.
+                Game_Tween* tween = Elements(s)[i];
+                if (tween == nullptr || !tween->active)
+                    continue;
+                Step(tween, deltaTime, uses.Exception);
+                if (!tween->active)
+                    s->s_Ended = true;
             }
         },
         [&] {
