@@ -271,3 +271,24 @@ TEST_F(TweenTest, ColourAndAlphaTweensOfOneRendererChangeOnlyTheirOwnChannels)
     EXPECT_NEAR(c.a, 0.5f, 1e-6f);
     EXPECT_EQ(Game_Tweens_Kill(AsObject(renderer), false, nullptr), 1);
 }
+
+TEST_F(TweenTest, OneHiddenRunnerAdvancesTheTweensAndIsMadeAgainWhenDestroyed)
+{
+    Game_Tweens_Init(nullptr);
+    Game_TweenRunner* runner = Game_Tweens_get_Runner(nullptr);
+    ASSERT_NE(runner, nullptr);
+    Game_Tweens_Init(nullptr);
+    EXPECT_EQ(Game_Tweens_get_Runner(nullptr), runner);
+    auto* holder = VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(runner), nullptr);
+    EXPECT_EQ(int32_t(VelmoEngine_Object_get_hideFlags(AsObject(holder), nullptr)), 61);
+    EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_Object_get_name(AsObject(holder), nullptr)), "Tween Runner");
+
+    DestroyGameObjectHierarchy(*reinterpret_cast<GameObject*>(AsObject(holder)->cachedPtr));
+    VelmoEngine_Transform* t = NewTransform();
+    Game_Tween_SetEase_0(MoveX(t, 1.0f, 1.0f), 1, nullptr);
+    Game_TweenRunner* again = Game_Tweens_get_Runner(nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(AsObject(again)->cachedPtr, 0);
+    Frame(0.5f);
+    EXPECT_NEAR(Position(t).x, 0.5f, 1e-6f);
+}
