@@ -175,3 +175,150 @@ void GameTests_Make_AddTable(Game_LevelCatalogue* catalogue, Game_LevelValueTabl
 {
     AddTo(catalogue->seedTables, table);
 }
+
+// The tween probes: each completion counts itself first, then does its one thing.
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+namespace
+{
+GameTests_TweenProbe_StaticFields* ProbeStatics(VmClassRecord* probe)
+{
+    return corvan::vm::StaticFieldsOf<GameTests_TweenProbe_StaticFields>(probe);
+}
+} // namespace
+
+void GameTests_TweenProbe_Count(const VmMethodRecord*)
+{
+    ProbeStatics(GameTests_TweenProbe_Count_Uses().TweenProbe)->s_Completions += 1;
+}
+
+void GameTests_TweenProbe_Raise(const VmMethodRecord*)
+{
+    const auto uses = GameTests_TweenProbe_Raise_Uses();
+    ProbeStatics(uses.TweenProbe)->s_Completions += 1;
+    auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+    System_Exception_ctor_Message(corvan::vm::AsBase<System_Exception>(exception), corvan::vm::NewStringFromUtf8("probe raised"), nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+void GameTests_TweenProbe_StartAnother(const VmMethodRecord*)
+{
+    GameTests_TweenProbe_StaticFields* statics = ProbeStatics(GameTests_TweenProbe_StartAnother_Uses().TweenProbe);
+    statics->s_Completions += 1;
+    statics->s_Started = Game_Tweens_Move(statics->s_Transform, VelmoEngine_Vector3{5.0f, 0.0f, 0.0f}, 1.0f, nullptr);
+}
+
+void GameTests_TweenProbe_KillTransform(const VmMethodRecord*)
+{
+    GameTests_TweenProbe_StaticFields* statics = ProbeStatics(GameTests_TweenProbe_KillTransform_Uses().TweenProbe);
+    statics->s_Completions += 1;
+    Game_Tweens_Kill(corvan::vm::AsBase<VelmoEngine_Object>(statics->s_Transform), false, nullptr);
+}
+
+System_Action* GameTests_TweenProbe_Make(int32_t which, const VmMethodRecord*)
+{
+    const auto uses = GameTests_TweenProbe_Make_Uses();
+    const VmMethodRecord* methods[] = {uses.TweenProbe_Count, uses.TweenProbe_Raise, uses.TweenProbe_StartAnother, uses.TweenProbe_KillTransform};
+    return NewDelegate<System_Action>(uses.Action, methods[which & 3]);
+}
+
+float GameTests_RecordingStep_Execute(GameTests_RecordingStep* receiver, VelmoEngine_Component*, const VmMethodRecord*)
+{
+    receiver->calls += 1;
+    return receiver->duration;
+}
+
+intptr_t GameTests_TweenProbe_State(const VmMethodRecord*)
+{
+    return reinterpret_cast<intptr_t>(ProbeStatics(GameTests_TweenProbe_State_Uses().TweenProbe));
+}
+
+GameTests_RecordingStep* GameTests_RecordingStep_Make(float duration, const VmMethodRecord*)
+{
+    auto* step = corvan::vm::NewObject<GameTests_RecordingStep>(GameTests_RecordingStep_Make_Uses().RecordingStep);
+    step->duration = duration;
+    return step;
+}
+
+Game_StepSequence* GameTests_Sequences_Make(VelmoEngine_Component* target, bool parallel, const VmMethodRecord*)
+{
+    auto* sequence = corvan::vm::NewObject<Game_StepSequence>(GameTests_Sequences_Make_Uses().StepSequence);
+    Game_StepSequence_ctor_TargetParallel(sequence, target, parallel, nullptr);
+    return sequence;
+}
+
+System_Collections_Generic_List_1_Game_ConnectionPattern* GameTests_Patterns_NewList(const VmMethodRecord*)
+{
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Object>(
+        GameTests_Patterns_NewList_Uses().System_Collections_Generic_List_1_Game_ConnectionPattern);
+    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+    return reinterpret_cast<System_Collections_Generic_List_1_Game_ConnectionPattern*>(list);
+}
+
+Game_ConnectionPattern* GameTests_Patterns_Add(System_Collections_Generic_List_1_Game_ConnectionPattern* list, ManagedStringHeader* pattern,
+                                               const VmMethodRecord*)
+{
+    auto* entry = corvan::vm::NewObject<Game_ConnectionPattern>(GameTests_Patterns_Add_Uses().ConnectionPattern);
+    entry->pattern = pattern;
+    System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list), &entry->object, nullptr);
+    return entry;
+}
+
+namespace
+{
+GameTests_SwipeProbe_StaticFields* SwipeStatics(VmClassRecord* probe)
+{
+    return corvan::vm::StaticFieldsOf<GameTests_SwipeProbe_StaticFields>(probe);
+}
+} // namespace
+
+void GameTests_SwipeProbe_OnPressed(const VmMethodRecord*)
+{
+    SwipeStatics(GameTests_SwipeProbe_OnPressed_Uses().SwipeProbe)->s_Pressed += 1;
+}
+
+void GameTests_SwipeProbe_OnDragged(VelmoEngine_Vector2 v, const VmMethodRecord*)
+{
+    GameTests_SwipeProbe_StaticFields* s = SwipeStatics(GameTests_SwipeProbe_OnDragged_Uses().SwipeProbe);
+    s->s_Dragged += 1;
+    s->s_LastDrag = v;
+}
+
+void GameTests_SwipeProbe_OnSwiped(Game_GridCoord d, VelmoEngine_Vector2 v, const VmMethodRecord*)
+{
+    GameTests_SwipeProbe_StaticFields* s = SwipeStatics(GameTests_SwipeProbe_OnSwiped_Uses().SwipeProbe);
+    s->s_Swiped += 1;
+    s->s_LastDirection = d;
+    s->s_LastSwipe = v;
+}
+
+void GameTests_SwipeProbe_OnTapped(const VmMethodRecord*)
+{
+    SwipeStatics(GameTests_SwipeProbe_OnTapped_Uses().SwipeProbe)->s_Tapped += 1;
+}
+
+intptr_t GameTests_SwipeProbe_State(const VmMethodRecord*)
+{
+    return reinterpret_cast<intptr_t>(SwipeStatics(GameTests_SwipeProbe_State_Uses().SwipeProbe));
+}
+
+Game_SwipeDetector* GameTests_SwipeProbe_NewDetector(const VmMethodRecord*)
+{
+    const auto uses = GameTests_SwipeProbe_NewDetector_Uses();
+    auto* detector = corvan::vm::NewObject<Game_SwipeDetector>(uses.SwipeDetector);
+    Game_SwipeDetector_ctor(detector, nullptr);
+    Game_SwipeDetector_set_pressedCallback(detector, NewDelegate<System_Action>(uses.Action, uses.SwipeProbe_OnPressed), nullptr);
+    Game_SwipeDetector_set_draggedCallback(detector, NewDelegate<Game_SwipeDetector_DraggedHandler>(uses.DraggedHandler, uses.SwipeProbe_OnDragged), nullptr);
+    Game_SwipeDetector_set_swipedCallback(detector, NewDelegate<Game_SwipeDetector_SwipedHandler>(uses.SwipedHandler, uses.SwipeProbe_OnSwiped), nullptr);
+    Game_SwipeDetector_set_tappedCallback(detector, NewDelegate<System_Action>(uses.Action, uses.SwipeProbe_OnTapped), nullptr);
+    return detector;
+}
+
+VelmoEngine_EventSystems_PointerEventData* GameTests_SwipeProbe_NewEvent(VelmoEngine_Vector2 position, const VmMethodRecord*)
+{
+    auto* event = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(GameTests_SwipeProbe_NewEvent_Uses().PointerEventData);
+    VelmoEngine_EventSystems_PointerEventData_set_position(event, position, nullptr);
+    return event;
+}

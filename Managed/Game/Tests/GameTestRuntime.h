@@ -8,6 +8,8 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Foundation/Math/RandomInternalCalls.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/SpriteBindings/SpriteBindings.h"
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
@@ -128,7 +130,12 @@ protected:
     {
         if (!s_Started)
         {
-            // Registered before managed code runs, as the engine does at start-up.
+            // The engine's own start of the runtime (its internal calls, the script bridge's hooks), so scene tests
+            // (GameSceneTest.h) run the game's components in the same process; the recording calls replace the
+            // engine's random calls before managed code first asks for them.
+            const char* arguments[] = {""};
+            InstallSpriteBindings();
+            s_Started = StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments);
             EmbedApiAddInternalCall("VelmoEngine.Random::InitState(System.Int32)", reinterpret_cast<const void*>(&RecordedInitState));
             EmbedApiAddInternalCall("VelmoEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&RecordedRange));
             EmbedApiAddInternalCall("VelmoEngine.Random::RandomRangeInt(System.Int32,System.Int32)",
@@ -136,8 +143,6 @@ protected:
             EmbedApiAddInternalCall("VelmoEngine.Random::get_value()", reinterpret_cast<const void*>(&RecordedValue));
             EmbedApiAddInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)",
                                     reinterpret_cast<const void*>(&CapturedLog));
-            EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
-            s_Started = EmbedApiInitialize("Game");
         }
     }
     void SetUp() override
