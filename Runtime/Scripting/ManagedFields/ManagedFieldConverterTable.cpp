@@ -81,9 +81,11 @@ EntryFlags FlagsOf(ManagedFieldValueType type)
     }
 }
 
+} // namespace
+
 // A later scripting start fills the kind's table again (its classes may have changed); commands keep pointers to
 // operations only, so lists built before stay valid.
-void CreateTable(TransferKindId kind, const ManagedFieldKindOperations& operations)
+void CreateManagedFieldConverterTable(TransferKindId kind, const ManagedFieldKindOperations& operations)
 {
     ManagedFieldConverterTable* table = GetManagedFieldConverterTable(ManagedTransferKey{kind, 0});
     if (table == nullptr)
@@ -91,7 +93,6 @@ void CreateTable(TransferKindId kind, const ManagedFieldKindOperations& operatio
     RegisterManagedFieldConverters(*table, operations);
     SetManagedFieldConverterTable(kind, table);
 }
-} // namespace
 
 void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const ManagedFieldKindOperations& operations)
 {
@@ -142,12 +143,12 @@ ManagedFieldConverterTable* GetManagedFieldConverterTable(ManagedTransferKey key
 
 void CreateManagedFieldConverterTables()
 {
-    CreateTable(kTransferKindStreamRead, StreamReadFieldOperations());
-    CreateTable(kTransferKindSwappedStreamRead, SwappedStreamReadFieldOperations());
-    CreateTable(kTransferKindStreamWrite, StreamWriteFieldOperations());
-    CreateTable(kTransferKindTypeTreeGenerate, TypeTreeGenerateFieldOperations());
-    CreateTable(kTransferKindReferenceRemap, ReferenceRemapFieldOperations());
-    CreateTable(kTransferKindTypeTreeRead, TypeTreeReadFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindStreamRead, StreamReadFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindSwappedStreamRead, SwappedStreamReadFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindStreamWrite, StreamWriteFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindTypeTreeGenerate, TypeTreeGenerateFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindReferenceRemap, ReferenceRemapFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindTypeTreeRead, TypeTreeReadFieldOperations());
 }
 
 const ManagedFieldConverter* FindManagedFieldConverter(const ManagedFieldConverterTable& table, ScriptingClassPtr klass,
