@@ -43,7 +43,7 @@ TEST(JsonDocument, EachParseFailureGivesTheModulesMessage)
 {
     struct Case
     {
-        const char* text;
+        std::string text;
         const char* error;
     };
     const Case cases[] = {
@@ -63,13 +63,14 @@ TEST(JsonDocument, EachParseFailureGivesTheModulesMessage)
         {"{\"a\":\"\\q\"}", "JSON parse error: Invalid escape character in string."},
         {"{\"a\":\"cut", "JSON parse error: Missing a closing quotation mark in string."},
         {"{\"a\":1e400}", "JSON parse error: Number too big to be stored in double."},
+        {"{\"a\":" + std::string(400, '9') + "}", "JSON parse error: Number too big to be stored in double."},
         {"{\"a\":1.}", "JSON parse error: Miss fraction part in number."},
         {"{\"a\":1e}", "JSON parse error: Miss exponent in number."},
         {"{\"a\":1}", ""},
         {"{\"a\":NaN,\"b\":-Infinity,\"c\":Inf}", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ObjectParseError(c.text), c.error) << c.text;
+        EXPECT_EQ(ObjectParseError(c.text.c_str()), c.error) << c.text;
 }
 
 TEST(JsonDocument, CodesBeyondTheTableAreUnknown)
