@@ -6,6 +6,9 @@
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "VelmoEngine.gen.h"
 
 #include <cinttypes>
 #include <fstream>
@@ -15,6 +18,9 @@
 namespace
 {
 constexpr int32_t kStartupLevel = 1;
+// The set level 1 was generated with, kept for the line that shows it as JSON once the scripting manager is ready.
+game_content::GeneratorParameterValues s_StartupValues;
+bool s_HaveStartupValues = false;
 
 void LogFailure(const std::string& message)
 {
@@ -38,6 +44,8 @@ void GenerateStartupLevel(const char* managedPath)
     std::string error;
     if (!game_content::ReadGeneratorParameters(text.str(), values, error))
         return LogFailure(path + ": " + error);
+    s_StartupValues = values;
+    s_HaveStartupValues = true;
     try
     {
         Game_HexMapGeneratorParameters* parameters = game_host::NewParameters(values);
@@ -59,4 +67,33 @@ void GenerateStartupLevel(const char* managedPath)
     {
         LogFailure(std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception));
     }
+}
+
+namespace
+{
+// Once: the JSON module's tables exist when the scripting manager is ready, so the set is written then.
+void PrintStartupParameters()
+{
+    GetEngineCallbacks().scriptingManagerReady.Unregister(&PrintStartupParameters);
+    if (!s_HaveStartupValues)
+        return;
+    try
+    {
+        Game_HexMapGeneratorParameters* parameters = game_host::NewParameters(s_StartupValues);
+        ManagedStringHeader* json = VelmoEngine_JsonUtility_ToJson(&parameters->object, nullptr);
+        const core::string text = ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(json));
+        ConsolePrintf("-> level %d parameters: %s\n", kStartupLevel, text.c_str());
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        LogFailure(std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception));
+    }
+}
+} // namespace
+
+void InstallStartupParameterLine()
+{
+    CallbackList<>& ready = GetEngineCallbacks().scriptingManagerReady;
+    if (!ready.IsRegistered(&PrintStartupParameters))
+        ready.Register(&PrintStartupParameters);
 }

@@ -4,3 +4,6 @@
 #pragma once
 
 void GenerateStartupLevel(const char* managedPath);
+// Prints level 1's parameter set as one line of JSON text ("-> level 1 parameters: {...}") once the scripting
+// manager is ready; installed after the JSON module's start-up, whose converter tables come first on that list.
+void InstallStartupParameterLine();

@@ -1,4 +1,5 @@
 // Entry point of the player process.
+#include "Classes/EngineModuleList.h"
 #include "Classes/GpuSupportCheck.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
@@ -8,6 +9,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
@@ -21,6 +23,17 @@ extern "C" const char* __lsan_default_suppressions()
     return "leak:swrast_dri.so\nleak:libLLVM\n";
 }
 #endif
+
+namespace
+{
+// The engine's modules, then the start-up line that writes level 1's parameter set with JsonUtility (its start-up
+// follows the JSON module's, so the module's tables are made first).
+void PlayerEngineModules(EngineEventHooks& hooks)
+{
+    RegisterPlayerEngineModules(hooks);
+    hooks.initialize.Register(&InstallStartupParameterLine);
+}
+} // namespace
 
 #ifndef VELMO_DEFAULT_BUNDLE
 #define VELMO_DEFAULT_BUNDLE "VelmoPlayer.app"
@@ -36,6 +49,7 @@ int main(int argc, const char** argv)
     // The managed code (the core library, the engine's managed interface and the game's code) is compiled into this
     // program; its metadata file is in the bundle's "Data/Managed" folder. Once it runs, level 1 is generated.
     InstallPlayerScriptingStartup(&GenerateStartupLevel);
+    SetEngineModuleList(&PlayerEngineModules);
     // The managed mesh, texture, image-conversion and screen-capture classes' internal calls, registered with the
     // runtime when it starts.
     InstallMeshBindings();

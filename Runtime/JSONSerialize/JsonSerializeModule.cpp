@@ -36,7 +36,6 @@ void InitializeJSONSerializeModule()
     if (!ready.IsRegistered(&CreateJsonConverterTables))
         ready.Register(&CreateJsonConverterTables);
     RegisterCommandCacheExtension(&BuildJsonCommandLists);
-    AddInternalCallRegistrar(&RegisterJsonUtilityInternalCalls);
 }
 
 void CleanupJSONSerializeModule()
@@ -47,6 +46,9 @@ void CleanupJSONSerializeModule()
 
 void RegisterJSONSerializeModule(EngineEventHooks& hooks)
 {
+    // JsonUtility's calls are registered when the runtime starts; a runtime already running takes them now.
+    AddInternalCallRegistrar(&RegisterJsonUtilityInternalCalls);
+    RegisterJsonUtilityInternalCalls();
     hooks.secondary.Register(&NothingToDo);
     hooks.initialize.Register(&InitializeJSONSerializeModule);
     hooks.cleanup.Register(&CleanupJSONSerializeModule);
