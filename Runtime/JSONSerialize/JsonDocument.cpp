@@ -82,7 +82,12 @@ struct EngineJsonWriter : Base
     bool Double(double d) { return Base::Double(d == 0.0 ? 0.0 : d); }
 };
 
-typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonTempAllocator> JsonPrintBuffer;
+typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonPrintAllocator> JsonPrintBuffer;
+
+// A print buffer per thread, kept between prints (its growth from nothing cost more than the printing); one that grew
+// past kKeptPrintBytes is released after its print.
+constexpr size_t kKeptPrintBytes = 8u << 20;
+thread_local JsonPrintBuffer* t_PrintBuffer = nullptr;
 typedef rapidjson::Writer<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> CompactWriter;
 typedef rapidjson::PrettyWriter<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> PrettyWriter;
 static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag, "NaN and infinities print as words");
@@ -116,7 +121,10 @@ const char* JsonParseErrorText(int32_t code)
 
 void WriteJsonText(const JsonValue& value, core::string& out, bool pretty)
 {
-    JsonPrintBuffer buffer;
+    if (t_PrintBuffer == nullptr)
+        t_PrintBuffer = VELMO_NEW(JsonPrintBuffer, kMemSerialization)();
+    JsonPrintBuffer& buffer = *t_PrintBuffer;
+    buffer.Clear();
     if (pretty)
     {
         EngineJsonWriter<PrettyWriter> writer(buffer, nullptr, 32);
@@ -128,4 +136,9 @@ void WriteJsonText(const JsonValue& value, core::string& out, bool pretty)
         value.Accept(writer);
     }
     out.assign(buffer.GetString(), buffer.GetSize());
+    if (buffer.GetSize() > kKeptPrintBytes)
+    {
+        VELMO_DELETE(t_PrintBuffer, kMemSerialization);
+        t_PrintBuffer = nullptr;
+    }
 }

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 
-typedef rapidjson::GenericDocument<rapidjson::UTF8<>, JsonTempAllocator, JsonTempAllocator> JsonDocument;
-typedef rapidjson::GenericValue<rapidjson::UTF8<>, JsonTempAllocator> JsonValue;
+// Nodes come from chunks of the engine's temporary memory that the document gives back whole when it is destroyed:
+// no node is freed on its own, so neither destruction nor a failed parse walks the tree.
+typedef rapidjson::MemoryPoolAllocator<JsonTempAllocator> JsonNodeAllocator;
+typedef rapidjson::GenericDocument<rapidjson::UTF8<>, JsonNodeAllocator, JsonTempAllocator> JsonDocument;
+typedef rapidjson::GenericValue<rapidjson::UTF8<>, JsonNodeAllocator> JsonValue;
 
-// Deeper arrays and objects end the parse with code 16: the document's destruction and printing recurse per level,
-// so an unbounded depth from outside text would exhaust the stack.
+// Deeper arrays and objects end the parse with code 16: printing and the reading routines recurse per level, so an
+// unbounded depth from outside text would exhaust the stack.
 enum { kJsonMaxNesting = 512 };
 
 // Parse error codes (the parser's numbering; 0 is success).

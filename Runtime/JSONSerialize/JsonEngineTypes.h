@@ -6,7 +6,6 @@
 #include "Runtime/Foundation/Math/Gradient.h"
 
 #include <cstdint>
-#include <cstdio>
 
 struct JsonVector2 { float x = 0, y = 0; static constexpr const char* kTypeName = "Vector2f"; };
 struct JsonVector3 { float x = 0, y = 0, z = 0; static constexpr const char* kTypeName = "Vector3f"; };
@@ -68,12 +67,11 @@ template<class TF> void JsonMembers(TF& t, JsonRect& v)
 // The keys name row then column; the storage is column-major.
 template<class TF> void JsonMembers(TF& t, JsonMatrix& v)
 {
+    static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                           "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
     for (int row = 0; row < 4; ++row)
         for (int column = 0; column < 4; ++column)
-        {
-            const char name[4] = {'e', static_cast<char>('0' + row), static_cast<char>('0' + column), 0};
-            t.Transfer(v.m[row + 4 * column], name);
-        }
+            t.Transfer(v.m[row + 4 * column], kNames[row * 4 + column]);
 }
 
 // A mask stored before version 2 kept layer 5 for the upper half too.
@@ -130,8 +128,10 @@ struct JsonGradient
 };
 template<class TF> void JsonMembers(TF& t, JsonGradient& v)
 {
+    static const char* const kKeys[8] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
+    static const char* const kColorTimes[8] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
+    static const char* const kAlphaTimes[8] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
     Gradient& g = *v.value;
-    char name[8];
     // Before version 2 the keys were stored as bytes.
     bool bytes = false;
     if constexpr (TF::kIsReading)
@@ -139,7 +139,7 @@ template<class TF> void JsonMembers(TF& t, JsonGradient& v)
     t.WriteSerializedVersion(2);
     for (int i = 0; i < Gradient::kMaxKeys; ++i)
     {
-        snprintf(name, sizeof(name), "key%d", i);
+        const char* name = kKeys[i];
         ColorRGBAf& key = g.m_Keys[i];
         if constexpr (TF::kIsReading)
             if (bytes)
@@ -158,13 +158,11 @@ template<class TF> void JsonMembers(TF& t, JsonGradient& v)
     }
     for (int i = 0; i < Gradient::kMaxKeys; ++i)
     {
-        snprintf(name, sizeof(name), "ctime%d", i);
-        t.Transfer(g.m_ColorTime[i], name, 1);
+        t.Transfer(g.m_ColorTime[i], kColorTimes[i], 1);
     }
     for (int i = 0; i < Gradient::kMaxKeys; ++i)
     {
-        snprintf(name, sizeof(name), "atime%d", i);
-        t.Transfer(g.m_AlphaTime[i], name, 1);
+        t.Transfer(g.m_AlphaTime[i], kAlphaTimes[i], 1);
     }
     t.Transfer(g.m_Mode, "m_Mode", 1);
     t.Transfer(g.m_NumColorKeys, "m_NumColorKeys", 1);

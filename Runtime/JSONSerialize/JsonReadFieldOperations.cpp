@@ -60,29 +60,43 @@ struct JsonReadKind
         memcpy(address, values.data(), sizeof(T) * std::min(capacity, values.size()));
     }
 
+    // A string node becomes the managed string straight from the document's text (up to its first NUL).
+    static ScriptingStringPtr ManagedStringOf(const JsonValue& node)
+    {
+        if (node.IsString())
+            return ScriptingStringFromUtf8(node.GetString());
+        core::string text(kMemTempAlloc);
+        JsonReadText(node, text);
+        return ScriptingStringFromUtf8(text.c_str());
+    }
+
     static void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
     {
         Reader& reader = ReaderOf(context);
-        core::string text(kMemString);
-        reader.Transfer(text, command.info.fieldName, command.info.metaFlags);
-        if (!reader.DidReadLastField())
+        const JsonValue* node = reader.BeginField(command.info.fieldName, command.info.metaFlags, "string");
+        if (node == nullptr)
             return;
         if (auto* field = reinterpret_cast<ScriptingStringPtr*>(context.target.FieldAddress(command.info.offset)))
-            *field = ScriptingStringFromUtf8(text.c_str());
+            *field = ManagedStringOf(*node);
+        reader.EndField();
     }
 
     static void StringArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
     {
         Reader& reader = ReaderOf(context);
-        dynamic_array<core::string> texts(kMemTempAlloc);
-        reader.TransferArray(texts, command.info.fieldName, command.info.metaFlags);
-        if (!reader.DidReadLastField())
+        const JsonValue* node = reader.BeginField(command.info.fieldName, command.info.metaFlags, "vector");
+        if (node == nullptr)
             return;
+        const bool isArray = node->IsArray();
+        if (!isArray && !node->IsNull())
+            VELMO_LOG_ERROR("Unexpected node type.");
+        const int32_t count = isArray ? static_cast<int32_t>(node->Size()) : 0;
         ManagedArraySlot& slot = *context.slot;
-        if (!ResizeManagedArraySlot(slot, command.info.valueClass, static_cast<int32_t>(texts.size())))
-            return;
-        for (size_t i = 0; i < texts.size(); ++i)
-            *ScriptingArrayObjectAddress(slot.array, i) = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringFromUtf8(texts[i].c_str()));
+        if (ResizeManagedArraySlot(slot, command.info.valueClass, count))
+            for (int32_t i = 0; i < count; ++i)
+                *ScriptingArrayObjectAddress(slot.array, static_cast<size_t>(i)) =
+                    reinterpret_cast<ScriptingObjectPtr>(ManagedStringOf((*node)[static_cast<rapidjson::SizeType>(i)]));
+        reader.EndField();
     }
 
     // An instance id from outside text names any object: it is resolved without starting a load, and only into a

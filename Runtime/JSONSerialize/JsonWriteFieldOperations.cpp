@@ -6,6 +6,7 @@
 
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Foundation/Utilities/Utf8Conversion.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
@@ -57,21 +58,66 @@ struct JsonWriteKind
         WriterOf(context).TransferArray(elements, elements != nullptr ? capacity : 0, command.info.fieldName, command.info.metaFlags);
     }
 
+    // The UTF-8 form of a managed string, up to its first NUL, made in the document's own memory (null gives "").
+    static void SetManagedString(Writer& writer, ScriptingStringPtr string)
+    {
+        JsonValue& node = *writer.CurrentValue();
+        if (string == nullptr || string->length <= 0)
+        {
+            node.SetString("", 0);
+            return;
+        }
+        // Three bytes per UTF-16 unit cover every code point (a surrogate pair's four bytes stand for two units).
+        const size_t capacity = static_cast<size_t>(string->length) * 3u + 1u;
+        char* text = static_cast<char*>(writer.Allocator().Malloc(capacity));
+        const size_t length = static_cast<size_t>(string->length);
+        const char16_t* units = string->chars;
+        // ASCII, the common case, is copied unit by unit; the rest from the first other unit is converted.
+        size_t ascii = 0;
+        while (ascii < length && units[ascii] < 0x80 && units[ascii] != 0)
+        {
+            text[ascii] = static_cast<char>(units[ascii]);
+            ++ascii;
+        }
+        size_t bytes = ascii;
+        if (ascii < length && units[ascii] != 0)
+        {
+            size_t converted = 0;
+            ConvertUtf16ToUtf8(reinterpret_cast<const uint16_t*>(units + ascii), length - ascii, text + ascii, converted);
+            bytes = ascii + strnlen(text + ascii, converted);
+        }
+        text[bytes] = 0;
+        node.SetString(rapidjson::StringRef(text, static_cast<rapidjson::SizeType>(bytes)));
+    }
+
+    static void WriteManagedString(Writer& writer, ScriptingStringPtr string, const char* key, uint32_t metaFlags)
+    {
+        JsonValue node(rapidjson::kObjectType);
+        if (!writer.BeginMember(metaFlags, node))
+            return;
+        SetManagedString(writer, string);
+        writer.EndMember(key, node);
+    }
+
     static void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
     {
-        core::string text = ManagedStringToUtf8(reinterpret_cast<ScriptingStringPtr const*>(context.target.FieldAddress(command.info.offset)));
-        WriterOf(context).Transfer(text, command.info.fieldName, command.info.metaFlags);
+        const auto* field = reinterpret_cast<ScriptingStringPtr const*>(context.target.FieldAddress(command.info.offset));
+        WriteManagedString(WriterOf(context), field != nullptr ? *field : nullptr, command.info.fieldName, command.info.metaFlags);
     }
 
     static void StringArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
     {
+        Writer& writer = WriterOf(context);
         const ManagedArraySlot& slot = *context.slot;
-        dynamic_array<core::string> texts(kMemTempAlloc);
+        JsonValue node(rapidjson::kObjectType);
+        if (!writer.BeginMember(command.info.metaFlags, node))
+            return;
+        node.SetArray();
         const size_t count = SlotCount(slot);
-        texts.resize_initialized(count, core::string(kMemString));
+        node.Reserve(static_cast<rapidjson::SizeType>(count), writer.Allocator());
         for (size_t i = 0; i < count; ++i)
-            texts[i] = ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayObjectAddress(slot.array, i)));
-        WriterOf(context).TransferArray(texts, command.info.fieldName, command.info.metaFlags);
+            WriteManagedString(writer, reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayObjectAddress(slot.array, i)), "data", 0);
+        writer.EndMember(command.info.fieldName, node);
     }
 
     static JsonObjectReference ReferenceOf(const Writer& writer, ScriptingObjectPtr object)

@@ -5,8 +5,51 @@
 
 #include <cstdio>
 
+namespace
+{
+// The first chunk of each thread's writer documents, kept between writes: nodes written into fresh memory each time
+// cost more in page faults than the building itself. A writer made while another one on the thread holds it (a
+// write from a serialization callback) takes none.
+struct WriterScratch
+{
+    void* block = nullptr;
+    size_t size = 0;
+    bool busy = false;
+};
+thread_local WriterScratch t_Scratch;
+constexpr size_t kMaxScratchBytes = 8u << 20;
+} // namespace
+
+JsonNodeAllocator* JsonWriteTransfer::MakeNodeAllocator(void* storage, bool& usesScratch)
+{
+    WriterScratch& scratch = t_Scratch;
+    usesScratch = !scratch.busy && scratch.block != nullptr;
+    if (!usesScratch)
+        return new (storage) JsonNodeAllocator();
+    scratch.busy = true;
+    return new (storage) JsonNodeAllocator(scratch.block, scratch.size);
+}
+
+JsonWriteTransfer::~JsonWriteTransfer()
+{
+    // The document's values need no freeing (the pool frees whole chunks), so the pool may go first.
+    auto* allocator = reinterpret_cast<JsonNodeAllocator*>(m_AllocatorStorage);
+    const size_t used = allocator->Capacity();
+    allocator->~JsonNodeAllocator();
+    WriterScratch& scratch = t_Scratch;
+    if (m_UsesScratch)
+        scratch.busy = false;
+    if (!scratch.busy && used > scratch.size && scratch.size < kMaxScratchBytes)
+    {
+        if (scratch.block != nullptr)
+            VELMO_FREE(kMemSerialization, scratch.block);
+        scratch.size = used < kMaxScratchBytes ? used : kMaxScratchBytes;
+        scratch.block = VELMO_MALLOC(kMemSerialization, scratch.size);
+    }
+}
+
 JsonWriteTransfer::JsonWriteTransfer(uint32_t options, const char*)
-    : m_Options(options)
+    : m_Options(options), m_Document(MakeNodeAllocator(m_AllocatorStorage, m_UsesScratch))
 {
     m_MetaStack.reserve(64);
     m_ValueStack.reserve(64);
@@ -17,9 +60,18 @@ JsonWriteTransfer::JsonWriteTransfer(uint32_t options, const char*)
 
 void JsonWriteTransfer::AddNode(JsonValue& parent, const char* key, JsonValue& node)
 {
+    Attach(parent, key, node, true);
+}
+
+void JsonWriteTransfer::Attach(JsonValue& parent, const char* key, JsonValue& node, bool copyKey)
+{
     if (parent.IsObject())
     {
-        JsonValue name(key != nullptr ? key : "", Allocator());
+        JsonValue name;
+        if (copyKey || key == nullptr)
+            name.SetString(key != nullptr ? key : "", Allocator());
+        else
+            name.SetString(rapidjson::StringRef(key));
         parent.AddMember(name, node, Allocator());
     }
     else if (parent.IsArray())
@@ -45,7 +97,7 @@ void JsonWriteTransfer::WriteSerializedVersion(int32_t version)
     char text[16];
     snprintf(text, sizeof(text), "%d", version);
     JsonValue node(text, Allocator());
-    AddNode(*m_CurrentValue, "serializedVersion", node);
+    Attach(*m_CurrentValue, "serializedVersion", node, false);
 }
 
 void JsonWriteTransfer::WriteToString(core::string& out, bool pretty) const
@@ -69,7 +121,7 @@ void JsonWriteTransfer::EndMember(const char* key, JsonValue& node)
 {
     JsonValue* parent = m_ValueStack.back();
     m_ValueStack.pop_back();
-    AddNode(*parent, key, node);
+    Attach(*parent, key, node, false);
     m_CurrentValue = parent;
     m_MetaStack.pop_back();
 }

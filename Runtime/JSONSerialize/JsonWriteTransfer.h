@@ -16,12 +16,13 @@ public:
     static constexpr bool kIsReading = false;
 
     explicit JsonWriteTransfer(uint32_t options, const char* name = nullptr);
+    ~JsonWriteTransfer();
     JsonWriteTransfer(const JsonWriteTransfer&) = delete;
     JsonWriteTransfer& operator=(const JsonWriteTransfer&) = delete;
 
     uint32_t GetOptions() const { return m_Options; }
     JsonDocument& Document() { return m_Document; }
-    JsonTempAllocator& Allocator() { return m_Document.GetAllocator(); }
+    JsonNodeAllocator& Allocator() { return m_Document.GetAllocator(); }
     JsonValue* CurrentValue() const { return m_CurrentValue; }
     void SetCurrentValue(JsonValue* value) { m_CurrentValue = value; }
     uint32_t EffectiveMetaFlags() const { return m_MetaStack.back(); }
@@ -35,7 +36,8 @@ public:
     void WriteToString(core::string& out, bool pretty) const;
 
     // Opens a member into `node`, which becomes the current node: false when the member is left out (meta 0x80000
-    // under option bit 1). EndMember attaches it under the key and makes the parent current again.
+    // under option bit 1). EndMember attaches it under the key and makes the parent current again. The key is not
+    // copied: member keys are field names and fixed texts, which outlive the writer.
     bool BeginMember(uint32_t metaFlags, JsonValue& node);
     void EndMember(const char* key, JsonValue& node);
 
@@ -105,9 +107,14 @@ public:
     }
 
 private:
+    void Attach(JsonValue& parent, const char* key, JsonValue& node, bool copyKey);
     void WriteInteger64(const uint8_t* bytes, bool isSigned);
 
+    static JsonNodeAllocator* MakeNodeAllocator(void* storage, bool& usesScratch);
+
     uint32_t m_Options = 0;
+    bool m_UsesScratch = false;
+    alignas(JsonNodeAllocator) unsigned char m_AllocatorStorage[sizeof(JsonNodeAllocator)];
     dynamic_array<uint32_t> m_MetaStack{kMemTempAlloc};
     dynamic_array<JsonValue*> m_ValueStack{kMemTempAlloc};
     JsonValue* m_CurrentValue = nullptr;
