@@ -67,20 +67,19 @@ struct JsonWriteKind
             node.SetString("", 0);
             return;
         }
-        // Three bytes per UTF-16 unit cover every code point (a surrogate pair's four bytes stand for two units).
-        const size_t capacity = static_cast<size_t>(string->length) * 3u + 1u;
-        char* text = static_cast<char*>(writer.Allocator().Malloc(capacity));
         const size_t length = static_cast<size_t>(string->length);
         const char16_t* units = string->chars;
-        // ASCII, the common case, is copied unit by unit; the rest from the first other unit is converted.
+        // ASCII, the common case, takes one byte per unit; from the first other unit on, three bytes per UTF-16 unit
+        // cover every code point (a surrogate pair's four bytes stand for two units).
         size_t ascii = 0;
         while (ascii < length && units[ascii] < 0x80 && units[ascii] != 0)
-        {
-            text[ascii] = static_cast<char>(units[ascii]);
             ++ascii;
-        }
+        const bool plain = ascii == length;
+        char* text = static_cast<char*>(writer.Allocator().Malloc(plain ? length + 1u : length * 3u + 1u));
+        for (size_t i = 0; i < ascii; ++i)
+            text[i] = static_cast<char>(units[i]);
         size_t bytes = ascii;
-        if (ascii < length && units[ascii] != 0)
+        if (!plain && units[ascii] != 0)
         {
             size_t converted = 0;
             ConvertUtf16ToUtf8(reinterpret_cast<const uint16_t*>(units + ascii), length - ascii, text + ascii, converted);
