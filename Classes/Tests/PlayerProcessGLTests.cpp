@@ -332,9 +332,10 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     const std::string shot = folder + "/scene.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // No error is logged (the extension list names "GL_KHR_no_error").
+    // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
     for (const std::string& line : LinesWith(run.output, "rror"))
-        EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
+        if (line.rfind("-> level 1 parameters: ", 0) != 0)
+            EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
     // Every class the scene holds is linked, the main camera's GUI layer too.
     for (const std::string& line : LinesWith(run.output, "Could not produce"))
         ADD_FAILURE() << line;
