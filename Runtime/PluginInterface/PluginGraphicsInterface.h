@@ -13,6 +13,12 @@ struct PluginGraphicsInterface
     void (*RemoveDeviceEventCallback)(PluginDeviceEventCallback callback);
     int (*ReservePluginEventIds)(int count);
 };
+static_assert(offsetof(PluginGraphicsInterface, QueryRendererType) == 0 &&
+                  offsetof(PluginGraphicsInterface, AddDeviceEventCallback) == 8 &&
+                  offsetof(PluginGraphicsInterface, RemoveDeviceEventCallback) == 16 &&
+                  offsetof(PluginGraphicsInterface, ReservePluginEventIds) == 24 &&
+                  sizeof(PluginGraphicsInterface) == 32,
+              "the table plug-ins are built against");
 
 constexpr PluginInterfaceGUID kPluginGraphicsInterfaceGUID = {0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull};
 
