@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
 #include <charconv>
@@ -103,6 +104,10 @@ void GenerateStartupLevel()
         return LogFailure(std::string("the stored parameter set '") + kParameterSetName + "': " + error);
     try
     {
+        // The set as the game's JSON writer sees it: the player's check that script objects write as JSON.
+        ManagedStringHeader* json = VelmoEngine_JsonUtility_ToJson(asset->Instance(), nullptr);
+        const core::string jsonText = ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(json));
+        ConsolePrintf("-> level %d parameters: %s\n", kStartupLevel, jsonText.c_str());
         auto* parameters = reinterpret_cast<Game_HexMapGeneratorParameters*>(asset->Instance());
         Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(parameters, nullptr);
         // The level is asked for through an injection map: the request class receives the parameter set and the

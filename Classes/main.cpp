@@ -1,4 +1,5 @@
 // Entry point of the player process.
+#include "Classes/EngineModuleList.h"
 #include "Classes/GpuSupportCheck.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
@@ -9,6 +10,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
@@ -39,6 +41,7 @@ int main(int argc, const char** argv)
     // in (the stored parameter sets among them), level 1 is generated.
     InstallPlayerScriptingStartup();
     GetEngineCallbacks().graphicsReady.Register(&GenerateStartupLevel);
+    SetEngineModuleList(&RegisterPlayerEngineModules);
     // The managed mesh, texture, image-conversion and screen-capture classes' internal calls, registered with the
     // runtime when it starts.
     InstallMeshBindings();

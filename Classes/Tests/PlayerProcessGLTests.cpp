@@ -15,7 +15,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#include "Managed/Game/Native/GeneratorParameterText.h"
 #include "Platform/EGL/PngReadback.h"
+#include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/TileViewPrefab.h"
 // Last: the X headers define macros (Bool, Status, None) the others must not see.
@@ -355,9 +357,13 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     const std::string shot = folder + "/scene.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // No error is logged (the extension list names "GL_KHR_no_error").
+    // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
     for (const std::string& line : LinesWith(run.output, "rror"))
+    {
+        if (line.rfind("-> level 1 parameters: ", 0) == 0)
+            continue;
         EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
+    }
     // Every class the scene holds is linked, the main camera's GUI layer too.
     for (const std::string& line : LinesWith(run.output, "Could not produce"))
         ADD_FAILURE() << line;
@@ -736,4 +742,56 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
     EXPECT_EQ(LinesWith(run.output, "-> level 1: "),
               std::vector<std::string>{"-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)"})
         << run.output;
+}
+
+TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
+{
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 1");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* prefix = "-> level 1 parameters: ";
+    const std::vector<std::string> lines = LinesWith(run.output, prefix);
+    ASSERT_EQ(lines.size(), 1u) << run.output;
+    const std::string json = lines[0].substr(lines[0].find(prefix) + strlen(prefix));
+    // The values the player generated level 1 with, read from the set as the player reads it.
+    std::ifstream in(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_LEVELS")) + "/default.parameters", std::ios::binary);
+    ASSERT_TRUE(in);
+    std::ostringstream text;
+    text << in.rdbuf();
+    game_content::GeneratorParameterValues values;
+    std::string error;
+    ASSERT_TRUE(game_content::ReadGeneratorParameters(text.str(), values, error)) << error;
+    JsonReadTransfer reader(json.c_str(), 0, kMemTempAlloc);
+    ASSERT_EQ(reader.ParseErrorCode(), 0) << json;
+    ASSERT_TRUE(reader.RootIsObject()) << json;
+    const struct
+    {
+        const char* key;
+        int32_t expected;
+    } integers[] = {{"id", values.id}, {"minWidth", values.minWidth}, {"maxWidth", values.maxWidth},
+                    {"maxHeight", values.maxHeight}, {"minPaths", values.minPaths}, {"maxPaths", values.maxPaths},
+                    {"maxDepth", values.maxDepth}, {"maxBranches", values.maxBranches},
+                    {"minExtraBranches", values.minExtraBranches}, {"maxExtraBranches", values.maxExtraBranches},
+                    {"maxVisits", values.maxVisits}, {"maxEmptyCells", values.maxEmptyCells},
+                    {"attemptsPerLevel", values.attemptsPerLevel}};
+    for (const auto& entry : integers)
+    {
+        ASSERT_NE(reader.FindChild(entry.key), nullptr) << entry.key << " in " << json;
+        int32_t value = -1;
+        reader.Transfer(value, entry.key);
+        EXPECT_EQ(value, entry.expected) << entry.key;
+    }
+    const struct
+    {
+        const char* key;
+        float expected;
+    } fractions[] = {{"branchChance", values.branchChance}, {"newTileChance", values.newTileChance},
+                     {"mirrorChance", values.mirrorChance}, {"verticalMirrorChance", values.verticalMirrorChance}};
+    for (const auto& entry : fractions)
+    {
+        ASSERT_NE(reader.FindChild(entry.key), nullptr) << entry.key << " in " << json;
+        float value = -1.0f;
+        reader.Transfer(value, entry.key);
+        EXPECT_EQ(value, entry.expected) << entry.key;
+    }
+    EXPECT_EQ(reader.Root().MemberCount(), 17u) << json;
 }

@@ -311,3 +311,19 @@ void ScriptingTests_CallbackWriter_OnAfterDeserialize(ScriptingTests_CallbackWri
 {
     ScriptTrace().push_back("CallbackWriter.OnAfterDeserialize");
 }
+
+// The JSON tests' classes: a constructor that sets a field, and serialization callbacks traced by name.
+void ScriptingTests_JsonDefaults_ctor(ScriptingTests_JsonDefaults* receiver, const VmMethodRecord*)
+{
+    receiver->value = 7;
+}
+
+void ScriptingTests_JsonHolder_OnBeforeSerialize(ScriptingTests_JsonHolder*, const VmMethodRecord*)
+{
+    ScriptTrace().push_back("JsonHolder.OnBeforeSerialize");
+}
+
+void ScriptingTests_JsonHolder_OnAfterDeserialize(ScriptingTests_JsonHolder*, const VmMethodRecord*)
+{
+    ScriptTrace().push_back("JsonHolder.OnAfterDeserialize");
+}

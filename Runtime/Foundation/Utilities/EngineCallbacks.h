@@ -69,3 +69,13 @@ struct EngineCallbacks
 
 // The process-wide table; constant-initialised, so it is usable from static initialisers.
 EngineCallbacks& GetEngineCallbacks();
+
+// Renderer values a graphics back end announces (the device layer's RendererIdentifier): none until one does.
+enum : int { kAnnouncedRendererNone = 4 };
+// Sends a graphics-device event to the gfxDeviceEvent list: 0 after a device has been initialised (its renderer is
+// remembered first, so the callbacks see it), 1 when it shuts down.
+void DispatchGfxDeviceEvent(int eventType, int renderer);
+// The renderer of the last device-initialised event; kAnnouncedRendererNone before any.
+int AnnouncedGfxRenderer();
+// Back to none: the engine's graphics side ended (a later start announces its device again).
+void ResetAnnouncedGfxRenderer();

@@ -4,6 +4,7 @@
 #include <new>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Foundation/Utilities/CommandLine.h"
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
@@ -150,6 +151,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     m_RenderState.userBackface = false;
     m_RenderState.dirty = true;
     SendPluginDeviceEvent(kPluginDeviceEventInitialize, GetRenderer());
+    DispatchGfxDeviceEvent(kPluginDeviceEventInitialize, GetRenderer());
     return true;
 }
 
@@ -160,6 +162,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     {
         GetPlatformContextHooksGLES().makeMasterCurrent();
         SendPluginDeviceEvent(kPluginDeviceEventShutdown, GetRenderer());
+        DispatchGfxDeviceEvent(kPluginDeviceEventShutdown, GetRenderer());
     }
     CleanupSharedState();
     // The dynamic vertex buffer gives its buffers back through this device: it goes while the device

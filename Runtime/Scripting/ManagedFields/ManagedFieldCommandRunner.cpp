@@ -145,10 +145,11 @@ void ManagedArrayFieldAccessor::SetArray(const ManagedArraySlot& slot) const
         *FieldSlot<void*>(ownerTarget, ScriptingFieldOffset(listField)) = itemTarget.data;
 }
 
-void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+namespace
 {
-    ManagedArrayFieldAccessor accessor;
-    accessor.Init(context.target, command.info);
+ManagedArraySlot RunElementArrayOperation(const ManagedFieldCommand& command, ManagedFieldRunContext& context,
+                                          const ManagedArrayFieldAccessor& accessor)
+{
     ManagedArraySlot slot;
     if (context.target.data != nullptr)
         slot = accessor.GetArray();
@@ -156,8 +157,24 @@ void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldR
     inner.slot = &slot;
     if (command.info.elementArrayOperation != nullptr)
         command.info.elementArrayOperation(command, inner);
+    return slot;
+}
+} // namespace
+
+void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ManagedArrayFieldAccessor accessor;
+    accessor.Init(context.target, command.info);
+    const ManagedArraySlot slot = RunElementArrayOperation(command, context, accessor);
     if (slot.count != -1)
         accessor.SetArray(slot);
+}
+
+void VisitManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ManagedArrayFieldAccessor accessor;
+    accessor.Init(context.target, command.info);
+    RunElementArrayOperation(command, context, accessor);
 }
 
 void CallSerializationCallback(const ManagedFieldCommand& command, const ManagedFieldTarget& target)

@@ -197,6 +197,8 @@ ManagedFieldTarget NestedManagedFieldTarget(const ManagedFieldInfo& info, const 
 void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
 // The array and list command's operation: takes the slot, runs the element operation, stores a changed slot.
 void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
+// The same without the store: the field is only visited (a missing array has the count -1).
+void VisitManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
 // Runs a callback command's method on the target (the object, or the value in place); its exception is handled as
 // every managed call's.
 void CallSerializationCallback(const ManagedFieldCommand& command, const ManagedFieldTarget& target);

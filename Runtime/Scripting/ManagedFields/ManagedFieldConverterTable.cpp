@@ -82,9 +82,11 @@ EntryFlags FlagsOf(ManagedFieldValueType type)
     }
 }
 
+} // namespace
+
 // A later scripting start fills the kind's table again (its classes may have changed); commands keep pointers to
 // operations only, so lists built before stay valid.
-void CreateTable(TransferKindId kind, const ManagedFieldKindOperations& operations)
+void CreateManagedFieldConverterTable(TransferKindId kind, const ManagedFieldKindOperations& operations)
 {
     ManagedFieldConverterTable* table = GetManagedFieldConverterTable(ManagedTransferKey{kind, 0});
     if (table == nullptr)
@@ -92,7 +94,6 @@ void CreateTable(TransferKindId kind, const ManagedFieldKindOperations& operatio
     RegisterManagedFieldConverters(*table, operations);
     SetManagedFieldConverterTable(kind, table);
 }
-} // namespace
 
 void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const ManagedFieldKindOperations& operations)
 {
@@ -146,12 +147,12 @@ void CreateManagedFieldConverterTables()
     // Fields read by name convert stored numbers through the serializer's own table: it must be filled before the
     // first stored script object is read, not only where a test asks for it.
     RegisterConverter();
-    CreateTable(kTransferKindStreamRead, StreamReadFieldOperations());
-    CreateTable(kTransferKindSwappedStreamRead, SwappedStreamReadFieldOperations());
-    CreateTable(kTransferKindStreamWrite, StreamWriteFieldOperations());
-    CreateTable(kTransferKindTypeTreeGenerate, TypeTreeGenerateFieldOperations());
-    CreateTable(kTransferKindReferenceRemap, ReferenceRemapFieldOperations());
-    CreateTable(kTransferKindTypeTreeRead, TypeTreeReadFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindStreamRead, StreamReadFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindSwappedStreamRead, SwappedStreamReadFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindStreamWrite, StreamWriteFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindTypeTreeGenerate, TypeTreeGenerateFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindReferenceRemap, ReferenceRemapFieldOperations());
+    CreateManagedFieldConverterTable(kTransferKindTypeTreeRead, TypeTreeReadFieldOperations());
 }
 
 const ManagedFieldConverter* FindManagedFieldConverter(const ManagedFieldConverterTable& table, ScriptingClassPtr klass,

@@ -84,6 +84,8 @@ void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const Man
 // Creates the tables of kinds 1, 2, 3, 6, 7, 5: the scripting manager calls it once its classes are known.
 void CreateManagedFieldConverterTables();
 void SetManagedFieldConverterTable(uint8_t kind, ManagedFieldConverterTable* table);
+// Fills the kind's table with the operations (made on first use, refilled on a later scripting start) and stores it.
+void CreateManagedFieldConverterTable(TransferKindId kind, const ManagedFieldKindOperations& operations);
 // Null when the kind has no table.
 ManagedFieldConverterTable* GetManagedFieldConverterTable(ManagedTransferKey key);
 

@@ -1,0 +1,144 @@
+// The pretty writer of RapidJSON 1.1.0 drops its own write flags from its base writer: the writers' default flags
+// carry the bare words for NaN and the infinities instead.
+#define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
+#include "Runtime/JSONSerialize/JsonDocument.h"
+
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+namespace
+{
+const char* const kParseErrorTexts[] = {
+    "No error.",
+    "The document is empty.",
+    "The document root must not follow by other values.",
+    "Invalid value.",
+    "Missing a name for object member.",
+    "Missing a colon after a name of object member.",
+    "Missing a comma or '}' after an object member.",
+    "Missing a comma or ']' after an array element.",
+    "Incorrect hex digit after \\u escape in string.",
+    "The surrogate pair in string is invalid.",
+    "Invalid escape character in string.",
+    "Missing a closing quotation mark in string.",
+    "Invalid encoding in string.",
+    "Number too big to be stored in double.",
+    "Miss fraction part in number.",
+    "Miss exponent in number.",
+    "Terminate parsing due to Handler error.",
+    "Unspecific syntax error.",
+};
+
+// The iterative parser keeps its own stack on the heap; this handler stops it past the nesting limit and forwards
+// every event to the document.
+struct DepthLimitedBuilder
+{
+    JsonDocument& document;
+    int32_t depth = 0;
+
+    bool Null() { return document.Null(); }
+    bool Bool(bool b) { return document.Bool(b); }
+    bool Int(int i) { return document.Int(i); }
+    bool Uint(unsigned u) { return document.Uint(u); }
+    bool Int64(int64_t i) { return document.Int64(i); }
+    bool Uint64(uint64_t u) { return document.Uint64(u); }
+    bool Double(double d) { return document.Double(d); }
+    bool RawNumber(const char* s, rapidjson::SizeType length, bool copy) { return document.RawNumber(s, length, copy); }
+    bool String(const char* s, rapidjson::SizeType length, bool copy) { return document.String(s, length, copy); }
+    bool Key(const char* s, rapidjson::SizeType length, bool copy) { return document.Key(s, length, copy); }
+    bool StartObject() { return ++depth <= kJsonMaxNesting && document.StartObject(); }
+    bool EndObject(rapidjson::SizeType count) { --depth; return document.EndObject(count); }
+    bool StartArray() { return ++depth <= kJsonMaxNesting && document.StartArray(); }
+    bool EndArray(rapidjson::SizeType count) { --depth; return document.EndArray(count); }
+};
+
+constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+
+template<unsigned kFlags, class Stream>
+int32_t Parse(JsonDocument& document, Stream& stream)
+{
+    int32_t code = kJsonParseOk;
+    auto generate = [&](JsonDocument& target) {
+        DepthLimitedBuilder builder{target};
+        rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> reader;
+        const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
+        code = static_cast<int32_t>(result.Code());
+        return !result.IsError();
+    };
+    document.SetNull();
+    document.Populate(generate);
+    if (code != kJsonParseOk)
+        document.SetNull();
+    return code;
+}
+
+// Zero of either sign prints as 0.0: the writer would keep the sign of -0.0.
+template<class Base>
+struct EngineJsonWriter : Base
+{
+    using Base::Base;
+    bool Double(double d) { return Base::Double(d == 0.0 ? 0.0 : d); }
+};
+
+typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonPrintAllocator> JsonPrintBuffer;
+
+// A print buffer per thread, kept between prints (its growth from nothing cost more than the printing); one that grew
+// past kKeptPrintBytes is released after its print.
+constexpr size_t kKeptPrintBytes = 8u << 20;
+thread_local JsonPrintBuffer* t_PrintBuffer = nullptr;
+typedef rapidjson::Writer<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> CompactWriter;
+typedef rapidjson::PrettyWriter<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> PrettyWriter;
+static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag, "NaN and infinities print as words");
+} // namespace
+
+int32_t ParseJsonDocument(JsonDocument& document, char* text, bool parseInPlace)
+{
+    if (text == nullptr)
+        return kJsonParseEmpty;
+    if (parseInPlace)
+    {
+        rapidjson::InsituStringStream stream(text);
+        return Parse<kParseFlags | rapidjson::kParseInsituFlag>(document, stream);
+    }
+    return ParseJsonDocument(document, static_cast<const char*>(text));
+}
+
+int32_t ParseJsonDocument(JsonDocument& document, const char* text)
+{
+    if (text == nullptr)
+        return kJsonParseEmpty;
+    rapidjson::StringStream stream(text);
+    return Parse<kParseFlags>(document, stream);
+}
+
+const char* JsonParseErrorText(int32_t code)
+{
+    const int32_t count = static_cast<int32_t>(sizeof(kParseErrorTexts) / sizeof(kParseErrorTexts[0]));
+    return code >= 0 && code < count ? kParseErrorTexts[code] : "Unknown error.";
+}
+
+void WriteJsonText(const JsonValue& value, core::string& out, bool pretty)
+{
+    if (t_PrintBuffer == nullptr)
+        t_PrintBuffer = VELMO_NEW(JsonPrintBuffer, kMemSerialization)();
+    JsonPrintBuffer& buffer = *t_PrintBuffer;
+    buffer.Clear();
+    if (pretty)
+    {
+        EngineJsonWriter<PrettyWriter> writer(buffer, nullptr, 32);
+        value.Accept(writer);
+    }
+    else
+    {
+        EngineJsonWriter<CompactWriter> writer(buffer, nullptr, 32);
+        value.Accept(writer);
+    }
+    out.assign(buffer.GetString(), buffer.GetSize());
+    if (buffer.GetSize() > kKeptPrintBytes)
+    {
+        VELMO_DELETE(t_PrintBuffer, kMemSerialization);
+        t_PrintBuffer = nullptr;
+    }
+}

@@ -1,0 +1,247 @@
+// Converter kind 8: managed fields written as members of a JSON writer's current node. Null strings, arrays,
+// references and wrapped engine values have fixed forms; null nested objects and null class elements of nested
+// arrays get new instances first.
+#include "Runtime/JSONSerialize/JsonManagedValues.h"
+#include "Runtime/JSONSerialize/JsonWriteTransfer.h"
+
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Foundation/Utilities/Utf8Conversion.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Serialize/TransferReferenceHooks.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+struct JsonWriteKind
+{
+    typedef JsonWriteTransfer Writer;
+
+    static Writer& WriterOf(ManagedFieldRunContext& context)
+    {
+        return *static_cast<Writer*>(context.transfer);
+    }
+
+    // The elements the slot holds; none for a missing array.
+    static size_t SlotCount(const ManagedArraySlot& slot)
+    {
+        if (slot.array == nullptr || slot.count <= 0)
+            return 0;
+        return static_cast<size_t>(std::min<int32_t>(slot.count, ScriptingArrayLength(slot.array)));
+    }
+
+    template<class T>
+    static void ValueField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        T value{};
+        if (const uint8_t* address = context.target.FieldAddress(command.info.offset))
+            memcpy(&value, address, sizeof(T));
+        WriterOf(context).Transfer(value, command.info.fieldName, command.info.metaFlags);
+    }
+
+    template<class T>
+    static void ValueArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        const ManagedArraySlot& slot = *context.slot;
+        const size_t count = SlotCount(slot);
+        const T* elements = count != 0 ? static_cast<const T*>(ScriptingArrayElementAddress(slot.array, 0, sizeof(T))) : nullptr;
+        WriterOf(context).TransferArray(elements, count, command.info.fieldName, command.info.metaFlags);
+    }
+
+    template<class T>
+    static void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        const T* elements = reinterpret_cast<const T*>(context.target.FieldAddress(command.info.offset));
+        const size_t capacity = static_cast<size_t>(std::max(ScriptingClassValueSize(command.info.fieldClass), 0)) / sizeof(T);
+        WriterOf(context).TransferArray(elements, elements != nullptr ? capacity : 0, command.info.fieldName, command.info.metaFlags);
+    }
+
+    // The UTF-8 form of a managed string, up to its first NUL, made in the document's own memory (null gives "").
+    static void SetManagedString(Writer& writer, ScriptingStringPtr string)
+    {
+        JsonValue& node = *writer.CurrentValue();
+        if (string == nullptr || string->length <= 0)
+        {
+            node.SetString("", 0);
+            return;
+        }
+        const size_t length = static_cast<size_t>(string->length);
+        const char16_t* units = string->chars;
+        // ASCII, the common case, takes one byte per unit; from the first other unit on, three bytes per UTF-16 unit
+        // cover every code point (a surrogate pair's four bytes stand for two units).
+        size_t ascii = 0;
+        while (ascii < length && units[ascii] < 0x80 && units[ascii] != 0)
+            ++ascii;
+        const bool plain = ascii == length;
+        char* text = static_cast<char*>(writer.Allocator().Malloc(plain ? length + 1u : length * 3u + 1u));
+        for (size_t i = 0; i < ascii; ++i)
+            text[i] = static_cast<char>(units[i]);
+        size_t bytes = ascii;
+        if (!plain && units[ascii] != 0)
+        {
+            size_t converted = 0;
+            ConvertUtf16ToUtf8(reinterpret_cast<const uint16_t*>(units + ascii), length - ascii, text + ascii, converted);
+            bytes = ascii + strnlen(text + ascii, converted);
+        }
+        text[bytes] = 0;
+        node.SetString(rapidjson::StringRef(text, static_cast<rapidjson::SizeType>(bytes)));
+    }
+
+    static void WriteManagedString(Writer& writer, ScriptingStringPtr string, const char* key, uint32_t metaFlags)
+    {
+        JsonValue node(rapidjson::kObjectType);
+        if (!writer.BeginMember(metaFlags, node))
+            return;
+        SetManagedString(writer, string);
+        writer.EndMember(key, node);
+    }
+
+    static void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        const auto* field = reinterpret_cast<ScriptingStringPtr const*>(context.target.FieldAddress(command.info.offset));
+        WriteManagedString(WriterOf(context), field != nullptr ? *field : nullptr, command.info.fieldName, command.info.metaFlags);
+    }
+
+    static void StringArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        Writer& writer = WriterOf(context);
+        const ManagedArraySlot& slot = *context.slot;
+        JsonValue node(rapidjson::kObjectType);
+        if (!writer.BeginMember(command.info.metaFlags, node))
+            return;
+        node.SetArray();
+        const size_t count = SlotCount(slot);
+        node.Reserve(static_cast<rapidjson::SizeType>(count), writer.Allocator());
+        for (size_t i = 0; i < count; ++i)
+            WriteManagedString(writer, reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayObjectAddress(slot.array, i)), "data", 0);
+        writer.EndMember(command.info.fieldName, node);
+    }
+
+    static JsonObjectReference ReferenceOf(const Writer& writer, ScriptingObjectPtr object)
+    {
+        const int32_t instanceID = ScriptingObjectInstanceID(object);
+        if ((writer.GetOptions() & kJsonOptionFileReferences) == 0)
+            return JsonObjectReference{instanceID, 0};
+        const FileObjectRef stored = InstanceIDToFileObjectRef(instanceID);
+        return JsonObjectReference{stored.fileIndex, stored.localIdentifier};
+    }
+
+    static void ReferenceField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        Writer& writer = WriterOf(context);
+        const auto* field = reinterpret_cast<ScriptingObjectPtr const*>(context.target.FieldAddress(command.info.offset));
+        JsonObjectReference reference = ReferenceOf(writer, field != nullptr ? *field : nullptr);
+        writer.Transfer(reference, command.info.fieldName, command.info.metaFlags);
+    }
+
+    static void ReferenceArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        Writer& writer = WriterOf(context);
+        const ManagedArraySlot& slot = *context.slot;
+        const size_t count = SlotCount(slot);
+        dynamic_array<JsonObjectReference> references(kMemTempAlloc);
+        references.resize_initialized(count, JsonObjectReference());
+        for (size_t i = 0; i < count; ++i)
+            references[i] = ReferenceOf(writer, *ScriptingArrayObjectAddress(slot.array, i));
+        writer.TransferArray(references, command.info.fieldName, command.info.metaFlags);
+    }
+
+    // A wrapped engine value is copied and written; a null field (or one without its engine value) writes the type's
+    // default and stays null.
+    template<class Engine>
+    static Engine EngineValueOf(ScriptingObjectPtr object)
+    {
+        if (const auto* native = static_cast<const Engine*>(WrappedEngineValue(object)))
+            return *native;
+        return Engine();
+    }
+
+    template<class Engine, class Form>
+    static void WrappedField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        const auto* field = reinterpret_cast<ScriptingObjectPtr const*>(context.target.FieldAddress(command.info.offset));
+        Engine value = EngineValueOf<Engine>(field != nullptr ? *field : nullptr);
+        Form form{&value};
+        WriterOf(context).Transfer(form, command.info.fieldName, command.info.metaFlags);
+    }
+
+    template<class Engine, class Form>
+    static void WrappedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        const ManagedArraySlot& slot = *context.slot;
+        const size_t count = SlotCount(slot);
+        dynamic_array<Engine> values(kMemTempAlloc);
+        values.resize_initialized(count, Engine());
+        dynamic_array<Form> forms(kMemTempAlloc);
+        forms.resize_initialized(count, Form{nullptr});
+        for (size_t i = 0; i < count; ++i)
+        {
+            values[i] = EngineValueOf<Engine>(*ScriptingArrayObjectAddress(slot.array, i));
+            forms[i].value = &values[i];
+        }
+        WriterOf(context).TransferArray(forms, command.info.fieldName, command.info.metaFlags);
+    }
+
+    // An instance that could not be made is written as an empty object: its fields are never read through null.
+    static void NestedField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        Writer& writer = WriterOf(context);
+        const ManagedFieldInfo& info = command.info;
+        const ManagedFieldTarget nested = NestedManagedFieldTarget(info, context.target);
+        JsonValue node(rapidjson::kObjectType);
+        if (!writer.BeginMember(info.metaFlags, node))
+        {
+            SkipNestedManagedFieldCommands(context, info.nestedCount);
+            return;
+        }
+        if (nested.data != nullptr)
+            RunNestedManagedFieldCommands(context, info.nestedCount, nested);
+        else
+            SkipNestedManagedFieldCommands(context, info.nestedCount);
+        writer.EndMember(info.fieldName, node);
+    }
+
+    static void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        Writer& writer = WriterOf(context);
+        ManagedFieldIterator& outer = *context.iterator;
+        const ManagedFieldCommand* first = outer.current;
+        const size_t nested = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - outer.current));
+        SkipNestedManagedFieldCommands(context, command.info.nestedCount);
+        JsonValue node(rapidjson::kObjectType);
+        if (!writer.BeginMember(command.info.metaFlags, node))
+            return;
+        node.SetArray();
+        const ManagedArraySlot& slot = *context.slot;
+        const size_t count = SlotCount(slot);
+        ScriptingClassPtr elementClass = command.info.valueClass;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const ManagedFieldTarget target = ManagedArrayElementTarget(slot, true, elementClass, static_cast<int32_t>(i));
+            JsonValue element(rapidjson::kObjectType);
+            if (!writer.BeginMember(0, element))
+                continue;
+            if (target.data != nullptr)
+                RunManagedFieldCommands(first, nested, context.transfer, target);
+            writer.EndMember("data", element);
+        }
+        writer.EndMember(command.info.fieldName, node);
+    }
+
+    static void InvokeCallback(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+    {
+        if (command.beforeSerialize != 0 && (WriterOf(context).GetOptions() & kJsonOptionNoCallbacks) == 0)
+            CallSerializationCallback(command, context.target);
+    }
+
+        static constexpr ManagedFieldOperation kArrayField = &VisitManagedArrayField;
+};
+} // namespace
+
+const ManagedFieldKindOperations& JsonWriteFieldOperations()
+{
+    static const ManagedFieldKindOperations s_Operations = MakeJsonFieldOperations<JsonWriteKind>();
+    return s_Operations;
+}
