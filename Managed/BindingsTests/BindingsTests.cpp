@@ -166,3 +166,18 @@ void BindingsTests_PreCullListener_Reset(const VmMethodRecord*)
     statics->s_Calls = 0;
     statics->s_Last = nullptr;
 }
+
+// Resolves the list of uses; the tests read the instances' records from it.
+void BindingsTests_TypedForms_Records(const VmMethodRecord*)
+{
+    BindingsTests_TypedForms_Records_Uses();
+}
+
+// return new List<Transform>();
+System_Collections_Generic_List_1_VelmoEngine_Transform* BindingsTests_TypedForms_NewTransformList(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_TypedForms_NewTransformList_Uses();
+    CorvanObject* list = corvan::vm::AllocateManagedObject(uses.System_Collections_Generic_List_1_VelmoEngine_Transform);
+    corvan::vm::CallMethod<void>(uses.System_Collections_Generic_List_1_VelmoEngine_Transform_ctor_Void, list);
+    return reinterpret_cast<System_Collections_Generic_List_1_VelmoEngine_Transform*>(list);
+}
