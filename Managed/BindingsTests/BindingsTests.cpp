@@ -181,3 +181,45 @@ System_Collections_Generic_List_1_VelmoEngine_Transform* BindingsTests_TypedForm
     corvan::vm::CallMethod<void>(uses.System_Collections_Generic_List_1_VelmoEngine_Transform_ctor_Void, list);
     return reinterpret_cast<System_Collections_Generic_List_1_VelmoEngine_Transform*>(list);
 }
+
+// Camera.preRenderCallback (or postRenderCallback) += second ? Second : First;
+void BindingsTests_RenderListeners_Subscribe(bool second, bool post, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_Subscribe_Uses();
+    auto* handler = corvan::vm::NewObject<VelmoEngine_Camera_CameraEventHandler>(uses.CameraEventHandler);
+    const VmMethodRecord* target = second ? uses.RenderListeners_Second : uses.RenderListeners_First;
+    VelmoEngine_Camera_CameraEventHandler_ctor(handler, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera);
+    VelmoEngine_Camera_CameraEventHandler*& field = post ? statics->postRenderCallback : statics->preRenderCallback;
+    field = reinterpret_cast<VelmoEngine_Camera_CameraEventHandler*>(
+        System_Delegate_Combine(corvan::vm::AsBase<System_Delegate>(field), corvan::vm::AsBase<System_Delegate>(handler), nullptr));
+}
+
+void BindingsTests_RenderListeners_First(VelmoEngine_Camera*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_First_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_RenderListeners_StaticFields>(uses.RenderListeners);
+    statics->s_Order = statics->s_Order * 10 + 1;
+}
+
+void BindingsTests_RenderListeners_Second(VelmoEngine_Camera*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_Second_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_RenderListeners_StaticFields>(uses.RenderListeners);
+    statics->s_Order = statics->s_Order * 10 + 2;
+}
+
+int32_t BindingsTests_RenderListeners_Take(bool all, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_Take_Uses();
+    if (all)
+    {
+        auto* camera = corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera);
+        camera->preRenderCallback = nullptr;
+        camera->postRenderCallback = nullptr;
+    }
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_RenderListeners_StaticFields>(uses.RenderListeners);
+    const int32_t order = statics->s_Order;
+    statics->s_Order = 0;
+    return order;
+}
