@@ -397,3 +397,52 @@ void BindingsTests_EventListeners_Records(const VmMethodRecord*)
 {
     BindingsTests_EventListeners_Records_Uses();
 }
+
+// --- A counting render pipeline ----------------------------------------------------------------------------------------
+
+namespace
+{
+BindingsTests_TestPipelineAsset_StaticFields* PipelineCounts(VmClassRecord* asset)
+{
+    return corvan::vm::StaticFieldsOf<BindingsTests_TestPipelineAsset_StaticFields>(asset);
+}
+} // namespace
+
+bool BindingsTests_TestPipeline_get_IsFinished(BindingsTests_TestPipeline* receiver, const VmMethodRecord*)
+{
+    return receiver->finished;
+}
+
+void BindingsTests_TestPipeline_RenderFrame(BindingsTests_TestPipeline*, VelmoEngine_Experimental_Rendering_RenderLoopContext renderContext,
+                                            ManagedArrayHeader*, const VmMethodRecord*)
+{
+    auto* counts = PipelineCounts(BindingsTests_TestPipeline_RenderFrame_Uses().TestPipelineAsset);
+    counts->s_Frames += 1;
+    counts->s_LastContext = renderContext.m_Ptr;
+}
+
+void BindingsTests_TestPipelineAsset_DiscardPipelines(BindingsTests_TestPipelineAsset*, const VmMethodRecord*)
+{
+    PipelineCounts(BindingsTests_TestPipelineAsset_DiscardPipelines_Uses().TestPipelineAsset)->s_Discarded += 1;
+}
+
+CorvanObject* BindingsTests_TestPipelineAsset_CreatePipelineObject(BindingsTests_TestPipelineAsset*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_TestPipelineAsset_CreatePipelineObject_Uses();
+    auto* pipeline = corvan::vm::NewObject<BindingsTests_TestPipeline>(uses.TestPipeline);
+    auto* counts = PipelineCounts(uses.TestPipelineAsset);
+    counts->s_Created += 1;
+    counts->s_LastPipeline = pipeline;
+    return &pipeline->object;
+}
+
+BindingsTests_TestPipelineAsset* BindingsTests_TestPipelineAsset_NewAsset(const VmMethodRecord*)
+{
+    return corvan::vm::NewObject<BindingsTests_TestPipelineAsset>(BindingsTests_TestPipelineAsset_NewAsset_Uses().TestPipelineAsset);
+}
+
+void BindingsTests_TestPipelineAsset_Reset(const VmMethodRecord*)
+{
+    VelmoEngine_Experimental_Rendering_RenderPipelineManager_CleanupRenderPipeline(nullptr);
+    *PipelineCounts(BindingsTests_TestPipelineAsset_Reset_Uses().TestPipelineAsset) = BindingsTests_TestPipelineAsset_StaticFields{};
+}
