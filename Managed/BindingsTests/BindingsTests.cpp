@@ -446,3 +446,14 @@ void BindingsTests_TestPipelineAsset_Reset(const VmMethodRecord*)
     VelmoEngine_Experimental_Rendering_RenderPipelineManager_CleanupRenderPipeline(nullptr);
     *PipelineCounts(BindingsTests_TestPipelineAsset_Reset_Uses().TestPipelineAsset) = BindingsTests_TestPipelineAsset_StaticFields{};
 }
+
+void BindingsTests_EventListeners_Count(int32_t value, const VmMethodRecord*)
+{
+    ListenerStatics(BindingsTests_EventListeners_Count_Uses().EventListeners)->s_Count += value;
+}
+
+VelmoEngine_EventCallback_1_Int32* BindingsTests_EventListeners_CountCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_CountCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback_1_Int32>(uses.VelmoEngine_EventCallback_1_Int32, nullptr, uses.EventListeners_Count);
+}
