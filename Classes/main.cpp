@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
+#include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 
@@ -49,6 +50,7 @@ int main(int argc, const char** argv)
     // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
     InstallSpriteBindings();
+    InstallRenderingBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

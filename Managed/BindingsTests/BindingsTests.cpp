@@ -4,7 +4,12 @@
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
+#include "Libraries/libcorvan/include/codegen/Raising.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <string>
 
 // var board = new GameObject("Board"); board.AddComponent(componentType); board.transform.position = (1, 2, 3);
 // var root = new GameObject("Root"); root.transform.position = (10, 0, 0); board.transform.SetParent(root.transform);
@@ -165,4 +170,290 @@ void BindingsTests_PreCullListener_Reset(const VmMethodRecord*)
     auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener);
     statics->s_Calls = 0;
     statics->s_Last = nullptr;
+}
+
+// Resolves the list of uses; the tests read the instances' records from it.
+void BindingsTests_TypedForms_Records(const VmMethodRecord*)
+{
+    BindingsTests_TypedForms_Records_Uses();
+}
+
+// return new List<Transform>();
+System_Collections_Generic_List_1_VelmoEngine_Transform* BindingsTests_TypedForms_NewTransformList(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_TypedForms_NewTransformList_Uses();
+    CorvanObject* list = corvan::vm::AllocateManagedObject(uses.System_Collections_Generic_List_1_VelmoEngine_Transform);
+    corvan::vm::CallMethod<void>(uses.System_Collections_Generic_List_1_VelmoEngine_Transform_ctor_Void, list);
+    return reinterpret_cast<System_Collections_Generic_List_1_VelmoEngine_Transform*>(list);
+}
+
+// Camera.preRenderCallback (or postRenderCallback) += second ? Second : First;
+void BindingsTests_RenderListeners_Subscribe(bool second, bool post, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_Subscribe_Uses();
+    auto* handler = corvan::vm::NewObject<VelmoEngine_Camera_CameraEventHandler>(uses.CameraEventHandler);
+    const VmMethodRecord* target = second ? uses.RenderListeners_Second : uses.RenderListeners_First;
+    VelmoEngine_Camera_CameraEventHandler_ctor(handler, nullptr, reinterpret_cast<intptr_t>(target), nullptr);
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera);
+    VelmoEngine_Camera_CameraEventHandler*& field = post ? statics->postRenderCallback : statics->preRenderCallback;
+    field = reinterpret_cast<VelmoEngine_Camera_CameraEventHandler*>(
+        System_Delegate_Combine(corvan::vm::AsBase<System_Delegate>(field), corvan::vm::AsBase<System_Delegate>(handler), nullptr));
+}
+
+void BindingsTests_RenderListeners_First(VelmoEngine_Camera*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_First_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_RenderListeners_StaticFields>(uses.RenderListeners);
+    statics->s_Order = statics->s_Order * 10 + 1;
+}
+
+void BindingsTests_RenderListeners_Second(VelmoEngine_Camera*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_Second_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_RenderListeners_StaticFields>(uses.RenderListeners);
+    statics->s_Order = statics->s_Order * 10 + 2;
+}
+
+int32_t BindingsTests_RenderListeners_Take(bool all, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_RenderListeners_Take_Uses();
+    if (all)
+    {
+        auto* camera = corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera);
+        camera->preRenderCallback = nullptr;
+        camera->postRenderCallback = nullptr;
+    }
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_RenderListeners_StaticFields>(uses.RenderListeners);
+    const int32_t order = statics->s_Order;
+    statics->s_Order = 0;
+    return order;
+}
+
+// --- Event listeners -------------------------------------------------------------------------------------------------
+
+namespace
+{
+BindingsTests_EventListeners_StaticFields* ListenerStatics(VmClassRecord* listeners)
+{
+    return corvan::vm::StaticFieldsOf<BindingsTests_EventListeners_StaticFields>(listeners);
+}
+
+// s_Log += text;
+void Append(VmClassRecord* listeners, const std::string& text)
+{
+    auto* statics = ListenerStatics(listeners);
+    const std::string before = statics->s_Log != nullptr ? corvan::vm::StringToUtf8(statics->s_Log) : std::string();
+    statics->s_Log = corvan::vm::NewStringFromUtf8((before + text).c_str());
+}
+
+template<class Callback>
+Callback* NewCallback(VmClassRecord* klass, CorvanObject* target, const VmMethodRecord* method)
+{
+    CorvanObject* callback = corvan::vm::AllocateManagedObject(klass);
+    corvan::vm::ConstructDelegate(callback, target, reinterpret_cast<intptr_t>(method));
+    return reinterpret_cast<Callback*>(callback);
+}
+} // namespace
+
+void BindingsTests_PingObject_Ping(BindingsTests_PingObject*, const VmMethodRecord*)
+{
+    Append(BindingsTests_PingObject_Ping_Uses().EventListeners, "p");
+}
+
+void BindingsTests_EventListeners_First(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_First_Uses();
+    Append(uses.EventListeners, corvan::vm::StringToUtf8(uses.Str_a));
+}
+
+void BindingsTests_EventListeners_Second(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_Second_Uses();
+    Append(uses.EventListeners, corvan::vm::StringToUtf8(uses.Str_b));
+}
+
+void BindingsTests_EventListeners_Thrower(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_Thrower_Uses();
+    auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+    System_InvalidOperationException_ctor_Message(exception, uses.Str_listener_failed, nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+// s_Log += "+"; s_Event.Subscribe(Second);
+void BindingsTests_EventListeners_AddDuring(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_AddDuring_Uses();
+    Append(uses.EventListeners, "+");
+    VelmoEngine_Events_VelmoEvent_Subscribe(ListenerStatics(uses.EventListeners)->s_Event, BindingsTests_EventListeners_Callback(1, nullptr), nullptr);
+}
+
+void BindingsTests_EventListeners_OnInt(int32_t value, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_OnInt_Uses().EventListeners, std::to_string(value));
+}
+
+void BindingsTests_EventListeners_OnVector(VelmoEngine_Vector3 value, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_OnVector_Uses().EventListeners,
+           "(" + std::to_string(int(value.x)) + "," + std::to_string(int(value.y)) + "," + std::to_string(int(value.z)) + ")");
+}
+
+void BindingsTests_EventListeners_OnObject(CorvanObject* value, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_OnObject_Uses().EventListeners, value != nullptr ? "o" : "null");
+}
+
+VelmoEngine_EventCallback* BindingsTests_EventListeners_Callback(int32_t which, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_Callback_Uses();
+    const VmMethodRecord* methods[] = {uses.EventListeners_First, uses.EventListeners_Second, uses.EventListeners_Thrower, uses.EventListeners_AddDuring};
+    return NewCallback<VelmoEngine_EventCallback>(uses.EventCallback, nullptr, methods[which]);
+}
+
+VelmoEngine_EventCallback* BindingsTests_EventListeners_PingCallback(BindingsTests_PingObject* target, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_PingCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback>(uses.EventCallback, &target->object, uses.PingObject_Ping);
+}
+
+BindingsTests_PingObject* BindingsTests_EventListeners_NewPingObject(const VmMethodRecord*)
+{
+    return corvan::vm::NewObject<BindingsTests_PingObject>(BindingsTests_EventListeners_NewPingObject_Uses().PingObject);
+}
+
+VelmoEngine_EventCallback_1_Int32* BindingsTests_EventListeners_IntCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_IntCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback_1_Int32>(uses.VelmoEngine_EventCallback_1_Int32, nullptr, uses.EventListeners_OnInt);
+}
+
+VelmoEngine_EventCallback_1_VelmoEngine_Vector3* BindingsTests_EventListeners_VectorCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_VectorCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback_1_VelmoEngine_Vector3>(uses.VelmoEngine_EventCallback_1_VelmoEngine_Vector3, nullptr,
+                                                                         uses.EventListeners_OnVector);
+}
+
+VelmoEngine_EventCallback_1_Object* BindingsTests_EventListeners_ObjectCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_ObjectCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback_1_Object>(uses.VelmoEngine_EventCallback_1_Object, nullptr, uses.EventListeners_OnObject);
+}
+
+// s_Event = new VelmoEvent(); return s_Event;
+VelmoEngine_Events_VelmoEvent* BindingsTests_EventListeners_NewEvent(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_NewEvent_Uses();
+    auto* event = corvan::vm::NewObject<VelmoEngine_Events_VelmoEvent>(uses.VelmoEvent);
+    VelmoEngine_Events_VelmoEvent_ctor(event, nullptr);
+    ListenerStatics(uses.EventListeners)->s_Event = event;
+    return event;
+}
+
+VelmoEngine_Events_VelmoEvent_1_Int32* BindingsTests_EventListeners_NewIntEvent(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_NewIntEvent_Uses();
+    auto* event = corvan::vm::NewObject<VelmoEngine_Events_VelmoEvent_1_Int32>(uses.VelmoEngine_Events_VelmoEvent_1_Int32);
+    VelmoEngine_Events_VelmoEvent_1_Int32_ctor(event, uses.VelmoEngine_Events_VelmoEvent_1_Int32_ctor);
+    return event;
+}
+
+VelmoEngine_Events_VelmoEvent_1_VelmoEngine_Vector3* BindingsTests_EventListeners_NewVectorEvent(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_NewVectorEvent_Uses();
+    auto* event = corvan::vm::NewObject<VelmoEngine_Events_VelmoEvent_1_VelmoEngine_Vector3>(uses.VelmoEngine_Events_VelmoEvent_1_VelmoEngine_Vector3);
+    VelmoEngine_Events_VelmoEvent_1_VelmoEngine_Vector3_ctor(event, uses.VelmoEngine_Events_VelmoEvent_1_VelmoEngine_Vector3_ctor);
+    return event;
+}
+
+// new EventCall<int>(IntCallback())
+VelmoEngine_Events_EventCall_1_Int32* BindingsTests_EventListeners_NewIntCall(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_NewIntCall_Uses();
+    auto* call = corvan::vm::NewObject<VelmoEngine_Events_EventCall_1_Int32>(uses.VelmoEngine_Events_EventCall_1_Int32);
+    VelmoEngine_Events_EventCall_1_Int32_ctor(call, BindingsTests_EventListeners_IntCallback(nullptr), uses.VelmoEngine_Events_EventCall_1_Int32_ctor);
+    return call;
+}
+
+// new EventCall<object>(ObjectCallback())
+VelmoEngine_Events_EventCall_1_Object* BindingsTests_EventListeners_NewObjectCall(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_NewObjectCall_Uses();
+    auto* call = corvan::vm::NewObject<VelmoEngine_Events_EventCall_1_Object>(uses.VelmoEngine_Events_EventCall_1_Object);
+    VelmoEngine_Events_EventCall_1_Object_ctor(call, BindingsTests_EventListeners_ObjectCallback(nullptr), uses.VelmoEngine_Events_EventCall_1_Object_ctor);
+    return call;
+}
+
+ManagedStringHeader* BindingsTests_EventListeners_Take(const VmMethodRecord*)
+{
+    auto* statics = ListenerStatics(BindingsTests_EventListeners_Take_Uses().EventListeners);
+    ManagedStringHeader* log = statics->s_Log;
+    statics->s_Log = nullptr;
+    return log;
+}
+
+void BindingsTests_EventListeners_Records(const VmMethodRecord*)
+{
+    BindingsTests_EventListeners_Records_Uses();
+}
+
+// --- A counting render pipeline ----------------------------------------------------------------------------------------
+
+namespace
+{
+BindingsTests_TestPipelineAsset_StaticFields* PipelineCounts(VmClassRecord* asset)
+{
+    return corvan::vm::StaticFieldsOf<BindingsTests_TestPipelineAsset_StaticFields>(asset);
+}
+} // namespace
+
+bool BindingsTests_TestPipeline_get_IsFinished(BindingsTests_TestPipeline* receiver, const VmMethodRecord*)
+{
+    return receiver->finished;
+}
+
+void BindingsTests_TestPipeline_RenderFrame(BindingsTests_TestPipeline*, VelmoEngine_Experimental_Rendering_RenderLoopContext renderContext,
+                                            ManagedArrayHeader*, const VmMethodRecord*)
+{
+    auto* counts = PipelineCounts(BindingsTests_TestPipeline_RenderFrame_Uses().TestPipelineAsset);
+    counts->s_Frames += 1;
+    counts->s_LastContext = renderContext.m_Ptr;
+}
+
+void BindingsTests_TestPipelineAsset_DiscardPipelines(BindingsTests_TestPipelineAsset*, const VmMethodRecord*)
+{
+    PipelineCounts(BindingsTests_TestPipelineAsset_DiscardPipelines_Uses().TestPipelineAsset)->s_Discarded += 1;
+}
+
+CorvanObject* BindingsTests_TestPipelineAsset_CreatePipelineObject(BindingsTests_TestPipelineAsset*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_TestPipelineAsset_CreatePipelineObject_Uses();
+    auto* pipeline = corvan::vm::NewObject<BindingsTests_TestPipeline>(uses.TestPipeline);
+    auto* counts = PipelineCounts(uses.TestPipelineAsset);
+    counts->s_Created += 1;
+    counts->s_LastPipeline = pipeline;
+    return &pipeline->object;
+}
+
+BindingsTests_TestPipelineAsset* BindingsTests_TestPipelineAsset_NewAsset(const VmMethodRecord*)
+{
+    return corvan::vm::NewObject<BindingsTests_TestPipelineAsset>(BindingsTests_TestPipelineAsset_NewAsset_Uses().TestPipelineAsset);
+}
+
+void BindingsTests_TestPipelineAsset_Reset(const VmMethodRecord*)
+{
+    VelmoEngine_Experimental_Rendering_RenderPipelineManager_CleanupRenderPipeline(nullptr);
+    *PipelineCounts(BindingsTests_TestPipelineAsset_Reset_Uses().TestPipelineAsset) = BindingsTests_TestPipelineAsset_StaticFields{};
+}
+
+void BindingsTests_EventListeners_Count(int32_t value, const VmMethodRecord*)
+{
+    ListenerStatics(BindingsTests_EventListeners_Count_Uses().EventListeners)->s_Count += value;
+}
+
+VelmoEngine_EventCallback_1_Int32* BindingsTests_EventListeners_CountCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_CountCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback_1_Int32>(uses.VelmoEngine_EventCallback_1_Int32, nullptr, uses.EventListeners_Count);
 }

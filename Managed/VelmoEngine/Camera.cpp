@@ -63,12 +63,30 @@ VelmoEngine_Ray VelmoEngine_Camera_ScreenPointToRay(VelmoEngine_Camera* receiver
 }
 
 
+namespace
+{
 // No subscriber: nothing happens. A subscriber's exception passes out to the engine.
+void Fire(VelmoEngine_Camera_CameraEventHandler* callback, VelmoEngine_Camera* cam)
+{
+    if (callback != nullptr)
+        VelmoEngine_Camera_CameraEventHandler_Invoke(callback, cam, nullptr);
+}
+} // namespace
+
 void VelmoEngine_Camera_FireOnPreCull(VelmoEngine_Camera* cam, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_Camera_FireOnPreCull_Uses();
-    VelmoEngine_Camera_CameraEventHandler* callback =
-        corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera)->preCullCallback;
-    if (callback != nullptr)
-        VelmoEngine_Camera_CameraEventHandler_Invoke(callback, cam, nullptr);
+    Fire(corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera)->preCullCallback, cam);
+}
+
+void VelmoEngine_Camera_FireOnPreRender(VelmoEngine_Camera* cam, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Camera_FireOnPreRender_Uses();
+    Fire(corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera)->preRenderCallback, cam);
+}
+
+void VelmoEngine_Camera_FireOnPostRender(VelmoEngine_Camera* cam, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Camera_FireOnPostRender_Uses();
+    Fire(corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera)->postRenderCallback, cam);
 }

@@ -31,3 +31,12 @@ inline void RequireFinite(const float* components, int count, const char* messag
         if (!std::isfinite(components[i]))
             RaiseArgumentException("%s", message);
 }
+
+// A value passed by reference (an INTERNAL_ form's address); System.NullReferenceException for a null address.
+template<class T>
+inline T& ValueOrRaise(T* value)
+{
+    if (value == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    return *value;
+}

@@ -15,14 +15,6 @@ struct ManagedRect
     float x, y, width, height;
 };
 
-template<class T>
-T& ValueOrRaise(T* value)
-{
-    if (value == nullptr)
-        RaiseNullReferenceExceptionNoMessage();
-    return *value;
-}
-
 float CameraGetFieldOfView(ScriptingObjectPtr self)
 {
     return NativeOrRaise<Camera>(self).GetFieldOfView();

@@ -7,14 +7,6 @@
 
 namespace
 {
-template<class T>
-T& ValueOrRaise(T* value)
-{
-    if (value == nullptr)
-        RaiseNullReferenceExceptionNoMessage();
-    return *value;
-}
-
 ScriptingObjectPtr WrapperOrNull(Object* object)
 {
     return object != nullptr ? ScriptingWrapperForObject(object) : nullptr;

@@ -83,3 +83,25 @@ TEST_F(CameraCallbackTest, AScriptAddedAtRunTimeIsKnownAsAWillRenderReceiver)
     DestroyGameObjectHierarchy(*owner);
 }
 }  // namespace
+
+namespace
+{
+// FireOnPreRender and FireOnPostRender hand the camera to their own subscribers, the first subscribed first; with
+// none they do nothing, and neither reaches the other's subscribers.
+TEST_F(CameraCallbackTest, RenderCallbacksRunTheirOwnSubscribersInOrder)
+{
+    auto* managed = reinterpret_cast<VelmoEngine_Camera*>(ScriptingWrapperForObject(camera));
+    BindingsTests_RenderListeners_Take(true, nullptr);
+    VelmoEngine_Camera_FireOnPreRender(managed, nullptr);
+    VelmoEngine_Camera_FireOnPostRender(managed, nullptr);
+    EXPECT_EQ(BindingsTests_RenderListeners_Take(false, nullptr), 0);
+
+    BindingsTests_RenderListeners_Subscribe(false, false, nullptr);
+    BindingsTests_RenderListeners_Subscribe(true, false, nullptr);
+    BindingsTests_RenderListeners_Subscribe(true, true, nullptr);
+    VelmoEngine_Camera_FireOnPreRender(managed, nullptr);
+    EXPECT_EQ(BindingsTests_RenderListeners_Take(false, nullptr), 12);
+    VelmoEngine_Camera_FireOnPostRender(managed, nullptr);
+    EXPECT_EQ(BindingsTests_RenderListeners_Take(true, nullptr), 2);
+}
+} // namespace

@@ -1,7 +1,7 @@
 // The managed Sprite, SpriteRenderer and Sprites.DataUtility classes over their internal calls, through the
 // generated bodies and wrappers: sprite creation with its defaults and its refusals, the sprite's rectangles, border
 // and texture coordinates, and a renderer's sprite, colour and mask interaction.
-#include "Runtime/Scripting/Tests/ScriptingObjectModelTest.h"
+#include "Runtime/Bindings/Tests/TrackedObjectsTest.h"
 
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "VelmoEngine.gen.h"
@@ -34,26 +34,13 @@ const char* const kNullReference = "NullReferenceException: Object reference not
 std::vector<float> Floats(const VelmoEngine_Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 std::vector<float> Floats(const VelmoEngine_Rect& r) { return {r.m_XMin, r.m_YMin, r.m_Width, r.m_Height}; }
 
-class SpriteBindingsTest : public ScriptingObjectModelTest
+class SpriteBindingsTest : public TrackedObjectsTest
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(kSpriteBindingsInstalled);
-        ScriptingObjectModelTest::SetUp();
-        // Wrappers take their classes from the scripting manager.
-        manager = MakeManager();
-        SetGfxDevice(&device);
-    }
-    void TearDown() override
-    {
-        for (GameObject* go : gameObjects)
-            DestroyGameObjectHierarchy(*go);
-        for (size_t i = objects.size(); i-- > 0;)
-            if (Object* object = ResolveInstanceID(objects[i], false))
-                DestroyObjectChecked(object, false);
-        SetGfxDevice(nullptr);
-        DeleteObjectNow(manager);
+        TrackedObjectsTest::SetUp();
     }
     VelmoEngine_Texture2D* NewTexture(int width, int height)
     {
@@ -95,10 +82,6 @@ protected:
         return found.size();
     }
 
-    RecordingGfxDevice device;
-    std::vector<GameObject*> gameObjects;
-    std::vector<int32_t> objects;
-    MonoManager* manager = nullptr;
 };
 
 TEST_F(SpriteBindingsTest, CreateMakesATightSpriteOfTheRectWithTheDefaults)

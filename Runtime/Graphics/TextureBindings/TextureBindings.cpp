@@ -80,9 +80,9 @@ void TextureGetTexelSize(ScriptingObjectPtr self, Vector2f* out)
     texture.GetTexelSize(out->x, out->y);
 }
 
-void Texture2DInternalCreate(ScriptingObjectPtr mono, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear, intptr_t nativeTexture)
+void Texture2DInternalCreate(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear, intptr_t nativeTexture)
 {
-    if (mono == nullptr)
+    if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage();
     Texture2D* texture = static_cast<Texture2D*>(Object::Produce(Texture2D::GetTypeRecordStatic(), 0, kMemTexture, ObjectCreationMode::Register));
     texture->RestoreDefaults();
@@ -93,7 +93,7 @@ void Texture2DInternalCreate(ScriptingObjectPtr mono, int32_t width, int32_t hei
         RaiseVelmoException("Failed to create texture because of invalid parameters.");
     }
     texture->AssignColorSpace(linear ? 0 : 1);
-    ScriptingBindWrapper(mono, texture);
+    ScriptingBindWrapper(self, texture);
     texture->PostLoad(4);
 }
 

@@ -65,11 +65,11 @@ uint32_t CheckedCount(ScriptingArrayPtr values, int32_t count)
     return uint32_t(count);
 }
 
-void MeshInternalCreate(ScriptingObjectPtr mono)
+void MeshInternalCreate(ScriptingObjectPtr self)
 {
-    if (mono == nullptr)
+    if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage();
-    ScriptingBindWrapper(mono, MeshEntry_InternalCreate());
+    ScriptingBindWrapper(self, MeshEntry_InternalCreate());
 }
 
 void MeshClear(ScriptingObjectPtr self, bool keepVertexLayout)

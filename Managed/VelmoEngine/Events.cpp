@@ -1,0 +1,481 @@
+// Method bodies of the engine's events: the callback delegates, the callable objects over them, the call list that
+// runs them in order and the events that own it. A call's delegate field changes by compare-and-swap, so adding and
+// removing callbacks on one call from several threads loses none; the lists are main-thread only.
+#include "VelmoEngine.gen.h"
+#include "mscorlib.gen.h"
+
+#include "Managed/mscorlib/System/Delegates.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <string>
+#include <type_traits>
+
+using corvan::vm::AsBase;
+using corvan::vm::AsObject;
+using corvan::vm::ClassContextEntry;
+
+namespace
+{
+using CallList = System_Collections_Generic_List_1_Object;
+
+// Every callback type is a delegate; the instances of the generic one are not declared as its subclasses.
+template<class Callback>
+System_Delegate* AsDelegate(Callback* callback)
+{
+    return reinterpret_cast<System_Delegate*>(callback);
+}
+
+CallList* Calls(System_Collections_Generic_List_1_VelmoEngine_Events_EventCallBase* list)
+{
+    return reinterpret_cast<CallList*>(corvan::vm::CodegenNullCheck(list));
+}
+
+// Combines into (or removes from) the field until the swap finds the value the new chain was built from. The new
+// chain must be of the callback's own class.
+template<class Callback, class Change>
+void SwapCallback(Callback** field, Callback* callback, Change change)
+{
+    for (;;)
+    {
+        Callback* read = __atomic_load_n(field, __ATOMIC_ACQUIRE);
+        System_Delegate* changed = change(AsDelegate(read), AsDelegate(callback));
+        if (changed != nullptr && callback != nullptr)
+            corvan::vm::CastClass(&changed->object, callback->object.klass);
+        auto* typed = reinterpret_cast<Callback*>(changed);
+        CorvanObject* found = System_Threading_Interlocked_CompareExchangeObject(
+            reinterpret_cast<CorvanObject**>(field), AsObject(typed), AsObject(read), nullptr);
+        if (found == AsObject(read))
+            return;
+    }
+}
+
+template<class Callback>
+void Combine(Callback** field, Callback* callback)
+{
+    SwapCallback(field, callback, [](System_Delegate* a, System_Delegate* b) { return System_Delegate_Combine(a, b, nullptr); });
+}
+
+template<class Callback>
+void Remove(Callback** field, Callback* callback)
+{
+    SwapCallback(field, callback, [](System_Delegate* a, System_Delegate* b) { return System_Delegate_Remove(a, b, nullptr); });
+}
+
+// The callback's target is that object (the same reference) and its method equals the method.
+template<class Callback>
+bool CallbackMatches(Callback* callback, CorvanObject* target, System_Reflection_MethodInfo* method)
+{
+    if (callback == nullptr)
+        return false;
+    System_Delegate* asDelegate = AsDelegate(callback);
+    if (System_Delegate_get_Target(asDelegate, nullptr) != target)
+        return false;
+    System_Reflection_MethodInfo* own = System_Delegate_get_Method(asDelegate, nullptr);
+    if (own == nullptr || method == nullptr)
+        return own == method;
+    return System_Object_Equals_System_Object_Virtual(own, AsObject(method));
+}
+
+bool TargetAlive(System_Delegate* callback)
+{
+    return VelmoEngine_Events_EventCallBase_IsTargetAlive(callback, nullptr);
+}
+
+// The argument check: null passes (for value types too: their conversion raises); an object of the class passes;
+// anything else raises System.ArgumentException naming both classes.
+void RequireArgumentOfClass(CorvanObject* argument, VmClassRecord* expected)
+{
+    if (argument == nullptr || corvan::vm::IsInstClass(argument, expected) != nullptr)
+        return;
+    const std::string text = std::string("An event argument of type ") + argument->klass->name + " was given to a listener of " +
+                             expected->name + ".";
+    VelmoEngine_Events_EventCallBase_RaiseArgumentError(corvan::vm::NewStringFromUtf8(text.c_str()), nullptr);
+}
+
+// A reference by a checked cast (null passes); a value by unboxing (null raises System.NullReferenceException).
+template<typename T>
+T ArgumentAs(CorvanObject* argument, VmClassRecord* klass)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<T>(corvan::vm::CastClass(argument, klass));
+    else
+        return *corvan::vm::Unbox<T>(argument, klass);
+}
+
+template<typename T>
+CorvanObject* Boxed(T value, VmClassRecord* klass)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<CorvanObject*>(value);
+    else
+        return corvan::vm::BoxValue(klass, &value);
+}
+} // namespace
+
+// --- The callback delegates -----------------------------------------------------------------------------------------
+
+template<typename T0>
+void VelmoEngine_EventCallback_1_ctor(VelmoEngine_EventCallback_1<T0>* receiver, CorvanObject* object, intptr_t method, const VmMethodRecord*)
+{
+    corvan::classlib::delegates::Construct(receiver, object, method);
+}
+
+template<typename T0>
+void VelmoEngine_EventCallback_1_Invoke(VelmoEngine_EventCallback_1<T0>* receiver, T0 arg0, const VmMethodRecord*)
+{
+    corvan::classlib::delegates::Invoke<void>(receiver, arg0);
+}
+
+template<typename T0>
+CorvanObject* VelmoEngine_EventCallback_1_BeginInvoke(VelmoEngine_EventCallback_1<T0>* receiver, T0 arg0, System_AsyncCallback* callback,
+                                                      CorvanObject* object, const VmMethodRecord*)
+{
+    return corvan::classlib::delegates::BeginInvoke(receiver, callback, object, arg0);
+}
+
+template<typename T0>
+void VelmoEngine_EventCallback_1_EndInvoke(VelmoEngine_EventCallback_1<T0>*, CorvanObject* result, const VmMethodRecord*)
+{
+    corvan::classlib::delegates::EndInvoke<void>(result);
+}
+
+// --- The call base --------------------------------------------------------------------------------------------------
+
+// A static method's callback is always alive; one on an engine object lives while the object does.
+bool VelmoEngine_Events_EventCallBase_IsTargetAlive(System_Delegate* callback, const VmMethodRecord*)
+{
+    CorvanObject* target = System_Delegate_get_Target(corvan::vm::CodegenNullCheck(callback), nullptr);
+    if (target == nullptr)
+        return true;
+    const auto uses = VelmoEngine_Events_EventCallBase_IsTargetAlive_Uses();
+    if (corvan::vm::IsInstClass(target, uses.Object) == nullptr)
+        return true;
+    return !VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(target), nullptr, nullptr);
+}
+
+namespace
+{
+template<typename T>
+void RequireArgumentOfType(CorvanObject* argument, const VmMethodRecord* method)
+{
+    RequireArgumentOfClass(argument, corvan::vm::MethodContextEntry<VmClassRecord>(method, 0));
+}
+} // namespace
+
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Boolean(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<bool>(arg, method); }
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Int32(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<int32_t>(arg, method); }
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Object(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<CorvanObject*>(arg, method); }
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Single(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<float>(arg, method); }
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Color(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<VelmoEngine_Color>(arg, method); }
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Vector2(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<VelmoEngine_Vector2>(arg, method); }
+void VelmoEngine_Events_EventCallBase_RequireArgumentOfType_Vector3(CorvanObject* arg, const VmMethodRecord* method) { RequireArgumentOfType<VelmoEngine_Vector3>(arg, method); }
+
+void VelmoEngine_Events_EventCallBase_ArgumentCountMismatch(const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallBase_RaiseArgumentError(VelmoEngine_Events_EventCallBase_ArgumentCountMismatch_Uses().Str_The_event_was_invoked_wi,
+                                                         nullptr);
+}
+
+// throw new ArgumentException(message);
+void VelmoEngine_Events_EventCallBase_RaiseArgumentError(ManagedStringHeader* message, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_EventCallBase_RaiseArgumentError_Uses();
+    auto* exception = corvan::vm::NewObject<System_ArgumentException>(uses.ArgumentException);
+    System_ArgumentException_ctor_Message(exception, message, nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+// --- The parameterless call -----------------------------------------------------------------------------------------
+
+void VelmoEngine_Events_EventCall_ctor(VelmoEngine_Events_EventCall* receiver, VelmoEngine_EventCallback* callback, const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallBase_ctor(AsBase<VelmoEngine_Events_EventCallBase>(receiver), nullptr);
+    VelmoEngine_Events_EventCall_AddCallback(receiver, callback, nullptr);
+}
+
+void VelmoEngine_Events_EventCall_AddCallback(VelmoEngine_Events_EventCall* receiver, VelmoEngine_EventCallback* callback, const VmMethodRecord*)
+{
+    Combine(&corvan::vm::CodegenNullCheck(receiver)->callback, callback);
+}
+
+void VelmoEngine_Events_EventCall_RemoveCallback(VelmoEngine_Events_EventCall* receiver, VelmoEngine_EventCallback* callback, const VmMethodRecord*)
+{
+    Remove(&corvan::vm::CodegenNullCheck(receiver)->callback, callback);
+}
+
+// The arguments are not the listener's: it takes none.
+void VelmoEngine_Events_EventCall_Invoke(VelmoEngine_Events_EventCall* receiver, ManagedArrayHeader*, const VmMethodRecord*)
+{
+    VelmoEngine_EventCallback* callback = receiver->callback;
+    if (TargetAlive(AsDelegate(callback)))
+        VelmoEngine_EventCallback_Invoke(callback, nullptr);
+}
+
+bool VelmoEngine_Events_EventCall_Matches(VelmoEngine_Events_EventCall* receiver, CorvanObject* targetObj, System_Reflection_MethodInfo* method,
+                                          const VmMethodRecord*)
+{
+    return CallbackMatches(receiver->callback, targetObj, method);
+}
+
+// --- The one-argument call ------------------------------------------------------------------------------------------
+
+template<typename T0>
+void VelmoEngine_Events_EventCall_1_ctor(VelmoEngine_Events_EventCall_1<T0>* receiver, VelmoEngine_EventCallback_1<T0>* callback,
+                                         const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallBase_ctor(reinterpret_cast<VelmoEngine_Events_EventCallBase*>(receiver), nullptr);
+    Combine(&receiver->callback, callback);
+}
+
+template<typename T0>
+void VelmoEngine_Events_EventCall_1_AddCallback(VelmoEngine_Events_EventCall_1<T0>* receiver, VelmoEngine_EventCallback_1<T0>* callback,
+                                                const VmMethodRecord*)
+{
+    Combine(&corvan::vm::CodegenNullCheck(receiver)->callback, callback);
+}
+
+template<typename T0>
+void VelmoEngine_Events_EventCall_1_RemoveCallback(VelmoEngine_Events_EventCall_1<T0>* receiver, VelmoEngine_EventCallback_1<T0>* callback,
+                                                   const VmMethodRecord*)
+{
+    Remove(&corvan::vm::CodegenNullCheck(receiver)->callback, callback);
+}
+
+// Exactly one argument, of T0 (or null); a listener whose target is gone is skipped before the conversion.
+template<typename T0>
+void VelmoEngine_Events_EventCall_1_Invoke(VelmoEngine_Events_EventCall_1<T0>* receiver, ManagedArrayHeader* args, const VmMethodRecord* method)
+{
+    if (corvan::vm::ArrayLength(corvan::vm::CodegenNullCheck(args)) != 1)
+        VelmoEngine_Events_EventCallBase_ArgumentCountMismatch(nullptr);
+    VmClassRecord* klass = ClassContextEntry<VmClassRecord>(method, 0);
+    CorvanObject* argument = corvan::vm::LoadArrayElement<CorvanObject*>(args, 0);
+    RequireArgumentOfClass(argument, klass);
+    VelmoEngine_EventCallback_1<T0>* callback = receiver->callback;
+    if (!TargetAlive(reinterpret_cast<System_Delegate*>(callback)))
+        return;
+    VelmoEngine_EventCallback_1_Invoke<T0>(callback, ArgumentAs<T0>(argument, klass), nullptr);
+}
+
+template<typename T0>
+bool VelmoEngine_Events_EventCall_1_Matches(VelmoEngine_Events_EventCall_1<T0>* receiver, CorvanObject* targetObj,
+                                            System_Reflection_MethodInfo* method, const VmMethodRecord*)
+{
+    return CallbackMatches(receiver->callback, targetObj, method);
+}
+
+// --- The call list --------------------------------------------------------------------------------------------------
+
+void VelmoEngine_Events_EventCallList_ctor(VelmoEngine_Events_EventCallList* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_EventCallList_ctor_Uses();
+    System_Object_ctor(AsBase<System_Object>(receiver), nullptr);
+    auto make = [&] {
+        CallList* list = reinterpret_cast<CallList*>(
+            corvan::vm::AllocateManagedObject(uses.System_Collections_Generic_List_1_VelmoEngine_Events_EventCallBase));
+        System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+        return reinterpret_cast<System_Collections_Generic_List_1_VelmoEngine_Events_EventCallBase*>(list);
+    };
+    receiver->persistentCalls = make();
+    receiver->runtimeCalls = make();
+    receiver->executingCalls = make();
+    receiver->needsRebuild = true;
+}
+
+void VelmoEngine_Events_EventCallList_AddPersistentCall(VelmoEngine_Events_EventCallList* receiver, VelmoEngine_Events_EventCallBase* call,
+                                                        const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_Add(Calls(receiver->persistentCalls), AsObject(call), nullptr);
+    receiver->needsRebuild = true;
+}
+
+void VelmoEngine_Events_EventCallList_AddRuntimeCall(VelmoEngine_Events_EventCallList* receiver, VelmoEngine_Events_EventCallBase* call,
+                                                     const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_Add(Calls(receiver->runtimeCalls), AsObject(call), nullptr);
+    receiver->needsRebuild = true;
+}
+
+void VelmoEngine_Events_EventCallList_RemoveRuntimeCalls(VelmoEngine_Events_EventCallList* receiver, CorvanObject* targetObj,
+                                                         System_Reflection_MethodInfo* method, const VmMethodRecord*)
+{
+    CallList* runtime = Calls(receiver->runtimeCalls);
+    for (int32_t i = System_Collections_Generic_List_1_Object_get_Count(runtime, nullptr); i-- > 0;)
+    {
+        auto* call = reinterpret_cast<VelmoEngine_Events_EventCallBase*>(System_Collections_Generic_List_1_Object_get_Item(runtime, i, nullptr));
+        if (VelmoEngine_Events_EventCallBase_Matches_Virtual(call, targetObj, method))
+            System_Collections_Generic_List_1_Object_RemoveAt(runtime, i, nullptr);
+    }
+    receiver->needsRebuild = true;
+}
+
+void VelmoEngine_Events_EventCallList_ClearRuntimeCalls(VelmoEngine_Events_EventCallList* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_Clear(Calls(receiver->runtimeCalls), nullptr);
+    receiver->needsRebuild = true;
+}
+
+void VelmoEngine_Events_EventCallList_ClearPersistentCalls(VelmoEngine_Events_EventCallList* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_Clear(Calls(receiver->persistentCalls), nullptr);
+    receiver->needsRebuild = true;
+}
+
+// Persistent calls first, then runtime ones, each in the order added. The list run is the one built before the
+// first call, so a listener added or removed by a listener takes effect next time (unless a nested invocation of
+// the same event rebuilds it); a listener that raises ends the run.
+void VelmoEngine_Events_EventCallList_InvokeAll(VelmoEngine_Events_EventCallList* receiver, ManagedArrayHeader* args, const VmMethodRecord*)
+{
+    CallList* executing = Calls(receiver->executingCalls);
+    if (receiver->needsRebuild)
+    {
+        System_Collections_Generic_List_1_Object_Clear(executing, nullptr);
+        System_Collections_Generic_List_1_Object_AddRange(executing, AsObject(receiver->persistentCalls), nullptr);
+        System_Collections_Generic_List_1_Object_AddRange(executing, AsObject(receiver->runtimeCalls), nullptr);
+        receiver->needsRebuild = false;
+    }
+    for (int32_t i = 0; i < System_Collections_Generic_List_1_Object_get_Count(executing, nullptr); ++i)
+    {
+        auto* call = reinterpret_cast<VelmoEngine_Events_EventCallBase*>(System_Collections_Generic_List_1_Object_get_Item(executing, i, nullptr));
+        VelmoEngine_Events_EventCallBase_Invoke_Virtual(call, args);
+    }
+}
+
+// --- The event base -------------------------------------------------------------------------------------------------
+
+void VelmoEngine_Events_VelmoEventBase_ctor(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_VelmoEventBase_ctor_Uses();
+    System_Object_ctor(AsBase<System_Object>(receiver), nullptr);
+    receiver->persistentDirty = true;
+    auto* calls = corvan::vm::NewObject<VelmoEngine_Events_EventCallList>(uses.EventCallList);
+    VelmoEngine_Events_EventCallList_ctor(calls, nullptr);
+    receiver->calls = calls;
+}
+
+void VelmoEngine_Events_VelmoEventBase_OnBeforeSerialize(VelmoEngine_Events_VelmoEventBase*, const VmMethodRecord*)
+{
+}
+
+// What the serializer filled is the stored listeners: the calls built from the old ones go.
+void VelmoEngine_Events_VelmoEventBase_OnAfterDeserialize(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Events_VelmoEventBase_MarkPersistentDirty(receiver, nullptr);
+}
+
+void VelmoEngine_Events_VelmoEventBase_MarkPersistentDirty(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallList_ClearPersistentCalls(corvan::vm::CodegenNullCheck(receiver->calls), nullptr);
+    receiver->persistentDirty = true;
+}
+
+void VelmoEngine_Events_VelmoEventBase_AttachCall(VelmoEngine_Events_VelmoEventBase* receiver, VelmoEngine_Events_EventCallBase* call,
+                                                  const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallList_AddRuntimeCall(corvan::vm::CodegenNullCheck(receiver)->calls, call, nullptr);
+}
+
+void VelmoEngine_Events_VelmoEventBase_DetachCalls(VelmoEngine_Events_VelmoEventBase* receiver, CorvanObject* targetObj,
+                                                   System_Reflection_MethodInfo* method, const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallList_RemoveRuntimeCalls(corvan::vm::CodegenNullCheck(receiver)->calls, targetObj, method, nullptr);
+}
+
+void VelmoEngine_Events_VelmoEventBase_DetachAllRuntimeCalls(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Events_EventCallList_ClearRuntimeCalls(corvan::vm::CodegenNullCheck(receiver)->calls, nullptr);
+}
+
+// No stored listeners are read yet, so the persistent calls are built empty once.
+void VelmoEngine_Events_VelmoEventBase_InvokeWithArguments(VelmoEngine_Events_VelmoEventBase* receiver, ManagedArrayHeader* args,
+                                                           const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->persistentDirty = false;
+    VelmoEngine_Events_EventCallList_InvokeAll(receiver->calls, args, nullptr);
+}
+
+// --- The parameterless event ----------------------------------------------------------------------------------------
+
+void VelmoEngine_Events_VelmoEvent_ctor(VelmoEngine_Events_VelmoEvent* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_VelmoEvent_ctor_Uses();
+    receiver->invokeArguments = corvan::vm::CodegenNewVector(uses.System_Object_Array, 0);
+    VelmoEngine_Events_VelmoEventBase_ctor(AsBase<VelmoEngine_Events_VelmoEventBase>(receiver), nullptr);
+}
+
+void VelmoEngine_Events_VelmoEvent_Subscribe(VelmoEngine_Events_VelmoEvent* receiver, VelmoEngine_EventCallback* callback, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_VelmoEvent_Subscribe_Uses();
+    auto* call = corvan::vm::NewObject<VelmoEngine_Events_EventCall>(uses.EventCall);
+    VelmoEngine_Events_EventCall_ctor(call, callback, nullptr);
+    VelmoEngine_Events_VelmoEventBase_AttachCall(AsBase<VelmoEngine_Events_VelmoEventBase>(receiver), AsBase<VelmoEngine_Events_EventCallBase>(call),
+                                                 nullptr);
+}
+
+namespace
+{
+// Every runtime call of the callback's target and method goes, however often it was subscribed.
+void DetachCallback(VelmoEngine_Events_VelmoEventBase* event, System_Delegate* callback)
+{
+    corvan::vm::CodegenNullCheck(callback);
+    VelmoEngine_Events_VelmoEventBase_DetachCalls(event, System_Delegate_get_Target(callback, nullptr), System_Delegate_get_Method(callback, nullptr),
+                                                  nullptr);
+}
+} // namespace
+
+void VelmoEngine_Events_VelmoEvent_Unsubscribe(VelmoEngine_Events_VelmoEvent* receiver, VelmoEngine_EventCallback* callback, const VmMethodRecord*)
+{
+    DetachCallback(AsBase<VelmoEngine_Events_VelmoEventBase>(receiver), AsDelegate(callback));
+}
+
+void VelmoEngine_Events_VelmoEvent_Invoke(VelmoEngine_Events_VelmoEvent* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Events_VelmoEventBase_InvokeWithArguments(AsBase<VelmoEngine_Events_VelmoEventBase>(receiver),
+                                                          corvan::vm::CodegenNullCheck(receiver)->invokeArguments, nullptr);
+}
+
+// --- The one-argument event -----------------------------------------------------------------------------------------
+
+template<typename T0>
+void VelmoEngine_Events_VelmoEvent_1_ctor(VelmoEngine_Events_VelmoEvent_1<T0>* receiver, const VmMethodRecord* method)
+{
+    receiver->invokeArguments = corvan::vm::CodegenNewVector(ClassContextEntry<VmClassRecord>(method, 0), 1);
+    VelmoEngine_Events_VelmoEventBase_ctor(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(receiver), nullptr);
+}
+
+template<typename T0>
+void VelmoEngine_Events_VelmoEvent_1_Subscribe(VelmoEngine_Events_VelmoEvent_1<T0>* receiver, VelmoEngine_EventCallback_1<T0>* callback,
+                                               const VmMethodRecord* method)
+{
+    auto* call = reinterpret_cast<VelmoEngine_Events_EventCall_1<T0>*>(corvan::vm::AllocateManagedObject(ClassContextEntry<VmClassRecord>(method, 1)));
+    VelmoEngine_Events_EventCall_1_ctor<T0>(call, callback, nullptr);
+    VelmoEngine_Events_VelmoEventBase_AttachCall(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(corvan::vm::CodegenNullCheck(receiver)),
+                                                 reinterpret_cast<VelmoEngine_Events_EventCallBase*>(call), nullptr);
+}
+
+template<typename T0>
+void VelmoEngine_Events_VelmoEvent_1_Unsubscribe(VelmoEngine_Events_VelmoEvent_1<T0>* receiver, VelmoEngine_EventCallback_1<T0>* callback,
+                                                 const VmMethodRecord*)
+{
+    DetachCallback(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(receiver), reinterpret_cast<System_Delegate*>(callback));
+}
+
+// The one argument array is reused by every invocation.
+template<typename T0>
+void VelmoEngine_Events_VelmoEvent_1_Invoke(VelmoEngine_Events_VelmoEvent_1<T0>* receiver, T0 arg0, const VmMethodRecord* method)
+{
+    ManagedArrayHeader* arguments = corvan::vm::CodegenNullCheck(receiver)->invokeArguments;
+    corvan::vm::StoreArrayReference(arguments, 0, Boxed<T0>(arg0, ClassContextEntry<VmClassRecord>(method, 2)));
+    VelmoEngine_Events_VelmoEventBase_InvokeWithArguments(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(receiver), arguments, nullptr);
+}
+
+CORVAN_ENTRY_POINTS_VelmoEngine_EventCallback_1
+CORVAN_ENTRY_POINTS_VelmoEngine_Events_EventCall_1
+CORVAN_ENTRY_POINTS_VelmoEngine_Events_VelmoEvent_1

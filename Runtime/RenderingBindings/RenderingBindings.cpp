@@ -1,0 +1,17 @@
+#include "Runtime/RenderingBindings/RenderingBindings.h"
+#include "Runtime/RenderingBindings/RenderingCallTables.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+namespace
+{
+void RegisterRenderingInternalCalls()
+{
+    RegisterRendererInternalCalls();
+    RegisterMaterialInternalCalls();
+}
+} // namespace
+
+bool InstallRenderingBindings()
+{
+    return AddInternalCallRegistrar(&RegisterRenderingInternalCalls);
+}
