@@ -1,12 +1,7 @@
-// Bodies of the engine's random and log wrappers the game's code calls.
+// Bodies of the engine's log wrappers the game's code calls.
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/vm/ManagedString.h"
-
-int32_t VelmoEngine_Random_RangeOfInts(int32_t min, int32_t max, const VmMethodRecord*)
-{
-    return VelmoEngine_Random_RandomRangeInt(min, max, nullptr);
-}
 
 namespace
 {
