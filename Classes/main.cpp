@@ -4,6 +4,8 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
 #include "Runtime/Camera/CameraModule.h"
+#include "Classes/Velmo/DeviceInfo.h"
+#include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
@@ -43,6 +45,10 @@ int main(int argc, const char** argv)
     // The managed camera and sprite classes' internal calls.
     InstallCameraBindings();
     InstallSpriteBindings();
+    // Time, input, preferences, the application and the screen over the player's state; the device identifier
+    // comes from the shell.
+    InstallPlayerBindings();
+    SetDeviceIdentifierSource(&DeviceVendorIdentifier);
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

@@ -1,0 +1,20 @@
+#include "Runtime/Bindings/Player/PlayerBindings.h"
+
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+namespace
+{
+void RegisterPlayerInternalCalls()
+{
+    RegisterTimeInternalCalls();
+    RegisterApplicationInternalCalls();
+    RegisterScreenInternalCalls();
+    RegisterInputInternalCalls();
+    RegisterPlayerPrefsInternalCalls();
+}
+} // namespace
+
+bool InstallPlayerBindings()
+{
+    return AddInternalCallRegistrar(&RegisterPlayerInternalCalls);
+}
