@@ -166,3 +166,19 @@ void BindingsTests_PreCullListener_Reset(const VmMethodRecord*)
     statics->s_Calls = 0;
     statics->s_Last = nullptr;
 }
+
+void (*g_PostedWorkRecorder)(CorvanObject* state) = nullptr;
+
+System_Threading_SendOrPostCallback* BindingsTests_PostedWork_MakeCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PostedWork_MakeCallback_Uses();
+    auto* callback = corvan::vm::NewObject<System_Threading_SendOrPostCallback>(uses.SendOrPostCallback);
+    System_Threading_SendOrPostCallback_ctor(callback, nullptr, reinterpret_cast<intptr_t>(uses.PostedWork_Record), nullptr);
+    return callback;
+}
+
+void BindingsTests_PostedWork_Record(CorvanObject* state, const VmMethodRecord*)
+{
+    if (g_PostedWorkRecorder != nullptr)
+        g_PostedWorkRecorder(state);
+}

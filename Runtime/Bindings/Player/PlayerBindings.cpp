@@ -16,5 +16,6 @@ void RegisterPlayerInternalCalls()
 
 bool InstallPlayerBindings()
 {
+    InstallManagedStaticCalls();
     return AddInternalCallRegistrar(&RegisterPlayerInternalCalls);
 }

@@ -4,8 +4,10 @@
 #pragma once
 #include "Runtime/Foundation/Utilities/EngineString.h"
 
-// Adds the registrar; call before the scripting runtime starts (answers false, logged, when the list is full).
+// Adds the registrar and the player's calls of static managed methods by name; call before the scripting runtime
+// starts (answers false, logged, when the registrar list is full).
 bool InstallPlayerBindings();
+void InstallManagedStaticCalls();
 
 // The device's unique identifier comes from the app shell, which sits above this library; without a source it is "".
 typedef const char* (*DeviceIdentifierSource)();
