@@ -671,7 +671,7 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
 // The first scene's script probes the managed interface; run twice on one home folder (a copy of the bundle has its
 // own), it hears its own messages on the threaded log chain, draws the same seeded numbers both times, counts its
 // runs in the preferences, sees the scripted touch at its screen pixels and has a worker's posted callback run on the
-// main thread.
+// main thread, and hears its own scene's sceneLoaded event.
 TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallback)
 {
     const std::string folder = TempFolder();
@@ -696,6 +696,8 @@ TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallb
         EXPECT_EQ(LinesWith(result.output, "Probe posted callback ran on the main thread").size(), 2u)
             << "the message and its threaded echo\n" << result.output;
         EXPECT_TRUE(LinesWith(result.output, "Probe posted callback ran on the worker thread").empty()) << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Heard on the threaded log chain: Probe heard sceneLoaded: Board mode 0").size(), 1u)
+            << result.output;
     }
     EXPECT_EQ(randomLines[0], randomLines[1]);
     std::filesystem::remove_all(folder);

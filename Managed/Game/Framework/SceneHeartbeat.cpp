@@ -79,6 +79,16 @@ void Game_SceneHeartbeat_Awake(Game_SceneHeartbeat* receiver, const VmMethodReco
     auto* callback = corvan::vm::NewObject<System_Threading_SendOrPostCallback>(uses.SendOrPostCallback);
     System_Threading_SendOrPostCallback_ctor(callback, nullptr, reinterpret_cast<intptr_t>(uses.SceneHeartbeat_RunPosted), nullptr);
     ProbeWorkerPost(callback);
+    auto* sceneLoaded = corvan::vm::NewObject<VelmoEngine_SceneManagement_SceneManager_SceneLoadedHandler>(uses.SceneLoadedHandler);
+    VelmoEngine_SceneManagement_SceneManager_SceneLoadedHandler_ctor(sceneLoaded, nullptr, reinterpret_cast<intptr_t>(uses.SceneHeartbeat_HearSceneLoaded), nullptr);
+    VelmoEngine_SceneManagement_SceneManager_add_sceneLoaded(sceneLoaded, nullptr);
+}
+
+void Game_SceneHeartbeat_HearSceneLoaded(VelmoEngine_SceneManagement_Scene scene, VelmoEngine_SceneManagement_LoadSceneMode mode, const VmMethodRecord*)
+{
+    ManagedStringHeader* name = VelmoEngine_SceneManagement_Scene_get_name(&scene, nullptr);
+    Log("Probe heard sceneLoaded: " + (name != nullptr ? corvan::vm::StringToUtf8(name) : std::string("(no name)")) + " mode " +
+        std::to_string(int32_t(mode)));
 }
 
 void Game_SceneHeartbeat_HearLog(ManagedStringHeader* condition, ManagedStringHeader*, VelmoEngine_LogType, const VmMethodRecord*)

@@ -11,11 +11,13 @@ void RegisterPlayerInternalCalls()
     RegisterScreenInternalCalls();
     RegisterInputInternalCalls();
     RegisterPlayerPrefsInternalCalls();
+    RegisterSceneBindingsInternalCalls();
 }
 } // namespace
 
 bool InstallPlayerBindings()
 {
     InstallManagedStaticCalls();
+    InstallSceneEvents();
     return AddInternalCallRegistrar(&RegisterPlayerInternalCalls);
 }

@@ -8,6 +8,8 @@
 // starts (answers false, logged, when the registrar list is full).
 bool InstallPlayerBindings();
 void InstallManagedStaticCalls();
+// Raises the managed scene events from the engine's scene callbacks.
+void InstallSceneEvents();
 
 // The device's unique identifier comes from the app shell, which sits above this library; without a source it is "".
 typedef const char* (*DeviceIdentifierSource)();
@@ -23,3 +25,4 @@ void RegisterApplicationInternalCalls();
 void RegisterScreenInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
+void RegisterSceneBindingsInternalCalls();

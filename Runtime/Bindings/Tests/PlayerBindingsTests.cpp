@@ -4,6 +4,7 @@
 
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
@@ -151,5 +152,22 @@ TEST_F(PlayerBindingsTest, ARelativeMousePositionIsTruncatedAndAnswersDisplayZer
     EXPECT_EQ(at.x, 0.0f);
     EXPECT_EQ(at.y, 0.0f);
     EXPECT_EQ(at.z, 0.0f);
+}
+TEST_F(PlayerBindingsTest, ASceneEqualsOnlyABoxedSceneOfTheSameHandle)
+{
+    VmClassRecord* sceneClass = FindManagedClassNested("VelmoEngine.dll", "VelmoEngine.SceneManagement", "Scene");
+    VmClassRecord* intClass = FindClassInAssembly("mscorlib.dll", "System", "Int32");
+    ASSERT_NE(sceneClass, nullptr);
+    ASSERT_NE(intClass, nullptr);
+    VelmoEngine_SceneManagement_Scene scene{5};
+    VelmoEngine_SceneManagement_Scene same{5};
+    VelmoEngine_SceneManagement_Scene other{6};
+    int32_t five = 5;
+    EXPECT_TRUE(VelmoEngine_SceneManagement_Scene_Equals(&scene, corvan::vm::BoxValue(sceneClass, &same), nullptr));
+    EXPECT_FALSE(VelmoEngine_SceneManagement_Scene_Equals(&scene, corvan::vm::BoxValue(sceneClass, &other), nullptr));
+    EXPECT_FALSE(VelmoEngine_SceneManagement_Scene_Equals(&scene, corvan::vm::BoxValue(intClass, &five), nullptr));
+    EXPECT_FALSE(VelmoEngine_SceneManagement_Scene_Equals(&scene, nullptr, nullptr));
+    // No scene has the handle: no name.
+    EXPECT_EQ(VelmoEngine_SceneManagement_Scene_get_name(&scene, nullptr), nullptr);
 }
 } // namespace
