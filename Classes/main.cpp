@@ -4,6 +4,8 @@
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
+#include "Classes/Velmo/DeviceInfo.h"
+#include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
@@ -51,6 +53,10 @@ int main(int argc, const char** argv)
     InstallCameraBindings();
     InstallSpriteBindings();
     InstallRenderingBindings();
+    // Time, input, preferences, the application and the screen over the player's state; the device identifier
+    // comes from the shell.
+    InstallPlayerBindings();
+    SetDeviceIdentifierSource(&DeviceVendorIdentifier);
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

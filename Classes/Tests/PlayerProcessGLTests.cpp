@@ -795,3 +795,38 @@ TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
     }
     EXPECT_EQ(reader.Root().MemberCount(), 17u) << json;
 }
+
+// The first scene's script probes the managed interface; run twice on one home folder (a copy of the bundle has its
+// own), it hears its own messages on the threaded log chain, draws the same seeded numbers both times, counts its
+// runs in the preferences, sees the scripted touch at its screen pixels and has a worker's posted callback run on the
+// main thread, and hears its own scene's sceneLoaded event.
+TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallback)
+{
+    const std::string folder = TempFolder();
+    std::filesystem::copy(VELMO_BUNDLE_PATH, folder + "/VelmoPlayer.app", std::filesystem::copy_options::recursive);
+    const std::string arguments = "--bundle " + folder + "/VelmoPlayer.app --frames 8 --fixed-fps 30 --screen 320x480@1"
+                                  " --touch 'frame 3 began 0 100 200'";
+    std::vector<std::string> randomLines;
+    for (int run = 1; run <= 2; ++run)
+    {
+        const PlayerRun result = RunPlayer(arguments);
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_TRUE(LinesWith(result.output, "Unable to find").empty()) << result.output;
+        const std::string count = "Heard on the threaded log chain: Probe run count " + std::to_string(run);
+        EXPECT_EQ(LinesWith(result.output, count.c_str()).size(), 1u) << result.output;
+        const std::vector<std::string> random = LinesWith(result.output, "Heard on the threaded log chain: Probe random after InitState(7): ");
+        ASSERT_EQ(random.size(), 1u) << result.output;
+        randomLines.push_back(random[0]);
+        // The touch script's third frame is the time manager's fourth (its first is the reset frame of the start).
+        const std::vector<std::string> touches = LinesWith(result.output, "Heard on the threaded log chain: Probe frame ");
+        ASSERT_FALSE(touches.empty()) << result.output;
+        EXPECT_EQ(touches[0], "Heard on the threaded log chain: Probe frame 4 touch 0 phase 0 at 100.0 280.0") << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Probe posted callback ran on the main thread").size(), 2u)
+            << "the message and its threaded echo\n" << result.output;
+        EXPECT_TRUE(LinesWith(result.output, "Probe posted callback ran on the worker thread").empty()) << result.output;
+        EXPECT_EQ(LinesWith(result.output, "Heard on the threaded log chain: Probe heard sceneLoaded: Board mode 0").size(), 1u)
+            << result.output;
+    }
+    EXPECT_EQ(randomLines[0], randomLines[1]);
+    std::filesystem::remove_all(folder);
+}

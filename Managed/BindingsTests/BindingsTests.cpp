@@ -457,3 +457,19 @@ VelmoEngine_EventCallback_1_Int32* BindingsTests_EventListeners_CountCallback(co
     const auto uses = BindingsTests_EventListeners_CountCallback_Uses();
     return NewCallback<VelmoEngine_EventCallback_1_Int32>(uses.VelmoEngine_EventCallback_1_Int32, nullptr, uses.EventListeners_Count);
 }
+
+void (*g_PostedWorkRecorder)(CorvanObject* state) = nullptr;
+
+System_Threading_SendOrPostCallback* BindingsTests_PostedWork_MakeCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PostedWork_MakeCallback_Uses();
+    auto* callback = corvan::vm::NewObject<System_Threading_SendOrPostCallback>(uses.SendOrPostCallback);
+    System_Threading_SendOrPostCallback_ctor(callback, nullptr, reinterpret_cast<intptr_t>(uses.PostedWork_Record), nullptr);
+    return callback;
+}
+
+void BindingsTests_PostedWork_Record(CorvanObject* state, const VmMethodRecord*)
+{
+    if (g_PostedWorkRecorder != nullptr)
+        g_PostedWorkRecorder(state);
+}

@@ -5,6 +5,8 @@
 // should cost the same.
 #include "VelmoEngine.gen.h"
 
+#include "Runtime/Bindings/Benchmarks/BenchmarkRuntime.h"
+
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -34,14 +36,7 @@ struct World
 World& TheWorld()
 {
     static World s_World = [] {
-        const char* arguments[] = {""};
-        if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
-        {
-            fprintf(stderr, "The runtime did not start over %s.\n", CORVAN_PROGRAM_DATA_DIR);
-            exit(1);
-        }
-        if (!IsObjectModelInitialized())
-            InitializeObjectModel();
+        StartBenchmarkRuntimeOrExit();
         dynamic_array<core::string> names(kMemScriptManager);
         names.push_back(core::string("VelmoEngine.dll"));
         MonoManager* manager = static_cast<MonoManager*>(

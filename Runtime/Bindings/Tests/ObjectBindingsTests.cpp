@@ -83,7 +83,7 @@ TEST_F(ObjectBindingsTest, ManagedLogMessagesReachTheEngineLogAtTheirLevel)
     s_Logged.clear();
     GetEngineCallbacks().logEntry.Register(&RecordLogEntry);
     const struct { int32_t type; int mode; } cases[] = {
-        {0, kLogModeScriptError}, {1, kLogModeAssert}, {2, kLogModeWarning}, {3, kLogModeScriptLog}, {4, kLogModeScriptError}, {9, kLogModeScriptLog}};
+        {0, kLogModeScriptError}, {1, kLogModeScriptAssert}, {2, kLogModeWarning}, {3, kLogModeScriptLog}, {4, kLogModeScriptException}, {9, kLogModeScriptAssert}};
     for (const auto& c : cases)
         log(c.type, ScriptingStringFromUtf8(("level " + std::to_string(c.type)).c_str()), nullptr);
     GetEngineCallbacks().logEntry.Unregister(&RecordLogEntry);

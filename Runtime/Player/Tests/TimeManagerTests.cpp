@@ -194,30 +194,3 @@ TEST(RealtimeClockTest, FirstQueryIsTheOrigin)
     EXPECT_EQ(boot, static_cast<double>(static_cast<int64_t>(boot * 1e6 + 0.5)) * 1e-6);
 }
 }
-
-#include <map>
-#include <string>
-#include "Runtime/Player/PlayerInternalCalls.h"
-#include "Runtime/Player/PlayerLoop.h"
-
-namespace
-{
-std::map<std::string, const void*> s_InternalCalls;
-
-TEST_F(TimeManagerTest, ManagedTimeReadsTheActiveClock)
-{
-    RegisterPlayerInternalCalls([](const char* name, const void* function) { s_InternalCalls[name] = function; });
-    EXPECT_EQ(s_InternalCalls.size(), 9u);
-    EXPECT_EQ(s_InternalCalls["VelmoEngine.Time::get_time()"], reinterpret_cast<const void*>(&Time_get_time));
-    SettleAfterReset();
-    FrameAt(0.05);
-    EXPECT_EQ(Time_get_time(), static_cast<float>(time->GetActiveTime().curFrameTime));
-    EXPECT_FLOAT_EQ(Time_get_deltaTime(), 0.05f);
-    EXPECT_FLOAT_EQ(Time_get_realtimeSinceStartup(), 0.07f);
-    ASSERT_TRUE(time->StepFixedTime());
-    EXPECT_FLOAT_EQ(Time_get_deltaTime(), 0.02f);  // inside a fixed step the fixed clock answers
-    Application_set_targetFrameRate(24);
-    EXPECT_EQ(Application_get_targetFrameRate(), 24);
-    SetTargetFrameRate(0);
-}
-}

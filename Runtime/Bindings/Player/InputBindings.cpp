@@ -1,0 +1,180 @@
+// VelmoEngine.Input over the input manager's key sets and pointer and the frame's touch snapshot.
+#include "Runtime/Bindings/Player/PlayerBindings.h"
+
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/PlayerPlatform/TouchInput.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+namespace
+{
+// Mouse button n is key 323 + n.
+constexpr int32_t kFirstMouseButtonKey = 323;
+constexpr uint32_t kMouseButtonCount = 7;
+
+// Key code 0 is no key: it is never down and not an error.
+int32_t CheckedKeyCode(int32_t key)
+{
+    if (static_cast<uint32_t>(key) >= static_cast<uint32_t>(kKeyCodeCount))
+        RaiseArgumentException("Invalid KeyCode enum.");
+    return key;
+}
+
+int32_t CheckedMouseButton(int32_t button)
+{
+    if (static_cast<uint32_t>(button) >= kMouseButtonCount)
+        RaiseArgumentException("Invalid mouse button index.");
+    return kFirstMouseButtonKey + button;
+}
+
+bool InputGetKeyDownInt(int32_t key)
+{
+    CheckedKeyCode(key);
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->GetKeyDown(key);
+}
+
+bool InputGetKeyInt(int32_t key)
+{
+    CheckedKeyCode(key);
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->GetKey(key);
+}
+
+float InputGetAxisRaw(ScriptingStringPtr name)
+{
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr ? input->GetAxisRaw(ManagedStringRefToUtf8(name).c_str()) : 0.0f;
+}
+
+bool InputGetButtonDown(ScriptingStringPtr name)
+{
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->GetButtonDown(ManagedStringRefToUtf8(name).c_str());
+}
+
+bool InputGetMouseButton(int32_t button)
+{
+    const int32_t key = CheckedMouseButton(button);
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->GetKey(key);
+}
+
+bool InputGetMouseButtonDown(int32_t button)
+{
+    const int32_t key = CheckedMouseButton(button);
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->GetKeyDown(key);
+}
+
+bool InputGetMouseButtonUp(int32_t button)
+{
+    const int32_t key = CheckedMouseButton(button);
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->GetKeyUp(key);
+}
+
+void InputGetMousePosition(float* out)
+{
+    const InputManager* input = InputManagerInstance();
+    out[0] = input != nullptr ? input->GetMousePosition()[0] : 0.0f;
+    out[1] = input != nullptr ? input->GetMousePosition()[1] : 0.0f;
+    out[2] = 0.0f;
+}
+
+void InputGetMouseScrollDelta(float* out)
+{
+    const InputManager* input = InputManagerInstance();
+    out[0] = input != nullptr ? input->GetMouseScrollDelta()[0] : 0.0f;
+    out[1] = input != nullptr ? input->GetMouseScrollDelta()[1] : 0.0f;
+}
+
+bool InputGetMousePresent()
+{
+    return IsMousePresent();
+}
+
+// The managed Touch has the record's layout.
+void InputGetTouch(int32_t index, TouchRecord* out)
+{
+    if (index < 0 || index >= GetTouchCount())
+        RaiseArgumentException("Index out of bounds.");
+    TouchRecord record;
+    if (!GetTouch(index, record))
+        RaiseVelmoException("Internal error.");
+    *out = record;
+}
+
+int32_t InputGetTouchCount()
+{
+    return GetTouchCount();
+}
+
+bool InputGetTouchSupported()
+{
+    return true;
+}
+
+int32_t InputGetImeCompositionMode()
+{
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr ? input->m_ImeCompositionMode : 0;
+}
+
+void InputSetImeCompositionMode(int32_t mode)
+{
+    if (InputManager* input = InputManagerInstance())
+        input->m_ImeCompositionMode = mode;
+}
+
+ScriptingStringPtr InputGetCompositionString()
+{
+    const InputManager* input = InputManagerInstance();
+    if (input == nullptr)
+        return ScriptingStringFromUtf8("");
+    return ScriptingStringFromUtf8WithLength(input->m_CompositionString.c_str(), uint32_t(input->m_CompositionString.size()));
+}
+
+void InputGetCompositionCursorPos(float* out)
+{
+    const InputManager* input = InputManagerInstance();
+    out[0] = input != nullptr ? float(input->m_CompositionCursorPos[0]) : 0.0f;
+    out[1] = input != nullptr ? float(input->m_CompositionCursorPos[1]) : 0.0f;
+}
+
+void InputSetCompositionCursorPos(const float* value)
+{
+    if (InputManager* input = InputManagerInstance())
+    {
+        input->m_CompositionCursorPos[0] = int32_t(value[0]);
+        input->m_CompositionCursorPos[1] = int32_t(value[1]);
+    }
+}
+} // namespace
+
+void RegisterInputInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Input::GetKeyDownInt", reinterpret_cast<const void*>(&InputGetKeyDownInt)},
+        {"VelmoEngine.Input::GetKeyInt", reinterpret_cast<const void*>(&InputGetKeyInt)},
+        {"VelmoEngine.Input::GetAxisRaw", reinterpret_cast<const void*>(&InputGetAxisRaw)},
+        {"VelmoEngine.Input::GetButtonDown", reinterpret_cast<const void*>(&InputGetButtonDown)},
+        {"VelmoEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&InputGetMouseButton)},
+        {"VelmoEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&InputGetMouseButtonDown)},
+        {"VelmoEngine.Input::GetMouseButtonUp", reinterpret_cast<const void*>(&InputGetMouseButtonUp)},
+        {"VelmoEngine.Input::INTERNAL_get_mousePosition", reinterpret_cast<const void*>(&InputGetMousePosition)},
+        {"VelmoEngine.Input::INTERNAL_get_mouseScrollDelta", reinterpret_cast<const void*>(&InputGetMouseScrollDelta)},
+        {"VelmoEngine.Input::get_mousePresent", reinterpret_cast<const void*>(&InputGetMousePresent)},
+        {"VelmoEngine.Input::INTERNAL_CALL_GetTouch", reinterpret_cast<const void*>(&InputGetTouch)},
+        {"VelmoEngine.Input::get_touchCount", reinterpret_cast<const void*>(&InputGetTouchCount)},
+        {"VelmoEngine.Input::get_touchSupported", reinterpret_cast<const void*>(&InputGetTouchSupported)},
+        {"VelmoEngine.Input::get_imeCompositionMode", reinterpret_cast<const void*>(&InputGetImeCompositionMode)},
+        {"VelmoEngine.Input::set_imeCompositionMode", reinterpret_cast<const void*>(&InputSetImeCompositionMode)},
+        {"VelmoEngine.Input::get_compositionString", reinterpret_cast<const void*>(&InputGetCompositionString)},
+        {"VelmoEngine.Input::INTERNAL_get_compositionCursorPos", reinterpret_cast<const void*>(&InputGetCompositionCursorPos)},
+        {"VelmoEngine.Input::INTERNAL_set_compositionCursorPos", reinterpret_cast<const void*>(&InputSetCompositionCursorPos)},
+    };
+    RegisterInternalCalls(kCalls);
+}

@@ -1,0 +1,23 @@
+#include "Runtime/Bindings/Player/PlayerBindings.h"
+
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+namespace
+{
+void RegisterPlayerInternalCalls()
+{
+    RegisterTimeInternalCalls();
+    RegisterApplicationInternalCalls();
+    RegisterScreenInternalCalls();
+    RegisterInputInternalCalls();
+    RegisterPlayerPrefsInternalCalls();
+    RegisterSceneBindingsInternalCalls();
+}
+} // namespace
+
+bool InstallPlayerBindings()
+{
+    InstallManagedStaticCalls();
+    InstallSceneEvents();
+    return AddInternalCallRegistrar(&RegisterPlayerInternalCalls);
+}
