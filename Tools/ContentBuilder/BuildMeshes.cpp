@@ -50,5 +50,7 @@ int main(int argc, char** argv)
     for (Mesh* mesh : meshes)
         DeleteObjectNow(mesh);
     CleanupObjectModel();
+    // The main thread's temporary allocator goes back too, so leak checkers see a clean exit.
+    CleanupMemorySystem();
     return ok ? 0 : 1;
 }

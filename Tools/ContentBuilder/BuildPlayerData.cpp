@@ -22,9 +22,12 @@ int main(int argc, char** argv)
     if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
     {
         fprintf(stderr, "velmo-build-data: the managed runtime did not start\n");
+        CleanupMemorySystem();
         return 1;
     }
     const bool written = WritePlayerDataFolder(argv[1], argc == 3 ? argv[2] : nullptr);
     ShutdownScriptingRuntime();
+    // The main thread's temporary allocator goes back too, so leak checkers see a clean exit.
+    CleanupMemorySystem();
     return written ? 0 : 1;
 }

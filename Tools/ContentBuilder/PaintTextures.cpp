@@ -11,5 +11,8 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeMemorySystem();
-    return WriteContentTexturePNGs(argv[1]) ? 0 : 1;
+    const bool written = WriteContentTexturePNGs(argv[1]);
+    // The main thread's temporary allocator goes back too, so leak checkers see a clean exit.
+    CleanupMemorySystem();
+    return written ? 0 : 1;
 }
