@@ -13,6 +13,7 @@
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
+#include "Managed/Game/Benchmarks/BenchmarkRuntime.h"
 #include "Managed/Game/Framework/CommandSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -26,27 +27,11 @@ namespace
 using namespace game::framework;
 using corvan::vm::AsBase;
 
-void StartRuntime()
-{
-    static bool started = false;
-    if (started)
-        return;
-    // No console writer is installed: the bus's hold lines are dropped, as standard output discarded.
-    EmbedApiSetDataDirectory(CORVAN_PROGRAM_DATA_DIR);
-    if (!EmbedApiInitialize("FrameworkBenchmark"))
-    {
-        std::fprintf(stderr, "the managed runtime did not start\n");
-        std::exit(1);
-    }
-    started = true;
-}
-
-VmClassRecord* ClassIn(const char* assembly, const char* ns, const char* name)
-{
-    VmClassRecord* klass = EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), assembly)), ns, name);
-    corvan::vm::EnsureClassInitialized(klass);
-    return klass;
-}
+// No console writer is installed: the bus's hold lines are dropped, as standard output discarded.
+void StartRuntime() { game_benchmarks::StartRuntime("FrameworkBenchmark"); }
+using game_benchmarks::BytesPerCall;
+using game_benchmarks::ClassIn;
+using game_benchmarks::TypeOf;
 
 const VmMethodRecord* MethodNamed(VmClassRecord* klass, const char* name)
 {
@@ -73,22 +58,6 @@ CorvanObject* NewCallback(VmClassRecord* delegateClass, CorvanObject* target, co
     CorvanObject* made = corvan::vm::AllocateManagedObject(delegateClass);
     corvan::vm::ConstructDelegate(made, target, reinterpret_cast<intptr_t>(MethodNamed(target->klass, method)));
     return made;
-}
-
-CorvanObject* TypeOf(VmClassRecord* klass) { return corvan::vm::GetReflectionTypeObject(klass->byval_arg); }
-
-// Collector bytes per call of `operation`, over many calls after a warm-up.
-template <typename Operation>
-double BytesPerCall(Operation operation)
-{
-    for (int i = 0; i < 64; ++i)
-        operation();
-    constexpr int kCalls = 2000;
-    const size_t before = corvan::gc::GetUsedHeapSize();
-    for (int i = 0; i < kCalls; ++i)
-        operation();
-    const size_t after = corvan::gc::GetUsedHeapSize();
-    return after > before ? double(after - before) / kCalls : 0.0;
 }
 
 // N probes listening: on a NumberSignal, and as one multicast callback over the same targets and function.
