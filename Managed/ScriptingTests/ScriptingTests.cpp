@@ -327,3 +327,9 @@ void ScriptingTests_JsonHolder_OnAfterDeserialize(ScriptingTests_JsonHolder*, co
 {
     ScriptTrace().push_back("JsonHolder.OnAfterDeserialize");
 }
+
+// Resolves the list of uses; the tests read the instances' records from it.
+void ScriptingTests_JsonTyped_Records(const VmMethodRecord*)
+{
+    ScriptingTests_JsonTyped_Records_Uses();
+}

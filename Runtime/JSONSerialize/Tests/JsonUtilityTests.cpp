@@ -4,6 +4,7 @@
 
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "ScriptingTests.gen.h"
 #include "VelmoEngine.gen.h"
 
 #include <functional>
@@ -100,4 +101,25 @@ TEST_F(JsonFieldTest, FromJsonMakesANewObjectFromItsConstructorAndTheText)
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(ManagedField<int32_t>(cut, "i"), 3);
     EXPECT_EQ(ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(text)).size(), 15u);
+}
+
+// FromJsonOfType<T> reads T from its own instance's context: each instance makes its own class, and null or empty
+// text gives null as the untyped form does.
+TEST_F(JsonFieldTest, TheTypedReadMakesAnObjectOfItsOwnTypeArgument)
+{
+    const auto records = ScriptingTests_JsonTyped_Records_Uses();
+    const auto typed = [](const VmMethodRecord* method, ManagedStringHeader* text) {
+        return reinterpret_cast<ScriptingObjectPtr>(corvan::vm::CallStaticMethod<CorvanObject*>(method, text));
+    };
+    ScriptingObjectPtr defaults = typed(records.JsonUtility_FromJsonOfType_ScriptingTests_JsonDefaults, Text("{\"other\":2}"));
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_STREQ(ScriptingClassName(ScriptingObjectGetClass(defaults)), "JsonDefaults");
+    EXPECT_EQ(ManagedField<int32_t>(defaults, "value"), 7);
+    EXPECT_EQ(ManagedField<int32_t>(defaults, "other"), 2);
+    ScriptingObjectPtr plain = typed(records.JsonUtility_FromJsonOfType_ScriptingTests_JsonPlain, Text("{\"i\":5}"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_STREQ(ScriptingClassName(ScriptingObjectGetClass(plain)), "JsonPlain");
+    EXPECT_EQ(ManagedField<int32_t>(plain, "i"), 5);
+    EXPECT_EQ(typed(records.JsonUtility_FromJsonOfType_ScriptingTests_JsonPlain, Text("")), nullptr);
+    EXPECT_EQ(typed(records.JsonUtility_FromJsonOfType_ScriptingTests_JsonPlain, nullptr), nullptr);
 }
