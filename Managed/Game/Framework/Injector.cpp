@@ -240,7 +240,11 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                     binding->m_toInject = false;
             }
         },
-        [&] { receiver->m_circularityCounts = nullptr; });
+        [&] {
+            // Dropped by emptying: the next request counts from nothing again without making a new table.
+            if (receiver->m_circularityCounts != nullptr)
+                System_Collections_Generic_Dictionary_2_Object_Int32_Clear(receiver->m_circularityCounts, nullptr);
+        });
     return result;
 }
 

@@ -76,6 +76,12 @@ protected:
         Game_InjectionBinding_ToSingleton(Named(To(Bind(map, Type("Leaf")), Type("Leaf")), corvan::vm::BoxValue(GameClass("ContextKey"), &bus)), nullptr);
         return map;
     }
+    // The circularity counts an injector still holds (none when it never made its table).
+    static int32_t CountsLeft(Game_InjectionMap* map)
+    {
+        auto* counts = map->m_injector->m_circularityCounts;
+        return counts != nullptr ? System_Collections_Generic_Dictionary_2_Object_Int32_get_Count(counts, nullptr) : 0;
+    }
     static Game_ClassDescription* Describe(Game_InjectionMap* map, const char* fixture)
     {
         return Game_ReflectionMap_Get(map->m_injector->m_reflectionMap, SystemType(fixture), nullptr);
@@ -309,7 +315,7 @@ TEST_F(InjectionTest, ACycleOfConstructorsRaisesCircularDependency)
     To(Bind(map, Type("Egg")), Type("Egg"));
     const RaisedError raised = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance(map, Type("Chicken"), nullptr); });
     EXPECT_EQ(raised.kind, Game_InjectionErrorKind_CircularDependency) << raised.message;
-    EXPECT_EQ(map->m_injector->m_circularityCounts, nullptr);
+    EXPECT_EQ(CountsLeft(map), 0);
 }
 
 // Failed requests leave no counts behind: ten of them, then an eleventh fails with its own kind.
@@ -323,7 +329,7 @@ TEST_F(InjectionTest, FailedRequestsLeaveNoCircularityCounts)
         const RaisedError raised = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance(map, Type("NeedsUnbound"), nullptr); });
         EXPECT_EQ(raised.kind, Game_InjectionErrorKind_NullBinding) << raised.message;
     }
-    EXPECT_EQ(map->m_injector->m_circularityCounts, nullptr);
+    EXPECT_EQ(CountsLeft(map), 0);
 }
 
 TEST_F(InjectionTest, AFailingConstructorGivesNullAndIsLogged)

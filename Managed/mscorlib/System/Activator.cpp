@@ -10,13 +10,14 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/MemberRecords.h"
 #include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
 #include "Libraries/libcorvan/vm/ReflectionObjects.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
 #include "Managed/mscorlib/System.Reflection/CheckedInvocation.h"
 #include "Managed/mscorlib/System/LibraryErrors.h"
 
+#include <cstring>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -64,19 +65,25 @@ CorvanObject* Create(System_Type* typeObject, ManagedArrayHeader* args)
     const bool noArguments = args == nullptr || args->max_length == 0;
     if (klass->valuetype && noArguments)
         return corvan::vm::AllocateManagedObject(klass);  // a zeroed box: the type's default value
-    ManagedArrayHeader* constructors = Sys::MonoType::Constructors(type, Sys::kBindingPublic | Sys::kBindingInstance, type);
-    std::vector<CorvanObject*> fitting;  // cached method objects: kept alive by the runtime
-    for (int32_t i = 0; i < static_cast<int32_t>(constructors->max_length); ++i)
+    // The class's own public instance constructors, read from its method records: the injector makes objects through
+    // here on every request, so no array of constructor objects is built for each call.
+    const VmMethodRecord* fitting = nullptr;
+    int32_t fittingCount = 0;
+    void* iterator = nullptr;
+    while (const VmMethodRecord* method = corvan::vm::ClassNextMethod(klass, &iterator))
     {
-        CorvanObject* constructor = corvan::vm::LoadArrayElement<CorvanObject*>(constructors, i);
-        if (Takes(reinterpret_cast<ReflectionMethodObject*>(constructor)->method, args))
-            fitting.push_back(constructor);
+        if (method->name == nullptr || std::strcmp(method->name, ".ctor") != 0 ||
+            !Sys::MemberSelectedHere(Sys::MethodAccess(method), Sys::kBindingPublic | Sys::kBindingInstance) || !Takes(method, args))
+            continue;
+        fitting = method;
+        ++fittingCount;
     }
-    if (fitting.empty())
+    if (fittingCount == 0)
         RaiseMissing("Constructor on type '" + NameOf(type) + "' not found.");
-    if (fitting.size() > 1)
+    if (fittingCount > 1)
         corvan::classlib::RaiseAmbiguousMatch("Ambiguous match found.");
-    return corvan::classlib::reflection::InvokeChecked(fitting[0], nullptr, noArguments ? nullptr : args);
+    // The method object is the runtime's cached one, kept alive by it.
+    return corvan::classlib::reflection::InvokeChecked(corvan::vm::GetMethodObject(fitting, klass), nullptr, noArguments ? nullptr : args);
 }
 } // namespace
 
