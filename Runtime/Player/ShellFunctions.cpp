@@ -28,6 +28,11 @@ void CallStopMotionSensors() { VELMO_CALL_SHELL(StopMotionSensors) }
 void CallUpdateGyroAndMotion() { VELMO_CALL_SHELL(UpdateGyroAndMotion) }
 void CallUpdateJoysticks() { VELMO_CALL_SHELL(UpdateJoysticks) }
 
+bool CallDeviceSupportsStylus()
+{
+    return s_Functions.DeviceSupportsStylus != nullptr && s_Functions.DeviceSupportsStylus();
+}
+
 int CallShellDisplayCount()
 {
     return s_Functions.ShellDisplayCount != nullptr ? s_Functions.ShellDisplayCount() : 0;

@@ -36,6 +36,8 @@ struct ShellFunctions
     void (*ShellReleaseDisplaySurfaces)();
     // Orientation.
     void (*ShellAttemptRotation)();
+    // Device facts: whether the device takes a stylus.
+    bool (*DeviceSupportsStylus)();
 };
 
 // Installs the table (copied); null removes it. Any entry may be null.
@@ -55,3 +57,4 @@ void CallStartMotionSensors();
 void CallStopMotionSensors();
 void CallUpdateGyroAndMotion();
 void CallUpdateJoysticks();
+bool CallDeviceSupportsStylus();
