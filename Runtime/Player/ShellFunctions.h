@@ -38,6 +38,9 @@ struct ShellFunctions
     void (*ShellAttemptRotation)();
     // Device facts: whether the device takes a stylus.
     bool (*DeviceSupportsStylus)();
+    // The game controllers the shell reports: their number, and the name of one written into the buffer.
+    int (*ShellJoystickCount)();
+    void (*ShellJoystickName)(int index, char* buffer, int size);
 };
 
 // Installs the table (copied); null removes it. Any entry may be null.
@@ -58,3 +61,6 @@ void CallStopMotionSensors();
 void CallUpdateGyroAndMotion();
 void CallUpdateJoysticks();
 bool CallDeviceSupportsStylus();
+int CallShellJoystickCount();
+// An empty name without a shell.
+void CallShellJoystickName(int index, char* buffer, int size);
