@@ -23,6 +23,7 @@
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
+#include "Runtime/PlayerPlatform/WebViewController.h"
 #include "Runtime/Serialize/GameManagerLoading.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 
@@ -286,5 +287,35 @@ TEST_F(PlayerStartupTest, ShutdownWithoutSettingsSendsNoQuitMessage)
     // A second request (termination after a quit) does nothing.
     ShutdownPlayer();
     EXPECT_EQ(Count("shut runtime down"), 1u);
+}
+
+// The web view over a running player: a soft pause while it shows, "Close" takes it away and the player runs again.
+TEST_F(PlayerStartupTest, TheWebViewsCloseButtonResumesThePlayer)
+{
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    HostWindow window(HostScreen::Main());
+    window.MakeKeyAndVisible();
+    {
+        WebViewController controller;
+        SetPlayerPause(kPlayerRunning, true);
+        SetPlayerPause(kPlayerPausedSoft, true);
+        controller.Load("https://example.org/help");
+        EXPECT_EQ(controller.WebView().superview, &window);
+        EXPECT_EQ(controller.CloseButton().superview, &window);
+        EXPECT_EQ(controller.CloseButton().title, "Close");
+        EXPECT_FALSE(HostStatusBarHidden());
+        EXPECT_EQ(controller.WebView().requestedURL, "https://example.org/help");
+        controller.WebView().FailLoad("No <route> & no \"host\"");
+        EXPECT_NE(controller.WebView().loadedHTML.find("No &lt;route&gt; &amp; no &quot;host&quot;"), std::string::npos)
+            << controller.WebView().loadedHTML;
+        EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedSoft);
+
+        controller.CloseButton().SendTouchUpInside();
+        EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+        EXPECT_TRUE(window.subviews.empty());
+        EXPECT_TRUE(HostStatusBarHidden());
+    }
+    ShutdownPlayer();
 }
 }
