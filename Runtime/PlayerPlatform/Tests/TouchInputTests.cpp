@@ -1,11 +1,14 @@
 // The touch table: slots kept from a touch's first event to the frame after it ends, the per-frame
 // snapshot, and the measuring of touches in view points as screen pixels.
 #include <gtest/gtest.h>
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
 #include "Platform/Host/HostDevice.h"
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
+#include "Runtime/PlayerPlatform/Tests/InputFrameDriver.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
@@ -255,4 +258,23 @@ TEST_F(TouchInputTest, TrackerGivesEachContactAnIdentityPreviousLocationAndTapCo
     EXPECT_EQ(view.seen[6].phase, kTouchCancelled);
     EXPECT_EQ(tracker.ContactCount(), 0);
 }
+}
+
+
+// Touch processing, the pointer made from the touches and the axes over the default table run every
+// frame: once the GUI queue has grown to a frame's events, a frame allocates nothing.
+TEST(InputFrame, AFrameOfTouchesPointerAndAxesAllocatesNothing)
+{
+    EnsureNativeClassesRegistered();
+    if (!IsObjectModelInitialized())
+        InitializeObjectModel();  // an engine shutdown earlier in the run cleaned it up
+    InputFrameDriver driver;
+    driver.Start();
+    for (int frame = 0; frame < 4; ++frame)
+        driver.Frame(frame);
+    const uint64_t before = InputFrameDriver::AllocationCount();
+    for (int frame = 4; frame < 200; ++frame)
+        driver.Frame(frame);
+    EXPECT_EQ(InputFrameDriver::AllocationCount() - before, 0u);
+    driver.Stop();
 }
