@@ -3,6 +3,7 @@
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
@@ -259,7 +260,7 @@ TEST_F(InputManagerTest, StoredAxesRoundTripAndVersionOneGainsSubmitAndCancel)
     EXPECT_EQ(plain.GetAxes().size(), 15u);
 }
 
-TEST_F(InputManagerTest, DamagedStoredManagersFailOrReadWithoutCrashing)
+TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons)
 {
     InputManager& original = Make();
     dynamic_array<uint8_t> bytes;
@@ -269,7 +270,9 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailOrReadWithoutCrashing)
         dynamic_array<uint8_t> truncated(bytes);
         truncated.resize_uninitialized(cut);
         InputManager& read = Make();
+        LogCapture log;
         EXPECT_FALSE(ReadObjectBytes(read, truncated)) << "cut at " << cut;
+        EXPECT_EQ(log.Count("The file 'MemoryStream' is corrupted! Remove it and launch velmo again!"), 1u) << "cut at " << cut;
     }
     uint32_t seed = 12345;
     for (int round = 0; round < 200; ++round)
@@ -278,7 +281,9 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailOrReadWithoutCrashing)
         seed = seed * 1664525u + 1013904223u;
         flipped[(seed >> 8) % flipped.size()] ^= static_cast<uint8_t>(1u << ((seed >> 4) % 8));
         InputManager& read = Make();
-        (void)ReadObjectBytes(read, flipped);
+        LogCapture log;
+        if (!ReadObjectBytes(read, flipped))
+            EXPECT_FALSE(log.lines.empty()) << "a refused read says why";
         for (const InputAxis& axis : read.GetAxes())
             EXPECT_LT(static_cast<uint32_t>(axis.positiveButton), 570u);
     }
