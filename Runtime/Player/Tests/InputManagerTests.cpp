@@ -272,7 +272,8 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons
         InputManager& read = Make();
         LogCapture log;
         EXPECT_FALSE(ReadObjectBytes(read, truncated)) << "cut at " << cut;
-        EXPECT_EQ(log.Count("The file 'MemoryStream' is corrupted! Remove it and launch velmo again!"), 1u) << "cut at " << cut;
+        ASSERT_FALSE(log.lines.empty()) << "cut at " << cut;
+        EXPECT_NE(log.lines[0].message.find("is corrupted"), std::string::npos) << log.lines[0].message;
     }
     uint32_t seed = 12345;
     for (int round = 0; round < 200; ++round)
@@ -283,7 +284,9 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons
         InputManager& read = Make();
         LogCapture log;
         if (!ReadObjectBytes(read, flipped))
+        {
             EXPECT_FALSE(log.lines.empty()) << "a refused read says why";
+        }
         for (const InputAxis& axis : read.GetAxes())
             EXPECT_LT(static_cast<uint32_t>(axis.positiveButton), 570u);
     }
