@@ -14,6 +14,9 @@
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include <cstring>
 #include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/InputManagerHooks.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerMessages.h"
@@ -317,5 +320,32 @@ TEST_F(PlayerStartupTest, TheWebViewsCloseButtonResumesThePlayer)
         EXPECT_TRUE(HostStatusBarHidden());
     }
     ShutdownPlayer();
+}
+
+// Application.Quit sets the input manager's two quit flags: after that frame the player shuts down and the shell
+// ends the application.
+TEST_F(PlayerStartupTest, AQuitRequestedInAFrameShutsThePlayerDownAndEndsTheApplication)
+{
+    const PlayerCoreHooks saved = GetPlayerCoreHooks();
+    InstallInputManagerHooks();
+    ShellFunctions shell = GetShellFunctions();
+    shell.ShellQuitApplication = [] { s_Events.push_back("shell quit application"); };
+    shell.ShellStopDisplayLink = [] { s_Events.push_back("shell stop display link"); };
+    InstallShellFunctions(&shell);
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    LaunchPlayerGraphics();
+    StartPlayerFirstScene();
+    RunPlayerFrame(false);
+    EXPECT_EQ(Count("shell quit application"), 0u);
+    InputManager* input = InputManagerInstance();
+    ASSERT_NE(input, nullptr);
+    input->m_QuitRequested = input->m_QuitApplication = true;
+    RunPlayerFrame(false);
+    EXPECT_EQ(Count("message OnApplicationQuit"), 1u);
+    EXPECT_EQ(Count("shut runtime down"), 1u);
+    EXPECT_EQ(Count("shell quit application"), 1u);
+    EXPECT_EQ(Count("shell stop display link"), 0u) << "the application's end comes first";
+    SetPlayerCoreHooks(&saved);
 }
 }
