@@ -41,6 +41,12 @@ bool QuitApplicationRequested()
     return input != nullptr && input->m_QuitApplication;
 }
 
+void SetQuitFlags()
+{
+    if (InputManager* input = InputManagerInstance())
+        input->m_QuitRequested = input->m_QuitApplication = true;
+}
+
 bool StopDisplayLinkRequested()
 {
     const InputManager* input = InputManagerInstance();
@@ -71,5 +77,6 @@ void InstallInputManagerHooks()
     Fill(hooks.clearGUIEvents, &ClearGUIEvents);
     Fill(hooks.quitApplicationRequested, &QuitApplicationRequested);
     Fill(hooks.stopDisplayLinkRequested, &StopDisplayLinkRequested);
+    Fill(hooks.setQuitFlags, &SetQuitFlags);
     SetPlayerCoreHooks(&hooks);
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <cfloat>
 #include "Runtime/Player/GUIEventManager.h"
+#include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/InputManagerHooks.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -290,5 +293,29 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons
         for (const InputAxis& axis : read.GetAxes())
             EXPECT_LT(static_cast<uint32_t>(axis.positiveButton), 570u);
     }
+}
+}
+
+namespace
+{
+// The player's hooks over the manager in slot 1: the engine's quit sets both flags, which the frame routine reads.
+TEST_F(InputManagerTest, TheQuitHooksSetAndReadBothFlags)
+{
+    const PlayerCoreHooks saved = GetPlayerCoreHooks();
+    SetPlayerCoreHooks(nullptr);
+    InstallInputManagerHooks();
+    const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
+    EXPECT_FALSE(hooks.quitApplicationRequested()) << "no manager";
+    hooks.setQuitFlags();  // nothing to set: no fault
+    InputManager& input = Make();
+    SetGameManagerInSlot(kInputManagerSlot, &input);
+    EXPECT_FALSE(hooks.quitApplicationRequested());
+    EXPECT_FALSE(hooks.stopDisplayLinkRequested());
+    hooks.setQuitFlags();
+    EXPECT_TRUE(input.m_QuitApplication);
+    EXPECT_TRUE(hooks.quitApplicationRequested());
+    EXPECT_TRUE(hooks.stopDisplayLinkRequested());
+    SetGameManagerInSlot(kInputManagerSlot, nullptr);
+    SetPlayerCoreHooks(&saved);
 }
 }
