@@ -304,5 +304,6 @@ void InstallShellFunctionsForPlayer()
     table.ShellStartFrameRendering = &ShellStartFrameRendering;
     table.ShellReleaseDisplaySurfaces = &ShellReleaseDisplaySurfaces;
     table.ShellAttemptRotation = &AttemptRotation;
+    table.DeviceSupportsStylus = &DeviceSupportsStylus;
     InstallShellFunctions(&table);
 }

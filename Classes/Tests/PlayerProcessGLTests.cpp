@@ -448,7 +448,8 @@ TEST(PlayerProcess, LogInputPrintsTheFramesTouchesAndThePointerTheyMake)
 {
     const std::string touches =
         " --touch 'frame 2 began 0 160 240' --touch 'frame 2 began 1 40 60' --touch 'frame 3 moved 0 170 250'"
-        " --touch 'frame 4 ended 0 170 250' --touch 'frame 4 ended 1 40 60' --touch 'frame 3 message Nowhere Go a text'";
+        " --touch 'frame 4 ended 0 170 250' --touch 'frame 4 ended 1 40 60' --touch 'frame 3 message Nowhere Go a text'"
+        " --touch 'frame 3 message Board Nope a text' --touch 'frame 4 message Board/Nothing Nope x'";
     const PlayerRun run =
         RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 6 --fixed-fps 30 --screen 320x480@1 --log-input" + touches);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -456,8 +457,9 @@ TEST(PlayerProcess, LogInputPrintsTheFramesTouchesAndThePointerTheyMake)
     const char* order[] = {"touch 0 began at 160.0 240.0 delta 0.0 0.0", "touch 1 began at 40.0 420.0 delta 0.0 0.0",
                            "mouse 0 down at 100.0 330.0", "mouse 1 down at 100.0 330.0",
                            "touch 0 moved at 170.0 230.0 delta 10.0 -10.0", "touch 1 stationary at 40.0 420.0 delta 0.0 0.0",
-                           "SendMessage: object Nowhere not found!", "touch 0 ended at 170.0 230.0", "touch 1 ended at 40.0 420.0",
-                           "mouse 0 up", "mouse 1 up"};
+                           "SendMessage: object Nowhere not found!", "SendMessage: object Board does not have receiver for function Nope!",
+                           "touch 0 ended at 170.0 230.0", "touch 1 ended at 40.0 420.0",
+                           "mouse 0 up", "mouse 1 up", "SendMessage: object Board/Nothing not found!"};
     EXPECT_EQ(FirstMissingInOrder(run.output, order), "") << run.output;
     EXPECT_EQ(LinesWith(run.output, "began").size(), 2u) << run.output;
     EXPECT_EQ(LinesWith(run.output, " ended ").size(), 2u) << "an ended touch is seen in one frame\n" << run.output;

@@ -23,6 +23,7 @@ public:
     HostSize preferredMode;    // pixels
     HostSize currentMode;      // pixels
     int overscanCompensation = 0;
+    int forceTouchCapability = 1;  // the trait collection's answer: 0 unknown, 1 unavailable, 2 available
 
     static HostScreen* Main();
     static const std::vector<HostScreen*>& Screens();

@@ -17,6 +17,8 @@ struct Store
 {
     std::string path;
     std::map<std::string, HostDefaultsValue> values;
+    // A file there that could be neither read nor kept aside: writing would replace what it holds.
+    bool leaveFileAlone = false;
 };
 Store& TheStore()
 {
@@ -169,11 +171,15 @@ void HostUserDefaults::Open(const std::string& path)
     Store& store = TheStore();
     store.path = path;
     store.values.clear();
+    store.leaveFileAlone = false;
     std::string text, problem;
     bool exists = false;
     if (!ReadWholeFile(path, text, exists))
     {
-        LogError("Preferences: cannot read " + path + ": " + strerror(errno));
+        const int error = errno;
+        // Without a folder there is no file to keep; any other failure leaves one we could not read.
+        store.leaveFileAlone = error != ENOTDIR;
+        LogError("Preferences: cannot read " + path + ": " + strerror(error));
         return;
     }
     if (!exists)
@@ -188,7 +194,11 @@ void HostUserDefaults::Open(const std::string& path)
     if (rename(path.c_str(), aside.c_str()) == 0)
         LogError("Preferences: " + path + " is damaged (" + problem + "); kept as " + aside + ", starting with empty preferences");
     else
-        LogError("Preferences: " + path + " is damaged (" + problem + ") and could not be kept aside; starting with empty preferences");
+    {
+        store.leaveFileAlone = true;
+        LogError("Preferences: " + path + " is damaged (" + problem + ") and could not be kept aside; starting with empty preferences"
+                 " that are not written over it");
+    }
 }
 
 const std::string& HostUserDefaults::FilePath()
@@ -249,6 +259,11 @@ bool HostUserDefaults::Synchronize()
     const Store& store = TheStore();
     if (store.path.empty())
         return true;
+    if (store.leaveFileAlone)
+    {
+        LogError("Preferences: cannot write " + store.path + ": the file there could not be read and is left as it is");
+        return false;
+    }
     MakeParentFolders(store.path);
     const std::string temporary = store.path + ".tmp";
     const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -278,4 +293,5 @@ void HostUserDefaults::Reset()
 {
     TheStore().path.clear();
     TheStore().values.clear();
+    TheStore().leaveFileAlone = false;
 }

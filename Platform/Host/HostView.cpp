@@ -54,6 +54,40 @@ void HostView::LayoutIfNeeded()
     LayoutSubviews();
 }
 
+namespace
+{
+HostWindow* s_KeyWindow = nullptr;
+bool s_StatusBarHidden = true;
+}
+
+HostWindow::~HostWindow()
+{
+    if (s_KeyWindow == this)
+        s_KeyWindow = nullptr;
+}
+
+void HostWindow::MakeKeyAndVisible()
+{
+    keyAndVisible = true;
+    hidden = false;
+    s_KeyWindow = this;
+}
+
+HostWindow* HostWindow::Key()
+{
+    return s_KeyWindow;
+}
+
+bool HostStatusBarHidden()
+{
+    return s_StatusBarHidden;
+}
+
+void HostSetStatusBarHidden(bool hidden)
+{
+    s_StatusBarHidden = hidden;
+}
+
 HostWindow::HostWindow(HostScreen* s) : HostView(s->bounds.width, s->bounds.height), screen(s)
 {
 }

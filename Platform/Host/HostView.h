@@ -59,8 +59,16 @@ class HostWindow : public HostView
 {
 public:
     explicit HostWindow(HostScreen* screen);
+    ~HostWindow() override;
     HostScreen* screen;
     HostViewController* rootViewController = nullptr;
     bool keyAndVisible = false;
-    void MakeKeyAndVisible() { keyAndVisible = true; hidden = false; }
+    // Shows the window and makes it the application's key window.
+    void MakeKeyAndVisible();
+    // The window made key last (null when none is alive).
+    static HostWindow* Key();
 };
+
+// The status bar over the application: hidden or shown.
+bool HostStatusBarHidden();
+void HostSetStatusBarHidden(bool hidden);

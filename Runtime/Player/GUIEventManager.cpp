@@ -98,3 +98,25 @@ int32_t GetEventTypeForControl(const GuiEventFilterState& state, const GuiEventD
         return t;
     return kGuiIgnore;
 }
+
+void SetControlName(GuiEventFilterState& state, const char* name, int32_t controlID, int32_t extra)
+{
+    if (state.namedControls == nullptr)
+        state.namedControls = std::make_unique<std::map<core::string, GuiNamedControl>>();
+    std::map<core::string, GuiNamedControl>& controls = *state.namedControls;
+    for (auto it = controls.begin(); it != controls.end(); ++it)
+        if (it->second.controlID == controlID)
+        {
+            controls.erase(it);
+            break;
+        }
+    controls[core::string(name != nullptr ? name : "")] = GuiNamedControl{controlID, extra};
+}
+
+const GuiNamedControl* FindNamedControl(const GuiEventFilterState& state, const char* name)
+{
+    if (state.namedControls == nullptr || name == nullptr)
+        return nullptr;
+    const auto it = state.namedControls->find(core::string(name));
+    return it != state.namedControls->end() ? &it->second : nullptr;
+}

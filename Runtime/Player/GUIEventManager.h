@@ -3,6 +3,9 @@
 // and how an event's type looks to the current GUI state and to one control.
 #pragma once
 #include <cstdint>
+#include <map>
+#include <memory>
+#include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 enum GuiEventType : int64_t
@@ -64,14 +67,28 @@ private:
 // The process-wide queue.
 GUIEventManager& GetGUIEventManager();
 
-// The GUI state as event filtering sees it.
+// A named control: its ID and a second value (-1 when not given).
+struct GuiNamedControl
+{
+    int32_t controlID;
+    int32_t extra;
+};
+
+// The GUI state as event filtering and control naming see it.
 struct GuiEventFilterState
 {
     bool enabled = true;
     bool unfilteredEvents = false;
     int32_t hotControl = 0;
     int32_t keyboardControl = 0;
+    // Made on the first SetControlName: most states never name a control.
+    std::unique_ptr<std::map<core::string, GuiNamedControl>> namedControls;
 };
+
+// Gives the control ID the name; an ID keeps one name, so a name it had before is dropped.
+void SetControlName(GuiEventFilterState& state, const char* name, int32_t controlID, int32_t extra = -1);
+// The named control, or null.
+const GuiNamedControl* FindNamedControl(const GuiEventFilterState& state, const char* name);
 
 // The type the state's current event shows (Event.type).
 int32_t GetEventTypeForState(const GuiEventFilterState& state, const GuiEventData& event);

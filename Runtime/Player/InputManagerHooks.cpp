@@ -33,6 +33,26 @@ void ResetInput()
         input->ResetInputState();
 }
 
+// Application.Quit (and the engine's own quit) set both flags; the frame routine tests the
+// application's first.
+bool QuitApplicationRequested()
+{
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->m_QuitApplication;
+}
+
+void SetQuitFlags()
+{
+    if (InputManager* input = InputManagerInstance())
+        input->m_QuitRequested = input->m_QuitApplication = true;
+}
+
+bool StopDisplayLinkRequested()
+{
+    const InputManager* input = InputManagerInstance();
+    return input != nullptr && input->m_QuitRequested;
+}
+
 void ClearGUIEvents()
 {
     GetGUIEventManager().Clear();
@@ -55,5 +75,8 @@ void InstallInputManagerHooks()
     Fill(hooks.endInputFrame, &EndInputFrame);
     Fill(hooks.resetInput, &ResetInput);
     Fill(hooks.clearGUIEvents, &ClearGUIEvents);
+    Fill(hooks.quitApplicationRequested, &QuitApplicationRequested);
+    Fill(hooks.stopDisplayLinkRequested, &StopDisplayLinkRequested);
+    Fill(hooks.setQuitFlags, &SetQuitFlags);
     SetPlayerCoreHooks(&hooks);
 }

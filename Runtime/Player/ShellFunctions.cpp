@@ -28,6 +28,25 @@ void CallStopMotionSensors() { VELMO_CALL_SHELL(StopMotionSensors) }
 void CallUpdateGyroAndMotion() { VELMO_CALL_SHELL(UpdateGyroAndMotion) }
 void CallUpdateJoysticks() { VELMO_CALL_SHELL(UpdateJoysticks) }
 
+bool CallDeviceSupportsStylus()
+{
+    return s_Functions.DeviceSupportsStylus != nullptr && s_Functions.DeviceSupportsStylus();
+}
+
+int CallShellJoystickCount()
+{
+    return s_Functions.ShellJoystickCount != nullptr ? s_Functions.ShellJoystickCount() : 0;
+}
+
+void CallShellJoystickName(int index, char* buffer, int size)
+{
+    if (size > 0)
+        buffer[0] = 0;
+    VELMO_CALL_SHELL(ShellJoystickName, index, buffer, size)
+    if (size > 0)
+        buffer[size - 1] = 0;
+}
+
 int CallShellDisplayCount()
 {
     return s_Functions.ShellDisplayCount != nullptr ? s_Functions.ShellDisplayCount() : 0;

@@ -36,6 +36,11 @@ struct ShellFunctions
     void (*ShellReleaseDisplaySurfaces)();
     // Orientation.
     void (*ShellAttemptRotation)();
+    // Device facts: whether the device takes a stylus.
+    bool (*DeviceSupportsStylus)();
+    // The game controllers the shell reports: their number, and the name of one written into the buffer.
+    int (*ShellJoystickCount)();
+    void (*ShellJoystickName)(int index, char* buffer, int size);
 };
 
 // Installs the table (copied); null removes it. Any entry may be null.
@@ -55,3 +60,7 @@ void CallStartMotionSensors();
 void CallStopMotionSensors();
 void CallUpdateGyroAndMotion();
 void CallUpdateJoysticks();
+bool CallDeviceSupportsStylus();
+int CallShellJoystickCount();
+// An empty name without a shell.
+void CallShellJoystickName(int index, char* buffer, int size);

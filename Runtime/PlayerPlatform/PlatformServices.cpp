@@ -4,6 +4,7 @@
 #include <mutex>
 #include <unistd.h>
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 
 namespace
@@ -123,6 +124,18 @@ void SetJoystickButton(int32_t keyCode, bool pressed)
 int32_t JoystickKeyCodeByName(const char* name)
 {
     return KeyCodeFromName(name);
+}
+
+void GetJoystickNames(dynamic_array<core::string>& names)
+{
+    names.clear_elements();
+    const int count = CallShellJoystickCount();
+    for (int i = 0; i < count; ++i)
+    {
+        char name[128];
+        CallShellJoystickName(i, name, sizeof(name));
+        names.push_back(core::string(name));
+    }
 }
 
 int32_t SystemLanguageForCode(const char* code)

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 struct AccelerationEvent
 {
@@ -31,6 +32,8 @@ void GetAttitude(float out[4]);
 void SetJoystickAxis(int32_t joystick, int32_t axis, float value);
 void SetJoystickButton(int32_t keyCode, bool pressed);
 int32_t JoystickKeyCodeByName(const char* name);
+// The names of the controllers the shell reports (each as the shell writes it into 128 bytes).
+void GetJoystickNames(dynamic_array<core::string>& names);
 
 // The managed SystemLanguage value of a language code ("en", "zh-Hant", "pt-BR"); 42 for none.
 int32_t SystemLanguageForCode(const char* code);

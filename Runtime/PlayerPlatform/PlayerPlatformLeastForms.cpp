@@ -1,9 +1,11 @@
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
 #include "Runtime/Player/InputManagerHooks.h"
+#include "Runtime/Player/JoystickRegistry.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerStartupHooks.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/Splash.h"
+#include "Runtime/PlayerPlatform/PlatformServices.h"
 #include "Runtime/PlayerPlatform/PlayerPrefsStore.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
@@ -96,6 +98,7 @@ void InstallPlayerPlatformLeastForms()
     SetPlayerCoreHooks(&core);
 
     SetSplashClock(&RealtimeSinceFirstQuery);
+    SetJoystickNamesSource(&GetJoystickNames);
 }
 
 void SetDisplayClearColor(const float color[4])

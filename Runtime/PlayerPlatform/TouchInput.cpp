@@ -1,5 +1,7 @@
 #include "Runtime/PlayerPlatform/TouchInput.h"
 #include <algorithm>
+#include "Platform/Host/HostDevice.h"
+#include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/InputManager.h"
@@ -30,6 +32,11 @@ struct TouchTable
     // Few views are ever registered; a short list keeps event handling free of allocation.
     const HostView* mappedViews[8] = {};
     const HostView* ignoredViews[8] = {};
+    // What the device offers, asked once (again after a reset, as at a restart).
+    bool capabilitiesKnown = false;
+    int32_t systemVersion = 0;
+    bool forceTouchAvailable = false;
+    bool stylusSupported = false;
 
     TouchTable()
     {
@@ -95,6 +102,17 @@ void ResetSlotForEvent(TouchSlot& slot, int32_t phase)
     r.azimuthAngle = 0;
 }
 
+void EnsureCapabilities()
+{
+    if (s_Table.capabilitiesKnown)
+        return;
+    s_Table.capabilitiesKnown = true;
+    s_Table.systemVersion = OperatingSystemVersionNumberFor(HostDevice().systemVersion.c_str());
+    const HostScreen* screen = HostScreen::Main();
+    s_Table.forceTouchAvailable = s_Table.systemVersion >= 90000 && screen != nullptr && screen->forceTouchCapability == 2;
+    s_Table.stylusSupported = s_Table.systemVersion >= 90100 && CallDeviceSupportsStylus();
+}
+
 TouchSlot* FindSlot(uint64_t identity, uint32_t frame)
 {
     for (uint32_t i = 0; i < s_Table.liveCount; ++i)
@@ -124,6 +142,7 @@ void ForwardTouchesCancelled(const HostTouch* touches, int count, const HostTouc
 
 void ProcessTouches(const HostTouch* touches, int count, const HostTouchSet& event)
 {
+    EnsureCapabilities();
     const uint32_t frame = s_Table.frameCounter;
     for (int t = 0; t < count; ++t)
     {
@@ -156,7 +175,9 @@ void ProcessTouches(const HostTouch* touches, int count, const HostTouchSet& eve
         }
 
         const HostView* measuring = InList(s_Table.mappedViews, touch.view) && s_Table.mainView != nullptr ? s_Table.mainView : touch.view;
-        r.type = touch.type;
+        // Older systems report neither the kind of touch nor its radius.
+        if (s_Table.systemVersion >= 90000)
+            r.type = touch.type;
         const HostPoint p = HostConvertPoint(touch.location, touch.view, measuring);
         const HostPoint q = HostConvertPoint(touch.previousLocation, touch.view, measuring);
         float previous[2];
@@ -166,13 +187,16 @@ void ProcessTouches(const HostTouch* touches, int count, const HostTouchSet& eve
         r.rawPosition[1] = static_cast<float>(p.y);
         r.deltaPosition[0] += r.position[0] - previous[0];
         r.deltaPosition[1] += r.position[1] - previous[1];
-        r.radius = static_cast<float>(touch.majorRadius);
-        r.radiusVariance = static_cast<float>(touch.majorRadiusTolerance);
+        if (s_Table.systemVersion >= 80000)
+        {
+            r.radius = static_cast<float>(touch.majorRadius);
+            r.radiusVariance = static_cast<float>(touch.majorRadiusTolerance);
+        }
         r.tapCount = touch.tapCount;
         r.deltaTime += static_cast<float>(std::max(0.0, touch.timestamp - slot->previousTimestamp));
         slot->previousTimestamp = touch.timestamp;
         slot->lastFrame = frame;
-        if (r.type == kTouchStylus)
+        if (r.type == kTouchStylus || s_Table.forceTouchAvailable)
         {
             r.pressure = static_cast<float>(touch.force);
             r.maximumPossiblePressure = static_cast<float>(touch.maximumPossibleForce);
@@ -227,6 +251,7 @@ uint32_t GetTouchFrameCounter()
 void ResetTouchState()
 {
     s_Table.frameCounter = 1;
+    s_Table.capabilitiesKnown = false;
     ClearTouchSlots();
     ClearAccelerationEvents();
 }
@@ -317,7 +342,13 @@ bool IsMousePresent()
 
 bool IsTouchPressureSupported()
 {
-    return false;
+    EnsureCapabilities();
+    return s_Table.forceTouchAvailable || s_Table.stylusSupported;
+}
+
+bool IsMultipleTouchEnabled()
+{
+    return s_Table.mainView != nullptr && s_Table.mainView->multipleTouchEnabled;
 }
 
 const TouchRecord* GetTouchSnapshot()

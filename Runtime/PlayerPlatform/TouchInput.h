@@ -34,6 +34,8 @@ int32_t GetTouchCount();
 bool GetTouch(int32_t index, TouchRecord& out);
 int32_t GetActiveTouchCount();
 bool IsMousePresent();
+// Force touch on the main screen or a stylus device; the main view's multiple-touch setting.
 bool IsTouchPressureSupported();
+bool IsMultipleTouchEnabled();
 // The frame's snapshot, dense from 0 (GetTouchCount records).
 const TouchRecord* GetTouchSnapshot();

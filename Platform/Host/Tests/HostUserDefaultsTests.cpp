@@ -140,6 +140,32 @@ TEST_F(HostUserDefaultsTest, AFailedWriteIsLoggedAndTheValuesStay)
     ASSERT_NE(HostUserDefaults::ValueForKey("level"), nullptr);
 }
 
+// A damaged file that cannot be kept aside (the aside name is taken by a folder) is never written over.
+TEST_F(HostUserDefaultsTest, ADamagedFileThatCannotBeKeptAsideIsNotWrittenOver)
+{
+    mkdir((folder + "/Preferences").c_str(), 0755);
+    Write(path, "{\"level\": {\"type\": \"i\", \"val");
+    mkdir((path + ".corrupt").c_str(), 0755);
+    Write(path + ".corrupt/occupied", "x");
+    s_Errors.clear();
+    HostUserDefaults::Open(path);
+    ASSERT_EQ(s_Errors.size(), 1u);
+    EXPECT_NE(s_Errors[0].find("could not be kept aside"), std::string::npos) << s_Errors[0];
+    EXPECT_TRUE(HostUserDefaults::Keys().empty());
+    HostUserDefaults::SetInteger("level", 4);
+    EXPECT_FALSE(HostUserDefaults::Synchronize());
+    ASSERT_EQ(s_Errors.size(), 2u);
+    EXPECT_NE(s_Errors[1].find("Preferences: cannot write"), std::string::npos) << s_Errors[1];
+    EXPECT_EQ(Read(path), "{\"level\": {\"type\": \"i\", \"val") << "the damaged bytes stay for a person to look at";
+    unlink((path + ".corrupt/occupied").c_str());
+    rmdir((path + ".corrupt").c_str());
+
+    HostUserDefaults::Open(path);  // the aside name is free again: kept aside, and writing works
+    HostUserDefaults::SetInteger("level", 4);
+    EXPECT_TRUE(HostUserDefaults::Synchronize());
+    EXPECT_EQ(Read(path + ".corrupt"), "{\"level\": {\"type\": \"i\", \"val");
+}
+
 TEST_F(HostUserDefaultsTest, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewWholeState)
 {
     HostUserDefaults::Open(path);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <cfloat>
 #include "Runtime/Player/GUIEventManager.h"
+#include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/InputManagerHooks.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
+#include "Runtime/Serialize/Tests/LogCapture.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
@@ -259,7 +263,7 @@ TEST_F(InputManagerTest, StoredAxesRoundTripAndVersionOneGainsSubmitAndCancel)
     EXPECT_EQ(plain.GetAxes().size(), 15u);
 }
 
-TEST_F(InputManagerTest, DamagedStoredManagersFailOrReadWithoutCrashing)
+TEST_F(InputManagerTest, DamagedStoredManagersFailWithAMessageOrReadValidButtons)
 {
     InputManager& original = Make();
     dynamic_array<uint8_t> bytes;
@@ -269,7 +273,10 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailOrReadWithoutCrashing)
         dynamic_array<uint8_t> truncated(bytes);
         truncated.resize_uninitialized(cut);
         InputManager& read = Make();
+        LogCapture log;
         EXPECT_FALSE(ReadObjectBytes(read, truncated)) << "cut at " << cut;
+        ASSERT_FALSE(log.lines.empty()) << "cut at " << cut;
+        EXPECT_NE(log.lines[0].message.find("is corrupted"), std::string::npos) << log.lines[0].message;
     }
     uint32_t seed = 12345;
     for (int round = 0; round < 200; ++round)
@@ -278,9 +285,37 @@ TEST_F(InputManagerTest, DamagedStoredManagersFailOrReadWithoutCrashing)
         seed = seed * 1664525u + 1013904223u;
         flipped[(seed >> 8) % flipped.size()] ^= static_cast<uint8_t>(1u << ((seed >> 4) % 8));
         InputManager& read = Make();
-        (void)ReadObjectBytes(read, flipped);
+        LogCapture log;
+        if (!ReadObjectBytes(read, flipped))
+        {
+            EXPECT_FALSE(log.lines.empty()) << "a refused read says why";
+        }
         for (const InputAxis& axis : read.GetAxes())
             EXPECT_LT(static_cast<uint32_t>(axis.positiveButton), 570u);
     }
+}
+}
+
+namespace
+{
+// The player's hooks over the manager in slot 1: the engine's quit sets both flags, which the frame routine reads.
+TEST_F(InputManagerTest, TheQuitHooksSetAndReadBothFlags)
+{
+    const PlayerCoreHooks saved = GetPlayerCoreHooks();
+    SetPlayerCoreHooks(nullptr);
+    InstallInputManagerHooks();
+    const PlayerCoreHooks& hooks = GetPlayerCoreHooks();
+    EXPECT_FALSE(hooks.quitApplicationRequested()) << "no manager";
+    hooks.setQuitFlags();  // nothing to set: no fault
+    InputManager& input = Make();
+    SetGameManagerInSlot(kInputManagerSlot, &input);
+    EXPECT_FALSE(hooks.quitApplicationRequested());
+    EXPECT_FALSE(hooks.stopDisplayLinkRequested());
+    hooks.setQuitFlags();
+    EXPECT_TRUE(input.m_QuitApplication);
+    EXPECT_TRUE(hooks.quitApplicationRequested());
+    EXPECT_TRUE(hooks.stopDisplayLinkRequested());
+    SetGameManagerInSlot(kInputManagerSlot, nullptr);
+    SetPlayerCoreHooks(&saved);
 }
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <cstring>
+#include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/PlatformServices.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 
@@ -86,4 +88,27 @@ TEST(PlatformServices, URLsGoToTheHandlerOnlyAndErrorPagesAreEscaped)
               "<html><center><font size=+5 color='red'>An error occurred:<br>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; "
               "&quot;more&quot;</font></center></html>");
 }
+}
+
+TEST(PlatformServices, JoystickNamesAreTheShellsControllersCutTo128Bytes)
+{
+    dynamic_array<core::string> names(kMemTempAlloc);
+    names.push_back(core::string("left over"));
+    GetJoystickNames(names);
+    EXPECT_TRUE(names.empty()) << "no shell, no controllers";
+
+    ShellFunctions shell = {};
+    shell.ShellJoystickCount = [] { return 2; };
+    shell.ShellJoystickName = [](int index, char* buffer, int size) {
+        if (index == 0)
+            snprintf(buffer, static_cast<size_t>(size), "Pad");
+        else
+            memset(buffer, 'x', static_cast<size_t>(size));  // a shell that fills the whole buffer
+    };
+    InstallShellFunctions(&shell);
+    GetJoystickNames(names);
+    InstallShellFunctions(nullptr);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_STREQ(names[0].c_str(), "Pad");
+    EXPECT_EQ(names[1].size(), 127u);
 }

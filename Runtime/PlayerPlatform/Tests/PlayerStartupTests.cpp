@@ -14,6 +14,9 @@
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include <cstring>
 #include "Runtime/Player/GameManagerAccess.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/InputManagerHooks.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerGfxDeviceHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerMessages.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/PlayerPlatform/PlayerEntryPoints.h"
+#include "Runtime/PlayerPlatform/WebViewController.h"
 #include "Runtime/Serialize/GameManagerLoading.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 
@@ -286,5 +290,62 @@ TEST_F(PlayerStartupTest, ShutdownWithoutSettingsSendsNoQuitMessage)
     // A second request (termination after a quit) does nothing.
     ShutdownPlayer();
     EXPECT_EQ(Count("shut runtime down"), 1u);
+}
+
+// The web view over a running player: a soft pause while it shows, "Close" takes it away and the player runs again.
+TEST_F(PlayerStartupTest, TheWebViewsCloseButtonResumesThePlayer)
+{
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    HostWindow window(HostScreen::Main());
+    window.MakeKeyAndVisible();
+    {
+        WebViewController controller;
+        SetPlayerPause(kPlayerRunning, true);
+        SetPlayerPause(kPlayerPausedSoft, true);
+        controller.Load("https://example.org/help");
+        EXPECT_EQ(controller.WebView().superview, &window);
+        EXPECT_EQ(controller.CloseButton().superview, &window);
+        EXPECT_EQ(controller.CloseButton().title, "Close");
+        EXPECT_FALSE(HostStatusBarHidden());
+        EXPECT_EQ(controller.WebView().requestedURL, "https://example.org/help");
+        controller.WebView().FailLoad("No <route> & no \"host\"");
+        EXPECT_NE(controller.WebView().loadedHTML.find("No &lt;route&gt; &amp; no &quot;host&quot;"), std::string::npos)
+            << controller.WebView().loadedHTML;
+        EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedSoft);
+
+        controller.CloseButton().SendTouchUpInside();
+        EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+        EXPECT_TRUE(window.subviews.empty());
+        EXPECT_TRUE(HostStatusBarHidden());
+    }
+    ShutdownPlayer();
+}
+
+// Application.Quit sets the input manager's two quit flags: after that frame the player shuts down and the shell
+// ends the application.
+TEST_F(PlayerStartupTest, AQuitRequestedInAFrameShutsThePlayerDownAndEndsTheApplication)
+{
+    const PlayerCoreHooks saved = GetPlayerCoreHooks();
+    InstallInputManagerHooks();
+    ShellFunctions shell = GetShellFunctions();
+    shell.ShellQuitApplication = [] { s_Events.push_back("shell quit application"); };
+    shell.ShellStopDisplayLink = [] { s_Events.push_back("shell stop display link"); };
+    InstallShellFunctions(&shell);
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    LaunchPlayerGraphics();
+    StartPlayerFirstScene();
+    RunPlayerFrame(false);
+    EXPECT_EQ(Count("shell quit application"), 0u);
+    InputManager* input = InputManagerInstance();
+    ASSERT_NE(input, nullptr);
+    input->m_QuitRequested = input->m_QuitApplication = true;
+    RunPlayerFrame(false);
+    EXPECT_EQ(Count("message OnApplicationQuit"), 1u);
+    EXPECT_EQ(Count("shut runtime down"), 1u);
+    EXPECT_EQ(Count("shell quit application"), 1u);
+    EXPECT_EQ(Count("shell stop display link"), 0u) << "the application's end comes first";
+    SetPlayerCoreHooks(&saved);
 }
 }

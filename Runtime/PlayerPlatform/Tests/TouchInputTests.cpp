@@ -1,9 +1,14 @@
 // The touch table: slots kept from a touch's first event to the frame after it ends, the per-frame
 // snapshot, and the measuring of touches in view points as screen pixels.
 #include <gtest/gtest.h>
+#include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/Tests/ObjectTestSupport.h"
+#include "Platform/Host/HostDevice.h"
+#include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostView.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
+#include "Runtime/PlayerPlatform/Tests/InputFrameDriver.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
@@ -159,6 +164,63 @@ TEST_F(TouchInputTest, ATouchMissingFromTheEventIsCancelled)
     EXPECT_EQ(GetTouchCount(), 1);
 }
 
+// Pressure is the touch's force only where the device measures it (a stylus, a force-touch screen);
+// systems before 9.0 report no kind of touch and before 8.0 no radius.
+TEST_F(TouchInputTest, PressureKindAndRadiusFollowWhatTheDeviceReports)
+{
+    struct Case
+    {
+        const char* systemVersion;
+        int forceTouchCapability;
+        int32_t type;
+        float pressure;
+        int32_t typeSeen;
+        float radius;
+    };
+    const Case cases[] = {
+        {"10.0", 1, kTouchDirect, 1.0f, kTouchDirect, 20.0f},
+        {"10.0", 1, kTouchStylus, 0.25f, kTouchStylus, 20.0f},
+        {"10.0", 2, kTouchDirect, 0.25f, kTouchDirect, 20.0f},
+        {"8.4", 2, kTouchStylus, 1.0f, kTouchDirect, 20.0f},
+        {"7.1", 1, kTouchStylus, 1.0f, kTouchDirect, 0.0f},
+    };
+    HostScreen& screen = *HostScreen::Main();
+    const std::string version = HostDevice().systemVersion;
+    for (const Case& c : cases)
+    {
+        HostDevice().systemVersion = c.systemVersion;
+        screen.forceTouchCapability = c.forceTouchCapability;
+        ResetTouchState();
+        EXPECT_EQ(IsTouchPressureSupported(), c.forceTouchCapability == 2 && c.systemVersion[0] == '1') << c.systemVersion;
+        HostTouch t = Touch(1, kTouchBegan, 10, 10, 1.0);
+        t.type = c.type;
+        t.force = 1.5;
+        t.maximumPossibleForce = 6.0;
+        t.majorRadius = 20;
+        Send({t});
+        UpdateTouchesForFrame();
+        const TouchRecord r = At(0);
+        EXPECT_FLOAT_EQ(r.pressure, c.pressure == 1.0f ? 1.0f : 1.5f) << c.systemVersion << " type " << c.type;
+        EXPECT_FLOAT_EQ(r.maximumPossiblePressure, c.pressure == 1.0f ? 1.0f : 6.0f) << c.systemVersion;
+        EXPECT_EQ(r.type, c.typeSeen) << c.systemVersion;
+        EXPECT_FLOAT_EQ(r.radius, c.radius) << c.systemVersion;
+    }
+    // A stylus device (the shell's answer) measures pressure from 9.1 on.
+    ShellFunctions shell = {};
+    shell.DeviceSupportsStylus = [] { return true; };
+    InstallShellFunctions(&shell);
+    screen.forceTouchCapability = 1;
+    for (const char* v : {"9.0", "9.1"})
+    {
+        HostDevice().systemVersion = v;
+        ResetTouchState();
+        EXPECT_EQ(IsTouchPressureSupported(), v[2] == '1') << v;
+    }
+    InstallShellFunctions(nullptr);
+    HostDevice().systemVersion = version;
+    ResetTouchState();
+}
+
 TEST_F(TouchInputTest, TrackerGivesEachContactAnIdentityPreviousLocationAndTapCount)
 {
     struct Recorder : HostView
@@ -196,4 +258,23 @@ TEST_F(TouchInputTest, TrackerGivesEachContactAnIdentityPreviousLocationAndTapCo
     EXPECT_EQ(view.seen[6].phase, kTouchCancelled);
     EXPECT_EQ(tracker.ContactCount(), 0);
 }
+}
+
+
+// Touch processing, the pointer made from the touches and the axes over the default table run every
+// frame: once the GUI queue has grown to a frame's events, a frame allocates nothing.
+TEST(InputFrame, AFrameOfTouchesPointerAndAxesAllocatesNothing)
+{
+    EnsureNativeClassesRegistered();
+    if (!IsObjectModelInitialized())
+        InitializeObjectModel();  // an engine shutdown earlier in the run cleaned it up
+    InputFrameDriver driver;
+    driver.Start();
+    for (int frame = 0; frame < 4; ++frame)
+        driver.Frame(frame);
+    const uint64_t before = InputFrameDriver::AllocationCount();
+    for (int frame = 4; frame < 200; ++frame)
+        driver.Frame(frame);
+    EXPECT_EQ(InputFrameDriver::AllocationCount() - before, 0u);
+    driver.Stop();
 }
