@@ -1,0 +1,94 @@
+// Test helpers for 2D physics: the object model with the collider classes' handlers, a fresh
+// manager and world per test, game objects with a Transform and a collider, and a log recorder.
+#pragma once
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/Box2D/Box2DTuning.h"
+#include "Runtime/Physics2D/PhysicsManager2D.h"
+
+inline void EnsurePhysics2DTestWorld()
+{
+    static const bool ready = [] {
+        EnsureNativeClassesRegistered();
+        MessageHandlerTable& table = MessageHandlerTableInstance();
+        table.Setup(TypeRegistry::Get(), Object::GetTypeRecordStatic());
+        Collider2D::InitializeClass();
+        table.Build();
+        return true;
+    }();
+    (void)ready;
+}
+
+// Even rounds cut the stream short, odd rounds flip four bits.
+inline void MutateStream(dynamic_array<uint8_t>& bytes, std::mt19937& random, int round)
+{
+    if (round % 2 == 0)
+        bytes.resize_uninitialized(random() % bytes.size());
+    else
+        for (int flips = 0; flips < 4; ++flips)
+            bytes[random() % bytes.size()] ^= uint8_t(1u << (random() % 8));
+}
+
+class Physics2DTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsurePhysics2DTestWorld();
+        TransformChangeDispatch::CreateInstance();
+        TransformHierarchyChangeDispatch::CreateInstance();
+        StartPhysics2DModule();
+        Manager().CreateWorld(Vector2f(0.0f, 0.0f));
+        GetBox2DTuning() = Box2DTuning();
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_GameObjects)
+            DestroyGameObjectHierarchy(*go);
+        m_GameObjects.clear();
+        StopPhysics2DModule();
+        TransformHierarchyChangeDispatch::DestroyInstance();
+        TransformChangeDispatch::DestroyInstance();
+    }
+    static PhysicsManager2D& Manager() { return *GetPhysicsManager2D(); }
+    static Transform& TransformOf(Velmo::Component& c) { return *static_cast<Transform*>(c.GetGameObject()->GetTransformComponent()); }
+
+    BoxCollider2D* NewBox(const Vector3f& position = Vector3f(0, 0, 0), const Vector2f& size = Vector2f(1, 1), uint32_t layer = 0)
+    {
+        GameObject* go = CreateGameObject("Box", "Transform", nullptr);
+        m_GameObjects.push_back(go);
+        go->SetLayer(layer);
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(position, Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        BoxCollider2D* box = static_cast<BoxCollider2D*>(AddComponents(*go, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+        if (box != nullptr)
+            box->SetSize(size);
+        return box;
+    }
+    void Destroy(GameObject* go)
+    {
+        for (size_t i = 0; i < m_GameObjects.size(); ++i)
+            if (m_GameObjects[i] == go)
+                m_GameObjects.erase(m_GameObjects.begin() + long(i));
+        DestroyGameObjectHierarchy(*go);
+    }
+    // The four world vertices of a collider's only fixture.
+    static std::vector<b2Vec2> Vertices(const Collider2D& collider, size_t fixture = 0)
+    {
+        const b2PolygonShape* shape = static_cast<const b2PolygonShape*>(collider.GetFixtures()[fixture]->GetShape());
+        return std::vector<b2Vec2>(shape->m_vertices, shape->m_vertices + shape->m_count);
+    }
+
+    std::vector<GameObject*> m_GameObjects;
+};
