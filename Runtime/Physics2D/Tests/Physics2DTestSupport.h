@@ -18,6 +18,48 @@
 #include "Runtime/Physics2D/Box2D/Box2DTuning.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 
+// What the 2D messages delivered, as the receiving collider saw them.
+struct ReceivedMessage
+{
+    std::string name;
+    Collider2D* receiver;
+    Collider2D* other;
+    size_t contactRecords;
+    Vector2f normalTowardsReceiver;
+};
+
+inline std::vector<ReceivedMessage>& Received()
+{
+    static std::vector<ReceivedMessage> s_Received;
+    return s_Received;
+}
+
+inline bool& SimulateFromMessage()
+{
+    static bool s_Simulate = false;
+    return s_Simulate;
+}
+
+inline void RecordCollision(Object* receiver, int messageIndex, MessageData& data)
+{
+    const Collision2DRecord& record = *static_cast<const Collision2DRecord*>(data.pointerValue);
+    Collider2D* self = static_cast<Collider2D*>(receiver);
+    ReceivedMessage m{MessageKeyAt(size_t(messageIndex))->name, self, record.receiver == record.lowCollider ? record.highCollider : record.lowCollider,
+                      record.contacts.size(), Vector2f(0, 0)};
+    if (!record.contacts.empty())
+        // The record's normal points from the high collider towards the low one.
+        m.normalTowardsReceiver = record.receiver == record.lowCollider ? record.contacts[0].normal : -record.contacts[0].normal;
+    Received().push_back(m);
+    if (SimulateFromMessage())
+        GetPhysicsManager2D()->Simulate(0.01f);
+}
+
+inline void RecordTrigger(Object* receiver, int messageIndex, MessageData& data)
+{
+    Received().push_back({MessageKeyAt(size_t(messageIndex))->name, static_cast<Collider2D*>(receiver), static_cast<Collider2D*>(data.objectValue), 0,
+                          Vector2f(0, 0)});
+}
+
 inline void EnsurePhysics2DTestWorld()
 {
     static const bool ready = [] {
@@ -25,6 +67,11 @@ inline void EnsurePhysics2DTestWorld()
         MessageHandlerTable& table = MessageHandlerTableInstance();
         table.Setup(TypeRegistry::Get(), Object::GetTypeRecordStatic());
         Collider2D::InitializeClass();
+        const TypeRecord* box = BoxCollider2D::GetTypeRecordStatic();
+        for (const MessageKey* key : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D})
+            table.RegisterHandler(box, *key, &RecordCollision, nullptr);
+        for (const MessageKey* key : {&kOnTriggerEnter2D, &kOnTriggerStay2D, &kOnTriggerExit2D})
+            table.RegisterHandler(box, *key, &RecordTrigger, Collider2D::GetTypeRecordStatic());
         table.Build();
         return true;
     }();
