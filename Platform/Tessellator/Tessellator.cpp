@@ -2,7 +2,9 @@
 #include <GL/glu.h>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
+#include <utility>
 #include <vector>
 
 // The GLU tessellator keeps pointers to the coordinates it is handed until the polygon ends, so
@@ -19,6 +21,7 @@ struct TESStesselator
     std::vector<TESSindex> vertexIndices;
     std::vector<TESSindex> elements;
     int vertexSize = 2;
+    int polySize = 3;
     bool failed = false;
 };
 
@@ -117,6 +120,94 @@ bool RunGlu(TESStesselator* tess, int windingRule, const TESSreal* normal)
     gluDeleteTess(glu);
     return !tess->failed && tess->triangleCorners.size() % 3 == 0;
 }
+
+// Greedy merge of the triangles into convex polygons of at most polySize vertices: two pieces that share an
+// edge become one when the union is still convex (counter-clockwise turns only) and small enough. Each merge
+// removes a piece, and a shared edge is found through a map of directed edges, so the pass stays near linear.
+double Cross(const std::vector<TESSreal>& v, int size, TESSindex a, TESSindex b, TESSindex c)
+{
+    const double ax = v[size_t(a) * size_t(size)], ay = v[size_t(a) * size_t(size) + 1];
+    const double bx = v[size_t(b) * size_t(size)], by = v[size_t(b) * size_t(size) + 1];
+    const double cx = v[size_t(c) * size_t(size)], cy = v[size_t(c) * size_t(size) + 1];
+    return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
+}
+
+bool IsConvex(const std::vector<TESSreal>& v, int size, const std::vector<TESSindex>& polygon)
+{
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Cross(v, size, polygon[i], polygon[(i + 1) % n], polygon[(i + 2) % n]) < 0.0)
+            return false;
+    return true;
+}
+
+void MergeIntoConvexPolygons(TESStesselator* tess, int polySize)
+{
+    std::vector<std::vector<TESSindex>> pieces;
+    for (size_t t = 0; t + 2 < tess->elements.size(); t += 3)
+    {
+        std::vector<TESSindex> piece(tess->elements.begin() + long(t), tess->elements.begin() + long(t) + 3);
+        if (Cross(tess->vertices, tess->vertexSize, piece[0], piece[1], piece[2]) < 0.0)
+            std::swap(piece[1], piece[2]);
+        pieces.push_back(piece);
+    }
+    std::map<std::pair<TESSindex, TESSindex>, size_t> edges;
+    for (size_t p = 0; p < pieces.size(); ++p)
+        for (size_t i = 0; i < pieces[p].size(); ++i)
+            edges[{pieces[p][i], pieces[p][(i + 1) % pieces[p].size()]}] = p;
+    std::vector<bool> alive(pieces.size(), true);
+    for (size_t p = 0; p < pieces.size(); ++p)
+    {
+        bool merged = alive[p];
+        while (merged)
+        {
+            merged = false;
+            std::vector<TESSindex>& piece = pieces[p];
+            for (size_t i = 0; i < piece.size() && !merged; ++i)
+            {
+                const TESSindex a = piece[i];
+                const TESSindex b = piece[(i + 1) % piece.size()];
+                const auto other = edges.find({b, a});
+                if (other == edges.end() || other->second == p || !alive[other->second])
+                    continue;
+                const std::vector<TESSindex>& neighbour = pieces[other->second];
+                if (piece.size() + neighbour.size() - 2 > size_t(polySize))
+                    continue;
+                // This piece from b round to a, then the neighbour's vertices strictly between a and b.
+                std::vector<TESSindex> joined;
+                for (size_t k = 0; k < piece.size(); ++k)
+                    joined.push_back(piece[(i + 1 + k) % piece.size()]);
+                size_t at = 0;
+                while (at < neighbour.size() && neighbour[at] != a)
+                    ++at;
+                if (at == neighbour.size())
+                    continue;
+                for (size_t k = 1; k + 1 < neighbour.size(); ++k)
+                    joined.push_back(neighbour[(at + k) % neighbour.size()]);
+                if (!IsConvex(tess->vertices, tess->vertexSize, joined))
+                    continue;
+                const size_t gone = other->second;
+                edges.erase({a, b});
+                edges.erase({b, a});
+                for (size_t k = 0; k < neighbour.size(); ++k)
+                {
+                    const auto edge = edges.find({neighbour[k], neighbour[(k + 1) % neighbour.size()]});
+                    if (edge != edges.end() && edge->second == gone)
+                        edge->second = p;
+                }
+                alive[gone] = false;
+                piece = joined;
+                merged = true;
+            }
+        }
+    }
+    tess->elements.clear();
+    for (size_t p = 0; p < pieces.size(); ++p)
+        if (alive[p])
+            for (int k = 0; k < polySize; ++k)
+                tess->elements.push_back(size_t(k) < pieces[p].size() ? pieces[p][size_t(k)] : TESS_UNDEF);
+    tess->polySize = polySize;
+}
 }
 
 TESStesselator* tessNewTess(TESSalloc* alloc)
@@ -162,8 +253,9 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         return 0;
     ClearOutput(tess);
     tess->failed = false;
-    if (elementType != TESS_POLYGONS || polySize != 3 || vertexSize < 2 || vertexSize > 3)
+    if (elementType != TESS_POLYGONS || polySize < 3 || vertexSize < 2 || vertexSize > 3)
         return 0;
+    tess->polySize = 3;
     tess->vertexSize = vertexSize;
     if (!RunGlu(tess, windingRule, normal))
     {
@@ -187,6 +279,8 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         }
         tess->elements.push_back(out);
     }
+    if (polySize > 3)
+        MergeIntoConvexPolygons(tess, polySize);
     return 1;
 }
 
@@ -207,7 +301,7 @@ const TESSindex* tessGetVertexIndices(TESStesselator* tess)
 
 int tessGetElementCount(TESStesselator* tess)
 {
-    return tess != nullptr ? int(tess->elements.size() / 3) : 0;
+    return tess != nullptr ? int(tess->elements.size() / size_t(tess->polySize)) : 0;
 }
 
 const TESSindex* tessGetElements(TESStesselator* tess)

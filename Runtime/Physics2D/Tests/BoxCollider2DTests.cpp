@@ -228,27 +228,10 @@ TEST_F(BoxCollider2DTest, FuzzedStreamsGiveAFiniteBoxOrNone)
 {
     BoxCollider2D* box = NewBox();
     box->SetOffset(Vector2f(0.5f, -0.25f));
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    MemoryCacheWriter writer(bytes);
-    // The component's own game object reference stays out of the stream, as in object copies.
-    ASSERT_GE(WriteObjectToCache(*box, writer, kTransferSkipOwnerBoundFields), 0);
-    TypeTree tree;
-    GenerateTypeTree(static_cast<Object&>(*box), tree, kTransferSkipOwnerBoundFields);
     BoxCollider2D* read = NewBox(Vector3f(0, 0, 0));
-    std::mt19937 random(61);
-    for (int round = 0; round < 300; ++round)
-    {
-        dynamic_array<uint8_t> mutated = bytes;
-        MutateStream(mutated, random, round);
-        MemoryCacheReader reader(mutated);
-        if (round % 4 < 2)
-            ReadObjectFromCache(*read, reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        else
-            ReadObjectByName(*read, tree.Root(), reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        read->CheckConsistency();
-        read->PostLoad(0);
+    FuzzColliderReads(*box, *read, 61, [read] {
         EXPECT_TRUE(IsFinite(read->GetSize()) && IsFinite(read->GetOffset()));
         EXPECT_LE(read->GetFixtures().size(), 1u);
-    }
+    });
 }
 }  // namespace

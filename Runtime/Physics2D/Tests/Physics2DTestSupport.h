@@ -17,6 +17,9 @@
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/Box2D/Box2DTuning.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 // What the 2D messages delivered, as the receiving collider saw them.
 struct ReceivedMessage
@@ -86,6 +89,39 @@ inline void MutateStream(dynamic_array<uint8_t>& bytes, std::mt19937& random, in
     else
         for (int flips = 0; flips < 4; ++flips)
             bytes[random() % bytes.size()] ^= uint8_t(1u << (random() % 8));
+}
+
+// A component's stream and type tree without its game object reference, as in object copies (a flipped reference
+// would be the object model's fault to find, not the collider's).
+inline void WriteComponentStream(Object& component, dynamic_array<uint8_t>& bytes, TypeTree& tree)
+{
+    MemoryCacheWriter writer(bytes);
+    EXPECT_GE(WriteObjectToCache(component, writer, kTransferSkipOwnerBoundFields), 0);
+    GenerateTypeTree(component, tree, kTransferSkipOwnerBoundFields);
+}
+
+// Cut and flipped copies of the source's stream read into the collider (plainly and by name), repaired and
+// rebuilt; check looks at each result.
+template<class Check>
+void FuzzColliderReads(Object& source, Collider2D& read, unsigned seed, Check check)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    TypeTree tree;
+    WriteComponentStream(source, bytes, tree);
+    std::mt19937 random(seed);
+    for (int round = 0; round < 300; ++round)
+    {
+        dynamic_array<uint8_t> mutated = bytes;
+        MutateStream(mutated, random, round);
+        MemoryCacheReader reader(mutated);
+        if (round % 4 < 2)
+            ReadObjectFromCache(read, reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        else
+            ReadObjectByName(read, tree.Root(), reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        read.CheckConsistency();
+        read.PostLoad(0);
+        check();
+    }
 }
 
 class Physics2DTest : public ::testing::Test
