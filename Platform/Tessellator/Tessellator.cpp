@@ -2,7 +2,7 @@
 #include <GL/glu.h>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <new>
 #include <utility>
 #include <vector>
@@ -132,80 +132,94 @@ double Cross(const std::vector<TESSreal>& v, int size, TESSindex a, TESSindex b,
     return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
 }
 
-bool IsConvex(const std::vector<TESSreal>& v, int size, const std::vector<TESSindex>& polygon)
+// A piece of at most kMaxPieceCorners corners (the largest polygon size a caller asks for is small).
+enum { kMaxPieceCorners = 32 };
+struct Piece
 {
-    const size_t n = polygon.size();
-    for (size_t i = 0; i < n; ++i)
+    TESSindex corners[kMaxPieceCorners];
+    int count;
+    bool alive;
+};
+
+bool IsConvex(const std::vector<TESSreal>& v, int size, const TESSindex* polygon, int n)
+{
+    for (int i = 0; i < n; ++i)
         if (Cross(v, size, polygon[i], polygon[(i + 1) % n], polygon[(i + 2) % n]) < 0.0)
             return false;
     return true;
 }
 
+uint64_t EdgeKey(TESSindex from, TESSindex to)
+{
+    return (uint64_t(uint32_t(from)) << 32) | uint32_t(to);
+}
+
 void MergeIntoConvexPolygons(TESStesselator* tess, int polySize)
 {
-    std::vector<std::vector<TESSindex>> pieces;
+    std::vector<Piece> pieces;
+    pieces.reserve(tess->elements.size() / 3);
     for (size_t t = 0; t + 2 < tess->elements.size(); t += 3)
     {
-        std::vector<TESSindex> piece(tess->elements.begin() + long(t), tess->elements.begin() + long(t) + 3);
-        if (Cross(tess->vertices, tess->vertexSize, piece[0], piece[1], piece[2]) < 0.0)
-            std::swap(piece[1], piece[2]);
+        Piece piece{{tess->elements[t], tess->elements[t + 1], tess->elements[t + 2]}, 3, true};
+        if (Cross(tess->vertices, tess->vertexSize, piece.corners[0], piece.corners[1], piece.corners[2]) < 0.0)
+            std::swap(piece.corners[1], piece.corners[2]);
         pieces.push_back(piece);
     }
-    std::map<std::pair<TESSindex, TESSindex>, size_t> edges;
+    std::unordered_map<uint64_t, size_t> edges;
+    edges.reserve(pieces.size() * 3);
     for (size_t p = 0; p < pieces.size(); ++p)
-        for (size_t i = 0; i < pieces[p].size(); ++i)
-            edges[{pieces[p][i], pieces[p][(i + 1) % pieces[p].size()]}] = p;
-    std::vector<bool> alive(pieces.size(), true);
+        for (int i = 0; i < 3; ++i)
+            edges[EdgeKey(pieces[p].corners[i], pieces[p].corners[(i + 1) % 3])] = p;
     for (size_t p = 0; p < pieces.size(); ++p)
     {
-        bool merged = alive[p];
+        bool merged = pieces[p].alive;
         while (merged)
         {
             merged = false;
-            std::vector<TESSindex>& piece = pieces[p];
-            for (size_t i = 0; i < piece.size() && !merged; ++i)
+            Piece& piece = pieces[p];
+            for (int i = 0; i < piece.count && !merged; ++i)
             {
-                const TESSindex a = piece[i];
-                const TESSindex b = piece[(i + 1) % piece.size()];
-                const auto other = edges.find({b, a});
-                if (other == edges.end() || other->second == p || !alive[other->second])
+                const TESSindex a = piece.corners[i];
+                const TESSindex b = piece.corners[(i + 1) % piece.count];
+                const auto other = edges.find(EdgeKey(b, a));
+                if (other == edges.end() || other->second == p || !pieces[other->second].alive)
                     continue;
-                const std::vector<TESSindex>& neighbour = pieces[other->second];
-                if (piece.size() + neighbour.size() - 2 > size_t(polySize))
+                const Piece& neighbour = pieces[other->second];
+                if (piece.count + neighbour.count - 2 > polySize)
                     continue;
-                // This piece from b round to a, then the neighbour's vertices strictly between a and b.
-                std::vector<TESSindex> joined;
-                for (size_t k = 0; k < piece.size(); ++k)
-                    joined.push_back(piece[(i + 1 + k) % piece.size()]);
-                size_t at = 0;
-                while (at < neighbour.size() && neighbour[at] != a)
+                int at = 0;
+                while (at < neighbour.count && neighbour.corners[at] != a)
                     ++at;
-                if (at == neighbour.size())
+                if (at == neighbour.count)
                     continue;
-                for (size_t k = 1; k + 1 < neighbour.size(); ++k)
-                    joined.push_back(neighbour[(at + k) % neighbour.size()]);
-                if (!IsConvex(tess->vertices, tess->vertexSize, joined))
+                // This piece from b round to a, then the neighbour's corners strictly between a and b.
+                Piece joined{{}, 0, true};
+                for (int k = 0; k < piece.count; ++k)
+                    joined.corners[joined.count++] = piece.corners[(i + 1 + k) % piece.count];
+                for (int k = 1; k + 1 < neighbour.count; ++k)
+                    joined.corners[joined.count++] = neighbour.corners[(at + k) % neighbour.count];
+                if (!IsConvex(tess->vertices, tess->vertexSize, joined.corners, joined.count))
                     continue;
                 const size_t gone = other->second;
-                edges.erase({a, b});
-                edges.erase({b, a});
-                for (size_t k = 0; k < neighbour.size(); ++k)
+                edges.erase(EdgeKey(a, b));
+                edges.erase(EdgeKey(b, a));
+                for (int k = 0; k < neighbour.count; ++k)
                 {
-                    const auto edge = edges.find({neighbour[k], neighbour[(k + 1) % neighbour.size()]});
+                    const auto edge = edges.find(EdgeKey(neighbour.corners[k], neighbour.corners[(k + 1) % neighbour.count]));
                     if (edge != edges.end() && edge->second == gone)
                         edge->second = p;
                 }
-                alive[gone] = false;
+                pieces[gone].alive = false;
                 piece = joined;
                 merged = true;
             }
         }
     }
     tess->elements.clear();
-    for (size_t p = 0; p < pieces.size(); ++p)
-        if (alive[p])
+    for (const Piece& piece : pieces)
+        if (piece.alive)
             for (int k = 0; k < polySize; ++k)
-                tess->elements.push_back(size_t(k) < pieces[p].size() ? pieces[p][size_t(k)] : TESS_UNDEF);
+                tess->elements.push_back(k < piece.count ? piece.corners[k] : TESS_UNDEF);
     tess->polySize = polySize;
 }
 }
@@ -253,7 +267,7 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         return 0;
     ClearOutput(tess);
     tess->failed = false;
-    if (elementType != TESS_POLYGONS || polySize < 3 || vertexSize < 2 || vertexSize > 3)
+    if (elementType != TESS_POLYGONS || polySize < 3 || polySize > kMaxPieceCorners || vertexSize < 2 || vertexSize > 3)
         return 0;
     tess->polySize = 3;
     tess->vertexSize = vertexSize;

@@ -46,7 +46,7 @@ void tessDeleteTess(TESStesselator* tess);
 void tessAddContour(TESStesselator* tess, int size, const void* pointer, int stride, int count);
 
 // Tessellates every contour added so far. Returns 1 on success, 0 on failure (then there are no
-// elements). polySize must be at least 3 and vertexSize 2 or 3; normal may be null (the contours are taken
+// elements). polySize must lie between 3 and 32 and vertexSize be 2 or 3; normal may be null (the contours are taken
 // to lie in the xy plane).
 int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int polySize, int vertexSize, const TESSreal* normal);
 

@@ -142,6 +142,9 @@ Matrix4x4f Collider2D::ComputeAttachmentPose() const
 
 float Collider2D::GetDepth() const
 {
+    // Fixtures exist only under the pose of their last build, which a Transform move replaces: its z is the depth.
+    if (!m_Fixtures.empty())
+        return m_Pose.Get(2, 3);
     GameObject* gameObject = GetGameObject();
     Velmo::Component* transform = gameObject != nullptr ? gameObject->GetTransformComponent() : nullptr;
     return transform != nullptr ? static_cast<Transform*>(transform)->ComputeWorldPosition().z : 0.0f;

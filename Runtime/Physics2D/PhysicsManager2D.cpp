@@ -466,7 +466,8 @@ Object* PhysicsManager2D::CreateManagedCollision(const Collision2DRecord& record
 
 bool PhysicsManager2D::GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance)
 {
-    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    // One list per manager, kept between touches.
+    dynamic_array<RaycastHit2D>& hits = m_RayIntersectionHits;
     if (PhysicsQuery2D::GetRayIntersection(ray, layerMask, nullptr, hits, distance) == 0)
         return false;
     hit = hits[0];

@@ -7,6 +7,7 @@
 #include <sparsehash/dense_hash_set>
 #include "Runtime/Physics2D/Collision2DRecord.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
+#include "Runtime/Physics2D/PhysicsQuery2D.h"
 
 struct MessageKey;
 
@@ -86,6 +87,7 @@ private:
     double m_StepTime = 0.0;
     float m_StepLength = 0.0f;
     bool m_InSimulation = false;
+    dynamic_array<RaycastHit2D> m_RayIntersectionHits{kMemPhysics2D};
 };
 
 // Every pair of the world is filtered afresh at the next step (Box2D offers no public way to drop

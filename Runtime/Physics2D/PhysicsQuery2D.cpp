@@ -14,6 +14,19 @@ constexpr float kMaxAngle = 359.9999f;
 constexpr float kInfiniteDistance = 100000.0f;
 constexpr float kZeroLengthSquared = 1.4210855e-14f;  // 2^-46
 
+// A query's own lists: on the stack while they stay small (the common case of a touch), on the temporary heap beyond.
+template<class T, size_t N>
+struct ScratchArray
+{
+    T storage[N];
+    dynamic_array<T> array{kMemTempAlloc};
+    ScratchArray()
+    {
+        array.assign_external(storage, N);
+        array.clear_elements();
+    }
+};
+
 float LimitAngle(float angle)
 {
     return angle > kMaxAngle ? kMaxAngle : angle;
@@ -125,7 +138,8 @@ public:
         const float lengthSquared = back.x * back.x + back.y * back.y;
         if (startInside || GetPhysics2DSettingsValues().queriesStartInColliders)
         {
-            dynamic_array<Collider2D*> inside(kMemTempAlloc);
+            ScratchArray<Collider2D*, 16> scratch;
+            dynamic_array<Collider2D*>& inside = scratch.array;
             PhysicsQuery2D::OverlapPoint(m_Start, m_Filter, m_Ignored, nullptr, inside);
             const Vector2f normal = lengthSquared > kZeroLengthSquared ? back * (1.0f / std::sqrt(lengthSquared)) : Vector2f(0, 0);
             for (Collider2D* collider : inside)
@@ -140,7 +154,7 @@ public:
         if (lengthSquared > kZeroLengthSquared)
         {
             manager->GetWorld()->RayCast(this, b2Vec2(m_Start.x, m_Start.y), b2Vec2(m_End.x, m_End.y));
-            std::stable_sort(m_Results.begin(), m_Results.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+            std::sort(m_Results.begin(), m_Results.end(), [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
         }
     }
 
@@ -186,13 +200,14 @@ void ContactFilter2D::Normalize()
 
 int PhysicsQuery2D::OverlapPoint(const Vector2f& point, const ContactFilter2D& filter, Collider2D* ignored, b2Body* ignoredBody, dynamic_array<Collider2D*>& results)
 {
-    results.clear();
+    // The caller's storage is kept for its next query.
+    results.clear_elements();
     PhysicsManager2D* manager = GetPhysicsManager2D();
     if (manager == nullptr || manager->GetWorld() == nullptr || !IsFinite(point))
         return 0;
     OverlapPointQuery2D query(filter, ignored, ignoredBody, point, results);
     manager->GetWorld()->QueryAABB(&query, query.QueryBox());
-    std::stable_sort(results.begin(), results.end(), [](Collider2D* a, Collider2D* b) { return a->GetDepth() < b->GetDepth(); });
+    std::sort(results.begin(), results.end(), [](Collider2D* a, Collider2D* b) { return a->GetDepth() < b->GetDepth(); });
     return int(results.size());
 }
 
@@ -214,7 +229,8 @@ int PhysicsQuery2D::Raycast(const Vector2f& origin, const Vector2f& direction, c
     const Vector2f span = end - origin;
     if (!std::isfinite(std::sqrt(span.x * span.x + span.y * span.y)))
         end = origin + d * kInfiniteDistance;
-    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    ScratchArray<RaycastHit2D, 16> scratch;
+    dynamic_array<RaycastHit2D>& hits = scratch.array;
     Raycast2DQuery query(filter, ignored, origin, end, hits);
     query.Run(alwaysStartInside);
     const int count = std::min(maxCount, int(hits.size()));
@@ -229,7 +245,7 @@ int PhysicsQuery2D::Raycast(const Vector2f& origin, const Vector2f& direction, c
 
 int PhysicsQuery2D::GetRayIntersection(const Ray& ray, int32_t layerMask, Collider2D* ignored, dynamic_array<RaycastHit2D>& results, float distance)
 {
-    results.clear();
+    results.clear_elements();
     const Vector3f& o = ray.m_Origin;
     Vector3f d = ray.m_Direction;
     if (!std::isfinite(o.x) || !std::isfinite(o.y) || !std::isfinite(o.z) || !std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z) ||
@@ -249,13 +265,14 @@ int PhysicsQuery2D::GetRayIntersection(const Ray& ray, int32_t layerMask, Collid
 
     const Vector2f start(o.x, o.y);
     const Vector2f end = start + Vector2f(d.x, d.y) * reach;
-    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    ScratchArray<RaycastHit2D, 16> scratch;
+    dynamic_array<RaycastHit2D>& hits = scratch.array;
     Raycast2DQuery query(filter, ignored, start, end, hits);
     query.Run(true);
     if (hits.empty())
         return 0;
     const bool forward = z1 > z0;
-    std::stable_sort(hits.begin(), hits.end(), [forward](const RaycastHit2D& a, const RaycastHit2D& b) {
+    std::sort(hits.begin(), hits.end(), [forward](const RaycastHit2D& a, const RaycastHit2D& b) {
         return forward ? a.collider->GetDepth() < b.collider->GetDepth() : a.collider->GetDepth() > b.collider->GetDepth();
     });
     const Ray unitRay(o, d);
