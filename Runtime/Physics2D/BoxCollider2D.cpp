@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Physics2D/Box2D/Box2DTuning.h"
+#include "Runtime/Physics2D/Box2D/CapsuleGeometry.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -128,7 +129,8 @@ bool BoxCollider2D::PrepareShapes(Collider2DShapeList& shapes, const Matrix4x4f&
         }
         if (!IsValidPolygon(world, 4, kPolygonWeldDistanceSquared))
             continue;
-        b2PolygonShape* shape = new b2PolygonShape();
+        // A box with an edge radius is rounded: its ray casts meet the arcs around the corners.
+        b2PolygonShape* shape = m_EdgeRadius > 0.0f ? new RoundedPolygonShape() : new b2PolygonShape();
         shape->Set(vertices, 4);
         shape->m_radius = radius;
         shapes.push_back(shape);
