@@ -210,3 +210,40 @@ TEST_F(PhysicsManager2DTest, AnEmptyWorldIsReplacedAfterAnUnload)
     EXPECT_EQ(1, Manager().GetWorld()->GetBodyCount());
 }
 }  // namespace
+
+namespace
+{
+// How a collider's pairs end when it leaves: reported with messages on deactivation, without them when its game
+// object is destroyed, and silently erased without the setting.
+TEST_F(PhysicsManager2DTest, CallbacksOnDisableRouteTheEndOfAPair)
+{
+    struct Case
+    {
+        bool callbacksOnDisable;
+        bool destroy;
+        size_t messages;
+    };
+    for (const Case c : {Case{true, false, 2}, Case{true, true, 0}, Case{false, false, 0}, Case{false, true, 0}})
+    {
+        Physics2DSettings* settings = m_Settings != nullptr ? m_Settings : LoadSettings();
+        settings->GetValuesForWriting().callbacksOnDisable = c.callbacksOnDisable;
+        BoxCollider2D* still = NewBox(Vector3f(0, 0, 0), Vector2f(2, 2));
+        BoxCollider2D* mover = NewBox(Vector3f(20, 0, 0));
+        b2Fixture* moving = AttachDynamicFixture(mover, b2Vec2(0.9f, 0.0f));
+        Manager().Simulate(0.01f);
+        Manager().Simulate(0.01f);
+        ASSERT_NE(nullptr, Manager().FindCollision(still, mover));
+        Received().clear();
+        if (c.destroy)
+            Destroy(still->GetGameObject());
+        else
+            still->GetGameObject()->SetActive(false);
+        EXPECT_EQ(c.messages, Received().size()) << c.callbacksOnDisable << c.destroy;
+        // The destroyed collider is gone: ask the table's size, not its pair.
+        EXPECT_EQ(0u, Manager().GetCollisionCount()) << c.callbacksOnDisable << c.destroy;
+        m_Body->DestroyFixture(moving);
+        Manager().GetWorld()->DestroyBody(m_Body);
+        m_Body = nullptr;
+    }
+}
+}  // namespace
