@@ -2,7 +2,9 @@
 #include <GL/glu.h>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 #include <new>
+#include <utility>
 #include <vector>
 
 // The GLU tessellator keeps pointers to the coordinates it is handed until the polygon ends, so
@@ -19,6 +21,7 @@ struct TESStesselator
     std::vector<TESSindex> vertexIndices;
     std::vector<TESSindex> elements;
     int vertexSize = 2;
+    int polySize = 3;
     bool failed = false;
 };
 
@@ -117,6 +120,108 @@ bool RunGlu(TESStesselator* tess, int windingRule, const TESSreal* normal)
     gluDeleteTess(glu);
     return !tess->failed && tess->triangleCorners.size() % 3 == 0;
 }
+
+// Greedy merge of the triangles into convex polygons of at most polySize vertices: two pieces that share an
+// edge become one when the union is still convex (counter-clockwise turns only) and small enough. Each merge
+// removes a piece, and a shared edge is found through a map of directed edges, so the pass stays near linear.
+double Cross(const std::vector<TESSreal>& v, int size, TESSindex a, TESSindex b, TESSindex c)
+{
+    const double ax = v[size_t(a) * size_t(size)], ay = v[size_t(a) * size_t(size) + 1];
+    const double bx = v[size_t(b) * size_t(size)], by = v[size_t(b) * size_t(size) + 1];
+    const double cx = v[size_t(c) * size_t(size)], cy = v[size_t(c) * size_t(size) + 1];
+    return (bx - ax) * (cy - by) - (by - ay) * (cx - bx);
+}
+
+// A piece of at most kMaxPieceCorners corners (the largest polygon size a caller asks for is small).
+enum { kMaxPieceCorners = 32 };
+struct Piece
+{
+    TESSindex corners[kMaxPieceCorners];
+    int count;
+    bool alive;
+};
+
+bool IsConvex(const std::vector<TESSreal>& v, int size, const TESSindex* polygon, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (Cross(v, size, polygon[i], polygon[(i + 1) % n], polygon[(i + 2) % n]) < 0.0)
+            return false;
+    return true;
+}
+
+uint64_t EdgeKey(TESSindex from, TESSindex to)
+{
+    return (uint64_t(uint32_t(from)) << 32) | uint32_t(to);
+}
+
+void MergeIntoConvexPolygons(TESStesselator* tess, int polySize)
+{
+    std::vector<Piece> pieces;
+    pieces.reserve(tess->elements.size() / 3);
+    for (size_t t = 0; t + 2 < tess->elements.size(); t += 3)
+    {
+        Piece piece{{tess->elements[t], tess->elements[t + 1], tess->elements[t + 2]}, 3, true};
+        if (Cross(tess->vertices, tess->vertexSize, piece.corners[0], piece.corners[1], piece.corners[2]) < 0.0)
+            std::swap(piece.corners[1], piece.corners[2]);
+        pieces.push_back(piece);
+    }
+    std::unordered_map<uint64_t, size_t> edges;
+    edges.reserve(pieces.size() * 3);
+    for (size_t p = 0; p < pieces.size(); ++p)
+        for (int i = 0; i < 3; ++i)
+            edges[EdgeKey(pieces[p].corners[i], pieces[p].corners[(i + 1) % 3])] = p;
+    for (size_t p = 0; p < pieces.size(); ++p)
+    {
+        bool merged = pieces[p].alive;
+        while (merged)
+        {
+            merged = false;
+            Piece& piece = pieces[p];
+            for (int i = 0; i < piece.count && !merged; ++i)
+            {
+                const TESSindex a = piece.corners[i];
+                const TESSindex b = piece.corners[(i + 1) % piece.count];
+                const auto other = edges.find(EdgeKey(b, a));
+                if (other == edges.end() || other->second == p || !pieces[other->second].alive)
+                    continue;
+                const Piece& neighbour = pieces[other->second];
+                if (piece.count + neighbour.count - 2 > polySize)
+                    continue;
+                int at = 0;
+                while (at < neighbour.count && neighbour.corners[at] != a)
+                    ++at;
+                if (at == neighbour.count)
+                    continue;
+                // This piece from b round to a, then the neighbour's corners strictly between a and b.
+                Piece joined{{}, 0, true};
+                for (int k = 0; k < piece.count; ++k)
+                    joined.corners[joined.count++] = piece.corners[(i + 1 + k) % piece.count];
+                for (int k = 1; k + 1 < neighbour.count; ++k)
+                    joined.corners[joined.count++] = neighbour.corners[(at + k) % neighbour.count];
+                if (!IsConvex(tess->vertices, tess->vertexSize, joined.corners, joined.count))
+                    continue;
+                const size_t gone = other->second;
+                edges.erase(EdgeKey(a, b));
+                edges.erase(EdgeKey(b, a));
+                for (int k = 0; k < neighbour.count; ++k)
+                {
+                    const auto edge = edges.find(EdgeKey(neighbour.corners[k], neighbour.corners[(k + 1) % neighbour.count]));
+                    if (edge != edges.end() && edge->second == gone)
+                        edge->second = p;
+                }
+                pieces[gone].alive = false;
+                piece = joined;
+                merged = true;
+            }
+        }
+    }
+    tess->elements.clear();
+    for (const Piece& piece : pieces)
+        if (piece.alive)
+            for (int k = 0; k < polySize; ++k)
+                tess->elements.push_back(k < piece.count ? piece.corners[k] : TESS_UNDEF);
+    tess->polySize = polySize;
+}
 }
 
 TESStesselator* tessNewTess(TESSalloc* alloc)
@@ -162,8 +267,9 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         return 0;
     ClearOutput(tess);
     tess->failed = false;
-    if (elementType != TESS_POLYGONS || polySize != 3 || vertexSize < 2 || vertexSize > 3)
+    if (elementType != TESS_POLYGONS || polySize < 3 || polySize > kMaxPieceCorners || vertexSize < 2 || vertexSize > 3)
         return 0;
+    tess->polySize = 3;
     tess->vertexSize = vertexSize;
     if (!RunGlu(tess, windingRule, normal))
     {
@@ -187,6 +293,8 @@ int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int po
         }
         tess->elements.push_back(out);
     }
+    if (polySize > 3)
+        MergeIntoConvexPolygons(tess, polySize);
     return 1;
 }
 
@@ -207,7 +315,7 @@ const TESSindex* tessGetVertexIndices(TESStesselator* tess)
 
 int tessGetElementCount(TESStesselator* tess)
 {
-    return tess != nullptr ? int(tess->elements.size() / 3) : 0;
+    return tess != nullptr ? int(tess->elements.size() / size_t(tess->polySize)) : 0;
 }
 
 const TESSindex* tessGetElements(TESStesselator* tess)

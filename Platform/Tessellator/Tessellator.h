@@ -1,6 +1,7 @@
 // Polygon tessellation: contours in, triangles out. The engine's outline code calls these
 // functions; they run over the GLU tessellator of the system's Mesa utility library.
-// Only triangle output is supported (element type TESS_POLYGONS with a polygon size of 3);
+// Output is TESS_POLYGONS: triangles for a polygon size of 3, and for a larger size the triangles
+// greedily merged into convex polygons of at most that many vertices (unused corners TESS_UNDEF);
 // a tessellation that fails, or asks for anything else, yields no elements.
 #pragma once
 #include <cstddef>
@@ -45,7 +46,7 @@ void tessDeleteTess(TESStesselator* tess);
 void tessAddContour(TESStesselator* tess, int size, const void* pointer, int stride, int count);
 
 // Tessellates every contour added so far. Returns 1 on success, 0 on failure (then there are no
-// elements). polySize must be 3 and vertexSize 2 or 3; normal may be null (the contours are taken
+// elements). polySize must lie between 3 and 32 and vertexSize be 2 or 3; normal may be null (the contours are taken
 // to lie in the xy plane).
 int tessTesselate(TESStesselator* tess, int windingRule, int elementType, int polySize, int vertexSize, const TESSreal* normal);
 
@@ -55,5 +56,5 @@ const TESSreal* tessGetVertices(TESStesselator* tess);
 // For every output vertex the index of the input vertex it came from (in the order added), or TESS_UNDEF.
 const TESSindex* tessGetVertexIndices(TESStesselator* tess);
 int tessGetElementCount(TESStesselator* tess);
-// polySize vertex indices per element.
+// polySize vertex indices per element; a polygon with fewer corners ends with TESS_UNDEF.
 const TESSindex* tessGetElements(TESStesselator* tess);

@@ -24,7 +24,7 @@ Result Tessellate(const std::vector<std::vector<float>>& contours, int winding =
         r.vertices.assign(v, v + 2 * tessGetVertexCount(tess));
     const int* e = tessGetElements(tess);
     if (e != nullptr)
-        r.elements.assign(e, e + 3 * tessGetElementCount(tess));
+        r.elements.assign(e, e + polySize * tessGetElementCount(tess));
     tessDeleteTess(tess);
     return r;
 }
@@ -90,13 +90,70 @@ TEST(Tessellator, CrossingEdgesMakeNewVertices)
 
 TEST(Tessellator, UnsupportedRequestsAndNothingToDoGiveNoElements)
 {
-    const Result quads = Tessellate({kSquare}, TESS_WINDING_NONZERO, 4);
-    EXPECT_EQ(0, quads.status);
-    EXPECT_TRUE(quads.elements.empty());
+    const Result lines = Tessellate({kSquare}, TESS_WINDING_NONZERO, 2);
+    EXPECT_EQ(0, lines.status);
+    EXPECT_TRUE(lines.elements.empty());
     const Result empty = Tessellate({});
     EXPECT_TRUE(empty.elements.empty());
     // A contour of two points encloses nothing.
     const Result line = Tessellate({{0, 0, 1, 1}});
     EXPECT_TRUE(line.elements.empty());
     tessDeleteTess(nullptr);
+}
+
+namespace
+{
+std::vector<float> RegularPolygon(int sides)
+{
+    std::vector<float> points;
+    for (int k = 0; k < sides; ++k)
+    {
+        points.push_back(std::cos(6.2831853f * float(k) / float(sides)));
+        points.push_back(std::sin(6.2831853f * float(k) / float(sides)));
+    }
+    return points;
+}
+
+// The pieces of a merged result: their corner counts, each checked convex and counter-clockwise, and their area.
+std::vector<int> PieceSizes(const Result& r, int polySize, double& area)
+{
+    std::vector<int> sizes;
+    area = 0;
+    for (size_t e = 0; e + size_t(polySize) <= r.elements.size(); e += size_t(polySize))
+    {
+        std::vector<int> corners;
+        for (int k = 0; k < polySize && r.elements[e + size_t(k)] != TESS_UNDEF; ++k)
+            corners.push_back(r.elements[e + size_t(k)]);
+        const size_t n = corners.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            const float* a = &r.vertices[2 * size_t(corners[i])];
+            const float* b = &r.vertices[2 * size_t(corners[(i + 1) % n])];
+            const float* c = &r.vertices[2 * size_t(corners[(i + 2) % n])];
+            EXPECT_GE((b[0] - a[0]) * (c[1] - b[1]) - (b[1] - a[1]) * (c[0] - b[0]), -1e-6f);
+            area += (a[0] * b[1] - b[0] * a[1]) / 2.0;
+        }
+        sizes.push_back(int(n));
+    }
+    return sizes;
+}
+}
+
+TEST(Tessellator, LargerPolygonSizesMergeTrianglesIntoConvexPieces)
+{
+    double area = 0;
+    EXPECT_EQ(std::vector<int>({4}), PieceSizes(Tessellate({kSquare}, TESS_WINDING_ODD, 8), 8, area));
+    EXPECT_NEAR(16.0, area, 1e-4);
+    EXPECT_EQ(std::vector<int>({8}), PieceSizes(Tessellate({RegularPolygon(8)}, TESS_WINDING_ODD, 8), 8, area));
+    const std::vector<int> twelve = PieceSizes(Tessellate({RegularPolygon(12)}, TESS_WINDING_ODD, 8), 8, area);
+    EXPECT_GE(twelve.size(), 2u);
+    for (int n : twelve)
+        EXPECT_LE(n, 8);
+    // An L is not convex: two or more pieces that still cover its area of 3.
+    const std::vector<float> ell = {0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2};
+    EXPECT_GE(PieceSizes(Tessellate({ell}, TESS_WINDING_ODD, 8), 8, area).size(), 2u);
+    EXPECT_NEAR(3.0, area, 1e-4);
+    // Odd winding: the overlap of two squares is a hole.
+    PieceSizes(Tessellate({kSquare, kOverlapping}, TESS_WINDING_ODD, 8), 8, area);
+    EXPECT_NEAR(16.0 + 16.0 - 2 * 4.0, area, 1e-3);
 }
