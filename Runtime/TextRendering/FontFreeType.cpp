@@ -14,8 +14,11 @@ bool s_ConversionBitmapReady = false;
 dynamic_array<core::string>* s_DefaultNames = nullptr;
 FontFallbackNamesFunction s_FallbackNames = nullptr;
 
+uint64_t s_FreeTypeAllocations = 0;
+
 void* FreeTypeAlloc(FT_Memory, long size)
 {
+    ++s_FreeTypeAllocations;
     return VELMO_MALLOC_ALIGNED(kMemFont, size_t(size), 16);
 }
 
@@ -29,6 +32,11 @@ void* FreeTypeRealloc(FT_Memory, long, long newSize, void* block)
     return VELMO_REALLOC_ALIGNED(kMemFont, block, size_t(newSize), 16);
 }
 }  // namespace
+
+uint64_t GetFreeTypeAllocationCount()
+{
+    return s_FreeTypeAllocations;
+}
 
 void CreateFreeTypeLibrary()
 {

@@ -11,6 +11,8 @@
 FT_Library GetFreeTypeLibrary();
 void CreateFreeTypeLibrary();
 void DestroyFreeTypeLibrary();
+// Blocks FreeType took from the engine's allocator (label "Font") in this process.
+uint64_t GetFreeTypeAllocationCount();
 
 // The shared bitmap that non-gray glyph bitmaps are converted into.
 FT_Bitmap& GetSharedConversionBitmap();

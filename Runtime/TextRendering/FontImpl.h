@@ -107,6 +107,8 @@ public:
     bool AddCharacterToTexture(uint32_t code, int32_t size, int32_t style, float scale);
     void GrowTexture(int32_t glyphPixelSize);
     void ResetPacker();
+    // Places a w × h rectangle in the current block or a later one; false when the texture is full.
+    bool PlaceRect(int32_t w, int32_t h, int32_t& outX, int32_t& outY);
     bool FitsInBlock(int32_t x, int32_t y, int32_t width, int32_t height) const;
     void AddCharacterInfo(const TextRectf& uv, const TextRectf& vert, uint32_t code, bool flipped, int32_t size, int32_t style, float advance,
                           float scale);
@@ -166,7 +168,5 @@ public:
 private:
     void InsertIntoIndex(const CharacterInfo& info);
     void InsertFreePosition(int32_t x, int32_t y);
-    // Places a w × h rectangle; false when the texture has no room.
-    bool PlaceRect(int32_t w, int32_t h, int32_t& outX, int32_t& outY);
     Font& m_Owner;
 };
