@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/TextRendering/CharacterInfo.h"
 #include "Runtime/TextRendering/FontFaceCache.h"
+#include "Runtime/TextRendering/RichText.h"
 
 class Font;
 
@@ -101,8 +102,10 @@ public:
     float GetKerning(uint16_t first, uint16_t second) const;
 
     // Makes every character of the text present in a dynamic font's texture (true at once for a
-    // static font).
-    bool RequestCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale);
+    // static font). Tags, when given, change size and style where they start; their own characters
+    // are not requested.
+    bool RequestCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale,
+                           const dynamic_array<RichTextTag>* tags = nullptr);
     bool ResetCachedTexture();
     bool AddCharacterToTexture(uint32_t code, int32_t size, int32_t style, float scale);
     void GrowTexture(int32_t glyphPixelSize);

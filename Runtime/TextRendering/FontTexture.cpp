@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/RichText.h"
 
 namespace
 {
@@ -239,20 +240,33 @@ bool FontImpl::AddCharacterToTexture(uint32_t code, int32_t size, int32_t style,
     return true;
 }
 
-bool FontImpl::RequestCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale)
+bool FontImpl::RequestCharacters(const uint16_t* text, int32_t count, int32_t size, int32_t style, float scale,
+                                 const dynamic_array<RichTextTag>* tags)
 {
     if (!IsDynamic())
         return true;
     if (Font::GetTexture2D(m_Owner.GetTexture()) == nullptr && !ResetCachedTexture())
         return false;
     dynamic_array<CharacterInfo> keys(kMemTempAlloc);
-    const int32_t requestSize = ClampGlyphSize(size);
-    for (int32_t f = 0; text != nullptr && f < count; ++f)
+    TextFormatState base;
+    base.style = style;
+    base.size = size;
+    TextFormatStack format(base);
+    size_t nextTag = 0;
+    for (int64_t f = 0; text != nullptr && f < count; ++f)
     {
+        while (tags != nullptr && nextTag < tags->size() && (*tags)[nextTag].start <= f)
+        {
+            format.Apply((*tags)[nextTag]);
+            f += (*tags)[nextTag].length;
+            ++nextTag;
+        }
+        if (f >= count)
+            break;
         CharacterInfo key;
         key.index = MapCharacter(text[f]);
-        key.size = requestSize;
-        key.style = style;
+        key.size = ClampGlyphSize(format.Top().size);
+        key.style = format.Top().style;
         key.scale = scale;
         keys.push_back(key);
     }
