@@ -133,6 +133,8 @@ void TextMeshGenerator::Prepare()
     m_Cursors.resize_initialized(size_t(m_Limit) + 1, Vector2f());
     m_Advances.resize_initialized(size_t(m_Limit) + 1, 0.0f);
     m_Sizes.resize_initialized(size_t(m_Limit) + 1, 0.0f);
+    // The first material takes every glyph of a text without material tags: its list never grows in Generate.
+    m_Indices[0].reserve(size_t(m_Limit + 1) * 6);
     m_WritePos = 0;
     m_Fits = true;
 }
