@@ -83,7 +83,8 @@ int32_t ValueAsInt(const dynamic_array<char>& value)
 {
     char buffer[64];
     const size_t n = value.size() < sizeof(buffer) - 1 ? value.size() : sizeof(buffer) - 1;
-    memcpy(buffer, value.data(), n);
+    if (n != 0)
+        memcpy(buffer, value.data(), n);
     buffer[n] = 0;
     // Values from outside: the conversion saturates instead of wrapping.
     const long long parsed = atoll(buffer);
@@ -94,14 +95,15 @@ void ValueAsFloat(const dynamic_array<char>& value, float& out)
 {
     char buffer[64];
     const size_t n = value.size() < sizeof(buffer) - 1 ? value.size() : sizeof(buffer) - 1;
-    memcpy(buffer, value.data(), n);
+    if (n != 0)
+        memcpy(buffer, value.data(), n);
     buffer[n] = 0;
     sscanf(buffer, "%f", &out);
 }
 
 void ValueAsColor(const dynamic_array<char>& value, ColorRGBA32& out)
 {
-    if (!ParseColorText(value.data(), value.size(), &out))
+    if (value.empty() || !ParseColorText(value.data(), value.size(), &out))
         out = ColorRGBA32(255, 255, 255, 255);
 }
 
