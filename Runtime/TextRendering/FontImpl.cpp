@@ -1,17 +1,8 @@
 #include "Runtime/TextRendering/FontImpl.h"
 #include <algorithm>
 #include "Runtime/Foundation/Logging/LogAssert.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Runtime/TextRendering/Font.h"
-
-namespace
-{
-int32_t CurrentFrame()
-{
-    const TimeManager* time = TimeManagerInstance();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
-}  // namespace
+#include "Runtime/TextRendering/TextFrameClock.h"
 
 FontImpl::FontImpl(Font& owner, MemoryLabel label)
     : m_KerningValues(label),
@@ -112,7 +103,7 @@ bool FontImpl::HasCharacterInTexture(uint32_t code, int32_t size, int32_t style,
     const CharacterInfo* found = FindCharacter(code, size, style, flags, scale);
     if (found == nullptr)
         return false;
-    const_cast<CharacterInfo*>(found)->lastUsedFrame = CurrentFrame();
+    const_cast<CharacterInfo*>(found)->lastUsedFrame = GetTextFrameCount();
     return true;
 }
 

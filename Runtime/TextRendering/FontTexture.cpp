@@ -7,19 +7,13 @@
 #include "Runtime/GfxDevice/ShaderData/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/TextRendering/TextFrameClock.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/RichText.h"
 
 namespace
 {
 int32_t s_RebuildNesting = 0;
-
-int32_t CurrentFrame()
-{
-    const TimeManager* time = TimeManagerInstance();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
 
 // The smallest power of two at least n (0 for 0), capped where it would leave 32 bits.
 int64_t NextPowerOfTwo(int64_t n)
@@ -181,7 +175,7 @@ void FontImpl::AddCharacterInfo(const TextRectf& uv, const TextRectf& vert, uint
     info.size = size == 0 ? m_Owner.GetFontSize() : size;
     info.style = style;
     info.scale = scale;
-    info.lastUsedFrame = CurrentFrame();
+    info.lastUsedFrame = GetTextFrameCount();
     info.flipped = flipped;
     m_CharacterRects.push_back(info);
     InsertIntoIndex(info);
@@ -302,7 +296,7 @@ bool FontImpl::RequestCharacters(const uint16_t* text, int32_t count, int32_t si
         if (!failedBefore)
         {
             failedBefore = true;
-            const int32_t frame = CurrentFrame();
+            const int32_t frame = GetTextFrameCount();
             double total = 0.0;
             for (const CharacterInfo& record : m_CharacterIndex)
             {

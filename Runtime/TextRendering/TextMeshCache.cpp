@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/MeshData/VertexChannelInfo.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
-#include "Runtime/Player/TimeManager.h"
+#include "Runtime/TextRendering/TextFrameClock.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 
@@ -23,12 +23,6 @@ dynamic_array<CachedTextMesh*>& Cache()
     if (s_Cache == nullptr)
         s_Cache = VELMO_NEW(dynamic_array<CachedTextMesh*>, kMemUtility)(kMemUtility);
     return *s_Cache;
-}
-
-int32_t CurrentFrame()
-{
-    const TimeManager* time = TimeManagerInstance();
-    return time != nullptr ? time->GetFrameCount() : 0;
 }
 
 void DestroyEntry(CachedTextMesh* entry)
@@ -146,7 +140,7 @@ CachedTextMesh* GetOrCreateCachedTextMesh(const uint16_t* text, int32_t length, 
     if (request.anchor >= 0 && request.anchor <= 8 && alignment == 3)
         alignment = request.anchor % 3;
     const int32_t fontID = font != nullptr ? font->GetInstanceID() : 0;
-    const int32_t frame = CurrentFrame();
+    const int32_t frame = GetTextFrameCount();
     for (CachedTextMesh* entry : Cache())
     {
         if (entry->font != fontID || (request.anchor != 9 && (entry->anchor != request.anchor || entry->alignment != alignment)))
@@ -216,7 +210,7 @@ void ExpireTextMeshCacheAt(int32_t frame)
 
 void ExpireTextMeshCache()
 {
-    ExpireTextMeshCacheAt(CurrentFrame());
+    ExpireTextMeshCacheAt(GetTextFrameCount());
 }
 
 size_t GetTextMeshCacheSize()

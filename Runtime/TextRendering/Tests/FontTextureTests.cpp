@@ -1,5 +1,6 @@
 // The dynamic font texture: block sizes, packing, growth to the size limit, rebuilds and who hears
 // of them, and the glyph pixels written.
+#include "Runtime/TextRendering/TextFrameClock.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 
 namespace
@@ -49,6 +50,7 @@ protected:
     {
         SetFontManagedRebuiltHook(nullptr);
         SetFontTextureRebuiltHook(nullptr);
+        ClearTextFrameCountOverride();
         FontTestBase::TearDown();
     }
     bool Request(Font& font, const char* ascii, int32_t size)
@@ -164,6 +166,24 @@ TEST_F(FontTextureTest, GlyphsUsedThisFrameSurviveARebuild)
     EXPECT_GT(font->Impl().m_TexWidth * font->Impl().m_TexHeight, width * 256);
     for (char c : {'a', 'b', 'c'})
         EXPECT_TRUE(font->Impl().HasCharacterInTexture(uint32_t(c), 16, 0, nullptr, 1.0f)) << c;
+}
+
+TEST_F(FontTextureTest, GlyphsOfEarlierFramesAreDroppedByARebuild)
+{
+    Font* font = LoadDejaVu();
+    OverrideTextFrameCount(10);
+    ASSERT_TRUE(Request(*font, "old", 16));
+    OverrideTextFrameCount(11);
+    ASSERT_TRUE(Request(*font, "new", 16));
+    ASSERT_TRUE(Request(*font, "XYZ", 200));
+    FontImpl& impl = font->Impl();
+    EXPECT_TRUE(impl.HasCharacterInTexture('n', 16, 0, nullptr, 1.0f));
+    EXPECT_TRUE(impl.HasCharacterInTexture('w', 16, 0, nullptr, 1.0f));
+    EXPECT_FALSE(impl.HasCharacterInTexture('o', 16, 0, nullptr, 1.0f));
+    EXPECT_FALSE(impl.HasCharacterInTexture('d', 16, 0, nullptr, 1.0f));
+    // Asked for again, they come back.
+    ASSERT_TRUE(Request(*font, "old", 16));
+    EXPECT_TRUE(impl.HasCharacterInTexture('o', 16, 0, nullptr, 1.0f));
 }
 
 TEST_F(FontTextureTest, BeyondTheSizeLimitTheRequestFailsAndKeepsTheTexture)

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/TextRendering/TextFrameClock.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
 #include "Runtime/TextRendering/Tests/FontTestSupport.h"
 
@@ -29,6 +30,7 @@ protected:
     void TearDown() override
     {
         ClearTextMeshCache();
+        ClearTextFrameCountOverride();
         FontTestBase::TearDown();
         DestroyMeshIDGenerator();
     }
@@ -53,6 +55,23 @@ TEST_F(TextMeshCacheTest, AnEntryLivesFiveUnusedFramesAndGoesAfterSix)
     EXPECT_EQ(GetTextMeshCacheSize(), 0u);
     EXPECT_NE(Get(U("Level 1"), request), nullptr);
     EXPECT_EQ(GetTextMeshCacheSize(), 1u);
+}
+
+TEST_F(TextMeshCacheTest, TheFrameHookExpiresByTheFrameCount)
+{
+    TextMeshRequest request;
+    OverrideTextFrameCount(100);
+    CachedTextMesh* used = Get(U("used"), request);
+    Get(U("unused"), request);
+    for (int32_t frame = 101; frame <= 106; ++frame)
+    {
+        OverrideTextFrameCount(frame);
+        EXPECT_EQ(Get(U("used"), request), used);
+        ExpireTextMeshCache();
+    }
+    // "unused" was last asked for in frame 100: alive through 105, gone in 106.
+    EXPECT_EQ(GetTextMeshCacheSize(), 1u);
+    EXPECT_EQ(Get(U("used"), request), used);
 }
 
 TEST_F(TextMeshCacheTest, TheMeshHoldsTheLaidOutText)
