@@ -4,16 +4,18 @@
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
 
 namespace
 {
 
 void NothingToDo() {}
 
-// Cached meshes hold texture coordinates of the old texture; text meshes re-apply through their own hook.
+// Cached meshes and text meshes hold texture coordinates of the old texture.
 void OnFontTextureRebuilt()
 {
-    ClearTextMeshCache();
+    ::ClearTextMeshCache();
+    ApplyAllTextMeshes();
 }
 
 template<class List, class Function>
