@@ -10,38 +10,16 @@
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/StoredTextTypes.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 
 using TextRenderingPrivate::TextMesh;
+using namespace TextRenderingPrivate;
 
 VELMO_DEFINE_NATIVE_CLASS(TextMesh, 102, &ProduceNativeObject<TextMesh>, &TextMesh::InitializeClass, nullptr, nullptr)
 
 namespace
 {
-// The stored colour: a "ColorRGBA" record of one "rgba" word.
-struct StoredColorRGBA
-{
-    uint32_t rgba = 0xFFFFFFFFu;
-    static const char* GetTypeString() { return "ColorRGBA"; }
-    static constexpr bool kMightContainObjectReferences = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        TransferField(transfer, "rgba", rgba);
-    }
-};
-
-uint32_t PackColor(const ColorRGBA32& c)
-{
-    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
-}
-
-ColorRGBA32 UnpackColor(uint32_t v)
-{
-    return ColorRGBA32(uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24));
-}
-
 void OnDidAddComponent(Object* receiver, int, MessageData&)
 {
     static_cast<TextMesh*>(receiver)->SetupRenderer();

@@ -12,7 +12,7 @@
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
-#include "Runtime/TextRendering/Tests/FontTestSupport.h"
+#include "Runtime/TextRendering/Tests/TextComponentTestSupport.h"
 
 using TextRenderingPrivate::TextMesh;
 
@@ -34,31 +34,19 @@ void EnsureTextMeshWorld()
     (void)ready;
 }
 
-class TextMeshComponentTest : public FontTestBase
+class TextMeshComponentTest : public TextComponentTestBase
 {
 protected:
     void SetUp() override
     {
-        FontTestBase::SetUp();
         EnsureTextMeshWorld();
-        CreateMeshIDGenerator();
-        font = NewStaticFont();
-        font->Impl().m_PixelScale = 1.0f;
-    }
-    void TearDown() override
-    {
-        for (GameObject* go : m_GameObjects)
-            DestroyGameObjectHierarchy(*go);
-        m_GameObjects.clear();
-        ClearTextMeshCache();
-        FontTestBase::TearDown();
-        DestroyMeshIDGenerator();
+        TextComponentTestBase::SetUp();
     }
     TextMesh* NewTextMesh(bool withRenderer = true)
     {
         GameObject* go = withRenderer ? CreateGameObject("Label", "Transform", "MeshRenderer", "TextMesh", nullptr)
                                       : CreateGameObject("Label", "Transform", "TextMesh", nullptr);
-        m_GameObjects.push_back(go);
+        Keep(go);
         TextMesh* text = go->FindComponent<TextMesh>();
         text->SetFont(font->GetInstanceID());
         return text;
@@ -80,8 +68,6 @@ protected:
             z = p.z;
         }
     }
-    Font* font = nullptr;
-    std::vector<GameObject*> m_GameObjects;
 };
 }  // namespace
 
