@@ -39,9 +39,11 @@ public:
 
     void SetFont(int32_t fontID) { m_Font.SetInstanceID(fontID); }
     void SetFontSize(int32_t size) { m_FontSize = size; }
+    int32_t GetFontSize() const { return m_FontSize; }
     void SetAnchor(int16_t anchor) { m_Anchor = anchor; }
     void SetAlignment(int16_t alignment) { m_Alignment = alignment; }
     void SetCharacterSize(float size) { m_CharacterSize = size; }
+    float GetCharacterSize() const { return m_CharacterSize; }
     void SetOffsetZ(float z) { m_OffsetZ = z; }
     void SetColor(const ColorRGBA32& color) { m_Color = color; }
 
