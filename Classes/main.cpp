@@ -17,6 +17,7 @@
 #include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
+#include "Runtime/TextRendering/Bindings/TextBindings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
@@ -57,6 +58,8 @@ int main(int argc, const char** argv)
     // comes from the shell.
     InstallPlayerBindings();
     SetDeviceIdentifierSource(&DeviceVendorIdentifier);
+    // The managed Font and TextMesh classes' internal calls.
+    InstallTextBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

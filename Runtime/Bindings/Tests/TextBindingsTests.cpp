@@ -1,0 +1,107 @@
+// The managed Font and TextMesh classes over their internal calls, through the generated wrappers: fonts made by
+// managed code with their name, metrics and material, characters asked into a font, a text mesh's text, font and
+// sizes, and refused arguments.
+#include "Runtime/Bindings/Tests/TrackedObjectsTest.h"
+
+#include "Runtime/Bindings/Tests/ManagedCallTesting.h"
+#include "VelmoEngine.gen.h"
+
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+const bool kTextBindingsInstalled = InstallTextBindings();
+
+const char* const kNullReference = "NullReferenceException: Object reference not set to an instance of an object.";
+
+class TextBindingsTest : public TrackedObjectsTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kTextBindingsInstalled);
+        TrackedObjectsTest::SetUp();
+    }
+    static ManagedStringHeader* Text(const char* text) { return reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8(text)); }
+    static std::string Utf8(ManagedStringHeader* text) { return ManagedStringRefToUtf8(reinterpret_cast<ScriptingStringPtr>(text)).c_str(); }
+    VelmoEngine_Font* NewFont(const char* name)
+    {
+        auto* managed = reinterpret_cast<VelmoEngine_Font*>(ScriptingObjectNew(FindEngineClassByName("Font")));
+        VelmoEngine_Font_Internal_CreateFont(managed, name != nullptr ? Text(name) : nullptr, nullptr);
+        Font* font = NativeOf(managed);
+        if (font != nullptr)
+            objects.push_back(font->GetInstanceID());
+        return managed;
+    }
+    static Font* NativeOf(VelmoEngine_Font* managed) { return static_cast<Font*>(static_cast<Object*>(ScriptingObjectToNative(&managed->object))); }
+};
+}  // namespace
+
+TEST_F(TextBindingsTest, AFontMadeByManagedCodeHasItsNameAndNoCharacters)
+{
+    VelmoEngine_Font* managed = NewFont("Label Font");
+    Font* font = NativeOf(managed);
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->GetObjectName(), "Label Font");
+    EXPECT_FALSE(VelmoEngine_Font_get_dynamic(managed, nullptr));
+    EXPECT_FALSE(VelmoEngine_Font_HasCharacter(managed, 'a', nullptr));
+    font->SetLineSpacing(12.4f);
+    font->SetFontSize(16);
+    EXPECT_EQ(VelmoEngine_Font_get_lineHeight(managed, nullptr), 12);
+    EXPECT_EQ(VelmoEngine_Font_get_fontSize(managed, nullptr), 16);
+    // A static font has every character it will ever have; a null text asks for nothing.
+    VelmoEngine_Font_RequestCharactersInTexture(managed, Text("abc"), 0, 0, nullptr);
+    VelmoEngine_Font_RequestCharactersInTexture(managed, nullptr, -3, 99, nullptr);
+    EXPECT_FALSE(VelmoEngine_Font_HasCharacter(managed, 'a', nullptr));
+    EXPECT_NE(NewFont(nullptr), nullptr);
+}
+
+TEST_F(TextBindingsTest, TheFontsMaterialIsSetAndCleared)
+{
+    VelmoEngine_Font* managed = NewFont("Font");
+    EXPECT_EQ(VelmoEngine_Font_get_material(managed, nullptr), nullptr);
+    Material* material = Material::CreateEmpty();
+    objects.push_back(material->GetInstanceID());
+    auto* managedMaterial = Managed<VelmoEngine_Material>(material);
+    VelmoEngine_Font_set_material(managed, managedMaterial, nullptr);
+    EXPECT_EQ(NativeOf(managed)->GetDefaultMaterialID(), material->GetInstanceID());
+    EXPECT_EQ(VelmoEngine_Font_get_material(managed, nullptr), managedMaterial);
+    VelmoEngine_Font_set_material(managed, nullptr, nullptr);
+    EXPECT_EQ(NativeOf(managed)->GetDefaultMaterialID(), 0);
+}
+
+TEST_F(TextBindingsTest, ANullFontRaises)
+{
+    EXPECT_EQ(Raised([&] { VelmoEngine_Font_get_dynamic(nullptr, nullptr); }), kNullReference);
+    EXPECT_EQ(Raised([&] { VelmoEngine_Font_Internal_CreateFont(nullptr, nullptr, nullptr); }), kNullReference);
+}
+
+TEST_F(TextBindingsTest, ATextMeshsTextFontAndSizes)
+{
+    GameObject* go = CreateGameObject("Label", "Transform", "TextMesh", nullptr);
+    gameObjects.push_back(go);
+    auto* text = Managed<VelmoEngine_TextMesh>(go->FindComponent<TextRenderingPrivate::TextMesh>());
+    VelmoEngine_TextMesh_set_text(text, Text("Hello"), nullptr);
+    EXPECT_EQ(Utf8(VelmoEngine_TextMesh_get_text(text, nullptr)), "Hello");
+    VelmoEngine_TextMesh_set_text(text, nullptr, nullptr);
+    EXPECT_EQ(Utf8(VelmoEngine_TextMesh_get_text(text, nullptr)), "");
+    VelmoEngine_TextMesh_set_fontSize(text, 24, nullptr);
+    EXPECT_EQ(VelmoEngine_TextMesh_get_fontSize(text, nullptr), 24);
+    VelmoEngine_TextMesh_set_characterSize(text, 0.5f, nullptr);
+    EXPECT_EQ(VelmoEngine_TextMesh_get_characterSize(text, nullptr), 0.5f);
+    EXPECT_NE(Raised([&] { VelmoEngine_TextMesh_set_characterSize(text, NAN, nullptr); }), "");
+    EXPECT_EQ(VelmoEngine_TextMesh_get_characterSize(text, nullptr), 0.5f);
+    VelmoEngine_Font* font = NewFont("Font");
+    VelmoEngine_TextMesh_set_font(text, font, nullptr);
+    EXPECT_EQ(VelmoEngine_TextMesh_get_font(text, nullptr), font);
+    VelmoEngine_TextMesh_set_font(text, nullptr, nullptr);
+    EXPECT_EQ(VelmoEngine_TextMesh_get_font(text, nullptr), nullptr);
+}

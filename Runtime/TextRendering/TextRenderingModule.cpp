@@ -1,0 +1,84 @@
+#include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
+#include "Runtime/Player/EngineEventHooks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextMesh.h"
+
+namespace
+{
+
+void NothingToDo() {}
+
+// Cached meshes and text meshes hold texture coordinates of the old texture.
+void OnFontTextureRebuilt()
+{
+    ::ClearTextMeshCache();
+    ApplyAllTextMeshes();
+}
+
+template<class List, class Function>
+void RegisterOnce(List& list, Function function)
+{
+    if (!list.IsRegistered(function))
+        list.Register(function);
+}
+}  // namespace
+
+CachedTextMesh* TextRenderingModule::GetOrCreateCachedTextMesh(const uint16_t* text, int32_t length, Font* font, const TextMeshRequest& request)
+{
+    return ::GetOrCreateCachedTextMesh(text, length, font, request);
+}
+
+Vector2f TextRenderingModule::GetCursorPosition(const CachedTextMesh& entry, const float rect[4], int32_t index)
+{
+    return entry.GetCursorPosition(rect, index);
+}
+
+int32_t TextRenderingModule::GetCharacterIndexAtPosition(const CachedTextMesh& entry, const float rect[4], const Vector2f& point)
+{
+    return entry.GetCharacterIndexAtPosition(rect, point);
+}
+
+void TextRenderingModule::ClearTextMeshCache()
+{
+    ::ClearTextMeshCache();
+}
+
+int32_t TextRenderingModule::GetCharacterIndexAtWidth(Font& font, const uint16_t* text, int32_t length, int32_t size, int32_t style, float width)
+{
+    return font.Impl().GetCharacterIndexAtWidth(text, length, size, style, width);
+}
+
+void TextRenderingModule::Startup()
+{
+    if (GetTextRenderingModule() == nullptr)
+        SetTextRenderingModule(VELMO_NEW(TextRenderingModule, kMemFont)());
+    GetPlayerLoopSlots().FontCacheTrimHook = &ExpireTextMeshCache;
+    SetFontTextureRebuiltHook(&OnFontTextureRebuilt);
+    RegisterOnce(GetEngineCallbacks().sceneLoadCompleted, &::ClearTextMeshCache);
+    RegisterOnce(GetGfxDeviceCallbacks().created, &RebuildAllFontTextures);
+    RegisterOnce(GetGfxDeviceCallbacks().cleanup, &::ClearTextMeshCache);
+}
+
+void TextRenderingModule::Shutdown()
+{
+    TextRenderingModule* module = GetTextRenderingModule();
+    SetTextRenderingModule(nullptr);
+    VELMO_DELETE(module, kMemFont);
+    if (GetPlayerLoopSlots().FontCacheTrimHook == &ExpireTextMeshCache)
+        GetPlayerLoopSlots().FontCacheTrimHook = nullptr;
+    SetFontTextureRebuiltHook(nullptr);
+    GetEngineCallbacks().sceneLoadCompleted.Unregister(&::ClearTextMeshCache);
+    GetGfxDeviceCallbacks().created.Unregister(&RebuildAllFontTextures);
+    GetGfxDeviceCallbacks().cleanup.Unregister(&::ClearTextMeshCache);
+    ::ClearTextMeshCache();
+}
+
+void RegisterTextRenderingModule(EngineEventHooks& hooks)
+{
+    RegisterOnce(hooks.initialize, &TextRenderingModule::Startup);
+    RegisterOnce(hooks.secondary, &NothingToDo);
+    RegisterOnce(hooks.cleanup, &TextRenderingModule::Shutdown);
+}
