@@ -254,4 +254,36 @@ TEST_F(TileViewTest, TheFitScaleKeepsAFittingBoardAndShrinksAnOverflowingOneOnIt
     EXPECT_EQ(game_tests::Recorded().logLines[0].first, VelmoEngine_LogType_Warning);
     EXPECT_NE(game_tests::Recorded().logLines[0].second.find("leave no room"), std::string::npos);
 }
+// A board back to level data: records of the occupied cells only, x-major, each with the tile's own connection list;
+// reading them back renumbers the tiles column by column.
+TEST_F(TileViewTest, ABoardBecomesLevelDataInXMajorOrderAndComesBackRenumbered)
+{
+    Game_HexMap* map = Hex(3, 2);
+    Game_Tile* late = game_tests::Tile(Game_DirectionType_Hex, 0, game_tests::C(2, 0), 3, {{0, 1}});
+    Game_Tile* early = game_tests::Tile(Game_DirectionType_Hex, 1, game_tests::C(0, 1), 1, {{1, 1}});
+    Game_HexMap_AddTile(map, late, nullptr);
+    Game_HexMap_AddTile(map, early, nullptr);
+    Game_LevelData* level = nullptr;
+    const auto raised = game_tests::RaisedBy([&] { level = Game_LevelDataConverter_ToLevelData(map, nullptr); });
+    ASSERT_EQ(raised.first, "") << raised.second;
+    ASSERT_NE(level, nullptr);
+    made.push_back(reinterpret_cast<Object*>(level->cachedPtr)->GetInstanceID());
+    EXPECT_TRUE(level->isHex);
+    EXPECT_EQ(game_tests::Items(level->size), game_tests::Coords({{3, 2}}));
+    auto* records = reinterpret_cast<System_Collections_Generic_List_1_Object*>(level->tiles);
+    ASSERT_EQ(System_Collections_Generic_List_1_Object_get_Count(records, nullptr), 2);
+    auto* first = reinterpret_cast<Game_TileRecord*>(System_Collections_Generic_List_1_Object_get_Item(records, 0, nullptr));
+    auto* second = reinterpret_cast<Game_TileRecord*>(System_Collections_Generic_List_1_Object_get_Item(records, 1, nullptr));
+    EXPECT_EQ(game_tests::Items(first->position), game_tests::Coords({{0, 1}}));
+    EXPECT_EQ(first->rotation, 1);
+    EXPECT_EQ(first->connections, early->m_Connections);
+    EXPECT_EQ(game_tests::Items(second->position), game_tests::Coords({{2, 0}}));
+    Game_HexMap* back = Game_LevelDataConverter_ToHexMap(level, nullptr);
+    EXPECT_EQ(Game_HexMap_GetTile_XY(back, 0, 1, nullptr)->m_Id, 0);
+    EXPECT_EQ(Game_HexMap_GetTile_XY(back, 2, 0, nullptr)->m_Id, 1);
+    EXPECT_EQ(Game_HexMap_GetTile_XY(back, 2, 0, nullptr)->m_Rotation, 3);
+    Game_LevelData* square = Game_LevelDataConverter_ToLevelData(Square(2, 2), nullptr);
+    made.push_back(reinterpret_cast<Object*>(square->cachedPtr)->GetInstanceID());
+    EXPECT_FALSE(square->isHex);
+}
 } // namespace
