@@ -3,6 +3,7 @@
 // sequence of a turn step on the tile's view; a tile without a view gives a sequence without target, which the
 // runner plays as nothing.
 #include "Managed/Game/Board/BoardSupport.h"
+#include "Managed/Game/Puzzle/MapScan.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
@@ -37,23 +38,17 @@ Game_StepSequence* Game_BoardBuilder_BuildBoard(Game_BoardBuilder* receiver, Gam
     Game_TileViewFactory* factory = CodegenNullCheck(CodegenNullCheck(receiver)->tileViewFactory_k__BackingField);
     const int32_t level = Game_LevelCounter_get_Value(receiver->levelCounter_k__BackingField, nullptr);
     VelmoEngine_Transform* parent = CodegenNullCheck(boardView)->tileParent;
-    const Game_GridCoord size = CodegenNullCheck(map)->m_Size;
-    for (int32_t x = 0; x < size.x; ++x)
-        for (int32_t y = 0; y < size.y; ++y)
-        {
-            Game_Tile* tile = Game_HexMap_GetTile_XY(map, x, y, nullptr);
-            if (tile == nullptr)
-                continue;
-            Game_TileView* view = Game_TileViewFactory_CreateTileView(factory, tile, parent, map, Game_BoardLayout_ShouldHighlight(level, x, nullptr), nullptr);
-            if (!Alive(view))
-                continue;
-            Game_BoardView_Register(boardView, view, nullptr);
-            Game_StepSequence* steps = NewSequence(uses.StepSequence, AsBase<VelmoEngine_Component>(view), false);
-            auto* appear = NewObject<Game_AppearTileAction>(uses.AppearTileAction);
-            Game_AppearTileAction_ctor(appear, nullptr);
-            Game_StepSequence_Add(steps, &appear->object, nullptr);
-            Game_StepSequence_Add(result, &steps->object, nullptr);
-        }
+    game::ForEachTile(map, [&](int32_t x, int32_t, Game_Tile* tile) {
+        Game_TileView* view = Game_TileViewFactory_CreateTileView(factory, tile, parent, map, Game_BoardLayout_ShouldHighlight(level, x, nullptr), nullptr);
+        if (!Alive(view))
+            return;
+        Game_BoardView_Register(boardView, view, nullptr);
+        Game_StepSequence* steps = NewSequence(uses.StepSequence, AsBase<VelmoEngine_Component>(view), false);
+        auto* appear = NewObject<Game_AppearTileAction>(uses.AppearTileAction);
+        Game_AppearTileAction_ctor(appear, nullptr);
+        Game_StepSequence_Add(steps, &appear->object, nullptr);
+        Game_StepSequence_Add(result, &steps->object, nullptr);
+    });
     return result;
 }
 

@@ -1,4 +1,5 @@
 // Bodies of the converter's way back: a board's map as a new level asset.
+#include "Managed/Game/Puzzle/MapScan.h"
 #include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -24,17 +25,11 @@ Game_LevelData* Game_LevelDataConverter_ToLevelData(Game_HexMap* map, const VmMe
     const auto uses = Game_LevelDataConverter_ToLevelData_Uses();
     auto* records = NewObject<System_Collections_Generic_List_1_Object>(uses.System_Collections_Generic_List_1_Game_TileRecord);
     System_Collections_Generic_List_1_Object_ctor_0(records, nullptr);
-    const Game_GridCoord size = CodegenNullCheck(map)->m_Size;
-    for (int32_t x = 0; x < size.x; ++x)
-        for (int32_t y = 0; y < size.y; ++y)
-        {
-            Game_Tile* tile = Game_HexMap_GetTile_XY(map, x, y, nullptr);
-            if (tile == nullptr)
-                continue;
-            auto* record = NewObject<Game_TileRecord>(uses.TileRecord);
-            Game_TileRecord_ctor(record, Game_GridCoord{x, y}, tile->m_Rotation, tile->m_Connections, nullptr);
-            System_Collections_Generic_List_1_Object_Add(records, &record->object, nullptr);
-        }
+    game::ForEachTile(map, [&](int32_t x, int32_t y, Game_Tile* tile) {
+        auto* record = NewObject<Game_TileRecord>(uses.TileRecord);
+        Game_TileRecord_ctor(record, Game_GridCoord{x, y}, tile->m_Rotation, tile->m_Connections, nullptr);
+        System_Collections_Generic_List_1_Object_Add(records, &record->object, nullptr);
+    });
     return Game_LevelDataConverter_CreateLevelData(map->m_DirectionType == Game_DirectionType_Hex,
-                                                   reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(records), size, nullptr);
+                                                   reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(records), map->m_Size, nullptr);
 }
