@@ -257,6 +257,14 @@ System_Collections_Generic_List_1_Game_ConnectionPattern* GameTests_Patterns_New
     return reinterpret_cast<System_Collections_Generic_List_1_Game_ConnectionPattern*>(list);
 }
 
+System_Collections_Generic_List_1_Game_ColorConfig* GameTests_PaletteLists_NewList(const VmMethodRecord*)
+{
+    auto* list = corvan::vm::NewObject<System_Collections_Generic_List_1_Object>(
+        GameTests_PaletteLists_NewList_Uses().System_Collections_Generic_List_1_Game_ColorConfig);
+    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+    return reinterpret_cast<System_Collections_Generic_List_1_Game_ColorConfig*>(list);
+}
+
 Game_ConnectionPattern* GameTests_Patterns_Add(System_Collections_Generic_List_1_Game_ConnectionPattern* list, ManagedStringHeader* pattern,
                                                const VmMethodRecord*)
 {

@@ -175,9 +175,10 @@ void GameTests_Scenes_SampleAction_ctor(GameTests_Scenes_SampleAction* receiver,
     Game_ViewAction_1_Object_ctor(BaseOf<Game_ViewAction_1_Object>(receiver), nullptr);
 }
 
-void GameTests_Scenes_SampleAction_ApplyTo(GameTests_Scenes_SampleAction*, GameTests_Scenes_SampleView* target, const VmMethodRecord*)
+float GameTests_Scenes_SampleAction_ApplyTo(GameTests_Scenes_SampleAction*, GameTests_Scenes_SampleView* target, const VmMethodRecord*)
 {
     SceneTrace().push_back("SampleAction.ApplyTo:" + (target == nullptr ? std::string("null") : NameOf(&target->object)));
+    return 0.0f;
 }
 
 void GameTests_Scenes_SceneThing_ctor(GameTests_Scenes_SceneThing* receiver, const VmMethodRecord*)

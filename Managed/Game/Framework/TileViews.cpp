@@ -1,4 +1,4 @@
-// Bodies of Game.TileView and Game.TileViewSpawner. The spawner's line goes to the console, so the player shows it.
+// Bodies of Game.SampleTileView and Game.TileViewSpawner. The spawner's line goes to the console, so the player shows it.
 #include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
@@ -24,11 +24,11 @@ System_Type* TypeObjectOf(VmClassRecord* klass)
 } // namespace
 
 // void Awake() { awakeCalls++; s_Awakened++; }
-void Game_TileView_Awake(Game_TileView* receiver, const VmMethodRecord*)
+void Game_SampleTileView_Awake(Game_SampleTileView* receiver, const VmMethodRecord*)
 {
-    const auto uses = Game_TileView_Awake_Uses();
+    const auto uses = Game_SampleTileView_Awake_Uses();
     receiver->awakeCalls = corvan::vm::WrappingAdd(receiver->awakeCalls, 1);
-    auto* statics = corvan::vm::StaticFieldsOf<Game_TileView_StaticFields>(uses.TileView);
+    auto* statics = corvan::vm::StaticFieldsOf<Game_SampleTileView_StaticFields>(uses.SampleTileView);
     statics->s_Awakened = corvan::vm::WrappingAdd(statics->s_Awakened, 1);
 }
 
@@ -70,7 +70,7 @@ void Game_TileViewSpawner_Start(Game_TileViewSpawner* receiver, const VmMethodRe
         made = WrappingAdd(made, 1);
     }
     ManagedArrayHeader* sceneObjects = CodegenNullCheck(VelmoEngine_Object_FindObjectsOfType(TypeObjectOf(uses.GameObject), nullptr));
-    const int32_t awakened = StaticFieldsOf<Game_TileView_StaticFields>(uses.TileView)->s_Awakened;
+    const int32_t awakened = StaticFieldsOf<Game_SampleTileView_StaticFields>(uses.SampleTileView)->s_Awakened;
     const std::string line = "Board made " + std::to_string(made) + " views of the prefab '" +
                              StringToUtf8(VelmoEngine_Object_get_name(prefab, nullptr)) + "'" + names + ": " +
                              std::to_string(ArrayLength(sceneObjects)) + " game objects in the scene, " +

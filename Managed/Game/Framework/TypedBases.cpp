@@ -104,15 +104,25 @@ void Game_ViewAction_1_ctor(Game_ViewAction_1<TView>* receiver, const VmMethodRe
     System_Object_ctor(BaseOf<System_Object>(receiver), nullptr);
 }
 
-// void Apply(object target) { ApplyTo(target as TView); }
+// float Apply(object target) => ApplyTo(target as TView);
 template <typename TView>
-void Game_ViewAction_1_Apply(Game_ViewAction_1<TView>* receiver, CorvanObject* target, const VmMethodRecord* method)
+float Game_ViewAction_1_Apply(Game_ViewAction_1<TView>* receiver, CorvanObject* target, const VmMethodRecord* method)
 {
     VmClassRecord* viewClass = corvan::vm::ClassContextEntry<VmClassRecord>(method, 0);
     const VmMethodRecord* applyTo = corvan::vm::ClassContextEntry<const VmMethodRecord>(method, 1);
     CorvanObject* typed = corvan::vm::IsInstClass(target, viewClass);
     auto* self = reinterpret_cast<CorvanObject*>(corvan::vm::CodegenNullCheck(receiver));
-    corvan::vm::CallVTableEntry<void>(corvan::vm::corvan_codegen_get_virtual_invoke_data(applyTo->slot, self), receiver, typed);
+    return corvan::vm::CallVTableEntry<float>(corvan::vm::corvan_codegen_get_virtual_invoke_data(applyTo->slot, self), receiver, typed);
+}
+
+// float Execute(Component target) => Apply(target);   (a step of a sequence acts on the sequence's target)
+template <typename TView>
+float Game_ViewAction_1_Execute(Game_ViewAction_1<TView>* receiver, VelmoEngine_Component* target, const VmMethodRecord* method)
+{
+    const VmMethodRecord* apply = corvan::vm::ClassContextEntry<const VmMethodRecord>(method, 2);
+    auto* self = reinterpret_cast<CorvanObject*>(corvan::vm::CodegenNullCheck(receiver));
+    return corvan::vm::CallVTableEntry<float>(corvan::vm::corvan_codegen_get_virtual_invoke_data(apply->slot, self), receiver,
+                                              reinterpret_cast<CorvanObject*>(target));
 }
 
 CORVAN_ENTRY_POINTS_Game_ViewAction_1

@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Foundation/Math/RandomInternalCalls.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 
 #include "Game.gen.h"
@@ -135,6 +136,7 @@ protected:
             // engine's random calls before managed code first asks for them.
             const char* arguments[] = {""};
             InstallSpriteBindings();
+            InstallRenderingBindings();
             s_Started = StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments);
             EmbedApiAddInternalCall("VelmoEngine.Random::InitState(System.Int32)", reinterpret_cast<const void*>(&RecordedInitState));
             EmbedApiAddInternalCall("VelmoEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&RecordedRange));

@@ -53,3 +53,4 @@ TEST_F(LevelDataTest, RecordsBecomeTilesNumberedByIndexAndBadRecordsRaiseManaged
     EXPECT_EQ(RaisedBy([&] { Game_PuzzleBoard_IsSolved(GameTests_Make_Board(map, nullptr), nullptr); }).first, "Exception");
 }
 } // namespace
+

@@ -1,5 +1,6 @@
 // The puzzle model through the runtime: coordinates and their table, the hex and square rules, tiles, maps and the
 // solved test, called as the game's own code calls them.
+#include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/GameTestRuntime.h"
 
 namespace
@@ -274,5 +275,44 @@ TEST_F(PuzzleModelTest, HorizontalMirrorTurnsUpRightIntoUpLeftAndStaysSolved)
 
     Game_HexMap* empty = Game_HexMapFactory_Mirror(Hex(2, 2), false, nullptr);
     EXPECT_EQ(Game_HexMap_GetMaxTileId(empty, nullptr), -1);
+}
+} // namespace
+
+namespace
+{
+using game_tests::C;
+
+// The model over two tiles, (0, 0) Up at rotation 5 and (0, 1) Down: one turn of the first solves the board.
+TEST_F(PuzzleModelTest, TheModelSendsTheTurnBeforeTheSolvedMomentOnItsSignals)
+{
+    using game_tests::FixtureClassIn;
+    Game_HexMap* map = Hex(1, 2);
+    Game_HexMap_AddTile(map, game_tests::Tile(Game_DirectionType_Hex, 0, C(0, 0), 5, {{0, 1}}), nullptr);
+    Game_HexMap_AddTile(map, game_tests::Tile(Game_DirectionType_Hex, 1, C(0, 1), 0, {{0, -1}}), nullptr);
+    auto* model = game_tests::Make<Game_PuzzleModel>(game_tests::ClassOf("Game", "Game", "PuzzleModel"));
+    auto* solved = game_tests::Make<Game_Signal>(game_tests::ClassOf("Game", "Game", "Signal"));
+    auto* turned = game_tests::Make<Game_Signal1_1_Object>(FixtureClassIn("GameTests.Signals", "TileSignal"));
+    Game_Signal_AddListener(solved, GameTests_Listener_MakeSolved(nullptr), nullptr);
+    Game_Signal1_1_Object_AddListener(turned, reinterpret_cast<System_Action_1_Object*>(GameTests_Listener_MakeTurned(nullptr)), nullptr);
+    model->solvedSignal_k__BackingField = solved;
+    model->tileRotatedSignal_k__BackingField = reinterpret_cast<Game_Signal1_1_Game_Tile*>(turned);
+    EXPECT_EQ(game_tests::RaisedBy([&] { Game_PuzzleModel_RotateTile(model, 0, nullptr); }).first, "NullReferenceException");
+    Game_PuzzleModel_Setup(model, map, nullptr);
+    EXPECT_EQ(Game_PuzzleModel_get_Map(model, nullptr), map);
+    GameTests_Listener_TakeLog(nullptr);
+    // Rotation 5 → 0: the Up connection meets the Down one; turned (2) comes before solved (1).
+    EXPECT_TRUE(Game_PuzzleModel_RotateTile(model, 0, nullptr));
+    EXPECT_EQ(GameTests_Listener_TakeLog(nullptr), 21);
+    EXPECT_EQ(GameTests_Listener_LastTurnedId(nullptr), 0);
+    EXPECT_FALSE(Game_PuzzleModel_RotateTile(model, 0, nullptr));
+    EXPECT_EQ(GameTests_Listener_TakeLog(nullptr), 2);
+    // An id no tile has turns nothing and reports no turn (a turn of no tile would reach the board's views as a
+    // null tile), only the solved test's answer.
+    EXPECT_FALSE(Game_PuzzleModel_RotateTile(model, 9, nullptr));
+    EXPECT_EQ(GameTests_Listener_TakeLog(nullptr), 0);
+    // A new map replaces the board.
+    Game_HexMap* other = Hex(2, 2);
+    Game_PuzzleModel_Setup(model, other, nullptr);
+    EXPECT_EQ(Game_PuzzleModel_get_Map(model, nullptr), other);
 }
 } // namespace

@@ -115,7 +115,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Scenes/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Scenes/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
          "material refers to a Mesh, not a material"},
-        {"Prefabs/TileView.prefab", "script Game.TileView", "script Game.NoSuchView", 9, "no script class 'Game.NoSuchView' in Game.dll"},
+        {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", 9, "no script class 'Game.NoSuchView' in Game.dll"},
         {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", 18, "a SpriteRenderer has no field 'sortingOrdr'"},
         {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", 17, "color components are from 0 to 1"},
         {"Prefabs/TileView.prefab", "scale = (0.5, 0.5, 1)", "scale = (0.5, 0.5)", 13, "scale needs a tuple of 3 numbers"},

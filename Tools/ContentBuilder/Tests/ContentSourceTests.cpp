@@ -47,7 +47,7 @@ TEST(ContentSources, TheTileViewPrefabIsWhatThePictureTestsDraw)
     EXPECT_EQ(prefab.blocks[0].name, "Tile View");
     ExpectTuple(Field(prefab.blocks[1], "color"), {kTileViewTint.r, kTileViewTint.g, kTileViewTint.b, kTileViewTint.a}, "view tint");
     EXPECT_EQ(Field(prefab.blocks[1], "sortingOrder")->number, kTileViewSortingOrder);
-    EXPECT_EQ(prefab.blocks[2].className, "Game.TileView");
+    EXPECT_EQ(prefab.blocks[2].className, "Game.SampleTileView");
     EXPECT_EQ(prefab.blocks[3].name, "Tile View Centre");
     ExpectTuple(Field(prefab.blocks[3], "scale"), {kTileViewCentreScale, kTileViewCentreScale, 1.0f}, "centre scale");
     ExpectTuple(Field(prefab.blocks[4], "color"), {kTileViewCentreTint.r, kTileViewCentreTint.g, kTileViewCentreTint.b, kTileViewCentreTint.a},
