@@ -1,6 +1,8 @@
 #include "Tools/CultureTables/CultureRecords.h"
 
 #include "Tools/CultureTables/DatePatterns.h"
+#include "Tools/CultureTables/LocaleNumberData.h"
+#include "Tools/CultureTables/NumberPatterns.h"
 #include "Tools/CultureTables/TextUtilities.h"
 
 #include <algorithm>
@@ -91,6 +93,9 @@ public:
         }
     }
 
+    // Whether a value line gives the key (and so takes the place of what the locale data give).
+    bool Has(const std::string& key) const { return m_Lines.count(key) != 0; }
+
     void Error(const std::string& key, const std::string& what)
     {
         m_Diagnostics->Error(m_Culture, key + " " + what);
@@ -164,55 +169,6 @@ std::vector<std::string> Names(const LocaleCategory& time, const char* preferred
     return names;
 }
 
-// Grouping "3;2" is three digits, then twos; the last size repeats, so repeats at the end are dropped. No grouping
-// (-1) and unreadable lists give groups of three.
-std::vector<int32_t> GroupSizes(const LocaleCategory& category, const char* keyword)
-{
-    std::vector<int32_t> sizes;
-    auto found = category.find(keyword);
-    if (found != category.end())
-    {
-        for (const std::string& item : found->second)
-        {
-            long size = 0;
-            if (!ParseInteger(item, 10, &size) || size <= 0 || size > 9)
-                break;
-            sizes.push_back(static_cast<int32_t>(size));
-        }
-    }
-    while (sizes.size() >= 2 && sizes[sizes.size() - 1] == sizes[sizes.size() - 2])
-        sizes.pop_back();
-    if (sizes.empty())
-        sizes.push_back(3);
-    return sizes;
-}
-
-// The class library's currency patterns from the locale's symbol placement: positive "$n", "n$", "$ n", "n $";
-// negative by the sign's place (parentheses, before or after the amount and symbol, before or after the symbol).
-int32_t CurrencyPositivePattern(const LocaleCategory& monetary)
-{
-    const bool symbolFirst = FirstInteger(monetary, "p_cs_precedes", 1) == 1;
-    const bool spaced = FirstInteger(monetary, "p_sep_by_space", 0) != 0;
-    return (spaced ? 2 : 0) + (symbolFirst ? 0 : 1);
-}
-
-int32_t CurrencyNegativePattern(const LocaleCategory& monetary)
-{
-    const bool symbolFirst = FirstInteger(monetary, "n_cs_precedes", 1) == 1;
-    const bool spaced = FirstInteger(monetary, "n_sep_by_space", 0) != 0;
-    int signPlace = FirstInteger(monetary, "n_sign_posn", 1);
-    if (signPlace < 0 || signPlace > 4)
-        signPlace = 1;
-    // Rows: symbol first unspaced, symbol first spaced, symbol last unspaced, symbol last spaced.
-    static constexpr int32_t kPatterns[4][5] = {
-        {0, 1, 3, 1, 2},
-        {14, 9, 11, 9, 12},
-        {4, 5, 7, 6, 7},
-        {15, 8, 10, 13, 10},
-    };
-    return kPatterns[(symbolFirst ? 0 : 2) + (spaced ? 1 : 0)][signPlace];
-}
-
 bool BuildDateTime(const LocaleCategory& time, CultureValues* values, DateTimeRecord* record)
 {
     const StrftimeFormats formats{FirstValue(time, "d_t_fmt"), FirstValue(time, "d_fmt"), FirstValue(time, "t_fmt"),
@@ -270,48 +226,74 @@ bool BuildDateTime(const LocaleCategory& time, CultureValues* values, DateTimeRe
     return true;
 }
 
-void BuildNumber(const LocaleCategory& numeric, const LocaleCategory& monetary, CultureValues* values,
-                 NumberRecord* record)
+// Directional marks the locale data puts around the signs of right-to-left locales for its own shaping: the class
+// library matches signs as plain text, so "\u200E-" would refuse "-5".
+std::string WithoutDirectionalMarks(std::string text)
 {
-    const std::string decimal = FirstValue(numeric, "decimal_point", ".");
-    std::string group = FirstValue(numeric, "thousands_sep");
-    if (group.empty())
-        group = FirstValue(monetary, "mon_thousands_sep");
-    if (group.empty())
-        group = decimal == "," ? "." : ",";
-    record->decimalSeparator = values->Text("decimal-separator", decimal.empty() ? "." : decimal);
-    record->groupSeparator = values->Text("group-separator", group);
-    std::string currency = FirstValue(monetary, "currency_symbol");
-    if (currency.empty())
-        currency = Trimmed(FirstValue(monetary, "int_curr_symbol"));
-    record->currencySymbol = values->Text("currency-symbol", currency);
-    record->percentSymbol = values->Text("percent-symbol", "%");
-    record->nanSymbol = values->Text("nan-symbol", "NaN");
-    record->perMilleSymbol = values->Text("per-mille-symbol", "\xE2\x80\xB0");  // U+2030
+    for (const char* mark : {"\xE2\x80\x8E", "\xE2\x80\x8F"})  // U+200E, U+200F
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.erase(at, 3);
+    return text;
+}
+
+// A pattern setting: the values file's number, else the class library's index of the shape the locale's pattern has
+// (an error naming the pattern for a shape without one).
+int32_t PatternSetting(CultureValues* values, const std::string& key, int32_t (*index)(const std::string&),
+                       const std::string& shape, const std::string& pattern, int32_t maximum)
+{
+    int32_t found = index(shape);
+    if (found < 0 && !values->Has(key))
+        values->Error(key, "has no form for the shape '" + shape + "' of the locale's pattern '" + pattern + "'");
+    return values->Integer(key, found < 0 ? 0 : found, 0, maximum);
+}
+
+void BuildNumber(const LocaleNumberData& data, CultureValues* values, NumberRecord* record)
+{
+    NumberPattern decimal;
+    NumberPattern percent;
+    NumberPattern currency;
+    for (auto [text, pattern] : {std::pair{&data.decimalPattern, &decimal}, std::pair{&data.percentPattern, &percent},
+                                 std::pair{&data.currencyPattern, &currency}})
+    {
+        std::string error;
+        if (!ParseNumberPattern(*text, pattern, &error))
+            values->Error("number-patterns", error);
+    }
+
+    record->decimalSeparator = values->Text("decimal-separator", data.decimalSeparator);
+    record->groupSeparator = values->Text("group-separator", data.groupSeparator);
+    record->currencySymbol = values->Text("currency-symbol", data.currencySymbol);
+    record->percentSymbol = values->Text("percent-symbol", data.percentSymbol);
+    record->nanSymbol = values->Text("nan-symbol", data.nanSymbol);
+    record->perMilleSymbol = values->Text("per-mille-symbol", data.perMilleSymbol);
+    // The locale data's infinity is a sign; the class library writes a word, whose texts the values file holds.
     record->negativeInfinitySymbol = values->Text("negative-infinity-symbol", "-Infinity");
     record->positiveInfinitySymbol = values->Text("positive-infinity-symbol", "Infinity");
-    record->negativeSign = values->Text("negative-sign", FirstValue(monetary, "negative_sign", "-"));
-    record->positiveSign = values->Text("positive-sign", "+");
-    if (record->negativeSign.empty())
-        record->negativeSign = "-";
+    record->negativeSign = values->Text("negative-sign", WithoutDirectionalMarks(data.minusSign));
+    record->positiveSign = values->Text("positive-sign", WithoutDirectionalMarks(data.plusSign));
+    for (const std::string* text : {&record->decimalSeparator, &record->groupSeparator, &record->negativeSign,
+                                    &record->positiveSign})
+        if (text->empty())
+            values->Error("number-symbols", "leave a separator or sign empty");
 
-    record->currencyNegativePattern =
-        values->Integer("currency-negative-pattern", CurrencyNegativePattern(monetary), 0, 15);
-    record->currencyPositivePattern =
-        values->Integer("currency-positive-pattern", CurrencyPositivePattern(monetary), 0, 3);
-    record->percentNegativePattern = values->Integer("percent-negative-pattern", 0, 0, 11);
-    record->percentPositivePattern = values->Integer("percent-positive-pattern", 0, 0, 3);
-    record->numberNegativePattern = values->Integer("number-negative-pattern", 1, 0, 4);
-    int32_t fractionDigits = FirstInteger(monetary, "frac_digits", 2);
-    if (fractionDigits < 0 || fractionDigits > 9)
-        fractionDigits = 2;
-    record->currencyDecimalDigits = values->Integer("currency-decimal-digits", fractionDigits, 0, 9);
+    record->currencyNegativePattern = PatternSetting(values, "currency-negative-pattern", CurrencyNegativePatternIndex,
+                                                     currency.negative, data.currencyPattern, 15);
+    record->currencyPositivePattern = PatternSetting(values, "currency-positive-pattern", CurrencyPositivePatternIndex,
+                                                     currency.positive, data.currencyPattern, 3);
+    record->percentNegativePattern = PatternSetting(values, "percent-negative-pattern", PercentNegativePatternIndex,
+                                                    percent.negative, data.percentPattern, 11);
+    record->percentPositivePattern = PatternSetting(values, "percent-positive-pattern", PercentPositivePatternIndex,
+                                                    percent.positive, data.percentPattern, 3);
+    record->numberNegativePattern = PatternSetting(values, "number-negative-pattern", NumberNegativePatternIndex,
+                                                   decimal.negative, data.decimalPattern, 4);
+    // The locale's decimal pattern shows up to three optional digits; the class library's "N" shows two.
+    record->currencyDecimalDigits = values->Integer("currency-decimal-digits", currency.maximumFractionDigits, 0, 9);
     record->numberDecimalDigits = values->Integer("number-decimal-digits", 2, 0, 9);
     record->percentDecimalDigits = values->Integer("percent-decimal-digits", 2, 0, 9);
 
-    record->currencyGroupSizes = values->Integers("currency-group-sizes", GroupSizes(monetary, "mon_grouping"));
-    record->numberGroupSizes = values->Integers("number-group-sizes", GroupSizes(numeric, "grouping"));
-    record->percentGroupSizes = values->Integers("percent-group-sizes", record->numberGroupSizes);
+    record->currencyGroupSizes = values->Integers("currency-group-sizes", currency.groupSizes);
+    record->numberGroupSizes = values->Integers("number-group-sizes", decimal.groupSizes);
+    record->percentGroupSizes = values->Integers("percent-group-sizes", percent.groupSizes);
     for (const std::vector<int32_t>* sizes :
          {&record->currencyGroupSizes, &record->numberGroupSizes, &record->percentGroupSizes})
         if (sizes->empty() || sizes->size() > kGroupSizeCapacity)
@@ -388,10 +370,15 @@ bool BuildRecord(const CultureSource& source, const std::vector<CultureSource>& 
 
     const LocaleCategory* address = locales->Category(source.locale, "LC_ADDRESS", diagnostics);
     const LocaleCategory* time = locales->Category(source.locale, "LC_TIME", diagnostics);
-    const LocaleCategory* numeric = locales->Category(source.locale, "LC_NUMERIC", diagnostics);
-    const LocaleCategory* monetary = locales->Category(source.locale, "LC_MONETARY", diagnostics);
-    if (address == nullptr || time == nullptr || numeric == nullptr || monetary == nullptr)
+    if (address == nullptr || time == nullptr)
         return false;
+    LocaleNumberData numbers;
+    std::string numbersError;
+    if (!ReadLocaleNumberData(source.locale, &numbers, &numbersError))
+    {
+        diagnostics->Error(source.where, numbersError);
+        return false;
+    }
 
     const std::string language = FirstValue(*address, "lang_name");
     const std::string country = FirstValue(*address, "country_name");
@@ -413,7 +400,7 @@ bool BuildRecord(const CultureSource& source, const std::vector<CultureSource>& 
         diagnostics->Error(source.where, "the locale " + source.locale + " leaves a date or time pattern empty");
         return false;
     }
-    BuildNumber(*numeric, *monetary, values, &record->number);
+    BuildNumber(numbers, values, &record->number);
     return true;
 }
 } // namespace

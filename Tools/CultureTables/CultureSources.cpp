@@ -133,9 +133,24 @@ bool ValueAppliesTo(const ValueSource& value, const std::string& cultureName)
 std::string ValueText(const std::string& value)
 {
     const std::string trimmed = Trimmed(value);
-    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
-        return trimmed.substr(1, trimmed.size() - 2);
-    return trimmed;
+    if (trimmed.size() < 2 || trimmed.front() != '"' || trimmed.back() != '"')
+        return trimmed;
+    // Inside quotes "\uXXXX" writes a character one cannot see (a no-break space, a directional mark).
+    const std::string quoted = trimmed.substr(1, trimmed.size() - 2);
+    std::string text;
+    for (size_t i = 0; i < quoted.size(); ++i)
+    {
+        long codePoint = 0;
+        if (quoted.compare(i, 2, "\\u") == 0 && i + 6 <= quoted.size() &&
+            ParseInteger(quoted.substr(i + 2, 4), 16, &codePoint))
+        {
+            AppendUtf8(&text, static_cast<uint32_t>(codePoint));
+            i += 5;
+            continue;
+        }
+        text += quoted[i];
+    }
+    return text;
 }
 
 std::vector<std::string> ValueItems(const std::string& value)

@@ -1,5 +1,6 @@
-// culture-tables: writes the runtime's culture and region tables from the tool's culture, region and value lists
-// and the C library's locale definitions, as one C++ source the runtime compiles.
+// culture-tables: writes the runtime's culture and region tables from the tool's culture, region and value lists,
+// the C library's locale definitions (names and dates) and ICU's locale data (numbers), as one C++ source the runtime
+// compiles.
 //   culture-tables --cultures <Cultures.txt> --regions <Regions.txt> --values <CultureValues.txt>
 //                  --locales <locale definition directory> --output <out.cpp>
 #include "Tools/CultureTables/CultureRecords.h"

@@ -1,5 +1,5 @@
-// Number text and composite formatting: the standard and custom formats under the invariant culture, "de-DE" and
-// "ar-SA", "R" round trips, parsing with number styles, and malformed format strings and number texts.
+// Number text and composite formatting: the standard and custom formats under the invariant culture, the compared
+// cultures, "R" round trips, parsing with number styles, and malformed format strings and number texts.
 #include "Libraries/libcorvan/vm/Tests/ClassLibraryFixture.h"
 
 #include "ClassLibraryTests.gen.h"
@@ -181,6 +181,74 @@ TEST_F(NumberTextTests, CulturesChangeSeparatorsAndSymbols)
                   reinterpret_cast<System_Double*>(&value), Str("N1"),
                   &System_Globalization_CultureInfo_get_InvariantCulture(nullptr)->object, nullptr)),
               "1,234.5");
+}
+
+// The cultures the game's scripts were checked under write the text those scripts expect: separators, percent and
+// negative patterns, currency, and the words for NaN and the infinities, which read back as well.
+TEST_F(NumberTextTests, ComparedCulturesWriteTheTextScriptsExpect)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* culture;
+        double value;
+        const char* format;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en-US", 0.256, "P1", "25.6 %"},
+        {"en-US", -1234.5, "C", "($1,234.50)"},
+        {"fr-FR", 12345.6, "N1", "12\xC2\xA0" "345,6"},
+        {"fr-FR", 0.5, "P0", "50 %"},
+        {"fr-FR", kInfinity, nullptr, "+Infini"},
+        {"fr-FR", -kInfinity, nullptr, "-Infini"},
+        {"ru-RU", 12345.6, "N1", "12\xC2\xA0" "345,6"},
+        {"ru-RU", 1.2345, "P1", "123,5%"},
+        {"ru-RU", -0.5, "P0", "-50%"},
+        {"ru-RU", std::numeric_limits<double>::quiet_NaN(), nullptr, "\xD0\xBD\xD0\xB5 \xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"},
+        {"ja-JP", 1234.5, "P1", "123,450.0%"},
+        {"ja-JP", -42, "C", "-\xEF\xBF\xA5" "42"},
+        {"pt-BR", 0.5, "P0", "50%"},
+        {"pt-BR", kInfinity, nullptr, "+Infinito"},
+        {"de-DE", kInfinity, nullptr, "+unendlich"},
+        {"de-DE", -kInfinity, "F2", "-unendlich"},
+        {"de-DE", 0.5, "P0", "50 %"},
+        {"ar-SA", -1234.5, "N2", "1,234.50-"},
+        {"ar-SA", 1234.5, "C", "\xD8\xB1.\xD8\xB3.\xE2\x80\x8F 1,234.50"},
+        {"ar-SA", std::numeric_limits<double>::quiet_NaN(), nullptr, "\xD9\x84\xD9\x8A\xD8\xB3 \xD8\xB1\xD9\x82\xD9\x85"},
+    };
+    for (const Case& c : cases)
+    {
+        UseCulture(c.culture);
+        EXPECT_EQ(D(c.value, c.format), c.text) << c.culture << " " << c.value << " " << (c.format ? c.format : "");
+    }
+    UseCulture("ar-SA");
+    EXPECT_EQ(Utf8(System_Globalization_NumberFormatInfo_get_PositiveSign(
+                  System_Globalization_NumberFormatInfo_get_CurrentInfo(nullptr), nullptr)),
+              "\xD8\x9C+");
+
+    // The words read back under their culture; a plain space stands for the no-break group separator.
+    struct Parse
+    {
+        const char* culture;
+        const char* text;
+        double value;
+    };
+    const Parse parses[] = {
+        {"de-DE", "+unendlich", kInfinity}, {"de-DE", "-unendlich", -kInfinity}, {"fr-FR", "-Infini", -kInfinity},
+        {"pt-BR", "+Infinito", kInfinity},  {"fr-FR", "12 345,6", 12345.6},      {"ru-RU", "12 345,6", 12345.6},
+    };
+    for (const Parse& p : parses)
+    {
+        UseCulture(p.culture);
+        double parsed = 0;
+        EXPECT_TRUE(System_Double_TryParse_String(Str(p.text), &parsed, nullptr)) << p.culture << " " << p.text;
+        EXPECT_EQ(parsed, p.value) << p.culture << " " << p.text;
+    }
+    UseCulture("ru-RU");
+    double nan = 0;
+    EXPECT_TRUE(System_Double_TryParse_String(Str("\xD0\xBD\xD0\xB5 \xD1\x87\xD0\xB8\xD1\x81\xD0\xBB\xD0\xBE"), &nan, nullptr));
+    EXPECT_TRUE(std::isnan(nan));
 }
 
 TEST_F(NumberTextTests, CompositeFormatting)
