@@ -12,6 +12,7 @@ void RegisterPlayerInternalCalls()
     RegisterInputInternalCalls();
     RegisterPlayerPrefsInternalCalls();
     RegisterSceneBindingsInternalCalls();
+    RegisterResourcesInternalCalls();
 }
 } // namespace
 

@@ -1,6 +1,6 @@
-// The internal calls of the managed Time, Input, PlayerPrefs, Application, SystemInfo, Screen, Cursor, Display and
-// iOS.Device classes over the player's state. The player sits above the bindings layer, so this library registers
-// its calls itself through an internal-call registrar.
+// The internal calls of the managed Time, Input, PlayerPrefs, Application, SystemInfo, Screen, Cursor, Display,
+// iOS.Device, scene and Resources classes over the player's state. The player sits above the bindings layer, so this
+// library registers its calls itself through an internal-call registrar.
 #pragma once
 #include "Runtime/Foundation/Utilities/EngineString.h"
 
@@ -26,3 +26,4 @@ void RegisterScreenInternalCalls();
 void RegisterInputInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterSceneBindingsInternalCalls();
+void RegisterResourcesInternalCalls();
