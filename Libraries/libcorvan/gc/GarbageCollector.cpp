@@ -15,6 +15,14 @@
 
 namespace corvan::gc
 {
+// The collector adds a byte to every block so a pointer just past an object still names it, and never scans a
+// block's last word; blocks taken here follow the same rule.
+size_t detail::g_ExtraBytes = 1;
+__thread detail::SmallFreeLists* detail::t_SmallFreeLists = nullptr;
+
+static_assert(detail::kGranuleBytes == GC_GRANULE_BYTES);
+static_assert(detail::kSmallListCount <= GC_TINY_FREELISTS);
+
 namespace
 {
 std::atomic<bool> s_Initialized{false};
@@ -43,28 +51,15 @@ void GC_CALLBACK OnHeapResize(GC_word newSize)
         callback(static_cast<size_t>(newSize));
 }
 
-// The collector adds a byte to every block so a pointer just past an object still names it, and never scans a
-// block's last word; blocks taken here follow the same rule.
-size_t s_ExtraBytes = 1;
-
-// A thread's free lists, one per size in granules, each linked through the blocks' first words. The block holding
-// them is fixed memory the collector scans, and the listed blocks are scanned ones, so a collection marks every
-// listed block through the chain and never hands one out again.
-struct ThreadFreeLists
-{
-    void* lists[GC_TINY_FREELISTS];
-};
-thread_local ThreadFreeLists* t_FreeLists = nullptr;
-
 __attribute__((noinline)) void* RefillFreeList(size_t granules)
 {
-    ThreadFreeLists* freeLists = t_FreeLists;
+    detail::SmallFreeLists* freeLists = detail::t_SmallFreeLists;
     if (freeLists == nullptr)
     {
-        freeLists = static_cast<ThreadFreeLists*>(GC_malloc_uncollectable(sizeof(ThreadFreeLists)));
+        freeLists = static_cast<detail::SmallFreeLists*>(GC_malloc_uncollectable(sizeof(detail::SmallFreeLists)));
         if (freeLists == nullptr)
             return nullptr;
-        t_FreeLists = freeLists;
+        detail::t_SmallFreeLists = freeLists;
     }
     void** list = &freeLists->lists[granules];
     if (*list == nullptr)
@@ -74,8 +69,8 @@ __attribute__((noinline)) void* RefillFreeList(size_t granules)
 
 void DropThreadFreeLists()
 {
-    ThreadFreeLists* freeLists = t_FreeLists;
-    t_FreeLists = nullptr;
+    detail::SmallFreeLists* freeLists = detail::t_SmallFreeLists;
+    detail::t_SmallFreeLists = nullptr;
     if (freeLists != nullptr)
         GC_free(freeLists);  // the listed blocks become garbage with it
 }
@@ -135,7 +130,7 @@ void Initialize()
         GC_set_markers_count(MarkerThreadsFor(s_HeapSettings.markerThreads));
         GC_set_free_space_divisor(s_HeapSettings.freeSpaceDivisor);
         GC_INIT();
-        s_ExtraBytes = GC_get_all_interior_pointers() != 0 ? 1 : 0;
+        detail::g_ExtraBytes = GC_get_all_interior_pointers() != 0 ? 1 : 0;
         const size_t heap = GC_get_heap_size();
         if (heap < s_HeapSettings.initialHeapBytes)
             GC_expand_hp(s_HeapSettings.initialHeapBytes - heap);
@@ -176,29 +171,15 @@ CorvanObject* AllocateTyped(size_t size, VmClassRecord* klass)
     return static_cast<CorvanObject*>(GC_gcj_malloc(size, klass));
 }
 
-static_assert((kSmallObjectLimit + 1 + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES < GC_TINY_FREELISTS);
-
-CorvanObject* AllocateSmall(size_t size, VmClassRecord* klass)
+CorvanObject* detail::AllocateSmallRefilling(size_t granules, VmClassRecord* klass)
 {
-    if (size > kSmallObjectLimit)
+    if (RefillFreeList(granules) == nullptr)
         return nullptr;
-    const size_t granules = (size + s_ExtraBytes + GC_GRANULE_BYTES - 1) / GC_GRANULE_BYTES;
-    ThreadFreeLists* freeLists = t_FreeLists;
-    void* block = freeLists != nullptr ? freeLists->lists[granules] : nullptr;
-    if (__builtin_expect(block == nullptr, 0))
-    {
-        block = RefillFreeList(granules);
-        if (block == nullptr)
-            return nullptr;
-        freeLists = t_FreeLists;
-    }
-    // A parallel marker may read the list while this thread runs: the head changes in one store. The next block is
-    // fetched now so the next allocation does not wait for its link word.
-    void* next = *static_cast<void**>(block);
-    __atomic_store_n(&freeLists->lists[granules], next, __ATOMIC_RELAXED);
-    __builtin_prefetch(next, 1);
+    SmallFreeLists* freeLists = t_SmallFreeLists;
+    void* block = freeLists->lists[granules];
+    __atomic_store_n(&freeLists->lists[granules], *static_cast<void**>(block), __ATOMIC_RELAXED);
     auto* object = static_cast<CorvanObject*>(block);
-    object->klass = klass;  // the link word; the rest of the block came zeroed
+    object->klass = klass;
     return object;
 }
 

@@ -2,10 +2,11 @@
 // stopping the world. Objects never move. This header does not expose the collector's own headers.
 #pragma once
 
+#include "Libraries/libcorvan/include/vm/ObjectHeaders.h"
+
 #include <cstddef>
 #include <cstdint>
 
-struct CorvanObject;
 struct VmClassRecord;
 
 namespace corvan::gc
@@ -48,7 +49,7 @@ void Shutdown();
 // their first word, so only scanned blocks can be kept on them); larger sizes answer null. The calling thread must be
 // registered; UnregisterThread drops its lists.
 inline constexpr size_t kSmallObjectLimit = 256;
-[[nodiscard]] CorvanObject* AllocateSmall(size_t size, VmClassRecord* klass);
+[[nodiscard]] inline CorvanObject* AllocateSmall(size_t size, VmClassRecord* klass);
 // Scanned: zeroed, scanned conservatively in full.
 [[nodiscard]] void* Allocate(size_t size);
 // Pointer-free: never scanned, and not cleared.
@@ -128,4 +129,42 @@ void SetHeapResizeCallback(HeapResizeCallback callback);
 
 size_t GetHeapSize();
 size_t GetUsedHeapSize();
+// AllocateSmall's pop inline: generated code's `newobj` of a small class is then the class checks and these few
+// loads and stores, with a call only when the thread's list of that size is empty.
+namespace detail
+{
+inline constexpr size_t kGranuleBytes = 16;
+inline constexpr size_t kSmallListCount = (kSmallObjectLimit + 1 + kGranuleBytes - 1) / kGranuleBytes + 1;
+// A thread's free lists, one per size in granules, each linked through the blocks' first words. The block holding
+// them is fixed memory the collector scans, and the listed blocks are scanned ones, so a collection marks every
+// listed block through the chain and never hands one out again. Null until the thread's first small allocation.
+struct SmallFreeLists
+{
+    void* lists[kSmallListCount];
+};
+extern __thread SmallFreeLists* t_SmallFreeLists;
+// The byte the collector adds to every block (1, or 0 without interior pointers), set once by Initialize.
+extern size_t g_ExtraBytes;
+// Fills the calling thread's list of `granules` from the collector, then takes its first block.
+[[nodiscard]] CorvanObject* AllocateSmallRefilling(size_t granules, VmClassRecord* klass);
+} // namespace detail
+
+inline CorvanObject* AllocateSmall(size_t size, VmClassRecord* klass)
+{
+    if (size > kSmallObjectLimit)
+        return nullptr;
+    const size_t granules = (size + detail::g_ExtraBytes + detail::kGranuleBytes - 1) / detail::kGranuleBytes;
+    detail::SmallFreeLists* freeLists = detail::t_SmallFreeLists;
+    void* block = freeLists != nullptr ? freeLists->lists[granules] : nullptr;
+    if (__builtin_expect(block == nullptr, 0))
+        return detail::AllocateSmallRefilling(granules, klass);
+    // A parallel marker may read the list while this thread runs: the head changes in one store. The next block is
+    // fetched now so the next allocation does not wait for its link word.
+    void* next = *static_cast<void**>(block);
+    __atomic_store_n(&freeLists->lists[granules], next, __ATOMIC_RELAXED);
+    __builtin_prefetch(next, 1);
+    auto* object = static_cast<CorvanObject*>(block);
+    object->klass = klass;  // the link word; the rest of the block came zeroed
+    return object;
+}
 } // namespace corvan::gc

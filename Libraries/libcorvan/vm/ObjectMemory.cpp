@@ -7,15 +7,11 @@
 
 namespace corvan::vm
 {
-CorvanObject* AllocateObjectMemory(VmClassRecord* klass, size_t size)
+CorvanObject* AllocateObjectMemorySlow(VmClassRecord* klass, size_t size)
 {
+    // A small size here is one the collector could not refill the thread's list for.
     if (size <= gc::kSmallObjectLimit)
-    {
-        CorvanObject* object = gc::AllocateSmall(size, klass);
-        if (object == nullptr)
-            RaiseOutOfMemoryException();
-        return object;
-    }
+        RaiseOutOfMemoryException();
     if (klass->has_references)
     {
         // Scanned memory arrives zeroed; typed allocation stores the class word itself.

@@ -1,6 +1,7 @@
 // The job system against TBB in the same run: tiny jobs submitted and waited one by one
-// (TBB task_group), 10,000 tiny jobs in one group (TBB parallel_for with grain 1), and a
-// parallel-for over a million items (TBB parallel_for with its default partitioner).
+// (TBB task_group), a burst of 10,000 tiny jobs submitted one after another and then waited
+// (TBB task_group's runs and one wait), 10,000 tiny jobs in one group (TBB parallel_for with
+// grain 1), and a parallel-for over a million items (TBB parallel_for with its default partitioner).
 #include "Runtime/Foundation/Threads/CpuCoreCount.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -27,24 +28,29 @@ tbb::global_control& TbbThreads()
 void TinyJob(void* userData) { static_cast<std::atomic<int>*>(userData)->fetch_add(1, std::memory_order_relaxed); }
 void TinyIndexedJob(void* userData, unsigned) { static_cast<std::atomic<int>*>(userData)->fetch_add(1, std::memory_order_relaxed); }
 
-void JobSystem_OneByOne(benchmark::State& state)
+// kTinyJobCount tiny jobs one after another: each waited at once (waitEach) or all of them after the last submit.
+void JobSystemTinyJobs(benchmark::State& state, bool waitEach)
 {
     InitializeJobSystem();
     std::atomic<int> counter{0};
+    std::vector<JobWaitHandle> handles(waitEach ? 1 : kTinyJobCount);
     for (auto _ : state)
     {
         for (int i = 0; i < kTinyJobCount; ++i)
         {
-            JobWaitHandle handle;
+            JobWaitHandle& handle = handles[waitEach ? 0 : i];
             SubmitJob(handle, &TinyJob, &counter, kJobSubmitDirectlyReady);
-            WaitForJobCompletion(handle);
+            if (waitEach)
+                WaitForJobCompletion(handle);
         }
+        for (JobWaitHandle& handle : handles)
+            WaitForJobCompletion(handle);
     }
     state.SetItemsProcessed(state.iterations() * kTinyJobCount);
     CleanupJobSystem();
 }
 
-void Tbb_OneByOne(benchmark::State& state)
+void TbbTinyJobs(benchmark::State& state, bool waitEach)
 {
     TbbThreads();
     std::atomic<int> counter{0};
@@ -54,11 +60,18 @@ void Tbb_OneByOne(benchmark::State& state)
         for (int i = 0; i < kTinyJobCount; ++i)
         {
             group.run([&counter] { TinyJob(&counter); });
-            group.wait();
+            if (waitEach)
+                group.wait();
         }
+        group.wait();
     }
     state.SetItemsProcessed(state.iterations() * kTinyJobCount);
 }
+
+void JobSystem_OneByOne(benchmark::State& state) { JobSystemTinyJobs(state, true); }
+void Tbb_OneByOne(benchmark::State& state) { TbbTinyJobs(state, true); }
+void JobSystem_Burst(benchmark::State& state) { JobSystemTinyJobs(state, false); }
+void Tbb_Burst(benchmark::State& state) { TbbTinyJobs(state, false); }
 
 void JobSystem_OneGroup(benchmark::State& state)
 {
@@ -141,6 +154,8 @@ void Tbb_ParallelFor1M(benchmark::State& state)
 
 BENCHMARK(JobSystem_OneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Tbb_OneByOne)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(JobSystem_Burst)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(Tbb_Burst)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(JobSystem_OneGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Tbb_OneGroupGrain1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(JobSystem_ParallelFor1M)->Unit(benchmark::kMicrosecond)->UseRealTime();
