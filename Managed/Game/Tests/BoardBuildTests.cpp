@@ -1,8 +1,14 @@
-// A level's board on real game objects: the tile view factory's views from a prefab (placed, pictured and turned),
+// A level's board on real game objects: every tile of the levels the game makes pictured with its arms where its
+// turned connections point; the tile view factory's views from a prefab (placed, pictured and turned),
 // a prefab lacking a reference reported and skipped, the board builder's steps played by the sequence runner, the
 // board mediator's build, turns and overlay, and the holder's swap of boards through masks and its zoom.
+#include "Managed/Game/Tests/GeneratorFixture.h"
 #include "Managed/Game/Tests/TileViewFixture.h"
 
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace
@@ -244,3 +250,47 @@ TEST_F(BoardBuildTest, TheHolderMasksTheStartBoardFirstDestroysNothingTwiceAndZo
     EXPECT_NEAR(VelmoEngine_Transform_get_localScale(holder->holderTransform, nullptr).x, 1.0f, 1e-5f);
 }
 } // namespace
+
+TEST_F(BoardBuildTest, EveryTileOfLevels0To999ShowsItsArmsWhereItsTurnedConnectionsPoint)
+{
+    // The committed patterns (Content/Board/Connections.asset), in their order.
+    std::ifstream in(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/Board/Connections.asset", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    auto* patterns = GameTests_Patterns_NewList(nullptr);
+    const std::regex line("pattern = \"([01]{6})\"");
+    int32_t count = 0;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), line); it != std::sregex_iterator(); ++it, ++count)
+        GameTests_Patterns_Add(patterns, corvan::vm::NewStringFromUtf8((*it)[1].str().c_str()), nullptr);
+    ASSERT_EQ(count, 13);
+    // A view as the tile prefab holds one: the sprite holder under the rotor, so the picture turns by both.
+    VelmoEngine_Transform_SetParent(prefab.view->spriteHolder, prefab.view->rotor, nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(game_tests::Parameters(game_tests::GenerationSetup()), nullptr);
+    int32_t tiles = 0;
+    for (int32_t level = 0; level < 1000; ++level)
+    {
+        const game_host::GeneratedLevel generated = game_host::GenerateLevel(generator, level);
+        ASSERT_NE(generated.map, nullptr) << level;
+        game_host::ForEachTile(generated.map, [&](Game_Tile* tile) {
+            Game_Pair_2_Game_ConnectionPattern_Int32* match = Game_BoardLayout_MatchPattern(patterns, tile->m_Connections, nullptr);
+            ASSERT_NE(match, nullptr) << "level " << level << " tile " << tile->m_Id;
+            const std::string stored = corvan::vm::StringToUtf8(match->m_First->pattern);
+            Game_TileView_Setup(prefab.view, tile->m_Id, nullptr, match->m_Second, false, VelmoEngine_Color{1, 1, 1, 1}, nullptr);
+            Game_TileView_SetRotation(prefab.view, tile->m_Rotation, true, nullptr);
+            // The picture's turn on screen in clockwise steps, from the holder's world angle.
+            VelmoEngine_Quaternion q = VelmoEngine_Transform_get_rotation(prefab.view->spriteHolder, nullptr);
+            const float degrees = VelmoEngine_Quaternion_get_EulerDegrees(&q, nullptr).z;
+            const int32_t steps = ((int32_t(std::lround(degrees / kStepAngle)) % 6) + 6) % 6;
+            std::string shown(6, '0');
+            for (int32_t k = 0; k < 6; ++k)
+                if (stored[size_t(k)] == '1')
+                    shown[size_t((k + steps) % 6)] = '1';
+            const std::string pointed = corvan::vm::StringToUtf8(Game_PatternText_BuildHexPatternText(Game_Tile_GetRotatedConnections(tile, nullptr), nullptr));
+            EXPECT_EQ(shown, pointed) << "level " << level << " tile " << tile->m_Id << " pattern " << stored << " steps " << match->m_Second
+                                      << " rotation " << tile->m_Rotation;
+            ++tiles;
+        });
+    }
+    EXPECT_GT(tiles, 10000);
+}
