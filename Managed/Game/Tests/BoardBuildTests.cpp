@@ -294,3 +294,36 @@ TEST_F(BoardBuildTest, EveryTileOfLevels0To999ShowsItsArmsWhereItsTurnedConnecti
     }
     EXPECT_GT(tiles, 10000);
 }
+
+TEST_F(BoardBuildTest, TheStartUpComponentWarnsAndBuildsNothingWithoutALevelOrAPart)
+{
+    VmClassRecord* announcer = game_tests::ClassOf("Game", "Game", "StartupLevelAnnouncer");
+    corvan::vm::EnsureClassInitialized(announcer);
+    auto* announced = corvan::vm::StaticFieldsOf<Game_StartupLevelAnnouncer_StaticFields>(announcer);
+    Game_LevelRequest* saved = announced->s_last;
+    auto* startup = AddScript<Game_BoardStartup>(*Node("holder"), "BoardStartup");
+    startup->level = 1;
+    startup->tileViewFactory = factory;
+    startup->paletteProvider = palette;
+    startup->runner = runner;
+    const auto warnings = [](const char* text) {
+        int32_t count = 0;
+        for (const auto& [level, line] : game_tests::Recorded().logLines)
+            count += level == VelmoEngine_LogType_Warning && line.find(text) != std::string::npos;
+        return count;
+    };
+    // No level generated at launch.
+    announced->s_last = nullptr;
+    Game_BoardStartup_Start(startup, nullptr);
+    EXPECT_EQ(warnings("BoardStartup: no level was generated at start-up; the board stays empty"), 1);
+    // A level, but no fit to the camera.
+    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
+    request->map = Hex(2, 1);
+    Put(request->map, 0, 0, 0, kUp);
+    announced->s_last = request;
+    Game_BoardStartup_Start(startup, nullptr);
+    EXPECT_EQ(warnings("BoardStartup: its fitToCamera is not set; the board stays empty"), 1);
+    EXPECT_EQ(startup->model, nullptr);
+    EXPECT_EQ(startup->boardView, nullptr);
+    announced->s_last = saved;
+}
