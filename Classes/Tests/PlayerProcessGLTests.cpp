@@ -76,7 +76,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
 {
     const std::string folder = TempFolder();
     const std::string shot = folder + "/shot.png";
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 10 --fixed-fps 30 --screenshot " + shot);
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 10 --fixed-fps 30 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
     // Every class the bundle stores is linked into the player.
     EXPECT_EQ(Find(run.output, "Could not produce class"), std::string::npos) << run.output;
@@ -132,7 +132,7 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
 
     // A cut metadata file is refused by the runtime; the launch stops before the engine starts.
     const std::string cutMetadata = TempFolder();
-    std::filesystem::copy(VELMO_BUNDLE_PATH, cutMetadata, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, cutMetadata, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const std::string metadata = cutMetadata + "/Data/Managed/Metadata/global-metadata.dat";
     std::filesystem::resize_file(metadata, std::filesystem::file_size(metadata) / 2);
     run = RunPlayer("--bundle " + cutMetadata + " --frames 2");
@@ -143,7 +143,7 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
 
     // With the managed metadata but without the managers' file the engine does not start.
     const std::string noManagers = TempFolder();
-    std::filesystem::copy(VELMO_BUNDLE_PATH, noManagers, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, noManagers, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(noManagers + "/Data/globalgamemanagers");
     run = RunPlayer("--bundle " + noManagers + " --frames 2");
     EXPECT_EQ(run.status, 1);
@@ -174,7 +174,7 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
 
     // The built bundle without its managers' assets file: the remaining managers do not load.
     const std::string noAssets = TempFolder();
-    std::filesystem::copy(VELMO_BUNDLE_PATH, noAssets, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, noAssets, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(noAssets + "/Data/globalgamemanagers.assets");
     run = RunPlayer("--bundle " + noAssets + " --frames 2");
     EXPECT_EQ(run.status, 1);
@@ -183,7 +183,7 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
     std::filesystem::remove_all(noAssets);
 
     // No X display for --window: the graphics device cannot start.
-    run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --window --frames 1", "env -u DISPLAY ");
+    run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --window --frames 1", "env -u DISPLAY ");
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(Find(run.output, "   gfx device intialization failed"), std::string::npos) << run.output;
 
@@ -202,7 +202,7 @@ TEST(PlayerProcess, ExitCodesForAMissingDataFileAndABadCommandLine)
 TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
 {
     const std::string bundle = TempFolder();
-    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     const std::string assets = bundle + "/Data/globalgamemanagers.assets";
     std::string original;
     {
@@ -244,7 +244,7 @@ TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
 {
     const std::string folder = TempFolder();
     std::ofstream(folder + "/script.txt") << "frame 3 app background\nframe 5 app activate\n";
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 8 --fixed-fps 30 --touches " + folder + "/script.txt");
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 8 --fixed-fps 30 --touches " + folder + "/script.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     const char* order[] = {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "OnApplicationPause(true)",
                            "-> applicationDidEnterBackground()", "-> applicationWillEnterForeground()", "-> applicationDidBecomeActive()",
@@ -355,7 +355,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
 {
     const std::string folder = TempFolder();
     const std::string shot = folder + "/scene.png";
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
     // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
     for (const std::string& line : LinesWith(run.output, "rror"))
@@ -410,7 +410,7 @@ TEST(PlayerProcess, ARelativeBundlePathDrawsAsTheFullPathDoes)
 {
     // The data folder's files name each other by bare file names: those must resolve beside the file
     // however the bundle was given, or the scene's materials lose their shaders.
-    const std::filesystem::path bundle = std::filesystem::absolute(VELMO_BUNDLE_PATH);
+    const std::filesystem::path bundle = std::filesystem::absolute(VELMO_TEST_BUNDLE_PATH);
     const std::string folder = TempFolder();
     dynamic_array<uint8_t> pictures[2] = {dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
     const std::string runs[2] = {"--bundle " + bundle.string(), "--bundle " + bundle.filename().string()};
@@ -451,7 +451,7 @@ TEST(PlayerProcess, LogInputPrintsTheFramesTouchesAndThePointerTheyMake)
         " --touch 'frame 4 ended 0 170 250' --touch 'frame 4 ended 1 40 60' --touch 'frame 3 message Nowhere Go a text'"
         " --touch 'frame 3 message Board Nope a text' --touch 'frame 4 message Board/Nothing Nope x'";
     const PlayerRun run =
-        RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 6 --fixed-fps 30 --screen 320x480@1 --log-input" + touches);
+        RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 6 --fixed-fps 30 --screen 320x480@1 --log-input" + touches);
     ASSERT_EQ(run.status, 0) << run.output;
     // Screen pixels from the bottom-left: view point (160, 240) of 320 x 480 at scale 1.
     const char* order[] = {"touch 0 began at 160.0 240.0 delta 0.0 0.0", "touch 1 began at 40.0 420.0 delta 0.0 0.0",
@@ -595,7 +595,7 @@ TEST(PlayerProcess, TheWindowTakesMouseAndKeysAndClosesInPlatformOrder)
     OwnXServer server;
     ASSERT_TRUE(server.Start()) << "Xvfb did not start";
     ChildProcess player;
-    ASSERT_TRUE(player.Start({VELMO_PLAYER_PATH, "--bundle", VELMO_BUNDLE_PATH, "--window", "--realtime", "--frames", "0", "--screen", "320x480@1",
+    ASSERT_TRUE(player.Start({VELMO_PLAYER_PATH, "--bundle", VELMO_TEST_BUNDLE_PATH, "--window", "--realtime", "--frames", "0", "--screen", "320x480@1",
                               "--log-input"},
                              {"DISPLAY=" + server.display}));
     ASSERT_TRUE(player.WaitFor("velmo-player: window mapped", 60000)) << player.text;
@@ -651,7 +651,7 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
 {
     const std::string folder = TempFolder();
     const std::string shot = folder + "/views.png";
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
     // The first scene's 27 game objects and two for each view (its root and the child); only the roots carry the
     // suffix; the prefab's own script never wakes, each view's once.
@@ -690,7 +690,7 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
     const std::string folder = TempFolder();
     const std::string content = folder + "/Content";
     std::filesystem::copy(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES"), content, std::filesystem::copy_options::recursive);
-    const std::string scenePath = content + "/Scenes/Board.scene";
+    const std::string scenePath = content + "/Tests/Board.scene";
     std::string scene;
     {
         std::ifstream in(scenePath, std::ios::binary);
@@ -704,10 +704,10 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
     scene.replace(at, field.size(), "prefab = null");
     std::ofstream(scenePath, std::ios::binary | std::ios::trunc) << scene;
     const std::string built = folder + "/Built";
-    const std::string build = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + built + "' '" + content + "' > /dev/null 2>&1";
+    const std::string build = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + built + "' '" + content + "' Tests/Board > /dev/null 2>&1";
     ASSERT_EQ(std::system(build.c_str()), 0) << build;
     const std::string bundle = folder + "/Bundle";
-    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
     std::filesystem::copy_file(built + "/Data/level0", bundle + "/Data/level0", std::filesystem::copy_options::overwrite_existing);
 
     const PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 3 --fixed-fps 30");
@@ -723,7 +723,7 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
 
 TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
 {
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 1");
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 1");
     ASSERT_EQ(run.status, 0) << run.output;
     // The start-up scans the game's namespace (its one provider is the request class), then the request class
     // receives the parameter set and the generator; the level it leads to is the one generated before.
@@ -748,7 +748,7 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
 
 TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
 {
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 1");
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 1");
     ASSERT_EQ(run.status, 0) << run.output;
     const char* prefix = "-> level 1 parameters: ";
     const std::vector<std::string> lines = LinesWith(run.output, prefix);
@@ -805,7 +805,7 @@ TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
 TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallback)
 {
     const std::string folder = TempFolder();
-    std::filesystem::copy(VELMO_BUNDLE_PATH, folder + "/VelmoPlayer.app", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, folder + "/VelmoPlayer.app", std::filesystem::copy_options::recursive);
     const std::string arguments = "--bundle " + folder + "/VelmoPlayer.app --frames 8 --fixed-fps 30 --screen 320x480@1"
                                   " --touch 'frame 3 began 0 100 200'";
     std::vector<std::string> randomLines;

@@ -311,12 +311,21 @@ void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int3
         SpriteDrawNodesInstanced(device, *instancing, queue, nodeIndices, count, passChannels);
         return;
     }
-    SetBatchProperties(device, queue.nodes[size_t(nodeIndices[0])]);
     const uint32_t attributes = uint32_t(__builtin_popcount(WidenTexCoordChannels(passChannels)));
     int32_t appliedStencil = 0;
+    // A run holds the nodes of one material, but each node's own sheet names its sprite's texture: a batch ends where
+    // the sheet changes, and each batch draws under its first node's sheet (else every sprite of the run would show
+    // the first one's texture).
+    const ShaderPropertySheet* appliedProperties = nullptr;
     int i = 0;
     while (i < count)
     {
+        const ShaderPropertySheet* properties = queue.nodes[size_t(nodeIndices[i])].properties;
+        if (i == 0 || !SameProperties(properties, appliedProperties))
+        {
+            SetBatchProperties(device, queue.nodes[size_t(nodeIndices[i])]);
+            appliedProperties = properties;
+        }
         const SpriteDrawRecord& first = RecordOf(queue, nodeIndices[i]);
         const SharedMeshData& mesh = *first.mesh;
         const uint32_t vertices = mesh.GetVertexCount();
@@ -332,7 +341,8 @@ void SpriteDrawNodes(GfxDevice& device, const RenderNodeQueue& queue, const int3
                 const SpriteDrawRecord& next = RecordOf(queue, nodeIndices[end]);
                 const SharedMeshData& nextMesh = *next.mesh;
                 const uint32_t v = nextMesh.GetVertexCount(), n = nextMesh.m_SubMeshes[0].indexCount;
-                if (next.maskInteraction != first.maskInteraction || !HasSpriteVertexLayout(nextMesh) || v > kSpriteBatchMaxMeshVertices ||
+                if (next.maskInteraction != first.maskInteraction || !SameProperties(queue.nodes[size_t(nodeIndices[end])].properties, properties) ||
+                    !HasSpriteVertexLayout(nextMesh) || v > kSpriteBatchMaxMeshVertices ||
                     n == 0 || attributes * v > kSpriteBatchMaxMeshAttributes || totalVertices + v > kSpriteBatchMaxVertices ||
                     totalIndices + n > kSpriteBatchMaxIndices)
                     break;

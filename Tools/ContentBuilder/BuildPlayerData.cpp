@@ -1,6 +1,7 @@
-// velmo-build-data BUNDLE [CONTENT]: writes the player's bundle: BUNDLE/Info.plist and the data folder
+// velmo-build-data BUNDLE [CONTENT [SCENE]]: writes the player's bundle: BUNDLE/Info.plist and the data folder
 // BUNDLE/Data, with the textures of CONTENT/Textures and the shaders of CONTENT/Shaders when a
-// content folder is given. The managed runtime runs over the player's assemblies (compiled into this program), so the
+// content folder is given. SCENE is the first scene's text source as a content path without ".scene" (default
+// "Scenes/Board", the game's; the process tests' bundle is built with "Tests/Board"). The managed runtime runs over the player's assemblies (compiled into this program), so the
 // content's script objects are stored with their fields.
 #include <cstdio>
 #include "Runtime/BaseClasses/NativeClassList.h"
@@ -12,9 +13,9 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 && argc != 3)
+    if (argc < 2 || argc > 4)
     {
-        fprintf(stderr, "usage: velmo-build-data BUNDLE [CONTENT]\n");
+        fprintf(stderr, "usage: velmo-build-data BUNDLE [CONTENT [SCENE]]\n");
         return 2;
     }
     InitializeMemorySystem();
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
         CleanupMemorySystem();
         return 1;
     }
-    const bool written = WritePlayerDataFolder(argv[1], argc == 3 ? argv[2] : nullptr);
+    const bool written = WritePlayerDataFolder(argv[1], argc >= 3 ? argv[2] : nullptr, argc == 4 ? argv[3] : nullptr);
     ShutdownScriptingRuntime();
     // The main thread's temporary allocator goes back too, so leak checkers see a clean exit.
     CleanupMemorySystem();

@@ -373,6 +373,15 @@ private:
             object.SetLayer(static_cast<uint32_t>(layer));
             return true;
         }
+        // Tags by number: 5 is the main camera's, which Camera.main looks for.
+        if (field.name == "tag")
+        {
+            int64_t tag = 0;
+            if (!Integer(field, 0, 65535, tag))
+                return false;
+            object.SetTag(static_cast<uint16_t>(tag));
+            return true;
+        }
         if (field.name == "active")
         {
             bool active = true;
@@ -381,7 +390,7 @@ private:
             object.SetActive(active);
             return true;
         }
-        return Fail(field.line, "an object has no field '" + field.name + "' (parent, position, rotation, scale, layer, active)");
+        return Fail(field.line, "an object has no field '" + field.name + "' (parent, position, rotation, scale, layer, tag, active)");
     }
 
     bool SetRendererField(Renderer& renderer, const TextField& field, bool& handled)

@@ -282,18 +282,22 @@ T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
     return component;
 }
 
-// The first scene's test board: kBoardRows rows of kBoardColumns sprite renderers over the upper half of the main
+// The test scene's board: kBoardRows rows of kBoardColumns sprite renderers over the upper half of the main
 // camera's view, drawn after its quads (sorting order 5), odd rows shifted by half a tile, each tinted in turn
 // orange, blue, green and white, odd columns flipped in x, and a round sprite mask over one tile; the tiles of
-// BoardTileMaskInteraction show only inside or only outside it. With content the board object, its scripts and the
-// light, the cameras and the quads come from the scene's text source (Content/Scenes/Board.scene); without, a bare
-// board and light are made here.
-bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders, const ContentObjects& objects)
+// BoardTileMaskInteraction show only inside or only outside it. With content they hang under the first scene's object
+// "testBoard" when its text source has one (the process tests' scene, Content/Tests/Board.scene; the game's scene has
+// none); without content, a bare board and light are made here.
+bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders* shaders, const ContentObjects& objects,
+                   const std::string& scenePath)
 {
     Transform* board = nullptr;
     if (shaders != nullptr)
     {
-        board = static_cast<Transform*>(static_cast<GameObject*>(objects.Find("Scenes/Board#board"))->GetTransformComponent());
+        Object* testBoard = objects.Find(scenePath + "#testBoard");
+        if (testBoard == nullptr || !testBoard->Is<GameObject>())
+            return true;
+        board = static_cast<Transform*>(static_cast<GameObject*>(testBoard)->GetTransformComponent());
     }
     else
     {
@@ -341,7 +345,7 @@ bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
 // The content's text sources, after the textures they may name: the sprites, the script assets (palettes, connection
 // patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
 bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders& shaders, ContentObjects& objects,
-                       PreloadData& shared, const std::string& content)
+                       PreloadData& shared, const std::string& content, const std::string& scenePath)
 {
     objects.Add("Sprites/HexTile", *shaders.hexSprite);
     objects.Add("Sprites/Round", *shaders.roundSprite);
@@ -361,13 +365,11 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
     if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
         !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets) ||
-        !BuildObjectTreeFile(content, "Scenes/Board.scene", scene))
+        !BuildObjectTreeFile(content, scenePath + ".scene", scene))
         return false;
-    // The code's part of the first scene hangs under this object.
-    Object* board = objects.Find("Scenes/Board#board");
-    if (board == nullptr || !board->Is<GameObject>())
+    if (objects.Find(scenePath) == nullptr)
     {
-        fprintf(stderr, "%s/Scenes/Board.scene:1: the first scene needs its object 'board'\n", content.c_str());
+        fprintf(stderr, "%s/%s.scene:1: the first scene has no objects\n", content.c_str(), scenePath.c_str());
         return false;
     }
     return true;
@@ -375,7 +377,8 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
 
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
-bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders)
+bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders,
+                   const std::string& scenePath)
 {
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
@@ -450,9 +453,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         preload->m_Assets.push_back(PPtr<Object>(texture));
         objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
     }
-    if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder))
+    if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePath))
         return fail();
-    if (!AddFirstScene(writer, made, shaders, objects))
+    if (!AddFirstScene(writer, made, shaders, objects, scenePath))
         return fail();
     if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
         return fail();
@@ -511,7 +514,7 @@ bool WriteBuiltinResources(const core::string& path, BundleShaders* shaders)
     return WriteFile(resources, path);
 }
 
-bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
+bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
 {
     const core::string bundle(bundlePath);
     const core::string data = JoinPaths(bundle, core::string("Data"));
@@ -527,7 +530,8 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
-    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built))
+    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built,
+                       firstScene != nullptr ? std::string(firstScene) : std::string(kGameFirstScene)))
         return false;
     if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
         return false;
@@ -535,7 +539,7 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder)
 }
 }
 
-bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, const char* firstScene)
 {
     // Naming the player's manager classes links their files, so their own bindings (not field-less
     // stand-ins) are in place before the object model comes up.
@@ -560,7 +564,7 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder)
         LinkBuildSettingsClass();
         InitializeObjectModel();
     }
-    const bool written = WriteManagersAndFiles(bundlePath, contentFolder);
+    const bool written = WriteManagersAndFiles(bundlePath, contentFolder, firstScene);
     if (ownObjectModel)
         CleanupObjectModel();
     return written;

@@ -10,8 +10,14 @@
 // managers' assets, and the shaders of contentFolder/Shaders are built: the error shader into the
 // built-in resources (object 17), the others with the sprite material into
 // "globalgamemanagers.assets", all listed by the shader mapper; the generator parameter sets of
-// contentFolder/Levels are checked and written into "Levels/" of the data folder.
-bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr);
+// contentFolder/Levels are checked and written into "Levels/" of the data folder. The first scene's objects come from
+// the text source firstScene (a content path without its ".scene"; null: kGameFirstScene); a scene with an object
+// "testBoard" also gets the pictures tests' board of sprites and its mask under it (Content/Tests/Board.scene).
+bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder = nullptr, const char* firstScene = nullptr);
+
+// The game's first scene, and the process tests' one.
+inline constexpr const char kGameFirstScene[] = "Scenes/Board";
+inline constexpr const char kTestFirstScene[] = "Tests/Board";
 
 // The shader descriptions the bundle is built from, in contentFolder/Shaders.
 extern const char* const kBundleShaderFiles[];

@@ -291,6 +291,16 @@ bool StoreValueAt(void* address, ScriptingClassPtr klass, const ContentValue& va
             return false;
         }
         Object* target = value.reference;
+        // An object block stands for its game object; a field of the Transform class given one takes its Transform.
+        if (target->Is<GameObject>())
+        {
+            ScriptingObjectPtr asObject = ScriptingWrapperForObject(target);
+            Object* transform = static_cast<GameObject*>(target)->GetTransformComponent();
+            ScriptingObjectPtr asTransform = transform != nullptr ? ScriptingWrapperForObject(transform) : nullptr;
+            if ((asObject == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(asObject), klass)) && asTransform != nullptr &&
+                ScriptingClassIsSubclassOf(ScriptingObjectGetClass(asTransform), klass))
+                target = transform;
+        }
         ScriptingObjectPtr wrapper = target->Is<ZiviDozavadod>() ? static_cast<ZiviDozavadod*>(target)->Instance() : ScriptingWrapperForObject(target);
         if (wrapper == nullptr || !ScriptingClassIsSubclassOf(ScriptingObjectGetClass(wrapper), klass))
         {

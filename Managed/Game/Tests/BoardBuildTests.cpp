@@ -1,8 +1,14 @@
-// A level's board on real game objects: the tile view factory's views from a prefab (placed, pictured and turned),
+// A level's board on real game objects: every tile of the levels the game makes pictured with its arms where its
+// turned connections point; the tile view factory's views from a prefab (placed, pictured and turned),
 // a prefab lacking a reference reported and skipped, the board builder's steps played by the sequence runner, the
 // board mediator's build, turns and overlay, and the holder's swap of boards through masks and its zoom.
+#include "Managed/Game/Tests/GeneratorFixture.h"
 #include "Managed/Game/Tests/TileViewFixture.h"
 
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace
@@ -244,3 +250,80 @@ TEST_F(BoardBuildTest, TheHolderMasksTheStartBoardFirstDestroysNothingTwiceAndZo
     EXPECT_NEAR(VelmoEngine_Transform_get_localScale(holder->holderTransform, nullptr).x, 1.0f, 1e-5f);
 }
 } // namespace
+
+TEST_F(BoardBuildTest, EveryTileOfLevels0To999ShowsItsArmsWhereItsTurnedConnectionsPoint)
+{
+    // The committed patterns (Content/Board/Connections.asset), in their order.
+    std::ifstream in(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/Board/Connections.asset", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    auto* patterns = GameTests_Patterns_NewList(nullptr);
+    const std::regex line("pattern = \"([01]{6})\"");
+    int32_t count = 0;
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), line); it != std::sregex_iterator(); ++it, ++count)
+        GameTests_Patterns_Add(patterns, corvan::vm::NewStringFromUtf8((*it)[1].str().c_str()), nullptr);
+    ASSERT_EQ(count, 13);
+    // A view as the tile prefab holds one: the sprite holder under the rotor, so the picture turns by both.
+    VelmoEngine_Transform_SetParent(prefab.view->spriteHolder, prefab.view->rotor, nullptr);
+    Game_LevelGenerator* generator = Game_OfflineLevels_NewGenerator(game_tests::Parameters(game_tests::GenerationSetup()), nullptr);
+    int32_t tiles = 0;
+    for (int32_t level = 0; level < 1000; ++level)
+    {
+        const game_host::GeneratedLevel generated = game_host::GenerateLevel(generator, level);
+        ASSERT_NE(generated.map, nullptr) << level;
+        game_host::ForEachTile(generated.map, [&](Game_Tile* tile) {
+            Game_Pair_2_Game_ConnectionPattern_Int32* match = Game_BoardLayout_MatchPattern(patterns, tile->m_Connections, nullptr);
+            ASSERT_NE(match, nullptr) << "level " << level << " tile " << tile->m_Id;
+            const std::string stored = corvan::vm::StringToUtf8(match->m_First->pattern);
+            Game_TileView_Setup(prefab.view, tile->m_Id, nullptr, match->m_Second, false, VelmoEngine_Color{1, 1, 1, 1}, nullptr);
+            Game_TileView_SetRotation(prefab.view, tile->m_Rotation, true, nullptr);
+            // The picture's turn on screen in clockwise steps, from the holder's world angle.
+            VelmoEngine_Quaternion q = VelmoEngine_Transform_get_rotation(prefab.view->spriteHolder, nullptr);
+            const float degrees = VelmoEngine_Quaternion_get_EulerDegrees(&q, nullptr).z;
+            const int32_t steps = ((int32_t(std::lround(degrees / kStepAngle)) % 6) + 6) % 6;
+            std::string shown(6, '0');
+            for (int32_t k = 0; k < 6; ++k)
+                if (stored[size_t(k)] == '1')
+                    shown[size_t((k + steps) % 6)] = '1';
+            const std::string pointed = corvan::vm::StringToUtf8(Game_PatternText_BuildHexPatternText(Game_Tile_GetRotatedConnections(tile, nullptr), nullptr));
+            EXPECT_EQ(shown, pointed) << "level " << level << " tile " << tile->m_Id << " pattern " << stored << " steps " << match->m_Second
+                                      << " rotation " << tile->m_Rotation;
+            ++tiles;
+        });
+    }
+    EXPECT_GT(tiles, 10000);
+}
+
+TEST_F(BoardBuildTest, TheStartUpComponentWarnsAndBuildsNothingWithoutALevelOrAPart)
+{
+    VmClassRecord* announcer = game_tests::ClassOf("Game", "Game", "StartupLevelAnnouncer");
+    corvan::vm::EnsureClassInitialized(announcer);
+    auto* announced = corvan::vm::StaticFieldsOf<Game_StartupLevelAnnouncer_StaticFields>(announcer);
+    Game_LevelRequest* saved = announced->s_last;
+    auto* startup = AddScript<Game_BoardStartup>(*Node("holder"), "BoardStartup");
+    startup->level = 1;
+    startup->tileViewFactory = factory;
+    startup->paletteProvider = palette;
+    startup->runner = runner;
+    const auto warnings = [](const char* text) {
+        int32_t count = 0;
+        for (const auto& [level, line] : game_tests::Recorded().logLines)
+            count += level == VelmoEngine_LogType_Warning && line.find(text) != std::string::npos;
+        return count;
+    };
+    // No level generated at launch.
+    announced->s_last = nullptr;
+    Game_BoardStartup_Start(startup, nullptr);
+    EXPECT_EQ(warnings("BoardStartup: no level was generated at start-up; the board stays empty"), 1);
+    // A level, but no fit to the camera.
+    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
+    request->map = Hex(2, 1);
+    Put(request->map, 0, 0, 0, kUp);
+    announced->s_last = request;
+    Game_BoardStartup_Start(startup, nullptr);
+    EXPECT_EQ(warnings("BoardStartup: its fitToCamera is not set; the board stays empty"), 1);
+    EXPECT_EQ(startup->model, nullptr);
+    EXPECT_EQ(startup->boardView, nullptr);
+    announced->s_last = saved;
+}

@@ -159,6 +159,25 @@ TEST_F(SpriteRendererTest, PropertiesMaterialsAndReloadingInAnotherDrawMode)
     EXPECT_EQ(log.Count("Attempt to insert 9Slice RenderData twice"), 1u);
 }
 
+TEST_F(SpriteRendererTest, ARunOfSpritesOfTwoTexturesDrawsOneBatchPerTexture)
+{
+    // One material, two textures (a board's tile pictures and their glows): a batch draws under one sheet, so the
+    // sprites of the second texture must not join the first one's batch.
+    Sprite* first = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});
+    Sprite* second = NewSprite(NewTexture(32, 32), SpriteRect{0, 0, 32, 32});
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 5; ++i)
+        renderers.push_back(NewRenderer(i == 2 || i == 3 ? second : first, Vector3f(float(i), 0, 0)));
+    RenderNodeQueue queue;
+    const std::vector<int32_t> nodes = Emit(queue, renderers);
+    ASSERT_EQ(nodes.size(), 5u);
+    SpriteDrawNodes(device, queue, nodes.data(), int(nodes.size()), 13);
+    ASSERT_EQ(device.batches.size(), 3u);
+    EXPECT_EQ(device.batches[0].meshes.size(), 2u);
+    EXPECT_EQ(device.batches[1].meshes.size(), 2u);
+    EXPECT_EQ(device.batches[2].meshes.size(), 1u);
+}
+
 TEST_F(SpriteRendererTest, RunsBatchByInteractionWithFlipFlagsAndColour)
 {
     Sprite* sprite = NewSprite(NewTexture(64, 64), SpriteRect{0, 0, 64, 64});

@@ -44,10 +44,12 @@ public:
     }
     std::string Source(const std::string& path) const { return m_Root + "/Content/" + path; }
 
-    BuildRun Build() const
+    // The game's bundle, or with a first scene (a content path) the bundle of that scene.
+    BuildRun Build(const std::string& firstScene = "") const
     {
         std::filesystem::remove_all(m_Root + "/Bundle");
-        const std::string command = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + m_Root + "/Bundle' '" + m_Root + "/Content' 2>&1";
+        const std::string command = "'" + std::string(::velmo_test_paths::TestPath("VELMO_BUILD_DATA")) + "' '" + m_Root + "/Bundle' '" + m_Root +
+                                    "/Content'" + (firstScene.empty() ? "" : " '" + firstScene + "'") + " 2>&1";
         BuildRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -97,6 +99,14 @@ TEST(ContentBuildProcess, TheCommittedContentBuilds)
     const BuildRun run = content.Build();
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(content.BundleHasScene());
+    // The process tests' bundle: the same content with their first scene.
+    const BuildRun tests = content.Build("Tests/Board");
+    EXPECT_EQ(tests.status, 0) << tests.output;
+    EXPECT_TRUE(content.BundleHasScene());
+    // A first scene the content lacks fails the build naming the file.
+    const BuildRun missing = content.Build("Tests/Nowhere");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.output.find(content.Source("Tests/Nowhere.scene")), std::string::npos) << missing.output;
 }
 
 TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
@@ -112,19 +122,19 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer)"},
-        {"Scenes/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
-        {"Scenes/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
+        {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
+        {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
          "material refers to a Mesh, not a material"},
         {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", 9, "no script class 'Game.NoSuchView' in Game.dll"},
         {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", 18, "a SpriteRenderer has no field 'sortingOrdr'"},
         {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", 17, "color components are from 0 to 1"},
         {"Prefabs/TileView.prefab", "scale = (0.5, 0.5, 1)", "scale = (0.5, 0.5)", 13, "scale needs a tuple of 3 numbers"},
         {"Prefabs/TileView.prefab", "parent = &view", "parent = &nowhere", 12, "no object with the id 'nowhere' in this file"},
-        {"Scenes/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", 10,
+        {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", 10,
          "no asset 'Prefabs/Missing' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
-        {"Scenes/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", 10, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
-        {"Scenes/Board.scene", "beatNumber = 7", "beatNumber = 7.5", 7, "beatNumber needs a whole number from -2147483648 to 2147483647"},
-        {"Scenes/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", 6, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
+        {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", 10, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
+        {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", 7, "beatNumber needs a whole number from -2147483648 to 2147483647"},
+        {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", 6, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
         {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", 10,
          "palettes element 2: thirdColor: needs colour components from 0 to 1"},
         {"Palettes/Palettes.asset", "fixedPalette = {", "fixedPalette = [", 14, "'mainColor' is no value (texts are written in double quotes)"},
@@ -135,13 +145,19 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Board/Connections.asset", "sprite = @\"Sprites/tile_000101\"", "sprite = @\"Sprites/tile_999999\"", 7,
          "no asset 'Sprites/tile_999999' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
         {"Levels/default.parameters", "maxHeight = 7", "maxHeight = 7.5", 8, "maxHeight needs a whole number, not \"7.5\""},
+        {"Scenes/Board.scene", "tag = 5", "tag = 70000", 23, "tag needs a whole number from 0 to 65535"},
+        {"Scenes/Board.scene", "hexTilePrefab = @\"Prefabs/HexTile#view\"", "hexTilePrefab = @\"Prefabs/HexTile#rotor\"", 9,
+         "hexTilePrefab refers to a GameObject, not a Game.TileView"},
+        {"Scenes/Board.scene", "runner = &runner", "runner = &palette", 19, "runner refers to a ZiviDozavadod, not a Game.SequenceRunner"},
+        {"Prefabs/HexTile.prefab", "rotor = &rotor", "rotor = &main", 11, "rotor refers to a SpriteRenderer, not a VelmoEngine.Transform"},
     };
     ContentCopy content;
     for (const Case& c : cases)
     {
         const std::string original = content.Read(c.path);
         content.Write(c.path, Replaced(original, c.from, c.to));
-        const BuildRun run = content.Build();
+        // The tests' scene is built only into their bundle.
+        const BuildRun run = content.Build(std::string(c.path).rfind("Tests/", 0) == 0 ? "Tests/Board" : "");
         content.Write(c.path, original);
         EXPECT_EQ(run.status, 1) << c.path << ": " << c.to << "\n" << run.output;
         const std::string expected = content.Source(c.path) + ":" + std::to_string(c.line) + ": " + c.error;
@@ -170,7 +186,7 @@ TEST(ContentBuildProcess, TheFormsDocumentedExampleBuilds)
 
 TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
-    const char* const paths[] = {"Prefabs/TileView.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
+    const char* const paths[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
                                  "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters"};
     ContentCopy content;
     std::mt19937 random(48);

@@ -55,11 +55,11 @@ TEST(ContentSources, TheTileViewPrefabIsWhatThePictureTestsDraw)
     EXPECT_EQ(Field(prefab.blocks[4], "sortingOrder")->number, kTileViewSortingOrder + 1);
 }
 
-TEST(ContentSources, TheFirstSceneBoardStandsWhereThePictureTestsPutIt)
+TEST(ContentSources, TheTestSceneBoardStandsWhereThePictureTestsPutIt)
 {
-    const ObjectText scene = ReadSource("Scenes/Board.scene");
+    const ObjectText scene = ReadSource("Tests/Board.scene");
     ASSERT_FALSE(scene.blocks.empty());
-    EXPECT_EQ(scene.blocks[0].id, "board");
+    EXPECT_EQ(scene.blocks[0].id, "testBoard");
     ExpectTuple(Field(scene.blocks[0], "position"), {kBoardOrigin[0], kBoardOrigin[1], 0.0f}, "board position");
 }
 

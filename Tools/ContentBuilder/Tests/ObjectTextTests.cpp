@@ -19,7 +19,8 @@ std::string ReadSource(const std::string& path)
     return text.str();
 }
 
-const char* const kSources[] = {"Prefabs/TileView.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset"};
+const char* const kSources[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Prefabs/Board.prefab", "Scenes/Board.scene",
+                                "Tests/Board.scene",       "Palettes/Palettes.asset", "Board/Connections.asset"};
 } // namespace
 
 TEST(ObjectText, BlocksFieldsAndEveryKindOfValue)

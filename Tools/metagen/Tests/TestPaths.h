@@ -59,6 +59,8 @@ inline const char* TestPath(const char* name)
 // The built player and its bundle, run by the player's process tests.
 #define VELMO_PLAYER_PATH ::velmo_test_paths::TestPath("VELMO_PLAYER_PATH")
 #define VELMO_BUNDLE_PATH ::velmo_test_paths::TestPath("VELMO_BUNDLE_PATH")
+// The process tests' bundle: the same content with the tests' first scene.
+#define VELMO_TEST_BUNDLE_PATH ::velmo_test_paths::TestPath("VELMO_TEST_BUNDLE_PATH")
 
 // A managed program's data folder (corvan_add_program, which names the program in CORVAN_PROGRAM_NAME).
 #ifdef CORVAN_PROGRAM_NAME

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 #include <filesystem>
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -290,11 +291,16 @@ TEST_F(Texture2DDrawGLTest, TextureFromTheBundlesSharedAssetsDrawsItsPNG)
     device->DestroyGpuProgram(program);
     device->DestroyRenderSurface(color);
     device->DestroyRenderSurface(depth);
-    dynamic_array<Object*> loaded(kMemTempAlloc);
-    CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
-    for (Object* object : loaded)
-        if (object->GetInstanceID() > 0)
-            DeleteObjectNow(object);
+    // The prefabs' game objects first, with their components (a sprite deleted before its renderer would have the
+    // renderer look at a freed Transform), then the rest.
+    for (const bool gameObjects : {true, false})
+    {
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        CollectObjectsOfType(Object::GetTypeRecordStatic(), loaded, false);
+        for (Object* object : loaded)
+            if (object->GetInstanceID() > 0 && object->Is<GameObject>() == gameObjects)
+                DeleteObjectNow(object);
+    }
     DestroyPersistentManager();
     ResetCurrentDirectory();
     std::filesystem::remove_all(bundle);

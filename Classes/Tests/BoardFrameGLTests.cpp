@@ -1,0 +1,274 @@
+// velmo-player as a process on the game's bundle: the first scene shows level 1 as its start-up component builds
+// it. The level's tiles come from the level tool (the game's generator, as the player runs it); where each tile and
+// arm lands on screen is worked out from the board layout and what the content sources say (the camera, the fit's
+// margins, the holder, the board and tile prefabs, the palettes), and the screenshot is sampled there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/EGL/PngReadback.h"
+#include "Tools/ContentBuilder/ObjectText.h"
+#include "Tools/ContentBuilder/TexturePainter.h"
+
+namespace
+{
+std::string RunCommand(const std::string& command)
+{
+    std::string output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        output.append(buffer, n);
+    pclose(pipe);
+    return output;
+}
+
+std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
+
+ObjectText ReadSource(const std::string& path)
+{
+    std::ifstream in(ContentPath(path), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ObjectText parsed;
+    std::string error;
+    EXPECT_TRUE(ParseObjectText(text.str(), path, parsed, error)) << error;
+    return parsed;
+}
+
+const TextBlock* Block(const ObjectText& text, const std::string& id)
+{
+    for (const TextBlock& block : text.blocks)
+        if (block.id == id)
+            return &block;
+    return nullptr;
+}
+
+// The block of that class (a script or component) that follows the object block with that id.
+const TextBlock* ComponentOf(const ObjectText& text, const std::string& objectId, const std::string& className)
+{
+    bool inside = false;
+    for (const TextBlock& block : text.blocks)
+    {
+        if (block.kind == TextBlock::kObject)
+            inside = block.id == objectId;
+        else if (inside && block.className == className)
+            return &block;
+    }
+    return nullptr;
+}
+
+const TextValue* Field(const TextBlock* block, const char* name)
+{
+    if (block != nullptr)
+        for (const TextField& field : block->fields)
+            if (field.name == name)
+                return &field.value;
+    return nullptr;
+}
+
+// A number field, or the fallback the builder leaves when the source gives none.
+double Number(const TextBlock* block, const char* name, double fallback)
+{
+    const TextValue* value = Field(block, name);
+    return value != nullptr ? value->number : fallback;
+}
+
+// A tuple field's components, or the fallback.
+std::vector<double> Tuple(const TextBlock* block, const char* name, std::vector<double> fallback)
+{
+    const TextValue* value = Field(block, name);
+    return value != nullptr ? value->numbers : fallback;
+}
+
+const TextValue* RecordField(const TextValue& record, const char* name)
+{
+    for (const auto& [key, value] : record.fields)
+        if (key == name)
+            return &value;
+    return nullptr;
+}
+
+struct LevelTile
+{
+    int id = 0, x = 0, y = 0, rotation = 0;
+    std::vector<std::pair<int, int>> connections;
+};
+
+// The level tool's text form: "tile <id> <x> <y> <rotation> <dx>,<dy> ..." per tile.
+std::vector<LevelTile> ReadLevel(const std::string& text)
+{
+    std::vector<LevelTile> tiles;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.rfind("tile ", 0) != 0)
+            continue;
+        std::istringstream words(line.substr(5));
+        LevelTile tile;
+        words >> tile.id >> tile.x >> tile.y >> tile.rotation;
+        for (std::string offset; words >> offset;)
+        {
+            int dx = 0, dy = 0;
+            if (std::sscanf(offset.c_str(), "%d,%d", &dx, &dy) == 2)
+                tile.connections.push_back({dx, dy});
+        }
+        tiles.push_back(tile);
+    }
+    return tiles;
+}
+
+// The hex directions' offsets in their order (Up, UpRight, DownRight, Down, DownLeft, UpLeft).
+int DirectionOf(std::pair<int, int> offset)
+{
+    const std::pair<int, int> directions[6] = {{0, 1}, {1, 1}, {1, -1}, {0, -1}, {-1, -1}, {-1, 1}};
+    for (int d = 0; d < 6; ++d)
+        if (directions[d] == offset)
+            return d;
+    return -1;
+}
+
+struct Colour
+{
+    float r, g, b;
+};
+
+Colour ColourOf(const TextValue* value)
+{
+    if (value == nullptr || value->numbers.size() < 3)
+        return {0, 0, 0};
+    return {float(value->numbers[0]) * 255.0f, float(value->numbers[1]) * 255.0f, float(value->numbers[2]) * 255.0f};
+}
+} // namespace
+
+TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnectionsPoint)
+{
+    const std::string level = RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" +
+                                         ContentPath("Levels/default.parameters") + "' level 1");
+    const std::vector<LevelTile> tiles = ReadLevel(level);
+    ASSERT_EQ(tiles.size(), 14u) << level;
+
+    char pattern[] = "/tmp/velmo-board-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string shot = folder + "/board.png";
+    const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_BUNDLE_PATH) +
+                                          " --frames 10 --fixed-fps 30 --screenshot " + shot);
+    // The board's line, after the level's, with every tile's view.
+    const size_t levelLine = output.find("-> level 1: 14 tiles on a 4x5 hex grid");
+    const size_t boardLine = output.find("-> board of level 1: ");
+    ASSERT_NE(levelLine, std::string::npos) << output;
+    ASSERT_NE(boardLine, std::string::npos) << output;
+    EXPECT_LT(levelLine, boardLine);
+    int views = -1, paletteIndex = -1;
+    float printedScale = -1.0f;
+    ASSERT_EQ(std::sscanf(output.c_str() + boardLine, "-> board of level 1: %d tile views, palette %d, scale %f", &views, &paletteIndex, &printedScale), 3)
+        << output;
+    EXPECT_EQ(views, int(tiles.size()));
+    // Nothing was left out: no part missing, no view refused.
+    EXPECT_EQ(output.find("BoardStartup: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("TileViewFactory: "), std::string::npos) << output;
+
+    // What the content says.
+    const ObjectText scene = ReadSource("Scenes/Board.scene");
+    const ObjectText tilePrefab = ReadSource("Prefabs/HexTile.prefab");
+    const ObjectText palettes = ReadSource("Palettes/Palettes.asset");
+    const TextBlock* camera = ComponentOf(scene, "mainCamera", "Camera");
+    const TextBlock* fit = ComponentOf(scene, "holder", "Game.FitToCamera");
+    ASSERT_NE(camera, nullptr);
+    ASSERT_NE(fit, nullptr);
+    const std::vector<double> cameraAt = Tuple(Block(scene, "mainCamera"), "position", {0, 0, 0});
+    const std::vector<double> holderAt = Tuple(Block(scene, "holder"), "position", {0, 0, 0});
+    const std::vector<double> holderScale = Tuple(Block(scene, "holder"), "scale", {1, 1, 1});
+    const std::vector<double> tileScale = Tuple(&tilePrefab.blocks[0], "scale", {1, 1, 1});
+    const std::vector<double> rotorAt = Tuple(Block(tilePrefab, "rotor"), "position", {0, 0, 0});
+    const TextValue* list = Field(&palettes.blocks[0], "palettes");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(paletteIndex, 0);
+    ASSERT_LT(paletteIndex, int(list->items.size()));
+    const Colour main = ColourOf(RecordField(list->items[size_t(paletteIndex)], "mainColor"));
+    const Colour ground = ColourOf(RecordField(list->items[size_t(paletteIndex)], "secondColor"));
+
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 750u);
+    ASSERT_EQ(h, 1334u);
+
+    // The board layout: flat-topped cells one tile height apart in a column, columns 0.75 of a cell's width apart,
+    // even columns half a cell higher, the bounds' box centred under the board; then the fit to the camera's view.
+    int minX = tiles[0].x, maxX = minX, minY = tiles[0].y, maxY = minY;
+    for (const LevelTile& tile : tiles)
+        minX = std::min(minX, tile.x), maxX = std::max(maxX, tile.x), minY = std::min(minY, tile.y), maxY = std::max(maxY, tile.y);
+    const float s = float(tileScale[1]);
+    const float cell = 2.0f * s / std::sqrt(3.0f);
+    const float boardW = cell * (0.75f * float(maxX - minX + 1) + 0.25f), boardH = float(maxY - minY + 1) + 0.5f;
+    const float viewH = 2.0f * float(Number(camera, "orthographicSize", 5.0));
+    const float viewW = viewH * float(w) / float(h);
+    const float roomX = viewW - float(Number(fit, "marginX", 0)), roomY = viewH - float(Number(fit, "marginY", 0));
+    const float fitScale = boardW <= roomX && boardH <= roomY ? 1.0f : std::min(roomX / boardW, roomY / boardH);
+    EXPECT_NEAR(printedScale, fitScale, 0.001f);
+    const float pixelsPerUnit = float(h) / viewH;
+    auto pixel = [&](float wx, float wy) {
+        const int x = int(std::floor((wx - float(cameraAt[0])) * pixelsPerUnit + float(w) / 2.0f));
+        const int y = int(std::floor(float(h) / 2.0f - (wy - float(cameraAt[1])) * pixelsPerUnit));
+        EXPECT_TRUE(x >= 0 && y >= 0 && x < int(w) && y < int(h)) << wx << ", " << wy;
+        const size_t i = (size_t(std::clamp(y, 0, int(h) - 1)) * w + size_t(std::clamp(x, 0, int(w) - 1))) * 4;
+        return Colour{float(pixels[i]), float(pixels[i + 1]), float(pixels[i + 2])};
+    };
+    auto near = [](Colour a, Colour b) { return std::fabs(a.r - b.r) <= 3 && std::fabs(a.g - b.g) <= 3 && std::fabs(a.b - b.b) <= 3; };
+    // Between arms the ground shows, under at most the pulsing glow (the main colour at no more than half alpha).
+    auto groundUnderGlow = [&](Colour p) {
+        float low = 1.0f, high = 0.0f;
+        const float channels[3][3] = {{p.r, ground.r, main.r}, {p.g, ground.g, main.g}, {p.b, ground.b, main.b}};
+        for (const auto& c : channels)
+        {
+            if (std::fabs(c[2] - c[1]) < 40.0f)
+                continue;
+            const float f = (c[0] - c[1]) / (c[2] - c[1]);
+            low = std::min(low, f), high = std::max(high, f);
+        }
+        return low >= -0.03f && high <= 0.55f && high - low <= 0.08f;
+    };
+    // An arm runs from the hub to the middle of an edge (half a tile height away); its middle is sampled.
+    const float armMiddle = (kConnectionHubRadius + float(kConnectionTileHeight) / 2.0f) / 2.0f / float(kBoardPixelsPerUnit);
+    const float toWorld = fitScale * float(holderScale[0]);
+    for (const LevelTile& tile : tiles)
+    {
+        const float lx = cell * float(tile.x - minX) * 0.75f - boardW / 2.0f;
+        const float ly = float(tile.y - minY) + (tile.x % 2 == 0 ? 0.5f : 0.0f) - boardH / 2.0f;
+        const float cx = float(holderAt[0]) + toWorld * (lx + float(rotorAt[0]) * float(tileScale[0]));
+        const float cy = float(holderAt[1]) + toWorld * (ly + float(rotorAt[1]) * s);
+        const std::string what = "tile " + std::to_string(tile.id) + " at (" + std::to_string(tile.x) + ", " + std::to_string(tile.y) + ")";
+        const Colour hub = pixel(cx, cy);
+        EXPECT_TRUE(near(hub, main)) << what << " hub " << hub.r << " " << hub.g << " " << hub.b;
+        bool arm[6] = {};
+        for (const auto& offset : tile.connections)
+        {
+            const int d = DirectionOf(offset);
+            ASSERT_GE(d, 0) << what;
+            arm[(d + tile.rotation) % 6] = true;
+        }
+        for (int d = 0; d < 6; ++d)
+        {
+            const float angle = (90.0f - 60.0f * float(d)) * 3.14159265f / 180.0f;
+            const float r = armMiddle * s * toWorld;
+            const Colour p = pixel(cx + r * std::cos(angle), cy + r * std::sin(angle));
+            if (arm[d])
+                EXPECT_TRUE(near(p, main)) << what << " arm " << d << ": " << p.r << " " << p.g << " " << p.b;
+            else
+                EXPECT_TRUE(groundUnderGlow(p)) << what << " no arm " << d << ": " << p.r << " " << p.g << " " << p.b;
+        }
+    }
+    // Outside the board the camera clears to the palette's ground.
+    EXPECT_TRUE(near(pixel(float(cameraAt[0]), float(cameraAt[1]) + viewH / 2.0f - 0.05f), ground));
+    std::remove(shot.c_str());
+    std::remove(folder.c_str());
+}
