@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include <cmath>
+#include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -21,7 +22,10 @@ T ClampValue(T value, T low, T high)
 void AudioUpdateSlot()
 {
     if (AudioManager* manager = GetAudioManagerIfExists())
+    {
         manager->Update();
+        StepAudioPlayerRun();
+    }
 }
 }  // namespace
 
@@ -90,6 +94,14 @@ void AudioManager::CheckConsistency()
 {
     GlobalGameManager::CheckConsistency();
     m_Settings.Clamp();
+}
+
+void AudioManager::PostLoad(int mode)
+{
+    GlobalGameManager::PostLoad(mode);
+    // The player starts the kit once its settings are in; programs that only read the settings start nothing.
+    if (IsAudioPlayerRunConfigured() && !IsAudioStarted())
+        InitializeAudio(AudioPlayerRunOutput());
 }
 
 void AudioManager::RestoreDefaults()

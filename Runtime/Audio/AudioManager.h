@@ -37,6 +37,7 @@ public:
     VELMO_DECLARE_OBJECT_TRANSFERS
     void CheckConsistency() override;
     void RestoreDefaults() override;
+    void PostLoad(int mode) override;
 
     static void InitializeClass();
     static void CleanupClass();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Audio/AudioPlayerRun.h"
 
 namespace
 {
@@ -85,5 +86,40 @@ TEST_F(AudioManagerTest, TheLoopbackOutputRendersWhatTheKitMixed)
     for (size_t i = 0; i < 2048; ++i)
         ASSERT_NEAR(mix[2 * i], sine[i] * 0.70710678f, 1e-6f) << i;
     EXPECT_EQ(m_Manager->GetDSPClock(), 2048u);
+}
+}  // namespace
+
+namespace
+{
+TEST(AudioPlayerRunTest, CarriesTheRemainderSoEverySecondHoldsTheRate)
+{
+    for (int fps : {7, 30, 60, 1000, 1})
+    {
+        uint32_t remainder = 0;
+        uint64_t total = 0;
+        uint32_t least = ~0u;
+        uint32_t most = 0;
+        for (int frame = 0; frame < fps * 3; ++frame)
+        {
+            uint32_t frames = AudioFramesForPlayerFrame(48000, fps, remainder);
+            total += frames;
+            least = std::min(least, frames);
+            most = std::max(most, frames);
+        }
+        EXPECT_EQ(total, 3u * 48000u) << fps;
+        EXPECT_LE(most - least, 1u) << fps;
+    }
+    uint32_t remainder = 0;
+    EXPECT_EQ(AudioFramesForPlayerFrame(48000, 0, remainder), 0u);
+}
+
+TEST(AudioPlayerRunTest, ACaptureThatCannotBeWrittenIsRefusedWithItsPath)
+{
+    AudioPlayerRunOptions options;
+    options.capturePath = "/nonexistent-folder/for/sure/out.wav";
+    std::string error;
+    EXPECT_FALSE(ConfigureAudioPlayerRun(options, error));
+    EXPECT_NE(error.find("--audio-out cannot write /nonexistent-folder/for/sure/out.wav"), std::string::npos) << error;
+    EXPECT_FALSE(IsAudioPlayerRunConfigured());
 }
 }  // namespace
