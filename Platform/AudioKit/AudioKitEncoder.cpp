@@ -84,6 +84,8 @@ std::vector<unsigned char> EncodeWav(const float* frames, uint32_t frameCount, i
         return {};
     // Clipping rather than wrapping keeps over-range synthesis from turning into loud clicks.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    // The peak chunk carries the time of writing: without it the same frames give the same bytes.
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     sf_count_t written = frameCount == 0 ? 0 : sf_writef_float(file, frames, frameCount);
     sf_close(file);
     if (written != static_cast<sf_count_t>(frameCount))
@@ -116,6 +118,7 @@ bool WavFileWriter::Open(const std::string& path, int channels, int sampleRate, 
         return false;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     m_File = file;
     m_Channels = channels;
     return true;
