@@ -12,30 +12,51 @@ namespace
 {
 constexpr float kQuarterPi = 0.78539816339744830962f;
 
-// Advances a play position by one step; false once a non-looping channel has passed its last frame.
-bool Advance(double& position, double step, const Sound& sound, bool loop)
+// The frames [first, last) of one channel into the output, from its play position; false once a non-looping
+// channel has passed its last frame. Templated on the sound's channel count so the inner loop has no branch on it.
+template<int kSoundChannels>
+bool MixChannelFrames(const Sound& sound, bool loop, bool audible, double& position, double step, float leftGain, float rightGain, float* out,
+                      uint32_t first, uint32_t last)
 {
-    position += step;
-    double end = static_cast<double>(loop ? sound.LoopEnd() : sound.FrameCount());
-    if (position < end)
-        return true;
-    if (!loop || sound.LoopEnd() <= sound.LoopStart())
-        return false;
-    double span = static_cast<double>(sound.LoopEnd() - sound.LoopStart());
-    position = static_cast<double>(sound.LoopStart()) + std::fmod(position - end, span);
-    return true;
-}
-
-float SampleAt(const Sound& sound, uint32_t frame, int channel, bool loop)
-{
-    const int channels = sound.ChannelCount();
-    if (frame >= sound.FrameCount())
+    const float* data = sound.Frames();
+    const uint32_t count = sound.FrameCount();
+    const bool wraps = loop && sound.LoopEnd() > sound.LoopStart();
+    const double end = static_cast<double>(wraps ? sound.LoopEnd() : count);
+    const double span = static_cast<double>(sound.LoopEnd() - sound.LoopStart());
+    const uint32_t wrapTo = wraps ? sound.LoopStart() : count;
+    if (!audible)
     {
-        if (!loop || sound.FrameCount() == 0)
-            return 0.0f;
-        frame = sound.LoopStart();
+        // Virtual voices only keep their place.
+        position += step * static_cast<double>(last - first);
+        if (position < end)
+            return true;
+        if (!wraps)
+            return false;
+        position = static_cast<double>(sound.LoopStart()) + std::fmod(position - end, span);
+        return true;
     }
-    return sound.Frames()[static_cast<size_t>(frame) * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+    for (uint32_t frame = first; frame < last; ++frame)
+    {
+        const uint32_t whole = static_cast<uint32_t>(position);
+        const float fraction = static_cast<float>(position - static_cast<double>(whole));
+        // The frame after the last is the loop's start when looping, silence otherwise.
+        const uint32_t next = whole + 1 < count ? whole + 1 : wrapTo;
+        const float* a = data + static_cast<size_t>(whole) * kSoundChannels;
+        const float left = a[0] + ((next < count ? data[static_cast<size_t>(next) * kSoundChannels] : 0.0f) - a[0]) * fraction;
+        float right = left;
+        if constexpr (kSoundChannels == 2)
+            right = a[1] + ((next < count ? data[static_cast<size_t>(next) * 2 + 1] : 0.0f) - a[1]) * fraction;
+        out[2 * frame] += left * leftGain;
+        out[2 * frame + 1] += right * rightGain;
+        position += step;
+        if (position >= end)
+        {
+            if (!wraps)
+                return false;
+            position = static_cast<double>(sound.LoopStart()) + std::fmod(position - end, span);
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -67,7 +88,15 @@ void System::MixBlock(float* out, uint32_t frameCount)
         m_Active.push_back(&channel);
     }
     // The most important channels (lowest priority value) get the real voices; the order is otherwise the pool's.
-    std::stable_sort(m_Active.begin(), m_Active.end(), [](const Channel* a, const Channel* b) { return a->Priority() < b->Priority(); });
+    // An insertion sort: stable, and unlike std::stable_sort it takes no buffer, so a block allocates nothing.
+    for (size_t i = 1; i < m_Active.size(); ++i)
+    {
+        Channel* moving = m_Active[i];
+        size_t j = i;
+        for (; j > 0 && m_Active[j - 1]->Priority() > moving->Priority(); --j)
+            m_Active[j] = m_Active[j - 1];
+        m_Active[j] = moving;
+    }
     for (size_t index = 0; index < m_Active.size(); ++index)
     {
         Channel& channel = *m_Active[index];
@@ -83,32 +112,12 @@ void System::MixBlock(float* out, uint32_t frameCount)
         if (channel.EndClock() != 0 && channel.EndClock() < blockEnd)
             last = channel.EndClock() > blockStart ? static_cast<uint32_t>(channel.EndClock() - blockStart) : 0u;
         double position = channel.Position();
-        bool playing = sound.FrameCount() > 0;
         const bool mono = sound.ChannelCount() == 1;
         const PanGains pan = mono ? MonoPanGains(channel.Pan()) : StereoPanGains(channel.Pan());
-        const float leftGain = gain * pan.left;
-        const float rightGain = gain * pan.right;
-        for (uint32_t frame = first; frame < last && playing; ++frame)
-        {
-            if (audible)
-            {
-                const uint32_t whole = static_cast<uint32_t>(position);
-                const float fraction = static_cast<float>(position - static_cast<double>(whole));
-                float left = SampleAt(sound, whole, 0, loop);
-                if (fraction != 0.0f)
-                    left += (SampleAt(sound, whole + 1, 0, loop) - left) * fraction;
-                float right = left;
-                if (!mono)
-                {
-                    right = SampleAt(sound, whole, 1, loop);
-                    if (fraction != 0.0f)
-                        right += (SampleAt(sound, whole + 1, 1, loop) - right) * fraction;
-                }
-                out[2 * frame] += left * leftGain;
-                out[2 * frame + 1] += right * rightGain;
-            }
-            playing = Advance(position, step, sound, loop);
-        }
+        bool playing = sound.FrameCount() > 0 && position < static_cast<double>(sound.FrameCount());
+        if (playing && first < last)
+            playing = mono ? MixChannelFrames<1>(sound, loop, audible, position, step, gain * pan.left, gain * pan.right, out, first, last)
+                           : MixChannelFrames<2>(sound, loop, audible, position, step, gain * pan.left, gain * pan.right, out, first, last);
         channel.SetPositionFrames(position);
         if (!playing || last < frameCount)
             channel.MarkFinished();
