@@ -120,7 +120,9 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
     if (!AUDIOKIT_CHECK(AudioKit::System::Create(&system)))
         return false;
     m_System = system;
-    ++m_KitGeneration;
+    // Counted across managers too: a manager made after another one was deleted must not reuse its numbers.
+    static uint32_t s_LastKitGeneration = 0;
+    m_KitGeneration = ++s_LastKitGeneration;
     bool started = AUDIOKIT_CHECK(system->setOutput(output));
     if (started && m_Settings.sampleRate != 0)
         started = AUDIOKIT_CHECK(system->setSoftwareFormat(m_Settings.sampleRate));

@@ -123,3 +123,23 @@ TEST(AudioPlayerRunTest, ACaptureThatCannotBeWrittenIsRefusedWithItsPath)
     EXPECT_FALSE(IsAudioPlayerRunConfigured());
 }
 }  // namespace
+
+namespace
+{
+using AudioManagerReplacementTest = AudioTest;
+
+TEST_F(AudioManagerReplacementTest, AClipOfADeletedManagersKitHoldsNoSoundUnderTheNextManager)
+{
+    std::vector<float> ones(4800, 1.0f);
+    AudioClip* clip = NewClip(ones, 48000);
+    ASSERT_TRUE(clip->EnsureSound());
+    SetGameManagerInSlot(kAudioManagerSlot, nullptr);
+    DeleteObjectNow(m_Manager);
+    m_Manager = static_cast<AudioManager*>(Object::Produce(AudioManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Manager->RestoreDefaults();
+    SetGameManagerInSlot(kAudioManagerSlot, m_Manager);
+    ASSERT_TRUE(m_Manager->InitializeAudio(AudioKit::OutputType::kNoSound));
+    EXPECT_EQ(clip->GetKitSound(), nullptr);
+    EXPECT_TRUE(clip->EnsureSound());
+}
+}  // namespace
