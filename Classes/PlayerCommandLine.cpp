@@ -149,6 +149,16 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--window")
             out.window = true;
+        else if (arg == "--audio-out")
+        {
+            if (!value(out.audioOut))
+                return false;
+            if (out.audioOut.empty())
+            {
+                error = "--audio-out needs a file";
+                return false;
+            }
+        }
         else if (arg == "--log-input")
             out.logInput = true;
         else
@@ -248,6 +258,7 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --device FILE          device facts, \"key = value\" lines (default: systemVersion 10.0,\n"
          "                         model iPhone9,1)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
+         "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button and key changes (default: off)\n"
          "\n"

@@ -22,6 +22,7 @@
 #include "Platform/Host/HostScreen.h"
 #include "Platform/Host/HostTouch.h"
 #include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
@@ -244,6 +245,14 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     HostScreen::ConfigureMain(options.screenWidth, options.screenHeight, options.screenScale);
     HostRunLoop::ConfigureClock(options.fixedFps, options.realtime);
     SetRealtimeSource(&HostRunLoop::ClockSeconds);
+    // Sound mixes on the player's clock into the loopback device (the default device with --realtime).
+    AudioPlayerRunOptions audio;
+    audio.realtime = options.realtime;
+    audio.fixedFps = options.fixedFps;
+    audio.capturePath = options.audioOut;
+    audio.dataFolder = options.bundle + "/Data";
+    if (!ConfigureAudioPlayerRun(audio, error))
+        return Fail(error);
 
     if (!options.screenshot.empty())
     {
@@ -313,6 +322,11 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
         else
             printf("velmo-player: no screenshot written (frame %d was not presented)\n", s_Screenshot.frame);
     }
+    const AudioPlayerRunTotals mixed = GetAudioPlayerRunTotals();
+    if (mixed.started)
+        printf("velmo-player: audio mixed %llu frames at %d Hz, peak %.4f\n", static_cast<unsigned long long>(mixed.frames), mixed.sampleRate,
+               static_cast<double>(mixed.peak));
+    EndAudioPlayerRun();
     fflush(stdout);
     return kPlayerExitOk;
 }

@@ -5,6 +5,7 @@
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
 #include "Classes/Velmo/DeviceInfo.h"
+#include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -60,6 +61,8 @@ int main(int argc, const char** argv)
     SetDeviceIdentifierSource(&DeviceVendorIdentifier);
     // The managed Font and TextMesh classes' internal calls.
     InstallTextBindings();
+    // The managed AudioClip and AudioSource classes' internal calls.
+    InstallAudioBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

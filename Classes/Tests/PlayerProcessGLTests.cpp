@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <unistd.h>
 #include "Managed/Game/Native/GeneratorParameterText.h"
+#include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
@@ -830,5 +831,60 @@ TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallb
             << result.output;
     }
     EXPECT_EQ(randomLines[0], randomLines[1]);
+    std::filesystem::remove_all(folder);
+}
+
+// The first scene plays the synthesised click once: the player prints the peak of what it mixed, and --audio-out
+// holds the same frames, with the click's onset in the first frame's share and silence once it has played, the same
+// bytes on every run.
+TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
+{
+    const std::string folder = TempFolder();
+    std::vector<std::string> captures;
+    for (int run = 0; run < 2; ++run)
+    {
+        const std::string capture = folder + "/mix" + std::to_string(run) + ".wav";
+        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 20 --fixed-fps 30 --audio-out " + capture);
+        ASSERT_EQ(result.status, 0) << result.output;
+        const std::vector<std::string> mixed = LinesWith(result.output, "velmo-player: audio mixed ");
+        ASSERT_EQ(mixed.size(), 1u) << result.output;
+        unsigned long long frames = 0;
+        int rate = 0;
+        float peak = 0.0f;
+        ASSERT_EQ(std::sscanf(mixed[0].c_str(), "velmo-player: audio mixed %llu frames at %d Hz, peak %f", &frames, &rate, &peak), 3) << mixed[0];
+        EXPECT_EQ(rate, 48000);
+        // 48000 / 30 frames for each player frame that ran the audio step.
+        EXPECT_EQ(frames % 1600u, 0u);
+        // The click peaks at 0.8 and plays centred: 0.8 x cos(pi / 4) at most.
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_LT(peak, 0.5658f);
+
+        std::ifstream file(capture, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        AudioKit::DecodedSound decoded;
+        ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+        EXPECT_EQ(decoded.channels, 2);
+        EXPECT_EQ(decoded.frequency, 48000);
+        ASSERT_EQ(decoded.frames, frames);
+        size_t onset = decoded.samples.size();
+        float loudest = 0.0f;
+        for (size_t i = 0; i < decoded.samples.size(); ++i)
+        {
+            if (onset == decoded.samples.size() && std::fabs(decoded.samples[i]) > 1e-3f)
+                onset = i;
+            loudest = std::max(loudest, std::fabs(decoded.samples[i]));
+        }
+        EXPECT_LT(onset / 2, 1600u) << "the click starts with the first scene";
+        EXPECT_NEAR(loudest, peak, 1e-4f);
+        // The click lasts 50 ms: the last player frame's share is silent.
+        for (size_t i = decoded.samples.size() - 3200; i < decoded.samples.size(); ++i)
+            ASSERT_EQ(decoded.samples[i], 0.0f) << i;
+        captures.push_back(bytes);
+    }
+    EXPECT_TRUE(captures[0] == captures[1]);
+
+    const PlayerRun refused = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2 --audio-out " + folder + "/missing/folder/mix.wav");
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(Find(refused.output, "--audio-out cannot write "), std::string::npos) << refused.output;
     std::filesystem::remove_all(folder);
 }

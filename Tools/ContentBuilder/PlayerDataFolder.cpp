@@ -1,9 +1,13 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include "Platform/AudioKit/AudioKitEncoder.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
@@ -45,6 +49,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/ContentSprites.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
@@ -282,6 +287,59 @@ T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
     return component;
 }
 
+// The game's synthesised sounds in the bundle's resource file "sharedassets0.resource" (PCM16 WAV, decoded on load),
+// each behind an AudioClip of the shared assets; the first scene plays the click once, from an AudioSource that
+// plays on awake.
+bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, const ContentObjects& objects, const core::string& data,
+                      const std::string& scenePath)
+{
+    const char* const resourceName = "sharedassets0.resource";
+    const std::string resourcePath = std::string(data.c_str()) + "/" + resourceName;
+    FILE* resource = fopen(resourcePath.c_str(), "wb");
+    if (resource == nullptr)
+    {
+        fprintf(stderr, "could not write %s\n", resourcePath.c_str());
+        return false;
+    }
+    uint64_t offset = 0;
+    AudioClip* click = nullptr;
+    bool written = true;
+    for (const SynthSound& sound : SynthesizeGameSounds())
+    {
+        std::vector<unsigned char> wav = AudioKit::EncodeWav(sound.frames.data(), static_cast<uint32_t>(sound.frames.size()), 1, sound.sampleRate,
+                                                             AudioKit::WavSampleFormat::kPcm16);
+        written = written && !wav.empty() && fwrite(wav.data(), 1, wav.size(), resource) == wav.size();
+        AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
+        made.push_back(clip);
+        clip->SetObjectName(sound.name);
+        clip->SetFacts(sound.sampleRate, 1, 16, static_cast<float>(sound.frames.size()) / static_cast<float>(sound.sampleRate));
+        clip->SetLoadType(kDecompressOnLoad);
+        StreamedResource range;
+        range.m_Source = resourceName;
+        range.m_Offset = offset;
+        range.m_Size = wav.size();
+        clip->SetResource(range);
+        offset += wav.size();
+        writer.Add(BuildSetWriter::SharedAssetsFileName(0), *clip);
+        if (std::strcmp(sound.name, "Click") == 0)
+            click = clip;
+    }
+    written = fclose(resource) == 0 && written;
+    if (!written || click == nullptr)
+    {
+        fprintf(stderr, "could not write %s\n", resourcePath.c_str());
+        return false;
+    }
+    // The scene's main camera carries the source (a scene without one gets an object of its own), so the scene keeps
+    // its objects.
+    GameObject* camera = static_cast<GameObject*>(objects.Find(scenePath + "#mainCamera"));
+    Transform* speaker = camera != nullptr ? static_cast<Transform*>(camera->GetTransformComponent()) : AddSceneObject(writer, made, "Click Sound", nullptr);
+    AudioSource* source = AddComponentTo<AudioSource>(writer, made, *speaker);
+    source->SetClip(click);
+    source->SetPlayOnAwake(true);
+    return true;
+}
+
 // The test scene's board: kBoardRows rows of kBoardColumns sprite renderers over the upper half of the main
 // camera's view, drawn after its quads (sorting order 5), odd rows shifted by half a tile, each tinted in turn
 // orange, blue, green and white, odd columns flipped in x, and a round sprite mask over one tile; the tiles of
@@ -456,6 +514,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePath))
         return fail();
     if (!AddFirstScene(writer, made, shaders, objects, scenePath))
+        return fail();
+    if (shared != nullptr && !AddContentSounds(writer, made, objects, data, scenePath))
         return fail();
     if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
         return fail();

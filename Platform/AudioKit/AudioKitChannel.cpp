@@ -1,0 +1,245 @@
+#include "Platform/AudioKit/AudioKitChannel.h"
+#include <cmath>
+#include "Platform/AudioKit/AudioKitChannelGroup.h"
+#include "Platform/AudioKit/AudioKitSound.h"
+#include "Platform/AudioKit/AudioKitSystem.h"
+
+namespace AudioKit
+{
+// Every call holds the system's lock, so the mixer thread sees whole settings.
+#define AUDIOKIT_CHANNEL_GUARD                      \
+    if (!m_InUse || m_System == nullptr)            \
+        return kErrInvalidHandle;                   \
+    std::lock_guard<std::recursive_mutex> guard(m_System->MixLock())
+
+void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paused)
+{
+    m_System = &system;
+    m_Sound = &sound;
+    m_Group = &group;
+    m_Callback = nullptr;
+    m_UserData = nullptr;
+    m_Position = 0.0;
+    m_StartClock = 0;
+    m_EndClock = 0;
+    m_Volume = 1.0f;
+    m_Pan = 0.0f;
+    sound.getDefaults(&m_Frequency, &m_Priority);
+    m_Paused = paused;
+    m_Mute = false;
+    m_Loop = sound.Loops();
+    m_InUse = true;
+    m_Finished = false;
+    m_Virtual = false;
+    m_Stopping = false;
+}
+
+void Channel::Finish(bool notify)
+{
+    if (!m_InUse || m_Stopping)
+        return;
+    // The callback may call back into this channel (stop from inside its own end): it then finds it stopping.
+    m_Stopping = true;
+    if (notify && m_Callback != nullptr)
+        m_Callback(this, ChannelCallbackType::kEnd, m_UserData);
+    m_InUse = false;
+    m_Stopping = false;
+    m_Sound = nullptr;
+    m_Group = nullptr;
+    m_Callback = nullptr;
+    m_UserData = nullptr;
+}
+
+Result Channel::stop()
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    Finish(true);
+    return kOk;
+}
+
+Result Channel::setPaused(bool paused)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_Paused = paused;
+    return kOk;
+}
+
+Result Channel::getPaused(bool* paused) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(paused, m_Paused);
+}
+
+Result Channel::setVolume(float volume)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (!std::isfinite(volume))
+        return kErrInvalidParam;
+    m_Volume = volume;
+    return kOk;
+}
+
+Result Channel::getVolume(float* volume) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(volume, m_Volume);
+}
+
+Result Channel::setFrequency(float frequency)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (!std::isfinite(frequency))
+        return kErrInvalidParam;
+    // Negative frequencies would play backwards; the kit clamps them to silence-still rather than reading before 0.
+    m_Frequency = frequency < 0.0f ? 0.0f : frequency;
+    return kOk;
+}
+
+Result Channel::getFrequency(float* frequency) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(frequency, m_Frequency);
+}
+
+Result Channel::setPan(float pan)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (!std::isfinite(pan))
+        return kErrInvalidParam;
+    m_Pan = pan < -1.0f ? -1.0f : pan > 1.0f ? 1.0f : pan;
+    return kOk;
+}
+
+Result Channel::getPan(float* pan) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(pan, m_Pan);
+}
+
+Result Channel::setMute(bool mute)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_Mute = mute;
+    return kOk;
+}
+
+Result Channel::setPriority(int priority)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (priority < 0 || priority > 256)
+        return kErrInvalidParam;
+    m_Priority = priority;
+    return kOk;
+}
+
+Result Channel::setPosition(uint32_t position, uint32_t timeUnit)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    double frames = 0.0;
+    if (timeUnit == kTimeUnitPcm)
+        frames = position;
+    else if (timeUnit == kTimeUnitMs)
+        frames = static_cast<double>(position) * 0.001 * (m_Sound->FrameCount() > 0 ? m_Frequency : 0.0f);
+    else if (timeUnit == kTimeUnitPcmBytes)
+        frames = static_cast<double>(position) / (4.0 * m_Sound->ChannelCount());
+    else
+        return kErrInvalidParam;
+    if (frames >= static_cast<double>(m_Sound->FrameCount()))
+        return kErrInvalidParam;
+    m_Position = frames;
+    return kOk;
+}
+
+Result Channel::getPosition(uint32_t* position, uint32_t timeUnit) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (position == nullptr)
+        return kErrInvalidParam;
+    if (timeUnit == kTimeUnitPcm)
+        *position = static_cast<uint32_t>(m_Position);
+    else if (timeUnit == kTimeUnitMs)
+        *position = m_Frequency > 0.0f ? static_cast<uint32_t>(m_Position * 1000.0 / m_Frequency) : 0u;
+    else if (timeUnit == kTimeUnitPcmBytes)
+        *position = static_cast<uint32_t>(m_Position) * 4u * static_cast<uint32_t>(m_Sound->ChannelCount());
+    else
+        return kErrInvalidParam;
+    return kOk;
+}
+
+Result Channel::setDelay(DelayType type, uint32_t clockHigh, uint32_t clockLow)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    uint64_t clock = (static_cast<uint64_t>(clockHigh) << 32) | clockLow;
+    if (type == DelayType::kDspClockStart)
+        m_StartClock = clock;
+    else if (type == DelayType::kDspClockEnd)
+        m_EndClock = clock;
+    else
+        return kErrInvalidParam;
+    return kOk;
+}
+
+Result Channel::getDelay(DelayType type, uint32_t* clockHigh, uint32_t* clockLow) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (clockHigh == nullptr || clockLow == nullptr)
+        return kErrInvalidParam;
+    uint64_t clock = type == DelayType::kDspClockStart ? m_StartClock : m_EndClock;
+    *clockHigh = static_cast<uint32_t>(clock >> 32);
+    *clockLow = static_cast<uint32_t>(clock);
+    return kOk;
+}
+
+Result Channel::setLoop(bool loop)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_Loop = loop;
+    return kOk;
+}
+
+Result Channel::setChannelGroup(ChannelGroup* group)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (group == nullptr)
+        return kErrInvalidParam;
+    m_Group = group;
+    return kOk;
+}
+
+Result Channel::getChannelGroup(ChannelGroup** group) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(group, m_Group);
+}
+
+Result Channel::setCallback(ChannelCallback callback)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_Callback = callback;
+    return kOk;
+}
+
+Result Channel::isPlaying(bool* playing) const
+{
+    return WriteAnswer(playing, m_InUse && !m_Finished);
+}
+
+Result Channel::isVirtual(bool* isVirtualVoice) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(isVirtualVoice, m_Virtual);
+}
+
+Result Channel::setUserData(void* data)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    m_UserData = data;
+    return kOk;
+}
+
+Result Channel::getUserData(void** data) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(data, m_UserData);
+}
+}  // namespace AudioKit

@@ -1,0 +1,98 @@
+// A kit channel: one playing instance of a sound with its volume, pan, frequency, pause, group and DSP-clock start
+// delay. Channels live in the system's pool; a stopped channel is free for reuse, and its end callback has run by
+// then (inside stop(), or from System::update() for channels that reached their sound's end).
+#pragma once
+#include <cstdint>
+#include "Platform/AudioKit/AudioKitResult.h"
+
+namespace AudioKit
+{
+class System;
+class Sound;
+class ChannelGroup;
+class Channel;
+
+enum class ChannelCallbackType
+{
+    kEnd = 0
+};
+using ChannelCallback = Result (*)(Channel* channel, ChannelCallbackType type, void* userData);
+
+enum class DelayType
+{
+    kDspClockStart = 1,
+    kDspClockEnd = 2
+};
+
+class Channel
+{
+public:
+    Result stop();
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused) const;
+    Result setVolume(float volume);
+    Result getVolume(float* volume) const;
+    Result setFrequency(float frequency);
+    Result getFrequency(float* frequency) const;
+    Result setPan(float pan);
+    Result getPan(float* pan) const;
+    Result setMute(bool mute);
+    Result setPriority(int priority);
+    Result setPosition(uint32_t position, uint32_t timeUnit);
+    Result getPosition(uint32_t* position, uint32_t timeUnit) const;
+    Result setDelay(DelayType type, uint32_t clockHigh, uint32_t clockLow);
+    Result getDelay(DelayType type, uint32_t* clockHigh, uint32_t* clockLow) const;
+    Result setLoop(bool loop);
+    Result setChannelGroup(ChannelGroup* group);
+    Result getChannelGroup(ChannelGroup** group) const;
+    Result setCallback(ChannelCallback callback);
+    Result isPlaying(bool* playing) const;
+    Result isVirtual(bool* isVirtualVoice) const;
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+
+    // The mixer's view.
+    bool InUse() const { return m_InUse; }
+    Sound* GetSound() const { return m_Sound; }
+    ChannelGroup* Group() const { return m_Group; }
+    float Volume() const { return m_Mute ? 0.0f : m_Volume; }
+    float Pan() const { return m_Pan; }
+    float Frequency() const { return m_Frequency; }
+    bool Paused() const { return m_Paused; }
+    int Priority() const { return m_Priority; }
+    uint64_t StartClock() const { return m_StartClock; }
+    uint64_t EndClock() const { return m_EndClock; }
+    bool Loops() const { return m_Loop; }
+    double Position() const { return m_Position; }
+    void SetPositionFrames(double position) { m_Position = position; }
+    void MarkFinished() { m_Finished = true; }
+    bool Finished() const { return m_Finished; }
+    void SetVirtual(bool isVirtualVoice) { m_Virtual = isVirtualVoice; }
+
+private:
+    friend class System;
+    void Start(System& system, Sound& sound, ChannelGroup& group, bool paused);
+    // Frees the slot; the end callback runs first when asked.
+    void Finish(bool notify);
+
+    System* m_System = nullptr;
+    Sound* m_Sound = nullptr;
+    ChannelGroup* m_Group = nullptr;
+    ChannelCallback m_Callback = nullptr;
+    void* m_UserData = nullptr;
+    double m_Position = 0.0;
+    uint64_t m_StartClock = 0;
+    uint64_t m_EndClock = 0;
+    float m_Volume = 1.0f;
+    float m_Pan = 0.0f;
+    float m_Frequency = 0.0f;
+    int m_Priority = 128;
+    bool m_Paused = false;
+    bool m_Mute = false;
+    bool m_Loop = false;
+    bool m_InUse = false;
+    bool m_Finished = false;
+    bool m_Virtual = false;
+    bool m_Stopping = false;
+};
+}  // namespace AudioKit

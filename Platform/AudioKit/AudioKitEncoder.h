@@ -1,0 +1,35 @@
+// Writing sounds: float frames to WAV bytes (PCM16 or float) through libsndfile, in memory or to a file. The
+// content builder makes the game's sounds with it and the player's --audio-out writes its capture with it.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace AudioKit
+{
+enum class WavSampleFormat
+{
+    kPcm16,
+    kFloat32
+};
+
+// Empty on failure (bad channel count or rate).
+std::vector<unsigned char> EncodeWav(const float* frames, uint32_t frameCount, int channels, int sampleRate, WavSampleFormat format);
+
+// An open WAV file that frames are appended to; the header is completed by Close().
+class WavFileWriter
+{
+public:
+    ~WavFileWriter();
+    // False with a reason when the file cannot be made.
+    bool Open(const std::string& path, int channels, int sampleRate, WavSampleFormat format, std::string& error);
+    bool Write(const float* frames, uint32_t frameCount);
+    void Close();
+    bool IsOpen() const { return m_File != nullptr; }
+
+private:
+    void* m_File = nullptr;  // SNDFILE
+    int m_Channels = 0;
+};
+}  // namespace AudioKit

@@ -1,0 +1,127 @@
+// The kit's float mixer: one DSP block of every playing channel into the interleaved stereo output. Channels are
+// resampled linearly by their frequency, scaled by their volume and their groups' and panned by the law in
+// AudioKitTypes.h; channels beyond the real voice count advance without being heard.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include "Platform/AudioKit/AudioKitSystem.h"
+
+namespace AudioKit
+{
+namespace
+{
+constexpr float kQuarterPi = 0.78539816339744830962f;
+
+// The frames [first, last) of one channel into the output, from its play position; false once a non-looping
+// channel has passed its last frame. Templated on the sound's channel count so the inner loop has no branch on it.
+template<int kSoundChannels>
+bool MixChannelFrames(const Sound& sound, bool loop, bool audible, double& position, double step, float leftGain, float rightGain, float* out,
+                      uint32_t first, uint32_t last)
+{
+    const float* data = sound.Frames();
+    const uint32_t count = sound.FrameCount();
+    const bool wraps = loop && sound.LoopEnd() > sound.LoopStart();
+    const double end = static_cast<double>(wraps ? sound.LoopEnd() : count);
+    const double span = static_cast<double>(sound.LoopEnd() - sound.LoopStart());
+    const uint32_t wrapTo = wraps ? sound.LoopStart() : count;
+    if (!audible)
+    {
+        // Virtual voices only keep their place.
+        position += step * static_cast<double>(last - first);
+        if (position < end)
+            return true;
+        if (!wraps)
+            return false;
+        position = static_cast<double>(sound.LoopStart()) + std::fmod(position - end, span);
+        return true;
+    }
+    for (uint32_t frame = first; frame < last; ++frame)
+    {
+        const uint32_t whole = static_cast<uint32_t>(position);
+        const float fraction = static_cast<float>(position - static_cast<double>(whole));
+        // The frame after the last is the loop's start when looping, silence otherwise.
+        const uint32_t next = whole + 1 < count ? whole + 1 : wrapTo;
+        const float* a = data + static_cast<size_t>(whole) * kSoundChannels;
+        const float left = a[0] + ((next < count ? data[static_cast<size_t>(next) * kSoundChannels] : 0.0f) - a[0]) * fraction;
+        float right = left;
+        if constexpr (kSoundChannels == 2)
+            right = a[1] + ((next < count ? data[static_cast<size_t>(next) * 2 + 1] : 0.0f) - a[1]) * fraction;
+        out[2 * frame] += left * leftGain;
+        out[2 * frame + 1] += right * rightGain;
+        position += step;
+        if (position >= end)
+        {
+            if (!wraps)
+                return false;
+            position = static_cast<double>(sound.LoopStart()) + std::fmod(position - end, span);
+        }
+    }
+    return true;
+}
+}  // namespace
+
+PanGains MonoPanGains(float pan)
+{
+    float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * kQuarterPi;
+    return PanGains{std::cos(angle), std::sin(angle)};
+}
+
+PanGains StereoPanGains(float pan)
+{
+    float p = std::clamp(pan, -1.0f, 1.0f);
+    return PanGains{p > 0.0f ? 1.0f - p : 1.0f, p < 0.0f ? 1.0f + p : 1.0f};
+}
+
+void System::MixBlock(float* out, uint32_t frameCount)
+{
+    std::memset(out, 0, static_cast<size_t>(frameCount) * kMixChannels * sizeof(float));
+    const uint64_t blockStart = m_Clock;
+    const uint64_t blockEnd = m_Clock + frameCount;
+    m_Active.clear();
+    for (std::unique_ptr<Channel>& slot : m_Channels)
+    {
+        Channel& channel = *slot;
+        if (!channel.InUse() || channel.Finished() || channel.GetSound() == nullptr)
+            continue;
+        if (channel.Paused() || channel.Group()->EffectivelyPaused() || channel.StartClock() >= blockEnd)
+            continue;
+        m_Active.push_back(&channel);
+    }
+    // The most important channels (lowest priority value) get the real voices; the order is otherwise the pool's.
+    // An insertion sort: stable, and unlike std::stable_sort it takes no buffer, so a block allocates nothing.
+    for (size_t i = 1; i < m_Active.size(); ++i)
+    {
+        Channel* moving = m_Active[i];
+        size_t j = i;
+        for (; j > 0 && m_Active[j - 1]->Priority() > moving->Priority(); --j)
+            m_Active[j] = m_Active[j - 1];
+        m_Active[j] = moving;
+    }
+    for (size_t index = 0; index < m_Active.size(); ++index)
+    {
+        Channel& channel = *m_Active[index];
+        const Sound& sound = *channel.GetSound();
+        const ChannelGroup& group = *channel.Group();
+        const bool audible = static_cast<int>(index) < m_RealChannels;
+        channel.SetVirtual(!audible);
+        const bool loop = channel.Loops();
+        const double step = static_cast<double>(channel.Frequency()) * group.EffectivePitch() / static_cast<double>(m_SampleRate);
+        const float gain = group.EffectivelySilent() ? 0.0f : channel.Volume() * group.EffectiveVolume();
+        uint32_t first = channel.StartClock() > blockStart ? static_cast<uint32_t>(channel.StartClock() - blockStart) : 0u;
+        uint32_t last = frameCount;
+        if (channel.EndClock() != 0 && channel.EndClock() < blockEnd)
+            last = channel.EndClock() > blockStart ? static_cast<uint32_t>(channel.EndClock() - blockStart) : 0u;
+        double position = channel.Position();
+        const bool mono = sound.ChannelCount() == 1;
+        const PanGains pan = mono ? MonoPanGains(channel.Pan()) : StereoPanGains(channel.Pan());
+        bool playing = sound.FrameCount() > 0 && position < static_cast<double>(sound.FrameCount());
+        if (playing && first < last)
+            playing = mono ? MixChannelFrames<1>(sound, loop, audible, position, step, gain * pan.left, gain * pan.right, out, first, last)
+                           : MixChannelFrames<2>(sound, loop, audible, position, step, gain * pan.left, gain * pan.right, out, first, last);
+        channel.SetPositionFrames(position);
+        if (!playing || last < frameCount)
+            channel.MarkFinished();
+    }
+    m_Clock = blockEnd;
+}
+}  // namespace AudioKit

@@ -1,0 +1,58 @@
+// A kit sound: decoded float frames (interleaved, one or two channels) with their rate, loop mode and the caller's
+// user data. Sounds are made by System::createSound and freed by release().
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "Platform/AudioKit/AudioKitResult.h"
+#include "Platform/AudioKit/AudioKitTypes.h"
+
+namespace AudioKit
+{
+class System;
+
+enum class OpenState
+{
+    kReady = 0,
+    kLoading = 1,
+    kError = 2
+};
+
+class Sound
+{
+public:
+    Result getDefaults(float* frequency, int* priority) const;
+    Result getLength(uint32_t* length, TimeUnit unit) const;
+    Result getFormat(SoundType* type, int* channels) const;
+    Result getOpenState(OpenState* state) const;
+    Result getMode(Mode* mode) const;
+    Result setMode(Mode mode);
+    Result setLoopPoints(uint32_t start, uint32_t end);
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    // Frees the sound; channels that play it stop first.
+    Result release();
+
+    // The mixer's view.
+    const float* Frames() const { return m_Samples.data(); }
+    uint32_t FrameCount() const { return m_FrameCount; }
+    int ChannelCount() const { return m_Channels; }
+    bool Loops() const { return (m_Mode & kModeLoopNormal) != 0; }
+    uint32_t LoopStart() const { return m_LoopStart; }
+    uint32_t LoopEnd() const { return m_LoopEnd; }
+
+private:
+    friend class System;
+    Sound(System& system, Mode mode) : m_System(system), m_Mode(mode) {}
+
+    System& m_System;
+    Mode m_Mode;
+    SoundType m_Type = kSoundTypeUnknown;
+    float m_Frequency = 0.0f;
+    int m_Channels = 0;
+    uint32_t m_FrameCount = 0;
+    uint32_t m_LoopStart = 0;
+    uint32_t m_LoopEnd = 0;
+    std::vector<float> m_Samples;
+    void* m_UserData = nullptr;
+};
+}  // namespace AudioKit

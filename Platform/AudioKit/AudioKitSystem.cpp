@@ -1,0 +1,355 @@
+#include "Platform/AudioKit/AudioKitSystem.h"
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include "Platform/AudioKit/AudioKitDecoder.h"
+
+namespace AudioKit
+{
+Result System::Create(System** system)
+{
+    return WriteAnswer(system, new System());
+}
+
+System::~System()
+{
+    close();
+}
+
+Result System::setOutput(OutputType output)
+{
+    if (m_Initialized)
+        return kErrInvalidParam;
+    m_RequestedOutput = output;
+    return kOk;
+}
+
+Result System::getOutput(OutputType* output) const
+{
+    return WriteAnswer(output, m_Initialized ? m_ActiveOutput : m_RequestedOutput);
+}
+
+Result System::setSoftwareFormat(int sampleRate)
+{
+    if (m_Initialized || sampleRate < 8000 || sampleRate > 192000)
+        return kErrInvalidParam;
+    m_SampleRate = sampleRate;
+    return kOk;
+}
+
+Result System::getSoftwareFormat(int* sampleRate) const
+{
+    return WriteAnswer(sampleRate, m_SampleRate);
+}
+
+Result System::setDSPBufferSize(uint32_t frames, int count)
+{
+    if (m_Initialized || frames < 64 || frames > 16384 || count < 2 || count > 16)
+        return kErrInvalidParam;
+    m_BlockFrames = frames;
+    m_BlockCount = count;
+    return kOk;
+}
+
+Result System::getDSPBufferSize(uint32_t* frames, int* count) const
+{
+    if (frames != nullptr)
+        *frames = m_BlockFrames;
+    if (count != nullptr)
+        *count = m_BlockCount;
+    return kOk;
+}
+
+Result System::setSoftwareChannels(int count)
+{
+    if (m_Initialized || count < 0 || count > kMaxRealChannels)
+        return kErrInvalidParam;
+    m_RealChannels = count;
+    return kOk;
+}
+
+Result System::init(int maxChannels)
+{
+    if (m_Initialized)
+        return kErrInvalidParam;
+    if (maxChannels < 1 || maxChannels > kMaxRealChannels)
+        return kErrInvalidParam;
+    m_Channels.clear();
+    for (int i = 0; i < maxChannels; ++i)
+        m_Channels.push_back(std::unique_ptr<Channel>(new Channel()));
+    m_Active.reserve(static_cast<size_t>(maxChannels));
+    m_Block.assign(static_cast<size_t>(m_BlockFrames) * kMixChannels, 0.0f);
+    m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, "ChannelGroup master")));
+    m_Master = m_Groups.back().get();
+    m_Clock = 0;
+    m_ActiveOutput = OutputType::kNoSound;
+    if (m_RequestedOutput == OutputType::kLoopback && m_Carrier.OpenLoopback(m_SampleRate))
+        m_ActiveOutput = OutputType::kLoopback;
+    else if (m_RequestedOutput == OutputType::kDevice && m_Carrier.OpenDevice(m_SampleRate, static_cast<int>(m_BlockFrames)))
+        m_ActiveOutput = OutputType::kDevice;
+    m_Initialized = true;
+    if (m_ActiveOutput == OutputType::kDevice)
+    {
+        m_MixerRunning = true;
+        m_MixerThread = std::thread([this] { MixerThreadLoop(); });
+    }
+    return kOk;
+}
+
+void System::StopMixerThread()
+{
+    if (m_MixerThread.joinable())
+    {
+        m_MixerRunning = false;
+        m_MixerThread.join();
+    }
+}
+
+Result System::close()
+{
+    StopMixerThread();
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    // Channels end first (with their callbacks), then the sounds and groups they used go.
+    for (std::unique_ptr<Channel>& channel : m_Channels)
+        channel->Finish(true);
+    m_Channels.clear();
+    m_Sounds.clear();
+    m_Groups.clear();
+    m_Master = nullptr;
+    m_Carrier.Close();
+    m_Initialized = false;
+    return kOk;
+}
+
+Result System::release()
+{
+    close();
+    delete this;
+    return kOk;
+}
+
+Result System::update()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    for (std::unique_ptr<Channel>& channel : m_Channels)
+        if (channel->InUse() && channel->Finished())
+            channel->Finish(true);
+    return kOk;
+}
+
+Result System::getMasterChannelGroup(ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    if (!m_Initialized)
+        return kErrUninitialized;
+    *group = m_Master;
+    return kOk;
+}
+
+Result System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    if (group == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, name)));
+    *group = m_Groups.back().get();
+    m_Master->addGroup(*group);
+    return kOk;
+}
+
+Result System::ReleaseGroup(ChannelGroup* group)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (group == nullptr || group == m_Master)
+        return kErrInvalidParam;
+    ChannelGroup* parent = group->m_Parent != nullptr ? group->m_Parent : m_Master;
+    for (ChannelGroup* child : std::vector<ChannelGroup*>(group->m_Children))
+        parent->addGroup(child);
+    for (std::unique_ptr<Channel>& channel : m_Channels)
+        if (channel->InUse() && channel->m_Group == group)
+            channel->m_Group = parent;
+    group->Detach();
+    m_Groups.erase(std::remove_if(m_Groups.begin(), m_Groups.end(), [group](const std::unique_ptr<ChannelGroup>& g) { return g.get() == group; }),
+                   m_Groups.end());
+    return kOk;
+}
+
+int System::CountChannelsIn(const ChannelGroup* group) const
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    int count = 0;
+    for (const std::unique_ptr<Channel>& channel : m_Channels)
+        if (channel->InUse() && channel->Group() == group)
+            ++count;
+    return count;
+}
+
+Result System::createSound(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    if (!m_Initialized)
+        return kErrUninitialized;
+    DecodedSound decoded;
+    Result result = kOk;
+    if ((mode & kModeOpenRaw) != 0)
+        result = DecodeRawPcm16(data, size, info != nullptr ? info->rawChannels : 0, info != nullptr ? info->rawFrequency : 0, decoded);
+    else
+        result = DecodeSoundBytes(data, size, info != nullptr ? info->suggestedType : kSoundTypeUnknown, decoded);
+    if (result != kOk)
+        return result;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    std::unique_ptr<Sound> made(new Sound(*this, mode));
+    made->m_Type = decoded.type;
+    made->m_Channels = decoded.channels;
+    made->m_Frequency = static_cast<float>(decoded.frequency);
+    made->m_FrameCount = decoded.frames;
+    made->m_LoopEnd = decoded.frames;
+    made->m_Samples = std::move(decoded.samples);
+    *sound = made.get();
+    m_Sounds.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::createSoundFromFrames(const float* frames, uint32_t frameCount, int channels, int frequency, Mode mode, Sound** sound)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    *sound = nullptr;
+    if (!m_Initialized)
+        return kErrUninitialized;
+    if ((frames == nullptr && frameCount != 0) || channels < 1 || channels > kMaxDecodedChannels || frequency < kMinSampleRate ||
+        frequency > kMaxSampleRate)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    std::unique_ptr<Sound> made(new Sound(*this, mode));
+    made->m_Type = kSoundTypeRaw;
+    made->m_Channels = channels;
+    made->m_Frequency = static_cast<float>(frequency);
+    made->m_FrameCount = frameCount;
+    made->m_LoopEnd = frameCount;
+    made->m_Samples.assign(frames, frames + static_cast<size_t>(frameCount) * static_cast<size_t>(channels));
+    *sound = made.get();
+    m_Sounds.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::ReleaseSound(Sound* sound)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    for (std::unique_ptr<Channel>& channel : m_Channels)
+        if (channel->InUse() && channel->GetSound() == sound)
+            channel->Finish(true);
+    auto found = std::find_if(m_Sounds.begin(), m_Sounds.end(), [sound](const std::unique_ptr<Sound>& s) { return s.get() == sound; });
+    if (found == m_Sounds.end())
+        return kErrInvalidHandle;
+    m_Sounds.erase(found);
+    return kOk;
+}
+
+Result System::playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel)
+{
+    if (sound == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    for (std::unique_ptr<Channel>& slot : m_Channels)
+    {
+        if (slot->InUse())
+            continue;
+        slot->Start(*this, *sound, group != nullptr ? *group : *m_Master, paused);
+        if (channel != nullptr)
+            *channel = slot.get();
+        return kOk;
+    }
+    if (channel != nullptr)
+        *channel = nullptr;
+    return kErrChannelAlloc;
+}
+
+Result System::getDSPClock(uint64_t* clock) const
+{
+    if (clock == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    *clock = m_Clock;
+    return kOk;
+}
+
+Result System::getChannelsPlaying(int* channels) const
+{
+    if (channels == nullptr)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    int count = 0;
+    for (const std::unique_ptr<Channel>& channel : m_Channels)
+        if (channel->InUse() && !channel->Finished())
+            ++count;
+    *channels = count;
+    return kOk;
+}
+
+Result System::mixFrames(float* out, uint32_t frameCount)
+{
+    if (out == nullptr && frameCount != 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    while (frameCount > 0)
+    {
+        uint32_t frames = std::min(frameCount, m_BlockFrames);
+        MixBlock(out, frames);
+        out += static_cast<size_t>(frames) * kMixChannels;
+        frameCount -= frames;
+    }
+    return kOk;
+}
+
+Result System::renderOutput(float* out, uint32_t frameCount)
+{
+    if (out == nullptr && frameCount != 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    if (m_ActiveOutput != OutputType::kLoopback)
+        return kErrOutputInit;
+    while (frameCount > 0)
+    {
+        uint32_t frames = std::min(frameCount, m_BlockFrames);
+        MixBlock(m_Block.data(), frames);
+        if (!m_Carrier.RenderThrough(m_Block.data(), out, frames))
+            return kErrOutputInit;
+        out += static_cast<size_t>(frames) * kMixChannels;
+        frameCount -= frames;
+    }
+    return kOk;
+}
+
+void System::MixerThreadLoop()
+{
+    std::vector<float> block(static_cast<size_t>(m_BlockFrames) * kMixChannels);
+    while (m_MixerRunning)
+    {
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_Lock);
+            for (int free = m_Carrier.FreeBlocks(); free > 0; --free)
+            {
+                MixBlock(block.data(), m_BlockFrames);
+                m_Carrier.QueueBlock(block.data(), m_BlockFrames);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+}  // namespace AudioKit

@@ -1,0 +1,98 @@
+// The kit's system: sounds, the channel pool with its real and virtual voices, the group tree under the master,
+// the 64-bit DSP clock and the output. Tests and fixed-clock runs step the mixer by hand (mixFrames,
+// renderOutput); with the device output a mixer thread does it.
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+#include "Platform/AudioKit/AudioKitChannel.h"
+#include "Platform/AudioKit/AudioKitChannelGroup.h"
+#include "Platform/AudioKit/AudioKitOutput.h"
+#include "Platform/AudioKit/AudioKitResult.h"
+#include "Platform/AudioKit/AudioKitSound.h"
+#include "Platform/AudioKit/AudioKitTypes.h"
+
+namespace AudioKit
+{
+struct CreateSoundInfo
+{
+    SoundType suggestedType = kSoundTypeUnknown;
+    // kModeOpenRaw: the PCM16 layout of the bytes.
+    int rawChannels = 0;
+    int rawFrequency = 0;
+};
+
+class System
+{
+public:
+    static Result Create(System** system);
+    ~System();
+
+    Result setOutput(OutputType output);
+    Result getOutput(OutputType* output) const;
+    Result setSoftwareFormat(int sampleRate);
+    Result getSoftwareFormat(int* sampleRate) const;
+    Result setDSPBufferSize(uint32_t frames, int count);
+    Result getDSPBufferSize(uint32_t* frames, int* count) const;
+    // The real voices: channels beyond them keep their place (virtual) but are not mixed.
+    Result setSoftwareChannels(int count);
+    // maxChannels: the virtual voice count, the pool's size. A device that does not open falls back to no sound.
+    Result init(int maxChannels);
+    Result close();
+    Result release();
+
+    // Runs the end callbacks of channels that reached their end.
+    Result update();
+    Result getMasterChannelGroup(ChannelGroup** group);
+    Result createChannelGroup(const char* name, ChannelGroup** group);
+    Result createSound(const void* data, size_t size, Mode mode, const CreateSoundInfo* info, Sound** sound);
+    // Sounds made from float frames the caller owns (synthesised, or decoded by the caller).
+    Result createSoundFromFrames(const float* frames, uint32_t frameCount, int channels, int frequency, Mode mode, Sound** sound);
+    // 10 when every virtual voice is taken.
+    Result playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel);
+    Result getDSPClock(uint64_t* clock) const;
+    Result getChannelsPlaying(int* channels) const;
+
+    // Mixes frameCount frames (interleaved stereo) in DSP blocks and advances the clock; any output.
+    Result mixFrames(float* out, uint32_t frameCount);
+    // Loopback output: mixes frameCount frames and reads back what the OpenAL device made of them.
+    Result renderOutput(float* out, uint32_t frameCount);
+    OutputType ActiveOutput() const { return m_ActiveOutput; }
+    int SampleRate() const { return m_SampleRate; }
+
+    std::recursive_mutex& MixLock() const { return m_Lock; }
+    int CountChannelsIn(const ChannelGroup* group) const;
+    Result ReleaseGroup(ChannelGroup* group);
+    Result ReleaseSound(Sound* sound);
+
+private:
+    System() = default;
+    void MixBlock(float* out, uint32_t frameCount);
+    void MixerThreadLoop();
+    void StopMixerThread();
+
+    mutable std::recursive_mutex m_Lock;
+    OutputType m_RequestedOutput = OutputType::kLoopback;
+    OutputType m_ActiveOutput = OutputType::kNoSound;
+    int m_SampleRate = kDefaultSampleRate;
+    uint32_t m_BlockFrames = kDefaultBlockFrames;
+    int m_BlockCount = 4;
+    int m_RealChannels = 64;
+    bool m_Initialized = false;
+    uint64_t m_Clock = 0;
+    std::vector<std::unique_ptr<Channel>> m_Channels;
+    std::vector<std::unique_ptr<ChannelGroup>> m_Groups;
+    std::vector<std::unique_ptr<Sound>> m_Sounds;
+    ChannelGroup* m_Master = nullptr;
+    // Scratch of the mixer, sized at init so a block allocates nothing.
+    std::vector<float> m_Block;
+    std::vector<Channel*> m_Active;
+    OpenALCarrier m_Carrier;
+    std::thread m_MixerThread;
+    std::atomic<bool> m_MixerRunning{false};
+};
+}  // namespace AudioKit

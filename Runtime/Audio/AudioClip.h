@@ -1,0 +1,87 @@
+// AudioClip: the sound asset. It keeps the facts of its audio (frequency, channels, length, load type, compression
+// format) and a StreamedResource naming the encoded bytes in the bundle's resource file, and owns the kit sound made
+// from them once audio has started.
+#pragma once
+#include <cstdint>
+#include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/NativeClass.h"
+#include "Runtime/Foundation/Utilities/StreamedResource.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+
+enum AudioClipLoadType : int32_t
+{
+    kDecompressOnLoad = 0,
+    kCompressedInMemory = 1,
+    kStreaming = 2
+};
+
+// Reads a resource's bytes; the player installs one that resolves paths in its data folder. The default reads
+// the named file as it is. False (logged by the reader) when the range is not there.
+using AudioResourceReader = bool (*)(const StreamedResource& resource, dynamic_array<uint8_t>& bytes);
+void SetAudioResourceReader(AudioResourceReader reader);
+bool ReadAudioResourceFromFile(const StreamedResource& resource, dynamic_array<uint8_t>& bytes);
+
+class AudioClip : public NamedObject
+{
+    VELMO_NATIVE_CLASS(AudioClip)
+public:
+    AudioClip(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioClip() override;
+    VELMO_DECLARE_OBJECT_TRANSFERS
+    void PostLoad(int mode) override;
+    void CheckConsistency() override;
+
+    // The kit mode of the stored settings: 0x32 or 0x52 by format, the non-blocking bit when loading in the
+    // background, and the load type's bit after the short-stream and many-channel rules.
+    AudioKit::Mode ComputeSoundMode() const;
+
+    // Makes the kit sound from the resource (or from the bytes given with SetEncodedData); false, logged, when
+    // audio is not started or the bytes do not decode.
+    bool EnsureSound();
+    void ReleaseSound();
+    AudioKit::Sound* GetKitSound();
+    // A new channel on the clip's sound, in the group, paused or not; null (logged) when none can be had.
+    AudioKit::Channel* CreateChannel(AudioKit::ChannelGroup* group, bool paused);
+
+    // Bytes held by the clip itself (clips made at run time, tests); they win over the resource.
+    void SetEncodedData(const void* data, size_t size);
+
+    float GetLengthSeconds() const { return m_Length; }
+    int32_t GetFrequency() const { return m_Frequency; }
+    int32_t GetChannelCount() const { return m_Channels; }
+    uint32_t GetSampleFrameCount() const { return static_cast<uint32_t>(m_Length * static_cast<float>(m_Frequency)); }
+    int32_t GetLoadType() const { return m_LoadType; }
+    bool GetPreloadAudioData() const { return m_PreloadAudioData; }
+    const StreamedResource& GetResource() const { return m_Resource; }
+
+    // The stored facts (the content builder sets them from the sound it wrote).
+    void SetFacts(int32_t frequency, int32_t channels, int32_t bitsPerSample, float length);
+    void SetLoadType(int32_t loadType) { m_LoadType = loadType; }
+    void SetPreloadAudioData(bool preload) { m_PreloadAudioData = preload; }
+    void SetResource(const StreamedResource& resource) { m_Resource = resource; }
+    void SetCompressionFormat(int32_t format) { m_CompressionFormat = format; }
+
+private:
+    int32_t m_Frequency = 0;
+    int32_t m_Channels = 0;
+    int32_t m_BitsPerSample = 0;
+    bool m_IsTrackerFormat = false;
+    bool m_Ambisonic = false;
+    float m_Length = 0.0f;
+    int32_t m_LoadType = kDecompressOnLoad;
+    int32_t m_SubsoundIndex = 0;
+    bool m_PreloadAudioData = true;
+    bool m_LoadInBackground = false;
+    bool m_Legacy3D = false;
+    StreamedResource m_Resource;
+    int32_t m_CompressionFormat = 0;
+    dynamic_array<uint8_t> m_EncodedData;
+    AudioKit::Sound* m_Sound = nullptr;
+    uint32_t m_SoundGeneration = 0;
+};
+
+// The audio type a URL names by the characters after its last '.' (none when a '/' follows it): "ogg" 14, "mp2"
+// and "mp3" 13, "wav" 20, "it" 10, "xm" 21, "s3m" 17, "mod" 12, anything else 0. Case-insensitive.
+int AudioTypeFromUrl(const char* url);

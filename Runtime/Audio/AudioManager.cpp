@@ -1,0 +1,219 @@
+#include "Runtime/Audio/AudioManager.h"
+#include <cmath>
+#include "Runtime/Audio/AudioPlayerRun.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Serialize/TransferField.h"
+#include "Runtime/Serialize/TransferMacros.h"
+
+VELMO_DEFINE_NATIVE_CLASS(AudioManager, 11, &ProduceNativeObject<AudioManager>, &AudioManager::InitializeClass, nullptr, &AudioManager::CleanupClass)
+
+namespace
+{
+template<class T>
+T ClampValue(T value, T low, T high)
+{
+    if (!(value >= low))
+        return low;
+    return value > high ? high : value;
+}
+
+void AudioUpdateSlot()
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+    {
+        manager->Update();
+        StepAudioPlayerRun();
+    }
+}
+}  // namespace
+
+void AudioManagerSettings::Clamp()
+{
+    volume = ClampValue(volume, 0.0f, 1.0f);
+    rolloffScale = ClampValue(rolloffScale, 0.0f, 10.0f);
+    dopplerFactor = ClampValue(dopplerFactor, 0.0f, 10.0f);
+    defaultSpeakerMode = ClampValue(defaultSpeakerMode, 1, 7);
+    sampleRate = ClampValue(sampleRate, 0, 96000);
+    dspBufferSize = ClampValue(dspBufferSize, 0, 8192);
+    virtualVoiceCount = ClampValue(virtualVoiceCount, 1, 4095);
+    realVoiceCount = ClampValue(realVoiceCount, 1, 255);
+}
+
+bool CheckAudioKitResult(AudioKit::Result result, const char* file, int line, const char* call)
+{
+    if (result == AudioKit::kOk)
+        return true;
+    ReportLogMessageFormat(kLogModeError, file, line, "%s(%d) : Error executing %s (%s)", file, line, call, AudioKit::ErrorString(result));
+    return false;
+}
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+AudioManager::~AudioManager()
+{
+    ShutdownAudio();
+}
+
+void AudioManager::InitializeClass()
+{
+    GetPlayerLoopSlots().slots[kSlotAudioUpdate] = &AudioUpdateSlot;
+}
+
+void AudioManager::CleanupClass()
+{
+    GetPlayerLoopSlots().slots[kSlotAudioUpdate] = nullptr;
+}
+
+template<class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    GlobalGameManager::Transfer(transfer);
+    AudioManagerSettings& s = m_Settings;
+    TransferField(transfer, "m_Volume", s.volume);
+    TransferField(transfer, "Rolloff Scale", s.rolloffScale);
+    TransferField(transfer, "Doppler Factor", s.dopplerFactor);
+    TransferField(transfer, "Default Speaker Mode", s.defaultSpeakerMode);
+    TransferField(transfer, "m_SampleRate", s.sampleRate);
+    TransferField(transfer, "m_DSPBufferSize", s.dspBufferSize);
+    TransferField(transfer, "m_VirtualVoiceCount", s.virtualVoiceCount);
+    TransferField(transfer, "m_RealVoiceCount", s.realVoiceCount);
+    TransferField(transfer, "m_SpatializerPlugin", s.spatializerPlugin);
+    transfer.Align();
+    TransferField(transfer, "m_AmbisonicDecoderPlugin", s.ambisonicDecoderPlugin);
+    transfer.Align();
+    TransferField(transfer, "m_DisableAudio", s.disableAudio);
+    TransferField(transfer, "m_VirtualizeEffects", s.virtualizeEffects);
+    transfer.Align();
+}
+
+VELMO_IMPLEMENT_OBJECT_TRANSFERS(AudioManager)
+
+void AudioManager::CheckConsistency()
+{
+    GlobalGameManager::CheckConsistency();
+    m_Settings.Clamp();
+}
+
+void AudioManager::PostLoad(int mode)
+{
+    GlobalGameManager::PostLoad(mode);
+    // The player starts the kit once its settings are in; programs that only read the settings start nothing.
+    if (IsAudioPlayerRunConfigured() && !IsAudioStarted())
+        InitializeAudio(AudioPlayerRunOutput());
+}
+
+void AudioManager::RestoreDefaults()
+{
+    GlobalGameManager::RestoreDefaults();
+    m_Settings = AudioManagerSettings();
+}
+
+bool AudioManager::InitializeAudio(AudioKit::OutputType output)
+{
+    ShutdownAudio();
+    if (m_Settings.disableAudio)
+        return false;
+    m_Settings.Clamp();
+    AudioKit::System* system = nullptr;
+    if (!AUDIOKIT_CHECK(AudioKit::System::Create(&system)))
+        return false;
+    m_System = system;
+    // Counted across managers too: a manager made after another one was deleted must not reuse its numbers.
+    static uint32_t s_LastKitGeneration = 0;
+    m_KitGeneration = ++s_LastKitGeneration;
+    bool started = AUDIOKIT_CHECK(system->setOutput(output));
+    if (started && m_Settings.sampleRate != 0)
+        started = AUDIOKIT_CHECK(system->setSoftwareFormat(m_Settings.sampleRate));
+    if (started && m_Settings.dspBufferSize != 0)
+        started = AUDIOKIT_CHECK(system->setDSPBufferSize(static_cast<uint32_t>(ClampValue(m_Settings.dspBufferSize, 64, 8192)), 4));
+    started = started && AUDIOKIT_CHECK(system->setSoftwareChannels(m_Settings.realVoiceCount));
+    started = started && AUDIOKIT_CHECK(system->init(m_Settings.virtualVoiceCount));
+    started = started && AUDIOKIT_CHECK(system->getMasterChannelGroup(&m_Master));
+    if (started)
+        CreateGroups();
+    started = started && m_GroupNoFXUseVolume != nullptr;
+    if (!started)
+    {
+        // A half-started kit is worse than none: shut it down and play nothing.
+        VELMO_LOG_ERROR("Audio could not be started; audio is disabled.");
+        ShutdownAudio();
+        m_Settings.disableAudio = true;
+        return false;
+    }
+    SetVolume(m_Settings.volume);
+    return true;
+}
+
+void AudioManager::CreateGroups()
+{
+    AudioKit::ChannelGroup** groups[] = {&m_GroupFXIgnoreVolume, &m_GroupFXUseVolume, &m_GroupNoFXIgnoreVolume, &m_GroupNoFXUseVolume};
+    const char* names[] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
+    for (int i = 0; i < 4; ++i)
+        if (!AUDIOKIT_CHECK(m_System->createChannelGroup(names[i], groups[i])))
+        {
+            m_GroupNoFXUseVolume = nullptr;
+            return;
+        }
+}
+
+void AudioManager::ShutdownAudio()
+{
+    if (m_System == nullptr)
+        return;
+    m_System->release();
+    m_System = nullptr;
+    m_Master = nullptr;
+    m_GroupFXIgnoreVolume = m_GroupFXUseVolume = m_GroupNoFXIgnoreVolume = m_GroupNoFXUseVolume = nullptr;
+    m_PausedByPlayer = false;
+}
+
+void AudioManager::SetVolume(float volume)
+{
+    m_Settings.volume = ClampValue(volume, 0.0f, 1.0f);
+    if (m_GroupFXUseVolume != nullptr)
+        AUDIOKIT_CHECK(m_GroupFXUseVolume->setVolume(m_Settings.volume));
+    if (m_GroupNoFXUseVolume != nullptr)
+        AUDIOKIT_CHECK(m_GroupNoFXUseVolume->setVolume(m_Settings.volume));
+}
+
+void AudioManager::SetPausedByPlayer(bool paused)
+{
+    m_PausedByPlayer = paused;
+    if (m_Master != nullptr)
+        AUDIOKIT_CHECK(m_Master->setMute(paused));
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    uint64_t clock = 0;
+    if (m_System != nullptr)
+        m_System->getDSPClock(&clock);
+    return clock;
+}
+
+int AudioManager::GetOutputSampleRate() const
+{
+    return m_System != nullptr ? m_System->SampleRate() : 0;
+}
+
+void AudioManager::Update()
+{
+    if (m_System != nullptr)
+        AUDIOKIT_CHECK(m_System->update());
+}
+
+bool AudioManager::RenderFrames(float* out, uint32_t frameCount)
+{
+    if (m_System == nullptr)
+        return false;
+    if (m_System->ActiveOutput() == AudioKit::OutputType::kLoopback)
+        return AUDIOKIT_CHECK(m_System->renderOutput(out, frameCount));
+    return AUDIOKIT_CHECK(m_System->mixFrames(out, frameCount));
+}
+
+AudioManager* GetAudioManagerIfExists()
+{
+    return dynamic_cast<AudioManager*>(GameManagerInSlotIfLoaded(kAudioManagerSlot));
+}

@@ -1,0 +1,93 @@
+// AudioManager: the project's audio settings (game-manager slot 3) and the audio kit's system they start: the four
+// channel groups every sound plays into, the DSP clock, pause and the audio frame step (player-loop slot 77).
+#pragma once
+#include <cstdint>
+#include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/NativeClass.h"
+#include "Runtime/Foundation/Utilities/EngineString.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+
+struct AudioManagerSettings
+{
+    float volume = 1.0f;
+    float rolloffScale = 1.0f;
+    float dopplerFactor = 1.0f;
+    int32_t defaultSpeakerMode = 2;
+    int32_t sampleRate = 0;
+    int32_t dspBufferSize = 0;
+    int32_t virtualVoiceCount = 512;
+    int32_t realVoiceCount = 32;
+    core::string spatializerPlugin;
+    core::string ambisonicDecoderPlugin;
+    bool disableAudio = false;
+    bool virtualizeEffects = true;
+
+    // The ranges kept by check-consistency: volume 0..1, rolloff and doppler 0..10, speaker mode 1..7, rate
+    // 0..96000, buffer 0..8192, virtual voices 1..4095, real voices 1..255 (NaN to the lower bound).
+    void Clamp();
+};
+
+class AudioManager : public GlobalGameManager
+{
+    VELMO_NATIVE_CLASS(AudioManager)
+public:
+    AudioManager(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioManager() override;
+    VELMO_DECLARE_OBJECT_TRANSFERS
+    void CheckConsistency() override;
+    void RestoreDefaults() override;
+    void PostLoad(int mode) override;
+
+    static void InitializeClass();
+    static void CleanupClass();
+
+    AudioManagerSettings& Settings() { return m_Settings; }
+    const AudioManagerSettings& Settings() const { return m_Settings; }
+
+    // Starts the kit on the output; a kit that fails at any step is shut down and audio is disabled (false).
+    // A device that does not open falls back to the no-sound output.
+    bool InitializeAudio(AudioKit::OutputType output);
+    void ShutdownAudio();
+    bool IsAudioStarted() const { return m_System != nullptr; }
+    AudioKit::System* GetKitSystem() const { return m_System; }
+    // Changes each time a kit starts: kit objects held from an older kit are gone.
+    uint32_t GetKitGeneration() const { return m_KitGeneration; }
+
+    AudioKit::ChannelGroup* GetChannelGroupFXIgnoreVolume() const { return m_GroupFXIgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroupFXUseVolume() const { return m_GroupFXUseVolume; }
+    AudioKit::ChannelGroup* GetChannelGroupNoFXIgnoreVolume() const { return m_GroupNoFXIgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroupNoFXUseVolume() const { return m_GroupNoFXUseVolume; }
+
+    void SetVolume(float volume);
+    float GetVolume() const { return m_Settings.volume; }
+    // Pausing by the player silences everything and stops the clock's count of play time.
+    void SetPausedByPlayer(bool paused);
+    bool IsPausedByPlayer() const { return m_PausedByPlayer; }
+    uint64_t GetDSPClock() const;
+    int GetOutputSampleRate() const;
+
+    // The frame step: the kit's update (end callbacks).
+    void Update();
+    // Fixed-clock runs: mixes frameCount frames through the output (loopback when it opened) into out.
+    bool RenderFrames(float* out, uint32_t frameCount);
+
+private:
+    void CreateGroups();
+
+    AudioManagerSettings m_Settings;
+    AudioKit::System* m_System = nullptr;
+    AudioKit::ChannelGroup* m_Master = nullptr;
+    AudioKit::ChannelGroup* m_GroupFXIgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_GroupFXUseVolume = nullptr;
+    AudioKit::ChannelGroup* m_GroupNoFXIgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_GroupNoFXUseVolume = nullptr;
+    bool m_PausedByPlayer = false;
+    uint32_t m_KitGeneration = 0;
+};
+
+AudioManager* GetAudioManagerIfExists();
+
+// Logs a failed kit call as "%s(%d) : Error executing %s (%s)"; true when the result was success.
+bool CheckAudioKitResult(AudioKit::Result result, const char* file, int line, const char* call);
+#define AUDIOKIT_CHECK(call) CheckAudioKitResult((call), __FILE__, __LINE__, #call)

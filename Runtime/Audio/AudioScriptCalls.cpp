@@ -1,0 +1,30 @@
+#include "Runtime/Audio/AudioScriptCalls.h"
+#include <cmath>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+
+void ScriptPlayWithSampleDelay(AudioSource& source, uint64_t delaySamples)
+{
+    if (delaySamples != 0)
+        VELMO_LOG_WARNING("Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
+    source.Play(static_cast<double>(delaySamples) / 44100.0);
+}
+
+void ScriptPlayDelayed(AudioSource& source, float delaySeconds)
+{
+    source.Play(std::isfinite(delaySeconds) && delaySeconds > 0.0f ? static_cast<double>(delaySeconds) : 0.0);
+}
+
+void ScriptSetPitch(AudioSource& source, float pitch)
+{
+    if (std::isinf(pitch))
+    {
+        VELMO_LOG_WARNING("Attempt to set pitch to infinite value from script ignored!");
+        return;
+    }
+    if (std::isnan(pitch))
+    {
+        VELMO_LOG_WARNING("Attempt to set pitch to NaN value from script ignored!");
+        return;
+    }
+    source.SetPitch(pitch);
+}

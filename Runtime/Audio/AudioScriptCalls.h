@@ -1,0 +1,12 @@
+// What the managed AudioSource's calls do beyond the source's own operations: the checks scripts get before a value
+// reaches the source (non-finite pitch, the deprecated sample delay of Play).
+#pragma once
+#include <cstdint>
+#include "Runtime/Audio/AudioSource.h"
+
+// "Play" with a delay in samples at 44.1 kHz; a non-zero delay warns that PlayDelayed is the call to use.
+void ScriptPlayWithSampleDelay(AudioSource& source, uint64_t delaySamples);
+// Seconds; negative or non-finite delays start at once.
+void ScriptPlayDelayed(AudioSource& source, float delaySeconds);
+// Non-finite pitches are refused here with the script's own warning and never reach the source.
+void ScriptSetPitch(AudioSource& source, float pitch);

@@ -1,0 +1,106 @@
+// AudioSource: the component that plays clips in a scene: one main channel for its clip, any number of one-shot
+// channels, and two groups of its own ("ASrcDryGroup" feeding "ASrcWetGroup") through which they reach the audio
+// manager's "FX_UseVol" group (or "NoFX_UseVol" when bypassing listener effects).
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/NativeClass.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/ObjectTransfer.h"
+
+class AudioSource : public Behaviour
+{
+    VELMO_NATIVE_CLASS(AudioSource)
+public:
+    AudioSource(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioSource() override;
+    VELMO_DECLARE_OBJECT_TRANSFERS
+    void CheckConsistency() override;
+    void RestoreDefaults() override;
+    void EnterUpdateLists() override;
+    void LeaveUpdateLists() override;
+
+    // Restarts the main channel on the clip (one-shots play on); a paused main channel resumes instead. The
+    // delay, in seconds, is counted from now on the DSP clock.
+    void Play(double delaySeconds);
+    // A fire-and-forget channel on the clip at the source's volume times the scale.
+    void PlayOneShot(AudioClip& clip, float volumeScale);
+    void Stop(bool stopOneShots);
+    void Pause();
+    void UnPause();
+    bool IsPlaying() const;
+    // The audio manager's pause and the source's own, applied to every channel.
+    void UpdatePauseState();
+
+    void SetClip(AudioClip* clip) { m_AudioClip = clip; }
+    AudioClip* GetClip() const { return m_AudioClip; }
+    void SetVolume(float volume);
+    float GetVolume() const { return m_Volume; }
+    // Non-finite pitches are logged and dropped.
+    void SetPitch(float pitch);
+    float GetPitch() const { return m_Pitch; }
+    void SetPanStereo(float pan);
+    float GetPanStereo() const { return m_StereoPan; }
+    void SetLoop(bool loop);
+    bool GetLoop() const { return m_Loop; }
+    void SetMute(bool mute);
+    bool GetMute() const { return m_Mute; }
+    bool GetPlayOnAwake() const { return m_PlayOnAwake; }
+    void SetPlayOnAwake(bool play) { m_PlayOnAwake = play; }
+    int32_t GetPriority() const { return m_Priority; }
+    size_t GetOneShotCount() const;
+    // The version the data was read from (4 when written by this engine).
+    bool WasConvertedFromOlderData() const { return m_ConvertedFromOlderData; }
+
+    AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
+
+private:
+    // A channel the source plays; the kit's end callback empties it, so a stale kit channel is never touched.
+    struct PlayingChannel
+    {
+        AudioSource* owner = nullptr;
+        AudioKit::Channel* channel = nullptr;
+        float volumeScale = 1.0f;
+        bool oneShot = false;
+    };
+    static AudioKit::Result OnChannelEnd(AudioKit::Channel* channel, AudioKit::ChannelCallbackType type, void* userData);
+
+    bool CanPlay() const;
+    void SetupGroups();
+    void ReleaseGroups();
+    PlayingChannel* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
+    void ApplyProperties(PlayingChannel& playing);
+    void ApplyPropertiesToAll();
+    void DropEndedChannels();
+
+    PPtr<Object> m_OutputAudioMixerGroup;
+    PPtr<AudioClip> m_AudioClip;
+    bool m_PlayOnAwake = true;
+    float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
+    bool m_Loop = false;
+    bool m_Mute = false;
+    bool m_Spatialize = false;
+    bool m_SpatializePostEffects = false;
+    int32_t m_Priority = 128;
+    float m_DopplerLevel = 1.0f;
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 500.0f;
+    float m_StereoPan = 0.0f;
+    int32_t m_RolloffMode = 0;
+    bool m_BypassEffects = false;
+    bool m_BypassListenerEffects = false;
+    bool m_BypassReverbZones = false;
+
+    bool m_Paused = true;
+    bool m_ConvertedFromOlderData = false;
+    std::unique_ptr<PlayingChannel> m_Main;
+    std::vector<std::unique_ptr<PlayingChannel>> m_OneShots;
+    AudioKit::ChannelGroup* m_DryGroup = nullptr;
+    AudioKit::ChannelGroup* m_WetGroup = nullptr;
+    uint32_t m_GroupGeneration = 0;
+};

@@ -1,0 +1,161 @@
+#include "Runtime/Audio/Bindings/AudioBindings.h"
+#include "Runtime/Audio/AudioScriptCalls.h"
+#include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+namespace
+{
+float AudioClipGetLength(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioClip>(self).GetLengthSeconds();
+}
+
+int32_t AudioClipGetSamples(ScriptingObjectPtr self)
+{
+    return static_cast<int32_t>(NativeOrRaise<AudioClip>(self).GetSampleFrameCount());
+}
+
+int32_t AudioClipGetChannels(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioClip>(self).GetChannelCount();
+}
+
+int32_t AudioClipGetFrequency(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioClip>(self).GetFrequency();
+}
+
+ScriptingObjectPtr AudioSourceGetClip(ScriptingObjectPtr self)
+{
+    AudioClip* clip = NativeOrRaise<AudioSource>(self).GetClip();
+    return clip != nullptr ? ScriptingWrapperForObject(clip) : nullptr;
+}
+
+void AudioSourceSetClip(ScriptingObjectPtr self, ScriptingObjectPtr clip)
+{
+    NativeOrRaise<AudioSource>(self).SetClip(NativeOrNull<AudioClip>(clip));
+}
+
+float AudioSourceGetVolume(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioSource>(self).GetVolume();
+}
+
+void AudioSourceSetVolume(ScriptingObjectPtr self, float volume)
+{
+    NativeOrRaise<AudioSource>(self).SetVolume(volume);
+}
+
+float AudioSourceGetPitch(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioSource>(self).GetPitch();
+}
+
+void AudioSourceSetPitch(ScriptingObjectPtr self, float pitch)
+{
+    ScriptSetPitch(NativeOrRaise<AudioSource>(self), pitch);
+}
+
+float AudioSourceGetPanStereo(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioSource>(self).GetPanStereo();
+}
+
+void AudioSourceSetPanStereo(ScriptingObjectPtr self, float pan)
+{
+    NativeOrRaise<AudioSource>(self).SetPanStereo(pan);
+}
+
+bool AudioSourceGetLoop(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioSource>(self).GetLoop();
+}
+
+void AudioSourceSetLoop(ScriptingObjectPtr self, bool loop)
+{
+    NativeOrRaise<AudioSource>(self).SetLoop(loop);
+}
+
+bool AudioSourceGetMute(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioSource>(self).GetMute();
+}
+
+void AudioSourceSetMute(ScriptingObjectPtr self, bool mute)
+{
+    NativeOrRaise<AudioSource>(self).SetMute(mute);
+}
+
+bool AudioSourceGetIsPlaying(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<AudioSource>(self).IsPlaying();
+}
+
+void AudioSourcePlay(ScriptingObjectPtr self, uint64_t delaySamples)
+{
+    ScriptPlayWithSampleDelay(NativeOrRaise<AudioSource>(self), delaySamples);
+}
+
+void AudioSourcePlayDelayed(ScriptingObjectPtr self, float delaySeconds)
+{
+    ScriptPlayDelayed(NativeOrRaise<AudioSource>(self), delaySeconds);
+}
+
+// A null clip does nothing, as scripts expect of a sound that failed to load.
+void AudioSourcePlayOneShot(ScriptingObjectPtr self, ScriptingObjectPtr clip, float volumeScale)
+{
+    AudioSource& source = NativeOrRaise<AudioSource>(self);
+    if (AudioClip* played = NativeOrNull<AudioClip>(clip))
+        source.PlayOneShot(*played, volumeScale);
+}
+
+void AudioSourceStop(ScriptingObjectPtr self)
+{
+    NativeOrRaise<AudioSource>(self).Stop(true);
+}
+
+void AudioSourcePause(ScriptingObjectPtr self)
+{
+    NativeOrRaise<AudioSource>(self).Pause();
+}
+
+void AudioSourceUnPause(ScriptingObjectPtr self)
+{
+    NativeOrRaise<AudioSource>(self).UnPause();
+}
+
+void RegisterAudioInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.AudioClip::get_length", reinterpret_cast<const void*>(&AudioClipGetLength)},
+        {"VelmoEngine.AudioClip::get_samples", reinterpret_cast<const void*>(&AudioClipGetSamples)},
+        {"VelmoEngine.AudioClip::get_channels", reinterpret_cast<const void*>(&AudioClipGetChannels)},
+        {"VelmoEngine.AudioClip::get_frequency", reinterpret_cast<const void*>(&AudioClipGetFrequency)},
+        {"VelmoEngine.AudioSource::get_clip", reinterpret_cast<const void*>(&AudioSourceGetClip)},
+        {"VelmoEngine.AudioSource::set_clip", reinterpret_cast<const void*>(&AudioSourceSetClip)},
+        {"VelmoEngine.AudioSource::get_volume", reinterpret_cast<const void*>(&AudioSourceGetVolume)},
+        {"VelmoEngine.AudioSource::set_volume", reinterpret_cast<const void*>(&AudioSourceSetVolume)},
+        {"VelmoEngine.AudioSource::get_pitch", reinterpret_cast<const void*>(&AudioSourceGetPitch)},
+        {"VelmoEngine.AudioSource::set_pitch", reinterpret_cast<const void*>(&AudioSourceSetPitch)},
+        {"VelmoEngine.AudioSource::get_panStereo", reinterpret_cast<const void*>(&AudioSourceGetPanStereo)},
+        {"VelmoEngine.AudioSource::set_panStereo", reinterpret_cast<const void*>(&AudioSourceSetPanStereo)},
+        {"VelmoEngine.AudioSource::get_loop", reinterpret_cast<const void*>(&AudioSourceGetLoop)},
+        {"VelmoEngine.AudioSource::set_loop", reinterpret_cast<const void*>(&AudioSourceSetLoop)},
+        {"VelmoEngine.AudioSource::get_mute", reinterpret_cast<const void*>(&AudioSourceGetMute)},
+        {"VelmoEngine.AudioSource::set_mute", reinterpret_cast<const void*>(&AudioSourceSetMute)},
+        {"VelmoEngine.AudioSource::get_isPlaying", reinterpret_cast<const void*>(&AudioSourceGetIsPlaying)},
+        {"VelmoEngine.AudioSource::Play", reinterpret_cast<const void*>(&AudioSourcePlay)},
+        {"VelmoEngine.AudioSource::PlayDelayed", reinterpret_cast<const void*>(&AudioSourcePlayDelayed)},
+        {"VelmoEngine.AudioSource::PlayOneShot", reinterpret_cast<const void*>(&AudioSourcePlayOneShot)},
+        {"VelmoEngine.AudioSource::Stop", reinterpret_cast<const void*>(&AudioSourceStop)},
+        {"VelmoEngine.AudioSource::Pause", reinterpret_cast<const void*>(&AudioSourcePause)},
+        {"VelmoEngine.AudioSource::UnPause", reinterpret_cast<const void*>(&AudioSourceUnPause)},
+    };
+    RegisterInternalCalls(kCalls);
+}
+}  // namespace
+
+bool InstallAudioBindings()
+{
+    return AddInternalCallRegistrar(&RegisterAudioInternalCalls);
+}

@@ -1,0 +1,7 @@
+// The internal calls of the managed VelmoEngine.AudioClip and AudioSource: clip facts, and a source's clip, volume,
+// pitch, pan, loop, mute, play, one-shots, pause and stop. Registered through an internal-call registrar, as the
+// audio module sits above the bindings layer.
+#pragma once
+
+// Adds the registrar; call before the scripting runtime starts (answers false, logged, when the list is full).
+bool InstallAudioBindings();

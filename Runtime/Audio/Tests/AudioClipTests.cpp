@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <random>
+#include <string>
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace
+{
+using AudioClipTest = AudioTest;
+
+TEST_F(AudioClipTest, ComputesTheKitModeFromTheStoredSettings)
+{
+    struct Case
+    {
+        float length;
+        int32_t channels;
+        int32_t loadType;
+        int32_t format;
+        AudioKit::Mode expected;
+    };
+    const Case cases[] = {
+        {0.3f, 2, kStreaming, 0, 0x52 | 0x200},          // a short stream is kept compressed in memory
+        {0.6f, 2, kStreaming, 0, 0x52 | 0x80},
+        {2.0f, 6, kCompressedInMemory, 1, 0x52 | 0x80},  // many compressed channels stream
+        {2.0f, 6, kCompressedInMemory, 0, 0x52 | 0x200},
+        {2.0f, 1, kDecompressOnLoad, 4, 0x32 | 0x100},   // hardware formats
+        {2.0f, 1, 7, 0, 0x52},                           // an unknown load type adds nothing
+    };
+    AudioClip* clip = NewClip(std::vector<float>(10, 0.0f), 48000);
+    for (const Case& c : cases)
+    {
+        clip->SetFacts(48000, c.channels, 16, c.length);
+        clip->SetLoadType(c.loadType);
+        clip->SetCompressionFormat(c.format);
+        EXPECT_EQ(clip->ComputeSoundMode(), c.expected) << c.length << " " << c.channels << " " << c.loadType;
+    }
+}
+
+TEST(AudioTypeFromUrl, ComparesTheWholeTailAfterTheLastDot)
+{
+    struct Case
+    {
+        const char* url;
+        int type;
+    };
+    const Case cases[] = {{"http://host/song.MP3", 13}, {"a.xm", 21}, {"a.flac", 0}, {"a.ogg?v=1", 0}, {"a.ogg", 14}, {"dir.wav/file", 0},
+                          {"noextension", 0},          {"x.Wav", 20}, {"x.it", 10},  {"x.s3m", 17},    {"x.mod", 12}, {"x.mp2", 13}};
+    for (const Case& c : cases)
+        EXPECT_EQ(AudioTypeFromUrl(c.url), c.type) << c.url;
+}
+
+TEST_F(AudioClipTest, BadBytesGiveTheSoundErrorAndNoSound)
+{
+    AudioClip* clip = NewClip(std::vector<float>(10, 0.0f), 48000, "noise");
+    const char garbage[] = "RIFF....WAVEfmt garbage that is no sound";
+    clip->SetEncodedData(garbage, sizeof(garbage));
+    LogRecorder log;
+    EXPECT_FALSE(clip->EnsureSound());
+    EXPECT_EQ(clip->CreateChannel(nullptr, false), nullptr);
+    EXPECT_EQ(log.CountStartingWith("Error: Cannot create FMOD::Sound instance for resource noise, ("), 2);
+}
+
+TEST_F(AudioClipTest, ReadsItsSoundFromTheResourceRangeAndRefusesRangesOutsideTheFile)
+{
+    std::vector<float> sine = SineFrames(220.0f, 22050, 0.1f);
+    std::vector<unsigned char> wav = AudioKit::EncodeWav(sine.data(), static_cast<uint32_t>(sine.size()), 1, 22050, AudioKit::WavSampleFormat::kPcm16);
+    std::string path = ::testing::TempDir() + "audio-clip-resource.resource";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite("PAD!", 1, 4, file);
+    std::fwrite(wav.data(), 1, wav.size(), file);
+    std::fclose(file);
+    AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(clip);
+    StreamedResource resource;
+    resource.m_Source = path.c_str();
+    resource.m_Offset = 4;
+    resource.m_Size = wav.size();
+    clip->SetResource(resource);
+    EXPECT_TRUE(clip->EnsureSound());
+    uint32_t frames = 0;
+    clip->GetKitSound()->getLength(&frames, AudioKit::kTimeUnitPcm);
+    EXPECT_EQ(frames, sine.size());
+
+    LogRecorder log;
+    const uint64_t bad[][2] = {{5, wav.size()}, {~0ull - 2, 8}, {0, 0}, {4, ~0ull}};
+    for (const auto& range : bad)
+    {
+        clip->ReleaseSound();
+        resource.m_Offset = range[0];
+        resource.m_Size = range[1];
+        clip->SetResource(resource);
+        EXPECT_FALSE(clip->EnsureSound()) << range[0] << " " << range[1];
+    }
+    EXPECT_EQ(log.CountStartingWith("Error: Cannot create FMOD::Sound instance for resource"), 4);
+    std::remove(path.c_str());
+}
+
+TEST_F(AudioClipTest, RoundTripsItsStoredFormAndSurvivesCorruptCopies)
+{
+    AudioClip* clip = NewClip(std::vector<float>(10, 0.0f), 48000, "click");
+    clip->SetFacts(44100, 1, 16, 0.25f);
+    clip->SetLoadType(kCompressedInMemory);
+    StreamedResource resource;
+    resource.m_Source = "sharedassets0.resource";
+    resource.m_Offset = 128;
+    resource.m_Size = 2048;
+    clip->SetResource(resource);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter writer(bytes);
+        ASSERT_GE(WriteObjectToCache(*clip, writer, 0), 0);
+    }
+    AudioClip* read = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(read);
+    {
+        MemoryCacheReader reader(bytes);
+        ReadObjectFromCache(*read, reader, 0, bytes.size(), 0, kMemBaseObject);
+    }
+    EXPECT_EQ(read->GetName(), "click");
+    EXPECT_EQ(read->GetFrequency(), 44100);
+    EXPECT_EQ(read->GetChannelCount(), 1);
+    EXPECT_EQ(read->GetLengthSeconds(), 0.25f);
+    EXPECT_EQ(read->GetLoadType(), kCompressedInMemory);
+    EXPECT_EQ(read->GetResource(), resource);
+
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*clip), tree, 0);
+    std::mt19937 random(62);
+    for (int round = 0; round < 300; ++round)
+    {
+        dynamic_array<uint8_t> mutated = bytes;
+        if (round % 2 == 0)
+            mutated.resize_uninitialized(random() % mutated.size());
+        else
+            for (int flip = 0; flip < 4; ++flip)
+                mutated[random() % mutated.size()] ^= uint8_t(1u << (random() % 8));
+        MemoryCacheReader reader(mutated);
+        if (round % 4 < 2)
+            ReadObjectFromCache(*read, reader, 0, mutated.size(), 0, kMemBaseObject);
+        else
+            ReadObjectByName(*read, tree.Root(), reader, 0, mutated.size(), 0, kMemBaseObject);
+        read->CheckConsistency();
+        EXPECT_GE(read->GetLengthSeconds(), 0.0f);
+        EXPECT_GE(read->GetFrequency(), 0);
+        // A corrupt resource never loads garbage: it is refused or decodes.
+        read->ReleaseSound();
+        read->EnsureSound();
+    }
+}
+}  // namespace

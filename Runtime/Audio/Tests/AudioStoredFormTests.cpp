@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <random>
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TypeTree.h"
+
+namespace
+{
+using AudioStoredFormTest = AudioTest;
+
+// Cut and flipped copies of an object's stream read back plainly and by name, then repaired; check looks at each.
+template<class Check>
+void FuzzReads(Object& source, Object& read, unsigned seed, Check check)
+{
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    {
+        MemoryCacheWriter writer(bytes);
+        ASSERT_GE(WriteObjectToCache(source, writer, kTransferSkipOwnerBoundFields), 0);
+    }
+    TypeTree tree;
+    GenerateTypeTree(source, tree, kTransferSkipOwnerBoundFields);
+    std::mt19937 random(seed);
+    for (int round = 0; round < 300; ++round)
+    {
+        dynamic_array<uint8_t> mutated = bytes;
+        if (round % 2 == 0)
+            mutated.resize_uninitialized(random() % mutated.size());
+        else
+            for (int flip = 0; flip < 4; ++flip)
+                mutated[random() % mutated.size()] ^= uint8_t(1u << (random() % 8));
+        MemoryCacheReader reader(mutated);
+        if (round % 4 < 2)
+            ReadObjectFromCache(read, reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        else
+            ReadObjectByName(read, tree.Root(), reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        read.CheckConsistency();
+        check();
+    }
+}
+
+TEST_F(AudioStoredFormTest, ASourceReadFromCorruptCopiesKeepsItsRanges)
+{
+    AudioSource* written = NewSource(nullptr);
+    written->SetVolume(0.5f);
+    written->SetPitch(2.0f);
+    written->SetPanStereo(-0.25f);
+    written->SetLoop(true);
+    AudioSource* read = NewSource(nullptr);
+    {
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        MemoryCacheWriter writer(bytes);
+        ASSERT_GE(WriteObjectToCache(*written, writer, kTransferSkipOwnerBoundFields), 0);
+        MemoryCacheReader reader(bytes);
+        ReadObjectFromCache(*read, reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+    }
+    EXPECT_EQ(read->GetVolume(), 0.5f);
+    EXPECT_EQ(read->GetPitch(), 2.0f);
+    EXPECT_EQ(read->GetPanStereo(), -0.25f);
+    EXPECT_TRUE(read->GetLoop());
+    EXPECT_FALSE(read->WasConvertedFromOlderData());
+    FuzzReads(*written, *read, 82, [&] {
+        EXPECT_GE(read->GetVolume(), 0.0f);
+        EXPECT_LE(read->GetVolume(), 1.0f);
+        EXPECT_GE(read->GetPitch(), -3.0f);
+        EXPECT_LE(read->GetPitch(), 3.0f);
+        EXPECT_GE(read->GetPanStereo(), -1.0f);
+        EXPECT_LE(read->GetPanStereo(), 1.0f);
+        EXPECT_GE(read->GetPriority(), 0);
+        EXPECT_LE(read->GetPriority(), 256);
+    });
+    // The repaired source still plays.
+    std::vector<float> ones(4800, 1.0f);
+    read->SetClip(NewClip(ones, 48000));
+    read->SetVolume(1.0f);
+    read->SetPitch(1.0f);
+    read->SetMute(false);
+    read->Play(0.0);
+    EXPECT_GT(Peak(Mix(256), 0), 0.0f);
+}
+
+TEST_F(AudioStoredFormTest, ManagerSettingsReadFromCorruptCopiesKeepTheirRanges)
+{
+    AudioManager* written = static_cast<AudioManager*>(Object::Produce(AudioManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(written);
+    written->RestoreDefaults();
+    written->Settings().sampleRate = 44100;
+    written->Settings().spatializerPlugin = "none";
+    AudioManager* read = static_cast<AudioManager*>(Object::Produce(AudioManager::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    m_Objects.push_back(read);
+    FuzzReads(*written, *read, 11, [&] {
+        const AudioManagerSettings& s = read->Settings();
+        EXPECT_TRUE(s.volume >= 0.0f && s.volume <= 1.0f);
+        EXPECT_TRUE(s.rolloffScale >= 0.0f && s.rolloffScale <= 10.0f);
+        EXPECT_TRUE(s.sampleRate >= 0 && s.sampleRate <= 96000);
+        EXPECT_TRUE(s.virtualVoiceCount >= 1 && s.virtualVoiceCount <= 4095);
+        EXPECT_TRUE(s.realVoiceCount >= 1 && s.realVoiceCount <= 255);
+        EXPECT_TRUE(s.defaultSpeakerMode >= 1 && s.defaultSpeakerMode <= 7);
+    });
+}
+}  // namespace
