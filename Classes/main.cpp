@@ -13,6 +13,8 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
+#include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/PlayerScriptingStartup.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
@@ -70,5 +72,10 @@ int main(int argc, const char** argv)
     // Every frame each camera culls the loaded scene and draws it into the main surface.
     InstallCameraRendering();
     CameraSceneClasses(linkedClasses);
+    // 2D physics: the settings and colliders of the content load as themselves, the manager comes up before the
+    // native classes, and the managed Physics2D queries ask its world.
+    Physics2DModuleClasses(linkedClasses);
+    InstallPhysics2DModule();
+    InstallPhysics2DBindings();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

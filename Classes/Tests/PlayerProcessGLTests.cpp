@@ -886,5 +886,45 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
     const PlayerRun refused = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2 --audio-out " + folder + "/missing/folder/mix.wav");
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(Find(refused.output, "--audio-out cannot write "), std::string::npos) << refused.output;
+// Touches are the mouse: a tap released over a tile view's circle collider is its click, found through the cameras'
+// rays into the 2D world (the inset camera over the views' quarter sees none of their layer and clears only depth,
+// so the main camera's hit stands). A press dragged off the view and a tap between two circles click nothing.
+TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
+{
+    // 256 x 256 at scale 1 with the main camera's 8 units of height: 32 pixels a unit, the world origin in the middle;
+    // view points count y from the top.
+    const auto viewPoint = [](float x, float y) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f %.2f", (x + 4.0f) * 32.0f, 256.0f - (y + 4.0f) * 32.0f);
+        return std::string(text);
+    };
+    const float* first = kTileViewPlaces[0];
+    const float* second = kTileViewPlaces[1];
+    const float* third = kTileViewPlaces[2];
+    // Between the first two views, just above the line through their centres: farther than the radius from both.
+    const float gapX = (first[0] + second[0]) * 0.5f;
+    const float gapY = first[1] + 0.9f * kTileViewColliderRadius;
+    ASSERT_GT(std::hypot(gapX - first[0], gapY - first[1]), kTileViewColliderRadius);
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/taps.txt") << "frame 4 began 0 " << viewPoint(second[0], second[1]) << "\n"
+                                        << "frame 5 ended 0 " << viewPoint(second[0], second[1]) << "\n"
+                                        << "frame 7 began 0 " << viewPoint(first[0], first[1]) << "\n"
+                                        << "frame 8 moved 0 " << viewPoint(-3.0f, -3.0f) << "\n"
+                                        << "frame 9 ended 0 " << viewPoint(-3.0f, -3.0f) << "\n"
+                                        << "frame 11 began 0 " << viewPoint(gapX, gapY) << "\n"
+                                        << "frame 12 ended 0 " << viewPoint(gapX, gapY) << "\n"
+                                        << "frame 14 began 0 " << viewPoint(third[0], third[1]) << "\n"
+                                        << "frame 15 ended 0 " << viewPoint(third[0], third[1]) << "\n";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " +
+                                    folder + "/taps.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    char expected[2][96];
+    for (int i = 0; i < 2; ++i)
+    {
+        const float* place = kTileViewPlaces[i == 0 ? 1 : 2];
+        std::snprintf(expected[i], sizeof expected[i], "Tile view 'Tile View(Clone)' clicked at (%.2f, %.2f)", double(place[0]), double(place[1]));
+    }
+    EXPECT_EQ(LinesWith(run.output, "Tile view '"), (std::vector<std::string>{expected[0], expected[1]})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
     std::filesystem::remove_all(folder);
 }

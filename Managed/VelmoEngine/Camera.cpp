@@ -90,3 +90,16 @@ void VelmoEngine_Camera_FireOnPostRender(VelmoEngine_Camera* cam, const VmMethod
     const auto uses = VelmoEngine_Camera_FireOnPostRender_Uses();
     Fire(corvan::vm::StaticFieldsOf<VelmoEngine_Camera_StaticFields>(uses.Camera)->postRenderCallback, cam);
 }
+
+// The ray by reference, the mask unchanged: the engine applies the camera's own culling and event masks.
+VelmoEngine_GameObject* VelmoEngine_Camera_RaycastTry(VelmoEngine_Camera* receiver, VelmoEngine_Ray* ray, float distance, int32_t layerMask,
+                                                      const VmMethodRecord*)
+{
+    return VelmoEngine_Camera_INTERNAL_CALL_RaycastTry(receiver, ray, distance, layerMask, nullptr);
+}
+
+VelmoEngine_GameObject* VelmoEngine_Camera_RaycastTry2D(VelmoEngine_Camera* receiver, VelmoEngine_Ray* ray, float distance, int32_t layerMask,
+                                                        const VmMethodRecord*)
+{
+    return VelmoEngine_Camera_INTERNAL_CALL_RaycastTry2D(receiver, ray, distance, layerMask, nullptr);
+}

@@ -45,6 +45,7 @@ TypeRecord s_PhysicsManager;
 TypeRecord s_Collider;
 TypeRecord s_PolygonCollider2D;
 TypeRecord s_BoxCollider2D;
+TypeRecord s_CircleCollider2D;
 TypeRecord s_MeshCollider;
 TypeRecord s_BoxCollider;
 TypeRecord s_TagManager;
@@ -164,6 +165,7 @@ constexpr NativeClassEntry kNativeClasses[] = {
     {54, "Rigidbody", "", 2, kSealed, &s_Rigidbody, nullptr, -1, nullptr},
     {55, "PhysicsManager", "", 6, 0, &s_PhysicsManager, nullptr, -1, nullptr},
     {56, "Collider", "", 2, kAbstract, &s_Collider, &ProduceNothing, -1, nullptr},
+    {58, "CircleCollider2D", "", 53, kSealed, &s_CircleCollider2D, nullptr, -1, nullptr},
     {60, "PolygonCollider2D", "", 53, kSealed, &s_PolygonCollider2D, nullptr, -1, nullptr},
     {61, "BoxCollider2D", "", 53, kSealed, &s_BoxCollider2D, nullptr, -1, nullptr},
     {64, "MeshCollider", "", 56, kSealed, &s_MeshCollider, nullptr, -1, nullptr},

@@ -68,6 +68,9 @@ public:
     void AssignDepth(float depth);
     uint32_t GetCullingMask() const { return m_CullingMask; }
     void AssignCullingMask(uint32_t mask) { m_CullingMask = mask; }
+    // The layers whose objects the mouse-event pass may hit through this camera (not stored: all by default).
+    uint32_t GetEventMask() const { return m_EventMask; }
+    void AssignEventMask(uint32_t mask) { m_EventMask = mask; }
     int32_t GetTargetDisplay() const { return m_TargetDisplay; }
     void AssignTargetDisplay(int32_t display) { m_TargetDisplay = display; }
     int32_t GetTargetTextureID() const { return m_TargetTexture.GetInstanceID(); }
@@ -231,6 +234,7 @@ private:
     float m_OrthographicSize;
     float m_Depth;
     uint32_t m_CullingMask;
+    uint32_t m_EventMask = 0xFFFFFFFFu;
     int32_t m_RenderingPath;
     PPtr<Object> m_TargetTexture;
     PPtr<Object> m_ReplacementShader;

@@ -154,6 +154,21 @@ void CameraScreenPointToRay(ScriptingObjectPtr self, const Vector3f* position, R
     ValueOrRaise(out) = camera.ScreenPointToRay(point.x, point.y);
 }
 
+int32_t CameraGetEventMask(ScriptingObjectPtr self)
+{
+    return int32_t(NativeOrRaise<Camera>(self).GetEventMask());
+}
+
+// No 3D physics module exists in this engine, so nothing is ever hit; the camera is still checked.
+ScriptingObjectPtr CameraRaycastTry(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t layerMask)
+{
+    (void)NativeOrRaise<Camera>(self);
+    (void)ValueOrRaise(ray);
+    (void)distance;
+    (void)layerMask;
+    return nullptr;
+}
+
 ScriptingObjectPtr CameraGetMain()
 {
     Velmo::Component* camera = FindMainCamera();
@@ -206,6 +221,8 @@ void RegisterCameraInternalCalls()
         {"VelmoEngine.Camera::get_aspect", reinterpret_cast<const void*>(&CameraGetAspect)},
         {"VelmoEngine.Camera::set_aspect", reinterpret_cast<const void*>(&CameraSetAspect)},
         {"VelmoEngine.Camera::get_cullingMask", reinterpret_cast<const void*>(&CameraGetCullingMask)},
+        {"VelmoEngine.Camera::get_eventMask", reinterpret_cast<const void*>(&CameraGetEventMask)},
+        {"VelmoEngine.Camera::INTERNAL_CALL_RaycastTry", reinterpret_cast<const void*>(&CameraRaycastTry)},
         {"VelmoEngine.Camera::get_clearFlags", reinterpret_cast<const void*>(&CameraGetClearFlags)},
         {"VelmoEngine.Camera::get_targetDisplay", reinterpret_cast<const void*>(&CameraGetTargetDisplay)},
         {"VelmoEngine.Camera::INTERNAL_get_backgroundColor", reinterpret_cast<const void*>(&CameraGetBackgroundColor)},

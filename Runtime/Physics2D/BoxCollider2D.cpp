@@ -45,13 +45,7 @@ void BoxCollider2D::Transfer(TransferFunction& transfer)
     transfer.Align();
     TransferVector2(transfer, "m_Size", m_Size);
     TransferField(transfer, "m_EdgeRadius", m_EdgeRadius);
-    if constexpr (TransferFunction::kReadsByName)
-        if (transfer.IsStoredVersionAtMost(1))
-        {
-            TransferVector2(transfer, "m_Center", m_Offset);
-            if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
-                m_Offset = Vector2f(0.0f, 0.0f);
-        }
+    TransferStoredCenter(transfer);
 }
 
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(BoxCollider2D)

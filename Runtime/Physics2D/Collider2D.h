@@ -4,12 +4,14 @@
 // fixture sits on the world's static ground body, in world coordinates.
 #pragma once
 #include <box2d/box2d.h>
+#include <cmath>
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/Foundation/Math/Vector2.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 class Polygon2D;
@@ -95,6 +97,18 @@ public:
 protected:
     bool IsGameObjectActive() const;
     Matrix4x4f ComputeAttachmentPose() const;
+    // Stored forms up to version 1 kept the offset as "m_Center"; a non-finite one reads as (0, 0).
+    template<class TransferFunction>
+    void TransferStoredCenter(TransferFunction& transfer)
+    {
+        if constexpr (TransferFunction::kReadsByName)
+            if (transfer.IsStoredVersionAtMost(1))
+            {
+                TransferVector2(transfer, "m_Center", m_Offset);
+                if (!std::isfinite(m_Offset.x) || !std::isfinite(m_Offset.y))
+                    m_Offset = Vector2f(0.0f, 0.0f);
+            }
+    }
 
     float m_Density;
     int32_t m_Material;  // instance identifier of a PhysicsMaterial2D (no such class exists)

@@ -1,9 +1,15 @@
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
+#include <cfloat>
 #include <cmath>
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Bindings/BindingChecks.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -85,10 +91,38 @@ void BoxCollider2DGetSize(ScriptingObjectPtr self, Vector2f* size)
     ValueOrRaise(size) = NativeOrRaise<BoxCollider2D>(self).GetSize();
 }
 
+// The camera's 2D ray for the mouse-event pass: only the layers the camera both draws and takes events on, never
+// layer 2, whatever mask the caller passes; a too short distance, a zero direction or no 2D module asks nothing.
+ScriptingObjectPtr CameraRaycastTry2D(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t layerMask)
+{
+    (void)layerMask;
+    const Camera& camera = NativeOrRaise<Camera>(self);
+    Ray query = ValueOrRaise(ray);
+    IPhysics2D* physics = GetPhysics2DInterface();
+    if (physics == nullptr || !(distance >= FLT_EPSILON))
+        return nullptr;
+    const float length = Magnitude(query.m_Direction);
+    if (!(length > 1e-5f))
+        return nullptr;
+    query.m_Direction = query.m_Direction / length;
+    constexpr uint32_t kIgnoreRaycastLayerBit = 1u << 2;
+    const int32_t mask = int32_t(camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayerBit);
+    RaycastHit2D hit;
+    if (!physics->GetRayIntersection(query, mask, hit, distance))
+        return nullptr;
+    GameObject* target = physics->GetHitGameObject(hit);
+    return target != nullptr ? ScriptingWrapperForObject(target) : nullptr;
+}
+
+void RegisterCameraRaycast2D()
+{
+    RegisterInternalCall("VelmoEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&CameraRaycastTry2D));
+}
 }  // namespace
 
 void InstallPhysics2DBindings()
 {
+    AddInternalCallRegistrar(&RegisterCameraRaycast2D);
     static const Physics2DBindingHooks kHooks = {
         &Physics2DGetQueriesHitTriggers,
         [](const void* origin, const void* direction, float distance, const void* filter, void* hit) {

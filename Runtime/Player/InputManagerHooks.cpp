@@ -3,6 +3,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/BuildSettings.h"
 
 namespace
 {
@@ -53,6 +54,13 @@ bool StopDisplayLinkRequested()
     return input != nullptr && input->m_QuitRequested;
 }
 
+// The build settings say whether any script takes pointer messages; without them the pass never runs.
+bool UsesOnMouseEvents()
+{
+    const BuildSettings* settings = BuildSettingsInstanceIfLoaded();
+    return settings != nullptr && settings->usesOnMouseEvents;
+}
+
 void ClearGUIEvents()
 {
     GetGUIEventManager().Clear();
@@ -75,6 +83,7 @@ void InstallInputManagerHooks()
     Fill(hooks.endInputFrame, &EndInputFrame);
     Fill(hooks.resetInput, &ResetInput);
     Fill(hooks.clearGUIEvents, &ClearGUIEvents);
+    Fill(hooks.usesOnMouseEvents, &UsesOnMouseEvents);
     Fill(hooks.quitApplicationRequested, &QuitApplicationRequested);
     Fill(hooks.stopDisplayLinkRequested, &StopDisplayLinkRequested);
     Fill(hooks.setQuitFlags, &SetQuitFlags);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/GUILayer/GUILayer.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -29,7 +30,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D";
 
 // One block's object as made, for references and the second pass.
 struct MadeBlock
@@ -146,6 +147,8 @@ private:
                     made.object = Produce<MeshRenderer>();
                 else if (block.className == "GUILayer")
                     made.object = Produce<GUILayer>();
+                else if (block.className == "CircleCollider2D")
+                    made.object = Produce<CircleCollider2D>();
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -456,6 +459,8 @@ private:
             static_cast<MeshFilter&>(component).SetSharedMesh(mesh->GetInstanceID());
             return true;
         }
+        if (component.Is<CircleCollider2D>())
+            return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);
         if (component.Is<GUILayer>())
         {
             if (field.name != "enabled")
@@ -510,6 +515,29 @@ private:
             }
         }
         return NoField(component, field);
+    }
+
+    bool SetCircleColliderField(CircleCollider2D& circle, const TextField& field)
+    {
+        float v[2];
+        if (field.name == "radius")
+        {
+            const float radius = static_cast<float>(field.value.number);
+            if (field.value.kind != TextValue::kNumber || !(radius > 0.0f && radius <= 1e6f))
+                return Fail(field.line, "radius needs a number above 0 and at most 1000000");
+            circle.SetRadiusForLoading(radius);
+            return true;
+        }
+        if (field.name == "offset")
+        {
+            if (!Numbers(field, 2, v))
+                return false;
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
+                return Fail(field.line, "offset needs two finite numbers");
+            circle.SetOffsetForLoading(Vector2f(v[0], v[1]));
+            return true;
+        }
+        return NoField(circle, field);
     }
 
     bool SetCameraField(Camera& camera, const TextField& field)

@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
@@ -613,6 +614,9 @@ bool WritePlayerDataFolder(const char* bundlePath, const char* contentFolder, co
                                                 SpriteMask::GetTypeRecordStatic(),          MonoScript::GetTypeRecordStatic(),
                                                 ZiviDozavadod::GetTypeRecordStatic(),       InputManager::GetTypeRecordStatic()};
     (void)playerManagers;
+    // The 2D physics settings and colliders, as the player links them.
+    int physics2DClasses = 0;
+    Physics2DModuleClasses(physics2DClasses);
     LinkShaderClass();
     LinkMaterialClass();
     LinkScriptMapperClass();

@@ -14,3 +14,5 @@ constexpr short kTileViewSortingOrder = 7;
 // The world positions the board's script gives its views: a row right of the board's top row, empty in the square
 // test pictures and in the main command's portrait frame.
 constexpr float kTileViewPlaces[3][2] = {{0.8f, 3.5f}, {1.4f, 3.5f}, {2.0f, 3.5f}};
+// The view's circle collider, through which a touch finds it.
+constexpr float kTileViewColliderRadius = 0.5f;

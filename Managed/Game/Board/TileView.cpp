@@ -156,6 +156,12 @@ void Game_TileView_OnClicked(Game_TileView* receiver, const VmMethodRecord*)
         System_Action_Invoke(receiver->clicked, nullptr);
 }
 
+// void OnMouseUpAsButton() { OnClicked(); }
+void Game_TileView_OnMouseUpAsButton(Game_TileView* receiver, const VmMethodRecord*)
+{
+    Game_TileView_OnClicked(receiver, nullptr);
+}
+
 void Game_TileView_Lock(Game_TileView* receiver, const VmMethodRecord*)
 {
     CodegenNullCheck(receiver)->locked = true;

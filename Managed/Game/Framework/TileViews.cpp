@@ -8,6 +8,7 @@
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 
+#include <cstdio>
 #include <string>
 
 namespace
@@ -30,6 +31,22 @@ void Game_SampleTileView_Awake(Game_SampleTileView* receiver, const VmMethodReco
     receiver->awakeCalls = corvan::vm::WrappingAdd(receiver->awakeCalls, 1);
     auto* statics = corvan::vm::StaticFieldsOf<Game_SampleTileView_StaticFields>(uses.SampleTileView);
     statics->s_Awakened = corvan::vm::WrappingAdd(statics->s_Awakened, 1);
+}
+
+// void OnMouseUpAsButton()
+// {
+//     Vector3 p = transform.position;
+//     Console.WriteLine("Tile view '" + name + "' clicked at (" + p.x.ToString("F2") + ", " + p.y.ToString("F2") + ")");
+// }
+void Game_SampleTileView_OnMouseUpAsButton(Game_SampleTileView* receiver, const VmMethodRecord*)
+{
+    using namespace corvan::vm;
+    VelmoEngine_Component* self = AsBase<VelmoEngine_Component>(receiver);
+    const VelmoEngine_Vector3 p = VelmoEngine_Transform_get_position(VelmoEngine_Component_get_transform(self, nullptr), nullptr);
+    char place[64];
+    std::snprintf(place, sizeof place, "(%.2f, %.2f)", double(p.x), double(p.y));
+    const std::string line = "Tile view '" + StringToUtf8(VelmoEngine_Object_get_name(AsBase<VelmoEngine_Object>(receiver), nullptr)) + "' clicked at " + place;
+    System_Console_WriteLine_String(NewStringFromUtf8(line.c_str()), nullptr);
 }
 
 // public GameObject prefab;   (set in the scene: the stored "Tile View" prefab)

@@ -56,6 +56,20 @@ TEST_F(TileViewTest, ALockedViewAndAViewWithoutListenerIgnoreClicks)
     EXPECT_EQ(probe->s_Completions, 1);
 }
 
+// The mouse-event pass's click reaches the view by message name, as the engine sends it.
+TEST_F(TileViewTest, APointerClickMessageIsTheViewsClick)
+{
+    TileParts tile = NewTile();
+    tile.view->clicked = GameTests_TweenProbe_Make(0, nullptr);
+    VelmoEngine_GameObject* go = VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(tile.view), nullptr);
+    ManagedStringHeader* click = corvan::vm::NewStringFromUtf8("OnMouseUpAsButton");
+    VelmoEngine_GameObject_SendMessage(go, click, nullptr, VelmoEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+    EXPECT_EQ(probe->s_Completions, 1);
+    Game_TileView_Lock(tile.view, nullptr);
+    VelmoEngine_GameObject_SendMessage(go, click, nullptr, VelmoEngine_SendMessageOptions_DontRequireReceiver, nullptr);
+    EXPECT_EQ(probe->s_Completions, 1);
+}
+
 TEST_F(TileViewTest, SetupColoursTurnsTheSpriteHolderAndPulsesTheGlowWhenHighlighted)
 {
     TileParts tile = NewTile();

@@ -66,7 +66,7 @@ TEST(NativeClassBinding, BoundClassesRegisterTheirOwnRecordsWithoutMovingAnyInde
         const char* name;
         uint32_t index, descendants;
     };
-    const Case cases[] = {{"Object", 0, 86}, {"Component", 2, 35}, {"Behaviour", 3, 17}, {"Transform", 35, 2}, {"NamedObject", 38, 21}};
+    const Case cases[] = {{"Object", 0, 87}, {"Component", 2, 36}, {"Behaviour", 3, 18}, {"Transform", 36, 2}, {"NamedObject", 39, 21}};
     for (const Case& c : cases)
     {
         EXPECT_EQ(FindTypeByName(c.name)->runtimeTypeIndex, c.index) << c.name;

@@ -65,8 +65,8 @@ TEST(ObjectModule, ComesUpWithTheRuntimeInitializePassAndCanBeBroughtUpAgain)
         TypeRegistry::Get()->InitializeRuntimeTypeIndices();
         const TypeRecord* transform = FindTypeByName("Transform");
         ASSERT_NE(transform, nullptr);
-        EXPECT_EQ(transform->runtimeTypeIndex, 35u);
-        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 98);
+        EXPECT_EQ(transform->runtimeTypeIndex, 36u);
+        EXPECT_EQ(TypeRegistry::GetRuntimeTypeTable().count, 99);
 
         CleanupObjectModule();
         EXPECT_EQ(TypeRegistry::Get(), nullptr);
@@ -114,7 +114,7 @@ TEST(ObjectModel, ComesUpGoesDownAndComesUpAgainWithEveryClassAndMessage)
                               {"MeshFilter", ListeningFilter::GetTypeRecordStatic()}};
         for (const Case& c : cases)
             EXPECT_EQ(FindTypeByName(c.name), c.own) << c.name;
-        EXPECT_EQ(Transform::GetTypeRecordStatic()->runtimeTypeIndex, 35u);
+        EXPECT_EQ(Transform::GetTypeRecordStatic()->runtimeTypeIndex, 36u);
         EXPECT_NE(GetGameObjectHierarchyHooks().parent, nullptr);  // Transform's class initialisation ran
 
         // The message keys are numbered, "OnTransformChanged" carries an int and the class's handler is in the table.

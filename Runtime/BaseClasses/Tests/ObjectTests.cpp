@@ -109,7 +109,7 @@ TEST_F(ObjectTest, ProduceRegistersAsTheCreationModeSays)
     ASSERT_NE(fresh, nullptr);
     EXPECT_LT(fresh->GetInstanceID(), 0);
     EXPECT_EQ(map.Find(fresh->GetInstanceID()), fresh);
-    EXPECT_EQ(fresh->GetRuntimeTypeIndex(), 35u);
+    EXPECT_EQ(fresh->GetRuntimeTypeIndex(), 36u);
 
     TestObject* fromFile = MakeTestObject("GameObject", 4000, ObjectCreationMode::Register);
     EXPECT_EQ(fromFile->GetInstanceID(), 4000);
@@ -117,7 +117,7 @@ TEST_F(ObjectTest, ProduceRegistersAsTheCreationModeSays)
 
     TestObject* deferred = MakeTestObject("GameObject", 4002, ObjectCreationMode::DeferRegistration);
     EXPECT_EQ(deferred->GetInstanceID(), 4002);
-    EXPECT_EQ(deferred->GetRuntimeTypeIndex(), 37u);
+    EXPECT_EQ(deferred->GetRuntimeTypeIndex(), 38u);
     EXPECT_EQ(map.Find(4002), nullptr);
     Object::RegisterExisting(deferred);
     EXPECT_EQ(map.Find(4002), deferred);

@@ -43,16 +43,18 @@ void ExpectTuple(const TextValue* value, std::vector<float> expected, const char
 TEST(ContentSources, TheTileViewPrefabIsWhatThePictureTestsDraw)
 {
     const ObjectText prefab = ReadSource("Prefabs/TileView.prefab");
-    ASSERT_EQ(prefab.blocks.size(), 5u);
+    ASSERT_EQ(prefab.blocks.size(), 6u);
     EXPECT_EQ(prefab.blocks[0].name, "Tile View");
     ExpectTuple(Field(prefab.blocks[1], "color"), {kTileViewTint.r, kTileViewTint.g, kTileViewTint.b, kTileViewTint.a}, "view tint");
     EXPECT_EQ(Field(prefab.blocks[1], "sortingOrder")->number, kTileViewSortingOrder);
     EXPECT_EQ(prefab.blocks[2].className, "Game.SampleTileView");
-    EXPECT_EQ(prefab.blocks[3].name, "Tile View Centre");
-    ExpectTuple(Field(prefab.blocks[3], "scale"), {kTileViewCentreScale, kTileViewCentreScale, 1.0f}, "centre scale");
-    ExpectTuple(Field(prefab.blocks[4], "color"), {kTileViewCentreTint.r, kTileViewCentreTint.g, kTileViewCentreTint.b, kTileViewCentreTint.a},
+    EXPECT_EQ(prefab.blocks[3].className, "CircleCollider2D");
+    EXPECT_FLOAT_EQ(float(Field(prefab.blocks[3], "radius")->number), kTileViewColliderRadius);
+    EXPECT_EQ(prefab.blocks[4].name, "Tile View Centre");
+    ExpectTuple(Field(prefab.blocks[4], "scale"), {kTileViewCentreScale, kTileViewCentreScale, 1.0f}, "centre scale");
+    ExpectTuple(Field(prefab.blocks[5], "color"), {kTileViewCentreTint.r, kTileViewCentreTint.g, kTileViewCentreTint.b, kTileViewCentreTint.a},
                 "centre tint");
-    EXPECT_EQ(Field(prefab.blocks[4], "sortingOrder")->number, kTileViewSortingOrder + 1);
+    EXPECT_EQ(Field(prefab.blocks[5], "sortingOrder")->number, kTileViewSortingOrder + 1);
 }
 
 TEST(ContentSources, TheTestSceneBoardStandsWhereThePictureTestsPutIt)
