@@ -18,6 +18,7 @@
 #include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/UI/Bindings/CanvasBindings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
@@ -60,6 +61,8 @@ int main(int argc, const char** argv)
     SetDeviceIdentifierSource(&DeviceVendorIdentifier);
     // The managed Font and TextMesh classes' internal calls.
     InstallTextBindings();
+    // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
+    InstallCanvasBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.
