@@ -96,6 +96,9 @@ public:
     void SetPixelPerfect(bool flag) { m_PixelPerfect = flag; }
     void SetTargetDisplay(int32_t display) { m_TargetDisplay = int8_t(display); }
     void SetAdditionalShaderChannels(int32_t flags);
+    // Stored values only, as a loaded file would hold them (the content builder writes canvases this way).
+    void AssignStoredRenderMode(int32_t mode) { m_RenderMode = mode; }
+    void AssignStoredSortingOrder(int16_t order) { m_SortingOrder = order; }
     void SetSortingBucketNormalizedSize(float size);
 
     // Drives the root's rect transform to the display or camera viewport (and child canvases).

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
 #include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
@@ -76,12 +77,36 @@ bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
     return true;
 }
 
-void FillDrawSheet(ShaderPropertySheet& sheet, const CanvasDrawProperties& p)
+// One white texel, made on the device at its first use: what a renderer without a texture of its own samples
+// (the player has no default textures for unbound samplers). Made again on another device.
+int32_t WhiteTextureOf(GfxDevice& device)
+{
+    static GfxDevice* s_Device = nullptr;
+    static int32_t s_White = 0;
+    if (s_Device != &device || s_White == 0)
+    {
+        static const uint8_t kWhite[4] = {255, 255, 255, 255};
+        s_White = device.CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = kWhite;
+        upload.dataSize = sizeof(kWhite);
+        upload.width = upload.height = 1;
+        device.UploadTexture2D(s_White, upload);
+        GfxSamplerDesc sampler;
+        sampler.filter = 0;
+        sampler.wrapU = sampler.wrapV = sampler.wrapW = 1;
+        device.SetTextureParams(s_White, sampler);
+        s_Device = &device;
+    }
+    return s_White;
+}
+
+void FillDrawSheet(ShaderPropertySheet& sheet, const CanvasDrawProperties& p, int32_t white)
 {
     sheet.Clear(true);
-    sheet.StoreTextureSlot(s_MainTex, p.mainTex, 2, 0);
+    sheet.StoreTextureSlot(s_MainTex, p.mainTex != 0 ? p.mainTex : white, 2, 0);
     sheet.StoreVector(s_MainTexTexelSize, p.mainTexTexelSize, 0);
-    sheet.StoreTextureSlot(s_AlphaTex, p.alphaTex, 2, 0);
+    sheet.StoreTextureSlot(s_AlphaTex, p.alphaTex != 0 ? p.alphaTex : white, 2, 0);
     sheet.StoreVector(s_TextureSampleAdd, p.textureSampleAdd, 0);
     sheet.StoreFloat(s_UseClipRect, 0, p.useClipRect);
     sheet.StoreVector(s_ClipRect, p.clipRect, 0);
@@ -97,6 +122,7 @@ void DrawBatch(GfxDevice& device, CanvasBatchData& data, const CanvasBatch& batc
     const uint32_t mask = CanvasVertexChannelMask(data.channelFlags);
     VertexFormat* format = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(mask));
     ShaderPropertySheet sheet(kMemShader);
+    const int32_t white = WhiteTextureOf(device);
     for (int pass = 0; pass < passCount; ++pass)
     {
         int channels = material.PreparePass(pass, *gPassShaderState);
@@ -107,7 +133,7 @@ void DrawBatch(GfxDevice& device, CanvasBatchData& data, const CanvasBatch& batc
         for (int i = 0; i < batch.drawItemCount; ++i)
         {
             const CanvasDrawItem& item = data.drawItems[size_t(batch.firstDrawItem + i)];
-            FillDrawSheet(sheet, item.properties);
+            FillDrawSheet(sheet, item.properties, white);
             device.SetShaderPropertiesCopied(sheet);
             device.DrawBuffers(data.indexBuffer, &stream, 1, &item.range, 1, declaration, mask);
         }

@@ -1,6 +1,7 @@
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -127,6 +128,31 @@ void RendererSetCull(ScriptingObjectPtr self, bool value) { NativeOrRaise<Canvas
 int32_t RendererGetAbsoluteDepth(ScriptingObjectPtr self) { return NativeOrRaise<CanvasRenderer>(self).GetAbsoluteDepth(); }
 bool RendererGetHasMoved(ScriptingObjectPtr self) { return NativeOrRaise<CanvasRenderer>(self).GetHasMoved(); }
 
+// ---- RectTransform --------------------------------------------------------------------------
+
+// The receiver must be a rect transform (a wrapper of another class is refused as a missing object).
+UI::RectTransform& RectOrRaise(ScriptingObjectPtr self)
+{
+    UI::RectTransform* rect = ArgumentOrNull<UI::RectTransform>(self);
+    if (rect == nullptr)
+        RaiseNullReferenceExceptionNoMessage();
+    return *rect;
+}
+
+void RectTransformGetRect(ScriptingObjectPtr self, ManagedRect* out)
+{
+    UI::RectTransform::Rect r = RectOrRaise(self).ComputedRect();
+    ValueOrRaise(out) = ManagedRect{r.x, r.y, r.width, r.height};
+}
+void RectTransformSetAnchorMin(ScriptingObjectPtr self, const Vector2f* value)
+{
+    RectOrRaise(self).SetAnchorMin(ValueOrRaise(value));
+}
+void RectTransformSetAnchorMax(ScriptingObjectPtr self, const Vector2f* value)
+{
+    RectOrRaise(self).SetAnchorMax(ValueOrRaise(value));
+}
+
 #define VELMO_CALL(name, function) {name, reinterpret_cast<const void*>(&function)}
 
 void RegisterCanvasInternalCalls()
@@ -177,6 +203,9 @@ void RegisterCanvasInternalCalls()
         VELMO_CALL("VelmoEngine.CanvasRenderer::set_cull", RendererSetCull),
         VELMO_CALL("VelmoEngine.CanvasRenderer::get_absoluteDepth", RendererGetAbsoluteDepth),
         VELMO_CALL("VelmoEngine.CanvasRenderer::get_hasMoved", RendererGetHasMoved),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_rect", RectTransformGetRect),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchorMin", RectTransformSetAnchorMin),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchorMax", RectTransformSetAnchorMax),
     };
     RegisterInternalCalls(kCalls);
 }
