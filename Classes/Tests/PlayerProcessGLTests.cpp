@@ -312,6 +312,16 @@ struct ReferencePicture
             Hex(place[0], place[1], kTileViewCentreScale, kTileViewCentreTint, false, 0);
         }
     }
+    // The HUD canvas (an overlay, drawn over every camera, one canvas pixel a screen pixel): its bar along the top
+    // 12 pixels, the square under the half-alpha group 20 pixels square at (4, 16) from the top left, the clipped
+    // square at (28, 16) shown over its left 10 pixels.
+    void Hud()
+    {
+        Fill(0, kSize - 12, kSize, kSize, kHudBar[0], kHudBar[1], kHudBar[2], 1.0f);
+        Fill(4, kSize - 36, 24, kSize - 16, 0.0f, 0.0f, 1.0f, 0.5f);
+        Fill(28, kSize - 36, 38, kSize - 16, 0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -379,6 +389,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // The hidden-layer quad and the one outside the view leave no pixel; the inset's quad covers
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
+    reference.Hud();
 
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
@@ -403,6 +414,40 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     }
     // The board draws a good part of its 16 tiles of 16 x 16 pixels (hexagons, some masked).
     EXPECT_GT(reference.boardPixels, 1500);
+    std::filesystem::remove_all(folder);
+}
+
+// The first scene's HUD canvas: its script gives its three canvas renderers quads and hears willRenderCanvases; the
+// overlay is drawn after both cameras, its group halves the square's alpha and its clip rectangle cuts the second
+// square at its middle.
+TEST(PlayerProcess, TheHudCanvasDrawsOverTheCamerasWithItsGroupAndClip)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/hud.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "HUD canvas gave quads to 3 canvas renderers").size(), 1u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "HUD canvas heard willRenderCanvases").size(), 1u) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int yFromTop) { return &pixels[size_t((yFromTop * 256 + x) * 4)]; };
+    auto near = [](const uint8_t* p, float r, float g, float b) {
+        return std::fabs(p[0] - r * 255.0f) <= 1.0f && std::fabs(p[1] - g * 255.0f) <= 1.0f && std::fabs(p[2] - b * 255.0f) <= 1.0f;
+    };
+    // The bar over the whole top row, over the inset camera's clear colour at the right too.
+    for (int x : {0, 100, 200, 255})
+        for (int y : {0, 11})
+            EXPECT_TRUE(near(at(x, y), 0.9f, 0.3f, 0.1f)) << x << "," << y;
+    EXPECT_FALSE(near(at(100, 12), 0.9f, 0.3f, 0.1f));
+    // The faded square: half its blue over the main camera's clear colour (0.1, 0.1, 0.15).
+    EXPECT_TRUE(near(at(10, 20), 0.05f, 0.05f, 0.575f)) << int(at(10, 20)[0]) << " " << int(at(10, 20)[1]) << " " << int(at(10, 20)[2]);
+    // The clipped square: green to its middle, the clear colour after it.
+    EXPECT_TRUE(near(at(28, 20), 0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(near(at(37, 20), 0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(near(at(38, 20), 0.1f, 0.1f, 0.15f));
+    EXPECT_TRUE(near(at(47, 20), 0.1f, 0.1f, 0.15f));
     std::filesystem::remove_all(folder);
 }
 
