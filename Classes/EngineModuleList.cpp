@@ -5,6 +5,7 @@
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/TextRendering/FontFreeType.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
+#include "Runtime/UI/CanvasModule.h"
 #include "Classes/Velmo/ShellPaths.h"
 
 void RegisterPlayerEngineModules(EngineEventHooks& hooks)
@@ -15,4 +16,5 @@ void RegisterPlayerEngineModules(EngineEventHooks& hooks)
     RegisterTextRenderingModule(hooks);
     // The plug-in registry sets itself up at start-up once it is part of the program.
     (void)GetPluginInterfaceRegistry();
+    RegisterCanvasModule(hooks);
 }

@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/ShaderModule.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/UI/Bindings/CanvasBindings.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // Mesa's software rasteriser and its LLVM code generator leave blocks of their own at exit now and then (their worker
@@ -65,6 +66,8 @@ int main(int argc, const char** argv)
     InstallTextBindings();
     // The managed AudioClip and AudioSource classes' internal calls.
     InstallAudioBindings();
+    // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
+    InstallCanvasBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

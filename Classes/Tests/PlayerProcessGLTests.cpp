@@ -92,8 +92,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "-> level 1: ", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 10 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset), 27 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 11 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, HUD), 32 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -313,6 +313,16 @@ struct ReferencePicture
             Hex(place[0], place[1], kTileViewCentreScale, kTileViewCentreTint, false, 0);
         }
     }
+    // The HUD canvas (an overlay, drawn over every camera, one canvas pixel a screen pixel): its bar along the top
+    // 12 pixels, the square under the half-alpha group 20 pixels square at (4, 16) from the top left, the clipped
+    // square at (28, 16) shown over its left 10 pixels.
+    void Hud()
+    {
+        Fill(0, kSize - 12, kSize, kSize, kHudBar[0], kHudBar[1], kHudBar[2], 1.0f);
+        Fill(4, kSize - 36, 24, kSize - 16, 0.0f, 0.0f, 1.0f, 0.5f);
+        Fill(28, kSize - 36, 38, kSize - 16, 0.0f, 1.0f, 0.0f, 1.0f);
+    }
+    static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -380,6 +390,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // The hidden-layer quad and the one outside the view leave no pixel; the inset's quad covers
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
+    reference.Hud();
 
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
@@ -404,6 +415,40 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     }
     // The board draws a good part of its 16 tiles of 16 x 16 pixels (hexagons, some masked).
     EXPECT_GT(reference.boardPixels, 1500);
+    std::filesystem::remove_all(folder);
+}
+
+// The first scene's HUD canvas: its script gives its three canvas renderers quads and hears willRenderCanvases; the
+// overlay is drawn after both cameras, its group halves the square's alpha and its clip rectangle cuts the second
+// square at its middle.
+TEST(PlayerProcess, TheHudCanvasDrawsOverTheCamerasWithItsGroupAndClip)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/hud.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "HUD canvas gave quads to 3 canvas renderers").size(), 1u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "HUD canvas heard willRenderCanvases").size(), 1u) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int yFromTop) { return &pixels[size_t((yFromTop * 256 + x) * 4)]; };
+    auto near = [](const uint8_t* p, float r, float g, float b) {
+        return std::fabs(p[0] - r * 255.0f) <= 1.0f && std::fabs(p[1] - g * 255.0f) <= 1.0f && std::fabs(p[2] - b * 255.0f) <= 1.0f;
+    };
+    // The bar over the whole top row, over the inset camera's clear colour at the right too.
+    for (int x : {0, 100, 200, 255})
+        for (int y : {0, 11})
+            EXPECT_TRUE(near(at(x, y), 0.9f, 0.3f, 0.1f)) << x << "," << y;
+    EXPECT_FALSE(near(at(100, 12), 0.9f, 0.3f, 0.1f));
+    // The faded square: half its blue over the main camera's clear colour (0.1, 0.1, 0.15).
+    EXPECT_TRUE(near(at(10, 20), 0.05f, 0.05f, 0.575f)) << int(at(10, 20)[0]) << " " << int(at(10, 20)[1]) << " " << int(at(10, 20)[2]);
+    // The clipped square: green to its middle, the clear colour after it.
+    EXPECT_TRUE(near(at(28, 20), 0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(near(at(37, 20), 0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(near(at(38, 20), 0.1f, 0.1f, 0.15f));
+    EXPECT_TRUE(near(at(47, 20), 0.1f, 0.1f, 0.15f));
     std::filesystem::remove_all(folder);
 }
 
@@ -654,12 +699,12 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 27 game objects and two for each view (its root and the child); only the roots carry the
-    // suffix; the prefab's own script never wakes, each view's once.
+    // The first scene's 32 game objects (five of them the HUD canvas's) and two for each view (its root and the
+    // child); only the roots carry the suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "33 game objects in the scene, 3 tile-view Awake calls"),
+                            "38 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 

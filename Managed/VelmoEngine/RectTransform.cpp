@@ -6,3 +6,20 @@
 void VelmoEngine_RectTransform_SendReapplyDrivenProperties(VelmoEngine_RectTransform*, const VmMethodRecord*)
 {
 }
+
+VelmoEngine_Rect VelmoEngine_RectTransform_get_rect(VelmoEngine_RectTransform* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Rect value{};
+    VelmoEngine_RectTransform_INTERNAL_get_rect(receiver, &value, nullptr);
+    return value;
+}
+
+void VelmoEngine_RectTransform_set_anchorMin(VelmoEngine_RectTransform* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+{
+    VelmoEngine_RectTransform_INTERNAL_set_anchorMin(receiver, &value, nullptr);
+}
+
+void VelmoEngine_RectTransform_set_anchorMax(VelmoEngine_RectTransform* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+{
+    VelmoEngine_RectTransform_INTERNAL_set_anchorMax(receiver, &value, nullptr);
+}

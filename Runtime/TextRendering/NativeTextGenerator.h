@@ -4,7 +4,7 @@
 #include <cstdint>
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
-#include "Runtime/TextRendering/UIVertex.h"
+#include "Runtime/UI/UIVertex.h"
 
 class Font;
 

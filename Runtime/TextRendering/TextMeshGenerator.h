@@ -9,7 +9,7 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/TextRendering/CharacterInfo.h"
 #include "Runtime/TextRendering/RichText.h"
-#include "Runtime/TextRendering/UIVertex.h"
+#include "Runtime/UI/UIVertex.h"
 
 class Font;
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Math/EulerAngles.h"
@@ -16,6 +17,9 @@
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteMask.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
@@ -30,7 +34,9 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup";
+// Object fields that make the object's transform a rect transform.
+constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
 // One block's object as made, for references and the second pass.
 struct MadeBlock
@@ -125,7 +131,11 @@ private:
             case TextBlock::kObject:
             {
                 GameObject* gameObject = Produce<GameObject>();
-                Transform* transform = Produce<Transform>();
+                bool rect = false;
+                for (const TextField& field : block.fields)
+                    for (const char* name : kRectFields)
+                        rect = rect || field.name == name;
+                Transform* transform = rect ? Produce<UI::RectTransform>() : Produce<Transform>();
                 gameObject->AttachComponentQuiet(transform);
                 gameObject->SetObjectName(block.name.c_str());
                 gameObject->SetActive(true);
@@ -149,6 +159,12 @@ private:
                     made.object = Produce<GUILayer>();
                 else if (block.className == "CircleCollider2D")
                     made.object = Produce<CircleCollider2D>();
+                else if (block.className == "Canvas")
+                    made.object = Produce<UI::Canvas>();
+                else if (block.className == "CanvasRenderer")
+                    made.object = Produce<UI::CanvasRenderer>();
+                else if (block.className == "CanvasGroup")
+                    made.object = Produce<UI::CanvasGroup>();
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -368,6 +384,25 @@ private:
             transform.WriteLocalScale(Vector3f(v[0], v[1], v[2]));
             return true;
         }
+        for (const char* name : kRectFields)
+            if (field.name == name)
+            {
+                if (!Numbers(field, 2, v))
+                    return false;
+                UI::RectTransform& rect = static_cast<UI::RectTransform&>(transform);
+                const Vector2f value(v[0], v[1]);
+                if (field.name == "anchorMin")
+                    rect.SetAnchorMin(value);
+                else if (field.name == "anchorMax")
+                    rect.SetAnchorMax(value);
+                else if (field.name == "anchoredPosition")
+                    rect.SetAnchoredPosition(value);
+                else if (field.name == "sizeDelta")
+                    rect.SetSizeDelta(value);
+                else
+                    rect.SetPivot(value);
+                return true;
+            }
         if (field.name == "layer")
         {
             int64_t layer = 0;
@@ -393,7 +428,7 @@ private:
             object.SetActive(active);
             return true;
         }
-        return Fail(field.line, "an object has no field '" + field.name + "' (parent, position, rotation, scale, layer, tag, active)");
+        return Fail(field.line, "an object has no field '" + field.name + "' (parent, position, rotation, scale, layer, tag, active, anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot)");
     }
 
     bool SetRendererField(Renderer& renderer, const TextField& field, bool& handled)
@@ -445,8 +480,38 @@ private:
         return Fail(field.line, std::string("a ") + component.GetTypeRecord()->className + " has no field '" + field.name + "'");
     }
 
+    bool SetCanvasField(Object& component, const TextField& field)
+    {
+        int64_t number = 0;
+        if (component.Is<UI::Canvas>() && (field.name == "renderMode" || field.name == "sortingOrder"))
+        {
+            UI::Canvas& canvas = static_cast<UI::Canvas&>(component);
+            if (field.name == "renderMode")
+            {
+                if (!Integer(field, 0, 2, number))
+                    return false;
+                canvas.AssignStoredRenderMode(static_cast<int32_t>(number));
+                return true;
+            }
+            if (!Integer(field, -32768, 32767, number))
+                return false;
+            canvas.AssignStoredSortingOrder(static_cast<int16_t>(number));
+            return true;
+        }
+        if (component.Is<UI::CanvasGroup>() && field.name == "alpha")
+        {
+            if (field.value.kind != TextValue::kNumber || !(field.value.number >= 0.0 && field.value.number <= 1.0))
+                return Fail(field.line, "alpha needs a number from 0 to 1");
+            static_cast<UI::CanvasGroup&>(component).SetAlpha(static_cast<float>(field.value.number));
+            return true;
+        }
+        return NoField(component, field);
+    }
+
     bool SetComponentField(Object& component, const TextField& field)
     {
+        if (component.Is<UI::Canvas>() || component.Is<UI::CanvasRenderer>() || component.Is<UI::CanvasGroup>())
+            return SetCanvasField(component, field);
         if (component.Is<Camera>())
             return SetCameraField(static_cast<Camera&>(component), field);
         if (component.Is<MeshFilter>())

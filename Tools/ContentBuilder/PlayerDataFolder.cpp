@@ -63,8 +63,8 @@
 // The built-in shaders come first (written into the built-in resources under kBuiltinShaderIdentifiers);
 // the others go into the managers' file.
 const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Sprites-Default.json", "Tests-KeywordColor.json",
-                                          "Sprites-Mask.json"};
-const int kBundleShaderFileCount = 5;
+                                          "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
+const int kBundleShaderFileCount = 7;
 
 namespace
 {

@@ -121,7 +121,8 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     };
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
-         "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D)"},
+         "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, "
+         "Canvas, CanvasRenderer, CanvasGroup)"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
          "material refers to a Mesh, not a material"},

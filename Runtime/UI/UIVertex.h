@@ -1,5 +1,6 @@
 // The vertex of UI and text geometry (76 bytes): position, normal, RGBA32 colour, four texture
-// coordinate pairs and a tangent; and the per-character and per-line records of a text layout.
+// coordinate pairs and a tangent, as canvas renderers and the text layout share it; and the
+// per-character and per-line records of a text layout.
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"

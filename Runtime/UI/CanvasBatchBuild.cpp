@@ -1,0 +1,171 @@
+#include "Runtime/UI/CanvasBatchBuild.h"
+#include <algorithm>
+#include <atomic>
+#include "Runtime/Foundation/Threads/JobRanges.h"
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+
+namespace UI
+{
+// Everything one build's jobs share; freed by the wait that collects its result.
+struct CanvasBatchJob
+{
+    const CanvasElement* elements = nullptr;
+    CanvasBatchParameters parameters;
+    float canvasAlpha = 1.0f;
+    JobRange ranges[kMaxJobsPerParallelFor];
+    int rangeCount = 0;
+    dynamic_array<CanvasRenderRecord> rangeRecords[kMaxJobsPerParallelFor];
+    CanvasRecordTotals rangeTotals[kMaxJobsPerParallelFor];
+    dynamic_array<CanvasRenderRecord> records{kMemTempJobAlloc};
+    CanvasRecordTotals totals;
+    dynamic_array<CanvasRenderRecord> sorted{kMemTempJobAlloc};
+    CanvasBatchOutput output;
+    dynamic_array<uint8_t> vertices{kMemRenderer};
+    dynamic_array<uint16_t> indices{kMemRenderer};
+};
+
+namespace
+{
+std::atomic<int> s_LastJobCount{0};
+std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
+
+void RecordsJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    const JobRange& range = job.ranges[index];
+    job.rangeRecords[index].set_memory_label(kMemTempJobAlloc);
+    job.rangeRecords[index].reserve(size_t(range.count));
+    CollectCanvasRecords(job.elements, range.start, range.start + range.count, job.parameters, job.rangeRecords[index],
+                         job.rangeTotals[index]);
+}
+
+void CombineJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    size_t total = 0;
+    for (int r = 0; r < job.rangeCount; ++r)
+        total += job.rangeRecords[r].size();
+    job.records.reserve(total);
+    for (int r = 0; r < job.rangeCount; ++r)
+    {
+        for (const CanvasRenderRecord& record : job.rangeRecords[r])
+            job.records.push_back(record);
+        job.rangeRecords[r].clear();
+        const CanvasRecordTotals& t = job.rangeTotals[r];
+        job.totals.recordCount += t.recordCount;
+        job.totals.vertexCount += t.vertexCount;
+        job.totals.indexCount += t.indexCount;
+        if (t.vertexCount > 0)
+            job.totals.bounds.Encapsulate(t.bounds);
+    }
+    for (size_t i = 0; i < job.records.size(); ++i)
+        job.records[i].recordIndex = int32_t(i);
+}
+
+void SortAndBatchJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    int32_t cell = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
+    SortCanvasRecords(job.records, cell, job.sorted, nullptr);
+    BuildCanvasBatches(job.sorted.data(), int(job.sorted.size()), job.canvasAlpha, job.parameters.linear, job.output);
+}
+
+void FillJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
+    job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
+    job.indices.resize_uninitialized(size_t(job.output.indexCount));
+    FillCanvasGeometry(job.output.instances.data(), int(job.output.instances.size()), job.parameters.channelFlags,
+                       job.parameters.linear, job.vertices.data(), job.indices.data());
+    job.output.instances.clear();
+    // The sorted copies share the records' references.
+    job.sorted.clear();
+    ReleaseCanvasRecords(job.records);
+}
+}  // namespace
+
+CanvasBatchData::~CanvasBatchData()
+{
+    DropCanvasBatchData(*this);
+}
+
+void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elements, int count, int64_t vertexTotal,
+                              int64_t indexTotal, const CanvasBatchParameters& parameters, float canvasAlpha)
+{
+    WaitCanvasBatchBuild(data);
+    data.batches.clear();
+    data.drawItems.clear();
+    data.bounds = CanvasBox::Empty();
+    data.vertices.clear();
+    data.indices.clear();
+    data.channelFlags = parameters.channelFlags;
+    data.stride = CanvasVertexStride(parameters.channelFlags);
+    data.generation++;
+    if (count <= 0 || vertexTotal <= 0 || indexTotal <= 0 || elements == nullptr)
+        return;
+    CanvasBatchJob* job = new CanvasBatchJob();
+    job->elements = elements;
+    job->parameters = parameters;
+    job->canvasAlpha = canvasAlpha;
+    int jobCount = CalculateJobCountWithMinIndicesPerJob(count, std::max(1, s_ElementsPerJob.load()));
+    jobCount = std::clamp(jobCount, 1, int(kMaxJobsPerParallelFor));
+    job->rangeCount = SplitJobRanges(job->ranges, count, jobCount);
+    s_LastJobCount.store(job->rangeCount);
+    data.job = job;
+    JobWaitHandle records;
+    SubmitJobForEach(records, &RecordsJob, job, unsigned(job->rangeCount), &CombineJob);
+    JobWaitHandle sorted;
+    SubmitJobAfter(sorted, &SortAndBatchJob, job, records);
+    SubmitJobAfter(data.pending, &FillJob, job, sorted);
+}
+
+void WaitCanvasBatchBuild(CanvasBatchData& data)
+{
+    if (!data.pending.IsEmpty())
+        WaitForJobCompletion(data.pending);
+    CanvasBatchJob* job = data.job;
+    if (job == nullptr)
+        return;
+    data.job = nullptr;
+    data.batches = std::move(job->output.batches);
+    data.drawItems = std::move(job->output.drawItems);
+    data.bounds = job->output.bounds;
+    data.vertices = std::move(job->vertices);
+    data.indices = std::move(job->indices);
+    delete job;
+}
+
+void DropCanvasBatchData(CanvasBatchData& data)
+{
+    WaitCanvasBatchBuild(data);
+    data.batches.clear();
+    data.drawItems.clear();
+    data.vertices.clear();
+    data.indices.clear();
+    data.bounds = CanvasBox::Empty();
+    data.generation++;
+    if ((data.vertexBuffer != nullptr || data.indexBuffer != nullptr) && HasGfxDevice())
+    {
+        GfxDevice& device = GetGfxDevice();
+        if (data.vertexBuffer != nullptr)
+            device.DeleteBuffer(data.vertexBuffer);
+        if (data.indexBuffer != nullptr)
+            device.DeleteBuffer(data.indexBuffer);
+        data.vertexBuffer = nullptr;
+        data.indexBuffer = nullptr;
+    }
+}
+
+int GetLastCanvasBatchJobCount()
+{
+    return s_LastJobCount.load();
+}
+
+void SetCanvasElementsPerJobForTesting(int elementsPerJob)
+{
+    s_ElementsPerJob.store(elementsPerJob > 0 ? elementsPerJob : int(kCanvasElementsPerJob));
+}
+}  // namespace UI

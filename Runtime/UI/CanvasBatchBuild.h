@@ -1,0 +1,56 @@
+// A canvas's batch data and the chain of worker jobs that rebuilds it: record jobs over ranges of
+// the element list (in parallel), their combine, the depth-and-sort job, the batch job and the fill
+// of the canvas's vertex and index bytes. The main thread waits on the chain before it touches the
+// element list, reads the result or starts another build.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Threads/JobTypes.h"
+#include "Runtime/UI/CanvasBatchStages.h"
+
+class GfxBuffer;
+
+namespace UI
+{
+struct CanvasBatchJob;
+
+struct CanvasBatchData
+{
+    CanvasBatchData() = default;
+    CanvasBatchData(const CanvasBatchData&) = delete;
+    CanvasBatchData& operator=(const CanvasBatchData&) = delete;
+    ~CanvasBatchData();
+
+    dynamic_array<CanvasBatch> batches{kMemRenderer};
+    dynamic_array<CanvasDrawItem> drawItems{kMemRenderer};
+    CanvasBox bounds = CanvasBox::Empty();
+    // The whole canvas's geometry as the device receives it (stride CanvasVertexStride(channelFlags)).
+    dynamic_array<uint8_t> vertices{kMemRenderer};
+    dynamic_array<uint16_t> indices{kMemRenderer};
+    int32_t channelFlags = 0;
+    uint32_t stride = 24;
+    // Bumped by every finished build; drawing uploads the bytes again when it changed.
+    uint32_t generation = 0;
+    // Device copies, made and refreshed by the drawing code.
+    GfxBuffer* vertexBuffer = nullptr;
+    GfxBuffer* indexBuffer = nullptr;
+    uint32_t uploadedGeneration = 0;
+
+    JobWaitHandle pending;
+    CanvasBatchJob* job = nullptr;
+};
+
+// Starts a rebuild from count elements (they must stay unchanged until the wait). With no element,
+// vertex or index the result is empty at once.
+void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elements, int count, int64_t vertexTotal,
+                              int64_t indexTotal, const CanvasBatchParameters& parameters, float canvasAlpha);
+// Waits for the pending build and moves its result into the data.
+void WaitCanvasBatchBuild(CanvasBatchData& data);
+// Waits, then empties batches, items, bytes and bounds and deletes the device buffers.
+void DropCanvasBatchData(CanvasBatchData& data);
+// How many elements one records job takes at least.
+enum { kCanvasElementsPerJob = 1024 };
+// The number of record jobs of the last build (tests and benchmarks).
+int GetLastCanvasBatchJobCount();
+// Overrides the elements per records job (0 restores 1024): benchmarks split small canvases too.
+void SetCanvasElementsPerJobForTesting(int elementsPerJob);
+}  // namespace UI

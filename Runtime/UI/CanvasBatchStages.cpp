@@ -1,0 +1,590 @@
+#include "Runtime/UI/CanvasBatchStages.h"
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+#include "Runtime/Foundation/Logging/LogAssert.h"
+
+namespace UI
+{
+namespace
+{
+const float kInfinity = std::numeric_limits<float>::infinity();
+
+bool IsFiniteBox(const CanvasBox& box)
+{
+    return IsFinite(box.min) && IsFinite(box.max);
+}
+
+// A record with a range outside its mesh, or an index outside its own vertex range, would make the
+// fill read past the mesh's arrays or write indices outside its draw item.
+bool SubMeshFitsMesh(const SubMesh& subMesh, const SharedMeshData& mesh)
+{
+    uint64_t vertexEnd = uint64_t(subMesh.firstVertex) + subMesh.vertexCount;
+    uint64_t indexEnd = uint64_t(subMesh.firstByte / 2) + subMesh.indexCount;
+    if ((subMesh.firstByte & 1) != 0 || vertexEnd > mesh.GetVertexCount() || indexEnd > mesh.GetIndexCount() ||
+        !mesh.HasVertexData() || !mesh.vertexData.GetChannel(kShaderChannelVertex).IsValid())
+        return false;
+    const uint16_t* indices = mesh.GetIndices() + subMesh.firstByte / 2;
+    for (uint32_t i = 0; i < subMesh.indexCount; ++i)
+        if (indices[i] < subMesh.firstVertex || indices[i] >= vertexEnd)
+            return false;
+    return true;
+}
+
+std::atomic<bool> s_OversizeWarned{false};
+
+void WarnOversizeOnce()
+{
+    if (!s_OversizeWarned.exchange(true))
+        VELMO_LOG_WARNING("A canvas record has more than 65535 vertices and is not drawn.");
+}
+
+void CopyCommon(const CanvasElement& element, CanvasRenderRecord& record)
+{
+    record.localToCanvas = element.localToCanvas;
+    record.rectA = element.rectA;
+    record.rectB = element.rectB;
+    record.canvasBounds = element.canvasBounds;
+    record.color = element.color;
+    record.groupAlpha = element.groupAlpha;
+    record.clipRect = element.clipRect;
+    record.alphaTexture = element.alphaTexture;
+    record.clip = element.clip;
+    record.nestedCanvas = element.nestedCanvas;
+    // Bounds that are not finite cover no cell of the depth grid: such a record is ordered strictly
+    // by hierarchy, as a rotated one is.
+    record.flat = element.flat && IsFiniteBox(element.canvasBounds) ? 1 : 0;
+}
+
+bool MaterialExists(const CanvasBatchParameters& parameters, int32_t material)
+{
+    if (material == 0)
+        return false;
+    return parameters.materialExists == nullptr || parameters.materialExists(material);
+}
+}  // namespace
+
+CanvasBox CanvasBox::Empty()
+{
+    return CanvasBox{Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity)};
+}
+
+bool CanvasBox::IsEmpty() const
+{
+    return (min.x == kInfinity && min.y == kInfinity && min.z == kInfinity) ||
+           (max.x == -kInfinity && max.y == -kInfinity && max.z == -kInfinity);
+}
+
+void CanvasBox::Encapsulate(const CanvasBox& other)
+{
+    min = Vector3f(std::min(min.x, other.min.x), std::min(min.y, other.min.y), std::min(min.z, other.min.z));
+    max = Vector3f(std::max(max.x, other.max.x), std::max(max.y, other.max.y), std::max(max.z, other.max.z));
+}
+
+void UpdateElementCanvasBounds(CanvasElement& element)
+{
+    CanvasBox box = CanvasBox::Empty();
+    if (!element.localBounds.IsEmpty())
+    {
+        const Vector3f& a = element.localBounds.min;
+        const Vector3f& b = element.localBounds.max;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            Vector3f p((corner & 1) ? b.x : a.x, (corner & 2) ? b.y : a.y, (corner & 4) ? b.z : a.z);
+            Vector3f q = element.localToCanvas.MultiplyPoint3(p);
+            box.Encapsulate(CanvasBox{q, q});
+        }
+    }
+    element.canvasBounds = box;
+    element.rectA = Vector4f(box.min.x, box.min.y, -box.max.x, -box.max.y);
+    element.rectB = Vector4f(box.max.x, box.max.y, -box.min.x, -box.min.y);
+    element.flat = std::fabs(box.min.z) <= 0.001f && std::fabs(box.max.z) <= 0.001f ? 1 : 0;
+}
+
+uint32_t CanvasVertexStride(int32_t channelFlags)
+{
+    uint32_t stride = 24;
+    if (channelFlags & kCanvasChannelNormal)
+        stride += 12;
+    for (int32_t flag : {kCanvasChannelTexCoord1, kCanvasChannelTexCoord2, kCanvasChannelTexCoord3})
+        if (channelFlags & flag)
+            stride += 8;
+    if (channelFlags & kCanvasChannelTangent)
+        stride += 16;
+    return stride;
+}
+
+uint32_t CanvasVertexChannelMask(int32_t channelFlags)
+{
+    uint32_t mask = (1u << kShaderChannelVertex) | (1u << kShaderChannelColor) | (1u << kShaderChannelTexCoord0);
+    if (channelFlags & kCanvasChannelNormal)
+        mask |= 1u << kShaderChannelNormal;
+    if (channelFlags & kCanvasChannelTexCoord1)
+        mask |= 1u << kShaderChannelTexCoord1;
+    if (channelFlags & kCanvasChannelTexCoord2)
+        mask |= 1u << kShaderChannelTexCoord2;
+    if (channelFlags & kCanvasChannelTexCoord3)
+        mask |= 1u << kShaderChannelTexCoord3;
+    if (channelFlags & kCanvasChannelTangent)
+        mask |= 1u << kShaderChannelTangent;
+    return mask;
+}
+
+void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals)
+{
+    for (int e = begin; e < end; ++e)
+    {
+        const CanvasElement& element = elements[e];
+        if (element.nestedCanvas)
+        {
+            CanvasRenderRecord record;
+            CopyCommon(element, record);
+            record.material = 0;
+            record.valid = 1;
+            records.push_back(record);
+            totals.recordCount++;
+            continue;
+        }
+        if (element.cull || element.mesh == nullptr)
+            continue;
+        if (parameters.screenSpace && !(element.canvasBounds.max.x - element.canvasBounds.min.x > 0.0f &&
+                                        element.canvasBounds.max.y - element.canvasBounds.min.y > 0.0f))
+            continue;
+        if (!(element.color.a > 0.0f) || !(element.groupAlpha > 0.0f))
+            continue;
+        int materialCount = std::clamp(element.materialCount, 0, int(kCanvasMaxSubMeshes));
+        for (int k = 0; k < materialCount; ++k)
+        {
+            const SubMesh& subMesh = element.subMeshes[k];
+            if (subMesh.vertexCount == 0 || subMesh.indexCount == 0 || !MaterialExists(parameters, element.materials[k]))
+                continue;
+            if (!SubMeshFitsMesh(subMesh, *element.mesh))
+                continue;
+            if (subMesh.vertexCount > kCanvasMaxDrawItemVertices)
+            {
+                WarnOversizeOnce();
+                continue;
+            }
+            CanvasRenderRecord record;
+            CopyCommon(element, record);
+            record.material = element.materials[k];
+            record.textureID = element.textureID;
+            record.alphaTextureID = element.alphaTextureID;
+            record.texelSize = element.texelSize;
+            record.mesh = element.mesh;
+            record.mesh->AddRef();
+            record.subMesh = subMesh;
+            record.valid = 1;
+            records.push_back(record);
+            totals.recordCount++;
+            totals.vertexCount += subMesh.vertexCount;
+            totals.indexCount += subMesh.indexCount;
+            if (IsFiniteBox(record.canvasBounds))
+                totals.bounds.Encapsulate(record.canvasBounds);
+        }
+    }
+}
+
+void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records)
+{
+    for (CanvasRenderRecord& record : records)
+        if (record.mesh != nullptr)
+        {
+            record.mesh->Release();
+            record.mesh = nullptr;
+        }
+    records.clear();
+}
+
+int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize)
+{
+    float product = std::max(width, height) * bucketSize;
+    if (!(product > 0.0f))
+        product = 0.0f;   // NaN and negatives
+    product = std::min(product, 2147483520.0f);
+    return std::max(1, int32_t(product));
+}
+
+int32_t CanvasBuildCellSize(int32_t canvasCellSize, float bucketSize, const CanvasBox& recordBounds)
+{
+    if (recordBounds.IsEmpty())
+        return std::max(canvasCellSize, 120);
+    float side = std::max(recordBounds.max.x - recordBounds.min.x, recordBounds.max.y - recordBounds.min.y);
+    float product = side * bucketSize;
+    if (!(product > 0.0f))
+        product = 0.0f;
+    product = std::min(product, 2147483520.0f);
+    return std::max({canvasCellSize, int32_t(product), 1});
+}
+
+bool CanCanvasRecordsBatch(const CanvasRenderRecord& older, const CanvasRenderRecord& newer)
+{
+    if (!newer.flat || newer.nestedCanvas || older.nestedCanvas)
+        return false;
+    if (older.material != newer.material || older.clip != newer.clip || older.textureID != newer.textureID ||
+        older.alphaTexture != newer.alphaTexture || older.alphaTextureID != newer.alphaTextureID)
+        return false;
+    if (newer.clip)
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(older.clipRect[i] - newer.clipRect[i]) > 1e-6f)
+                return false;
+    return true;
+}
+
+namespace
+{
+// A record already placed in a cell of the depth grid.
+struct GridEntry
+{
+    int32_t record;
+    int32_t depth;   // relative to the grid's base depth
+};
+
+// Strict overlap of two rectangles from their packings: touching edges do not overlap.
+inline bool RectsOverlap(const CanvasRenderRecord& a, const CanvasRenderRecord& b)
+{
+    return a.rectA.x < b.rectB.x && a.rectA.y < b.rectB.y && a.rectA.z < b.rectB.z && a.rectA.w < b.rectB.w;
+}
+
+// Beyond this many cells a record is ordered by hierarchy: a huge or degenerate rectangle must not
+// make the grid walk billions of cells.
+const int64_t kMaxCellsPerRecord = 4096;
+
+struct CellRange
+{
+    int64_t x0, x1, y0, y1;   // half-open
+    bool ok;
+};
+
+CellRange CellsOf(const CanvasRenderRecord& record, int32_t cellSize)
+{
+    double cell = double(cellSize);
+    double x0 = std::floor(double(record.canvasBounds.min.x) / cell);
+    double x1 = std::ceil(double(record.canvasBounds.max.x) / cell);
+    double y0 = std::floor(double(record.canvasBounds.min.y) / cell);
+    double y1 = std::ceil(double(record.canvasBounds.max.y) / cell);
+    if (!(x1 - x0 >= 0.0) || !(y1 - y0 >= 0.0) || (x1 - x0) * (y1 - y0) > double(kMaxCellsPerRecord) ||
+        std::fabs(x0) > 2e9 || std::fabs(y0) > 2e9 || std::fabs(x1) > 2e9 || std::fabs(y1) > 2e9)
+        return CellRange{0, 0, 0, 0, false};
+    return CellRange{int64_t(x0), int64_t(x1), int64_t(y0), int64_t(y1), true};
+}
+
+inline uint64_t CellKey(int64_t x, int64_t y)
+{
+    return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
+}
+}  // namespace
+
+void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t cellSize,
+                       dynamic_array<CanvasRenderRecord>& sorted, dynamic_array<int32_t>* depths)
+{
+    const int count = int(records.size());
+    dynamic_array<CanvasSortKey> keys(kMemTempJobAlloc);
+    keys.reserve(count);
+    std::unordered_map<uint64_t, dynamic_array<GridEntry>> grid;
+    int32_t maxDepth = 0;
+    int32_t base = 0;
+    bool gridDirty = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasRenderRecord& record = records[i];
+        int32_t depth;
+        CellRange cells = record.flat && !record.nestedCanvas ? CellsOf(record, cellSize) : CellRange{0, 0, 0, 0, false};
+        if (cells.ok)
+        {
+            if (gridDirty)
+            {
+                grid.clear();
+                gridDirty = false;
+            }
+            int32_t highest = 0;
+            for (int64_t x = cells.x0; x < cells.x1; ++x)
+                for (int64_t y = cells.y0; y < cells.y1; ++y)
+                {
+                    auto found = grid.find(CellKey(x, y));
+                    if (found == grid.end())
+                        continue;
+                    int32_t h = -1;
+                    bool blocked = false;
+                    for (const GridEntry& entry : found->second)
+                    {
+                        const CanvasRenderRecord& other = records[entry.record];
+                        if (!RectsOverlap(record, other))
+                            continue;
+                        bool batches = CanCanvasRecordsBatch(other, record);
+                        if (entry.depth > h)
+                        {
+                            h = entry.depth;
+                            blocked = !batches;
+                        }
+                        else if (entry.depth == h && !batches)
+                            blocked = true;
+                    }
+                    if (h >= 0)
+                        highest = std::max(highest, h + (blocked ? 1 : 0));
+                }
+            for (int64_t x = cells.x0; x < cells.x1; ++x)
+                for (int64_t y = cells.y0; y < cells.y1; ++y)
+                    grid[CellKey(x, y)].push_back(GridEntry{i, highest});
+            depth = base + highest;
+            maxDepth = std::max(maxDepth, depth);
+        }
+        else
+        {
+            depth = maxDepth + 1;
+            maxDepth = depth;
+            base = depth + 1;
+            gridDirty = true;
+        }
+        keys.push_back(CanvasSortKey{i, depth, record.material, uint32_t(record.textureID)});
+    }
+    if (depths != nullptr)
+    {
+        depths->resize_uninitialized(count);
+        for (const CanvasSortKey& key : keys)
+            (*depths)[key.recordIndex] = key.depth;
+    }
+    std::sort(keys.begin(), keys.end(), [](const CanvasSortKey& a, const CanvasSortKey& b) {
+        if (a.depth != b.depth)
+            return a.depth < b.depth;
+        if (a.material != b.material)
+            return a.material < b.material;
+        if (a.texture != b.texture)
+            return a.texture < b.texture;
+        return a.recordIndex < b.recordIndex;
+    });
+    sorted.clear();
+    sorted.reserve(count);
+    for (const CanvasSortKey& key : keys)
+        sorted.push_back(records[key.recordIndex]);
+}
+
+float CanvasGammaToLinear(float value)
+{
+    if (value <= 0.04045f)
+        return value / 12.92f;
+    if (value < 1.0f)
+        return std::pow((value + 0.055f) / 1.055f, 2.4f);
+    if (value == 1.0f)
+        return 1.0f;
+    return std::pow(value, 2.2f);
+}
+
+namespace
+{
+bool SameDrawItem(const CanvasRenderRecord& first, const CanvasRenderRecord& record)
+{
+    if (first.clip != record.clip || first.textureID != record.textureID || first.alphaTexture != record.alphaTexture ||
+        first.alphaTextureID != record.alphaTextureID)
+        return false;
+    if (record.clip)
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(first.clipRect[i] - record.clipRect[i]) > 1e-6f)
+                return false;
+    return true;
+}
+
+CanvasDrawProperties PropertiesOf(const CanvasRenderRecord& record)
+{
+    CanvasDrawProperties p;
+    p.mainTex = record.textureID;
+    p.mainTexTexelSize = record.texelSize;
+    p.alphaTex = record.alphaTextureID;
+    p.textureSampleAdd = record.alphaTexture ? Vector4f(1, 1, 1, 0) : Vector4f(0, 0, 0, 0);
+    p.useClipRect = record.clip ? 1.0f : 0.0f;
+    const Vector4f& c = record.clipRect;
+    p.clipRect = record.clip ? Vector4f(c.x, c.y, c.x + c.z, c.y + c.w) : Vector4f(-kInfinity, -kInfinity, kInfinity, kInfinity);
+    return p;
+}
+}  // namespace
+
+void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canvasAlpha, bool linear, CanvasBatchOutput& output)
+{
+    output.batches.clear();
+    output.drawItems.clear();
+    output.instances.clear();
+    output.bounds = CanvasBox::Empty();
+    output.vertexCount = 0;
+    output.indexCount = 0;
+    float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
+    int i = 0;
+    while (i < count)
+    {
+        const CanvasRenderRecord& opener = sorted[i];
+        CanvasBatch batch;
+        batch.firstDrawItem = int32_t(output.drawItems.size());
+        if (opener.nestedCanvas)
+        {
+            batch.nestedCanvas = 1;
+            output.batches.push_back(batch);
+            ++i;
+            continue;
+        }
+        batch.material = opener.material;
+        int itemFirst = -1;
+        while (i < count && !sorted[i].nestedCanvas && sorted[i].material == batch.material)
+        {
+            const CanvasRenderRecord& record = sorted[i];
+            if (itemFirst < 0 || !SameDrawItem(sorted[itemFirst], record) ||
+                output.drawItems.back().range.vertexCount + int64_t(record.subMesh.vertexCount) > kCanvasMaxDrawItemVertices)
+            {
+                CanvasDrawItem item;
+                item.properties = PropertiesOf(record);
+                item.range.topology = 0;
+                item.range.firstIndexByte = int32_t(output.indexCount * 2);
+                item.range.baseVertex = int32_t(output.vertexCount);
+                output.drawItems.push_back(item);
+                itemFirst = i;
+            }
+            CanvasDrawItem& item = output.drawItems.back();
+            CanvasGeometryInstance instance;
+            instance.mesh = record.mesh;
+            instance.firstVertex = record.subMesh.firstVertex;
+            instance.vertexCount = record.subMesh.vertexCount;
+            instance.firstIndexByte = record.subMesh.firstByte;
+            instance.indexCount = record.subMesh.indexCount;
+            instance.localToCanvas = record.localToCanvas;
+            ColorRGBAf tint = record.color;
+            if (linear)
+            {
+                tint.r = CanvasGammaToLinear(tint.r);
+                tint.g = CanvasGammaToLinear(tint.g);
+                tint.b = CanvasGammaToLinear(tint.b);
+            }
+            // The canvas colour is white: its red, green and blue stay 1 in either colour space.
+            instance.color = ColorRGBAf(tint.r, tint.g, tint.b, alpha * record.color.a * record.groupAlpha);
+            instance.baseVertex = item.range.baseVertex;
+            instance.valid = 1;
+            output.instances.push_back(instance);
+            item.range.indexCount += int32_t(record.subMesh.indexCount);
+            item.range.vertexCount += int32_t(record.subMesh.vertexCount);
+            output.vertexCount += record.subMesh.vertexCount;
+            output.indexCount += record.subMesh.indexCount;
+            if (IsFiniteBox(record.canvasBounds))
+                output.bounds.Encapsulate(record.canvasBounds);
+            ++i;
+        }
+        batch.drawItemCount = int32_t(output.drawItems.size()) - batch.firstDrawItem;
+        output.batches.push_back(batch);
+    }
+}
+
+namespace
+{
+struct ChannelReader
+{
+    const uint8_t* data = nullptr;
+    uint32_t stride = 0;
+    uint8_t format = 0;
+    uint8_t dimension = 0;
+
+    ChannelReader(const VertexData& vertices, int channel)
+    {
+        const ChannelInfo& info = vertices.GetChannel(channel);
+        if (!info.IsValid())
+            return;
+        ConstStrideIterator it = vertices.ChannelAccessConst(channel, 0);
+        data = it.pointer;
+        stride = it.stride;
+        format = info.format;
+        dimension = info.dimension;
+    }
+    // Float components (up to n) of vertex v, the rest left as given.
+    void ReadFloats(uint32_t v, float* out, int n) const
+    {
+        if (data == nullptr || format != kChannelFormatFloat)
+            return;
+        const float* p = reinterpret_cast<const float*>(data + size_t(v) * stride);
+        for (int i = 0; i < n && i < dimension; ++i)
+            out[i] = p[i];
+    }
+};
+
+inline void WriteFloats(uint8_t*& out, const float* values, int n)
+{
+    std::memcpy(out, values, sizeof(float) * size_t(n));
+    out += sizeof(float) * size_t(n);
+}
+}  // namespace
+
+void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int32_t channelFlags, bool linear,
+                        uint8_t* vertices, uint16_t* indices)
+{
+    uint32_t bufferVertex = 0;
+    uint8_t* out = vertices;
+    uint16_t* outIndex = indices;
+    for (int n = 0; n < count; ++n)
+    {
+        const CanvasGeometryInstance& instance = instances[n];
+        if (!instance.valid || instance.mesh == nullptr)
+            continue;
+        const VertexData& data = instance.mesh->vertexData;
+        ChannelReader position(data, kShaderChannelVertex), normal(data, kShaderChannelNormal), color(data, kShaderChannelColor),
+            tangent(data, kShaderChannelTangent);
+        ChannelReader uv[4] = {ChannelReader(data, kShaderChannelTexCoord0), ChannelReader(data, kShaderChannelTexCoord1),
+                               ChannelReader(data, kShaderChannelTexCoord2), ChannelReader(data, kShaderChannelTexCoord3)};
+        const Matrix4x4f& m = instance.localToCanvas;
+        for (uint32_t v = instance.firstVertex; v < instance.firstVertex + instance.vertexCount; ++v)
+        {
+            float p[3] = {0, 0, 0};
+            position.ReadFloats(v, p, 3);
+            Vector3f q = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
+            WriteFloats(out, &q.x, 3);
+            if (channelFlags & kCanvasChannelNormal)
+            {
+                float nrm[3] = {0, 0, -1};
+                normal.ReadFloats(v, nrm, 3);
+                Vector3f r = m.MultiplyVector3(Vector3f(nrm[0], nrm[1], nrm[2]));
+                WriteFloats(out, &r.x, 3);
+            }
+            ColorRGBAf c(1, 1, 1, 1);
+            if (color.data != nullptr && color.format == kChannelFormatColor && color.dimension >= 4)
+            {
+                const uint8_t* b = color.data + size_t(v) * color.stride;
+                c = ColorRGBAf(b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f, b[3] / 255.0f);
+            }
+            else if (color.data != nullptr && color.format == kChannelFormatFloat)
+            {
+                float f[4] = {1, 1, 1, 1};
+                color.ReadFloats(v, f, 4);
+                c = ColorRGBAf(f[0], f[1], f[2], f[3]);
+            }
+            if (linear)
+            {
+                c.r = CanvasGammaToLinear(c.r);
+                c.g = CanvasGammaToLinear(c.g);
+                c.b = CanvasGammaToLinear(c.b);
+            }
+            ColorRGBA32 packed = PackColorToRGBA32(
+                ColorRGBAf(c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b, c.a * instance.color.a));
+            std::memcpy(out, &packed, 4);
+            out += 4;
+            for (int t = 0; t < 4; ++t)
+            {
+                if (t > 0 && !(channelFlags & (1 << (t - 1))))
+                    continue;
+                float st[2] = {0, 0};
+                uv[t].ReadFloats(v, st, 2);
+                WriteFloats(out, st, 2);
+            }
+            if (channelFlags & kCanvasChannelTangent)
+            {
+                float tg[4] = {1, 0, 0, -1};
+                tangent.ReadFloats(v, tg, 4);
+                Vector3f r = m.MultiplyVector3(Vector3f(tg[0], tg[1], tg[2]));
+                float w[4] = {r.x, r.y, r.z, tg[3]};
+                WriteFloats(out, w, 4);
+            }
+        }
+        const uint16_t* source = instance.mesh->GetIndices() + instance.firstIndexByte / 2;
+        int64_t offset = int64_t(bufferVertex) - int64_t(instance.firstVertex) - int64_t(instance.baseVertex);
+        for (uint32_t i = 0; i < instance.indexCount; ++i)
+            *outIndex++ = uint16_t(offset + source[i]);
+        bufferVertex += instance.vertexCount;
+    }
+}
+}  // namespace UI

@@ -1,0 +1,67 @@
+// The stages of a canvas batch build, each a plain function over arrays so that the jobs of
+// CanvasBatchBuild.h run them on workers and tests run them alone: records from elements, depths
+// from the depth grid and the sort, batches and draw items, and the vertex and index fill.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/UI/CanvasBatchTypes.h"
+
+namespace UI
+{
+// Whether a material instance id names a live material.
+typedef bool (*CanvasMaterialExists)(int32_t materialID);
+
+struct CanvasBatchParameters
+{
+    bool screenSpace = true;           // render mode is not world space
+    float bucketSize = 0.1f;           // the root's m_SortingBucketNormalizedSize, 0 taken as 0.1
+    int32_t canvasCellSize = 120;      // from the canvas's rectangle (CanvasCellSizeFromRect)
+    int32_t channelFlags = 0;          // the canvas's m_AdditionalShaderChannelsFlag
+    bool linear = false;               // active colour space is linear
+    CanvasMaterialExists materialExists = nullptr;   // null: every non-zero id exists
+};
+
+// Records of elements [begin, end): one per drawn submesh (a placeholder gives one), each holding a
+// mesh reference. Records that cannot be drawn are left out; so is a record of more than 65,535
+// vertices (warned once per process) and one whose submesh or indices reach outside its mesh.
+void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals);
+// Drops the mesh references records hold.
+void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records);
+
+// Larger side of the canvas rectangle times the bucket size, truncated, clamped to 2147483520 and
+// raised to 1 (a NaN product counts as 0).
+int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize);
+// The build's cell: the larger of the canvas's and the bucket size times the larger side of the
+// records' bounds (120 when they are empty).
+int32_t CanvasBuildCellSize(int32_t canvasCellSize, float bucketSize, const CanvasBox& recordBounds);
+
+// Depths through the depth grid (overlapping records that cannot share a draw keep their order),
+// then the records in (depth, material, texture, record index) order. depths (optional) receives
+// each input record's depth. The sorted copies share the records' mesh references.
+void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t cellSize,
+                       dynamic_array<CanvasRenderRecord>& sorted, dynamic_array<int32_t>* depths);
+
+// Whether a newer record can share a draw with an older one.
+bool CanCanvasRecordsBatch(const CanvasRenderRecord& older, const CanvasRenderRecord& newer);
+
+struct CanvasBatchOutput
+{
+    dynamic_array<CanvasBatch> batches{kMemRenderer};
+    dynamic_array<CanvasDrawItem> drawItems{kMemRenderer};
+    dynamic_array<CanvasGeometryInstance> instances{kMemTempJobAlloc};
+    CanvasBox bounds = CanvasBox::Empty();
+    int64_t vertexCount = 0;
+    int64_t indexCount = 0;
+};
+// Batches of one material and draw items of one texture and clip rectangle over the sorted records.
+void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canvasAlpha, bool linear, CanvasBatchOutput& output);
+
+// Writes every valid instance's vertices (CanvasVertexStride bytes each) and its indices, rebased to
+// its draw item. The buffers hold the instances' vertex and index totals.
+void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int32_t channelFlags, bool linear,
+                        uint8_t* vertices, uint16_t* indices);
+
+// sRGB to linear for one channel as the canvas converts colours.
+float CanvasGammaToLinear(float value);
+}  // namespace UI

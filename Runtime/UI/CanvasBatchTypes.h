@@ -1,0 +1,156 @@
+// The records a canvas batches with: one element per piece of geometry a canvas renderer hands over,
+// the per-submesh render records built from them each rebuild, the material batches and the draw
+// items (one texture and clip rectangle each) that drawing walks, and the per-record geometry
+// instances the vertex fill writes.
+#pragma once
+#include <cstdint>
+#include "Runtime/Foundation/Math/ColorRGBA.h"
+#include "Runtime/Foundation/Math/Matrix4x4.h"
+#include "Runtime/Foundation/Math/Vector3.h"
+#include "Runtime/Foundation/Math/Vector4.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
+
+namespace UI
+{
+enum
+{
+    kCanvasMaxSubMeshes = 8,
+    // 16-bit indices are relative to a draw item's base vertex.
+    kCanvasMaxDrawItemVertices = 65535,
+};
+
+// Extra vertex channels of a canvas (m_AdditionalShaderChannelsFlag).
+enum CanvasShaderChannels : int32_t
+{
+    kCanvasChannelTexCoord1 = 1,
+    kCanvasChannelTexCoord2 = 2,
+    kCanvasChannelTexCoord3 = 4,
+    kCanvasChannelNormal = 8,
+    kCanvasChannelTangent = 16,
+};
+
+// A box as minimum and maximum corners; empty is +infinity minimum, -infinity maximum.
+struct CanvasBox
+{
+    Vector3f min;
+    Vector3f max;
+
+    static CanvasBox Empty();
+    bool IsEmpty() const;
+    void Encapsulate(const CanvasBox& other);
+};
+
+struct CanvasElement
+{
+    int32_t materials[kCanvasMaxSubMeshes] = {};
+    SubMesh subMeshes[kCanvasMaxSubMeshes];
+    int32_t materialCount = 0;
+    int32_t textureID = 0;
+    int32_t alphaTextureID = 0;
+    Vector4f texelSize;
+    SharedMeshData* mesh = nullptr;   // one reference held
+    int32_t elementIndex = 0;
+    Matrix4x4f localToCanvas;
+    CanvasBox localBounds = CanvasBox::Empty();
+    CanvasBox canvasBounds = CanvasBox::Empty();
+    Vector4f rectA;                   // (min x, min y, -max x, -max y)
+    Vector4f rectB;                   // (max x, max y, -min x, -min y)
+    ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
+    float groupAlpha = 1.0f;
+    Vector4f clipRect;                // x, y, width, height
+    int32_t changeKind = 0;
+    uint8_t alphaTexture = 0;
+    uint8_t clip = 0;
+    uint8_t nestedCanvas = 0;
+    uint8_t flat = 1;
+    uint8_t cull = 0;
+};
+
+// canvasBounds from localBounds and the matrix, then the rect packings and the flat flag.
+void UpdateElementCanvasBounds(CanvasElement& element);
+
+struct CanvasRenderRecord
+{
+    int32_t material = 0;
+    int32_t textureID = 0;
+    int32_t alphaTextureID = 0;
+    Vector4f texelSize;
+    SharedMeshData* mesh = nullptr;   // one reference held while the record lives
+    SubMesh subMesh;
+    int32_t recordIndex = 0;
+    Matrix4x4f localToCanvas;
+    Vector4f rectA;
+    Vector4f rectB;
+    CanvasBox canvasBounds;
+    ColorRGBAf color;
+    float groupAlpha = 1.0f;
+    Vector4f clipRect;
+    uint8_t alphaTexture = 0;
+    uint8_t clip = 0;
+    uint8_t nestedCanvas = 0;
+    uint8_t flat = 1;
+    uint8_t valid = 0;
+};
+
+struct CanvasSortKey
+{
+    int32_t recordIndex;
+    int32_t depth;
+    int32_t material;
+    uint32_t texture;
+};
+
+struct CanvasBatch
+{
+    uint8_t nestedCanvas = 0;
+    int32_t material = 0;
+    int32_t firstDrawItem = 0;
+    int32_t drawItemCount = 0;
+};
+
+// The per-draw properties of a draw item, as the UI shaders read them.
+struct CanvasDrawProperties
+{
+    int32_t mainTex = 0;            // "_MainTex"
+    Vector4f mainTexTexelSize;      // "_MainTex_TexelSize"
+    int32_t alphaTex = 0;           // "_AlphaTex"
+    Vector4f textureSampleAdd;      // "_TextureSampleAdd"
+    float useClipRect = 0.0f;       // "_UseClipRect"
+    Vector4f clipRect;              // "_ClipRect" as (x min, y min, x max, y max)
+};
+
+struct CanvasDrawItem
+{
+    CanvasDrawProperties properties;
+    DrawBuffersRange range;
+};
+
+struct CanvasGeometryInstance
+{
+    SharedMeshData* mesh = nullptr;
+    uint32_t firstVertex = 0;
+    uint32_t vertexCount = 0;
+    uint32_t firstIndexByte = 0;
+    uint32_t indexCount = 0;
+    Matrix4x4f localToCanvas;
+    ColorRGBAf color;
+    int32_t baseVertex = 0;          // of the draw item
+    uint8_t valid = 0;
+};
+
+// What the records of a build add up to.
+struct CanvasRecordTotals
+{
+    int32_t recordCount = 0;
+    int64_t vertexCount = 0;
+    int64_t indexCount = 0;
+    CanvasBox bounds = CanvasBox::Empty();
+};
+
+// Vertex stride of the canvas vertex layout for a channel mask: 24 bytes (position, colour, first
+// texture coordinate) plus 12 for normal, 8 per extra texture coordinate and 16 for tangent.
+uint32_t CanvasVertexStride(int32_t channelFlags);
+// The device channel mask (bits of ShaderChannel) of that layout.
+uint32_t CanvasVertexChannelMask(int32_t channelFlags);
+}  // namespace UI

@@ -1,0 +1,217 @@
+#include "Runtime/UI/CanvasDrawing.h"
+#include <cmath>
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/GfxDevice/BuiltinShaderValues.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/GfxTextureTypes.h"
+#include "Runtime/GfxDevice/ShaderData/CachedShaderPropertyId.h"
+#include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
+
+namespace UI
+{
+namespace
+{
+CachedShaderPropertyId s_ZTestMode("velmo_GUIZTestMode");
+CachedShaderPropertyId s_MainTex("_MainTex");
+CachedShaderPropertyId s_MainTexTexelSize("_MainTex_TexelSize");
+CachedShaderPropertyId s_AlphaTex("_AlphaTex");
+CachedShaderPropertyId s_TextureSampleAdd("_TextureSampleAdd");
+CachedShaderPropertyId s_UseClipRect("_UseClipRect");
+CachedShaderPropertyId s_ClipRect("_ClipRect");
+float s_ZTestModeValue = 0.0f;
+// "_ScreenParams" follows "_ProjectionParams" in the built-in vector table.
+constexpr int kScreenParamsVector = kBuiltinVectorProjectionParams + 1;
+
+void SetZTestMode(float mode)
+{
+    s_ZTestModeValue = mode;
+    if (gPassShaderState != nullptr && gPassShaderState->m_GlobalProperties != nullptr)
+        gPassShaderState->m_GlobalProperties->StoreFloat(s_ZTestMode, 0, mode);
+}
+
+// Makes or refreshes the device copies of the canvas's geometry after a build.
+bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
+{
+    if (data.vertices.empty() || data.indices.empty())
+        return false;
+    if (data.vertexBuffer != nullptr && data.uploadedGeneration == data.generation)
+        return true;
+    struct Buffer
+    {
+        GfxBuffer*& buffer;
+        const void* bytes;
+        size_t size;
+        uint32_t target;
+        uint32_t stride;
+    } buffers[2] = {{data.vertexBuffer, data.vertices.data(), data.vertices.size(), kGfxBufferTargetVertex, data.stride},
+                    {data.indexBuffer, data.indices.data(), data.indices.size() * 2, kGfxBufferTargetIndex, 2}};
+    for (Buffer& b : buffers)
+    {
+        if (b.buffer != nullptr && b.buffer->GetSize() != b.size)
+        {
+            device.DeleteBuffer(b.buffer);
+            b.buffer = nullptr;
+        }
+        if (b.buffer == nullptr)
+        {
+            GfxBufferDesc desc;
+            desc.size = b.size;
+            desc.target = b.target;
+            desc.usage = 1;
+            desc.stride = b.stride;
+            b.buffer = device.CreateBuffer(desc, b.bytes, 0);
+        }
+        else
+            device.UpdateBuffer(b.buffer, b.bytes, 0);
+        if (b.buffer == nullptr)
+            return false;
+    }
+    data.uploadedGeneration = data.generation;
+    return true;
+}
+
+// One white texel, made on the device at its first use: what a renderer without a texture of its own samples
+// (the player has no default textures for unbound samplers). Made again on another device.
+int32_t WhiteTextureOf(GfxDevice& device)
+{
+    static GfxDevice* s_Device = nullptr;
+    static int32_t s_White = 0;
+    if (s_Device != &device || s_White == 0)
+    {
+        static const uint8_t kWhite[4] = {255, 255, 255, 255};
+        s_White = device.CreateTextureID();
+        GfxTextureUpload upload;
+        upload.data = kWhite;
+        upload.dataSize = sizeof(kWhite);
+        upload.width = upload.height = 1;
+        device.UploadTexture2D(s_White, upload);
+        GfxSamplerDesc sampler;
+        sampler.filter = 0;
+        sampler.wrapU = sampler.wrapV = sampler.wrapW = 1;
+        device.SetTextureParams(s_White, sampler);
+        s_Device = &device;
+    }
+    return s_White;
+}
+
+void FillDrawSheet(ShaderPropertySheet& sheet, const CanvasDrawProperties& p, int32_t white)
+{
+    sheet.Clear(true);
+    sheet.StoreTextureSlot(s_MainTex, p.mainTex != 0 ? p.mainTex : white, 2, 0);
+    sheet.StoreVector(s_MainTexTexelSize, p.mainTexTexelSize, 0);
+    sheet.StoreTextureSlot(s_AlphaTex, p.alphaTex != 0 ? p.alphaTex : white, 2, 0);
+    sheet.StoreVector(s_TextureSampleAdd, p.textureSampleAdd, 0);
+    sheet.StoreFloat(s_UseClipRect, 0, p.useClipRect);
+    sheet.StoreVector(s_ClipRect, p.clipRect, 0);
+}
+
+void DrawBatch(GfxDevice& device, CanvasBatchData& data, const CanvasBatch& batch)
+{
+    Object* object = PPtrBase::Resolve(batch.material);
+    if (object == nullptr || object->GetTypeRecord() != Material::GetTypeRecordStatic() || gPassShaderState == nullptr)
+        return;
+    Material& material = *static_cast<Material*>(object);
+    const int passCount = material.PassCount();
+    const uint32_t mask = CanvasVertexChannelMask(data.channelFlags);
+    VertexFormat* format = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(mask));
+    ShaderPropertySheet sheet(kMemShader);
+    const int32_t white = WhiteTextureOf(device);
+    for (int pass = 0; pass < passCount; ++pass)
+    {
+        int channels = material.PreparePass(pass, *gPassShaderState);
+        if (channels == -1)
+            continue;
+        VertexDeclaration* declaration = format->GetDeclaration(uint32_t(channels) | mask, nullptr, true);
+        VertexStreamSource stream{data.vertexBuffer, data.stride};
+        for (int i = 0; i < batch.drawItemCount; ++i)
+        {
+            const CanvasDrawItem& item = data.drawItems[size_t(batch.firstDrawItem + i)];
+            FillDrawSheet(sheet, item.properties, white);
+            device.SetShaderPropertiesCopied(sheet);
+            device.DrawBuffers(data.indexBuffer, &stream, 1, &item.range, 1, declaration, mask);
+        }
+    }
+}
+}  // namespace
+
+float GetCanvasZTestMode()
+{
+    return s_ZTestModeValue;
+}
+
+void BeginOverlayDrawing(int displayIndex)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.Clear(4, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+    float w = 0.0f, h = 0.0f;
+    Canvas::GetDisplaySize(displayIndex, w, h);
+    device.SetViewport(RectInt{0, 0, int32_t(std::lround(w)), int32_t(std::lround(h))});
+    if (w > 0.0f && h > 0.0f)
+        device.GetBuiltinValues().GetVector(kScreenParamsVector) = Vector4f(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h);
+    SetZTestMode(8.0f);
+}
+
+void DrawCanvasOverlay(Canvas& canvas)
+{
+    canvas.WaitForBatchJob();
+    CanvasBatchData& data = canvas.GetBatchData();
+    GfxDevice& device = GetGfxDevice();
+    const dynamic_array<Canvas*>& children = canvas.GetChildCanvases();
+    if (data.batches.empty())
+    {
+        for (Canvas* child : children)
+            DrawCanvasOverlay(*child);
+        return;
+    }
+    const bool hasBuffers = UploadCanvasGeometry(device, data);
+    size_t nextChild = 0;
+    for (const CanvasBatch& batch : data.batches)
+    {
+        if (batch.nestedCanvas)
+        {
+            if (nextChild < children.size())
+                DrawCanvasOverlay(*children[nextChild++]);
+            continue;
+        }
+        device.SetProjectionMatrix(canvas.ComputeOverlayProjection());
+        device.SetViewMatrix(Matrix4x4f());
+        device.SetWorldMatrix(Matrix4x4f());
+        if (hasBuffers)
+            DrawBatch(device, data, batch);
+    }
+}
+
+void DrawOverlayCanvases(int displayIndex)
+{
+    CanvasManager* manager = GetCanvasManager();
+    if (manager == nullptr || !HasGfxDevice())
+        return;
+    bool begun = false;
+    // A copy: drawing never changes the list, but a destroyed canvas must not be walked mid-way.
+    dynamic_array<Canvas*> canvases(manager->GetCanvases());
+    for (Canvas* canvas : canvases)
+    {
+        if (canvas->GetTargetDisplay() != displayIndex || canvas->GetRenderMode() != kCanvasScreenSpaceOverlay)
+            continue;
+        if (!begun)
+        {
+            BeginOverlayDrawing(displayIndex);
+            begun = true;
+        }
+        DrawCanvasOverlay(*canvas);
+    }
+}
+
+void EmitCanvasesForAllCameras(int listSelector)
+{
+    (void)listSelector;
+    SetZTestMode(4.0f);
+}
+}  // namespace UI

@@ -1,0 +1,7 @@
+#include "Runtime/UI/CanvasMessages.h"
+
+namespace UI
+{
+MessageKey kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged", kMessageSendToScripts);
+MessageKey kOnCanvasGroupChanged("OnCanvasGroupChanged", kMessageSendToScripts);
+}  // namespace UI

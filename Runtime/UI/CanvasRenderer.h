@@ -1,0 +1,123 @@
+// UI::CanvasRenderer: how a widget hands its geometry to a canvas: a mesh, materials (one per
+// submesh), textures, a colour, a clip rectangle, a cull flag and an optional "pop" draw after its
+// children. Setters only record dirty bits and queue the renderer with the canvas manager; the
+// canvas applies the changes to its elements once per frame (ApplyChanges). Nothing here draws.
+#pragma once
+#include <cstdint>
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Foundation/Math/ColorRGBA.h"
+#include "Runtime/Foundation/Math/Vector4.h"
+#include "Runtime/UI/Canvas.h"
+
+class Material;
+class Mesh;
+class Texture;
+
+namespace UI
+{
+enum CanvasRendererDirtyBits : uint16_t
+{
+    kRendererDirtyCanvasBounds = 1,
+    kRendererDirtyMatrix = 2,
+    kRendererDirtyLocalBounds = 4,
+    kRendererDirtyMaterials = 8,
+    kRendererDirtyClipping = 16,
+    kRendererDirtyMesh = 32,
+    kRendererDirtyColor = 64,
+    kRendererDirtyGroupAlpha = 128,
+    kRendererDirtyElementIndex = 256,
+    kRendererDirtyCull = 512,
+    kRendererDirtyCleared = 1024,
+    kRendererDirtyCanvasBatches = 2048,
+    kRendererDirtyAllOnAttach = 3071,
+};
+
+class CanvasRenderer : public Velmo::Component
+{
+    VELMO_NATIVE_CLASS(CanvasRenderer)
+public:
+    CanvasRenderer(MemoryLabel label, ObjectCreationMode mode);
+    ~CanvasRenderer() override;
+    VELMO_DECLARE_OBJECT_TRANSFERS
+
+    static void InitializeClass();
+
+    void ReleaseBeforeDestroy() override;
+    void PostLoad(int mode) override;
+    void CheckConsistency() override;
+    void WillDestroyGameObject() override;
+
+    void SetColor(const ColorRGBAf& color);
+    const ColorRGBAf& GetColor() const { return m_Color; }
+    void EnableRectClipping(const Vector4f& rect);
+    void DisableRectClipping();
+    void SetCull(bool cull);
+    bool GetCull() const { return m_Cull != 0; }
+    void SetHasPopInstruction(bool flag);
+    bool GetHasPopInstruction() const { return m_HasPopInstruction != 0; }
+    int32_t GetMaterialCount() const { return int32_t(m_Materials.size()); }
+    void SetMaterialCount(int32_t count);
+    void SetMaterial(Material* material, int32_t index);
+    int32_t GetMaterialID(int32_t index) const;
+    int32_t GetPopMaterialCount() const { return int32_t(m_PopMaterials.size()); }
+    void SetPopMaterialCount(int32_t count);
+    void SetPopMaterial(Material* material, int32_t index);
+    void SetTexture(Texture* texture);
+    void SetAlphaTexture(Texture* texture);
+    void SetMesh(Mesh* mesh);
+    // The same from a mesh payload (tests and engine callers without a Mesh object); a name for the warning.
+    void SetSharedMesh(SharedMeshData* mesh, const AABB& bounds, const char* name, int32_t instanceID);
+    void Clear();
+    int32_t GetAbsoluteDepth() const { return m_MainSlot.canvas != nullptr ? m_MainSlot.absoluteDepth : -1; }
+    bool GetHasMoved() const { return (m_DirtyBits & (1 | 2 | 4 | 1024)) != 0; }
+    uint16_t GetDirtyBits() const { return m_DirtyBits; }
+    Canvas* GetCanvas() const { return m_Canvas; }
+    int32_t GetTextureID() const { return m_TextureID; }
+
+    // Run by the canvas: the dirty bits written into the main (and pop) element, then cleared.
+    void ApplyChanges();
+    // The canvas attached one of this renderer's slots (element list rebuild).
+    void OnAttached(bool pop);
+    CanvasRendererSlot& GetSlot(bool pop) { return pop ? m_PopSlot : m_MainSlot; }
+    // The nearest canvas of the game object or its ancestors, or null.
+    Canvas* FindNearestCanvas() const;
+    void Queue();
+    void SetTransformDirty() { m_TransformDirty = 1; }
+    // The canvas it is registered with (leaving the previous canvas's change set when it differs).
+    void SetCanvas(Canvas* canvas);
+
+private:
+    static void OnTransformChangedMessage(Object* receiver, int messageIndex, MessageData& data);
+    static void OnCanvasGroupChangedMessage(Object* receiver, int messageIndex, MessageData& data);
+    static void OnCanvasHierarchyChangedMessage(Object* receiver, int messageIndex, MessageData& data);
+    void HandleTransformChanged(uint32_t bits);
+    void SearchCanvasAgain();
+    void MarkAncestorsOrderDirty(Canvas* from);
+    bool IsActiveInHierarchy() const;
+    void SetMaterialIn(dynamic_array<int32_t>& list, Material* material, int32_t index);
+    void ResizeList(dynamic_array<int32_t>& list, int32_t count);
+    void UpdateContributions();
+    void ApplyTo(CanvasElement& element, bool pop, uint16_t bits);
+
+    ColorRGBAf m_Color;
+    SharedMeshData* m_Mesh;
+    CanvasBox m_LocalBounds;
+    dynamic_array<int32_t> m_Materials;
+    dynamic_array<int32_t> m_PopMaterials;
+    int32_t m_TextureID;
+    int32_t m_AlphaTextureID;
+    Vector4f m_TexelSize;
+    uint8_t m_AlphaTextureFlag;
+    uint16_t m_DirtyBits;
+    uint8_t m_Cull;
+    uint8_t m_ClipEnabled;
+    Vector4f m_ClipRect;
+    uint8_t m_HasPopInstruction;
+    Canvas* m_Canvas;
+    int32_t m_VertexContribution;
+    int32_t m_IndexContribution;
+    uint8_t m_TransformDirty;
+    CanvasRendererSlot m_MainSlot;
+    CanvasRendererSlot m_PopSlot;
+};
+}  // namespace UI

@@ -1,0 +1,410 @@
+#include <gtest/gtest.h>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Foundation/Threads/Tests/LogCapture.h"
+#include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/Tests/CanvasTestGeometry.h"
+
+using namespace UI;
+using UI::testing::MakeElement;
+using UI::testing::MakeQuadMesh;
+
+namespace
+{
+// Runs the stages in order on the calling thread, as the jobs do.
+struct StagedBuild
+{
+    dynamic_array<CanvasRenderRecord> records{kMemTempAlloc};
+    dynamic_array<CanvasRenderRecord> sorted{kMemTempAlloc};
+    dynamic_array<int32_t> depths{kMemTempAlloc};
+    CanvasRecordTotals totals;
+    CanvasBatchOutput output;
+
+    StagedBuild(const dynamic_array<CanvasElement>& elements, float alpha = 1.0f, CanvasBatchParameters parameters = {})
+    {
+        CollectCanvasRecords(elements.data(), 0, int(elements.size()), parameters, records, totals);
+        for (size_t i = 0; i < records.size(); ++i)
+            records[i].recordIndex = int32_t(i);
+        int32_t cell = CanvasBuildCellSize(parameters.canvasCellSize, parameters.bucketSize, totals.bounds);
+        SortCanvasRecords(records, cell, sorted, &depths);
+        BuildCanvasBatches(sorted.data(), int(sorted.size()), alpha, parameters.linear, output);
+    }
+    ~StagedBuild()
+    {
+        // The sorted copies share the records' references.
+        sorted.clear();
+        ReleaseCanvasRecords(records);
+    }
+};
+
+class CanvasBatchingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { quad = MakeQuadMesh(1); }
+    void TearDown() override { quad->Release(); }
+    SharedMeshData* quad = nullptr;
+};
+}  // namespace
+
+TEST(CanvasVertexLayoutTest, StrideFollowsChannelFlags)
+{
+    struct Case
+    {
+        int32_t flags;
+        uint32_t stride;
+    } cases[] = {{0, 24}, {1 | 8, 44}, {16, 40}, {2 | 4, 40}, {31, 76}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.stride, CanvasVertexStride(c.flags)) << c.flags;
+}
+
+TEST_F(CanvasBatchingTest, OverlappingSameMaterialShareADrawItemAndAnOtherTextureBetweenKeepsOrder)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(quad, 10, 1, 0, 0, 100, 100));
+    elements.push_back(MakeElement(quad, 10, 1, 50, 50, 100, 100));
+    {
+        StagedBuild build(elements);
+        EXPECT_EQ(build.depths[0], build.depths[1]);
+        ASSERT_EQ(1u, build.output.drawItems.size());
+        EXPECT_EQ(8, build.output.drawItems[0].range.vertexCount);
+    }
+    // A text of another texture between them, overlapping both, lifts the later image.
+    elements.insert(elements.begin() + 1, MakeElement(quad, 10, 2, 20, 20, 100, 100));
+    StagedBuild build(elements);
+    ASSERT_EQ(3u, build.depths.size());
+    EXPECT_EQ(0, build.depths[0]);
+    EXPECT_EQ(1, build.depths[1]);
+    EXPECT_EQ(2, build.depths[2]);
+    ASSERT_EQ(3u, build.output.drawItems.size());
+    EXPECT_EQ(1, build.output.drawItems[0].properties.mainTex);
+    EXPECT_EQ(2, build.output.drawItems[1].properties.mainTex);
+    EXPECT_EQ(1, build.output.drawItems[2].properties.mainTex);
+}
+
+TEST_F(CanvasBatchingTest, SeparateElementsGroupByMaterialAndTextureWhateverTheHierarchy)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(quad, 20, 2, 0, 0, 10, 10));
+    elements.push_back(MakeElement(quad, 10, 1, 300, 0, 10, 10));
+    elements.push_back(MakeElement(quad, 20, 1, 600, 0, 10, 10));
+    elements.push_back(MakeElement(quad, 10, 1, 900, 0, 10, 10));
+    // Touching edges do not overlap.
+    elements.push_back(MakeElement(quad, 20, 2, 10, 0, 10, 10));
+    StagedBuild build(elements);
+    for (int32_t depth : build.depths)
+        EXPECT_EQ(0, depth);
+    ASSERT_EQ(2u, build.output.batches.size());
+    EXPECT_EQ(10, build.output.batches[0].material);
+    EXPECT_EQ(1, build.output.batches[0].drawItemCount);
+    EXPECT_EQ(20, build.output.batches[1].material);
+    ASSERT_EQ(2, build.output.batches[1].drawItemCount);
+    EXPECT_EQ(1, build.output.drawItems[1].properties.mainTex);
+    EXPECT_EQ(2, build.output.drawItems[2].properties.mainTex);
+    EXPECT_EQ(8, build.output.drawItems[2].range.vertexCount);
+}
+
+TEST_F(CanvasBatchingTest, RotatedElementOrdersStrictlyByHierarchyUntilTheNextFlatOne)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(quad, 10, 1, 0, 0, 10, 10));
+    CanvasElement rotated = MakeElement(quad, 20, 1, 500, 0, 10, 10);
+    rotated.localBounds.max.z = 1.0f;   // bounds beyond 0.001 in z
+    UpdateElementCanvasBounds(rotated);
+    EXPECT_EQ(0, rotated.flat);
+    elements.push_back(rotated);
+    elements.push_back(MakeElement(quad, 10, 1, 900, 0, 10, 10));
+    StagedBuild build(elements);
+    ASSERT_EQ(3u, build.depths.size());
+    EXPECT_EQ(0, build.depths[0]);
+    EXPECT_EQ(1, build.depths[1]);
+    EXPECT_EQ(2, build.depths[2]);   // the grid starts again above the rotated one
+    EXPECT_EQ(3u, build.output.batches.size());
+}
+
+TEST_F(CanvasBatchingTest, PlaceholderMakesAMarkerBatchAtItsPlace)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(quad, 10, 1, 0, 0, 10, 10));
+    CanvasElement placeholder;
+    placeholder.nestedCanvas = 1;
+    placeholder.localBounds = CanvasBox{Vector3f(0, 0, 0), Vector3f(10, 10, 0)};
+    UpdateElementCanvasBounds(placeholder);
+    elements.push_back(placeholder);
+    elements.push_back(MakeElement(quad, 10, 1, 100, 0, 10, 10));
+    StagedBuild build(elements);
+    ASSERT_EQ(3u, build.output.batches.size());
+    EXPECT_EQ(0, build.output.batches[0].nestedCanvas);
+    EXPECT_EQ(1, build.output.batches[1].nestedCanvas);
+    EXPECT_EQ(0, build.output.batches[1].drawItemCount);
+    EXPECT_EQ(0, build.output.batches[2].nestedCanvas);
+}
+
+TEST(CanvasBatchingLargeTest, SeventyThousandVerticesGiveTwoItemsWithRebasedIndices)
+{
+    // 7 elements of 10,000 vertices (2,500 quads each), one material and texture.
+    SharedMeshData* mesh = MakeQuadMesh(2500);
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    for (int i = 0; i < 7; ++i)
+        elements.push_back(MakeElement(mesh, 10, 1, float(i) * 3000.0f, 0, 1, 1));
+    StagedBuild build(elements);
+    ASSERT_EQ(2u, build.output.drawItems.size());
+    const DrawBuffersRange& first = build.output.drawItems[0].range;
+    const DrawBuffersRange& second = build.output.drawItems[1].range;
+    EXPECT_EQ(60000, first.vertexCount);
+    EXPECT_EQ(10000, second.vertexCount);
+    EXPECT_EQ(60000, second.baseVertex);
+    EXPECT_EQ(first.indexCount * 2, second.firstIndexByte);
+    dynamic_array<uint8_t> vertices(size_t(build.output.vertexCount) * 24, 0, kMemTempAlloc);
+    dynamic_array<uint16_t> indices(size_t(build.output.indexCount), 0, kMemTempAlloc);
+    FillCanvasGeometry(build.output.instances.data(), int(build.output.instances.size()), 0, false, vertices.data(), indices.data());
+    EXPECT_EQ(0, indices[second.firstIndexByte / 2]);   // restarts at the item's base vertex
+    for (int item = 0; item < 2; ++item)
+    {
+        const DrawBuffersRange& r = build.output.drawItems[item].range;
+        for (int i = 0; i < r.indexCount; ++i)
+            ASSERT_LT(int(indices[r.firstIndexByte / 2 + i]), r.vertexCount);
+    }
+    mesh->Release();
+}
+
+TEST_F(CanvasBatchingTest, TransparentOrUnusableElementsMakeNoRecord)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    CanvasElement clear = MakeElement(quad, 10, 1, 0, 0, 10, 10);
+    clear.color.a = 0.0f;
+    CanvasElement faded = MakeElement(quad, 10, 1, 0, 0, 10, 10);
+    faded.groupAlpha = 0.0f;
+    CanvasElement culled = MakeElement(quad, 10, 1, 0, 0, 10, 10);
+    culled.cull = 1;
+    CanvasElement flatZero = MakeElement(quad, 10, 1, 0, 0, 0, 10);   // no width in a screen-space canvas
+    CanvasElement noMaterial = MakeElement(quad, 0, 1, 0, 0, 10, 10);
+    for (const CanvasElement& e : {clear, faded, culled, flatZero, noMaterial})
+        elements.push_back(e);
+    StagedBuild build(elements);
+    EXPECT_EQ(0u, build.records.size());
+    EXPECT_EQ(1, quad->GetRefCount());
+}
+
+TEST(CanvasBatchingSubmeshTest, RecordsFollowTheSmallerOfSubmeshesAndMaterials)
+{
+    SharedMeshData* mesh = MakeQuadMesh(3, 3);
+    CanvasElement element = MakeElement(mesh, 10, 1, 0, 0, 10, 10);
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    element.materialCount = 2;
+    elements.push_back(element);
+    StagedBuild build(elements);
+    EXPECT_EQ(2u, build.records.size());
+    mesh->Release();
+}
+
+TEST_F(CanvasBatchingTest, DrawPropertiesForAlphaTexturesAndClipping)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    CanvasElement alpha = MakeElement(quad, 10, 1, 0, 0, 10, 10);
+    alpha.alphaTexture = 1;
+    CanvasElement clipped = MakeElement(quad, 10, 2, 100, 0, 10, 10);
+    clipped.clip = 1;
+    clipped.clipRect = Vector4f(5, 6, 20, 30);
+    elements.push_back(alpha);
+    elements.push_back(clipped);
+    StagedBuild build(elements);
+    ASSERT_EQ(2u, build.output.drawItems.size());
+    const CanvasDrawProperties& a = build.output.drawItems[0].properties;
+    EXPECT_EQ(Vector4f(1, 1, 1, 0), a.textureSampleAdd);
+    EXPECT_EQ(0.0f, a.useClipRect);
+    float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(Vector4f(-inf, -inf, inf, inf), a.clipRect);
+    const CanvasDrawProperties& c = build.output.drawItems[1].properties;
+    EXPECT_EQ(Vector4f(0, 0, 0, 0), c.textureSampleAdd);
+    EXPECT_EQ(1.0f, c.useClipRect);
+    EXPECT_EQ(Vector4f(5, 6, 25, 36), c.clipRect);
+}
+
+TEST_F(CanvasBatchingTest, FillWritesExactBytes)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    CanvasElement element = MakeElement(quad, 10, 1, 2, 3, 10, 20);
+    element.color = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
+    elements.push_back(element);
+    StagedBuild build(elements, 0.5f);
+    ASSERT_EQ(1u, build.output.instances.size());
+    uint32_t stride = CanvasVertexStride(kCanvasChannelNormal);
+    ASSERT_EQ(36u, stride);
+    dynamic_array<uint8_t> vertices(4 * stride, 0xCD, kMemTempAlloc);
+    dynamic_array<uint16_t> indices(6, 0xFFFF, kMemTempAlloc);
+    FillCanvasGeometry(build.output.instances.data(), 1, kCanvasChannelNormal, false, vertices.data(), indices.data());
+    // Vertex 2 is the quad's corner (1, 1): position (12, 23, 0), normal (0, 0, -1), colour
+    // (255, 128, 0, 128) with the canvas alpha rounded to 128/255, texture coordinate (1, 1).
+    const uint8_t* v = vertices.data() + 2 * stride;
+    float f[6];
+    std::memcpy(f, v, 24);
+    EXPECT_EQ(12.0f, f[0]);
+    EXPECT_EQ(23.0f, f[1]);
+    EXPECT_EQ(0.0f, f[2]);
+    EXPECT_EQ(-1.0f, f[5]);
+    EXPECT_EQ(255, v[24]);
+    EXPECT_EQ(128, v[25]);
+    EXPECT_EQ(0, v[26]);
+    EXPECT_EQ(128, v[27]);
+    float uv[2];
+    std::memcpy(uv, v + 28, 8);
+    EXPECT_EQ(1.0f, uv[0]);
+    EXPECT_EQ(1.0f, uv[1]);
+    const uint16_t expected[6] = {0, 1, 2, 0, 2, 3};
+    EXPECT_EQ(0, std::memcmp(expected, indices.data(), sizeof(expected)));
+}
+
+TEST(CanvasBatchingFaultTest, OversizeRecordsAndRangesOutsideTheMeshAreDropped)
+{
+    LogCapture log;
+    SharedMeshData* huge = MakeQuadMesh(16400);   // 65,600 vertices in one submesh
+    SharedMeshData* small = MakeQuadMesh(1);
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(huge, 10, 1, 0, 0, 1, 1));
+    elements.push_back(MakeElement(huge, 10, 1, 0, 0, 1, 1));
+    CanvasElement outside = MakeElement(small, 10, 1, 0, 0, 10, 10);
+    outside.subMeshes[0].vertexCount = 100;
+    elements.push_back(outside);
+    CanvasElement badIndex = MakeElement(small, 10, 1, 0, 0, 10, 10);
+    badIndex.subMeshes[0].vertexCount = 2;   // indices reach vertex 3
+    elements.push_back(badIndex);
+    StagedBuild build(elements);
+    EXPECT_EQ(0u, build.records.size());
+    int warnings = 0;
+    for (const CapturedLogEntry& entry : log.Take())
+        warnings += entry.message.find("more than 65535 vertices") != std::string::npos;
+    EXPECT_LE(warnings, 1);   // once per process
+    huge->Release();
+    small->Release();
+}
+
+TEST(CanvasBatchingCellTest, CellSizes)
+{
+    EXPECT_EQ(80, CanvasCellSizeFromRect(800, 600, 0.1f));
+    EXPECT_EQ(1, CanvasCellSizeFromRect(800, 600, std::numeric_limits<float>::quiet_NaN()));
+    EXPECT_EQ(2147483520, CanvasCellSizeFromRect(3e38f, 1, 1.0f));
+    EXPECT_EQ(120, CanvasBuildCellSize(1, 0.1f, CanvasBox::Empty()));
+    EXPECT_EQ(100, CanvasBuildCellSize(1, 0.1f, CanvasBox{Vector3f(0, 0, 0), Vector3f(1000, 10, 0)}));
+}
+
+namespace
+{
+dynamic_array<CanvasElement> RandomElements(std::mt19937& random, SharedMeshData* const* meshes, int meshCount, int count)
+{
+    std::uniform_real_distribution<float> position(-500.0f, 500.0f);
+    std::uniform_int_distribution<int> pick(0, 99);
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    for (int i = 0; i < count; ++i)
+    {
+        float w = float(pick(random)) + 1.0f;
+        CanvasElement e = MakeElement(meshes[pick(random) % meshCount], 10 + pick(random) % 3, pick(random) % 4,
+                                      position(random), position(random), w, w);
+        switch (pick(random) % 12)
+        {
+        case 0: e.localToCanvas.Get(0, 0) = std::numeric_limits<float>::quiet_NaN(); UpdateElementCanvasBounds(e); break;
+        case 1: e.color.a = 0.0f; break;
+        case 2: e.nestedCanvas = 1; break;
+        case 3: e.clip = 1; e.clipRect = Vector4f(0, 0, 100, 100); break;
+        case 4: e.localBounds.max.z = 5.0f; UpdateElementCanvasBounds(e); break;
+        case 5: e.materialCount = 9; break;
+        case 6: e.localToCanvas.SetPosition(Vector3f(std::numeric_limits<float>::infinity(), 0, 0)); UpdateElementCanvasBounds(e); break;
+        default: break;
+        }
+        elements.push_back(e);
+    }
+    return elements;
+}
+}  // namespace
+
+TEST(CanvasBatchingFuzzTest, RandomElementSetsDrawEveryRecordOnceInsideItsItem)
+{
+    SharedMeshData* meshes[3] = {MakeQuadMesh(1), MakeQuadMesh(6000), MakeQuadMesh(4, 2)};
+    std::mt19937 random(57);
+    for (int round = 0; round < 30; ++round)
+    {
+        dynamic_array<CanvasElement> elements = RandomElements(random, meshes, 3, 40);
+        CanvasBatchParameters parameters;
+        parameters.screenSpace = round % 2 == 0;
+        StagedBuild build(elements, 1.0f, parameters);
+        size_t drawn = 0;
+        for (const CanvasRenderRecord& r : build.records)
+            drawn += r.nestedCanvas ? 0 : 1;
+        ASSERT_EQ(drawn, build.output.instances.size());
+        for (const CanvasDrawItem& item : build.output.drawItems)
+            ASSERT_LE(item.range.vertexCount, 65535);
+        dynamic_array<uint8_t> vertices(size_t(build.output.vertexCount) * 24 + 1, 0, kMemTempAlloc);
+        dynamic_array<uint16_t> indices(size_t(build.output.indexCount) + 1, 0, kMemTempAlloc);
+        FillCanvasGeometry(build.output.instances.data(), int(build.output.instances.size()), 0, false, vertices.data(),
+                           indices.data());
+        for (const CanvasDrawItem& item : build.output.drawItems)
+            for (int i = 0; i < item.range.indexCount; ++i)
+                ASSERT_LT(int(indices[item.range.firstIndexByte / 2 + i]), item.range.vertexCount);
+    }
+    for (SharedMeshData* mesh : meshes)
+    {
+        EXPECT_EQ(1, mesh->GetRefCount());
+        mesh->Release();
+    }
+}
+
+namespace
+{
+struct BuiltBytes
+{
+    dynamic_array<uint8_t> vertices;
+    dynamic_array<uint16_t> indices;
+    size_t items = 0;
+};
+
+BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& elements, int64_t vertexTotal, int64_t indexTotal)
+{
+    InitializeJobSystem(workers);
+    SetCanvasElementsPerJobForTesting(64);
+    CanvasBatchData data;
+    CanvasBatchParameters parameters;
+    parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
+    ScheduleCanvasBatchBuild(data, elements.data(), int(elements.size()), vertexTotal, indexTotal, parameters, 1.0f);
+    WaitCanvasBatchBuild(data);
+    BuiltBytes bytes;
+    bytes.vertices = data.vertices;
+    bytes.indices = data.indices;
+    bytes.items = data.drawItems.size();
+    EXPECT_EQ(44u, data.stride);
+    SetCanvasElementsPerJobForTesting(0);
+    DropCanvasBatchData(data);
+    CleanupJobSystem();
+    return bytes;
+}
+}  // namespace
+
+TEST(CanvasBatchJobsTest, OneAndEightWorkersGiveEqualBuffers)
+{
+    SharedMeshData* meshes[2] = {MakeQuadMesh(1), MakeQuadMesh(4, 2)};
+    std::mt19937 random(7);
+    dynamic_array<CanvasElement> elements = RandomElements(random, meshes, 2, 700);
+    int64_t vertices = 0, indices = 0;
+    for (const CanvasElement& e : elements)
+    {
+        vertices += e.mesh->GetVertexCount();
+        indices += e.mesh->GetIndexCount();
+    }
+    BuiltBytes one = BuildOnWorkers(1, elements, vertices, indices);
+    int oneJobs = GetLastCanvasBatchJobCount();
+    BuiltBytes eight = BuildOnWorkers(8, elements, vertices, indices);
+    EXPECT_GT(GetLastCanvasBatchJobCount(), 1);
+    EXPECT_GE(GetLastCanvasBatchJobCount(), oneJobs);
+    ASSERT_GT(one.vertices.size(), 0u);
+    EXPECT_EQ(one.items, eight.items);
+    ASSERT_EQ(one.vertices.size(), eight.vertices.size());
+    ASSERT_EQ(one.indices.size(), eight.indices.size());
+    EXPECT_EQ(0, std::memcmp(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
+    EXPECT_EQ(0, std::memcmp(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
+    for (SharedMeshData* mesh : meshes)
+    {
+        EXPECT_EQ(1, mesh->GetRefCount());
+        mesh->Release();
+    }
+}
