@@ -53,9 +53,13 @@ bool Attempt(Routine* routine)
 {
     const int32_t limit = corvan::vm::CodegenNullCheck(routine->parameters)->attemptsPerLevel;
     if (routine->attempt >= limit)
+    {
+        if (System_Action_1_Int32* exhausted = routine->owner->onExhausted)
+            System_Action_1_Int32_Invoke(exhausted, routine->levelIndex, nullptr);
         game::RaiseWithMessage(Game_LevelGenerator_Routine_MoveNext_Uses().Exception,
                                "No seed of level " + std::to_string(routine->levelIndex) + " passed the checks within " +
                                    std::to_string(limit) + " attempts.");
+    }
     const int32_t seed = corvan::vm::WrappingAdd(routine->attempt, corvan::vm::WrappingMultiply(routine->levelIndex, limit));
     routine->map = GenerateWithOwnSet(routine, seed);
     if (routine->map == nullptr)
@@ -83,7 +87,10 @@ CorvanObject* Game_LevelGenerator_Generate(Game_LevelGenerator* receiver, int32_
 {
     Game_HexMapGeneratorParameters* parameters = Game_LevelGenerator_FindParameters(receiver, parametersId, nullptr);
     Game_HexMapGenerator_SetParameters(corvan::vm::CodegenNullCheck(receiver->generator), parameters, nullptr);
-    return Game_LevelGenerator_GenerateRoutine(receiver, levelIndex, seed, parametersId, nullptr);
+    CorvanObject* routine = Game_LevelGenerator_GenerateRoutine(receiver, levelIndex, seed, parametersId, nullptr);
+    if (receiver->cachedPtr != 0 && VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(receiver), nullptr))
+        VelmoEngine_ZiviDozavadod_StartCoroutine_Auto_Internal(AsBase<VelmoEngine_ZiviDozavadod>(receiver), routine, nullptr);
+    return routine;
 }
 
 // The routine's set is the one `FindParameters` gives for the id, so its limit is that set's too.
@@ -122,6 +129,16 @@ void Game_LevelGenerator_add_onGenerated(Game_LevelGenerator* receiver, System_A
 void Game_LevelGenerator_remove_onGenerated(Game_LevelGenerator* receiver, System_Action_2_Game_HexMap_Int32* value, const VmMethodRecord*)
 {
     game::Unsubscribe(&receiver->onGenerated, value);
+}
+
+void Game_LevelGenerator_add_onExhausted(Game_LevelGenerator* receiver, System_Action_1_Int32* value, const VmMethodRecord*)
+{
+    game::Subscribe(&receiver->onExhausted, value);
+}
+
+void Game_LevelGenerator_remove_onExhausted(Game_LevelGenerator* receiver, System_Action_1_Int32* value, const VmMethodRecord*)
+{
+    game::Unsubscribe(&receiver->onExhausted, value);
 }
 
 // A stored seed whose map no longer passes the checks is reported in the log and the level is searched for instead,
