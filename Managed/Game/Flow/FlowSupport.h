@@ -1,7 +1,7 @@
-// What the flow's command bodies share: a line in the engine's log, boxed numbers and managed texts.
+// What the flow's command bodies share: boxed numbers and parameterless dispatches (log lines: PuzzleSupport.h).
 #pragma once
 
-#include "Game.gen.h"
+#include "Managed/Game/Puzzle/PuzzleSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
@@ -12,15 +12,6 @@
 
 namespace game::flow
 {
-inline void Log(bool error, const std::string& text)
-{
-    CorvanObject* message = &corvan::vm::NewStringFromUtf8(text.c_str())->object;
-    if (error)
-        VelmoEngine_Debug_LogErrorMessage(message, nullptr);
-    else
-        VelmoEngine_Debug_LogMessage(message, nullptr);
-}
-
 inline CorvanObject* BoxInt(VmClassRecord* int32Class, int32_t value)
 {
     return corvan::vm::BoxValue(int32Class, &value);

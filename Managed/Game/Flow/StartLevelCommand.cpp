@@ -88,7 +88,7 @@ void Game_StartLevelCommand_OnExhausted(Game_StartLevelCommand* receiver, int32_
 {
     Game_StartLevelCommand_StopWaiting(CodegenNullCheck(receiver), nullptr);
     Game_HexMap* fallback = Game_StartLevelCommand_FirstStoredMap(receiver, nullptr);
-    game::flow::Log(true, "No map for level " + std::to_string(level) + ": its search ran out of seeds; " +
+    game::LogText(true, "No map for level " + std::to_string(level) + ": its search ran out of seeds; " +
                               (fallback != nullptr ? "the catalogue's first stored level is shown instead." : "the board stays as it is."));
     if (fallback != nullptr)
         DispatchMap(receiver, fallback);

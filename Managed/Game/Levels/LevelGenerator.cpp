@@ -23,15 +23,6 @@ ParameterList* Sets(Game_LevelGenerator* generator)
     return reinterpret_cast<ParameterList*>(corvan::vm::CodegenNullCheck(generator->parameterSets));
 }
 
-void LogText(bool error, const std::string& text)
-{
-    CorvanObject* message = &corvan::vm::NewStringFromUtf8(text.c_str())->object;
-    if (error)
-        VelmoEngine_Debug_LogErrorMessage(message, nullptr);
-    else
-        VelmoEngine_Debug_LogMessage(message, nullptr);
-}
-
 // One generation with the routine's own set: a search beside this one may have given the shared generator another.
 Game_HexMap* GenerateWithOwnSet(Routine* routine, int32_t seed)
 {
@@ -69,7 +60,7 @@ bool Attempt(Routine* routine)
         routine->state = kRoutineResumed;
         return true;
     }
-    LogText(false, "Generated level " + std::to_string(routine->levelIndex) + " on attempt " + std::to_string(routine->attempt + 1));
+    game::LogText(false, "Generated level " + std::to_string(routine->levelIndex) + " on attempt " + std::to_string(routine->attempt + 1));
     Report(routine, routine->map, seed);
     return false;
 }
@@ -159,7 +150,7 @@ bool Game_LevelGenerator_Routine_MoveNext(Routine* receiver, const VmMethodRecor
                 Report(receiver, receiver->map, receiver->seed);
                 return false;
             }
-            LogText(true, "The stored seed " + std::to_string(receiver->seed) + " of level " + std::to_string(receiver->levelIndex) +
+            game::LogText(true, "The stored seed " + std::to_string(receiver->seed) + " of level " + std::to_string(receiver->levelIndex) +
                               " no longer passes the checks; searching for the level instead.");
         }
         receiver->map = nullptr;

@@ -274,4 +274,69 @@ TEST_F(ScreenTest, TheScreenColliderCoversTheCamerasView)
     EXPECT_FLOAT_EQ(size.x, 5.625f);
     EXPECT_FLOAT_EQ(size.y, 10.0f);
 }
+std::vector<std::string>& OpenedUrls()
+{
+    static std::vector<std::string> opened;
+    return opened;
+}
+void RecordOpenUrl(ManagedStringHeader* url) { OpenedUrls().push_back(url == nullptr ? "null" : corvan::vm::StringToUtf8(url)); }
+
+// A scene's address is outside data: only https addresses and the store's links are opened, anything else is logged.
+TEST_F(ScreenTest, ALinkButtonOpensOnlyHttpsAndStoreLinksWhileInteractable)
+{
+    EmbedApiAddInternalCall("VelmoEngine.Application::OpenURL(System.String)", reinterpret_cast<const void*>(&RecordOpenUrl));
+    GameObject* go = Node("link");
+    auto* control = AddScript<VelmoEngine_UI_Selectable>(*go, "Selectable", "VelmoEngine.UI", "VelmoEngine.UI.dll");
+    auto* link = AddScript<Game_LinkButton>(*go, "LinkButton");
+    struct Case
+    {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {{"https://example.org/help", true}, {"itms-apps://apps.example/app/id1", true}, {"http://example.org", false},
+                          {"file:///etc/passwd", false},      {"javascript:alert(1)", false},            {"https://", false},
+                          {"", false},                         {nullptr, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.url == nullptr ? "null" : c.url);
+        OpenedUrls().clear();
+        Recorded().logLines.clear();
+        link->url = c.url == nullptr ? nullptr : corvan::vm::NewStringFromUtf8(c.url);
+        Game_LinkButton_OnClick(link, nullptr);
+        EXPECT_EQ(OpenedUrls(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+        ASSERT_EQ(Recorded().logLines.size(), c.opened ? 0u : 1u);
+        if (!c.opened)
+            EXPECT_EQ(Recorded().logLines[0].first, VelmoEngine_LogType_Error);
+    }
+    VelmoEngine_UI_Selectable_set_interactable(control, false, nullptr);
+    OpenedUrls().clear();
+    link->url = corvan::vm::NewStringFromUtf8("https://example.org/help");
+    Game_LinkButton_OnClick(link, nullptr);
+    EXPECT_TRUE(OpenedUrls().empty()) << "a non-interactable button opens nothing";
+    EXPECT_EQ(Game_ComponentCache_GetCached(corvan::vm::AsBase<Game_ComponentCache>(link), reinterpret_cast<System_Type*>(TypeObject(ClassOf("VelmoEngine.UI", "VelmoEngine.UI", "Selectable"))), nullptr),
+              reinterpret_cast<VelmoEngine_Component*>(control));
+}
+
+TEST_F(ScreenTest, SplitByMarkerKeepsEmptyPiecesAndASelfDestroyerInModeOneGoesAtStart)
+{
+    auto pieces = [](const char* text) {
+        std::vector<std::string> out;
+        ManagedArrayHeader* array = Game_SelfDestroyer_SplitByMarker(text == nullptr ? nullptr : corvan::vm::NewStringFromUtf8(text), nullptr);
+        for (int32_t i = 0; i < int32_t(corvan::vm::ArrayLength(array)); ++i)
+            out.push_back(corvan::vm::StringToUtf8(corvan::vm::LoadArrayElement<ManagedStringHeader*>(array, i)));
+        return out;
+    };
+    EXPECT_EQ(pieces("a|b||c"), (std::vector<std::string>{"a", "b", "", "c"}));
+    EXPECT_EQ(pieces("whole"), (std::vector<std::string>{"whole"}));
+    EXPECT_EQ(pieces(nullptr), std::vector<std::string>{});
+
+    GameObject* kept = Node("kept");
+    GameObject* gone = Node("gone");
+    AddScript<Game_SelfDestroyer>(*kept, "SelfDestroyer")->mode = 0;
+    AddScript<Game_SelfDestroyer>(*gone, "SelfDestroyer")->mode = 1;
+    const int32_t keptId = kept->GetInstanceID(), goneId = gone->GetInstanceID();
+    Frame(0.02f);
+    EXPECT_NE(PPtrBase::Resolve(keptId), nullptr);
+    EXPECT_EQ(PPtrBase::Resolve(goneId), nullptr);
+}
 } // namespace
