@@ -73,12 +73,21 @@ void Game_LevelGenerator_Awake(Game_LevelGenerator* receiver, const VmMethodReco
     receiver->generator = generator;
 }
 
+namespace
+{
+// Generate's set-up without its coroutine: the set found and applied, the routine made.
+CorvanObject* PreparedRoutine(Game_LevelGenerator* generator, int32_t levelIndex, int32_t seed, int32_t parametersId)
+{
+    Game_HexMapGeneratorParameters* parameters = Game_LevelGenerator_FindParameters(generator, parametersId, nullptr);
+    Game_HexMapGenerator_SetParameters(corvan::vm::CodegenNullCheck(generator->generator), parameters, nullptr);
+    return Game_LevelGenerator_GenerateRoutine(generator, levelIndex, seed, parametersId, nullptr);
+}
+} // namespace
+
 CorvanObject* Game_LevelGenerator_Generate(Game_LevelGenerator* receiver, int32_t levelIndex, int32_t seed, int32_t parametersId,
                                            const VmMethodRecord*)
 {
-    Game_HexMapGeneratorParameters* parameters = Game_LevelGenerator_FindParameters(receiver, parametersId, nullptr);
-    Game_HexMapGenerator_SetParameters(corvan::vm::CodegenNullCheck(receiver->generator), parameters, nullptr);
-    CorvanObject* routine = Game_LevelGenerator_GenerateRoutine(receiver, levelIndex, seed, parametersId, nullptr);
+    CorvanObject* routine = PreparedRoutine(receiver, levelIndex, seed, parametersId);
     if (receiver->cachedPtr != 0 && VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(receiver), nullptr))
         VelmoEngine_ZiviDozavadod_StartCoroutine_Auto_Internal(AsBase<VelmoEngine_ZiviDozavadod>(receiver), routine, nullptr);
     return routine;
@@ -190,7 +199,8 @@ void Game_LevelRequest_Start(Game_LevelRequest* receiver, Game_LevelGenerator* g
     receiver->seed = -1;
     receiver->reports = 0;
     Game_LevelGenerator_add_onGenerated(corvan::vm::CodegenNullCheck(generator), handler, nullptr);
-    receiver->routine = Game_LevelGenerator_Generate(generator, levelIndex, seed, parametersId, nullptr);
+    // The request steps the routine itself, whatever the generator: never also as the generator's coroutine.
+    receiver->routine = PreparedRoutine(generator, levelIndex, seed, parametersId);
 }
 
 bool Game_LevelRequest_Step(Game_LevelRequest* receiver, const VmMethodRecord*)
