@@ -23,15 +23,6 @@ ParameterList* Sets(Game_LevelGenerator* generator)
     return reinterpret_cast<ParameterList*>(corvan::vm::CodegenNullCheck(generator->parameterSets));
 }
 
-void LogText(bool error, const std::string& text)
-{
-    CorvanObject* message = &corvan::vm::NewStringFromUtf8(text.c_str())->object;
-    if (error)
-        VelmoEngine_Debug_LogErrorMessage(message, nullptr);
-    else
-        VelmoEngine_Debug_LogMessage(message, nullptr);
-}
-
 // One generation with the routine's own set: a search beside this one may have given the shared generator another.
 Game_HexMap* GenerateWithOwnSet(Routine* routine, int32_t seed)
 {
@@ -53,9 +44,13 @@ bool Attempt(Routine* routine)
 {
     const int32_t limit = corvan::vm::CodegenNullCheck(routine->parameters)->attemptsPerLevel;
     if (routine->attempt >= limit)
+    {
+        if (System_Action_1_Int32* exhausted = routine->owner->onExhausted)
+            System_Action_1_Int32_Invoke(exhausted, routine->levelIndex, nullptr);
         game::RaiseWithMessage(Game_LevelGenerator_Routine_MoveNext_Uses().Exception,
                                "No seed of level " + std::to_string(routine->levelIndex) + " passed the checks within " +
                                    std::to_string(limit) + " attempts.");
+    }
     const int32_t seed = corvan::vm::WrappingAdd(routine->attempt, corvan::vm::WrappingMultiply(routine->levelIndex, limit));
     routine->map = GenerateWithOwnSet(routine, seed);
     if (routine->map == nullptr)
@@ -65,7 +60,7 @@ bool Attempt(Routine* routine)
         routine->state = kRoutineResumed;
         return true;
     }
-    LogText(false, "Generated level " + std::to_string(routine->levelIndex) + " on attempt " + std::to_string(routine->attempt + 1));
+    game::LogText(false, "Generated level " + std::to_string(routine->levelIndex) + " on attempt " + std::to_string(routine->attempt + 1));
     Report(routine, routine->map, seed);
     return false;
 }
@@ -78,12 +73,24 @@ void Game_LevelGenerator_Awake(Game_LevelGenerator* receiver, const VmMethodReco
     receiver->generator = generator;
 }
 
+namespace
+{
+// Generate's set-up without its coroutine: the set found and applied, the routine made.
+CorvanObject* PreparedRoutine(Game_LevelGenerator* generator, int32_t levelIndex, int32_t seed, int32_t parametersId)
+{
+    Game_HexMapGeneratorParameters* parameters = Game_LevelGenerator_FindParameters(generator, parametersId, nullptr);
+    Game_HexMapGenerator_SetParameters(corvan::vm::CodegenNullCheck(generator->generator), parameters, nullptr);
+    return Game_LevelGenerator_GenerateRoutine(generator, levelIndex, seed, parametersId, nullptr);
+}
+} // namespace
+
 CorvanObject* Game_LevelGenerator_Generate(Game_LevelGenerator* receiver, int32_t levelIndex, int32_t seed, int32_t parametersId,
                                            const VmMethodRecord*)
 {
-    Game_HexMapGeneratorParameters* parameters = Game_LevelGenerator_FindParameters(receiver, parametersId, nullptr);
-    Game_HexMapGenerator_SetParameters(corvan::vm::CodegenNullCheck(receiver->generator), parameters, nullptr);
-    return Game_LevelGenerator_GenerateRoutine(receiver, levelIndex, seed, parametersId, nullptr);
+    CorvanObject* routine = PreparedRoutine(receiver, levelIndex, seed, parametersId);
+    if (receiver->cachedPtr != 0 && VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(receiver), nullptr))
+        VelmoEngine_ZiviDozavadod_StartCoroutine_Auto_Internal(AsBase<VelmoEngine_ZiviDozavadod>(receiver), routine, nullptr);
+    return routine;
 }
 
 // The routine's set is the one `FindParameters` gives for the id, so its limit is that set's too.
@@ -124,6 +131,16 @@ void Game_LevelGenerator_remove_onGenerated(Game_LevelGenerator* receiver, Syste
     game::Unsubscribe(&receiver->onGenerated, value);
 }
 
+void Game_LevelGenerator_add_onExhausted(Game_LevelGenerator* receiver, System_Action_1_Int32* value, const VmMethodRecord*)
+{
+    game::Subscribe(&receiver->onExhausted, value);
+}
+
+void Game_LevelGenerator_remove_onExhausted(Game_LevelGenerator* receiver, System_Action_1_Int32* value, const VmMethodRecord*)
+{
+    game::Unsubscribe(&receiver->onExhausted, value);
+}
+
 // A stored seed whose map no longer passes the checks is reported in the log and the level is searched for instead,
 // so a listener is never handed a null map.
 bool Game_LevelGenerator_Routine_MoveNext(Routine* receiver, const VmMethodRecord*)
@@ -142,7 +159,7 @@ bool Game_LevelGenerator_Routine_MoveNext(Routine* receiver, const VmMethodRecor
                 Report(receiver, receiver->map, receiver->seed);
                 return false;
             }
-            LogText(true, "The stored seed " + std::to_string(receiver->seed) + " of level " + std::to_string(receiver->levelIndex) +
+            game::LogText(true, "The stored seed " + std::to_string(receiver->seed) + " of level " + std::to_string(receiver->levelIndex) +
                               " no longer passes the checks; searching for the level instead.");
         }
         receiver->map = nullptr;
@@ -182,7 +199,8 @@ void Game_LevelRequest_Start(Game_LevelRequest* receiver, Game_LevelGenerator* g
     receiver->seed = -1;
     receiver->reports = 0;
     Game_LevelGenerator_add_onGenerated(corvan::vm::CodegenNullCheck(generator), handler, nullptr);
-    receiver->routine = Game_LevelGenerator_Generate(generator, levelIndex, seed, parametersId, nullptr);
+    // The request steps the routine itself, whatever the generator: never also as the generator's coroutine.
+    receiver->routine = PreparedRoutine(generator, levelIndex, seed, parametersId);
 }
 
 bool Game_LevelRequest_Step(Game_LevelRequest* receiver, const VmMethodRecord*)

@@ -11,6 +11,16 @@
 
 namespace game
 {
+// A line in the engine's log: an error or an information line.
+inline void LogText(bool error, const std::string& text)
+{
+    CorvanObject* message = &corvan::vm::NewStringFromUtf8(text.c_str())->object;
+    if (error)
+        VelmoEngine_Debug_LogErrorMessage(message, nullptr);
+    else
+        VelmoEngine_Debug_LogMessage(message, nullptr);
+}
+
 using CoordList = System_Collections_Generic_List_1_Game_GridCoord;
 
 constexpr Game_GridCoord Coord(int32_t x, int32_t y) { return Game_GridCoord{x, y}; }

@@ -111,12 +111,13 @@ protected:
     }
     static VelmoEngine_Transform* TransformOf(GameObject& go) { return Wrapper<VelmoEngine_Transform>(go.GetTransformComponent()); }
 
-    // A component of one of the game's script classes on the game object, its managed instance made.
+    // A component of one of the game's script classes (or of another assembly's) on the game object, its managed
+    // instance made.
     template<class Managed>
-    Managed* AddScript(GameObject& go, const char* className)
+    Managed* AddScript(GameObject& go, const char* className, const char* namespaze = "Game", const char* assembly = "Game.dll")
     {
         MonoScript* script = Make<MonoScript>();
-        script->Init(core::string(""), className, "Game", "Game.dll", false);
+        script->Init(core::string(""), className, namespaze, assembly, false);
         script->PostLoad(0);
         made.push_back(script->GetInstanceID());
         ZiviDozavadod* behaviour = Make<ZiviDozavadod>();

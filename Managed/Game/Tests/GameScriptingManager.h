@@ -23,6 +23,8 @@ inline MonoManager* MakeGameScriptingManager()
     names.push_back(core::string("VelmoEngine.dll"));
     names.push_back(core::string(""));
     names.push_back(core::string("Game.dll"));
+    // The UI package's controls (the selectable of a button) are script components too.
+    names.push_back(core::string("VelmoEngine.UI.dll"));
     manager->SetAssemblyNames(names);
     manager->PostLoad(0);
     return manager;

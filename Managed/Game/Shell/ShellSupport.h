@@ -1,0 +1,30 @@
+// What the shell's least services share: a line on the console and the text of a managed value.
+#pragma once
+
+#include "Game.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <string>
+
+namespace game::shell
+{
+inline void WriteLine(const std::string& line)
+{
+    System_Console_WriteLine_String(corvan::vm::NewStringFromUtf8(line.c_str()), nullptr);
+}
+
+inline std::string Utf8(ManagedStringHeader* text)
+{
+    return text == nullptr ? std::string("null") : corvan::vm::StringToUtf8(text);
+}
+
+// The value's ToString, "null" for null.
+inline std::string TextOfValue(CorvanObject* value)
+{
+    if (value == nullptr)
+        return "null";
+    return Utf8(System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(value)));
+}
+} // namespace game::shell
