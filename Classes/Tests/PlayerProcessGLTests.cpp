@@ -418,14 +418,14 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     std::filesystem::remove_all(folder);
 }
 
-// The first scene's HUD canvas: its script gives its three canvas renderers quads and hears willRenderCanvases; the
+// The tests' scene's HUD canvas: its script gives its three canvas renderers quads and hears willRenderCanvases; the
 // overlay is drawn after both cameras, its group halves the square's alpha and its clip rectangle cuts the second
 // square at its middle.
 TEST(PlayerProcess, TheHudCanvasDrawsOverTheCamerasWithItsGroupAndClip)
 {
     const std::string folder = TempFolder();
     const std::string shot = folder + "/hud.png";
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesWith(run.output, "HUD canvas gave quads to 3 canvas renderers").size(), 1u) << run.output;
     EXPECT_EQ(LinesWith(run.output, "HUD canvas heard willRenderCanvases").size(), 1u) << run.output;
@@ -960,7 +960,7 @@ TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
                                         << "frame 12 ended 0 " << viewPoint(gapX, gapY) << "\n"
                                         << "frame 14 began 0 " << viewPoint(third[0], third[1]) << "\n"
                                         << "frame 15 ended 0 " << viewPoint(third[0], third[1]) << "\n";
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " +
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 18 --fixed-fps 30 --screen 256x256@1 --touches " +
                                     folder + "/taps.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     char expected[2][96];
