@@ -931,6 +931,9 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
     const PlayerRun refused = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2 --audio-out " + folder + "/missing/folder/mix.wav");
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(Find(refused.output, "--audio-out cannot write "), std::string::npos) << refused.output;
+    std::filesystem::remove_all(folder);
+}
+
 // Touches are the mouse: a tap released over a tile view's circle collider is its click, found through the cameras'
 // rays into the 2D world (the inset camera over the views' quarter sees none of their layer and clears only depth,
 // so the main camera's hit stands). A press dragged off the view and a tap between two circles click nothing.
