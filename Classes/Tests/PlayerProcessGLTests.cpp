@@ -244,7 +244,7 @@ TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
 TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
 {
     const std::string folder = TempFolder();
-    std::ofstream(folder + "/script.txt") << "frame 3 app background\nframe 5 app activate\n";
+    std::ofstream(folder + "/script.txt") << "frame 3 app background\nframe 4 app memory-warning\nframe 5 app activate\n";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 8 --fixed-fps 30 --touches " + folder + "/script.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     const char* order[] = {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "OnApplicationPause(true)",
@@ -257,6 +257,11 @@ TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found + 1;
     }
+    // A line is sent once, however many passes of the run loop a tick takes.
+    const char* warning = "WARNING -> applicationDidReceiveMemoryWarning()";
+    const size_t first = Find(run.output, warning);
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(Find(run.output, warning, first + 1), std::string::npos) << run.output;
 }
 
 namespace
