@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -142,6 +143,12 @@ void AudioSource::SetupGroups()
     if (m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
     AudioKit::ChannelGroup* target = m_BypassListenerEffects ? manager->GetChannelGroupNoFXUseVolume() : manager->GetChannelGroupFXUseVolume();
+    // A source routed to a mixer group plays into that group's channel group (its mixer's mute group while the
+    // group is muted); a group whose mixer gives none leaves the source on the manager's group.
+    if (AudioMixerGroup* output = GetOutputMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            if (AudioKit::ChannelGroup* group = mixer->GetGroupChannelGroup(output->GetGroupID()))
+                target = group;
     AudioKit::ChannelGroup* parent = nullptr;
     m_DryGroup->getParentGroup(&parent);
     AudioKit::ChannelGroup* dryTarget = m_BypassEffects ? target : m_WetGroup;
@@ -150,6 +157,24 @@ void AudioSource::SetupGroups()
     m_WetGroup->getParentGroup(&parent);
     if (parent != target)
         AUDIOKIT_CHECK(target->addGroup(m_WetGroup));
+}
+
+AudioMixerGroup* AudioSource::GetOutputMixerGroup() const
+{
+    Object* object = m_OutputAudioMixerGroup;
+    return object != nullptr && object->Is<AudioMixerGroup>() ? static_cast<AudioMixerGroup*>(object) : nullptr;
+}
+
+void AudioSource::SetOutputMixerGroup(AudioMixerGroup* group)
+{
+    m_OutputAudioMixerGroup = PPtr<Object>(group != nullptr ? group->GetInstanceID() : 0);
+}
+
+void AudioSource::WakeOutputMixers()
+{
+    if (AudioMixerGroup* output = GetOutputMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            mixer->WakeOutputChain();
 }
 
 void AudioSource::ReleaseGroups()
@@ -233,6 +258,7 @@ void AudioSource::Play(double delaySeconds)
     if (!CanPlay())
         return;
     SetupGroups();
+    WakeOutputMixers();
     AudioManager* manager = StartedAudioManager();
     DropEndedChannels();
     if (m_Main != nullptr)
@@ -272,6 +298,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     if (!CanPlay())
         return;
     SetupGroups();
+    WakeOutputMixers();
     DropEndedChannels();
     PlayingChannel* playing = StartChannel(clip, true, volumeScale);
     if (playing == nullptr)

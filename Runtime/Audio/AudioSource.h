@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+class AudioMixerGroup;
+
 class AudioSource : public Behaviour
 {
     VELMO_NATIVE_CLASS(AudioSource)
@@ -57,6 +59,9 @@ public:
     bool WasConvertedFromOlderData() const { return m_ConvertedFromOlderData; }
 
     AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
+    // The mixer group the source plays into; null for the audio manager's groups.
+    AudioMixerGroup* GetOutputMixerGroup() const;
+    void SetOutputMixerGroup(AudioMixerGroup* group);
 
 private:
     // A channel the source plays; the kit's end callback empties it, so a stale kit channel is never touched.
@@ -71,6 +76,7 @@ private:
 
     bool CanPlay() const;
     void SetupGroups();
+    void WakeOutputMixers();
     void ReleaseGroups();
     PlayingChannel* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
     void ApplyProperties(PlayingChannel& playing);

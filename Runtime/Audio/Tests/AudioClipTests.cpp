@@ -126,28 +126,15 @@ TEST_F(AudioClipTest, RoundTripsItsStoredFormAndSurvivesCorruptCopies)
     EXPECT_EQ(read->GetLoadType(), kCompressedInMemory);
     EXPECT_EQ(read->GetResource(), resource);
 
-    TypeTree tree;
-    GenerateTypeTree(static_cast<Object&>(*clip), tree, 0);
-    std::mt19937 random(62);
-    for (int round = 0; round < 300; ++round)
-    {
-        dynamic_array<uint8_t> mutated = bytes;
-        if (round % 2 == 0)
-            mutated.resize_uninitialized(random() % mutated.size());
-        else
-            for (int flip = 0; flip < 4; ++flip)
-                mutated[random() % mutated.size()] ^= uint8_t(1u << (random() % 8));
-        MemoryCacheReader reader(mutated);
-        if (round % 4 < 2)
-            ReadObjectFromCache(*read, reader, 0, mutated.size(), 0, kMemBaseObject);
-        else
-            ReadObjectByName(*read, tree.Root(), reader, 0, mutated.size(), 0, kMemBaseObject);
-        read->CheckConsistency();
-        EXPECT_GE(read->GetLengthSeconds(), 0.0f);
-        EXPECT_GE(read->GetFrequency(), 0);
-        // A corrupt resource never loads garbage: it is refused or decodes.
-        read->ReleaseSound();
-        read->EnsureSound();
-    }
+    FuzzReads(
+        *clip, *read, 62,
+        [&] {
+            EXPECT_GE(read->GetLengthSeconds(), 0.0f);
+            EXPECT_GE(read->GetFrequency(), 0);
+            // A corrupt resource never loads garbage: it is refused or decodes.
+            read->ReleaseSound();
+            read->EnsureSound();
+        },
+        0);
 }
 }  // namespace

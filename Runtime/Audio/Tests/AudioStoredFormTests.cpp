@@ -10,36 +10,6 @@ namespace
 {
 using AudioStoredFormTest = AudioTest;
 
-// Cut and flipped copies of an object's stream read back plainly and by name, then repaired; check looks at each.
-template<class Check>
-void FuzzReads(Object& source, Object& read, unsigned seed, Check check)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter writer(bytes);
-        ASSERT_GE(WriteObjectToCache(source, writer, kTransferSkipOwnerBoundFields), 0);
-    }
-    TypeTree tree;
-    GenerateTypeTree(source, tree, kTransferSkipOwnerBoundFields);
-    std::mt19937 random(seed);
-    for (int round = 0; round < 300; ++round)
-    {
-        dynamic_array<uint8_t> mutated = bytes;
-        if (round % 2 == 0)
-            mutated.resize_uninitialized(random() % mutated.size());
-        else
-            for (int flip = 0; flip < 4; ++flip)
-                mutated[random() % mutated.size()] ^= uint8_t(1u << (random() % 8));
-        MemoryCacheReader reader(mutated);
-        if (round % 4 < 2)
-            ReadObjectFromCache(read, reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        else
-            ReadObjectByName(read, tree.Root(), reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        read.CheckConsistency();
-        check();
-    }
-}
-
 TEST_F(AudioStoredFormTest, ASourceReadFromCorruptCopiesKeepsItsRanges)
 {
     AudioSource* written = NewSource(nullptr);
