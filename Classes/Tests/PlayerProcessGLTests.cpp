@@ -947,14 +947,14 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachR
         }
         EXPECT_LT(onset / 2, 1600u) << "the click starts with the first scene";
         EXPECT_NEAR(loudest, peak, 1e-4f);
-        // The click lasts 50 ms; from 0.2 s on only the music plays, at the source's volume 0.5: within 1 dB of
-        // the clip's RMS over the same stretch.
+        // The click lasts 50 ms; from 0.2 s on only the music plays, at the source's volume 0.5 on the game
+        // mixer's music group (-6 dB in its start snapshot): within 1 dB of the clip's RMS over the same stretch.
         ASSERT_GE(decoded.frames, 4u * 48000u);
         const size_t first = 48000 / 5;
         const size_t last = decoded.frames;
         for (int side = 0; side < 2; ++side)
         {
-            const double expected = ExpectedMusicRms(side, first, last, 0.5);
+            const double expected = ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0));
             const double measured = CaptureRms(decoded.samples, side, first, last);
             ASSERT_GT(expected, 0.01);
             EXPECT_NEAR(20.0 * std::log10(measured / expected), 0.0, 1.0) << "side " << side << ": " << measured << " against " << expected;

@@ -106,19 +106,23 @@ void AudioMixer::Transfer(TransferFunction& transfer)
     transfer.Align();
     if constexpr (!TransferFunction::kRemapsReferences)
     {
+        AudioMixerConstant empty;
+        AudioMixerConstant* constant = m_Constant.get();
         if constexpr (TransferFunction::kIsReading)
         {
             // A constant read anew replaces the old one, and the run time built from that one.
             ReleaseRuntimeOnly();
             m_Constant = std::make_unique<AudioMixerConstant>();
+            constant = m_Constant.get();
         }
-        else if (m_Constant == nullptr)
+        else if (constant == nullptr)
         {
-            // No constant can be generated in a player.
-            VELMO_LOG_ERROR_FORMAT("Unable to generate valid runtime data for serialization of AudioMixer: %s.", GetName().c_str());
-            m_Constant = std::make_unique<AudioMixerConstant>();
+            // No constant can be generated in a player: an empty one is written (a type tree only describes it).
+            if constexpr (!TransferFunction::kGeneratesTypeTree)
+                VELMO_LOG_ERROR_FORMAT("Unable to generate valid runtime data for serialization of AudioMixer: %s.", GetName().c_str());
+            constant = &empty;
         }
-        TransferField(transfer, "m_MixerConstant", *m_Constant);
+        TransferField(transfer, "m_MixerConstant", *constant);
         transfer.Align();
     }
 }

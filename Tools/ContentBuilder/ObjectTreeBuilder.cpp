@@ -1,5 +1,6 @@
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -587,8 +588,8 @@ private:
         return NoField(component, field);
     }
 
-    // An AudioSource: its clip (a sound the builder synthesised, "Sounds/<name>"), the mixer group it plays into,
-    // volume, loop and play on awake.
+    // An AudioSource: its clip (a sound the builder synthesised, "Sounds/<name>"), the mixer group it plays into
+    // ("Audio/<mixer>#<group>"), volume, loop and play on awake.
     bool SetAudioSourceField(AudioSource& source, const TextField& field)
     {
         bool flag = false;
@@ -598,6 +599,14 @@ private:
             if (clip == nullptr)
                 return false;
             source.SetClip(clip);
+            return true;
+        }
+        if (field.name == "output")
+        {
+            AudioMixerGroup* group = Reference<AudioMixerGroup>(field, "mixer group");
+            if (group == nullptr)
+                return false;
+            source.SetOutputMixerGroup(group);
             return true;
         }
         if (field.name == "volume")

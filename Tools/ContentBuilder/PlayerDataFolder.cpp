@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include "Platform/AudioKit/AudioKitEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -50,6 +51,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/MixerContent.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/ContentSprites.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
@@ -345,6 +347,10 @@ bool AddClickSource(BuildSetWriter& writer, dynamic_array<Object*>& made, const 
     AudioSource* source = AddComponentTo<AudioSource>(writer, made, *speaker);
     source->SetClip(click);
     source->SetPlayOnAwake(true);
+    // The game's effects play on the mixer's effects group when the content has one.
+    Object* effects = objects.Find("Audio/Game#Effects");
+    if (effects != nullptr && effects->Is<AudioMixerGroup>())
+        source->SetOutputMixerGroup(static_cast<AudioMixerGroup*>(effects));
     return true;
 }
 
@@ -519,8 +525,10 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         preload->m_Assets.push_back(PPtr<Object>(texture));
         objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
     }
-    // The sounds come before the text sources, which may name them.
+    // The sounds and mixers come before the text sources, which may name them.
     if (shared != nullptr && !AddContentSounds(writer, made, objects, data))
+        return fail();
+    if (shared != nullptr && !BuildContentMixers(contentFolder, writer, BuildSetWriter::SharedAssetsFileName(0), made, objects))
         return fail();
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePath))
         return fail();

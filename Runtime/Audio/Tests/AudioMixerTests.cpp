@@ -437,3 +437,28 @@ TEST_F(AudioMixerTest, StoredFormRoundTripsAndSurvivesCorruptCopies)
     EXPECT_GT(runs, 0);
 }
 }  // namespace
+
+namespace
+{
+// A mixer without a constant cannot build one in a player: writing it says so and writes an empty constant, which
+// reads back as a mixer that builds no run time; describing its type says nothing.
+TEST_F(AudioMixerTest, WritingAMixerWithoutAConstantSaysSo)
+{
+    AudioMixer* bare = Make<AudioMixer>("Bare");
+    LogRecorder log;
+    TypeTree tree;
+    GenerateTypeTree(static_cast<Object&>(*bare), tree, kTransferSkipOwnerBoundFields);
+    EXPECT_EQ(log.CountStartingWith("Unable to generate"), 0);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter writer(bytes);
+    ASSERT_GE(WriteObjectToCache(*bare, writer, kTransferSkipOwnerBoundFields), 0);
+    EXPECT_EQ(log.Count("Unable to generate valid runtime data for serialization of AudioMixer: Bare."), 1);
+    AudioMixer* read = Make<AudioMixer>("Read");
+    MemoryCacheReader reader(bytes);
+    ReadObjectFromCache(*read, reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+    read->CheckConsistency();
+    ASSERT_NE(read->GetConstant(), nullptr);
+    EXPECT_TRUE(read->GetConstant()->groups.empty());
+    EXPECT_FALSE(read->EnsureRuntime());
+}
+}  // namespace
