@@ -41,14 +41,24 @@ void AudioSource::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(4);
     Behaviour::Transfer(transfer);
+    bool version1 = false;
     if constexpr (TransferFunction::kReadsByName)
+    {
         m_ConvertedFromOlderData = transfer.IsStoredVersionAtMost(3);
-    TransferField(transfer, "OutputAudioMixerGroup", m_OutputAudioMixerGroup);
+        version1 = transfer.IsStoredVersionAtMost(1);
+    }
+    if (!version1)
+        TransferField(transfer, "OutputAudioMixerGroup", m_OutputAudioMixerGroup);
     TransferField(transfer, "m_audioClip", m_AudioClip);
     TransferField(transfer, "m_PlayOnAwake", m_PlayOnAwake);
     transfer.Align();
     TransferField(transfer, "m_Volume", m_Volume);
     TransferField(transfer, "m_Pitch", m_Pitch);
+    if (version1)
+    {
+        TransferVersion1Rest(transfer);
+        return;
+    }
     TransferField(transfer, "Loop", m_Loop);
     TransferField(transfer, "Mute", m_Mute);
     TransferField(transfer, "Spatialize", m_Spatialize);
@@ -64,6 +74,21 @@ void AudioSource::Transfer(TransferFunction& transfer)
     TransferField(transfer, "BypassListenerEffects", m_BypassListenerEffects);
     TransferField(transfer, "BypassReverbZones", m_BypassReverbZones);
     transfer.Align();
+}
+
+// After the fields it shares with later forms, the first stored form held only these; its rolloff was a curve made
+// from the volume limits and the rolloff factor (curves are not stored yet, so only the mode it gave remains: custom).
+template<class TransferFunction>
+void AudioSource::TransferVersion1Rest(TransferFunction& transfer)
+{
+    float minVolume = 0.0f;
+    float maxVolume = 1.0f;
+    float rolloffFactor = 1.0f;
+    TransferField(transfer, "m_MinVolume", minVolume);
+    TransferField(transfer, "m_MaxVolume", maxVolume);
+    TransferField(transfer, "m_RolloffFactor", rolloffFactor);
+    TransferField(transfer, "Loop", m_Loop);
+    m_RolloffMode = kCustomRolloff;
 }
 
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(AudioSource)
