@@ -20,6 +20,7 @@
 #include "Platform/EGL/PngReadback.h"
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
+#include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/TileViewPrefab.h"
 // Last: the X headers define macros (Bool, Status, None) the others must not see.
 #include <X11/Xlib.h>
@@ -884,17 +885,41 @@ TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallb
     std::filesystem::remove_all(folder);
 }
 
-// The first scene plays the synthesised click once: the player prints the peak of what it mixed, and --audio-out
-// holds the same frames, with the click's onset in the first frame's share and silence once it has played, the same
-// bytes on every run.
-TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
+// The RMS of one side of the synthesised music over the output's frames [first, last) at 48 kHz, the clip read
+// where the mixer reads it (its 44.1 kHz frames stepped by 44100 / 48000 from the start), times a gain.
+double ExpectedMusicRms(int side, size_t first, size_t last, double gain)
+{
+    const SynthSound music = SynthesizeMusic();
+    const size_t clipFrames = music.frames.size() / 2;
+    double sum = 0.0;
+    for (size_t frame = first; frame < last; ++frame)
+    {
+        const size_t at = static_cast<size_t>(static_cast<double>(frame) * 44100.0 / 48000.0) % clipFrames;
+        const double value = music.frames[2 * at + static_cast<size_t>(side)] * gain;
+        sum += value * value;
+    }
+    return std::sqrt(sum / static_cast<double>(last - first));
+}
+
+double CaptureRms(const std::vector<float>& samples, int side, size_t first, size_t last)
+{
+    double sum = 0.0;
+    for (size_t frame = first; frame < last; ++frame)
+        sum += static_cast<double>(samples[2 * frame + static_cast<size_t>(side)]) * samples[2 * frame + static_cast<size_t>(side)];
+    return std::sqrt(sum / static_cast<double>(last - first));
+}
+
+// The first scene plays the synthesised click once and the streamed music on a loop: the player prints the peak of
+// what it mixed, and --audio-out holds the same frames, with the click's onset in the first frame's share and
+// then the music at the loudness its clip and gains give it, the same bytes on every run.
+TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachRun)
 {
     const std::string folder = TempFolder();
     std::vector<std::string> captures;
     for (int run = 0; run < 2; ++run)
     {
         const std::string capture = folder + "/mix" + std::to_string(run) + ".wav";
-        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 20 --fixed-fps 30 --audio-out " + capture);
+        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 150 --fixed-fps 30 --audio-out " + capture);
         ASSERT_EQ(result.status, 0) << result.output;
         const std::vector<std::string> mixed = LinesWith(result.output, "velmo-player: audio mixed ");
         ASSERT_EQ(mixed.size(), 1u) << result.output;
@@ -905,9 +930,10 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
         EXPECT_EQ(rate, 48000);
         // 48000 / 30 frames for each player frame that ran the audio step.
         EXPECT_EQ(frames % 1600u, 0u);
-        // The click peaks at 0.8 and plays centred: 0.8 x cos(pi / 4) at most.
+        // The click peaks at 0.8 and plays centred: 0.8 x cos(pi / 4) at most, over the first, still quiet
+        // milliseconds of the music.
         EXPECT_GT(peak, 0.3f);
-        EXPECT_LT(peak, 0.5658f);
+        EXPECT_LT(peak, 0.5658f + 0.01f);
 
         std::ifstream file(capture, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -926,9 +952,18 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
         }
         EXPECT_LT(onset / 2, 1600u) << "the click starts with the first scene";
         EXPECT_NEAR(loudest, peak, 1e-4f);
-        // The click lasts 50 ms: the last player frame's share is silent.
-        for (size_t i = decoded.samples.size() - 3200; i < decoded.samples.size(); ++i)
-            ASSERT_EQ(decoded.samples[i], 0.0f) << i;
+        // The click lasts 50 ms; from 0.2 s on only the music plays, at the source's volume 0.5 on the game
+        // mixer's music group (-6 dB in its start snapshot): within 1 dB of the clip's RMS over the same stretch.
+        ASSERT_GE(decoded.frames, 4u * 48000u);
+        const size_t first = 48000 / 5;
+        const size_t last = decoded.frames;
+        for (int side = 0; side < 2; ++side)
+        {
+            const double expected = ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0));
+            const double measured = CaptureRms(decoded.samples, side, first, last);
+            ASSERT_GT(expected, 0.01);
+            EXPECT_NEAR(20.0 * std::log10(measured / expected), 0.0, 1.0) << "side " << side << ": " << measured << " against " << expected;
+        }
         captures.push_back(bytes);
     }
     EXPECT_TRUE(captures[0] == captures[1]);

@@ -1,5 +1,7 @@
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -34,7 +36,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -165,6 +167,8 @@ private:
                     made.object = Produce<UI::CanvasRenderer>();
                 else if (block.className == "CanvasGroup")
                     made.object = Produce<UI::CanvasGroup>();
+                else if (block.className == "AudioSource")
+                    made.object = Produce<AudioSource>();
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -526,6 +530,8 @@ private:
         }
         if (component.Is<CircleCollider2D>())
             return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);
+        if (component.Is<AudioSource>())
+            return SetAudioSourceField(static_cast<AudioSource&>(component), field);
         if (component.Is<GUILayer>())
         {
             if (field.name != "enabled")
@@ -580,6 +586,47 @@ private:
             }
         }
         return NoField(component, field);
+    }
+
+    // An AudioSource: its clip (a sound the builder synthesised, "Sounds/<name>"), the mixer group it plays into
+    // ("Audio/<mixer>#<group>"), volume, loop and play on awake.
+    bool SetAudioSourceField(AudioSource& source, const TextField& field)
+    {
+        bool flag = false;
+        if (field.name == "clip")
+        {
+            AudioClip* clip = Reference<AudioClip>(field, "sound");
+            if (clip == nullptr)
+                return false;
+            source.SetClip(clip);
+            return true;
+        }
+        if (field.name == "output")
+        {
+            AudioMixerGroup* group = Reference<AudioMixerGroup>(field, "mixer group");
+            if (group == nullptr)
+                return false;
+            source.SetOutputMixerGroup(group);
+            return true;
+        }
+        if (field.name == "volume")
+        {
+            if (field.value.kind != TextValue::kNumber || !(field.value.number >= 0.0 && field.value.number <= 1.0))
+                return Fail(field.line, "volume needs a number from 0 to 1");
+            source.SetVolume(static_cast<float>(field.value.number));
+            return true;
+        }
+        if (field.name == "loop" || field.name == "playOnAwake")
+        {
+            if (!Flag(field, flag))
+                return false;
+            if (field.name == "loop")
+                source.SetLoop(flag);
+            else
+                source.SetPlayOnAwake(flag);
+            return true;
+        }
+        return NoField(source, field);
     }
 
     bool SetCircleColliderField(CircleCollider2D& circle, const TextField& field)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include "Platform/AudioKit/AudioKitEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -50,6 +51,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/MixerContent.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/ContentSprites.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
@@ -288,11 +290,10 @@ T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
     return component;
 }
 
-// The game's synthesised sounds in the bundle's resource file "sharedassets0.resource" (PCM16 WAV, decoded on load),
-// each behind an AudioClip of the shared assets; the first scene plays the click once, from an AudioSource that
-// plays on awake.
-bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, const ContentObjects& objects, const core::string& data,
-                      const std::string& scenePath)
+// The game's synthesised sounds in the bundle's resource file "sharedassets0.resource" (PCM16 WAV decoded on load,
+// the music as Ogg Vorbis streamed as it plays), each behind an AudioClip of the shared assets that content files
+// name "Sounds/<name>".
+bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, ContentObjects& objects, const core::string& data)
 {
     const char* const resourceName = "sharedassets0.resource";
     const std::string resourcePath = std::string(data.c_str()) + "/" + resourceName;
@@ -303,41 +304,53 @@ bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, cons
         return false;
     }
     uint64_t offset = 0;
-    AudioClip* click = nullptr;
     bool written = true;
     for (const SynthSound& sound : SynthesizeGameSounds())
     {
-        std::vector<unsigned char> wav = AudioKit::EncodeWav(sound.frames.data(), static_cast<uint32_t>(sound.frames.size()), 1, sound.sampleRate,
-                                                             AudioKit::WavSampleFormat::kPcm16);
-        written = written && !wav.empty() && fwrite(wav.data(), 1, wav.size(), resource) == wav.size();
+        std::vector<unsigned char> bytes = EncodeSynthSound(sound);
+        written = written && !bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), resource) == bytes.size();
         AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
         made.push_back(clip);
         clip->SetObjectName(sound.name);
-        clip->SetFacts(sound.sampleRate, 1, 16, static_cast<float>(sound.frames.size()) / static_cast<float>(sound.sampleRate));
-        clip->SetLoadType(kDecompressOnLoad);
+        const size_t frames = sound.frames.size() / static_cast<size_t>(sound.channels);
+        clip->SetFacts(sound.sampleRate, sound.channels, 16, static_cast<float>(frames) / static_cast<float>(sound.sampleRate));
+        clip->SetLoadType(sound.streamed ? kStreaming : kDecompressOnLoad);
+        // Vorbis is the clip's compression format 1; PCM is 0.
+        clip->SetCompressionFormat(sound.streamed ? 1 : 0);
         StreamedResource range;
         range.m_Source = resourceName;
         range.m_Offset = offset;
-        range.m_Size = wav.size();
+        range.m_Size = bytes.size();
         clip->SetResource(range);
-        offset += wav.size();
+        offset += bytes.size();
         writer.Add(BuildSetWriter::SharedAssetsFileName(0), *clip);
-        if (std::strcmp(sound.name, "Click") == 0)
-            click = clip;
+        objects.Add(std::string("Sounds/") + sound.name, *clip);
     }
     written = fclose(resource) == 0 && written;
-    if (!written || click == nullptr)
+    if (!written)
     {
         fprintf(stderr, "could not write %s\n", resourcePath.c_str());
         return false;
     }
-    // The scene's main camera carries the source (a scene without one gets an object of its own), so the scene keeps
-    // its objects.
+    return true;
+}
+
+// The first scene's main camera carries a source that plays the click once on awake (a scene without a camera gets
+// an object of its own), so the scene keeps its objects.
+bool AddClickSource(BuildSetWriter& writer, dynamic_array<Object*>& made, const ContentObjects& objects, const std::string& scenePath)
+{
+    AudioClip* click = static_cast<AudioClip*>(objects.Find("Sounds/Click"));
+    if (click == nullptr)
+        return false;
     GameObject* camera = static_cast<GameObject*>(objects.Find(scenePath + "#mainCamera"));
     Transform* speaker = camera != nullptr ? static_cast<Transform*>(camera->GetTransformComponent()) : AddSceneObject(writer, made, "Click Sound", nullptr);
     AudioSource* source = AddComponentTo<AudioSource>(writer, made, *speaker);
     source->SetClip(click);
     source->SetPlayOnAwake(true);
+    // The game's effects play on the mixer's effects group when the content has one.
+    Object* effects = objects.Find("Audio/Game#Effects");
+    if (effects != nullptr && effects->Is<AudioMixerGroup>())
+        source->SetOutputMixerGroup(static_cast<AudioMixerGroup*>(effects));
     return true;
 }
 
@@ -512,11 +525,16 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         preload->m_Assets.push_back(PPtr<Object>(texture));
         objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
     }
+    // The sounds and mixers come before the text sources, which may name them.
+    if (shared != nullptr && !AddContentSounds(writer, made, objects, data))
+        return fail();
+    if (shared != nullptr && !BuildContentMixers(contentFolder, writer, BuildSetWriter::SharedAssetsFileName(0), made, objects))
+        return fail();
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePath))
         return fail();
     if (!AddFirstScene(writer, made, shaders, objects, scenePath))
         return fail();
-    if (shared != nullptr && !AddContentSounds(writer, made, objects, data, scenePath))
+    if (shared != nullptr && !AddClickSource(writer, made, objects, scenePath))
         return fail();
     if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
         return fail();
