@@ -4,7 +4,11 @@
 #include "GameTests.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
+
+#include <string>
 
 namespace
 {
@@ -112,4 +116,37 @@ GameTests_Contexts_RecordingAppContext* GameTests_Contexts_Helpers_Make(CorvanOb
     auto* context = corvan::vm::NewObject<GameTests_Contexts_RecordingAppContext>(GameTests_Contexts_Helpers_Make_Uses().RecordingAppContext);
     GameTests_Contexts_RecordingAppContext_ctor_Flags(context, root, flags, nullptr);
     return context;
+}
+
+void GameTests_Contexts_ThirtyBindingContext_ctor(GameTests_Contexts_ThirtyBindingContext* receiver, CorvanObject* root, Game_ContextStartFlags flags,
+                                                  const VmMethodRecord*)
+{
+    Game_AppContext_ctor_Flags(AsBase<Game_AppContext>(receiver), root, flags, nullptr);
+}
+
+void GameTests_Contexts_ThirtyBindingContext_MapBindings(GameTests_Contexts_ThirtyBindingContext* receiver, const VmMethodRecord*)
+{
+    Game_AppContext* context = AsBase<Game_AppContext>(receiver);
+    GameTests_Contexts_ThirtyBindingContext_BindThirty(AsBase<Game_InjectionMap>(AsBase<Game_SharedContext>(context)->m_injectionMap),
+                                                       reinterpret_cast<Game_BindingRegistry*>(context->m_commandMap),
+                                                       reinterpret_cast<Game_BindingRegistry*>(context->m_mediationMap), nullptr);
+}
+
+// Gate under the names "n0".."n9" as singletons; the keys 0..9 to LaunchNote; the keys 0..9 to SecondMediator.
+void GameTests_Contexts_ThirtyBindingContext_BindThirty(Game_InjectionMap* injection, Game_BindingRegistry* commands, Game_BindingRegistry* mediation,
+                                                        const VmMethodRecord*)
+{
+    const auto uses = GameTests_Contexts_ThirtyBindingContext_BindThirty_Uses();
+    CorvanObject* gate = KeyOf(uses.GateType);
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        const std::string name = "n" + std::to_string(i);
+        Game_Binding* binding = BindIn(AsBase<Game_BindingRegistry>(injection), gate, gate);
+        Game_InjectionBinding_ToSingleton(reinterpret_cast<Game_InjectionBinding*>(
+                                              Game_Binding_ToName(binding, &corvan::vm::NewStringFromUtf8(name.c_str())->object, nullptr)),
+                                          nullptr);
+        CorvanObject* key = corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &i);
+        BindIn(commands, key, KeyOf(uses.LaunchNoteType));
+        BindIn(mediation, key, KeyOf(uses.SecondMediatorType));
+    }
 }
