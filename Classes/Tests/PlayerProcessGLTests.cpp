@@ -92,7 +92,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
-                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "-> level 1: ", "UnloadTime: ",
+                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 11 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, HUD), 32 game objects",
                            "OnApplicationFocus(true)",
@@ -773,9 +773,10 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
     std::filesystem::remove_all(folder);
 }
 
+// The game's bundle: its first scene's context generates the level.
 TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
 {
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 1");
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
     ASSERT_EQ(run.status, 0) << run.output;
     // The start-up scans the game's namespace (its one provider is the request class), then the request class
     // receives the parameter set and the generator; the level it leads to is the one generated before.
@@ -796,6 +797,30 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
     EXPECT_EQ(LinesWith(run.output, "-> level 1: "),
               std::vector<std::string>{"-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)"})
         << run.output;
+}
+
+// The first scene is wired by its context: the root on "Board" makes it, the start-up component under it registers
+// as its view and gets its mediator, and the launch runs the start-up command, which generates level 1 there; the
+// board is built from that level.
+TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelOne)
+{
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* order[] = {"Loaded scene 'Board'", "-> context Game.BoardStartupContext started on Board",
+                           "-> mediator Game.BoardStartupMediator registered for view Game.BoardStartup on Board Holder",
+                           "-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1",
+                           "-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)",
+                           "-> board of level 1: 14 tile views, palette 2, scale 1.000"};
+    size_t at = 0;
+    for (const char* line : order)
+    {
+        const size_t found = Find(run.output, line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
+        at = found;
+    }
+    for (const char* once : {"-> context ", "-> mediator ", "-> level 1: "})
+        EXPECT_EQ(LinesWith(run.output, once).size(), 1u) << once << "\n" << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
 }
 
 TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
