@@ -22,6 +22,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
@@ -36,7 +37,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -169,6 +170,8 @@ private:
                     made.object = Produce<UI::CanvasGroup>();
                 else if (block.className == "AudioSource")
                     made.object = Produce<AudioSource>();
+                else if (block.className == "TextMesh")
+                    made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -440,6 +443,13 @@ private:
         handled = true;
         if (field.name == "material")
         {
+            // An empty slot: a component that fills it when loaded (a text mesh gives its font's material).
+            if (field.value.kind == TextValue::kNull)
+            {
+                renderer.SetMaterialCount(1);
+                renderer.SetMaterialInstanceID(0, 0);
+                return true;
+            }
             Material* material = Reference<Material>(field, "material");
             if (material == nullptr)
                 return false;
@@ -532,6 +542,8 @@ private:
             return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);
         if (component.Is<AudioSource>())
             return SetAudioSourceField(static_cast<AudioSource&>(component), field);
+        if (component.Is<TextRenderingPrivate::TextMesh>())
+            return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
         if (component.Is<GUILayer>())
         {
             if (field.name != "enabled")
@@ -627,6 +639,51 @@ private:
             return true;
         }
         return NoField(source, field);
+    }
+
+    bool SetTextMeshField(TextRenderingPrivate::TextMesh& text, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "text")
+        {
+            if (field.value.kind != TextValue::kText)
+                return Fail(field.line, "text needs a text");
+            text.AssignStoredText(core::string(field.value.text.c_str()));
+            return true;
+        }
+        if (field.name == "fontSize")
+        {
+            // 0 is the font's own size; the glyph limit is 500.
+            if (!Integer(field, 0, 500, number))
+                return false;
+            text.SetFontSize(static_cast<int32_t>(number));
+            return true;
+        }
+        if (field.name == "characterSize")
+        {
+            const double size = field.value.number;
+            if (field.value.kind != TextValue::kNumber || !(size > 0.0 && size <= 1e6))
+                return Fail(field.line, "characterSize needs a number above 0 and at most 1000000");
+            text.SetCharacterSize(static_cast<float>(size));
+            return true;
+        }
+        if (field.name == "anchor" || field.name == "alignment")
+        {
+            if (!Integer(field, 0, field.name == "anchor" ? 8 : 2, number))
+                return false;
+            field.name == "anchor" ? text.SetAnchor(static_cast<int16_t>(number)) : text.SetAlignment(static_cast<int16_t>(number));
+            return true;
+        }
+        if (field.name == "color")
+        {
+            ColorRGBAf color;
+            if (!Colour(field, color))
+                return false;
+            const auto byte = [](float c) { return static_cast<uint8_t>(std::lround(c * 255.0f)); };
+            text.SetColor(ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
+            return true;
+        }
+        return NoField(text, field);
     }
 
     bool SetCircleColliderField(CircleCollider2D& circle, const TextField& field)

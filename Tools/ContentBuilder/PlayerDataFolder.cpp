@@ -48,6 +48,8 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Tools/ContentBuilder/BuiltinFont.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
@@ -64,17 +66,23 @@
 
 // The built-in shaders come first (written into the built-in resources under kBuiltinShaderIdentifiers);
 // the others go into the managers' file.
-const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Sprites-Default.json", "Tests-KeywordColor.json",
-                                          "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
-const int kBundleShaderFileCount = 7;
+const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Font.json", "Sprites-Default.json",
+                                          "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
+const int kBundleShaderFileCount = 8;
 
 namespace
 {
 constexpr uint32_t kFormatVersion = 17;
-constexpr int64_t kBuiltinShaderIdentifiers[] = {17, 68};
+// The error shader, the clear shader and the font shader ("Font.shader").
+constexpr int64_t kBuiltinShaderIdentifiers[] = {17, 68, 10101};
 constexpr size_t kBuiltinShaderCount = sizeof(kBuiltinShaderIdentifiers) / sizeof(kBuiltinShaderIdentifiers[0]);
-constexpr size_t kSpritesDefaultShader = 2;
-constexpr size_t kSpritesMaskShader = 4;
+constexpr size_t kFontShader = 2;
+constexpr size_t kSpritesDefaultShader = 3;
+constexpr size_t kSpritesMaskShader = 5;
+// The built-in "Arial.ttf" objects, by class (the resource manager's table).
+constexpr int64_t kBuiltinFontMaterial = 10100;
+constexpr int64_t kBuiltinFont = 10102;
+constexpr int64_t kBuiltinFontTexture = 10103;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -97,10 +105,13 @@ struct BundleShaders
     Texture2D* roundTexture = nullptr;
     Sprite* roundSprite = nullptr;
     Texture2D* tileTexture = nullptr;
+    // The built-in default font, its texture and material (into the built-in resources).
+    BuiltinFontObjects font;
     bool ownRegistries = false;
 
     ~BundleShaders()
     {
+        font.Delete();
         for (Object* object : {static_cast<Object*>(roundSprite), static_cast<Object*>(roundTexture), static_cast<Object*>(maskMaterial)})
             if (object != nullptr)
                 DeleteObjectNow(object);
@@ -164,6 +175,12 @@ struct BundleShaders
             carriers.push_back(carrier);
             trees.push_back(new TypeTree());
         }
+        std::string fontError;
+        if (!MakeBuiltinFont(kBuiltinFontFile, *carriers[kFontShader], font, fontError))
+        {
+            fprintf(stderr, "built-in font: %s\n", fontError.c_str());
+            return false;
+        }
         whiteTexture = MakeWhiteTexture("White", 4);
         tileTexture = MakeWhiteTexture("Tile", 2);
         if (whiteTexture == nullptr || tileTexture == nullptr)
@@ -216,14 +233,6 @@ struct BundleShaders
     }
 };
 
-
-bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
-{
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    fprintf(stderr, "could not write %s\n", path.c_str());
-    return false;
-}
 
 // The application's information property list as the shell reads it: key = value lines, lists in
 // brackets.
@@ -572,25 +581,24 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     return written;
 }
 
-// The built-in resources: the error shader as object 17 and the clear shader as object 68 (under the
-// Shader's type tree).
-bool WriteBuiltinResources(const core::string& path, BundleShaders* shaders)
+// The built-in resources (a set of one file, so references between its objects stay inside it): the error shader
+// as object 17, the clear shader as 68, the font shader as 10101, and "Arial.ttf": its material 10100, the font 10102
+// and its texture 10103.
+bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
 {
-    SerializedFileWriter resources(kFormatVersion, false, true);
+    BuildSetWriter resources(kFormatVersion, false, true);
+    const std::string file = "velmo default resources";
+    resources.AddFile(file);
     if (shaders != nullptr)
     {
-        TypeTree tree;
-        GenerateTypeTree(static_cast<Object&>(*shaders->carriers[0]), tree, 0u);
-        const uint32_t type = resources.AddType(48, &tree);
         for (size_t i = 0; i < kBuiltinShaderCount; ++i)
-        {
-            dynamic_array<uint8_t> bytes(kMemTempAlloc);
-            if (!shaders->assets[i]->Write(bytes))
+            if (AddShaderAsset(resources, file, *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i], kBuiltinShaderIdentifiers[i]) == 0)
                 return false;
-            resources.AddObjectData(kBuiltinShaderIdentifiers[i], type, bytes.data(), bytes.size());
-        }
+        resources.Add(file, *shaders->font.material, kBuiltinFontMaterial);
+        resources.Add(file, *shaders->font.font, kBuiltinFont);
+        resources.Add(file, *shaders->font.texture, kBuiltinFontTexture);
     }
-    return WriteFile(resources, path);
+    return resources.Write(std::string(data.c_str()));
 }
 
 bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
@@ -612,7 +620,7 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built,
                        firstScene != nullptr ? std::string(firstScene) : std::string(kGameFirstScene)))
         return false;
-    if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
+    if (!WriteBuiltinResources(data, built))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }

@@ -85,8 +85,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
             ++linked;
         }
     }
-    // Error 1, clear 8 (one program per pass), sprites 2, keyword colour 2, mask 1, UI/Default and UI/DefaultETC1
-    // 2 each (UI_ALPHACLIP off and on).
-    EXPECT_EQ(linked, 18);
+    // Error 1, clear 8 (one program per pass), font 1, sprites 2, keyword colour 2, mask 1, UI/Default and
+    // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on).
+    EXPECT_EQ(linked, 19);
 }
 }  // namespace

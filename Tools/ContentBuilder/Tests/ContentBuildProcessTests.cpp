@@ -122,7 +122,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, "
-         "Canvas, CanvasRenderer, CanvasGroup, AudioSource)"},
+         "Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh)"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
          "material refers to a Mesh, not a material"},
@@ -134,6 +134,9 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", 10,
          "no asset 'Prefabs/Missing' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
         {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", 10, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
+        {"Tests/Board.scene", "text = \"Arial\"", "text = 5", 106, "text needs a text"},
+        {"Tests/Board.scene", "fontSize = 32", "fontSize = 501", 107, "fontSize needs a whole number from 0 to 500"},
+        {"Tests/Board.scene", "anchor = 0", "anchor = 9", 109, "anchor needs a whole number from 0 to 8"},
         {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", 7, "beatNumber needs a whole number from -2147483648 to 2147483647"},
         {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", 6, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
         {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", 10,
