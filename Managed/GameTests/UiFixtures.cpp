@@ -3,6 +3,7 @@
 #include "Managed/GameTests/SceneTrace.h"
 #include "Managed/GameTests/UiFixtureHits.h"
 
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
@@ -81,4 +82,34 @@ void GameTests_Scenes_UiRayProbe_Raycast(GameTests_Scenes_UiRayProbe* receiver, 
 VelmoEngine_Camera* GameTests_Scenes_UiRayProbe_get_rayCamera(GameTests_Scenes_UiRayProbe*, const VmMethodRecord*)
 {
     return nullptr;
+}
+
+void GameTests_Scenes_UiTriggerListener_Heard(GameTests_Scenes_UiTriggerListener* receiver, VelmoEngine_EventSystems_EventDataBase*, const VmMethodRecord*)
+{
+    SceneTrace().push_back("Trigger." + corvan::vm::StringToUtf8(receiver->label));
+    if (receiver->addTo != nullptr)
+    {
+        VelmoEngine_EventSystems_EventTrigger* trigger = receiver->addTo;
+        receiver->addTo = nullptr;
+        GameTests_Scenes_UiTriggerListener_AddEntry(trigger, VelmoEngine_EventSystems_TriggerKind_Click, corvan::vm::NewStringFromUtf8("added"), false, nullptr);
+    }
+}
+
+// An entry of the kind whose callbacks note the label; with addOnHear its first call adds a click entry "added".
+void GameTests_Scenes_UiTriggerListener_AddEntry(VelmoEngine_EventSystems_EventTrigger* trigger, VelmoEngine_EventSystems_TriggerKind kind, ManagedStringHeader* label,
+                                                 bool addOnHear, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiTriggerListener_AddEntry_Uses();
+    auto* entry = corvan::vm::NewObject<VelmoEngine_EventSystems_EventTrigger_TriggerEntry>(uses.TriggerEntry);
+    VelmoEngine_EventSystems_EventTrigger_TriggerEntry_ctor(entry, nullptr);
+    entry->eventKind = kind;
+    auto* listener = corvan::vm::NewObject<GameTests_Scenes_UiTriggerListener>(uses.UiTriggerListener);
+    listener->label = label;
+    listener->addTo = addOnHear ? trigger : nullptr;
+    CorvanObject* callback = corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_VelmoEngine_EventSystems_EventDataBase);
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_VelmoEngine_EventSystems_EventDataBase_ctor, callback, &listener->object,
+                                 reinterpret_cast<intptr_t>(uses.UiTriggerListener_Heard));
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_Events_VelmoEvent_1_VelmoEngine_EventSystems_EventDataBase_Subscribe, reinterpret_cast<CorvanObject*>(entry->callbacks),
+                                 callback);
+    System_Collections_Generic_List_1_Object_Add(VelmoEngine_EventSystems_EventTrigger_get_triggers(trigger, nullptr), &entry->object, nullptr);
 }

@@ -293,5 +293,40 @@ TEST_F(UiEventSystemTest, RandomTouchesLeaveNoPressedPointerOnceAllEnd)
     ASSERT_NE(module, nullptr);
     EXPECT_EQ(module->pointerTable->_size, 0);
 }
+
+// The trigger answers every kind; its entries of the event's kind run in list order, an entry added during the walk
+// runs in it, and a trigger without entries still stops a send up the hierarchy.
+TEST_F(UiEventSystemTest, TriggerEntriesOfTheKindRunInOrderAndAnEmptyTriggerStillReceives)
+{
+    GameObject* parent = Target("Parent", -1);
+    GameObject* go = Node("Trigger", parent);
+    auto* trigger = Managed<VelmoEngine_EventSystems_EventTrigger>(Attach(*go, "EventTrigger", "VelmoEngine.EventSystems"));
+    EXPECT_EQ(VelmoEngine_EventSystems_EventDispatch_SendUpHierarchy(Wrapper(go), NewPointer(), VelmoEngine_EventSystems_HandlerKind_PointerDown, nullptr), Wrapper(go));
+    EXPECT_EQ(Take(), Trace{}) << "the parent's probe is never reached";
+
+    auto text = [](const char* s) { return corvan::vm::NewStringFromUtf8(s); };
+    GameTests_Scenes_UiTriggerListener_AddEntry(trigger, VelmoEngine_EventSystems_TriggerKind_Click, text("first"), true, nullptr);
+    GameTests_Scenes_UiTriggerListener_AddEntry(trigger, VelmoEngine_EventSystems_TriggerKind_PointerDown, text("down"), false, nullptr);
+    GameTests_Scenes_UiTriggerListener_AddEntry(trigger, VelmoEngine_EventSystems_TriggerKind_Click, text("second"), false, nullptr);
+    VelmoEngine_EventSystems_EventDispatch_SendToHandlers(Wrapper(go), NewPointer(), VelmoEngine_EventSystems_HandlerKind_Click, nullptr);
+    EXPECT_EQ(Take(), (Trace{"Trigger.first", "Trigger.second", "Trigger.added"}));
+    // A new entry answers clicks.
+    System_Collections_Generic_List_1_Object* entries = VelmoEngine_EventSystems_EventTrigger_get_triggers(trigger, nullptr);
+    auto* entry = corvan::vm::NewObject<VelmoEngine_EventSystems_EventTrigger_TriggerEntry>(System_Collections_Generic_List_1_Object_get_Item(entries, 0, nullptr)->klass);
+    VelmoEngine_EventSystems_EventTrigger_TriggerEntry_ctor(entry, nullptr);
+    EXPECT_EQ(entry->eventKind, VelmoEngine_EventSystems_TriggerKind_Click);
+    EXPECT_NE(entry->callbacks, nullptr);
+    // The old member is refused with the message naming its replacement.
+    std::string message;
+    try
+    {
+        VelmoEngine_EventSystems_EventTrigger_get_delegates(trigger, nullptr);
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        message = corvan::vm::StringToUtf8(System_Exception_get_Message(reinterpret_cast<System_Exception*>(wrapper.exception), nullptr));
+    }
+    EXPECT_EQ(message, "Please use triggers instead (VelmoUpgradable) -> triggers");
+}
 } // namespace
 } // namespace game_scene_tests
