@@ -14,7 +14,9 @@ namespace
 using Uses = decltype(VelmoEngine_EventSystems_EventDispatch_SendToHandlers_Uses());
 using Kind = VelmoEngine_EventSystems_HandlerKind;
 
-VmClassRecord* InterfaceOf(const Uses& uses, Kind kind)
+// The kind's handler interface, from either method's uses (both name the seventeen interfaces).
+template <typename AnyUses>
+VmClassRecord* InterfaceOf(const AnyUses& uses, Kind kind)
 {
     VmClassRecord* const table[] = {uses.IHoverEnterHandler, uses.IHoverExitHandler, uses.IPointerDownHandler, uses.IPointerUpHandler,
                                     uses.IClickHandler, uses.IPotentialDragHandler, uses.IDragBeginHandler, uses.IDragHandler,
@@ -138,14 +140,11 @@ VelmoEngine_GameObject* VelmoEngine_EventSystems_EventDispatch_SendUpHierarchy(V
 bool VelmoEngine_EventSystems_EventDispatch_HasHandler(VelmoEngine_GameObject* target, VelmoEngine_EventSystems_HandlerKind kind, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_EventSystems_EventDispatch_HasHandler_Uses();
-    VmClassRecord* const table[] = {uses.IHoverEnterHandler, uses.IHoverExitHandler, uses.IPointerDownHandler, uses.IPointerUpHandler,
-                                    uses.IClickHandler, uses.IPotentialDragHandler, uses.IDragBeginHandler, uses.IDragHandler,
-                                    uses.IDragEndHandler, uses.IDropHandler, uses.IScrollHandler, uses.ISelectedTickHandler,
-                                    uses.ISelectHandler, uses.IDeselectHandler, uses.IMoveHandler, uses.ISubmitHandler, uses.ICancelHandler};
-    if (static_cast<int>(kind) < 0 || static_cast<int>(kind) >= 17)
+    VmClassRecord* handlerClass = InterfaceOf(uses, kind);
+    if (handlerClass == nullptr)
         return false;
     ManagedArrayHeader* components = nullptr;
-    return CollectHandlers(target, table[kind], uses.Behaviour, TypeObjectOf(uses.ComponentType), &components) > 0;
+    return CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), &components) > 0;
 }
 
 VelmoEngine_GameObject* VelmoEngine_EventSystems_EventDispatch_FindHandlerTarget(VelmoEngine_GameObject* root, VelmoEngine_EventSystems_HandlerKind kind,
