@@ -329,6 +329,8 @@ struct ReferencePicture
         Fill(28, kSize - 36, 38, kSize - 16, 0.0f, 1.0f, 0.0f, 1.0f);
     }
     static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
+    // The UI probe's overlay: its white quad, 32 pixels square, 8 pixels from the bottom and right edges.
+    void UiProbe() { Fill(kSize - 40, 8, kSize - 8, 40, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -397,6 +399,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
     reference.Hud();
+    reference.UiProbe();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -1045,5 +1048,38 @@ TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
     }
     EXPECT_EQ(LinesWith(run.output, "Tile view '"), (std::vector<std::string>{expected[0], expected[1]})) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's UI probe: a tap on its quad reaches the quad through the event system's touch path (pointer-down,
+// then click), a tap beside it and a drag that begins beside it and ends on it print nothing; the quad is drawn.
+TEST(PlayerProcess, ATapOnTheProbesQuadReachesItThroughTheEventSystem)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the quad covers x 216..248, y 216..248.
+    std::ofstream(folder + "/taps.txt") << "frame 3 began 0 232 232\nframe 4 ended 0 232 232\n"
+                                        << "frame 6 began 0 200 232\nframe 7 ended 0 200 232\n"
+                                        << "frame 9 began 0 100 100\nframe 10 moved 0 232 232\nframe 11 ended 0 232 232\n"
+                                        << "frame 13 began 0 220 220\nframe 13 ended 0 220 220\n";
+    const std::string shot = folder + "/probe.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 16 --fixed-fps 30 --screen 256x256@1 --touches " +
+                                    folder + "/taps.txt --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Pointer positions are screen pixels from the bottom left; the same-frame tap gives both lines too.
+    EXPECT_EQ(LinesWith(run.output, "UI probe "),
+              (std::vector<std::string>{"UI probe down Probe Quad at 232 24", "UI probe click Probe Quad at 232 24",
+                                        "UI probe down Probe Quad at 220 36", "UI probe click Probe Quad at 220 36"}))
+        << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int yFromTop) { return &pixels[size_t((yFromTop * 256 + x) * 4)]; };
+    for (int x : {216, 247})
+        for (int y : {216, 247})
+            EXPECT_EQ(int(at(x, y)[0]) + int(at(x, y)[1]) + int(at(x, y)[2]), 3 * 255) << x << "," << y;
+    EXPECT_NE(int(at(214, 230)[0]) + int(at(214, 230)[1]) + int(at(214, 230)[2]), 3 * 255);
+    EXPECT_NE(int(at(230, 249)[0]) + int(at(230, 249)[1]) + int(at(230, 249)[2]), 3 * 255);
     std::filesystem::remove_all(folder);
 }
