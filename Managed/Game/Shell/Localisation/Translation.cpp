@@ -1,0 +1,88 @@
+// Bodies of the translation: Game.LocalizationManager's TranslateKey, Translate, CurrentLanguage, CurrentFont and
+// ShapeRightToLeft, and Game.RightToLeftShaping.
+#include "Managed/Game/Shell/Localisation/LocalisationSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+
+using namespace corvan::vm;
+using namespace game::localisation;
+
+namespace
+{
+template <typename Uses>
+Game_LocalizationManager* Manager(const Uses& uses)
+{
+    return reinterpret_cast<Game_LocalizationManager*>(CallStaticMethod<CorvanObject*>(uses.Game_SceneSingleton_1_Game_LocalizationManager_get_Instance));
+}
+} // namespace
+
+ManagedStringHeader* Game_LocalizationManager_TranslateKey(Game_LocalizationManager* receiver, ManagedStringHeader* key, int32_t shaping,
+                                                           ManagedArrayHeader* arguments, const VmMethodRecord*)
+{
+    CorvanObject* found = nullptr;
+    if (key == nullptr || !System_Collections_Generic_Dictionary_2_Object_Object_TryGetValue(TextsOf(CodegenNullCheck(receiver)), &key->object, &found, nullptr))
+    {
+        LogWarning("Localisation: no translation of '" + Utf8(key) + "' for the locale '" + Utf8(Game_LocalizationManager_LocaleCodeInUse(receiver, nullptr)) +
+                   "'");
+        return key;
+    }
+    if (arguments == nullptr)
+        arguments = CodegenNewVector(Game_LocalizationManager_TranslateKey_Uses().System_Object_Array, 0);
+    ManagedStringHeader* text = System_String_Format_String_ObjectArray(reinterpret_cast<ManagedStringHeader*>(found), arguments, nullptr);
+    if (shaping != 1 && Utf8(Game_LocalizationManager_CurrentLanguage(nullptr)) == kRightToLeftLanguage)
+        return Game_LocalizationManager_ShapeRightToLeft(text, nullptr);
+    return text;
+}
+
+// Instance?.TranslateKey(...) ?? key: without a manager (logged by the lookup) the key shows itself.
+ManagedStringHeader* Game_LocalizationManager_Translate(ManagedStringHeader* key, int32_t shaping, ManagedArrayHeader* arguments, const VmMethodRecord*)
+{
+    Game_LocalizationManager* manager = Manager(Game_LocalizationManager_Translate_Uses());
+    return manager == nullptr ? key : Game_LocalizationManager_TranslateKey(manager, key, shaping, arguments, nullptr);
+}
+
+// SplitLocaleCode(Instance.LocaleCodeInUse()).first
+ManagedStringHeader* Game_LocalizationManager_CurrentLanguage(const VmMethodRecord*)
+{
+    Game_LocalizationManager* manager = Manager(Game_LocalizationManager_CurrentLanguage_Uses());
+    auto* parts = reinterpret_cast<Game_Pair_2_Object_Object*>(
+        Game_LocalizationManager_SplitLocaleCode(Game_LocalizationManager_LocaleCodeInUse(CodegenNullCheck(manager), nullptr), nullptr));
+    return reinterpret_cast<ManagedStringHeader*>(parts->m_First);
+}
+
+VelmoEngine_Font* Game_LocalizationManager_CurrentFont(const VmMethodRecord*)
+{
+    Game_LocalizationManager* manager = Manager(Game_LocalizationManager_CurrentFont_Uses());
+    return manager == nullptr ? nullptr : manager->m_font;
+}
+
+ManagedStringHeader* Game_LocalizationManager_ShapeRightToLeft(ManagedStringHeader* text, const VmMethodRecord*)
+{
+    ManagedStringHeader* shaped = Game_RightToLeftShaping_Shape(text, nullptr);
+    const int32_t length = shaped == nullptr ? 0 : StringLength(shaped);
+    std::u16string result;
+    result.reserve(static_cast<size_t>(length) + 1);
+    int32_t end = length;
+    for (int32_t i = length - 1; i >= -1; --i)
+    {
+        if (i >= 0 && StringChars(shaped)[i] != u'\n')
+            continue;
+        result.append(StringChars(shaped) + i + 1, StringChars(shaped) + end);
+        result.push_back(u'\n');
+        end = i;
+    }
+    return NewStringFromUtf16(result.data(), static_cast<int64_t>(result.size()));
+}
+
+ManagedStringHeader* Game_RightToLeftShaping_Shape(ManagedStringHeader* text, const VmMethodRecord*)
+{
+    ManagedStringHeader* shaped = text;
+    TryCatch([&] { shaped = Game_RightToLeftShaping_ShapeArabic(text, nullptr); }, Game_RightToLeftShaping_Shape_Uses().MissingMethodException,
+             [&](CorvanObject*) {
+                 LogWarning("Localisation: this platform has no right-to-left shaping; the text is shown unshaped");
+                 shaped = text;
+             });
+    return shaped;
+}
