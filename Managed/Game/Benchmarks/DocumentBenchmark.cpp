@@ -3,6 +3,7 @@
 // checked to give back the same tree.
 #include "Managed/Game/Benchmarks/BenchmarkRuntime.h"
 
+#include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
 #include "Game.gen.h"
@@ -36,12 +37,14 @@ std::string SampleText()
 struct Fixture
 {
     std::string text = SampleText();
-    ManagedStringHeader* managedText = nullptr;
+
+    // A managed reference must live where the collector looks: each benchmark keeps its text in a local.
+    ManagedStringHeader* Managed() const { return corvan::vm::NewStringFromUtf8Counted(text.data(), text.size()); }
 
     Fixture()
     {
         game_benchmarks::StartRuntime("DocumentBenchmark");
-        managedText = corvan::vm::NewStringFromUtf8Counted(text.data(), text.size());
+        ManagedStringHeader* managedText = Managed();
         // The library's compact form of what it read is the sample itself, and RapidJSON's is too.
         if (corvan::vm::StringToUtf8(System_Object_ToString_Virtual(Game_DocumentText_Parse(managedText, nullptr))) != text)
             Fail("the document library does not write back the sample");
@@ -66,12 +69,12 @@ Fixture& Sample()
     return fixture;
 }
 
-// The collector may move nothing the stack does not hold: the tree lives in a local of each loop.
 void LibraryParse(benchmark::State& state)
 {
     Fixture& f = Sample();
+    ManagedStringHeader* text = f.Managed();
     for (auto _ : state)
-        benchmark::DoNotOptimize(Game_DocumentText_Parse(f.managedText, nullptr));
+        benchmark::DoNotOptimize(Game_DocumentText_Parse(text, nullptr));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));
 }
 BENCHMARK(LibraryParse);
@@ -92,7 +95,7 @@ BENCHMARK(RapidJsonParse);
 void LibraryCompactWrite(benchmark::State& state)
 {
     Fixture& f = Sample();
-    Game_DocumentNode* tree = Game_DocumentText_Parse(f.managedText, nullptr);
+    Game_DocumentNode* tree = Game_DocumentText_Parse(f.Managed(), nullptr);
     for (auto _ : state)
         benchmark::DoNotOptimize(System_Object_ToString_Virtual(tree));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.text.size()));
@@ -126,7 +129,7 @@ void LibraryBinaryWrite(benchmark::State& state)
 {
     Fixture& f = Sample();
     VmClassRecord* memoryClass = game_benchmarks::ClassIn("mscorlib", "System.IO", "MemoryStream");
-    Game_DocumentNode* tree = Game_DocumentText_Parse(f.managedText, nullptr);
+    Game_DocumentNode* tree = Game_DocumentText_Parse(f.Managed(), nullptr);
     int64_t size = 0;
     for (auto _ : state)
     {
@@ -142,7 +145,7 @@ void LibraryBinaryRead(benchmark::State& state)
 {
     Fixture& f = Sample();
     VmClassRecord* memoryClass = game_benchmarks::ClassIn("mscorlib", "System.IO", "MemoryStream");
-    Game_DocumentNode* tree = Game_DocumentText_Parse(f.managedText, nullptr);
+    Game_DocumentNode* tree = Game_DocumentText_Parse(f.Managed(), nullptr);
     System_IO_MemoryStream* written = NewMemoryStream(memoryClass);
     Game_DocumentNode_SaveBinary(tree, corvan::vm::AsBase<System_IO_Stream>(written), nullptr);
     ManagedArrayHeader* bytes = System_IO_MemoryStream_ToArray(written, nullptr);
@@ -151,10 +154,24 @@ void LibraryBinaryRead(benchmark::State& state)
         System_IO_MemoryStream_ctor_Bytes(stream, bytes, nullptr);
         return Game_DocumentNode_LoadBinary(corvan::vm::AsBase<System_IO_Stream>(stream), nullptr);
     };
-    if (corvan::vm::StringToUtf8(System_Object_ToString_Virtual(read())) != f.text)
-        Fixture::Fail("the byte form does not read back as the sample");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(read());
+    try
+    {
+        if (corvan::vm::StringToUtf8(System_Object_ToString_Virtual(read())) != f.text)
+            Fixture::Fail("the byte form does not read back as the sample");
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        Fixture::Fail(corvan::vm::ExceptionMessageUtf8(wrapper.exception).c_str());
+    }
+    try
+    {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(read());
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        Fixture::Fail(("reading: " + corvan::vm::ExceptionMessageUtf8(wrapper.exception)).c_str());
+    }
 }
 BENCHMARK(LibraryBinaryRead);
 } // namespace
