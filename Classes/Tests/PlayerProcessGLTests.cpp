@@ -93,8 +93,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 12 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD), 33 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 13 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe), 35 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -719,7 +719,7 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "39 game objects in the scene, 3 tile-view Awake calls"),
+                            "41 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 

@@ -121,7 +121,9 @@ TEST_F(SceneLoadingTest, ALoadIsAnnouncedAroundTheLoadBehindTheCover)
         EXPECT_LE(alphas[i], 1.0f);
         const float before = i == 0 ? 0.0f : alphas[i - 1];
         if (alphas[i] > 0.0f && alphas[i] < 1.0f && before > 0.0f && before < 1.0f)
+        {
             EXPECT_NEAR(std::abs(alphas[i] - before), kStep / 0.2f, 1e-4f) << i;
+        }
     }
     EXPECT_FLOAT_EQ(alphas.back(), 0.0f) << "clear again after the end";
     EXPECT_FALSE(group->GetBlocksRaycasts());
@@ -145,7 +147,9 @@ TEST_F(SceneLoadingTest, OverlappingLoadsKeepTheCoverUntilTheLastEndsAndAnAdditi
         if (firstEnd < 0 && !lines.lines.empty() && lines.lines.back().second == "scene load finished Board")
             firstEnd = Clock().frame;
         if (firstEnd >= 0 && Clock().frame == firstEnd + 1)
+        {
             EXPECT_EQ(fader->fadeCounter, 1) << "the second load still holds the cover";
+        }
     }
     EXPECT_EQ(peak, 2);
     EXPECT_EQ(fader->fadeCounter, 0);

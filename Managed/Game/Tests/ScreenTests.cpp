@@ -306,7 +306,9 @@ TEST_F(ScreenTest, ALinkButtonOpensOnlyHttpsAndStoreLinksWhileInteractable)
         EXPECT_EQ(OpenedUrls(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
         ASSERT_EQ(Recorded().logLines.size(), c.opened ? 0u : 1u);
         if (!c.opened)
+        {
             EXPECT_EQ(Recorded().logLines[0].first, VelmoEngine_LogType_Error);
+        }
     }
     VelmoEngine_UI_Selectable_set_interactable(control, false, nullptr);
     OpenedUrls().clear();
