@@ -71,18 +71,16 @@ struct JsonWriteKind
         const char16_t* units = string->chars;
         // ASCII, the common case, takes one byte per unit; from the first other unit on, three bytes per UTF-16 unit
         // cover every code point (a surrogate pair's four bytes stand for two units).
-        size_t ascii = 0;
-        while (ascii < length && units[ascii] < 0x80 && units[ascii] != 0)
-            ++ascii;
+        const uint16_t* codes = reinterpret_cast<const uint16_t*>(units);
+        const size_t ascii = Utf16AsciiPrefixLength(codes, length);
         const bool plain = ascii == length;
         char* text = static_cast<char*>(writer.Allocator().Malloc(plain ? length + 1u : length * 3u + 1u));
-        for (size_t i = 0; i < ascii; ++i)
-            text[i] = static_cast<char>(units[i]);
+        NarrowAsciiUtf16(codes, ascii, text);
         size_t bytes = ascii;
         if (!plain && units[ascii] != 0)
         {
             size_t converted = 0;
-            ConvertUtf16ToUtf8(reinterpret_cast<const uint16_t*>(units + ascii), length - ascii, text + ascii, converted);
+            ConvertUtf16ToUtf8(codes + ascii, length - ascii, text + ascii, converted);
             bytes = ascii + strnlen(text + ascii, converted);
         }
         text[bytes] = 0;
