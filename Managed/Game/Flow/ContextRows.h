@@ -33,21 +33,31 @@ inline Game_InjectionMap* InjectionMapOf(Game_AppContext* context)
     return corvan::vm::AsBase<Game_InjectionMap>(Game_SharedContext_get_injectionMap_Virtual(corvan::vm::AsBase<Game_SharedContext>(context)));
 }
 
-// A missing component binds null: the injector's null-value error names the key when something asks for it.
+// The key to the value. A null value (a component the scene lacks) leaves the value binding empty: the injector's
+// null-value error names the key when something asks for it (the value check would fail on null first).
+inline void BindValue(Game_AppContext* context, const TypeDescriptor* key, CorvanObject* value, bool injected, bool shared)
+{
+    using namespace game::framework;
+    Game_InjectionBinding* binding = BindIn(InjectionMapOf(context), KeyOf(key));
+    if (value != nullptr)
+        Game_InjectionBinding_ToValue(binding, value, nullptr);
+    else
+        binding->m_kind = Game_InjectionBindingKind_Value;
+    Game_InjectionBinding_ToInject(binding, injected, nullptr);
+    if (shared)
+        Game_InjectionBinding_Shared(binding, nullptr);
+}
+
 inline void BindRow(Game_AppContext* context, const Row& row)
 {
     using namespace game::framework;
-    Game_InjectionMap* map = InjectionMapOf(context);
-    CorvanObject* key = KeyOf(row.key);
-    Game_InjectionBinding* binding = nullptr;
-    if (row.kind == Kind::Singleton)
-        binding = BindSingleton(map, key, key);
-    else
+    if (row.kind == Kind::Value)
     {
-        VelmoEngine_Object* found = VelmoEngine_Object_FindFirstObjectOfType(reinterpret_cast<System_Type*>(key), nullptr);
-        binding = Game_InjectionBinding_ToInject(Game_InjectionBinding_ToValue(BindIn(map, key), found != nullptr ? &found->object : nullptr, nullptr),
-                                                 row.injected, nullptr);
+        VelmoEngine_Object* found = VelmoEngine_Object_FindFirstObjectOfType(TypeObjectOf(row.key), nullptr);
+        return BindValue(context, row.key, found != nullptr ? &found->object : nullptr, row.injected, row.shared);
     }
+    CorvanObject* key = KeyOf(row.key);
+    Game_InjectionBinding* binding = BindSingleton(InjectionMapOf(context), key, key);
     if (row.shared)
         Game_InjectionBinding_Shared(binding, nullptr);
 }

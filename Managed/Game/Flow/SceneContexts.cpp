@@ -72,13 +72,8 @@ void Game_GameFlowBindings_BindLevelKeys(Game_AppContext* context, const VmMetho
                                                      {uses.EffectOriginType, Kind::Singleton, true},
                                                      {uses.GameServicesType, Kind::Singleton, true}});
     // The progress is the scene's save store; the analytics the game's composite over its providers.
-    auto* saveType = reinterpret_cast<System_Type*>(game::framework::KeyOf(uses.SaveStoreType));
-    VelmoEngine_Object* store = VelmoEngine_Object_FindFirstObjectOfType(saveType, nullptr);
-    const auto bindValue = [&](const TypeDescriptor* key, CorvanObject* value) {
-        Game_InjectionBinding* binding = Game_InjectionBinding_ToValue(game::framework::BindIn(game::flow::InjectionMapOf(context), game::framework::KeyOf(key)), value, nullptr);
-        Game_InjectionBinding_Shared(Game_InjectionBinding_ToInject(binding, false, nullptr), nullptr);
-    };
-    bindValue(uses.IPlayerProgressType, store != nullptr ? &store->object : nullptr);
-    bindValue(uses.IAnalyticsType, reinterpret_cast<CorvanObject*>(Game_CompositeAnalytics_MakeGameAnalytics(nullptr)));
+    VelmoEngine_Object* store = VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.SaveStoreType), nullptr);
+    game::flow::BindValue(context, uses.IPlayerProgressType, store != nullptr ? &store->object : nullptr, false, true);
+    game::flow::BindValue(context, uses.IAnalyticsType, reinterpret_cast<CorvanObject*>(Game_CompositeAnalytics_MakeGameAnalytics(nullptr)), false, true);
     game::flow::BindCommands(context, uses.LevelWonSignalType, {uses.LevelWonCommandType, uses.ContinueIfWonCommandType}, true);
 }
