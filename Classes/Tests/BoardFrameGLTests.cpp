@@ -1,5 +1,5 @@
-// velmo-player as a process on the game's bundle: the first scene shows level 1 as its start-up component builds
-// it. The level's tiles come from the level tool (the game's generator, as the player runs it); where each tile and
+// velmo-player as a process on the game's bundle: the first scene shows level 1 as its context and the board's
+// mediators build it. The level's tiles come from the level tool (the game's generator, as the player runs it); where each tile and
 // arm lands on screen is worked out from the board layout and what the content sources say (the camera, the fit's
 // margins, the holder and the tile prefab, through the level tool's placement; the palettes), and the screenshot is
 // sampled there.
@@ -17,21 +17,14 @@
 #include "Tools/ContentBuilder/ObjectText.h"
 #include "Tools/ContentBuilder/TexturePainter.h"
 #include "Tools/LevelTool/BoardPlacement.h"
+#include "Classes/Tests/LevelToolOutput.h"
 
 namespace
 {
-std::string RunCommand(const std::string& command)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return output;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
-        output.append(buffer, n);
-    pclose(pipe);
-    return output;
-}
+using level_tool_output::DirectionOf;
+using level_tool_output::LevelTile;
+using level_tool_output::ReadLevel;
+using level_tool_output::RunCommand;
 
 std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
 
@@ -61,45 +54,6 @@ const TextValue* RecordField(const TextValue& record, const char* name)
         if (key == name)
             return &value;
     return nullptr;
-}
-
-struct LevelTile
-{
-    int id = 0, x = 0, y = 0, rotation = 0;
-    std::vector<std::pair<int, int>> connections;
-};
-
-// The level tool's text form: "tile <id> <x> <y> <rotation> <dx>,<dy> ..." per tile.
-std::vector<LevelTile> ReadLevel(const std::string& text)
-{
-    std::vector<LevelTile> tiles;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);)
-    {
-        if (line.rfind("tile ", 0) != 0)
-            continue;
-        std::istringstream words(line.substr(5));
-        LevelTile tile;
-        words >> tile.id >> tile.x >> tile.y >> tile.rotation;
-        for (std::string offset; words >> offset;)
-        {
-            int dx = 0, dy = 0;
-            if (std::sscanf(offset.c_str(), "%d,%d", &dx, &dy) == 2)
-                tile.connections.push_back({dx, dy});
-        }
-        tiles.push_back(tile);
-    }
-    return tiles;
-}
-
-// The hex directions' offsets in their order (Up, UpRight, DownRight, Down, DownLeft, UpLeft).
-int DirectionOf(std::pair<int, int> offset)
-{
-    const std::pair<int, int> directions[6] = {{0, 1}, {1, 1}, {1, -1}, {0, -1}, {-1, -1}, {-1, 1}};
-    for (int d = 0; d < 6; ++d)
-        if (directions[d] == offset)
-            return d;
-    return -1;
 }
 
 struct Colour
@@ -139,7 +93,7 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
         << output;
     EXPECT_EQ(views, int(tiles.size()));
     // Nothing was left out: no part missing, no view refused.
-    EXPECT_EQ(output.find("BoardStartup: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("BoardStartupContext: "), std::string::npos) << output;
     EXPECT_EQ(output.find("TileViewFactory: "), std::string::npos) << output;
 
     // What the content says.

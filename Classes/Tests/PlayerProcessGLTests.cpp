@@ -808,15 +808,13 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
         << run.output;
 }
 
-// The first scene is wired by its context: the root on "Board" makes it, the start-up component under it registers
-// as its view and gets its mediator, and the launch runs the start-up command, which generates level 1 there; the
-// board is built from that level.
+// The first scene is wired by its context: the root on "Board" makes it, it runs the start-up command, which
+// generates level 1 there, before the holder view under it is mediated; the board is built from that level.
 TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelOne)
 {
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
     ASSERT_EQ(run.status, 0) << run.output;
     const char* order[] = {"Loaded scene 'Board'", "-> context Game.BoardStartupContext started on Board",
-                           "-> mediator Game.BoardStartupMediator registered for view Game.BoardStartup on Board Holder",
                            "-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1",
                            "-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)",
                            "-> board of level 1: 14 tile views, palette 2, scale 1.000"};
@@ -827,7 +825,7 @@ TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelO
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found;
     }
-    for (const char* once : {"-> context ", "-> mediator ", "-> level 1: "})
+    for (const char* once : {"-> context ", "-> level 1: ", "-> board of level 1: "})
         EXPECT_EQ(LinesWith(run.output, once).size(), 1u) << once << "\n" << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
 }

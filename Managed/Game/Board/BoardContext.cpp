@@ -1,20 +1,28 @@
-// Bodies of the first scene's context, its root component, the start-up component's mediator and the launch command.
+// Bodies of the first scene's stand-in context and its root component.
 #include "Managed/Game/Board/BoardSupport.h"
 
-#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace corvan::vm;
 
 namespace
 {
+constexpr int32_t kLaunchLevel = 1;
+
 void PrintLine(const std::string& line)
 {
     System_Console_WriteLine_String(NewStringFromUtf8(line.c_str()), nullptr);
+}
+
+void Warn(const std::string& text)
+{
+    VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8(("BoardStartupContext: " + text).c_str())->object, nullptr);
 }
 
 std::string ClassName(CorvanObject* object)
@@ -29,76 +37,81 @@ std::string NameOf(void* engineObject)
     return StringToUtf8(VelmoEngine_Object_get_name(reinterpret_cast<VelmoEngine_Object*>(engineObject), nullptr));
 }
 
-CorvanObject* KeyOf(const TypeDescriptor* type)
+Game_InjectionMap* MapOf(Game_BoardStartupContext* context)
 {
-    return GetReflectionTypeObject(type);
+    return AsBase<Game_InjectionMap>(Game_SharedContext_get_injectionMap_Virtual(AsBase<Game_SharedContext>(context)));
 }
 
-// The start-up components under the root object, its own included.
-ManagedArrayHeader* StartupComponents(VelmoEngine_GameObject* root, const TypeDescriptor* startupType)
+CorvanObject* InstanceOf(Game_BoardStartupContext* context, const TypeDescriptor* type)
 {
-    return reinterpret_cast<ManagedArrayHeader*>(VelmoEngine_GameObject_GetComponentsInChildrenOfType(
-        root, reinterpret_cast<System_Type*>(KeyOf(startupType)), false, nullptr));
+    return Game_InjectionMap_GetInstance(MapOf(context), GetReflectionTypeObject(type), nullptr);
 }
 } // namespace
 
 void Game_BoardStartupContext_ctor(Game_BoardStartupContext* receiver, Game_ContextRoot* root, const VmMethodRecord*)
 {
-    Game_GameBaseContext_ctor(AsBase<Game_GameBaseContext>(receiver), root, nullptr);
+    Game_SceneContextA_ctor(AsBase<Game_SceneContextA>(receiver), root, nullptr);
 }
 
 // override void MapBindings()
 // {
 //     Console.WriteLine($"-> context {GetType()} started on {((GameObject)rootObject).name}");
-//     commandMap.Bind(ContextEvent.Start).To<BoardLaunchCommand>();
-//     mediationMap.Bind<BoardStartup>().To<BoardStartupMediator>();
+//     GameFlowBindings.BindLevelKeys(this);
+//     base.MapBindings();
 // }
 void Game_BoardStartupContext_MapBindings(Game_BoardStartupContext* receiver, const VmMethodRecord*)
 {
-    const auto uses = Game_BoardStartupContext_MapBindings_Uses();
-    Game_AppContext* context = AsBase<Game_AppContext>(receiver);
     PrintLine("-> context " + ClassName(&receiver->object) + " started on " + NameOf(AsBase<Game_Context>(receiver)->m_rootObject));
-    Game_ContextEvent start = Game_ContextEvent_Start;
-    auto* commands = reinterpret_cast<Game_BindingRegistry*>(CodegenNullCheck(context->m_commandMap));
-    Game_Binding_To(Game_BindingRegistry_Bind_Virtual(commands, BoxValue(uses.ContextEvent, &start)), KeyOf(uses.BoardLaunchCommandType), nullptr);
-    auto* mediation = reinterpret_cast<Game_BindingRegistry*>(CodegenNullCheck(context->m_mediationMap));
-    Game_Binding_To(Game_BindingRegistry_Bind_Virtual(mediation, KeyOf(uses.BoardStartupType)), KeyOf(uses.BoardStartupMediatorType), nullptr);
+    Game_GameFlowBindings_BindLevelKeys(AsBase<Game_AppContext>(receiver), nullptr);
+    Game_SceneContextA_MapBindings(AsBase<Game_SceneContextA>(receiver), nullptr);
+}
+
+// override void PostBindings()
+// {
+//     var request = StartupLevelCommand.Run(StartupLevelHandOver.request, 1);   (no request: the command does not run)
+//     var level = StartupLevelAnnouncer.s_last;
+//     if (level?.map == null) { Debug.LogWarning("BoardStartupContext: no level was generated ..."); return; }
+//     puzzleModel.Setup(level.map); levelCounter.SetSilently(1); paletteProvider.ChoosePalette(1);
+//     Camera.main.backgroundColor = paletteProvider.GetSecondColor();
+//     base.PostBindings();
+//     var board = FindFirstOfType<BoardHolderView>()?.current;
+//     if (board != null) Console.WriteLine($"-> board of level 1: {board.tileViewCount} tile views, palette {index}, scale {s:F3}");
+// }
+void Game_BoardStartupContext_PostBindings(Game_BoardStartupContext* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_BoardStartupContext_PostBindings_Uses();
+    if (Game_StartupLevelRequest* request = Game_StartupLevelHandOver_get_request(nullptr))
+        Game_StartupLevelCommand_Run(request, kLaunchLevel, nullptr);
+    Game_LevelRequest* level = StaticFieldsOf<Game_StartupLevelAnnouncer_StaticFields>(uses.StartupLevelAnnouncer)->s_last;
+    auto* palette = reinterpret_cast<Game_PaletteProvider*>(InstanceOf(receiver, uses.PaletteProviderType));
+    if (level == nullptr || level->map == nullptr || !game::board::Alive(palette))
+    {
+        // Without a level there is no board to mediate: the holder would place a board for no map.
+        return Warn(level == nullptr || level->map == nullptr ? "no level was generated at start-up; the board stays empty"
+                                                              : "the scene has no palette provider; the board stays empty");
+    }
+    Game_PuzzleModel_Setup(reinterpret_cast<Game_PuzzleModel*>(InstanceOf(receiver, uses.PuzzleModelType)), level->map, nullptr);
+    Game_LevelCounter_SetSilently(reinterpret_cast<Game_LevelCounter*>(InstanceOf(receiver, uses.LevelCounterType)), kLaunchLevel, nullptr);
+    Game_PaletteProvider_ChoosePalette(palette, kLaunchLevel, nullptr);
+    // The palette's second colour is the ground the tiles stand on.
+    if (VelmoEngine_Camera* camera = VelmoEngine_Camera_get_main(nullptr); game::board::Alive(camera))
+        VelmoEngine_Camera_set_backgroundColor(camera, Game_PaletteProvider_GetSecondColor(palette, nullptr), nullptr);
+    Game_SceneContextA_PostBindings(AsBase<Game_SceneContextA>(receiver), nullptr);
+
+    auto* holderType = reinterpret_cast<System_Type*>(GetReflectionTypeObject(uses.BoardHolderViewType));
+    auto* holder = reinterpret_cast<Game_BoardHolderView*>(VelmoEngine_Object_FindFirstObjectOfType(holderType, nullptr));
+    Game_BoardView* board = game::board::Alive(holder) ? holder->current : nullptr;
+    if (!game::board::Alive(board))
+        return;
+    const float scale =
+        VelmoEngine_Transform_get_localScale(VelmoEngine_Component_get_transform(AsBase<VelmoEngine_Component>(board), nullptr), nullptr).x;
+    char line[160];
+    std::snprintf(line, sizeof line, "-> board of level %d: %d tile views, palette %d, scale %.3f", kLaunchLevel,
+                  Game_BoardView_get_tileViewCount(board, nullptr), palette->paletteIndex, double(scale));
+    PrintLine(line);
 }
 
 void Game_BoardStartupRoot_ctor(Game_BoardStartupRoot* receiver, const VmMethodRecord*)
 {
     Game_TypedContextRoot_1_Object_ctor(reinterpret_cast<Game_TypedContextRoot_1_Object*>(receiver), nullptr);
-}
-
-void Game_BoardStartupMediator_ctor(Game_BoardStartupMediator* receiver, const VmMethodRecord*)
-{
-    Game_TypedMediator_1_Object_ctor(reinterpret_cast<Game_TypedMediator_1_Object*>(receiver), nullptr);
-}
-
-// override void OnRegister() => Console.WriteLine($"-> mediator {GetType()} registered for view {view.GetType()} on {view.name}");
-void Game_BoardStartupMediator_OnRegister(Game_BoardStartupMediator* receiver, const VmMethodRecord*)
-{
-    Game_BoardStartup* view = CodegenNullCheck(receiver)->m_view;
-    PrintLine("-> mediator " + ClassName(&receiver->object) + " registered for view " + (view != nullptr ? ClassName(&view->object) : "null") +
-              " on " + NameOf(view));
-}
-
-// override void Execute()
-// {
-//     var startups = rootObject.GetComponentsInChildren<BoardStartup>();
-//     if (startups.Length == 0) return;
-//     StartupLevelCommand.Run(StartupLevelHandOver.request, startups[0].level);   (null request: no level; Show warns)
-//     foreach (var startup in startups) startup.Show();
-// }
-void Game_BoardLaunchCommand_Execute(Game_BoardLaunchCommand* receiver, const VmMethodRecord*)
-{
-    const auto uses = Game_BoardLaunchCommand_Execute_Uses();
-    ManagedArrayHeader* startups = StartupComponents(CodegenNullCheck(receiver)->rootObject_k__BackingField, uses.BoardStartupType);
-    const int32_t count = startups != nullptr ? static_cast<int32_t>(ArrayLength(startups)) : 0;
-    if (count == 0)
-        return;
-    if (Game_StartupLevelRequest* request = Game_StartupLevelHandOver_get_request(nullptr))
-        Game_StartupLevelCommand_Run(request, LoadArrayElement<Game_BoardStartup*>(startups, 0)->level, nullptr);
-    for (int32_t i = 0; i < count; ++i)
-        Game_BoardStartup_Show(LoadArrayElement<Game_BoardStartup*>(startups, i), nullptr);
 }

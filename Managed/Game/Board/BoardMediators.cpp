@@ -19,6 +19,9 @@ using TileCallback = System_Action_1_Object;
 Game_BoardHolderView* HolderOf(Game_BoardHolderMediator* mediator) { return CodegenNullCheck(CodegenNullCheck(mediator)->m_view); }
 Game_BoardView* BoardOf(Game_BoardMediator* mediator) { return CodegenNullCheck(CodegenNullCheck(mediator)->m_view); }
 
+// A game signal class as the parameterless signal it derives from.
+Game_Signal* AsSignal(void* signal) { return reinterpret_cast<Game_Signal*>(CodegenNullCheck(signal)); }
+
 TileSignal* Shared(Game_Signal1_1_Game_Tile* signal) { return reinterpret_cast<TileSignal*>(CodegenNullCheck(signal)); }
 } // namespace
 
@@ -34,9 +37,9 @@ void Game_BoardHolderMediator_OnRegister(Game_BoardHolderMediator* receiver, con
     const auto uses = Game_BoardHolderMediator_OnRegister_Uses();
     Game_BoardHolderView_set_currentBoard(HolderOf(receiver), Game_BoardHolderMediator_PlaceBoard(receiver, nullptr), nullptr);
     CorvanObject* self = &receiver->object;
-    Game_Signal_AddListener(CodegenNullCheck(receiver->newBoardSignal_k__BackingField),
+    Game_Signal_AddListener(AsSignal(receiver->newBoardSignal_k__BackingField),
                             Handler<System_Action>(uses.Action, self, uses.BoardHolderMediator_OnNewBoard), nullptr);
-    Game_Signal_AddListener(CodegenNullCheck(receiver->transitionDoneSignal_k__BackingField),
+    Game_Signal_AddListener(AsSignal(receiver->transitionDoneSignal_k__BackingField),
                             Handler<System_Action>(uses.Action, self, uses.BoardHolderMediator_OnTransitionDone), nullptr);
     Game_Signal1_1_Boolean_AddListener(CodegenNullCheck(receiver->zoomSignal_k__BackingField),
                                        Handler<System_Action_1_Boolean>(uses.System_Action_1_Boolean, self, uses.BoardHolderMediator_OnZoom), nullptr);
@@ -46,9 +49,9 @@ void Game_BoardHolderMediator_OnRemove(Game_BoardHolderMediator* receiver, const
 {
     const auto uses = Game_BoardHolderMediator_OnRemove_Uses();
     CorvanObject* self = &CodegenNullCheck(receiver)->object;
-    Game_Signal_RemoveListener(CodegenNullCheck(receiver->newBoardSignal_k__BackingField),
+    Game_Signal_RemoveListener(AsSignal(receiver->newBoardSignal_k__BackingField),
                                Handler<System_Action>(uses.Action, self, uses.BoardHolderMediator_OnNewBoard), nullptr);
-    Game_Signal_RemoveListener(CodegenNullCheck(receiver->transitionDoneSignal_k__BackingField),
+    Game_Signal_RemoveListener(AsSignal(receiver->transitionDoneSignal_k__BackingField),
                                Handler<System_Action>(uses.Action, self, uses.BoardHolderMediator_OnTransitionDone), nullptr);
     Game_Signal1_1_Boolean_RemoveListener(CodegenNullCheck(receiver->zoomSignal_k__BackingField),
                                           Handler<System_Action_1_Boolean>(uses.System_Action_1_Boolean, self, uses.BoardHolderMediator_OnZoom), nullptr);
@@ -108,9 +111,9 @@ void Game_BoardMediator_OnRegister(Game_BoardMediator* receiver, const VmMethodR
     CorvanObject* self = &CodegenNullCheck(receiver)->object;
     Game_Signal1_1_Object_AddListener(Shared(receiver->tileRotatedSignal_k__BackingField),
                                       Handler<TileCallback>(uses.System_Action_1_Game_Tile, self, uses.BoardMediator_OnTileRotated), nullptr);
-    Game_Signal_AddListener(CodegenNullCheck(receiver->overlaySignal_k__BackingField), Handler<System_Action>(uses.Action, self, uses.BoardMediator_OnOverlay),
+    Game_Signal_AddListener(AsSignal(receiver->overlaySignal_k__BackingField), Handler<System_Action>(uses.Action, self, uses.BoardMediator_OnOverlay),
                             nullptr);
-    Game_Signal_AddListener(CodegenNullCheck(receiver->commitSignal_k__BackingField), Handler<System_Action>(uses.Action, self, uses.BoardMediator_OnCommit),
+    Game_Signal_AddListener(AsSignal(receiver->commitSignal_k__BackingField), Handler<System_Action>(uses.Action, self, uses.BoardMediator_OnCommit),
                             nullptr);
     Game_HexMap* map = Game_PuzzleModel_get_Map(CodegenNullCheck(receiver->puzzleModel_k__BackingField), nullptr);
     Game_StepSequence* steps = Game_BoardBuilder_BuildBoard(CodegenNullCheck(receiver->boardBuilder_k__BackingField), BoardOf(receiver), map, nullptr);
@@ -123,9 +126,9 @@ void Game_BoardMediator_OnRemove(Game_BoardMediator* receiver, const VmMethodRec
     CorvanObject* self = &CodegenNullCheck(receiver)->object;
     Game_Signal1_1_Object_RemoveListener(Shared(receiver->tileRotatedSignal_k__BackingField),
                                          Handler<TileCallback>(uses.System_Action_1_Game_Tile, self, uses.BoardMediator_OnTileRotated), nullptr);
-    Game_Signal_RemoveListener(CodegenNullCheck(receiver->overlaySignal_k__BackingField),
+    Game_Signal_RemoveListener(AsSignal(receiver->overlaySignal_k__BackingField),
                                Handler<System_Action>(uses.Action, self, uses.BoardMediator_OnOverlay), nullptr);
-    Game_Signal_RemoveListener(CodegenNullCheck(receiver->commitSignal_k__BackingField),
+    Game_Signal_RemoveListener(AsSignal(receiver->commitSignal_k__BackingField),
                                Handler<System_Action>(uses.Action, self, uses.BoardMediator_OnCommit), nullptr);
 }
 

@@ -35,7 +35,7 @@ void Game_PuzzleModel_OnTileRotated(Game_PuzzleModel* receiver, Game_Tile* tile,
 
 void Game_PuzzleModel_OnSolved(Game_PuzzleModel* receiver, const VmMethodRecord*)
 {
-    Game_Signal_Dispatch(CodegenNullCheck(CodegenNullCheck(receiver)->solvedSignal_k__BackingField), nullptr);
+    Game_Signal_Dispatch(AsBase<Game_Signal>(CodegenNullCheck(CodegenNullCheck(receiver)->solvedSignal_k__BackingField)), nullptr);
 }
 
 Game_HexMap* Game_PuzzleModel_get_Map(Game_PuzzleModel* receiver, const VmMethodRecord*)

@@ -1,6 +1,6 @@
 // Bodies of Game.TileMediator and Game.TileClickedSignal: a click on the view becomes the tile-clicked signal with
 // the tile's id (its world point kept in the shared effect origin), the lock signal locks the view, and an animated
-// turn is counted where the turn sound will play.
+// turn plays the click sound (and is counted).
 #include "Managed/Game/Board/BoardSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -37,7 +37,7 @@ void Game_TileMediator_OnRegister(Game_TileMediator* receiver, const VmMethodRec
     Game_TileView* view = CodegenNullCheck(CodegenNullCheck(receiver)->m_view);
     view->clicked = Combined(view->clicked, Handler(receiver, uses.Action, uses.TileMediator_OnViewClicked));
     view->rotated = Combined(view->rotated, Handler(receiver, uses.Action, uses.TileMediator_OnViewRotated));
-    Game_Signal_AddListener(CodegenNullCheck(receiver->lockTilesSignal_k__BackingField), Handler(receiver, uses.Action, uses.TileMediator_OnLockTiles), nullptr);
+    Game_Signal_AddListener(AsBase<Game_Signal>(CodegenNullCheck(receiver->lockTilesSignal_k__BackingField)), Handler(receiver, uses.Action, uses.TileMediator_OnLockTiles), nullptr);
 }
 
 // view.clicked -= OnViewClicked; lockTilesSignal.RemoveListener(OnLockTiles); view.rotated -= OnViewRotated;
@@ -46,7 +46,7 @@ void Game_TileMediator_OnRemove(Game_TileMediator* receiver, const VmMethodRecor
     const auto uses = Game_TileMediator_OnRemove_Uses();
     Game_TileView* view = CodegenNullCheck(CodegenNullCheck(receiver)->m_view);
     view->clicked = Without(view->clicked, Handler(receiver, uses.Action, uses.TileMediator_OnViewClicked));
-    Game_Signal_RemoveListener(CodegenNullCheck(receiver->lockTilesSignal_k__BackingField), Handler(receiver, uses.Action, uses.TileMediator_OnLockTiles), nullptr);
+    Game_Signal_RemoveListener(AsBase<Game_Signal>(CodegenNullCheck(receiver->lockTilesSignal_k__BackingField)), Handler(receiver, uses.Action, uses.TileMediator_OnLockTiles), nullptr);
     view->rotated = Without(view->rotated, Handler(receiver, uses.Action, uses.TileMediator_OnViewRotated));
 }
 
@@ -64,9 +64,11 @@ void Game_TileMediator_OnViewClicked(Game_TileMediator* receiver, const VmMethod
                                   view->m_id, nullptr);
 }
 
+// clickSounds.PlayRandom();
 void Game_TileMediator_OnViewRotated(Game_TileMediator* receiver, const VmMethodRecord*)
 {
     CodegenNullCheck(receiver)->rotations_k__BackingField = WrappingAdd(receiver->rotations_k__BackingField, 1);
+    Game_RandomSoundPlayer_PlayRandom(CodegenNullCheck(receiver->clickSounds_k__BackingField), nullptr);
 }
 
 void Game_TileMediator_OnLockTiles(Game_TileMediator* receiver, const VmMethodRecord*)

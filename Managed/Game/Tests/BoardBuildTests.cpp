@@ -173,8 +173,8 @@ TEST_F(BoardBuildTest, TheBoardMediatorBuildsTheBoardPlaysTurnsAndAppliesTheOver
     mediator->puzzleModel_k__BackingField = model;
     mediator->animationRunner_k__BackingField = runner;
     mediator->boardBuilder_k__BackingField = builder;
-    mediator->overlaySignal_k__BackingField = overlay;
-    mediator->commitSignal_k__BackingField = commit;
+    mediator->overlaySignal_k__BackingField = reinterpret_cast<Game_LevelWonSignal*>(overlay);
+    mediator->commitSignal_k__BackingField = reinterpret_cast<Game_LevelWonSignal*>(commit);
     mediator->paletteProvider_k__BackingField = palette;
     Game_BoardMediator_OnRegister(mediator, nullptr);
     WithoutContext(map);
@@ -293,37 +293,4 @@ TEST_F(BoardBuildTest, EveryTileOfLevels0To999ShowsItsArmsWhereItsTurnedConnecti
         });
     }
     EXPECT_GT(tiles, 10000);
-}
-
-TEST_F(BoardBuildTest, TheStartUpComponentWarnsAndBuildsNothingWithoutALevelOrAPart)
-{
-    VmClassRecord* announcer = game_tests::ClassOf("Game", "Game", "StartupLevelAnnouncer");
-    corvan::vm::EnsureClassInitialized(announcer);
-    auto* announced = corvan::vm::StaticFieldsOf<Game_StartupLevelAnnouncer_StaticFields>(announcer);
-    Game_LevelRequest* saved = announced->s_last;
-    auto* startup = AddScript<Game_BoardStartup>(*Node("holder"), "BoardStartup");
-    startup->level = 1;
-    startup->tileViewFactory = factory;
-    startup->paletteProvider = palette;
-    startup->runner = runner;
-    const auto warnings = [](const char* text) {
-        int32_t count = 0;
-        for (const auto& [level, line] : game_tests::Recorded().logLines)
-            count += level == VelmoEngine_LogType_Warning && line.find(text) != std::string::npos;
-        return count;
-    };
-    // No level generated at launch.
-    announced->s_last = nullptr;
-    Game_BoardStartup_Show(startup, nullptr);
-    EXPECT_EQ(warnings("BoardStartup: no level was generated at start-up; the board stays empty"), 1);
-    // A level, but no fit to the camera.
-    Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
-    request->map = Hex(2, 1);
-    Put(request->map, 0, 0, 0, kUp);
-    announced->s_last = request;
-    Game_BoardStartup_Show(startup, nullptr);
-    EXPECT_EQ(warnings("BoardStartup: its fitToCamera is not set; the board stays empty"), 1);
-    EXPECT_EQ(startup->model, nullptr);
-    EXPECT_EQ(startup->boardView, nullptr);
-    announced->s_last = saved;
 }

@@ -228,4 +228,63 @@ TEST_F(ContextTest, DestroyingTheFirstRootForgetsItsContextAndALaterRootsContext
     EXPECT_EQ(SceneTrace(), Trace{});
     EXPECT_EQ(Game_ContextStatics_get_firstContext(nullptr), nullptr);
 }
+
+// The board scene's context (here its first-scene stand-in, with the game context's level keys): its command map is
+// a signal command map; a click's signal turns exactly that tile once through the turn command and the model; the
+// solving turn runs the won sequence: the highest level advances and is reported, the counter is marked completed
+// and only then the continue is offered.
+TEST_F(ContextTest, TheBoardScenesContextTurnsTheClickedTileOnceAndRunsTheWonSequenceInOrder)
+{
+    GameObject* board = Node("Board");
+    ZiviDozavadod* root = Attach(*board, "BoardStartupRoot", "Game");
+    Attach(*Node("Holder", board), "PaletteProvider", "Game");
+    GameObject* progress = Node("Progress");
+    ZiviDozavadod* store = Attach(*progress, "SaveStore", "Game");
+    progress->Activate();
+    board->Activate();
+    Frame();
+    auto* context = reinterpret_cast<Game_AppContext*>(reinterpret_cast<Game_ContextRoot*>(root->Instance())->m_context);
+    ASSERT_NE(context, nullptr);
+    EXPECT_STREQ(context->m_commandMap->klass->name, "SignalCommandMap");
+    Game_InjectionMap* map = corvan::vm::AsBase<Game_InjectionMap>(Game_SharedContext_get_injectionMap_Virtual(corvan::vm::AsBase<Game_SharedContext>(context)));
+    auto instance = [&](const char* name) { return Game_InjectionMap_GetInstance(map, TypeOf("Game", name), nullptr); };
+    // One connection each, Up from the lower tile and Down from the upper one: the lower one is two turns short.
+    auto tile = [](int32_t id, int32_t y, int32_t rotation, Game_GridCoord connection) {
+        auto* connections = GameTests_Make_Coords(nullptr);
+        System_Collections_Generic_List_1_Game_GridCoord_Add(connections, connection, nullptr);
+        return Game_BoardBuilder_CreateTile(Game_DirectionType_Hex, id, Game_GridCoord{0, y}, rotation, connections, nullptr);
+    };
+
+    auto* model = reinterpret_cast<Game_PuzzleModel*>(instance("PuzzleModel"));
+    Game_HexMap* level = Game_HexMapFactory_CreateHex(Game_GridCoord{1, 2}, nullptr);
+    Game_Tile* turned = tile(0, 0, 4, Game_GridCoord{0, 1});
+    Game_Tile* other = tile(1, 1, 0, Game_GridCoord{0, -1});
+    Game_HexMap_AddTile(level, turned, nullptr);
+    Game_HexMap_AddTile(level, other, nullptr);
+    Game_PuzzleModel_Setup(model, level, nullptr);
+    auto* solved = game_tests::Make<GameTests_Signals_Probe>(game_tests::FixtureClassIn("GameTests.Signals", "Probe"));
+    solved->m_id = 9;
+    Game_Signal_AddListener(reinterpret_cast<Game_Signal*>(instance("LevelSolvedSignal")),
+                            game_tests::Callback<System_Action>(ClassIn("mscorlib", "System", "Action"), &solved->object, "OnPlain"),
+                            nullptr);
+    game_fixtures::TakeLog();
+    auto* clicked = reinterpret_cast<Game_Signal1_1_Int32*>(instance("TileClickedSignal"));
+    auto* counter = reinterpret_cast<Game_LevelCounter*>(instance("LevelCounter"));
+
+    // The first click: one turn of that tile, not solved yet.
+    Game_Signal1_1_Int32_Dispatch(clicked, 0, nullptr);
+    EXPECT_EQ(turned->m_Rotation, 5);
+    EXPECT_EQ(other->m_Rotation, 0);
+    EXPECT_FALSE(counter->levelCompleted);
+    EXPECT_TRUE(game_fixtures::TakeLog().empty());
+    // The second solves it: the win is recorded before the continue is offered.
+    Game_Signal1_1_Int32_Dispatch(clicked, 0, nullptr);
+    EXPECT_EQ(turned->m_Rotation, 0);
+    EXPECT_TRUE(counter->levelCompleted);
+    EXPECT_EQ(Game_SaveStore_get_highestLevel(reinterpret_cast<Game_SaveStore*>(store->Instance()), nullptr), 1);
+    auto* services = reinterpret_cast<Game_GameServices*>(instance("GameServices"));
+    EXPECT_EQ(services->reportedScores, 1);
+    EXPECT_EQ(services->lastScore, 1);
+    EXPECT_EQ(game_fixtures::TakeLog(), std::vector<std::string>{"plain#9"});
+}
 } // namespace game_scene_tests

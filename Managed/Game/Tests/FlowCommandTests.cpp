@@ -134,7 +134,7 @@ TEST_F(FlowCommandTest, AClickTurnsThatTileOnceAndTheSolvingClickWinsTheLevel)
     auto* model = Make<Game_PuzzleModel>(GameClass("PuzzleModel"));
     Value("PuzzleModel", &model->object);
     CorvanObject* clicked = Pair("TileClickedSignal", "RotateTileCommand");
-    model->solvedSignal_k__BackingField = reinterpret_cast<Game_Signal*>(Pair("LevelWonSignal", "LevelWonCommand"));
+    model->solvedSignal_k__BackingField = reinterpret_cast<Game_LevelWonSignal*>(Pair("LevelWonSignal", "LevelWonCommand"));
     model->tileRotatedSignal_k__BackingField = reinterpret_cast<Game_Signal1_1_Game_Tile*>(
         Make<Game_Signal1_1_Object>(FixtureClassIn("GameTests.Signals", "TileSignal")));
     Game_PuzzleModel_Setup(model, board, nullptr);

@@ -290,11 +290,12 @@ TEST_F(PuzzleModelTest, TheModelSendsTheTurnBeforeTheSolvedMomentOnItsSignals)
     Game_HexMap_AddTile(map, game_tests::Tile(Game_DirectionType_Hex, 0, C(0, 0), 5, {{0, 1}}), nullptr);
     Game_HexMap_AddTile(map, game_tests::Tile(Game_DirectionType_Hex, 1, C(0, 1), 0, {{0, -1}}), nullptr);
     auto* model = game_tests::Make<Game_PuzzleModel>(game_tests::ClassOf("Game", "Game", "PuzzleModel"));
-    auto* solved = game_tests::Make<Game_Signal>(game_tests::ClassOf("Game", "Game", "Signal"));
+    auto* won = game_tests::Make<Game_LevelWonSignal>(game_tests::ClassOf("Game", "Game", "LevelWonSignal"));
+    auto* solved = corvan::vm::AsBase<Game_Signal>(won);
     auto* turned = game_tests::Make<Game_Signal1_1_Object>(FixtureClassIn("GameTests.Signals", "TileSignal"));
     Game_Signal_AddListener(solved, GameTests_Listener_MakeSolved(nullptr), nullptr);
     Game_Signal1_1_Object_AddListener(turned, reinterpret_cast<System_Action_1_Object*>(GameTests_Listener_MakeTurned(nullptr)), nullptr);
-    model->solvedSignal_k__BackingField = solved;
+    model->solvedSignal_k__BackingField = won;
     model->tileRotatedSignal_k__BackingField = reinterpret_cast<Game_Signal1_1_Game_Tile*>(turned);
     EXPECT_EQ(game_tests::RaisedBy([&] { Game_PuzzleModel_RotateTile(model, 0, nullptr); }).first, "NullReferenceException");
     Game_PuzzleModel_Setup(model, map, nullptr);

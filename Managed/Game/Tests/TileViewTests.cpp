@@ -139,12 +139,17 @@ TEST_F(TileViewTest, TheMediatorDispatchesTheIdWritesTheOriginLocksAndLetsGoOnRe
     VelmoEngine_Transform_set_localPosition(tile.view->rotor, VelmoEngine_Vector3{0.5f, 0.25f, 0.0f}, nullptr);
     auto* mediator = AddScript<Game_TileMediator>(*tile.root, "TileMediator");
     auto* clickedSignal = New<Game_TileClickedSignal>("Game", "TileClickedSignal");
-    auto* lockSignal = New<Game_Signal>("Game", "Signal");
+    auto* lockTiles = New<Game_LockTilesSignal>("Game", "LockTilesSignal");
+    auto* lockSignal = corvan::vm::AsBase<Game_Signal>(lockTiles);
     auto* origin = New<Game_EffectOrigin>("Game", "EffectOrigin");
+    // Two clips that are not there: a clip is drawn from both, and the engine's one-shot plays nothing for it.
+    auto* sounds = AddScript<Game_RandomSoundPlayer>(*tile.root, "RandomSoundPlayer");
+    EXPECT_FLOAT_EQ(sounds->volume, 1.0f);
     mediator->m_view = tile.view;
     mediator->tileClickedSignal_k__BackingField = clickedSignal;
-    mediator->lockTilesSignal_k__BackingField = lockSignal;
+    mediator->lockTilesSignal_k__BackingField = lockTiles;
     mediator->effectOrigin_k__BackingField = origin;
+    mediator->clickSounds_k__BackingField = sounds;
     auto* counter = game_tests::Make<GameTests_Signals_Probe>(game_tests::FixtureClassIn("GameTests.Signals", "Probe"));
     auto* numbers = reinterpret_cast<Game_Signal1_1_Int32*>(clickedSignal);
     Game_Signal1_1_Int32_AddListener(numbers, game_tests::Callback<System_Action_1_Int32>(numbers->m_listener->object.klass, &counter->object, "Accumulate"),
@@ -157,6 +162,13 @@ TEST_F(TileViewTest, TheMediatorDispatchesTheIdWritesTheOriginLocksAndLetsGoOnRe
     EXPECT_NEAR(origin->y, 3.25f, 1e-5f);
     Game_TileView_SetRotation(tile.view, 1, false, nullptr);
     EXPECT_EQ(mediator->rotations_k__BackingField, 1);
+    // No clips: the turn plays nothing, raises nothing and the player says so once.
+    Game_TileView_SetRotation(tile.view, 0, false, nullptr);
+    EXPECT_EQ(mediator->rotations_k__BackingField, 2);
+    int32_t warned = 0;
+    for (const auto& [level, line] : game_tests::Recorded().logLines)
+        warned += level == VelmoEngine_LogType_Warning && line == "RandomSoundPlayer: the clip list is empty; the turns play no sound";
+    EXPECT_EQ(warned, 1);
 
     Game_TileMediator_OnRemove(mediator, nullptr);
     Game_TileView_OnClicked(tile.view, nullptr);
@@ -164,7 +176,7 @@ TEST_F(TileViewTest, TheMediatorDispatchesTheIdWritesTheOriginLocksAndLetsGoOnRe
     Game_TileView_SetRotation(tile.view, 2, false, nullptr);
     EXPECT_EQ(counter->m_id, 7);
     EXPECT_FALSE(tile.view->locked);
-    EXPECT_EQ(mediator->rotations_k__BackingField, 1);
+    EXPECT_EQ(mediator->rotations_k__BackingField, 2);
 
     Game_TileMediator_OnRegister(mediator, nullptr);
     Game_Signal_Dispatch(lockSignal, nullptr);

@@ -1,0 +1,201 @@
+// velmo-player as a process on the game's bundle, played by the level tool's touch script: the taps reach the tile
+// views through their colliders, turn the tiles in the model and on screen, and the solved level runs the won
+// sequence. Screenshots just before and after the solving tap are sampled at the arm midpoints of the last tile the
+// script turns, worked out from the layout and the content sources as the board frame test does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/EGL/PngReadback.h"
+#include "Tools/ContentBuilder/ObjectText.h"
+#include "Tools/ContentBuilder/TexturePainter.h"
+#include "Tools/LevelTool/BoardPlacement.h"
+#include "Classes/Tests/LevelToolOutput.h"
+
+namespace
+{
+using level_tool_output::DirectionOf;
+using level_tool_output::LevelTile;
+using level_tool_output::ReadLevel;
+using level_tool_output::RunCommand;
+
+constexpr int kLevel = 1;
+
+std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
+
+std::string LevelTool(const std::string& arguments)
+{
+    return RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" + ContentPath("Levels/default.parameters") +
+                      "' " + arguments);
+}
+
+std::vector<std::string> LinesWith(const std::string& text, const std::string& what)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(what) != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+struct Press
+{
+    int frame = 0;
+    float x = 0, y = 0;
+};
+
+// The presses of the script's first level, before its continue tap.
+std::vector<Press> LevelPresses(const std::string& script)
+{
+    std::vector<Press> presses;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);)
+    {
+        if (line.find(" solved: continue") != std::string::npos)
+            break;
+        Press press;
+        if (std::sscanf(line.c_str(), "frame %d began 0 %f %f", &press.frame, &press.x, &press.y) == 3)
+            presses.push_back(press);
+    }
+    return presses;
+}
+
+struct Colour
+{
+    float r, g, b;
+};
+
+Colour PaletteColour(int paletteIndex, const char* name)
+{
+    std::ifstream in(ContentPath("Palettes/Palettes.asset"), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ObjectText parsed;
+    std::string error;
+    EXPECT_TRUE(ParseObjectText(text.str(), "Palettes/Palettes.asset", parsed, error)) << error;
+    for (const TextField& field : parsed.blocks.at(0).fields)
+        if (field.name == "palettes" && paletteIndex >= 0 && size_t(paletteIndex) < field.value.items.size())
+            for (const auto& [key, value] : field.value.items[size_t(paletteIndex)].fields)
+                if (key == name && value.numbers.size() >= 3)
+                    return {float(value.numbers[0]) * 255.0f, float(value.numbers[1]) * 255.0f, float(value.numbers[2]) * 255.0f};
+    ADD_FAILURE() << "no " << name << " in palette " << paletteIndex;
+    return {0, 0, 0};
+}
+
+bool Near(Colour a, Colour b) { return std::fabs(a.r - b.r) <= 3 && std::fabs(a.g - b.g) <= 3 && std::fabs(a.b - b.b) <= 3; }
+
+struct Shot
+{
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels{kMemTempAlloc};
+};
+} // namespace
+
+TEST(GamePlay, TheScriptsTapsTurnTilesUntilTheLevelIsWonAndTheLastTileShowsItsSolvedArmsInTheWonColour)
+{
+    const std::vector<LevelTile> tiles = ReadLevel(LevelTool("level " + std::to_string(kLevel)));
+    ASSERT_FALSE(tiles.empty());
+    const std::string script = LevelTool("touches " + std::to_string(kLevel) + " " + std::to_string(kLevel));
+    const std::vector<Press> presses = LevelPresses(script);
+    ASSERT_FALSE(presses.empty()) << script;
+
+    char pattern[] = "/tmp/velmo-play-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string scriptPath = folder + "/solve.txt";
+    std::ofstream(scriptPath) << script;
+    const int last = presses.back().frame;
+    // Before: the frame of the last press (its release comes on the next). After: the turn (0.09 s) is over.
+    const int frames[2] = {last, last + 8};
+    std::string outputs[2];
+    Shot shots[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string shot = folder + "/shot" + std::to_string(i) + ".png";
+        outputs[i] = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_BUNDLE_PATH) + " --fixed-fps 30 --frames " +
+                                std::to_string(frames[i]) + " --touches " + scriptPath + " --screenshot " + shot);
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &shots[i].w, &shots[i].h, shots[i].pixels)) << outputs[i];
+        std::remove(shot.c_str());
+        EXPECT_TRUE(LinesWith(outputs[i], "Exception").empty()) << outputs[i];
+        EXPECT_TRUE(LinesWith(outputs[i], "Error").empty()) << outputs[i];
+    }
+    std::remove(scriptPath.c_str());
+    std::remove(folder.c_str());
+    // The win comes with the last tap and only then: the won command's analytics line after the level's line.
+    const std::string won = "analytics: level_won level=" + std::to_string(kLevel);
+    EXPECT_TRUE(LinesWith(outputs[0], "analytics: level_won").empty()) << outputs[0];
+    EXPECT_EQ(LinesWith(outputs[1], "analytics: level_won"), std::vector<std::string>{won}) << outputs[1];
+    const size_t levelLine = outputs[1].find("-> level " + std::to_string(kLevel) + ": ");
+    ASSERT_NE(levelLine, std::string::npos) << outputs[1];
+    EXPECT_LT(levelLine, outputs[1].find(won));
+
+    int views = -1, paletteIndex = -1;
+    float scale = 0;
+    const size_t boardLine = outputs[1].find("-> board of level ");
+    ASSERT_NE(boardLine, std::string::npos) << outputs[1];
+    ASSERT_EQ(std::sscanf(outputs[1].c_str() + boardLine, "-> board of level %*d: %d tile views, palette %d, scale %f", &views, &paletteIndex, &scale), 3);
+    EXPECT_EQ(views, int(tiles.size()));
+    const Colour main = PaletteColour(paletteIndex, "mainColor");
+    const Colour wonColour = PaletteColour(paletteIndex, "thirdColor");
+    ASSERT_FALSE(Near(main, wonColour)) << "the palette must tell the won colour from the main one";
+
+    board_placement::BoardContent content;
+    std::string error;
+    ASSERT_TRUE(board_placement::ReadBoardContent(ContentPath(""), content, error)) << error;
+    std::vector<board_placement::GridTile> grid;
+    for (const LevelTile& tile : tiles)
+        grid.push_back({tile.x, tile.y});
+    const board_placement::PlacedBoard placed = board_placement::PlaceBoard(content, grid, int(shots[0].w), int(shots[0].h));
+
+    // The tile the last press lands on (view points times the scale are pixels) and how often the script taps it.
+    const float pointScale = float(shots[0].w) / 375.0f;
+    size_t lastTile = 0;
+    float best = 1e9f;
+    for (size_t t = 0; t < tiles.size(); ++t)
+    {
+        const board_placement::WorldPoint at = board_placement::WorldToPixel(content, placed.centres[t], int(shots[0].w), int(shots[0].h));
+        const float d = std::hypot(at.x - presses.back().x * pointScale, at.y - presses.back().y * pointScale);
+        if (d < best)
+            best = d, lastTile = t;
+    }
+    ASSERT_LT(best, 4.0f) << "the last press is not on a tile centre";
+    int taps = 0;
+    for (const Press& press : presses)
+    {
+        const board_placement::WorldPoint at = board_placement::WorldToPixel(content, placed.centres[lastTile], int(shots[0].w), int(shots[0].h));
+        taps += std::hypot(at.x - press.x * pointScale, at.y - press.y * pointScale) < 4.0f;
+    }
+    const LevelTile& tile = tiles[lastTile];
+    const float armMiddle = (kConnectionHubRadius + float(kConnectionTileHeight) / 2.0f) / 2.0f / float(kBoardPixelsPerUnit);
+    for (int i = 0; i < 2; ++i)
+    {
+        // Before the last press the tile stands one turn short; after it, at its solved turn in the won colour.
+        const int rotation = (tile.rotation + taps - (i == 0 ? 1 : 0)) % 6;
+        const Colour shown = i == 0 ? main : wonColour;
+        bool arm[6] = {};
+        for (const auto& offset : tile.connections)
+            arm[(DirectionOf(offset) + rotation) % 6] = true;
+        auto pixel = [&](float wx, float wy) {
+            const board_placement::WorldPoint at = board_placement::WorldToPixel(content, {wx, wy}, int(shots[i].w), int(shots[i].h));
+            const int x = std::clamp(int(std::floor(at.x)), 0, int(shots[i].w) - 1), y = std::clamp(int(std::floor(at.y)), 0, int(shots[i].h) - 1);
+            const size_t p = (size_t(y) * shots[i].w + size_t(x)) * 4;
+            return Colour{float(shots[i].pixels[p]), float(shots[i].pixels[p + 1]), float(shots[i].pixels[p + 2])};
+        };
+        const float cx = placed.centres[lastTile].x, cy = placed.centres[lastTile].y;
+        EXPECT_TRUE(Near(pixel(cx, cy), shown)) << "shot " << i << " hub";
+        for (int d = 0; d < 6; ++d)
+        {
+            const float angle = (90.0f - 60.0f * float(d)) * 3.14159265f / 180.0f;
+            const float r = armMiddle * placed.tileHeight * placed.toWorld;
+            const Colour p = pixel(cx + r * std::cos(angle), cy + r * std::sin(angle));
+            EXPECT_EQ(Near(p, shown), arm[d]) << "shot " << i << " tile " << tile.id << " direction " << d << ": " << p.r << " " << p.g << " " << p.b;
+        }
+    }
+}
