@@ -137,11 +137,30 @@ int64_t BuildSetWriter::AddWithStoredTree(const std::string& fileName, Object& o
     return placedAt;
 }
 
+void BuildSetWriter::AddExternal(const std::string& path, Object& object, int64_t localIdentifier)
+{
+    size_t index = 0;
+    while (index < m_ExternalPaths.size() && m_ExternalPaths[index] != path)
+        ++index;
+    if (index == m_ExternalPaths.size())
+        m_ExternalPaths.push_back(path);
+    m_ExternalLocations[object.GetInstanceID()] = {index, localIdentifier};
+}
+
+// External objects number after the set's files: the set's other files take numbers 1 to n - 1 in each file's list,
+// the external paths n onwards.
 bool BuildSetWriter::Locate(int32_t instanceID, size_t& fileNumber, int64_t& localIdentifier) const
 {
     auto found = m_Locations.find(instanceID);
     if (found == m_Locations.end())
-        return false;
+    {
+        auto external = m_ExternalLocations.find(instanceID);
+        if (external == m_ExternalLocations.end())
+            return false;
+        fileNumber = m_Files.size() + external->second.first;
+        localIdentifier = external->second.second;
+        return true;
+    }
     fileNumber = found->second.first;
     localIdentifier = found->second.second;
     return true;
@@ -159,6 +178,8 @@ bool BuildSetWriter::Write(const std::string& folder)
         for (size_t other = 0; other < m_Files.size(); ++other)
             if (other != f)
                 writer.AddExternalReference(m_Files[other].name.c_str(), kNoGuid, 0);
+        for (const std::string& path : m_ExternalPaths)
+            writer.AddExternalReference(path.c_str(), kNoGuid, 0);
         for (const Placed& placed : m_Files[f].objects)
         {
             if (placed.storedTree != nullptr)

@@ -36,6 +36,9 @@ public:
                               int64_t localIdentifier = 0);
     // An empty file of the set (still listed as an external of the others).
     void AddFile(const std::string& fileName);
+    // An object written elsewhere (the built-in resources): references to it are stored as the object of that local
+    // identifier in the file of that path, which every file of the set lists after the set's own files.
+    void AddExternal(const std::string& path, Object& object, int64_t localIdentifier);
 
     // Writes every file into the folder; false (reported) when a file could not be written.
     bool Write(const std::string& folder);
@@ -64,5 +67,7 @@ private:
     bool m_WriteTypeTrees;
     std::vector<File> m_Files;
     std::map<int32_t, std::pair<size_t, int64_t>> m_Locations;
+    std::vector<std::string> m_ExternalPaths;
+    std::map<int32_t, std::pair<size_t, int64_t>> m_ExternalLocations;  // index into m_ExternalPaths
     std::vector<dynamic_array<uint8_t>> m_RawData;
 };

@@ -442,6 +442,9 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     made.push_back(quad);
     writer.Add(BuildSetWriter::LevelFileName(0), *quad);
     objects.Add("Meshes/SpriteQuad", *quad);
+    // The built-in "Arial" is written into the built-in resources; the content's references reach it there.
+    objects.Add("Fonts/Arial", *shaders.font.font);
+    writer.AddExternal("library/velmo default resources", *shaders.font.font, kBuiltinFont);
     ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), &shared, made, objects};
     ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
     if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||

@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include <string>
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
@@ -445,10 +446,19 @@ bool ScriptInstancesAvailable()
     return s_ScopeActive;
 }
 
+const char* ScriptAssemblyOf(const char* namespaze)
+{
+    const std::string space(namespaze);
+    for (const char* ui : {"VelmoEngine.UI", "VelmoEngine.EventSystems"})
+        if (space == ui || space.rfind(std::string(ui) + ".", 0) == 0)
+            return "VelmoEngine.UI.dll";
+    return "Game.dll";
+}
+
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className)
 {
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-    script->Init(core::string(""), className, namespaze, "Game.dll", false);
+    script->Init(core::string(""), className, namespaze, ScriptAssemblyOf(namespaze), false);
     script->SetObjectName(className);
     made.push_back(script);
     if (s_ScopeActive)

@@ -37,7 +37,10 @@ private:
 // True while script objects made get their managed instances (a scope is active).
 bool ScriptInstancesAvailable();
 
-// The script asset of namespaze.className in "Game.dll", named for the class, kept in made.
+// The assembly a script class of the namespace is in: "VelmoEngine.UI.dll" for the UI package's namespaces
+// (VelmoEngine.UI, VelmoEngine.EventSystems), else "Game.dll".
+const char* ScriptAssemblyOf(const char* namespaze);
+// The script asset of namespaze.className in its assembly (ScriptAssemblyOf), named for the class, kept in made.
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className);
 // A script object of the script, on owner's game object or (owner null) of its own, kept in made. Its instance exists
 // when a scope is active and the script's class is found.

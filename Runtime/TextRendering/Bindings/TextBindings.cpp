@@ -1,4 +1,5 @@
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/TextRendering/Bindings/TextGeneratorBindings.h"
 #include "Runtime/TextRendering/Bindings/TextScriptingClasses.h"
 #include <cmath>
 #include "Runtime/Bindings/BindingChecks.h"
@@ -171,6 +172,7 @@ void RegisterTextInternalCalls()
         {"VelmoEngine.TextMesh::set_characterSize", reinterpret_cast<const void*>(&TextMeshSetCharacterSize)},
     };
     RegisterInternalCalls(kCalls);
+    RegisterTextGeneratorInternalCalls();
 }
 }  // namespace
 

@@ -1,4 +1,5 @@
-// The internal calls of the managed VelmoEngine.Font and VelmoEngine.TextMesh: fonts made by managed code, their
+// The internal calls of the managed VelmoEngine.Font and VelmoEngine.TextMesh (and, through TextGeneratorBindings.h,
+// TextGenerator and GUIText): fonts made by managed code, their
 // material and metrics, characters asked into a dynamic font's texture, and a text mesh's text, font and sizes.
 // The text rendering module sits above the bindings layer, so it registers these calls itself.
 #pragma once
