@@ -31,6 +31,7 @@ inline constexpr const char* kRebuildDuringGraphicPass =
 inline constexpr const char* kTooManyVertices = "Mesh can not have more than 65000 vertices";
 inline constexpr const char* kWorkMeshName = "Shared UI Mesh";
 inline constexpr const char* kTriggersObsolete = "Please use triggers instead (VelmoUpgradable) -> triggers";
+inline constexpr const char* kLayoutJobText = "layout rebuild of ";
 inline constexpr const char* kTooManyTilesBefore = "Too many tiles on image ";
 inline constexpr const char* kTooManyTilesAfter = "; the tiles are enlarged to keep the mesh within 65000 vertices.";
 } // namespace literals

@@ -194,7 +194,7 @@ private:
                 if (block.kind == TextBlock::kAsset)
                     behaviour->SetObjectName(block.name.c_str());
                 if (ScriptInstancesAvailable() && behaviour->Instance() == nullptr)
-                    return Fail(block.line, "no script class '" + block.className + "' in Game.dll");
+                    return Fail(block.line, "no script class '" + block.className + "' in " + ScriptAssemblyOf(block.className.substr(0, dot)));
                 made.object = behaviour;
                 break;
             }

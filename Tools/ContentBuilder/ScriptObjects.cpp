@@ -445,10 +445,16 @@ bool ScriptInstancesAvailable()
     return s_ScopeActive;
 }
 
+const char* ScriptAssemblyOf(const std::string& namespaze)
+{
+    auto within = [&](const char* outer) { return namespaze == outer || namespaze.rfind(std::string(outer) + ".", 0) == 0; };
+    return within("VelmoEngine.UI") || within("VelmoEngine.EventSystems") ? "VelmoEngine.UI.dll" : "Game.dll";
+}
+
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className)
 {
     MonoScript* script = static_cast<MonoScript*>(Object::Produce(MonoScript::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
-    script->Init(core::string(""), className, namespaze, "Game.dll", false);
+    script->Init(core::string(""), className, namespaze, ScriptAssemblyOf(namespaze), false);
     script->SetObjectName(className);
     made.push_back(script);
     if (s_ScopeActive)

@@ -37,7 +37,11 @@ private:
 // True while script objects made get their managed instances (a scope is active).
 bool ScriptInstancesAvailable();
 
-// The script asset of namespaze.className in "Game.dll", named for the class, kept in made.
+// The assembly of a script class: "VelmoEngine.UI.dll" for the UI package's namespaces (VelmoEngine.UI,
+// VelmoEngine.EventSystems), "Game.dll" for every other.
+const char* ScriptAssemblyOf(const std::string& namespaze);
+
+// The script asset of namespaze.className in its assembly, named for the class, kept in made.
 MonoScript* MakeGameScript(dynamic_array<Object*>& made, const char* namespaze, const char* className);
 // A script object of the script, on owner's game object or (owner null) of its own, kept in made. Its instance exists
 // when a scope is active and the script's class is found.
