@@ -1,15 +1,11 @@
 // The image graphic's meshes and settings, and the canvas scaler, over real game objects: rect transforms, sprites
 // cut from textures made in code, and the meshes read back from the vertex builder the graphic fills.
-#include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/VelmoEngine.UI/Tests/UiTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Graphics/TextureBindings/TextureBindings.h"
-#include "Runtime/Scripting/InternalCallRegistration.h"
-#include "Runtime/SpriteBindings/SpriteBindings.h"
 #include "Runtime/Sprites/Sprite.h"
-#include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/UI/Canvas.h"
 
 #include <cmath>
@@ -48,12 +44,7 @@ class UiImageTest : public GameSceneTest
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(StartGameScriptingRuntime());
-        // The canvas, sprite and texture calls, for a runtime the scene tests started before they knew them.
-        InstallCanvasBindings();
-        InstallSpriteBindings();
-        InstallTextureBindings();
-        RegisterInternalCallList();
+        ASSERT_TRUE(StartUiTestRuntime());
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_dpi()", reinterpret_cast<const void*>(&ScreenDpi));
