@@ -331,6 +331,24 @@ struct ReferencePicture
     static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
     // The UI probe's overlay: its white quad, 32 pixels square, 8 pixels from the bottom and right edges.
     void UiProbe() { Fill(kSize - 40, 8, kSize - 8, 40, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // The UI images' sliced panel, half a screen pixel a canvas unit: 56 by 28 pixels from (4, 4) at the bottom left,
+    // tinted. Its middle cross (clear of the disc's soft edge) is checked; the rest of its box, where the rounded
+    // corners and edges blend with what lies under them, is not.
+    static constexpr float kPanelTint[3] = {0.2f, 0.8f, 0.9f};
+    void UiImages()
+    {
+        for (int y = 4; y < 32; ++y)
+            for (int x = 4; x < 60; ++x)
+                checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+        auto tinted = [this](int x0, int y0, int x1, int y1) {
+            Fill(x0, y0, x1, y1, kPanelTint[0], kPanelTint[1], kPanelTint[2], 1.0f);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    checked[size_t((kSize - 1 - y) * kSize + x)] = true;
+        };
+        tinted(8, 12, 56, 24);
+        tinted(12, 8, 52, 28);
+    }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -400,6 +418,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
     reference.Hud();
     reference.UiProbe();
+    reference.UiImages();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -1079,5 +1098,37 @@ TEST(PlayerProcess, ATapOnTheProbesQuadReachesItThroughTheEventSystem)
             EXPECT_EQ(int(at(x, y)[0]) + int(at(x, y)[1]) + int(at(x, y)[2]), 3 * 255) << x << "," << y;
     EXPECT_NE(int(at(214, 230)[0]) + int(at(214, 230)[1]) + int(at(214, 230)[2]), 3 * 255);
     EXPECT_NE(int(at(230, 249)[0]) + int(at(230, 249)[1]) + int(at(230, 249)[2]), 3 * 255);
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's UI images: a sliced image of the disc on a canvas its scaler sets to half a pixel a unit (a
+// 512-unit reference on the 256-pixel screen). Its middle and the middles of its edges show the tint; the rounded
+// corners keep the disc's curve at 8 pixels, so a pixel near a corner shows what lies under the image.
+TEST(PlayerProcess, ASlicedImageOnAScaledCanvasKeepsItsCornersRound)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/images.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    // Pixels from the bottom left; the panel covers x 4..60, y 4..32, over the main camera's clear colour.
+    auto at = [&](int x, int y) { return &pixels[size_t(((255 - y) * 256 + x) * 4)]; };
+    auto near = [](const uint8_t* p, float r, float g, float b) {
+        return std::fabs(p[0] - r * 255.0f) <= 2.0f && std::fabs(p[1] - g * 255.0f) <= 2.0f && std::fabs(p[2] - b * 255.0f) <= 2.0f;
+    };
+    auto text = [&](int x, int y) {
+        const uint8_t* p = at(x, y);
+        return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+    };
+    // The stretched middle, the middles of the four edges 2 pixels inside, and inside two corners' curves.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 18}, {6, 18}, {58, 18}, {32, 6}, {32, 30}, {10, 10}, {54, 26}})
+        EXPECT_TRUE(near(at(x, y), 0.2f, 0.8f, 0.9f)) << text(x, y);
+    // Outside the curve at each corner, and beside the panel.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {59, 5}, {5, 31}, {59, 31}, {62, 18}, {20, 34}, {2, 18}})
+        EXPECT_TRUE(near(at(x, y), 0.1f, 0.1f, 0.15f)) << text(x, y);
     std::filesystem::remove_all(folder);
 }

@@ -31,7 +31,17 @@ inline constexpr const char* kRebuildDuringGraphicPass =
 inline constexpr const char* kTooManyVertices = "Mesh can not have more than 65000 vertices";
 inline constexpr const char* kWorkMeshName = "Shared UI Mesh";
 inline constexpr const char* kTriggersObsolete = "Please use triggers instead (VelmoUpgradable) -> triggers";
+inline constexpr const char* kLayoutJobText = "layout rebuild of ";
+inline constexpr const char* kTooManyTilesBefore = "Too many tiles on image ";
+inline constexpr const char* kTooManyTilesAfter = "; the tiles are enlarged to keep the mesh within 65000 vertices.";
 } // namespace literals
+
+// The engine's 8-bit colour: each channel clamped to 0..1, times 255, truncated (NaN counts as 0).
+inline VelmoEngine_Color32 ToColor32(VelmoEngine_Color c)
+{
+    auto channel = [](float v) { return static_cast<uint8_t>((v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f); };
+    return VelmoEngine_Color32{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
 
 inline System_Type* TypeObjectOf(const TypeDescriptor* type)
 {

@@ -34,7 +34,8 @@ bool AddContentSprites(const std::string& contentFolder, ObjectTreeTarget& targe
                 const SpriteRect rect{0, 0, float(texture.GetDataWidth()), float(texture.GetDataHeight())};
                 const std::string stem = name.substr(0, name.size() - 7);
                 if (!sprite->Initialize(&texture, rect, Vector2f(settings.pivot[0], settings.pivot[1]), settings.pixelsPerUnit, 0,
-                                        Vector4f(0.0f, 0.0f, 0.0f, 0.0f), kSpriteMeshTypeFullRect))
+                                        Vector4f(settings.border[0], settings.border[1], settings.border[2], settings.border[3]),
+                                        kSpriteMeshTypeFullRect))
                     error = path + ":" + std::to_string(settings.textureLine) + ": the sprite could not be made from '" + settings.texture + "'";
                 else
                 {

@@ -25,8 +25,8 @@ bool ReadSpriteText(const std::string& text, const std::string& file, SpriteText
     SpriteTextSettings settings;
     std::istringstream lines(text);
     int number = 0;
-    bool seen[3] = {false, false, false};
-    const char* const keys[3] = {"texture", "pixelsPerUnit", "pivot"};
+    bool seen[4] = {false, false, false, false};
+    const char* const keys[4] = {"texture", "pixelsPerUnit", "pivot", "border"};
     for (std::string line; std::getline(lines, line);)
     {
         ++number;
@@ -47,12 +47,12 @@ bool ReadSpriteText(const std::string& text, const std::string& file, SpriteText
         }
         const std::string key = Trim(content.substr(0, equals)), value = Trim(content.substr(equals + 1));
         int index = -1;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             if (key == keys[i])
                 index = i;
         if (index < 0)
         {
-            error = where + "unknown key '" + key + "' (texture, pixelsPerUnit, pivot)";
+            error = where + "unknown key '" + key + "' (texture, pixelsPerUnit, pivot, border)";
             return false;
         }
         if (seen[index])
@@ -76,6 +76,27 @@ bool ReadSpriteText(const std::string& text, const std::string& file, SpriteText
             if (!Number(value, settings.pixelsPerUnit) || !(settings.pixelsPerUnit > 0.0f))
             {
                 error = where + "pixelsPerUnit is a number above 0";
+                return false;
+            }
+        }
+        else if (index == 3)
+        {
+            // Four numbers, left bottom right top, in pixels of the sprite: what a sliced image keeps unstretched.
+            std::istringstream numbers(value);
+            std::string word;
+            int count = 0;
+            bool good = true;
+            while (numbers >> word)
+            {
+                float number = 0.0f;
+                good = good && count < 4 && Number(word, number) && number >= 0.0f;
+                if (good)
+                    settings.border[count] = number;
+                ++count;
+            }
+            if (!good || count != 4)
+            {
+                error = where + "border is four numbers of 0 or more (left bottom right top)";
                 return false;
             }
         }

@@ -10,12 +10,6 @@ namespace
 {
 using Graphic = VelmoEngine_UI_Graphic;
 
-VelmoEngine_Color32 ToColor32(VelmoEngine_Color c)
-{
-    auto channel = [](float v) { return static_cast<uint8_t>((v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v)) * 255.0f); };
-    return VelmoEngine_Color32{channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
-}
-
 bool IsActive(Graphic* graphic)
 {
     return VelmoEngine_EventSystems_UIBehaviourBase_IsActive_Virtual(graphic);

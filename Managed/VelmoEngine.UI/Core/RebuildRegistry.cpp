@@ -19,6 +19,7 @@ void VelmoEngine_UI_CanvasRebuildRegistry_ctor(Registry* receiver, const VmMetho
 {
     const auto uses = VelmoEngine_UI_CanvasRebuildRegistry_ctor_Uses();
     receiver->m_GraphicQueue = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    receiver->m_LayoutQueue = NewObjectList(uses.System_Collections_Generic_List_1_Object);
     auto* handler = corvan::vm::NewObject<VelmoEngine_Canvas_WillRenderCanvases>(uses.WillRenderCanvases);
     VelmoEngine_Canvas_WillRenderCanvases_ctor(handler, nullptr, reinterpret_cast<intptr_t>(uses.CanvasRebuildRegistry_PerformUpdate), nullptr);
     VelmoEngine_Canvas_add_willRenderCanvases(handler, nullptr);
@@ -64,10 +65,78 @@ bool VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingGraphics(const VmMethodRec
     return VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_PerformingGraphicUpdate;
 }
 
+bool VelmoEngine_UI_CanvasRebuildRegistry_TryQueueLayoutRebuild(VelmoEngine_UI_LayoutRebuild* element, const VmMethodRecord*)
+{
+    Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
+    if (registry->m_PerformingLayoutUpdate)
+        return false;
+    for (int32_t i = 0; i < CountOf(registry->m_LayoutQueue); ++i)
+        if (ItemOf<VelmoEngine_UI_LayoutRebuild>(registry->m_LayoutQueue, i)->m_RootHash == corvan::vm::CodegenNullCheck(element)->m_RootHash)
+            return false;
+    Append(registry->m_LayoutQueue, element);
+    return true;
+}
+
+bool VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingLayout(const VmMethodRecord*)
+{
+    return VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_PerformingLayoutUpdate;
+}
+
+// Roots nearer the top of the hierarchy first, so a group is laid out before the groups inside it; a job queued during
+// a phase takes the phases after it. Jobs of destroyed roots are dropped; every job goes back to its pool and the
+// queue is emptied whatever a job raised.
+void VelmoEngine_UI_CanvasRebuildRegistry_PerformLayoutUpdate(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_CanvasRebuildRegistry_PerformLayoutUpdate_Uses();
+    Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
+    ObjectList* queue = registry->m_LayoutQueue;
+    VelmoEngine_UI_LayoutRebuild_MarkDeferred(nullptr);
+    registry->m_PerformingLayoutUpdate = true;
+    auto logged = [](CorvanObject* error) { VelmoEngine_Debug_LogException(reinterpret_cast<System_Exception*>(error), nullptr); };
+    for (int32_t i = CountOf(queue) - 1; i >= 0; --i)
+        if (VelmoEngine_UI_LayoutRebuild_IsDestroyed(ItemOf<VelmoEngine_UI_LayoutRebuild>(queue, i), nullptr))
+        {
+            VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(ItemOf<VelmoEngine_UI_LayoutRebuild>(queue, i), nullptr);
+            System_Collections_Generic_List_1_Object_RemoveAt(queue, i, nullptr);
+        }
+    auto depthOf = [](VelmoEngine_UI_LayoutRebuild* job) {
+        int32_t depth = 0;
+        for (VelmoEngine_Transform* t = VelmoEngine_Transform_get_parent(corvan::vm::AsBase<VelmoEngine_Transform>(job->m_Root), nullptr); IsAlive(t);
+             t = VelmoEngine_Transform_get_parent(t, nullptr))
+            ++depth;
+        return depth;
+    };
+    // A stable insertion sort in place: the jobs stay referenced by the list throughout.
+    for (int32_t i = 1; i < CountOf(queue); ++i)
+    {
+        auto* job = ItemOf<VelmoEngine_UI_LayoutRebuild>(queue, i);
+        const int32_t depth = depthOf(job);
+        int32_t j = i;
+        while (j > 0 && depthOf(ItemOf<VelmoEngine_UI_LayoutRebuild>(queue, j - 1)) > depth)
+        {
+            System_Collections_Generic_List_1_Object_set_Item(queue, j, ItemOf(queue, j - 1), nullptr);
+            --j;
+        }
+        System_Collections_Generic_List_1_Object_set_Item(queue, j, reinterpret_cast<CorvanObject*>(job), nullptr);
+    }
+    for (int phase = VelmoEngine_UI_RebuildPhase_BeforeLayout; phase <= VelmoEngine_UI_RebuildPhase_AfterLayout; ++phase)
+        for (int32_t i = 0; i < CountOf(queue); ++i)
+        {
+            auto* job = ItemOf<VelmoEngine_UI_LayoutRebuild>(queue, i);
+            corvan::vm::TryCatch([&] { VelmoEngine_UI_LayoutRebuild_RebuildForPhase(job, static_cast<VelmoEngine_UI_RebuildPhase>(phase), nullptr); },
+                                 uses.Exception, logged);
+        }
+    for (int32_t i = 0; i < CountOf(queue); ++i)
+        VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(ItemOf<VelmoEngine_UI_LayoutRebuild>(queue, i), nullptr);
+    ClearList(queue);
+    registry->m_PerformingLayoutUpdate = false;
+}
+
 // A throwing element is logged and dropped; the pass still resets its flag and empties its queue.
 void VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate_Uses();
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformLayoutUpdate(nullptr);
     Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
     registry->m_PerformingGraphicUpdate = true;
     ObjectList* queue = registry->m_GraphicQueue;

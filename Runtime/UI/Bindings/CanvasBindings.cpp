@@ -153,6 +153,17 @@ void RectTransformSetAnchorMax(ScriptingObjectPtr self, const Vector2f* value)
     RectOrRaise(self).SetAnchorMax(ValueOrRaise(value));
 }
 
+void RectTransformGetAnchorMin(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetAnchorMin(); }
+void RectTransformGetAnchorMax(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetAnchorMax(); }
+void RectTransformGetAnchoredPosition(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetAnchoredPosition(); }
+void RectTransformSetAnchoredPosition(ScriptingObjectPtr self, const Vector2f* value)
+{
+    RectOrRaise(self).SetAnchoredPosition(ValueOrRaise(value));
+}
+void RectTransformGetSizeDelta(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetSizeDelta(); }
+void RectTransformSetSizeDelta(ScriptingObjectPtr self, const Vector2f* value) { RectOrRaise(self).SetSizeDelta(ValueOrRaise(value)); }
+void RectTransformGetPivot(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetPivot(); }
+
 #define VELMO_CALL(name, function) {name, reinterpret_cast<const void*>(&function)}
 
 void RegisterCanvasInternalCalls()
@@ -206,6 +217,13 @@ void RegisterCanvasInternalCalls()
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_rect", RectTransformGetRect),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchorMin", RectTransformSetAnchorMin),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchorMax", RectTransformSetAnchorMax),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_anchorMin", RectTransformGetAnchorMin),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_anchorMax", RectTransformGetAnchorMax),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_anchoredPosition", RectTransformGetAnchoredPosition),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchoredPosition", RectTransformSetAnchoredPosition),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_sizeDelta", RectTransformGetSizeDelta),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_sizeDelta", RectTransformSetSizeDelta),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_pivot", RectTransformGetPivot),
     };
     RegisterInternalCalls(kCalls);
 }

@@ -73,6 +73,12 @@ TEST(ContentSources, SpriteTextsReadAndTheirFaultsNameTheLine)
     EXPECT_EQ(settings.texture, "tile_000001");
     EXPECT_EQ(settings.pixelsPerUnit, 32.0f);
     EXPECT_EQ(settings.pivot[1], 1.0f);
+    EXPECT_EQ(settings.border[2], 0.0f);
+    ASSERT_TRUE(ReadSpriteText("texture = disc\nborder = 16 8 4.5 0\n", "s", settings, error)) << error;
+    EXPECT_EQ(settings.border[0], 16.0f);
+    EXPECT_EQ(settings.border[1], 8.0f);
+    EXPECT_EQ(settings.border[2], 4.5f);
+    EXPECT_EQ(settings.border[3], 0.0f);
     struct Case
     {
         const char* text;
@@ -85,7 +91,10 @@ TEST(ContentSources, SpriteTextsReadAndTheirFaultsNameTheLine)
         {"texture = a\npixelsPerUnit = 0\n", "s:2: pixelsPerUnit is a number above 0"},
         {"texture = a\npivot = 0.5\n", "s:2: pivot is two numbers from 0 to 1"},
         {"texture = a\npivot = 0.5 1.5\n", "s:2: pivot is two numbers from 0 to 1"},
-        {"texture = a\nborder = 2\n", "s:2: unknown key 'border' (texture, pixelsPerUnit, pivot)"},
+        {"texture = a\nborders = 2\n", "s:2: unknown key 'borders' (texture, pixelsPerUnit, pivot, border)"},
+        {"texture = a\nborder = 2\n", "s:2: border is four numbers of 0 or more (left bottom right top)"},
+        {"texture = a\nborder = 1 2 3 4 5\n", "s:2: border is four numbers of 0 or more (left bottom right top)"},
+        {"texture = a\nborder = 1 -2 3 4\n", "s:2: border is four numbers of 0 or more (left bottom right top)"},
         {"texture a\n", "s:1: a line is \"key = value\""},
     };
     for (const Case& c : cases)

@@ -1,0 +1,423 @@
+// Bodies of the layout groups: the base's padding, child placement and list of the children that take part, the
+// totals it reports to the group above, and the horizontal and vertical groups that size their children between min
+// and preferred and share extra room by the flexible sizes.
+#include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+#include <algorithm>
+
+using namespace velmo_ui;
+using namespace velmo_ui::layout;
+
+namespace
+{
+using Group = VelmoEngine_UI_LayoutGroupBase;
+using Linear = VelmoEngine_UI_LinearLayoutGroup;
+
+Group* AsGroup(Linear* linear)
+{
+    return corvan::vm::AsBase<Group>(linear);
+}
+
+float PaddingSum(Group* group, int axis)
+{
+    VelmoEngine_RectOffset* p = group->m_Padding;
+    if (p == nullptr)
+        return 0.0f;
+    return float(axis == 0 ? p->m_Left + p->m_Right : p->m_Top + p->m_Bottom);
+}
+
+float LeadingPadding(Group* group, int axis)
+{
+    VelmoEngine_RectOffset* p = group->m_Padding;
+    return p == nullptr ? 0.0f : float(axis == 0 ? p->m_Left : p->m_Top);
+}
+
+template <typename T>
+void SetIfChanged(Group* group, T& field, T value)
+{
+    if (field == value)
+        return;
+    field = value;
+    VelmoEngine_UI_LayoutGroupBase_MarkDirty(group, nullptr);
+}
+
+float& Component(VelmoEngine_Vector2& v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+} // namespace
+
+void VelmoEngine_UI_LayoutGroupBase_ctor(Group* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutGroupBase_ctor_Uses();
+    receiver->m_LayoutChildren = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    VelmoEngine_EventSystems_UIBehaviourBase_ctor(corvan::vm::AsBase<VelmoEngine_EventSystems_UIBehaviourBase>(receiver), nullptr);
+    if (receiver->m_Padding == nullptr)
+    {
+        receiver->m_Padding = corvan::vm::NewObject<VelmoEngine_RectOffset>(uses.RectOffset);
+        VelmoEngine_RectOffset_ctor_0(receiver->m_Padding, nullptr);
+    }
+}
+
+VelmoEngine_RectOffset* VelmoEngine_UI_LayoutGroupBase_get_padding(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_Padding;
+}
+void VelmoEngine_UI_LayoutGroupBase_set_padding(Group* receiver, VelmoEngine_RectOffset* value, const VmMethodRecord*)
+{
+    SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_Padding, value);
+}
+int32_t VelmoEngine_UI_LayoutGroupBase_get_childPlacement(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_ChildPlacement;
+}
+void VelmoEngine_UI_LayoutGroupBase_set_childPlacement(Group* receiver, int32_t value, const VmMethodRecord*)
+{
+    SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_ChildPlacement, value);
+}
+
+VelmoEngine_RectTransform* VelmoEngine_UI_LayoutGroupBase_get_rectTransform(Group* receiver, const VmMethodRecord*)
+{
+    if (!IsAlive(corvan::vm::CodegenNullCheck(receiver)->m_CachedRect))
+        receiver->m_CachedRect = reinterpret_cast<VelmoEngine_RectTransform*>(VelmoEngine_Component_GetComponentOfType(
+            corvan::vm::AsBase<VelmoEngine_Component>(receiver), TypeObjectOf(VelmoEngine_UI_LayoutGroupBase_get_rectTransform_Uses().RectTransformType), nullptr));
+    return receiver->m_CachedRect;
+}
+ObjectList* VelmoEngine_UI_LayoutGroupBase_get_layoutChildren(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_LayoutChildren;
+}
+
+void VelmoEngine_UI_LayoutGroupBase_ComputeHorizontalSizes(Group* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(receiver, nullptr);
+}
+
+float VelmoEngine_UI_LayoutGroupBase_get_minWidth(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_MinTotals.x;
+}
+float VelmoEngine_UI_LayoutGroupBase_get_preferredWidth(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_PreferredTotals.x;
+}
+float VelmoEngine_UI_LayoutGroupBase_get_flexibleWidth(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_FlexibleTotals.x;
+}
+float VelmoEngine_UI_LayoutGroupBase_get_minHeight(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_MinTotals.y;
+}
+float VelmoEngine_UI_LayoutGroupBase_get_preferredHeight(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_PreferredTotals.y;
+}
+float VelmoEngine_UI_LayoutGroupBase_get_flexibleHeight(Group* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_FlexibleTotals.y;
+}
+int32_t VelmoEngine_UI_LayoutGroupBase_get_sizePriority(Group*, const VmMethodRecord*)
+{
+    return 0;
+}
+
+// The active rect-transform children, less those an ignorer (enabled or not) leaves out; a child is kept as soon as
+// one of its ignorers answers false.
+void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren_Uses();
+    ClearList(receiver->m_LayoutChildren);
+    VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
+    if (!IsAlive(rect))
+        return;
+    auto* transform = corvan::vm::AsBase<VelmoEngine_Transform>(rect);
+    const int32_t n = VelmoEngine_Transform_get_childCount(transform, nullptr);
+    for (int32_t i = 0; i < n; ++i)
+    {
+        auto* child = reinterpret_cast<VelmoEngine_RectTransform*>(
+            corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(VelmoEngine_Transform_GetChild(transform, i, nullptr)), uses.RectTransform));
+        if (!IsAlive(child) || !VelmoEngine_GameObject_get_activeInHierarchy(GameObjectOf(child), nullptr))
+            continue;
+        const ComponentRun ignorers = ComponentsWith(child, uses.ILayoutIgnorerType);
+        bool keep = ignorers.count == 0;
+        for (int32_t k = 0; k < ignorers.count && !keep; ++k)
+            keep = !VelmoEngine_UI_ILayoutIgnorer_get_ignoredByLayout_Interface(ignorers[k]);
+        if (keep)
+            Append(receiver->m_LayoutChildren, child);
+    }
+}
+
+void VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(Group* receiver, float totalMin, float totalPreferred, float totalFlexible, int32_t axis,
+                                                   const VmMethodRecord*)
+{
+    Component(receiver->m_MinTotals, axis) = totalMin;
+    Component(receiver->m_PreferredTotals, axis) = totalPreferred;
+    Component(receiver->m_FlexibleTotals, axis) = totalFlexible;
+}
+float VelmoEngine_UI_LayoutGroupBase_GetMinTotal(Group* receiver, int32_t axis, const VmMethodRecord*)
+{
+    return Component(receiver->m_MinTotals, axis);
+}
+float VelmoEngine_UI_LayoutGroupBase_GetPreferredTotal(Group* receiver, int32_t axis, const VmMethodRecord*)
+{
+    return Component(receiver->m_PreferredTotals, axis);
+}
+float VelmoEngine_UI_LayoutGroupBase_GetFlexibleTotal(Group* receiver, int32_t axis, const VmMethodRecord*)
+{
+    return Component(receiver->m_FlexibleTotals, axis);
+}
+
+// 0 left or top, 0.5 centre, 1 right or bottom, from the placement's column (axis 0) or row (axis 1).
+float VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(Group* receiver, int32_t axis, const VmMethodRecord*)
+{
+    const int32_t placement = receiver->m_ChildPlacement;
+    return axis == 0 ? float(placement % 3) * 0.5f : float(placement / 3) * 0.5f;
+}
+
+float VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(Group* receiver, int32_t axis, float requiredSpaceWithoutPadding, const VmMethodRecord*)
+{
+    const float required = requiredSpaceWithoutPadding + PaddingSum(receiver, axis);
+    const float surplus = RectSize(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr), axis) - required;
+    return LeadingPadding(receiver, axis) + surplus * VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(receiver, axis, nullptr);
+}
+
+void VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(Group*, VelmoEngine_RectTransform* child, int32_t axis, float position, float size, const VmMethodRecord*)
+{
+    if (IsAlive(child))
+        SetInsetAndSizeFromParentEdge(child, axis, position, size);
+}
+
+bool VelmoEngine_UI_LayoutGroupBase_get_isRootGroup(Group* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutGroupBase_get_isRootGroup_Uses();
+    VelmoEngine_Transform* parent = VelmoEngine_Transform_get_parent(TransformOf(receiver), nullptr);
+    if (!IsAlive(parent))
+        return true;
+    auto* rect = reinterpret_cast<VelmoEngine_RectTransform*>(corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(parent), uses.RectTransform));
+    return rect == nullptr || ComponentsWith(rect, uses.ILayoutGroupControllerType).count == 0;
+}
+
+// A change made while the layout phases run is marked for the next frame's pass.
+void VelmoEngine_UI_LayoutGroupBase_MarkDirty(Group* receiver, const VmMethodRecord*)
+{
+    if (!VelmoEngine_EventSystems_UIBehaviourBase_IsActive_Virtual(receiver))
+        return;
+    VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
+    if (VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingLayout(nullptr))
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame(rect, nullptr);
+    else
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuild(rect, nullptr);
+}
+
+void VelmoEngine_UI_LayoutGroupBase_OnEnable(Group* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_UI_LayoutGroupBase_MarkDirty(receiver, nullptr);
+}
+// The layout around a disabled group is redone without it.
+void VelmoEngine_UI_LayoutGroupBase_OnDisable(Group* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr), nullptr);
+}
+void VelmoEngine_UI_LayoutGroupBase_OnRectTransformDimensionsChange(Group* receiver, const VmMethodRecord*)
+{
+    if (VelmoEngine_UI_LayoutGroupBase_get_isRootGroup(receiver, nullptr))
+        VelmoEngine_UI_LayoutGroupBase_MarkDirty(receiver, nullptr);
+}
+void VelmoEngine_UI_LayoutGroupBase_OnTransformChildrenChanged(Group* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_UI_LayoutGroupBase_MarkDirty(receiver, nullptr);
+}
+
+void VelmoEngine_UI_LinearLayoutGroup_ctor(Linear* receiver, const VmMethodRecord*)
+{
+    receiver->m_ExpandChildWidth = true;
+    receiver->m_ExpandChildHeight = true;
+    receiver->m_ResizeChildWidth = true;
+    receiver->m_ResizeChildHeight = true;
+    VelmoEngine_UI_LayoutGroupBase_ctor(AsGroup(receiver), nullptr);
+}
+
+float VelmoEngine_UI_LinearLayoutGroup_get_spacing(Linear* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_Spacing;
+}
+void VelmoEngine_UI_LinearLayoutGroup_set_spacing(Linear* receiver, float value, const VmMethodRecord*)
+{
+    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_Spacing, value);
+}
+bool VelmoEngine_UI_LinearLayoutGroup_get_expandChildWidth(Linear* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_ExpandChildWidth;
+}
+void VelmoEngine_UI_LinearLayoutGroup_set_expandChildWidth(Linear* receiver, bool value, const VmMethodRecord*)
+{
+    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ExpandChildWidth, value);
+}
+bool VelmoEngine_UI_LinearLayoutGroup_get_expandChildHeight(Linear* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_ExpandChildHeight;
+}
+void VelmoEngine_UI_LinearLayoutGroup_set_expandChildHeight(Linear* receiver, bool value, const VmMethodRecord*)
+{
+    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ExpandChildHeight, value);
+}
+bool VelmoEngine_UI_LinearLayoutGroup_get_resizeChildWidth(Linear* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_ResizeChildWidth;
+}
+void VelmoEngine_UI_LinearLayoutGroup_set_resizeChildWidth(Linear* receiver, bool value, const VmMethodRecord*)
+{
+    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ResizeChildWidth, value);
+}
+bool VelmoEngine_UI_LinearLayoutGroup_get_resizeChildHeight(Linear* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_ResizeChildHeight;
+}
+void VelmoEngine_UI_LinearLayoutGroup_set_resizeChildHeight(Linear* receiver, bool value, const VmMethodRecord*)
+{
+    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ResizeChildHeight, value);
+}
+
+// Without resizing a child keeps its size; with expanding every child takes a share of extra room.
+void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear* receiver, VelmoEngine_RectTransform* child, int32_t axis, bool resize, bool expand, float* min,
+                                                       float* preferred, float* flexible, const VmMethodRecord*)
+{
+    (void)receiver;
+    if (!resize)
+    {
+        *min = *preferred = AxisOf(VelmoEngine_RectTransform_get_sizeDelta(child, nullptr), axis);
+        *flexible = 0.0f;
+    }
+    else
+    {
+        *min = VelmoEngine_UI_LayoutQuery_QueryMinSize(child, axis, nullptr);
+        *preferred = VelmoEngine_UI_LayoutQuery_QueryPreferredSize(child, axis, nullptr);
+        *flexible = VelmoEngine_UI_LayoutQuery_QueryFlexibleSize(child, axis, nullptr);
+    }
+    if (expand && *flexible < 1.0f)
+        *flexible = 1.0f;
+}
+
+void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
+{
+    Group* group = AsGroup(receiver);
+    const float pad = PaddingSum(group, axis);
+    float totalMin = pad, totalPreferred = pad, totalFlexible = 0.0f;
+    const bool across = isVertical != (axis == 1);
+    const bool resize = axis == 0 ? receiver->m_ResizeChildWidth : receiver->m_ResizeChildHeight;
+    const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
+    ObjectList* children = group->m_LayoutChildren;
+    for (int32_t i = 0; i < CountOf(children); ++i)
+    {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(receiver, ItemOf<VelmoEngine_RectTransform>(children, i), axis, resize, expand, &min, &preferred,
+                                                          &flexible, nullptr);
+        if (across)
+        {
+            totalMin = std::max(min + pad, totalMin);
+            totalPreferred = std::max(preferred + pad, totalPreferred);
+            totalFlexible = std::max(flexible, totalFlexible);
+        }
+        else
+        {
+            totalMin += min + receiver->m_Spacing;
+            totalPreferred += preferred + receiver->m_Spacing;
+            totalFlexible += flexible;
+        }
+    }
+    if (!across && CountOf(children) > 0)
+    {
+        totalMin -= receiver->m_Spacing;
+        totalPreferred -= receiver->m_Spacing;
+    }
+    totalPreferred = std::max(totalMin, totalPreferred);
+    VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(group, totalMin, totalPreferred, totalFlexible, axis, nullptr);
+}
+
+// Across: each child fills the inner size between its min and (when it cannot grow) its preferred size, placed by
+// the child placement. Along: children shrink together between min and preferred, and share room above the
+// preferred total by their flexible sizes; the placement moves the block only when nothing can grow.
+void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
+{
+    Group* group = AsGroup(receiver);
+    const float size = RectSize(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr), axis);
+    const bool resize = axis == 0 ? receiver->m_ResizeChildWidth : receiver->m_ResizeChildHeight;
+    const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
+    const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
+    ObjectList* children = group->m_LayoutChildren;
+    auto place = [&](VelmoEngine_RectTransform* child, float position, float childSize) {
+        if (resize)
+            VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(group, child, axis, position, childSize, nullptr);
+        else if (IsAlive(child))
+        {
+            const float current = AxisOf(VelmoEngine_RectTransform_get_sizeDelta(child, nullptr), axis);
+            VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(group, child, axis, position + (childSize - current) * factor, current, nullptr);
+        }
+    };
+    if (isVertical != (axis == 1))
+    {
+        const float inner = size - PaddingSum(group, axis);
+        for (int32_t i = 0; i < CountOf(children); ++i)
+        {
+            auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
+            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+            VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(receiver, child, axis, resize, expand, &min, &preferred, &flexible, nullptr);
+            const float upper = flexible > 0.0f ? size : preferred;
+            const float space = inner < min ? min : (inner > upper ? upper : inner);
+            place(child, VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(group, axis, space, nullptr), space);
+        }
+        return;
+    }
+    const float minTotal = VelmoEngine_UI_LayoutGroupBase_GetMinTotal(group, axis, nullptr);
+    const float preferredTotal = VelmoEngine_UI_LayoutGroupBase_GetPreferredTotal(group, axis, nullptr);
+    const float flexibleTotal = VelmoEngine_UI_LayoutGroupBase_GetFlexibleTotal(group, axis, nullptr);
+    float position = LeadingPadding(group, axis);
+    if (flexibleTotal == 0.0f && preferredTotal < size)
+        position = VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(group, axis, preferredTotal - PaddingSum(group, axis), nullptr);
+    float blend = 0.0f;
+    if (minTotal != preferredTotal)
+        blend = std::clamp((size - minTotal) / (preferredTotal - minTotal), 0.0f, 1.0f);
+    float perFlexible = 0.0f;
+    if (size > preferredTotal && flexibleTotal > 0.0f)
+        perFlexible = (size - preferredTotal) / flexibleTotal;
+    for (int32_t i = 0; i < CountOf(children); ++i)
+    {
+        auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(receiver, child, axis, resize, expand, &min, &preferred, &flexible, nullptr);
+        const float childSize = min + (preferred - min) * blend + flexible * perFlexible;
+        place(child, position, childSize);
+        position += childSize + receiver->m_Spacing;
+    }
+}
+
+#define VELMO_LINEAR_GROUP(Kind, vertical)                                                                                             \
+    void VelmoEngine_UI_##Kind##_ctor(VelmoEngine_UI_##Kind* receiver, const VmMethodRecord*)                                         \
+    {                                                                                                                                  \
+        VelmoEngine_UI_LinearLayoutGroup_ctor(corvan::vm::AsBase<Linear>(receiver), nullptr);                                          \
+    }                                                                                                                                  \
+    void VelmoEngine_UI_##Kind##_ComputeHorizontalSizes(VelmoEngine_UI_##Kind* receiver, const VmMethodRecord*)                       \
+    {                                                                                                                                  \
+        VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(corvan::vm::AsBase<Group>(receiver), nullptr);                            \
+        VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(corvan::vm::AsBase<Linear>(receiver), 0, vertical, nullptr);                 \
+    }                                                                                                                                  \
+    void VelmoEngine_UI_##Kind##_ComputeVerticalSizes(VelmoEngine_UI_##Kind* receiver, const VmMethodRecord*)                         \
+    {                                                                                                                                  \
+        VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(corvan::vm::AsBase<Linear>(receiver), 1, vertical, nullptr);                 \
+    }                                                                                                                                  \
+    void VelmoEngine_UI_##Kind##_ApplyHorizontalLayout(VelmoEngine_UI_##Kind* receiver, const VmMethodRecord*)                        \
+    {                                                                                                                                  \
+        VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(corvan::vm::AsBase<Linear>(receiver), 0, vertical, nullptr);           \
+    }                                                                                                                                  \
+    void VelmoEngine_UI_##Kind##_ApplyVerticalLayout(VelmoEngine_UI_##Kind* receiver, const VmMethodRecord*)                          \
+    {                                                                                                                                  \
+        VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(corvan::vm::AsBase<Linear>(receiver), 1, vertical, nullptr);           \
+    }
+
+// The horizontal group's main axis is 0, the vertical group's 1.
+VELMO_LINEAR_GROUP(HorizontalLayoutGroup, false)
+VELMO_LINEAR_GROUP(VerticalLayoutGroup, true)
+#undef VELMO_LINEAR_GROUP

@@ -1,0 +1,92 @@
+// Bodies of the layout size queries: each size of a rectangle is voted by the size sources on its object, the
+// highest priority first and the largest value among equals; a preferred size is never below the minimum.
+#include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
+
+using namespace velmo_ui;
+using namespace velmo_ui::layout;
+
+namespace
+{
+using Property = VelmoEngine_UI_LayoutSizeProperty;
+
+float Read(VelmoEngine_Component* source, Property property)
+{
+    switch (property)
+    {
+    case VelmoEngine_UI_LayoutSizeProperty_MinWidth: return VelmoEngine_UI_ILayoutSizeSource_get_minWidth_Interface(source);
+    case VelmoEngine_UI_LayoutSizeProperty_PreferredWidth: return VelmoEngine_UI_ILayoutSizeSource_get_preferredWidth_Interface(source);
+    case VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth: return VelmoEngine_UI_ILayoutSizeSource_get_flexibleWidth_Interface(source);
+    case VelmoEngine_UI_LayoutSizeProperty_MinHeight: return VelmoEngine_UI_ILayoutSizeSource_get_minHeight_Interface(source);
+    case VelmoEngine_UI_LayoutSizeProperty_PreferredHeight: return VelmoEngine_UI_ILayoutSizeSource_get_preferredHeight_Interface(source);
+    default: return VelmoEngine_UI_ILayoutSizeSource_get_flexibleHeight_Interface(source);
+    }
+}
+} // namespace
+
+// The minimum, preferred (never below the minimum) and flexible sizes of an axis.
+static float MinOf(VelmoEngine_RectTransform* rect, int32_t axis)
+{
+    return VelmoEngine_UI_LayoutQuery_QuerySizeProperty(rect, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight,
+                                                      0.0f, nullptr);
+}
+static float PreferredOf(VelmoEngine_RectTransform* rect, int32_t axis)
+{
+    const float preferred = VelmoEngine_UI_LayoutQuery_QuerySizeProperty(
+        rect, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f, nullptr);
+    const float min = MinOf(rect, axis);
+    return preferred > min ? preferred : min;
+}
+static float FlexibleOf(VelmoEngine_RectTransform* rect, int32_t axis)
+{
+    return VelmoEngine_UI_LayoutQuery_QuerySizeProperty(
+        rect, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f, nullptr);
+}
+
+float VelmoEngine_UI_LayoutQuery_QueryMinSize(VelmoEngine_RectTransform* rect, int32_t axis, const VmMethodRecord*)
+{
+    return MinOf(rect, axis == 0 ? 0 : 1);
+}
+float VelmoEngine_UI_LayoutQuery_QueryPreferredSize(VelmoEngine_RectTransform* rect, int32_t axis, const VmMethodRecord*)
+{
+    return PreferredOf(rect, axis == 0 ? 0 : 1);
+}
+float VelmoEngine_UI_LayoutQuery_QueryFlexibleSize(VelmoEngine_RectTransform* rect, int32_t axis, const VmMethodRecord*)
+{
+    return FlexibleOf(rect, axis == 0 ? 0 : 1);
+}
+float VelmoEngine_UI_LayoutQuery_QueryMinWidth(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return MinOf(rect, 0); }
+float VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return PreferredOf(rect, 0); }
+float VelmoEngine_UI_LayoutQuery_QueryFlexibleWidth(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return FlexibleOf(rect, 0); }
+float VelmoEngine_UI_LayoutQuery_QueryMinHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return MinOf(rect, 1); }
+float VelmoEngine_UI_LayoutQuery_QueryPreferredHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return PreferredOf(rect, 1); }
+float VelmoEngine_UI_LayoutQuery_QueryFlexibleHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return FlexibleOf(rect, 1); }
+
+// A missing rectangle answers 0, not the default. The first source of a higher priority wins even with a smaller
+// value; a negative value is no opinion; among equal priorities the largest value wins, the earlier on a tie.
+float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* rect, VelmoEngine_UI_LayoutSizeProperty property, float defaultValue,
+                                                   const VmMethodRecord*)
+{
+    if (!IsAlive(rect))
+        return 0.0f;
+    const auto uses = VelmoEngine_UI_LayoutQuery_QuerySizeProperty_Uses();
+    const ComponentRun sources = ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
+    float best = defaultValue;
+    int32_t bestPriority = INT32_MIN;
+    for (int32_t i = 0; i < sources.count; ++i)
+    {
+        const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(sources[i]);
+        if (priority < bestPriority)
+            continue;
+        const float value = Read(sources[i], property);
+        if (!(value >= 0.0f))
+            continue;
+        if (priority > bestPriority)
+        {
+            best = value;
+            bestPriority = priority;
+        }
+        else if (value > best)
+            best = value;
+    }
+    return best;
+}

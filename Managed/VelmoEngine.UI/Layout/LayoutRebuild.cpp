@@ -1,0 +1,227 @@
+// Bodies of the layout rebuild job: a change marks the topmost enabled group above the rectangle (or the rectangle's
+// own controller) as a layout root, one job per root waits in the rebuild registry, and the job's layout phase walks
+// the root: sizes bottom-up and placement top-down, all horizontal work before any vertical.
+#include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+using namespace velmo_ui;
+using namespace velmo_ui::layout;
+
+namespace
+{
+using Job = VelmoEngine_UI_LayoutRebuild;
+
+VelmoEngine_UI_LayoutRebuild_StaticFields* Statics(VmClassRecord* klass)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_LayoutRebuild_StaticFields>(klass);
+    return statics;
+}
+
+// The rectangle's parent when it is a rect transform, else none.
+VelmoEngine_RectTransform* RectParent(VelmoEngine_RectTransform* rect, VmClassRecord* rectClass)
+{
+    VelmoEngine_Transform* parent = VelmoEngine_Transform_get_parent(corvan::vm::AsBase<VelmoEngine_Transform>(rect), nullptr);
+    return reinterpret_cast<VelmoEngine_RectTransform*>(corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(parent), rectClass));
+}
+
+VelmoEngine_RectTransform* RectChild(VelmoEngine_RectTransform* rect, int32_t index, VmClassRecord* rectClass)
+{
+    VelmoEngine_Transform* child = VelmoEngine_Transform_GetChild(corvan::vm::AsBase<VelmoEngine_Transform>(rect), index, nullptr);
+    return reinterpret_cast<VelmoEngine_RectTransform*>(corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(child), rectClass));
+}
+
+int32_t ChildCount(VelmoEngine_RectTransform* rect)
+{
+    return VelmoEngine_Transform_get_childCount(corvan::vm::AsBase<VelmoEngine_Transform>(rect), nullptr);
+}
+} // namespace
+
+void VelmoEngine_UI_LayoutRebuild_ctor(Job* receiver, const VmMethodRecord*)
+{
+    System_Object_ctor(corvan::vm::AsBase<System_Object>(receiver), nullptr);
+}
+
+void VelmoEngine_UI_LayoutRebuild_Initialize(Job* receiver, VelmoEngine_RectTransform* root, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_Root = root;
+    receiver->m_RootHash = root == nullptr ? 0 : System_Object_GetHashCode_Virtual(corvan::vm::AsBase<System_Object>(root));
+}
+
+void VelmoEngine_UI_LayoutRebuild_Clear(Job* receiver, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_Root = nullptr;
+    receiver->m_RootHash = 0;
+}
+
+VelmoEngine_RectTransform* VelmoEngine_UI_LayoutRebuild_get_transform(Job* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_Root;
+}
+
+bool VelmoEngine_UI_LayoutRebuild_IsDestroyed(Job* receiver, const VmMethodRecord*)
+{
+    return !IsAlive(corvan::vm::CodegenNullCheck(receiver)->m_Root);
+}
+
+// Four walks: horizontal sizes, horizontal placement, vertical sizes, vertical placement.
+void VelmoEngine_UI_LayoutRebuild_RebuildForPhase(Job* receiver, VelmoEngine_UI_RebuildPhase phase, const VmMethodRecord*)
+{
+    if (phase != VelmoEngine_UI_RebuildPhase_Layout)
+        return;
+    VelmoEngine_RectTransform* root = corvan::vm::CodegenNullCheck(receiver)->m_Root;
+    VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+}
+
+void VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(Job* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_UI_LayoutRebuild_Clear(receiver, nullptr);
+    Append(Statics(VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone_Uses().LayoutRebuild)->s_JobPool, receiver);
+}
+
+// Jobs of one root are equal, so the registry keeps one per root.
+int32_t VelmoEngine_UI_LayoutRebuild_GetHashCode(Job* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_RootHash;
+}
+
+bool VelmoEngine_UI_LayoutRebuild_Equals(Job* receiver, CorvanObject* obj, const VmMethodRecord*)
+{
+    auto* other = reinterpret_cast<Job*>(corvan::vm::IsInstClass(obj, VelmoEngine_UI_LayoutRebuild_Equals_Uses().LayoutRebuild));
+    return other != nullptr && other->m_RootHash == corvan::vm::CodegenNullCheck(receiver)->m_RootHash;
+}
+
+ManagedStringHeader* VelmoEngine_UI_LayoutRebuild_ToString(Job* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_RectTransform* root = corvan::vm::CodegenNullCheck(receiver)->m_Root;
+    return corvan::vm::NewStringFromUtf8((std::string(literals::kLayoutJobText) + NameOf(reinterpret_cast<VelmoEngine_Object*>(root))).c_str());
+}
+
+// A pooled job bound to the root.
+Job* VelmoEngine_UI_LayoutRebuild_Take(VelmoEngine_RectTransform* root, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutRebuild_Take_Uses();
+    auto* statics = Statics(uses.LayoutRebuild);
+    if (statics->s_JobPool == nullptr)
+        statics->s_JobPool = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    Job* job = nullptr;
+    const int32_t pooled = CountOf(statics->s_JobPool);
+    if (pooled > 0)
+    {
+        job = ItemOf<Job>(statics->s_JobPool, pooled - 1);
+        System_Collections_Generic_List_1_Object_RemoveAt(statics->s_JobPool, pooled - 1, nullptr);
+    }
+    else
+    {
+        job = corvan::vm::NewObject<Job>(uses.LayoutRebuild);
+        VelmoEngine_UI_LayoutRebuild_ctor(job, nullptr);
+    }
+    VelmoEngine_UI_LayoutRebuild_Initialize(job, root, nullptr);
+    return job;
+}
+
+// The topmost of a chain of enabled groups above the rectangle is the root; a rectangle with no group above and no
+// enabled controller of its own queues nothing.
+void VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_RectTransform* rect, const VmMethodRecord*)
+{
+    if (!IsAlive(rect))
+        return;
+    const auto uses = VelmoEngine_UI_LayoutRebuild_MarkForRebuild_Uses();
+    VelmoEngine_RectTransform* root = rect;
+    for (;;)
+    {
+        VelmoEngine_RectTransform* parent = RectParent(root, uses.RectTransform);
+        if (!IsAlive(parent) || ComponentsWith(parent, uses.ILayoutGroupControllerType, uses.Behaviour).count == 0)
+            break;
+        root = parent;
+    }
+    if (root == rect && ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour).count == 0)
+        return;
+    VelmoEngine_UI_LayoutRebuild_QueueRootRebuild(root, nullptr);
+}
+
+// A change made while the layout phases run is marked at the start of the next pass.
+void VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame(VelmoEngine_RectTransform* rect, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame_Uses();
+    auto* statics = Statics(uses.LayoutRebuild);
+    if (statics->s_NextFrame == nullptr)
+        statics->s_NextFrame = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    if (!Contains(statics->s_NextFrame, rect))
+        Append(statics->s_NextFrame, rect);
+}
+
+void VelmoEngine_UI_LayoutRebuild_MarkDeferred(const VmMethodRecord*)
+{
+    auto* statics = Statics(VelmoEngine_UI_LayoutRebuild_MarkDeferred_Uses().LayoutRebuild);
+    ObjectList* marks = statics->s_NextFrame;
+    if (marks == nullptr || CountOf(marks) == 0)
+        return;
+    statics->s_NextFrame = nullptr;
+    for (int32_t i = 0; i < CountOf(marks); ++i)
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuild(ItemOf<VelmoEngine_RectTransform>(marks, i), nullptr);
+}
+
+// A job the registry refuses (one for the root already waits) goes straight back to the pool.
+void VelmoEngine_UI_LayoutRebuild_QueueRootRebuild(VelmoEngine_RectTransform* root, const VmMethodRecord*)
+{
+    if (!IsAlive(root))
+        return;
+    Job* job = VelmoEngine_UI_LayoutRebuild_Take(root, nullptr);
+    if (!VelmoEngine_UI_CanvasRebuildRegistry_TryQueueLayoutRebuild(job, nullptr))
+        VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(job, nullptr);
+}
+
+void VelmoEngine_UI_LayoutRebuild_RebuildImmediate(VelmoEngine_RectTransform* root, const VmMethodRecord*)
+{
+    Job* job = VelmoEngine_UI_LayoutRebuild_Take(root, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RebuildForPhase(job, VelmoEngine_UI_RebuildPhase_Layout, nullptr);
+    VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(job, nullptr);
+}
+
+// Bottom-up: the children first, then the rectangle's own enabled sources. A subtree with no source and no group
+// component (enabled or not) at its top is skipped.
+void VelmoEngine_UI_LayoutRebuild_RunSizeComputation(VelmoEngine_RectTransform* rect, bool vertical, const VmMethodRecord*)
+{
+    if (!IsAlive(rect))
+        return;
+    const auto uses = VelmoEngine_UI_LayoutRebuild_RunSizeComputation_Uses();
+    const ComponentRun sources = ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
+    if (sources.count == 0 && ComponentsWith(rect, uses.ILayoutGroupControllerType).count == 0)
+        return;
+    for (int32_t i = 0; i < ChildCount(rect); ++i)
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(RectChild(rect, i, uses.RectTransform), vertical, nullptr);
+    for (int32_t i = 0; i < sources.count; ++i)
+        if (vertical)
+            VelmoEngine_UI_ILayoutSizeSource_ComputeVerticalSizes_Interface(sources[i]);
+        else
+            VelmoEngine_UI_ILayoutSizeSource_ComputeHorizontalSizes_Interface(sources[i]);
+}
+
+// Top-down: the rectangle's own fitters before its groups, then the children. A rectangle without an enabled
+// controller ends the walk: controllers below it are roots of their own.
+void VelmoEngine_UI_LayoutRebuild_RunLayoutControl(VelmoEngine_RectTransform* rect, bool vertical, const VmMethodRecord*)
+{
+    if (!IsAlive(rect))
+        return;
+    const auto uses = VelmoEngine_UI_LayoutRebuild_RunLayoutControl_Uses();
+    const ComponentRun controllers = ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour);
+    if (controllers.count == 0)
+        return;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 0; i < controllers.count; ++i)
+        {
+            const bool self = corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(controllers[i]), uses.ILayoutSelfController) != nullptr;
+            if (self != (pass == 0))
+                continue;
+            if (vertical)
+                VelmoEngine_UI_ILayoutController_ApplyVerticalLayout_Interface(controllers[i]);
+            else
+                VelmoEngine_UI_ILayoutController_ApplyHorizontalLayout_Interface(controllers[i]);
+        }
+    for (int32_t i = 0; i < ChildCount(rect); ++i)
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(RectChild(rect, i, uses.RectTransform), vertical, nullptr);
+}

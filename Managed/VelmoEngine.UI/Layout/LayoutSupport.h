@@ -1,0 +1,73 @@
+// What the layout bodies share: the components of a rectangle's object that implement an interface (the disabled
+// behaviours left out on request), and a rectangle's sizes and placement on one axis.
+#pragma once
+
+#include "Managed/VelmoEngine.UI/UISupport.h"
+
+namespace velmo_ui::layout
+{
+// A behaviour that is not active-and-enabled takes no part; components that are not behaviours always do.
+inline bool TakesPart(VelmoEngine_Component* component, VmClassRecord* behaviourClass)
+{
+    if (corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(component), behaviourClass) == nullptr)
+        return true;
+    return IsActiveAndEnabled(reinterpret_cast<VelmoEngine_Behaviour*>(component));
+}
+
+// The components of the rectangle's object of the interface, in component order (an empty count for a missing one);
+// given the behaviour class, those that take no part are left out.
+struct ComponentRun
+{
+    ManagedArrayHeader* array = nullptr;
+    int32_t count = 0;
+    VelmoEngine_Component* operator[](int32_t i) const { return static_cast<VelmoEngine_Component**>(ManagedArrayElements(array))[i]; }
+};
+
+inline ComponentRun ComponentsWith(VelmoEngine_RectTransform* rect, const TypeDescriptor* interfaceType, VmClassRecord* behaviourClass = nullptr)
+{
+    ComponentRun run;
+    if (!IsAlive(rect))
+        return run;
+    run.array = ComponentsOf(GameObjectOf(rect), TypeObjectOf(interfaceType));
+    const int32_t n = run.array == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(run.array));
+    auto** items = n > 0 ? static_cast<VelmoEngine_Component**>(ManagedArrayElements(run.array)) : nullptr;
+    for (int32_t i = 0; i < n; ++i)
+        if (behaviourClass == nullptr || TakesPart(items[i], behaviourClass))
+            items[run.count++] = items[i];
+    return run;
+}
+
+inline float AxisOf(VelmoEngine_Vector2 v, int axis)
+{
+    return axis == 0 ? v.x : v.y;
+}
+
+inline float RectSize(VelmoEngine_RectTransform* rect, int axis)
+{
+    const VelmoEngine_Rect r = VelmoEngine_RectTransform_get_rect(rect, nullptr);
+    return axis == 0 ? r.m_Width : r.m_Height;
+}
+
+// The child's inset from the parent's left edge (axis 0) or top edge (axis 1) and its size on that axis: anchored to
+// that edge, placed by its pivot.
+inline void SetInsetAndSizeFromParentEdge(VelmoEngine_RectTransform* child, int axis, float inset, float size)
+{
+    const float edge = axis == 0 ? 0.0f : 1.0f;
+    VelmoEngine_Vector2 anchorMin = VelmoEngine_RectTransform_get_anchorMin(child, nullptr);
+    VelmoEngine_Vector2 anchorMax = VelmoEngine_RectTransform_get_anchorMax(child, nullptr);
+    VelmoEngine_Vector2 sizeDelta = VelmoEngine_RectTransform_get_sizeDelta(child, nullptr);
+    VelmoEngine_Vector2 position = VelmoEngine_RectTransform_get_anchoredPosition(child, nullptr);
+    const VelmoEngine_Vector2 pivot = VelmoEngine_RectTransform_get_pivot(child, nullptr);
+    (axis == 0 ? anchorMin.x : anchorMin.y) = edge;
+    (axis == 0 ? anchorMax.x : anchorMax.y) = edge;
+    (axis == 0 ? sizeDelta.x : sizeDelta.y) = size;
+    if (axis == 0)
+        position.x = inset + size * pivot.x;
+    else
+        position.y = -inset - size * (1.0f - pivot.y);
+    VelmoEngine_RectTransform_set_anchorMin(child, anchorMin, nullptr);
+    VelmoEngine_RectTransform_set_anchorMax(child, anchorMax, nullptr);
+    VelmoEngine_RectTransform_set_sizeDelta(child, sizeDelta, nullptr);
+    VelmoEngine_RectTransform_set_anchoredPosition(child, position, nullptr);
+}
+} // namespace velmo_ui::layout

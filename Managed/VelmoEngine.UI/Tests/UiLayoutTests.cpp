@@ -1,0 +1,159 @@
+// Layout over real rect transforms: horizontal and vertical groups sizing and placing their children from the sizes
+// the children's sources vote, and the rebuild that finds the topmost group of a marked rectangle.
+#include "Managed/VelmoEngine.UI/Tests/UiTestSupport.h"
+
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Sprites/Sprite.h"
+
+namespace game_scene_tests
+{
+namespace
+{
+class UiLayoutTest : public GameSceneTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(StartUiTestRuntime());
+    }
+
+    // A UI element placed by its lower-left corner; a child of a parent is active, a root waits for Activate.
+    UI::RectTransform* Rect(const char* name, float width, float height, UI::RectTransform* parent = nullptr)
+    {
+        GameObject* go = Make<GameObject>();
+        go->SetObjectName(name);
+        auto* rect = Make<UI::RectTransform>();
+        go->AttachComponentQuiet(rect);
+        rect->SetAnchorMin(Vector2f(0.5f, 0.5f));
+        rect->SetAnchorMax(Vector2f(0.5f, 0.5f));
+        rect->SetPivot(Vector2f(0.0f, 0.0f));
+        rect->SetSizeDelta(Vector2f(width, height));
+        if (parent != nullptr)
+        {
+            rect->SetParent(parent);
+            go->Activate();
+        }
+        else
+            nodes.push_back(go->GetInstanceID());
+        return rect;
+    }
+    template <class T>
+    T* Add(UI::RectTransform* rect, const char* className)
+    {
+        return Managed<T>(Attach(*rect->GetGameObject(), className, "VelmoEngine.UI"));
+    }
+    static VelmoEngine_RectTransform* ManagedRect(UI::RectTransform* rect)
+    {
+        return reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
+    }
+    // A child preferring 100 wide with a minimum of 50: an image of a 100-pixel sprite (one pixel a unit without a
+    // canvas) beside a group whose padding alone asks for 50.
+    UI::RectTransform* SizedChild(const char* name, UI::RectTransform* parent)
+    {
+        UI::RectTransform* child = Rect(name, 10, 10, parent);
+        auto* image = Add<VelmoEngine_UI_ImageGraphic>(child, "ImageGraphic");
+        Texture2D* texture = Make<Texture2D>();
+        texture->InitTexture(128, 128, kTexFormatRGBA32, 0, 1, -1, 0);
+        made.push_back(texture->GetInstanceID());
+        Sprite* sprite = Make<Sprite>();
+        EXPECT_TRUE(sprite->Initialize(texture, SpriteRect{0, 0, 100, 40}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(0, 0, 0, 0)));
+        sprite->PostLoad(0);
+        made.push_back(sprite->GetInstanceID());
+        VelmoEngine_UI_ImageGraphic_set_sprite(image, reinterpret_cast<VelmoEngine_Sprite*>(ScriptingWrapperForObject(sprite)), nullptr);
+        auto* inner = Add<VelmoEngine_UI_HorizontalLayoutGroup>(child, "HorizontalLayoutGroup");
+        VelmoEngine_RectOffset* padding = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(inner)->m_Padding;
+        padding->m_Left = 25;
+        padding->m_Right = 25;
+        return child;
+    }
+    static float Inset(UI::RectTransform* child) { return child->GetAnchoredPosition().x; }
+    static float Width(UI::RectTransform* child) { return child->GetSizeDelta().x; }
+};
+
+TEST_F(UiLayoutTest, AHorizontalGroupShrinksBetweenMinAndPreferredAndSharesExtraRoom)
+{
+    UI::RectTransform* row = Rect("Row", 300, 40);
+    auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(row, "HorizontalLayoutGroup");
+    auto* linear = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group);
+    auto* base = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group);
+    base->m_Padding->m_Left = 10;
+    base->m_Padding->m_Right = 10;
+    linear->m_Spacing = 10;
+    linear->m_ExpandChildWidth = false;
+    UI::RectTransform* first = SizedChild("First", row);
+    UI::RectTransform* second = SizedChild("Second", row);
+    row->GetGameObject()->Activate();
+
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(row), nullptr);
+    EXPECT_EQ(VelmoEngine_UI_LayoutGroupBase_get_minWidth(base, nullptr), 130.0f);
+    EXPECT_EQ(VelmoEngine_UI_LayoutGroupBase_get_preferredWidth(base, nullptr), 230.0f);
+    EXPECT_EQ(Width(first), 100.0f);
+    EXPECT_EQ(Inset(first), 10.0f);
+    EXPECT_EQ(Inset(second), 120.0f);
+
+    base->m_ChildPlacement = 1; // upper centre: the block of 230 sits in the middle of 300
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(row), nullptr);
+    EXPECT_EQ(Inset(first), 45.0f);
+    EXPECT_EQ(Inset(second), 155.0f);
+
+    row->SetSizeDelta(Vector2f(180, 40)); // halfway from min to preferred: each child halfway from 50 to 100
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(row), nullptr);
+    EXPECT_EQ(Width(first), 75.0f);
+    EXPECT_EQ(Inset(first), 10.0f);
+    EXPECT_EQ(Inset(second), 95.0f);
+
+    row->SetSizeDelta(Vector2f(300, 40));
+    linear->m_ExpandChildWidth = true; // the 70 left over shared evenly; the placement has nothing to move
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(row), nullptr);
+    EXPECT_EQ(Width(first), 135.0f);
+    EXPECT_EQ(Width(second), 135.0f);
+    EXPECT_EQ(Inset(second), 155.0f);
+}
+
+TEST_F(UiLayoutTest, AVerticalGroupStacksItsChildrenDownFromTheTop)
+{
+    UI::RectTransform* column = Rect("Column", 120, 200);
+    auto* group = Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+    auto* linear = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group);
+    linear->m_Spacing = 5;
+    linear->m_ExpandChildHeight = false;
+    UI::RectTransform* first = SizedChild("First", column);
+    UI::RectTransform* second = SizedChild("Second", column);
+    column->GetGameObject()->Activate();
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+    // Each child prefers 40 high (its sprite); positions are measured down from the top edge, pivots at the bottom.
+    EXPECT_EQ(first->GetSizeDelta().y, 40.0f);
+    EXPECT_EQ(first->GetAnchoredPosition().y, -40.0f);
+    EXPECT_EQ(second->GetAnchoredPosition().y, -85.0f);
+    // Across the column the children fill its width, as they can grow (expand width is on).
+    EXPECT_EQ(first->GetSizeDelta().x, 120.0f);
+}
+
+TEST_F(UiLayoutTest, MarkingAChildOfNestedGroupsQueuesOneJobForTheTopmost)
+{
+    UI::RectTransform* outer = Rect("Outer", 300, 100);
+    Add<VelmoEngine_UI_VerticalLayoutGroup>(outer, "VerticalLayoutGroup");
+    UI::RectTransform* inner = Rect("Inner", 100, 100, outer);
+    Add<VelmoEngine_UI_HorizontalLayoutGroup>(inner, "HorizontalLayoutGroup");
+    UI::RectTransform* leaf = Rect("Leaf", 10, 10, inner);
+    UI::RectTransform* loose = Rect("Loose", 10, 10);
+    outer->GetGameObject()->Activate();
+    loose->GetGameObject()->Activate();
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+
+    VelmoEngine_UI_LayoutRebuild_MarkForRebuild(ManagedRect(leaf), nullptr);
+    VelmoEngine_UI_LayoutRebuild_MarkForRebuild(ManagedRect(inner), nullptr);
+    VelmoEngine_UI_LayoutRebuild_MarkForRebuild(ManagedRect(loose), nullptr); // no controller, no group above: nothing
+    System_Collections_Generic_List_1_Object* queue = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_LayoutQueue;
+    ASSERT_EQ(queue->_size, 1);
+    auto* job = reinterpret_cast<VelmoEngine_UI_LayoutRebuild*>(System_Collections_Generic_List_1_Object_get_Item(queue, 0, nullptr));
+    EXPECT_EQ(job->m_Root, ManagedRect(outer));
+
+    // The pass lays the root out (the inner group fills the outer one's width) and empties the queue.
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    EXPECT_EQ(queue->_size, 0);
+    EXPECT_EQ(inner->GetSizeDelta().x, 300.0f);
+}
+} // namespace
+} // namespace game_scene_tests
