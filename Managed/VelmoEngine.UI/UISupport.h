@@ -31,6 +31,13 @@ inline constexpr const char* kRebuildDuringGraphicPass =
 inline constexpr const char* kTooManyVertices = "Mesh can not have more than 65000 vertices";
 inline constexpr const char* kWorkMeshName = "Shared UI Mesh";
 inline constexpr const char* kTriggersObsolete = "Please use triggers instead (VelmoUpgradable) -> triggers";
+// The controls.
+inline constexpr const char* kTweenWithoutHost = "A tween was played on a driver without a host behaviour.";
+inline constexpr const char* kNormalTrigger = "Normal";
+inline constexpr const char* kHighlightedTrigger = "Highlighted";
+inline constexpr const char* kPressedTrigger = "Pressed";
+inline constexpr const char* kDisabledTrigger = "Disabled";
+inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
 } // namespace literals
 
 inline System_Type* TypeObjectOf(const TypeDescriptor* type)
@@ -71,6 +78,7 @@ inline bool IsActiveAndEnabled(T* behaviour)
 
 std::string NameOf(VelmoEngine_Object* object);
 void LogError(const std::string& text);
+void LogWarning(const std::string& text);
 std::string Format(const char* pattern, const std::string& first, const std::string& second = std::string());
 
 // The core library's List<object> as the package keeps its lists of engine objects and records.
