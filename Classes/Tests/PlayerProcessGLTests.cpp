@@ -93,8 +93,8 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 12 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD), 33 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 13 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe), 36 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -331,6 +331,8 @@ struct ReferencePicture
     static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
     // The UI probe's overlay: its white quad, 32 pixels square, 8 pixels from the bottom and right edges.
     void UiProbe() { Fill(kSize - 40, 8, kSize - 8, 40, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // Its button: a white panel 48 x 24 pixels, 8 pixels from the bottom and left edges.
+    void UiProbeButton() { Fill(8, 8, 56, 32, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -400,6 +402,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
     reference.Hud();
     reference.UiProbe();
+    reference.UiProbeButton();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -714,12 +717,12 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 33 game objects (five of them the HUD canvas's) and two for each view (its root and the
+    // The first scene's 36 game objects (five of them the HUD canvas's, three the UI probe's) and two for each view (its root and the
     // child); only the roots carry the suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "39 game objects in the scene, 3 tile-view Awake calls"),
+                            "42 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1081,5 +1084,39 @@ TEST(PlayerProcess, ATapOnTheProbesQuadReachesItThroughTheEventSystem)
             EXPECT_EQ(int(at(x, y)[0]) + int(at(x, y)[1]) + int(at(x, y)[2]), 3 * 255) << x << "," << y;
     EXPECT_NE(int(at(214, 230)[0]) + int(at(214, 230)[1]) + int(at(214, 230)[2]), 3 * 255);
     EXPECT_NE(int(at(230, 249)[0]) + int(at(230, 249)[1]) + int(at(230, 249)[2]), 3 * 255);
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's probe button: a tap on it clicks it once through the event system, a tap beside it does not;
+// while it is held it shows the pressed tint (200/255 of its white), and after release the normal look comes back.
+TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the button covers x 8..56, y 224..248.
+    std::ofstream(folder + "/taps.txt") << "frame 3 began 0 30 236\nframe 10 ended 0 30 236\n"
+                                        << "frame 12 began 0 70 236\nframe 13 ended 0 70 236\n";
+    const std::string held = folder + "/held.png";
+    const std::string after = folder + "/after.png";
+    PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 9 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                              "/taps.txt --screenshot " + held);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI probe button clicked").empty()) << "no click while held: " << run.output;
+    run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 24 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                    "/taps.txt --screenshot " + after);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe button clicked"), (std::vector<std::string>{"UI probe button clicked"})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI probe down").empty()) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    for (const auto& [shot, level] : {std::pair{held, 200}, std::pair{after, 255}})
+    {
+        uint32_t w = 0, h = 0;
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+        ASSERT_EQ(w, 256u);
+        for (int x : {9, 54})
+            for (int y : {225, 246})
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(int(pixels[size_t((y * 256 + x) * 4 + c)]), level, 1) << shot << " " << x << "," << y;
+    }
     std::filesystem::remove_all(folder);
 }

@@ -500,5 +500,43 @@ TEST_F(UiControlsTest, TheCheckMarkFadesOverATenthOfASecondOrSwitchesAtOnce)
     VelmoEngine_UI_Toggle_set_isOn(toggle, true, nullptr);
     EXPECT_EQ(markRenderer->GetColor().a, 1.0f);
 }
+TEST_F(UiControlsTest, EnablingOrRegroupingAToggleThatIsOnTurnsTheNewGroupsOthersOff)
+{
+    auto group = [this](const char* name) {
+        GameObject* go = Node(name);
+        auto* made = Managed<VelmoEngine_UI_ToggleGroup>(Attach(*go, "ToggleGroup", "VelmoEngine.UI"));
+        go->Activate();
+        return made;
+    };
+    auto* first = group("First");
+    auto* second = group("Second");
+    auto toggle = [this](const char* name, VelmoEngine_UI_ToggleGroup* in, bool on) {
+        Widget widget = Control("Toggle", name, false);
+        auto* made = reinterpret_cast<VelmoEngine_UI_Toggle*>(widget.selectable);
+        made->m_Group = in;
+        made->m_IsOn = on;
+        widget.go->Activate();
+        GameTests_Scenes_UiControlListener_ListenToToggle(made, Text(name), nullptr);
+        return std::pair{made, widget.behaviour};
+    };
+    auto [a, aBehaviour] = toggle("a", first, true);
+    auto [b, bBehaviour] = toggle("b", first, false);
+    bBehaviour->SetEnabled(false);
+    b->m_IsOn = true;
+    bBehaviour->SetEnabled(true);
+    EXPECT_FALSE(a->m_IsOn);
+    EXPECT_EQ(Take(), (Trace{"a false"}));
+    auto [c, cBehaviour] = toggle("c", second, true);
+    (void)cBehaviour;
+    VelmoEngine_UI_Toggle_set_group(b, second, nullptr);
+    EXPECT_EQ(Take(), (Trace{"c false"}));
+    EXPECT_EQ(first->m_Members->_size, 1);
+    EXPECT_EQ(second->m_Members->_size, 2);
+    // A disabled toggle leaves its group's list but keeps its group.
+    aBehaviour->SetEnabled(false);
+    EXPECT_EQ(first->m_Members->_size, 0);
+    EXPECT_EQ(a->m_Group, first);
+}
+
 } // namespace
 } // namespace game_scene_tests
