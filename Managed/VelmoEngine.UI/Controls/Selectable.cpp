@@ -224,7 +224,7 @@ void VelmoEngine_UI_Selectable_ApplyStateVisuals(Selectable* receiver, State sta
     VelmoEngine_UI_TransitionTriggers* triggers = CodegenNullCheck(receiver->m_AnimationTriggers);
     VelmoEngine_Color color{0, 0, 0, 1};
     VelmoEngine_Sprite* sprite = nullptr;
-    ManagedStringHeader* trigger = corvan::vm::NewStringFromUtf8("");
+    ManagedStringHeader* trigger = nullptr;  // none: no trigger fires
     switch (state)
     {
     case VelmoEngine_UI_SelectableState_Normal:

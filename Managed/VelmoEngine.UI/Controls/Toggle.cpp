@@ -96,7 +96,9 @@ void VelmoEngine_UI_Toggle_SetGroup(Toggle* receiver, Group* newGroup, bool stor
         receiver->m_Group = newGroup;
     if (IsAlive(newGroup) && IsActiveBehaviour(receiver))
         VelmoEngine_UI_ToggleGroup_AddMember(newGroup, receiver, nullptr);
-    if (IsAlive(newGroup) && !SameObject(newGroup, old) && receiver->m_IsOn && IsActiveBehaviour(receiver))
+    // Re-registering on enable (store false) counts as joining: a toggle enabled while on turns the others off, so a
+    // group never holds two members that are on.
+    if (IsAlive(newGroup) && (!SameObject(newGroup, old) || !store) && receiver->m_IsOn && IsActiveBehaviour(receiver))
         VelmoEngine_UI_ToggleGroup_OnMemberTurnedOn(newGroup, receiver, nullptr);
 }
 
