@@ -93,9 +93,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 14 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas), "
-                           "37 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 15 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images), "
+                           "40 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -332,6 +332,26 @@ struct ReferencePicture
     static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
     // The UI probe's overlay: its white quad, 32 pixels square, 8 pixels from the bottom and right edges.
     void UiProbe() { Fill(kSize - 40, 8, kSize - 8, 40, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // The UI images' sliced panel, half a screen pixel a canvas unit: 56 by 28 pixels from (4, 4) at the bottom left,
+    // tinted. Its middle cross (clear of the disc's soft edge) is checked; the rest of its box, where the rounded
+    // corners and edges blend with what lies under them, is not.
+    static constexpr float kPanelTint[3] = {0.2f, 0.8f, 0.9f};
+    void UiImages()
+    {
+        for (int y = 4; y < 32; ++y)
+            for (int x = 4; x < 60; ++x)
+                checked[size_t((kSize - 1 - y) * kSize + x)] = false;
+        auto tinted = [this](int x0, int y0, int x1, int y1) {
+            Fill(x0, y0, x1, y1, kPanelTint[0], kPanelTint[1], kPanelTint[2], 1.0f);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    checked[size_t((kSize - 1 - y) * kSize + x)] = true;
+        };
+        tinted(8, 12, 56, 24);
+        tinted(12, 8, 52, 28);
+    }
+    // The UI probe's button: a white panel 48 x 24 pixels, 8 pixels from the bottom edge and 72 from the left.
+    void UiProbeButton() { Fill(72, 8, 120, 32, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -401,6 +421,8 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
     reference.Hud();
     reference.UiProbe();
+    reference.UiImages();
+    reference.UiProbeButton();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -719,13 +741,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 37 game objects (five of them the HUD canvas's, two the UI probe's, two the UI text's) and
-    // two for each view (its root and the child); only the roots carry the suffix; the prefab's own script never
-    // wakes, each view's once.
+    // The first scene's 40 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
+    // UI images') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "43 game objects in the scene, 3 tile-view Awake calls"),
+                            "46 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -814,15 +836,13 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
         << run.output;
 }
 
-// The first scene is wired by its context: the root on "Board" makes it, the start-up component under it registers
-// as its view and gets its mediator, and the launch runs the start-up command, which generates level 1 there; the
-// board is built from that level.
+// The first scene is wired by its context: the root on "Board" makes it, it runs the start-up command, which
+// generates level 1 there, before the holder view under it is mediated; the board is built from that level.
 TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelOne)
 {
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
     ASSERT_EQ(run.status, 0) << run.output;
     const char* order[] = {"Loaded scene 'Board'", "-> context Game.BoardStartupContext started on Board",
-                           "-> mediator Game.BoardStartupMediator registered for view Game.BoardStartup on Board Holder",
                            "-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1",
                            "-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)",
                            "-> board of level 1: 14 tile views, palette 2, scale 1.000"};
@@ -833,7 +853,7 @@ TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelO
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found;
     }
-    for (const char* once : {"-> context ", "-> mediator ", "-> level 1: "})
+    for (const char* once : {"-> context ", "-> level 1: ", "-> board of level 1: "})
         EXPECT_EQ(LinesWith(run.output, once).size(), 1u) << once << "\n" << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
 }
@@ -1087,5 +1107,68 @@ TEST(PlayerProcess, ATapOnTheProbesQuadReachesItThroughTheEventSystem)
             EXPECT_EQ(int(at(x, y)[0]) + int(at(x, y)[1]) + int(at(x, y)[2]), 3 * 255) << x << "," << y;
     EXPECT_NE(int(at(214, 230)[0]) + int(at(214, 230)[1]) + int(at(214, 230)[2]), 3 * 255);
     EXPECT_NE(int(at(230, 249)[0]) + int(at(230, 249)[1]) + int(at(230, 249)[2]), 3 * 255);
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's UI images: a sliced image of the disc on a canvas its scaler sets to half a pixel a unit (a
+// 512-unit reference on the 256-pixel screen). Its middle and the middles of its edges show the tint; the rounded
+// corners keep the disc's curve at 8 pixels, so a pixel near a corner shows what lies under the image.
+TEST(PlayerProcess, ASlicedImageOnAScaledCanvasKeepsItsCornersRound)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/images.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    // Pixels from the bottom left; the panel covers x 4..60, y 4..32, over the main camera's clear colour.
+    auto at = [&](int x, int y) { return &pixels[size_t(((255 - y) * 256 + x) * 4)]; };
+    auto near = [](const uint8_t* p, float r, float g, float b) {
+        return std::fabs(p[0] - r * 255.0f) <= 2.0f && std::fabs(p[1] - g * 255.0f) <= 2.0f && std::fabs(p[2] - b * 255.0f) <= 2.0f;
+    };
+    auto text = [&](int x, int y) {
+        const uint8_t* p = at(x, y);
+        return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+    };
+    // The stretched middle, the middles of the four edges 2 pixels inside, and inside two corners' curves.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{32, 18}, {6, 18}, {58, 18}, {32, 6}, {32, 30}, {10, 10}, {54, 26}})
+        EXPECT_TRUE(near(at(x, y), 0.2f, 0.8f, 0.9f)) << text(x, y);
+    // Outside the curve at each corner, and beside the panel.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {59, 5}, {5, 31}, {59, 31}, {62, 18}, {20, 34}, {2, 18}})
+        EXPECT_TRUE(near(at(x, y), 0.1f, 0.1f, 0.15f)) << text(x, y);
+// The tests' scene's probe button: a tap on it clicks it once through the event system, a tap beside it does not;
+// while it is held it shows the pressed tint (200/255 of its white), and after release the normal look comes back.
+TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the button covers x 72..120, y 224..248.
+    std::ofstream(folder + "/taps.txt") << "frame 3 began 0 94 236\nframe 10 ended 0 94 236\n"
+                                        << "frame 12 began 0 150 236\nframe 13 ended 0 150 236\n";
+    const std::string held = folder + "/held.png";
+    const std::string after = folder + "/after.png";
+    PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 9 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                              "/taps.txt --screenshot " + held);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI probe button clicked").empty()) << "no click while held: " << run.output;
+    run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 24 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                    "/taps.txt --screenshot " + after);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe button clicked"), (std::vector<std::string>{"UI probe button clicked"})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI probe down").empty()) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    for (const auto& [shot, level] : {std::pair{held, 200}, std::pair{after, 255}})
+    {
+        uint32_t w = 0, h = 0;
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+        ASSERT_EQ(w, 256u);
+        for (int x : {73, 118})
+            for (int y : {225, 246})
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(int(pixels[size_t((y * 256 + x) * 4 + c)]), level, 1) << shot << " " << x << "," << y;
+    }
     std::filesystem::remove_all(folder);
 }

@@ -28,6 +28,11 @@ void LogError(const std::string& text)
     VelmoEngine_Debug_LogErrorMessage(&corvan::vm::NewStringFromUtf8(text.c_str())->object, nullptr);
 }
 
+void LogWarning(const std::string& text)
+{
+    VelmoEngine_Debug_LogWarningMessage(&corvan::vm::NewStringFromUtf8(text.c_str())->object, nullptr);
+}
+
 std::string Format(const char* pattern, const std::string& first, const std::string& second)
 {
     std::string out;

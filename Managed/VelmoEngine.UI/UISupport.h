@@ -34,6 +34,13 @@ inline constexpr const char* kTriggersObsolete = "Please use triggers instead (V
 inline constexpr const char* kLayoutJobText = "layout rebuild of ";
 inline constexpr const char* kTooManyTilesBefore = "Too many tiles on image ";
 inline constexpr const char* kTooManyTilesAfter = "; the tiles are enlarged to keep the mesh within 65000 vertices.";
+// The controls.
+inline constexpr const char* kTweenWithoutHost = "A tween was played on a driver without a host behaviour.";
+inline constexpr const char* kNormalTrigger = "Normal";
+inline constexpr const char* kHighlightedTrigger = "Highlighted";
+inline constexpr const char* kPressedTrigger = "Pressed";
+inline constexpr const char* kDisabledTrigger = "Disabled";
+inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
 } // namespace literals
 
 // The engine's 8-bit colour: each channel clamped to 0..1, times 255, truncated (NaN counts as 0).
@@ -81,6 +88,7 @@ inline bool IsActiveAndEnabled(T* behaviour)
 
 std::string NameOf(VelmoEngine_Object* object);
 void LogError(const std::string& text);
+void LogWarning(const std::string& text);
 std::string Format(const char* pattern, const std::string& first, const std::string& second = std::string());
 
 // The core library's List<object> as the package keeps its lists of engine objects and records.

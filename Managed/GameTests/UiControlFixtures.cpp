@@ -1,0 +1,104 @@
+// Bodies of the control tests' listener: "<label> clicked", "<label> true|false" in the scene trace.
+#include "GameTests.gen.h"
+#include "Managed/GameTests/SceneTrace.h"
+
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <cstdio>
+
+using Listener = GameTests_Scenes_UiControlListener;
+
+namespace
+{
+void Note(Listener* listener, const std::string& what)
+{
+    SceneTrace().push_back(corvan::vm::StringToUtf8(listener->label) + " " + what);
+    if (listener->disable != nullptr)
+        VelmoEngine_UI_Selectable_SetInteractable(listener->disable, false, nullptr);
+}
+
+void RaiseIfAsked(Listener* listener, VmClassRecord* errorClass)
+{
+    if (!listener->raise)
+        return;
+    auto* error = corvan::vm::NewObject<System_InvalidOperationException>(errorClass);
+    System_InvalidOperationException_ctor_Message(error, corvan::vm::NewStringFromUtf8("listener raised"), nullptr);
+    corvan::vm::CodegenRaiseException(&error->object);
+}
+
+Listener* NewListener(VmClassRecord* listenerClass, ManagedStringHeader* label)
+{
+    auto* listener = corvan::vm::NewObject<Listener>(listenerClass);
+    listener->label = label;
+    return listener;
+}
+} // namespace
+
+void GameTests_Scenes_UiControlListener_Clicked(Listener* receiver, const VmMethodRecord*)
+{
+    Note(receiver, "clicked");
+    RaiseIfAsked(receiver, GameTests_Scenes_UiControlListener_Clicked_Uses().InvalidOperationException);
+}
+
+void GameTests_Scenes_UiControlListener_Toggled(Listener* receiver, bool value, const VmMethodRecord*)
+{
+    Note(receiver, value ? "true" : "false");
+    RaiseIfAsked(receiver, GameTests_Scenes_UiControlListener_Toggled_Uses().InvalidOperationException);
+}
+
+Listener* GameTests_Scenes_UiControlListener_ListenToClick(VelmoEngine_UI_Button* button, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToClick_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    auto* callback = corvan::vm::NewObject<VelmoEngine_EventCallback>(uses.EventCallback);
+    VelmoEngine_EventCallback_ctor(callback, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Clicked), nullptr);
+    VelmoEngine_Events_VelmoEvent_Subscribe(corvan::vm::AsBase<VelmoEngine_Events_VelmoEvent>(VelmoEngine_UI_Button_get_onClick(button, nullptr)), callback, nullptr);
+    return listener;
+}
+
+Listener* GameTests_Scenes_UiControlListener_ListenToToggle(VelmoEngine_UI_Toggle* toggle, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToToggle_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    CorvanObject* callback = corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_Boolean);
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_Boolean_ctor, callback, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Toggled));
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_Events_VelmoEvent_1_Boolean_Subscribe, reinterpret_cast<CorvanObject*>(VelmoEngine_UI_Toggle_get_onValueChanged(toggle, nullptr)),
+                                 callback);
+    return listener;
+}
+
+void GameTests_Scenes_UiControlListener_Coloured(Listener* receiver, VelmoEngine_Color value, const VmMethodRecord*)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g %g", value.r, value.g, value.b, value.a);
+    Note(receiver, text);
+}
+
+void GameTests_Scenes_UiControlListener_Valued(Listener* receiver, float value, const VmMethodRecord*)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    Note(receiver, text);
+}
+
+void GameTests_Scenes_UiControlListener_ListenToColorTween(VelmoEngine_UI_ColorTween* tween, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToColorTween_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    auto* callback = reinterpret_cast<VelmoEngine_EventCallback_1_VelmoEngine_Color*>(corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_VelmoEngine_Color));
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_VelmoEngine_Color_ctor, &callback->object, &listener->object,
+                                 reinterpret_cast<intptr_t>(uses.UiControlListener_Coloured));
+    VelmoEngine_UI_ColorTween_AddListener(tween, callback, nullptr);
+}
+
+void GameTests_Scenes_UiControlListener_ListenToFloatTween(VelmoEngine_UI_FloatTween* tween, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToFloatTween_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    auto* callback = reinterpret_cast<VelmoEngine_EventCallback_1_Single*>(corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_Single));
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_Single_ctor, &callback->object, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Valued));
+    VelmoEngine_UI_FloatTween_AddListener(tween, callback, nullptr);
+}
