@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include "Platform/Host/ScreenSizeText.h"
 #include "Runtime/Foundation/Utilities/EngineVersion.h"
 
 namespace
@@ -16,21 +17,6 @@ bool ParseCount(const std::string& text, int minimum, int& out)
     if (*end != 0 || n < minimum)
         return false;
     out = static_cast<int>(n);
-    return true;
-}
-
-bool ParseScreen(const std::string& text, double& w, double& h, double& s)
-{
-    int wi = 0, hi = 0;
-    double scale = 0;
-    char tail = 0;
-    if (sscanf(text.c_str(), "%dx%d@%lf%c", &wi, &hi, &scale, &tail) != 3)
-        return false;
-    if (wi < 1 || hi < 1 || wi > 16384 || hi > 16384 || !(scale >= 1 && scale <= 4))
-        return false;
-    w = wi;
-    h = hi;
-    s = scale;
     return true;
 }
 }
@@ -136,7 +122,7 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         {
             if (!value(v))
                 return false;
-            if (!ParseScreen(v, out.screenWidth, out.screenHeight, out.screenScale))
+            if (!ParseScreenSizeText(v, out.screenWidth, out.screenHeight, out.screenScale))
             {
                 error = "--screen needs WxH@S (points and a scale from 1 to 4), not \"" + v + "\"";
                 return false;

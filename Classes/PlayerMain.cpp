@@ -300,13 +300,13 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             ReportFrameTime(ticks);
             reportedTick = ticks;
         }
-        for (const HostAppScriptEvent& e : options.appEvents)
-            if (e.frame == ticks + 1)
-                HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
         // A pass without a display-link tick must not deliver the next tick's lines again.
         if (ticks + 1 != deliveredTick)
         {
             deliveredTick = ticks + 1;
+            for (const HostAppScriptEvent& e : options.appEvents)
+                if (e.frame == deliveredTick)
+                    HostApplication::Send(static_cast<HostLifecycleEvent>(e.event));
             DeliverTouchesForTick(options.touches, deliveredTick);
             for (const HostMessageScriptEvent& m : options.messages)
                 if (m.frame == deliveredTick)

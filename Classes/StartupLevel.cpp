@@ -119,11 +119,10 @@ void GenerateStartupLevel()
         // Managed console text reaches the engine's console from here on (the engine installs the same writer again
         // when it sets up its common classes), so the command and its announcer can print.
         VelmoEngine_ClassLibraryInitializer_Init(nullptr);
-        // The level is the game's first command: the start-up signal bound to the start-up command, which prints
-        // which command ran on which signal; the announcer on its ready signal prints the level's line.
-        Game_LevelRequest* level = Game_StartupLevelCommand_Run(request, kStartupLevel, nullptr);
-        if (level == nullptr || level->map == nullptr)
-            return LogFailure("no map was reported");
+        // The level is generated inside the first scene's context: its launch runs the start-up command over this
+        // request (the start-up signal bound to the start-up command, which prints which command ran on which signal;
+        // the announcer on its ready signal prints the level's line).
+        Game_StartupLevelHandOver_Keep(request, nullptr);
     }
     catch (const CorvanExceptionWrapper& wrapper)
     {

@@ -1,7 +1,8 @@
 // velmo-player as a process on the game's bundle: the first scene shows level 1 as its start-up component builds
 // it. The level's tiles come from the level tool (the game's generator, as the player runs it); where each tile and
 // arm lands on screen is worked out from the board layout and what the content sources say (the camera, the fit's
-// margins, the holder, the board and tile prefabs, the palettes), and the screenshot is sampled there.
+// margins, the holder and the tile prefab, through the level tool's placement; the palettes), and the screenshot is
+// sampled there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/ObjectText.h"
 #include "Tools/ContentBuilder/TexturePainter.h"
+#include "Tools/LevelTool/BoardPlacement.h"
 
 namespace
 {
@@ -44,28 +46,6 @@ ObjectText ReadSource(const std::string& path)
     return parsed;
 }
 
-const TextBlock* Block(const ObjectText& text, const std::string& id)
-{
-    for (const TextBlock& block : text.blocks)
-        if (block.id == id)
-            return &block;
-    return nullptr;
-}
-
-// The block of that class (a script or component) that follows the object block with that id.
-const TextBlock* ComponentOf(const ObjectText& text, const std::string& objectId, const std::string& className)
-{
-    bool inside = false;
-    for (const TextBlock& block : text.blocks)
-    {
-        if (block.kind == TextBlock::kObject)
-            inside = block.id == objectId;
-        else if (inside && block.className == className)
-            return &block;
-    }
-    return nullptr;
-}
-
 const TextValue* Field(const TextBlock* block, const char* name)
 {
     if (block != nullptr)
@@ -73,20 +53,6 @@ const TextValue* Field(const TextBlock* block, const char* name)
             if (field.name == name)
                 return &field.value;
     return nullptr;
-}
-
-// A number field, or the fallback the builder leaves when the source gives none.
-double Number(const TextBlock* block, const char* name, double fallback)
-{
-    const TextValue* value = Field(block, name);
-    return value != nullptr ? value->number : fallback;
-}
-
-// A tuple field's components, or the fallback.
-std::vector<double> Tuple(const TextBlock* block, const char* name, std::vector<double> fallback)
-{
-    const TextValue* value = Field(block, name);
-    return value != nullptr ? value->numbers : fallback;
 }
 
 const TextValue* RecordField(const TextValue& record, const char* name)
@@ -177,18 +143,10 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
     EXPECT_EQ(output.find("TileViewFactory: "), std::string::npos) << output;
 
     // What the content says.
-    const ObjectText scene = ReadSource("Scenes/Board.scene");
-    const ObjectText tilePrefab = ReadSource("Prefabs/HexTile.prefab");
     const ObjectText palettes = ReadSource("Palettes/Palettes.asset");
-    const TextBlock* camera = ComponentOf(scene, "mainCamera", "Camera");
-    const TextBlock* fit = ComponentOf(scene, "holder", "Game.FitToCamera");
-    ASSERT_NE(camera, nullptr);
-    ASSERT_NE(fit, nullptr);
-    const std::vector<double> cameraAt = Tuple(Block(scene, "mainCamera"), "position", {0, 0, 0});
-    const std::vector<double> holderAt = Tuple(Block(scene, "holder"), "position", {0, 0, 0});
-    const std::vector<double> holderScale = Tuple(Block(scene, "holder"), "scale", {1, 1, 1});
-    const std::vector<double> tileScale = Tuple(&tilePrefab.blocks[0], "scale", {1, 1, 1});
-    const std::vector<double> rotorAt = Tuple(Block(tilePrefab, "rotor"), "position", {0, 0, 0});
+    board_placement::BoardContent content;
+    std::string error;
+    ASSERT_TRUE(board_placement::ReadBoardContent(ContentPath(""), content, error)) << error;
     const TextValue* list = Field(&palettes.blocks[0], "palettes");
     ASSERT_NE(list, nullptr);
     ASSERT_GE(paletteIndex, 0);
@@ -202,23 +160,15 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
     ASSERT_EQ(w, 750u);
     ASSERT_EQ(h, 1334u);
 
-    // The board layout: flat-topped cells one tile height apart in a column, columns 0.75 of a cell's width apart,
-    // even columns half a cell higher, the bounds' box centred under the board; then the fit to the camera's view.
-    int minX = tiles[0].x, maxX = minX, minY = tiles[0].y, maxY = minY;
+    // Where the board layout and the fit to the camera's view put each tile.
+    std::vector<board_placement::GridTile> grid;
     for (const LevelTile& tile : tiles)
-        minX = std::min(minX, tile.x), maxX = std::max(maxX, tile.x), minY = std::min(minY, tile.y), maxY = std::max(maxY, tile.y);
-    const float s = float(tileScale[1]);
-    const float cell = 2.0f * s / std::sqrt(3.0f);
-    const float boardW = cell * (0.75f * float(maxX - minX + 1) + 0.25f), boardH = float(maxY - minY + 1) + 0.5f;
-    const float viewH = 2.0f * float(Number(camera, "orthographicSize", 5.0));
-    const float viewW = viewH * float(w) / float(h);
-    const float roomX = viewW - float(Number(fit, "marginX", 0)), roomY = viewH - float(Number(fit, "marginY", 0));
-    const float fitScale = boardW <= roomX && boardH <= roomY ? 1.0f : std::min(roomX / boardW, roomY / boardH);
-    EXPECT_NEAR(printedScale, fitScale, 0.001f);
-    const float pixelsPerUnit = float(h) / viewH;
+        grid.push_back({tile.x, tile.y});
+    const board_placement::PlacedBoard placed = board_placement::PlaceBoard(content, grid, int(w), int(h));
+    EXPECT_NEAR(printedScale, placed.fitScale, 0.001f);
     auto pixel = [&](float wx, float wy) {
-        const int x = int(std::floor((wx - float(cameraAt[0])) * pixelsPerUnit + float(w) / 2.0f));
-        const int y = int(std::floor(float(h) / 2.0f - (wy - float(cameraAt[1])) * pixelsPerUnit));
+        const board_placement::WorldPoint at = board_placement::WorldToPixel(content, {wx, wy}, int(w), int(h));
+        const int x = int(std::floor(at.x)), y = int(std::floor(at.y));
         EXPECT_TRUE(x >= 0 && y >= 0 && x < int(w) && y < int(h)) << wx << ", " << wy;
         const size_t i = (size_t(std::clamp(y, 0, int(h) - 1)) * w + size_t(std::clamp(x, 0, int(w) - 1))) * 4;
         return Colour{float(pixels[i]), float(pixels[i + 1]), float(pixels[i + 2])};
@@ -239,13 +189,10 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
     };
     // An arm runs from the hub to the middle of an edge (half a tile height away); its middle is sampled.
     const float armMiddle = (kConnectionHubRadius + float(kConnectionTileHeight) / 2.0f) / 2.0f / float(kBoardPixelsPerUnit);
-    const float toWorld = fitScale * float(holderScale[0]);
-    for (const LevelTile& tile : tiles)
+    for (size_t t = 0; t < tiles.size(); ++t)
     {
-        const float lx = cell * float(tile.x - minX) * 0.75f - boardW / 2.0f;
-        const float ly = float(tile.y - minY) + (tile.x % 2 == 0 ? 0.5f : 0.0f) - boardH / 2.0f;
-        const float cx = float(holderAt[0]) + toWorld * (lx + float(rotorAt[0]) * float(tileScale[0]));
-        const float cy = float(holderAt[1]) + toWorld * (ly + float(rotorAt[1]) * s);
+        const LevelTile& tile = tiles[t];
+        const float cx = placed.centres[t].x, cy = placed.centres[t].y;
         const std::string what = "tile " + std::to_string(tile.id) + " at (" + std::to_string(tile.x) + ", " + std::to_string(tile.y) + ")";
         const Colour hub = pixel(cx, cy);
         EXPECT_TRUE(near(hub, main)) << what << " hub " << hub.r << " " << hub.g << " " << hub.b;
@@ -259,7 +206,7 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
         for (int d = 0; d < 6; ++d)
         {
             const float angle = (90.0f - 60.0f * float(d)) * 3.14159265f / 180.0f;
-            const float r = armMiddle * s * toWorld;
+            const float r = armMiddle * placed.tileHeight * placed.toWorld;
             const Colour p = pixel(cx + r * std::cos(angle), cy + r * std::sin(angle));
             if (arm[d])
                 EXPECT_TRUE(near(p, main)) << what << " arm " << d << ": " << p.r << " " << p.g << " " << p.b;
@@ -268,7 +215,7 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
         }
     }
     // Outside the board the camera clears to the palette's ground.
-    EXPECT_TRUE(near(pixel(float(cameraAt[0]), float(cameraAt[1]) + viewH / 2.0f - 0.05f), ground));
+    EXPECT_TRUE(near(pixel(content.cameraX, content.cameraY + content.orthographicSize - 0.05f), ground));
     std::remove(shot.c_str());
     std::remove(folder.c_str());
 }

@@ -20,6 +20,7 @@
 #include "Platform/EGL/PngReadback.h"
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
+#include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/TileViewPrefab.h"
 // Last: the X headers define macros (Bool, Status, None) the others must not see.
 #include <X11/Xlib.h>
@@ -91,9 +92,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     // frame, inside the start, is the time manager's reset frame).
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
-                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "-> level 1: ", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 11 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, HUD), 32 game objects",
+                           "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 12 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD), 33 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -244,7 +245,7 @@ TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
 TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
 {
     const std::string folder = TempFolder();
-    std::ofstream(folder + "/script.txt") << "frame 3 app background\nframe 5 app activate\n";
+    std::ofstream(folder + "/script.txt") << "frame 3 app background\nframe 4 app memory-warning\nframe 5 app activate\n";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 8 --fixed-fps 30 --touches " + folder + "/script.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     const char* order[] = {"-> applicationDidBecomeActive()", "-> applicationWillResignActive()", "OnApplicationPause(true)",
@@ -257,6 +258,11 @@ TEST(PlayerProcess, ScriptedLifecycleRunsInPlatformOrder)
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found + 1;
     }
+    // A line is sent once, however many passes of the run loop a tick takes.
+    const char* warning = "WARNING -> applicationDidReceiveMemoryWarning()";
+    const size_t first = Find(run.output, warning);
+    ASSERT_NE(first, std::string::npos) << run.output;
+    EXPECT_EQ(Find(run.output, warning, first + 1), std::string::npos) << run.output;
 }
 
 namespace
@@ -323,6 +329,8 @@ struct ReferencePicture
         Fill(28, kSize - 36, 38, kSize - 16, 0.0f, 1.0f, 0.0f, 1.0f);
     }
     static constexpr float kHudBar[3] = {0.9f, 0.3f, 0.1f};
+    // The UI probe's overlay: its white quad, 32 pixels square, 8 pixels from the bottom and right edges.
+    void UiProbe() { Fill(kSize - 40, 8, kSize - 8, 40, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -391,6 +399,13 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // (-2, -2)..(2, 2) of its 128-pixel viewport at (128, 128).
     reference.Fill(128 + 32, 128 + 32, 128 + 96, 128 + 96, 0.2f, 0.8f, 0.3f, 1.0f);
     reference.Hud();
+    reference.UiProbe();
+    // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
+    // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
+    // is left out here.
+    for (int y = 256 - 160; y < 256 - 118; ++y)
+        for (int x = 38; x < 124; ++x)
+            reference.checked[size_t((255 - y) * 256 + x)] = false;
 
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
@@ -699,12 +714,12 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 32 game objects (five of them the HUD canvas's) and two for each view (its root and the
+    // The first scene's 33 game objects (five of them the HUD canvas's) and two for each view (its root and the
     // child); only the roots carry the suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "38 game objects in the scene, 3 tile-view Awake calls"),
+                            "39 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -767,9 +782,10 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
     std::filesystem::remove_all(folder);
 }
 
+// The game's bundle: its first scene's context generates the level.
 TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
 {
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 1");
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
     ASSERT_EQ(run.status, 0) << run.output;
     // The start-up scans the game's namespace (its one provider is the request class), then the request class
     // receives the parameter set and the generator; the level it leads to is the one generated before.
@@ -790,6 +806,30 @@ TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
     EXPECT_EQ(LinesWith(run.output, "-> level 1: "),
               std::vector<std::string>{"-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)"})
         << run.output;
+}
+
+// The first scene is wired by its context: the root on "Board" makes it, the start-up component under it registers
+// as its view and gets its mediator, and the launch runs the start-up command, which generates level 1 there; the
+// board is built from that level.
+TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelOne)
+{
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const char* order[] = {"Loaded scene 'Board'", "-> context Game.BoardStartupContext started on Board",
+                           "-> mediator Game.BoardStartupMediator registered for view Game.BoardStartup on Board Holder",
+                           "-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1",
+                           "-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)",
+                           "-> board of level 1: 14 tile views, palette 2, scale 1.000"};
+    size_t at = 0;
+    for (const char* line : order)
+    {
+        const size_t found = Find(run.output, line, at);
+        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
+        at = found;
+    }
+    for (const char* once : {"-> context ", "-> mediator ", "-> level 1: "})
+        EXPECT_EQ(LinesWith(run.output, once).size(), 1u) << once << "\n" << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
 }
 
 TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
@@ -879,17 +919,41 @@ TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallb
     std::filesystem::remove_all(folder);
 }
 
-// The first scene plays the synthesised click once: the player prints the peak of what it mixed, and --audio-out
-// holds the same frames, with the click's onset in the first frame's share and silence once it has played, the same
-// bytes on every run.
-TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
+// The RMS of one side of the synthesised music over the output's frames [first, last) at 48 kHz, the clip read
+// where the mixer reads it (its 44.1 kHz frames stepped by 44100 / 48000 from the start), times a gain.
+double ExpectedMusicRms(int side, size_t first, size_t last, double gain)
+{
+    const SynthSound music = SynthesizeMusic();
+    const size_t clipFrames = music.frames.size() / 2;
+    double sum = 0.0;
+    for (size_t frame = first; frame < last; ++frame)
+    {
+        const size_t at = static_cast<size_t>(static_cast<double>(frame) * 44100.0 / 48000.0) % clipFrames;
+        const double value = music.frames[2 * at + static_cast<size_t>(side)] * gain;
+        sum += value * value;
+    }
+    return std::sqrt(sum / static_cast<double>(last - first));
+}
+
+double CaptureRms(const std::vector<float>& samples, int side, size_t first, size_t last)
+{
+    double sum = 0.0;
+    for (size_t frame = first; frame < last; ++frame)
+        sum += static_cast<double>(samples[2 * frame + static_cast<size_t>(side)]) * samples[2 * frame + static_cast<size_t>(side)];
+    return std::sqrt(sum / static_cast<double>(last - first));
+}
+
+// The first scene plays the synthesised click once and the streamed music on a loop: the player prints the peak of
+// what it mixed, and --audio-out holds the same frames, with the click's onset in the first frame's share and
+// then the music at the loudness its clip and gains give it, the same bytes on every run.
+TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachRun)
 {
     const std::string folder = TempFolder();
     std::vector<std::string> captures;
     for (int run = 0; run < 2; ++run)
     {
         const std::string capture = folder + "/mix" + std::to_string(run) + ".wav";
-        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 20 --fixed-fps 30 --audio-out " + capture);
+        const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 150 --fixed-fps 30 --audio-out " + capture);
         ASSERT_EQ(result.status, 0) << result.output;
         const std::vector<std::string> mixed = LinesWith(result.output, "velmo-player: audio mixed ");
         ASSERT_EQ(mixed.size(), 1u) << result.output;
@@ -900,9 +964,10 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
         EXPECT_EQ(rate, 48000);
         // 48000 / 30 frames for each player frame that ran the audio step.
         EXPECT_EQ(frames % 1600u, 0u);
-        // The click peaks at 0.8 and plays centred: 0.8 x cos(pi / 4) at most.
+        // The click peaks at 0.8 and plays centred: 0.8 x cos(pi / 4) at most, over the first, still quiet
+        // milliseconds of the music.
         EXPECT_GT(peak, 0.3f);
-        EXPECT_LT(peak, 0.5658f);
+        EXPECT_LT(peak, 0.5658f + 0.01f);
 
         std::ifstream file(capture, std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -921,9 +986,18 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndWritesTheSameCaptureEachRun)
         }
         EXPECT_LT(onset / 2, 1600u) << "the click starts with the first scene";
         EXPECT_NEAR(loudest, peak, 1e-4f);
-        // The click lasts 50 ms: the last player frame's share is silent.
-        for (size_t i = decoded.samples.size() - 3200; i < decoded.samples.size(); ++i)
-            ASSERT_EQ(decoded.samples[i], 0.0f) << i;
+        // The click lasts 50 ms; from 0.2 s on only the music plays, at the source's volume 0.5 on the game
+        // mixer's music group (-6 dB in its start snapshot): within 1 dB of the clip's RMS over the same stretch.
+        ASSERT_GE(decoded.frames, 4u * 48000u);
+        const size_t first = 48000 / 5;
+        const size_t last = decoded.frames;
+        for (int side = 0; side < 2; ++side)
+        {
+            const double expected = ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0));
+            const double measured = CaptureRms(decoded.samples, side, first, last);
+            ASSERT_GT(expected, 0.01);
+            EXPECT_NEAR(20.0 * std::log10(measured / expected), 0.0, 1.0) << "side " << side << ": " << measured << " against " << expected;
+        }
         captures.push_back(bytes);
     }
     EXPECT_TRUE(captures[0] == captures[1]);
@@ -974,5 +1048,38 @@ TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
     }
     EXPECT_EQ(LinesWith(run.output, "Tile view '"), (std::vector<std::string>{expected[0], expected[1]})) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's UI probe: a tap on its quad reaches the quad through the event system's touch path (pointer-down,
+// then click), a tap beside it and a drag that begins beside it and ends on it print nothing; the quad is drawn.
+TEST(PlayerProcess, ATapOnTheProbesQuadReachesItThroughTheEventSystem)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the quad covers x 216..248, y 216..248.
+    std::ofstream(folder + "/taps.txt") << "frame 3 began 0 232 232\nframe 4 ended 0 232 232\n"
+                                        << "frame 6 began 0 200 232\nframe 7 ended 0 200 232\n"
+                                        << "frame 9 began 0 100 100\nframe 10 moved 0 232 232\nframe 11 ended 0 232 232\n"
+                                        << "frame 13 began 0 220 220\nframe 13 ended 0 220 220\n";
+    const std::string shot = folder + "/probe.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 16 --fixed-fps 30 --screen 256x256@1 --touches " +
+                                    folder + "/taps.txt --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    // Pointer positions are screen pixels from the bottom left; the same-frame tap gives both lines too.
+    EXPECT_EQ(LinesWith(run.output, "UI probe "),
+              (std::vector<std::string>{"UI probe down Probe Quad at 232 24", "UI probe click Probe Quad at 232 24",
+                                        "UI probe down Probe Quad at 220 36", "UI probe click Probe Quad at 220 36"}))
+        << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int yFromTop) { return &pixels[size_t((yFromTop * 256 + x) * 4)]; };
+    for (int x : {216, 247})
+        for (int y : {216, 247})
+            EXPECT_EQ(int(at(x, y)[0]) + int(at(x, y)[1]) + int(at(x, y)[2]), 3 * 255) << x << "," << y;
+    EXPECT_NE(int(at(214, 230)[0]) + int(at(214, 230)[1]) + int(at(214, 230)[2]), 3 * 255);
+    EXPECT_NE(int(at(230, 249)[0]) + int(at(230, 249)[1]) + int(at(230, 249)[2]), 3 * 255);
     std::filesystem::remove_all(folder);
 }

@@ -32,7 +32,9 @@ out lowp vec4 fragColor;
 void main()
 {
     lowp vec4 color = (texture(_MainTex, vTexcoord) + _TextureSampleAdd) * vColor;
-    
+#ifdef EXTERNAL_ALPHA
+    color.a = (texture(_AlphaTex, vTexcoord).r + _TextureSampleAdd.a) * vColor.a;
+#endif
     if (_UseClipRect > 0.5)
     {
         highp vec2 inside = step(_ClipRect.xy, vCanvasPosition) * step(vCanvasPosition, _ClipRect.zw);

@@ -473,3 +473,57 @@ void BindingsTests_PostedWork_Record(CorvanObject* state, const VmMethodRecord*)
     if (g_PostedWorkRecorder != nullptr)
         g_PostedWorkRecorder(state);
 }
+
+// Font.anyFontTextureRebuilt += FontListeners.Any; font.textureRebuiltCallback = throwing ? Throw : Own;
+void BindingsTests_FontListeners_Subscribe(VelmoEngine_Font* font, bool throwing, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_FontListeners_Subscribe_Uses();
+    auto* any = corvan::vm::NewObject<System_Action_1_VelmoEngine_Font>(uses.System_Action_1_VelmoEngine_Font);
+    System_Action_1_Object_ctor(reinterpret_cast<System_Action_1_Object*>(any), nullptr, reinterpret_cast<intptr_t>(uses.FontListeners_Any), nullptr);
+    VelmoEngine_Font_add_anyFontTextureRebuilt(any, nullptr);
+    auto* own = corvan::vm::NewObject<VelmoEngine_Font_TextureRebuiltCallback>(uses.TextureRebuiltCallback);
+    VelmoEngine_Font_TextureRebuiltCallback_ctor(own, nullptr, reinterpret_cast<intptr_t>(throwing ? uses.FontListeners_Throw : uses.FontListeners_Own),
+                                                 nullptr);
+    font->textureRebuiltCallback = own;
+}
+
+void BindingsTests_FontListeners_Any(VelmoEngine_Font* font, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_FontListeners_Any_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_FontListeners_StaticFields>(uses.FontListeners);
+    statics->s_Order = statics->s_Order * 10 + 1;
+    statics->s_LastFont = font;
+}
+
+void BindingsTests_FontListeners_Own(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_FontListeners_Own_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_FontListeners_StaticFields>(uses.FontListeners);
+    statics->s_Order = statics->s_Order * 10 + 2;
+}
+
+void BindingsTests_FontListeners_Throw(const VmMethodRecord*)
+{
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no glyphs"));
+}
+
+int32_t BindingsTests_FontListeners_Order(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_FontListeners_Order_Uses();
+    return corvan::vm::StaticFieldsOf<BindingsTests_FontListeners_StaticFields>(uses.FontListeners)->s_Order;
+}
+
+VelmoEngine_Font* BindingsTests_FontListeners_LastFont(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_FontListeners_LastFont_Uses();
+    return corvan::vm::StaticFieldsOf<BindingsTests_FontListeners_StaticFields>(uses.FontListeners)->s_LastFont;
+}
+
+void BindingsTests_FontListeners_Reset(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_FontListeners_Reset_Uses();
+    corvan::vm::StaticFieldsOf<VelmoEngine_Font_StaticFields>(uses.Font)->anyFontTextureRebuilt = nullptr;
+    auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_FontListeners_StaticFields>(uses.FontListeners);
+    statics->s_Order = 0;
+    statics->s_LastFont = nullptr;
+}

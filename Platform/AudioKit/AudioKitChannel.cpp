@@ -32,6 +32,10 @@ void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paus
     m_Finished = false;
     m_Virtual = false;
     m_Stopping = false;
+    // A streamed sound decodes from its own bytes for every channel, so two channels never share a read position.
+    m_Stream.reset();
+    if (sound.Streamed())
+        StreamDecoder::Open(sound.EncodedBytes().data(), sound.EncodedBytes().size(), m_Stream);
 }
 
 void Channel::Finish(bool notify)
@@ -48,6 +52,7 @@ void Channel::Finish(bool notify)
     m_Group = nullptr;
     m_Callback = nullptr;
     m_UserData = nullptr;
+    m_Stream.reset();
 }
 
 Result Channel::stop()

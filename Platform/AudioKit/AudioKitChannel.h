@@ -3,7 +3,9 @@
 // then (inside stop(), or from System::update() for channels that reached their sound's end).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include "Platform/AudioKit/AudioKitResult.h"
+#include "Platform/AudioKit/AudioKitStream.h"
 
 namespace AudioKit
 {
@@ -68,6 +70,8 @@ public:
     void MarkFinished() { m_Finished = true; }
     bool Finished() const { return m_Finished; }
     void SetVirtual(bool isVirtualVoice) { m_Virtual = isVirtualVoice; }
+    // A streamed sound's decoder of this channel; null for sounds decoded at load (or when opening failed).
+    StreamDecoder* Stream() const { return m_Stream.get(); }
 
 private:
     friend class System;
@@ -79,6 +83,7 @@ private:
     Sound* m_Sound = nullptr;
     ChannelGroup* m_Group = nullptr;
     ChannelCallback m_Callback = nullptr;
+    std::unique_ptr<StreamDecoder> m_Stream;
     void* m_UserData = nullptr;
     double m_Position = 0.0;
     uint64_t m_StartClock = 0;

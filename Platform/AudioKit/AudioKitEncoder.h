@@ -17,6 +17,10 @@ enum class WavSampleFormat
 // Empty on failure (bad channel count or rate).
 std::vector<unsigned char> EncodeWav(const float* frames, uint32_t frameCount, int channels, int sampleRate, WavSampleFormat format);
 
+// Ogg Vorbis bytes through libvorbisenc at a VBR quality (-0.1 .. 1.0), with a fixed stream serial number so the
+// same frames give the same bytes; empty on failure (bad channel count, rate or quality).
+std::vector<unsigned char> EncodeOggVorbis(const float* frames, uint32_t frameCount, int channels, int sampleRate, float quality);
+
 // An open WAV file that frames are appended to; the header is completed by Close().
 class WavFileWriter
 {

@@ -12,13 +12,30 @@ namespace
 {
 constexpr float kQuarterPi = 0.78539816339744830962f;
 
-// The frames [first, last) of one channel into the output, from its play position; false once a non-looping
-// channel has passed its last frame. Templated on the sound's channel count so the inner loop has no branch on it.
-template<int kSoundChannels>
-bool MixChannelFrames(const Sound& sound, bool loop, bool audible, double& position, double step, float leftGain, float rightGain, float* out,
-                      uint32_t first, uint32_t last)
+// Where a channel's frames come from: the sound's decoded frames, or the channel's stream decoder, which may fail to
+// give one (its bytes end early or break) and so ends the channel.
+struct MemoryFrames
 {
-    const float* data = sound.Frames();
+    static constexpr bool kMayFail = false;
+    const float* data;
+    int channels;
+    const float* At(uint32_t frame) const { return data + static_cast<size_t>(frame) * static_cast<size_t>(channels); }
+};
+
+struct StreamFrames
+{
+    static constexpr bool kMayFail = true;
+    StreamDecoder* decoder;
+    const float* At(uint32_t frame) const { return decoder->Frame(frame); }
+};
+
+// The frames [first, last) of one channel into the output, from its play position; false once a non-looping
+// channel has passed its last frame. Templated on the sound's channel count and the frame source so the inner loop
+// has no branch on them.
+template<int kSoundChannels, class Frames>
+bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool audible, double& position, double step, float leftGain, float rightGain,
+                      float* out, uint32_t first, uint32_t last)
+{
     const uint32_t count = sound.FrameCount();
     const bool wraps = loop && sound.LoopEnd() > sound.LoopStart();
     const double end = static_cast<double>(wraps ? sound.LoopEnd() : count);
@@ -41,11 +58,18 @@ bool MixChannelFrames(const Sound& sound, bool loop, bool audible, double& posit
         const float fraction = static_cast<float>(position - static_cast<double>(whole));
         // The frame after the last is the loop's start when looping, silence otherwise.
         const uint32_t next = whole + 1 < count ? whole + 1 : wrapTo;
-        const float* a = data + static_cast<size_t>(whole) * kSoundChannels;
-        const float left = a[0] + ((next < count ? data[static_cast<size_t>(next) * kSoundChannels] : 0.0f) - a[0]) * fraction;
+        const float* a = frames.At(whole);
+        if constexpr (Frames::kMayFail)
+            if (a == nullptr)
+                return false;
+        // Both samples of this frame are read before the next frame is asked for: a stream may decode on that call.
+        const float aLeft = a[0];
+        const float aRight = kSoundChannels == 2 ? a[1] : aLeft;
+        const float* b = next < count ? frames.At(next) : nullptr;
+        const float left = aLeft + ((b != nullptr ? b[0] : 0.0f) - aLeft) * fraction;
         float right = left;
         if constexpr (kSoundChannels == 2)
-            right = a[1] + ((next < count ? data[static_cast<size_t>(next) * 2 + 1] : 0.0f) - a[1]) * fraction;
+            right = aRight + ((b != nullptr ? b[1] : 0.0f) - aRight) * fraction;
         out[2 * frame] += left * leftGain;
         out[2 * frame + 1] += right * rightGain;
         position += step;
@@ -115,9 +139,23 @@ void System::MixBlock(float* out, uint32_t frameCount)
         const bool mono = sound.ChannelCount() == 1;
         const PanGains pan = mono ? MonoPanGains(channel.Pan()) : StereoPanGains(channel.Pan());
         bool playing = sound.FrameCount() > 0 && position < static_cast<double>(sound.FrameCount());
-        if (playing && first < last)
-            playing = mono ? MixChannelFrames<1>(sound, loop, audible, position, step, gain * pan.left, gain * pan.right, out, first, last)
-                           : MixChannelFrames<2>(sound, loop, audible, position, step, gain * pan.left, gain * pan.right, out, first, last);
+        const float leftGain = gain * pan.left;
+        const float rightGain = gain * pan.right;
+        if (sound.Streamed())
+        {
+            // A streamed sound whose decoder did not open has nothing to give.
+            playing = playing && channel.Stream() != nullptr;
+            const StreamFrames frames{channel.Stream()};
+            if (playing && first < last)
+                playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last)
+                               : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+        }
+        else if (playing && first < last)
+        {
+            const MemoryFrames frames{sound.Frames(), sound.ChannelCount()};
+            playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last)
+                           : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+        }
         channel.SetPositionFrames(position);
         if (!playing || last < frameCount)
             channel.MarkFinished();

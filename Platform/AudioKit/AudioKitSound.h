@@ -1,5 +1,6 @@
 // A kit sound: decoded float frames (interleaved, one or two channels) with their rate, loop mode and the caller's
-// user data. Sounds are made by System::createSound and freed by release().
+// user data; or, for a streamed Ogg Vorbis sound, its encoded bytes, which every channel playing it decodes as it
+// plays (AudioKitStream.h). Sounds are made by System::createSound and freed by release().
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -39,6 +40,8 @@ public:
     bool Loops() const { return (m_Mode & kModeLoopNormal) != 0; }
     uint32_t LoopStart() const { return m_LoopStart; }
     uint32_t LoopEnd() const { return m_LoopEnd; }
+    bool Streamed() const { return m_Streamed; }
+    const std::vector<unsigned char>& EncodedBytes() const { return m_Encoded; }
 
 private:
     friend class System;
@@ -53,6 +56,8 @@ private:
     uint32_t m_LoopStart = 0;
     uint32_t m_LoopEnd = 0;
     std::vector<float> m_Samples;
+    bool m_Streamed = false;
+    std::vector<unsigned char> m_Encoded;
     void* m_UserData = nullptr;
 };
 }  // namespace AudioKit

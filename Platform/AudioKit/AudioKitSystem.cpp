@@ -196,6 +196,9 @@ Result System::createSound(const void* data, size_t size, Mode mode, const Creat
     *sound = nullptr;
     if (!m_Initialized)
         return kErrUninitialized;
+    // Ogg Vorbis asked to stream stays encoded; the channels decode it as they play.
+    if ((mode & kModeCreateStream) != 0 && (mode & kModeOpenRaw) == 0 && LooksLikeOgg(data, size))
+        return CreateStreamedSound(static_cast<const unsigned char*>(data), size, mode, sound);
     DecodedSound decoded;
     Result result = kOk;
     if ((mode & kModeOpenRaw) != 0)
@@ -212,6 +215,26 @@ Result System::createSound(const void* data, size_t size, Mode mode, const Creat
     made->m_FrameCount = decoded.frames;
     made->m_LoopEnd = decoded.frames;
     made->m_Samples = std::move(decoded.samples);
+    *sound = made.get();
+    m_Sounds.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound)
+{
+    std::unique_ptr<StreamDecoder> probe;
+    Result result = StreamDecoder::Open(data, size, probe);
+    if (result != kOk)
+        return result;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    std::unique_ptr<Sound> made(new Sound(*this, mode));
+    made->m_Type = kSoundTypeOggVorbis;
+    made->m_Channels = probe->Channels();
+    made->m_Frequency = static_cast<float>(probe->Frequency());
+    made->m_FrameCount = probe->Frames();
+    made->m_LoopEnd = probe->Frames();
+    made->m_Streamed = true;
+    made->m_Encoded.assign(data, data + size);
     *sound = made.get();
     m_Sounds.push_back(std::move(made));
     return kOk;

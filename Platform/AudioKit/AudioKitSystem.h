@@ -72,6 +72,7 @@ public:
 private:
     System() = default;
     void MixBlock(float* out, uint32_t frameCount);
+    Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();
 

@@ -1,9 +1,12 @@
 #include "Runtime/Audio/AudioManager.h"
 #include <cmath>
+#include <algorithm>
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -162,6 +165,9 @@ void AudioManager::ShutdownAudio()
 {
     if (m_System == nullptr)
         return;
+    // The mixers' kit groups go with the kit; their constants stay, so they build again on the next start.
+    for (AudioMixer* mixer : m_Mixers)
+        mixer->ReleaseRuntimeOnly();
     m_System->release();
     m_System = nullptr;
     m_Master = nullptr;
@@ -200,8 +206,27 @@ int AudioManager::GetOutputSampleRate() const
 
 void AudioManager::Update()
 {
-    if (m_System != nullptr)
-        AUDIOKIT_CHECK(m_System->update());
+    if (m_System == nullptr)
+        return;
+    const TimeManager* time = TimeManagerInstance();
+    const float scaled = time != nullptr ? time->GetActiveTime().deltaTime : 0.0f;
+    const float unscaled = time != nullptr ? time->GetActiveTime().unscaledDeltaTime : 0.0f;
+    // A copy: a mixer's update may load or release another.
+    const std::vector<AudioMixer*> mixers = m_Mixers;
+    for (AudioMixer* mixer : mixers)
+        mixer->UpdateMixer(mixer->UsesUnscaledTime() ? unscaled : scaled);
+    AUDIOKIT_CHECK(m_System->update());
+}
+
+void AudioManager::RegisterMixer(AudioMixer* mixer)
+{
+    if (mixer != nullptr && std::find(m_Mixers.begin(), m_Mixers.end(), mixer) == m_Mixers.end())
+        m_Mixers.push_back(mixer);
+}
+
+void AudioManager::UnregisterMixer(AudioMixer* mixer)
+{
+    m_Mixers.erase(std::remove(m_Mixers.begin(), m_Mixers.end(), mixer), m_Mixers.end());
 }
 
 bool AudioManager::RenderFrames(float* out, uint32_t frameCount)

@@ -2,11 +2,14 @@
 // channel groups every sound plays into, the DSP clock, pause and the audio frame step (player-loop slot 77).
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "Platform/AudioKit/AudioKitSystem.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
+
+class AudioMixer;
 
 struct AudioManagerSettings
 {
@@ -67,8 +70,13 @@ public:
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
 
-    // The frame step: the kit's update (end callbacks).
+    // The frame step: every mixer's update (by scaled or unscaled frame time, as the mixer asks), then the kit's
+    // update (end callbacks).
     void Update();
+    // The mixers loaded, in load order; each takes part in the frame step.
+    void RegisterMixer(AudioMixer* mixer);
+    void UnregisterMixer(AudioMixer* mixer);
+    const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
     // Fixed-clock runs: mixes frameCount frames through the output (loopback when it opened) into out.
     bool RenderFrames(float* out, uint32_t frameCount);
 
@@ -84,6 +92,7 @@ private:
     AudioKit::ChannelGroup* m_GroupNoFXUseVolume = nullptr;
     bool m_PausedByPlayer = false;
     uint32_t m_KitGeneration = 0;
+    std::vector<AudioMixer*> m_Mixers;
 };
 
 AudioManager* GetAudioManagerIfExists();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferField.h"
@@ -40,14 +41,24 @@ void AudioSource::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(4);
     Behaviour::Transfer(transfer);
+    bool version1 = false;
     if constexpr (TransferFunction::kReadsByName)
+    {
         m_ConvertedFromOlderData = transfer.IsStoredVersionAtMost(3);
-    TransferField(transfer, "OutputAudioMixerGroup", m_OutputAudioMixerGroup);
+        version1 = transfer.IsStoredVersionAtMost(1);
+    }
+    if (!version1)
+        TransferField(transfer, "OutputAudioMixerGroup", m_OutputAudioMixerGroup);
     TransferField(transfer, "m_audioClip", m_AudioClip);
     TransferField(transfer, "m_PlayOnAwake", m_PlayOnAwake);
     transfer.Align();
     TransferField(transfer, "m_Volume", m_Volume);
     TransferField(transfer, "m_Pitch", m_Pitch);
+    if (version1)
+    {
+        TransferVersion1Rest(transfer);
+        return;
+    }
     TransferField(transfer, "Loop", m_Loop);
     TransferField(transfer, "Mute", m_Mute);
     TransferField(transfer, "Spatialize", m_Spatialize);
@@ -63,6 +74,21 @@ void AudioSource::Transfer(TransferFunction& transfer)
     TransferField(transfer, "BypassListenerEffects", m_BypassListenerEffects);
     TransferField(transfer, "BypassReverbZones", m_BypassReverbZones);
     transfer.Align();
+}
+
+// After the fields it shares with later forms, the first stored form held only these; its rolloff was a curve made
+// from the volume limits and the rolloff factor (curves are not stored yet, so only the mode it gave remains: custom).
+template<class TransferFunction>
+void AudioSource::TransferVersion1Rest(TransferFunction& transfer)
+{
+    float minVolume = 0.0f;
+    float maxVolume = 1.0f;
+    float rolloffFactor = 1.0f;
+    TransferField(transfer, "m_MinVolume", minVolume);
+    TransferField(transfer, "m_MaxVolume", maxVolume);
+    TransferField(transfer, "m_RolloffFactor", rolloffFactor);
+    TransferField(transfer, "Loop", m_Loop);
+    m_RolloffMode = kCustomRolloff;
 }
 
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(AudioSource)
@@ -142,6 +168,12 @@ void AudioSource::SetupGroups()
     if (m_DryGroup == nullptr || m_WetGroup == nullptr)
         return;
     AudioKit::ChannelGroup* target = m_BypassListenerEffects ? manager->GetChannelGroupNoFXUseVolume() : manager->GetChannelGroupFXUseVolume();
+    // A source routed to a mixer group plays into that group's channel group (its mixer's mute group while the
+    // group is muted); a group whose mixer gives none leaves the source on the manager's group.
+    if (AudioMixerGroup* output = GetOutputMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            if (AudioKit::ChannelGroup* group = mixer->GetGroupChannelGroup(output->GetGroupID()))
+                target = group;
     AudioKit::ChannelGroup* parent = nullptr;
     m_DryGroup->getParentGroup(&parent);
     AudioKit::ChannelGroup* dryTarget = m_BypassEffects ? target : m_WetGroup;
@@ -150,6 +182,24 @@ void AudioSource::SetupGroups()
     m_WetGroup->getParentGroup(&parent);
     if (parent != target)
         AUDIOKIT_CHECK(target->addGroup(m_WetGroup));
+}
+
+AudioMixerGroup* AudioSource::GetOutputMixerGroup() const
+{
+    Object* object = m_OutputAudioMixerGroup;
+    return object != nullptr && object->Is<AudioMixerGroup>() ? static_cast<AudioMixerGroup*>(object) : nullptr;
+}
+
+void AudioSource::SetOutputMixerGroup(AudioMixerGroup* group)
+{
+    m_OutputAudioMixerGroup = PPtr<Object>(group != nullptr ? group->GetInstanceID() : 0);
+}
+
+void AudioSource::WakeOutputMixers()
+{
+    if (AudioMixerGroup* output = GetOutputMixerGroup())
+        if (AudioMixer* mixer = output->GetAudioMixer())
+            mixer->WakeOutputChain();
 }
 
 void AudioSource::ReleaseGroups()
@@ -233,6 +283,7 @@ void AudioSource::Play(double delaySeconds)
     if (!CanPlay())
         return;
     SetupGroups();
+    WakeOutputMixers();
     AudioManager* manager = StartedAudioManager();
     DropEndedChannels();
     if (m_Main != nullptr)
@@ -272,6 +323,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     if (!CanPlay())
         return;
     SetupGroups();
+    WakeOutputMixers();
     DropEndedChannels();
     PlayingChannel* playing = StartChannel(clip, true, volumeScale);
     if (playing == nullptr)

@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+class AudioMixerGroup;
+
 class AudioSource : public Behaviour
 {
     VELMO_NATIVE_CLASS(AudioSource)
@@ -55,8 +57,14 @@ public:
     size_t GetOneShotCount() const;
     // The version the data was read from (4 when written by this engine).
     bool WasConvertedFromOlderData() const { return m_ConvertedFromOlderData; }
+    // 0 logarithmic, 1 linear, 2 custom (a curve).
+    int32_t GetRolloffMode() const { return m_RolloffMode; }
+    static constexpr int32_t kCustomRolloff = 2;
 
     AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
+    // The mixer group the source plays into; null for the audio manager's groups.
+    AudioMixerGroup* GetOutputMixerGroup() const;
+    void SetOutputMixerGroup(AudioMixerGroup* group);
 
 private:
     // A channel the source plays; the kit's end callback empties it, so a stale kit channel is never touched.
@@ -71,6 +79,9 @@ private:
 
     bool CanPlay() const;
     void SetupGroups();
+    void WakeOutputMixers();
+    template<class TransferFunction>
+    void TransferVersion1Rest(TransferFunction& transfer);
     void ReleaseGroups();
     PlayingChannel* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
     void ApplyProperties(PlayingChannel& playing);

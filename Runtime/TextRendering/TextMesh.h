@@ -30,6 +30,8 @@ public:
     // Stores and applies a text that differs from the current one.
     void SetText(const core::string& text);
     const core::string& GetText() const { return m_Text; }
+    // Stores the text without building the mesh (content tools, before the object is stored).
+    void AssignStoredText(const core::string& text) { m_Text = text; }
     void Apply();
     void SetupRenderer();
     Mesh* GetMesh();

@@ -1,5 +1,7 @@
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 
+#include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -20,6 +22,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/TextRendering/TextMesh.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
@@ -34,7 +37,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -165,6 +168,10 @@ private:
                     made.object = Produce<UI::CanvasRenderer>();
                 else if (block.className == "CanvasGroup")
                     made.object = Produce<UI::CanvasGroup>();
+                else if (block.className == "AudioSource")
+                    made.object = Produce<AudioSource>();
+                else if (block.className == "TextMesh")
+                    made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -436,6 +443,13 @@ private:
         handled = true;
         if (field.name == "material")
         {
+            // An empty slot: a component that fills it when loaded (a text mesh gives its font's material).
+            if (field.value.kind == TextValue::kNull)
+            {
+                renderer.SetMaterialCount(1);
+                renderer.SetMaterialInstanceID(0, 0);
+                return true;
+            }
             Material* material = Reference<Material>(field, "material");
             if (material == nullptr)
                 return false;
@@ -526,6 +540,10 @@ private:
         }
         if (component.Is<CircleCollider2D>())
             return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);
+        if (component.Is<AudioSource>())
+            return SetAudioSourceField(static_cast<AudioSource&>(component), field);
+        if (component.Is<TextRenderingPrivate::TextMesh>())
+            return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
         if (component.Is<GUILayer>())
         {
             if (field.name != "enabled")
@@ -580,6 +598,92 @@ private:
             }
         }
         return NoField(component, field);
+    }
+
+    // An AudioSource: its clip (a sound the builder synthesised, "Sounds/<name>"), the mixer group it plays into
+    // ("Audio/<mixer>#<group>"), volume, loop and play on awake.
+    bool SetAudioSourceField(AudioSource& source, const TextField& field)
+    {
+        bool flag = false;
+        if (field.name == "clip")
+        {
+            AudioClip* clip = Reference<AudioClip>(field, "sound");
+            if (clip == nullptr)
+                return false;
+            source.SetClip(clip);
+            return true;
+        }
+        if (field.name == "output")
+        {
+            AudioMixerGroup* group = Reference<AudioMixerGroup>(field, "mixer group");
+            if (group == nullptr)
+                return false;
+            source.SetOutputMixerGroup(group);
+            return true;
+        }
+        if (field.name == "volume")
+        {
+            if (field.value.kind != TextValue::kNumber || !(field.value.number >= 0.0 && field.value.number <= 1.0))
+                return Fail(field.line, "volume needs a number from 0 to 1");
+            source.SetVolume(static_cast<float>(field.value.number));
+            return true;
+        }
+        if (field.name == "loop" || field.name == "playOnAwake")
+        {
+            if (!Flag(field, flag))
+                return false;
+            if (field.name == "loop")
+                source.SetLoop(flag);
+            else
+                source.SetPlayOnAwake(flag);
+            return true;
+        }
+        return NoField(source, field);
+    }
+
+    bool SetTextMeshField(TextRenderingPrivate::TextMesh& text, const TextField& field)
+    {
+        int64_t number = 0;
+        if (field.name == "text")
+        {
+            if (field.value.kind != TextValue::kText)
+                return Fail(field.line, "text needs a text");
+            text.AssignStoredText(core::string(field.value.text.c_str()));
+            return true;
+        }
+        if (field.name == "fontSize")
+        {
+            // 0 is the font's own size; the glyph limit is 500.
+            if (!Integer(field, 0, 500, number))
+                return false;
+            text.SetFontSize(static_cast<int32_t>(number));
+            return true;
+        }
+        if (field.name == "characterSize")
+        {
+            const double size = field.value.number;
+            if (field.value.kind != TextValue::kNumber || !(size > 0.0 && size <= 1e6))
+                return Fail(field.line, "characterSize needs a number above 0 and at most 1000000");
+            text.SetCharacterSize(static_cast<float>(size));
+            return true;
+        }
+        if (field.name == "anchor" || field.name == "alignment")
+        {
+            if (!Integer(field, 0, field.name == "anchor" ? 8 : 2, number))
+                return false;
+            field.name == "anchor" ? text.SetAnchor(static_cast<int16_t>(number)) : text.SetAlignment(static_cast<int16_t>(number));
+            return true;
+        }
+        if (field.name == "color")
+        {
+            ColorRGBAf color;
+            if (!Colour(field, color))
+                return false;
+            const auto byte = [](float c) { return static_cast<uint8_t>(std::lround(c * 255.0f)); };
+            text.SetColor(ColorRGBA32(byte(color.r), byte(color.g), byte(color.b), byte(color.a)));
+            return true;
+        }
+        return NoField(text, field);
     }
 
     bool SetCircleColliderField(CircleCollider2D& circle, const TextField& field)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include "Platform/AudioKit/AudioKitEncoder.h"
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -47,9 +48,12 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Tools/ContentBuilder/BuiltinFont.h"
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/MixerContent.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/ContentSprites.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
@@ -62,17 +66,23 @@
 
 // The built-in shaders come first (written into the built-in resources under kBuiltinShaderIdentifiers);
 // the others go into the managers' file.
-const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Sprites-Default.json", "Tests-KeywordColor.json",
-                                          "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
-const int kBundleShaderFileCount = 7;
+const char* const kBundleShaderFiles[] = {"Internal-ErrorShader.json", "Internal-Clear.json", "Font.json", "Sprites-Default.json",
+                                          "Tests-KeywordColor.json", "Sprites-Mask.json", "UI-Default.json", "UI-DefaultETC1.json"};
+const int kBundleShaderFileCount = 8;
 
 namespace
 {
 constexpr uint32_t kFormatVersion = 17;
-constexpr int64_t kBuiltinShaderIdentifiers[] = {17, 68};
+// The error shader, the clear shader and the font shader ("Font.shader").
+constexpr int64_t kBuiltinShaderIdentifiers[] = {17, 68, 10101};
 constexpr size_t kBuiltinShaderCount = sizeof(kBuiltinShaderIdentifiers) / sizeof(kBuiltinShaderIdentifiers[0]);
-constexpr size_t kSpritesDefaultShader = 2;
-constexpr size_t kSpritesMaskShader = 4;
+constexpr size_t kFontShader = 2;
+constexpr size_t kSpritesDefaultShader = 3;
+constexpr size_t kSpritesMaskShader = 5;
+// The built-in "Arial.ttf" objects, by class (the resource manager's table).
+constexpr int64_t kBuiltinFontMaterial = 10100;
+constexpr int64_t kBuiltinFont = 10102;
+constexpr int64_t kBuiltinFontTexture = 10103;
 
 // The bundle's shaders, built from the content folder, and the objects that carry them while the set is
 // written (each also read back, so materials can be built from it).
@@ -95,10 +105,13 @@ struct BundleShaders
     Texture2D* roundTexture = nullptr;
     Sprite* roundSprite = nullptr;
     Texture2D* tileTexture = nullptr;
+    // The built-in default font, its texture and material (into the built-in resources).
+    BuiltinFontObjects font;
     bool ownRegistries = false;
 
     ~BundleShaders()
     {
+        font.Delete();
         for (Object* object : {static_cast<Object*>(roundSprite), static_cast<Object*>(roundTexture), static_cast<Object*>(maskMaterial)})
             if (object != nullptr)
                 DeleteObjectNow(object);
@@ -162,6 +175,12 @@ struct BundleShaders
             carriers.push_back(carrier);
             trees.push_back(new TypeTree());
         }
+        std::string fontError;
+        if (!MakeBuiltinFont(kBuiltinFontFile, *carriers[kFontShader], font, fontError))
+        {
+            fprintf(stderr, "built-in font: %s\n", fontError.c_str());
+            return false;
+        }
         whiteTexture = MakeWhiteTexture("White", 4);
         tileTexture = MakeWhiteTexture("Tile", 2);
         if (whiteTexture == nullptr || tileTexture == nullptr)
@@ -214,14 +233,6 @@ struct BundleShaders
     }
 };
 
-
-bool WriteFile(const SerializedFileWriter& writer, const core::string& path)
-{
-    if (writer.WriteToFile(path.c_str()))
-        return true;
-    fprintf(stderr, "could not write %s\n", path.c_str());
-    return false;
-}
 
 // The application's information property list as the shell reads it: key = value lines, lists in
 // brackets.
@@ -288,11 +299,10 @@ T* AddComponentTo(BuildSetWriter& writer, dynamic_array<Object*>& made, Transfor
     return component;
 }
 
-// The game's synthesised sounds in the bundle's resource file "sharedassets0.resource" (PCM16 WAV, decoded on load),
-// each behind an AudioClip of the shared assets; the first scene plays the click once, from an AudioSource that
-// plays on awake.
-bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, const ContentObjects& objects, const core::string& data,
-                      const std::string& scenePath)
+// The game's synthesised sounds in the bundle's resource file "sharedassets0.resource" (PCM16 WAV decoded on load,
+// the music as Ogg Vorbis streamed as it plays), each behind an AudioClip of the shared assets that content files
+// name "Sounds/<name>".
+bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, ContentObjects& objects, const core::string& data)
 {
     const char* const resourceName = "sharedassets0.resource";
     const std::string resourcePath = std::string(data.c_str()) + "/" + resourceName;
@@ -303,41 +313,53 @@ bool AddContentSounds(BuildSetWriter& writer, dynamic_array<Object*>& made, cons
         return false;
     }
     uint64_t offset = 0;
-    AudioClip* click = nullptr;
     bool written = true;
     for (const SynthSound& sound : SynthesizeGameSounds())
     {
-        std::vector<unsigned char> wav = AudioKit::EncodeWav(sound.frames.data(), static_cast<uint32_t>(sound.frames.size()), 1, sound.sampleRate,
-                                                             AudioKit::WavSampleFormat::kPcm16);
-        written = written && !wav.empty() && fwrite(wav.data(), 1, wav.size(), resource) == wav.size();
+        std::vector<unsigned char> bytes = EncodeSynthSound(sound);
+        written = written && !bytes.empty() && fwrite(bytes.data(), 1, bytes.size(), resource) == bytes.size();
         AudioClip* clip = static_cast<AudioClip*>(Object::Produce(AudioClip::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
         made.push_back(clip);
         clip->SetObjectName(sound.name);
-        clip->SetFacts(sound.sampleRate, 1, 16, static_cast<float>(sound.frames.size()) / static_cast<float>(sound.sampleRate));
-        clip->SetLoadType(kDecompressOnLoad);
+        const size_t frames = sound.frames.size() / static_cast<size_t>(sound.channels);
+        clip->SetFacts(sound.sampleRate, sound.channels, 16, static_cast<float>(frames) / static_cast<float>(sound.sampleRate));
+        clip->SetLoadType(sound.streamed ? kStreaming : kDecompressOnLoad);
+        // Vorbis is the clip's compression format 1; PCM is 0.
+        clip->SetCompressionFormat(sound.streamed ? 1 : 0);
         StreamedResource range;
         range.m_Source = resourceName;
         range.m_Offset = offset;
-        range.m_Size = wav.size();
+        range.m_Size = bytes.size();
         clip->SetResource(range);
-        offset += wav.size();
+        offset += bytes.size();
         writer.Add(BuildSetWriter::SharedAssetsFileName(0), *clip);
-        if (std::strcmp(sound.name, "Click") == 0)
-            click = clip;
+        objects.Add(std::string("Sounds/") + sound.name, *clip);
     }
     written = fclose(resource) == 0 && written;
-    if (!written || click == nullptr)
+    if (!written)
     {
         fprintf(stderr, "could not write %s\n", resourcePath.c_str());
         return false;
     }
-    // The scene's main camera carries the source (a scene without one gets an object of its own), so the scene keeps
-    // its objects.
+    return true;
+}
+
+// The first scene's main camera carries a source that plays the click once on awake (a scene without a camera gets
+// an object of its own), so the scene keeps its objects.
+bool AddClickSource(BuildSetWriter& writer, dynamic_array<Object*>& made, const ContentObjects& objects, const std::string& scenePath)
+{
+    AudioClip* click = static_cast<AudioClip*>(objects.Find("Sounds/Click"));
+    if (click == nullptr)
+        return false;
     GameObject* camera = static_cast<GameObject*>(objects.Find(scenePath + "#mainCamera"));
     Transform* speaker = camera != nullptr ? static_cast<Transform*>(camera->GetTransformComponent()) : AddSceneObject(writer, made, "Click Sound", nullptr);
     AudioSource* source = AddComponentTo<AudioSource>(writer, made, *speaker);
     source->SetClip(click);
     source->SetPlayOnAwake(true);
+    // The game's effects play on the mixer's effects group when the content has one.
+    Object* effects = objects.Find("Audio/Game#Effects");
+    if (effects != nullptr && effects->Is<AudioMixerGroup>())
+        source->SetOutputMixerGroup(static_cast<AudioMixerGroup*>(effects));
     return true;
 }
 
@@ -512,11 +534,16 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         preload->m_Assets.push_back(PPtr<Object>(texture));
         objects.Add(std::string("Textures/") + texture->GetObjectName(), *texture);
     }
+    // The sounds and mixers come before the text sources, which may name them.
+    if (shared != nullptr && !AddContentSounds(writer, made, objects, data))
+        return fail();
+    if (shared != nullptr && !BuildContentMixers(contentFolder, writer, BuildSetWriter::SharedAssetsFileName(0), made, objects))
+        return fail();
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePath))
         return fail();
     if (!AddFirstScene(writer, made, shaders, objects, scenePath))
         return fail();
-    if (shared != nullptr && !AddContentSounds(writer, made, objects, data, scenePath))
+    if (shared != nullptr && !AddClickSource(writer, made, objects, scenePath))
         return fail();
     if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
         return fail();
@@ -554,25 +581,24 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     return written;
 }
 
-// The built-in resources: the error shader as object 17 and the clear shader as object 68 (under the
-// Shader's type tree).
-bool WriteBuiltinResources(const core::string& path, BundleShaders* shaders)
+// The built-in resources (a set of one file, so references between its objects stay inside it): the error shader
+// as object 17, the clear shader as 68, the font shader as 10101, and "Arial.ttf": its material 10100, the font 10102
+// and its texture 10103.
+bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
 {
-    SerializedFileWriter resources(kFormatVersion, false, true);
+    BuildSetWriter resources(kFormatVersion, false, true);
+    const std::string file = "velmo default resources";
+    resources.AddFile(file);
     if (shaders != nullptr)
     {
-        TypeTree tree;
-        GenerateTypeTree(static_cast<Object&>(*shaders->carriers[0]), tree, 0u);
-        const uint32_t type = resources.AddType(48, &tree);
         for (size_t i = 0; i < kBuiltinShaderCount; ++i)
-        {
-            dynamic_array<uint8_t> bytes(kMemTempAlloc);
-            if (!shaders->assets[i]->Write(bytes))
+            if (AddShaderAsset(resources, file, *shaders->carriers[i], *shaders->trees[i], *shaders->assets[i], kBuiltinShaderIdentifiers[i]) == 0)
                 return false;
-            resources.AddObjectData(kBuiltinShaderIdentifiers[i], type, bytes.data(), bytes.size());
-        }
+        resources.Add(file, *shaders->font.material, kBuiltinFontMaterial);
+        resources.Add(file, *shaders->font.font, kBuiltinFont);
+        resources.Add(file, *shaders->font.texture, kBuiltinFontTexture);
     }
-    return WriteFile(resources, path);
+    return resources.Write(std::string(data.c_str()));
 }
 
 bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
@@ -594,7 +620,7 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
     if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built,
                        firstScene != nullptr ? std::string(firstScene) : std::string(kGameFirstScene)))
         return false;
-    if (!WriteBuiltinResources(JoinPaths(data, core::string("velmo default resources")), built))
+    if (!WriteBuiltinResources(data, built))
         return false;
     return WriteInfoPlist(JoinPaths(bundle, core::string("Info.plist")));
 }

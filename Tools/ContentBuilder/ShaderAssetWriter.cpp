@@ -208,6 +208,12 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
             return false;
         }
     }
+    // "defines": names defined in every variant without being keywords, so two shaders can share one source.
+    std::vector<std::string> passDefines;
+    if (pass.HasMember("defines") && pass["defines"].IsArray())
+        for (const auto& name : pass["defines"].GetArray())
+            if (name.IsString())
+                passDefines.push_back(name.GetString());
     // Vertex inputs: position, colour and the first texture coordinates.
     const uint32_t sourceMap = pass.HasMember("channels") && pass["channels"].IsUint() ? pass["channels"].GetUint() : 13u;
     out.m_ProgramMask = (1u << 1) | (1u << 2);
@@ -229,7 +235,9 @@ bool ParsePass(const rapidjson::Value& pass, BuildContext& context, SerializedPa
             if (variant.HasMember("type") && variant["type"].IsUint())
                 program.programType = variant["type"].GetUint();
         }
-        program.code = VariantCode(source, program.keywords);
+        std::vector<std::string> defined = passDefines;
+        defined.insert(defined.end(), program.keywords.begin(), program.keywords.end());
+        program.code = VariantCode(source, defined);
         program.sourceMap = sourceMap;
         for (uint32_t channel = 0; channel < 8; ++channel)
             if ((sourceMap & (1u << channel)) != 0)

@@ -1,8 +1,8 @@
-// velmo-synth-sounds FOLDER: writes the game's synthesised sounds as 44.1 kHz PCM16 WAV files (<name>.wav), the
-// same bytes the bundle builder puts into the bundle's resource file, for a person to listen to.
+// velmo-synth-sounds FOLDER: writes the game's synthesised sounds as files (<name>.wav, 44.1 kHz PCM16; the music
+// <name>.ogg, Ogg Vorbis), the same bytes the bundle builder puts into the bundle's resource file, for a person to
+// listen to.
 #include <cstdio>
 #include <string>
-#include "Platform/AudioKit/AudioKitEncoder.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
 
 int main(int argc, char** argv)
@@ -14,11 +14,10 @@ int main(int argc, char** argv)
     }
     for (const SynthSound& sound : SynthesizeGameSounds())
     {
-        std::vector<unsigned char> wav = AudioKit::EncodeWav(sound.frames.data(), static_cast<uint32_t>(sound.frames.size()), 1, sound.sampleRate,
-                                                             AudioKit::WavSampleFormat::kPcm16);
-        const std::string path = std::string(argv[1]) + "/" + sound.name + ".wav";
+        std::vector<unsigned char> bytes = EncodeSynthSound(sound);
+        const std::string path = std::string(argv[1]) + "/" + sound.name + "." + SynthSoundExtension(sound);
         FILE* file = std::fopen(path.c_str(), "wb");
-        if (wav.empty() || file == nullptr || std::fwrite(wav.data(), 1, wav.size(), file) != wav.size())
+        if (bytes.empty() || file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
         {
             std::fprintf(stderr, "could not write %s\n", path.c_str());
             if (file != nullptr)

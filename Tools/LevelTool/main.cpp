@@ -1,6 +1,9 @@
 // velmo-level-tool: prints the game's generated levels as text, through the game's own managed code.
 #include "Managed/Game/Native/GeneratorParameterText.h"
 #include "Managed/Game/Native/LevelHost.h"
+#include "Platform/Host/ScreenSizeText.h"
+#include "Tools/LevelTool/BoardPlacement.h"
+#include "Tools/LevelTool/SolvingScript.h"
 
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
@@ -23,6 +26,7 @@ constexpr const char kUsage[] =
     "       velmo-level-tool [--parameters FILE] range FIRST LAST\n"
     "       velmo-level-tool [--parameters FILE] seed S\n"
     "       velmo-level-tool [--parameters FILE] digest FIRST LAST\n"
+    "       velmo-level-tool [--parameters FILE] [--content DIR] [--screen WxH@S] touches FIRST LAST\n"
     "\n"
     "Generates levels with the game's generator parameter set FILE (default: Content/Levels/default.parameters, one\n"
     "\"key = value\" line per field) and prints them. 'level' and 'range' search each level as the game does (the\n"
@@ -39,6 +43,15 @@ constexpr const char kUsage[] =
     "  then a drawing, two text lines per grid row, the top row (largest y) first, even columns half a row higher:\n"
     "  each tile's id right-aligned in a cell of three characters, \".\" right-aligned for an empty cell, cells one\n"
     "  space apart; a map holding an id of four or more digits has every cell as wide as its longest id.\n"
+    "\n"
+    "'touches' prints a touch script for velmo-player --touches that solves levels FIRST ... LAST in one run: per\n"
+    "level, in x then y order, each tile is tapped until it is back at its generated rotation, replayed through the\n"
+    "game's puzzle board until the board is solved, at the tile's centre on screen as the first scene places the\n"
+    "board (its camera, fit margins and holder, and the tile prefab, read from the content sources under DIR,\n"
+    "default: Content). Points are view points of a screen of W x H points at scale S (default 375x667@2, the\n"
+    "player's). Frames: the first press at frame 45, a press every 4 frames, each released on the next frame; 60\n"
+    "frames after a level's last press a tap at the screen's centre continues, and the next level's first press\n"
+    "comes 45 frames after that release. A comment line heads each level.\n"
     "\n"
     "Exit status: 0 when everything was printed, 1 for bad arguments, a bad parameter file or a failed level.\n";
 
@@ -87,6 +100,9 @@ bool StartRuntime()
 struct Request
 {
     std::string parametersPath = "Content/Levels/default.parameters";
+    std::string contentFolder = "Content";
+    solving_script::Screen screen;
+    bool contentOrScreenGiven = false;
     std::string mode;
     int32_t first = 0, last = 0;
 };
@@ -95,19 +111,31 @@ struct Request
 std::string ReadArguments(int argc, char** argv, Request& request)
 {
     int i = 1;
-    if (i < argc && std::strcmp(argv[i], "--parameters") == 0)
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2)
     {
+        const std::string option = argv[i];
+        if (option != "--parameters" && option != "--content" && option != "--screen")
+            return "unknown option '" + option + "'";
         if (i + 1 >= argc)
-            return "--parameters needs a file";
-        request.parametersPath = argv[i + 1];
-        i += 2;
+            return option + (option == "--screen" ? " needs WxH@S" : option == "--content" ? " needs a folder" : " needs a file");
+        const char* value = argv[i + 1];
+        if (option == "--parameters")
+            request.parametersPath = value;
+        else if (option == "--content")
+            request.contentFolder = value, request.contentOrScreenGiven = true;
+        else if (!ParseScreenSizeText(value, request.screen.widthPoints, request.screen.heightPoints, request.screen.scale))
+            return "--screen needs WxH@S (points from 1 to 16384 and a scale from 1 to 4), not '" + std::string(value) + "'";
+        else
+            request.contentOrScreenGiven = true;
     }
     if (i >= argc)
         return "no command given";
     request.mode = argv[i++];
-    const bool pair = request.mode == "range" || request.mode == "digest";
+    const bool pair = request.mode == "range" || request.mode == "digest" || request.mode == "touches";
     if (!pair && request.mode != "level" && request.mode != "seed")
         return "unknown command '" + request.mode + "'";
+    if (request.contentOrScreenGiven && request.mode != "touches")
+        return "--content and --screen are for 'touches' only";
     const int wanted = pair ? 2 : 1;
     if (argc - i != wanted)
         return "'" + request.mode + "' takes " + (pair ? "FIRST and LAST" : request.mode == "seed" ? "S" : "N");
@@ -130,6 +158,46 @@ std::string ReadArguments(int argc, char** argv, Request& request)
     return {};
 }
 
+// The taps that turn each tile of the level back to its generated rotation, in x then y order, until the game's
+// puzzle board says the level is solved.
+int SolvingTaps(Game_LevelGenerator* generator, int32_t level, const Request& request, const board_placement::BoardContent& content,
+                solving_script::LevelTaps& out)
+{
+    const game_host::GeneratedLevel generated = game_host::GenerateLevel(generator, level);
+    if (generated.map == nullptr)
+        return Fail("level " + std::to_string(level) + " was not generated");
+    std::vector<Game_Tile*> tiles;
+    std::vector<board_placement::GridTile> grid;
+    game_host::ForEachTile(generated.map, [&](Game_Tile* tile) {
+        tiles.push_back(tile);
+        grid.push_back({tile->m_Position.x, tile->m_Position.y});
+    });
+    const int width = request.screen.PixelWidth(), height = request.screen.PixelHeight();
+    const board_placement::PlacedBoard placed = board_placement::PlaceBoard(content, grid, width, height);
+    VmClassRecord* boardClass =
+        EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "Game")), "Game", "PuzzleBoard");
+    auto* board = boardClass != nullptr ? reinterpret_cast<Game_PuzzleBoard*>(EmbedApiNewObject(boardClass)) : nullptr;
+    if (board == nullptr)
+        return Fail("the game's puzzle board could not be made");
+    Game_PuzzleBoard_ctor(board, generated.map, nullptr);
+    bool solved = Game_PuzzleBoard_IsSolved(board, nullptr);
+    out.level = level;
+    for (size_t i = 0; i < tiles.size() && !solved; ++i)
+    {
+        const board_placement::WorldPoint pixel = board_placement::WorldToPixel(content, placed.centres[i], width, height);
+        const solving_script::ViewPoint at{float(pixel.x / request.screen.scale), float(pixel.y / request.screen.scale)};
+        // A turn is a sixth of a circle: six turns at most bring any tile round.
+        for (int turns = 0; turns < 6 && !solved && tiles[i]->m_Rotation != 0; ++turns)
+        {
+            solved = Game_PuzzleBoard_RotateTile(board, tiles[i]->m_Id, nullptr);
+            out.taps.push_back(at);
+        }
+    }
+    if (!solved)
+        return Fail("level " + std::to_string(level) + " is not solved with its tiles at their generated rotations");
+    return 0;
+}
+
 int Run(const Request& request, const game_content::GeneratorParameterValues& values)
 {
     Game_HexMapGeneratorParameters* parameters = game_host::NewParameters(values);
@@ -141,6 +209,24 @@ int Run(const Request& request, const game_content::GeneratorParameterValues& va
         if (map == nullptr)
             return Fail("seed " + std::to_string(request.first) + " gives no map: the map checks refuse it");
         std::fputs(game_host::LevelText(game_host::GeneratedLevel{-1, request.first, -1, values.id, map}).c_str(), stdout);
+        return 0;
+    }
+    if (request.mode == "touches")
+    {
+        board_placement::BoardContent content;
+        std::string error;
+        if (!board_placement::ReadBoardContent(request.contentFolder, content, error))
+            return Fail(error);
+        std::vector<solving_script::LevelTaps> levels;
+        for (int32_t level = request.first;; ++level)
+        {
+            levels.emplace_back();
+            if (int status = SolvingTaps(generator, level, request, content, levels.back()); status != 0)
+                return status;
+            if (level == request.last)
+                break;
+        }
+        std::fputs(solving_script::WriteScript(levels, request.screen, solving_script::Timings()).c_str(), stdout);
         return 0;
     }
     uint64_t digest = game_host::kDigestStart;

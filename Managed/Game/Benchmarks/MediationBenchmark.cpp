@@ -1,7 +1,8 @@
 // A board builds its views at every level start. Mediating 30 views, each bound to one mediator with four injected
 // services (the map's awake trigger: the view's subtree searched, the mediator added, injected with the view and its
 // services, notified), against adding the same mediator with AddComponent and assigning its properties directly;
-// and the typed binding steps through the framework's interfaces against the non-generic calls.
+// and the typed binding steps through the framework's interfaces against the non-generic calls; one application
+// context's start with thirty bindings against making the same bindings on bare maps.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -226,6 +227,63 @@ void UntypedBind(benchmark::State& state)
     }
 }
 BENCHMARK(UntypedBind);
+
+// The root component a context is made over, on an active game object of its own.
+CorvanObject* ContextRootComponent()
+{
+    static CorvanObject* s_Root = [] {
+        StartOnce();
+        MonoScript* script = Make<MonoScript>();
+        script->Init(core::string(""), "ContextRoot", "Game", "Game.dll", false);
+        script->PostLoad(0);
+        GameObject* holder = Make<GameObject>();
+        holder->AttachComponentQuiet(Make<Transform>());
+        ZiviDozavadod* root = Make<ZiviDozavadod>();
+        holder->AddComponentInternal(root);
+        root->SetScript(PPtr<MonoScript>(script));
+        holder->Activate();
+        return root->Instance();
+    }();
+    return s_Root;
+}
+
+// One application context made and started (its core parts bound, made and connected, thirty bindings mapped, the
+// early views and the root mediated, the launch dispatched), as the first context of the process each time.
+void StartAnApplicationContextWithThirtyBindings(benchmark::State& state)
+{
+    CorvanObject* root = ContextRootComponent();
+    VmClassRecord* contextClass = ClassIn("GameTests", "GameTests.Contexts", "ThirtyBindingContext");
+    for (auto _ : state)
+    {
+        Game_ContextStatics_Reset(nullptr);
+        auto* context = corvan::vm::NewObject<GameTests_Contexts_ThirtyBindingContext>(contextClass);
+        GameTests_Contexts_ThirtyBindingContext_ctor(context, root, Game_ContextStartFlags_Automatic, nullptr);
+        benchmark::DoNotOptimize(context);
+    }
+    Game_ContextStatics_Reset(nullptr);
+}
+BENCHMARK(StartAnApplicationContextWithThirtyBindings)->Unit(benchmark::kMicrosecond);
+
+// The baseline: the same thirty bindings on a fresh injection map, command map and mediation map, without a context.
+void MakeThirtyBindingsOnBareMaps(benchmark::State& state)
+{
+    StartOnce();
+    VmClassRecord* injectionClass = ClassIn("Game", "Game", "InjectionMap");
+    VmClassRecord* commandClass = ClassIn("Game", "Game", "EventCommandMap");
+    VmClassRecord* mediationClass = ClassIn("Game", "Game", "MediationMap");
+    for (auto _ : state)
+    {
+        auto* injection = corvan::vm::NewObject<Game_InjectionMap>(injectionClass);
+        Game_InjectionMap_ctor(injection, nullptr);
+        auto* commands = corvan::vm::NewObject<Game_EventCommandMap>(commandClass);
+        Game_EventCommandMap_ctor(commands, nullptr);
+        auto* mediation = corvan::vm::NewObject<Game_MediationMap>(mediationClass);
+        Game_MediationMap_ctor(mediation, nullptr);
+        GameTests_Contexts_ThirtyBindingContext_BindThirty(injection, Registry(commands), Registry(mediation), nullptr);
+        benchmark::DoNotOptimize(mediation);
+    }
+}
+BENCHMARK(MakeThirtyBindingsOnBareMaps)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

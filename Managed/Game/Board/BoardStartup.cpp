@@ -1,8 +1,8 @@
 // Body of Game.BoardStartup: the level generated at launch shown on the first scene's board holder. Its parts (the
 // fit, the tile view factory, the palette and the sequence runner) are components the scene gives it; the model, the
-// level counter and the builder are made here, as the game's context will bind them later. No context holds the
-// board yet, so the board view and its tile views are told not to look for one (each would raise the mediation
-// error in its Start).
+// level counter and the builder are made here, as the game's context will bind them later. The first scene's
+// context binds no mediator for the board view and its tile views, so they are told not to register with it (the
+// mediation would inject them, and what they inject is not bound there).
 #include "Managed/Game/Board/BoardSupport.h"
 #include "Managed/Game/Puzzle/MapScan.h"
 
@@ -34,7 +34,7 @@ void OutsideContext(Game_View* view)
 }
 } // namespace
 
-// void Start()
+// void Show()
 // {
 //     var request = StartupLevelAnnouncer.s_last;
 //     if (request?.map == null) { Debug.LogWarning(...); return; }            (and so for a missing part)
@@ -49,9 +49,9 @@ void OutsideContext(Game_View* view)
 //     runner.Run(builder.BuildBoard(boardView, model.Map));
 //     Console.WriteLine($"-> board of level {level}: {boardView.tileViewCount} tile views, palette {index}, scale {s:F3}");
 // }
-void Game_BoardStartup_Start(Game_BoardStartup* receiver, const VmMethodRecord*)
+void Game_BoardStartup_Show(Game_BoardStartup* receiver, const VmMethodRecord*)
 {
-    const auto uses = Game_BoardStartup_Start_Uses();
+    const auto uses = Game_BoardStartup_Show_Uses();
     Game_LevelRequest* request = StaticFieldsOf<Game_StartupLevelAnnouncer_StaticFields>(uses.StartupLevelAnnouncer)->s_last;
     if (request == nullptr || request->map == nullptr)
         return Warn("no level was generated at start-up; the board stays empty");

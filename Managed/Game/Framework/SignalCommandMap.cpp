@@ -152,3 +152,15 @@ Game_CommandBinding* Game_SignalCommandMap_GetSignalBinding(Game_SignalCommandMa
     CorvanObject* signal = Game_InjectionMap_GetInstance(Map(receiver)->m_injectionMap, &CodegenNullCheck(signalClass)->object, nullptr);
     return reinterpret_cast<Game_CommandBinding*>(Game_BindingRegistry_GetBinding_System_Object_Virtual(Registry(receiver), signal));
 }
+
+// void Unbind<T>() { if (injectionMap.GetBinding<T>() == null) return; Unbind(injectionMap.GetInstance<T>()); }
+// The injection map's answer is an injection binding, never a command binding: it is tested for null only.
+void Game_SignalCommandMap_UnbindSignal(Game_SignalCommandMap* receiver, System_Type* signalClass, const VmMethodRecord*)
+{
+    Game_InjectionMap* map = Map(receiver)->m_injectionMap;
+    CorvanObject* key = &CodegenNullCheck(signalClass)->object;
+    if (Game_BindingRegistry_GetBinding_System_Object_Virtual(RegistryOf(map), key) == nullptr)
+        return;
+    CorvanObject* signal = Game_InjectionMap_GetInstance(map, key, nullptr);
+    Game_BindingRegistry_Unbind_System_Object_System_Object_Virtual(Registry(receiver), signal, nullptr);
+}

@@ -77,3 +77,13 @@ void Game_StartupLevelAnnouncer_OnLevelReady(int32_t level, Game_LevelRequest* r
                   game_host::TileCount(map), map->m_Size.x, map->m_Size.y, request->seed, routine->attempt + 1, game_host::MapDigest(map));
     System_Console_WriteLine_String(corvan::vm::NewStringFromUtf8(line), nullptr);
 }
+
+void Game_StartupLevelHandOver_Keep(Game_StartupLevelRequest* request, const VmMethodRecord*)
+{
+    corvan::vm::StaticFieldsOf<Game_StartupLevelHandOver_StaticFields>(Game_StartupLevelHandOver_Keep_Uses().StartupLevelHandOver)->s_request = request;
+}
+
+Game_StartupLevelRequest* Game_StartupLevelHandOver_get_request(const VmMethodRecord*)
+{
+    return corvan::vm::StaticFieldsOf<Game_StartupLevelHandOver_StaticFields>(Game_StartupLevelHandOver_get_request_Uses().StartupLevelHandOver)->s_request;
+}

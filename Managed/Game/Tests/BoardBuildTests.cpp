@@ -314,14 +314,14 @@ TEST_F(BoardBuildTest, TheStartUpComponentWarnsAndBuildsNothingWithoutALevelOrAP
     };
     // No level generated at launch.
     announced->s_last = nullptr;
-    Game_BoardStartup_Start(startup, nullptr);
+    Game_BoardStartup_Show(startup, nullptr);
     EXPECT_EQ(warnings("BoardStartup: no level was generated at start-up; the board stays empty"), 1);
     // A level, but no fit to the camera.
     Game_LevelRequest* request = Game_OfflineLevels_NewRequest(nullptr);
     request->map = Hex(2, 1);
     Put(request->map, 0, 0, 0, kUp);
     announced->s_last = request;
-    Game_BoardStartup_Start(startup, nullptr);
+    Game_BoardStartup_Show(startup, nullptr);
     EXPECT_EQ(warnings("BoardStartup: its fitToCamera is not set; the board stays empty"), 1);
     EXPECT_EQ(startup->model, nullptr);
     EXPECT_EQ(startup->boardView, nullptr);

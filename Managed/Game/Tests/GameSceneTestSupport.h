@@ -50,7 +50,7 @@ inline const char* AssemblyOf(const std::string& namespaze)
 {
     if (namespaze.rfind("GameTests", 0) == 0)
         return "GameTests";
-    if (namespaze.rfind("VelmoEngine.UI", 0) == 0)
+    if (namespaze.rfind("VelmoEngine.UI", 0) == 0 || namespaze.rfind("VelmoEngine.EventSystems", 0) == 0)
         return "VelmoEngine.UI";
     if (namespaze.rfind("VelmoEngine", 0) == 0)
         return "VelmoEngine";

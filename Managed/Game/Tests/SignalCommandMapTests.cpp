@@ -99,6 +99,23 @@ TEST_F(SignalCommandMapTest, AKeyThatIsNotASignalIsAnInvalidCastAndASignalClassB
     EXPECT_EQ(TakeLog(), (Log{"First#0:System.Object[]"}));
 }
 
+TEST_F(SignalCommandMapTest, UnbindingASignalClassUnbindsItsOneObjectAndAnUnboundClassIsLeftAlone)
+{
+    auto* commands = NewMap<Game_SignalCommandMap>("SignalCommandMap");
+    auto* signalClass = reinterpret_cast<System_Type*>(Type("GameTests.Signals", "NumberSignal"));
+    // Never bound in the injection map: nothing happens, and nothing is bound there by asking.
+    Game_SignalCommandMap_UnbindSignal(commands, signalClass, nullptr);
+    EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), &signalClass->object), nullptr);
+
+    Game_Binding_To(corvan::vm::AsBase<Game_Binding>(Game_SignalCommandMap_BindSignal(commands, signalClass, nullptr)), CommandType("First"), nullptr);
+    auto* signal = reinterpret_cast<Game_Signal1_1_Int32*>(Game_InjectionMap_GetInstance(map, &signalClass->object, nullptr));
+    const RaisedError raised = ErrorRaisedBy([&] { Game_SignalCommandMap_UnbindSignal(commands, signalClass, nullptr); });
+    EXPECT_EQ(raised.type, "") << raised.message;
+    EXPECT_EQ(Game_SignalCommandMap_GetSignalBinding(commands, signalClass, nullptr), nullptr);
+    Game_Signal1_1_Int32_Dispatch(signal, 4, nullptr);
+    EXPECT_EQ(TakeLog(), Log{});
+}
+
 TEST_F(SignalCommandMapTest, AnEventCommandGetsItsEventAndTheHoldCountEndsWhereItBegan)
 {
     Game_EventBus* bus = NewBus();

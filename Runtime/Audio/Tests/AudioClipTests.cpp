@@ -98,6 +98,41 @@ TEST_F(AudioClipTest, ReadsItsSoundFromTheResourceRangeAndRefusesRangesOutsideTh
     std::remove(path.c_str());
 }
 
+// A clip of load type 2 over Ogg bytes streams: its kit sound keeps the bytes encoded, and a source playing it mixes
+// what the same bytes decoded whole give. A clip under half a second, or of another load type, decodes whole.
+TEST_F(AudioClipTest, AStreamingOggClipStreamsAndPlaysAsDecoded)
+{
+    std::vector<float> sine = SineFrames(330.0f, 48000, 1.0f, 0.5f);
+    std::vector<unsigned char> ogg = AudioKit::EncodeOggVorbis(sine.data(), static_cast<uint32_t>(sine.size()), 1, 48000, 0.5f);
+    ASSERT_FALSE(ogg.empty());
+    struct Case
+    {
+        int32_t loadType;
+        float length;
+        bool streams;
+    };
+    std::vector<float> mixes[2];
+    for (const Case& c : {Case{kStreaming, 1.0f, true}, Case{kDecompressOnLoad, 1.0f, false}, Case{kStreaming, 0.4f, false}})
+    {
+        AudioClip* clip = NewClip(sine, 48000, "music");
+        clip->SetEncodedData(ogg.data(), ogg.size());
+        clip->SetFacts(48000, 1, 16, c.length);
+        clip->SetLoadType(c.loadType);
+        ASSERT_TRUE(clip->EnsureSound());
+        EXPECT_EQ(clip->GetKitSound()->Streamed(), c.streams) << c.loadType << " " << c.length;
+        if (c.length < 0.5f)
+            continue;
+        AudioSource* source = NewSource(clip);
+        source->Play(0.0);
+        mixes[c.streams ? 0 : 1] = Mix(24000);
+        source->Stop(true);
+    }
+    ASSERT_EQ(mixes[0].size(), mixes[1].size());
+    for (size_t i = 0; i < mixes[0].size(); ++i)
+        ASSERT_NEAR(mixes[0][i], mixes[1][i], 2e-5f) << i;
+    EXPECT_NEAR(Peak(mixes[0], 0), 0.5f * 0.7071f, 0.02f);
+}
+
 TEST_F(AudioClipTest, RoundTripsItsStoredFormAndSurvivesCorruptCopies)
 {
     AudioClip* clip = NewClip(std::vector<float>(10, 0.0f), 48000, "click");
@@ -126,28 +161,15 @@ TEST_F(AudioClipTest, RoundTripsItsStoredFormAndSurvivesCorruptCopies)
     EXPECT_EQ(read->GetLoadType(), kCompressedInMemory);
     EXPECT_EQ(read->GetResource(), resource);
 
-    TypeTree tree;
-    GenerateTypeTree(static_cast<Object&>(*clip), tree, 0);
-    std::mt19937 random(62);
-    for (int round = 0; round < 300; ++round)
-    {
-        dynamic_array<uint8_t> mutated = bytes;
-        if (round % 2 == 0)
-            mutated.resize_uninitialized(random() % mutated.size());
-        else
-            for (int flip = 0; flip < 4; ++flip)
-                mutated[random() % mutated.size()] ^= uint8_t(1u << (random() % 8));
-        MemoryCacheReader reader(mutated);
-        if (round % 4 < 2)
-            ReadObjectFromCache(*read, reader, 0, mutated.size(), 0, kMemBaseObject);
-        else
-            ReadObjectByName(*read, tree.Root(), reader, 0, mutated.size(), 0, kMemBaseObject);
-        read->CheckConsistency();
-        EXPECT_GE(read->GetLengthSeconds(), 0.0f);
-        EXPECT_GE(read->GetFrequency(), 0);
-        // A corrupt resource never loads garbage: it is refused or decodes.
-        read->ReleaseSound();
-        read->EnsureSound();
-    }
+    FuzzReads(
+        *clip, *read, 62,
+        [&] {
+            EXPECT_GE(read->GetLengthSeconds(), 0.0f);
+            EXPECT_GE(read->GetFrequency(), 0);
+            // A corrupt resource never loads garbage: it is refused or decodes.
+            read->ReleaseSound();
+            read->EnsureSound();
+        },
+        0);
 }
 }  // namespace

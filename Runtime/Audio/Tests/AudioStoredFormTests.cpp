@@ -10,36 +10,6 @@ namespace
 {
 using AudioStoredFormTest = AudioTest;
 
-// Cut and flipped copies of an object's stream read back plainly and by name, then repaired; check looks at each.
-template<class Check>
-void FuzzReads(Object& source, Object& read, unsigned seed, Check check)
-{
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    {
-        MemoryCacheWriter writer(bytes);
-        ASSERT_GE(WriteObjectToCache(source, writer, kTransferSkipOwnerBoundFields), 0);
-    }
-    TypeTree tree;
-    GenerateTypeTree(source, tree, kTransferSkipOwnerBoundFields);
-    std::mt19937 random(seed);
-    for (int round = 0; round < 300; ++round)
-    {
-        dynamic_array<uint8_t> mutated = bytes;
-        if (round % 2 == 0)
-            mutated.resize_uninitialized(random() % mutated.size());
-        else
-            for (int flip = 0; flip < 4; ++flip)
-                mutated[random() % mutated.size()] ^= uint8_t(1u << (random() % 8));
-        MemoryCacheReader reader(mutated);
-        if (round % 4 < 2)
-            ReadObjectFromCache(read, reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        else
-            ReadObjectByName(read, tree.Root(), reader, 0, mutated.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
-        read.CheckConsistency();
-        check();
-    }
-}
-
 TEST_F(AudioStoredFormTest, ASourceReadFromCorruptCopiesKeepsItsRanges)
 {
     AudioSource* written = NewSource(nullptr);
@@ -98,5 +68,50 @@ TEST_F(AudioStoredFormTest, ManagerSettingsReadFromCorruptCopiesKeepTheirRanges)
         EXPECT_TRUE(s.realVoiceCount >= 1 && s.realVoiceCount <= 255);
         EXPECT_TRUE(s.defaultSpeakerMode >= 1 && s.defaultSpeakerMode <= 7);
     });
+}
+}  // namespace
+
+namespace
+{
+// A source stored in an older form converts: version 1 held only its clip, play on awake, volume, pitch, the volume
+// limits, the rolloff factor and loop (the rest keeps its defaults, and its rolloff becomes the custom curve);
+// version 2 reads as version 4 does. Both are marked as converted, version 4 not.
+TEST_F(AudioStoredFormTest, OlderStoredVersionsConvert)
+{
+    AudioSource* written = NewSource(nullptr);
+    written->SetVolume(0.3f);
+    written->SetPitch(1.5f);
+    written->SetLoop(true);
+    written->SetMute(true);
+    written->SetPanStereo(0.5f);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    MemoryCacheWriter writer(bytes);
+    ASSERT_GE(WriteObjectToCache(*written, writer, kTransferSkipOwnerBoundFields), 0);
+    struct Case
+    {
+        int16_t version;
+        bool mute;
+        float pan;
+        int32_t rolloffMode;
+        bool converted;
+    };
+    for (const Case& c : {Case{1, false, 0.0f, AudioSource::kCustomRolloff, true}, Case{2, true, 0.5f, 0, true}, Case{4, true, 0.5f, 0, false}})
+    {
+        TypeTree tree;
+        GenerateTypeTree(static_cast<Object&>(*written), tree, kTransferSkipOwnerBoundFields);
+        ASSERT_EQ(tree.Root().Node().m_Version, 4);
+        tree.GetNode(tree.Root()).m_Version = c.version;
+        AudioSource* read = NewSource(nullptr);
+        MemoryCacheReader reader(bytes);
+        ReadObjectByName(*read, tree.Root(), reader, 0, bytes.size(), kTransferSkipOwnerBoundFields, kMemBaseObject);
+        read->CheckConsistency();
+        EXPECT_EQ(read->GetVolume(), 0.3f) << c.version;
+        EXPECT_EQ(read->GetPitch(), 1.5f) << c.version;
+        EXPECT_TRUE(read->GetLoop()) << c.version;
+        EXPECT_EQ(read->GetMute(), c.mute) << c.version;
+        EXPECT_EQ(read->GetPanStereo(), c.pan) << c.version;
+        EXPECT_EQ(read->GetRolloffMode(), c.rolloffMode) << c.version;
+        EXPECT_EQ(read->WasConvertedFromOlderData(), c.converted) << c.version;
+    }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "VelmoEngine.gen.h"
+#include "BindingsTests.gen.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -104,4 +105,42 @@ TEST_F(TextBindingsTest, ATextMeshsTextFontAndSizes)
     EXPECT_EQ(VelmoEngine_TextMesh_get_font(text, nullptr), font);
     VelmoEngine_TextMesh_set_font(text, nullptr, nullptr);
     EXPECT_EQ(VelmoEngine_TextMesh_get_font(text, nullptr), nullptr);
+}
+
+// A rebuilt font texture reaches managed code through Font.InvokeTextureRebuilt_Internal: the listeners of every
+// font's rebuilds first (with the font), then the font's own callback.
+TEST_F(TextBindingsTest, ARebuiltTextureTellsEveryFontsListenersThenTheFontsOwnCallback)
+{
+    BindingsTests_FontListeners_Reset(nullptr);
+    VelmoEngine_Font* managed = NewFont("Label Font");
+    BindingsTests_FontListeners_Subscribe(managed, false, nullptr);
+    NativeOf(managed)->InvokeTextureRebuilt();
+    EXPECT_EQ(BindingsTests_FontListeners_Order(nullptr), 12);
+    EXPECT_EQ(BindingsTests_FontListeners_LastFont(nullptr), managed);
+    // Another font's rebuild reaches the listeners of every font, not the first font's own callback.
+    VelmoEngine_Font* other = NewFont("Other Font");
+    NativeOf(other)->InvokeTextureRebuilt();
+    EXPECT_EQ(BindingsTests_FontListeners_Order(nullptr), 121);
+    EXPECT_EQ(BindingsTests_FontListeners_LastFont(nullptr), other);
+    // Called with no font, the listeners still hear of it before the call raises.
+    EXPECT_EQ(Raised([&] { VelmoEngine_Font_InvokeTextureRebuilt_Internal(nullptr, nullptr); }), kNullReference);
+    EXPECT_EQ(BindingsTests_FontListeners_Order(nullptr), 1211);
+    EXPECT_EQ(BindingsTests_FontListeners_LastFont(nullptr), nullptr);
+    BindingsTests_FontListeners_Reset(nullptr);
+}
+
+// With managed exceptions not fatal, an exception from the font's callback is logged; the listeners before it ran.
+TEST_F(TextBindingsTest, AnExceptionFromTheRebuiltCallbackIsLogged)
+{
+    NonFatalExceptions nonFatal;
+    BindingsTests_FontListeners_Reset(nullptr);
+    VelmoEngine_Font* managed = NewFont("Label Font");
+    BindingsTests_FontListeners_Subscribe(managed, true, nullptr);
+    CapturedLog log;
+    NativeOf(managed)->InvokeTextureRebuilt();
+    EXPECT_EQ(BindingsTests_FontListeners_Order(nullptr), 1);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].type, LogType_Exception);
+    EXPECT_NE(log.entries[0].message.find("System.InvalidOperationException: no glyphs"), std::string::npos) << log.entries[0].message;
+    BindingsTests_FontListeners_Reset(nullptr);
 }

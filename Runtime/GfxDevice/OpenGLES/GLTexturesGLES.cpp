@@ -79,6 +79,13 @@ int GLInterfaceGLES::AllocateTexture(uint32_t name, GLenum target, uint32_t form
     const int storageLevels = caps.gles.hasTextureMaxLevel2 ? mipCount : levels;
 
     VELMO_SCOPED_TEXTURE_BIND(name, target);
+    // An alpha-only format stored in the red channel (ES 3) samples as (0, 0, 0, a) through its swizzle, as the
+    // unsized alpha format of ES 2 does.
+    if (caps.gles.hasTextureSwizzle && IsAlphaOnlyGfxFormat(format) && row.format == GL_RED)
+    {
+        const GfxFormatInfo& info = GetGfxFormatInfo(format);
+        SetTextureSwizzle(target, int(info.swizzle[0]), int(info.swizzle[1]), int(info.swizzle[2]), int(info.swizzle[3]));
+    }
     if (caps.gles.hasTextureStorage && gl.glGetTexParameteriv != nullptr)
     {
         GLint immutable = 0;

@@ -247,6 +247,10 @@ void Renderer::BoundsChanged()
 {
     GameObject* gameObject = GetGameObject();
     Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    // While a game object is destroyed its transform is released first (its hierarchy gone): a mesh deleted after
+    // that (a text mesh's own) still tells this renderer, which then has no pose to read.
+    if (transform != nullptr && transform->GetHierarchy() == nullptr)
+        transform = nullptr;
     const Matrix4x4f world = transform != nullptr ? transform->ComputeLocalToWorldMatrix() : Matrix4x4f();
     const int32_t frame = GetEngineFrameCount();
     if (frame != m_TransformFrame)

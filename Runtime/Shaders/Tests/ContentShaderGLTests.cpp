@@ -1,5 +1,6 @@
 // Every variant the content tools build from Content/Shaders compiles and links on Mesa's OpenGL ES 3,
 // stage blocks taken apart as the GLSL back end does.
+#include <string>
 #include <gtest/gtest.h>
 #include "Platform/EGL/EaglContext.h"
 #include "Runtime/GfxDevice/ExtractIfdefBlocks.h"
@@ -68,6 +69,9 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
             ASSERT_NE(record, nullptr);
             const core::string code(reinterpret_cast<const char*>(record->m_ProgramCode.data()), record->m_ProgramCode.size());
             VELMO_DELETE(record, kMemShader);
+            // Both UI shaders share one source; only the external-alpha one takes alpha from _AlphaTex.
+            const bool externalAlpha = code.find("#define EXTERNAL_ALPHA\n") != core::string::npos;
+            EXPECT_EQ(externalAlpha, std::string(kBundleShaderFiles[i]) == "UI-DefaultETC1.json") << kBundleShaderFiles[i];
             uint32_t vertex = gl.CompileShader(kGLShaderVertex, ExtractIfdefBlocks("VERTEX", code, nullptr).c_str());
             uint32_t fragment = gl.CompileShader(kGLShaderFragment, ExtractIfdefBlocks("FRAGMENT", code, nullptr).c_str());
             ASSERT_TRUE(gl.CheckShader(vertex)) << kBundleShaderFiles[i] << " variant " << entry;
@@ -81,8 +85,8 @@ TEST_F(ContentShaderGLTest, EveryVariantCompilesAndLinks)
             ++linked;
         }
     }
-    // Error 1, clear 8 (one program per pass), sprites 2, keyword colour 2, mask 1, UI/Default and UI/DefaultETC1
-    // 2 each (UI_ALPHACLIP off and on).
-    EXPECT_EQ(linked, 18);
+    // Error 1, clear 8 (one program per pass), font 1, sprites 2, keyword colour 2, mask 1, UI/Default and
+    // UI/DefaultETC1 2 each (UI_ALPHACLIP off and on).
+    EXPECT_EQ(linked, 19);
 }
 }  // namespace

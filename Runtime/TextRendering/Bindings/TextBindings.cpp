@@ -1,8 +1,12 @@
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/TextRendering/Bindings/TextScriptingClasses.h"
 #include <cmath>
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Foundation/Utilities/Utf16StringBuffer.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Shaders/Material.h"
@@ -129,6 +133,22 @@ void TextMeshSetCharacterSize(ScriptingObjectPtr self, float value)
     text.Apply();
 }
 
+// After a dynamic font's texture was rebuilt: Font.InvokeTextureRebuilt_Internal with the font's wrapper (made when
+// the font has none yet). An exception there is logged by the invocation, and ends the process while managed
+// exceptions are fatal; before the runtime starts nothing is called.
+void CallInvokeTextureRebuilt(Font& font)
+{
+    if (!IsScriptingRuntimeStarted())
+        return;
+    const CoreScriptingMethod& method = GetTextScriptingClasses().font_InvokeTextureRebuilt_Internal;
+    if (!method.IsCallable())
+        return;
+    ScriptingMethodCall call(method.method);
+    call.AddObject(ScriptingWrapperForObject(&font));
+    ScriptingObjectPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+
 void RegisterTextInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -156,5 +176,6 @@ void RegisterTextInternalCalls()
 
 bool InstallTextBindings()
 {
+    SetFontManagedRebuiltHook(&CallInvokeTextureRebuilt);
     return AddInternalCallRegistrar(&RegisterTextInternalCalls);
 }

@@ -122,7 +122,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, "
-         "Canvas, CanvasRenderer, CanvasGroup)"},
+         "Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh)"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
          "material refers to a Mesh, not a material"},
@@ -134,6 +134,9 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", 10,
          "no asset 'Prefabs/Missing' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
         {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", 10, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
+        {"Tests/Board.scene", "text = \"Arial\"", "text = 5", 106, "text needs a text"},
+        {"Tests/Board.scene", "fontSize = 32", "fontSize = 501", 107, "fontSize needs a whole number from 0 to 500"},
+        {"Tests/Board.scene", "anchor = 0", "anchor = 9", 109, "anchor needs a whole number from 0 to 8"},
         {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", 7, "beatNumber needs a whole number from -2147483648 to 2147483647"},
         {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", 6, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
         {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", 10,
@@ -151,6 +154,12 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
          "hexTilePrefab refers to a GameObject, not a Game.TileView"},
         {"Scenes/Board.scene", "runner = &runner", "runner = &palette", 19, "runner refers to a ZiviDozavadod, not a Game.SequenceRunner"},
         {"Prefabs/HexTile.prefab", "rotor = &rotor", "rotor = &main", 11, "rotor refers to a SpriteRenderer, not a VelmoEngine.Transform"},
+        {"Audio/Game.mixer", "group Effects parent Master", "group Effects parent Music2", 5, "the parent 'Music2' is not a group above"},
+        {"Audio/Game.mixer", "Music -80  Effects 0", "Music -80  Effects loud", 10, "'loud' is no volume in dB (-200 to 40)"},
+        {"Audio/Game.mixer", "start Both", "start Everything", 11, "no snapshot 'Everything'"},
+        {"Scenes/Board.scene", "output = @\"Audio/Game#Music\"", "output = @\"Sounds/Music\"", 39, "output refers to a AudioClip, not a mixer group"},
+        {"Scenes/Board.scene", "clip = @\"Sounds/Music\"", "clip = @\"Sounds/Song\"", 38,
+         "no asset 'Sounds/Song' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
     };
     ContentCopy content;
     for (const Case& c : cases)
@@ -188,7 +197,8 @@ TEST(ContentBuildProcess, TheFormsDocumentedExampleBuilds)
 TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
     const char* const paths[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
-                                 "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters"};
+                                 "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters",
+                                 "Audio/Game.mixer"};
     ContentCopy content;
     std::mt19937 random(48);
     for (const char* path : paths)

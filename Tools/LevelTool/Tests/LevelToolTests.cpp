@@ -2,7 +2,12 @@
 // damaged parameter files never crash it.
 #include <gtest/gtest.h>
 
+#include "Platform/Host/HostTouchScript.h"
+#include "Tools/LevelTool/BoardPlacement.h"
+
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,6 +39,8 @@ Result RunTool(const std::string& arguments)
 }
 
 std::string DefaultSet() { return std::string(velmo_test_paths::TestPath("VELMO_CONTENT_LEVELS")) + "/default.parameters"; }
+
+std::string ContentFolder() { return velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES"); }
 
 std::string ReadFile(const std::string& path)
 {
@@ -76,6 +83,13 @@ TEST(LevelToolTests, BadArgumentsAndParameterFilesEndWithAMessageAndStatusOne)
         {set + "range 0 200000", "a range holds at most 100000 levels"},
         {"--parameters", "--parameters needs a file"},
         {"--parameters /nonexistent/set level 1", "cannot read /nonexistent/set"},
+        {set + "--screen 375x667 touches 0 1", "--screen needs WxH@S"},
+        {set + "--screen 375x667@9 touches 0 1", "--screen needs WxH@S"},
+        {set + "--screen", "--screen needs WxH@S"},
+        {set + "--content /nonexistent touches 0 1", "cannot read /nonexistent/Scenes/Board.scene"},
+        {set + "--content " + ContentFolder() + " level 1", "--content and --screen are for 'touches' only"},
+        {set + "--frames 3 level 1", "unknown option '--frames'"},
+        {set + "touches 3", "'touches' takes FIRST and LAST"},
     };
     for (const Case& c : cases)
     {
@@ -166,3 +180,112 @@ TEST(LevelToolTests, DamagedParameterFilesNeverCrashTheTool)
     }
 }
 } // namespace
+
+// The touch script for a run of levels is in the player's line form; each level's taps land on its tiles' centres
+// as the first scene places them on the given screen, at most five on a tile, each a press then a release on the
+// next frame, frames rising through the script.
+TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
+{
+    const std::string set = "--parameters " + DefaultSet() + " ";
+    board_placement::BoardContent content;
+    std::string error;
+    ASSERT_TRUE(board_placement::ReadBoardContent(ContentFolder(), content, error)) << error;
+    struct Case
+    {
+        std::string screen;
+        double width, height, scale;
+        int first, last;
+    };
+    for (const Case& c : {Case{"", 375, 667, 2, 0, 99}, Case{"--screen 320x480@1 ", 320, 480, 1, 5, 7}})
+    {
+        const Result script = RunTool(set + "--content " + ContentFolder() + " " + c.screen + "touches " + std::to_string(c.first) + " " +
+                                      std::to_string(c.last));
+        ASSERT_EQ(script.status, 0) << script.output;
+        std::vector<HostTouchEvent> events;
+        ASSERT_TRUE(ParseTouchScript(script.output, "touches", events, error)) << error;
+        ASSERT_FALSE(events.empty());
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            EXPECT_EQ(events[i].phase, i % 2 == 0 ? 0 : 3) << i;
+            if (i % 2 == 1)
+            {
+                EXPECT_EQ(events[i].frame, events[i - 1].frame + 1) << i;
+            }
+            else if (i > 0)
+            {
+                EXPECT_GT(events[i].frame, events[i - 1].frame) << i;
+            }
+        }
+        // The levels' tiles, from the tool's own text of the same range.
+        const Result range = RunTool(set + "range " + std::to_string(c.first) + " " + std::to_string(c.last));
+        ASSERT_EQ(range.status, 0) << range.output;
+        std::map<int, std::vector<board_placement::GridTile>> grids;
+        std::istringstream rangeLines(range.output);
+        int reading = -1;
+        for (std::string line; std::getline(rangeLines, line);)
+        {
+            int x = 0, y = 0;
+            if (std::sscanf(line.c_str(), "level %d seed", &x) == 1)
+                reading = x;
+            else if (std::sscanf(line.c_str(), "tile %*d %d %d", &x, &y) == 2)
+                grids[reading].push_back({x, y});
+        }
+        // Level by level: the taps between one "# level" heading and its "solved" line hit that level's tiles.
+        std::istringstream lines(script.output);
+        size_t event = 0;
+        int level = c.first - 1, taps = 0;
+        bool continuing = false;
+        std::vector<std::pair<float, float>> centres;
+        std::map<std::pair<float, float>, int> perTile;
+        for (std::string line; std::getline(lines, line);)
+        {
+            if (line.rfind("# level ", 0) == 0 && line.find("solved") == std::string::npos)
+            {
+                ++level;
+                ASSERT_EQ(std::sscanf(line.c_str(), "# level %*d: %d taps", &taps), 1) << line;
+                EXPECT_EQ(line.rfind("# level " + std::to_string(level) + ":", 0), 0u) << line;
+                const std::vector<board_placement::GridTile>& grid = grids[level];
+                ASSERT_FALSE(grid.empty()) << "level " << level;
+                const int w = int(std::lround(c.width * c.scale)), h = int(std::lround(c.height * c.scale));
+                centres.clear();
+                for (const board_placement::WorldPoint& centre : board_placement::PlaceBoard(content, grid, w, h).centres)
+                {
+                    const board_placement::WorldPoint pixel = board_placement::WorldToPixel(content, centre, w, h);
+                    centres.push_back({float(pixel.x / c.scale), float(pixel.y / c.scale)});
+                }
+                perTile.clear();
+                continue;
+            }
+            if (line.find("solved: continue") != std::string::npos)
+            {
+                EXPECT_EQ(taps, 0) << "level " << level << ": its heading counts other taps";
+                continuing = true;
+                continue;
+            }
+            if (line.rfind("frame ", 0) != 0 || line.find(" began ") == std::string::npos)
+                continue;
+            ASSERT_LT(event, events.size());
+            const HostTouchEvent& press = events[event];
+            event += 2;
+            if (continuing)
+            {
+                EXPECT_NEAR(press.x, c.width / 2, 0.01) << line;
+                EXPECT_NEAR(press.y, c.height / 2, 0.01) << line;
+                continuing = false;
+                continue;
+            }
+            --taps;
+            bool onATile = false;
+            for (const auto& centre : centres)
+                if (std::fabs(press.x - centre.first) < 0.01f && std::fabs(press.y - centre.second) < 0.01f)
+                {
+                    onATile = true;
+                    EXPECT_LE(++perTile[centre], 5) << "level " << level << ": a tile is turned round more than once";
+                }
+            EXPECT_TRUE(onATile) << "level " << level << ": " << line;
+            EXPECT_TRUE(press.x >= 0 && press.y >= 0 && press.x <= c.width && press.y <= c.height) << line;
+        }
+        EXPECT_EQ(level, c.last);
+        EXPECT_EQ(event, events.size());
+    }
+}

@@ -1,0 +1,215 @@
+// Bodies of the graphic raycaster: the graphics of its canvas under the pointer, front-most first, without those
+// facing away or lying behind the camera.
+#include "Managed/VelmoEngine.UI/UISupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+using namespace velmo_ui;
+
+namespace
+{
+using Raycaster = VelmoEngine_UI_GraphicRaycaster;
+
+VelmoEngine_Vector3 Rotate(VelmoEngine_Quaternion q, VelmoEngine_Vector3 v)
+{
+    return VelmoEngine_Quaternion_op_Multiply_Point(q, v, nullptr);
+}
+
+float Dot(VelmoEngine_Vector3 a, VelmoEngine_Vector3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// Whether the screen point, cast through the camera (straight along z without one), meets the rectangle's plane
+// inside the rectangle.
+bool RectangleContainsScreenPoint(VelmoEngine_RectTransform* rect, VelmoEngine_Vector2 point, VelmoEngine_Camera* camera)
+{
+    VelmoEngine_Transform* transform = reinterpret_cast<VelmoEngine_Transform*>(rect);
+    VelmoEngine_Vector3 origin{point.x, point.y, -1000.0f}, direction{0.0f, 0.0f, 1.0f};
+    if (IsAlive(camera))
+    {
+        const VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(camera, VelmoEngine_Vector3{point.x, point.y, 0.0f}, nullptr);
+        origin = ray.m_Origin;
+        direction = ray.m_Direction;
+    }
+    const VelmoEngine_Vector3 normal = Rotate(VelmoEngine_Transform_get_rotation(transform, nullptr), VelmoEngine_Vector3{0.0f, 0.0f, 1.0f});
+    const VelmoEngine_Vector3 at = VelmoEngine_Transform_get_position(transform, nullptr);
+    const float denominator = Dot(normal, direction);
+    if (std::fabs(denominator) < 1e-6f)
+        return false;
+    const float t = Dot(normal, VelmoEngine_Vector3{at.x - origin.x, at.y - origin.y, at.z - origin.z}) / denominator;
+    const VelmoEngine_Vector3 hit{origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
+    const VelmoEngine_Vector3 local = VelmoEngine_Transform_InverseTransformPoint(transform, hit, nullptr);
+    const VelmoEngine_Rect r = VelmoEngine_RectTransform_get_rect(rect, nullptr);
+    return local.x >= r.m_XMin && local.x <= r.m_XMin + r.m_Width && local.y >= r.m_YMin && local.y <= r.m_YMin + r.m_Height;
+}
+} // namespace
+
+void VelmoEngine_UI_GraphicRaycaster_ctor(Raycaster* receiver, const VmMethodRecord*)
+{
+    receiver->m_IgnoreReversedGraphics = true;
+    receiver->m_HitGraphics = NewObjectList(VelmoEngine_UI_GraphicRaycaster_ctor_Uses().System_Collections_Generic_List_1_Object);
+    VelmoEngine_EventSystems_RaycasterBase_ctor(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(receiver), nullptr);
+}
+
+void VelmoEngine_UI_GraphicRaycaster_cctor(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_GraphicRaycaster_cctor_Uses();
+    static_cast<VelmoEngine_UI_GraphicRaycaster_StaticFields*>(uses.GraphicRaycaster->static_data)->s_DepthSorted =
+        NewObjectList(uses.System_Collections_Generic_List_1_Object);
+}
+
+VelmoEngine_Canvas* VelmoEngine_UI_GraphicRaycaster_get_canvas(Raycaster* receiver, const VmMethodRecord*)
+{
+    if (!IsAlive(corvan::vm::CodegenNullCheck(receiver)->m_Canvas))
+        receiver->m_Canvas = reinterpret_cast<VelmoEngine_Canvas*>(VelmoEngine_Component_GetComponentOfType(
+            reinterpret_cast<VelmoEngine_Component*>(receiver), TypeObjectOf(VelmoEngine_UI_GraphicRaycaster_get_canvas_Uses().CanvasType), nullptr));
+    return receiver->m_Canvas;
+}
+
+int32_t VelmoEngine_UI_GraphicRaycaster_get_sortOrderPriority(Raycaster* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
+    if (IsAlive(canvas) && VelmoEngine_Canvas_get_renderMode(canvas, nullptr) == VelmoEngine_RenderMode_ScreenSpaceOverlay)
+        return VelmoEngine_Canvas_get_sortingOrder(canvas, nullptr);
+    return INT32_MIN;
+}
+
+int32_t VelmoEngine_UI_GraphicRaycaster_get_renderOrderPriority(Raycaster* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
+    if (IsAlive(canvas) && VelmoEngine_Canvas_get_renderMode(canvas, nullptr) == VelmoEngine_RenderMode_ScreenSpaceOverlay)
+        return VelmoEngine_Canvas_get_renderOrder(VelmoEngine_Canvas_get_rootCanvas(canvas, nullptr), nullptr);
+    return INT32_MIN;
+}
+
+VelmoEngine_Camera* VelmoEngine_UI_GraphicRaycaster_get_rayCamera(Raycaster* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
+    if (!IsAlive(canvas))
+        return nullptr;
+    const VelmoEngine_RenderMode mode = VelmoEngine_Canvas_get_renderMode(canvas, nullptr);
+    VelmoEngine_Camera* world = VelmoEngine_Canvas_get_worldCamera(canvas, nullptr);
+    if (mode == VelmoEngine_RenderMode_ScreenSpaceOverlay || (mode == VelmoEngine_RenderMode_ScreenSpaceCamera && !IsAlive(world)))
+        return nullptr;
+    return IsAlive(world) ? world : VelmoEngine_Camera_get_main(nullptr);
+}
+
+bool VelmoEngine_UI_GraphicRaycaster_get_ignoreReversedGraphics(Raycaster* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_IgnoreReversedGraphics;
+}
+void VelmoEngine_UI_GraphicRaycaster_set_ignoreReversedGraphics(Raycaster* receiver, bool value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_IgnoreReversedGraphics = value;
+}
+
+// Physics blocking comes with the physics bindings; graphics are tested against the pointer's display first.
+void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_EventSystems_PointerEventData* eventData, HitList* results, const VmMethodRecord*)
+{
+    VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
+    if (!IsAlive(canvas))
+        return;
+    ObjectList* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+    if (CountOf(graphics) == 0)
+        return;
+    VelmoEngine_Camera* camera = VelmoEngine_UI_GraphicRaycaster_get_rayCamera(receiver, nullptr);
+    const VelmoEngine_RenderMode mode = VelmoEngine_Canvas_get_renderMode(canvas, nullptr);
+    const int32_t display = mode != VelmoEngine_RenderMode_ScreenSpaceOverlay && IsAlive(camera) ? VelmoEngine_Camera_get_targetDisplay(camera, nullptr)
+                                                                                                 : VelmoEngine_Canvas_get_targetDisplay(canvas, nullptr);
+    const VelmoEngine_Vector2 pointer = corvan::vm::CodegenNullCheck(eventData)->pointerPosition;
+    if (!std::isfinite(pointer.x) || !std::isfinite(pointer.y))
+        return;
+    VelmoEngine_Vector3 p = VelmoEngine_Display_RelativeMouseAt(VelmoEngine_Vector3{pointer.x, pointer.y, 0.0f}, nullptr);
+    if (p.x != 0.0f || p.y != 0.0f || p.z != 0.0f)
+    {
+        if (static_cast<int32_t>(p.z) != display)
+            return;
+    }
+    else
+        p = VelmoEngine_Vector3{pointer.x, pointer.y, 0.0f};
+    VelmoEngine_Vector2 v;
+    if (!IsAlive(camera))
+    {
+        const float w = float(VelmoEngine_Screen_get_width(nullptr)), h = float(VelmoEngine_Screen_get_height(nullptr));
+        v = VelmoEngine_Vector2{p.x / w, p.y / h};
+    }
+    else
+    {
+        const VelmoEngine_Vector3 vp = VelmoEngine_Camera_ScreenToViewportPoint(camera, p, nullptr);
+        v = VelmoEngine_Vector2{vp.x, vp.y};
+    }
+    if (!(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f))
+        return;
+    const VelmoEngine_Ray ray = IsAlive(camera) ? VelmoEngine_Camera_ScreenPointToRay(camera, p, nullptr) : VelmoEngine_Ray{};
+    const float hitDistance = 3.4028235e38f;
+    ClearList(receiver->m_HitGraphics);
+    VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, camera, VelmoEngine_Vector2{p.x, p.y}, graphics, receiver->m_HitGraphics, nullptr);
+    for (int32_t i = 0; i < CountOf(receiver->m_HitGraphics); ++i)
+    {
+        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(receiver->m_HitGraphics, i);
+        VelmoEngine_Transform* t = TransformOf(graphic);
+        const VelmoEngine_Vector3 facing = Rotate(VelmoEngine_Transform_get_rotation(t, nullptr), VelmoEngine_Vector3{0.0f, 0.0f, 1.0f});
+        if (receiver->m_IgnoreReversedGraphics)
+        {
+            const VelmoEngine_Vector3 view = IsAlive(camera) ? Rotate(VelmoEngine_Transform_get_rotation(TransformOf(camera), nullptr), VelmoEngine_Vector3{0.0f, 0.0f, 1.0f})
+                                                             : VelmoEngine_Vector3{0.0f, 0.0f, 1.0f};
+            if (!(Dot(view, facing) > 0.0f))
+                continue;
+        }
+        float distance = 0.0f;
+        if (IsAlive(camera) && mode != VelmoEngine_RenderMode_ScreenSpaceOverlay)
+        {
+            const VelmoEngine_Vector3 at = VelmoEngine_Transform_get_position(t, nullptr);
+            const VelmoEngine_Vector3 from = VelmoEngine_Transform_get_position(TransformOf(camera), nullptr);
+            distance = Dot(facing, VelmoEngine_Vector3{at.x - from.x, at.y - from.y, at.z - from.z}) / Dot(facing, ray.m_Direction);
+            if (distance < 0.0f)
+                continue;
+        }
+        if (distance >= hitDistance)
+            continue;
+        VelmoEngine_EventSystems_RaycastResult hit{};
+        hit.m_GameObject = GameObjectOf(graphic);
+        hit.raycaster = corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(receiver);
+        hit.distance = distance;
+        hit.screenPoint = VelmoEngine_Vector2{p.x, p.y};
+        hit.insertionIndex = float(CountOf(results));
+        hit.depth = VelmoEngine_UI_Graphic_get_depth(graphic, nullptr);
+        hit.sortingLayer = VelmoEngine_Canvas_get_sortingLayerID(canvas, nullptr);
+        hit.sortingOrder = VelmoEngine_Canvas_get_sortingOrder(canvas, nullptr);
+        AppendHit(results, hit);
+    }
+}
+
+// The highest depth (drawn last, so on top) first.
+void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
+                                                     ObjectList* results, const VmMethodRecord*)
+{
+    ObjectList* sorted =
+        corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicRaycaster_StaticFields>(VelmoEngine_UI_GraphicRaycaster_RaycastGraphics_Uses().GraphicRaycaster)->s_DepthSorted;
+    ClearList(sorted);
+    for (int32_t i = 0; i < CountOf(graphics); ++i)
+    {
+        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
+        if (VelmoEngine_UI_Graphic_get_depth(graphic, nullptr) == -1 || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic) ||
+            VelmoEngine_CanvasRenderer_get_cull(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr), nullptr))
+            continue;
+        if (!RectangleContainsScreenPoint(VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), pointerPosition, eventCamera))
+            continue;
+        if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera))
+            Append(sorted, graphic);
+    }
+    CorvanObject** items = sorted->_items == nullptr ? nullptr : static_cast<CorvanObject**>(ManagedArrayElements(sorted->_items));
+    if (items != nullptr)
+        std::sort(items, items + CountOf(sorted), [](CorvanObject* a, CorvanObject* b) {
+            return VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(a), nullptr) >
+                   VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(b), nullptr);
+        });
+    for (int32_t i = 0; i < CountOf(sorted); ++i)
+        Append(results, ItemOf(sorted, i));
+    ClearList(sorted);
+}

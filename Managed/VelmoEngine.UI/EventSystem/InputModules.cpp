@@ -1,0 +1,515 @@
+// Bodies of the input source (the engine's input, forwarded), the input module base (registration with the event
+// system, reusable records, hover tracking, the move rule) and the pointer module base (one record per pointer, the
+// touch press and release sequence, drags).
+#include "Managed/VelmoEngine.UI/UISupport.h"
+
+#include <cmath>
+
+using namespace velmo_ui;
+
+namespace
+{
+using InputModule = VelmoEngine_EventSystems_InputModuleBase;
+using PointerModule = VelmoEngine_EventSystems_PointerInputModuleBase;
+using Pointer = VelmoEngine_EventSystems_PointerEventData;
+using Source = VelmoEngine_EventSystems_InputSource;
+
+bool Send(VelmoEngine_GameObject* target, Pointer* record, VelmoEngine_EventSystems_HandlerKind kind)
+{
+    return VelmoEngine_EventSystems_EventDispatch_SendToHandlers(target, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kind, nullptr);
+}
+VelmoEngine_GameObject* SendUp(VelmoEngine_GameObject* root, Pointer* record, VelmoEngine_EventSystems_HandlerKind kind)
+{
+    return VelmoEngine_EventSystems_EventDispatch_SendUpHierarchy(root, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kind, nullptr);
+}
+VelmoEngine_GameObject* HandlerTarget(VelmoEngine_GameObject* root, VelmoEngine_EventSystems_HandlerKind kind)
+{
+    return VelmoEngine_EventSystems_EventDispatch_FindHandlerTarget(root, kind, nullptr);
+}
+} // namespace
+
+// The input source: the engine's input queries.
+bool VelmoEngine_EventSystems_InputSource_get_mousePresent(Source*, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_get_mousePresent(nullptr);
+}
+bool VelmoEngine_EventSystems_InputSource_GetMouseButtonDown(Source*, int32_t button, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_GetMouseButtonDown(button, nullptr);
+}
+bool VelmoEngine_EventSystems_InputSource_GetMouseButtonUp(Source*, int32_t button, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_GetMouseButtonUp(button, nullptr);
+}
+bool VelmoEngine_EventSystems_InputSource_GetMouseButton(Source*, int32_t button, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_GetMouseButton(button, nullptr);
+}
+VelmoEngine_Vector2 VelmoEngine_EventSystems_InputSource_get_mousePosition(Source*, const VmMethodRecord*)
+{
+    const VelmoEngine_Vector3 p = VelmoEngine_Input_get_mousePosition(nullptr);
+    return VelmoEngine_Vector2{p.x, p.y};
+}
+VelmoEngine_Vector2 VelmoEngine_EventSystems_InputSource_get_mouseScrollDelta(Source*, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_get_mouseScrollDelta(nullptr);
+}
+bool VelmoEngine_EventSystems_InputSource_get_touchSupported(Source*, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_get_touchSupported(nullptr);
+}
+int32_t VelmoEngine_EventSystems_InputSource_get_touchCount(Source*, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_get_touchCount(nullptr);
+}
+VelmoEngine_Touch VelmoEngine_EventSystems_InputSource_GetTouch(Source*, int32_t index, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_GetTouch(index, nullptr);
+}
+float VelmoEngine_EventSystems_InputSource_GetAxisRaw(Source*, ManagedStringHeader* axisName, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_GetAxisRaw(axisName, nullptr);
+}
+bool VelmoEngine_EventSystems_InputSource_GetButtonDown(Source*, ManagedStringHeader* buttonName, const VmMethodRecord*)
+{
+    return VelmoEngine_Input_GetButtonDown(buttonName, nullptr);
+}
+
+// The input module base.
+void VelmoEngine_EventSystems_InputModuleBase_ctor(InputModule* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_UIBehaviourBase_ctor(corvan::vm::AsBase<VelmoEngine_EventSystems_UIBehaviourBase>(receiver), nullptr);
+    receiver->hitScratch =
+        NewHitList(VelmoEngine_EventSystems_InputModuleBase_ctor_Uses().System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult);
+}
+
+VelmoEngine_EventSystems_AxisEventData* VelmoEngine_EventSystems_InputModuleBase_AcquireAxisEvent(InputModule* receiver, float x, float y, float deadZone,
+                                                                                                   const VmMethodRecord*)
+{
+    if (corvan::vm::CodegenNullCheck(receiver)->cachedAxisEvent == nullptr)
+    {
+        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_AxisEventData>(VelmoEngine_EventSystems_InputModuleBase_AcquireAxisEvent_Uses().AxisEventData);
+        VelmoEngine_EventSystems_AxisEventData_ctor(record, receiver->m_OwnerSystem, nullptr);
+        receiver->cachedAxisEvent = record;
+    }
+    VelmoEngine_EventSystems_UsableEventData_ResetEvent_Virtual(receiver->cachedAxisEvent);
+    VelmoEngine_EventSystems_AxisEventData_set_moveAmount(receiver->cachedAxisEvent, VelmoEngine_Vector2{x, y}, nullptr);
+    VelmoEngine_EventSystems_AxisEventData_set_direction(receiver->cachedAxisEvent, VelmoEngine_EventSystems_InputModuleBase_ClassifyMove_1(x, y, deadZone, nullptr), nullptr);
+    return receiver->cachedAxisEvent;
+}
+
+VelmoEngine_EventSystems_EventDataBase* VelmoEngine_EventSystems_InputModuleBase_AcquireBaseEvent(InputModule* receiver, const VmMethodRecord*)
+{
+    if (corvan::vm::CodegenNullCheck(receiver)->cachedBaseEvent == nullptr)
+    {
+        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_EventDataBase>(VelmoEngine_EventSystems_InputModuleBase_AcquireBaseEvent_Uses().EventDataBase);
+        VelmoEngine_EventSystems_EventDataBase_ctor_1(record, receiver->m_OwnerSystem, nullptr);
+        receiver->cachedBaseEvent = record;
+    }
+    VelmoEngine_EventSystems_UsableEventData_ResetEvent_Virtual(receiver->cachedBaseEvent);
+    return receiver->cachedBaseEvent;
+}
+
+bool VelmoEngine_EventSystems_InputModuleBase_IsPointerOverObject(InputModule*, int32_t, const VmMethodRecord*)
+{
+    return false;
+}
+bool VelmoEngine_EventSystems_InputModuleBase_WantsActivation(InputModule* receiver, const VmMethodRecord*)
+{
+    return IsActiveAndEnabled(receiver);
+}
+void VelmoEngine_EventSystems_InputModuleBase_OnModuleDeactivated(InputModule*, const VmMethodRecord*) {}
+void VelmoEngine_EventSystems_InputModuleBase_OnModuleActivated(InputModule*, const VmMethodRecord*) {}
+void VelmoEngine_EventSystems_InputModuleBase_TickModule(InputModule*, const VmMethodRecord*) {}
+bool VelmoEngine_EventSystems_InputModuleBase_IsSupportedHere(InputModule*, const VmMethodRecord*)
+{
+    return true;
+}
+
+void VelmoEngine_EventSystems_InputModuleBase_OnEnable(InputModule* receiver, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_EventSystems_InputModuleBase_OnEnable_Uses();
+    receiver->m_OwnerSystem = reinterpret_cast<VelmoEngine_EventSystems_EventSystem*>(
+        VelmoEngine_Component_GetComponentOfType(reinterpret_cast<VelmoEngine_Component*>(receiver), TypeObjectOf(uses.EventSystemType), nullptr));
+    VelmoEngine_EventSystems_EventSystem_RefreshModules(corvan::vm::CodegenNullCheck(receiver->m_OwnerSystem), nullptr);
+}
+
+void VelmoEngine_EventSystems_InputModuleBase_OnDisable(InputModule* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_EventSystem_RefreshModules(corvan::vm::CodegenNullCheck(receiver->m_OwnerSystem), nullptr);
+}
+
+// The override when set; otherwise a plain input source of the object (a derived class does not count), added once.
+Source* VelmoEngine_EventSystems_InputModuleBase_get_inputSource(InputModule* receiver, const VmMethodRecord*)
+{
+    if (IsAlive(corvan::vm::CodegenNullCheck(receiver)->inputOverride))
+        return receiver->inputOverride;
+    if (!IsAlive(receiver->defaultInput))
+    {
+        const auto uses = VelmoEngine_EventSystems_InputModuleBase_get_inputSource_Uses();
+        ManagedArrayHeader* found = ComponentsOf(GameObjectOf(receiver), TypeObjectOf(uses.InputSourceType));
+        const int32_t n = found == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(found));
+        for (int32_t i = 0; i < n && receiver->defaultInput == nullptr; ++i)
+        {
+            auto* source = reinterpret_cast<Source*>(static_cast<VelmoEngine_Component**>(ManagedArrayElements(found))[i]);
+            if (IsAlive(source) && reinterpret_cast<CorvanObject*>(source)->klass == uses.InputSource)
+                receiver->defaultInput = source;
+        }
+        if (receiver->defaultInput == nullptr)
+            receiver->defaultInput = reinterpret_cast<Source*>(VelmoEngine_GameObject_AddComponent(GameObjectOf(receiver), TypeObjectOf(uses.InputSourceType), nullptr));
+    }
+    return receiver->defaultInput;
+}
+
+VelmoEngine_EventSystems_EventSystem* VelmoEngine_EventSystems_InputModuleBase_get_ownerSystem(InputModule* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_OwnerSystem;
+}
+
+VelmoEngine_EventSystems_RaycastResult VelmoEngine_EventSystems_InputModuleBase_FirstValidHit(HitList* hits, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_RaycastResult* items = HitsOf(hits);
+    for (int32_t i = 0; i < CountOf(hits); ++i)
+        if (IsAlive(items[i].m_GameObject))
+            return items[i];
+    return VelmoEngine_EventSystems_RaycastResult{};
+}
+
+VelmoEngine_EventSystems_MoveDirection VelmoEngine_EventSystems_InputModuleBase_ClassifyMove_0(float x, float y, const VmMethodRecord*)
+{
+    return VelmoEngine_EventSystems_InputModuleBase_ClassifyMove_1(x, y, 0.6f, nullptr);
+}
+
+// Equal magnitudes count as vertical; exactly at the dead zone is not below it.
+VelmoEngine_EventSystems_MoveDirection VelmoEngine_EventSystems_InputModuleBase_ClassifyMove_1(float x, float y, float deadZone, const VmMethodRecord*)
+{
+    if (x * x + y * y < deadZone * deadZone)
+        return VelmoEngine_EventSystems_MoveDirection_None;
+    if (std::fabs(x) > std::fabs(y))
+        return x > 0.0f ? VelmoEngine_EventSystems_MoveDirection_Right : VelmoEngine_EventSystems_MoveDirection_Left;
+    return y > 0.0f ? VelmoEngine_EventSystems_MoveDirection_Up : VelmoEngine_EventSystems_MoveDirection_Down;
+}
+
+VelmoEngine_GameObject* VelmoEngine_EventSystems_InputModuleBase_CommonAncestor(VelmoEngine_GameObject* a, VelmoEngine_GameObject* b, const VmMethodRecord*)
+{
+    if (!IsAlive(a) || !IsAlive(b))
+        return nullptr;
+    for (VelmoEngine_Transform* ta = VelmoEngine_GameObject_get_transform(a, nullptr); IsAlive(ta); ta = VelmoEngine_Transform_get_parent(ta, nullptr))
+        for (VelmoEngine_Transform* tb = VelmoEngine_GameObject_get_transform(b, nullptr); IsAlive(tb); tb = VelmoEngine_Transform_get_parent(tb, nullptr))
+            if (SameObject(ta, tb))
+                return GameObjectOf(ta);
+    return nullptr;
+}
+
+// Exit and enter events so that the hover target and the hovered list follow the pointer; objects shared by the
+// old and the new chain get neither.
+void VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(InputModule*, Pointer* record, VelmoEngine_GameObject* newTarget, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(record);
+    if (!IsAlive(newTarget) || !IsAlive(record->hoverTarget))
+    {
+        for (int32_t i = 0; i < CountOf(record->hoveredObjects); ++i)
+            Send(ItemOf<VelmoEngine_GameObject>(record->hoveredObjects, i), record, VelmoEngine_EventSystems_HandlerKind_HoverExit);
+        ClearList(record->hoveredObjects);
+        if (!IsAlive(newTarget))
+        {
+            record->hoverTarget = nullptr;
+            return;
+        }
+    }
+    if (SameObject(record->hoverTarget, newTarget) && IsAlive(newTarget))
+        return;
+    VelmoEngine_GameObject* root = VelmoEngine_EventSystems_InputModuleBase_CommonAncestor(record->hoverTarget, newTarget, nullptr);
+    VelmoEngine_Transform* rootTransform = IsAlive(root) ? VelmoEngine_GameObject_get_transform(root, nullptr) : nullptr;
+    if (IsAlive(record->hoverTarget))
+        for (VelmoEngine_Transform* t = VelmoEngine_GameObject_get_transform(record->hoverTarget, nullptr); IsAlive(t); t = VelmoEngine_Transform_get_parent(t, nullptr))
+        {
+            if (rootTransform != nullptr && SameObject(t, rootTransform))
+                break;
+            VelmoEngine_GameObject* object = GameObjectOf(t);
+            Send(object, record, VelmoEngine_EventSystems_HandlerKind_HoverExit);
+            RemoveItem(record->hoveredObjects, object);
+        }
+    record->hoverTarget = newTarget;
+    for (VelmoEngine_Transform* t = VelmoEngine_GameObject_get_transform(newTarget, nullptr); IsAlive(t); t = VelmoEngine_Transform_get_parent(t, nullptr))
+    {
+        if (rootTransform != nullptr && SameObject(t, rootTransform))
+            break;
+        VelmoEngine_GameObject* object = GameObjectOf(t);
+        Send(object, record, VelmoEngine_EventSystems_HandlerKind_HoverEnter);
+        Append(record->hoveredObjects, object);
+    }
+}
+
+// The pointer module base; its table holds one record per pointer key.
+void VelmoEngine_EventSystems_PointerInputModuleBase_ctor(PointerModule* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_InputModuleBase_ctor(corvan::vm::AsBase<InputModule>(receiver), nullptr);
+    receiver->pointerTable = NewObjectList(VelmoEngine_EventSystems_PointerInputModuleBase_ctor_Uses().System_Collections_Generic_List_1_Object);
+}
+
+bool VelmoEngine_EventSystems_PointerInputModuleBase_FindPointer(PointerModule* receiver, int32_t key, Pointer** record, bool create, const VmMethodRecord*)
+{
+    ObjectList* table = corvan::vm::CodegenNullCheck(receiver)->pointerTable;
+    for (int32_t i = 0; i < CountOf(table); ++i)
+    {
+        Pointer* found = ItemOf<Pointer>(table, i);
+        if (found->pointerKey == key)
+        {
+            *record = found;
+            return false;
+        }
+    }
+    *record = nullptr;
+    if (!create)
+        return false;
+    auto* made = corvan::vm::NewObject<Pointer>(VelmoEngine_EventSystems_PointerInputModuleBase_FindPointer_Uses().PointerEventData);
+    VelmoEngine_EventSystems_PointerEventData_ctor_1(made, corvan::vm::AsBase<InputModule>(receiver)->m_OwnerSystem, nullptr);
+    made->pointerKey = key;
+    Append(table, made);
+    *record = made;
+    return true;
+}
+
+void VelmoEngine_EventSystems_PointerInputModuleBase_DropPointer(PointerModule* receiver, Pointer* record, const VmMethodRecord*)
+{
+    ObjectList* table = corvan::vm::CodegenNullCheck(receiver)->pointerTable;
+    for (int32_t i = 0; i < CountOf(table); ++i)
+        if (ItemOf<Pointer>(table, i)->pointerKey == corvan::vm::CodegenNullCheck(record)->pointerKey)
+        {
+            System_Collections_Generic_List_1_Object_RemoveAt(table, i, nullptr);
+            return;
+        }
+}
+
+Pointer* VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(PointerModule* receiver, int32_t key, const VmMethodRecord*)
+{
+    Pointer* record = nullptr;
+    VelmoEngine_EventSystems_PointerInputModuleBase_FindPointer(receiver, key, &record, false, nullptr);
+    return record;
+}
+
+// A touch first seen in any phase counts as pressed in that frame, with zero delta. A position that is not a finite
+// number (a damaged touch script) is taken as the record's last one, so no NaN reaches the raycasters.
+Pointer* VelmoEngine_EventSystems_PointerInputModuleBase_TouchToPointer(PointerModule* receiver, VelmoEngine_Touch touch, bool* pressed, bool* released,
+                                                                         const VmMethodRecord*)
+{
+    Pointer* record = nullptr;
+    const bool created = VelmoEngine_EventSystems_PointerInputModuleBase_FindPointer(receiver, touch.fingerIdentifier, &record, true, nullptr);
+    VelmoEngine_EventSystems_UsableEventData_ResetEvent_Virtual(record);
+    *pressed = created || touch.touchPhase == VelmoEngine_TouchPhase_Began;
+    *released = touch.touchPhase == VelmoEngine_TouchPhase_Canceled || touch.touchPhase == VelmoEngine_TouchPhase_Ended;
+    VelmoEngine_Vector2 at = touch.screenPosition;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        at = record->pointerPosition;
+    if (created)
+        record->pointerPosition = at;
+    record->positionDelta = *pressed ? VelmoEngine_Vector2{0.0f, 0.0f} : VelmoEngine_Vector2{at.x - record->pointerPosition.x, at.y - record->pointerPosition.y};
+    record->pointerPosition = at;
+    record->pointerButton = VelmoEngine_EventSystems_PointerButton_Left;
+    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
+    VelmoEngine_EventSystems_EventSystem_RaycastEverything(corvan::vm::CodegenNullCheck(base->m_OwnerSystem), record, base->hitScratch, nullptr);
+    record->pointerCurrentRaycast = VelmoEngine_EventSystems_InputModuleBase_FirstValidHit(base->hitScratch, nullptr);
+    ClearHits(base->hitScratch);
+    return record;
+}
+
+bool VelmoEngine_EventSystems_PointerInputModuleBase_PastDragThreshold(VelmoEngine_Vector2 pressPosition, VelmoEngine_Vector2 position, float threshold,
+                                                                       bool applyThreshold, const VmMethodRecord*)
+{
+    if (!applyThreshold)
+        return true;
+    const float dx = pressPosition.x - position.x, dy = pressPosition.y - position.y;
+    return dx * dx + dy * dy >= threshold * threshold;
+}
+
+void VelmoEngine_EventSystems_PointerInputModuleBase_HandleHover(PointerModule* receiver, Pointer* record, const VmMethodRecord*)
+{
+    VelmoEngine_GameObject* target = VelmoEngine_Cursor_get_lockState(nullptr) == 1 ? nullptr : corvan::vm::CodegenNullCheck(record)->pointerCurrentRaycast.m_GameObject;
+    VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(corvan::vm::AsBase<InputModule>(receiver), record, target, nullptr);
+}
+
+// A drag begun on another object than the press target ends that press: it gets its pointer-up and no click.
+void VelmoEngine_EventSystems_PointerInputModuleBase_HandleDrag(PointerModule* receiver, Pointer* record, const VmMethodRecord*)
+{
+    if (!VelmoEngine_EventSystems_PointerEventData_HasMoved(record, nullptr) || VelmoEngine_Cursor_get_lockState(nullptr) == 1 || !IsAlive(record->dragTarget))
+        return;
+    VelmoEngine_EventSystems_EventSystem* system = corvan::vm::AsBase<InputModule>(receiver)->m_OwnerSystem;
+    if (!record->isDragging &&
+        VelmoEngine_EventSystems_PointerInputModuleBase_PastDragThreshold(record->pressStartPosition, record->pointerPosition,
+                                                                          float(VelmoEngine_EventSystems_EventSystem_get_dragThresholdPixels(system, nullptr)),
+                                                                          record->applyDragThreshold, nullptr))
+    {
+        Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_DragBegin);
+        record->isDragging = true;
+    }
+    if (record->isDragging)
+    {
+        if (!SameObject(record->m_PressTarget, record->dragTarget))
+        {
+            Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_PointerUp);
+            record->clickCandidate = false;
+            VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, nullptr, nullptr);
+            record->rawPressTarget = nullptr;
+        }
+        Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_Drag);
+    }
+}
+
+bool VelmoEngine_EventSystems_PointerInputModuleBase_IsPointerOverObject(PointerModule* receiver, int32_t pointerKey, const VmMethodRecord*)
+{
+    Pointer* record = VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(receiver, pointerKey, nullptr);
+    return record != nullptr && IsAlive(record->hoverTarget);
+}
+
+void VelmoEngine_EventSystems_PointerInputModuleBase_DropAllPointers(PointerModule* receiver, const VmMethodRecord*)
+{
+    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
+    VelmoEngine_EventSystems_EventDataBase* record = VelmoEngine_EventSystems_InputModuleBase_AcquireBaseEvent_Virtual(base);
+    for (int32_t i = 0; i < CountOf(receiver->pointerTable); ++i)
+        VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(base, ItemOf<Pointer>(receiver->pointerTable, i), nullptr, nullptr);
+    ClearList(receiver->pointerTable);
+    if (base->m_OwnerSystem != nullptr)
+        VelmoEngine_EventSystems_EventSystem_SelectObject_0(base->m_OwnerSystem, nullptr, record, nullptr);
+}
+
+void VelmoEngine_EventSystems_PointerInputModuleBase_DeselectIfElsewhere(PointerModule* receiver, VelmoEngine_GameObject* current,
+                                                                        VelmoEngine_EventSystems_EventDataBase* record, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_EventSystem* system = corvan::vm::AsBase<InputModule>(receiver)->m_OwnerSystem;
+    if (!SameObject(HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Select), VelmoEngine_EventSystems_EventSystem_get_selectedObject(system, nullptr)))
+        VelmoEngine_EventSystems_EventSystem_SelectObject_0(system, nullptr, record, nullptr);
+}
+
+void VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(PointerModule* receiver, Pointer* record, bool pressed, bool released,
+                                                                     const VmMethodRecord*)
+{
+    VelmoEngine_GameObject* current = corvan::vm::CodegenNullCheck(record)->pointerCurrentRaycast.m_GameObject;
+    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
+    if (pressed)
+    {
+        record->clickCandidate = true;
+        record->positionDelta = VelmoEngine_Vector2{0.0f, 0.0f};
+        record->isDragging = false;
+        record->applyDragThreshold = true;
+        record->pressStartPosition = record->pointerPosition;
+        record->pointerPressRaycast = record->pointerCurrentRaycast;
+        VelmoEngine_EventSystems_PointerInputModuleBase_DeselectIfElsewhere(receiver, current, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), nullptr);
+        if (!SameObject(record->hoverTarget, current))
+            VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(base, record, current, nullptr);
+        VelmoEngine_GameObject* press = SendUp(current, record, VelmoEngine_EventSystems_HandlerKind_PointerDown);
+        if (press == nullptr)
+            press = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Click);
+        const float time = VelmoEngine_Time_get_unscaledTime(nullptr);
+        if (SameObject(press, record->previousPressTarget))
+        {
+            record->clickStreak = time - record->lastClickTime < 0.3f ? record->clickStreak + 1 : 1;
+            record->lastClickTime = time;
+        }
+        else
+            record->clickStreak = 1;
+        VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, press, nullptr);
+        record->rawPressTarget = current;
+        record->lastClickTime = time;
+        record->dragTarget = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Drag);
+        if (IsAlive(record->dragTarget))
+            Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_PotentialDrag);
+    }
+    if (released)
+    {
+        Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_PointerUp);
+        VelmoEngine_GameObject* clickTarget = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Click);
+        if (IsAlive(record->m_PressTarget) && SameObject(record->m_PressTarget, clickTarget) && record->clickCandidate)
+            Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_Click);
+        else if (IsAlive(record->dragTarget) && record->isDragging)
+            SendUp(current, record, VelmoEngine_EventSystems_HandlerKind_Drop);
+        record->clickCandidate = false;
+        VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, nullptr, nullptr);
+        record->rawPressTarget = nullptr;
+        if (IsAlive(record->dragTarget) && record->isDragging)
+            Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_DragEnd);
+        record->isDragging = false;
+        record->dragTarget = nullptr;
+        SendUp(record->hoverTarget, record, VelmoEngine_EventSystems_HandlerKind_HoverExit);
+        record->hoverTarget = nullptr;
+    }
+}
+
+// Indirect touches are ignored; a released touch's record is dropped in its last frame.
+bool VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(PointerModule* receiver, const VmMethodRecord*)
+{
+    Source* source = VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr);
+    for (int32_t i = 0; i < VelmoEngine_EventSystems_InputSource_get_touchCount_Virtual(source); ++i)
+    {
+        const VelmoEngine_Touch touch = VelmoEngine_EventSystems_InputSource_GetTouch_Virtual(source, i);
+        if (touch.touchKind == VelmoEngine_TouchType_Indirect)
+            continue;
+        bool pressed = false, released = false;
+        Pointer* record = VelmoEngine_EventSystems_PointerInputModuleBase_TouchToPointer(receiver, touch, &pressed, &released, nullptr);
+        VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(receiver, record, pressed, released, nullptr);
+        if (!released)
+        {
+            VelmoEngine_EventSystems_PointerInputModuleBase_HandleHover_Virtual(receiver, record);
+            VelmoEngine_EventSystems_PointerInputModuleBase_HandleDrag_Virtual(receiver, record);
+        }
+        else
+            VelmoEngine_EventSystems_PointerInputModuleBase_DropPointer(receiver, record, nullptr);
+    }
+    return VelmoEngine_EventSystems_InputSource_get_touchCount_Virtual(source) > 0;
+}
+
+// The standalone module: touches (the mouse path is not built yet) with activation on demand.
+void VelmoEngine_EventSystems_StandaloneInputModule_ctor(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_PointerInputModuleBase_ctor(corvan::vm::AsBase<PointerModule>(receiver), nullptr);
+}
+bool VelmoEngine_EventSystems_StandaloneInputModule_get_forceModuleActive(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_ForceModuleActive;
+}
+void VelmoEngine_EventSystems_StandaloneInputModule_set_forceModuleActive(VelmoEngine_EventSystems_StandaloneInputModule* receiver, bool value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_ForceModuleActive = value;
+}
+void VelmoEngine_EventSystems_StandaloneInputModule_TickModule(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    receiver->previousMousePosition = receiver->currentMousePosition;
+    receiver->currentMousePosition =
+        VelmoEngine_EventSystems_InputSource_get_mousePosition_Virtual(VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr));
+}
+bool VelmoEngine_EventSystems_StandaloneInputModule_IsSupportedHere(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    Source* source = VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr);
+    return receiver->m_ForceModuleActive || VelmoEngine_EventSystems_InputSource_get_mousePresent_Virtual(source) ||
+           VelmoEngine_EventSystems_InputSource_get_touchSupported_Virtual(source);
+}
+bool VelmoEngine_EventSystems_StandaloneInputModule_WantsActivation(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    if (!VelmoEngine_EventSystems_InputModuleBase_WantsActivation(corvan::vm::AsBase<InputModule>(receiver), nullptr))
+        return false;
+    if (receiver->m_ForceModuleActive)
+        return true;
+    Source* source = VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr);
+    const float dx = receiver->currentMousePosition.x - receiver->previousMousePosition.x;
+    const float dy = receiver->currentMousePosition.y - receiver->previousMousePosition.y;
+    return dx * dx + dy * dy > 0.0f || VelmoEngine_EventSystems_InputSource_GetMouseButtonDown_Virtual(source, 0) ||
+           VelmoEngine_EventSystems_InputSource_get_touchCount_Virtual(source) > 0;
+}
+void VelmoEngine_EventSystems_StandaloneInputModule_OnModuleActivated(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
+    receiver->currentMousePosition = VelmoEngine_EventSystems_InputSource_get_mousePosition_Virtual(VelmoEngine_EventSystems_InputModuleBase_get_inputSource(base, nullptr));
+    receiver->previousMousePosition = receiver->currentMousePosition;
+    VelmoEngine_GameObject* selection = VelmoEngine_EventSystems_EventSystem_get_selectedObject(base->m_OwnerSystem, nullptr);
+    if (!IsAlive(selection))
+        selection = VelmoEngine_EventSystems_EventSystem_get_initialSelection(base->m_OwnerSystem, nullptr);
+    VelmoEngine_EventSystems_EventSystem_SelectObject_0(base->m_OwnerSystem, selection, VelmoEngine_EventSystems_InputModuleBase_AcquireBaseEvent_Virtual(base), nullptr);
+}
+void VelmoEngine_EventSystems_StandaloneInputModule_OnModuleDeactivated(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_PointerInputModuleBase_DropAllPointers(corvan::vm::AsBase<PointerModule>(receiver), nullptr);
+}
+void VelmoEngine_EventSystems_StandaloneInputModule_ProcessInput(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(corvan::vm::AsBase<PointerModule>(receiver), nullptr);
+}

@@ -1,0 +1,112 @@
+// What the UI package's bodies share: engine-object liveness and equality, the lists they keep (the core library's
+// List<object> and the package's list of hits), logging, and the literal texts the package writes, all in one table.
+#pragma once
+
+#include "VelmoEngine.gen.h"
+#include "VelmoEngine.UI.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velmo_ui
+{
+// Every literal text the package writes (logged errors, obsolete-member messages, names).
+namespace literals
+{
+inline constexpr const char* kNestedSelection = "Attempting to select %s while already selecting an object.";
+inline constexpr const char* kLastSelectedObsolete = "lastSelectedGameObject is no longer supported";
+inline constexpr const char* kRaycastResultMarshal =
+    "Cannot marshal field 'm_GameObject' of type 'RaycastResult': Reference type field marshaling is not supported.";
+inline constexpr const char* kHandlerTypeMismatch = "Type %s expected %s received.";
+inline constexpr const char* kRecordTypeMismatch = "Invalid type: %s passed to event expecting %s";
+inline constexpr const char* kRebuildDuringGraphicPass =
+    "Trying to add %s for graphic rebuild while we are already inside a graphic rebuild loop. This is not supported.";
+inline constexpr const char* kTooManyVertices = "Mesh can not have more than 65000 vertices";
+inline constexpr const char* kWorkMeshName = "Shared UI Mesh";
+inline constexpr const char* kTriggersObsolete = "Please use triggers instead (VelmoUpgradable) -> triggers";
+} // namespace literals
+
+inline System_Type* TypeObjectOf(const TypeDescriptor* type)
+{
+    return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(type));
+}
+
+template <typename T>
+inline bool IsAlive(T* engineObject)
+{
+    return VelmoEngine_Object_op_Implicit(reinterpret_cast<VelmoEngine_Object*>(engineObject), nullptr);
+}
+
+// The engine's equality: a destroyed object equals none.
+template <typename A, typename B>
+inline bool SameObject(A* a, B* b)
+{
+    return VelmoEngine_Object_op_Equality(reinterpret_cast<VelmoEngine_Object*>(a), reinterpret_cast<VelmoEngine_Object*>(b), nullptr);
+}
+
+template <typename T>
+inline VelmoEngine_GameObject* GameObjectOf(T* component)
+{
+    return VelmoEngine_Component_get_gameObject(reinterpret_cast<VelmoEngine_Component*>(corvan::vm::CodegenNullCheck(component)), nullptr);
+}
+
+template <typename T>
+inline VelmoEngine_Transform* TransformOf(T* component)
+{
+    return VelmoEngine_Component_get_transform(reinterpret_cast<VelmoEngine_Component*>(corvan::vm::CodegenNullCheck(component)), nullptr);
+}
+
+template <typename T>
+inline bool IsActiveAndEnabled(T* behaviour)
+{
+    return VelmoEngine_Behaviour_get_isActiveAndEnabled(reinterpret_cast<VelmoEngine_Behaviour*>(corvan::vm::CodegenNullCheck(behaviour)), nullptr);
+}
+
+std::string NameOf(VelmoEngine_Object* object);
+void LogError(const std::string& text);
+std::string Format(const char* pattern, const std::string& first, const std::string& second = std::string());
+
+// The core library's List<object> as the package keeps its lists of engine objects and records.
+using ObjectList = System_Collections_Generic_List_1_Object;
+ObjectList* NewObjectList(VmClassRecord* listClass);
+inline int32_t CountOf(ObjectList* list)
+{
+    return corvan::vm::CodegenNullCheck(list)->_size;
+}
+template <typename T = CorvanObject>
+inline T* ItemOf(ObjectList* list, int32_t index)
+{
+    return reinterpret_cast<T*>(System_Collections_Generic_List_1_Object_get_Item(list, index, nullptr));
+}
+inline void Append(ObjectList* list, void* item)
+{
+    System_Collections_Generic_List_1_Object_Add(list, static_cast<CorvanObject*>(item), nullptr);
+}
+bool Contains(ObjectList* list, void* item);
+bool RemoveItem(ObjectList* list, void* item);
+inline void ClearList(ObjectList* list)
+{
+    System_Collections_Generic_List_1_Object_Clear(list, nullptr);
+}
+
+// The package's list of hits.
+using HitList = System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult;
+HitList* NewHitList(VmClassRecord* listClass);
+inline int32_t CountOf(HitList* list)
+{
+    return corvan::vm::CodegenNullCheck(list)->_size;
+}
+VelmoEngine_EventSystems_RaycastResult* HitsOf(HitList* list);
+void AppendHit(HitList* list, const VelmoEngine_EventSystems_RaycastResult& hit);
+void ClearHits(HitList* list);
+
+// The components of a game object, in the engine's order (an array of VelmoEngine.Component).
+ManagedArrayHeader* ComponentsOf(VelmoEngine_GameObject* gameObject, System_Type* componentType);
+} // namespace velmo_ui
