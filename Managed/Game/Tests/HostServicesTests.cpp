@@ -132,6 +132,7 @@ protected:
         signedIn = Probe(services->onSignedIn);
         signInFailed = Probe(services->onSignInFailed);
         reported = Probe(services->onScoreReported);
+        GameTests_ConsoleText_Install(nullptr);
         game_fixtures::TakeConsoleText();
     }
     void TearDown() override
