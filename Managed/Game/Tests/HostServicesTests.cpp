@@ -1,0 +1,239 @@
+// The game's remote settings over the remote-configuration client and a loopback server in this process (defaults
+// from the bundle's document, typed reads with the caller's default for an unknown key, a fetch done on a later
+// frame, the activation that swaps the fetched values in and announces it once), and the game services over the
+// game service's layer (sign-in answered a frame later, the board shown after a pending sign-in, scores kept while
+// signed out).
+#include "Managed/Game/Tests/CallbackTestSupport.h"
+
+#include "Managed/Game/Shell/Services/HostServiceCalls.h"
+#include "Platform/RemoteConfig/Tests/LoopbackServer.h"
+#include "Managed/GameTests/FixtureLog.h"
+
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace game_tests
+{
+namespace
+{
+using remote_config_tests::Http;
+using remote_config_tests::LoopbackServer;
+
+ManagedStringHeader* Key(const char* text) { return corvan::vm::NewStringFromUtf8(text); }
+std::string Utf8Of(ManagedStringHeader* text) { return text == nullptr ? "<null>" : corvan::vm::StringToUtf8(text); }
+
+class RemoteSettingsTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        game::shell::host_calls::RegisterRemoteConfigCalls();
+        char pattern[] = "/tmp/velmo-remote-settings-XXXXXX";
+        folder = mkdtemp(pattern);
+        defaults = folder + "/RemoteConfigDefaults.json";
+        std::ofstream(defaults) << R"({"hint_delay": 3, "title": "Hex", "ads": true, "speed": 0.25, "big": 4294967297})";
+        Statics()->activated = nullptr;
+    }
+    void TearDown() override
+    {
+        Statics()->activated = nullptr;
+        remote_config::Configure({});
+        std::system(("rm -rf " + folder).c_str());
+    }
+    static Game_RemoteConfigService_StaticFields* Statics()
+    {
+        return corvan::vm::StaticFieldsOf<Game_RemoteConfigService_StaticFields>(GameClass("RemoteConfigService"));
+    }
+    std::string folder;
+    std::string defaults;
+};
+
+TEST_F(RemoteSettingsTest, ReadsGiveTheClientsValueOrTheCallersDefault)
+{
+    ASSERT_TRUE(remote_config::Configure({defaults, ""}));
+    EXPECT_EQ(Game_RemoteConfigService_GetInt(Key("hint_delay"), 9, nullptr), 3);
+    EXPECT_EQ(Game_RemoteConfigService_GetInt(Key("unknown"), 42, nullptr), 42) << "an unknown key keeps the caller's default";
+    EXPECT_EQ(Game_RemoteConfigService_GetLong(Key("big"), 0, nullptr), 4294967297);
+    EXPECT_EQ(Game_RemoteConfigService_GetInt(Key("big"), 0, nullptr), 1) << "narrowed to the low 32 bits";
+    EXPECT_EQ(Utf8Of(Game_RemoteConfigService_GetString(Key("title"), Key("none"), nullptr)), "Hex");
+    EXPECT_EQ(Utf8Of(Game_RemoteConfigService_GetString(Key("unknown"), Key("none"), nullptr)), "none");
+    EXPECT_TRUE(Game_RemoteConfigService_GetBool(Key("ads"), false, nullptr));
+    EXPECT_TRUE(Game_RemoteConfigService_GetBool(Key("unknown"), true, nullptr));
+    EXPECT_FLOAT_EQ(Game_RemoteConfigService_GetFloat(Key("speed"), 1.0f, nullptr), 0.25f);
+    EXPECT_DOUBLE_EQ(Game_RemoteConfigService_GetDouble(Key("unknown"), -1.5, nullptr), -1.5);
+    EXPECT_EQ(Game_RemoteConfigService_GetInt(nullptr, 7, nullptr), 7) << "no key: the default, no error";
+}
+
+TEST_F(RemoteSettingsTest, AFetchIsDoneOnALaterFrameAndItsValuesCountOnceActivated)
+{
+    LoopbackServer server(Http(R"({"hint_delay": 8, "title": "Remote"})"));
+    ASSERT_TRUE(remote_config::Configure({defaults, server.Address()}));
+    auto* probe = Make<GameTests_Flow_CallProbe>(FixtureClassIn("GameTests.Flow", "CallProbe"));
+    Statics()->activated = Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall");
+
+    Game_RemoteFetchTask* task = Game_RemoteConfigService_Fetch(nullptr);
+    remote_config::WaitForFetches();
+    EXPECT_FALSE(Game_RemoteFetchTask_get_IsCompleted(task, nullptr)) << "the answer is taken at the next frame";
+    remote_config::Update();
+    EXPECT_TRUE(Game_RemoteFetchTask_get_IsCompleted(task, nullptr));
+    EXPECT_TRUE(Game_RemoteFetchTask_get_IsSucceeded(task, nullptr));
+    EXPECT_TRUE(Game_RemoteFetchTask_get_IsSucceeded(task, nullptr)) << "the task keeps its answer";
+    EXPECT_EQ(Game_RemoteConfigService_GetInt(Key("hint_delay"), 0, nullptr), 3) << "fetched values wait for the activation";
+    EXPECT_EQ(probe->calls, 0);
+
+    EXPECT_TRUE(Game_RemoteConfigService_Activate(nullptr));
+    EXPECT_EQ(probe->calls, 1);
+    EXPECT_EQ(Game_RemoteConfigService_GetInt(Key("hint_delay"), 0, nullptr), 8);
+    EXPECT_EQ(Game_RemoteConfigService_SourceOf(Key("hint_delay"), nullptr), 2);
+    EXPECT_EQ(Game_RemoteConfigService_SourceOf(Key("speed"), nullptr), 1);
+    EXPECT_EQ(Game_RemoteConfigService_SourceOf(Key("unknown"), nullptr), 0);
+    EXPECT_EQ(Utf8Of(Game_RemoteConfigService_GetString(Key("title"), nullptr, nullptr)), "Remote");
+
+    EXPECT_FALSE(Game_RemoteConfigService_Activate(nullptr)) << "nothing new to activate";
+    EXPECT_EQ(probe->calls, 1) << "announced only when an activation succeeded";
+}
+
+TEST_F(RemoteSettingsTest, AFailedFetchKeepsTheValues)
+{
+    for (const std::string& answer : {Http(R"({"hint_delay": [1]})"), Http(R"({"hint_delay": 5})", "500 Internal Server Error"), std::string("junk")})
+    {
+        LoopbackServer server(answer);
+        ASSERT_TRUE(remote_config::Configure({defaults, server.Address()}));
+        Game_RemoteFetchTask* task = Game_RemoteConfigService_Fetch(nullptr);
+        remote_config::WaitForFetches();
+        remote_config::Update();
+        EXPECT_TRUE(Game_RemoteFetchTask_get_IsCompleted(task, nullptr));
+        EXPECT_FALSE(Game_RemoteFetchTask_get_IsSucceeded(task, nullptr)) << answer;
+        EXPECT_FALSE(Game_RemoteConfigService_Activate(nullptr));
+        EXPECT_EQ(Game_RemoteConfigService_GetInt(Key("hint_delay"), 0, nullptr), 3) << answer;
+    }
+    ASSERT_TRUE(remote_config::Configure({defaults, ""}));
+    Game_RemoteFetchTask* task = Game_RemoteConfigService_Fetch(nullptr);
+    remote_config::Update();
+    EXPECT_TRUE(Game_RemoteFetchTask_get_IsCompleted(task, nullptr)) << "no address: failed on the next frame";
+    EXPECT_FALSE(Game_RemoteFetchTask_get_IsSucceeded(task, nullptr));
+}
+
+class GameServicesTest : public GameTest
+{
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        game::shell::host_calls::RegisterGameKitCalls();
+        char pattern[] = "/tmp/velmo-game-services-XXXXXX";
+        folder = mkdtemp(pattern);
+        game_kit::Configure({true, folder + "/Library"});
+        services = Make<Game_GameServices>(GameClass("GameServices"));
+        signedIn = Probe(services->onSignedIn);
+        signInFailed = Probe(services->onSignInFailed);
+        reported = Probe(services->onScoreReported);
+        GameTests_ConsoleText_Install(nullptr);
+        game_fixtures::TakeConsoleText();
+    }
+    void TearDown() override
+    {
+        game_kit::Configure({});
+        std::system(("rm -rf " + folder).c_str());
+    }
+    static GameTests_Flow_CallProbe* Probe(System_Action*& callback)
+    {
+        auto* probe = Make<GameTests_Flow_CallProbe>(FixtureClassIn("GameTests.Flow", "CallProbe"));
+        callback = Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall");
+        return probe;
+    }
+    std::vector<std::string> Scores() const
+    {
+        std::ifstream in(folder + "/Library/GameKit/scores.jsonl");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+    std::string folder;
+    Game_GameServices* services = nullptr;
+    GameTests_Flow_CallProbe* signedIn = nullptr;
+    GameTests_Flow_CallProbe* signInFailed = nullptr;
+    GameTests_Flow_CallProbe* reported = nullptr;
+};
+
+TEST_F(GameServicesTest, ShowingTheBoardSignedOutSignsInThenShowsItOnce)
+{
+    Game_GameServices_ShowBoard(services, nullptr);
+    EXPECT_TRUE(services->showBoardAfterSignIn);
+    EXPECT_FALSE(Game_GameServices_IsSignedIn(services, nullptr)) << "the answer comes on a later frame";
+    EXPECT_EQ(game_kit::LeaderboardsShown(), 0);
+    game_kit::DeliverAnswers();
+    EXPECT_TRUE(Game_GameServices_IsSignedIn(services, nullptr));
+    EXPECT_EQ(signedIn->calls, 1);
+    EXPECT_EQ(game_kit::LeaderboardsShown(), 1);
+    EXPECT_FALSE(services->showBoardAfterSignIn);
+    const std::string console = game_fixtures::TakeConsoleText();
+    EXPECT_LT(console.find("sign-in answered true"), console.find("show the leaderboard (signed in: yes)")) << console;
+
+    Game_GameServices_OnSignInAnswer(services, true, nullptr);
+    EXPECT_EQ(signedIn->calls, 2);
+    EXPECT_EQ(game_kit::LeaderboardsShown(), 1) << "a later sign-in does not show the board again";
+    Game_GameServices_ShowBoard(services, nullptr);
+    EXPECT_EQ(game_kit::LeaderboardsShown(), 2) << "signed in: shown at once";
+}
+
+TEST_F(GameServicesTest, AFailedSignInForgetsThePendingBoard)
+{
+    game_kit::Configure({false, folder + "/Library"});
+    Game_GameServices_ShowBoard(services, nullptr);
+    game_kit::DeliverAnswers();
+    EXPECT_EQ(signInFailed->calls, 1);
+    EXPECT_EQ(signedIn->calls, 0);
+    EXPECT_FALSE(services->showBoardAfterSignIn);
+    game_kit::Configure({true, folder + "/Library"});
+    Game_GameServices_SignIn(services, nullptr);
+    game_kit::DeliverAnswers();
+    EXPECT_EQ(signedIn->calls, 1);
+    EXPECT_EQ(game_kit::LeaderboardsShown(), 0) << "the failed sign-in's board was forgotten";
+}
+
+TEST_F(GameServicesTest, AScoreReportedSignedOutWaitsAndTheBestIsReportedAfterSignIn)
+{
+    ManagedStringHeader* board = Key("levels_completed");
+    for (const int64_t score : {5, 9, 7})
+        Game_GameServices_ReportScore(services, score, board, nullptr);
+    EXPECT_EQ(services->reportedScores, 3);
+    EXPECT_EQ(services->lastScore, 7);
+    EXPECT_TRUE(services->hasPendingScore);
+    EXPECT_EQ(services->pendingScore, 9);
+    game_kit::DeliverAnswers();
+    EXPECT_TRUE(Scores().empty()) << "nothing sent while signed out";
+    EXPECT_EQ(reported->calls, 0);
+
+    Game_GameServices_SignIn(services, nullptr);
+    game_kit::DeliverAnswers();
+    EXPECT_FALSE(services->hasPendingScore);
+    EXPECT_EQ(Scores(), std::vector<std::string>{"{\"leaderboard\": \"levels_completed\", \"score\": 9}"});
+    EXPECT_EQ(reported->calls, 0) << "the report's answer comes a frame later";
+    game_kit::DeliverAnswers();
+    EXPECT_EQ(reported->calls, 1);
+
+    Game_GameServices_ReportScore(services, 12, board, nullptr);
+    game_kit::DeliverAnswers();
+    EXPECT_EQ(Scores().size(), 2u);
+    EXPECT_EQ(Scores().back(), "{\"leaderboard\": \"levels_completed\", \"score\": 12}");
+    EXPECT_EQ(reported->calls, 2);
+}
+
+TEST_F(GameServicesTest, AReportThatCannotBeWrittenIsAnsweredAsFailed)
+{
+    game_kit::Configure({true, ""});
+    Game_GameServices_SignIn(services, nullptr);
+    game_kit::DeliverAnswers();
+    Game_GameServices_ReportScore(services, 4, Key("levels_completed"), nullptr);
+    game_kit::DeliverAnswers();
+    EXPECT_EQ(reported->calls, 0);
+    EXPECT_NE(game_fixtures::TakeConsoleText().find("score report answered false"), std::string::npos);
+}
+} // namespace
+} // namespace game_tests

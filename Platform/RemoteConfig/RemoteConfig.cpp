@@ -1,0 +1,333 @@
+#include "Platform/RemoteConfig/RemoteConfig.h"
+
+#include "Runtime/Foundation/Logging/LogAssert.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <arpa/inet.h>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace remote_config
+{
+namespace
+{
+constexpr size_t kMaxResponseBytes = 1 << 20;
+constexpr int kTimeoutSeconds = 5;
+
+void LogError(const std::string& text) { VELMO_LOG_ERROR(text.c_str()); }
+
+struct Pending
+{
+    std::shared_ptr<FetchTask> task;
+    bool answered = false;
+    bool succeeded = false;
+    std::map<std::string, std::string> values;
+};
+
+// The loopback address and the request path of "http://<127.0.0.1|localhost>:<port>/<path>"; false for any other.
+bool ParseAddress(const std::string& address, uint16_t& port, std::string& path)
+{
+    const std::string scheme = "http://";
+    if (address.rfind(scheme, 0) != 0)
+        return false;
+    const size_t hostEnd = address.find(':', scheme.size());
+    if (hostEnd == std::string::npos)
+        return false;
+    const std::string host = address.substr(scheme.size(), hostEnd - scheme.size());
+    if (host != "127.0.0.1" && host != "localhost")
+        return false;
+    const size_t portEnd = address.find('/', hostEnd + 1);
+    const std::string portText = address.substr(hostEnd + 1, portEnd == std::string::npos ? std::string::npos : portEnd - hostEnd - 1);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(portText.data(), portText.data() + portText.size(), value);
+    if (error != std::errc() || end != portText.data() + portText.size() || value == 0 || value > 65535)
+        return false;
+    port = static_cast<uint16_t>(value);
+    path = portEnd == std::string::npos ? "/" : address.substr(portEnd);
+    for (const char c : path)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7F)
+            return false;
+    return true;
+}
+
+// The body of a 200 answer to a GET; false with `error` otherwise.
+bool HttpGet(uint16_t port, const std::string& path, std::string& body, std::string& error)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+    {
+        error = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    timeval timeout{kTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    sockaddr_in peer{};
+    peer.sin_family = AF_INET;
+    peer.sin_port = htons(port);
+    peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string response;
+    bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
+    if (!ok)
+        error = std::string("connect: ") + std::strerror(errno);
+    if (ok)
+    {
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        ok = ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size());
+        if (!ok)
+            error = "the request could not be sent";
+    }
+    char buffer[4096];
+    while (ok)
+    {
+        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+        if (got == 0)
+            break;
+        if (got < 0 || response.size() + static_cast<size_t>(got) > kMaxResponseBytes)
+        {
+            error = got < 0 ? std::string("receive: ") + std::strerror(errno) : "the answer is too large";
+            ok = false;
+            break;
+        }
+        response.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    if (!ok)
+        return false;
+    const size_t headerEnd = response.find("\r\n\r\n");
+    if (response.rfind("HTTP/1.", 0) != 0 || headerEnd == std::string::npos || response.size() < 12)
+    {
+        error = "the answer is not HTTP";
+        return false;
+    }
+    if (response.compare(9, 3, "200") != 0)
+    {
+        error = "the server answered " + response.substr(9, 3);
+        return false;
+    }
+    body = response.substr(headerEnd + 4);
+    return true;
+}
+} // namespace
+
+struct Client
+{
+    std::mutex lock;
+    RemoteConfigSettings settings;
+    std::map<std::string, std::string> defaults;
+    std::map<std::string, std::string> active;
+    std::map<std::string, std::string> fetched;
+    bool haveFetched = false;
+    std::vector<std::shared_ptr<Pending>> pending;
+    std::vector<std::thread> workers;
+
+    // A fetch still under way at exit is waited for: a thread left running would end the process.
+    ~Client()
+    {
+        for (std::thread& worker : workers)
+            if (worker.joinable())
+                worker.join();
+    }
+
+    static void Finish(const std::shared_ptr<Pending>& fetch)
+    {
+        fetch->task->m_Done = true;
+        fetch->task->m_Succeeded = fetch->succeeded;
+    }
+};
+
+namespace
+{
+Client& TheClient()
+{
+    static Client client;
+    return client;
+}
+} // namespace
+
+bool ConfigValue::AsBool() const { return text == "true" || text == "1"; }
+
+int64_t ConfigValue::AsLong() const
+{
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+double ConfigValue::AsDouble() const
+{
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0.0;
+}
+
+bool ParseValues(const std::string& json, std::map<std::string, std::string>& values, std::string& error)
+{
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str(), json.size());
+    if (document.HasParseError())
+    {
+        error = std::string("not JSON: ") + rapidjson::GetParseError_En(document.GetParseError()) + " at byte " + std::to_string(document.GetErrorOffset());
+        return false;
+    }
+    if (!document.IsObject())
+    {
+        error = "not a JSON object";
+        return false;
+    }
+    std::map<std::string, std::string> read;
+    for (const auto& member : document.GetObject())
+    {
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        const rapidjson::Value& value = member.value;
+        if (value.IsString())
+            read[key] = std::string(value.GetString(), value.GetStringLength());
+        else if (value.IsBool())
+            read[key] = value.GetBool() ? "true" : "false";
+        else if (value.IsInt64())
+            read[key] = std::to_string(value.GetInt64());
+        else if (value.IsNumber())
+        {
+            std::ostringstream text;
+            text.precision(17);
+            text << value.GetDouble();
+            read[key] = text.str();
+        }
+        else
+        {
+            error = "the value of \"" + key + "\" is not a string, a number or a boolean";
+            return false;
+        }
+    }
+    values.swap(read);
+    return true;
+}
+
+bool Configure(const RemoteConfigSettings& settings)
+{
+    WaitForFetches();
+    Client& client = TheClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    client.settings = settings;
+    client.defaults.clear();
+    client.active.clear();
+    client.fetched.clear();
+    client.haveFetched = false;
+    client.pending.clear();
+    if (settings.defaultsPath.empty())
+        return true;
+    std::ifstream in(settings.defaultsPath, std::ios::binary);
+    if (!in)
+    {
+        LogError("Remote config: cannot read the defaults " + settings.defaultsPath);
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!ParseValues(text.str(), client.defaults, error))
+    {
+        LogError("Remote config: the defaults " + settings.defaultsPath + " are refused, " + error);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<const FetchTask> Fetch()
+{
+    Client& client = TheClient();
+    auto fetch = std::make_shared<Pending>();
+    fetch->task = std::make_shared<FetchTask>();
+    std::lock_guard<std::mutex> guard(client.lock);
+    client.pending.push_back(fetch);
+    uint16_t port = 0;
+    std::string path;
+    if (!ParseAddress(client.settings.address, port, path))
+    {
+        LogError(client.settings.address.empty() ? "Remote config: no address to fetch from"
+                                                 : "Remote config: refused to fetch from " + client.settings.address + " (only loopback HTTP addresses)");
+        fetch->answered = true;
+        return fetch->task;
+    }
+    client.workers.emplace_back([fetch, port, path] {
+        std::string body;
+        std::string error;
+        std::map<std::string, std::string> values;
+        const bool ok = HttpGet(port, path, body, error) && ParseValues(body, values, error);
+        if (!ok)
+            LogError("Remote config: the fetch failed, values kept: " + error);
+        std::lock_guard<std::mutex> done(TheClient().lock);
+        fetch->values.swap(values);
+        fetch->succeeded = ok;
+        fetch->answered = true;
+    });
+    return fetch->task;
+}
+
+void Update()
+{
+    Client& client = TheClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    std::vector<std::shared_ptr<Pending>> waiting;
+    for (const auto& fetch : client.pending)
+    {
+        if (!fetch->answered)
+        {
+            waiting.push_back(fetch);
+            continue;
+        }
+        if (fetch->succeeded)
+        {
+            client.fetched = fetch->values;
+            client.haveFetched = true;
+        }
+        Client::Finish(fetch);
+    }
+    client.pending.swap(waiting);
+}
+
+bool Activate()
+{
+    Client& client = TheClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    if (!client.haveFetched)
+        return false;
+    client.active.swap(client.fetched);
+    client.fetched.clear();
+    client.haveFetched = false;
+    return true;
+}
+
+ConfigValue GetValue(const std::string& key)
+{
+    Client& client = TheClient();
+    std::lock_guard<std::mutex> guard(client.lock);
+    if (const auto found = client.active.find(key); found != client.active.end())
+        return {found->second, ValueSource::kRemote};
+    if (const auto found = client.defaults.find(key); found != client.defaults.end())
+        return {found->second, ValueSource::kDefault};
+    return {};
+}
+
+void WaitForFetches()
+{
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> guard(TheClient().lock);
+        workers.swap(TheClient().workers);
+    }
+    for (std::thread& worker : workers)
+        worker.join();
+}
+} // namespace remote_config
