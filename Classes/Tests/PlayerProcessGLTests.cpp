@@ -1139,6 +1139,9 @@ TEST(PlayerProcess, ASlicedImageOnAScaledCanvasKeepsItsCornersRound)
     // Outside the curve at each corner, and beside the panel.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {59, 5}, {5, 31}, {59, 31}, {62, 18}, {20, 34}, {2, 18}})
         EXPECT_TRUE(near(at(x, y), 0.1f, 0.1f, 0.15f)) << text(x, y);
+    std::filesystem::remove_all(folder);
+}
+
 // The tests' scene's probe button: a tap on it clicks it once through the event system, a tap beside it does not;
 // while it is held it shows the pressed tint (200/255 of its white), and after release the normal look comes back.
 TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)
