@@ -103,7 +103,7 @@ TEST(GamePlay, TheScriptsTapsTurnTilesUntilTheLevelIsWonAndTheLastTileShowsItsSo
 {
     const std::vector<LevelTile> tiles = ReadLevel(LevelTool("level " + std::to_string(kLevel)));
     ASSERT_FALSE(tiles.empty());
-    const std::string script = LevelTool("touches " + std::to_string(kLevel) + " " + std::to_string(kLevel));
+    const std::string script = LevelTool("--content '" + ContentPath("") + "' touches " + std::to_string(kLevel) + " " + std::to_string(kLevel));
     const std::vector<Press> presses = LevelPresses(script);
     ASSERT_FALSE(presses.empty()) << script;
 
