@@ -93,8 +93,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 13 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe), 35 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 15 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images), "
+                           "39 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -425,6 +426,10 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     for (int y = 256 - 160; y < 256 - 118; ++y)
         for (int x = 38; x < 124; ++x)
             reference.checked[size_t((255 - y) * 256 + x)] = false;
+    // So is the UI text's box (its own test, too): from (196, 170) to below its "g".
+    for (int y = 256 - 216; y < 256 - 168; ++y)
+        for (int x = 194; x < 254; ++x)
+            reference.checked[size_t((255 - y) * 256 + x)] = false;
 
     uint32_t w = 0, h = 0;
     dynamic_array<uint8_t> pixels(kMemTempAlloc);
@@ -733,12 +738,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 33 game objects (five of them the HUD canvas's) and two for each view (its root and the
-    // child); only the roots carry the suffix; the prefab's own script never wakes, each view's once.
+    // The first scene's 39 game objects (five of them the HUD canvas's, two the UI probe's, two the UI text's, two the
+    // UI images') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "41 game objects in the scene, 3 tile-view Awake calls"),
+                            "45 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
