@@ -1,6 +1,6 @@
 // Layout over real rect transforms: horizontal and vertical groups sizing and placing their children from the sizes
 // the children's sources vote, and the rebuild that finds the topmost group of a marked rectangle.
-#include "Managed/VelmoEngine.UI/Tests/UiTestSupport.h"
+#include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

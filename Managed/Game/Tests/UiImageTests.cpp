@@ -1,6 +1,6 @@
 // The image graphic's meshes and settings, and the canvas scaler, over real game objects: rect transforms, sprites
 // cut from textures made in code, and the meshes read back from the vertex builder the graphic fills.
-#include "Managed/VelmoEngine.UI/Tests/UiTestSupport.h"
+#include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
