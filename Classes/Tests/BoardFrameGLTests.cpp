@@ -39,15 +39,6 @@ ObjectText ReadSource(const std::string& path)
     return parsed;
 }
 
-const TextValue* Field(const TextBlock* block, const char* name)
-{
-    if (block != nullptr)
-        for (const TextField& field : block->fields)
-            if (field.name == name)
-                return &field.value;
-    return nullptr;
-}
-
 const TextValue* RecordField(const TextValue& record, const char* name)
 {
     for (const auto& [key, value] : record.fields)
@@ -101,7 +92,7 @@ TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnections
     board_placement::BoardContent content;
     std::string error;
     ASSERT_TRUE(board_placement::ReadBoardContent(ContentPath(""), content, error)) << error;
-    const TextValue* list = Field(&palettes.blocks[0], "palettes");
+    const TextValue* list = FieldValue(&palettes.blocks[0], "palettes");
     ASSERT_NE(list, nullptr);
     ASSERT_GE(paletteIndex, 0);
     ASSERT_LT(paletteIndex, int(list->items.size()));

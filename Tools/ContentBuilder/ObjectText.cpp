@@ -355,3 +355,12 @@ bool ParseObjectText(std::string_view text, const std::string& file, ObjectText&
     out = std::move(parsed);
     return true;
 }
+
+const TextValue* FieldValue(const TextBlock* block, const char* name)
+{
+    if (block != nullptr)
+        for (const TextField& field : block->fields)
+            if (field.name == name)
+                return &field.value;
+    return nullptr;
+}

@@ -61,5 +61,8 @@ struct ObjectText
     std::vector<TextBlock> blocks;
 };
 
+// The value of the block's first field of that name; null without one (or without a block).
+const TextValue* FieldValue(const TextBlock* block, const char* name);
+
 // False with `error` set to "FILE:LINE: what" when the text is not in the form.
 bool ParseObjectText(std::string_view text, const std::string& file, ObjectText& out, std::string& error);

@@ -46,26 +46,17 @@ const TextBlock* ComponentOf(const ObjectText& text, const std::string& objectId
     return nullptr;
 }
 
-const TextValue* Field(const TextBlock* block, const char* name)
-{
-    if (block != nullptr)
-        for (const TextField& field : block->fields)
-            if (field.name == name)
-                return &field.value;
-    return nullptr;
-}
-
 // A number field, or the value the content builder leaves when the source gives none.
 float Number(const TextBlock* block, const char* name, float fallback)
 {
-    const TextValue* value = Field(block, name);
+    const TextValue* value = FieldValue(block, name);
     return value != nullptr && value->kind == TextValue::kNumber ? float(value->number) : fallback;
 }
 
 // Component `index` of a tuple field, or the fallback.
 float Component(const TextBlock* block, const char* name, size_t index, float fallback)
 {
-    const TextValue* value = Field(block, name);
+    const TextValue* value = FieldValue(block, name);
     return value != nullptr && value->numbers.size() > index ? float(value->numbers[index]) : fallback;
 }
 } // namespace

@@ -23,14 +23,6 @@ ObjectText ReadSource(const std::string& path)
     return parsed;
 }
 
-const TextValue* Field(const TextBlock& block, const char* name)
-{
-    for (const TextField& field : block.fields)
-        if (field.name == name)
-            return &field.value;
-    return nullptr;
-}
-
 void ExpectTuple(const TextValue* value, std::vector<float> expected, const char* what)
 {
     ASSERT_NE(value, nullptr) << what;
@@ -45,16 +37,16 @@ TEST(ContentSources, TheTileViewPrefabIsWhatThePictureTestsDraw)
     const ObjectText prefab = ReadSource("Prefabs/TileView.prefab");
     ASSERT_EQ(prefab.blocks.size(), 6u);
     EXPECT_EQ(prefab.blocks[0].name, "Tile View");
-    ExpectTuple(Field(prefab.blocks[1], "color"), {kTileViewTint.r, kTileViewTint.g, kTileViewTint.b, kTileViewTint.a}, "view tint");
-    EXPECT_EQ(Field(prefab.blocks[1], "sortingOrder")->number, kTileViewSortingOrder);
+    ExpectTuple(FieldValue(&prefab.blocks[1], "color"), {kTileViewTint.r, kTileViewTint.g, kTileViewTint.b, kTileViewTint.a}, "view tint");
+    EXPECT_EQ(FieldValue(&prefab.blocks[1], "sortingOrder")->number, kTileViewSortingOrder);
     EXPECT_EQ(prefab.blocks[2].className, "Game.SampleTileView");
     EXPECT_EQ(prefab.blocks[3].className, "CircleCollider2D");
-    EXPECT_FLOAT_EQ(float(Field(prefab.blocks[3], "radius")->number), kTileViewColliderRadius);
+    EXPECT_FLOAT_EQ(float(FieldValue(&prefab.blocks[3], "radius")->number), kTileViewColliderRadius);
     EXPECT_EQ(prefab.blocks[4].name, "Tile View Centre");
-    ExpectTuple(Field(prefab.blocks[4], "scale"), {kTileViewCentreScale, kTileViewCentreScale, 1.0f}, "centre scale");
-    ExpectTuple(Field(prefab.blocks[5], "color"), {kTileViewCentreTint.r, kTileViewCentreTint.g, kTileViewCentreTint.b, kTileViewCentreTint.a},
+    ExpectTuple(FieldValue(&prefab.blocks[4], "scale"), {kTileViewCentreScale, kTileViewCentreScale, 1.0f}, "centre scale");
+    ExpectTuple(FieldValue(&prefab.blocks[5], "color"), {kTileViewCentreTint.r, kTileViewCentreTint.g, kTileViewCentreTint.b, kTileViewCentreTint.a},
                 "centre tint");
-    EXPECT_EQ(Field(prefab.blocks[5], "sortingOrder")->number, kTileViewSortingOrder + 1);
+    EXPECT_EQ(FieldValue(&prefab.blocks[5], "sortingOrder")->number, kTileViewSortingOrder + 1);
 }
 
 TEST(ContentSources, TheTestSceneBoardStandsWhereThePictureTestsPutIt)
@@ -62,7 +54,7 @@ TEST(ContentSources, TheTestSceneBoardStandsWhereThePictureTestsPutIt)
     const ObjectText scene = ReadSource("Tests/Board.scene");
     ASSERT_FALSE(scene.blocks.empty());
     EXPECT_EQ(scene.blocks[0].id, "testBoard");
-    ExpectTuple(Field(scene.blocks[0], "position"), {kBoardOrigin[0], kBoardOrigin[1], 0.0f}, "board position");
+    ExpectTuple(FieldValue(&scene.blocks[0], "position"), {kBoardOrigin[0], kBoardOrigin[1], 0.0f}, "board position");
 }
 
 TEST(ContentSources, SpriteTextsReadAndTheirFaultsNameTheLine)
