@@ -3,6 +3,7 @@
 // sources give such an error or a bundle, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -116,50 +117,51 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         const char* path;
         const char* from;
         const char* to;
-        int line;
+        int line; // kAtTheChange: the line the replaced text begins on, so that edits elsewhere in a source move no case
         const char* error;
     };
+    constexpr int kAtTheChange = 0;
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, "
          "Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh)"},
-        {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", 86, "cullingMask needs a whole number from 0 to 4294967295"},
-        {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", 46,
+        {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
+        {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", kAtTheChange,
          "material refers to a Mesh, not a material"},
-        {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", 9, "no script class 'Game.NoSuchView' in Game.dll"},
-        {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", 21, "a SpriteRenderer has no field 'sortingOrdr'"},
-        {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", 20, "color components are from 0 to 1"},
-        {"Prefabs/TileView.prefab", "scale = (0.5, 0.5, 1)", "scale = (0.5, 0.5)", 16, "scale needs a tuple of 3 numbers"},
-        {"Prefabs/TileView.prefab", "parent = &view", "parent = &nowhere", 15, "no object with the id 'nowhere' in this file"},
-        {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", 10,
+        {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", kAtTheChange, "no script class 'Game.NoSuchView' in Game.dll"},
+        {"Prefabs/TileView.prefab", "sortingOrder = 8", "sortingOrdr = 8", kAtTheChange, "a SpriteRenderer has no field 'sortingOrdr'"},
+        {"Prefabs/TileView.prefab", "color = (1, 1, 0.4, 1)", "color = (1, 1, 1.4, 1)", kAtTheChange, "color components are from 0 to 1"},
+        {"Prefabs/TileView.prefab", "scale = (0.5, 0.5, 1)", "scale = (0.5, 0.5)", kAtTheChange, "scale needs a tuple of 3 numbers"},
+        {"Prefabs/TileView.prefab", "parent = &view", "parent = &nowhere", kAtTheChange, "no object with the id 'nowhere' in this file"},
+        {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Prefabs/Missing\"", kAtTheChange,
          "no asset 'Prefabs/Missing' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
-        {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", 10, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
-        {"Tests/Board.scene", "text = \"Arial\"", "text = 5", 106, "text needs a text"},
-        {"Tests/Board.scene", "fontSize = 32", "fontSize = 501", 107, "fontSize needs a whole number from 0 to 500"},
-        {"Tests/Board.scene", "anchor = 0", "anchor = 9", 109, "anchor needs a whole number from 0 to 8"},
-        {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", 7, "beatNumber needs a whole number from -2147483648 to 2147483647"},
-        {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", 6, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
-        {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", 10,
+        {"Tests/Board.scene", "prefab = @\"Prefabs/TileView\"", "prefab = @\"Sprites/HexTile\"", kAtTheChange, "prefab refers to a Sprite, not a VelmoEngine.GameObject"},
+        {"Tests/Board.scene", "text = \"Arial\"", "text = 5", kAtTheChange, "text needs a text"},
+        {"Tests/Board.scene", "fontSize = 32", "fontSize = 501", kAtTheChange, "fontSize needs a whole number from 0 to 500"},
+        {"Tests/Board.scene", "anchor = 0", "anchor = 9", kAtTheChange, "anchor needs a whole number from 0 to 8"},
+        {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", kAtTheChange, "beatNumber needs a whole number from -2147483648 to 2147483647"},
+        {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", kAtTheChange, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
+        {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", kAtTheChange,
          "palettes element 2: thirdColor: needs colour components from 0 to 1"},
-        {"Palettes/Palettes.asset", "fixedPalette = {", "fixedPalette = [", 14, "'mainColor' is no value (texts are written in double quotes)"},
-        {"Board/Connections.asset", "pattern = \"001011\"", "pattern = \"00101x\"", 10, "the pattern \"00101x\" is not six characters '0' or '1'"},
-        {"Board/Connections.asset", "pattern = \"001011\"", "pattern = \"111000\"", 10, "the pattern \"111000\" is a turn of the one on line 8: a class has one pattern"},
+        {"Palettes/Palettes.asset", "fixedPalette = {", "fixedPalette = [", kAtTheChange, "'mainColor' is no value (texts are written in double quotes)"},
+        {"Board/Connections.asset", "pattern = \"001011\"", "pattern = \"00101x\"", kAtTheChange, "the pattern \"00101x\" is not six characters '0' or '1'"},
+        {"Board/Connections.asset", "pattern = \"001011\"", "pattern = \"111000\"", kAtTheChange, "the pattern \"111000\" is a turn of the one on line 8: a class has one pattern"},
         {"Board/Connections.asset", ",\n  { pattern = \"111111\", sprite = @\"Sprites/tile_111111\" }", "", 4,
          "levels use connection classes the patterns lack: 111111"},
-        {"Board/Connections.asset", "sprite = @\"Sprites/tile_000101\"", "sprite = @\"Sprites/tile_999999\"", 7,
+        {"Board/Connections.asset", "sprite = @\"Sprites/tile_000101\"", "sprite = @\"Sprites/tile_999999\"", kAtTheChange,
          "no asset 'Sprites/tile_999999' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
-        {"Levels/default.parameters", "maxHeight = 7", "maxHeight = 7.5", 8, "maxHeight needs a whole number, not \"7.5\""},
-        {"Scenes/Board.scene", "tag = 5", "tag = 70000", 24, "tag needs a whole number from 0 to 65535"},
-        {"Scenes/Board.scene", "hexTilePrefab = @\"Prefabs/HexTile#view\"", "hexTilePrefab = @\"Prefabs/HexTile#rotor\"", 16,
+        {"Levels/default.parameters", "maxHeight = 7", "maxHeight = 7.5", kAtTheChange, "maxHeight needs a whole number, not \"7.5\""},
+        {"Scenes/Board.scene", "tag = 5", "tag = 70000", kAtTheChange, "tag needs a whole number from 0 to 65535"},
+        {"Scenes/Board.scene", "hexTilePrefab = @\"Prefabs/HexTile#view\"", "hexTilePrefab = @\"Prefabs/HexTile#rotor\"", kAtTheChange,
          "hexTilePrefab refers to a GameObject, not a Game.TileView"},
-        {"Scenes/Board.scene", "audioSource = &tileSource", "audioSource = &palette", 53,
+        {"Scenes/Board.scene", "audioSource = &tileSource", "audioSource = &palette", kAtTheChange,
          "audioSource refers to a ZiviDozavadod, not a VelmoEngine.AudioSource"},
-        {"Prefabs/HexTile.prefab", "rotor = &rotor", "rotor = &main", 11, "rotor refers to a SpriteRenderer, not a VelmoEngine.Transform"},
-        {"Audio/Game.mixer", "group Effects parent Master", "group Effects parent Music2", 5, "the parent 'Music2' is not a group above"},
-        {"Audio/Game.mixer", "Music -80  Effects 0", "Music -80  Effects loud", 10, "'loud' is no volume in dB (-200 to 40)"},
-        {"Audio/Game.mixer", "start Both", "start Everything", 11, "no snapshot 'Everything'"},
-        {"Scenes/Board.scene", "output = @\"Audio/Game#Music\"", "output = @\"Sounds/Music\"", 40, "output refers to a AudioClip, not a mixer group"},
-        {"Scenes/Board.scene", "clip = @\"Sounds/Music\"", "clip = @\"Sounds/Song\"", 39,
+        {"Prefabs/HexTile.prefab", "rotor = &rotor", "rotor = &main", kAtTheChange, "rotor refers to a SpriteRenderer, not a VelmoEngine.Transform"},
+        {"Audio/Game.mixer", "group Effects parent Master", "group Effects parent Music2", kAtTheChange, "the parent 'Music2' is not a group above"},
+        {"Audio/Game.mixer", "Music -80  Effects 0", "Music -80  Effects loud", kAtTheChange, "'loud' is no volume in dB (-200 to 40)"},
+        {"Audio/Game.mixer", "start Both", "start Everything", kAtTheChange, "no snapshot 'Everything'"},
+        {"Scenes/Board.scene", "output = @\"Audio/Game#Music\"", "output = @\"Sounds/Music\"", kAtTheChange, "output refers to a AudioClip, not a mixer group"},
+        {"Scenes/Board.scene", "clip = @\"Sounds/Music\"", "clip = @\"Sounds/Song\"", kAtTheChange,
          "no asset 'Sounds/Song' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
     };
     ContentCopy content;
@@ -171,7 +173,11 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         const BuildRun run = content.Build(std::string(c.path).rfind("Tests/", 0) == 0 ? "Tests/Board" : "");
         content.Write(c.path, original);
         EXPECT_EQ(run.status, 1) << c.path << ": " << c.to << "\n" << run.output;
-        const std::string expected = content.Source(c.path) + ":" + std::to_string(c.line) + ": " + c.error;
+        const size_t at = original.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.path << " no longer holds: " << c.from;
+        const int line =
+            c.line != kAtTheChange ? c.line : 1 + static_cast<int>(std::count(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+        const std::string expected = content.Source(c.path) + ":" + std::to_string(line) + ": " + c.error;
         EXPECT_NE(run.output.find(expected), std::string::npos) << "expected: " << expected << "\n" << run.output;
     }
 }
