@@ -190,7 +190,12 @@ private:
     float m_PreviousBucketSize;
     int32_t m_SortingLayerValue;
     dynamic_array<Canvas*> m_ChildCanvases;
+    // The renderers whose changes wait for this canvas's next batch update, in the order they were queued, and the
+    // batch being applied (kept so that a frame's queue reuses its storage). The manager owns both.
+    dynamic_array<CanvasRenderer*> m_QueuedRenderers;
+    dynamic_array<CanvasRenderer*> m_ApplyingRenderers;
 
     friend class CanvasRenderer;
+    friend class CanvasManager;
 };
 }  // namespace UI

@@ -135,7 +135,10 @@ void CanvasManager::RemoveCanvas(Canvas* canvas)
             m_Canvases.erase(m_Canvases.begin() + i);
             break;
         }
-    m_Changed.erase(canvas);
+    // A canvas leaving the list (re-linked or destroyed) drops the changes still queued on it.
+    for (CanvasRenderer* renderer : canvas->m_QueuedRenderers)
+        renderer->m_QueuedIn = nullptr;
+    canvas->m_QueuedRenderers.clear_elements();
 }
 
 void CanvasManager::SortCanvases()
@@ -158,31 +161,52 @@ void CanvasManager::QueueRendererChange(Canvas* canvas, CanvasRenderer* renderer
     GameObject* go = renderer->GetGameObject();
     if (go == nullptr || !go->ComputeActiveInHierarchy())
         return;
-    m_Changed[canvas].insert(renderer);
+    QueueActiveRendererChange(canvas, renderer);
+}
+
+void CanvasManager::QueueActiveRendererChange(Canvas* canvas, CanvasRenderer* renderer)
+{
+    if (renderer->m_QueuedIn == canvas)
+        return;
+    if (renderer->m_QueuedIn != nullptr)
+        ForgetRendererChange(renderer->m_QueuedIn, renderer);
+    canvas->m_QueuedRenderers.push_back(renderer);
+    renderer->m_QueuedIn = canvas;
 }
 
 void CanvasManager::ForgetRendererChange(Canvas* canvas, CanvasRenderer* renderer)
 {
-    m_Changed[canvas].erase(renderer);
+    if (canvas == nullptr || renderer == nullptr || renderer->m_QueuedIn != canvas)
+        return;
+    dynamic_array<CanvasRenderer*>& queue = canvas->m_QueuedRenderers;
+    for (size_t i = 0; i < queue.size(); ++i)
+        if (queue[i] == renderer)
+        {
+            queue.erase(queue.begin() + i);
+            break;
+        }
+    renderer->m_QueuedIn = nullptr;
 }
 
 size_t CanvasManager::GetQueuedCount(Canvas* canvas) const
 {
-    auto found = m_Changed.find(canvas);
-    return found != m_Changed.end() ? found->second.size() : 0;
+    return canvas != nullptr ? canvas->m_QueuedRenderers.size() : 0;
 }
 
 void CanvasManager::ApplyRendererChanges(Canvas* canvas)
 {
-    auto found = m_Changed.find(canvas);
-    if (found == m_Changed.end())
+    if (canvas == nullptr || canvas->m_QueuedRenderers.empty())
         return;
     canvas->WaitForBatchJob();
-    // ApplyChanges may queue again (a renderer of a nested canvas); take the set first.
-    std::set<CanvasRenderer*> renderers;
-    renderers.swap(found->second);
-    for (CanvasRenderer* renderer : renderers)
+    // ApplyChanges may queue again (a renderer of a nested canvas): take the queue first, so what it queues waits for
+    // the next update.
+    dynamic_array<CanvasRenderer*>& applying = canvas->m_ApplyingRenderers;
+    applying.swap(canvas->m_QueuedRenderers);
+    for (CanvasRenderer* renderer : applying)
+        renderer->m_QueuedIn = nullptr;
+    for (CanvasRenderer* renderer : applying)
         renderer->ApplyChanges();
+    applying.clear_elements();
 }
 
 void CanvasManager::UpdateRootTransforms()

@@ -1,10 +1,8 @@
 // UI::CanvasManager: the process-wide list of canvases drawn on their own (roots and nested canvases
 // that override sorting) in draw order, and per canvas the renderers whose changes are still to be
-// applied. It hooks the canvas system into the frame loop.
+// applied (each canvas holds its own queue, so queueing a change is a push). It hooks the canvas system into the frame loop.
 #pragma once
 #include <cstdint>
-#include <map>
-#include <set>
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 
 class ICanvasManager
@@ -32,6 +30,8 @@ public:
     int32_t GetRenderOrder(const Canvas* canvas) const;
 
     void QueueRendererChange(Canvas* canvas, CanvasRenderer* renderer);
+    // The same for a renderer its caller knows to be active in the hierarchy.
+    void QueueActiveRendererChange(Canvas* canvas, CanvasRenderer* renderer);
     void ForgetRendererChange(Canvas* canvas, CanvasRenderer* renderer);
     void ApplyRendererChanges(Canvas* canvas);
     size_t GetQueuedCount(Canvas* canvas) const;
@@ -47,7 +47,6 @@ public:
 
 private:
     dynamic_array<Canvas*> m_Canvases;
-    std::map<Canvas*, std::set<CanvasRenderer*>> m_Changed;
 };
 
 // The one manager (made when the Canvas class initialises, null before).

@@ -97,9 +97,12 @@ Canvas* CanvasRenderer::FindNearestCanvas() const
 
 void CanvasRenderer::Queue()
 {
-    if (m_Canvas != nullptr && IsActiveInHierarchy())
+    // Already waiting in its canvas's queue: the common case of several changes to one renderer in a frame.
+    if (m_Canvas == nullptr || m_QueuedIn == m_Canvas)
+        return;
+    if (IsActiveInHierarchy())
         if (CanvasManager* manager = GetCanvasManager())
-            manager->QueueRendererChange(m_Canvas, this);
+            manager->QueueActiveRendererChange(m_Canvas, this);
 }
 
 void CanvasRenderer::SetCanvas(Canvas* canvas)
@@ -542,6 +545,10 @@ void CanvasRenderer::ReleaseBeforeDestroy()
     m_Materials.clear();
     m_PopMaterials.clear();
     SetCanvas(nullptr);
+    // Queued on a canvas other than its own (through the manager directly): the queue must not keep it either.
+    if (m_QueuedIn != nullptr)
+        if (CanvasManager* manager = GetCanvasManager())
+            manager->ForgetRendererChange(m_QueuedIn, this);
     Component::ReleaseBeforeDestroy();
 }
 }  // namespace UI

@@ -35,6 +35,8 @@ enum CanvasRendererDirtyBits : uint16_t
 class CanvasRenderer : public Velmo::Component
 {
     VELMO_NATIVE_CLASS(CanvasRenderer)
+    friend class CanvasManager;
+
 public:
     CanvasRenderer(MemoryLabel label, ObjectCreationMode mode);
     ~CanvasRenderer() override;
@@ -114,6 +116,8 @@ private:
     Vector4f m_ClipRect;
     uint8_t m_HasPopInstruction;
     Canvas* m_Canvas;
+    // The canvas whose change queue holds this renderer (null: none); set and cleared by the manager only.
+    Canvas* m_QueuedIn = nullptr;
     int32_t m_VertexContribution;
     int32_t m_IndexContribution;
     uint8_t m_TransformDirty;

@@ -41,10 +41,10 @@ void BM_InputFrameAllocations(benchmark::State& state)
     uint64_t allocations = 0;
     for (auto _ : state)
     {
-        const uint64_t before = InputFrameDriver::AllocationCount();
+        const uint64_t before = EngineAllocationCount();
         for (int frame = 4; frame < 1004; ++frame)
             driver.Frame(frame);
-        allocations = InputFrameDriver::AllocationCount() - before;
+        allocations = EngineAllocationCount() - before;
     }
     state.counters["allocations"] = static_cast<double>(allocations);
     if (allocations != 0)

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include "Platform/Host/HostView.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/Foundation/Memory/BaseAllocator.h"
-#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/InputManager.h"
@@ -56,14 +55,5 @@ struct InputFrameDriver
         input->ProcessInput(1.0f / 60.0f);
         input->EndFrame();
         GetGUIEventManager().Clear();
-    }
-
-    static uint64_t AllocationCount()
-    {
-        MemorySystem* memory = GetMemorySystem();
-        uint64_t count = 0;
-        for (int i = 0; i < memory->GetRegisteredAllocatorCount(); ++i)
-            count += memory->GetRegisteredAllocator(i)->AllocationCount();
-        return count + memory->GetFallbackAllocator()->AllocationCount();
     }
 };

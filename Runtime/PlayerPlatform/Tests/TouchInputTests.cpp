@@ -272,9 +272,9 @@ TEST(InputFrame, AFrameOfTouchesPointerAndAxesAllocatesNothing)
     driver.Start();
     for (int frame = 0; frame < 4; ++frame)
         driver.Frame(frame);
-    const uint64_t before = InputFrameDriver::AllocationCount();
+    const uint64_t before = EngineAllocationCount();
     for (int frame = 4; frame < 200; ++frame)
         driver.Frame(frame);
-    EXPECT_EQ(InputFrameDriver::AllocationCount() - before, 0u);
+    EXPECT_EQ(EngineAllocationCount() - before, 0u);
     driver.Stop();
 }

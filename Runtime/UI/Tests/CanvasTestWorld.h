@@ -6,36 +6,23 @@
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
-#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
-#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/Tests/CanvasWorldSetup.h"
 
 namespace UI
 {
 namespace testing
 {
-inline void TestDisplaySize(int, float& width, float& height)
-{
-    width = 800.0f;
-    height = 600.0f;
-}
-
 class CanvasWorldTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (TransformChangeDispatch::Get() == nullptr)
-            TransformChangeDispatch::CreateInstance();
-        if (TransformHierarchyChangeDispatch::Get() == nullptr)
-            TransformHierarchyChangeDispatch::CreateInstance();
-        InitializeObjectModel();
-        Canvas::SetDisplaySizeQuery(&TestDisplaySize);
+        SetUpCanvasWorld();
         ASSERT_NE(GetCanvasManager(), nullptr);
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // root rect transforms, list order, and one frame of renderers through the batches.
 #include <gtest/gtest.h>
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/Foundation/Utilities/CallbackList.h"
 #include "Runtime/UI/Tests/CanvasTestGeometry.h"
@@ -25,14 +26,11 @@ protected:
     // A renderer under parent with a 1 x 1 quad scaled to w x h at (x, y) and one material id.
     CanvasRenderer* MakeRenderer(const char* name, Transform* parent, float x, float y, float w, float h)
     {
-        GameObject* go = Make(name, parent, "CanvasRenderer");
-        UI::RectTransform* rect = static_cast<UI::RectTransform*>(TransformOf(go));
-        rect->SetLocalTRS(Vector3f(x, y, 0), Quaternionf(), Vector3f(w, h, 1));
-        CanvasRenderer* renderer = go->FindComponent<CanvasRenderer>();
         SharedMeshData* quad = UI::testing::MakeQuadMesh(1);
         meshes.push_back(quad);
-        renderer->SetSharedMesh(quad, AABB(Vector3f(0.5f, 0.5f, 0), Vector3f(0.5f, 0.5f, 0)), "quad", 0);
-        renderer->SetMaterialCount(1);
+        CanvasRenderer* renderer = UI::testing::MakeQuadRenderer(name, parent, quad, x, y, w, h);
+        if (parent == nullptr)
+            made.push_back(renderer->GetGameObject());
         return renderer;
     }
     std::vector<SharedMeshData*> meshes;
@@ -235,4 +233,53 @@ TEST_F(CanvasTest, ReparentingBroadcastsHierarchyChangeAndNestsTheCanvas)
     EXPECT_EQ(a, b->GetParentCanvas());
     EXPECT_FALSE(GetCanvasManager()->IsListed(b));
     ASSERT_EQ(1u, a->GetChildCanvases().size());
+}
+
+TEST_F(CanvasTest, AQueuedRendererThatIsDestroyedOrMovedLeavesItsCanvasQueue)
+{
+    Canvas* first = MakeCanvas("First");
+    Canvas* second = MakeCanvas("Second");
+    CanvasRenderer* doomed = MakeRenderer("Doomed", TransformOf(first->GetGameObject()), 0, 0, 10, 10);
+    CanvasRenderer* moved = MakeRenderer("Moved", TransformOf(first->GetGameObject()), 20, 0, 10, 10);
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    doomed->SetColor(ColorRGBAf(1, 0, 0, 1));
+    moved->SetColor(ColorRGBAf(0, 1, 0, 1));
+    ASSERT_EQ(2u, GetCanvasManager()->GetQueuedCount(first));
+    // The queue must not keep a destroyed renderer (the next update would apply it).
+    first->WaitForBatchJob();
+    DestroyGameObjectHierarchy(*doomed->GetGameObject());
+    EXPECT_EQ(1u, GetCanvasManager()->GetQueuedCount(first));
+    // A renderer moved under another canvas waits in the new one's queue only.
+    TransformOf(moved->GetGameObject())->SetParent(TransformOf(second->GetGameObject()), Transform::kLocalPositionStays);
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    moved->SetColor(ColorRGBAf(0, 0, 1, 1));
+    EXPECT_EQ(0u, GetCanvasManager()->GetQueuedCount(first));
+    EXPECT_EQ(1u, GetCanvasManager()->GetQueuedCount(second));
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    EXPECT_EQ(0u, GetCanvasManager()->GetQueuedCount(second));
+    second->WaitForBatchJob();
+    ASSERT_EQ(1u, second->GetElementCount());
+    EXPECT_EQ(ColorRGBAf(0, 0, 1, 1), second->GetElements()[0].color);
+}
+
+TEST_F(CanvasTest, AnUnchangedCanvasRebuildsNothingAndAllocatesNothingPerFrame)
+{
+    Canvas* canvas = MakeCanvas("Canvas");
+    CanvasRenderer* renderer = MakeRenderer("A", TransformOf(canvas->GetGameObject()), 10, 10, 100, 20);
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    canvas->WaitForBatchJob();
+    const uint32_t built = canvas->GetBatchData().generation;
+    // One change: one more build, and the queue's storage is kept for the next frame.
+    renderer->SetColor(ColorRGBAf(1, 0, 0, 1));
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    canvas->WaitForBatchJob();
+    EXPECT_EQ(built + 1, canvas->GetBatchData().generation);
+    const uint64_t before = EngineAllocationCount();
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        GetCanvasManager()->UpdateAllCanvasBatches();
+        canvas->WaitForBatchJob();
+    }
+    EXPECT_EQ(0u, EngineAllocationCount() - before);
+    EXPECT_EQ(built + 1, canvas->GetBatchData().generation);
 }
