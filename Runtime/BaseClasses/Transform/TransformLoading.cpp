@@ -34,12 +34,35 @@ void Transform::PostLoad(int mode)
     if (mode == 0 && m_Hierarchy != nullptr)
         SetLocalTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
     // A woken root joins a scene: the one being integrated, else the active one (assets join none).
-    if (m_Father == nullptr && !m_RootLink.IsLinked() && !TransformIsPersistent(*this))
+    // A transform without a game object (dropped by its check) is no scene root.
+    if (m_Father == nullptr && !m_RootLink.IsLinked() && !TransformIsPersistent(*this) && GetGameObject() != nullptr)
         AddTransformToSceneRoots(*this, nullptr);
 }
 
 namespace
 {
+// Takes a transform out of a loaded tree: its children move up to its father (or become roots), and it is left
+// without father or children.
+void LeaveLoadedTree(Transform& transform)
+{
+    Transform* father = transform.GetParent();
+    for (Transform* child : transform.GetChildrenInternal())
+        if (child != nullptr && child->GetParent() == &transform)
+        {
+            child->SetParentInternal(father);
+            if (father != nullptr && father->FindChildEntry(child) == father->GetChildrenInternal().end())
+                father->GetChildrenInternal().push_back(child);
+        }
+    transform.GetChildrenInternal().clear_elements();
+    if (father != nullptr)
+    {
+        Transform** entry = father->FindChildEntry(&transform);
+        if (entry != father->GetChildrenInternal().end())
+            father->GetChildrenInternal().erase(entry);
+        transform.SetParentInternal(nullptr);
+    }
+}
+
 float Finite(float value)
 {
     return std::isfinite(value) ? value : 0.0f;
@@ -48,6 +71,18 @@ float Finite(float value)
 
 void Transform::CheckConsistency()
 {
+    // A game object whose component list lost this transform was given a new one at its own check: attaching this one
+    // as well would leave the object with two transforms, and destroying it would free a child its father still lists.
+    // This one leaves the object and the tree instead; its children move up to its father.
+    GameObject* go = GetGameObject();
+    Velmo::Component* other = go != nullptr && go->IndexOfComponent(this) < 0 ? go->GetTransformComponent() : nullptr;
+    if (other != nullptr && other != this)
+    {
+        VELMO_LOG_ERROR_OBJECT("CheckConsistency: the game object already has a Transform; this one is dropped from its hierarchy", GetInstanceID());
+        LeaveLoadedTree(*this);
+        SetGameObjectInternal(nullptr);
+        return;
+    }
     Velmo::Component::CheckConsistency();
     Quaternionf& q = m_LocalRotation;
     q = Quaternionf(Finite(q.x), Finite(q.y), Finite(q.z), Finite(q.w));
