@@ -121,7 +121,8 @@ void DrawBatch(GfxDevice& device, CanvasBatchData& data, const CanvasBatch& batc
     const int passCount = material.PassCount();
     const uint32_t mask = CanvasVertexChannelMask(data.channelFlags);
     VertexFormat* format = VertexFormatCache::Instance().FindOrCreate(BuildChannelLayout(mask));
-    ShaderPropertySheet sheet(kMemShader);
+    // One sheet for every draw item of every frame: cleared (keeping its memory) before each item.
+    static ShaderPropertySheet sheet(kMemShader);
     const int32_t white = WhiteTextureOf(device);
     for (int pass = 0; pass < passCount; ++pass)
     {
@@ -194,8 +195,13 @@ void DrawOverlayCanvases(int displayIndex)
     if (manager == nullptr || !HasGfxDevice())
         return;
     bool begun = false;
-    // A copy: drawing never changes the list, but a destroyed canvas must not be walked mid-way.
-    dynamic_array<Canvas*> canvases(manager->GetCanvases());
+    // A copy: drawing never changes the list, but a destroyed canvas must not be walked mid-way. Its storage is kept
+    // from frame to frame, so drawing allocates nothing once the list has reached its size.
+    static dynamic_array<Canvas*> canvases(kMemRenderer);
+    const dynamic_array<Canvas*>& listed = manager->GetCanvases();
+    canvases.clear_elements();
+    for (Canvas* canvas : listed)
+        canvases.push_back(canvas);
     for (Canvas* canvas : canvases)
     {
         if (canvas->GetTargetDisplay() != displayIndex || canvas->GetRenderMode() != kCanvasScreenSpaceOverlay)
