@@ -107,4 +107,47 @@ TEST_F(TransformGameObjectTests, ReplacementTakesOverPlaceAndNode)
     EXPECT_EQ(below->ComputeWorldPosition(), Vector3f(0, 0, 9));
     EXPECT_EQ(below->GetParent(), second);
 }
+
+// As a level leaves them before its objects are checked: game objects with transforms linked by their stored
+// fields only, no hierarchy storage yet.
+TEST_F(TransformGameObjectTests, ALoadedTransformItsObjectLostLeavesTheTreeInsteadOfBeingASecondTransform)
+{
+    Transform* nodes[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* gameObject = VELMO_NEW(GameObject, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
+        Object::RegisterWithNewInstanceID(gameObject);
+        gameObject->RestoreDefaults();
+        nodes[i] = VELMO_NEW(Transform, kMemBaseObject)(kMemBaseObject, ObjectCreationMode::Register);
+        Object::RegisterWithNewInstanceID(nodes[i]);
+        gameObject->AddComponentAtFront(nodes[i]);
+        m_Objects.push_back(gameObject);
+        m_Objects.push_back(nodes[i]);
+    }
+    Transform* top = nodes[0];
+    Transform* middle = nodes[1];
+    Transform* below = nodes[2];
+    middle->SetParentInternal(top);
+    top->GetChildrenInternal().push_back(middle);
+    below->SetParentInternal(middle);
+    middle->GetChildrenInternal().push_back(below);
+    // The middle object's component list lost its transform (a damaged reference), which still names the object.
+    GameObject* middleObject = middle->GetGameObject();
+    middleObject->GetComponentContainerInternal().clear_elements();
+    middleObject->CheckConsistency();   // gives the object a new transform
+    Velmo::Component* added = middleObject->GetTransformComponent();
+    ASSERT_NE(added, nullptr);
+    ASSERT_NE(added, middle);
+    m_Objects.push_back(added);
+
+    middle->CheckConsistency();
+    EXPECT_EQ(middle->GetGameObject(), nullptr);
+    EXPECT_EQ(middleObject->GetComponentCount(), 1u);
+    EXPECT_EQ(middle->GetParent(), nullptr);
+    EXPECT_EQ(middle->GetChildCount(), 0u);
+    // Its child moved up: the tree the top one lists holds only live members of game objects.
+    EXPECT_EQ(below->GetParent(), top);
+    ASSERT_EQ(top->GetChildrenInternal().size(), 1u);
+    EXPECT_EQ(top->GetChildrenInternal()[0], below);
+}
 }
