@@ -3,6 +3,7 @@
 // bare words (the writers' default flags, JsonDocument.h).
 #pragma once
 #include "Runtime/JSONSerialize/JsonDocument.h"
+#include "Runtime/JSONSerialize/JsonUtf16StringText.h"
 
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -15,16 +16,30 @@ static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag, "
 
 typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonPrintAllocator> JsonPrintBuffer;
 
-// The writer would keep the sign of -0.0.
-template<class Base>
-struct JsonZeroAsPlainWriter : Base
+// The module's two writers: zero of either sign prints as 0.0 (the writer would keep the sign of -0.0), and a
+// string value can be printed by the caller straight into the buffer.
+template<class Base, bool kIndented>
+struct JsonModuleWriter : Base
 {
     using Base::Base;
     bool Double(double d) { return Base::Double(d == 0.0 ? 0.0 : d); }
+
+    // `print` writes a string value's printed form (quotes and escapes included) into room for `capacity` bytes and
+    // returns the bytes it used.
+    template<class Print>
+    void PrintedString(size_t capacity, Print&& print)
+    {
+        if constexpr (kIndented)
+            this->PrettyPrefix(rapidjson::kStringType);
+        else
+            this->Prefix(rapidjson::kStringType);
+        char* room = this->os_->Push(capacity);
+        this->os_->Pop(capacity - print(room));
+    }
 };
-typedef JsonZeroAsPlainWriter<rapidjson::Writer<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>>
+typedef JsonModuleWriter<rapidjson::Writer<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>, false>
     JsonCompactWriter;
-typedef JsonZeroAsPlainWriter<rapidjson::PrettyWriter<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>>
+typedef JsonModuleWriter<rapidjson::PrettyWriter<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator>, true>
     JsonPrettyWriter;
 
 class JsonTextWriter
@@ -60,6 +75,13 @@ public:
         Write([=](auto& w) { w.String(text, static_cast<rapidjson::SizeType>(length)); });
     }
     void Key(const char* key) { Write([=](auto& w) { w.Key(key); }); }
+    // A string value of UTF-16 units, up to the first NUL (JsonUtf16StringText.h).
+    void Utf16String(const uint16_t* units, size_t count)
+    {
+        Write([=](auto& w) {
+            w.PrintedString(JsonUtf16StringCapacity(count), [=](char* room) { return PrintJsonStringFromUtf16(units, count, room); });
+        });
+    }
     void StartObject() { Write([](auto& w) { w.StartObject(); }); }
     void EndObject() { Write([](auto& w) { w.EndObject(); }); }
     void StartArray() { Write([](auto& w) { w.StartArray(); }); }

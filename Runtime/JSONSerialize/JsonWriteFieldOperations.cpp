@@ -6,7 +6,6 @@
 
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Foundation/Utilities/Utf8Conversion.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
@@ -58,31 +57,13 @@ struct JsonWriteKind
         WriterOf(context).TransferArray(elements, elements != nullptr ? capacity : 0, command.info.fieldName, command.info.metaFlags);
     }
 
-    // The UTF-8 form of a managed string, up to its first NUL, narrowed into the writer's scratch (null gives "").
+    // The UTF-8 form of a managed string, up to its first NUL (null gives "").
     static void SetManagedString(Writer& writer, ScriptingStringPtr string)
     {
         if (string == nullptr || string->length <= 0)
-        {
             writer.SetStringValue("", 0);
-            return;
-        }
-        const size_t length = static_cast<size_t>(string->length);
-        const char16_t* units = string->chars;
-        // ASCII, the common case, takes one byte per unit; from the first other unit on, three bytes per UTF-16 unit
-        // cover every code point (a surrogate pair's four bytes stand for two units).
-        const uint16_t* codes = reinterpret_cast<const uint16_t*>(units);
-        const size_t ascii = Utf16AsciiPrefixLength(codes, length);
-        const bool plain = ascii == length;
-        char* text = writer.StringScratch(plain ? length : length * 3u);
-        NarrowAsciiUtf16(codes, ascii, text);
-        size_t bytes = ascii;
-        if (!plain && units[ascii] != 0)
-        {
-            size_t converted = 0;
-            ConvertUtf16ToUtf8(codes + ascii, length - ascii, text + ascii, converted);
-            bytes = ascii + strnlen(text + ascii, converted);
-        }
-        writer.SetStringValue(text, bytes);
+        else
+            writer.SetUtf16StringValue(reinterpret_cast<const uint16_t*>(string->chars), static_cast<size_t>(string->length));
     }
 
     static void WriteManagedString(Writer& writer, ScriptingStringPtr string, const char* key, uint32_t metaFlags)

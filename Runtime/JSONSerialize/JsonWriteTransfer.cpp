@@ -79,13 +79,6 @@ JsonTextWriter* JsonWriteTransfer::RefuseValue()
     return nullptr;
 }
 
-char* JsonWriteTransfer::StringScratch(size_t bytes)
-{
-    if (m_Scratch.size() < bytes)
-        m_Scratch.resize_uninitialized(bytes);
-    return m_Scratch.data();
-}
-
 void JsonWriteTransfer::AddNode(const char* key, JsonValue& node)
 {
     if (OpenMember(0, key))
@@ -106,6 +99,12 @@ void JsonWriteTransfer::SetStringValue(const char* text, size_t length)
 {
     if (JsonTextWriter* writer = BeginScalarValue())
         writer->String(text, length);
+}
+
+void JsonWriteTransfer::SetUtf16StringValue(const uint16_t* units, size_t count)
+{
+    if (JsonTextWriter* writer = BeginScalarValue())
+        writer->Utf16String(units, count);
 }
 
 void JsonWriteTransfer::WriteSerializedVersion(int32_t version)

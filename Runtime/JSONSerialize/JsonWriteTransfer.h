@@ -33,6 +33,8 @@ public:
     void SetStringValue(const char* text);
     // The same for a text of known length without NUL.
     void SetStringValue(const char* text, size_t length);
+    // The same for UTF-16 units, printed as their UTF-8 form.
+    void SetUtf16StringValue(const uint16_t* units, size_t count);
     void WriteSerializedVersion(int32_t version);
     // Closes every open member and the root and copies the text into `out`; later transfers write nothing.
     void WriteToString(core::string& out, bool pretty);
@@ -45,8 +47,6 @@ public:
     // The open member becomes an array; false (logged) when its value was written already.
     bool BeginArrayValue(size_t count);
 
-    // Room for `bytes` bytes that stays the writer's until the next call (managed strings are narrowed into it).
-    char* StringScratch(size_t bytes);
 
     template<class T>
     void Transfer(T& value, const char* key, uint32_t metaFlags = 0)
@@ -146,6 +146,5 @@ private:
     uint32_t m_Options = 0;
     bool m_Finished = false;
     dynamic_array<Frame> m_Frames{kMemTempAlloc};
-    dynamic_array<char> m_Scratch{kMemTempAlloc};
     JsonTextWriter m_Text;
 };
