@@ -87,7 +87,7 @@ struct JsonWriteKind
         if (!writer.BeginMember(command.info.metaFlags, command.info.fieldName))
             return;
         const size_t count = SlotCount(slot);
-        if (writer.BeginArrayValue(count))
+        if (writer.BeginArrayValue())
             for (size_t i = 0; i < count; ++i)
                 WriteManagedString(writer, reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayObjectAddress(slot.array, i)), "data", 0);
         writer.EndMember();
@@ -188,7 +188,7 @@ struct JsonWriteKind
         const ManagedArraySlot& slot = *context.slot;
         const size_t count = SlotCount(slot);
         ScriptingClassPtr elementClass = command.info.valueClass;
-        if (writer.BeginArrayValue(count))
+        if (writer.BeginArrayValue())
             for (size_t i = 0; i < count; ++i)
             {
                 const ManagedFieldTarget target = ManagedArrayElementTarget(slot, true, elementClass, static_cast<int32_t>(i));

@@ -63,7 +63,7 @@ void JsonWriteTransfer::CloseFrame(FrameKind kind)
         m_Text.EndArray();
 }
 
-bool JsonWriteTransfer::BeginArrayValue(size_t)
+bool JsonWriteTransfer::BeginArrayValue()
 {
     Frame& frame = m_Frames.back();
     if (frame.kind != kFrameOpen)

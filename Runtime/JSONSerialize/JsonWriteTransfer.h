@@ -45,7 +45,7 @@ public:
     bool BeginMember(uint32_t metaFlags, const char* key);
     void EndMember();
     // The open member becomes an array; false (logged) when its value was written already.
-    bool BeginArrayValue(size_t count);
+    bool BeginArrayValue();
 
 
     template<class T>
@@ -74,7 +74,7 @@ public:
     template<class T>
     void WriteArrayNode(const T* elements, size_t count)
     {
-        if (!BeginArrayValue(count))
+        if (!BeginArrayValue())
             return;
         for (size_t i = 0; i < count; ++i)
             Transfer(const_cast<T&>(elements[i]), "data", 0);

@@ -91,7 +91,7 @@ TEST(JsonWriteTransfer, TheRootIsAnObjectHoweverLittleIsWrittenAndIsClosedOnce)
     // Members left open are closed by the print.
     JsonWriteTransfer writer(0);
     ASSERT_TRUE(writer.BeginMember(0, "a"));
-    ASSERT_TRUE(writer.BeginArrayValue(1));
+    ASSERT_TRUE(writer.BeginArrayValue());
     ASSERT_TRUE(writer.BeginMember(0, "data"));
     core::string out;
     writer.WriteToString(out, false);
@@ -106,7 +106,7 @@ TEST(JsonWriteTransfer, AddedNodesGoUnderTheirKeyOrAsTheNextElementAndNeverIntoA
     writer.AddNode("first", source["k"]);
     EXPECT_TRUE(source["k"].IsNull());
     ASSERT_TRUE(writer.BeginMember(0, "list"));
-    ASSERT_TRUE(writer.BeginArrayValue(2));
+    ASSERT_TRUE(writer.BeginArrayValue());
     JsonValue element(5);
     writer.AddNode("ignored", element);
     writer.EndMember();
