@@ -1,12 +1,8 @@
-// The pretty writer of RapidJSON 1.1.0 drops its own write flags from its base writer: the writers' default flags
-// carry the bare words for NaN and the infinities instead.
-#define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
 #include "Runtime/JSONSerialize/JsonDocument.h"
 
-#include <rapidjson/prettywriter.h>
+#include "Runtime/JSONSerialize/JsonTextWriter.h"
+
 #include <rapidjson/reader.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 namespace
 {
@@ -74,23 +70,6 @@ int32_t Parse(JsonDocument& document, Stream& stream)
     return code;
 }
 
-// Zero of either sign prints as 0.0: the writer would keep the sign of -0.0.
-template<class Base>
-struct EngineJsonWriter : Base
-{
-    using Base::Base;
-    bool Double(double d) { return Base::Double(d == 0.0 ? 0.0 : d); }
-};
-
-typedef rapidjson::GenericStringBuffer<rapidjson::UTF8<>, JsonPrintAllocator> JsonPrintBuffer;
-
-// A print buffer per thread, kept between prints (its growth from nothing cost more than the printing); one that grew
-// past kKeptPrintBytes is released after its print.
-constexpr size_t kKeptPrintBytes = 8u << 20;
-thread_local JsonPrintBuffer* t_PrintBuffer = nullptr;
-typedef rapidjson::Writer<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> CompactWriter;
-typedef rapidjson::PrettyWriter<JsonPrintBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>, JsonTempAllocator> PrettyWriter;
-static_assert(rapidjson::kWriteDefaultFlags == rapidjson::kWriteNanAndInfFlag, "NaN and infinities print as words");
 } // namespace
 
 int32_t ParseJsonDocument(JsonDocument& document, char* text, bool parseInPlace)
@@ -121,24 +100,7 @@ const char* JsonParseErrorText(int32_t code)
 
 void WriteJsonText(const JsonValue& value, core::string& out, bool pretty)
 {
-    if (t_PrintBuffer == nullptr)
-        t_PrintBuffer = VELMO_NEW(JsonPrintBuffer, kMemSerialization)();
-    JsonPrintBuffer& buffer = *t_PrintBuffer;
-    buffer.Clear();
-    if (pretty)
-    {
-        EngineJsonWriter<PrettyWriter> writer(buffer, nullptr, 32);
-        value.Accept(writer);
-    }
-    else
-    {
-        EngineJsonWriter<CompactWriter> writer(buffer, nullptr, 32);
-        value.Accept(writer);
-    }
-    out.assign(buffer.GetString(), buffer.GetSize());
-    if (buffer.GetSize() > kKeptPrintBytes)
-    {
-        VELMO_DELETE(t_PrintBuffer, kMemSerialization);
-        t_PrintBuffer = nullptr;
-    }
+    JsonTextWriter writer(pretty);
+    writer.Value(value);
+    out.assign(writer.Text(), writer.Size());
 }

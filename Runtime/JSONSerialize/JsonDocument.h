@@ -2,6 +2,12 @@
 // NaN and infinities accepted, no comments, nesting bounded) and the printing (compact or with four-space indents,
 // zero of either sign as 0.0, NaN and the infinities as bare words).
 #pragma once
+// The pretty writer of RapidJSON 1.1.0 drops its own write flags from its base writer: the writers' default flags
+// carry the bare words for NaN and the infinities instead. Set before RapidJSON's first header, in every unit that
+// prints through the module (JsonTextWriter.h checks it).
+#ifndef RAPIDJSON_WRITE_DEFAULT_FLAGS
+#define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
+#endif
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/JSONSerialize/JsonTempAllocator.h"
 

@@ -119,7 +119,7 @@ void ManagedObjectToJson(ScriptingObjectPtr object, core::string& out, bool pret
 {
     if (object == nullptr)
         return;
-    JsonWriteTransfer writer(options | kJsonOptionModuleEntry);
+    JsonWriteTransfer writer(options | kJsonOptionModuleEntry, nullptr, pretty);
     WriteManagedObjectToJson(writer, object, ScriptingObjectGetClass(object), nullptr);
     writer.WriteToString(out, pretty);
 }

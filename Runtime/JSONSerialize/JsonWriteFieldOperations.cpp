@@ -1,4 +1,4 @@
-// Converter kind 8: managed fields written as members of a JSON writer's current node. Null strings, arrays,
+// Converter kind 8: managed fields written as members of the member a JSON writer has open. Null strings, arrays,
 // references and wrapped engine values have fixed forms; null nested objects and null class elements of nested
 // arrays get new instances first.
 #include "Runtime/JSONSerialize/JsonManagedValues.h"
@@ -6,7 +6,6 @@
 
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
-#include "Runtime/Foundation/Utilities/Utf8Conversion.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
@@ -58,42 +57,21 @@ struct JsonWriteKind
         WriterOf(context).TransferArray(elements, elements != nullptr ? capacity : 0, command.info.fieldName, command.info.metaFlags);
     }
 
-    // The UTF-8 form of a managed string, up to its first NUL, made in the document's own memory (null gives "").
+    // The UTF-8 form of a managed string, up to its first NUL (null gives "").
     static void SetManagedString(Writer& writer, ScriptingStringPtr string)
     {
-        JsonValue& node = *writer.CurrentValue();
         if (string == nullptr || string->length <= 0)
-        {
-            node.SetString("", 0);
-            return;
-        }
-        const size_t length = static_cast<size_t>(string->length);
-        const char16_t* units = string->chars;
-        // ASCII, the common case, takes one byte per unit; from the first other unit on, three bytes per UTF-16 unit
-        // cover every code point (a surrogate pair's four bytes stand for two units).
-        const uint16_t* codes = reinterpret_cast<const uint16_t*>(units);
-        const size_t ascii = Utf16AsciiPrefixLength(codes, length);
-        const bool plain = ascii == length;
-        char* text = static_cast<char*>(writer.Allocator().Malloc(plain ? length + 1u : length * 3u + 1u));
-        NarrowAsciiUtf16(codes, ascii, text);
-        size_t bytes = ascii;
-        if (!plain && units[ascii] != 0)
-        {
-            size_t converted = 0;
-            ConvertUtf16ToUtf8(codes + ascii, length - ascii, text + ascii, converted);
-            bytes = ascii + strnlen(text + ascii, converted);
-        }
-        text[bytes] = 0;
-        node.SetString(rapidjson::StringRef(text, static_cast<rapidjson::SizeType>(bytes)));
+            writer.SetStringValue("", 0);
+        else
+            writer.SetUtf16StringValue(reinterpret_cast<const uint16_t*>(string->chars), static_cast<size_t>(string->length));
     }
 
     static void WriteManagedString(Writer& writer, ScriptingStringPtr string, const char* key, uint32_t metaFlags)
     {
-        JsonValue node(rapidjson::kObjectType);
-        if (!writer.BeginMember(metaFlags, node))
+        if (!writer.BeginMember(metaFlags, key))
             return;
         SetManagedString(writer, string);
-        writer.EndMember(key, node);
+        writer.EndMember();
     }
 
     static void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
@@ -106,15 +84,13 @@ struct JsonWriteKind
     {
         Writer& writer = WriterOf(context);
         const ManagedArraySlot& slot = *context.slot;
-        JsonValue node(rapidjson::kObjectType);
-        if (!writer.BeginMember(command.info.metaFlags, node))
+        if (!writer.BeginMember(command.info.metaFlags, command.info.fieldName))
             return;
-        node.SetArray();
         const size_t count = SlotCount(slot);
-        node.Reserve(static_cast<rapidjson::SizeType>(count), writer.Allocator());
-        for (size_t i = 0; i < count; ++i)
-            WriteManagedString(writer, reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayObjectAddress(slot.array, i)), "data", 0);
-        writer.EndMember(command.info.fieldName, node);
+        if (writer.BeginArrayValue())
+            for (size_t i = 0; i < count; ++i)
+                WriteManagedString(writer, reinterpret_cast<ScriptingStringPtr>(*ScriptingArrayObjectAddress(slot.array, i)), "data", 0);
+        writer.EndMember();
     }
 
     static JsonObjectReference ReferenceOf(const Writer& writer, ScriptingObjectPtr object)
@@ -188,8 +164,7 @@ struct JsonWriteKind
         Writer& writer = WriterOf(context);
         const ManagedFieldInfo& info = command.info;
         const ManagedFieldTarget nested = NestedManagedFieldTarget(info, context.target);
-        JsonValue node(rapidjson::kObjectType);
-        if (!writer.BeginMember(info.metaFlags, node))
+        if (!writer.BeginMember(info.metaFlags, info.fieldName))
         {
             SkipNestedManagedFieldCommands(context, info.nestedCount);
             return;
@@ -198,7 +173,7 @@ struct JsonWriteKind
             RunNestedManagedFieldCommands(context, info.nestedCount, nested);
         else
             SkipNestedManagedFieldCommands(context, info.nestedCount);
-        writer.EndMember(info.fieldName, node);
+        writer.EndMember();
     }
 
     static void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
@@ -208,24 +183,22 @@ struct JsonWriteKind
         const ManagedFieldCommand* first = outer.current;
         const size_t nested = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - outer.current));
         SkipNestedManagedFieldCommands(context, command.info.nestedCount);
-        JsonValue node(rapidjson::kObjectType);
-        if (!writer.BeginMember(command.info.metaFlags, node))
+        if (!writer.BeginMember(command.info.metaFlags, command.info.fieldName))
             return;
-        node.SetArray();
         const ManagedArraySlot& slot = *context.slot;
         const size_t count = SlotCount(slot);
         ScriptingClassPtr elementClass = command.info.valueClass;
-        for (size_t i = 0; i < count; ++i)
-        {
-            const ManagedFieldTarget target = ManagedArrayElementTarget(slot, true, elementClass, static_cast<int32_t>(i));
-            JsonValue element(rapidjson::kObjectType);
-            if (!writer.BeginMember(0, element))
-                continue;
-            if (target.data != nullptr)
-                RunManagedFieldCommands(first, nested, context.transfer, target);
-            writer.EndMember("data", element);
-        }
-        writer.EndMember(command.info.fieldName, node);
+        if (writer.BeginArrayValue())
+            for (size_t i = 0; i < count; ++i)
+            {
+                const ManagedFieldTarget target = ManagedArrayElementTarget(slot, true, elementClass, static_cast<int32_t>(i));
+                if (!writer.BeginMember(0, "data"))
+                    continue;
+                if (target.data != nullptr)
+                    RunManagedFieldCommands(first, nested, context.transfer, target);
+                writer.EndMember();
+            }
+        writer.EndMember();
     }
 
     static void InvokeCallback(const ManagedFieldCommand& command, ManagedFieldRunContext& context)

@@ -5,143 +5,155 @@
 
 #include <cstdio>
 
-namespace
+JsonWriteTransfer::JsonWriteTransfer(uint32_t options, const char*, bool pretty) : m_Options(options), m_Text(pretty)
 {
-// The first chunk of each thread's writer documents, kept between writes: nodes written into fresh memory each time
-// cost more in page faults than the building itself. A writer made while another one on the thread holds it (a
-// write from a serialization callback) takes none.
-struct WriterScratch
-{
-    void* block = nullptr;
-    size_t size = 0;
-    bool busy = false;
-};
-thread_local WriterScratch t_Scratch;
-constexpr size_t kMaxScratchBytes = 8u << 20;
-} // namespace
-
-JsonNodeAllocator* JsonWriteTransfer::MakeNodeAllocator(void* storage, bool& usesScratch)
-{
-    WriterScratch& scratch = t_Scratch;
-    usesScratch = !scratch.busy && scratch.block != nullptr;
-    if (!usesScratch)
-        return new (storage) JsonNodeAllocator();
-    scratch.busy = true;
-    return new (storage) JsonNodeAllocator(scratch.block, scratch.size);
+    m_Frames.reserve(64);
+    // The root: an object however little is written into it.
+    m_Frames.push_back(Frame{0, kFrameOpen});
 }
 
-JsonWriteTransfer::~JsonWriteTransfer()
+bool JsonWriteTransfer::OpenMember(uint32_t metaFlags, const char* key)
 {
-    // The document's values need no freeing (the pool frees whole chunks), so the pool may go first.
-    auto* allocator = reinterpret_cast<JsonNodeAllocator*>(m_AllocatorStorage);
-    const size_t used = allocator->Capacity();
-    allocator->~JsonNodeAllocator();
-    WriterScratch& scratch = t_Scratch;
-    if (m_UsesScratch)
-        scratch.busy = false;
-    if (!scratch.busy && used > scratch.size && scratch.size < kMaxScratchBytes)
+    if (m_Finished)
+        return false;
+    Frame& parent = m_Frames.back();
+    if (parent.kind == kFrameOpen)
     {
-        if (scratch.block != nullptr)
-            VELMO_FREE(kMemSerialization, scratch.block);
-        scratch.size = used < kMaxScratchBytes ? used : kMaxScratchBytes;
-        scratch.block = VELMO_MALLOC(kMemSerialization, scratch.size);
+        m_Text.StartObject();
+        parent.kind = kFrameObject;
     }
-}
-
-JsonWriteTransfer::JsonWriteTransfer(uint32_t options, const char*)
-    : m_Options(options), m_Document(MakeNodeAllocator(m_AllocatorStorage, m_UsesScratch))
-{
-    m_MetaStack.reserve(64);
-    m_ValueStack.reserve(64);
-    m_MetaStack.push_back(0);
-    m_Document.SetObject();
-    m_CurrentValue = &m_Document;
-}
-
-void JsonWriteTransfer::AddNode(JsonValue& parent, const char* key, JsonValue& node)
-{
-    Attach(parent, key, node, true);
-}
-
-void JsonWriteTransfer::Attach(JsonValue& parent, const char* key, JsonValue& node, bool copyKey)
-{
-    if (parent.IsObject())
-    {
-        JsonValue name;
-        if (copyKey || key == nullptr)
-            name.SetString(key != nullptr ? key : "", Allocator());
-        else
-            name.SetString(rapidjson::StringRef(key));
-        parent.AddMember(name, node, Allocator());
-    }
-    else if (parent.IsArray())
-        parent.PushBack(node, Allocator());
-    else
+    else if (parent.kind == kFrameScalar)
     {
         VELMO_LOG_ERROR("Unexpected node type.");
-        node.SetNull();
+        return false;
     }
+    if (parent.kind == kFrameObject)
+        m_Text.Key(key != nullptr ? key : "");
+    const uint32_t inherited = parent.metaFlags;
+    m_Frames.push_back(Frame{metaFlags | inherited, kFrameOpen});
+    return true;
+}
+
+bool JsonWriteTransfer::BeginMember(uint32_t metaFlags, const char* key)
+{
+    if ((metaFlags & kJsonMetaSkippable) != 0 && (m_Options & kJsonOptionSkipMarked) != 0)
+        return false;
+    return OpenMember(metaFlags, key);
+}
+
+void JsonWriteTransfer::EndMember()
+{
+    // The root is closed only by WriteToString.
+    if (m_Frames.size() <= 1)
+        return;
+    CloseFrame(m_Frames.back().kind);
+    m_Frames.pop_back();
+}
+
+void JsonWriteTransfer::CloseFrame(FrameKind kind)
+{
+    if (kind == kFrameOpen)
+    {
+        m_Text.StartObject();
+        m_Text.EndObject();
+    }
+    else if (kind == kFrameObject)
+        m_Text.EndObject();
+    else if (kind == kFrameArray)
+        m_Text.EndArray();
+}
+
+bool JsonWriteTransfer::BeginArrayValue()
+{
+    Frame& frame = m_Frames.back();
+    if (frame.kind != kFrameOpen)
+        return RefuseValue() != nullptr;
+    m_Text.StartArray();
+    frame.kind = kFrameArray;
+    return true;
+}
+
+JsonTextWriter* JsonWriteTransfer::RefuseValue()
+{
+    VELMO_LOG_ERROR("Unexpected node type.");
+    return nullptr;
+}
+
+void JsonWriteTransfer::AddNode(const char* key, JsonValue& node)
+{
+    if (OpenMember(0, key))
+    {
+        if (JsonTextWriter* text = BeginScalarValue())
+            text->Value(node);
+        EndMember();
+    }
+    node.SetNull();
 }
 
 void JsonWriteTransfer::SetStringValue(const char* text)
 {
-    if (m_CurrentValue == nullptr)
-        return;
-    m_CurrentValue->SetString(text != nullptr ? text : "", Allocator());
+    SetStringValue(text != nullptr ? text : "", text != nullptr ? strlen(text) : 0);
+}
+
+void JsonWriteTransfer::SetStringValue(const char* text, size_t length)
+{
+    if (JsonTextWriter* writer = BeginScalarValue())
+        writer->String(text, length);
+}
+
+void JsonWriteTransfer::SetUtf16StringValue(const uint16_t* units, size_t count)
+{
+    if (JsonTextWriter* writer = BeginScalarValue())
+        writer->Utf16String(units, count);
 }
 
 void JsonWriteTransfer::WriteSerializedVersion(int32_t version)
 {
-    if (m_CurrentValue == nullptr)
-        return;
     char text[16];
-    snprintf(text, sizeof(text), "%d", version);
-    JsonValue node(text, Allocator());
-    Attach(*m_CurrentValue, "serializedVersion", node, false);
+    const int length = snprintf(text, sizeof(text), "%d", version);
+    if (!OpenMember(0, "serializedVersion"))
+        return;
+    SetStringValue(text, static_cast<size_t>(length));
+    EndMember();
 }
 
-void JsonWriteTransfer::WriteToString(core::string& out, bool pretty) const
+void JsonWriteTransfer::WriteToString(core::string& out, bool pretty)
 {
-    WriteJsonText(m_Document, out, pretty);
-}
-
-bool JsonWriteTransfer::BeginMember(uint32_t metaFlags, JsonValue& node)
-{
-    if (m_CurrentValue == nullptr)
-        return false;
-    if ((metaFlags & kJsonMetaSkippable) != 0 && (m_Options & kJsonOptionSkipMarked) != 0)
-        return false;
-    m_MetaStack.push_back(metaFlags | m_MetaStack.back());
-    m_ValueStack.push_back(m_CurrentValue);
-    m_CurrentValue = &node;
-    return true;
-}
-
-void JsonWriteTransfer::EndMember(const char* key, JsonValue& node)
-{
-    JsonValue* parent = m_ValueStack.back();
-    m_ValueStack.pop_back();
-    Attach(*parent, key, node, false);
-    m_CurrentValue = parent;
-    m_MetaStack.pop_back();
+    if (!m_Finished)
+    {
+        while (m_Frames.size() > 1)
+            EndMember();
+        CloseFrame(m_Frames.back().kind);
+        m_Finished = true;
+    }
+    if (pretty == m_Text.IsPretty())
+    {
+        out.assign(m_Text.Text(), m_Text.Size());
+        return;
+    }
+    JsonTextWriter other(pretty);
+    other.Reprint(m_Text.Text());
+    out.assign(other.Text(), other.Size());
 }
 
 void JsonWriteTransfer::WriteInteger64(const uint8_t* bytes, bool isSigned)
 {
-    JsonValue& node = *m_CurrentValue;
+    JsonTextWriter* text = BeginScalarValue();
+    if (text == nullptr)
+        return;
     if ((EffectiveMetaFlags() & kJsonMetaHex64) != 0)
     {
-        char text[17];
+        char hex[17];
         for (int i = 0; i < 8; ++i)
-            BytesToHex(bytes + i, 1, text + 2 * i);
-        text[16] = 0;
-        node.SetString(text, 16, Allocator());
+            BytesToHex(bytes + i, 1, hex + 2 * i);
+        hex[16] = 0;
+        text->String(hex, 16);
         return;
     }
     int64_t value;
     memcpy(&value, bytes, sizeof(value));
     if (isSigned)
-        node.SetInt64(value);
+        text->Int64(value);
     else
-        node.SetUint64(static_cast<uint64_t>(value));
+        text->Uint64(static_cast<uint64_t>(value));
 }

@@ -1,10 +1,13 @@
-// The JSON writer: a document built member by member from field values in their JSON forms, then printed compact or
-// with four-space indents. Each member is made as an object node, filled, and attached to the node being built.
+// The JSON writer: field values in their JSON forms printed member by member as they are visited, compact or with
+// four-space indents, without building a document first (the tree cost more than the printing). Each open member is
+// a frame: it becomes an object on its first child, an array or a scalar when its value is written, and an empty
+// object when it is closed with nothing in it, as a fresh object node would print.
 #pragma once
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/JSONSerialize/JsonDocument.h"
 #include "Runtime/JSONSerialize/JsonEngineTypes.h"
 #include "Runtime/JSONSerialize/JsonScalarRead.h"
+#include "Runtime/JSONSerialize/JsonTextWriter.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,50 +18,52 @@ class JsonWriteTransfer
 public:
     static constexpr bool kIsReading = false;
 
-    explicit JsonWriteTransfer(uint32_t options, const char* name = nullptr);
-    ~JsonWriteTransfer();
+    // The text is printed in the form `pretty` names; WriteToString asked for the other form prints it again.
+    explicit JsonWriteTransfer(uint32_t options, const char* name = nullptr, bool pretty = false);
     JsonWriteTransfer(const JsonWriteTransfer&) = delete;
     JsonWriteTransfer& operator=(const JsonWriteTransfer&) = delete;
 
     uint32_t GetOptions() const { return m_Options; }
-    JsonDocument& Document() { return m_Document; }
-    JsonNodeAllocator& Allocator() { return m_Document.GetAllocator(); }
-    JsonValue* CurrentValue() const { return m_CurrentValue; }
-    void SetCurrentValue(JsonValue* value) { m_CurrentValue = value; }
-    uint32_t EffectiveMetaFlags() const { return m_MetaStack.back(); }
+    uint32_t EffectiveMetaFlags() const { return m_Frames.back().metaFlags; }
 
-    // Appends `node` under `key` to an object parent or as the next element of an array parent (the node is moved);
-    // any other parent logs "Unexpected node type." and drops it.
-    void AddNode(JsonValue& parent, const char* key, JsonValue& node);
-    // The current node becomes a string holding a copy of the text up to its first NUL.
+    // Appends a finished node to the member being written: under `key` in an object, as the next element in an
+    // array. Inside a scalar it logs "Unexpected node type." and drops the node; the node is left null either way.
+    void AddNode(const char* key, JsonValue& node);
+    // The open member becomes a string holding the text up to its first NUL (null gives "").
     void SetStringValue(const char* text);
+    // The same for a text of known length without NUL.
+    void SetStringValue(const char* text, size_t length);
+    // The same for UTF-16 units, printed as their UTF-8 form.
+    void SetUtf16StringValue(const uint16_t* units, size_t count);
     void WriteSerializedVersion(int32_t version);
-    void WriteToString(core::string& out, bool pretty) const;
+    // Closes every open member and the root and copies the text into `out`; later transfers write nothing.
+    void WriteToString(core::string& out, bool pretty);
 
-    // Opens a member into `node`, which becomes the current node: false when the member is left out (meta 0x80000
-    // under option bit 1). EndMember attaches it under the key and makes the parent current again. The key is not
-    // copied: member keys are field names and fixed texts, which outlive the writer.
-    bool BeginMember(uint32_t metaFlags, JsonValue& node);
-    void EndMember(const char* key, JsonValue& node);
+    // Opens a member under `key` (ignored inside an array): false when the member is left out (meta 0x80000 under
+    // option bit 1) or cannot be written. EndMember closes it. The key is printed at once, so it only has to live
+    // for the call.
+    bool BeginMember(uint32_t metaFlags, const char* key);
+    void EndMember();
+    // The open member becomes an array; false (logged) when its value was written already.
+    bool BeginArrayValue();
+
 
     template<class T>
     void Transfer(T& value, const char* key, uint32_t metaFlags = 0)
     {
-        JsonValue node(rapidjson::kObjectType);
-        if (!BeginMember(metaFlags, node))
+        if (!BeginMember(metaFlags, key))
             return;
         WriteNode(value);
-        EndMember(key, node);
+        EndMember();
     }
 
     template<class T>
     void TransferArray(const T* elements, size_t count, const char* key, uint32_t metaFlags = 0)
     {
-        JsonValue node(rapidjson::kObjectType);
-        if (!BeginMember(metaFlags, node))
+        if (!BeginMember(metaFlags, key))
             return;
         WriteArrayNode(elements, count);
-        EndMember(key, node);
+        EndMember();
     }
     template<class T>
     void TransferArray(dynamic_array<T>& container, const char* key, uint32_t metaFlags = 0)
@@ -69,54 +74,77 @@ public:
     template<class T>
     void WriteArrayNode(const T* elements, size_t count)
     {
-        m_CurrentValue->SetArray();
-        m_CurrentValue->Reserve(static_cast<rapidjson::SizeType>(count), Allocator());
+        if (!BeginArrayValue())
+            return;
         for (size_t i = 0; i < count; ++i)
             Transfer(const_cast<T&>(elements[i]), "data", 0);
     }
 
-    // Fills the current node with the value.
+    // Writes the value as the open member's.
     template<class T>
     void WriteNode(T& value)
     {
-        JsonValue& node = *m_CurrentValue;
         if constexpr (JsonComposite<T>)
-        {
-            node.SetObject();
             JsonMembers(*this, value);
-        }
         else if constexpr (std::is_same_v<T, core::string>)
             SetStringValue(value.c_str());
-        else if constexpr (std::is_same_v<T, bool>)
-            node.SetBool(value);
-        else if constexpr (std::is_floating_point_v<T>)
-            node.SetDouble(static_cast<double>(value));
-        else if constexpr (sizeof(T) == 8)
+        else if constexpr (sizeof(T) == 8 && !std::is_floating_point_v<T>)
             WriteInteger64(reinterpret_cast<const uint8_t*>(&value), std::is_signed_v<T>);
-        else if constexpr (std::is_same_v<T, uint8_t>)
-        {
-            if ((EffectiveMetaFlags() & kJsonMetaBoolInByte) != 0)
-                node.SetBool(value != 0);
-            else
-                node.SetUint(value);
-        }
-        else if constexpr (std::is_signed_v<T>)
-            node.SetInt(static_cast<int32_t>(value));
         else
-            node.SetUint(static_cast<uint32_t>(value));
+        {
+            JsonTextWriter* text = BeginScalarValue();
+            if (text == nullptr)
+                return;
+            if constexpr (std::is_same_v<T, bool>)
+                text->Bool(value);
+            else if constexpr (std::is_floating_point_v<T>)
+                text->Double(static_cast<double>(value));
+            else if constexpr (std::is_same_v<T, uint8_t>)
+            {
+                if ((EffectiveMetaFlags() & kJsonMetaBoolInByte) != 0)
+                    text->Bool(value != 0);
+                else
+                    text->Uint(value);
+            }
+            else if constexpr (std::is_signed_v<T>)
+                text->Int(static_cast<int32_t>(value));
+            else
+                text->Uint(static_cast<uint32_t>(value));
+        }
     }
 
 private:
-    void Attach(JsonValue& parent, const char* key, JsonValue& node, bool copyKey);
+    enum FrameKind : uint8_t
+    {
+        kFrameOpen,
+        kFrameObject,
+        kFrameArray,
+        kFrameScalar,
+    };
+    struct Frame
+    {
+        uint32_t metaFlags;
+        FrameKind kind;
+    };
+
+    // A member under the current one without the skip rule (serialized versions and added nodes are never skipped).
+    bool OpenMember(uint32_t metaFlags, const char* key);
+    // Prints the end of a frame of that kind (an open one prints as an empty object).
+    void CloseFrame(FrameKind kind);
+    // The printer for the open member's scalar value, or null (logged) when its value was written already.
+    JsonTextWriter* BeginScalarValue()
+    {
+        Frame& frame = m_Frames.back();
+        if (frame.kind != kFrameOpen)
+            return RefuseValue();
+        frame.kind = kFrameScalar;
+        return &m_Text;
+    }
+    JsonTextWriter* RefuseValue();
     void WriteInteger64(const uint8_t* bytes, bool isSigned);
 
-    static JsonNodeAllocator* MakeNodeAllocator(void* storage, bool& usesScratch);
-
     uint32_t m_Options = 0;
-    bool m_UsesScratch = false;
-    alignas(JsonNodeAllocator) unsigned char m_AllocatorStorage[sizeof(JsonNodeAllocator)];
-    dynamic_array<uint32_t> m_MetaStack{kMemTempAlloc};
-    dynamic_array<JsonValue*> m_ValueStack{kMemTempAlloc};
-    JsonValue* m_CurrentValue = nullptr;
-    JsonDocument m_Document;
+    bool m_Finished = false;
+    dynamic_array<Frame> m_Frames{kMemTempAlloc};
+    JsonTextWriter m_Text;
 };

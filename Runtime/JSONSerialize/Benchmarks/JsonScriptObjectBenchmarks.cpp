@@ -1,6 +1,6 @@
 // A script object of 10,000 array elements and its 1 MB JSON text: parsed and read into the object through the
-// kind-9 command list against RapidJSON's DOM parse of the same text alone, and written with ToJson's path against a
-// RapidJSON Writer of the same values from native arrays.
+// kind-9 command list against RapidJSON's DOM parse of the same text alone, and written with ToJson's path, compact
+// and pretty, against a RapidJSON writer (and pretty writer) of the same values from native arrays.
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -150,28 +151,52 @@ void BM_RapidJsonDomParseAlone(benchmark::State& state)
 }
 BENCHMARK(BM_RapidJsonDomParseAlone)->Unit(benchmark::kMillisecond);
 
-void BM_JsonWriteScriptObject(benchmark::State& state)
+void WriteScriptObject(benchmark::State& state, bool pretty)
 {
     Fixture& fixture = Shared();
     for (auto _ : state)
     {
         core::string out;
-        ManagedObjectToJson(fixture.holder, out, false, 0);
+        ManagedObjectToJson(fixture.holder, out, pretty, 0);
         benchmark::DoNotOptimize(out.size());
     }
 }
-BENCHMARK(BM_JsonWriteScriptObject)->Unit(benchmark::kMillisecond);
 
-void BM_RapidJsonWriterOfTheSameValues(benchmark::State& state)
+template<class Writer>
+void WriteTheSameValues(benchmark::State& state)
 {
     Fixture& fixture = Shared();
     for (auto _ : state)
     {
         rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        Writer writer(buffer);
         WriteNative(writer, fixture);
         benchmark::DoNotOptimize(buffer.GetSize());
     }
 }
+
+void BM_JsonWriteScriptObject(benchmark::State& state)
+{
+    WriteScriptObject(state, false);
+}
+BENCHMARK(BM_JsonWriteScriptObject)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonWriterOfTheSameValues(benchmark::State& state)
+{
+    WriteTheSameValues<rapidjson::Writer<rapidjson::StringBuffer>>(state);
+}
 BENCHMARK(BM_RapidJsonWriterOfTheSameValues)->Unit(benchmark::kMillisecond);
+
+// Pretty text (four-space indents) against RapidJSON's pretty writer of the same values.
+void BM_JsonWriteScriptObjectPretty(benchmark::State& state)
+{
+    WriteScriptObject(state, true);
+}
+BENCHMARK(BM_JsonWriteScriptObjectPretty)->Unit(benchmark::kMillisecond);
+
+void BM_RapidJsonPrettyWriterOfTheSameValues(benchmark::State& state)
+{
+    WriteTheSameValues<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(state);
+}
+BENCHMARK(BM_RapidJsonPrettyWriterOfTheSameValues)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -2,6 +2,7 @@
 // number words, and the exact printed text.
 #include "Runtime/JSONSerialize/JsonDocument.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Runtime/JSONSerialize/Tests/JsonPrintedText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,6 @@ std::string ObjectParseError(const char* text)
     JsonReadTransfer* reader = ParseJsonObject(buffer.data(), error, 0);
     DestroyJsonReader(reader);
     return error.c_str();
-}
-
-std::string Printed(const char* text, bool pretty)
-{
-    JsonDocument document;
-    EXPECT_EQ(ParseJsonDocument(document, text), kJsonParseOk) << text;
-    core::string out;
-    WriteJsonText(document, out, pretty);
-    return out.c_str();
 }
 
 std::string PrintedDouble(double value)
@@ -137,17 +129,17 @@ TEST(JsonDocument, DoublesPrintShortestWithZeroAndWordsFixed)
 
 TEST(JsonDocument, StringsEscapeOnlyQuotesBackslashesAndControlBytes)
 {
-    EXPECT_EQ(Printed("[\"a\\tb\\u0001/\\\"\\\\\\b\\f\\n\\r\"]", false), "[\"a\\tb\\u0001/\\\"\\\\\\b\\f\\n\\r\"]");
-    EXPECT_EQ(Printed("[\"\\u001F\"]", false), "[\"\\u001F\"]");
+    EXPECT_EQ(DocumentPrinted("[\"a\\tb\\u0001/\\\"\\\\\\b\\f\\n\\r\"]", false), "[\"a\\tb\\u0001/\\\"\\\\\\b\\f\\n\\r\"]");
+    EXPECT_EQ(DocumentPrinted("[\"\\u001F\"]", false), "[\"\\u001F\"]");
     // Bytes from 0x80 up are copied as they are, valid UTF-8 or not.
-    EXPECT_EQ(Printed("[\"\xC3\xA9\xFF\"]", false), "[\"\xC3\xA9\xFF\"]");
+    EXPECT_EQ(DocumentPrinted("[\"\xC3\xA9\xFF\"]", false), "[\"\xC3\xA9\xFF\"]");
 }
 
 TEST(JsonDocument, PrettyPrintIndentsFourSpacesAndKeepsEmptyBracketsShut)
 {
-    EXPECT_EQ(Printed("{\"a\":1}", true), "{\n    \"a\": 1\n}");
-    EXPECT_EQ(Printed("{}", true), "{}");
-    EXPECT_EQ(Printed("{\"a\":[]}", true), "{\n    \"a\": []\n}");
-    EXPECT_EQ(Printed("{\"a\":[1,{\"b\":null}]}", true), "{\n    \"a\": [\n        1,\n        {\n            \"b\": null\n        }\n    ]\n}");
-    EXPECT_EQ(Printed("{\"a\" : [1, 2], \"b\" : true}", false), "{\"a\":[1,2],\"b\":true}");
+    EXPECT_EQ(DocumentPrinted("{\"a\":1}", true), "{\n    \"a\": 1\n}");
+    EXPECT_EQ(DocumentPrinted("{}", true), "{}");
+    EXPECT_EQ(DocumentPrinted("{\"a\":[]}", true), "{\n    \"a\": []\n}");
+    EXPECT_EQ(DocumentPrinted("{\"a\":[1,{\"b\":null}]}", true), "{\n    \"a\": [\n        1,\n        {\n            \"b\": null\n        }\n    ]\n}");
+    EXPECT_EQ(DocumentPrinted("{\"a\" : [1, 2], \"b\" : true}", false), "{\"a\":[1,2],\"b\":true}");
 }

@@ -1,11 +1,15 @@
 // Script objects read from JSON (kind 9) and written as JSON (kind 8): arrays and lists by key, nested objects and
 // their arrays, strings, characters, wrapped engine values, engine references from outside text, callbacks.
 #include "Runtime/JSONSerialize/Tests/JsonTestSupport.h"
+#include "Runtime/JSONSerialize/Tests/JsonPrintedText.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/Tests/LogCapture.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -219,4 +223,44 @@ TEST_F(JsonFieldTest, AFixedBufferTakesAsManyElementsAsItHolds)
     EXPECT_EQ(buffer[1], 2);
     const std::string text = Write(object);
     EXPECT_NE(text.find("\"buffer\":{\"values\":[9,2,3,4]}"), std::string::npos) << text;
+}
+
+// The texts of every field kind, pinned byte for byte: ToJson's output is what saves hold, and pretty text is the
+// document printer's indenting of the compact text.
+TEST_F(JsonFieldTest, TheWrittenTextsOfEveryKindKeepTheirBytesInBothForms)
+{
+    ZiviDozavadod* kinds = Behaviour("FieldAllKinds");
+    ScriptingObjectPtr object = kinds->Instance();
+    ManagedField<int32_t>(object, "fInt") = -12;
+    ManagedField<int64_t>(object, "fLong") = INT64_MIN;
+    ManagedField<double>(object, "fDouble") = 0.1;
+    ManagedField<uint16_t>(object, "fChar") = 0x263A;
+    ASSERT_EQ(Read(object, "{\"aInt\":[1,2],\"lText\":[\"a\",null],\"aV3\":[{\"x\":1,\"y\":2,\"z\":3}],"
+                           "\"lMask\":[{\"serializedVersion\":\"2\",\"m_Bits\":7}],\"points\":[{\"x\":1,\"flag\":2}],"
+                           "\"innerList\":[{\"speed\":1.5,\"label\":\"q\"}],\"aBool\":[true,false],\"aULong\":[18446744073709551615]}"),
+              "");
+    std::ifstream in(velmo_test_paths::TestPath("JSON_WRITTEN_ALL_KINDS"), std::ios::binary);
+    const std::string pinned((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(pinned.empty());
+
+    ScriptingObjectPtr holder = New("JsonHolder");
+    const char16_t label[] = {u'a', u'\t', u'"', u'\\', u'/', 0x01, 0x1F, 0x7F, 0xE9, 0x263A, 0xD83D, 0xDE00, 0xD800, u'z'};
+    ManagedField<ScriptingStringPtr>(holder, "label") = reinterpret_cast<ScriptingStringPtr>(corvan::vm::NewStringFromUtf16(label, 14));
+    ASSERT_EQ(Read(holder, "{\"items\":[1,-2,2147483647],\"names\":[\"x\",null,\"\"],\"stats\":[{\"speed\":0.1},{\"speed\":-0.0},"
+                           "{\"speed\":1e30}],\"place\":{\"x\":NaN,\"y\":Infinity,\"z\":-Infinity},\"curve\":{\"m_Curve\":[{\"time\":0,\"value\":1}]}}"),
+              "");
+    const std::string holderText =
+        "{\"items\":[1,-2,2147483647],\"ids\":[],\"label\":\"a\\t\\\"\\\\/\\u0001\\u001F\x7F\xC3\xA9\xE2\x98\xBA\xF0\x9F\x98\x80\xEF\xBF\xBDz\","
+        "\"names\":[\"x\",\"\",\"\"],\"point\":{\"speed\":0.0,\"label\":\"\"},\"stats\":[{\"speed\":0.10000000149011612,\"label\":\"\"},"
+        "{\"speed\":0.0,\"label\":\"\"},{\"speed\":1.0000000150474662e30,\"label\":\"\"}],\"letter\":0,\"flag\":false,"
+        "\"place\":{\"x\":NaN,\"y\":Infinity,\"z\":-Infinity},\"curve\":{\"serializedVersion\":\"2\",\"m_Curve\":[{\"serializedVersion\":\"2\","
+        "\"time\":0.0,\"value\":1.0,\"inSlope\":0.0,\"outSlope\":0.0}],\"m_PreInfinity\":2,\"m_PostInfinity\":2,\"m_RotationOrder\":4},"
+        "\"target\":{\"m_FileID\":0,\"m_PathID\":0},\"anything\":{\"m_FileID\":0,\"m_PathID\":0},\"count\":0}";
+
+    const std::pair<ScriptingObjectPtr, std::string> cases[] = {{object, pinned}, {holder, holderText}};
+    for (const auto& [target, text] : cases)
+    {
+        EXPECT_EQ(Write(target), text);
+        EXPECT_EQ(Write(target, true), DocumentPrinted(text, true));
+    }
 }
