@@ -1,8 +1,5 @@
 #include "Runtime/Foundation/Utilities/Utf8Conversion.h"
 
-#include <bit>
-#include <cstring>
-
 namespace
 {
 const uint16_t kReplacementCharacter = 0xFFFD;
@@ -93,52 +90,4 @@ void ConvertUtf16ToUtf8(const uint16_t* units, size_t count, char* output, size_
         }
     }
     bytesOut = written;
-}
-
-namespace
-{
-constexpr uint64_t kLaneLowBits = 0x0001000100010001ull;
-constexpr uint64_t kLaneHighBits = 0x8000800080008000ull;
-constexpr uint64_t kAboveAscii = 0xFF80FF80FF80FF80ull;
-// The four-unit steps read unit 0 from the lowest bits.
-static_assert(std::endian::native == std::endian::little);
-
-uint64_t LoadFourUnits(const uint16_t* units)
-{
-    uint64_t lanes;
-    memcpy(&lanes, units, sizeof(lanes));
-    return lanes;
-}
-} // namespace
-
-size_t Utf16AsciiPrefixLength(const uint16_t* units, size_t count)
-{
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        const uint64_t lanes = LoadFourUnits(units + i);
-        // A lane at or above 0x80, or a zero lane (the classic has-zero test: exact in telling whether any lane is 0).
-        const uint64_t zero = (lanes - kLaneLowBits) & ~lanes & kLaneHighBits;
-        if (((lanes & kAboveAscii) | zero) != 0)
-            break;
-    }
-    while (i < count && units[i] < 0x80 && units[i] != 0)
-        ++i;
-    return i;
-}
-
-void NarrowAsciiUtf16(const uint16_t* units, size_t count, char* output)
-{
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        // Every lane is below 0x80: gather the low bytes of the four lanes into four bytes.
-        uint64_t lanes = LoadFourUnits(units + i);
-        lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFull;
-        lanes = (lanes | (lanes >> 16)) & 0x00000000FFFFFFFFull;
-        const uint32_t bytes = static_cast<uint32_t>(lanes);
-        memcpy(output + i, &bytes, sizeof(bytes));
-    }
-    for (; i < count; ++i)
-        output[i] = static_cast<char>(units[i]);
 }

@@ -12,10 +12,3 @@ bool ConvertUtf8ToUtf16(const char* text, size_t byteLength, uint16_t* output, s
 // UTF-16 to UTF-8, surrogate pairs combined; a surrogate without its partner is written as U+FFFD. output must hold
 // 4 bytes per input unit; bytesOut is the number written (no terminator).
 void ConvertUtf16ToUtf8(const uint16_t* units, size_t count, char* output, size_t& bytesOut);
-
-// The number of leading units below U+0080 other than NUL: the part of a UTF-16 text whose UTF-8 form is one byte
-// per unit. Reads four units at a time, so long texts cost a fraction of a unit-by-unit scan.
-size_t Utf16AsciiPrefixLength(const uint16_t* units, size_t count);
-
-// Writes count units that are all below U+0080 as one byte each (no terminator).
-void NarrowAsciiUtf16(const uint16_t* units, size_t count, char* output);

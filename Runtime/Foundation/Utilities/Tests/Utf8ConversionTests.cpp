@@ -87,31 +87,3 @@ TEST(Utf16StringBuffer, ConvertsOwnsAndViews)
     EXPECT_EQ(kMemFile, copy.GetLabel());
     EXPECT_EQ(5u, copy.GetLength());
 }
-
-// The four-unit steps must stop exactly where a unit-by-unit scan stops: every stopping unit at every position of a
-// text long enough for several steps, and texts whose lengths leave a tail.
-TEST(Utf16AsciiPrefix, StopsAtTheFirstNulOrNonAsciiUnitWhereverItFalls)
-{
-    const uint16_t stoppers[] = {0x0000, 0x0080, 0x00FF, 0x0100, 0x7F7F, 0x8000, 0xD800, 0xFFFF};
-    for (size_t length = 0; length <= 13; ++length)
-    {
-        std::vector<uint16_t> text(length);
-        for (size_t i = 0; i < length; ++i)
-            text[i] = static_cast<uint16_t>(0x20 + (i * 7) % 0x5F);  // printable ASCII, with 0x7F reached below
-        if (length > 0)
-            text[length - 1] = 0x7F;
-        EXPECT_EQ(Utf16AsciiPrefixLength(text.data(), length), length) << length;
-        std::vector<char> narrow(length + 1, '#');
-        NarrowAsciiUtf16(text.data(), length, narrow.data());
-        for (size_t i = 0; i < length; ++i)
-            EXPECT_EQ(static_cast<uint16_t>(narrow[i]), text[i]) << length << " at " << i;
-        EXPECT_EQ(narrow[length], '#') << "no byte past the count";
-        for (size_t at = 0; at < length; ++at)
-            for (uint16_t stopper : stoppers)
-            {
-                std::vector<uint16_t> stopped = text;
-                stopped[at] = stopper;
-                EXPECT_EQ(Utf16AsciiPrefixLength(stopped.data(), length), at) << length << " stopper " << stopper << " at " << at;
-            }
-    }
-}
