@@ -15,7 +15,7 @@ void Game_SceneContextB_ctor(Game_SceneContextB* receiver, Game_ContextRoot* roo
 // {
 //     injectionMap.Bind<Signal1<bool>>().ToSingleton(); injectionMap.Bind<FlashSignal>().ToSingleton();
 //     mediationMap.Bind<LevelTitleView>().To<LevelTitleMediator>(); ... LevelLabelView, ThemedButtonView,
-//     ContinueOverlay, TintedGraphicView
+//     ContinueOverlay, SlidingPanel, TintedGraphicView
 // }
 void Game_SceneContextB_MapBindings(Game_SceneContextB* receiver, const VmMethodRecord*)
 {
@@ -26,6 +26,7 @@ void Game_SceneContextB_MapBindings(Game_SceneContextB* receiver, const VmMethod
     game::flow::BindMediator(context, uses.LevelLabelViewType, uses.LevelLabelMediatorType);
     game::flow::BindMediator(context, uses.ThemedButtonViewType, uses.ThemedButtonMediatorType);
     game::flow::BindMediator(context, uses.ContinueOverlayType, uses.ContinueOverlayMediatorType);
+    game::flow::BindMediator(context, uses.SlidingPanelType, uses.SlidingPanelMediatorType);
     game::flow::BindMediator(context, uses.TintedGraphicViewType, uses.TintedGraphicMediatorType);
 }
 

@@ -1,6 +1,6 @@
-// Bodies of Game.GraphicTweens and its two target kinds: a UI graphic's colour (red, green and blue, or all four
-// channels in mode 1) and its alpha. Each step reads the graphic's colour and replaces only its own channels, so a
-// colour tween and a fade of one graphic run side by side.
+// Bodies of Game.GraphicTweens and its target kinds: a UI graphic's colour (red, green and blue, or all four channels
+// in mode 1), its alpha, and a canvas group's alpha. Each step of a graphic's kind reads the graphic's colour and
+// replaces only its own channels, so a colour tween and a fade of one graphic run side by side.
 #include "Managed/Game/Tween/TweenSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -56,12 +56,23 @@ void Game_GraphicAlphaTarget_Apply(Game_GraphicAlphaTarget*, Game_Tween* tween, 
     VelmoEngine_UI_Graphic_set_color_Virtual(GraphicOf(tween), c);
 }
 
+void Game_CanvasGroupAlphaTarget_Capture(Game_CanvasGroupAlphaTarget*, Game_Tween* tween, const VmMethodRecord*)
+{
+    tween->startValue = VelmoEngine_Vector4{VelmoEngine_CanvasGroup_get_alpha(reinterpret_cast<VelmoEngine_CanvasGroup*>(tween->target), nullptr), 0.0f, 0.0f, 0.0f};
+}
+
+void Game_CanvasGroupAlphaTarget_Apply(Game_CanvasGroupAlphaTarget*, Game_Tween* tween, float eased, const VmMethodRecord*)
+{
+    VelmoEngine_CanvasGroup_set_alpha(reinterpret_cast<VelmoEngine_CanvasGroup*>(tween->target), Lerp(tween->startValue.x, tween->endValue.x, eased), nullptr);
+}
+
 void Game_GraphicTweens_cctor(const VmMethodRecord*)
 {
     const auto uses = Game_GraphicTweens_cctor_Uses();
     auto* s = static_cast<Game_GraphicTweens_StaticFields*>(uses.GraphicTweens->static_data);
     s->s_Color = corvan::vm::NewObject<Game_GraphicColorTarget>(uses.GraphicColorTarget);
     s->s_Alpha = corvan::vm::NewObject<Game_GraphicAlphaTarget>(uses.GraphicAlphaTarget);
+    s->s_GroupAlpha = corvan::vm::NewObject<Game_CanvasGroupAlphaTarget>(uses.CanvasGroupAlphaTarget);
 }
 
 Game_Tween* Game_GraphicTweens_Color(VelmoEngine_UI_Graphic* target, VelmoEngine_Color end, float duration, const VmMethodRecord*)
@@ -80,6 +91,13 @@ Game_Tween* Game_GraphicTweens_Fade(VelmoEngine_UI_Graphic* target, float alpha,
 {
     Game_GraphicTweens_StaticFields* s = Statics(Game_GraphicTweens_Fade_Uses().GraphicTweens);
     return Start(target, AsBase<Game_TweenTarget>(s->s_Alpha), VelmoEngine_Vector4{alpha, 0.0f, 0.0f, 0.0f}, duration, 0);
+}
+
+Game_Tween* Game_GraphicTweens_FadeGroup(VelmoEngine_CanvasGroup* target, float alpha, float duration, const VmMethodRecord*)
+{
+    Game_GraphicTweens_StaticFields* s = Statics(Game_GraphicTweens_FadeGroup_Uses().GraphicTweens);
+    return Game_Tweens_Start(AsBase<VelmoEngine_Object>(target), AsBase<Game_TweenTarget>(s->s_GroupAlpha), VelmoEngine_Vector4{alpha, 0.0f, 0.0f, 0.0f},
+                             duration, nullptr);
 }
 
 VelmoEngine_Color Game_GraphicTweens_KeepAlpha(VelmoEngine_UI_Graphic* target, VelmoEngine_Color color, const VmMethodRecord*)
