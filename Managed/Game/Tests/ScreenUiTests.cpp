@@ -1,8 +1,8 @@
 // The UI scene's views over real scene objects: the scene source (Content/Scenes/UI.scene) built into objects and
 // woken under a first context that binds the game's level keys, as the start-up scene's context does; its context
-// mediates the labels and the continue overlay. Taps go the event system's way: the graphic raycaster's hits over the
-// canvas (depths numbered by the canvas manager), the click sent to the topmost hit's handler. And the themed button,
-// the tinted graphic and the touch area on objects made here.
+// mediates the labels and the continue overlay, and the themed button, the tinted graphic and the sliding panel made
+// here under its canvas. Taps go the event system's way: the graphic raycaster's hits over the canvas (depths numbered
+// by the canvas manager), the click sent to the topmost hit's handler.
 #include "Managed/Game/Flow/ContextRows.h"
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/UiTestSupport.h"
@@ -16,6 +16,7 @@
 #include "Runtime/TextRendering/Tests/StaticTestFont.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
@@ -244,6 +245,34 @@ protected:
         return target;
     }
 
+    // An inactive UI element under the parent: a rect transform of the size at the position from the parent's centre
+    // and a canvas renderer; the scripts added next wake with it.
+    GameObject* Element(const char* name, GameObject* parent, Vector2f size, Vector2f position = Vector2f(0.0f, 0.0f))
+    {
+        GameObject* go = Make<GameObject>();
+        go->SetObjectName(name);
+        auto* rect = Make<UI::RectTransform>();
+        go->AttachComponentQuiet(rect);
+        rect->SetAnchorMin(Vector2f(0.5f, 0.5f));
+        rect->SetAnchorMax(Vector2f(0.5f, 0.5f));
+        rect->SetSizeDelta(size);
+        rect->SetParent(static_cast<Transform*>(parent->GetTransformComponent()), Transform::kLocalPositionStays);
+        rect->SetAnchoredPosition(position);
+        go->AttachComponentQuiet(Make<UI::CanvasRenderer>());
+        return go;
+    }
+    template <typename T>
+    T* AddUi(GameObject* go, const char* className, const char* namespaze = "Game")
+    {
+        return Managed<T>(Attach(*go, className, namespaze));
+    }
+    // A button without a colour transition (its fades would run on the unscaled clock these tests do not keep).
+    void AddButton(GameObject* go)
+    {
+        auto* button = AddUi<VelmoEngine_UI_Selectable>(go, "Button", "VelmoEngine.UI");
+        VelmoEngine_UI_Selectable_set_transition(button, VelmoEngine_UI_TransitionKind_None, nullptr);
+    }
+
     ZiviDozavadod* firstRoot = nullptr;
     Game_LevelCounter* counter = nullptr;
     Game_PaletteProvider* palette = nullptr;
@@ -372,5 +401,128 @@ TEST_F(ScreenUiTest, ATapOnTheExpandedOverlayOnlyCollapsesItAndClosesTheMenu)
     Run(0.5f);
     EXPECT_EQ(ColorOf(overlay->graphic).a, 0.0f);
     EXPECT_EQ(Tap(canvas, 200.0f, 400.0f), nullptr) << "collapsed, the overlay lets taps through again";
+}
+// A touch area over a button shows nothing and takes the tap the button would have had; without it the button gets it.
+TEST_F(ScreenUiTest, ATouchAreaOverAButtonDrawsNothingAndBlocksTheButton)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* canvas = scene["UI"];
+    GameObject* button = Element("Button", canvas, Vector2f(120.0f, 60.0f));
+    AddUi<VelmoEngine_UI_ImageGraphic>(button, "ImageGraphic", "VelmoEngine.UI");
+    AddButton(button);
+    button->Activate();
+    GameObject* area = Element("Touch Area", canvas, Vector2f(120.0f, 60.0f));
+    auto* touchArea = AddUi<Game_TouchArea>(area, "TouchArea");
+    area->Activate();
+    EXPECT_TRUE(VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(touchArea)));
+    EXPECT_TRUE(SameColor(ColorOf(touchArea), VelmoEngine_Color{1.0f, 1.0f, 1.0f, 1.0f}));
+
+    auto* vh = corvan::vm::NewObject<VelmoEngine_UI_VertexHelper>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "VertexHelper"));
+    VelmoEngine_UI_VertexHelper_AddVertex(vh, VelmoEngine_Vector3{0, 0, 0}, VelmoEngine_Color32{255, 255, 255, 255}, VelmoEngine_Vector2{0, 0}, nullptr);
+    VelmoEngine_UI_Graphic_OnPopulateMesh_Virtual(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(touchArea), vh);
+    EXPECT_EQ(vh->m_VertexCount, 0) << "the touch area's mesh stays empty";
+
+    EXPECT_EQ(Tap(canvas, 187.5f, 333.5f), nullptr) << "the touch area takes the tap";
+    static_cast<Behaviour*>(BehaviourOf(area, "TouchArea"))->SetEnabled(false);
+    EXPECT_EQ(reinterpret_cast<CorvanObject*>(Tap(canvas, 187.5f, 333.5f)), ScriptingWrapperForObject(button)) << "without it the button gets the tap";
+}
+
+// A themed button starts in the main colour with its own alpha, is switched off while the next level comes and on when
+// its board is ready (unless kept disabled), and tints to the third colour on a win, its alpha kept throughout.
+TEST_F(ScreenUiTest, AThemedButtonFollowsTheLevelsSignalsKeepingItsAlphaAndAKeptDisabledOneStaysOff)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    const VelmoEngine_Color main = Game_PaletteProvider_GetMainColor(palette, nullptr);
+    const VelmoEngine_Color third = Game_PaletteProvider_GetThirdColor(palette, nullptr);
+    for (bool keepDisabled : {false, true})
+    {
+        SCOPED_TRACE(keepDisabled);
+        GameObject* go = Element(keepDisabled ? "Kept" : "Themed", scene["UI"], Vector2f(80.0f, 40.0f));
+        auto* image = AddUi<VelmoEngine_UI_ImageGraphic>(go, "ImageGraphic", "VelmoEngine.UI");
+        AddButton(go);
+        auto* view = AddUi<Game_ThemedButtonView>(go, "ThemedButtonView");
+        view->graphic = corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image);
+        view->keepDisabled = keepDisabled;
+        VelmoEngine_UI_Graphic_set_color_Virtual(view->graphic, VelmoEngine_Color{1.0f, 1.0f, 1.0f, 0.5f});
+        go->Activate();
+        Frame();
+        ASSERT_NE(ScriptOf<Game_ThemedButtonMediator>(go, "ThemedButtonMediator"), nullptr) << "mediated by the UI scene's context";
+        EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(main, 0.5f)));
+        VelmoEngine_UI_Selectable* control = Game_ButtonView_get_button(corvan::vm::AsBase<Game_ButtonView>(view), nullptr);
+        ASSERT_NE(control, nullptr);
+
+        Dispatch("NextLevelSignal");
+        EXPECT_FALSE(VelmoEngine_UI_Selectable_get_interactable(control, nullptr));
+        Dispatch("LevelSolvedSignal");
+        Run(1.0f);
+        EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(third, 0.5f)));
+        Dispatch("SignalE");
+        EXPECT_EQ(VelmoEngine_UI_Selectable_get_interactable(control, nullptr), !keepDisabled);
+        Run(1.0f);
+        EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(main, 0.5f)));
+    }
+}
+
+// The tinted graphic takes the third colour; hidden it fades out over 1 s, shown it is at alpha 1 at once.
+TEST_F(ScreenUiTest, TheTintedGraphicFadesOutAndShowsAtOnce)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* go = Element("Tint", scene["UI"], Vector2f(80.0f, 40.0f));
+    auto* image = AddUi<VelmoEngine_UI_ImageGraphic>(go, "ImageGraphic", "VelmoEngine.UI");
+    auto* view = AddUi<Game_TintedGraphicView>(go, "TintedGraphicView");
+    go->Activate();
+    Frame();
+    auto* mediator = ScriptOf<Game_TintedGraphicMediator>(go, "TintedGraphicMediator");
+    ASSERT_NE(mediator, nullptr);
+    EXPECT_EQ(view->graphic, corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image)) << "its own object's graphic";
+    const VelmoEngine_Color third = Game_PaletteProvider_GetThirdColor(palette, nullptr);
+    EXPECT_TRUE(SameColor(ColorOf(image), third));
+    Game_Signal1_1_Boolean_Dispatch(mediator->visibilitySignal_k__BackingField, false, nullptr);
+    Run(0.5f);
+    EXPECT_GT(ColorOf(image).a, 0.0f);
+    EXPECT_LT(ColorOf(image).a, 1.0f);
+    Run(0.6f);
+    EXPECT_EQ(ColorOf(image).a, 0.0f);
+    Game_Signal1_1_Boolean_Dispatch(mediator->visibilitySignal_k__BackingField, true, nullptr);
+    EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(third, 1.0f))) << "at once, no tween";
+}
+
+// The sliding panel starts at its hidden anchor; the menu's signal slides it in (fading its group in) and out; a
+// second show jumps back to the hidden place and slides again.
+TEST_F(ScreenUiTest, TheSlidingPanelStartsHiddenAndEachShowStartsFromTheHiddenPlace)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* anchor = Element("Hidden", scene["UI"], Vector2f(10.0f, 10.0f), Vector2f(0.0f, -400.0f));
+    anchor->Activate();
+    GameObject* go = Element("Panel", scene["UI"], Vector2f(200.0f, 100.0f), Vector2f(0.0f, 50.0f));
+    UI::CanvasGroup* nativeGroup = Make<UI::CanvasGroup>();
+    go->AttachComponentQuiet(nativeGroup);
+    auto* panel = AddUi<Game_SlidingPanel>(go, "SlidingPanel");
+    panel->hiddenAnchor = reinterpret_cast<VelmoEngine_Transform*>(ScriptingWrapperForObject(anchor->GetTransformComponent()));
+    panel->canvasGroup = reinterpret_cast<VelmoEngine_CanvasGroup*>(ScriptingWrapperForObject(nativeGroup));
+    go->Activate();
+    Frame();
+    auto* mediator = ScriptOf<Game_SlidingPanelMediator>(go, "SlidingPanelMediator");
+    ASSERT_NE(mediator, nullptr);
+    auto y = [&] { return VelmoEngine_Transform_get_position(panel->panel, nullptr).y; };
+    const float hidden = panel->hiddenPosition.y;
+    const float shown = panel->shownPosition.y;
+    ASSERT_LT(hidden, shown - 100.0f);
+    EXPECT_FLOAT_EQ(y(), hidden) << "hidden after Start";
+
+    auto* menu = mediator->showSignal_k__BackingField;
+    Game_Signal1_1_Boolean_Dispatch(menu, true, nullptr);
+    Run(0.1f);
+    const float partway = y();
+    EXPECT_GT(partway, hidden);
+    Game_Signal1_1_Boolean_Dispatch(menu, true, nullptr);
+    EXPECT_FLOAT_EQ(y(), hidden) << "a second show starts again from the hidden place";
+    Run(0.3f);
+    EXPECT_NEAR(y(), shown, 1e-3f);
+    EXPECT_NEAR(nativeGroup->GetAlpha(), 1.0f, 1e-4f);
+    Game_Signal1_1_Boolean_Dispatch(menu, false, nullptr);
+    Run(0.3f);
+    EXPECT_NEAR(y(), hidden, 1e-3f);
+    EXPECT_NEAR(nativeGroup->GetAlpha(), 0.0f, 1e-4f);
 }
 } // namespace game_scene_tests
