@@ -27,6 +27,33 @@ void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
         }
 }
 
+void CullResults::Clear()
+{
+    nodes.Clear();
+    records.clear_elements();
+    visibleDynamic.clear_elements();
+    followUps.clear_elements();
+    willRenderObject.clear_elements();
+    for (dynamic_array<int32_t>& list : ofRendererType)
+        list.clear_elements();
+    replacementShader = nullptr;
+    replacementTagID = 0;
+    culled = false;
+}
+
+void CullResults::FreeStorage()
+{
+    Clear();
+    nodes.nodes.clear();
+    nodes.scratch.Reset();
+    records.clear();
+    visibleDynamic.clear();
+    followUps.clear();
+    willRenderObject.clear();
+    for (dynamic_array<int32_t>& list : ofRendererType)
+        list.clear();
+}
+
 bool IsFiniteBounds(const AABB& bounds)
 {
     const Vector3f& c = bounds.GetCenter();

@@ -33,6 +33,10 @@ struct VisibleDrawRecord
 struct CullResults
 {
     explicit CullResults(MemoryLabel label = kMemRenderer) : nodes(label), records(label), visibleDynamic(label), followUps(label) {}
+    // Back to the state of a fresh one, keeping the arrays' storage, for results kept from frame to frame.
+    void Clear();
+    // Clear, and the storage goes too.
+    void FreeStorage();
     RenderNodeQueue nodes;
     dynamic_array<VisibleDrawRecord> records;
     // Indices of the visible dynamic nodes of the renderer registry.

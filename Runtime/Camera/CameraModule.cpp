@@ -52,6 +52,7 @@ void StopCameraRendering()
         hooks.updateRendererRegistry = nullptr;
         SetPlayerCoreHooks(&hooks);
     }
+    FreeKeptCameraRenderLists();
 }
 }  // namespace
 

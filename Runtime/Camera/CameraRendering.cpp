@@ -25,6 +25,24 @@
 
 namespace
 {
+// What a steady frame's camera renders reuse (RenderCamera, RenderCamerasForDisplay), each with a
+// flag for the render that has it: a render nested inside another one makes its own.
+CullResults s_KeptResults;
+bool s_KeptResultsInUse = false;
+dynamic_array<CameraStack> s_KeptStacks(kMemRenderer);
+bool s_KeptStacksInUse = false;
+}  // namespace
+
+void FreeKeptCameraRenderLists()
+{
+    if (!s_KeptResultsInUse)
+        s_KeptResults.FreeStorage();
+    if (!s_KeptStacksInUse)
+        s_KeptStacks.clear();
+}
+
+namespace
+{
 void SendToCamera(int32_t id, const MessageKey& key)
 {
     Camera* camera = ResolveCamera(id);
@@ -123,10 +141,22 @@ bool RenderCamera(GfxDevice& device, Camera& camera)
         return false;
     PrepareCameraTarget(device, camera);
     const int32_t id = camera.GetInstanceID();
-    CullResults results;
-    if (!CullCameraForStack(camera, 0, results))
-        return false;
-    return RenderCulledCamera(device, id, results);
+    // The results are kept between frames, so the steady frame's culling and render nodes reuse
+    // their arrays and scratch; a camera rendered from inside another one's render gets its own.
+    if (s_KeptResultsInUse)
+    {
+        CullResults results;
+        if (!CullCameraForStack(camera, 0, results))
+            return false;
+        return RenderCulledCamera(device, id, results);
+    }
+    s_KeptResultsInUse = true;
+    s_KeptResults.Clear();
+    bool drawn = CullCameraForStack(camera, 0, s_KeptResults) && RenderCulledCamera(device, id, s_KeptResults);
+    // Nodes hold material references and per-node cleanups: they go now, as a fresh queue's would.
+    s_KeptResults.Clear();
+    s_KeptResultsInUse = false;
+    return drawn;
 }
 
 namespace
@@ -163,7 +193,12 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
     // The stacks hold instance ids: cameras that join or leave meanwhile count from the next frame,
     // and one destroyed while another renders is not used again. Cameras drawing into textures
     // render once a frame, before the first display's.
-    dynamic_array<CameraStack> stacks(kMemTempAlloc);
+    // The list is kept between frames (its stacks' id arrays with it); a render started from inside
+    // one (a script rendering a display) builds a list of its own.
+    dynamic_array<CameraStack> ownStacks(kMemTempAlloc);
+    const bool useKept = !s_KeptStacksInUse;
+    dynamic_array<CameraStack>& stacks = useKept ? s_KeptStacks : ownStacks;
+    s_KeptStacksInUse = true;
     BuildCameraStacks(GetRegisteredCameras(), stacks);
     if (displayIndex == 0)
     {
@@ -171,6 +206,8 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex)
         RenderStacks(device, stacks, true, displayIndex);
     }
     RenderStacks(device, stacks, false, displayIndex);
+    if (useKept)
+        s_KeptStacksInUse = false;
 }
 
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera)

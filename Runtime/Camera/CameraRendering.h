@@ -24,3 +24,6 @@ void RenderCamerasForDisplay(GfxDevice& device, int displayIndex);
 // date, the camera culled and drawn as the only camera of its own stack. Nothing while the camera
 // is already rendering this way; false when nothing was drawn.
 bool StandaloneRenderCamera(GfxDevice& device, Camera& camera);
+// Frees what the frame's camera renders keep from frame to frame (their cull results and stack list);
+// the next render makes them again. Run when camera rendering stops.
+void FreeKeptCameraRenderLists();

@@ -65,16 +65,24 @@ int GetCameraMSAASampleCount()
 
 void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<CameraStack>& stacks)
 {
-    stacks.clear();
+    // The stacks of the last build are filled again in place, so a list kept from frame to frame
+    // keeps its id arrays' storage and a steady frame allocates nothing here.
+    size_t used = 0;
     for (Camera* listed : cameras)
     {
         Camera* camera = listed != nullptr ? ResolveCamera(listed->GetInstanceID()) : nullptr;
         if (camera == nullptr || !IsActiveAndEnabled(*camera))
             continue;
         const CameraStackKey key = CameraStackKey::FromCamera(*camera);
-        if (stacks.empty() || !(stacks.back().key == key))
-            stacks.push_back(CameraStack());
-        CameraStack& stack = stacks.back();
+        if (used == 0 || !(stacks[used - 1].key == key))
+        {
+            if (used == stacks.size())
+                stacks.push_back(CameraStack());
+            CameraStack& fresh = stacks[used++];
+            fresh.cameraIDs.clear_elements();
+            fresh.flags = CameraStackFlags();
+        }
+        CameraStack& stack = stacks[used - 1];
         stack.cameraIDs.push_back(camera->GetInstanceID());
         stack.key = key;
         CameraStackFlags& flags = stack.flags;
@@ -84,6 +92,8 @@ void BuildCameraStacks(const dynamic_array<Camera*>& cameras, dynamic_array<Came
         flags.msaa = flags.msaa || camera->GetAllowMSAA();
         flags.deferred = flags.deferred || IsDeferred(*camera);
     }
+    while (stacks.size() > used)
+        stacks.pop_back();
     const bool tierHDR = CurrentTierAllowsHDR();
     const bool multisampled = GetCameraMSAASampleCount() > 1;
     for (CameraStack& stack : stacks)

@@ -154,6 +154,8 @@ RenderNodePreparation* ScheduleRenderNodePreparation(RenderNodeQueue& queue, con
         context.outputIndex = preparation->ranges[j].start;
         context.position = 0;
         context.preparation = preparation;
+        // A queue kept from the last frame has the blocks its jobs used then.
+        queue.scratch.LendSpareTo(context.scratch);
     }
     preparation->previousCount = queue.preparedCount;
 

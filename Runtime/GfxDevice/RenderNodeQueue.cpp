@@ -12,10 +12,24 @@ void RenderNode::ReleaseMaterials()
 
 RenderNodeQueue::~RenderNodeQueue()
 {
+    ReleaseNodes();
+}
+
+void RenderNodeQueue::ReleaseNodes()
+{
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         if (nodes[i].cleanupCallback != nullptr)
             nodes[i].cleanupCallback(*this, int(i));
         nodes[i].ReleaseMaterials();
     }
+}
+
+void RenderNodeQueue::Clear()
+{
+    ReleaseNodes();
+    nodes.clear_elements();
+    scratch.Rewind();
+    preparedCount = 0;
+    projectorCount = 0;
 }

@@ -128,6 +128,11 @@ struct RenderNodeQueue
     explicit RenderNodeQueue(MemoryLabel label = kMemRenderer) : nodes(label), scratch(label) {}
     // Runs each record's cleanup callback and drops its material references, then frees the scratch.
     ~RenderNodeQueue();
+    // The same for every node, then an empty queue that keeps its node array and its current scratch
+    // block for the next fill.
+    void Clear();
+    // Each node's cleanup callback and material references.
+    void ReleaseNodes();
     RenderNodeQueue(const RenderNodeQueue&) = delete;
     RenderNodeQueue& operator=(const RenderNodeQueue&) = delete;
 

@@ -52,6 +52,48 @@ TEST_F(CameraStackTest, ConsecutiveCamerasOfOneTargetShareAStack)
     EXPECT_TRUE(state.IsLastCamera());
 }
 
+// The frame's list is rebuilt in place every frame: a rebuilt list equals a fresh one whether the
+// stacks grew or shrank since, with no camera id or flag left over from the last build.
+TEST_F(CameraStackTest, AListRebuiltInPlaceEqualsAFreshOne)
+{
+    Camera* a = NewCamera(0.0f);
+    Camera* inset = NewCamera(1.0f);
+    inset->AssignNormalizedRect(CameraRect{0.5f, 0.5f, 0.5f, 0.5f});
+    inset->AssignForceIntoRenderTexture(true);
+    Camera* b = NewCamera(2.0f);
+    dynamic_array<Camera*> list(kMemTempAlloc);
+    for (Camera* camera : {a, inset, b})
+        list.push_back(camera);
+    dynamic_array<CameraStack> kept(kMemTempAlloc);
+    const auto expectSameAsFresh = [&]() {
+        dynamic_array<CameraStack> fresh(kMemTempAlloc);
+        BuildCameraStacks(list, fresh);
+        BuildCameraStacks(list, kept);
+        ASSERT_EQ(fresh.size(), kept.size());
+        for (size_t i = 0; i < fresh.size(); ++i)
+        {
+            ASSERT_EQ(fresh[i].cameraIDs.size(), kept[i].cameraIDs.size()) << "stack " << i;
+            for (size_t c = 0; c < fresh[i].cameraIDs.size(); ++c)
+                EXPECT_EQ(fresh[i].cameraIDs[c], kept[i].cameraIDs[c]) << "stack " << i;
+            EXPECT_EQ(fresh[i].flags.needsIntermediate, kept[i].flags.needsIntermediate) << "stack " << i;
+            EXPECT_TRUE(fresh[i].key == kept[i].key) << "stack " << i;
+        }
+    };
+    expectSameAsFresh();
+    ASSERT_EQ(3u, kept.size());
+    EXPECT_TRUE(kept[1].flags.needsIntermediate);
+    // The inset goes: its neighbours join one stack, which must not inherit the inset's flags.
+    inset->SetEnabled(false);
+    expectSameAsFresh();
+    ASSERT_EQ(1u, kept.size());
+    EXPECT_EQ(2u, kept[0].cameraIDs.size());
+    EXPECT_FALSE(kept[0].flags.needsIntermediate);
+    // And comes back.
+    inset->SetEnabled(true);
+    expectSameAsFresh();
+    EXPECT_EQ(3u, kept.size());
+}
+
 TEST_F(CameraStackTest, TargetTypesFollowTargetsHDRAndIntermediates)
 {
     Camera* camera = NewCamera(0.0f);
