@@ -233,12 +233,7 @@ size_t VelmoDefaultAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*count
 template<class LLAllocator>
 size_t VelmoDefaultAllocator<LLAllocator>::PeakBytes() const
 {
-    const size_t now = BytesRequested();
-    size_t peak = m_Peak.load(std::memory_order_relaxed);
-    while (now > peak && !m_Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
-    {
-    }
-    return now > peak ? now : peak;
+    return RaisePeak(m_Peak, BytesRequested());
 }
 
 template<class LLAllocator>
