@@ -11,6 +11,7 @@
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
 #include "Runtime/Foundation/Memory/TlsfHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/FastMutex.h"
 #include "Runtime/Foundation/Threads/Mutex.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include <atomic>
@@ -73,10 +74,11 @@ private:
         size_t size;
     };
 
+    template<class Mutex>
     class ScopedLock
     {
     public:
-        ScopedLock(RecursiveMutex& mutex, bool enabled) : m_Mutex(enabled ? &mutex : nullptr)
+        ScopedLock(Mutex& mutex, bool enabled) : m_Mutex(enabled ? &mutex : nullptr)
         {
             if (m_Mutex)
                 m_Mutex->Lock();
@@ -89,14 +91,15 @@ private:
             m_Mutex = nullptr;
         }
     private:
-        RecursiveMutex* m_Mutex;
+        Mutex* m_Mutex;
     };
 
     // Written under the shard's lock, read by the sums without it. The large blocks count in
     // the base counters, under the large-block lock.
     struct alignas(64) Shard
     {
-        mutable RecursiveMutex mutex;
+        // Held for a few hundred instructions at most and never taken twice by one thread.
+        mutable FastMutex mutex;
         PoolRecord* smallPools = nullptr;
         PoolRecord* largePools = nullptr;
         std::atomic<size_t> requested{0};
@@ -169,7 +172,7 @@ DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
     RecursiveMutex::AutoLock lock(m_Mutex);
     for (int i = 0; i < ShardCount(); ++i)
     {
-        RecursiveMutex::AutoLock shardLock(m_Shards[i].mutex);
+        FastMutex::AutoLock shardLock(m_Shards[i].mutex);
         DestroyPools(m_Shards[i].smallPools);
         DestroyPools(m_Shards[i].largePools);
     }
@@ -388,7 +391,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocLargeBlock(size_t size, size_t ali
     record->user = user;
     record->systemSize = systemSize;
     record->size = size;
-    ScopedLock lock(m_Mutex, m_UseLocking);
+    ScopedLock<RecursiveMutex> lock(m_Mutex, m_UseLocking);
     m_BytesReserved += size;
     m_BookkeepingBytes += systemSize - size;
     m_BytesRequested += size;
@@ -412,7 +415,7 @@ void* DynamicHeapAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
     }
     {
         Shard& shard = CurrentShard();
-        ScopedLock lock(shard.mutex, m_UseLocking);
+        ScopedLock<FastMutex> lock(shard.mutex, m_UseLocking);
         PoolRecord*& list = rounded < m_SplitLimit ? shard.smallPools : shard.largePools;
         PoolRecord* pool = nullptr;
         if (void* p = AllocFromPools(shard, list, size, rounded, alignment, &pool))
@@ -460,7 +463,7 @@ bool DynamicHeapAllocator<LLAllocator>::WithPoolOf(const void* pointer, Use use)
         Shard& shard = i < 0 ? own : m_Shards[i];
         if (i >= 0 && &shard == &own)
             continue;
-        ScopedLock lock(shard.mutex, m_UseLocking);
+        ScopedLock<FastMutex> lock(shard.mutex, m_UseLocking);
         if (PoolRecord* pool = FindPool(shard, pointer))
             return use(shard, pool);
     }
@@ -471,7 +474,7 @@ template<class LLAllocator>
 template<class Visit>
 void DynamicHeapAllocator<LLAllocator>::ForEachPool(const Shard& shard, Visit visit)
 {
-    RecursiveMutex::AutoLock lock(shard.mutex);
+    FastMutex::AutoLock lock(shard.mutex);
     for (PoolRecord* list : {shard.smallPools, shard.largePools})
     {
         if (list == nullptr)
@@ -537,7 +540,7 @@ bool DynamicHeapAllocator<LLAllocator>::FreeIfOwned(void* block)
         return true;
     if (WithPoolOf(block, [this, block](Shard& shard, PoolRecord* pool) { return FreeInShard(shard, pool, block); }))
         return true;
-    ScopedLock listLock(m_Mutex, m_UseLocking);
+    ScopedLock<RecursiveMutex> listLock(m_Mutex, m_UseLocking);
     LargeBlock** link = &m_LargeBlocks;
     while (*link != nullptr && (*link)->user != block)
         link = &(*link)->next;
@@ -587,7 +590,7 @@ void* DynamicHeapAllocator<LLAllocator>::Realloc(void* block, size_t size, size_
         return inPlace;
     if (!pooled)
     {
-        ScopedLock lock(m_Mutex, m_UseLocking);
+        ScopedLock<RecursiveMutex> lock(m_Mutex, m_UseLocking);
         LargeBlock* large = FindLargeBlock(block);
         if (large == nullptr)
             return nullptr;

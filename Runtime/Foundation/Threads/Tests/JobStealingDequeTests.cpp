@@ -9,13 +9,13 @@
 
 namespace
 {
-struct DequeFixture : testing::Test
+struct JobSystemStealingDeque : testing::Test
 {
     JobStealingDeque* deque = JobStealingDeque::Create();
-    ~DequeFixture() override { JobStealingDeque::Destroy(deque); }
+    ~JobSystemStealingDeque() override { JobStealingDeque::Destroy(deque); }
 };
 
-TEST_F(DequeFixture, TheOwnerTakesNewestFirstAndThievesTakeOldestFirst)
+TEST_F(JobSystemStealingDeque, TheOwnerTakesNewestFirstAndThievesTakeOldestFirst)
 {
     ASSERT_NE(deque, nullptr);
     // The test runs on the main thread, which claims the deque; another thread cannot.
@@ -39,7 +39,7 @@ TEST_F(DequeFixture, TheOwnerTakesNewestFirstAndThievesTakeOldestFirst)
     EXPECT_FALSE(deque->MayHaveJobs());
 }
 
-TEST_F(DequeFixture, AFullDequeRefusesAPushUntilAJobLeavesIt)
+TEST_F(JobSystemStealingDeque, AFullDequeRefusesAPushUntilAJobLeavesIt)
 {
     ASSERT_TRUE(deque->IsOwnedByCurrentThread());
     std::vector<JobNode> nodes(JobStealingDeque::kCapacity + 1);
@@ -55,7 +55,7 @@ TEST_F(DequeFixture, AFullDequeRefusesAPushUntilAJobLeavesIt)
 
 // Seven thieves against an owner that pushes and takes: every job comes out exactly once, also
 // for the last job, which the owner and the thieves race for.
-TEST_F(DequeFixture, EightThreadsTakeEveryJobExactlyOnce)
+TEST_F(JobSystemStealingDeque, EightThreadsTakeEveryJobExactlyOnce)
 {
     ASSERT_TRUE(deque->IsOwnedByCurrentThread());
     const int total = 200000;
@@ -102,7 +102,7 @@ TEST_F(DequeFixture, EightThreadsTakeEveryJobExactlyOnce)
     EXPECT_EQ(wrong, 0);
 }
 
-struct BurstFixture : testing::Test
+struct JobSystemBurst : testing::Test
 {
     void SetUp() override { InitializeJobSystem(8); }
     void TearDown() override { CleanupJobSystem(); }
@@ -125,7 +125,7 @@ void RunBurstSlot(void* userData)
 // The main thread's jobs go to its deque, another thread's through the shared stack; held back,
 // the main thread's burst overflows the deque onto the stack. Every job runs once and every
 // handle completes.
-TEST_F(BurstFixture, BurstsFromTheMainThreadAndAnotherThreadRunEveryJobOnce)
+TEST_F(JobSystemBurst, BurstsFromTheMainThreadAndAnotherThreadRunEveryJobOnce)
 {
     const int count = JobStealingDeque::kCapacity + 3000;
     std::atomic<bool> gate{false};
