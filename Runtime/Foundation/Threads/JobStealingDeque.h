@@ -23,6 +23,16 @@ public:
     // Whether the calling thread is the owner, without claiming.
     bool IsOwner() const;
 
+    // Owner only: whether the owner schedules again without having waited since its last
+    // schedule (a burst); either way the schedule is noted. A wait ends the burst.
+    bool NoteScheduleInBurst()
+    {
+        const bool bursting = m_OwnerScheduledSinceWait;
+        m_OwnerScheduledSinceWait = true;
+        return bursting;
+    }
+    void NoteOwnerWaits() { m_OwnerScheduledSinceWait = false; }
+
     // Owner only. False when the deque is full (the job is not taken).
     bool Push(JobNode* job);
     // Owner only: the newest job, or null.
@@ -47,6 +57,7 @@ private:
     alignas(64) std::atomic<int64_t> m_Top{0};
     alignas(64) std::atomic<int64_t> m_Bottom{0};
     int64_t m_OwnerTop = 0;  // the owner's last look at the top: pushes read the thieves' line only when full
+    bool m_OwnerScheduledSinceWait = false;
     alignas(64) std::atomic<uintptr_t> m_Owner{0};
     std::atomic<JobNode*> m_Slots[kCapacity];
 };

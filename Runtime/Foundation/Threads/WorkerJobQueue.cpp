@@ -245,6 +245,8 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
     JobGroup* group = handle.group;
     if (group == nullptr)
         return;
+    if (m_SubmitterDeque != nullptr && m_SubmitterDeque->IsOwner())
+        m_SubmitterDeque->NoteOwnerWaits();
     const int32_t version = handle.version;
     for (;;)
     {
@@ -297,6 +299,12 @@ JobNode* WorkerJobQueue::PushToOwnDeque(JobNode* first, JobNode* last, int* push
     *pushed = 0;
     if (m_SubmitterDeque == nullptr || !m_SubmitterDeque->IsOwnedByCurrentThread())
         return first;
+    // A job its scheduler waits for at once goes onto the stack: the scheduler pops it back there
+    // with one swap on a line it mostly holds, where the deque's take costs two locked steps on
+    // lines the watching workers keep reading. Only the jobs after it, scheduled before any
+    // wait, make the burst the deque is for.
+    if (!m_SubmitterDeque->NoteScheduleInBurst())
+        return first;
     for (JobNode* job = first;;)
     {
         // Read before the push: a thief may run the job, and its group reuse the node, at once.
@@ -316,7 +324,7 @@ JobNode* WorkerJobQueue::TakeFromDeque()
     if (deque == nullptr)
         return nullptr;
     if (deque->IsOwner())
-        return deque->Take();
+        return deque->MayHaveJobs() ? deque->Take() : nullptr;
     // A lost race is retried while jobs are left: another thief took the one looked at, not all.
     for (int attempt = 0; attempt < 8 && deque->MayHaveJobs(); ++attempt)
         if (JobNode* job = deque->Steal())
@@ -350,7 +358,9 @@ bool WorkerJobQueue::RunOneReadyJob()
 {
     // The deque's owner runs its own newest job first; the others look at the shared stack first.
     const bool owner = m_SubmitterDeque != nullptr && m_SubmitterDeque->IsOwner();
-    if (owner)
+    // For the owner an empty look is exact (its bottom is its own, the top only grows): an empty
+    // deque then costs no take, whose locked step would pull the line from the watchers.
+    if (owner && m_SubmitterDeque->MayHaveJobs())
         if (JobNode* job = m_SubmitterDeque->Take())
         {
             Execute(job, false);
