@@ -1,7 +1,6 @@
 // BaseAllocator: the interface the memory manager routes every labelled request to,
 // with the counters every allocator keeps and the memory manager's overview reads.
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,7 +28,7 @@ public:
     virtual size_t BookkeepingBytes() const { return m_BookkeepingBytes; }
     virtual int32_t LiveBlockCount() const { return m_LiveBlockCount; }
     // Blocks handed out since the allocator was made (frees do not lower it).
-    virtual uint64_t AllocationCount() const { return m_AllocationCount; }
+    uint64_t AllocationCount() const { return m_AllocationCount; }
 
     // Reserved interface slots; no allocator of this engine gives them a behaviour.
     virtual void ReservedHook0() {}
@@ -64,15 +63,6 @@ protected:
         m_BookkeepingBytes -= overhead;
         m_BytesReserved -= size + overhead;
         m_LiveBlockCount--;
-    }
-    // For allocators whose counters are sums of parts: raises peak to now when higher; the peak.
-    static size_t RaisePeak(std::atomic<size_t>& peak, size_t now)
-    {
-        size_t seen = peak.load(std::memory_order_relaxed);
-        while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed))
-        {
-        }
-        return now > seen ? now : seen;
     }
     void UpdatePeak()
     {

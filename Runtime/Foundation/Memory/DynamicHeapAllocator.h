@@ -9,6 +9,7 @@
 #pragma once
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
+#include "Runtime/Foundation/Memory/SummedPeak.h"
 #include "Runtime/Foundation/Memory/TlsfHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/FastMutex.h"
@@ -38,7 +39,6 @@ public:
     size_t BytesReserved() const override { return Sum(&Shard::reserved) + m_BytesReserved; }
     size_t BookkeepingBytes() const override { return Sum(&Shard::bookkeeping) + m_BookkeepingBytes; }
     int32_t LiveBlockCount() const override { return int32_t(Sum(&Shard::live)) + m_LiveBlockCount; }
-    uint64_t AllocationCount() const override { return Sum(&Shard::allocations) + m_AllocationCount; }
     size_t PeakBytes() const override;
 
     void* Alloc(size_t size, size_t alignment) override;
@@ -106,7 +106,6 @@ private:
         std::atomic<size_t> reserved{0};
         std::atomic<size_t> bookkeeping{0};
         std::atomic<size_t> live{0};
-        std::atomic<size_t> allocations{0};
         size_t highMark = 0;  // the shard's largest `requested` so far
     };
     enum { kShardCount = 16 };
@@ -127,6 +126,9 @@ private:
     template<class Visit>
     static void ForEachPool(const Shard& shard, Visit visit);
     void NoteRequested(Shard& shard);
+    // The base's allocation count is read directly (it is no sum of parts), so the parts add to
+    // it atomically.
+    void CountAllocation() { std::atomic_ref<uint64_t>(m_AllocationCount).fetch_add(1, std::memory_order_relaxed); }
 
     PoolRecord* FindPool(const Shard& shard, const void* pointer) const;
     static PoolRecord*& ListOf(Shard& shard, const PoolRecord* pool);
@@ -193,7 +195,7 @@ size_t DynamicHeapAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*counte
 template<class LLAllocator>
 size_t DynamicHeapAllocator<LLAllocator>::PeakBytes() const
 {
-    return RaisePeak(m_Peak, BytesRequested());
+    return RaiseSummedPeak(m_Peak, BytesRequested());
 }
 
 template<class LLAllocator>
@@ -396,7 +398,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocLargeBlock(size_t size, size_t ali
     m_BookkeepingBytes += systemSize - size;
     m_BytesRequested += size;
     m_LiveBlockCount++;
-    m_AllocationCount++;
+    CountAllocation();
     record->next = m_LargeBlocks;
     m_LargeBlocks = record;
     return user;
@@ -423,7 +425,7 @@ void* DynamicHeapAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
             pool->liveBlocks++;
             Add(shard.requested, tlsf_block_size(p));
             Add(shard.live, 1);
-            Add(shard.allocations, 1);
+            CountAllocation();
             NoteRequested(shard);
             return p;
         }

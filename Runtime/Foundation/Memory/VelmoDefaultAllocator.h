@@ -18,6 +18,7 @@
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/GranuleOwnershipMap.h"
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
+#include "Runtime/Foundation/Memory/SummedPeak.h"
 #include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/FastMutex.h"
@@ -233,7 +234,7 @@ size_t VelmoDefaultAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*count
 template<class LLAllocator>
 size_t VelmoDefaultAllocator<LLAllocator>::PeakBytes() const
 {
-    return RaisePeak(m_Peak, BytesRequested());
+    return RaiseSummedPeak(m_Peak, BytesRequested());
 }
 
 template<class LLAllocator>
