@@ -1,6 +1,5 @@
 #include "Runtime/Foundation/Threads/JobStealingDeque.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
-#include "Runtime/Foundation/Threads/CacheLinePrefetch.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include <new>
 
@@ -108,9 +107,4 @@ int32_t JobStealingDeque::ApproximateCount() const
 {
     const int64_t count = m_Bottom.load(std::memory_order_relaxed) - m_Top.load(std::memory_order_relaxed);
     return count > 0 ? int32_t(count) : 0;
-}
-
-void JobStealingDeque::PrefetchBottom() const
-{
-    PrefetchForWrite(&m_Bottom);
 }

@@ -28,10 +28,15 @@ public:
     bool NoteScheduleInBurst()
     {
         const bool bursting = m_OwnerScheduledSinceWait;
-        m_OwnerScheduledSinceWait = true;
+        if (!bursting)
+            m_OwnerScheduledSinceWait = true;
         return bursting;
     }
-    void NoteOwnerWaits() { m_OwnerScheduledSinceWait = false; }
+    void NoteOwnerWaits()
+    {
+        if (m_OwnerScheduledSinceWait)
+            m_OwnerScheduledSinceWait = false;
+    }
 
     // Owner only. False when the deque is full (the job is not taken).
     bool Push(JobNode* job);
@@ -43,7 +48,6 @@ public:
     // Hints for spin loops (may be stale).
     bool MayHaveJobs() const { return m_Top.load(std::memory_order_relaxed) < m_Bottom.load(std::memory_order_relaxed); }
     int32_t ApproximateCount() const;
-    void PrefetchBottom() const;
     // Moves with every push and every take or steal: a cheap sign of activity.
     uint64_t Activity() const
     {
@@ -53,11 +57,13 @@ public:
 private:
     JobStealingDeque() = default;
 
-    // Top and bottom on lines of their own: thieves write the top, the owner the bottom.
+    // Lines of their own: thieves write the top, the owner the bottom (which everyone reads),
+    // the owner's id is read by every look for work, and the owner's private state is written
+    // on every schedule and wait without taking a line from anyone.
     alignas(64) std::atomic<int64_t> m_Top{0};
     alignas(64) std::atomic<int64_t> m_Bottom{0};
-    int64_t m_OwnerTop = 0;  // the owner's last look at the top: pushes read the thieves' line only when full
-    bool m_OwnerScheduledSinceWait = false;
     alignas(64) std::atomic<uintptr_t> m_Owner{0};
-    std::atomic<JobNode*> m_Slots[kCapacity];
+    alignas(64) int64_t m_OwnerTop = 0;  // the owner's last look at the top: pushes read the thieves' line only when full
+    bool m_OwnerScheduledSinceWait = false;
+    alignas(64) std::atomic<JobNode*> m_Slots[kCapacity];
 };

@@ -1,7 +1,6 @@
 #include "Runtime/Foundation/Threads/WorkerJobQueue.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
-#include "Runtime/Foundation/Threads/CacheLinePrefetch.h"
 #include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/Foundation/Threads/NativeThread.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
@@ -163,9 +162,6 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
     // The wake-up below reads the watcher count, a line the workers keep writing: fetching it now
     // overlaps that miss with the work in between.
     __builtin_prefetch(&m_WatchingWorkers);
-    // The deque's bottom, which every thief keeps reading, is written by the push below.
-    if (m_SubmitterDeque != nullptr)
-        m_SubmitterDeque->PrefetchBottom();
     SetIfChanged(group->mode, mode);
     // The pending queue holds its reference from the start; the swaps below publish the count.
     const uint32_t pendingReference = mode == kJobSubmitDirectlyReady ? 0u : kGroupPendingReference;
