@@ -1,15 +1,31 @@
 // DynamicHeapAllocator: pools of `poolSize` bytes managed by TLSF heaps, kept in most-recently-
 // used order, plus large blocks taken from the system heap one by one. The memory manager's
 // fallback heap is one of these.
+//
+// The pools are split into shards, each with its own lock, pool lists and counters; a thread
+// allocates from the shard its thread number picks, and a block goes back to the shard whose
+// pool holds it. Threads allocating for themselves then never meet on a lock or on a heap's
+// control block. The counters are exact sums over the shards.
 #pragma once
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
+#include "Runtime/Foundation/Memory/SummedPeak.h"
 #include "Runtime/Foundation/Memory/TlsfHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Threads/FastMutex.h"
 #include "Runtime/Foundation/Threads/Mutex.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <new>
+
+namespace DynamicHeapAllocatorDetail
+{
+// The calling thread's number, given out in the order threads first ask.
+unsigned CurrentThreadNumber();
+}
 
 template<class LLAllocator>
 class DynamicHeapAllocator : public BaseAllocator
@@ -18,6 +34,12 @@ public:
     // splitLimit: requests whose rounded size is below it use the small-pool list.
     DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, const char* name);
     ~DynamicHeapAllocator() override;
+
+    size_t BytesRequested() const override { return Sum(&Shard::requested) + m_BytesRequested; }
+    size_t BytesReserved() const override { return Sum(&Shard::reserved) + m_BytesReserved; }
+    size_t BookkeepingBytes() const override { return Sum(&Shard::bookkeeping) + m_BookkeepingBytes; }
+    int32_t LiveBlockCount() const override { return int32_t(Sum(&Shard::live)) + m_LiveBlockCount; }
+    size_t PeakBytes() const override;
 
     void* Alloc(size_t size, size_t alignment) override;
     void* Realloc(void* block, size_t size, size_t alignment) override;
@@ -52,10 +74,11 @@ private:
         size_t size;
     };
 
+    template<class Mutex>
     class ScopedLock
     {
     public:
-        ScopedLock(RecursiveMutex& mutex, bool enabled) : m_Mutex(enabled ? &mutex : nullptr)
+        ScopedLock(Mutex& mutex, bool enabled) : m_Mutex(enabled ? &mutex : nullptr)
         {
             if (m_Mutex)
                 m_Mutex->Lock();
@@ -68,41 +91,124 @@ private:
             m_Mutex = nullptr;
         }
     private:
-        RecursiveMutex* m_Mutex;
+        Mutex* m_Mutex;
     };
 
-    PoolRecord* FindPool(const void* pointer) const;
-    PoolRecord*& ListOf(const PoolRecord* pool);
+    // Written under the shard's lock, read by the sums without it. The large blocks count in
+    // the base counters, under the large-block lock.
+    struct alignas(64) Shard
+    {
+        // Held for a few hundred instructions at most and never taken twice by one thread.
+        mutable FastMutex mutex;
+        PoolRecord* smallPools = nullptr;
+        PoolRecord* largePools = nullptr;
+        std::atomic<size_t> requested{0};
+        std::atomic<size_t> reserved{0};
+        std::atomic<size_t> bookkeeping{0};
+        std::atomic<size_t> live{0};
+        size_t highMark = 0;  // the shard's largest `requested` so far
+    };
+    enum { kShardCount = 16 };
+    static void Add(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed); }
+    static void Subtract(std::atomic<size_t>& counter, size_t delta) { counter.store(counter.load(std::memory_order_relaxed) - delta, std::memory_order_relaxed); }
+    size_t Sum(std::atomic<size_t> Shard::*counter) const;
+    int ShardCount() const { return m_ShardCount; }
+    Shard& CurrentShard() const
+    {
+        return m_ShardCount == 1 ? m_Shards[0] : m_Shards[DynamicHeapAllocatorDetail::CurrentThreadNumber() % unsigned(kShardCount)];
+    }
+    // Runs use(shard, pool) under the lock of the shard whose pool holds the block, and answers
+    // use's result; false when no pool holds it. The calling thread's shard is looked at first:
+    // blocks mostly go back from the thread that took them.
+    template<class Use>
+    bool WithPoolOf(const void* pointer, Use use) const;
+    // Calls visit(pool) for every pool of the shard (under its lock).
+    template<class Visit>
+    static void ForEachPool(const Shard& shard, Visit visit);
+    void NoteRequested(Shard& shard);
+    // The base's allocation count is read directly (it is no sum of parts), so the parts add to
+    // it atomically.
+    void CountAllocation() { std::atomic_ref<uint64_t>(m_AllocationCount).fetch_add(1, std::memory_order_relaxed); }
+
+    PoolRecord* FindPool(const Shard& shard, const void* pointer) const;
+    static PoolRecord*& ListOf(Shard& shard, const PoolRecord* pool);
     LargeBlock* FindLargeBlock(const void* pointer) const;
-    void* AllocFromPools(PoolRecord*& list, size_t size, size_t rounded, size_t alignment, PoolRecord** pool);
-    PoolRecord* CreatePool(PoolRecord*& list, size_t size);
+    void* AllocFromPools(Shard& shard, PoolRecord*& list, size_t size, size_t rounded, size_t alignment, PoolRecord** pool);
+    PoolRecord* CreatePool(Shard& shard, PoolRecord*& list, size_t size);
     void* AllocLargeBlock(size_t size, size_t alignment);
+    bool FreeInShard(Shard& shard, PoolRecord* pool, void* block);
     void MoveToFront(PoolRecord*& list, PoolRecord* pool);
     void LinkAtFront(PoolRecord*& list, PoolRecord* pool);
     void Unlink(PoolRecord*& list, PoolRecord* pool);
     void DestroyPools(PoolRecord*& list);
 
     size_t m_SplitLimit;
-    PoolRecord* m_SmallPools = nullptr;
-    PoolRecord* m_LargePools = nullptr;
-    mutable RecursiveMutex m_Mutex;
+    // From the system heap, like the default allocator's shards: the arena the allocators live in
+    // has no room for them, and the back end may be one that fails on purpose.
+    Shard* m_Shards;
+    int m_ShardCount;
+    mutable RecursiveMutex m_Mutex;  // the large blocks
     bool m_UseLocking;
     size_t m_PoolSize;
     LargeBlock* m_LargeBlocks = nullptr;
+    mutable std::atomic<size_t> m_Peak{0};
 };
 
 template<class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::DynamicHeapAllocator(size_t poolSize, size_t splitLimit, bool useLocking, const char* name)
     : BaseAllocator(name), m_SplitLimit(splitLimit), m_UseLocking(useLocking), m_PoolSize(poolSize)
 {
+    // Without locking there is one thread: one shard.
+    m_ShardCount = useLocking ? int(kShardCount) : 1;
+    void* memory = nullptr;
+    if (posix_memalign(&memory, alignof(Shard), sizeof(Shard) * size_t(m_ShardCount)) != 0)
+        abort();
+    m_Shards = static_cast<Shard*>(memory);
+    for (int i = 0; i < m_ShardCount; ++i)
+        new (&m_Shards[i]) Shard();
 }
 
 template<class LLAllocator>
 DynamicHeapAllocator<LLAllocator>::~DynamicHeapAllocator()
 {
     RecursiveMutex::AutoLock lock(m_Mutex);
-    DestroyPools(m_SmallPools);
-    DestroyPools(m_LargePools);
+    for (int i = 0; i < ShardCount(); ++i)
+    {
+        FastMutex::AutoLock shardLock(m_Shards[i].mutex);
+        DestroyPools(m_Shards[i].smallPools);
+        DestroyPools(m_Shards[i].largePools);
+    }
+    for (int i = 0; i < ShardCount(); ++i)
+        m_Shards[i].~Shard();
+    free(m_Shards);
+}
+
+template<class LLAllocator>
+size_t DynamicHeapAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*counter) const
+{
+    size_t total = 0;
+    for (int i = 0; i < ShardCount(); ++i)
+        total += (m_Shards[i].*counter).load(std::memory_order_relaxed);
+    return total;
+}
+
+template<class LLAllocator>
+size_t DynamicHeapAllocator<LLAllocator>::PeakBytes() const
+{
+    return RaiseSummedPeak(m_Peak, BytesRequested());
+}
+
+template<class LLAllocator>
+void DynamicHeapAllocator<LLAllocator>::NoteRequested(Shard& shard)
+{
+    // The total's peak is taken when a part reaches a new high of its own: the total cannot
+    // reach one without some part doing so.
+    const size_t requested = shard.requested.load(std::memory_order_relaxed);
+    if (requested > shard.highMark)
+    {
+        shard.highMark = requested;
+        PeakBytes();
+    }
 }
 
 template<class LLAllocator>
@@ -178,7 +284,7 @@ void DynamicHeapAllocator<LLAllocator>::Unlink(PoolRecord*& list, PoolRecord* po
 }
 
 template<class LLAllocator>
-typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLAllocator>::CreatePool(PoolRecord*& list, size_t size)
+typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLAllocator>::CreatePool(Shard& shard, PoolRecord*& list, size_t size)
 {
     size_t request = m_PoolSize;
     void* memory = nullptr;
@@ -204,8 +310,7 @@ typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLA
     pool->size = uint32_t(request);
     pool->liveBlocks = 0;
     pool->prev = pool->next = pool;
-    m_BytesReserved += request;
-    RecursiveMutex::AutoLock lock(m_Mutex);
+    Add(shard.reserved, request);
     // The new pool is in no list yet: link it in front (unlinking it first would read its
     // self-links as "the only member" and drop the whole list).
     LinkAtFront(list, pool);
@@ -213,7 +318,7 @@ typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLA
 }
 
 template<class LLAllocator>
-void* DynamicHeapAllocator<LLAllocator>::AllocFromPools(PoolRecord*& list, size_t size, size_t rounded, size_t alignment, PoolRecord** pool)
+void* DynamicHeapAllocator<LLAllocator>::AllocFromPools(Shard& shard, PoolRecord*& list, size_t size, size_t rounded, size_t alignment, PoolRecord** pool)
 {
     if (size < m_PoolSize && list != nullptr)
     {
@@ -233,7 +338,6 @@ void* DynamicHeapAllocator<LLAllocator>::AllocFromPools(PoolRecord*& list, size_
         {
             if (void* p = tlsf_memalign(candidate->heap, alignment, rounded))
             {
-                RecursiveMutex::AutoLock lock(m_Mutex);
                 MoveToFront(list, candidate);
                 *pool = candidate;
                 return p;
@@ -245,7 +349,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocFromPools(PoolRecord*& list, size_
     }
     if (2 * size >= m_PoolSize)
         return nullptr;
-    PoolRecord* created = CreatePool(list, size);
+    PoolRecord* created = CreatePool(shard, list, size);
     if (created == nullptr)
         return nullptr;
     void* p = tlsf_memalign(created->heap, alignment, rounded);
@@ -289,10 +393,12 @@ void* DynamicHeapAllocator<LLAllocator>::AllocLargeBlock(size_t size, size_t ali
     record->user = user;
     record->systemSize = systemSize;
     record->size = size;
+    ScopedLock<RecursiveMutex> lock(m_Mutex, m_UseLocking);
     m_BytesReserved += size;
     m_BookkeepingBytes += systemSize - size;
     m_BytesRequested += size;
-    RecursiveMutex::AutoLock lock(m_Mutex);
+    m_LiveBlockCount++;
+    CountAllocation();
     record->next = m_LargeBlocks;
     m_LargeBlocks = record;
     return user;
@@ -303,39 +409,38 @@ void* DynamicHeapAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
 {
     if (alignment < 8)
         alignment = 8;
-    ScopedLock lock(m_Mutex, m_UseLocking);
     const size_t rounded = RoundedRequestSize(size, alignment);
     if (rounded == 0)
     {
-        lock.Release();
         ReportLogMessage("Size overflow in allocator.", 0, "", 95, 0x11);
         return nullptr;
     }
-    PoolRecord*& list = rounded < m_SplitLimit ? m_SmallPools : m_LargePools;
-    PoolRecord* pool = nullptr;
-    void* p = AllocFromPools(list, size, rounded, alignment, &pool);
+    {
+        Shard& shard = CurrentShard();
+        ScopedLock<FastMutex> lock(shard.mutex, m_UseLocking);
+        PoolRecord*& list = rounded < m_SplitLimit ? shard.smallPools : shard.largePools;
+        PoolRecord* pool = nullptr;
+        if (void* p = AllocFromPools(shard, list, size, rounded, alignment, &pool))
+        {
+            pool->liveBlocks++;
+            Add(shard.requested, tlsf_block_size(p));
+            Add(shard.live, 1);
+            CountAllocation();
+            NoteRequested(shard);
+            return p;
+        }
+    }
+    void* p = AllocLargeBlock(size, alignment);
     if (p != nullptr)
-    {
-        pool->liveBlocks++;
-        m_BytesRequested += tlsf_block_size(p);
-    }
-    else
-    {
-        p = AllocLargeBlock(size, alignment);
-        if (p == nullptr)
-            return nullptr;
-    }
-    m_LiveBlockCount++;
-    m_AllocationCount++;
-    UpdatePeak();
+        PeakBytes();
     return p;
 }
 
 template<class LLAllocator>
-typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLAllocator>::FindPool(const void* pointer) const
+typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLAllocator>::FindPool(const Shard& shard, const void* pointer) const
 {
     const char* p = (const char*)pointer;
-    for (PoolRecord* list : {m_SmallPools, m_LargePools})
+    for (PoolRecord* list : {shard.smallPools, shard.largePools})
     {
         if (list == nullptr)
             continue;
@@ -351,19 +456,55 @@ typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLA
 }
 
 template<class LLAllocator>
-typename DynamicHeapAllocator<LLAllocator>::PoolRecord*& DynamicHeapAllocator<LLAllocator>::ListOf(const PoolRecord* pool)
+template<class Use>
+bool DynamicHeapAllocator<LLAllocator>::WithPoolOf(const void* pointer, Use use) const
 {
-    if (m_SmallPools != nullptr)
+    Shard& own = CurrentShard();
+    for (int i = -1; i < ShardCount(); ++i)
     {
-        const PoolRecord* q = m_SmallPools;
+        Shard& shard = i < 0 ? own : m_Shards[i];
+        if (i >= 0 && &shard == &own)
+            continue;
+        ScopedLock<FastMutex> lock(shard.mutex, m_UseLocking);
+        if (PoolRecord* pool = FindPool(shard, pointer))
+            return use(shard, pool);
+    }
+    return false;
+}
+
+template<class LLAllocator>
+template<class Visit>
+void DynamicHeapAllocator<LLAllocator>::ForEachPool(const Shard& shard, Visit visit)
+{
+    FastMutex::AutoLock lock(shard.mutex);
+    for (PoolRecord* list : {shard.smallPools, shard.largePools})
+    {
+        if (list == nullptr)
+            continue;
+        PoolRecord* pool = list;
+        do
+        {
+            PoolRecord* next = pool->next;
+            visit(pool);
+            pool = next;
+        } while (pool != list);
+    }
+}
+
+template<class LLAllocator>
+typename DynamicHeapAllocator<LLAllocator>::PoolRecord*& DynamicHeapAllocator<LLAllocator>::ListOf(Shard& shard, const PoolRecord* pool)
+{
+    if (shard.smallPools != nullptr)
+    {
+        const PoolRecord* q = shard.smallPools;
         do
         {
             if (q == pool)
-                return m_SmallPools;
+                return shard.smallPools;
             q = q->next;
-        } while (q != m_SmallPools);
+        } while (q != shard.smallPools);
     }
-    return m_LargePools;
+    return shard.largePools;
 }
 
 template<class LLAllocator>
@@ -376,29 +517,32 @@ typename DynamicHeapAllocator<LLAllocator>::LargeBlock* DynamicHeapAllocator<LLA
 }
 
 template<class LLAllocator>
+bool DynamicHeapAllocator<LLAllocator>::FreeInShard(Shard& shard, PoolRecord* pool, void* block)
+{
+    // Under the shard's lock; the pool was found in this shard under it and cannot have moved.
+    Subtract(shard.requested, tlsf_block_size(block));
+    Subtract(shard.live, 1);
+    pool->liveBlocks--;
+    tlsf_free(pool->heap, block);
+    if (pool->liveBlocks == 0)
+    {
+        Unlink(ListOf(shard, pool), pool);
+        tlsf_destroy(pool->heap);
+        Subtract(shard.reserved, pool->size);
+        LLAllocator::Free(pool->memory);
+        LLAllocator::Free(pool);
+    }
+    return true;
+}
+
+template<class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::FreeIfOwned(void* block)
 {
     if (block == nullptr)
         return true;
-    ScopedLock lock(m_Mutex, m_UseLocking);
-    if (PoolRecord* pool = FindPool(block))
-    {
-        m_BytesRequested -= tlsf_block_size(block);
-        m_LiveBlockCount--;
-        pool->liveBlocks--;
-        tlsf_free(pool->heap, block);
-        if (pool->liveBlocks == 0)
-        {
-            RecursiveMutex::AutoLock listLock(m_Mutex);
-            Unlink(ListOf(pool), pool);
-            tlsf_destroy(pool->heap);
-            m_BytesReserved -= pool->size;
-            LLAllocator::Free(pool->memory);
-            LLAllocator::Free(pool);
-        }
+    if (WithPoolOf(block, [this, block](Shard& shard, PoolRecord* pool) { return FreeInShard(shard, pool, block); }))
         return true;
-    }
-    RecursiveMutex::AutoLock listLock(m_Mutex);
+    ScopedLock<RecursiveMutex> listLock(m_Mutex, m_UseLocking);
     LargeBlock** link = &m_LargeBlocks;
     while (*link != nullptr && (*link)->user != block)
         link = &(*link)->next;
@@ -427,30 +571,32 @@ void* DynamicHeapAllocator<LLAllocator>::Realloc(void* block, size_t size, size_
     }
     if (alignment < 8)
         alignment = 8;
-    ScopedLock lock(m_Mutex, m_UseLocking);
-    size_t oldSize;
-    if (PoolRecord* pool = FindPool(block))
-    {
+    size_t oldSize = 0;
+    void* inPlace = nullptr;
+    const bool pooled = WithPoolOf(block, [&](Shard& shard, PoolRecord* pool) {
         oldSize = tlsf_block_size(block);
         const size_t rounded = (size + alignment - 1) & ~(alignment - 1);
         if (rounded >= size)
         {
-            if (void* p = tlsf_realloc(pool->heap, block, alignment, rounded))
+            inPlace = tlsf_realloc(pool->heap, block, alignment, rounded);
+            if (inPlace != nullptr)
             {
-                m_BytesRequested += tlsf_block_size(p);
-                m_BytesRequested -= oldSize;
-                UpdatePeak();
-                return p;
+                Add(shard.requested, tlsf_block_size(inPlace));
+                Subtract(shard.requested, oldSize);
+                NoteRequested(shard);
             }
         }
-    }
-    else if (LargeBlock* large = FindLargeBlock(block))
+        return true;
+    });
+    if (inPlace != nullptr)
+        return inPlace;
+    if (!pooled)
     {
+        ScopedLock<RecursiveMutex> lock(m_Mutex, m_UseLocking);
+        LargeBlock* large = FindLargeBlock(block);
+        if (large == nullptr)
+            return nullptr;
         oldSize = large->size;
-    }
-    else
-    {
-        return nullptr;
     }
     void* moved = Alloc(size, alignment);
     if (moved == nullptr)
@@ -465,15 +611,16 @@ bool DynamicHeapAllocator<LLAllocator>::Owns(const void* pointer) const
 {
     if (pointer == nullptr)
         return false;
+    if (WithPoolOf(pointer, [](Shard&, PoolRecord*) { return true; }))
+        return true;
     RecursiveMutex::AutoLock lock(m_Mutex);
-    return FindPool(pointer) != nullptr || FindLargeBlock(pointer) != nullptr;
+    return FindLargeBlock(pointer) != nullptr;
 }
 
 template<class LLAllocator>
 size_t DynamicHeapAllocator<LLAllocator>::BlockSize(const void* block) const
 {
-    RecursiveMutex::AutoLock lock(m_Mutex);
-    if (FindPool(block) != nullptr)
+    if (WithPoolOf(block, [](Shard&, PoolRecord*) { return true; }))
         return tlsf_block_size(block);
     return HeadedBlock::RequestedSize(block);
 }
@@ -481,38 +628,20 @@ size_t DynamicHeapAllocator<LLAllocator>::BlockSize(const void* block) const
 template<class LLAllocator>
 bool DynamicHeapAllocator<LLAllocator>::VerifyHeap()
 {
-    RecursiveMutex::AutoLock lock(m_Mutex);
-    for (PoolRecord* list : {m_SmallPools, m_LargePools})
-    {
-        if (list == nullptr)
-            continue;
-        PoolRecord* pool = list;
-        do
-        {
+    for (int i = 0; i < ShardCount(); ++i)
+        ForEachPool(m_Shards[i], [](PoolRecord* pool) {
             tlsf_check(pool->heap);
             tlsf_walk_pool(pool->heap, [](void*, size_t, int, void*) {}, nullptr);
-            pool = pool->next;
-        } while (pool != list);
-    }
+        });
     return true;
 }
 
 template<class LLAllocator>
 int DynamicHeapAllocator<LLAllocator>::PoolCount() const
 {
-    RecursiveMutex::AutoLock lock(m_Mutex);
     int n = 0;
-    for (PoolRecord* list : {m_SmallPools, m_LargePools})
-    {
-        if (list == nullptr)
-            continue;
-        PoolRecord* pool = list;
-        do
-        {
-            ++n;
-            pool = pool->next;
-        } while (pool != list);
-    }
+    for (int i = 0; i < ShardCount(); ++i)
+        ForEachPool(m_Shards[i], [&n](PoolRecord*) { ++n; });
     return n;
 }
 

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+// The heap's steps are small and each runs on every request: inlined into the two entry points
+// they leave no calls and spills on the paths that every allocation and free take.
+#define TLSF_INLINE inline __attribute__((always_inline))
+
 namespace
 {
 enum : size_t
@@ -80,7 +84,7 @@ inline size_t AlignDown(size_t x, size_t align) { return x - (x & (align - 1)); 
 inline char* AlignPointer(const void* p, size_t align) { return (char*)AlignUp((uintptr_t)p, align); }
 
 // 0 when the request cannot be served (size 0 or 4 GB and more).
-size_t AdjustRequestSize(size_t size, size_t align)
+TLSF_INLINE size_t AdjustRequestSize(size_t size, size_t align)
 {
     if (size - 1 >= size_t(0xFFFFFFFFu))
         return 0;
@@ -90,7 +94,7 @@ size_t AdjustRequestSize(size_t size, size_t align)
     return aligned < kBlockSizeMin ? kBlockSizeMin : aligned;
 }
 
-void MappingInsert(size_t size, int* fl, int* sl)
+TLSF_INLINE void MappingInsert(size_t size, int* fl, int* sl)
 {
     if (size < kSmallBlockSize)
     {
@@ -106,14 +110,14 @@ void MappingInsert(size_t size, int* fl, int* sl)
 }
 
 // Rounds the request up so that any block of the class found is large enough.
-void MappingSearch(size_t size, int* fl, int* sl)
+TLSF_INLINE void MappingSearch(size_t size, int* fl, int* sl)
 {
     if (size >= (size_t(1) << kSecondLevelLog2))
         size += (size_t(1) << (HighestBit(size) - kSecondLevelLog2)) - 1;
     MappingInsert(size, fl, sl);
 }
 
-BlockHeader* SearchSuitableBlock(Control* control, int* fli, int* sli)
+TLSF_INLINE BlockHeader* SearchSuitableBlock(Control* control, int* fli, int* sli)
 {
     int fl = *fli;
     int sl = *sli;
@@ -132,7 +136,7 @@ BlockHeader* SearchSuitableBlock(Control* control, int* fli, int* sli)
     return control->blocks[fl][sl];
 }
 
-void RemoveFreeBlock(Control* control, BlockHeader* b, int fl, int sl)
+TLSF_INLINE void RemoveFreeBlock(Control* control, BlockHeader* b, int fl, int sl)
 {
     BlockHeader* prev = b->prevFree;
     BlockHeader* next = b->nextFree;
@@ -150,7 +154,7 @@ void RemoveFreeBlock(Control* control, BlockHeader* b, int fl, int sl)
     }
 }
 
-void InsertFreeBlock(Control* control, BlockHeader* b, int fl, int sl)
+TLSF_INLINE void InsertFreeBlock(Control* control, BlockHeader* b, int fl, int sl)
 {
     BlockHeader* current = control->blocks[fl][sl];
     b->nextFree = current;
@@ -161,14 +165,14 @@ void InsertFreeBlock(Control* control, BlockHeader* b, int fl, int sl)
     control->slBitmap[fl] |= 1u << sl;
 }
 
-void BlockRemove(Control* control, BlockHeader* b)
+TLSF_INLINE void BlockRemove(Control* control, BlockHeader* b)
 {
     int fl, sl;
     MappingInsert(BlockSize(b), &fl, &sl);
     RemoveFreeBlock(control, b, fl, sl);
 }
 
-void BlockInsert(Control* control, BlockHeader* b)
+TLSF_INLINE void BlockInsert(Control* control, BlockHeader* b)
 {
     int fl, sl;
     MappingInsert(BlockSize(b), &fl, &sl);
@@ -177,7 +181,7 @@ void BlockInsert(Control* control, BlockHeader* b)
 
 inline bool BlockCanSplit(const BlockHeader* b, size_t size) { return BlockSize(b) >= sizeof(BlockHeader) + size; }
 
-BlockHeader* BlockSplit(BlockHeader* b, size_t size)
+TLSF_INLINE BlockHeader* BlockSplit(BlockHeader* b, size_t size)
 {
     BlockHeader* remaining = OffsetToBlock(ToPointer(b), ptrdiff_t(size) - ptrdiff_t(kBlockHeaderOverhead));
     const size_t remainSize = BlockSize(b) - (size + kBlockHeaderOverhead);
@@ -188,14 +192,14 @@ BlockHeader* BlockSplit(BlockHeader* b, size_t size)
     return remaining;
 }
 
-BlockHeader* BlockAbsorb(BlockHeader* prev, BlockHeader* b)
+TLSF_INLINE BlockHeader* BlockAbsorb(BlockHeader* prev, BlockHeader* b)
 {
     prev->size += BlockSize(b) + kBlockHeaderOverhead;
     LinkNext(prev);
     return prev;
 }
 
-BlockHeader* MergePrev(Control* control, BlockHeader* b)
+TLSF_INLINE BlockHeader* MergePrev(Control* control, BlockHeader* b)
 {
     if (IsPrevFree(b))
     {
@@ -206,7 +210,7 @@ BlockHeader* MergePrev(Control* control, BlockHeader* b)
     return b;
 }
 
-BlockHeader* MergeNext(Control* control, BlockHeader* b)
+TLSF_INLINE BlockHeader* MergeNext(Control* control, BlockHeader* b)
 {
     BlockHeader* next = BlockNext(b);
     if (IsFree(next))
@@ -217,7 +221,7 @@ BlockHeader* MergeNext(Control* control, BlockHeader* b)
     return b;
 }
 
-void TrimFree(Control* control, BlockHeader* b, size_t size)
+TLSF_INLINE void TrimFree(Control* control, BlockHeader* b, size_t size)
 {
     if (BlockCanSplit(b, size))
     {
@@ -252,7 +256,7 @@ BlockHeader* TrimFreeLeading(Control* control, BlockHeader* b, size_t size)
     return remaining;
 }
 
-BlockHeader* LocateFree(Control* control, size_t size)
+TLSF_INLINE BlockHeader* LocateFree(Control* control, size_t size)
 {
     if (!size)
         return nullptr;
@@ -266,7 +270,7 @@ BlockHeader* LocateFree(Control* control, size_t size)
     return b;
 }
 
-void* PrepareUsed(Control* control, BlockHeader* b, size_t size)
+TLSF_INLINE void* PrepareUsed(Control* control, BlockHeader* b, size_t size)
 {
     if (!b)
         return nullptr;
@@ -274,6 +278,15 @@ void* PrepareUsed(Control* control, BlockHeader* b, size_t size)
     MarkAsUsed(b);
     return ToPointer(b);
 }
+
+// For 16-byte alignment: a size of 16k + 8, so that a block whose user pointer is aligned
+// leaves the block after it aligned too (a block and its header take size + 8 bytes). A pool
+// served with such sizes stays aligned throughout, and aligned requests need no padding.
+TLSF_INLINE size_t AlignedSixteenSize(size_t adjust)
+{
+    return AlignUp(adjust + kBlockHeaderOverhead, 16) - kBlockHeaderOverhead;
+}
+inline bool IsSixteenAlignment(size_t alignment) { return alignment > kAlignSize && alignment <= 16; }
 
 BlockHeader* FirstBlock(Control* control)
 {
@@ -325,9 +338,20 @@ void tlsf_destroy(tlsf_t) {}
 void* tlsf_memalign(tlsf_t heap, size_t alignment, size_t size)
 {
     Control* control = (Control*)heap;
-    const size_t adjust = AdjustRequestSize(size, kAlignSize);
+    size_t adjust = AdjustRequestSize(size, kAlignSize);
     if (!adjust)
         return nullptr;
+    if (IsSixteenAlignment(alignment))
+    {
+        adjust = AlignedSixteenSize(adjust);
+        // The common case: a block of the unpadded class that is aligned already.
+        if (BlockHeader* block = LocateFree(control, adjust))
+        {
+            if (((uintptr_t)ToPointer(block) & 15) == 0)
+                return PrepareUsed(control, block, adjust);
+            BlockInsert(control, block);
+        }
+    }
     const size_t gapMinimum = sizeof(BlockHeader);
     size_t searchSize = adjust;
     if (alignment > kAlignSize)
@@ -387,9 +411,11 @@ void* tlsf_realloc(tlsf_t heap, void* pointer, size_t alignment, size_t size)
     BlockHeader* next = BlockNext(block);
     const size_t currentSize = BlockSize(block);
     const size_t combined = currentSize + BlockSize(next) + kBlockHeaderOverhead;
-    const size_t adjust = AdjustRequestSize(size, kAlignSize);
+    size_t adjust = AdjustRequestSize(size, kAlignSize);
     if (!adjust)
         return nullptr;
+    if (IsSixteenAlignment(alignment))
+        adjust = AlignedSixteenSize(adjust);
 
     const bool aligned = alignment <= kAlignSize || ((uintptr_t)pointer & (alignment - 1)) == 0;
     const bool fits = adjust <= currentSize || (IsFree(next) && adjust <= combined);

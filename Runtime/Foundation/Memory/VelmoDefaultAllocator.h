@@ -18,6 +18,7 @@
 #include "Runtime/Foundation/Memory/BaseAllocator.h"
 #include "Runtime/Foundation/Memory/GranuleOwnershipMap.h"
 #include "Runtime/Foundation/Memory/HeadedBlock.h"
+#include "Runtime/Foundation/Memory/SummedPeak.h"
 #include "Runtime/Foundation/Memory/SmallBlockHeap.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/FastMutex.h"
@@ -233,12 +234,7 @@ size_t VelmoDefaultAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*count
 template<class LLAllocator>
 size_t VelmoDefaultAllocator<LLAllocator>::PeakBytes() const
 {
-    const size_t now = BytesRequested();
-    size_t peak = m_Peak.load(std::memory_order_relaxed);
-    while (now > peak && !m_Peak.compare_exchange_weak(peak, now, std::memory_order_relaxed))
-    {
-    }
-    return now > peak ? now : peak;
+    return RaiseSummedPeak(m_Peak, BytesRequested());
 }
 
 template<class LLAllocator>

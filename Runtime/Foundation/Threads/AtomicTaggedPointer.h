@@ -70,6 +70,15 @@ public:
     }
 
     void Store(void* pointer, uint64_t tag) { ExchangeBits(Pack(pointer, tag)); }
+    // Sets the tag of a pair whose pointer is null and that no other thread can change now
+    // (readers may look): one ordinary release store of the tag word, no locked instruction.
+    void StoreTagOfIdlePair(uint64_t tag)
+    {
+#if defined(__SANITIZE_THREAD__)
+        __tsan_release(this);
+#endif
+        __atomic_store_n(&MutableHalves()[1], tag, __ATOMIC_RELEASE);
+    }
     void Clear() { Store(nullptr, 0); }
 
     // One compare-and-swap of the whole pair; on failure expected receives the current pair.
@@ -124,6 +133,7 @@ private:
     // The pointer is the low word, the tag the high one (little-endian targets).
     typedef uint64_t __attribute__((may_alias)) AliasedWord;
     const AliasedWord* Halves() const { return reinterpret_cast<const AliasedWord*>(&m_Bits); }
+    AliasedWord* MutableHalves() { return reinterpret_cast<AliasedWord*>(&m_Bits); }
 
     // The thread sanitizer does not see the 16-byte compare-and-swap as the full barrier it is:
     // it is told so, or every hand-over through a stack or group would look like a race.

@@ -1,12 +1,17 @@
 #include "Runtime/Foundation/Threads/JobGroup.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Foundation/Threads/CacheLinePrefetch.h"
 #include "Runtime/Foundation/Threads/LockFreeNodeStack.h"
+#include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include <new>
 
 namespace
 {
 LockFreeNodeStack* s_FreeJobs = nullptr;
 LockFreeNodeStack* s_FreeGroups = nullptr;
+// The main thread's own supply of free groups, refilled by taking the whole shared list at once:
+// a burst of schedules then pops no head that every completing worker pushes onto.
+LockFreeNode* s_MainThreadGroups = nullptr;
 
 // More nodes than this a group does not keep: one huge job array must not tie up its nodes.
 enum { kMaxOwnedJobs = 64 };
@@ -65,6 +70,35 @@ void TrimOwnedJobs(JobGroup* group)
     }
     s_FreeJobs->PushChain(first, last);
 }
+
+LockFreeNode* PopFreeGroup()
+{
+    if (!CurrentThreadIsMainThread())
+        return s_FreeGroups->Pop();
+    if (s_MainThreadGroups == nullptr)
+        s_MainThreadGroups = s_FreeGroups->PopAll();
+    LockFreeNode* node = s_MainThreadGroups;
+    if (node == nullptr)
+        return nullptr;
+    LockFreeNode* next = node->next;
+    s_MainThreadGroups = next;
+    if (next != nullptr)
+    {
+        // A group comes back from the worker that completed it, its lines in that core's cache:
+        // fetching the next group's lines (and the holder after it) now lets those misses overlap
+        // with this schedule instead of stalling the next one. The holder was fetched the same
+        // way one schedule ago, so reading its group is no miss.
+        if (next->next != nullptr)
+            PrefetchForWrite(next->next);
+        const char* group = static_cast<const char*>(static_cast<LockFreeQueueNode*>(next)->payload[0]);
+        for (size_t offset = 0; offset < sizeof(JobGroup); offset += 64)
+            PrefetchForWrite(group + offset);
+        // This group's first job node, whose address its own lines (fetched one schedule ago) hold.
+        if (JobNode* job = static_cast<JobGroup*>(static_cast<LockFreeQueueNode*>(node)->payload[0])->ownedJobs)
+            PrefetchForWrite(job);
+    }
+    return node;
+}
 }
 
 namespace JobPools
@@ -100,13 +134,18 @@ void Destroy()
         VELMO_FREE(kMemThread, node);
         node = next;
     }
-    for (LockFreeNode* node = s_FreeGroups->PopAll(); node != nullptr;)
+    LockFreeNode* groups[2] = {s_FreeGroups->PopAll(), s_MainThreadGroups};
+    s_MainThreadGroups = nullptr;
+    for (LockFreeNode* list : groups)
     {
-        LockFreeNode* next = node->next;
-        LockFreeQueueNode* holder = static_cast<LockFreeQueueNode*>(node);
-        DeleteGroup(static_cast<JobGroup*>(holder->payload[0]));
-        VELMO_FREE(kMemThread, holder);
-        node = next;
+        for (LockFreeNode* node = list; node != nullptr;)
+        {
+            LockFreeNode* next = node->next;
+            LockFreeQueueNode* holder = static_cast<LockFreeQueueNode*>(node);
+            DeleteGroup(static_cast<JobGroup*>(holder->payload[0]));
+            VELMO_FREE(kMemThread, holder);
+            node = next;
+        }
     }
     LockFreeNodeStack::Destroy(s_FreeJobs);
     LockFreeNodeStack::Destroy(s_FreeGroups);
@@ -129,7 +168,7 @@ void FreeJob(JobNode* job)
 JobGroup* AllocateGroup(int jobCount)
 {
     JobGroup* group;
-    LockFreeQueueNode* holder = static_cast<LockFreeQueueNode*>(s_FreeGroups->Pop());
+    LockFreeQueueNode* holder = static_cast<LockFreeQueueNode*>(PopFreeGroup());
     if (holder != nullptr)
     {
         group = static_cast<JobGroup*>(holder->payload[0]);
@@ -169,11 +208,9 @@ JobGroup* AllocateGroup(int jobCount)
         }
         owned = &job->ownerLink;
         // Atomic: a thread popping a stack may still be reading the link it had.
-        __atomic_store_n(&job->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
-        job->function = nullptr;
-        job->userData = nullptr;
-        job->flags = 0;
-        job->group = group;
+        if (__atomic_load_n(&job->next, __ATOMIC_RELAXED) != nullptr)
+            __atomic_store_n(&job->next, static_cast<LockFreeNode*>(nullptr), __ATOMIC_RELAXED);
+        SetIfChanged(job->group, group);
         if (last == nullptr)
             first = job;
         else
@@ -182,18 +219,18 @@ JobGroup* AllocateGroup(int jobCount)
     }
 
     group->remaining.store(static_cast<uint32_t>(jobCount), std::memory_order_relaxed);
-    group->firstJob = first;
-    group->lastJob = last;
-    group->combine = nullptr;
-    group->combineUserData = nullptr;
-    group->dependency = nullptr;
-    group->dependencyVersion = 0;
-    group->mode = 0;
-    group->jobCount = jobCount;
+    SetIfChanged(group->firstJob, first);
+    SetIfChanged(group->lastJob, last);
+    SetIfChanged(group->combine, nullptr);
+    SetIfChanged(group->combineUserData, nullptr);
+    SetIfChanged(group->dependency, nullptr);
+    SetIfChanged(group->dependencyVersion, 0);
+    SetIfChanged(group->mode, 0);
+    SetIfChanged(group->jobCount, jobCount);
     // isDefault stays false from NewGroup: default groups never enter the pool, and a thread
-    // still looking at this group as a finished dependency may be reading it.
-    group->queue.store(nullptr, std::memory_order_relaxed);
-    group->batchLink = nullptr;
+    // still looking at this group as a finished dependency may be reading it. The queue is the
+    // creating queue's to set; it is left as it was (an old handle may be reading it).
+    SetIfChanged(group->batchLink, nullptr);
     return group;
 }
 

@@ -77,6 +77,15 @@ inline bool HasRealDependency(const JobGroup* group)
     return group->dependency != nullptr && !group->dependency->isDefault;
 }
 
+// Writes a field of a recycled node or group only when it changes: the line then stays shared
+// with the core that ran the last job, instead of being taken back and forth for equal values.
+template<class T, class V>
+inline void SetIfChanged(T& field, V value)
+{
+    if (field != value)
+        field = value;
+}
+
 // The two free lists shared by every queue.
 namespace JobPools
 {

@@ -160,9 +160,9 @@ void SubmitJobArray(JobWaitHandle& handle, const JobDescription* jobs, int count
     int index = 0;
     for (JobNode* job = WorkerJobQueue::FirstJob(group); job != nullptr; job = static_cast<JobNode*>(job->next), ++index)
     {
-        job->function = reinterpret_cast<void*>(jobs[index].function);
-        job->userData = jobs[index].userData;
-        job->flags = many;
+        SetIfChanged(job->function, reinterpret_cast<void*>(jobs[index].function));
+        SetIfChanged(job->userData, jobs[index].userData);
+        SetIfChanged(job->flags, many);
     }
     handle = s_MainQueue->ScheduleGroup(group, flags & kJobSubmitDirectlyReady);
 }

@@ -51,6 +51,7 @@ inline void SetNext(LockFreeNode* node, void* next)
 WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, int firstProcessor, int flags,
                                const char* queueName, const char* threadName)
     : m_ReadyStack(LockFreeNodeStack::Create())
+    , m_SubmitterDeque(JobStealingDeque::Create())
     , m_PendingQueue(LockFreeNodeQueue::Create(kMemThread))
     , m_DefaultGroup(JobPools::AllocateStandaloneGroup())
     , m_WorkerCount(workerCount < 1 ? 1 : workerCount)
@@ -107,6 +108,7 @@ WorkerJobQueue::~WorkerJobQueue()
         VELMO_FREE(kMemThread, m_Threads);
     }
     JobPools::FreeStandaloneGroup(m_DefaultGroup);
+    JobStealingDeque::Destroy(m_SubmitterDeque);
     LockFreeNodeQueue::Destroy(m_PendingQueue, kMemThread);
     LockFreeNodeStack::Destroy(m_ReadyStack);
 }
@@ -136,7 +138,8 @@ JobGroup* WorkerJobQueue::CreateGroup(int jobCount, const JobWaitHandle& depende
         ReportLogMessage("Out of memory while creating a job group", 0, "", 0, 1);
         return nullptr;
     }
-    group->queue.store(this, std::memory_order_relaxed);
+    if (group->queue.load(std::memory_order_relaxed) != this)
+        group->queue.store(this, std::memory_order_relaxed);
     if (dependency.group != nullptr && !dependency.group->isDefault)
     {
         group->dependency = dependency.group;
@@ -156,7 +159,10 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
         JobPools::FreeGroup(group);
         return handle;
     }
-    group->mode = mode;
+    // The wake-up below reads the watcher count, a line the workers keep writing: fetching it now
+    // overlaps that miss with the work in between.
+    __builtin_prefetch(&m_WatchingWorkers);
+    SetIfChanged(group->mode, mode);
     // The pending queue holds its reference from the start; the swaps below publish the count.
     const uint32_t pendingReference = mode == kJobSubmitDirectlyReady ? 0u : kGroupPendingReference;
     group->remaining.store((static_cast<uint32_t>(jobs) + (group->combine ? 1u : 0u)) | pendingReference, std::memory_order_relaxed);
@@ -165,19 +171,34 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
     handle.group = group;
     handle.version = static_cast<int32_t>(tag + 2);
 
-    m_QueuedJobs.fetch_add(jobs, std::memory_order_seq_cst);
     JobNode* first = group->firstJob;
     if (mode == kJobSubmitDirectlyReady)
     {
         JobNode* last = group->lastJob;
-        group->state.Store(nullptr, tag + 1);
+        // A group out of the free list holds {null, its completion tag}, and no other thread
+        // changes a completed group: only the tag needs to move.
+        group->state.StoreTagOfIdlePair(tag + 1);
         if (HasRealDependency(group))
+        {
+            m_QueuedJobs.fetch_add(jobs, std::memory_order_seq_cst);
             HandChainToDependency(first, last, jobs, group->dependency, group->dependencyVersion);
+        }
         else
-            m_ReadyStack->PushChain(first, last);
+        {
+            // The deque's jobs are counted by the deque itself: the scheduler then writes no line
+            // the workers write too.
+            int pushed = 0;
+            JobNode* rest = PushToOwnDeque(first, last, &pushed);
+            if (rest != nullptr)
+            {
+                m_QueuedJobs.fetch_add(jobs - pushed, std::memory_order_seq_cst);
+                m_ReadyStack->PushChain(rest, last);
+            }
+        }
     }
     else
     {
+        m_QueuedJobs.fetch_add(jobs, std::memory_order_seq_cst);
         group->state.Store(first, tag);
         LockFreeQueueNode* holder = group->holder;
         __atomic_store_n(&holder->payload[0], static_cast<void*>(group), __ATOMIC_RELAXED);
@@ -220,6 +241,8 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
     JobGroup* group = handle.group;
     if (group == nullptr)
         return;
+    if (m_SubmitterDeque != nullptr && m_SubmitterDeque->IsOwner())
+        m_SubmitterDeque->NoteOwnerWaits();
     const int32_t version = handle.version;
     for (;;)
     {
@@ -267,11 +290,55 @@ void WorkerJobQueue::Wait(const JobWaitHandle& handle)
     }
 }
 
+JobNode* WorkerJobQueue::PushToOwnDeque(JobNode* first, JobNode* last, int* pushed)
+{
+    *pushed = 0;
+    if (m_SubmitterDeque == nullptr || !m_SubmitterDeque->IsOwnedByCurrentThread())
+        return first;
+    // A job its scheduler waits for at once goes onto the stack: the scheduler pops it back there
+    // with one swap on a line it mostly holds, where the deque's take costs two locked steps on
+    // lines the watching workers keep reading. Only the jobs after it, scheduled before any
+    // wait, make the burst the deque is for.
+    if (!m_SubmitterDeque->NoteScheduleInBurst())
+        return first;
+    for (JobNode* job = first;;)
+    {
+        // Read before the push: a thief may run the job, and its group reuse the node, at once.
+        JobNode* next = job == last ? nullptr : static_cast<JobNode*>(__atomic_load_n(&job->next, __ATOMIC_RELAXED));
+        if (!m_SubmitterDeque->Push(job))
+            return job;
+        ++*pushed;
+        if (next == nullptr)
+            return nullptr;
+        job = next;
+    }
+}
+
+JobNode* WorkerJobQueue::TakeFromDeque()
+{
+    JobStealingDeque* deque = m_SubmitterDeque;
+    if (deque == nullptr)
+        return nullptr;
+    if (deque->IsOwner())
+        return deque->MayHaveJobs() ? deque->Take() : nullptr;
+    // A lost race is retried while jobs are left: another thief took the one looked at, not all.
+    for (int attempt = 0; attempt < 8 && deque->MayHaveJobs(); ++attempt)
+        if (JobNode* job = deque->Steal())
+            return job;
+    return nullptr;
+}
+
+int32_t WorkerJobQueue::QueuedJobCount() const
+{
+    const int32_t deque = m_SubmitterDeque != nullptr ? m_SubmitterDeque->ApproximateCount() : 0;
+    return m_QueuedJobs.load(std::memory_order_acquire) + deque;
+}
+
 bool WorkerJobQueue::SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const
 {
     for (int i = 0; i < kSpinBeforeSleep; ++i)
     {
-        if (group->state.PeekTag() != releasedTag || m_ReadyStack->MayHaveNodes())
+        if (group->state.PeekTag() != releasedTag || m_ReadyStack->MayHaveNodes() || (m_SubmitterDeque && m_SubmitterDeque->MayHaveJobs()))
             return true;
         CpuYieldHint();
     }
@@ -285,11 +352,28 @@ bool WorkerJobQueue::HelpOnce()
 
 bool WorkerJobQueue::RunOneReadyJob()
 {
-    LockFreeNode* node = m_ReadyStack->Pop();
-    if (node == nullptr)
-        return false;
-    Execute(static_cast<JobNode*>(node));
-    return true;
+    // The deque's owner runs its own newest job first; the others look at the shared stack first.
+    const bool owner = m_SubmitterDeque != nullptr && m_SubmitterDeque->IsOwner();
+    // For the owner an empty look is exact (its bottom is its own, the top only grows): an empty
+    // deque then costs no take, whose locked step would pull the line from the watchers.
+    if (owner && m_SubmitterDeque->MayHaveJobs())
+        if (JobNode* job = m_SubmitterDeque->Take())
+        {
+            Execute(job, false);
+            return true;
+        }
+    if (LockFreeNode* node = m_ReadyStack->Pop())
+    {
+        Execute(static_cast<JobNode*>(node), true);
+        return true;
+    }
+    if (!owner)
+        if (JobNode* job = TakeFromDeque())
+        {
+            Execute(job, false);
+            return true;
+        }
+    return false;
 }
 
 bool WorkerJobQueue::ReleaseOnePendingGroup()
@@ -383,10 +467,11 @@ void WorkerJobQueue::WakeWorkers(int jobs)
         m_Semaphore.Release(wake);
 }
 
-void WorkerJobQueue::Execute(JobNode* job)
+void WorkerJobQueue::Execute(JobNode* job, bool counted)
 {
     JobGroup* group = job->group;
-    QueueOf(group)->m_QueuedJobs.fetch_sub(1, std::memory_order_seq_cst);
+    if (counted)
+        QueueOf(group)->m_QueuedJobs.fetch_sub(1, std::memory_order_seq_cst);
 
     if (HasRealDependency(group) && !IsGroupComplete(group->dependency, group->dependencyVersion))
     {
@@ -488,23 +573,28 @@ void* WorkerJobQueue::WorkerThreadMain(void* queue)
 
 bool WorkerJobQueue::HasVisibleWork() const
 {
-    return m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes();
+    return m_ReadyStack->MayHaveNodes() || m_PendingQueue->MayHaveNodes() || (m_SubmitterDeque && m_SubmitterDeque->MayHaveJobs());
+}
+
+uint64_t WorkerJobQueue::ReadyActivity() const
+{
+    return m_ReadyStack->PeekTag() + (m_SubmitterDeque ? m_SubmitterDeque->Activity() : 0);
 }
 
 bool WorkerJobQueue::LoneJobLeftToItsSubmitter() const
 {
     // More than one job queued: the submitter cannot run them all at once, take one now.
-    if (m_QueuedJobs.load(std::memory_order_relaxed) > 1)
+    if (QueuedJobCount() > 1)
         return false;
     // A lone job is most often waited for at once by the thread that submitted it, which then
     // runs it itself: give that thread a moment. A worker that took it instead would cost the
     // waiter a round trip to another core and the next schedule a wake-up. The job is taken here
     // only when nobody touched the queues meanwhile (a preempted or busy submitter).
-    const uint64_t readyTag = m_ReadyStack->PeekTag();
+    const uint64_t readyTag = ReadyActivity();
     const LockFreeQueueNode* pendingTail = m_PendingQueue->PeekTail();
     for (int p = 0; p < kPausesLeftToSubmitter; ++p)
         CpuYieldHint();
-    return m_ReadyStack->PeekTag() != readyTag || m_PendingQueue->PeekTail() != pendingTail || !HasVisibleWork();
+    return ReadyActivity() != readyTag || m_PendingQueue->PeekTail() != pendingTail || !HasVisibleWork();
 }
 
 bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
@@ -519,7 +609,7 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
     // scheduling lone jobs does not keep every core spinning. Every few looks the watcher yields
     // its processor: on a busy machine a watcher must not keep the threads that make the work
     // (or a worker holding a piece of it) off the processor they share.
-    uint64_t readyTag = m_ReadyStack->PeekTag();
+    uint64_t readyTag = ReadyActivity();
     uint64_t deadline = GetAbsoluteTimeTicks() + kWatchTicks;
     for (unsigned look = 1;; ++look)
     {
@@ -530,7 +620,7 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
         if (HasVisibleWork() && !LoneJobLeftToItsSubmitter())
             return true;
         const uint64_t now = GetAbsoluteTimeTicks();
-        const uint64_t tag = m_ReadyStack->PeekTag();
+        const uint64_t tag = ReadyActivity();
         if (firstWatcher && tag != readyTag)
         {
             readyTag = tag;
@@ -552,7 +642,7 @@ void WorkerJobQueue::WorkerLoop()
             continue;
         if (m_QuitMode.load(std::memory_order_seq_cst) == kJobQueueStopWhenIdle)
             break;
-        if (m_QueuedJobs.load(std::memory_order_seq_cst) < m_AwakeWorkers.load(std::memory_order_seq_cst))
+        if (QueuedJobCount() < m_AwakeWorkers.load(std::memory_order_seq_cst))
         {
             // Idle workers watch the queues for a while before they sleep: the next burst of jobs
             // (the next parallel pass of a frame) then starts on every worker at once instead of
@@ -599,10 +689,10 @@ void WorkerJobQueue::FillIndexedJobs(JobGroup* group, JobForEachFunction functio
     unsigned index = 0;
     for (JobNode* job = WorkerJobQueue::FirstJob(group); job != nullptr; job = static_cast<JobNode*>(job->next), ++index)
     {
-        job->function = reinterpret_cast<void*>(function);
-        job->userData = userData;
-        job->flags = (shared ? kJobIndexShared : index) | kJobFlagIndexed | many;
+        SetIfChanged(job->function, reinterpret_cast<void*>(function));
+        SetIfChanged(job->userData, userData);
+        SetIfChanged(job->flags, (shared ? kJobIndexShared : index) | kJobFlagIndexed | many);
     }
-    group->combine = combine;
-    group->combineUserData = userData;
+    SetIfChanged(group->combine, combine);
+    SetIfChanged(group->combineUserData, userData);
 }

@@ -1,12 +1,14 @@
 // WorkerJobQueue: worker threads over a lock-free ready stack (LIFO) of jobs and a pending
 // queue (FIFO) of scheduled groups, with dependencies handed over through each group's
-// continuation list. Idle workers sleep on a counting semaphore.
+// continuation list. Jobs the main thread makes ready itself go onto a deque of its own, which
+// it runs newest first and the workers steal from. Idle workers sleep on a counting semaphore.
 #pragma once
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Foundation/Threads/CountingSemaphore.h"
 #include "Runtime/Foundation/Threads/JobGroup.h"
+#include "Runtime/Foundation/Threads/JobStealingDeque.h"
 #include "Runtime/Foundation/Threads/JobTypes.h"
 #include "Runtime/Foundation/Threads/LockFreeNodeQueue.h"
 #include "Runtime/Foundation/Threads/LockFreeNodeStack.h"
@@ -57,7 +59,7 @@ public:
     const char* GetThreadName() const { return m_ThreadName; }
     JobWaitHandle GetDefaultDependency() const { return m_DefaultHandle; }
     NativeThread& GetWorkerThread(int index) const;
-    int GetQueuedJobCount() const { return m_QueuedJobs.load(std::memory_order_acquire); }
+    int GetQueuedJobCount() const { return QueuedJobCount(); }
     int GetAwakeWorkerCount() const { return m_AwakeWorkers.load(std::memory_order_acquire); }
     bool IsValid() const { return m_ReadyStack != nullptr && m_PendingQueue != nullptr && m_DefaultGroup != nullptr; }
 
@@ -67,14 +69,24 @@ private:
     // True when work (or a quit) turned up before the spin ran out.
     bool SpinForWork(bool firstWatcher) const;
     bool HasVisibleWork() const;
+    // Moves whenever ready jobs come or go (stack or deque).
+    uint64_t ReadyActivity() const;
     // For a watcher that sees work: true when it is a lone job that its submitter took meanwhile.
     bool LoneJobLeftToItsSubmitter() const;
     // True when the group left the released state or ready work appeared within a short spin.
     bool SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const;
     bool RunOneReadyJob();
+    // A job of the submitter's deque: its owner takes the newest, others steal the oldest.
+    JobNode* TakeFromDeque();
+    // Jobs on the stack and the pending queue, and on the deque.
+    int32_t QueuedJobCount() const;
+    // Pushes a ready chain onto the deque when the calling thread owns it; what did not fit
+    // (from the returned node on) is left for the stack. Null when all of it went.
+    JobNode* PushToOwnDeque(JobNode* first, JobNode* last, int* pushed);
     bool ReleaseOnePendingGroup();
 
-    void Execute(JobNode* job);
+    // counted: the job was counted in m_QueuedJobs (every job but the deque's).
+    void Execute(JobNode* job, bool counted = true);
     static void RunClaimedIndices(JobGroup* group, JobForEachFunction function, void* userData);
     void CompleteGroup(JobGroup* group);
     // {jobs, tag} -> {null, tag + 1}, then the jobs go to the dependency or the ready stack
@@ -85,6 +97,7 @@ private:
     void WakeWorkers(int jobs);
 
     LockFreeNodeStack* m_ReadyStack;
+    JobStealingDeque* m_SubmitterDeque;  // may be null: everything then goes through the stack
     LockFreeNodeQueue* m_PendingQueue;
     JobGroup* m_DefaultGroup;
     JobWaitHandle m_DefaultHandle;

@@ -1,5 +1,6 @@
-// Allocation from many threads: the default allocator's counters stay exact, and the
-// small-block heap behind operator new answers ownership exactly when blocks cross threads.
+// Allocation from many threads: the default allocator's and the pooled heap's counters stay
+// exact, and the small-block heap behind operator new answers ownership exactly when blocks
+// cross threads.
 #include <gtest/gtest.h>
 #include <atomic>
 #include <barrier>
@@ -7,6 +8,7 @@
 #include <set>
 #include <thread>
 #include <vector>
+#include "Runtime/Foundation/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Foundation/Memory/IphoneNewLabelAllocator.h"
 #include "Runtime/Foundation/Memory/LowLevelAllocator.h"
 #include "Runtime/Foundation/Memory/SmallBlockHeap.h"
@@ -253,5 +255,83 @@ TEST(ConcurrentAllocation, NewDeleteAllocatorUnderCrossThreadFrees)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(failures.load(), 0);
+}
+// Eight threads take blocks of 16..511 bytes from one pooled heap (each thread from a part of
+// its own) and hand every other block to the next thread to free, so frees cross the parts.
+// Every block keeps its contents while held, and once all are gone the counters are back at
+// zero and every pool has been given back.
+TEST(ConcurrentAllocation, PooledHeapUnderCrossThreadFreesStaysExact)
+{
+    DynamicHeapAllocator<LowLevelAllocator> heap(1 << 20, 0, true, "pooled churn");
+    const int kRounds = kOperationsPerThread / 20;
+    std::vector<std::vector<void*>> handedOver(kThreads);
+    std::barrier<> allHolding(kThreads + 1);
+    std::barrier<> checked(kThreads + 1);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            std::vector<std::pair<unsigned char*, size_t>> live;
+            std::vector<void*>& mine = handedOver[(t + 1) % kThreads];
+            unsigned x = 777u + unsigned(t);
+            for (int round = 0; round < kRounds; ++round)
+            {
+                x = x * 1103515245u + 12345u;
+                const size_t size = 16 + (x >> 8) % 496;
+                auto* p = static_cast<unsigned char*>(heap.Alloc(size, 16));
+                if (p == nullptr || (uintptr_t)p % 16 != 0 || !heap.Owns(p))
+                {
+                    failures++;
+                    continue;
+                }
+                memset(p, t + 1, size);
+                live.push_back({p, size});
+                if (live.size() > 64)
+                {
+                    const auto [old, oldSize] = live.front();
+                    live.erase(live.begin());
+                    for (size_t i = 0; i < oldSize; ++i)
+                        if (old[i] != t + 1)
+                        {
+                            failures++;
+                            break;
+                        }
+                    if (round % 2 == 0)
+                        mine.push_back(old);
+                    else if (!heap.FreeIfOwned(old))
+                        failures++;
+                }
+            }
+            for (auto [p, size] : live)
+                heap.FreeIfOwned(p);
+            allHolding.arrive_and_wait();
+            checked.arrive_and_wait();
+            // Now free the blocks the previous thread made.
+            for (void* p : handedOver[t])
+                if (!heap.FreeIfOwned(p))
+                    failures++;
+        });
+    allHolding.arrive_and_wait();
+    size_t held = 0;
+    int heldBlocks = 0;
+    for (const std::vector<void*>& blocks : handedOver)
+        for (void* p : blocks)
+        {
+            held += heap.BlockSize(p);
+            ++heldBlocks;
+        }
+    EXPECT_EQ(heap.LiveBlockCount(), heldBlocks);
+    EXPECT_EQ(heap.BytesRequested(), held);
+    EXPECT_TRUE(heap.VerifyHeap());
+    checked.arrive_and_wait();
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(heap.LiveBlockCount(), 0);
+    EXPECT_EQ(heap.BytesRequested(), 0u);
+    EXPECT_EQ(heap.BytesReserved(), 0u);
+    EXPECT_EQ(heap.PoolCount(), 0);
+    EXPECT_GE(heap.PeakBytes(), held);
+    EXPECT_EQ(heap.AllocationCount(), uint64_t(kThreads) * uint64_t(kRounds));
 }
 }  // namespace

@@ -1,7 +1,8 @@
 // The job system against TBB in the same run: tiny jobs submitted and waited one by one
 // (TBB task_group), a burst of 10,000 tiny jobs submitted one after another and then waited
 // (TBB task_group's runs and one wait), 10,000 tiny jobs in one group (TBB parallel_for with
-// grain 1), and a parallel-for over a million items (TBB parallel_for with its default partitioner).
+// grain 1), and a parallel-for over a million items (TBB parallel_for with its default partitioner),
+// once split into the engine's ranges (at most 16) and once as indexed blocks of 1,024 items.
 #include "Runtime/Foundation/Threads/CpuCoreCount.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -138,6 +139,32 @@ void JobSystem_ParallelFor1M(benchmark::State& state)
     CleanupJobSystem();
 }
 
+// The same items as indexed jobs of kMinItemsPerJob items each, one parallel-for group: the job
+// system's nodes (one per thread) claim the indices in chunks, so no thread is left with a
+// second sixteenth of the work while the others wait, as with 16 ranges on 15 threads.
+void TransformBlock(void* userData, unsigned index)
+{
+    const Data& data = *static_cast<Data*>(userData);
+    const int start = int(index) * kMinItemsPerJob;
+    TransformItems(data, start, start + kMinItemsPerJob < kItems ? start + kMinItemsPerJob : kItems);
+}
+
+void JobSystem_ParallelFor1MBlocks(benchmark::State& state)
+{
+    InitializeJobSystem();
+    std::vector<float> input(kItems, 1.5f), output(kItems);
+    Data data = {input.data(), output.data(), {}};
+    for (auto _ : state)
+    {
+        JobWaitHandle handle;
+        SubmitJobForEach(handle, &TransformBlock, &data, (kItems + kMinItemsPerJob - 1) / kMinItemsPerJob, nullptr, kJobSubmitDirectlyReady);
+        WaitForJobCompletion(handle);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+    CleanupJobSystem();
+}
+
 void Tbb_ParallelFor1M(benchmark::State& state)
 {
     TbbThreads();
@@ -159,4 +186,5 @@ BENCHMARK(Tbb_Burst)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(JobSystem_OneGroup)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Tbb_OneGroupGrain1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(JobSystem_ParallelFor1M)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(JobSystem_ParallelFor1MBlocks)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Tbb_ParallelFor1M)->Unit(benchmark::kMicrosecond)->UseRealTime();
