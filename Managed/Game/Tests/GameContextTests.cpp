@@ -8,12 +8,19 @@
 #include "Managed/Game/Tests/PaletteFixture.h"
 
 #include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/RenderingBindings/RenderingBindings.h"
+#include "Runtime/SpriteBindings/SpriteBindings.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <unistd.h>
 
 namespace game_scene_tests
@@ -29,6 +36,10 @@ protected:
         // The progress store reads and writes the player's preferences.
         RegisterPlayerPrefsInternalCalls();
         RegisterSceneBindingsInternalCalls();
+        // The transition reads the main camera and shows its disc's renderer.
+        InstallCameraBindings();
+        InstallRenderingBindings();
+        InstallSpriteBindings();
         // The start-up makes the tween runner, whose frame step reads the frame's length.
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
     }
@@ -57,7 +68,7 @@ protected:
         std::system(("rm -rf '" + folder + "'").c_str());
     }
     // The start-up scene's object as Content/Scenes/Startup.scene carries it (less the persistence): the context's
-    // root, the progress, a catalogue whose stored level 0 starts at once, a generator, a palette with five
+    // root, the progress, a catalogue whose stored levels 0 to 2 start at once, a generator, a palette with five
     // palettes, the general parameters, the sign-in and the reminders. Without `component`, that one is left out.
     GameObject* StartupScene(const char* without = "")
     {
@@ -73,11 +84,14 @@ protected:
             {
                 auto* catalogue = Managed<Game_LevelCatalogue>(made);
                 catalogue->mainLevels = GameTests_Make_Container(nullptr);
-                Game_LevelData* level = GameTests_Make_Level(0, true, nullptr);
-                level->size = Game_GridCoord{2, 2};
-                level->isHex = true;
-                level->tiles = GameTests_Make_Records(nullptr);
-                GameTests_Make_AddLevel(catalogue->mainLevels, level, nullptr);
+                for (int32_t index : {0, 1, 2})
+                {
+                    Game_LevelData* level = GameTests_Make_Level(index, true, nullptr);
+                    level->size = Game_GridCoord{2 + index, 2};
+                    level->isHex = true;
+                    level->tiles = GameTests_Make_Records(nullptr);
+                    GameTests_Make_AddLevel(catalogue->mainLevels, level, nullptr);
+                }
                 Game_LevelObjectContainer_BuildIndex(catalogue->mainLevels, nullptr);
             }
             if (std::string(name) == "PaletteProvider")
@@ -96,6 +110,24 @@ protected:
         return corvan::vm::AsBase<Game_InjectionMap>(Game_SharedContext_get_injectionMap_Virtual(corvan::vm::AsBase<Game_SharedContext>(context)));
     }
     CorvanObject* Instance(const char* name) { return Game_InjectionMap_GetInstance(MapOf(Context()), TypeOf("Game", name), nullptr); }
+    // A probe counting the signal's dispatches.
+    static GameTests_Flow_CallProbe* ProbeOn(CorvanObject* signal)
+    {
+        VmClassRecord* probeClass = ClassIn("GameTests", "GameTests.Flow", "CallProbe");
+        auto* probe = corvan::vm::NewObject<GameTests_Flow_CallProbe>(probeClass);
+        Game_Signal_AddListener(reinterpret_cast<Game_Signal*>(signal),
+                                game_tests::Callback<System_Action>(ClassIn("mscorlib", "System", "Action"), &probe->object, "OnCall"), nullptr);
+        return probe;
+    }
+    static std::vector<std::string> LinesIn(const std::string& text, const std::string& what)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(what) != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    }
 
     ZiviDozavadod* root = nullptr;
     std::string folder;
@@ -279,6 +311,59 @@ TEST_F(GameContextTest, TheBoardScenesContextTurnsTheClickedTileOnceAndRunsTheWo
     EXPECT_EQ(services->reportedScores, 1);
     EXPECT_EQ(services->lastScore, 1);
     EXPECT_EQ(game_fixtures::TakeLog(), std::vector<std::string>{"plain#9"});
+}
+// The next level as the overlay's tap asks for it (the counter advanced, then the next-level signal): the circle
+// transition grows, its end starts the advanced level, whose map the model takes and whose board is announced; the
+// start says a level follows another and does not start the transition again, so the level starts once.
+TEST_F(GameContextTest, TheNextLevelGrowsTheTransitionThenStartsTheAdvancedLevelOnce)
+{
+    StartupScene()->Activate();
+    Frame();
+    GameObject* board = Node("Board");
+    Attach(*board, "SceneContextRootA", "Game");
+    GameObject* disc = Node("Circle Transition", board);
+    auto* sprite = static_cast<SpriteRenderer*>(AddComponents(*disc, SpriteRenderer::GetTypeRecordStatic(), nullptr, nullptr));
+    Managed<Game_CircleTransitionView>(Attach(*disc, "CircleTransitionView", "Game"))->sprite =
+        reinterpret_cast<VelmoEngine_SpriteRenderer*>(ScriptingWrapperForObject(sprite));
+    GameObject* eye = Node("Main Camera");
+    eye->SetTag(5);
+    auto* camera = static_cast<Camera*>(AddComponents(*eye, Camera::GetTypeRecordStatic(), nullptr, nullptr));
+    camera->AssignOrthographic(true);
+    camera->AssignOrthographicSize(5.0f);
+    eye->Activate();
+    board->Activate();
+    Frame();
+    auto* model = reinterpret_cast<Game_PuzzleModel*>(Instance("PuzzleModel"));
+    Game_HexMap* first = Game_PuzzleModel_get_Map(model, nullptr);
+    ASSERT_NE(first, nullptr);
+    GameTests_Flow_CallProbe* announced = ProbeOn(Instance("SignalE"));
+    GameTests_Flow_CallProbe* follows = ProbeOn(Instance("LevelFollowsSignal"));
+    game_fixtures::TakeConsoleText();
+
+    // Level 1 (the counter's first setting after the restored start), then level 2, which follows another: its
+    // start says so, and that does not start the transition again.
+    for (int32_t next : {1, 2})
+    {
+        SCOPED_TRACE("level " + std::to_string(next));
+        Game_HexMap* before = Game_PuzzleModel_get_Map(model, nullptr);
+        Game_LevelCounter_Set(reinterpret_cast<Game_LevelCounter*>(Instance("LevelCounter")), next, nullptr);
+        Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(Instance("NextLevelSignal")), nullptr);
+        EXPECT_EQ(Game_PuzzleModel_get_Map(model, nullptr), before) << "the level waits for the transition's end";
+        EXPECT_TRUE(sprite->GetEnabled()) << "the disc grows";
+        Game_Tweens_Advance(1.0f, nullptr);
+        EXPECT_FALSE(sprite->GetEnabled()) << "the disc hides at its end";
+        EXPECT_NE(Game_PuzzleModel_get_Map(model, nullptr), before);
+        EXPECT_EQ(announced->calls, next);
+        EXPECT_EQ(follows->calls, next - 1);
+        // Long after: no second start.
+        Game_Tweens_Advance(2.0f, nullptr);
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        const std::string console = game_fixtures::TakeConsoleText();
+        EXPECT_EQ(LinesIn(console, "analytics: level_start"), std::vector<std::string>{"analytics: level_start level=" + std::to_string(next)})
+            << console;
+        EXPECT_EQ(announced->calls, next);
+    }
 }
 } // namespace
 } // namespace game_scene_tests
