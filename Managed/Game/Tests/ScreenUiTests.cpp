@@ -1,0 +1,515 @@
+// The UI scene's views over real scene objects: the scene source (Content/Scenes/UI.scene) built into objects and
+// woken under a first context that binds the game's level keys, as the start-up scene's context does; its context
+// mediates the labels and the continue overlay, and the themed button, the tinted graphic and the sliding panel made
+// here under its canvas. Taps go the event system's way: the graphic raycaster's hits over the canvas (depths numbered
+// by the canvas manager), the click sent to the topmost hit's handler.
+#include "Managed/Game/Flow/ContextRows.h"
+#include "Managed/Game/Tests/CallbackTestSupport.h"
+#include "Managed/Game/Tests/StartupSceneFixture.h"
+#include "Managed/Game/Tests/UiTestSupport.h"
+
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/Tests/StaticTestFont.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
+#include "Tools/ContentBuilder/ScriptObjects.h"
+
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
+
+#include <cmath>
+#include <map>
+
+namespace game_scene_tests
+{
+namespace
+{
+const bool kBindingsInstalled = InstallTextBindings() && InstallCameraBindings();
+constexpr uint16_t kMainCameraTag = 5;
+constexpr int32_t kClick = 4;
+
+// The tween runner's frame time: none, the tests step the tweens themselves.
+float NoDeltaTime() { return 0.0f; }
+
+bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+::testing::AssertionResult SameColor(VelmoEngine_Color a, VelmoEngine_Color b)
+{
+    if (Near(a.r, b.r) && Near(a.g, b.g) && Near(a.b, b.b) && Near(a.a, b.a))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.r << ", " << a.g << ", " << a.b << ", " << a.a << ") is not (" << b.r << ", " << b.g << ", " << b.b
+                                         << ", " << b.a << ")";
+}
+VelmoEngine_Color WithAlpha(VelmoEngine_Color c, float alpha) { return VelmoEngine_Color{c.r, c.g, c.b, alpha}; }
+
+class ScreenUiTest : public StartupSceneTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        StartupSceneTest::SetUpTestSuite();
+        ASSERT_TRUE(kBindingsInstalled);
+        ASSERT_TRUE(StartUiTestRuntime());
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&NoDeltaTime));
+    }
+    void SetUp() override
+    {
+        StartupSceneTest::SetUp();
+        if (UI::GetCanvasManager() == nullptr)
+            UI::CreateCanvasManager();
+        // The game context's shared keys: the start-up scene, which starts its level 0.
+        StartupScene()->Activate();
+        Frame();
+        counter = reinterpret_cast<Game_LevelCounter*>(Instance("LevelCounter"));
+        palette = reinterpret_cast<Game_PaletteProvider*>(Instance("PaletteProvider"));
+        ASSERT_NE(counter, nullptr);
+        ASSERT_NE(palette, nullptr);
+        palette->colorConfig = Palettes();
+        Game_LevelCounter_Set(counter, 0, nullptr);
+    }
+    void TearDown() override
+    {
+        StartupSceneTest::TearDown();
+        VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
+        Game_Tweens_Advance(0.0f, nullptr);
+    }
+
+    // One palette of four distinct colours (the fixed one of replays is another).
+    static Game_ColorConfigContainer* Palettes()
+    {
+        auto colours = [](float shade) {
+            auto* palette = corvan::vm::NewObject<Game_ColorConfig>(GameClass("ColorConfig"));
+            palette->mainColor = VelmoEngine_Color{0.9f, 0.2f, shade, 1.0f};
+            palette->secondColor = VelmoEngine_Color{0.1f, 0.3f, shade, 1.0f};
+            palette->thirdColor = VelmoEngine_Color{0.2f, 0.8f, shade, 1.0f};
+            palette->fourthColor = VelmoEngine_Color{0.7f, 0.6f, shade, 1.0f};
+            return palette;
+        };
+        auto* config = reinterpret_cast<Game_ColorConfigContainer*>(corvan::vm::AllocateManagedObject(GameClass("ColorConfigContainer")));
+        auto* list = GameTests_PaletteLists_NewList(nullptr);
+        System_Collections_Generic_List_1_Object_Add(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list), &colours(0.4f)->object, nullptr);
+        config->palettes = list;
+        config->fixedPalette = colours(0.5f);
+        return config;
+    }
+    static const TypeDescriptor* GameType(const char* name) { return GameClass(name)->byval_arg; }
+    Game_AppContext* FirstContext() const { return Context(); }
+    CorvanObject* Instance(const char* name) const { return game::flow::InstanceOf(FirstContext(), GameType(name)); }
+    void Dispatch(const char* signal) const { Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(Instance(signal)), nullptr); }
+
+    // The UI scene's source built into objects (the built-in font stands in as a static one) and its roots woken.
+    std::map<std::string, GameObject*> LoadUiScene()
+    {
+        Font* font = Make<Font>();
+        MakeStaticTestFont(*font, 16);
+        made.push_back(font->GetInstanceID());
+        BuildSetWriter writer;
+        dynamic_array<Object*> built(kMemTempAlloc);
+        ContentObjects objects;
+        objects.Add("Fonts/Arial", *font);
+        ObjectTreeTarget target{writer, "level1", nullptr, built, objects};
+        GameManager* scripting = GameManagerInSlot(kMonoManagerSlot);
+        {
+            ScriptContentScope scope(manager);  // the script components get their instances and fields
+            EXPECT_TRUE(BuildObjectTreeFile(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES"), "Scenes/UI.scene", target));
+        }
+        SetGameManagerInSlot(kMonoManagerSlot, scripting);
+        std::map<std::string, GameObject*> all;
+        std::vector<GameObject*> roots;
+        for (Object* object : built)
+        {
+            if (!object->Is<GameObject>())
+            {
+                if (object->Is<MonoScript>())
+                    made.push_back(object->GetInstanceID());
+                continue;
+            }
+            auto* go = static_cast<GameObject*>(object);
+            all[go->GetObjectName()] = go;
+            if (static_cast<Transform*>(go->GetTransformComponent())->GetParent() == nullptr)
+                roots.push_back(go);
+        }
+        for (GameObject* root : roots)
+        {
+            nodes.push_back(root->GetInstanceID());
+            // The canvas's rectangle: the reference screen, its lower left corner at the screen's.
+            auto* rect = static_cast<UI::RectTransform*>(root->GetTransformComponent());
+            rect->SetSizeDelta(Vector2f(375.0f, 667.0f));
+            rect->SetLocalTRS(Vector3f(187.5f, 333.5f, 0.0f), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+            // The canvas scaler reads the screen, which these tests have none of: the canvas's rectangle is the reference.
+            if (ZiviDozavadod* scaler = BehaviourOf(root, "CanvasScaler"))
+                scaler->SetEnabled(false);
+            // Built active with their components attached quietly: woken now, the context root first.
+            root->Deactivate(0);
+            root->Activate();
+            // Nor a pointer device: the event system the scene's input added stays still; taps go the way Tap goes.
+            for (const char* reading : {"EventSystem", "StandaloneInputModule"})
+                if (ZiviDozavadod* behaviour = BehaviourOf(root, reading))
+                    behaviour->SetEnabled(false);
+        }
+        {
+            NonFatalExceptions nonFatal;
+            CapturedLog log;
+            Frame();
+            for (const CapturedLog::Entry& entry : log.entries)
+                ADD_FAILURE() << entry.message;
+        }
+        return all;
+    }
+    // The script component of the class on the object, or null.
+    static ZiviDozavadod* BehaviourOf(GameObject* go, const char* className)
+    {
+        for (size_t i = 0; i < go->GetComponentCount(); ++i)
+            if (Velmo::Component* component = go->GetComponentAtIndex(i); component->Is<ZiviDozavadod>())
+            {
+                auto* behaviour = static_cast<ZiviDozavadod*>(component);
+                if (behaviour->Instance() != nullptr && strcmp(behaviour->Instance()->klass->name, className) == 0)
+                    return behaviour;
+            }
+        return nullptr;
+    }
+    // Its managed instance.
+    template <typename T>
+    static T* ScriptOf(GameObject* go, const char* className)
+    {
+        ZiviDozavadod* behaviour = BehaviourOf(go, className);
+        return behaviour != nullptr ? reinterpret_cast<T*>(behaviour->Instance()) : nullptr;
+    }
+    static std::string TextOf(VelmoEngine_UI_Text* text)
+    {
+        ManagedStringHeader* value = VelmoEngine_UI_Text_get_text_Virtual(text);
+        return value != nullptr ? corvan::vm::StringToUtf8(value) : std::string("null");
+    }
+    static VelmoEngine_Color ColorOf(void* graphic) { return VelmoEngine_UI_Graphic_get_color_Virtual(reinterpret_cast<VelmoEngine_UI_Graphic*>(graphic)); }
+    // Steps the running tweens by whole 0.05 s frames.
+    static void Run(float seconds)
+    {
+        for (float t = 0.0f; t < seconds; t += 0.05f)
+            Game_Tweens_Advance(0.05f, nullptr);
+    }
+    // The main camera: orthographic, size 5, 375 x 667 pixels.
+    void MainCamera()
+    {
+        GameObject* go = Node("Main Camera");
+        go->SetTag(kMainCameraTag);
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        Camera* camera = static_cast<Camera*>(AddComponents(*go, Camera::GetTypeRecordStatic(), nullptr, nullptr));
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(5.0f);
+        camera->AssignTargetSize(375, 667);
+        camera->ResetAspect();
+        go->Activate();
+    }
+    // A tap at the screen point the event system's way: the canvas's graphic hits, topmost first, and the click sent
+    // to the first of them (or its nearest parent) that handles clicks. Returns the object that took it, or null.
+    VelmoEngine_GameObject* Tap(GameObject* canvasObject, float x, float y)
+    {
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(canvasObject->FindComponent<UI::Canvas>()));
+        System_Collections_Generic_List_1_Object* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+        auto* hits = reinterpret_cast<System_Collections_Generic_List_1_Object*>(System_Activator_CreateInstance(
+            reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(graphics->object.klass->byval_arg)), nullptr));
+        VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, nullptr, VelmoEngine_Vector2{x, y}, graphics, hits, nullptr);
+        if (System_Collections_Generic_List_1_Object_get_Count(hits, nullptr) == 0)
+            return nullptr;
+        auto* top = reinterpret_cast<VelmoEngine_Component*>(System_Collections_Generic_List_1_Object_get_Item(hits, 0, nullptr));
+        VelmoEngine_GameObject* target = VelmoEngine_EventSystems_EventDispatch_FindHandlerTarget(
+            VelmoEngine_Component_get_gameObject(top, nullptr), static_cast<VelmoEngine_EventSystems_HandlerKind>(kClick), nullptr);
+        if (target == nullptr)
+            return nullptr;
+        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
+        VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
+        record->pressStartPosition = VelmoEngine_Vector2{x, y};
+        VelmoEngine_EventSystems_EventDispatch_SendToHandlers(target, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record),
+                                                              static_cast<VelmoEngine_EventSystems_HandlerKind>(kClick), nullptr);
+        return target;
+    }
+
+    // An inactive UI element under the parent: a rect transform of the size at the position from the parent's centre
+    // and a canvas renderer; the scripts added next wake with it.
+    GameObject* Element(const char* name, GameObject* parent, Vector2f size, Vector2f position = Vector2f(0.0f, 0.0f))
+    {
+        GameObject* go = Make<GameObject>();
+        go->SetObjectName(name);
+        auto* rect = Make<UI::RectTransform>();
+        go->AttachComponentQuiet(rect);
+        rect->SetAnchorMin(Vector2f(0.5f, 0.5f));
+        rect->SetAnchorMax(Vector2f(0.5f, 0.5f));
+        rect->SetSizeDelta(size);
+        rect->SetParent(static_cast<Transform*>(parent->GetTransformComponent()), Transform::kLocalPositionStays);
+        rect->SetAnchoredPosition(position);
+        go->AttachComponentQuiet(Make<UI::CanvasRenderer>());
+        return go;
+    }
+    template <typename T>
+    T* AddUi(GameObject* go, const char* className, const char* namespaze = "Game")
+    {
+        return Managed<T>(Attach(*go, className, namespaze));
+    }
+    // A button without a colour transition (its fades would run on the unscaled clock these tests do not keep).
+    void AddButton(GameObject* go)
+    {
+        auto* button = AddUi<VelmoEngine_UI_Selectable>(go, "Button", "VelmoEngine.UI");
+        VelmoEngine_UI_Selectable_set_transition(button, VelmoEngine_UI_TransitionKind_None, nullptr);
+    }
+
+    Game_LevelCounter* counter = nullptr;
+    Game_PaletteProvider* palette = nullptr;
+};
+} // namespace
+
+// Counter 0 shows "1"; the labels follow the counter; the small label shows only on the stepper's change (in the
+// third colour) and goes again when the next board is ready, while the title stays in the main colour.
+TEST_F(ScreenUiTest, TheUiScenesLabelsShowTheCountersLevelOneBasedAndFadeOnTheirSignals)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    auto* title = ScriptOf<Game_LevelTitleView>(scene["Level Title"], "LevelTitleView");
+    auto* label = ScriptOf<Game_LevelLabelView>(scene["Level Label"], "LevelLabelView");
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(ScriptOf<Game_LevelTitleMediator>(scene["Level Title"], "LevelTitleMediator"), nullptr) << "the UI scene's context mediates the title";
+    ASSERT_NE(ScriptOf<Game_ContinueOverlayMediator>(scene["Continue Overlay"], "ContinueOverlayMediator"), nullptr);
+    EXPECT_EQ(TextOf(title->label), "1");
+    EXPECT_EQ(TextOf(label->label), "Level 1");
+    const VelmoEngine_Color main = Game_PaletteProvider_GetMainColor(palette, nullptr);
+    const VelmoEngine_Color third = Game_PaletteProvider_GetThirdColor(palette, nullptr);
+    EXPECT_TRUE(SameColor(ColorOf(title->label), WithAlpha(main, 1.0f)));
+    EXPECT_TRUE(SameColor(ColorOf(label->label), WithAlpha(main, 0.0f))) << "the small label starts hidden";
+
+    Game_LevelCounter_Set(counter, 11, nullptr);
+    EXPECT_EQ(TextOf(title->label), "12");
+    EXPECT_EQ(TextOf(label->label), "Level 12");
+
+    Dispatch("LevelSteppedSignal");
+    Run(0.3f);
+    EXPECT_TRUE(SameColor(ColorOf(label->label), WithAlpha(main, 0.0f))) << "the small label's fade waits 0.375 s";
+    Run(0.6f);
+    EXPECT_TRUE(SameColor(ColorOf(label->label), WithAlpha(third, 1.0f)));
+    EXPECT_TRUE(SameColor(ColorOf(title->label), WithAlpha(third, 1.0f)));
+    Dispatch("SignalE");
+    Run(1.0f);
+    EXPECT_TRUE(SameColor(ColorOf(label->label), WithAlpha(main, 0.0f)));
+    EXPECT_TRUE(SameColor(ColorOf(title->label), WithAlpha(main, 1.0f)));
+}
+
+// A chosen level replayed (the counter's override): the title starts at alpha 0 and stays there on both signals; the
+// small label stays hidden.
+TEST_F(ScreenUiTest, WhileAChosenLevelIsReplayedBothLabelsStayHidden)
+{
+    Game_LevelCounter_SetOverride(counter, 3, nullptr);
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    auto* title = ScriptOf<Game_LevelTitleView>(scene["Level Title"], "LevelTitleView");
+    auto* label = ScriptOf<Game_LevelLabelView>(scene["Level Label"], "LevelLabelView");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(TextOf(title->label), "4");
+    for (const char* signal : {"", "LevelSteppedSignal", "SignalE"})
+    {
+        SCOPED_TRACE(signal);
+        if (*signal != '\0')
+            Dispatch(signal);
+        Run(1.0f);
+        EXPECT_EQ(ColorOf(title->label).a, 0.0f);
+        EXPECT_EQ(ColorOf(label->label).a, 0.0f);
+    }
+}
+
+// Playing, the overlay lets taps through; solved, it takes one: the first tap clears its touch target, so a second
+// quick tap reaches nothing and the level advances once, from the tapped point. Its colour tweens keep its alpha.
+TEST_F(ScreenUiTest, TwoQuickTapsOnTheSolvedOverlayAdvanceTheLevelOnce)
+{
+    MainCamera();
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* canvas = scene["UI"];
+    auto* overlay = ScriptOf<Game_ContinueOverlay>(scene["Continue Overlay"], "ContinueOverlay");
+    ASSERT_NE(overlay, nullptr);
+    int32_t nextLevels = 0;
+    auto* probe = game_tests::Make<GameTests_Signals_Probe>(game_tests::FixtureClassIn("GameTests.Signals", "Probe"));
+    Game_Signal_AddListener(reinterpret_cast<Game_Signal*>(Instance("NextLevelSignal")),
+                            game_tests::Callback<System_Action>(ClassIn("mscorlib", "System", "Action"), &probe->object, "OnPlain"), nullptr);
+    game_fixtures::TakeLog();
+    EXPECT_FALSE(Game_ContinueOverlay_get_touchTarget(overlay, nullptr));
+    EXPECT_EQ(Tap(canvas, 100.0f, 300.0f), nullptr) << "while a level is played the overlay lets taps through";
+
+    Dispatch("LevelSolvedSignal");
+    Run(1.0f);
+    EXPECT_TRUE(SameColor(ColorOf(overlay->graphic), WithAlpha(Game_PaletteProvider_GetFourthColor(palette, nullptr), 0.0f)))
+        << "the colour changes, the alpha stays";
+    ASSERT_NE(Tap(canvas, 100.0f, 300.0f), nullptr);
+    EXPECT_EQ(Tap(canvas, 100.0f, 300.0f), nullptr) << "the second quick tap reaches nothing";
+    nextLevels = int32_t(game_fixtures::TakeLog().size());
+    EXPECT_EQ(nextLevels, 1);
+    EXPECT_EQ(Game_LevelCounter_get_Value(counter, nullptr), 1);
+    auto* origin = reinterpret_cast<Game_EffectOrigin*>(Instance("EffectOrigin"));
+    const VelmoEngine_Vector3 world =
+        VelmoEngine_Camera_ScreenToWorldPoint(VelmoEngine_Camera_get_main(nullptr), VelmoEngine_Vector3{100.0f, 300.0f, 0.0f}, nullptr);
+    EXPECT_FLOAT_EQ(origin->x, world.x);
+    EXPECT_FLOAT_EQ(origin->y, world.y);
+
+    Dispatch("SignalE");
+    Run(1.0f);
+    EXPECT_FALSE(Game_ContinueOverlay_get_touchTarget(overlay, nullptr));
+    EXPECT_TRUE(SameColor(ColorOf(overlay->graphic), WithAlpha(Game_PaletteProvider_GetSecondColor(palette, nullptr), 0.0f)));
+}
+
+// Expanded (the menu open), a tap only collapses the overlay and closes the menu: the counter stays, no next level.
+TEST_F(ScreenUiTest, ATapOnTheExpandedOverlayOnlyCollapsesItAndClosesTheMenu)
+{
+    MainCamera();
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* canvas = scene["UI"];
+    auto* overlay = ScriptOf<Game_ContinueOverlay>(scene["Continue Overlay"], "ContinueOverlay");
+    auto* mediator = ScriptOf<Game_ContinueOverlayMediator>(scene["Continue Overlay"], "ContinueOverlayMediator");
+    ASSERT_NE(mediator, nullptr);
+    auto* menu = mediator->expandSignal_k__BackingField;
+    ASSERT_NE(menu, nullptr);
+    auto* probe = game_tests::Make<GameTests_Signals_Probe>(game_tests::FixtureClassIn("GameTests.Signals", "Probe"));
+    Game_Signal1_1_Boolean_AddListener(menu, game_tests::Callback<System_Action_1_Boolean>(menu->m_listener->object.klass, &probe->object, "OnFlag"), nullptr);
+    Game_Signal_AddListener(reinterpret_cast<Game_Signal*>(Instance("NextLevelSignal")),
+                            game_tests::Callback<System_Action>(ClassIn("mscorlib", "System", "Action"), &probe->object, "OnPlain"), nullptr);
+    Dispatch("LevelSolvedSignal");
+    Game_Signal1_1_Boolean_Dispatch(menu, true, nullptr);
+    Run(0.5f);
+    EXPECT_TRUE(Game_ContinueOverlay_get_expanded(overlay, nullptr));
+    EXPECT_FLOAT_EQ(ColorOf(overlay->graphic).a, overlay->expandedAlpha);
+    game_fixtures::TakeLog();
+
+    ASSERT_NE(Tap(canvas, 200.0f, 400.0f), nullptr);
+    EXPECT_FALSE(Game_ContinueOverlay_get_expanded(overlay, nullptr));
+    EXPECT_EQ(game_fixtures::TakeLog(), std::vector<std::string>{"flag#0:false"}) << "the menu closes; no next level";
+    EXPECT_EQ(Game_LevelCounter_get_Value(counter, nullptr), 0);
+    Run(0.5f);
+    EXPECT_EQ(ColorOf(overlay->graphic).a, 0.0f);
+    EXPECT_EQ(Tap(canvas, 200.0f, 400.0f), nullptr) << "collapsed, the overlay lets taps through again";
+}
+// A touch area over a button shows nothing and takes the tap the button would have had; without it the button gets it.
+TEST_F(ScreenUiTest, ATouchAreaOverAButtonDrawsNothingAndBlocksTheButton)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* canvas = scene["UI"];
+    GameObject* button = Element("Button", canvas, Vector2f(120.0f, 60.0f));
+    AddUi<VelmoEngine_UI_ImageGraphic>(button, "ImageGraphic", "VelmoEngine.UI");
+    AddButton(button);
+    button->Activate();
+    GameObject* area = Element("Touch Area", canvas, Vector2f(120.0f, 60.0f));
+    auto* touchArea = AddUi<Game_TouchArea>(area, "TouchArea");
+    area->Activate();
+    EXPECT_TRUE(VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(touchArea)));
+    EXPECT_TRUE(SameColor(ColorOf(touchArea), VelmoEngine_Color{1.0f, 1.0f, 1.0f, 1.0f}));
+
+    auto* vh = corvan::vm::NewObject<VelmoEngine_UI_VertexHelper>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "VertexHelper"));
+    VelmoEngine_UI_VertexHelper_AddVertex(vh, VelmoEngine_Vector3{0, 0, 0}, VelmoEngine_Color32{255, 255, 255, 255}, VelmoEngine_Vector2{0, 0}, nullptr);
+    VelmoEngine_UI_Graphic_OnPopulateMesh_Virtual(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(touchArea), vh);
+    EXPECT_EQ(vh->m_VertexCount, 0) << "the touch area's mesh stays empty";
+
+    EXPECT_EQ(Tap(canvas, 187.5f, 333.5f), nullptr) << "the touch area takes the tap";
+    static_cast<Behaviour*>(BehaviourOf(area, "TouchArea"))->SetEnabled(false);
+    EXPECT_EQ(reinterpret_cast<CorvanObject*>(Tap(canvas, 187.5f, 333.5f)), ScriptingWrapperForObject(button)) << "without it the button gets the tap";
+}
+
+// A themed button starts in the main colour with its own alpha, is switched off while the next level comes and on when
+// its board is ready (unless kept disabled), and tints to the third colour on a win, its alpha kept throughout.
+TEST_F(ScreenUiTest, AThemedButtonFollowsTheLevelsSignalsKeepingItsAlphaAndAKeptDisabledOneStaysOff)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    const VelmoEngine_Color main = Game_PaletteProvider_GetMainColor(palette, nullptr);
+    const VelmoEngine_Color third = Game_PaletteProvider_GetThirdColor(palette, nullptr);
+    for (bool keepDisabled : {false, true})
+    {
+        SCOPED_TRACE(keepDisabled);
+        GameObject* go = Element(keepDisabled ? "Kept" : "Themed", scene["UI"], Vector2f(80.0f, 40.0f));
+        auto* image = AddUi<VelmoEngine_UI_ImageGraphic>(go, "ImageGraphic", "VelmoEngine.UI");
+        AddButton(go);
+        auto* view = AddUi<Game_ThemedButtonView>(go, "ThemedButtonView");
+        view->graphic = corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image);
+        view->keepDisabled = keepDisabled;
+        VelmoEngine_UI_Graphic_set_color_Virtual(view->graphic, VelmoEngine_Color{1.0f, 1.0f, 1.0f, 0.5f});
+        go->Activate();
+        Frame();
+        ASSERT_NE(ScriptOf<Game_ThemedButtonMediator>(go, "ThemedButtonMediator"), nullptr) << "mediated by the UI scene's context";
+        EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(main, 0.5f)));
+        VelmoEngine_UI_Selectable* control = Game_ButtonView_get_button(corvan::vm::AsBase<Game_ButtonView>(view), nullptr);
+        ASSERT_NE(control, nullptr);
+
+        Dispatch("NextLevelSignal");
+        EXPECT_FALSE(VelmoEngine_UI_Selectable_get_interactable(control, nullptr));
+        Dispatch("LevelSolvedSignal");
+        Run(1.0f);
+        EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(third, 0.5f)));
+        Dispatch("SignalE");
+        EXPECT_EQ(VelmoEngine_UI_Selectable_get_interactable(control, nullptr), !keepDisabled);
+        Run(1.0f);
+        EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(main, 0.5f)));
+    }
+}
+
+// The tinted graphic takes the third colour; hidden it fades out over 1 s, shown it is at alpha 1 at once.
+TEST_F(ScreenUiTest, TheTintedGraphicFadesOutAndShowsAtOnce)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* go = Element("Tint", scene["UI"], Vector2f(80.0f, 40.0f));
+    auto* image = AddUi<VelmoEngine_UI_ImageGraphic>(go, "ImageGraphic", "VelmoEngine.UI");
+    auto* view = AddUi<Game_TintedGraphicView>(go, "TintedGraphicView");
+    go->Activate();
+    Frame();
+    auto* mediator = ScriptOf<Game_TintedGraphicMediator>(go, "TintedGraphicMediator");
+    ASSERT_NE(mediator, nullptr);
+    EXPECT_EQ(view->graphic, corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image)) << "its own object's graphic";
+    const VelmoEngine_Color third = Game_PaletteProvider_GetThirdColor(palette, nullptr);
+    EXPECT_TRUE(SameColor(ColorOf(image), third));
+    Game_Signal1_1_Boolean_Dispatch(mediator->visibilitySignal_k__BackingField, false, nullptr);
+    Run(0.5f);
+    EXPECT_GT(ColorOf(image).a, 0.0f);
+    EXPECT_LT(ColorOf(image).a, 1.0f);
+    Run(0.6f);
+    EXPECT_EQ(ColorOf(image).a, 0.0f);
+    Game_Signal1_1_Boolean_Dispatch(mediator->visibilitySignal_k__BackingField, true, nullptr);
+    EXPECT_TRUE(SameColor(ColorOf(image), WithAlpha(third, 1.0f))) << "at once, no tween";
+}
+
+// The sliding panel starts at its hidden anchor; the menu's signal slides it in (fading its group in) and out; a
+// second show jumps back to the hidden place and slides again.
+TEST_F(ScreenUiTest, TheSlidingPanelStartsHiddenAndEachShowStartsFromTheHiddenPlace)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    GameObject* anchor = Element("Hidden", scene["UI"], Vector2f(10.0f, 10.0f), Vector2f(0.0f, -400.0f));
+    anchor->Activate();
+    GameObject* go = Element("Panel", scene["UI"], Vector2f(200.0f, 100.0f), Vector2f(0.0f, 50.0f));
+    UI::CanvasGroup* nativeGroup = Make<UI::CanvasGroup>();
+    go->AttachComponentQuiet(nativeGroup);
+    auto* panel = AddUi<Game_SlidingPanel>(go, "SlidingPanel");
+    panel->hiddenAnchor = reinterpret_cast<VelmoEngine_Transform*>(ScriptingWrapperForObject(anchor->GetTransformComponent()));
+    panel->canvasGroup = reinterpret_cast<VelmoEngine_CanvasGroup*>(ScriptingWrapperForObject(nativeGroup));
+    go->Activate();
+    Frame();
+    auto* mediator = ScriptOf<Game_SlidingPanelMediator>(go, "SlidingPanelMediator");
+    ASSERT_NE(mediator, nullptr);
+    auto y = [&] { return VelmoEngine_Transform_get_position(panel->panel, nullptr).y; };
+    const float hidden = panel->hiddenPosition.y;
+    const float shown = panel->shownPosition.y;
+    ASSERT_LT(hidden, shown - 100.0f);
+    EXPECT_FLOAT_EQ(y(), hidden) << "hidden after Start";
+
+    auto* menu = mediator->showSignal_k__BackingField;
+    Game_Signal1_1_Boolean_Dispatch(menu, true, nullptr);
+    Run(0.1f);
+    const float partway = y();
+    EXPECT_GT(partway, hidden);
+    Game_Signal1_1_Boolean_Dispatch(menu, true, nullptr);
+    EXPECT_FLOAT_EQ(y(), hidden) << "a second show starts again from the hidden place";
+    Run(0.3f);
+    EXPECT_NEAR(y(), shown, 1e-3f);
+    EXPECT_NEAR(nativeGroup->GetAlpha(), 1.0f, 1e-4f);
+    Game_Signal1_1_Boolean_Dispatch(menu, false, nullptr);
+    Run(0.3f);
+    EXPECT_NEAR(y(), hidden, 1e-3f);
+    EXPECT_NEAR(nativeGroup->GetAlpha(), 0.0f, 1e-4f);
+}
+} // namespace game_scene_tests
