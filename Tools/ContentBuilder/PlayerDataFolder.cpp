@@ -657,7 +657,7 @@ bool ReadSceneList(const std::string& contentFolder, std::vector<std::string>& s
     }
     if (scenes.empty())
     {
-        fprintf(stderr, "%s: the scene list names no scene\n", listPath.c_str());
+        fprintf(stderr, "%s:%d: the scene list names no scene\n", listPath.c_str(), lineNumber > 0 ? lineNumber : 1);
         return false;
     }
     return true;

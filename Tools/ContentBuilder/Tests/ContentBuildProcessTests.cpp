@@ -149,17 +149,17 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Board/Connections.asset", "sprite = @\"Sprites/tile_000101\"", "sprite = @\"Sprites/tile_999999\"", 7,
          "no asset 'Sprites/tile_999999' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
         {"Levels/default.parameters", "maxHeight = 7", "maxHeight = 7.5", 8, "maxHeight needs a whole number, not \"7.5\""},
-        {"Scenes/Board.scene", "tag = 5", "tag = 70000", 24, "tag needs a whole number from 0 to 65535"},
+        {"Scenes/Board.scene", "tag = 5", "tag = 70000", 22, "tag needs a whole number from 0 to 65535"},
         {"Scenes/Board.scene", "hexTilePrefab = @\"Prefabs/HexTile#view\"", "hexTilePrefab = @\"Prefabs/HexTile#rotor\"", 16,
          "hexTilePrefab refers to a GameObject, not a Game.TileView"},
-        {"Scenes/Board.scene", "audioSource = &tileSource", "audioSource = &palette", 53,
+        {"Scenes/Board.scene", "audioSource = &tileSource", "audioSource = &runner", 51,
          "audioSource refers to a ZiviDozavadod, not a VelmoEngine.AudioSource"},
         {"Prefabs/HexTile.prefab", "rotor = &rotor", "rotor = &main", 11, "rotor refers to a SpriteRenderer, not a VelmoEngine.Transform"},
         {"Audio/Game.mixer", "group Effects parent Master", "group Effects parent Music2", 5, "the parent 'Music2' is not a group above"},
         {"Audio/Game.mixer", "Music -80  Effects 0", "Music -80  Effects loud", 10, "'loud' is no volume in dB (-200 to 40)"},
         {"Audio/Game.mixer", "start Both", "start Everything", 11, "no snapshot 'Everything'"},
-        {"Scenes/Board.scene", "output = @\"Audio/Game#Music\"", "output = @\"Sounds/Music\"", 40, "output refers to a AudioClip, not a mixer group"},
-        {"Scenes/Board.scene", "clip = @\"Sounds/Music\"", "clip = @\"Sounds/Song\"", 39,
+        {"Scenes/Board.scene", "output = @\"Audio/Game#Music\"", "output = @\"Sounds/Music\"", 38, "output refers to a AudioClip, not a mixer group"},
+        {"Scenes/Board.scene", "clip = @\"Sounds/Music\"", "clip = @\"Sounds/Song\"", 37,
          "no asset 'Sounds/Song' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
     };
     ContentCopy content;
@@ -199,7 +199,7 @@ TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
     const char* const paths[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
                                  "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters",
-                                 "Audio/Game.mixer"};
+                                 "Audio/Game.mixer", "Scenes/Startup.scene", "Scenes/BuildSettings.list"};
     ContentCopy content;
     std::mt19937 random(48);
     for (const char* path : paths)
