@@ -73,6 +73,8 @@ protected:
         ASSERT_NE(counter, nullptr);
         ASSERT_NE(palette, nullptr);
         palette->colorConfig = Palettes();
+        // The start-up chose level 0's palette from the scene's set: chosen again from this one.
+        Game_PaletteProvider_ChoosePalette(palette, 0, nullptr);
         Game_LevelCounter_Set(counter, 0, nullptr);
     }
     void TearDown() override

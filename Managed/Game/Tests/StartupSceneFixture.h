@@ -10,6 +10,7 @@
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 
 #include <cstdlib>
@@ -31,6 +32,8 @@ protected:
         InstallCameraBindings();
         InstallRenderingBindings();
         InstallSpriteBindings();
+        // For a runtime an earlier case started before these bindings were installed.
+        RegisterInternalCallList();
         // The start-up makes the tween runner, whose frame step reads the frame's length.
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
     }
