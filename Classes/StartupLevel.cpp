@@ -23,7 +23,8 @@
 
 namespace
 {
-constexpr int32_t kStartupLevel = 1;
+// The level a fresh start shows: the start-up scene restores the highest level reached, 0 at first.
+constexpr int32_t kStartupLevel = 0;
 constexpr const char kParameterSetName[] = "default";
 
 void LogFailure(const std::string& message)
@@ -119,10 +120,10 @@ void GenerateStartupLevel()
         // Managed console text reaches the engine's console from here on (the engine installs the same writer again
         // when it sets up its common classes), so the command and its announcer can print.
         VelmoEngine_ClassLibraryInitializer_Init(nullptr);
-        // The level is generated inside the first scene's context: its launch runs the start-up command over this
-        // request (the start-up signal bound to the start-up command, which prints which command ran on which signal;
-        // the announcer on its ready signal prints the level's line).
-        Game_StartupLevelHandOver_Keep(request, nullptr);
+        // The launch's check of the game's code: the start-up signal bound to the start-up command, which prints
+        // which command ran on which signal; the announcer on its ready signal prints the level's line. The game
+        // itself starts the level again in its start-up scene.
+        Game_StartupLevelCommand_Run(request, kStartupLevel, nullptr);
     }
     catch (const CorvanExceptionWrapper& wrapper)
     {

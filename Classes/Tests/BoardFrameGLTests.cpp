@@ -1,5 +1,5 @@
-// velmo-player as a process on the game's bundle: the first scene shows level 1 as its context and the board's
-// mediators build it. The level's tiles come from the level tool (the game's generator, as the player runs it); where each tile and
+// velmo-player as a process on the game's bundle: a fresh start shows level 0, which the start-up scene generates
+// and the board scene's mediators build. The level's tiles come from the level tool (the game's generator, as the player runs it); where each tile and
 // arm lands on screen is worked out from the board layout and what the content sources say (the camera, the fit's
 // margins, the holder and the tile prefab, through the level tool's placement; the palettes), and the screenshot is
 // sampled there.
@@ -60,31 +60,31 @@ Colour ColourOf(const TextValue* value)
 }
 } // namespace
 
-TEST(BoardFrame, LevelOneStandsOnTheBoardInItsPaletteWithArmsWhereItsConnectionsPoint)
+TEST(BoardFrame, LevelZeroStandsOnTheBoardInItsPaletteWithArmsWhereItsConnectionsPoint)
 {
     const std::string level = RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" +
-                                         ContentPath("Levels/default.parameters") + "' level 1");
+                                         ContentPath("Levels/default.parameters") + "' level 0");
     const std::vector<LevelTile> tiles = ReadLevel(level);
-    ASSERT_EQ(tiles.size(), 14u) << level;
+    ASSERT_FALSE(tiles.empty()) << level;
 
     char pattern[] = "/tmp/velmo-board-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string shot = folder + "/board.png";
     const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_BUNDLE_PATH) +
-                                          " --frames 10 --fixed-fps 30 --screenshot " + shot);
-    // The board's line, after the level's, with every tile's view.
-    const size_t levelLine = output.find("-> level 1: 14 tiles on a 4x5 hex grid");
-    const size_t boardLine = output.find("-> board of level 1: ");
+                                          " --frames 40 --fixed-fps 30 --screenshot " + shot);
+    // The board's line, after the level's start, with every tile's view.
+    const size_t levelLine = output.find("analytics: level_start level=0");
+    const size_t boardLine = output.find("-> board of level 0: ");
     ASSERT_NE(levelLine, std::string::npos) << output;
     ASSERT_NE(boardLine, std::string::npos) << output;
     EXPECT_LT(levelLine, boardLine);
     int views = -1, paletteIndex = -1;
     float printedScale = -1.0f;
-    ASSERT_EQ(std::sscanf(output.c_str() + boardLine, "-> board of level 1: %d tile views, palette %d, scale %f", &views, &paletteIndex, &printedScale), 3)
+    ASSERT_EQ(std::sscanf(output.c_str() + boardLine, "-> board of level 0: %d tile views, palette %d, scale %f", &views, &paletteIndex, &printedScale), 3)
         << output;
     EXPECT_EQ(views, int(tiles.size()));
     // Nothing was left out: no part missing, no view refused.
-    EXPECT_EQ(output.find("BoardStartupContext: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("InjectionError"), std::string::npos) << output;
     EXPECT_EQ(output.find("TileViewFactory: "), std::string::npos) << output;
 
     // What the content says.

@@ -228,7 +228,7 @@ TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
     patched(std::string("\x07\0\0\0default", 11), 4, "renamed");
     PlayerRun run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(Find(run.output, "Level 1 was not generated: no parameter set 'default' among the loaded assets"), std::string::npos) << run.output;
+    EXPECT_NE(Find(run.output, "Level 0 was not generated: no parameter set 'default' among the loaded assets"), std::string::npos) << run.output;
     EXPECT_NE(Find(run.output, "Loaded scene 'Board'"), std::string::npos) << run.output;
 
     const int32_t leading[] = {0, 3, 5, 7, 2, 3, 12};
@@ -236,9 +236,9 @@ TEST(PlayerProcess, ABadLevelParameterSetIsLoggedAndTheRunGoesOn)
     patched(std::string(reinterpret_cast<const char*>(leading), sizeof(leading)), 24, std::string(reinterpret_cast<const char*>(&tooDeep), 4));
     run = RunPlayer("--bundle " + bundle + " --frames 2 --fixed-fps 30");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(Find(run.output, "Level 1 was not generated: the stored parameter set 'default': maxDepth must be from 0 to 1024"), std::string::npos)
+    EXPECT_NE(Find(run.output, "Level 0 was not generated: the stored parameter set 'default': maxDepth must be from 0 to 1024"), std::string::npos)
         << run.output;
-    EXPECT_EQ(Find(run.output, "-> level 1: "), std::string::npos) << run.output;
+    EXPECT_EQ(Find(run.output, "-> level 0: "), std::string::npos) << run.output;
     EXPECT_NE(Find(run.output, "Loaded scene 'Board'"), std::string::npos) << run.output;
     std::filesystem::remove_all(bundle);
 }
@@ -400,7 +400,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     // No error is logged (the extension list names "GL_KHR_no_error", the level's parameter line "mirrorChance").
     for (const std::string& line : LinesWith(run.output, "rror"))
     {
-        if (line.rfind("-> level 1 parameters: ", 0) == 0)
+        if (line.rfind("-> level 0 parameters: ", 0) == 0)
             continue;
         EXPECT_NE(line.find("GL_KHR_no_error"), std::string::npos) << line;
     }
@@ -810,42 +810,43 @@ TEST(PlayerProcess, ABoardWithAnEmptyPrefabFieldLogsAndMakesNoViews)
     std::filesystem::remove_all(folder);
 }
 
-// The game's bundle: its first scene's context generates the level.
-TEST(PlayerProcess, LevelOneIsAskedForThroughAnInjectionMap)
+// Level 0 as the launch's check prints it and as the board scene places it.
+const char* const kLevelZeroLine = "-> level 0: 16 tiles on a 4x7 hex grid (seed 0, attempt 1, digest 0xa0ae7c49f2854710)";
+const char* const kLevelZeroBoardLine = "-> board of level 0: 16 tile views, palette 2, scale 1.000";
+
+// The game's bundle: the launch's check of the game's code asks for level 0 through an injection map.
+TEST(PlayerProcess, LevelZeroIsAskedForThroughAnInjectionMap)
 {
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
     ASSERT_EQ(run.status, 0) << run.output;
     // The start-up scans the game's namespace (its one provider is the request class), then the request class
     // receives the parameter set and the generator; the level it leads to is the one generated before.
     EXPECT_EQ(LinesWith(run.output, "-> injection:"),
-              std::vector<std::string>{"-> injection: 1 scanned binding, level 1 requested by Game.StartupLevelRequest"})
+              std::vector<std::string>{"-> injection: 1 scanned binding, level 0 requested by Game.StartupLevelRequest"})
         << run.output;
     const size_t request = Find(run.output, "-> injection:");
-    const size_t level = Find(run.output, "-> level 1: ");
+    const size_t level = Find(run.output, "-> level 0: ");
     ASSERT_NE(level, std::string::npos) << run.output;
     EXPECT_LT(request, level) << run.output;
-    // The level is the game's first command, run by the start-up signal it is bound to, before the level's line.
+    // The level is the command run by the start-up signal it is bound to, before the level's line.
     EXPECT_EQ(LinesWith(run.output, "-> command "),
-              std::vector<std::string>{"-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1"})
+              std::vector<std::string>{"-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 0"})
         << run.output;
     const size_t command = Find(run.output, "-> command ");
     EXPECT_LT(request, command) << run.output;
     EXPECT_LT(command, level) << run.output;
-    EXPECT_EQ(LinesWith(run.output, "-> level 1: "),
-              std::vector<std::string>{"-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)"})
-        << run.output;
+    EXPECT_EQ(LinesWith(run.output, "-> level 0: "), std::vector<std::string>{kLevelZeroLine}) << run.output;
 }
 
-// The first scene is wired by its context: the root on "Board" makes it, it runs the start-up command, which
-// generates level 1 there, before the holder view under it is mediated; the board is built from that level.
-TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelOne)
+// The game starts in its start-up scene: the game context binds, its start-up generates the restored level 0 and
+// loads the board scene, whose context mediates the holder, which places the level's board.
+TEST(PlayerProcess, TheStartUpSceneStartsLevelZeroAndLoadsTheBoardScene)
 {
-    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2");
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 40 --fixed-fps 30");
     ASSERT_EQ(run.status, 0) << run.output;
-    const char* order[] = {"Loaded scene 'Board'", "-> context Game.BoardStartupContext started on Board",
-                           "-> command Game.StartupLevelCommand ran on Game.StartupLevelSignal for level 1",
-                           "-> level 1: 14 tiles on a 4x5 hex grid (seed 50, attempt 1, digest 0x7667b0080ed5631a)",
-                           "-> board of level 1: 14 tile views, palette 2, scale 1.000"};
+    const char* order[] = {"Loaded scene 'Startup' (build index 0", "analytics: app_start", "Save store: no saved progress, starting fresh",
+                           "Generated level 0 on attempt", "analytics: level_start level=0", "Loaded scene 'Board' (build index 1",
+                           kLevelZeroBoardLine};
     size_t at = 0;
     for (const char* line : order)
     {
@@ -853,7 +854,7 @@ TEST(PlayerProcess, TheFirstScenesContextStartsMediatesItsViewAndGeneratesLevelO
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << run.output;
         at = found;
     }
-    for (const char* once : {"-> context ", "-> level 1: ", "-> board of level 1: "})
+    for (const char* once : {"analytics: app_start", "analytics: level_start", "-> board of level "})
         EXPECT_EQ(LinesWith(run.output, once).size(), 1u) << once << "\n" << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
 }
@@ -862,11 +863,11 @@ TEST(PlayerProcess, LevelOnesParameterSetIsPrintedAsOneLineOfJson)
 {
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 1");
     ASSERT_EQ(run.status, 0) << run.output;
-    const char* prefix = "-> level 1 parameters: ";
+    const char* prefix = "-> level 0 parameters: ";
     const std::vector<std::string> lines = LinesWith(run.output, prefix);
     ASSERT_EQ(lines.size(), 1u) << run.output;
     const std::string json = lines[0].substr(lines[0].find(prefix) + strlen(prefix));
-    // The values the player generated level 1 with, read from the set as the player reads it.
+    // The values the player generated level 0 with, read from the set as the player reads it.
     std::ifstream in(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_LEVELS")) + "/default.parameters", std::ios::binary);
     ASSERT_TRUE(in);
     std::ostringstream text;

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
+#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 #include "Tools/ContentBuilder/ScriptObjects.h"
 
 #include <cstdio>
@@ -46,7 +47,8 @@ bool ReadLevelParameterSets(const std::string& contentFolder, std::vector<LevelP
     return true;
 }
 
-bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& made, PreloadData& preload, const std::string& contentFolder)
+bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& made, PreloadData& preload, const std::string& contentFolder,
+                             ContentObjects* objects)
 {
     std::vector<LevelParameterSet> sets;
     if (!ReadLevelParameterSets(contentFolder, sets))
@@ -78,6 +80,8 @@ bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& mad
         }
         writer.Add(file, *asset);
         preload.m_Assets.push_back(PPtr<Object>(asset));
+        if (objects != nullptr)
+            objects->Add("Levels/" + set.name, *asset);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 class BuildSetWriter;
 class Object;
 class PreloadData;
+class ContentObjects;
 
 struct LevelParameterSet
 {
@@ -26,4 +27,7 @@ bool ReadLevelParameterSets(const std::string& contentFolder, std::vector<LevelP
 
 // Each set as a script object with its fields set (its script asset beside it), in "globalgamemanagers.assets" and
 // listed by that file's preload data. Without script instances (no managed runtime) the sets are only checked.
-bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& made, PreloadData& preload, const std::string& contentFolder);
+// With objects, each set is also known as "Levels/<name>" to the text sources built after it (the start-up scene's
+// generator names its sets so).
+bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& made, PreloadData& preload, const std::string& contentFolder,
+                             ContentObjects* objects = nullptr);

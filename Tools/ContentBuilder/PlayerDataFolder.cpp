@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -426,8 +427,9 @@ bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
 // The content's text sources, after the textures they may name: the sprites, the script assets (palettes, connection
 // patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
 bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders& shaders, ContentObjects& objects,
-                       PreloadData& shared, const std::string& content, const std::string& scenePath)
+                       PreloadData& shared, const std::string& content, const std::vector<std::string>& scenePaths)
 {
+    const std::string& scenePath = scenePaths.front();
     objects.Add("Sprites/HexTile", *shaders.hexSprite);
     objects.Add("Sprites/Round", *shaders.roundSprite);
     objects.Add("Materials/Sprites-Default", *shaders.spritesDefaultMaterial);
@@ -446,11 +448,16 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     objects.Add("Fonts/Arial", *shaders.font.font);
     writer.AddExternal("library/velmo default resources", *shaders.font.font, kBuiltinFont);
     ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), &shared, made, objects};
-    ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(0), nullptr, made, objects};
     if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
-        !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets) ||
-        !BuildObjectTreeFile(content, scenePath + ".scene", scene))
+        !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets))
         return false;
+    // Each scene into its own level file, in build-settings order.
+    for (size_t index = 0; index < scenePaths.size(); ++index)
+    {
+        ObjectTreeTarget scene{writer, BuildSetWriter::LevelFileName(static_cast<int>(index)), nullptr, made, objects};
+        if (!BuildObjectTreeFile(content, scenePaths[index] + ".scene", scene))
+            return false;
+    }
     if (objects.Find(scenePath) == nullptr)
     {
         fprintf(stderr, "%s/%s.scene:1: the first scene has no objects\n", content.c_str(), scenePath.c_str());
@@ -462,8 +469,9 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
 // Every global manager whose class this build has, in its slot (object slot + 1), the PreloadData
 // of "globalgamemanagers.assets" and the first scene's files, written as one set.
 bool WriteBuildSet(const core::string& data, const char* contentFolder, const char* texturesFolder, BundleShaders* shaders,
-                   const std::string& scenePath)
+                   const std::vector<std::string>& scenePaths)
 {
+    const std::string& scenePath = scenePaths.front();
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
     MonoManager* scripting = nullptr;
@@ -479,7 +487,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         if (slot == kBuildSettingsSlot)
         {
             BuildSettings* settings = static_cast<BuildSettings*>(manager);
-            settings->scenes.push_back(core::string("Assets/Scenes/Board.velmo"));
+            // A scene's name is its source's file name: the loads by name find it.
+            for (const std::string& path : scenePaths)
+                settings->scenes.push_back(core::string(("Assets/Scenes/" + path.substr(path.rfind('/') + 1) + ".velmo").c_str()));
             settings->m_Version = EngineVersionText();
             // OpenGL ES 3, which the content shaders are written for, then OpenGL ES 2.
             settings->m_GraphicsAPIs.push_back(11);
@@ -542,13 +552,14 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         return fail();
     if (shared != nullptr && !BuildContentMixers(contentFolder, writer, BuildSetWriter::SharedAssetsFileName(0), made, objects))
         return fail();
-    if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePath))
+    // The parameter sets before the text sources, whose scenes name them.
+    if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder, shared != nullptr ? &objects : nullptr))
+        return fail();
+    if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePaths))
         return fail();
     if (!AddFirstScene(writer, made, shaders, objects, scenePath))
         return fail();
     if (shared != nullptr && !AddClickSource(writer, made, objects, scenePath))
-        return fail();
-    if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder))
         return fail();
     if (shaders != nullptr)
     {
@@ -575,7 +586,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             preload->m_Assets.push_back(PPtr<Object>(material));
         }
     }
-    writer.AddFile(BuildSetWriter::SharedAssetsFileName(0));
+    for (size_t index = 0; index < scenePaths.size(); ++index)
+        writer.AddFile(BuildSetWriter::SharedAssetsFileName(static_cast<int>(index)));
     const bool written = writer.Write(std::string(data.c_str()));
     scripts.reset();
     DeleteMadeObjects(made);
@@ -604,6 +616,53 @@ bool WriteBuiltinResources(const core::string& data, BundleShaders* shaders)
     return resources.Write(std::string(data.c_str()));
 }
 
+// The game's scenes in build-settings order, from contentFolder/<kGameSceneList>: one content path (without ".scene")
+// a line, "#" comments and blank lines skipped. A listed scene without a source is left out of the build with a note
+// (its load by name then fails as any scene's outside the build settings does); an empty list or a missing first
+// scene is an error.
+bool ReadSceneList(const std::string& contentFolder, std::vector<std::string>& scenes)
+{
+    const std::string listPath = contentFolder + "/" + kGameSceneList;
+    std::ifstream in(listPath);
+    if (!in)
+    {
+        fprintf(stderr, "%s: the scene list cannot be read\n", listPath.c_str());
+        return false;
+    }
+    int lineNumber = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        ++lineNumber;
+        const size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const std::string path = line.substr(first, line.find_last_not_of(" \t\r") + 1 - first);
+        if (path.find("..") != std::string::npos || path.front() == '/')
+        {
+            fprintf(stderr, "%s:%d: '%s' is not a content path\n", listPath.c_str(), lineNumber, path.c_str());
+            return false;
+        }
+        if (!std::ifstream(contentFolder + "/" + path + ".scene"))
+        {
+            if (scenes.empty())
+            {
+                fprintf(stderr, "%s:%d: the first scene %s.scene has no source\n", listPath.c_str(), lineNumber, path.c_str());
+                return false;
+            }
+            fprintf(stderr, "%s:%d: note: %s.scene has no source yet; the scene is left out of the build\n", listPath.c_str(), lineNumber,
+                    path.c_str());
+            continue;
+        }
+        scenes.push_back(path);
+    }
+    if (scenes.empty())
+    {
+        fprintf(stderr, "%s:%d: the scene list names no scene\n", listPath.c_str(), lineNumber > 0 ? lineNumber : 1);
+        return false;
+    }
+    return true;
+}
+
 bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, const char* firstScene)
 {
     const core::string bundle(bundlePath);
@@ -620,8 +679,14 @@ bool WriteManagersAndFiles(const char* bundlePath, const char* contentFolder, co
         built = &shaders;
     }
     const std::string textures = contentFolder != nullptr ? std::string(contentFolder) + "/Textures" : std::string();
-    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built,
-                       firstScene != nullptr ? std::string(firstScene) : std::string(kGameFirstScene)))
+    std::vector<std::string> scenes;
+    if (firstScene != nullptr)
+        scenes.push_back(firstScene);
+    else if (contentFolder == nullptr)
+        scenes.push_back("Scenes/Board");
+    else if (!ReadSceneList(contentFolder, scenes))
+        return false;
+    if (!WriteBuildSet(data, contentFolder, contentFolder != nullptr ? textures.c_str() : nullptr, built, scenes))
         return false;
     if (!WriteBuiltinResources(data, built))
         return false;

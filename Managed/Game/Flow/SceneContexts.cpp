@@ -1,7 +1,9 @@
-// Bodies of Game.SceneContextA, its root and Game.GameFlowBindings: the rows the board scene's context and the game
-// context's level share bind (docs/game-wiring.md tables them).
+// Bodies of Game.SceneContextA and its root: the rows the board scene's context binds (docs/game-wiring.md tables
+// them).
 #include "Managed/Game/Flow/ContextRows.h"
 #include "Managed/Game/Flow/FlowSupport.h"
+
+#include <cstdio>
 
 using namespace corvan::vm;
 using game::flow::Kind;
@@ -47,33 +49,37 @@ void Game_SceneContextA_PostBindings(Game_SceneContextA* receiver, const VmMetho
     Game_AppContext* context = AsBase<Game_AppContext>(receiver);
     game::flow::Dispatch(game::flow::InstanceOf(context, uses.ContinueIfWonSignalType));
     Game_AppContext_PostBindings(context, nullptr);
+    Game_SceneContextA_ShowBoard(receiver, nullptr);
+}
+
+// var board = FindFirstOfType<BoardHolderView>()?.current; if (board == null) return;
+// Camera.main.backgroundColor = paletteProvider.GetSecondColor();
+// Console.WriteLine($"-> board of level {levelCounter.Value}: {board.tileViewCount} tile views, palette {index}, scale {s:F3}");
+void Game_SceneContextA_ShowBoard(Game_SceneContextA* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_SceneContextA_ShowBoard_Uses();
+    Game_AppContext* context = AsBase<Game_AppContext>(CodegenNullCheck(receiver));
+    auto* holder = reinterpret_cast<Game_BoardHolderView*>(
+        VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.BoardHolderViewType), nullptr));
+    if (holder == nullptr || !VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(holder), nullptr))
+        return;
+    Game_BoardView* board = holder->current;
+    if (board == nullptr || !VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(board), nullptr))
+        return;
+    auto* palette = reinterpret_cast<Game_PaletteProvider*>(game::flow::InstanceOf(context, uses.PaletteProviderType));
+    auto* counter = reinterpret_cast<Game_LevelCounter*>(game::flow::InstanceOf(context, uses.LevelCounterType));
+    VelmoEngine_Camera* camera = VelmoEngine_Camera_get_main(nullptr);
+    if (camera != nullptr && VelmoEngine_Object_op_Implicit(AsBase<VelmoEngine_Object>(camera), nullptr))
+        VelmoEngine_Camera_set_backgroundColor(camera, Game_PaletteProvider_GetSecondColor(CodegenNullCheck(palette), nullptr), nullptr);
+    const float scale =
+        VelmoEngine_Transform_get_localScale(VelmoEngine_Component_get_transform(AsBase<VelmoEngine_Component>(board), nullptr), nullptr).x;
+    char line[160];
+    std::snprintf(line, sizeof line, "-> board of level %d: %d tile views, palette %d, scale %.3f", Game_LevelCounter_get_Value(CodegenNullCheck(counter), nullptr),
+                  Game_BoardView_get_tileViewCount(board, nullptr), palette->paletteIndex, double(scale));
+    System_Console_WriteLine_String(NewStringFromUtf8(line), nullptr);
 }
 
 void Game_SceneContextRootA_ctor(Game_SceneContextRootA* receiver, const VmMethodRecord*)
 {
     Game_TypedContextRoot_1_Object_ctor(reinterpret_cast<Game_TypedContextRoot_1_Object*>(receiver), nullptr);
-}
-
-// static void BindLevelKeys(AppContext context)
-// {
-//     injectionMap.Bind<PuzzleModel>().ToSingleton().Shared(); ... (the rows below, in order)
-//     commandMap.Bind<LevelWonSignal>().To<LevelWonCommand>().To<ContinueIfWonCommand>().InSequence();
-// }
-void Game_GameFlowBindings_BindLevelKeys(Game_AppContext* context, const VmMethodRecord*)
-{
-    const auto uses = Game_GameFlowBindings_BindLevelKeys_Uses();
-    game::flow::BindRows(CodegenNullCheck(context), {{uses.PuzzleModelType, Kind::Singleton, true},
-                                                     {uses.Game_Signal1_1_Game_TileType, Kind::Singleton, true},
-                                                     {uses.LevelWonSignalType, Kind::Singleton, true},
-                                                     {uses.LevelCounterType, Kind::Singleton, true},
-                                                     {uses.LevelSolvedSignalType, Kind::Singleton, true},
-                                                     {uses.SignalEType, Kind::Singleton, true},
-                                                     {uses.PaletteProviderType, Kind::Value, true, true},
-                                                     {uses.EffectOriginType, Kind::Singleton, true},
-                                                     {uses.GameServicesType, Kind::Singleton, true}});
-    // The progress is the scene's save store; the analytics the game's composite over its providers.
-    VelmoEngine_Object* store = VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.SaveStoreType), nullptr);
-    game::flow::BindValue(context, uses.IPlayerProgressType, store != nullptr ? &store->object : nullptr, false, true);
-    game::flow::BindValue(context, uses.IAnalyticsType, reinterpret_cast<CorvanObject*>(Game_CompositeAnalytics_MakeGameAnalytics(nullptr)), false, true);
-    game::flow::BindCommands(context, uses.LevelWonSignalType, {uses.LevelWonCommandType, uses.ContinueIfWonCommandType}, true);
 }

@@ -162,7 +162,7 @@ protected:
         catalogue->extraLevels = GameTests_Make_Container(nullptr);
         Value("LevelCatalogue", &catalogue->object);
         Pair("MapReadySignal", Fixture("MapNoted"));
-        Pair("NextLevelSignal", Fixture("Noted"));
+        Pair("LevelFollowsSignal", Fixture("Noted"));
         start = Pair("StartLevelSignal", "StartLevelCommand");
     }
     void Generator(const GenerationSetup& setup)

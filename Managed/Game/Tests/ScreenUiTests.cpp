@@ -5,6 +5,7 @@
 // by the canvas manager), the click sent to the topmost hit's handler.
 #include "Managed/Game/Flow/ContextRows.h"
 #include "Managed/Game/Tests/CallbackTestSupport.h"
+#include "Managed/Game/Tests/StartupSceneFixture.h"
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
@@ -49,44 +50,36 @@ bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 }
 VelmoEngine_Color WithAlpha(VelmoEngine_Color c, float alpha) { return VelmoEngine_Color{c.r, c.g, c.b, alpha}; }
 
-class ScreenUiTest : public GameSceneTest
+class ScreenUiTest : public StartupSceneTest
 {
 protected:
     static void SetUpTestSuite()
     {
+        StartupSceneTest::SetUpTestSuite();
         ASSERT_TRUE(kBindingsInstalled);
         ASSERT_TRUE(StartUiTestRuntime());
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&NoDeltaTime));
     }
     void SetUp() override
     {
-        GameSceneTest::SetUp();
+        StartupSceneTest::SetUp();
         if (UI::GetCanvasManager() == nullptr)
             UI::CreateCanvasManager();
-        // The game context's share: the level keys, and the level signals the start-up scene's context binds.
-        GameObject* board = Node("Board");
-        firstRoot = Attach(*board, "BoardStartupRoot", "Game");
-        Attach(*Node("Holder", board), "PaletteProvider", "Game");
-        GameObject* progress = Node("Progress");
-        Attach(*progress, "SaveStore", "Game");
-        progress->Activate();
-        {
-            CapturedLog dropped;  // the stand-in context warns that no level was generated
-            board->Activate();
-            Frame();
-        }
-        game::flow::BindRows(FirstContext(), {{GameType("NextLevelSignal"), game::flow::Kind::Singleton, true},
-                                              {GameType("LevelSteppedSignal"), game::flow::Kind::Singleton, true}});
+        // The game context's shared keys: the start-up scene, which starts its level 0.
+        StartupScene()->Activate();
+        Frame();
         counter = reinterpret_cast<Game_LevelCounter*>(Instance("LevelCounter"));
         palette = reinterpret_cast<Game_PaletteProvider*>(Instance("PaletteProvider"));
         ASSERT_NE(counter, nullptr);
         ASSERT_NE(palette, nullptr);
         palette->colorConfig = Palettes();
+        // The start-up chose level 0's palette from the scene's set: chosen again from this one.
+        Game_PaletteProvider_ChoosePalette(palette, 0, nullptr);
         Game_LevelCounter_Set(counter, 0, nullptr);
     }
     void TearDown() override
     {
-        GameSceneTest::TearDown();
+        StartupSceneTest::TearDown();
         VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
         Game_Tweens_Advance(0.0f, nullptr);
     }
@@ -110,10 +103,7 @@ protected:
         return config;
     }
     static const TypeDescriptor* GameType(const char* name) { return GameClass(name)->byval_arg; }
-    Game_AppContext* FirstContext() const
-    {
-        return reinterpret_cast<Game_AppContext*>(reinterpret_cast<Game_ContextRoot*>(firstRoot->Instance())->m_context);
-    }
+    Game_AppContext* FirstContext() const { return Context(); }
     CorvanObject* Instance(const char* name) const { return game::flow::InstanceOf(FirstContext(), GameType(name)); }
     void Dispatch(const char* signal) const { Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(Instance(signal)), nullptr); }
 
@@ -273,7 +263,6 @@ protected:
         VelmoEngine_UI_Selectable_set_transition(button, VelmoEngine_UI_TransitionKind_None, nullptr);
     }
 
-    ZiviDozavadod* firstRoot = nullptr;
     Game_LevelCounter* counter = nullptr;
     Game_PaletteProvider* palette = nullptr;
 };

@@ -2,6 +2,7 @@
 // level, the UI scene) instead of announcing the board; elsewhere it announces the board. Either way the model takes
 // the map, the level is not won yet and its palette is chosen from its number.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/Game/Tests/PaletteFixture.h"
 
 #include "Runtime/SceneManager/LoadedScene.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -73,13 +74,7 @@ protected:
         counter->levelCompleted = true;
         GameObject* go = Node("palette");
         palette = Managed<Game_PaletteProvider>(Attach(*go, "PaletteProvider", "Game"));
-        auto* config = corvan::vm::NewObject<Game_ColorConfigContainer>(GameClass("ColorConfigContainer"));
-        auto* list = reinterpret_cast<System_Collections_Generic_List_1_Object*>(GameTests_PaletteLists_NewList(nullptr));
-        for (int i = 0; i < 5; ++i)
-            System_Collections_Generic_List_1_Object_Add(list, corvan::vm::AllocateManagedObject(GameClass("ColorConfig")), nullptr);
-        config->palettes = reinterpret_cast<System_Collections_Generic_List_1_Game_ColorConfig*>(list);
-        config->fixedPalette = reinterpret_cast<Game_ColorConfig*>(corvan::vm::AllocateManagedObject(GameClass("ColorConfig")));
-        palette->colorConfig = config;
+        palette->colorConfig = game_tests::FivePalettes(GameClass("ColorConfigContainer"), GameClass("ColorConfig"));
         palette->levelCounter_k__BackingField = counter;
         boardReady = New<Game_SignalE>("SignalE");
         LoadsStarted() = 0;

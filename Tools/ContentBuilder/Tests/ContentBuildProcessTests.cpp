@@ -154,7 +154,7 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Scenes/Board.scene", "tag = 5", "tag = 70000", kAtTheChange, "tag needs a whole number from 0 to 65535"},
         {"Scenes/Board.scene", "hexTilePrefab = @\"Prefabs/HexTile#view\"", "hexTilePrefab = @\"Prefabs/HexTile#rotor\"", kAtTheChange,
          "hexTilePrefab refers to a GameObject, not a Game.TileView"},
-        {"Scenes/Board.scene", "audioSource = &tileSource", "audioSource = &palette", kAtTheChange,
+        {"Scenes/Board.scene", "audioSource = &tileSource", "audioSource = &runner", kAtTheChange,
          "audioSource refers to a ZiviDozavadod, not a VelmoEngine.AudioSource"},
         {"Prefabs/HexTile.prefab", "rotor = &rotor", "rotor = &main", kAtTheChange, "rotor refers to a SpriteRenderer, not a VelmoEngine.Transform"},
         {"Audio/Game.mixer", "group Effects parent Master", "group Effects parent Music2", kAtTheChange, "the parent 'Music2' is not a group above"},
@@ -205,7 +205,7 @@ TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
     const char* const paths[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
                                  "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters",
-                                 "Audio/Game.mixer"};
+                                 "Audio/Game.mixer", "Scenes/Startup.scene", "Scenes/BuildSettings.list"};
     ContentCopy content;
     std::mt19937 random(48);
     for (const char* path : paths)

@@ -20,7 +20,7 @@ std::string ReadSource(const std::string& path)
 }
 
 const char* const kSources[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Prefabs/Board.prefab", "Scenes/Board.scene",
-                                "Tests/Board.scene",       "Palettes/Palettes.asset", "Board/Connections.asset"};
+                                "Tests/Board.scene",       "Palettes/Palettes.asset", "Board/Connections.asset", "Scenes/Startup.scene"};
 } // namespace
 
 TEST(ObjectText, BlocksFieldsAndEveryKindOfValue)

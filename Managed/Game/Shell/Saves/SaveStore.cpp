@@ -93,3 +93,11 @@ Game_SaveSystem* Game_SaveStore_MakeDeviceSave(const VmMethodRecord*)
     Game_SaveSystem_ctor(save, &cloud->object, &prefs->object, nullptr);
     return save;
 }
+
+// UseSave(new SaveSystem(shared, local));
+void Game_SaveStore_Init(Game_SaveStore* receiver, CorvanObject* shared, CorvanObject* local, const VmMethodRecord*)
+{
+    auto* save = NewObject<Game_SaveSystem>(Game_SaveStore_Init_Uses().SaveSystem);
+    Game_SaveSystem_ctor(save, shared, local, nullptr);
+    Game_SaveStore_UseSave(CodegenNullCheck(receiver), save, nullptr);
+}

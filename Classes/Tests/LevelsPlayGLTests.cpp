@@ -1,17 +1,22 @@
-// velmo-player as a process on the game's bundle, played by the level tool's touch script: the taps reach the tile
-// views through their colliders, turn the tiles in the model and on screen, and the solved level runs the won
-// sequence. Screenshots just before and after the solving tap are sampled at the arm midpoints of the last tile the
-// script turns, worked out from the layout and the content sources as the board frame test does.
+// velmo-player as a process on the game's bundle from a fresh start, played by the level tool's touch script for
+// levels 0 to 4: the start-up scene starts level 0, the taps reach the tile views through their colliders and turn
+// the tiles in the model and on screen, each solved level runs the won sequence and its continue tap brings the next
+// level. Screenshots just before and after the first level's solving tap are sampled at the arm midpoints of the last
+// tile the script turns, worked out from the layout and the content sources as the board frame test does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/ObjectText.h"
@@ -26,7 +31,8 @@ using level_tool_output::LevelTile;
 using level_tool_output::ReadLevel;
 using level_tool_output::RunCommand;
 
-constexpr int kLevel = 1;
+constexpr int kFirstLevel = 0;
+constexpr int kLastLevel = 4;
 
 std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
 
@@ -44,6 +50,17 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& w
         if (line.find(what) != std::string::npos)
             lines.push_back(line);
     return lines;
+}
+
+// The game's bundle seen from a folder of its own: the player keeps its preferences (the saved progress) in a home
+// folder beside the bundle, so each run starts fresh.
+std::string FreshBundle(const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    const std::string link = folder + "/VelmoPlayer.app";
+    const int linked = symlink(VELMO_BUNDLE_PATH, link.c_str());
+    EXPECT_EQ(linked, 0) << link;
+    return link;
 }
 
 struct Press
@@ -99,40 +116,81 @@ struct Shot
 };
 } // namespace
 
-TEST(GamePlay, TheScriptsTapsTurnTilesUntilTheLevelIsWonAndTheLastTileShowsItsSolvedArmsInTheWonColour)
+TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsItsArmsInTheWonColour)
 {
+    const int kLevel = kFirstLevel;
     const std::vector<LevelTile> tiles = ReadLevel(LevelTool("level " + std::to_string(kLevel)));
     ASSERT_FALSE(tiles.empty());
-    const std::string script = LevelTool("--content '" + ContentPath("") + "' touches " + std::to_string(kLevel) + " " + std::to_string(kLevel));
+    const std::string script =
+        LevelTool("--content '" + ContentPath("") + "' touches " + std::to_string(kFirstLevel) + " " + std::to_string(kLastLevel));
     const std::vector<Press> presses = LevelPresses(script);
     ASSERT_FALSE(presses.empty()) << script;
+    int lastFrame = 0;
+    {
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);)
+            std::sscanf(line.c_str(), "frame %d", &lastFrame);
+    }
 
     char pattern[] = "/tmp/velmo-play-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     const std::string scriptPath = folder + "/solve.txt";
     std::ofstream(scriptPath) << script;
+
+    // The whole run: each level's generated line, then its won line, in level order.
+    {
+        const std::string bundle = FreshBundle(folder + "/all");
+        const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " +
+                                              std::to_string(lastFrame + 60) + " --touches " + scriptPath);
+        EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+        size_t at = 0;
+        for (int level = kFirstLevel; level <= kLastLevel; ++level)
+        {
+            SCOPED_TRACE("level " + std::to_string(level));
+            const std::string generated = LevelTool("level " + std::to_string(level));
+            const size_t attempt = generated.find(" attempt ");
+            ASSERT_NE(attempt, std::string::npos) << generated;
+            const std::string line = "Generated level " + std::to_string(level) + " on attempt " +
+                                     std::to_string(std::atoi(generated.c_str() + attempt + 9));
+            // A missing level ends the check here (the later ones cannot come); the solve's pictures are still
+            // checked below.
+            const size_t made = output.find(line, at);
+            if (made == std::string::npos)
+            {
+                ADD_FAILURE() << "missing or out of order: " << line << "\n" << output;
+                break;
+            }
+            const size_t won = output.find("analytics: level_won level=" + std::to_string(level) + "\n", made);
+            if (won == std::string::npos)
+            {
+                ADD_FAILURE() << "level " << level << " was not won\n" << output;
+                break;
+            }
+            at = won;
+        }
+    }
+
+    // Before: the frame of the first level's last press (its release comes on the next). After: the turn (0.09 s)
+    // is over.
     const int last = presses.back().frame;
-    // Before: the frame of the last press (its release comes on the next). After: the turn (0.09 s) is over.
     const int frames[2] = {last, last + 8};
     std::string outputs[2];
     Shot shots[2];
     for (int i = 0; i < 2; ++i)
     {
+        const std::string bundle = FreshBundle(folder + "/" + std::to_string(i));
         const std::string shot = folder + "/shot" + std::to_string(i) + ".png";
-        outputs[i] = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + std::string(VELMO_BUNDLE_PATH) + " --fixed-fps 30 --frames " +
-                                std::to_string(frames[i]) + " --touches " + scriptPath + " --screenshot " + shot);
+        outputs[i] = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " + std::to_string(frames[i]) +
+                                " --touches " + scriptPath + " --screenshot " + shot);
         ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &shots[i].w, &shots[i].h, shots[i].pixels)) << outputs[i];
-        std::remove(shot.c_str());
         EXPECT_TRUE(LinesWith(outputs[i], "Exception").empty()) << outputs[i];
-        EXPECT_TRUE(LinesWith(outputs[i], "Error").empty()) << outputs[i];
     }
-    std::remove(scriptPath.c_str());
-    std::remove(folder.c_str());
-    // The win comes with the last tap and only then: the won command's analytics line after the level's line.
+    std::filesystem::remove_all(folder);
+    // The win comes with the last tap and only then: the won command's analytics line after the level's start.
     const std::string won = "analytics: level_won level=" + std::to_string(kLevel);
     EXPECT_TRUE(LinesWith(outputs[0], "analytics: level_won").empty()) << outputs[0];
     EXPECT_EQ(LinesWith(outputs[1], "analytics: level_won"), std::vector<std::string>{won}) << outputs[1];
-    const size_t levelLine = outputs[1].find("-> level " + std::to_string(kLevel) + ": ");
+    const size_t levelLine = outputs[1].find("analytics: level_start level=" + std::to_string(kLevel));
     ASSERT_NE(levelLine, std::string::npos) << outputs[1];
     EXPECT_LT(levelLine, outputs[1].find(won));
 

@@ -1,0 +1,29 @@
+// Bodies of Game.StartupCommand and Game.InitProgressStoreCommand: the game's start-up.
+#include "Managed/Game/Flow/FlowSupport.h"
+
+using corvan::vm::CodegenNullCheck;
+
+// The progress is read before the level is restored from it; the level starts last, once everything it needs is set.
+void Game_StartupCommand_Execute(Game_StartupCommand* receiver, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver);
+    game::flow::Dispatch(receiver->firstSignal_k__BackingField);
+    Game_GameServicesSignIn_StartUp(CodegenNullCheck(receiver->gameServicesSignIn_k__BackingField), nullptr);
+    game::flow::Dispatch(receiver->secondSignal_k__BackingField);
+    Game_GeneralParametersProvider_Initialize(CodegenNullCheck(receiver->generalParametersProvider_k__BackingField), receiver->advertising_k__BackingField,
+                                              nullptr);
+    Game_Tweens_Init(nullptr);
+    Game_ReminderScheduler_StartUp(CodegenNullCheck(receiver->reminderScheduler_k__BackingField), nullptr);
+    game::flow::Dispatch(receiver->startLevelSignal_k__BackingField);
+}
+
+// progressStore.Init(new CloudSaveBackend("progress"), new PrefsSaveBackend("progress"));
+void Game_InitProgressStoreCommand_Execute(Game_InitProgressStoreCommand* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_InitProgressStoreCommand_Execute_Uses();
+    auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(uses.CloudSaveBackend);
+    Game_CloudSaveBackend_ctor(cloud, uses.Str_progress, nullptr);
+    auto* prefs = corvan::vm::NewObject<Game_PrefsSaveBackend>(uses.PrefsSaveBackend);
+    Game_PrefsSaveBackend_ctor(prefs, uses.Str_progress, nullptr);
+    Game_IPlayerProgress_Init_Interface(CodegenNullCheck(receiver)->progressStore_k__BackingField, &cloud->object, &prefs->object);
+}

@@ -1,0 +1,112 @@
+// Bodies of the start-up scene's least services: the advertising service and its adapter, the general parameters'
+// holder, the game services' sign-in, the reminder scheduler and the two save back-ends.
+#include "Managed/Game/Shell/ShellSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+using namespace corvan::vm;
+
+void Game_AdAdapter_ctor(Game_AdAdapter* receiver, ManagedStringHeader* appKey, const VmMethodRecord*)
+{
+    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
+    receiver->appKey = appKey;
+}
+
+void Game_AdSettings_cctor(const VmMethodRecord*)
+{
+    const auto uses = Game_AdSettings_cctor_Uses();
+    StaticFieldsOf<Game_AdSettings_StaticFields>(uses.AdSettings)->s_appKey = uses.Str_velmo_ads;
+}
+
+// The interval the general parameters do not override yet.
+void Game_AdsService_ctor(Game_AdsService* receiver, System_Collections_Generic_List_1_Game_AdAdapter* adapters, const VmMethodRecord*)
+{
+    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
+    receiver->adapters = adapters;
+    receiver->minInterstitialInterval = 90.0f;
+}
+
+void Game_AdsService_Initialize(Game_AdsService* receiver, ManagedArrayHeader* placements, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->placements = placements;
+}
+
+// new AdsService(new List<AdAdapter> { new AdAdapter(AdSettings.s_appKey) })
+Game_AdsService* Game_AdsService_MakeGameAds(const VmMethodRecord*)
+{
+    const auto uses = Game_AdsService_MakeGameAds_Uses();
+    auto* adapter = NewObject<Game_AdAdapter>(uses.AdAdapter);
+    Game_AdAdapter_ctor(adapter, StaticFieldsOf<Game_AdSettings_StaticFields>(uses.AdSettings)->s_appKey, nullptr);
+    auto* list = NewObject<System_Collections_Generic_List_1_Object>(uses.System_Collections_Generic_List_1_Game_AdAdapter);
+    System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
+    System_Collections_Generic_List_1_Object_Add(list, &adapter->object, nullptr);
+    auto* service = NewObject<Game_AdsService>(uses.AdsService);
+    Game_AdsService_ctor(service, reinterpret_cast<System_Collections_Generic_List_1_Game_AdAdapter*>(list), nullptr);
+    return service;
+}
+
+// adsService = ads; if (ads != null) ads.minInterstitialInterval = interstitialInterval (when it has one).
+void Game_GeneralParametersProvider_Initialize(Game_GeneralParametersProvider* receiver, Game_AdsService* ads, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->adsService = ads;
+    if (ads != nullptr && receiver->interstitialInterval > 0.0f)
+        ads->minInterstitialInterval = receiver->interstitialInterval;
+}
+
+// gameServices.onSignedIn += OnSignedIn; gameServices.SignIn();
+void Game_GameServicesSignIn_StartUp(Game_GameServicesSignIn* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_GameServicesSignIn_StartUp_Uses();
+    Game_GameServices* services = CodegenNullCheck(CodegenNullCheck(receiver)->gameServices_k__BackingField);
+    if (receiver->m_signedInHandler == nullptr)
+    {
+        receiver->m_signedInHandler = game::shell::NewHandler<System_Action>(uses.Action, receiver, uses.GameServicesSignIn_OnSignedIn);
+        services->onSignedIn = reinterpret_cast<System_Action*>(System_Delegate_Combine(
+            reinterpret_cast<System_Delegate*>(services->onSignedIn), reinterpret_cast<System_Delegate*>(receiver->m_signedInHandler), nullptr));
+    }
+    Game_GameServices_SignIn(services, nullptr);
+}
+
+// if (progress.highestLevel != 0) gameServices.ReportScore(progress.highestLevel, LevelWonCommand.s_leaderboardId);
+void Game_GameServicesSignIn_OnSignedIn(Game_GameServicesSignIn* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_GameServicesSignIn_OnSignedIn_Uses();
+    const int32_t highest = Game_IPlayerProgress_get_highestLevel_Interface(CodegenNullCheck(receiver)->progress_k__BackingField);
+    if (highest == 0)
+        return;
+    Game_GameServices_ReportScore(CodegenNullCheck(receiver->gameServices_k__BackingField), highest,
+                                  StaticFieldsOf<Game_LevelWonCommand_StaticFields>(uses.LevelWonCommand)->s_leaderboardId, nullptr);
+}
+
+void Game_GameServicesSignIn_OnDestroy(Game_GameServicesSignIn* receiver, const VmMethodRecord*)
+{
+    Game_GameServices* services = CodegenNullCheck(receiver)->gameServices_k__BackingField;
+    if (services == nullptr || receiver->m_signedInHandler == nullptr)
+        return;
+    services->onSignedIn = reinterpret_cast<System_Action*>(System_Delegate_Remove(
+        reinterpret_cast<System_Delegate*>(services->onSignedIn), reinterpret_cast<System_Delegate*>(receiver->m_signedInHandler), nullptr));
+    receiver->m_signedInHandler = nullptr;
+}
+
+// Each setting keeps its current value unless the remote settings have one.
+void Game_ReminderScheduler_StartUp(Game_ReminderScheduler* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_ReminderScheduler_StartUp_Uses();
+    CodegenNullCheck(receiver);
+    receiver->remindersOn = Game_RemoteConfigService_GetBool(uses.Str_reminders_on, receiver->remindersOn, nullptr);
+    receiver->soundOn = Game_RemoteConfigService_GetBool(uses.Str_reminders_sound, receiver->soundOn, nullptr);
+    receiver->firstDelayHours = Game_RemoteConfigService_GetInt(uses.Str_reminders_first_delay, receiver->firstDelayHours, nullptr);
+    receiver->repeatDays = Game_RemoteConfigService_GetInt(uses.Str_reminders_repeat_days, receiver->repeatDays, nullptr);
+}
+
+void Game_CloudSaveBackend_ctor(Game_CloudSaveBackend* receiver, ManagedStringHeader* key, const VmMethodRecord*)
+{
+    Game_NullStringStore_ctor(AsBase<Game_NullStringStore>(CodegenNullCheck(receiver)), nullptr);
+    receiver->key = key;
+}
+
+void Game_PrefsSaveBackend_ctor(Game_PrefsSaveBackend* receiver, ManagedStringHeader* key, const VmMethodRecord*)
+{
+    Game_PrefsStringStore_ctor(AsBase<Game_PrefsStringStore>(CodegenNullCheck(receiver)), key, nullptr);
+}

@@ -1,0 +1,111 @@
+// The start-up scene's object as Content/Scenes/Startup.scene carries it (less the persistence), over the scene
+// tests' game objects: the game context's root and the components its value rows find. Each case starts without
+// saved progress (the preferences live in a folder of its own); the start-up's tween runner goes with the case.
+#pragma once
+
+#include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/Game/Tests/PaletteFixture.h"
+
+#include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/Bindings/Player/PlayerBindings.h"
+#include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/RenderingBindings/RenderingBindings.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/SpriteBindings/SpriteBindings.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace game_scene_tests
+{
+class StartupSceneTest : public GameSceneTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        GameSceneTest::SetUpTestSuite();
+        // The progress store reads and writes the player's preferences.
+        RegisterPlayerPrefsInternalCalls();
+        RegisterSceneBindingsInternalCalls();
+        // The transition reads the main camera and shows its disc's renderer.
+        InstallCameraBindings();
+        InstallRenderingBindings();
+        InstallSpriteBindings();
+        // For a runtime an earlier case started before these bindings were installed.
+        RegisterInternalCallList();
+        // The start-up makes the tween runner, whose frame step reads the frame's length.
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
+    }
+    static float FrameLength() { return 0.02f; }
+    // Each case starts without saved progress: the preferences live in a folder of its own.
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        char pattern[] = "/tmp/velmo-startup-XXXXXX";
+        folder = mkdtemp(pattern);
+        HostUserDefaults::Open(folder + "/velmo-player.json");
+        GameTests_ConsoleText_Install(nullptr);
+        game_fixtures::TakeConsoleText();
+    }
+    void TearDown() override
+    {
+        // The start-up's tween runner goes with the case.
+        if (Game_TweenRunner* runner = Game_Tweens_get_Runner(nullptr);
+            runner != nullptr && reinterpret_cast<VelmoEngine_Object*>(runner)->cachedPtr != 0)
+        {
+            VelmoEngine_GameObject* go = VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(runner), nullptr);
+            DestroyGameObjectHierarchy(*reinterpret_cast<GameObject*>(reinterpret_cast<VelmoEngine_Object*>(go)->cachedPtr));
+        }
+        GameSceneTest::TearDown();
+        HostUserDefaults::Reset();
+        std::system(("rm -rf '" + folder + "'").c_str());
+    }
+    // The start-up scene's object as Content/Scenes/Startup.scene carries it (less the persistence): the context's
+    // root, the progress, a catalogue whose stored levels 0 to 2 start at once, a generator, a palette with five
+    // palettes, the general parameters, the sign-in and the reminders. Without `component`, that one is left out.
+    GameObject* StartupScene(const char* without = "")
+    {
+        GameObject* game = Node("Game");
+        root = Attach(*game, "GameContextRoot", "Game");
+        for (const char* name : {"SaveStore", "LevelGenerator", "LevelCatalogue", "PaletteProvider", "GeneralParametersProvider",
+                                 "GameServicesSignIn", "ReminderScheduler"})
+        {
+            if (std::string(name) == without)
+                continue;
+            ZiviDozavadod* made = Attach(*game, name, "Game");
+            if (std::string(name) == "LevelCatalogue")
+            {
+                auto* catalogue = Managed<Game_LevelCatalogue>(made);
+                catalogue->mainLevels = GameTests_Make_Container(nullptr);
+                for (int32_t index : {0, 1, 2})
+                {
+                    Game_LevelData* level = GameTests_Make_Level(index, true, nullptr);
+                    level->size = Game_GridCoord{2 + index, 2};
+                    level->isHex = true;
+                    level->tiles = GameTests_Make_Records(nullptr);
+                    GameTests_Make_AddLevel(catalogue->mainLevels, level, nullptr);
+                }
+                Game_LevelObjectContainer_BuildIndex(catalogue->mainLevels, nullptr);
+            }
+            if (std::string(name) == "PaletteProvider")
+            {
+                Managed<Game_PaletteProvider>(made)->colorConfig = game_tests::FivePalettes(GameClass("ColorConfigContainer"), GameClass("ColorConfig"));
+            }
+        }
+        return game;
+    }
+    Game_AppContext* Context() const
+    {
+        return reinterpret_cast<Game_AppContext*>(reinterpret_cast<Game_ContextRoot*>(root->Instance())->m_context);
+    }
+    Game_InjectionMap* MapOf(Game_AppContext* context) const
+    {
+        return corvan::vm::AsBase<Game_InjectionMap>(Game_SharedContext_get_injectionMap_Virtual(corvan::vm::AsBase<Game_SharedContext>(context)));
+    }
+    CorvanObject* Instance(const char* name) { return Game_InjectionMap_GetInstance(MapOf(Context()), TypeOf("Game", name), nullptr); }
+
+    ZiviDozavadod* root = nullptr;
+    std::string folder;
+};
+} // namespace game_scene_tests
