@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace UI
@@ -133,19 +132,69 @@ uint32_t CanvasVertexChannelMask(int32_t channelFlags)
     return mask;
 }
 
+namespace
+{
+// Mesh references taken and dropped in runs of records that share a mesh: one atomic operation per
+// run instead of one per record, so workers collecting elements of one shared mesh do not all write
+// its count's cache line.
+struct MeshReferenceRun
+{
+    SharedMeshData* mesh = nullptr;
+    int32_t count = 0;
+
+    void Add(SharedMeshData* next)
+    {
+        if (next != mesh)
+        {
+            Flush();
+            mesh = next;
+        }
+        count++;
+    }
+    void Flush()
+    {
+        if (mesh != nullptr && count > 0)
+            mesh->refCount.fetch_add(count, std::memory_order_relaxed);
+        count = 0;
+    }
+};
+
+// The last submesh checked against its mesh: elements that share a mesh and range need the index scan
+// once (a mesh does not change while a build reads it).
+struct SubMeshCheck
+{
+    const SharedMeshData* mesh = nullptr;
+    SubMesh subMesh;
+    bool fits = false;
+
+    bool Fits(const SubMesh& range, const SharedMeshData& of)
+    {
+        if (mesh != &of || subMesh.firstByte != range.firstByte || subMesh.indexCount != range.indexCount ||
+            subMesh.firstVertex != range.firstVertex || subMesh.vertexCount != range.vertexCount)
+        {
+            mesh = &of;
+            subMesh = range;
+            fits = SubMeshFitsMesh(range, of);
+        }
+        return fits;
+    }
+};
+}  // namespace
+
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
                           dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals)
 {
+    MeshReferenceRun references;
+    SubMeshCheck check;
     for (int e = begin; e < end; ++e)
     {
         const CanvasElement& element = elements[e];
         if (element.nestedCanvas)
         {
-            CanvasRenderRecord record;
+            CanvasRenderRecord& record = records.emplace_back();
             CopyCommon(element, record);
             record.material = 0;
             record.valid = 1;
-            records.push_back(record);
             totals.recordCount++;
             continue;
         }
@@ -162,24 +211,24 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
             const SubMesh& subMesh = element.subMeshes[k];
             if (subMesh.vertexCount == 0 || subMesh.indexCount == 0 || !MaterialExists(parameters, element.materials[k]))
                 continue;
-            if (!SubMeshFitsMesh(subMesh, *element.mesh))
+            if (!check.Fits(subMesh, *element.mesh))
                 continue;
             if (subMesh.vertexCount > kCanvasMaxDrawItemVertices)
             {
                 WarnOversizeOnce();
                 continue;
             }
-            CanvasRenderRecord record;
+            // Built where it stays: a record is a quarter kilobyte.
+            CanvasRenderRecord& record = records.emplace_back();
             CopyCommon(element, record);
             record.material = element.materials[k];
             record.textureID = element.textureID;
             record.alphaTextureID = element.alphaTextureID;
             record.texelSize = element.texelSize;
             record.mesh = element.mesh;
-            record.mesh->AddRef();
+            references.Add(element.mesh);
             record.subMesh = subMesh;
             record.valid = 1;
-            records.push_back(record);
             totals.recordCount++;
             totals.vertexCount += subMesh.vertexCount;
             totals.indexCount += subMesh.indexCount;
@@ -187,16 +236,36 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
                 totals.bounds.Encapsulate(record.canvasBounds);
         }
     }
+    references.Flush();
 }
 
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records)
 {
+    SharedMeshData* run = nullptr;
+    int32_t count = 0;
+    auto flush = [&]() {
+        if (run == nullptr)
+            return;
+        // The run holds count references: all but one go at once, the last through Release so that
+        // a mesh nobody else holds is freed.
+        if (count > 1)
+            run->refCount.fetch_sub(count - 1, std::memory_order_release);
+        run->Release();
+    };
     for (CanvasRenderRecord& record : records)
-        if (record.mesh != nullptr)
+    {
+        if (record.mesh == nullptr)
+            continue;
+        if (record.mesh != run)
         {
-            record.mesh->Release();
-            record.mesh = nullptr;
+            flush();
+            run = record.mesh;
+            count = 0;
         }
+        count++;
+        record.mesh = nullptr;
+    }
+    flush();
     records.clear();
 }
 
@@ -237,19 +306,6 @@ bool CanCanvasRecordsBatch(const CanvasRenderRecord& older, const CanvasRenderRe
 
 namespace
 {
-// A record already placed in a cell of the depth grid.
-struct GridEntry
-{
-    int32_t record;
-    int32_t depth;   // relative to the grid's base depth
-};
-
-// Strict overlap of two rectangles from their packings: touching edges do not overlap.
-inline bool RectsOverlap(const CanvasRenderRecord& a, const CanvasRenderRecord& b)
-{
-    return a.rectA.x < b.rectB.x && a.rectA.y < b.rectB.y && a.rectA.z < b.rectB.z && a.rectA.w < b.rectB.w;
-}
-
 // Beyond this many cells a record is ordered by hierarchy: a huge or degenerate rectangle must not
 // make the grid walk billions of cells.
 const int64_t kMaxCellsPerRecord = 4096;
@@ -277,59 +333,206 @@ inline uint64_t CellKey(int64_t x, int64_t y)
 {
     return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
 }
+
+enum { kEntriesPerChunk = 16 };
+
+// The records already placed in a cell live in chunks of a shared pool, linked newest first. A chunk
+// keeps each record's rect packing B lane by lane, so the strict-overlap test runs over a whole chunk
+// without branches; the depth logic and the batch test read a record only where it overlaps. Unused
+// lanes hold -infinity, which nothing overlaps. The lanes' maxima bound the chunk: a record that does
+// not overlap that box overlaps none of its entries, and as a chunk holds records that came one after
+// the other (in a canvas mostly neighbours), most chunks are passed over on that one test.
+struct GridChunk
+{
+    Vector4f bound;
+    float maxX[kEntriesPerChunk];
+    float maxY[kEntriesPerChunk];
+    float negMinX[kEntriesPerChunk];
+    float negMinY[kEntriesPerChunk];
+    int32_t record[kEntriesPerChunk];
+    int32_t depth[kEntriesPerChunk];   // relative to the grid's base depth
+    int32_t next;
+    int32_t count;
+};
+
+struct GridSlot
+{
+    uint64_t key;
+    uint32_t stamp;   // the slot is in use when it equals the grid's stamp
+    int32_t head;     // newest chunk
+};
+
+// Cells in an open-addressed table over one chunk pool: no container per cell, and emptying the grid
+// is a new stamp and an empty pool, whatever its size.
+class DepthGrid
+{
+public:
+    DepthGrid() { Rehash(1024); }
+
+    void Clear()
+    {
+        m_Stamp++;
+        m_Used = 0;
+        m_Chunks.resize_uninitialized(0);
+    }
+
+    // The cell's newest chunk, -1 for a cell with no entry.
+    int32_t Find(uint64_t key) const
+    {
+        for (size_t i = Hash(key);; i = (i + 1) & m_Mask)
+        {
+            const GridSlot& slot = m_Slots[i];
+            if (slot.stamp != m_Stamp)
+                return -1;
+            if (slot.key == key)
+                return slot.head;
+        }
+    }
+    const GridChunk& Chunk(int32_t index) const { return m_Chunks[size_t(index)]; }
+
+    void Add(uint64_t key, const Vector4f& rectB, int32_t record, int32_t depth)
+    {
+        if ((m_Used + 1) * 2 > m_Slots.size())
+            Rehash(m_Slots.size() * 2);
+        size_t i = Hash(key);
+        while (m_Slots[i].stamp == m_Stamp && m_Slots[i].key != key)
+            i = (i + 1) & m_Mask;
+        GridSlot& slot = m_Slots[i];
+        if (slot.stamp != m_Stamp)
+        {
+            slot.key = key;
+            slot.stamp = m_Stamp;
+            slot.head = -1;
+            m_Used++;
+        }
+        if (slot.head < 0 || m_Chunks[size_t(slot.head)].count == kEntriesPerChunk)
+        {
+            GridChunk& chunk = m_Chunks.push_back_uninitialized();
+            for (int n = 0; n < kEntriesPerChunk; ++n)
+            {
+                chunk.maxX[n] = -kInfinity;
+                chunk.maxY[n] = -kInfinity;
+                chunk.negMinX[n] = -kInfinity;
+                chunk.negMinY[n] = -kInfinity;
+            }
+            chunk.bound = Vector4f(-kInfinity, -kInfinity, -kInfinity, -kInfinity);
+            chunk.next = slot.head;
+            chunk.count = 0;
+            slot.head = int32_t(m_Chunks.size() - 1);
+        }
+        GridChunk& chunk = m_Chunks[size_t(slot.head)];
+        const int n = chunk.count++;
+        chunk.maxX[n] = rectB.x;
+        chunk.maxY[n] = rectB.y;
+        chunk.negMinX[n] = rectB.z;
+        chunk.negMinY[n] = rectB.w;
+        chunk.record[n] = record;
+        chunk.depth[n] = depth;
+        chunk.bound = Vector4f(std::max(chunk.bound.x, rectB.x), std::max(chunk.bound.y, rectB.y),
+                               std::max(chunk.bound.z, rectB.z), std::max(chunk.bound.w, rectB.w));
+    }
+
+private:
+    size_t Hash(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & m_Mask; }
+
+    void Rehash(size_t capacity)
+    {
+        dynamic_array<GridSlot> old(kMemTempJobAlloc);
+        old.swap(m_Slots);
+        m_Slots.resize_initialized(capacity, GridSlot{0, 0, -1});
+        m_Mask = capacity - 1;
+        uint32_t oldStamp = m_Stamp;
+        m_Stamp = 1;
+        m_Used = 0;
+        for (const GridSlot& slot : old)
+        {
+            if (slot.stamp != oldStamp)
+                continue;
+            size_t i = Hash(slot.key);
+            while (m_Slots[i].stamp == m_Stamp)
+                i = (i + 1) & m_Mask;
+            m_Slots[i] = GridSlot{slot.key, m_Stamp, slot.head};
+            m_Used++;
+        }
+    }
+
+    dynamic_array<GridSlot> m_Slots{kMemTempJobAlloc};
+    dynamic_array<GridChunk> m_Chunks{kMemTempJobAlloc};
+    size_t m_Mask = 0;
+    size_t m_Used = 0;
+    uint32_t m_Stamp = 1;
+};
+
 }  // namespace
 
-void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t cellSize,
-                       dynamic_array<CanvasRenderRecord>& sorted, dynamic_array<int32_t>* depths)
+void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
+                       dynamic_array<const CanvasRenderRecord*>& sorted, dynamic_array<int32_t>* depths)
 {
-    const int count = int(records.size());
     dynamic_array<CanvasSortKey> keys(kMemTempJobAlloc);
-    keys.reserve(count);
-    std::unordered_map<uint64_t, dynamic_array<GridEntry>> grid;
+    keys.reserve(size_t(std::max(count, 0)));
+    DepthGrid grid;
     int32_t maxDepth = 0;
     int32_t base = 0;
     bool gridDirty = false;
     for (int i = 0; i < count; ++i)
     {
-        const CanvasRenderRecord& record = records[i];
+        const CanvasRenderRecord& record = *records[i];
         int32_t depth;
         CellRange cells = record.flat && !record.nestedCanvas ? CellsOf(record, cellSize) : CellRange{0, 0, 0, 0, false};
         if (cells.ok)
         {
             if (gridDirty)
             {
-                grid.clear();
+                grid.Clear();
                 gridDirty = false;
             }
+            const Vector4f a = record.rectA;
             int32_t highest = 0;
             for (int64_t x = cells.x0; x < cells.x1; ++x)
                 for (int64_t y = cells.y0; y < cells.y1; ++y)
                 {
-                    auto found = grid.find(CellKey(x, y));
-                    if (found == grid.end())
-                        continue;
                     int32_t h = -1;
                     bool blocked = false;
-                    for (const GridEntry& entry : found->second)
+                    for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Chunk(c).next)
                     {
-                        const CanvasRenderRecord& other = records[entry.record];
-                        if (!RectsOverlap(record, other))
+                        const GridChunk& chunk = grid.Chunk(c);
+                        if (!(a.x < chunk.bound.x && a.y < chunk.bound.y && a.z < chunk.bound.z && a.w < chunk.bound.w))
                             continue;
-                        bool batches = CanCanvasRecordsBatch(other, record);
-                        if (entry.depth > h)
+                        // Strict overlap from the packings (touching edges do not overlap), as
+                        // one mask over the chunk's lanes.
+                        int32_t overlaps[kEntriesPerChunk];
+                        int32_t any = 0;
+                        for (int n = 0; n < kEntriesPerChunk; ++n)
                         {
-                            h = entry.depth;
-                            blocked = !batches;
+                            overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) &
+                                          int32_t(a.z < chunk.negMinX[n]) & int32_t(a.w < chunk.negMinY[n]);
+                            any |= overlaps[n];
                         }
-                        else if (entry.depth == h && !batches)
-                            blocked = true;
+                        if (any == 0)
+                            continue;
+                        for (int n = 0; n < chunk.count; ++n)
+                        {
+                            if (overlaps[n] == 0)
+                                continue;
+                            const int32_t entryDepth = chunk.depth[n];
+                            if (entryDepth < h || (entryDepth == h && blocked))
+                                continue;
+                            bool batches = CanCanvasRecordsBatch(*records[chunk.record[n]], record);
+                            if (entryDepth > h)
+                            {
+                                h = entryDepth;
+                                blocked = !batches;
+                            }
+                            else if (!batches)
+                                blocked = true;
+                        }
                     }
                     if (h >= 0)
                         highest = std::max(highest, h + (blocked ? 1 : 0));
                 }
             for (int64_t x = cells.x0; x < cells.x1; ++x)
                 for (int64_t y = cells.y0; y < cells.y1; ++y)
-                    grid[CellKey(x, y)].push_back(GridEntry{i, highest});
+                    grid.Add(CellKey(x, y), record.rectB, i, highest);
             depth = base + highest;
             maxDepth = std::max(maxDepth, depth);
         }
@@ -344,23 +547,31 @@ void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t
     }
     if (depths != nullptr)
     {
-        depths->resize_uninitialized(count);
+        depths->resize_uninitialized(size_t(std::max(count, 0)));
         for (const CanvasSortKey& key : keys)
-            (*depths)[key.recordIndex] = key.depth;
+            (*depths)[size_t(key.recordIndex)] = key.depth;
     }
-    std::sort(keys.begin(), keys.end(), [](const CanvasSortKey& a, const CanvasSortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.recordIndex < b.recordIndex;
+    // The key as two unsigned words that order as (depth, material signed, texture, record index):
+    // two integer compares instead of four field compares, most of which tie on a canvas's few
+    // depths and materials.
+    struct PackedKey
+    {
+        uint64_t high, low;
+    };
+    dynamic_array<PackedKey> packed(kMemTempJobAlloc);
+    packed.resize_uninitialized(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        const CanvasSortKey& key = keys[k];
+        packed[k].high = (uint64_t(uint32_t(key.depth) ^ 0x80000000u) << 32) | (uint32_t(key.material) ^ 0x80000000u);
+        packed[k].low = (uint64_t(key.texture) << 32) | uint32_t(key.recordIndex);
+    }
+    std::sort(packed.begin(), packed.end(), [](const PackedKey& a, const PackedKey& b) {
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
     });
-    sorted.clear();
-    sorted.reserve(count);
-    for (const CanvasSortKey& key : keys)
-        sorted.push_back(records[key.recordIndex]);
+    sorted.resize_uninitialized(packed.size());
+    for (size_t k = 0; k < packed.size(); ++k)
+        sorted[k] = records[uint32_t(packed[k].low)];
 }
 
 float CanvasGammaToLinear(float value)
@@ -376,6 +587,19 @@ float CanvasGammaToLinear(float value)
 
 namespace
 {
+// The batch walk reads the records in draw order, scattered over the records jobs' arrays: asking for
+// a record some steps ahead hides the memory latency the hardware cannot foresee.
+enum { kPrefetchDistance = 8 };
+
+inline void PrefetchRecord(const CanvasRenderRecord* const* sorted, int index, int count)
+{
+    if (index >= count)
+        return;
+    const char* bytes = reinterpret_cast<const char*>(sorted[index]);
+    for (size_t offset = 0; offset < sizeof(CanvasRenderRecord); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool SameDrawItem(const CanvasRenderRecord& first, const CanvasRenderRecord& record)
 {
     if (first.clip != record.clip || first.textureID != record.textureID || first.alphaTexture != record.alphaTexture ||
@@ -402,7 +626,7 @@ CanvasDrawProperties PropertiesOf(const CanvasRenderRecord& record)
 }
 }  // namespace
 
-void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canvasAlpha, bool linear, CanvasBatchOutput& output)
+void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, CanvasBatchOutput& output)
 {
     output.batches.clear();
     output.drawItems.clear();
@@ -410,11 +634,11 @@ void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canva
     output.bounds = CanvasBox::Empty();
     output.vertexCount = 0;
     output.indexCount = 0;
-    float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
+    output.instances.reserve(size_t(std::max(count, 0)));
     int i = 0;
     while (i < count)
     {
-        const CanvasRenderRecord& opener = sorted[i];
+        const CanvasRenderRecord& opener = *sorted[i];
         CanvasBatch batch;
         batch.firstDrawItem = int32_t(output.drawItems.size());
         if (opener.nestedCanvas)
@@ -426,10 +650,11 @@ void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canva
         }
         batch.material = opener.material;
         int itemFirst = -1;
-        while (i < count && !sorted[i].nestedCanvas && sorted[i].material == batch.material)
+        while (i < count && !sorted[i]->nestedCanvas && sorted[i]->material == batch.material)
         {
-            const CanvasRenderRecord& record = sorted[i];
-            if (itemFirst < 0 || !SameDrawItem(sorted[itemFirst], record) ||
+            PrefetchRecord(sorted, i + kPrefetchDistance, count);
+            const CanvasRenderRecord& record = *sorted[i];
+            if (itemFirst < 0 || !SameDrawItem(*sorted[itemFirst], record) ||
                 output.drawItems.back().range.vertexCount + int64_t(record.subMesh.vertexCount) > kCanvasMaxDrawItemVertices)
             {
                 CanvasDrawItem item;
@@ -441,36 +666,56 @@ void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canva
                 itemFirst = i;
             }
             CanvasDrawItem& item = output.drawItems.back();
-            CanvasGeometryInstance instance;
-            instance.mesh = record.mesh;
-            instance.firstVertex = record.subMesh.firstVertex;
-            instance.vertexCount = record.subMesh.vertexCount;
-            instance.firstIndexByte = record.subMesh.firstByte;
-            instance.indexCount = record.subMesh.indexCount;
-            instance.localToCanvas = record.localToCanvas;
-            ColorRGBAf tint = record.color;
-            if (linear)
-            {
-                tint.r = CanvasGammaToLinear(tint.r);
-                tint.g = CanvasGammaToLinear(tint.g);
-                tint.b = CanvasGammaToLinear(tint.b);
-            }
-            // The canvas colour is white: its red, green and blue stay 1 in either colour space.
-            instance.color = ColorRGBAf(tint.r, tint.g, tint.b, alpha * record.color.a * record.groupAlpha);
+            CanvasGeometryInstance& instance = output.instances.push_back_uninitialized();
+            instance.record = &record;
             instance.baseVertex = item.range.baseVertex;
-            instance.valid = 1;
-            output.instances.push_back(instance);
+            instance.bufferVertex = uint32_t(output.vertexCount);
+            instance.bufferIndex = uint32_t(output.indexCount);
+            instance.vertexCount = record.subMesh.vertexCount;
             item.range.indexCount += int32_t(record.subMesh.indexCount);
             item.range.vertexCount += int32_t(record.subMesh.vertexCount);
             output.vertexCount += record.subMesh.vertexCount;
             output.indexCount += record.subMesh.indexCount;
-            if (IsFiniteBox(record.canvasBounds))
-                output.bounds.Encapsulate(record.canvasBounds);
             ++i;
         }
         batch.drawItemCount = int32_t(output.drawItems.size()) - batch.firstDrawItem;
         output.batches.push_back(batch);
     }
+}
+
+void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds)
+{
+    const float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
+    for (int n = 0; n < count; ++n)
+    {
+        CanvasGeometryInstance& instance = instances[n];
+        const CanvasRenderRecord& record = *instance.record;
+        instance.mesh = record.mesh;
+        instance.firstVertex = record.subMesh.firstVertex;
+        instance.vertexCount = record.subMesh.vertexCount;
+        instance.firstIndexByte = record.subMesh.firstByte;
+        instance.indexCount = record.subMesh.indexCount;
+        instance.localToCanvas = record.localToCanvas;
+        ColorRGBAf tint = record.color;
+        if (linear)
+        {
+            tint.r = CanvasGammaToLinear(tint.r);
+            tint.g = CanvasGammaToLinear(tint.g);
+            tint.b = CanvasGammaToLinear(tint.b);
+        }
+        // The canvas colour is white: its red, green and blue stay 1 in either colour space.
+        instance.color = ColorRGBAf(tint.r, tint.g, tint.b, alpha * record.color.a * record.groupAlpha);
+        instance.valid = 1;
+        if (IsFiniteBox(record.canvasBounds))
+            bounds.Encapsulate(record.canvasBounds);
+    }
+}
+
+void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, float canvasAlpha, bool linear,
+                        CanvasBatchOutput& output)
+{
+    GroupCanvasBatches(sorted, count, output);
+    CompleteCanvasInstances(output.instances.data(), int(output.instances.size()), canvasAlpha, linear, output.bounds);
 }
 
 namespace
@@ -514,14 +759,14 @@ inline void WriteFloats(uint8_t*& out, const float* values, int n)
 void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int32_t channelFlags, bool linear,
                         uint8_t* vertices, uint16_t* indices)
 {
-    uint32_t bufferVertex = 0;
-    uint8_t* out = vertices;
-    uint16_t* outIndex = indices;
+    const uint32_t stride = CanvasVertexStride(channelFlags);
     for (int n = 0; n < count; ++n)
     {
         const CanvasGeometryInstance& instance = instances[n];
         if (!instance.valid || instance.mesh == nullptr)
             continue;
+        uint8_t* out = vertices + size_t(instance.bufferVertex) * stride;
+        uint16_t* outIndex = indices + instance.bufferIndex;
         const VertexData& data = instance.mesh->vertexData;
         ChannelReader position(data, kShaderChannelVertex), normal(data, kShaderChannelNormal), color(data, kShaderChannelColor),
             tangent(data, kShaderChannelTangent);
@@ -581,10 +826,9 @@ void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int3
             }
         }
         const uint16_t* source = instance.mesh->GetIndices() + instance.firstIndexByte / 2;
-        int64_t offset = int64_t(bufferVertex) - int64_t(instance.firstVertex) - int64_t(instance.baseVertex);
+        int64_t offset = int64_t(instance.bufferVertex) - int64_t(instance.firstVertex) - int64_t(instance.baseVertex);
         for (uint32_t i = 0; i < instance.indexCount; ++i)
             *outIndex++ = uint16_t(offset + source[i]);
-        bufferVertex += instance.vertexCount;
     }
 }
 }  // namespace UI

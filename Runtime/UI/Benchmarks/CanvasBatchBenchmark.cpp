@@ -53,13 +53,17 @@ BENCHMARK(BM_RebuildCanvasOnWorkers)->Arg(1)->Arg(8)->Unit(benchmark::kMilliseco
 struct Records
 {
     dynamic_array<CanvasRenderRecord> records{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> order{kMemTempAlloc};
     CanvasRecordTotals totals;
     explicit Records(int count)
     {
         dynamic_array<CanvasElement> elements = GridElements();
         CollectCanvasRecords(elements.data(), 0, count, CanvasBatchParameters(), records, totals);
         for (size_t i = 0; i < records.size(); ++i)
+        {
             records[i].recordIndex = int32_t(i);
+            order.push_back(&records[i]);
+        }
     }
     ~Records() { ReleaseCanvasRecords(records); }
 };
@@ -69,11 +73,11 @@ void BM_DepthsThroughTheGrid(benchmark::State& state)
     Records made(int(state.range(0)));
     CanvasBatchParameters parameters;
     const int32_t cell = CanvasBuildCellSize(CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize), parameters.bucketSize, made.totals.bounds);
-    dynamic_array<CanvasRenderRecord> sorted(kMemTempAlloc);
+    dynamic_array<const CanvasRenderRecord*> sorted(kMemTempAlloc);
     dynamic_array<int32_t> depths(kMemTempAlloc);
     for (auto _ : state)
     {
-        SortCanvasRecords(made.records, cell, sorted, &depths);
+        SortCanvasRecords(made.order.data(), int(made.order.size()), cell, sorted, &depths);
         benchmark::DoNotOptimize(depths.data());
         sorted.clear();
     }

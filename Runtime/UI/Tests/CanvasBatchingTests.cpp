@@ -18,7 +18,8 @@ namespace
 struct StagedBuild
 {
     dynamic_array<CanvasRenderRecord> records{kMemTempAlloc};
-    dynamic_array<CanvasRenderRecord> sorted{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> recordOrder{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> sorted{kMemTempAlloc};
     dynamic_array<int32_t> depths{kMemTempAlloc};
     CanvasRecordTotals totals;
     CanvasBatchOutput output;
@@ -27,15 +28,16 @@ struct StagedBuild
     {
         CollectCanvasRecords(elements.data(), 0, int(elements.size()), parameters, records, totals);
         for (size_t i = 0; i < records.size(); ++i)
+        {
             records[i].recordIndex = int32_t(i);
+            recordOrder.push_back(&records[i]);
+        }
         int32_t cell = CanvasBuildCellSize(parameters.canvasCellSize, parameters.bucketSize, totals.bounds);
-        SortCanvasRecords(records, cell, sorted, &depths);
+        SortCanvasRecords(recordOrder.data(), int(recordOrder.size()), cell, sorted, &depths);
         BuildCanvasBatches(sorted.data(), int(sorted.size()), alpha, parameters.linear, output);
     }
     ~StagedBuild()
     {
-        // The sorted copies share the records' references.
-        sorted.clear();
         ReleaseCanvasRecords(records);
     }
 };
