@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/UI/CanvasBatchDepthGrid.h"
 
 namespace UI
 {
@@ -182,8 +183,11 @@ struct SubMeshCheck
 }  // namespace
 
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
-                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals)
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut)
 {
+    // Counted here and added once: the jobs' totals sit side by side, and a count written per record
+    // would bounce their cache line between the workers.
+    CanvasRecordTotals totals;
     MeshReferenceRun references;
     SubMeshCheck check;
     for (int e = begin; e < end; ++e)
@@ -237,6 +241,10 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
         }
     }
     references.Flush();
+    totalsOut.recordCount += totals.recordCount;
+    totalsOut.vertexCount += totals.vertexCount;
+    totalsOut.indexCount += totals.indexCount;
+    totalsOut.bounds.Encapsulate(totals.bounds);
 }
 
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records)
@@ -334,135 +342,6 @@ inline uint64_t CellKey(int64_t x, int64_t y)
     return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
 }
 
-enum { kEntriesPerChunk = 16 };
-
-// The records already placed in a cell live in chunks of a shared pool, linked newest first. A chunk
-// keeps each record's rect packing B lane by lane, so the strict-overlap test runs over a whole chunk
-// without branches; the depth logic and the batch test read a record only where it overlaps. Unused
-// lanes hold -infinity, which nothing overlaps. The lanes' maxima bound the chunk: a record that does
-// not overlap that box overlaps none of its entries, and as a chunk holds records that came one after
-// the other (in a canvas mostly neighbours), most chunks are passed over on that one test.
-struct GridChunk
-{
-    Vector4f bound;
-    float maxX[kEntriesPerChunk];
-    float maxY[kEntriesPerChunk];
-    float negMinX[kEntriesPerChunk];
-    float negMinY[kEntriesPerChunk];
-    int32_t record[kEntriesPerChunk];
-    int32_t depth[kEntriesPerChunk];   // relative to the grid's base depth
-    int32_t next;
-    int32_t count;
-};
-
-struct GridSlot
-{
-    uint64_t key;
-    uint32_t stamp;   // the slot is in use when it equals the grid's stamp
-    int32_t head;     // newest chunk
-};
-
-// Cells in an open-addressed table over one chunk pool: no container per cell, and emptying the grid
-// is a new stamp and an empty pool, whatever its size.
-class DepthGrid
-{
-public:
-    DepthGrid() { Rehash(1024); }
-
-    void Clear()
-    {
-        m_Stamp++;
-        m_Used = 0;
-        m_Chunks.resize_uninitialized(0);
-    }
-
-    // The cell's newest chunk, -1 for a cell with no entry.
-    int32_t Find(uint64_t key) const
-    {
-        for (size_t i = Hash(key);; i = (i + 1) & m_Mask)
-        {
-            const GridSlot& slot = m_Slots[i];
-            if (slot.stamp != m_Stamp)
-                return -1;
-            if (slot.key == key)
-                return slot.head;
-        }
-    }
-    const GridChunk& Chunk(int32_t index) const { return m_Chunks[size_t(index)]; }
-
-    void Add(uint64_t key, const Vector4f& rectB, int32_t record, int32_t depth)
-    {
-        if ((m_Used + 1) * 2 > m_Slots.size())
-            Rehash(m_Slots.size() * 2);
-        size_t i = Hash(key);
-        while (m_Slots[i].stamp == m_Stamp && m_Slots[i].key != key)
-            i = (i + 1) & m_Mask;
-        GridSlot& slot = m_Slots[i];
-        if (slot.stamp != m_Stamp)
-        {
-            slot.key = key;
-            slot.stamp = m_Stamp;
-            slot.head = -1;
-            m_Used++;
-        }
-        if (slot.head < 0 || m_Chunks[size_t(slot.head)].count == kEntriesPerChunk)
-        {
-            GridChunk& chunk = m_Chunks.push_back_uninitialized();
-            for (int n = 0; n < kEntriesPerChunk; ++n)
-            {
-                chunk.maxX[n] = -kInfinity;
-                chunk.maxY[n] = -kInfinity;
-                chunk.negMinX[n] = -kInfinity;
-                chunk.negMinY[n] = -kInfinity;
-            }
-            chunk.bound = Vector4f(-kInfinity, -kInfinity, -kInfinity, -kInfinity);
-            chunk.next = slot.head;
-            chunk.count = 0;
-            slot.head = int32_t(m_Chunks.size() - 1);
-        }
-        GridChunk& chunk = m_Chunks[size_t(slot.head)];
-        const int n = chunk.count++;
-        chunk.maxX[n] = rectB.x;
-        chunk.maxY[n] = rectB.y;
-        chunk.negMinX[n] = rectB.z;
-        chunk.negMinY[n] = rectB.w;
-        chunk.record[n] = record;
-        chunk.depth[n] = depth;
-        chunk.bound = Vector4f(std::max(chunk.bound.x, rectB.x), std::max(chunk.bound.y, rectB.y),
-                               std::max(chunk.bound.z, rectB.z), std::max(chunk.bound.w, rectB.w));
-    }
-
-private:
-    size_t Hash(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & m_Mask; }
-
-    void Rehash(size_t capacity)
-    {
-        dynamic_array<GridSlot> old(kMemTempJobAlloc);
-        old.swap(m_Slots);
-        m_Slots.resize_initialized(capacity, GridSlot{0, 0, -1});
-        m_Mask = capacity - 1;
-        uint32_t oldStamp = m_Stamp;
-        m_Stamp = 1;
-        m_Used = 0;
-        for (const GridSlot& slot : old)
-        {
-            if (slot.stamp != oldStamp)
-                continue;
-            size_t i = Hash(slot.key);
-            while (m_Slots[i].stamp == m_Stamp)
-                i = (i + 1) & m_Mask;
-            m_Slots[i] = GridSlot{slot.key, m_Stamp, slot.head};
-            m_Used++;
-        }
-    }
-
-    dynamic_array<GridSlot> m_Slots{kMemTempJobAlloc};
-    dynamic_array<GridChunk> m_Chunks{kMemTempJobAlloc};
-    size_t m_Mask = 0;
-    size_t m_Used = 0;
-    uint32_t m_Stamp = 1;
-};
-
 }  // namespace
 
 void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
@@ -470,7 +349,7 @@ void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int3
 {
     dynamic_array<CanvasSortKey> keys(kMemTempJobAlloc);
     keys.reserve(size_t(std::max(count, 0)));
-    DepthGrid grid;
+    CanvasDepthGrid grid;
     int32_t maxDepth = 0;
     int32_t base = 0;
     bool gridDirty = false;
@@ -495,14 +374,14 @@ void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int3
                     bool blocked = false;
                     for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Chunk(c).next)
                     {
-                        const GridChunk& chunk = grid.Chunk(c);
+                        const CanvasDepthGridChunk& chunk = grid.Chunk(c);
                         if (!(a.x < chunk.bound.x && a.y < chunk.bound.y && a.z < chunk.bound.z && a.w < chunk.bound.w))
                             continue;
                         // Strict overlap from the packings (touching edges do not overlap), as
                         // one mask over the chunk's lanes.
-                        int32_t overlaps[kEntriesPerChunk];
+                        int32_t overlaps[kCanvasDepthGridChunkEntries];
                         int32_t any = 0;
-                        for (int n = 0; n < kEntriesPerChunk; ++n)
+                        for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
                         {
                             overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) &
                                           int32_t(a.z < chunk.negMinX[n]) & int32_t(a.w < chunk.negMinY[n]);
@@ -551,9 +430,7 @@ void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int3
         for (const CanvasSortKey& key : keys)
             (*depths)[size_t(key.recordIndex)] = key.depth;
     }
-    // The key as two unsigned words that order as (depth, material signed, texture, record index):
-    // two integer compares instead of four field compares, most of which tie on a canvas's few
-    // depths and materials.
+    // The key as two unsigned words that order as (depth, material signed, texture, record index).
     struct PackedKey
     {
         uint64_t high, low;
@@ -566,12 +443,40 @@ void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int3
         packed[k].high = (uint64_t(uint32_t(key.depth) ^ 0x80000000u) << 32) | (uint32_t(key.material) ^ 0x80000000u);
         packed[k].low = (uint64_t(key.texture) << 32) | uint32_t(key.recordIndex);
     }
-    std::sort(packed.begin(), packed.end(), [](const PackedKey& a, const PackedKey& b) {
-        return a.high != b.high ? a.high < b.high : a.low < b.low;
-    });
-    sorted.resize_uninitialized(packed.size());
-    for (size_t k = 0; k < packed.size(); ++k)
-        sorted[k] = records[uint32_t(packed[k].low)];
+    // The keys come in record index order, so a stable sort on (depth, material, texture) alone
+    // orders ties by record index: a byte-wise radix sort, least significant byte first, that skips
+    // the bytes no two keys differ in (a canvas has few depths, materials and textures, so most
+    // of the twelve bytes are skipped).
+    dynamic_array<PackedKey> spare(kMemTempJobAlloc);
+    spare.resize_uninitialized(packed.size());
+    PackedKey* from = packed.data();
+    PackedKey* to = spare.data();
+    const size_t keyCount = packed.size();
+    uint64_t highDiffers = 0, textureDiffers = 0;
+    for (size_t k = 1; k < keyCount; ++k)
+    {
+        highDiffers |= packed[k].high ^ packed[0].high;
+        textureDiffers |= (packed[k].low ^ packed[0].low) >> 32;
+    }
+    for (int digit = 0; digit < 12; ++digit)
+    {
+        const bool texture = digit < 4;
+        const int shift = texture ? 32 + digit * 8 : (digit - 4) * 8;
+        const uint64_t differs = texture ? textureDiffers << 32 : highDiffers;
+        if (((differs >> shift) & 0xFF) == 0)
+            continue;
+        size_t offsets[257] = {};
+        for (size_t k = 0; k < keyCount; ++k)
+            offsets[(((texture ? from[k].low : from[k].high) >> shift) & 0xFF) + 1]++;
+        for (int b = 0; b < 256; ++b)
+            offsets[b + 1] += offsets[b];
+        for (size_t k = 0; k < keyCount; ++k)
+            to[offsets[((texture ? from[k].low : from[k].high) >> shift) & 0xFF]++] = from[k];
+        std::swap(from, to);
+    }
+    sorted.resize_uninitialized(keyCount);
+    for (size_t k = 0; k < keyCount; ++k)
+        sorted[k] = records[uint32_t(from[k].low)];
 }
 
 float CanvasGammaToLinear(float value)
@@ -587,15 +492,13 @@ float CanvasGammaToLinear(float value)
 
 namespace
 {
-// The batch walk reads the records in draw order, scattered over the records jobs' arrays: asking for
+// The batch walk and the instances read the records in draw order, scattered over the records jobs' arrays: asking for
 // a record some steps ahead hides the memory latency the hardware cannot foresee.
 enum { kPrefetchDistance = 8 };
 
-inline void PrefetchRecord(const CanvasRenderRecord* const* sorted, int index, int count)
+inline void PrefetchRecord(const CanvasRenderRecord* record)
 {
-    if (index >= count)
-        return;
-    const char* bytes = reinterpret_cast<const char*>(sorted[index]);
+    const char* bytes = reinterpret_cast<const char*>(record);
     for (size_t offset = 0; offset < sizeof(CanvasRenderRecord); offset += 64)
         __builtin_prefetch(bytes + offset);
 }
@@ -652,7 +555,8 @@ void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, Canv
         int itemFirst = -1;
         while (i < count && !sorted[i]->nestedCanvas && sorted[i]->material == batch.material)
         {
-            PrefetchRecord(sorted, i + kPrefetchDistance, count);
+            if (i + kPrefetchDistance < count)
+                PrefetchRecord(sorted[i + kPrefetchDistance]);
             const CanvasRenderRecord& record = *sorted[i];
             if (itemFirst < 0 || !SameDrawItem(*sorted[itemFirst], record) ||
                 output.drawItems.back().range.vertexCount + int64_t(record.subMesh.vertexCount) > kCanvasMaxDrawItemVertices)
@@ -688,6 +592,8 @@ void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float
     const float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
     for (int n = 0; n < count; ++n)
     {
+        if (n + kPrefetchDistance < count)
+            PrefetchRecord(instances[n + kPrefetchDistance].record);
         CanvasGeometryInstance& instance = instances[n];
         const CanvasRenderRecord& record = *instance.record;
         instance.mesh = record.mesh;
