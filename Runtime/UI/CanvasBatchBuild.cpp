@@ -16,12 +16,15 @@ struct CanvasBatchJob
     float canvasAlpha = 1.0f;
     JobRange ranges[kMaxJobsPerParallelFor];
     int rangeCount = 0;
+    // Each records job's records stay where it built them; the later stages read them through
+    // pointers (records in record order, sorted in draw order).
     dynamic_array<CanvasRenderRecord> rangeRecords[kMaxJobsPerParallelFor];
     CanvasRecordTotals rangeTotals[kMaxJobsPerParallelFor];
-    dynamic_array<CanvasRenderRecord> records{kMemTempJobAlloc};
+    dynamic_array<const CanvasRenderRecord*> records{kMemTempJobAlloc};
     CanvasRecordTotals totals;
-    dynamic_array<CanvasRenderRecord> sorted{kMemTempJobAlloc};
+    dynamic_array<const CanvasRenderRecord*> sorted{kMemTempJobAlloc};
     CanvasBatchOutput output;
+    CanvasBox fillBounds[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> vertices{kMemRenderer};
     dynamic_array<uint16_t> indices{kMemRenderer};
 };
@@ -47,12 +50,15 @@ void CombineJob(void* userData)
     size_t total = 0;
     for (int r = 0; r < job.rangeCount; ++r)
         total += job.rangeRecords[r].size();
-    job.records.reserve(total);
+    job.records.resize_uninitialized(total);
+    size_t next = 0;
     for (int r = 0; r < job.rangeCount; ++r)
     {
-        for (const CanvasRenderRecord& record : job.rangeRecords[r])
-            job.records.push_back(record);
-        job.rangeRecords[r].clear();
+        for (CanvasRenderRecord& record : job.rangeRecords[r])
+        {
+            record.recordIndex = int32_t(next);
+            job.records[next++] = &record;
+        }
         const CanvasRecordTotals& t = job.rangeTotals[r];
         job.totals.recordCount += t.recordCount;
         job.totals.vertexCount += t.vertexCount;
@@ -60,30 +66,56 @@ void CombineJob(void* userData)
         if (t.vertexCount > 0)
             job.totals.bounds.Encapsulate(t.bounds);
     }
-    for (size_t i = 0; i < job.records.size(); ++i)
-        job.records[i].recordIndex = int32_t(i);
 }
 
 void SortAndBatchJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     int32_t cell = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
-    SortCanvasRecords(job.records, cell, job.sorted, nullptr);
-    BuildCanvasBatches(job.sorted.data(), int(job.sorted.size()), job.canvasAlpha, job.parameters.linear, job.output);
-}
-
-void FillJob(void* userData)
-{
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    SortCanvasRecords(job.records.data(), int(job.records.size()), cell, job.sorted, nullptr);
+    // Only the grouping walks in order; the fill jobs complete their own instances.
+    GroupCanvasBatches(job.sorted.data(), int(job.sorted.size()), job.output);
     uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
     job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
     job.indices.resize_uninitialized(size_t(job.output.indexCount));
-    FillCanvasGeometry(job.output.instances.data(), int(job.output.instances.size()), job.parameters.channelFlags,
-                       job.parameters.linear, job.vertices.data(), job.indices.data());
+}
+
+// Fill job index of count: the instances whose first vertex lies in its share of the vertices, so
+// that the jobs write about as many bytes each.
+void FillJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    const CanvasGeometryInstance* instances = job.output.instances.data();
+    const size_t count = job.output.instances.size();
+    const int64_t total = job.output.vertexCount;
+    const int64_t jobs = job.rangeCount;
+    auto startOf = [&](int64_t part) {
+        uint32_t vertex = uint32_t(total * part / jobs);
+        return size_t(std::lower_bound(instances, instances + count, vertex,
+                                       [](const CanvasGeometryInstance& i, uint32_t v) { return i.bufferVertex < v; }) -
+                      instances);
+    };
+    size_t begin = index == 0 ? 0 : startOf(int64_t(index));
+    size_t end = int64_t(index) + 1 == jobs ? count : startOf(int64_t(index) + 1);
+    job.fillBounds[index] = CanvasBox::Empty();
+    if (end <= begin)
+        return;
+    CompleteCanvasInstances(job.output.instances.data() + begin, int(end - begin), job.canvasAlpha, job.parameters.linear,
+                            job.fillBounds[index]);
+    FillCanvasGeometry(instances + begin, int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
+                       job.indices.data());
+}
+
+void FinishJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    for (int r = 0; r < job.rangeCount; ++r)
+        job.output.bounds.Encapsulate(job.fillBounds[r]);
     job.output.instances.clear();
-    // The sorted copies share the records' references.
     job.sorted.clear();
-    ReleaseCanvasRecords(job.records);
+    job.records.clear();
+    for (int r = 0; r < job.rangeCount; ++r)
+        ReleaseCanvasRecords(job.rangeRecords[r]);
 }
 }  // namespace
 
@@ -119,7 +151,7 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     SubmitJobForEach(records, &RecordsJob, job, unsigned(job->rangeCount), &CombineJob);
     JobWaitHandle sorted;
     SubmitJobAfter(sorted, &SortAndBatchJob, job, records);
-    SubmitJobAfter(data.pending, &FillJob, job, sorted);
+    SubmitJobForEachAfter(data.pending, &FillJob, job, unsigned(job->rangeCount), &FinishJob, sorted);
 }
 
 void WaitCanvasBatchBuild(CanvasBatchData& data)

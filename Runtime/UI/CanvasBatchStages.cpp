@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <unordered_map>
 #include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/UI/CanvasBatchDepthGrid.h"
 
 namespace UI
 {
@@ -133,19 +133,72 @@ uint32_t CanvasVertexChannelMask(int32_t channelFlags)
     return mask;
 }
 
-void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
-                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals)
+namespace
 {
+// Mesh references taken and dropped in runs of records that share a mesh: one atomic operation per
+// run instead of one per record, so workers collecting elements of one shared mesh do not all write
+// its count's cache line.
+struct MeshReferenceRun
+{
+    SharedMeshData* mesh = nullptr;
+    int32_t count = 0;
+
+    void Add(SharedMeshData* next)
+    {
+        if (next != mesh)
+        {
+            Flush();
+            mesh = next;
+        }
+        count++;
+    }
+    void Flush()
+    {
+        if (mesh != nullptr && count > 0)
+            mesh->refCount.fetch_add(count, std::memory_order_relaxed);
+        count = 0;
+    }
+};
+
+// The last submesh checked against its mesh: elements that share a mesh and range need the index scan
+// once (a mesh does not change while a build reads it).
+struct SubMeshCheck
+{
+    const SharedMeshData* mesh = nullptr;
+    SubMesh subMesh;
+    bool fits = false;
+
+    bool Fits(const SubMesh& range, const SharedMeshData& of)
+    {
+        if (mesh != &of || subMesh.firstByte != range.firstByte || subMesh.indexCount != range.indexCount ||
+            subMesh.firstVertex != range.firstVertex || subMesh.vertexCount != range.vertexCount)
+        {
+            mesh = &of;
+            subMesh = range;
+            fits = SubMeshFitsMesh(range, of);
+        }
+        return fits;
+    }
+};
+}  // namespace
+
+void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut)
+{
+    // Counted here and added once: the jobs' totals sit side by side, and a count written per record
+    // would bounce their cache line between the workers.
+    CanvasRecordTotals totals;
+    MeshReferenceRun references;
+    SubMeshCheck check;
     for (int e = begin; e < end; ++e)
     {
         const CanvasElement& element = elements[e];
         if (element.nestedCanvas)
         {
-            CanvasRenderRecord record;
+            CanvasRenderRecord& record = records.emplace_back();
             CopyCommon(element, record);
             record.material = 0;
             record.valid = 1;
-            records.push_back(record);
             totals.recordCount++;
             continue;
         }
@@ -162,24 +215,24 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
             const SubMesh& subMesh = element.subMeshes[k];
             if (subMesh.vertexCount == 0 || subMesh.indexCount == 0 || !MaterialExists(parameters, element.materials[k]))
                 continue;
-            if (!SubMeshFitsMesh(subMesh, *element.mesh))
+            if (!check.Fits(subMesh, *element.mesh))
                 continue;
             if (subMesh.vertexCount > kCanvasMaxDrawItemVertices)
             {
                 WarnOversizeOnce();
                 continue;
             }
-            CanvasRenderRecord record;
+            // Built where it stays: a record is a quarter kilobyte.
+            CanvasRenderRecord& record = records.emplace_back();
             CopyCommon(element, record);
             record.material = element.materials[k];
             record.textureID = element.textureID;
             record.alphaTextureID = element.alphaTextureID;
             record.texelSize = element.texelSize;
             record.mesh = element.mesh;
-            record.mesh->AddRef();
+            references.Add(element.mesh);
             record.subMesh = subMesh;
             record.valid = 1;
-            records.push_back(record);
             totals.recordCount++;
             totals.vertexCount += subMesh.vertexCount;
             totals.indexCount += subMesh.indexCount;
@@ -187,16 +240,40 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
                 totals.bounds.Encapsulate(record.canvasBounds);
         }
     }
+    references.Flush();
+    totalsOut.recordCount += totals.recordCount;
+    totalsOut.vertexCount += totals.vertexCount;
+    totalsOut.indexCount += totals.indexCount;
+    totalsOut.bounds.Encapsulate(totals.bounds);
 }
 
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records)
 {
+    SharedMeshData* run = nullptr;
+    int32_t count = 0;
+    auto flush = [&]() {
+        if (run == nullptr)
+            return;
+        // The run holds count references: all but one go at once, the last through Release so that
+        // a mesh nobody else holds is freed.
+        if (count > 1)
+            run->refCount.fetch_sub(count - 1, std::memory_order_release);
+        run->Release();
+    };
     for (CanvasRenderRecord& record : records)
-        if (record.mesh != nullptr)
+    {
+        if (record.mesh == nullptr)
+            continue;
+        if (record.mesh != run)
         {
-            record.mesh->Release();
-            record.mesh = nullptr;
+            flush();
+            run = record.mesh;
+            count = 0;
         }
+        count++;
+        record.mesh = nullptr;
+    }
+    flush();
     records.clear();
 }
 
@@ -237,19 +314,6 @@ bool CanCanvasRecordsBatch(const CanvasRenderRecord& older, const CanvasRenderRe
 
 namespace
 {
-// A record already placed in a cell of the depth grid.
-struct GridEntry
-{
-    int32_t record;
-    int32_t depth;   // relative to the grid's base depth
-};
-
-// Strict overlap of two rectangles from their packings: touching edges do not overlap.
-inline bool RectsOverlap(const CanvasRenderRecord& a, const CanvasRenderRecord& b)
-{
-    return a.rectA.x < b.rectB.x && a.rectA.y < b.rectB.y && a.rectA.z < b.rectB.z && a.rectA.w < b.rectB.w;
-}
-
 // Beyond this many cells a record is ordered by hierarchy: a huge or degenerate rectangle must not
 // make the grid walk billions of cells.
 const int64_t kMaxCellsPerRecord = 4096;
@@ -277,59 +341,77 @@ inline uint64_t CellKey(int64_t x, int64_t y)
 {
     return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
 }
+
 }  // namespace
 
-void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t cellSize,
-                       dynamic_array<CanvasRenderRecord>& sorted, dynamic_array<int32_t>* depths)
+void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
+                       dynamic_array<const CanvasRenderRecord*>& sorted, dynamic_array<int32_t>* depths)
 {
-    const int count = int(records.size());
     dynamic_array<CanvasSortKey> keys(kMemTempJobAlloc);
-    keys.reserve(count);
-    std::unordered_map<uint64_t, dynamic_array<GridEntry>> grid;
+    keys.reserve(size_t(std::max(count, 0)));
+    CanvasDepthGrid grid;
     int32_t maxDepth = 0;
     int32_t base = 0;
     bool gridDirty = false;
     for (int i = 0; i < count; ++i)
     {
-        const CanvasRenderRecord& record = records[i];
+        const CanvasRenderRecord& record = *records[i];
         int32_t depth;
         CellRange cells = record.flat && !record.nestedCanvas ? CellsOf(record, cellSize) : CellRange{0, 0, 0, 0, false};
         if (cells.ok)
         {
             if (gridDirty)
             {
-                grid.clear();
+                grid.Clear();
                 gridDirty = false;
             }
+            const Vector4f a = record.rectA;
             int32_t highest = 0;
             for (int64_t x = cells.x0; x < cells.x1; ++x)
                 for (int64_t y = cells.y0; y < cells.y1; ++y)
                 {
-                    auto found = grid.find(CellKey(x, y));
-                    if (found == grid.end())
-                        continue;
                     int32_t h = -1;
                     bool blocked = false;
-                    for (const GridEntry& entry : found->second)
+                    for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Chunk(c).next)
                     {
-                        const CanvasRenderRecord& other = records[entry.record];
-                        if (!RectsOverlap(record, other))
+                        const CanvasDepthGridChunk& chunk = grid.Chunk(c);
+                        if (!(a.x < chunk.bound.x && a.y < chunk.bound.y && a.z < chunk.bound.z && a.w < chunk.bound.w))
                             continue;
-                        bool batches = CanCanvasRecordsBatch(other, record);
-                        if (entry.depth > h)
+                        // Strict overlap from the packings (touching edges do not overlap), as
+                        // one mask over the chunk's lanes.
+                        int32_t overlaps[kCanvasDepthGridChunkEntries];
+                        int32_t any = 0;
+                        for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
                         {
-                            h = entry.depth;
-                            blocked = !batches;
+                            overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) &
+                                          int32_t(a.z < chunk.negMinX[n]) & int32_t(a.w < chunk.negMinY[n]);
+                            any |= overlaps[n];
                         }
-                        else if (entry.depth == h && !batches)
-                            blocked = true;
+                        if (any == 0)
+                            continue;
+                        for (int n = 0; n < chunk.count; ++n)
+                        {
+                            if (overlaps[n] == 0)
+                                continue;
+                            const int32_t entryDepth = chunk.depth[n];
+                            if (entryDepth < h || (entryDepth == h && blocked))
+                                continue;
+                            bool batches = CanCanvasRecordsBatch(*records[chunk.record[n]], record);
+                            if (entryDepth > h)
+                            {
+                                h = entryDepth;
+                                blocked = !batches;
+                            }
+                            else if (!batches)
+                                blocked = true;
+                        }
                     }
                     if (h >= 0)
                         highest = std::max(highest, h + (blocked ? 1 : 0));
                 }
             for (int64_t x = cells.x0; x < cells.x1; ++x)
                 for (int64_t y = cells.y0; y < cells.y1; ++y)
-                    grid[CellKey(x, y)].push_back(GridEntry{i, highest});
+                    grid.Add(CellKey(x, y), record.rectB, i, highest);
             depth = base + highest;
             maxDepth = std::max(maxDepth, depth);
         }
@@ -344,23 +426,57 @@ void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t
     }
     if (depths != nullptr)
     {
-        depths->resize_uninitialized(count);
+        depths->resize_uninitialized(size_t(std::max(count, 0)));
         for (const CanvasSortKey& key : keys)
-            (*depths)[key.recordIndex] = key.depth;
+            (*depths)[size_t(key.recordIndex)] = key.depth;
     }
-    std::sort(keys.begin(), keys.end(), [](const CanvasSortKey& a, const CanvasSortKey& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.recordIndex < b.recordIndex;
-    });
-    sorted.clear();
-    sorted.reserve(count);
-    for (const CanvasSortKey& key : keys)
-        sorted.push_back(records[key.recordIndex]);
+    // The key as two unsigned words that order as (depth, material signed, texture, record index).
+    struct PackedKey
+    {
+        uint64_t high, low;
+    };
+    dynamic_array<PackedKey> packed(kMemTempJobAlloc);
+    packed.resize_uninitialized(keys.size());
+    for (size_t k = 0; k < keys.size(); ++k)
+    {
+        const CanvasSortKey& key = keys[k];
+        packed[k].high = (uint64_t(uint32_t(key.depth) ^ 0x80000000u) << 32) | (uint32_t(key.material) ^ 0x80000000u);
+        packed[k].low = (uint64_t(key.texture) << 32) | uint32_t(key.recordIndex);
+    }
+    // The keys come in record index order, so a stable sort on (depth, material, texture) alone
+    // orders ties by record index: a byte-wise radix sort, least significant byte first, that skips
+    // the bytes no two keys differ in (a canvas has few depths, materials and textures, so most
+    // of the twelve bytes are skipped).
+    dynamic_array<PackedKey> spare(kMemTempJobAlloc);
+    spare.resize_uninitialized(packed.size());
+    PackedKey* from = packed.data();
+    PackedKey* to = spare.data();
+    const size_t keyCount = packed.size();
+    uint64_t highDiffers = 0, textureDiffers = 0;
+    for (size_t k = 1; k < keyCount; ++k)
+    {
+        highDiffers |= packed[k].high ^ packed[0].high;
+        textureDiffers |= (packed[k].low ^ packed[0].low) >> 32;
+    }
+    for (int digit = 0; digit < 12; ++digit)
+    {
+        const bool texture = digit < 4;
+        const int shift = texture ? 32 + digit * 8 : (digit - 4) * 8;
+        const uint64_t differs = texture ? textureDiffers << 32 : highDiffers;
+        if (((differs >> shift) & 0xFF) == 0)
+            continue;
+        size_t offsets[257] = {};
+        for (size_t k = 0; k < keyCount; ++k)
+            offsets[(((texture ? from[k].low : from[k].high) >> shift) & 0xFF) + 1]++;
+        for (int b = 0; b < 256; ++b)
+            offsets[b + 1] += offsets[b];
+        for (size_t k = 0; k < keyCount; ++k)
+            to[offsets[((texture ? from[k].low : from[k].high) >> shift) & 0xFF]++] = from[k];
+        std::swap(from, to);
+    }
+    sorted.resize_uninitialized(keyCount);
+    for (size_t k = 0; k < keyCount; ++k)
+        sorted[k] = records[uint32_t(from[k].low)];
 }
 
 float CanvasGammaToLinear(float value)
@@ -376,6 +492,17 @@ float CanvasGammaToLinear(float value)
 
 namespace
 {
+// The batch walk and the instances read the records in draw order, scattered over the records jobs' arrays: asking for
+// a record some steps ahead hides the memory latency the hardware cannot foresee.
+enum { kPrefetchDistance = 8 };
+
+inline void PrefetchRecord(const CanvasRenderRecord* record)
+{
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (size_t offset = 0; offset < sizeof(CanvasRenderRecord); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 bool SameDrawItem(const CanvasRenderRecord& first, const CanvasRenderRecord& record)
 {
     if (first.clip != record.clip || first.textureID != record.textureID || first.alphaTexture != record.alphaTexture ||
@@ -402,7 +529,7 @@ CanvasDrawProperties PropertiesOf(const CanvasRenderRecord& record)
 }
 }  // namespace
 
-void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canvasAlpha, bool linear, CanvasBatchOutput& output)
+void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, CanvasBatchOutput& output)
 {
     output.batches.clear();
     output.drawItems.clear();
@@ -410,11 +537,11 @@ void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canva
     output.bounds = CanvasBox::Empty();
     output.vertexCount = 0;
     output.indexCount = 0;
-    float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
+    output.instances.reserve(size_t(std::max(count, 0)));
     int i = 0;
     while (i < count)
     {
-        const CanvasRenderRecord& opener = sorted[i];
+        const CanvasRenderRecord& opener = *sorted[i];
         CanvasBatch batch;
         batch.firstDrawItem = int32_t(output.drawItems.size());
         if (opener.nestedCanvas)
@@ -426,10 +553,12 @@ void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canva
         }
         batch.material = opener.material;
         int itemFirst = -1;
-        while (i < count && !sorted[i].nestedCanvas && sorted[i].material == batch.material)
+        while (i < count && !sorted[i]->nestedCanvas && sorted[i]->material == batch.material)
         {
-            const CanvasRenderRecord& record = sorted[i];
-            if (itemFirst < 0 || !SameDrawItem(sorted[itemFirst], record) ||
+            if (i + kPrefetchDistance < count)
+                PrefetchRecord(sorted[i + kPrefetchDistance]);
+            const CanvasRenderRecord& record = *sorted[i];
+            if (itemFirst < 0 || !SameDrawItem(*sorted[itemFirst], record) ||
                 output.drawItems.back().range.vertexCount + int64_t(record.subMesh.vertexCount) > kCanvasMaxDrawItemVertices)
             {
                 CanvasDrawItem item;
@@ -441,36 +570,58 @@ void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canva
                 itemFirst = i;
             }
             CanvasDrawItem& item = output.drawItems.back();
-            CanvasGeometryInstance instance;
-            instance.mesh = record.mesh;
-            instance.firstVertex = record.subMesh.firstVertex;
-            instance.vertexCount = record.subMesh.vertexCount;
-            instance.firstIndexByte = record.subMesh.firstByte;
-            instance.indexCount = record.subMesh.indexCount;
-            instance.localToCanvas = record.localToCanvas;
-            ColorRGBAf tint = record.color;
-            if (linear)
-            {
-                tint.r = CanvasGammaToLinear(tint.r);
-                tint.g = CanvasGammaToLinear(tint.g);
-                tint.b = CanvasGammaToLinear(tint.b);
-            }
-            // The canvas colour is white: its red, green and blue stay 1 in either colour space.
-            instance.color = ColorRGBAf(tint.r, tint.g, tint.b, alpha * record.color.a * record.groupAlpha);
+            CanvasGeometryInstance& instance = output.instances.push_back_uninitialized();
+            instance.record = &record;
             instance.baseVertex = item.range.baseVertex;
-            instance.valid = 1;
-            output.instances.push_back(instance);
+            instance.bufferVertex = uint32_t(output.vertexCount);
+            instance.bufferIndex = uint32_t(output.indexCount);
+            instance.vertexCount = record.subMesh.vertexCount;
             item.range.indexCount += int32_t(record.subMesh.indexCount);
             item.range.vertexCount += int32_t(record.subMesh.vertexCount);
             output.vertexCount += record.subMesh.vertexCount;
             output.indexCount += record.subMesh.indexCount;
-            if (IsFiniteBox(record.canvasBounds))
-                output.bounds.Encapsulate(record.canvasBounds);
             ++i;
         }
         batch.drawItemCount = int32_t(output.drawItems.size()) - batch.firstDrawItem;
         output.batches.push_back(batch);
     }
+}
+
+void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds)
+{
+    const float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
+    for (int n = 0; n < count; ++n)
+    {
+        if (n + kPrefetchDistance < count)
+            PrefetchRecord(instances[n + kPrefetchDistance].record);
+        CanvasGeometryInstance& instance = instances[n];
+        const CanvasRenderRecord& record = *instance.record;
+        instance.mesh = record.mesh;
+        instance.firstVertex = record.subMesh.firstVertex;
+        instance.vertexCount = record.subMesh.vertexCount;
+        instance.firstIndexByte = record.subMesh.firstByte;
+        instance.indexCount = record.subMesh.indexCount;
+        instance.localToCanvas = record.localToCanvas;
+        ColorRGBAf tint = record.color;
+        if (linear)
+        {
+            tint.r = CanvasGammaToLinear(tint.r);
+            tint.g = CanvasGammaToLinear(tint.g);
+            tint.b = CanvasGammaToLinear(tint.b);
+        }
+        // The canvas colour is white: its red, green and blue stay 1 in either colour space.
+        instance.color = ColorRGBAf(tint.r, tint.g, tint.b, alpha * record.color.a * record.groupAlpha);
+        instance.valid = 1;
+        if (IsFiniteBox(record.canvasBounds))
+            bounds.Encapsulate(record.canvasBounds);
+    }
+}
+
+void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, float canvasAlpha, bool linear,
+                        CanvasBatchOutput& output)
+{
+    GroupCanvasBatches(sorted, count, output);
+    CompleteCanvasInstances(output.instances.data(), int(output.instances.size()), canvasAlpha, linear, output.bounds);
 }
 
 namespace
@@ -514,14 +665,14 @@ inline void WriteFloats(uint8_t*& out, const float* values, int n)
 void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int32_t channelFlags, bool linear,
                         uint8_t* vertices, uint16_t* indices)
 {
-    uint32_t bufferVertex = 0;
-    uint8_t* out = vertices;
-    uint16_t* outIndex = indices;
+    const uint32_t stride = CanvasVertexStride(channelFlags);
     for (int n = 0; n < count; ++n)
     {
         const CanvasGeometryInstance& instance = instances[n];
         if (!instance.valid || instance.mesh == nullptr)
             continue;
+        uint8_t* out = vertices + size_t(instance.bufferVertex) * stride;
+        uint16_t* outIndex = indices + instance.bufferIndex;
         const VertexData& data = instance.mesh->vertexData;
         ChannelReader position(data, kShaderChannelVertex), normal(data, kShaderChannelNormal), color(data, kShaderChannelColor),
             tangent(data, kShaderChannelTangent);
@@ -581,10 +732,9 @@ void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int3
             }
         }
         const uint16_t* source = instance.mesh->GetIndices() + instance.firstIndexByte / 2;
-        int64_t offset = int64_t(bufferVertex) - int64_t(instance.firstVertex) - int64_t(instance.baseVertex);
+        int64_t offset = int64_t(instance.bufferVertex) - int64_t(instance.firstVertex) - int64_t(instance.baseVertex);
         for (uint32_t i = 0; i < instance.indexCount; ++i)
             *outIndex++ = uint16_t(offset + source[i]);
-        bufferVertex += instance.vertexCount;
     }
 }
 }  // namespace UI

@@ -37,10 +37,11 @@ int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize);
 int32_t CanvasBuildCellSize(int32_t canvasCellSize, float bucketSize, const CanvasBox& recordBounds);
 
 // Depths through the depth grid (overlapping records that cannot share a draw keep their order),
-// then the records in (depth, material, texture, record index) order. depths (optional) receives
-// each input record's depth. The sorted copies share the records' mesh references.
-void SortCanvasRecords(const dynamic_array<CanvasRenderRecord>& records, int32_t cellSize,
-                       dynamic_array<CanvasRenderRecord>& sorted, dynamic_array<int32_t>* depths);
+// then the records in (depth, material, texture, record index) order. The records are read through
+// pointers in record order, and sorted receives the same pointers in draw order (no record is
+// copied). depths (optional) receives each input record's depth.
+void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
+                       dynamic_array<const CanvasRenderRecord*>& sorted, dynamic_array<int32_t>* depths);
 
 // Whether a newer record can share a draw with an older one.
 bool CanCanvasRecordsBatch(const CanvasRenderRecord& older, const CanvasRenderRecord& newer);
@@ -54,11 +55,20 @@ struct CanvasBatchOutput
     int64_t vertexCount = 0;
     int64_t indexCount = 0;
 };
-// Batches of one material and draw items of one texture and clip rectangle over the sorted records.
-void BuildCanvasBatches(const CanvasRenderRecord* sorted, int count, float canvasAlpha, bool linear, CanvasBatchOutput& output);
+// Batches of one material and draw items of one texture and clip rectangle over the sorted records,
+// and one instance per drawn record with its record, its draw item's base vertex, its vertex count
+// and its place in the canvas buffers. This walk is the one part of batching that must go in order.
+void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, CanvasBatchOutput& output);
+// The rest of instances [0, count) from their records (mesh range, matrix, colour); bounds takes the
+// union of their records' canvas bounds. Any ranges of the instances, in any order or in parallel.
+void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds);
+// GroupCanvasBatches, then CompleteCanvasInstances over all instances into the output's bounds.
+void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, float canvasAlpha, bool linear,
+                        CanvasBatchOutput& output);
 
 // Writes every valid instance's vertices (CanvasVertexStride bytes each) and its indices, rebased to
-// its draw item. The buffers hold the instances' vertex and index totals.
+// its draw item, at the instance's buffer place: the buffers are the whole canvas's (they hold the
+// vertex and index totals of all instances), and any range of the instances may be passed.
 void FillCanvasGeometry(const CanvasGeometryInstance* instances, int count, int32_t channelFlags, bool linear,
                         uint8_t* vertices, uint16_t* indices);
 

@@ -128,6 +128,7 @@ struct CanvasDrawItem
 
 struct CanvasGeometryInstance
 {
+    const CanvasRenderRecord* record = nullptr;   // the record it draws
     SharedMeshData* mesh = nullptr;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
@@ -136,6 +137,10 @@ struct CanvasGeometryInstance
     Matrix4x4f localToCanvas;
     ColorRGBAf color;
     int32_t baseVertex = 0;          // of the draw item
+    // Where the instance's vertices and indices start in the canvas buffers: every instance's place
+    // is known before the fill, so ranges of instances fill in parallel.
+    uint32_t bufferVertex = 0;
+    uint32_t bufferIndex = 0;
     uint8_t valid = 0;
 };
 

@@ -1,5 +1,6 @@
-// Canvas batching against its baselines: a whole canvas of 16,384 quads rebuilt on the job workers with 8 workers
-// against 1, and the records' depths through the depth grid against a loop that compares every pair of records.
+// Canvas batching against its baselines: a whole canvas of 5,000 or 16,384 quads rebuilt on the job workers with
+// 8 workers against 1, and the records' depths through the depth grid against a loop that compares every pair of
+// records.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <random>
@@ -19,12 +20,13 @@ SharedMeshData* Quad()
     return quad;
 }
 
-// A 128 x 128 grid of 6 x 6 quads 8 units apart, of four materials and two textures picked at random.
-dynamic_array<CanvasElement> GridElements()
+// Rows of 128 6 x 6 quads 8 units apart (a 128 x 128 grid when whole), of four materials and two textures picked at
+// random.
+dynamic_array<CanvasElement> GridElements(int count = kElements)
 {
     std::mt19937 random(11);
     dynamic_array<CanvasElement> elements(kMemTempAlloc);
-    for (int i = 0; i < kElements; ++i)
+    for (int i = 0; i < count; ++i)
         elements.push_back(UI::testing::MakeElement(Quad(), 10 + int32_t(random() % 4), 1 + int32_t(random() % 2), float(i % 128) * 8.0f,
                                                     float(i / 128) * 8.0f, 6.0f, 6.0f));
     return elements;
@@ -32,7 +34,8 @@ dynamic_array<CanvasElement> GridElements()
 
 void BM_RebuildCanvasOnWorkers(benchmark::State& state)
 {
-    const dynamic_array<CanvasElement> elements = GridElements();
+    const int count = int(state.range(1));
+    const dynamic_array<CanvasElement> elements = GridElements(count);
     InitializeJobSystem(int(state.range(0)));
     SetCanvasElementsPerJobForTesting(1024);
     CanvasBatchParameters parameters;
@@ -40,7 +43,7 @@ void BM_RebuildCanvasOnWorkers(benchmark::State& state)
     for (auto _ : state)
     {
         CanvasBatchData data;
-        ScheduleCanvasBatchBuild(data, elements.data(), kElements, int64_t(kElements) * 4, int64_t(kElements) * 6, parameters, 1.0f);
+        ScheduleCanvasBatchBuild(data, elements.data(), count, int64_t(count) * 4, int64_t(count) * 6, parameters, 1.0f);
         WaitCanvasBatchBuild(data);
         benchmark::DoNotOptimize(data.vertices.data());
         DropCanvasBatchData(data);
@@ -48,18 +51,29 @@ void BM_RebuildCanvasOnWorkers(benchmark::State& state)
     SetCanvasElementsPerJobForTesting(0);
     CleanupJobSystem();
 }
-BENCHMARK(BM_RebuildCanvasOnWorkers)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RebuildCanvasOnWorkers)
+    ->ArgNames({"workers", "elements"})
+    ->Args({1, 5000})
+    ->Args({8, 5000})
+    ->Args({1, kElements})
+    ->Args({8, kElements})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct Records
 {
     dynamic_array<CanvasRenderRecord> records{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> order{kMemTempAlloc};
     CanvasRecordTotals totals;
     explicit Records(int count)
     {
         dynamic_array<CanvasElement> elements = GridElements();
         CollectCanvasRecords(elements.data(), 0, count, CanvasBatchParameters(), records, totals);
         for (size_t i = 0; i < records.size(); ++i)
+        {
             records[i].recordIndex = int32_t(i);
+            order.push_back(&records[i]);
+        }
     }
     ~Records() { ReleaseCanvasRecords(records); }
 };
@@ -69,11 +83,11 @@ void BM_DepthsThroughTheGrid(benchmark::State& state)
     Records made(int(state.range(0)));
     CanvasBatchParameters parameters;
     const int32_t cell = CanvasBuildCellSize(CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize), parameters.bucketSize, made.totals.bounds);
-    dynamic_array<CanvasRenderRecord> sorted(kMemTempAlloc);
+    dynamic_array<const CanvasRenderRecord*> sorted(kMemTempAlloc);
     dynamic_array<int32_t> depths(kMemTempAlloc);
     for (auto _ : state)
     {
-        SortCanvasRecords(made.records, cell, sorted, &depths);
+        SortCanvasRecords(made.order.data(), int(made.order.size()), cell, sorted, &depths);
         benchmark::DoNotOptimize(depths.data());
         sorted.clear();
     }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
@@ -18,7 +20,8 @@ namespace
 struct StagedBuild
 {
     dynamic_array<CanvasRenderRecord> records{kMemTempAlloc};
-    dynamic_array<CanvasRenderRecord> sorted{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> recordOrder{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> sorted{kMemTempAlloc};
     dynamic_array<int32_t> depths{kMemTempAlloc};
     CanvasRecordTotals totals;
     CanvasBatchOutput output;
@@ -27,15 +30,16 @@ struct StagedBuild
     {
         CollectCanvasRecords(elements.data(), 0, int(elements.size()), parameters, records, totals);
         for (size_t i = 0; i < records.size(); ++i)
+        {
             records[i].recordIndex = int32_t(i);
+            recordOrder.push_back(&records[i]);
+        }
         int32_t cell = CanvasBuildCellSize(parameters.canvasCellSize, parameters.bucketSize, totals.bounds);
-        SortCanvasRecords(records, cell, sorted, &depths);
+        SortCanvasRecords(recordOrder.data(), int(recordOrder.size()), cell, sorted, &depths);
         BuildCanvasBatches(sorted.data(), int(sorted.size()), alpha, parameters.linear, output);
     }
     ~StagedBuild()
     {
-        // The sorted copies share the records' references.
-        sorted.clear();
         ReleaseCanvasRecords(records);
     }
 };
@@ -348,6 +352,85 @@ TEST(CanvasBatchingFuzzTest, RandomElementSetsDrawEveryRecordOnceInsideItsItem)
         EXPECT_EQ(1, mesh->GetRefCount());
         mesh->Release();
     }
+}
+
+// The depth grid must give what comparing every earlier record of the same flat run gives (an
+// overlapping record of depth d lifts to d, or d + 1 when it cannot batch), and the order must be a
+// stable sort by (depth, material signed, texture unsigned). The set crowds far more records into
+// some cells than one block of the grid holds, spreads others over many thousands of cells, breaks
+// the runs with rotated records and placeholders, and uses negative materials and textures past 2^31.
+TEST(CanvasBatchingGridTest, DepthsAndOrderMatchComparingEveryPair)
+{
+    SharedMeshData* quad = MakeQuadMesh(1);
+    std::mt19937 random(2157);
+    std::uniform_real_distribution<float> spread(0.0f, 600.0f), crowd(0.0f, 6.0f), size(0.5f, 9.0f);
+    const int32_t materials[] = {10, 11, -5};
+    const int32_t textures[] = {1, 2, int32_t(0x90000000u)};
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    for (int i = 0; i < 4000; ++i)
+    {
+        const bool crowded = random() % 4 == 0;
+        CanvasElement e = MakeElement(quad, materials[random() % 3], textures[random() % 3], crowded ? crowd(random) : spread(random),
+                                      crowded ? crowd(random) : spread(random), size(random), size(random));
+        if (i % 997 == 500)
+            e.nestedCanvas = 1;
+        else if (i % 1499 == 700)
+        {
+            e.localBounds.max.z = 5.0f;
+            UpdateElementCanvasBounds(e);
+        }
+        elements.push_back(e);
+    }
+    CanvasBatchParameters parameters;
+    parameters.bucketSize = 0.005f;
+    parameters.canvasCellSize = 3;
+    StagedBuild build(elements, 1.0f, parameters);
+    const size_t count = build.records.size();
+    ASSERT_EQ(count, build.depths.size());
+
+    std::vector<int32_t> expected(count);
+    int32_t maxDepth = 0, base = 0;
+    size_t runStart = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const CanvasRenderRecord& r = build.records[i];
+        if (!r.flat || r.nestedCanvas)
+        {
+            expected[i] = maxDepth = maxDepth + 1;
+            base = maxDepth + 1;
+            runStart = i + 1;
+            continue;
+        }
+        int32_t highest = 0;
+        for (size_t j = runStart; j < i; ++j)
+        {
+            const CanvasRenderRecord& o = build.records[j];
+            if (r.rectA.x < o.rectB.x && r.rectA.y < o.rectB.y && r.rectA.z < o.rectB.z && r.rectA.w < o.rectB.w)
+                highest = std::max(highest, expected[j] - base + (CanCanvasRecordsBatch(o, r) ? 0 : 1));
+        }
+        expected[i] = base + highest;
+        maxDepth = std::max(maxDepth, expected[i]);
+    }
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(expected[i], build.depths[i]) << "record " << i;
+    EXPECT_GT(maxDepth, 255);   // depths reach a second byte of the key
+
+    std::vector<int32_t> order(count);
+    for (size_t i = 0; i < count; ++i)
+        order[i] = int32_t(i);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        const CanvasRenderRecord& x = build.records[size_t(a)];
+        const CanvasRenderRecord& y = build.records[size_t(b)];
+        if (expected[size_t(a)] != expected[size_t(b)])
+            return expected[size_t(a)] < expected[size_t(b)];
+        if (x.material != y.material)
+            return x.material < y.material;
+        return uint32_t(x.textureID) < uint32_t(y.textureID);
+    });
+    ASSERT_EQ(count, build.sorted.size());
+    for (size_t k = 0; k < count; ++k)
+        ASSERT_EQ(&build.records[size_t(order[k])], build.sorted[k]) << "place " << k;
+    quad->Release();
 }
 
 namespace
