@@ -7,8 +7,7 @@
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/Foundation/Memory/BaseAllocator.h"
-#include "Runtime/Foundation/Memory/MemorySystem.h"
+#include "Runtime/Foundation/Memory/EngineAllocationCount.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteDrawing.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
@@ -63,16 +62,6 @@ struct SpriteTileBoard
     }
 };
 
-// Allocations made so far through every engine allocator.
-inline uint64_t EngineAllocationCount()
-{
-    MemorySystem* memory = GetMemorySystem();
-    uint64_t count = memory->GetFallbackAllocator() != nullptr ? memory->GetFallbackAllocator()->AllocationCount() : 0;
-    for (int i = 0; i < memory->GetRegisteredAllocatorCount(); ++i)
-        if (memory->GetRegisteredAllocator(i) != memory->GetFallbackAllocator())
-            count += memory->GetRegisteredAllocator(i)->AllocationCount();
-    return count;
-}
 
 // Reports the allocations per frame of the measured loop.
 inline void ReportAllocations(benchmark::State& state, uint64_t before)
