@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -947,15 +948,16 @@ TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallb
 }
 
 // The RMS of one side of the synthesised music over the output's frames [first, last) at 48 kHz, the clip read
-// where the mixer reads it (its 44.1 kHz frames stepped by 44100 / 48000 from the start), times a gain.
-double ExpectedMusicRms(int side, size_t first, size_t last, double gain)
+// where the mixer reads it (its 44.1 kHz frames stepped by 44100 / 48000 from the output frame `start` on), times a
+// gain.
+double ExpectedMusicRms(int side, size_t first, size_t last, double gain, size_t start = 0)
 {
     const SynthSound music = SynthesizeMusic();
     const size_t clipFrames = music.frames.size() / 2;
     double sum = 0.0;
     for (size_t frame = first; frame < last; ++frame)
     {
-        const size_t at = static_cast<size_t>(static_cast<double>(frame) * 44100.0 / 48000.0) % clipFrames;
+        const size_t at = static_cast<size_t>(static_cast<double>(frame - start) * 44100.0 / 48000.0) % clipFrames;
         const double value = music.frames[2 * at + static_cast<size_t>(side)] * gain;
         sum += value * value;
     }
@@ -970,13 +972,13 @@ double CaptureRms(const std::vector<float>& samples, int side, size_t first, siz
     return std::sqrt(sum / static_cast<double>(last - first));
 }
 
-// The first scene plays the synthesised click once and the streamed music on a loop: the player prints the peak of
-// what it mixed, and --audio-out holds the same frames, with the click's onset in the first frame's share and
-// then the music at the loudness its clip and gains give it, the same bytes on every run.
+// The first scene plays the synthesised click once and the board scene the streamed music on a loop: the player
+// prints the peak of what it mixed, and --audio-out holds the same frames, with the click's onset in the first
+// frame's share and then the music at the loudness its clip and gains give it, the same bytes on every run.
 TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachRun)
 {
     const std::string folder = TempFolder();
-    std::vector<std::string> captures;
+    std::vector<std::vector<float>> captures;
     for (int run = 0; run < 2; ++run)
     {
         const std::string capture = folder + "/mix" + std::to_string(run) + ".wav";
@@ -1013,21 +1015,32 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachR
         }
         EXPECT_LT(onset / 2, 1600u) << "the click starts with the first scene";
         EXPECT_NEAR(loudest, peak, 1e-4f);
-        // The click lasts 50 ms; from 0.2 s on only the music plays, at the source's volume 0.5 on the game
-        // mixer's music group (-6 dB in its start snapshot): within 1 dB of the clip's RMS over the same stretch.
+        // The click lasts 50 ms; the music starts with the board scene, which the start-up scene loads a few
+        // player frames in (the first frame after the click's with sound, in the capture). From 0.2 s after that on
+        // only the music plays, at the source's volume 0.5 on the game mixer's music group (-6 dB in its start
+        // snapshot): within 1 dB of the clip's RMS over the same stretch.
         ASSERT_GE(decoded.frames, 4u * 48000u);
-        const size_t first = 48000 / 5;
+        size_t start = 3200;
+        while (start < decoded.frames && std::fabs(decoded.samples[2 * start]) < 1e-6f && std::fabs(decoded.samples[2 * start + 1]) < 1e-6f)
+            start += 1;
+        start -= start % 1600;
+        ASSERT_LT(start, 48000u) << "the music starts within a second";
+        const size_t first = start + 48000 / 5;
         const size_t last = decoded.frames;
         for (int side = 0; side < 2; ++side)
         {
-            const double expected = ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0));
+            const double expected = ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0), start);
             const double measured = CaptureRms(decoded.samples, side, first, last);
             ASSERT_GT(expected, 0.01);
             EXPECT_NEAR(20.0 * std::log10(measured / expected), 0.0, 1.0) << "side " << side << ": " << measured << " against " << expected;
         }
-        captures.push_back(bytes);
+        captures.push_back(std::vector<float>(decoded.samples.begin() + 2 * first, decoded.samples.end()));
     }
-    EXPECT_TRUE(captures[0] == captures[1]);
+    // The board scene loads on the loading thread, so its frame, and with it the music's start, follows the
+    // machine's load; from the music's start on, each run mixes the same samples.
+    const size_t common = std::min(captures[0].size(), captures[1].size());
+    ASSERT_GT(common, 2u * 48000u);
+    EXPECT_TRUE(std::equal(captures[0].begin(), captures[0].begin() + common, captures[1].begin()));
 
     const PlayerRun refused = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2 --audio-out " + folder + "/missing/folder/mix.wav");
     EXPECT_NE(refused.status, 0);

@@ -162,7 +162,11 @@ void Game_AppContext_AddView(Game_AppContext* receiver, CorvanObject* view, cons
 
 void Game_AppContext_RemoveView(Game_AppContext* receiver, CorvanObject* view, const VmMethodRecord*)
 {
-    Game_IMediationMap_Trigger_Interface(CodegenNullCheck(receiver)->m_mediationMap, Game_ViewEvent_Destroyed, view);
+    // A view can go before its context has started (the player quits while the scene's context is still loading):
+    // no map mediated it, so none is told it went.
+    if (CodegenNullCheck(receiver)->m_mediationMap == nullptr)
+        return;
+    Game_IMediationMap_Trigger_Interface(receiver->m_mediationMap, Game_ViewEvent_Destroyed, view);
 }
 
 void Game_AppContext_CacheView(CorvanObject* view, const VmMethodRecord*)
