@@ -53,8 +53,11 @@ bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& mad
     std::vector<LevelParameterSet> sets;
     if (!ReadLevelParameterSets(contentFolder, sets))
         return false;
-    if (sets.empty() || !ScriptInstancesAvailable())
+    if (sets.empty())
         return true;
+    // Without the game's script classes (a builder run without the managed runtime) the sets are still written, as
+    // script assets without fields, so that the scenes' references to them resolve as they do in the game's bundle.
+    const bool fields = ScriptInstancesAvailable();
     const std::string file = "globalgamemanagers.assets";
     MonoScript* script = MakeGameScript(made, "Game", "HexMapGeneratorParameters");
     writer.Add(file, *script);
@@ -64,7 +67,7 @@ bool AddLevelParameterAssets(BuildSetWriter& writer, dynamic_array<Object*>& mad
         ZiviDozavadod* asset = MakeScriptObject(made, *script, nullptr);
         asset->SetObjectName(set.name.c_str());
         // The text form names every field once, in the class's terms: its lines are the fields to set.
-        std::istringstream lines(game_content::WriteGeneratorParameters(set.values));
+        std::istringstream lines(fields ? game_content::WriteGeneratorParameters(set.values) : std::string());
         for (std::string line; std::getline(lines, line);)
         {
             const size_t equals = line.find(" = ");

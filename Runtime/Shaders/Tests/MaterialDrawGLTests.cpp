@@ -107,7 +107,7 @@ protected:
 
     Material* TileMaterial()
     {
-        for (int64_t id = 2; id < 8; ++id)
+        for (int64_t id = 2; id < 32; ++id)
             if (Material* material = Load<Material>("globalgamemanagers.assets", id))
                 return material;
         return nullptr;

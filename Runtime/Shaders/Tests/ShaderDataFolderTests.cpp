@@ -84,7 +84,7 @@ TEST_F(ShaderDataFolderTest, ShadersMaterialAndMapperLoadAndTheMaterialPreparesI
 
     // The sprite material follows its shader and PreloadData in the assets file.
     Material* material = nullptr;
-    for (int64_t id = 2; id < 8 && material == nullptr; ++id)
+    for (int64_t id = 2; id < 32 && material == nullptr; ++id)
         material = Load<Material>("globalgamemanagers.assets", id);
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->GetShader(), sprite);
