@@ -35,6 +35,7 @@
 #include "Runtime/PlayerPlatform/PlayerPlatformLeastForms.h"
 #include "Runtime/PlayerPlatform/RenderSurfaces.h"
 #include "Runtime/PlayerPlatform/ScriptMessageQueue.h"
+#include "Runtime/SceneManager/PreloadManager.h"
 
 namespace
 {
@@ -244,6 +245,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     SetShellBundlePath(options.bundle);
     HostScreen::ConfigureMain(options.screenWidth, options.screenHeight, options.screenScale);
     HostRunLoop::ConfigureClock(options.fixedFps, options.realtime);
+    // A repeatable run also loads its scenes in the same frames whatever the machine's load.
+    SetPreloadingWaitsForTheThread(options.fixedFps > 0);
     SetRealtimeSource(&HostRunLoop::ClockSeconds);
     // Sound mixes on the player's clock into the loopback device (the default device with --realtime).
     AudioPlayerRunOptions audio;

@@ -58,6 +58,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     {
         RecursiveMutex::AutoLock lock(m_QueueMutex);
         operation->Retain();
+        operation->m_QueuedBeforeUpdate = m_Updates;
         m_Pending.push_back(operation);
     }
     m_Wake.Signal();
@@ -160,6 +161,54 @@ bool PreloadManager::UpdateStep(int flags, int32_t budgetMs)
     return true;
 }
 
+namespace
+{
+bool s_WaitsForTheThread = false;
+}
+
+void SetPreloadingWaitsForTheThread(bool waits)
+{
+    s_WaitsForTheThread = waits;
+}
+
+void PreloadManager::WaitForTheThreadToSettle()
+{
+    // A thread stuck for this long is not waited for any more: the frame goes on as it would without waiting.
+    const uint64_t start = SceneClockNanoseconds();
+    for (;;)
+    {
+        bool settled = true;
+        {
+            RecursiveMutex::AutoLock lock(m_QueueMutex);
+            // The thread is blocked while a performed operation waits for its integration before the thread goes on:
+            // nothing queued behind it can be performed before a later update integrates it.
+            bool blocked = false;
+            for (PreloadManagerOperation* operation : m_IntegrationQueue)
+            {
+                const bool performed = operation->GetState() == kPreloadPerformed;
+                if (performed && !operation->ThreadContinuesBeforeIntegration())
+                    blocked = true;
+                else if (!performed && operation->m_QueuedBeforeUpdate < m_Updates)
+                    settled = false;
+            }
+            if (!blocked)
+                for (PreloadManagerOperation* operation : m_Pending)
+                    if (operation->m_QueuedBeforeUpdate < m_Updates)
+                        settled = false;
+        }
+        if (!m_Thread.IsRunning() && HasPendingWork())
+        {
+            m_Thread.SetTemporaryAllocatorSize(256 * 1024);
+            m_Thread.Start(&ThreadMain, this, 128 * 1024, 1);
+        }
+        if (settled)
+            return;
+        if (MillisecondsSince(start) > 30000)
+            return;
+        SleepForSeconds(0.0005);
+    }
+}
+
 void PreloadManager::UpdatePreloading()
 {
     bool completeAll = false;
@@ -173,6 +222,22 @@ void PreloadManager::UpdatePreloading()
     if (completeAll)
     {
         CompleteAll();
+        return;
+    }
+    if (s_WaitsForTheThread)
+    {
+        WaitForTheThreadToSettle();
+        for (;;)
+        {
+            PreloadManagerOperation* front = FrontOfIntegrationQueue();
+            if (front == nullptr || front->m_QueuedBeforeUpdate >= m_Updates || !UpdateStep(0, INT_MAX))
+                break;
+        }
+        {
+            RecursiveMutex::AutoLock lock(m_QueueMutex);
+            ++m_Updates;
+        }
+        GetEngineCallbacks().preloadProgress.Invoke(0);
         return;
     }
     const int32_t budget = IntegrationBudgetMs(m_Thread.GetPriority());

@@ -51,6 +51,8 @@ public:
 private:
     friend class PreloadManager;
     std::atomic<int32_t> m_State;
+    // The preload update the operation was queued before (with SetPreloadingWaitsForTheThread).
+    uint64_t m_QueuedBeforeUpdate = 0;
     uint64_t m_PerformStartNs;
     uint64_t m_TimeSlicedNs;
     uint64_t m_PerformNs;
@@ -72,6 +74,9 @@ public:
     void UpdatePreloading();
     // Blocks until every queued operation is done (the thread runs at high priority meanwhile).
     void CompleteAll();
+    // Blocks until the loading thread has performed every operation it can perform before an integration: what a
+    // frame then integrates no longer depends on how fast the thread ran (see SetPreloadingWaitsForTheThread).
+    void WaitForTheThreadToSettle();
     bool HasPendingWork();
     // Flags: 1 forced (never starts the thread), 2 completing everything. True when an operation
     // was completed.
@@ -99,7 +104,15 @@ private:
     RecursiveMutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_Pending;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
+    // Counts the preload updates (with SetPreloadingWaitsForTheThread): an operation is waited for and integrated from
+    // the update after the one it was queued before, as a fast thread would have it.
+    uint64_t m_Updates = 0;
 };
+
+// With a fixed frame clock (repeatable runs), each frame's loading step first waits for the loading thread and then
+// integrates what is ready without a time budget, so a run takes the same frames to load whatever the machine's load;
+// scene activation is still gated as usual. Off by default.
+void SetPreloadingWaitsForTheThread(bool waits);
 
 // The process-wide instance, made on first use.
 PreloadManager& LoadingThreadManagerInstance();

@@ -1,5 +1,6 @@
 // The loading thread and its queues: budgets, priorities, activation, completion and stopping.
 #include <atomic>
+#include <thread>
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/SceneManager/Tests/SceneTestSupport.h"
 
@@ -188,6 +189,39 @@ TEST_F(PreloadManagerTest, AnOperationThatHoldsTheThreadBlocksItUntilIntegrated)
     preload->UpdateStep(0, 100);
     EXPECT_EQ(s_Log, (std::vector<std::string>{"holding"}));
     ASSERT_TRUE(AllPerformed({next}));
+}
+
+TEST_F(PreloadManagerTest, AWaitingUpdateIntegratesInTheSameUpdatesHoweverSlowTheThreadIs)
+{
+    SetPreloadingWaitsForTheThread(true);
+    // A slow load, one that holds the thread until integrated, and one behind it.
+    RecordingOperation* slow = Queue("slow");
+    slow->holdThread = true;
+    RecordingOperation* holding = Queue("holding");
+    holding->continues = false;
+    Queue("behind");
+    std::thread releaser([slow] {
+        SleepForSeconds(0.05);
+        slow->released = true;
+    });
+    // Operations queued before an update are waited for from the next one on and integrated without a time budget.
+    std::vector<std::vector<std::string>> perUpdate;
+    for (int update = 0; update < 4; ++update)
+    {
+        preload->UpdatePreloading();
+        perUpdate.push_back(s_Log);
+        if (update == 1)
+            Queue("queued later");
+    }
+    releaser.join();
+    SetPreloadingWaitsForTheThread(false);
+    // The first update only starts the thread, as without waiting; the one holding the thread lets the one behind
+    // it be performed only after its integration, so that one follows an update later.
+    const std::vector<std::vector<std::string>> expected = {{},
+                                                            {"slow", "holding"},
+                                                            {"slow", "holding", "behind"},
+                                                            {"slow", "holding", "behind", "queued later"}};
+    EXPECT_EQ(perUpdate, expected);
 }
 
 TEST_F(PreloadManagerTest, StopCleansUpPendingCoroutinesWithoutPerformingThem)
