@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Foundation/Math/EulerAngles.h"
 #include "Runtime/GUILayer/GUILayer.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
@@ -37,7 +38,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -162,6 +163,8 @@ private:
                     made.object = Produce<GUILayer>();
                 else if (block.className == "CircleCollider2D")
                     made.object = Produce<CircleCollider2D>();
+                else if (block.className == "BoxCollider2D")
+                    made.object = Produce<BoxCollider2D>();
                 else if (block.className == "Canvas")
                     made.object = Produce<UI::Canvas>();
                 else if (block.className == "CanvasRenderer")
@@ -541,6 +544,8 @@ private:
         }
         if (component.Is<CircleCollider2D>())
             return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);
+        if (component.Is<BoxCollider2D>())
+            return SetBoxColliderField(static_cast<BoxCollider2D&>(component), field);
         if (component.Is<AudioSource>())
             return SetAudioSourceField(static_cast<AudioSource&>(component), field);
         if (component.Is<TextRenderingPrivate::TextMesh>())
@@ -689,7 +694,6 @@ private:
 
     bool SetCircleColliderField(CircleCollider2D& circle, const TextField& field)
     {
-        float v[2];
         if (field.name == "radius")
         {
             const float radius = static_cast<float>(field.value.number);
@@ -699,15 +703,36 @@ private:
             return true;
         }
         if (field.name == "offset")
+            return SetColliderOffset(circle, field);
+        return NoField(circle, field);
+    }
+
+    bool SetBoxColliderField(BoxCollider2D& box, const TextField& field)
+    {
+        if (field.name == "size")
         {
+            float v[2];
             if (!Numbers(field, 2, v))
                 return false;
-            if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
-                return Fail(field.line, "offset needs two finite numbers");
-            circle.SetOffsetForLoading(Vector2f(v[0], v[1]));
+            if (!(v[0] > 0.0f && v[0] <= 1e6f && v[1] > 0.0f && v[1] <= 1e6f))
+                return Fail(field.line, "size needs two numbers above 0 and at most 1000000");
+            box.SetSizeForLoading(Vector2f(v[0], v[1]));
             return true;
         }
-        return NoField(circle, field);
+        if (field.name == "offset")
+            return SetColliderOffset(box, field);
+        return NoField(box, field);
+    }
+
+    bool SetColliderOffset(Collider2D& collider, const TextField& field)
+    {
+        float v[2];
+        if (!Numbers(field, 2, v))
+            return false;
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]))
+            return Fail(field.line, "offset needs two finite numbers");
+        collider.SetOffsetForLoading(Vector2f(v[0], v[1]));
+        return true;
     }
 
     bool SetCameraField(Camera& camera, const TextField& field)

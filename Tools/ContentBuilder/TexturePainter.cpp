@@ -136,6 +136,25 @@ Image PaintDisc()
     return PaintRound([](float r, float radius) { return 0.5f - (r - (radius - 0.5f)); });
 }
 
+Image PaintSquareTile()
+{
+    const int32_t size = kBoardPixelsPerUnit;
+    Image image(size, size, kTexFormatRGBA32);
+    // A pixel's margin to the picture's border leaves neighbouring tiles a hairline apart on the board.
+    const float half = static_cast<float>(size) * 0.5f - 1.0f, corner = static_cast<float>(size) * 0.125f;
+    const float c = static_cast<float>(size) * 0.5f;
+    for (int32_t y = 0; y < size; ++y)
+        for (int32_t x = 0; x < size; ++x)
+        {
+            // Distance outside a rounded square: the corner circles' centres stand `corner` inside the edges.
+            const float qx = std::fabs(static_cast<float>(x) + 0.5f - c) - (half - corner);
+            const float qy = std::fabs(static_cast<float>(y) + 0.5f - c) - (half - corner);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - corner;
+            Put(image, x, y, 255, 255, 255, Coverage(outside));
+        }
+    return image;
+}
+
 std::vector<std::string> ConnectionTileNames()
 {
     std::vector<std::string> names;
@@ -157,9 +176,10 @@ bool WriteContentTexturePNGs(const char* folder)
         written = written && WritePng(tile, folder, name.c_str());
         tile.FreePixels();
     }
-    Image glow = PaintGlow(), disc = PaintDisc();
-    written = written && WritePng(glow, folder, "glow.png") && WritePng(disc, folder, "disc.png");
+    Image glow = PaintGlow(), disc = PaintDisc(), square = PaintSquareTile();
+    written = written && WritePng(glow, folder, "glow.png") && WritePng(disc, folder, "disc.png") && WritePng(square, folder, "square_tile.png");
     glow.FreePixels();
     disc.FreePixels();
+    square.FreePixels();
     return written;
 }

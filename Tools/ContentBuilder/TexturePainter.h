@@ -1,5 +1,5 @@
 // The game's textures painted in code: a hex tile with soft alpha edges, a checkerboard and a
-// gradient; the board's connection tiles, glow and disc; written as PNG files of Content/Textures.
+// gradient; the board's connection tiles, square tile, glow and disc; written as PNG files of Content/Textures.
 #pragma once
 #include "Runtime/Graphics/Image/ImageReference.h"
 
@@ -25,9 +25,13 @@ Image PaintConnectionTile(const std::string& pattern);
 // A white glow fading to transparent at its rim, and a white disc with a soft edge, both one unit across.
 Image PaintGlow();
 Image PaintDisc();
+// The tile of square boards: a white square one unit across with rounded corners and a soft edge, on transparent.
+// Square tiles show no connection picture, so it carries no arms.
+Image PaintSquareTile();
 // The file names of the connection tiles: "tile_<class>.png" for each non-empty connection class.
 std::vector<std::string> ConnectionTileNames();
 
-// Writes "hex_tile.png", "checker.png", "gradient.png", the connection tiles, "glow.png" and "disc.png" into the
+// Writes "hex_tile.png", "checker.png", "gradient.png", the connection tiles, "glow.png", "disc.png" and
+// "square_tile.png" into the
 // folder; false (reported on standard error) when a file cannot be written.
 bool WriteContentTexturePNGs(const char* folder);

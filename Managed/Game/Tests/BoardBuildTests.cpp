@@ -1,9 +1,12 @@
 // A level's board on real game objects: every tile of the levels the game makes pictured with its arms where its
 // turned connections point; the tile view factory's views from a prefab (placed, pictured and turned),
 // a prefab lacking a reference reported and skipped, the board builder's steps played by the sequence runner, the
-// board mediator's build, turns and overlay, and the holder's swap of boards through masks and its zoom.
+// board mediator's build, turns and overlay, and the holder's swap of boards through masks and its zoom; the square
+// tile prefab's views on their cells, turned as the square rules turn their tiles.
 #include "Managed/Game/Tests/GeneratorFixture.h"
 #include "Managed/Game/Tests/TileViewFixture.h"
+
+#include "Tools/ContentBuilder/ObjectText.h"
 
 #include <cmath>
 #include <fstream>
@@ -293,4 +296,72 @@ TEST_F(BoardBuildTest, EveryTileOfLevels0To999ShowsItsArmsWhereItsTurnedConnecti
         });
     }
     EXPECT_GT(tiles, 10000);
+}
+
+namespace
+{
+const TextBlock* BlockOf(const ObjectText& text, TextBlock::Kind kind, const char* className, const char* id)
+{
+    for (const TextBlock& block : text.blocks)
+        if (block.kind == kind && (className == nullptr || block.className == className) && (id == nullptr || block.id == id))
+            return &block;
+    return nullptr;
+}
+} // namespace
+
+// The committed square tile prefab (Content/Prefabs/SquareTile.prefab): its views stand on their cells with the rotor
+// and the box at the cell centre, the box covers the whole cell, and a turn of the model is the same turn on screen,
+// so an arm pointing up on the picture points where the tile's turned connection points.
+TEST_F(BoardBuildTest, SquareTileViewsStandOnTheirCellsAndTurnAsTheirTilesTurn)
+{
+    std::ifstream in(std::string(velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/Prefabs/SquareTile.prefab", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ObjectText source;
+    std::string error;
+    ASSERT_TRUE(ParseObjectText(text.str(), "SquareTile.prefab", source, error)) << error;
+    const TextBlock* view = BlockOf(source, TextBlock::kScript, "Game.TileView", "view");
+    const TextBlock* rotor = BlockOf(source, TextBlock::kObject, nullptr, "rotor");
+    const TextBlock* box = BlockOf(source, TextBlock::kComponent, "BoxCollider2D", nullptr);
+    ASSERT_TRUE(view != nullptr && rotor != nullptr && box != nullptr);
+    const float stepAngle = float(FieldValue(view, "stepAngle")->number);
+    const std::vector<double> pivot = FieldValue(rotor, "position")->numbers;
+    const std::vector<double> offset = FieldValue(box, "offset")->numbers, size = FieldValue(box, "size")->numbers;
+    ASSERT_TRUE(pivot.size() == 3 && offset.size() == 2 && size.size() == 2);
+    // The cell is the unit square from the view's place: its centre holds the rotor and the box, which covers it.
+    EXPECT_EQ(pivot[0], 0.5);
+    EXPECT_EQ(pivot[1], 0.5);
+    EXPECT_EQ(offset, (std::vector<double>{0.5, 0.5}));
+    EXPECT_EQ(size, (std::vector<double>{1.0, 1.0}));
+
+    TileParts square = NewTile("Square Tile");
+    square.view->stepAngle = stepAngle;
+    VelmoEngine_Transform_set_localPosition(square.view->rotor, VelmoEngine_Vector3{float(pivot[0]), float(pivot[1]), 0.0f}, nullptr);
+    VelmoEngine_Transform_SetParent(square.view->spriteHolder, square.view->rotor, nullptr);
+    factory->squareTilePrefab = square.view;
+    Game_HexMap* map = Square(3, 2);
+    std::vector<Game_Tile*> tiles;
+    for (int32_t rotation = 0; rotation < 4; ++rotation)
+        tiles.push_back(Put(map, rotation % 3, rotation / 3, rotation, kUp));
+    Game_BoardBuilder_BuildBoard(builder, board, map, nullptr);
+    WithoutContext(map);
+    EXPECT_EQ(Game_BoardView_get_tileViewCount(board, nullptr), 4);
+    for (Game_Tile* tile : tiles)
+    {
+        Game_TileView* made = Game_BoardView_Find(board, tile->m_Id, nullptr);
+        ASSERT_NE(made, nullptr) << tile->m_Id;
+        VelmoEngine_Transform* placed = VelmoEngine_Component_get_transform(corvan::vm::AsBase<VelmoEngine_Component>(made), nullptr);
+        const VelmoEngine_Vector3 at = VelmoEngine_Transform_get_localPosition(placed, nullptr);
+        const VelmoEngine_Vector3 want = Game_BoardLayout_SquareTilePosition(tile, map, nullptr);
+        EXPECT_NEAR(at.x, want.x, 1e-5f);
+        EXPECT_NEAR(at.y, want.y, 1e-5f);
+        // The picture's up, turned as the holder stands in the world, against the tile's turned connection.
+        VelmoEngine_Quaternion q = VelmoEngine_Transform_get_rotation(made->spriteHolder, nullptr);
+        const float radians = VelmoEngine_Quaternion_get_EulerDegrees(&q, nullptr).z * 3.14159265f / 180.0f;
+        const int32_t shownX = int32_t(std::lround(-std::sin(radians))), shownY = int32_t(std::lround(std::cos(radians)));
+        const game_tests::Coords pointed = game_tests::Items(Game_Tile_GetRotatedConnections(tile, nullptr));
+        ASSERT_EQ(pointed.size(), 1u);
+        EXPECT_EQ(shownX, pointed[0].first) << "rotation " << tile->m_Rotation;
+        EXPECT_EQ(shownY, pointed[0].second) << "rotation " << tile->m_Rotation;
+    }
 }
