@@ -25,6 +25,15 @@ float DrawnImageWidth(const float rect[4], const GUIContentRecord& content)
     scale = std::isnan(scale) ? 0.0f : std::clamp(scale, 0.0f, 1.0f);
     return std::floor(content.imageWidth * scale + 0.5f);
 }
+
+// The width the text gets beside the image; never below 0.
+float ContentTextWidth(const float rect[4], const GUIContentRecord& content, int32_t flags, int32_t imagePosition)
+{
+    float width = rect[2];
+    if ((flags & kGUIContentLayoutWithImage) != 0 && imagePosition == kGUIContentImageLeft && content.hasImage)
+        width -= DrawnImageWidth(rect, content);
+    return std::max(width, 0.0f);
+}
 }  // namespace
 
 void SetGUIContentTextCall(GUIContentTextCall call)
@@ -40,14 +49,6 @@ void SetGUIContentImageWidth(float width)
 float GetGUIContentImageWidth()
 {
     return s_ImageWidth;
-}
-
-float ContentTextWidth(const float rect[4], const GUIContentRecord& content, int32_t flags, int32_t imagePosition)
-{
-    float width = rect[2];
-    if ((flags & kGUIContentLayoutWithImage) != 0 && imagePosition == kGUIContentImageLeft && content.hasImage)
-        width -= DrawnImageWidth(rect, content);
-    return std::max(width, 0.0f);
 }
 
 void* LayoutContentText(const float rect[4], const GUIContentRecord& content, Font* font, int32_t flags, int32_t imagePosition)

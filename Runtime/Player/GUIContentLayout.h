@@ -48,6 +48,3 @@ float GetGUIContentImageWidth();
 // else floor(image width x s + 0.5) with s = min(rect height / image height, rect width / image
 // width) clamped to 0..1.
 void* LayoutContentText(const float rect[4], const GUIContentRecord& content, Font* font, int32_t flags, int32_t imagePosition);
-
-// The width the text gets (the rule above); exposed for the text module's own checks.
-float ContentTextWidth(const float rect[4], const GUIContentRecord& content, int32_t flags, int32_t imagePosition);
