@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -944,6 +945,33 @@ TEST(PlayerProcess, TheScenesProbeReadsTouchesRandomPreferencesAndThePostedCallb
             << result.output;
     }
     EXPECT_EQ(randomLines[0], randomLines[1]);
+    std::filesystem::remove_all(folder);
+}
+
+// A damaged preferences file from an earlier run is logged and kept aside whole; the run starts with empty
+// preferences (the probe counts its first run) and writes a sound file in its place.
+TEST(PlayerProcess, ADamagedPreferencesFileIsKeptAsideAndTheRunGoesOn)
+{
+    const std::string folder = TempFolder();
+    std::filesystem::copy(VELMO_TEST_BUNDLE_PATH, folder + "/VelmoPlayer.app", std::filesystem::copy_options::recursive);
+    // The bundle's Info.plist names no identifier, so the file takes the player's name.
+    const std::string preferences = folder + "/velmo-home/Library/Preferences/velmo-player.json";
+    std::filesystem::create_directories(folder + "/velmo-home/Library/Preferences");
+    const std::string damaged = "{\"probe.runs\": {\"type\": \"i\", \"val";
+    {
+        std::ofstream out(preferences, std::ios::binary);
+        out << damaged;
+    }
+    const PlayerRun result = RunPlayer("--bundle " + folder + "/VelmoPlayer.app --frames 8 --fixed-fps 30 --screen 320x480@1");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(LinesWith(result.output, (preferences + " is damaged").c_str()).size(), 1u) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "Heard on the threaded log chain: Probe run count 1").size(), 1u) << result.output;
+    std::ifstream aside(preferences + ".corrupt", std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(aside)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, damaged) << "the damaged bytes are kept as they were";
+    std::ifstream written(preferences, std::ios::binary);
+    const std::string fresh((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    EXPECT_NE(fresh.find("\"probe.runs\""), std::string::npos) << fresh;
     std::filesystem::remove_all(folder);
 }
 

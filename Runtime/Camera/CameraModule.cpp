@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CameraModule.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/CameraRendering.h"
 #include "Runtime/Camera/CameraTargets.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -38,6 +39,7 @@ void StartCameraRendering()
     hooks.renderCamerasForDisplay = &RenderCamerasOnDevice;
     hooks.updateSceneForRendering = &UpdateSceneForRendering;
     hooks.updateRendererRegistry = &EndFrameVisibility;
+    hooks.screenSizeChanged = &FollowScreenSize;
     SetPlayerCoreHooks(&hooks);
     InstallCameraTargetHooks();
 }
@@ -50,6 +52,7 @@ void StopCameraRendering()
         hooks.renderCamerasForDisplay = nullptr;
         hooks.updateSceneForRendering = nullptr;
         hooks.updateRendererRegistry = nullptr;
+        hooks.screenSizeChanged = nullptr;
         SetPlayerCoreHooks(&hooks);
     }
     FreeKeptCameraRenderLists();
@@ -65,6 +68,18 @@ void InstallCameraRendering()
     InstallMeshRendererPreparation();
     GetEngineCallbacks().graphicsInitialized.Register(&StartCameraRendering);
     GetEngineCallbacks().playerShutdown.Register(&StopCameraRendering);
+}
+
+void FollowScreenSize(int width, int height)
+{
+    for (Camera* camera : GetRegisteredCameras())
+    {
+        if (camera->GetTargetTexture() != nullptr)
+            continue;
+        camera->AssignTargetSize(width, height);
+        if (camera->IsImplicitAspect())
+            camera->ResetAspect();
+    }
 }
 
 const TypeRecord* const* CameraSceneClasses(int& count)

@@ -3,6 +3,10 @@
 #pragma once
 
 void InstallCameraRendering();
+// The screen now renders at width x height: every registered camera that draws to the screen takes
+// that target size, and those whose aspect follows their pixel rect recompute it. Installed as the
+// player's screen-size hook while cameras render.
+void FollowScreenSize(int width, int height);
 struct TypeRecord;
 // The scene classes the player reaches only through stored data (cameras, mesh renderers and filters):
 // taking their records is what keeps their object files linked.

@@ -47,6 +47,8 @@ struct PlayerCoreHooks
     void (*clearGUIEvents)();
     void (*updatePointerInsideScreen)();
     bool (*applyPendingResolution)();             // false
+    // The screen now renders at width x height (the platform's current resolution changed).
+    void (*screenSizeChanged)(int width, int height);
     // Level loading and shutdown.
     void (*destroyObjectChecked)(Object* object);  // null: the object is deleted at once
     void (*dropUnloadedScenes)();

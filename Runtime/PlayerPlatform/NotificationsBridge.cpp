@@ -1,9 +1,12 @@
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr int64_t kTicksAtReferenceDate = 631139040000000000LL;
 constexpr double kTicksPerSecond = 10000000.0;
+constexpr int64_t kMaxDateTimeTicks = 3155378975999999999LL;
 
 struct ReceivedNotifications
 {
@@ -11,11 +14,35 @@ struct ReceivedNotifications
     std::vector<LocalNotificationRecord> local;
     std::string deviceToken;
     std::string registrationError;
+    std::vector<LocalNotificationRecord> scheduled;
+    int32_t applicationBadge = 0;
 };
 ReceivedNotifications& Received()
 {
     static ReceivedNotifications* received = new ReceivedNotifications();
     return *received;
+}
+
+// A payload's number as an int: NaN is 0, the rest clamped to the int range (a plain cast of an
+// out-of-range double is undefined).
+int32_t ClampedInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
+}
+
+bool SameNotification(const LocalNotificationRecord& a, const LocalNotificationRecord& b)
+{
+    return a.fireDate == b.fireDate && a.alertBody == b.alertBody && a.alertAction == b.alertAction && a.soundName == b.soundName &&
+           a.hasAction == b.hasAction && a.applicationIconBadgeNumber == b.applicationIconBadgeNumber;
+}
+
+void Deliver(const LocalNotificationRecord& notification)
+{
+    Received().local.push_back(notification);
+    if (notification.applicationIconBadgeNumber > 0)
+        Received().applicationBadge = notification.applicationIconBadgeNumber;
 }
 
 bool AsBool(const HostPropertyValue& v)
@@ -50,7 +77,7 @@ RemoteNotificationRecord ParseRemoteNotification(const HostPropertyValue& payloa
                 record.alertBody = alert->text;
         }
         if (const HostPropertyValue* badge = value.Find("badge"); badge != nullptr && badge->kind == HostPropertyValue::kNumber)
-            record.badgeNumber = static_cast<int32_t>(badge->number);
+            record.badgeNumber = ClampedInt32(badge->number);
         if (const HostPropertyValue* sound = value.Find("sound"); sound != nullptr && sound->kind == HostPropertyValue::kString)
             record.soundName = sound->text;
     }
@@ -104,12 +131,77 @@ void ClearRemoteNotifications()
 
 void ClearLocalNotifications()
 {
+    Received().applicationBadge = 0;
+    for (const LocalNotificationRecord& received : Received().local)
+        CancelLocalNotification(received);
     Received().local.clear();
+}
+
+void ScheduleLocalNotification(const LocalNotificationRecord& notification)
+{
+    std::vector<LocalNotificationRecord>& scheduled = Received().scheduled;
+    // Kept in firing order; equal dates in the order they were scheduled.
+    auto at = std::upper_bound(scheduled.begin(), scheduled.end(), notification,
+                               [](const LocalNotificationRecord& a, const LocalNotificationRecord& b) { return a.fireDate < b.fireDate; });
+    scheduled.insert(at, notification);
+}
+
+void PresentLocalNotificationNow(const LocalNotificationRecord& notification)
+{
+    Deliver(notification);
+}
+
+void CancelLocalNotification(const LocalNotificationRecord& notification)
+{
+    std::vector<LocalNotificationRecord>& scheduled = Received().scheduled;
+    scheduled.erase(std::remove_if(scheduled.begin(), scheduled.end(),
+                                   [&](const LocalNotificationRecord& entry) { return SameNotification(entry, notification); }),
+                    scheduled.end());
+}
+
+void CancelAllLocalNotifications()
+{
+    Received().scheduled.clear();
+}
+
+const std::vector<LocalNotificationRecord>& ScheduledLocalNotifications()
+{
+    return Received().scheduled;
+}
+
+int DeliverDueLocalNotifications(double nowSecondsSinceReferenceDate)
+{
+    std::vector<LocalNotificationRecord>& scheduled = Received().scheduled;
+    size_t due = 0;
+    while (due < scheduled.size() && scheduled[due].fireDate <= nowSecondsSinceReferenceDate)
+        ++due;
+    // Taken out first: a delivery never walks a list it changes.
+    std::vector<LocalNotificationRecord> firing(scheduled.begin(), scheduled.begin() + static_cast<std::ptrdiff_t>(due));
+    scheduled.erase(scheduled.begin(), scheduled.begin() + static_cast<std::ptrdiff_t>(due));
+    for (const LocalNotificationRecord& notification : firing)
+        Deliver(notification);
+    return static_cast<int>(due);
+}
+
+int32_t ApplicationIconBadgeNumber()
+{
+    return Received().applicationBadge;
+}
+
+void SetApplicationIconBadgeNumber(int32_t value)
+{
+    Received().applicationBadge = std::max(value, 0);
 }
 
 int64_t DateTimeTicksFromPlatformSeconds(double secondsSinceReferenceDate)
 {
-    return static_cast<int64_t>(secondsSinceReferenceDate * kTicksPerSecond) + kTicksAtReferenceDate;
+    // Dates come from outside (payloads, stored notifications): NaN is the reference date and the rest
+    // is held to DateTime's range before the cast, which is undefined outside int64's.
+    if (std::isnan(secondsSinceReferenceDate))
+        return kTicksAtReferenceDate;
+    const double ticks = std::clamp(secondsSinceReferenceDate * kTicksPerSecond, -double(kTicksAtReferenceDate),
+                                    double(kMaxDateTimeTicks - kTicksAtReferenceDate));
+    return std::min(static_cast<int64_t>(ticks) + kTicksAtReferenceDate, kMaxDateTimeTicks);
 }
 
 double PlatformSecondsFromDateTimeTicks(int64_t ticks)

@@ -45,8 +45,28 @@ const std::vector<LocalNotificationRecord>& ReceivedLocalNotifications();
 const std::string& RemoteDeviceToken();
 const std::string& RemoteRegistrationError();
 void ClearRemoteNotifications();
+// Sets the application's badge to 0, cancels each received local notification with the platform
+// and empties the list.
 void ClearLocalNotifications();
 
-// Managed DateTime ticks (100 ns since 1 January of year 1) and platform dates.
+// The shared application's local scheduling. A scheduled notification waits for its fire date;
+// presenting one delivers it at once. Delivery is what a running application sees: the
+// notification joins the received list and a positive badge number becomes the application's.
+// Cancelling removes every scheduled notification equal to the one given (dates, texts, action and
+// badge).
+void ScheduleLocalNotification(const LocalNotificationRecord& notification);
+void PresentLocalNotificationNow(const LocalNotificationRecord& notification);
+void CancelLocalNotification(const LocalNotificationRecord& notification);
+void CancelAllLocalNotifications();
+// In firing order.
+const std::vector<LocalNotificationRecord>& ScheduledLocalNotifications();
+// Delivers those whose fire date (seconds since 1 January 2001) has come; answers how many.
+int DeliverDueLocalNotifications(double nowSecondsSinceReferenceDate);
+int32_t ApplicationIconBadgeNumber();
+// A negative value is stored as 0.
+void SetApplicationIconBadgeNumber(int32_t value);
+
+// Managed DateTime ticks (100 ns since 1 January of year 1) and platform dates; dates outside
+// DateTime's range are held to it, NaN is the reference date.
 int64_t DateTimeTicksFromPlatformSeconds(double secondsSinceReferenceDate);
 double PlatformSecondsFromDateTimeTicks(int64_t ticks);

@@ -80,6 +80,8 @@ void InstallPlayerPlatformLeastForms()
 {
     InstallInputManagerHooks();
     PlayerStartupHooks startup = GetPlayerStartupHooks();
+    Fill(startup.createScreenManager, &CreateScreenManagerIPhone);
+    Fill(startup.destroyScreenManager, &DestroyScreenManagerIPhone);
     Fill(startup.applyStartupOrientation, &ApplyStartupScreenOrientation);
     Fill(startup.resetTouchState, &ResetTouchState);
     Fill(startup.updateTouchesForFrame, &UpdateTouchesForFrame);

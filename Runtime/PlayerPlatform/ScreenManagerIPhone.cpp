@@ -1,6 +1,7 @@
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 #include <utility>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -17,6 +18,8 @@ struct IosScreenState
 };
 IosScreenState s_State = {};
 ScreenPlatformHooks s_Platform = {};
+// The engine's screen manager; the shell's report above outlives it, since the view does.
+ScreenManagerIPhone* s_Manager = nullptr;
 bool s_IdleTimerDisabled = false;
 
 // The requested size follows the orientation's shape.
@@ -103,12 +106,30 @@ void ScreenManagerIPhone::SetScreenOrientation(int32_t)
 
 ScreenManagerIPhone& GetScreenManagerIPhone()
 {
-    static ScreenManagerIPhone* manager = [] {
-        ScreenManagerIPhone* made = new ScreenManagerIPhone();
-        SetScreenManager(made);
-        return made;
-    }();
-    return *manager;
+    if (s_Manager == nullptr)
+    {
+        s_Manager = new ScreenManagerIPhone();
+        SetScreenManager(s_Manager);
+    }
+    return *s_Manager;
+}
+
+void CreateScreenManagerIPhone()
+{
+    // A new engine run starts from a fresh manager: the previous run's requests and allowed
+    // orientations went with it. A manager the shell asked for before start-up is replaced.
+    DestroyScreenManagerIPhone();
+    GetScreenManagerIPhone();
+}
+
+void DestroyScreenManagerIPhone()
+{
+    if (s_Manager == nullptr)
+        return;
+    if (GetScreenManagerPointer() == s_Manager)
+        SetScreenManager(nullptr);
+    delete s_Manager;
+    s_Manager = nullptr;
 }
 
 void SetScreenPlatformHooks(const ScreenPlatformHooks* hooks)
@@ -120,8 +141,7 @@ void ResetScreenManager()
 {
     s_State = IosScreenState{};
     s_IdleTimerDisabled = false;
-    ScreenManagerIPhone& manager = GetScreenManagerIPhone();
-    manager = ScreenManagerIPhone();
+    CreateScreenManagerIPhone();
 }
 
 void ApplyStartupScreenOrientation()
@@ -167,6 +187,10 @@ void SetCurrentResolution(int width, int height)
 {
     s_State.currentWidth = width;
     s_State.currentHeight = height;
+    // Cameras that follow the screen's aspect take the new shape now, not at their next draw: a
+    // script reading the aspect or converting points in between sees the screen it is on.
+    if (void (*changed)(int, int) = GetPlayerCoreHooks().screenSizeChanged)
+        changed(width, height);
 }
 
 bool IsAutorotationRequested()

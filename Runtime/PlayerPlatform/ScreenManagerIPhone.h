@@ -24,6 +24,11 @@ public:
 
 // The process-wide manager (created on first use, and made the engine's screen manager).
 ScreenManagerIPhone& GetScreenManagerIPhone();
+// The player's create and destroy hooks: each engine run gets a fresh manager (the shell's
+// reported sizes and orientation stay, as its view does); after destruction the engine has no
+// screen manager until the next run, or until the shell asks for one.
+void CreateScreenManagerIPhone();
+void DestroyScreenManagerIPhone();
 // Where the platform's idle timer and the device's pixel density come from.
 struct ScreenPlatformHooks
 {

@@ -2,6 +2,7 @@
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceCallbacks.h"
 #include "Runtime/Player/EngineEventHooks.h"
+#include "Runtime/Player/GUIContentLayout.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -16,6 +17,20 @@ void OnFontTextureRebuilt()
 {
     ::ClearTextMeshCache();
     ApplyAllTextMeshes();
+}
+
+// The GUI's content text call: the content's text through the text mesh cache, wrapped at the width
+// its image leaves.
+void* LayOutGUIContentText(const GUIContentRecord& content, Font* font, float width, int32_t anchor, int32_t richText, float tabSize,
+                           float lineSpacing)
+{
+    TextMeshRequest request;
+    request.anchor = anchor;
+    request.richText = richText != 0;
+    request.wrapWidth = width;
+    request.tabSize = tabSize;
+    request.lineSpacing = lineSpacing;
+    return ::GetOrCreateCachedTextMesh(content.text, content.textLength, font, request);
 }
 
 template<class List, class Function>
@@ -57,6 +72,7 @@ void TextRenderingModule::Startup()
         SetTextRenderingModule(VELMO_NEW(TextRenderingModule, kMemFont)());
     GetPlayerLoopSlots().FontCacheTrimHook = &ExpireTextMeshCache;
     SetFontTextureRebuiltHook(&OnFontTextureRebuilt);
+    SetGUIContentTextCall(&LayOutGUIContentText);
     RegisterOnce(GetEngineCallbacks().sceneLoadCompleted, &::ClearTextMeshCache);
     RegisterOnce(GetGfxDeviceCallbacks().created, &RebuildAllFontTextures);
     RegisterOnce(GetGfxDeviceCallbacks().cleanup, &::ClearTextMeshCache);
@@ -70,6 +86,7 @@ void TextRenderingModule::Shutdown()
     if (GetPlayerLoopSlots().FontCacheTrimHook == &ExpireTextMeshCache)
         GetPlayerLoopSlots().FontCacheTrimHook = nullptr;
     SetFontTextureRebuiltHook(nullptr);
+    SetGUIContentTextCall(nullptr);
     GetEngineCallbacks().sceneLoadCompleted.Unregister(&::ClearTextMeshCache);
     GetGfxDeviceCallbacks().created.Unregister(&RebuildAllFontTextures);
     GetGfxDeviceCallbacks().cleanup.Unregister(&::ClearTextMeshCache);

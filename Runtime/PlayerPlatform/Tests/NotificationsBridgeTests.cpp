@@ -1,8 +1,11 @@
 // Received notifications: remote payloads into records, and dates into managed ticks.
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 
 namespace
@@ -110,4 +113,96 @@ TEST(NotificationsBridge, DateTimeTicksRoundTrip)
         EXPECT_LE(std::llabs(back - ticks), 100) << ticks << ": within the double's precision";
     }
 }
+}
+
+namespace
+{
+LocalNotificationRecord Local(const char* body, double fireDate, int32_t badge = 0)
+{
+    LocalNotificationRecord notification;
+    notification.alertBody = body;
+    notification.fireDate = fireDate;
+    notification.SetApplicationIconBadgeNumber(badge);
+    return notification;
+}
+
+std::string Bodies(const std::vector<LocalNotificationRecord>& list)
+{
+    std::string bodies;
+    for (const LocalNotificationRecord& entry : list)
+        bodies += (bodies.empty() ? "" : " ") + entry.alertBody;
+    return bodies;
+}
+
+struct LocalSchedulingTest : ::testing::Test
+{
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset()
+    {
+        CancelAllLocalNotifications();
+        ClearLocalNotifications();
+    }
+};
+}  // namespace
+
+TEST_F(LocalSchedulingTest, ScheduledNotificationsFireInDateOrderWhenTheirTimeComes)
+{
+    ScheduleLocalNotification(Local("late", 300));
+    ScheduleLocalNotification(Local("early", 100, 2));
+    ScheduleLocalNotification(Local("early too", 100));
+    EXPECT_EQ(Bodies(ScheduledLocalNotifications()), "early early too late");
+
+    EXPECT_EQ(DeliverDueLocalNotifications(99.5), 0);
+    EXPECT_EQ(DeliverDueLocalNotifications(100), 2);
+    EXPECT_EQ(Bodies(ReceivedLocalNotifications()), "early early too");
+    EXPECT_EQ(ApplicationIconBadgeNumber(), 2) << "a delivered badge becomes the application's";
+    EXPECT_EQ(Bodies(ScheduledLocalNotifications()), "late");
+
+    PresentLocalNotificationNow(Local("now", 1e9));
+    EXPECT_EQ(Bodies(ReceivedLocalNotifications()), "early early too now") << "presenting does not wait for the date";
+    EXPECT_EQ(Bodies(ScheduledLocalNotifications()), "late");
+}
+
+TEST_F(LocalSchedulingTest, CancellingRemovesEqualNotificationsAndClearingCancelsTheReceivedOnes)
+{
+    ScheduleLocalNotification(Local("a", 10));
+    ScheduleLocalNotification(Local("b", 20));
+    ScheduleLocalNotification(Local("a", 30));
+    CancelLocalNotification(Local("a", 10));
+    EXPECT_EQ(Bodies(ScheduledLocalNotifications()), "b a") << "only the one with the same date went";
+
+    // A received notification that was also scheduled again (a repeat) goes from the schedule when
+    // the received list is cleared, and the badge is reset.
+    PresentLocalNotificationNow(Local("b", 20, 5));
+    ScheduleLocalNotification(Local("b", 20, 5));
+    ClearLocalNotifications();
+    EXPECT_TRUE(ReceivedLocalNotifications().empty());
+    EXPECT_EQ(Bodies(ScheduledLocalNotifications()), "b a");
+    EXPECT_EQ(ApplicationIconBadgeNumber(), 0);
+    SetApplicationIconBadgeNumber(-3);
+    EXPECT_EQ(ApplicationIconBadgeNumber(), 0);
+    CancelAllLocalNotifications();
+    EXPECT_TRUE(ScheduledLocalNotifications().empty());
+}
+
+TEST(NotificationsBridge, DatesAndBadgesFromOutsideAreHeldToTheirRanges)
+{
+    struct Case
+    {
+        double seconds;
+        int64_t ticks;
+    };
+    const double nan = std::nan("");
+    for (const Case& c : {Case{nan, 631139040000000000LL}, Case{1e300, 3155378975999999999LL}, Case{-1e300, 0}, Case{-1e30, 0}})
+        EXPECT_EQ(DateTimeTicksFromPlatformSeconds(c.seconds), c.ticks) << c.seconds;
+
+    for (const auto& [number, badge] : {std::pair<double, int32_t>{nan, 0}, {1e12, 2147483647}, {-1e12, -2147483647 - 1}, {42.9, 42}})
+    {
+        HostPropertyValue aps = HostPropertyValue::Dictionary();
+        aps.dictionary["badge"] = HostPropertyValue::Number("d", number);
+        HostPropertyValue payload = HostPropertyValue::Dictionary();
+        payload.dictionary["aps"] = aps;
+        EXPECT_EQ(ParseRemoteNotification(payload).badgeNumber, badge) << number;
+    }
 }

@@ -30,6 +30,8 @@ TEST(PlayerPlatformLeastForms, FillOnlyTheEntriesNoOwnerInstalled)
     EXPECT_EQ(s_OwnResets, 1) << "an owner's entry stays";
     EXPECT_EQ(installed.updateTouchesForFrame, &UpdateTouchesForFrame);
     EXPECT_EQ(installed.applyStartupOrientation, &ApplyStartupScreenOrientation);
+    EXPECT_EQ(installed.createScreenManager, &CreateScreenManagerIPhone);
+    EXPECT_EQ(installed.destroyScreenManager, &DestroyScreenManagerIPhone);
     EXPECT_NE(installed.isSplashScreenEnabled, nullptr);
     EXPECT_NE(GetPlayerCoreHooks().renderCamerasForDisplay, nullptr);
     // Without a device the display drawing does nothing.

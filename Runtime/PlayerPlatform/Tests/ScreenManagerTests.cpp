@@ -4,6 +4,7 @@
 #include <string>
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/PlayerPlatform/ScreenManagerIPhone.h"
 
 namespace
@@ -135,4 +136,50 @@ TEST_F(ScreenManagerTest, SettingTheOrientationIsRefused)
     EXPECT_EQ(s_Printed, "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
     EXPECT_EQ(GetScreenManagerIPhone().GetScreenOrientation(), 1);
 }
+}
+
+TEST_F(ScreenManagerTest, EachEngineRunGetsAFreshManagerOverTheShellsReport)
+{
+    SetScreenSizeAndOrientation(750, 1334, 1);
+    CreateScreenManagerIPhone();
+    ScreenManager* first = GetScreenManagerPointer();
+    ASSERT_EQ(first, static_cast<ScreenManager*>(&GetScreenManagerIPhone()));
+    first->SetOrientationAllowed(2, false);
+    first->SetFullScreen(false);
+
+    DestroyScreenManagerIPhone();
+    EXPECT_EQ(GetScreenManagerPointer(), nullptr) << "no screen manager between runs";
+    DestroyScreenManagerIPhone();  // a second shut-down step finds nothing to free
+
+    CreateScreenManagerIPhone();
+    ScreenManagerIPhone& second = GetScreenManagerIPhone();
+    EXPECT_EQ(GetScreenManagerPointer(), static_cast<ScreenManager*>(&second));
+    EXPECT_TRUE(second.IsOrientationAllowed(2)) << "the last run's settings went with its manager";
+    EXPECT_TRUE(second.GetFullScreen());
+    EXPECT_EQ(second.GetWidth(), 750) << "the shell's report outlives the manager, as its view does";
+    EXPECT_EQ(second.GetScreenOrientation(), 1);
+}
+
+TEST_F(ScreenManagerTest, ANewCurrentResolutionReachesTheScreenSizeHook)
+{
+    static int s_Calls = 0, s_Width = 0, s_Height = 0;
+    s_Calls = 0;
+    SetCurrentResolution(640, 960);
+    EXPECT_EQ(s_Calls, 0);
+
+    const PlayerCoreHooks kept = GetPlayerCoreHooks();
+    PlayerCoreHooks hooks = kept;
+    hooks.screenSizeChanged = [](int width, int height) {
+        ++s_Calls;
+        s_Width = width;
+        s_Height = height;
+    };
+    SetPlayerCoreHooks(&hooks);
+    SetCurrentResolution(960, 640);
+    SetPlayerCoreHooks(&kept);
+
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_EQ(s_Width, 960);
+    EXPECT_EQ(s_Height, 640);
+    EXPECT_EQ(GetScreenManagerIPhone().GetWidth(), 960) << "the size is stored before the hook hears of it";
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshMessages.h"
 #include "Runtime/Player/EngineEventHooks.h"
+#include "Runtime/Player/GUIContentLayout.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/TextRendering/TextFrameClock.h"
 #include "Runtime/TextRendering/TextRenderingModule.h"
@@ -151,4 +152,33 @@ TEST_F(TextMeshCacheTest, ARebuiltFontTextureEmptiesTheCacheThroughTheModule)
     hooks.cleanup.Invoke();
     EXPECT_EQ(GetTextRenderingModule(), nullptr);
     EXPECT_EQ(GetPlayerLoopSlots().FontCacheTrimHook, nullptr);
+}
+
+TEST_F(TextMeshCacheTest, TheModuleLaysOutAGUIContentsTextBesideItsImage)
+{
+    const uint16_t label[] = {'P', 'l', 'a', 'y'};
+    GUIContentRecord content;
+    content.text = label;
+    content.textLength = 4;
+    content.hasImage = true;
+    content.imageWidth = 64.0f;
+    content.imageHeight = 64.0f;
+    const float rect[4] = {10.0f, 20.0f, 200.0f, 32.0f};
+    EXPECT_EQ(LayoutContentText(rect, content, font, kGUIContentLayoutWithImage, kGUIContentImageLeft), nullptr) << "no module, no layout";
+
+    EngineEventHooks hooks;
+    RegisterTextRenderingModule(hooks);
+    hooks.initialize.Invoke();
+    auto* laidOut = static_cast<CachedTextMesh*>(LayoutContentText(rect, content, font, kGUIContentLayoutWithImage, kGUIContentImageLeft));
+    ASSERT_NE(laidOut, nullptr);
+    // The image scales to the rect's height (s = 0.5): 32 pixels of the 200 go to it.
+    EXPECT_FLOAT_EQ(laidOut->wrapWidth, 168.0f);
+    EXPECT_EQ(laidOut->anchor, 3);
+    EXPECT_TRUE(laidOut->richText);
+    EXPECT_FLOAT_EQ(laidOut->tabSize, 16.0f);
+    EXPECT_FLOAT_EQ(laidOut->lineSpacing, 1.0f);
+    EXPECT_EQ(laidOut->text.GetLength(), 4u);
+    EXPECT_EQ(LayoutContentText(rect, content, font, kGUIContentLayoutWithImage, kGUIContentImageOnly), nullptr);
+    hooks.cleanup.Invoke();
+    EXPECT_EQ(LayoutContentText(rect, content, font, kGUIContentLayoutWithImage, kGUIContentImageLeft), nullptr);
 }
