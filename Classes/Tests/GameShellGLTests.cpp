@@ -161,6 +161,10 @@ TEST(GameShell, TheFirstScenesLoadBehindTheCoverAndTheGroundShowsThePalettesSeco
         EXPECT_LT(output.find(started), output.find(finished)) << output;
     }
     EXPECT_TRUE(LinesWith(output, "No component of Game.ScreenFader").empty()) << output;
+    // The outside services answer through the player's host layers: the remote settings read without the missing
+    // client's warning, and the start-up's sign-in is answered on a later frame.
+    EXPECT_TRUE(LinesWith(output, "this platform has no").empty()) << output;
+    EXPECT_EQ(LinesWith(output, "Game services: sign-in answered true").size(), 1u) << output;
 
     // The tick whose frame first carries the board's announcement: runs are repeatable under the fixed clock, so the
     // shortest run that prints it ends on it.
