@@ -1,6 +1,7 @@
 // Entry point of the player process.
 #include "Classes/EngineModuleList.h"
 #include "Classes/GpuSupportCheck.h"
+#include "Classes/HostServices.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
@@ -80,5 +81,8 @@ int main(int argc, const char** argv)
     Physics2DModuleClasses(linkedClasses);
     InstallPhysics2DModule();
     InstallPhysics2DBindings();
+    // The device language, the right-to-left shaping, the remote settings and the game service reach the game
+    // through internal calls over the host layers, which are stepped every frame.
+    InstallHostServices();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

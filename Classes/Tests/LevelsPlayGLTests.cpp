@@ -168,6 +168,16 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
             }
             at = won;
         }
+        // Each win reported the highest level reached to the game service's leaderboard, recorded whole by its host
+        // layer in the application's library folder.
+        std::ifstream scores(folder + "/all/velmo-home/Library/GameKit/scores.jsonl");
+        std::vector<std::string> reported;
+        for (std::string line; std::getline(scores, line);)
+            reported.push_back(line);
+        std::vector<std::string> expected;
+        for (int level = kFirstLevel; level <= kLastLevel; ++level)
+            expected.push_back("{\"leaderboard\": \"levels_completed\", \"score\": " + std::to_string(level + 1) + "}");
+        EXPECT_EQ(reported, expected) << output;
     }
 
     // Before: the frame of the first level's last press (its release comes on the next). After: the turn (0.09 s)

@@ -54,6 +54,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/LocalisationContent.h"
 #include "Tools/ContentBuilder/MixerContent.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/ContentSprites.h"
@@ -424,8 +425,8 @@ bool AddFirstScene(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleS
     return true;
 }
 
-// The content's text sources, after the textures they may name: the sprites, the script assets (palettes, connection
-// patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
+// The content's text sources, after the textures they may name: the sprites, the languages (text tables and their
+// parameters), the script assets (palettes, connection patterns), the prefabs (all into the shared assets, listed by its preload data), then the first scene's objects.
 bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, BundleShaders& shaders, ContentObjects& objects,
                        PreloadData& shared, const std::string& content, const std::vector<std::string>& scenePaths)
 {
@@ -448,7 +449,7 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     objects.Add("Fonts/Arial", *shaders.font.font);
     writer.AddExternal("library/velmo default resources", *shaders.font.font, kBuiltinFont);
     ObjectTreeTarget assets{writer, BuildSetWriter::SharedAssetsFileName(0), &shared, made, objects};
-    if (!AddContentSprites(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
+    if (!AddContentSprites(content, assets) || !AddLocalisationContent(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
         !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets))
         return false;
     // Each scene into its own level file, in build-settings order.

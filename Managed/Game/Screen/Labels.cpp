@@ -3,6 +3,7 @@
 // are halved and delayed) and in the alpha they start and return with (the small label is hidden but for its
 // highlight; the title shows unless a chosen level is replayed).
 #include "Managed/Game/Screen/ScreenViewSupport.h"
+#include "Managed/Game/Shell/Localisation/LocalisationSupport.h"
 
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
@@ -18,6 +19,9 @@ using game::screen::WithAlpha;
 namespace
 {
 constexpr float kHalf = 0.5f;
+// The small label's text: this key's translation with the level's 1-based number as its argument, where the game's
+// localisation is loaded; elsewhere the view's format.
+constexpr char kLevelLabelKey[] = "level_label";
 
 // The format with the level's 1-based number in place of "{0}"; an empty format (or one without the place) shows
 // the number alone.
@@ -96,9 +100,23 @@ void Game_LevelLabelView_FadeTo(Game_LevelLabelView* receiver, VelmoEngine_Color
     ColourLabel(CodegenNullCheck(receiver)->label, false, c, Timing(0) * kHalf, Timing(0) * kHalf);
 }
 
+// label.text = LocalizationManager.Translate("level_label", 0, number) (with the language's font), or the format's text.
 void Game_LevelLabelView_ShowLevel(Game_LevelLabelView* receiver, int32_t level, const VmMethodRecord*)
 {
-    VelmoEngine_UI_Text_set_text_Virtual(CodegenNullCheck(CodegenNullCheck(receiver)->label), LevelText(receiver->format, level));
+    VelmoEngine_UI_Text* label = CodegenNullCheck(CodegenNullCheck(receiver)->label);
+    ManagedStringHeader* number = corvan::vm::NewStringFromUtf8(std::to_string(int64_t(level) + 1).c_str());
+    ManagedStringHeader* text = game::localisation::TranslateWhereLoaded(kLevelLabelKey, &number->object);
+    if (text == nullptr)
+        return VelmoEngine_UI_Text_set_text_Virtual(label, LevelText(receiver->format, level));
+    VelmoEngine_Font* font = Game_LocalizationManager_CurrentFont(nullptr);
+    if (font != nullptr && font != VelmoEngine_UI_Text_get_font(label, nullptr))
+        VelmoEngine_UI_Text_set_font(label, font, nullptr);
+    VelmoEngine_UI_Text_set_text_Virtual(label, text);
+    // A right-to-left text ends with a line break (its lines are put back in order); the printed line does not.
+    std::string shown = corvan::vm::StringToUtf8(text);
+    while (!shown.empty() && shown.back() == '\n')
+        shown.pop_back();
+    System_Console_WriteLine_String(corvan::vm::NewStringFromUtf8(("level label: " + shown).c_str()), nullptr);
 }
 
 void Game_LevelTitleView_Awake(Game_LevelTitleView* receiver, const VmMethodRecord*)

@@ -164,6 +164,15 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Scenes/Board.scene", "output = @\"Audio/Game#Music\"", "output = @\"Sounds/Music\"", kAtTheChange, "output refers to a AudioClip, not a mixer group"},
         {"Scenes/Board.scene", "clip = @\"Sounds/Music\"", "clip = @\"Sounds/Song\"", kAtTheChange,
          "no asset 'Sounds/Song' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
+        {"Localisation/Localization.asset", "textTable = @\"Localisation/German\"", "textTable = @\"Localisation/Klingon\"", kAtTheChange,
+         "no asset 'Localisation/Klingon' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
+        {"Localisation/Localization.asset", "\"Localisation/Arabic\", font = @\"Fonts/Arial\"", "\"Localisation/Arabic\", font = @\"Fonts/Naskh\"",
+         kAtTheChange, "no asset 'Fonts/Naskh' (paths are content paths without extension, such as \"Sprites/HexTile\")"},
+        {"Localisation/Localization.asset", "\"Localisation/German\", font = @\"Fonts/Arial\"", "\"Localisation/German\"", kAtTheChange,
+         "the language entry 'de' has no font (font = @\"Fonts/<Font>\")"},
+        {"Localisation/Localization.asset", "textTable = @\"Localisation/English\", ", "", kAtTheChange,
+         "the language entry 'en' has no text table (textTable = @\"Localisation/<Language>\")"},
+        {"Localisation/German.txt", "loading=L\xC3\xA4" "dt", "loading=L\xE4" "dt", kAtTheChange, "the text table is not UTF-8"},
     };
     ContentCopy content;
     for (const Case& c : cases)
@@ -206,7 +215,8 @@ TEST(ContentBuildProcess, DamagedSourcesGiveAnErrorOrABundleNeverACrash)
 {
     const char* const paths[] = {"Prefabs/TileView.prefab", "Prefabs/HexTile.prefab", "Scenes/Board.scene", "Palettes/Palettes.asset", "Board/Connections.asset",
                                  "Sprites/tile_000111.sprite", "Textures/tile_000111.texture", "Levels/default.parameters",
-                                 "Audio/Game.mixer", "Scenes/Startup.scene", "Scenes/BuildSettings.list"};
+                                 "Audio/Game.mixer", "Scenes/Startup.scene", "Scenes/BuildSettings.list",
+                                 "Localisation/Localization.asset", "Localisation/Arabic.txt"};
     ContentCopy content;
     std::mt19937 random(48);
     for (const char* path : paths)

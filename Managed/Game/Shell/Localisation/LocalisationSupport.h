@@ -32,4 +32,8 @@ inline void LogError(const std::string& text)
     VelmoEngine_Debug_LogErrorMessage(&corvan::vm::NewStringFromUtf8(text.c_str())->object, nullptr);
 }
 inline std::string Utf8(ManagedStringHeader* text) { return text == nullptr ? std::string() : corvan::vm::StringToUtf8(text); }
+
+// LocalizationManager.Translate(key, 0, new object[] { argument }) when a localisation manager is loaded; null
+// otherwise, without a log line, so a view in a scene the localisation does not reach keeps its own text.
+ManagedStringHeader* TranslateWhereLoaded(const char* key, CorvanObject* argument);
 } // namespace game::localisation

@@ -5,6 +5,9 @@
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
+#include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
 
 using namespace corvan::vm;
 using namespace game::localisation;
@@ -41,6 +44,22 @@ ManagedStringHeader* Game_LocalizationManager_Translate(ManagedStringHeader* key
 {
     Game_LocalizationManager* manager = Manager(Game_LocalizationManager_Translate_Uses());
     return manager == nullptr ? key : Game_LocalizationManager_TranslateKey(manager, key, shaping, arguments, nullptr);
+}
+
+ManagedStringHeader* game::localisation::TranslateWhereLoaded(const char* key, CorvanObject* argument)
+{
+    // The singleton's own lookup, FindFirstObjectOfType(typeof(T)), without its error for a missing instance.
+    const VmMethodRecord* instance = Game_LocalizationManager_Translate_Uses().Game_SceneSingleton_1_Game_LocalizationManager_get_Instance;
+    // The closed singleton class's context (its type argument) is built with the class, which no call may have set
+    // up yet.
+    EnsureClassInitialized(instance->declaring_class);
+    auto* type = reinterpret_cast<System_Type*>(GetReflectionTypeObject(ClassContextEntry<const TypeDescriptor>(instance, 0)));
+    auto* manager = reinterpret_cast<VelmoEngine_Object*>(VelmoEngine_Object_FindFirstObjectOfType(type, nullptr));
+    if (manager == nullptr || manager->cachedPtr == 0)
+        return nullptr;
+    ManagedArrayHeader* arguments = CodegenNewVector(Game_LocalizationManager_TranslateKey_Uses().System_Object_Array, 1);
+    StoreArrayReference(arguments, 0, argument);
+    return Game_LocalizationManager_Translate(NewStringFromUtf8(key), 0, arguments, nullptr);
 }
 
 // SplitLocaleCode(Instance.LocaleCodeInUse()).first

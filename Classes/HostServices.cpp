@@ -1,0 +1,90 @@
+#include "Classes/HostServices.h"
+
+#include "Classes/Velmo/ShellPaths.h"
+#include "Managed/Game/Shell/Services/HostServiceCalls.h"
+#include "Platform/GameKit/GameKit.h"
+#include "Platform/Host/HostDevice.h"
+#include "Platform/RemoteConfig/RemoteConfig.h"
+#include "Platform/SocialNetwork/SocialNetwork.h"
+#include "Platform/TextShaping/RightToLeftShaping.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+#include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+
+#include <string>
+
+namespace
+{
+// The locale service writes language and region joined by "_" ("pt_BR"); a device file may write them the way
+// language tags do ("pt-BR").
+ManagedStringHeader* QueryDeviceLanguage()
+{
+    std::string code = HostDevice().preferredLanguage;
+    for (char& c : code)
+        if (c == '-')
+            c = '_';
+    return corvan::vm::NewStringFromUtf8Counted(code.data(), code.size());
+}
+
+ManagedStringHeader* ShapeArabic(ManagedStringHeader* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    std::string error;
+    const std::u16string shaped = text_shaping::ShapeArabicForDisplay(
+        std::u16string(corvan::vm::StringChars(text), static_cast<size_t>(corvan::vm::StringLength(text))), &error);
+    if (!error.empty())
+        VELMO_LOG_WARNING(("Right-to-left shaping refused a text, shown unshaped: " + error).c_str());
+    return corvan::vm::NewStringFromUtf16(shaped.data(), static_cast<int64_t>(shaped.size()));
+}
+
+void RegisterHostServiceCalls()
+{
+    RegisterInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
+    RegisterInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
+    game::shell::host_calls::RegisterRemoteConfigCalls();
+    game::shell::host_calls::RegisterGameKitCalls();
+}
+
+std::string Folder(const char* path) { return path != nullptr ? std::string(path) : std::string(); }
+
+// The remote settings fetch nowhere (no address: a fetch fails and keeps the values) and have no defaults document,
+// so every setting reads as the game's own default; the sign-in and the social network's start succeed. The records
+// go into the application's library and caches folders.
+void ConfigureLayers()
+{
+    remote_config::Configure(remote_config::RemoteConfigSettings{});
+    game_kit::GameKitSettings gameKit;
+    gameKit.libraryFolder = Folder(ShellLibraryPath());
+    game_kit::Configure(gameKit);
+    social_network::SocialNetworkSettings social;
+    social.cachesFolder = Folder(ShellCachesPath());
+    social_network::Configure(social);
+}
+
+void UpdateRemoteSettings() { remote_config::Update(); }
+
+// The game service's and the social network's answers, delivered on the main thread once a frame.
+void DeliverServiceAnswers()
+{
+    game_kit::DeliverAnswers();
+    social_network::DeliverAnswers();
+}
+
+void InstallLayerSlots()
+{
+    ConfigureLayers();
+    PlayerLoopSlots& slots = GetPlayerLoopSlots();
+    slots.slots[kSlotUpdateCloudWebServices] = &UpdateRemoteSettings;
+    slots.slots[kSlotUpdateGameCenter] = &DeliverServiceAnswers;
+}
+} // namespace
+
+void InstallHostServices()
+{
+    AddInternalCallRegistrar(&RegisterHostServiceCalls);
+    // The folders are set and the managed runtime is up once the scripting manager is ready; the first scene's
+    // scripts run after it.
+    GetEngineCallbacks().scriptingManagerReady.Register(&InstallLayerSlots);
+}
