@@ -124,6 +124,32 @@ TEST_F(PolygonCollider2DTest, AnOctagonIsOnePieceATwelveGonSeveral)
     EXPECT_NEAR(3.0f, Area(*twelve), 1e-3f);  // 12 / 2 · sin(30°)
 }
 
+// The board's tile: a flat-topped hexagon one unit high around the cell centre given as the offset, as the tile prefab
+// has it. It is one piece, and the corners beyond the inscribed circle are inside it while the points just past its
+// edges, where the neighbours begin, are not.
+TEST_F(PolygonCollider2DTest, TheTilesHexagonIsOneFixtureOfSixVerticesCornersIncluded)
+{
+    const Vector2f centre(0.57735f, 0.5f);
+    PolygonCollider2D* hexagon = NewPolygon(Paths({Regular(6, 0.57735f)}));
+    hexagon->SetOffset(centre);
+    ASSERT_EQ(1u, hexagon->GetFixtures().size());
+    const std::vector<b2Vec2> vertices = Vertices(*hexagon);
+    ASSERT_EQ(6u, vertices.size());
+    for (const b2Vec2& v : vertices)
+        EXPECT_NEAR(0.57735f, std::hypot(v.x - centre.x, v.y - centre.y), 1e-4f);
+    for (int k = 0; k < 6; ++k)
+    {
+        const float angle = 1.0471976f * float(k);
+        const Vector2f direction(std::cos(angle), std::sin(angle));
+        EXPECT_TRUE(hexagon->OverlapPoint(centre + direction * 0.54f)) << "corner " << k;
+        EXPECT_FALSE(hexagon->OverlapPoint(centre + direction * 0.6f)) << "past corner " << k;
+        // Across the middle of each edge (half a unit from the centre) lies the neighbour's cell.
+        const Vector2f normal(std::cos(angle + 0.5235988f), std::sin(angle + 0.5235988f));
+        EXPECT_TRUE(hexagon->OverlapPoint(centre + normal * 0.48f)) << "edge " << k;
+        EXPECT_FALSE(hexagon->OverlapPoint(centre + normal * 0.53f)) << "past edge " << k;
+    }
+}
+
 TEST_F(PolygonCollider2DTest, AddedAtRunTimeWithoutRendererItIsAUnitPentagon)
 {
     GameObject* go = CreateGameObject("Polygon", "Transform", nullptr);
