@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Physics2D/Box2D/Box2DTuning.h"
 #include "Runtime/Physics2D/Box2D/CapsuleGeometry.h"
+#include "Runtime/Physics2D/ColliderContent.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -56,6 +57,18 @@ void BoxCollider2D::RestoreDefaults()
     m_AutoTiling = false;
     m_Size = Vector2f(1.0f, 1.0f);
     m_EdgeRadius = 0.0f;
+}
+
+void BoxCollider2D::FitToContent()
+{
+    RefreshTilingFromRenderer(GetGameObject(), *this);
+    AABB bounds;
+    if (!GetContentBounds(GetGameObject(), bounds))
+        return;
+    // Stored directly: the fixtures are built when the addition completes. A renderer without a sprite has zero
+    // bounds, which would make a box of no area: each side is at least the smallest size, as a stored one is.
+    m_Size = Vector2f(AtLeastMinimum(2.0f * bounds.GetExtent().x), AtLeastMinimum(2.0f * bounds.GetExtent().y));
+    m_Offset = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
 }
 
 void BoxCollider2D::CheckConsistency()

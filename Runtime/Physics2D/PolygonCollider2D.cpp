@@ -1,5 +1,7 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include <algorithm>
 #include <cmath>
+#include "Runtime/Physics2D/ColliderContent.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/FormerNameTable.h"
@@ -113,9 +115,21 @@ void PolygonCollider2D::ApplyPolygon(const Polygon2D& polygon)
 
 void PolygonCollider2D::FitToContent()
 {
-    // No renderer in this engine reports local bounds to a 2D collider yet: the unit pentagon around the origin.
-    const float radius = 1.0f;
-    const Vector2f centre(0.0f, 0.0f);
+    if (GetSpritePhysicsOutline(GetGameObject(), m_Points))
+    {
+        RefreshTilingFromRenderer(GetGameObject(), *this);
+        return;
+    }
+    // No stored outline (sprites here are not traced from their pixels at run time): a pentagon around the content.
+    float radius = 1.0f;
+    Vector2f centre(0.0f, 0.0f);
+    AABB bounds;
+    if (GetContentBounds(GetGameObject(), bounds))
+    {
+        const float extent = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+        radius = extent > 0.0f ? extent : 1.0f;
+        centre = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+    }
     Vector2f points[5];
     for (int k = 0; k < 5; ++k)
     {
@@ -124,6 +138,7 @@ void PolygonCollider2D::FitToContent()
     }
     m_Points.SetPathCount(1);
     m_Points.SetPath(0, points, 5);
+    RefreshTilingFromRenderer(GetGameObject(), *this);
 }
 
 bool PolygonCollider2D::PrepareShapes(Collider2DShapeList& shapes, const Matrix4x4f& pose)

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <random>
 #include <vector>
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/ClipperPaths.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 
 namespace
 {
@@ -267,3 +269,24 @@ TEST_F(PolygonCollider2DTest, FuzzedStreamsNeverCrash)
     });
 }
 }  // namespace
+
+// Colliders added at run time beside a sprite renderer fit its content; a renderer without a sprite has zero bounds:
+// the polygon keeps the unit pentagon, the box is as small as a box may be rather than of no area.
+TEST_F(PolygonCollider2DTest, AddedBesideASpriteRendererWithoutSpriteTheyFitItsZeroBounds)
+{
+    GameObject* go = CreateGameObject("Sprite", "Transform", nullptr);
+    m_GameObjects.push_back(go);
+    ASSERT_NE(AddComponents(*go, SpriteRenderer::GetTypeRecordStatic(), nullptr, nullptr), nullptr);
+    auto* polygon = static_cast<PolygonCollider2D*>(AddComponents(*go, PolygonCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    ASSERT_EQ(1u, polygon->GetPaths().GetPathCount());
+    ASSERT_EQ(5u, polygon->GetPaths().GetPath(0).size());
+    EXPECT_NEAR(1.0f, polygon->GetPaths().GetPath(0)[0].y, 1e-6f);
+    auto* box = static_cast<BoxCollider2D*>(AddComponents(*go, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    EXPECT_EQ(Vector2f(1e-4f, 1e-4f), box->GetSize());
+    EXPECT_EQ(Vector2f(0, 0), box->GetOffset());
+    // Without a sprite renderer the box keeps its defaults.
+    GameObject* bare = CreateGameObject("Bare", "Transform", nullptr);
+    m_GameObjects.push_back(bare);
+    auto* plain = static_cast<BoxCollider2D*>(AddComponents(*bare, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    EXPECT_EQ(Vector2f(1, 1), plain->GetSize());
+}
