@@ -109,7 +109,7 @@ void BoxCollider2D::BuildBoxOutline(Polygon2D& paths) const
     const Vector2f& o = m_Offset;
     const Vector2f corners[4] = {Vector2f(o.x - half.x, o.y - half.y), Vector2f(o.x + half.x, o.y - half.y), Vector2f(o.x + half.x, o.y + half.y),
                                  Vector2f(o.x - half.x, o.y + half.y)};
-    // The tiled outline generator is not built yet: a tiled box keeps its plain rectangle.
+    // Tiled outlines are built for polygons only: a tiled box keeps its plain rectangle.
     paths.SetPathCount(1);
     paths.SetPath(0, corners, 4);
 }

@@ -1,7 +1,9 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include <algorithm>
 #include <cmath>
+#include "Runtime/Physics2D/ClipperPaths.h"
 #include "Runtime/Physics2D/ColliderContent.h"
+#include "Runtime/Sprites/SpriteTilingOutline.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/FormerNameTable.h"
@@ -147,6 +149,17 @@ bool PolygonCollider2D::PrepareShapes(Collider2DShapeList& shapes, const Matrix4
         return false;
     if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() <= 2)
         return false;
-    // The tiled outline generator is not built yet: a tiled polygon keeps its own paths.
-    return DecomposePaths(shapes, m_Points, pose, m_Offset, kPolygonWeldDistance);
+    if (!IsAutoTilingActive())
+        return DecomposePaths(shapes, m_Points, pose, m_Offset, kPolygonWeldDistance);
+    // Following a sliced or tiled renderer: the outline spread over its layout, the pieces (which touch and may
+    // overlap) united so the odd winding rule of the decomposition sees one outline, not holes where they meet.
+    Polygon2D tiled(kMemTempAlloc);
+    BuildTiledPolygonOutline(m_SpriteTilingProperty, 3, m_Points, tiled, kTiledOutlineTolerance);
+    ClipperLib::Paths pieces, united;
+    PathsToClipper(tiled, pieces, Matrix4x4f::identity, Vector2f(0.0f, 0.0f));
+    if (pieces.empty() || !UnionClipperPaths(pieces, united))
+        return false;
+    Polygon2D outline(kMemTempAlloc);
+    ClipperToPaths(united, outline, 1.0 / kClipperScale);
+    return DecomposePaths(shapes, outline, pose, m_Offset, kPolygonWeldDistance);
 }

@@ -290,3 +290,46 @@ TEST_F(PolygonCollider2DTest, AddedBesideASpriteRendererWithoutSpriteTheyFitItsZ
     auto* plain = static_cast<BoxCollider2D*>(AddComponents(*bare, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
     EXPECT_EQ(Vector2f(1, 1), plain->GetSize());
 }
+
+// Following a tiled renderer: the outline is spread over the layout and the touching pieces united, so a sprite-sized
+// square drawn sliced at twice the size is one square of four corners, and a smaller one tiled 2 x 2 four squares.
+TEST_F(PolygonCollider2DTest, TiledOutlinesFollowTheLayoutAndTouchingPiecesAreUnited)
+{
+    struct Case
+    {
+        int32_t drawMode;
+        Vector4f border;
+        float half;
+        size_t fixtures;
+        float area;
+    };
+    const Case cases[] = {
+        {kSpriteTilingSliced, Vector4f(0.25f, 0.25f, 0.25f, 0.25f), 0.5f, 1, 4.0f},
+        {kSpriteTilingTiled, Vector4f(0, 0, 0, 0), 0.3f, 4, 4 * 0.36f},
+    };
+    for (const Case& c : cases)
+    {
+        PolygonCollider2D* polygon = NewPolygon(Paths({{{-c.half, -c.half}, {c.half, -c.half}, {c.half, c.half}, {-c.half, c.half}}}));
+        ASSERT_EQ(1u, polygon->GetFixtures().size());
+        SpriteTilingProperty property;
+        property.border = c.border;
+        property.pivot = Vector2f(0.5f, 0.5f);
+        property.oldSize = Vector2f(1, 1);
+        property.newSize = Vector2f(2, 2);
+        property.drawMode = c.drawMode;
+        polygon->SetAutoTilingForLoading(true);
+        polygon->SetTilingProperty(property);
+        EXPECT_EQ(c.fixtures, polygon->GetFixtures().size()) << c.drawMode;
+        EXPECT_NEAR(c.area, Area(*polygon), 1e-3f) << c.drawMode;
+        if (c.fixtures == 1)
+        {
+            EXPECT_EQ(4u, Vertices(*polygon).size());
+        }
+        EXPECT_TRUE(polygon->OverlapPoint(Vector2f(0.9f, 0.9f)) == (c.drawMode == kSpriteTilingSliced));
+        EXPECT_TRUE(polygon->OverlapPoint(Vector2f(0.5f, 0.5f)));
+        // Tiling off again: the plain outline.
+        polygon->SetAutoTilingForLoading(false);
+        polygon->SetTilingProperty(SpriteTilingProperty{});
+        EXPECT_EQ(1u, polygon->GetFixtures().size());
+    }
+}
