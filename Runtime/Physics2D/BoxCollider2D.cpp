@@ -32,7 +32,9 @@ BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode) : Colli
 
 void BoxCollider2D::InitializeClass()
 {
-    // The base class's handlers reach this class when the handler table is built.
+    // The base class's handlers reach this class when the handler table is built; the renderer's tiling record is
+    // this class's own.
+    RegisterTilingMessageHandler<BoxCollider2D>();
 }
 
 template<class TransferFunction>

@@ -12,6 +12,11 @@ const SpriteRenderer* RendererOf(const GameObject* gameObject)
 }
 }  // namespace
 
+void RegisterTilingMessageHandler(const TypeRecord* type, MessageHandlerFunction handler)
+{
+    MessageHandlerTableInstance().RegisterHandler(type, kOnSpriteTilingPropertyChange, handler, nullptr);
+}
+
 bool RefreshTilingFromRenderer(const GameObject* gameObject, ColliderTilingExtension& collider)
 {
     const SpriteRenderer* renderer = RendererOf(gameObject);

@@ -49,6 +49,7 @@ PolygonCollider2D::PolygonCollider2D(MemoryLabel label, ObjectCreationMode mode)
 void PolygonCollider2D::InitializeClass()
 {
     RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
+    RegisterTilingMessageHandler<PolygonCollider2D>();
 }
 
 template<class TransferFunction>

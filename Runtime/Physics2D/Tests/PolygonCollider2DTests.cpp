@@ -333,3 +333,27 @@ TEST_F(PolygonCollider2DTest, TiledOutlinesFollowTheLayoutAndTouchingPiecesAreUn
         EXPECT_EQ(1u, polygon->GetFixtures().size());
     }
 }
+
+// The sprite renderer's tiling message reaches both tiled collider classes: the polygon rebuilds over the layout, the
+// box stores the record.
+TEST_F(PolygonCollider2DTest, TheRenderersTilingMessageReachesBoxAndPolygon)
+{
+    PolygonCollider2D* polygon = NewPolygon(Paths({{{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}}}));
+    polygon->SetAutoTilingForLoading(true);
+    GameObject* go = polygon->GetGameObject();
+    auto* box = static_cast<BoxCollider2D*>(AddComponents(*go, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    SpriteTilingProperty property;
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(1, 1);
+    property.newSize = Vector2f(2, 2);
+    property.drawMode = kSpriteTilingTiled;
+    MessageData data;
+    data.pointerValue = &property;
+    go->SendMessageAny(kOnSpriteTilingPropertyChange, data);
+    EXPECT_EQ(4u, polygon->GetFixtures().size());
+    EXPECT_TRUE(SpriteTilingProperty::Equals(property, box->GetTilingProperty()));
+    // A message without its record changes nothing.
+    data.pointerValue = nullptr;
+    go->SendMessageAny(kOnSpriteTilingPropertyChange, data);
+    EXPECT_EQ(4u, polygon->GetFixtures().size());
+}
