@@ -8,6 +8,7 @@
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
+#include "Runtime/Sprites/SpriteTilingOutline.h"
 
 VELMO_DEFINE_NATIVE_CLASS(BoxCollider2D, 61, &ProduceNativeObject<BoxCollider2D>, &BoxCollider2D::InitializeClass, nullptr, nullptr)
 
@@ -111,7 +112,10 @@ void BoxCollider2D::BuildBoxOutline(Polygon2D& paths) const
     const Vector2f& o = m_Offset;
     const Vector2f corners[4] = {Vector2f(o.x - half.x, o.y - half.y), Vector2f(o.x + half.x, o.y - half.y), Vector2f(o.x + half.x, o.y + half.y),
                                  Vector2f(o.x - half.x, o.y + half.y)};
-    // Tiled outlines are built for polygons only: a tiled box keeps its plain rectangle.
+    // Following a sliced or tiled renderer: one rectangle per tile the box repeats in (none when its corners find no
+    // section of the layout).
+    if (IsAutoTilingActive())
+        return BuildTiledBoxOutline(m_SpriteTilingProperty, corners[0], corners[2], paths, kTiledOutlineTolerance);
     paths.SetPathCount(1);
     paths.SetPath(0, corners, 4);
 }

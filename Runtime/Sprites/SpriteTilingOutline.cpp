@@ -1,6 +1,7 @@
 #include "Runtime/Sprites/SpriteTilingOutline.h"
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <vector>
 #include "Runtime/Sprites/SpriteTiling.h"
@@ -175,7 +176,7 @@ float MapWhole(float x, float textureSize, float tile, float scale, bool lowClos
 }
 
 void TileSectionOutline(const SpriteTilingProperty& property, const SpriteSliceSection& section, const PathList& region, int minimumPoints,
-                        float tolerance, PathList& output)
+                        float tolerance, bool box, PathList& output)
 {
     const int r = section.sectionIndex;
     if (region.empty() || !(section.textureSize.x > 0.0f) || !(section.textureSize.y > 0.0f))
@@ -236,7 +237,20 @@ void TileSectionOutline(const SpriteTilingProperty& property, const SpriteSliceS
                                 pending.push_back(at);
                         };
                         Vector2f current = point;
-                        if (point.x <= E && point.y <= F)
+                        if (box)
+                        {
+                            // A box corner: clamped into the cut on its closed sides.
+                            if (LeftClosed(r))
+                                current.x = std::max(current.x, 0.0f);
+                            if (BottomClosed(r))
+                                current.y = std::max(current.y, 0.0f);
+                            if (RightClosed(r))
+                                current.x = std::min(current.x, E);
+                            if (TopClosed(r))
+                                current.y = std::min(current.y, F);
+                            add(current);
+                        }
+                        else if (point.x <= E && point.y <= F)
                         {
                             if (LeftClosed(r))
                                 current.x = std::max(current.x, 0.0f);
@@ -251,9 +265,9 @@ void TileSectionOutline(const SpriteTilingProperty& property, const SpriteSliceS
                                 add(current);
                         }
                         Vector2f hit;
-                        if (RightClosed(r) && IntersectSegmentWithLine(previous, current, false, E, hit))
+                        if (!box && RightClosed(r) && IntersectSegmentWithLine(previous, current, false, E, hit))
                             add(Vector2f(std::min(hit.x, E), TopClosed(r) ? std::min(hit.y, F) : hit.y));
-                        if (TopClosed(r) && IntersectSegmentWithLine(previous, current, true, F, hit))
+                        if (!box && TopClosed(r) && IntersectSegmentWithLine(previous, current, true, F, hit))
                             add(Vector2f(std::min(hit.x, E), std::min(hit.y, F)));
                         const Vector2f from(base.x + previous.x, base.y + previous.y);
                         std::stable_sort(pending.begin(), pending.end(),
@@ -268,29 +282,190 @@ void TileSectionOutline(const SpriteTilingProperty& property, const SpriteSliceS
         }
     }
 }
+
+bool MakeGrid(const SpriteTilingProperty& property, Grid& grid)
+{
+    if (property.drawMode == kSpriteTilingNone)
+        return false;
+    const Vector4f& border = property.border;
+    const float px = property.pivot.x * property.oldSize.x, py = property.pivot.y * property.oldSize.y;
+    grid = Grid{border.x - px, property.oldSize.x - border.z - px, border.y - py, property.oldSize.y - border.w - py, px, py};
+    return std::isfinite(grid.xL) && std::isfinite(grid.xR) && std::isfinite(grid.yB) && std::isfinite(grid.yT);
+}
+
+int MakeSections(const SpriteTilingProperty& property, SpriteSliceSection* sections)
+{
+    const Vector2f origin(-property.newSize.x * property.pivot.x, -property.newSize.y * property.pivot.y);
+    return ComputeSliceSections(property.border, origin, property.newSize, property.oldSize, sections);
+}
+
+// Which band a box corner lies in along one axis; an empty border band counts as the middle one.
+int ClassifyBand(float v, float low, float high, float spriteLow, float spriteHigh)
+{
+    if (v >= high && std::fabs(high - spriteHigh) > 1e-6f)
+        return 2;
+    if (v >= low && std::fabs(low - spriteHigh) > 1e-6f)
+        return 1;
+    if (low >= spriteLow && std::fabs(low - spriteLow) > 1e-6f)
+        return 0;
+    return 1;
+}
+
+int FindSection(const SpriteSliceSection* sections, int count, std::initializer_list<int> regions)
+{
+    for (int s = 0; s < count; ++s)
+        for (int region : regions)
+            if (sections[s].sectionIndex == region)
+                return s;
+    return -1;
+}
+
+int SectionOfRegion(const SpriteSliceSection* sections, int count, int region)
+{
+    const int own = FindSection(sections, count, {region});
+    if (own >= 0)
+        return own;
+    switch (region)
+    {
+        case 1: return FindSection(sections, count, {0, 2});
+        case 3: return FindSection(sections, count, {6, 0});
+        case 4: return FindSection(sections, count, {1, 3, 5, 7});
+        case 5: return FindSection(sections, count, {8, 2});
+        case 7: return FindSection(sections, count, {8, 6});
+        default: return -1;
+    }
+}
+
+// A box corner's images: the corner mapped into every tile of its section (or the first or last tile alone).
+struct CornerImages
+{
+    Path images;
+    int columns = 0, rows = 0;  // of the images kept
+    const SpriteSliceSection* section = nullptr;
+    AxisTiling x{1.0, 0.0f}, y{1.0, 0.0f};
+};
 }  // namespace
+
+void BuildTiledBoxOutline(const SpriteTilingProperty& property, Vector2f low, Vector2f high, Polygon2D& output, float tolerance)
+{
+    Grid grid;
+    if (!MakeGrid(property, grid) || !std::isfinite(low.x) || !std::isfinite(low.y) || !std::isfinite(high.x) || !std::isfinite(high.y))
+        return;
+    const float spriteLeft = -grid.px, spriteRight = property.oldSize.x - grid.px;
+    const float spriteBottom = -grid.py, spriteTop = property.oldSize.y - grid.py;
+    const bool centreWide = grid.xR - grid.xL > 1e-6f, centreHigh = grid.yT - grid.yB > 1e-6f;
+    const bool alignedAX = !(grid.xL < low.x && low.x <= grid.xR && centreWide);
+    const bool alignedAY = !(grid.yB < low.y && low.y <= grid.yT && centreHigh);
+    const bool alignedBX = !(grid.xL <= high.x && high.x < grid.xR && centreWide);
+    const bool alignedBY = !(grid.yB <= high.y && high.y < grid.yT && centreHigh);
+    SpriteSliceSection sections[kMaxSpriteSliceSections];
+    const int count = MakeSections(property, sections);
+    const auto regionOf = [&](Vector2f p) {
+        return ClassifyBand(p.y, grid.yB, grid.yT, spriteBottom, spriteTop) * 3 + ClassifyBand(p.x, grid.xL, grid.xR, spriteLeft, spriteRight);
+    };
+    int regionA = regionOf(low), regionB = regionOf(high);
+    const bool cornerRegion[9] = {true, false, true, false, false, false, true, false, true};
+    int sectionA = cornerRegion[regionA] ? FindSection(sections, count, {regionA}) : SectionOfRegion(sections, count, regionA);
+    int sectionB = cornerRegion[regionB] ? FindSection(sections, count, {regionB}) : SectionOfRegion(sections, count, regionB);
+    if (sectionA < 0)
+        sectionA = sectionB;
+    if (sectionB < 0)
+        sectionB = sectionA;
+    if (sectionA < 0)
+        return;
+    regionA = sections[sectionA].sectionIndex;
+    regionB = sections[sectionB].sectionIndex;
+    const bool middleRowA = regionA / 3 == 1, middleRowB = regionB / 3 == 1;
+    const bool middleColumnA = regionA % 3 == 1, middleColumnB = regionB % 3 == 1;
+    if (middleRowA && middleRowB && ((low.y < grid.yB && high.y < grid.yB) || (low.y > grid.yT && high.y > grid.yT)))
+        return;
+    if (middleColumnA && middleColumnB && ((low.x < grid.xL && high.x < grid.xL) || (low.x > grid.xR && high.x > grid.xR)))
+        return;
+    const bool onlyA = property.drawMode == kSpriteTilingSliced || (alignedAX && alignedAY);
+    const bool onlyB = property.drawMode == kSpriteTilingSliced || (alignedBX && alignedBY);
+    const auto images = [&](Vector2f corner, int region, int section, bool firstOnly, bool lastOnly) {
+        CornerImages out;
+        if (region / 3 == 1)
+            corner.y = std::clamp(corner.y, grid.yB, grid.yT);
+        if (region % 3 == 1)
+            corner.x = std::clamp(corner.x, grid.xL, grid.xR);
+        const SpriteSliceSection& s = sections[section];
+        out.section = &s;
+        out.x = Axis(property, s.size.x, s.textureSize.x);
+        out.y = Axis(property, s.size.y, s.textureSize.y);
+        PathList input(1, Path{corner - grid.Origin(region)});
+        PathList mapped;
+        TileSectionOutline(property, s, input, 1, tolerance, true, mapped);
+        for (const Path& p : mapped)
+            out.images.push_back(p.front());
+        if (out.images.empty())
+            return out;
+        if (firstOnly || lastOnly)
+        {
+            const Vector2f kept = firstOnly ? out.images.front() : out.images.back();
+            out.images.assign(1, kept);
+            out.columns = out.rows = 1;
+        }
+        else
+        {
+            out.columns = int(std::ceil(out.x.count));
+            out.rows = int(std::ceil(out.y.count));
+        }
+        return out;
+    };
+    const CornerImages a = images(low, regionA, sectionA, onlyA, false);
+    const CornerImages b = images(high, regionB, sectionB, false, onlyB);
+    if (a.images.empty() || b.images.empty() || size_t(a.columns) * size_t(a.rows) != a.images.size() ||
+        size_t(b.columns) * size_t(b.rows) != b.images.size())
+        return;
+    const auto addRectangle = [&](Vector2f p0, Vector2f p1) {
+        const Vector2f corners[4] = {p0, Vector2f(p0.x, p1.y), p1, Vector2f(p1.x, p0.y)};
+        output.SetPathCount(output.GetPathCount() + 1);
+        output.SetPath(int(output.GetPathCount() - 1), corners, 4);
+    };
+    if (property.drawMode == kSpriteTilingSliced || (alignedAX && alignedAY && alignedBX && alignedBY))
+    {
+        addRectangle(a.images.front(), b.images.back());
+        return;
+    }
+    const int rows = std::max(a.rows, b.rows), columns = std::max(a.columns, b.columns);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+        {
+            const Vector2f& imageA = a.images[size_t(std::min(r, a.rows - 1) * a.columns + std::min(c, a.columns - 1))];
+            const size_t indexB = size_t(std::min(r, b.rows - 1) * b.columns + std::min(c, b.columns - 1));
+            Vector2f p0 = imageA;
+            if (c >= a.columns)
+                p0.x = b.section->position.x + float(c) * b.x.tile;
+            if (r >= a.rows)
+                p0.y = b.section->position.y + float(r) * b.y.tile;
+            Vector2f p1 = indexB < b.images.size()
+                              ? b.images[indexB]
+                              : Vector2f(a.section->position.x + float(c + 1) * a.x.tile, a.section->position.y + float(r + 1) * a.y.tile);
+            if (alignedBY && r < a.rows - 1)
+                p1.y = a.section->position.y + float(r + 1) * a.y.tile;
+            if (alignedBX && c < a.columns - 1)
+                p1.x = a.section->position.x + float(c + 1) * a.x.tile;
+            addRectangle(p0, p1);
+        }
+}
 
 void BuildTiledPolygonOutline(const SpriteTilingProperty& property, int minimumPoints, const Polygon2D& input, Polygon2D& output, float tolerance)
 {
-    if (property.drawMode == kSpriteTilingNone)
-        return;
-    const Vector4f& border = property.border;
-    const float px = property.pivot.x * property.oldSize.x, py = property.pivot.y * property.oldSize.y;
-    const Grid grid{border.x - px, property.oldSize.x - border.z - px, border.y - py, property.oldSize.y - border.w - py, px, py};
-    if (!std::isfinite(grid.xL) || !std::isfinite(grid.xR) || !std::isfinite(grid.yB) || !std::isfinite(grid.yT))
+    Grid grid;
+    if (!MakeGrid(property, grid))
         return;
     PathList regions[9];
     SplitPathsIntoSliceRegions(grid, input, regions);
     SpriteSliceSection sections[kMaxSpriteSliceSections];
-    const Vector2f origin(-property.newSize.x * property.pivot.x, -property.newSize.y * property.pivot.y);
-    const int count = ComputeSliceSections(property.border, origin, property.newSize, property.oldSize, sections);
+    const int count = MakeSections(property, sections);
     for (int s = 0; s < count; ++s)
     {
         const int region = sections[s].sectionIndex;
         if (region < 0 || region >= 9)
             continue;
         PathList pieces;
-        TileSectionOutline(property, sections[s], regions[region], minimumPoints, tolerance, pieces);
+        TileSectionOutline(property, sections[s], regions[region], minimumPoints, tolerance, false, pieces);
         for (const Path& piece : pieces)
         {
             output.SetPathCount(output.GetPathCount() + 1);

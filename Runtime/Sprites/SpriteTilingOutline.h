@@ -15,3 +15,9 @@ constexpr float kTiledOutlineTolerance = 0.0025f;
 // area; non-finite points give fewer or no pieces, never a failure.
 void BuildTiledPolygonOutline(const SpriteTilingProperty& property, int minimumPoints, const Polygon2D& input, Polygon2D& output,
                               float tolerance = kTiledOutlineTolerance);
+
+// The rectangles of a box from `low` to `high` (its corners) for the property's layout: one rectangle when sliced or
+// when both corners sit on the grid; else one per tile the box repeats in. Nothing without tiling, for non-finite
+// corners or for a box whose corners find no section.
+void BuildTiledBoxOutline(const SpriteTilingProperty& property, Vector2f low, Vector2f high, Polygon2D& output,
+                          float tolerance = kTiledOutlineTolerance);

@@ -162,3 +162,55 @@ TEST(SpriteTilingOutline, NoTilingBrokenPointsAndShortPathsGiveFewerPiecesNeverA
             EXPECT_GE(pieces.GetPath(p).size(), 3u);
     }
 }
+
+// Boxes: a sprite of 3 x 3 with borders of 1 drawn at 5 x 4, so the centre section is 3 x 2 over a 1 x 1 texture.
+TEST(SpriteTilingOutline, ABoxInTheCentreIsOneScaledRectangleSlicedAndOnePerTileTiled)
+{
+    const Vector4f border(1, 1, 1, 1);
+    Polygon2D sliced(kMemTempAlloc);
+    BuildTiledBoxOutline(Layout(kSpriteTilingSliced, Vector2f(3, 3), Vector2f(5, 4), border), Vector2f(-0.3f, -0.3f), Vector2f(0.3f, 0.3f), sliced);
+    ASSERT_EQ(1u, sliced.GetPathCount());
+    Vector2f low, high;
+    Bounds(sliced, low, high);
+    EXPECT_NEAR(-0.9f, low.x, 1e-5f);
+    EXPECT_NEAR(-0.6f, low.y, 1e-5f);
+    EXPECT_NEAR(0.9f, high.x, 1e-5f);
+    EXPECT_NEAR(0.6f, high.y, 1e-5f);
+
+    Polygon2D tiled(kMemTempAlloc);
+    BuildTiledBoxOutline(Layout(kSpriteTilingTiled, Vector2f(3, 3), Vector2f(5, 4), border), Vector2f(-0.3f, -0.3f), Vector2f(0.3f, 0.3f), tiled);
+    ASSERT_EQ(6u, tiled.GetPathCount());
+    for (size_t p = 0; p < tiled.GetPathCount(); ++p)
+    {
+        const Polygon2D::Path& path = tiled.GetPath(p);
+        ASSERT_EQ(4u, path.size());
+        EXPECT_NEAR(0.36f, Area(path), 1e-4f) << p;
+        // Each copy sits in the middle of its tile: tile centres at x -1, 0, 1 and y -0.5, 0.5.
+        const float cx = (path[0].x + path[2].x) * 0.5f, cy = (path[0].y + path[2].y) * 0.5f;
+        EXPECT_NEAR(float(int(p % 3)) - 1.0f, cx, 1e-4f) << p;
+        EXPECT_NEAR(float(int(p / 3)) - 0.5f, cy, 1e-4f) << p;
+    }
+}
+
+TEST(SpriteTilingOutline, ABoxWithoutTilingOrWithBrokenCornersGivesNothing)
+{
+    Polygon2D out(kMemTempAlloc);
+    BuildTiledBoxOutline(Layout(kSpriteTilingNone, Vector2f(1, 1), Vector2f(2, 2)), Vector2f(-0.3f, -0.3f), Vector2f(0.3f, 0.3f), out);
+    BuildTiledBoxOutline(Layout(kSpriteTilingTiled, Vector2f(1, 1), Vector2f(2, 2)), Vector2f(NAN, -0.3f), Vector2f(0.3f, 0.3f), out);
+    BuildTiledBoxOutline(Layout(kSpriteTilingTiled, Vector2f(1, 1), Vector2f(2, 2)), Vector2f(-0.3f, -0.3f), Vector2f(INFINITY, 0.3f), out);
+    EXPECT_EQ(0u, out.GetPathCount());
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> v(-4.0f, 4.0f);
+    for (int run = 0; run < 300; ++run)
+    {
+        SpriteTilingProperty property = Layout(run % 2 == 0 ? kSpriteTilingSliced : kSpriteTilingTiled, Vector2f(2, 2),
+                                               Vector2f(std::fabs(v(random)) + 0.01f, std::fabs(v(random)) + 0.01f),
+                                               Vector4f(0.5f * float(run % 3), 0.25f, 0.5f, 0.25f * float(run % 2)));
+        property.adaptiveTiling = run % 4 == 1;
+        const float x0 = v(random), y0 = v(random);
+        Polygon2D pieces(kMemTempAlloc);
+        BuildTiledBoxOutline(property, Vector2f(x0, y0), Vector2f(x0 + std::fabs(v(random)), y0 + std::fabs(v(random))), pieces);
+        for (size_t p = 0; p < pieces.GetPathCount(); ++p)
+            EXPECT_EQ(4u, pieces.GetPath(p).size());
+    }
+}
