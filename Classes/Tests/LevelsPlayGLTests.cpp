@@ -267,3 +267,103 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
         }
     }
 }
+
+// The tiles' hexagonal colliders: level 0 is solved by the tool's taps moved from each tile's centre into one of its
+// six corners (turning through the corners tap by tap), each 0.94 of the way from the centre to the corner, beyond
+// the circle of half a tile inside the cell (a touch there finds no circle collider) and 2 points inside the
+// hexagon's two edges at that corner, so the neighbours sharing the corner are not hit. After each tile's taps a tap
+// beyond the board, left or right of it, turns nothing. Any tap lost or given to another tile leaves the board
+// unsolved, so the won line shows that every corner tap turned its own tile once and no tap beyond the board did.
+TEST(LevelsPlay, TapsInEachTilesCornerTurnThatTileAndTapsBeyondTheBoardTurnNone)
+{
+    const std::vector<LevelTile> tiles = ReadLevel(LevelTool("level 0"));
+    ASSERT_FALSE(tiles.empty());
+    const std::vector<Press> presses = LevelPresses(LevelTool("--content '" + ContentPath("") + "' touches 0 0"));
+    ASSERT_FALSE(presses.empty());
+
+    // The player's surface: 375 x 667 points at scale 2.
+    constexpr int kWidth = 750, kHeight = 1334;
+    constexpr float kPointScale = 2.0f;
+    board_placement::BoardContent content;
+    std::string error;
+    ASSERT_TRUE(board_placement::ReadBoardContent(ContentPath(""), content, error)) << error;
+    std::vector<board_placement::GridTile> grid;
+    for (const LevelTile& tile : tiles)
+        grid.push_back({tile.x, tile.y});
+    const board_placement::PlacedBoard placed = board_placement::PlaceBoard(content, grid, kWidth, kHeight);
+    const auto toPoints = [&](board_placement::WorldPoint world) {
+        const board_placement::WorldPoint pixel = board_placement::WorldToPixel(content, world, kWidth, kHeight);
+        return board_placement::WorldPoint{pixel.x / kPointScale, pixel.y / kPointScale};
+    };
+
+    // The hexagon's corners lie 1/sqrt(3) of a tile height from the centre, the first on the +x axis.
+    const float cornerDistance = 0.94f * 0.57735f;
+    float boardLeft = 1e9f, boardRight = -1e9f;
+    for (const board_placement::WorldPoint& centre : placed.centres)
+    {
+        const board_placement::WorldPoint at = toPoints(centre);
+        boardLeft = std::min(boardLeft, at.x);
+        boardRight = std::max(boardRight, at.x);
+    }
+    const float tilePoints = toPoints({0, 0}).y - toPoints({0, placed.tileHeight * placed.toWorld}).y;
+    ASSERT_GT(tilePoints, 20.0f);
+    boardLeft -= tilePoints, boardRight += tilePoints;
+    ASSERT_GT(boardLeft, 8.0f);
+    ASSERT_LT(boardRight, 367.0f);
+
+    std::string script = "# level 0 by its tiles' corners, with taps beyond the board\n";
+    int frame = 45;
+    const auto tap = [&](float x, float y) {
+        char line[128];
+        std::snprintf(line, sizeof line, "frame %d began 0 %.2f %.2f\nframe %d ended 0 %.2f %.2f\n", frame, double(x), double(y), frame + 1, double(x),
+                      double(y));
+        script += line;
+        frame += 4;
+    };
+    int beyond = 0, lastPressFrame = 0;
+    for (size_t p = 0; p < presses.size(); ++p)
+    {
+        size_t tile = 0;
+        float best = 1e9f;
+        for (size_t t = 0; t < tiles.size(); ++t)
+        {
+            const board_placement::WorldPoint at = toPoints(placed.centres[t]);
+            const float d = std::hypot(at.x - presses[p].x, at.y - presses[p].y);
+            if (d < best)
+                best = d, tile = t;
+        }
+        ASSERT_LT(best, 2.0f) << "press " << p << " is not on a tile centre";
+        const float angle = float(p % 6) * 60.0f * 3.14159265f / 180.0f;
+        const board_placement::WorldPoint corner = toPoints(
+            {placed.centres[tile].x + cornerDistance * std::cos(angle) * content.tileScaleX * placed.toWorld,
+             placed.centres[tile].y + cornerDistance * std::sin(angle) * placed.tileHeight * placed.toWorld});
+        lastPressFrame = frame;
+        tap(corner.x, corner.y);
+        const bool lastOfTile = p + 1 == presses.size() || std::hypot(presses[p + 1].x - presses[p].x, presses[p + 1].y - presses[p].y) > 2.0f;
+        if (lastOfTile && p + 1 != presses.size())
+        {
+            tap(beyond % 2 == 0 ? boardLeft / 2.0f : (boardRight + 375.0f) / 2.0f, 120.0f + 60.0f * float(beyond % 8));
+            ++beyond;
+        }
+    }
+    ASSERT_GE(beyond, 3);
+
+    char pattern[] = "/tmp/velmo-corners-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const std::string scriptPath = folder + "/corners.txt";
+    std::ofstream(scriptPath) << script;
+    // Up to the last press (its release, the click, comes a frame later), then past its turn.
+    std::string outputs[2];
+    const int frames[2] = {lastPressFrame, lastPressFrame + 30};
+    for (int i = 0; i < 2; ++i)
+    {
+        const std::string bundle = FreshBundle(folder + "/" + std::to_string(i));
+        outputs[i] = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " + std::to_string(frames[i]) +
+                                " --touches " + scriptPath);
+        EXPECT_TRUE(LinesWith(outputs[i], "Exception").empty()) << outputs[i];
+        EXPECT_NE(outputs[i].find("analytics: level_start level=0"), std::string::npos) << outputs[i];
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(LinesWith(outputs[0], "analytics: level_won").empty()) << script << outputs[0];
+    EXPECT_EQ(LinesWith(outputs[1], "analytics: level_won"), std::vector<std::string>{"analytics: level_won level=0"}) << script << outputs[1];
+}

@@ -4,9 +4,11 @@
 #include "Runtime/BaseClasses/Transform/TransformSerialization.h"
 #include "Runtime/Physics2D/Box2D/Box2DTuning.h"
 #include "Runtime/Physics2D/Box2D/CapsuleGeometry.h"
+#include "Runtime/Physics2D/ColliderContent.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
+#include "Runtime/Sprites/SpriteTilingOutline.h"
 
 VELMO_DEFINE_NATIVE_CLASS(BoxCollider2D, 61, &ProduceNativeObject<BoxCollider2D>, &BoxCollider2D::InitializeClass, nullptr, nullptr)
 
@@ -31,7 +33,9 @@ BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode) : Colli
 
 void BoxCollider2D::InitializeClass()
 {
-    // The base class's handlers reach this class when the handler table is built.
+    // The base class's handlers reach this class when the handler table is built; the renderer's tiling record is
+    // this class's own.
+    RegisterTilingMessageHandler<BoxCollider2D>();
 }
 
 template<class TransferFunction>
@@ -56,6 +60,18 @@ void BoxCollider2D::RestoreDefaults()
     m_AutoTiling = false;
     m_Size = Vector2f(1.0f, 1.0f);
     m_EdgeRadius = 0.0f;
+}
+
+void BoxCollider2D::FitToContent()
+{
+    RefreshTilingFromRenderer(GetGameObject(), *this);
+    AABB bounds;
+    if (!GetContentBounds(GetGameObject(), bounds))
+        return;
+    // Stored directly: the fixtures are built when the addition completes. A renderer without a sprite has zero
+    // bounds, which would make a box of no area: each side is at least the smallest size, as a stored one is.
+    m_Size = Vector2f(AtLeastMinimum(2.0f * bounds.GetExtent().x), AtLeastMinimum(2.0f * bounds.GetExtent().y));
+    m_Offset = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
 }
 
 void BoxCollider2D::CheckConsistency()
@@ -96,7 +112,10 @@ void BoxCollider2D::BuildBoxOutline(Polygon2D& paths) const
     const Vector2f& o = m_Offset;
     const Vector2f corners[4] = {Vector2f(o.x - half.x, o.y - half.y), Vector2f(o.x + half.x, o.y - half.y), Vector2f(o.x + half.x, o.y + half.y),
                                  Vector2f(o.x - half.x, o.y + half.y)};
-    // The tiled outline generator is not built yet: a tiled box keeps its plain rectangle.
+    // Following a sliced or tiled renderer: one rectangle per tile the box repeats in (none when its corners find no
+    // section of the layout).
+    if (IsAutoTilingActive())
+        return BuildTiledBoxOutline(m_SpriteTilingProperty, corners[0], corners[2], paths, kTiledOutlineTolerance);
     paths.SetPathCount(1);
     paths.SetPath(0, corners, 4);
 }

@@ -15,12 +15,18 @@ public:
     void CheckConsistency() override;
     void RestoreDefaults() override;
     void ResetTiling() override { RestoreDefaults(); }
+    // Added at run time: the size and offset fit the content.
+    void RestoreContextDefaults() override { FitToContent(); }
     int GetCompositeSource() const override { return 1; }
     bool PrepareShapes(Collider2DShapeList& shapes, const Matrix4x4f& pose) override;
     void ApplyPolygon(const Polygon2D& polygon) override;
     void OnTilingChanged() override { Recreate(nullptr); }
 
     static void InitializeClass();
+
+    // The box when the component is added at run time: the sprite renderer's tiling record, and its sprite's bounds
+    // as size and offset (a renderer without a sprite: zero bounds); without a sprite renderer the defaults stay.
+    void FitToContent();
 
     // Components at or below 1e-4 (NaN included) are stored as 1e-4; a change within 1e-5 is ignored.
     void SetSize(const Vector2f& size);

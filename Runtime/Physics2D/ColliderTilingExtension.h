@@ -22,6 +22,8 @@ public:
     const SpriteTilingProperty& GetTilingProperty() const { return m_SpriteTilingProperty; }
     bool GetAutoTiling() const { return m_AutoTiling; }
     void SetAutoTilingForLoading(bool on) { m_AutoTiling = on; }
+    // Stored without a rebuild (loading, fitting before the first build).
+    void SetTilingPropertyForLoading(const SpriteTilingProperty& property) { m_SpriteTilingProperty = property; }
 
 protected:
     bool m_AutoTiling = false;

@@ -1,5 +1,9 @@
 #include "Runtime/Physics2D/PolygonCollider2D.h"
+#include <algorithm>
 #include <cmath>
+#include "Runtime/Physics2D/ClipperPaths.h"
+#include "Runtime/Physics2D/ColliderContent.h"
+#include "Runtime/Sprites/SpriteTilingOutline.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
 #include "Runtime/Physics2D/PolygonValidation.h"
 #include "Runtime/Serialize/FormerNameTable.h"
@@ -45,6 +49,7 @@ PolygonCollider2D::PolygonCollider2D(MemoryLabel label, ObjectCreationMode mode)
 void PolygonCollider2D::InitializeClass()
 {
     RegisterRenamedField("PolygonCollider2D", "m_Poly", "m_Points");
+    RegisterTilingMessageHandler<PolygonCollider2D>();
 }
 
 template<class TransferFunction>
@@ -113,9 +118,21 @@ void PolygonCollider2D::ApplyPolygon(const Polygon2D& polygon)
 
 void PolygonCollider2D::FitToContent()
 {
-    // No renderer in this engine reports local bounds to a 2D collider yet: the unit pentagon around the origin.
-    const float radius = 1.0f;
-    const Vector2f centre(0.0f, 0.0f);
+    if (GetSpritePhysicsOutline(GetGameObject(), m_Points))
+    {
+        RefreshTilingFromRenderer(GetGameObject(), *this);
+        return;
+    }
+    // No stored outline (sprites here are not traced from their pixels at run time): a pentagon around the content.
+    float radius = 1.0f;
+    Vector2f centre(0.0f, 0.0f);
+    AABB bounds;
+    if (GetContentBounds(GetGameObject(), bounds))
+    {
+        const float extent = std::max(bounds.GetExtent().x, bounds.GetExtent().y);
+        radius = extent > 0.0f ? extent : 1.0f;
+        centre = Vector2f(bounds.GetCenter().x, bounds.GetCenter().y);
+    }
     Vector2f points[5];
     for (int k = 0; k < 5; ++k)
     {
@@ -124,6 +141,7 @@ void PolygonCollider2D::FitToContent()
     }
     m_Points.SetPathCount(1);
     m_Points.SetPath(0, points, 5);
+    RefreshTilingFromRenderer(GetGameObject(), *this);
 }
 
 bool PolygonCollider2D::PrepareShapes(Collider2DShapeList& shapes, const Matrix4x4f& pose)
@@ -132,6 +150,17 @@ bool PolygonCollider2D::PrepareShapes(Collider2DShapeList& shapes, const Matrix4
         return false;
     if (m_Points.GetPathCount() == 0 || m_Points.GetPath(0).size() <= 2)
         return false;
-    // The tiled outline generator is not built yet: a tiled polygon keeps its own paths.
-    return DecomposePaths(shapes, m_Points, pose, m_Offset, kPolygonWeldDistance);
+    if (!IsAutoTilingActive())
+        return DecomposePaths(shapes, m_Points, pose, m_Offset, kPolygonWeldDistance);
+    // Following a sliced or tiled renderer: the outline spread over its layout, the pieces (which touch and may
+    // overlap) united so the odd winding rule of the decomposition sees one outline, not holes where they meet.
+    Polygon2D tiled(kMemTempAlloc);
+    BuildTiledPolygonOutline(m_SpriteTilingProperty, 3, m_Points, tiled, kTiledOutlineTolerance);
+    ClipperLib::Paths pieces, united;
+    PathsToClipper(tiled, pieces, Matrix4x4f::identity, Vector2f(0.0f, 0.0f));
+    if (pieces.empty() || !UnionClipperPaths(pieces, united))
+        return false;
+    Polygon2D outline(kMemTempAlloc);
+    ClipperToPaths(united, outline, 1.0 / kClipperScale);
+    return DecomposePaths(shapes, outline, pose, m_Offset, kPolygonWeldDistance);
 }

@@ -24,8 +24,8 @@ public:
 
     static void InitializeClass();
 
-    // The paths when the component is added at run time: a regular pentagon of radius 1 around (0, 0) while
-    // no renderer gives bounds.
+    // The paths when the component is added at run time: the sprite renderer's stored physics outline, else a
+    // regular pentagon around the sprite's bounds (radius the larger extent), else of radius 1 around (0, 0).
     void FitToContent();
     const Polygon2D& GetPaths() const { return m_Points; }
     // Replaces the paths and rebuilds.

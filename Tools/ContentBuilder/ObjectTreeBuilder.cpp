@@ -11,6 +11,7 @@
 #include "Runtime/GUILayer/GUILayer.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Mesh/MeshRenderer.h"
@@ -38,7 +39,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -165,6 +166,8 @@ private:
                     made.object = Produce<CircleCollider2D>();
                 else if (block.className == "BoxCollider2D")
                     made.object = Produce<BoxCollider2D>();
+                else if (block.className == "PolygonCollider2D")
+                    made.object = Produce<PolygonCollider2D>();
                 else if (block.className == "Canvas")
                     made.object = Produce<UI::Canvas>();
                 else if (block.className == "CanvasRenderer")
@@ -546,6 +549,8 @@ private:
             return SetCircleColliderField(static_cast<CircleCollider2D&>(component), field);
         if (component.Is<BoxCollider2D>())
             return SetBoxColliderField(static_cast<BoxCollider2D&>(component), field);
+        if (component.Is<PolygonCollider2D>())
+            return SetPolygonColliderField(static_cast<PolygonCollider2D&>(component), field);
         if (component.Is<AudioSource>())
             return SetAudioSourceField(static_cast<AudioSource&>(component), field);
         if (component.Is<TextRenderingPrivate::TextMesh>())
@@ -722,6 +727,34 @@ private:
         if (field.name == "offset")
             return SetColliderOffset(box, field);
         return NoField(box, field);
+    }
+
+    // `points`: one closed path, a list of 3 to 1000 points; `offset` as the other colliders. A path the collider
+    // could not decompose (crossing itself into nothing, all on a line) still builds: the player logs it.
+    bool SetPolygonColliderField(PolygonCollider2D& polygon, const TextField& field)
+    {
+        if (field.name == "offset")
+            return SetColliderOffset(polygon, field);
+        if (field.name != "points")
+            return NoField(polygon, field);
+        constexpr size_t kMostPoints = 1000;
+        constexpr char kPointsForm[] = "points needs a list of 3 to 1000 points (x, y), each number finite and at most 1000000 from 0";
+        if (field.value.kind != TextValue::kList || field.value.items.size() < 3 || field.value.items.size() > kMostPoints)
+            return Fail(field.line, kPointsForm);
+        dynamic_array<Vector2f> path(kMemTempAlloc);
+        for (const TextValue& item : field.value.items)
+        {
+            if (item.kind != TextValue::kTuple || item.numbers.size() != 2)
+                return Fail(item.line != 0 ? item.line : field.line, kPointsForm);
+            const Vector2f point(static_cast<float>(item.numbers[0]), static_cast<float>(item.numbers[1]));
+            if (!(std::fabs(point.x) <= 1e6f && std::fabs(point.y) <= 1e6f))
+                return Fail(item.line != 0 ? item.line : field.line, kPointsForm);
+            path.push_back(point);
+        }
+        Polygon2D paths(polygon.GetPaths().GetMemoryLabel());
+        paths.SetPath(0, path);
+        polygon.SetPathsForLoading(paths);
+        return true;
     }
 
     bool SetColliderOffset(Collider2D& collider, const TextField& field)

@@ -42,6 +42,34 @@ TEST_F(BoxCollider2DTest, AnOffsetBoxIsOneQuadrilateralOnTheGroundBody)
     EXPECT_FLOAT_EQ(0.01f, fixture->GetShape()->m_radius);
 }
 
+// Following a tiled renderer (a 3 x 3 sprite with borders of 1 drawn at 5 x 4): a box in the centre is one fixture per
+// tile of the centre; sliced it is one fixture stretched with the centre; tiling off gives the plain box back.
+TEST_F(BoxCollider2DTest, ATiledBoxIsOneFixturePerTileOfItsSection)
+{
+    BoxCollider2D* box = NewBox();
+    box->SetSize(Vector2f(0.6f, 0.6f));
+    SpriteTilingProperty property;
+    property.border = Vector4f(1, 1, 1, 1);
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(3, 3);
+    property.newSize = Vector2f(5, 4);
+    property.drawMode = kSpriteTilingTiled;
+    box->SetAutoTilingForLoading(true);
+    box->SetTilingProperty(property);
+    EXPECT_EQ(6u, box->GetFixtures().size());
+    property.drawMode = kSpriteTilingSliced;
+    box->SetTilingProperty(property);
+    ASSERT_EQ(1u, box->GetFixtures().size());
+    const std::vector<b2Vec2> v = Vertices(*box);
+    ASSERT_EQ(4u, v.size());
+    ExpectVertex(v[0], 0.9f, -0.6f);
+    ExpectVertex(v[2], -0.9f, 0.6f);
+    box->SetAutoTilingForLoading(false);
+    box->SetTilingProperty(SpriteTilingProperty{});
+    ASSERT_EQ(1u, box->GetFixtures().size());
+    ExpectVertex(Vertices(*box)[0], 0.3f, -0.3f);
+}
+
 TEST_F(BoxCollider2DTest, SmallChangesKeepTheFixtureLargerOnesRebuild)
 {
     BoxCollider2D* box = NewBox();

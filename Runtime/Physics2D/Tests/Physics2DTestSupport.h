@@ -15,6 +15,8 @@
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/ColliderContent.h"
+#include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/Box2D/Box2DTuning.h"
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -70,6 +72,9 @@ inline void EnsurePhysics2DTestWorld()
         MessageHandlerTable& table = MessageHandlerTableInstance();
         table.Setup(TypeRegistry::Get(), Object::GetTypeRecordStatic());
         Collider2D::InitializeClass();
+        // The tiled classes' own handler, as their class initialisation registers it.
+        RegisterTilingMessageHandler<BoxCollider2D>();
+        RegisterTilingMessageHandler<PolygonCollider2D>();
         const TypeRecord* box = BoxCollider2D::GetTypeRecordStatic();
         for (const MessageKey* key : {&kOnCollisionEnter2D, &kOnCollisionStay2D, &kOnCollisionExit2D})
             table.RegisterHandler(box, *key, &RecordCollision, nullptr);

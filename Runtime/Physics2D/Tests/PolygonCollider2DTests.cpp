@@ -2,6 +2,7 @@
 #include <cmath>
 #include <random>
 #include <vector>
+#include "Runtime/Physics2D/BoxCollider2D.h"
 #include "Runtime/Physics2D/ClipperPaths.h"
 #include "Runtime/Physics2D/PolygonCollider2D.h"
 #include "Runtime/Physics2D/PolygonDecomposition.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Sprites/SpriteRenderer.h"
 
 namespace
 {
@@ -122,6 +124,32 @@ TEST_F(PolygonCollider2DTest, AnOctagonIsOnePieceATwelveGonSeveral)
     PolygonCollider2D* twelve = NewPolygon(Paths({Regular(12, 1.0f, Vector2f(5, 0))}));
     EXPECT_GE(twelve->GetFixtures().size(), 2u);
     EXPECT_NEAR(3.0f, Area(*twelve), 1e-3f);  // 12 / 2 · sin(30°)
+}
+
+// The board's tile: a flat-topped hexagon one unit high around the cell centre given as the offset, as the tile prefab
+// has it. It is one piece, and the corners beyond the inscribed circle are inside it while the points just past its
+// edges, where the neighbours begin, are not.
+TEST_F(PolygonCollider2DTest, TheTilesHexagonIsOneFixtureOfSixVerticesCornersIncluded)
+{
+    const Vector2f centre(0.57735f, 0.5f);
+    PolygonCollider2D* hexagon = NewPolygon(Paths({Regular(6, 0.57735f)}));
+    hexagon->SetOffset(centre);
+    ASSERT_EQ(1u, hexagon->GetFixtures().size());
+    const std::vector<b2Vec2> vertices = Vertices(*hexagon);
+    ASSERT_EQ(6u, vertices.size());
+    for (const b2Vec2& v : vertices)
+        EXPECT_NEAR(0.57735f, std::hypot(v.x - centre.x, v.y - centre.y), 1e-4f);
+    for (int k = 0; k < 6; ++k)
+    {
+        const float angle = 1.0471976f * float(k);
+        const Vector2f direction(std::cos(angle), std::sin(angle));
+        EXPECT_TRUE(hexagon->OverlapPoint(centre + direction * 0.54f)) << "corner " << k;
+        EXPECT_FALSE(hexagon->OverlapPoint(centre + direction * 0.6f)) << "past corner " << k;
+        // Across the middle of each edge (half a unit from the centre) lies the neighbour's cell.
+        const Vector2f normal(std::cos(angle + 0.5235988f), std::sin(angle + 0.5235988f));
+        EXPECT_TRUE(hexagon->OverlapPoint(centre + normal * 0.48f)) << "edge " << k;
+        EXPECT_FALSE(hexagon->OverlapPoint(centre + normal * 0.53f)) << "past edge " << k;
+    }
 }
 
 TEST_F(PolygonCollider2DTest, AddedAtRunTimeWithoutRendererItIsAUnitPentagon)
@@ -241,3 +269,91 @@ TEST_F(PolygonCollider2DTest, FuzzedStreamsNeverCrash)
     });
 }
 }  // namespace
+
+// Colliders added at run time beside a sprite renderer fit its content; a renderer without a sprite has zero bounds:
+// the polygon keeps the unit pentagon, the box is as small as a box may be rather than of no area.
+TEST_F(PolygonCollider2DTest, AddedBesideASpriteRendererWithoutSpriteTheyFitItsZeroBounds)
+{
+    GameObject* go = CreateGameObject("Sprite", "Transform", nullptr);
+    m_GameObjects.push_back(go);
+    ASSERT_NE(AddComponents(*go, SpriteRenderer::GetTypeRecordStatic(), nullptr, nullptr), nullptr);
+    auto* polygon = static_cast<PolygonCollider2D*>(AddComponents(*go, PolygonCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    ASSERT_EQ(1u, polygon->GetPaths().GetPathCount());
+    ASSERT_EQ(5u, polygon->GetPaths().GetPath(0).size());
+    EXPECT_NEAR(1.0f, polygon->GetPaths().GetPath(0)[0].y, 1e-6f);
+    auto* box = static_cast<BoxCollider2D*>(AddComponents(*go, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    EXPECT_EQ(Vector2f(1e-4f, 1e-4f), box->GetSize());
+    EXPECT_EQ(Vector2f(0, 0), box->GetOffset());
+    // Without a sprite renderer the box keeps its defaults.
+    GameObject* bare = CreateGameObject("Bare", "Transform", nullptr);
+    m_GameObjects.push_back(bare);
+    auto* plain = static_cast<BoxCollider2D*>(AddComponents(*bare, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    EXPECT_EQ(Vector2f(1, 1), plain->GetSize());
+}
+
+// Following a tiled renderer: the outline is spread over the layout and the touching pieces united, so a sprite-sized
+// square drawn sliced at twice the size is one square of four corners, and a smaller one tiled 2 x 2 four squares.
+TEST_F(PolygonCollider2DTest, TiledOutlinesFollowTheLayoutAndTouchingPiecesAreUnited)
+{
+    struct Case
+    {
+        int32_t drawMode;
+        Vector4f border;
+        float half;
+        size_t fixtures;
+        float area;
+    };
+    const Case cases[] = {
+        {kSpriteTilingSliced, Vector4f(0.25f, 0.25f, 0.25f, 0.25f), 0.5f, 1, 4.0f},
+        {kSpriteTilingTiled, Vector4f(0, 0, 0, 0), 0.3f, 4, 4 * 0.36f},
+    };
+    for (const Case& c : cases)
+    {
+        PolygonCollider2D* polygon = NewPolygon(Paths({{{-c.half, -c.half}, {c.half, -c.half}, {c.half, c.half}, {-c.half, c.half}}}));
+        ASSERT_EQ(1u, polygon->GetFixtures().size());
+        SpriteTilingProperty property;
+        property.border = c.border;
+        property.pivot = Vector2f(0.5f, 0.5f);
+        property.oldSize = Vector2f(1, 1);
+        property.newSize = Vector2f(2, 2);
+        property.drawMode = c.drawMode;
+        polygon->SetAutoTilingForLoading(true);
+        polygon->SetTilingProperty(property);
+        EXPECT_EQ(c.fixtures, polygon->GetFixtures().size()) << c.drawMode;
+        EXPECT_NEAR(c.area, Area(*polygon), 1e-3f) << c.drawMode;
+        if (c.fixtures == 1)
+        {
+            EXPECT_EQ(4u, Vertices(*polygon).size());
+        }
+        EXPECT_TRUE(polygon->OverlapPoint(Vector2f(0.9f, 0.9f)) == (c.drawMode == kSpriteTilingSliced));
+        EXPECT_TRUE(polygon->OverlapPoint(Vector2f(0.5f, 0.5f)));
+        // Tiling off again: the plain outline.
+        polygon->SetAutoTilingForLoading(false);
+        polygon->SetTilingProperty(SpriteTilingProperty{});
+        EXPECT_EQ(1u, polygon->GetFixtures().size());
+    }
+}
+
+// The sprite renderer's tiling message reaches both tiled collider classes: the polygon rebuilds over the layout, the
+// box stores the record.
+TEST_F(PolygonCollider2DTest, TheRenderersTilingMessageReachesBoxAndPolygon)
+{
+    PolygonCollider2D* polygon = NewPolygon(Paths({{{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {-0.3f, 0.3f}}}));
+    polygon->SetAutoTilingForLoading(true);
+    GameObject* go = polygon->GetGameObject();
+    auto* box = static_cast<BoxCollider2D*>(AddComponents(*go, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr));
+    SpriteTilingProperty property;
+    property.pivot = Vector2f(0.5f, 0.5f);
+    property.oldSize = Vector2f(1, 1);
+    property.newSize = Vector2f(2, 2);
+    property.drawMode = kSpriteTilingTiled;
+    MessageData data;
+    data.pointerValue = &property;
+    go->SendMessageAny(kOnSpriteTilingPropertyChange, data);
+    EXPECT_EQ(4u, polygon->GetFixtures().size());
+    EXPECT_TRUE(SpriteTilingProperty::Equals(property, box->GetTilingProperty()));
+    // A message without its record changes nothing.
+    data.pointerValue = nullptr;
+    go->SendMessageAny(kOnSpriteTilingPropertyChange, data);
+    EXPECT_EQ(4u, polygon->GetFixtures().size());
+}

@@ -121,12 +121,17 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         const char* error;
     };
     constexpr int kAtTheChange = 0;
+    constexpr char kPointsForm[] = "points needs a list of 3 to 1000 points (x, y), each number finite and at most 1000000 from 0";
     const Case cases[] = {
         {"Prefabs/TileView.prefab", "\"Tile View\"\ncomponent SpriteRenderer", "\"Tile View\"\ncomponent LightProbe", 4,
          "unknown component class 'LightProbe' (the content knows SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, "
-         "Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh)"},
+         "PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh)"},
         {"Tests/Board.scene", "cullingMask = 256", "cullingMask = 4294967296", kAtTheChange, "cullingMask needs a whole number from 0 to 4294967295"},
         {"Prefabs/SquareTile.prefab", "size = (1, 1)", "size = (0, 1)", kAtTheChange, "size needs two numbers above 0 and at most 1000000"},
+        {"Prefabs/HexTile.prefab", "(0.288675, 0.5), (-0.288675, 0.5), (-0.57735, 0), (-0.288675, -0.5), (0.288675, -0.5)]", "(0.288675, 0.5)]", kAtTheChange, kPointsForm},
+        {"Prefabs/HexTile.prefab", "points = [(0.57735, 0), ", "points = [(0.57735), ", kAtTheChange, kPointsForm},
+        {"Prefabs/HexTile.prefab", "points = [(0.57735, 0), ", "points = [(0.57735, 2e6), ", kAtTheChange, kPointsForm},
+        {"Prefabs/HexTile.prefab", "points = [", "pointz = [", kAtTheChange, "a PolygonCollider2D has no field 'pointz'"},
         {"Tests/Board.scene", "material = @\"Materials/Sprites-Tile\"", "material = @\"Meshes/SpriteQuad\"", kAtTheChange,
          "material refers to a Mesh, not a material"},
         {"Prefabs/TileView.prefab", "script Game.SampleTileView", "script Game.NoSuchView", kAtTheChange, "no script class 'Game.NoSuchView' in Game.dll"},
