@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -249,7 +250,7 @@ TEST_F(WrappedValueTest, TheWrappedClassesConstructorsMakeTheirEngineValues)
     EXPECT_EQ(ManagedField<int32_t>(offset, "m_Top"), 3);
 }
 
-TEST_F(WrappedValueTest, WithoutTheGuiModuleAStyleFieldHasNoCommand)
+TEST_F(WrappedValueTest, EveryWrappedFieldHasACommandAndOnlyStylesAreRemapped)
 {
     std::vector<std::string> withModule;
     for (const ManagedFieldCommand& command : Commands(*Behaviour("FieldWrapped")))
@@ -480,4 +481,51 @@ TEST_F(WrappedValueTest, RemappingOffersEachStylesNineReferencesInOrder)
     ASSERT_NE(made, nullptr);
     ExpectSameStyle(Value<GUIStyle>(made), GUIStyle());
     EXPECT_NE(Element(ManagedArray(behaviour->Instance(), "styles"), 0), nullptr);
+}
+
+TEST_F(WrappedValueTest, CutAndFlippedWrappedValuesReadWithoutHarmAndGradientsStayUsable)
+{
+    ZiviDozavadod* source = Behaviour("FieldWrapped");
+    ScriptingObjectPtr object = source->Instance();
+    ScriptingArrayPtr curves = NewArray("AnimationCurve", 1);
+    Element(curves, 0) = NewWrapped("AnimationCurve");
+    Value<AnimationCurve>(Element(curves, 0)) = SampleCurve();
+    ManagedField<ScriptingArrayPtr>(object, "curves") = curves;
+    ScriptingObjectPtr style = NewWrapped("GUIStyle");
+    Value<GUIStyle>(style) = SampleStyle("Fuzzed", 1);
+    ManagedField<ScriptingObjectPtr>(object, "style") = style;
+    const ByteList bytes = WriteFields(*source);
+    TypeTree tree;
+    GenerateFieldTree(*source, tree);
+
+    std::mt19937 random(48);
+    std::vector<ByteList> variants;
+    for (size_t length = 0; length < bytes.size(); length += 7)
+        variants.emplace_back(bytes.begin(), bytes.begin() + static_cast<long>(length));
+    for (int i = 0; i < 120; ++i)
+    {
+        ByteList flipped = bytes;
+        for (int flips = 0; flips < 3; ++flips)
+            flipped[random() % flipped.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+        variants.push_back(flipped);
+    }
+    // A count of keys, elements or name bytes beyond the data is refused before anything is allocated.
+    ByteList huge = bytes;
+    huge[16] = 0xFF, huge[17] = 0xFF, huge[18] = 0xFF, huge[19] = 0x7F;
+    variants.push_back(huge);
+    ZiviDozavadod* target = Behaviour("FieldWrapped");
+    for (const ByteList& variant : variants)
+    {
+        ReadFields(*target, variant);
+        ReadFields<SwappedStreamReadTransfer>(*target, variant);
+        ReadByTree(*target, tree, variant);
+        if (ScriptingObjectPtr gradient = ManagedField<ScriptingObjectPtr>(target->Instance(), "gradient"))
+        {
+            const Gradient& read = Value<Gradient>(gradient);
+            EXPECT_GE(read.m_NumColorKeys, 2);
+            EXPECT_LE(read.m_NumColorKeys, Gradient::kMaxKeys);
+            EXPECT_GE(read.m_NumAlphaKeys, 2);
+            EXPECT_LE(read.m_NumAlphaKeys, Gradient::kMaxKeys);
+        }
+    }
 }
