@@ -181,14 +181,14 @@ void GenerateFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
     transfer.EndField();
 }
 
-bool ReadByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const ByteList& bytes)
+bool ReadByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const ByteList& bytes, uint32_t flags = 0)
 {
     RegisterConverter();
     dynamic_array<uint8_t> data(kMemTempAlloc);
     for (uint8_t byte : bytes)
         data.push_back(byte);
     MemoryCacheReader cache(data);
-    TypeTreeReadTransfer transfer(tree.Root(), 0, data.size(), 0, kMemDefault);
+    TypeTreeReadTransfer transfer(tree.Root(), 0, data.size(), flags, kMemDefault);
     transfer.GetReader().Init(&cache, 0, data.size());
     transfer.BeginField("Base", ScriptingClassName(behaviour.ScriptClass()), nullptr, 0);
     TransferManagedObjectFields(transfer, behaviour.Instance(), behaviour.ScriptClass(),
@@ -264,7 +264,7 @@ TEST_F(WrappedValueTest, EveryWrappedFieldHasACommandAndOnlyStylesAreRemapped)
     EXPECT_EQ(references, (std::vector<std::string>{"style", "styles"}));
 }
 
-TEST_F(WrappedValueTest, WrappedValuesComeBackFromBothByteOrders)
+TEST_F(WrappedValueTest, WrappedValuesComeBackFromBothByteOrdersAndTheirTree)
 {
     ZiviDozavadod* source = Behaviour("FieldWrapped");
     ScriptingObjectPtr object = source->Instance();
@@ -303,16 +303,22 @@ TEST_F(WrappedValueTest, WrappedValuesComeBackFromBothByteOrders)
     ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), swapped.data(), swapped.size()));
     ASSERT_NE(swapped, bytes);
 
-    for (bool swap : {false, true})
+    // The running order, the other byte order, and the other byte order read by the tree.
+    for (int form : {0, 1, 2})
     {
-        SCOPED_TRACE(swap ? "swapped" : "running order");
+        SCOPED_TRACE(form);
         ZiviDozavadod* target = Behaviour("FieldWrapped");
         ScriptingObjectPtr read = target->Instance();
         // A style already in the field is kept and told it was read: it takes its font again (none is loaded).
         ScriptingObjectPtr kept = NewWrapped("GUIStyle");
         ManagedField<ScriptingObjectPtr>(read, "style") = kept;
         ManagedField<ScriptingObjectPtr>(kept, "m_FontInternal") = kept;
-        ASSERT_TRUE(swap ? ReadFields<SwappedStreamReadTransfer>(*target, swapped) : ReadFields(*target, bytes));
+        if (form == 0)
+            ASSERT_TRUE(ReadFields(*target, bytes));
+        else if (form == 1)
+            ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*target, swapped));
+        else
+            ASSERT_TRUE(ReadByTree(*target, tree, swapped, kTransferSwapEndianess));
         EXPECT_EQ(ManagedField<int32_t>(read, "after"), 0x12345678);
         ExpectSameCurve(Value<AnimationCurve>(ManagedField<ScriptingObjectPtr>(read, "curve")), SampleCurve());
         ScriptingArrayPtr readCurves = ManagedArray(read, "curves");
