@@ -4,6 +4,7 @@
 #pragma once
 #include "Runtime/Foundation/Math/AnimationCurve.h"
 #include "Runtime/Foundation/Math/Gradient.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 
 #include <cstdint>
 
@@ -19,7 +20,6 @@ struct JsonBounds { JsonVector3 center, extent; static constexpr const char* kTy
 struct JsonMatrix { float m[16] = {}; static constexpr const char* kTypeName = "Matrix4x4f"; };
 struct JsonLayerMask { uint32_t bits = 0; static constexpr const char* kTypeName = "BitField"; };
 struct JsonPropertyName { int32_t id = 0; static constexpr const char* kTypeName = "string"; };
-struct JsonRectOffset { int32_t left = 0, right = 0, top = 0, bottom = 0; static constexpr const char* kTypeName = "RectOffset"; };
 // An engine object reference: {instance id, 0} for the module's own callers, the stored file reference with option
 // bit 0.
 struct JsonObjectReference { int32_t fileID = 0; int64_t pathID = 0; static constexpr const char* kTypeName = "PPtr<$>"; };
@@ -52,10 +52,6 @@ template<class TF> void JsonMembers(TF& t, JsonColor& v) { t.Transfer(v.r, "r", 
 template<class TF> void JsonMembers(TF& t, JsonColor32& v) { t.Transfer(v.r, "r"), t.Transfer(v.g, "g"), t.Transfer(v.b, "b"), t.Transfer(v.a, "a"); }
 template<class TF> void JsonMembers(TF& t, JsonBounds& v) { t.Transfer(v.center, "m_Center"), t.Transfer(v.extent, "m_Extent"); }
 template<class TF> void JsonMembers(TF& t, JsonPropertyName& v) { t.Transfer(v.id, "id"); }
-template<class TF> void JsonMembers(TF& t, JsonRectOffset& v)
-{
-    t.Transfer(v.left, "m_Left"), t.Transfer(v.right, "m_Right"), t.Transfer(v.top, "m_Top"), t.Transfer(v.bottom, "m_Bottom");
-}
 template<class TF> void JsonMembers(TF& t, JsonObjectReference& v) { t.Transfer(v.fileID, "m_FileID", 1), t.Transfer(v.pathID, "m_PathID", 1); }
 
 template<class TF> void JsonMembers(TF& t, JsonRect& v)
@@ -178,13 +174,81 @@ template<class TF> void JsonMembers(TF& t, JsonGradient& v)
     }
 }
 
-// A rect offset held by a managed object, moved through its engine value.
+// A rect offset held by a managed object (or a style), moved through its engine value.
 struct JsonRectOffsetForm
 {
-    JsonRectOffset* value;
+    RectOffset* value;
     static constexpr const char* kTypeName = "RectOffset";
 };
-template<class TF> void JsonMembers(TF& t, JsonRectOffsetForm& v) { JsonMembers(t, *v.value); }
+template<class TF> void JsonMembers(TF& t, JsonRectOffsetForm& v)
+{
+    RectOffset& o = *v.value;
+    t.Transfer(o.left, "m_Left"), t.Transfer(o.right, "m_Right"), t.Transfer(o.top, "m_Top"), t.Transfer(o.bottom, "m_Bottom");
+}
+
+// A style's references are plain instance ids: {"instanceID": id}, 0 for none.
+struct JsonFontReference { int32_t instanceID = 0; static constexpr const char* kTypeName = "PPtr<Font>"; };
+struct JsonTextureReference { int32_t instanceID = 0; static constexpr const char* kTypeName = "PPtr<Texture2D>"; };
+template<class TF> void JsonMembers(TF& t, JsonFontReference& v) { t.Transfer(v.instanceID, "instanceID"); }
+template<class TF> void JsonMembers(TF& t, JsonTextureReference& v) { t.Transfer(v.instanceID, "instanceID"); }
+
+// A byte that holds a boolean, as true or false; any JSON form a boolean field accepts reads.
+template<class TF> void JsonStyleBool(TF& t, uint8_t& value, const char* key)
+{
+    bool flag = value != 0;
+    t.Transfer(flag, key);
+    value = flag ? 1 : 0;
+}
+
+struct JsonGUIStyleState
+{
+    GUIStyleState* value;
+    static constexpr const char* kTypeName = "GUIStyleState";
+};
+template<class TF> void JsonMembers(TF& t, JsonGUIStyleState& v)
+{
+    GUIStyleState& state = *v.value;
+    JsonTextureReference background{state.background};
+    t.Transfer(background, "m_Background");
+    state.background = background.instanceID;
+    JsonColor color{state.textColor.r, state.textColor.g, state.textColor.b, state.textColor.a};
+    t.Transfer(color, "m_TextColor");
+    state.textColor = ColorRGBAf(color.r, color.g, color.b, color.a);
+}
+
+struct JsonGUIStyle
+{
+    GUIStyle* value;
+    static constexpr const char* kTypeName = "GUIStyle";
+};
+template<class TF> void JsonMembers(TF& t, JsonGUIStyle& v)
+{
+    static const char* const kStates[GUIStyle::kStateCount] = {"m_Normal", "m_Hover", "m_Active", "m_Focused",
+                                                               "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
+    GUIStyle& style = *v.value;
+    t.Transfer(style.name, "m_Name");
+    for (int i = 0; i < GUIStyle::kStateCount; ++i)
+    {
+        JsonGUIStyleState state{&style.states[i]};
+        t.Transfer(state, kStates[i]);
+    }
+    JsonRectOffsetForm border{&style.border}, margin{&style.margin}, padding{&style.padding}, overflow{&style.overflow};
+    t.Transfer(border, "m_Border"), t.Transfer(margin, "m_Margin"), t.Transfer(padding, "m_Padding"), t.Transfer(overflow, "m_Overflow");
+    JsonFontReference font{style.font};
+    t.Transfer(font, "m_Font");
+    style.font = font.instanceID;
+    t.Transfer(style.fontSize, "m_FontSize"), t.Transfer(style.fontStyle, "m_FontStyle"), t.Transfer(style.alignment, "m_Alignment");
+    JsonStyleBool(t, style.wordWrap, "m_WordWrap");
+    JsonStyleBool(t, style.richText, "m_RichText");
+    t.Transfer(style.textClipping, "m_TextClipping"), t.Transfer(style.imagePosition, "m_ImagePosition");
+    JsonVector2 offset{style.contentOffset[0], style.contentOffset[1]};
+    t.Transfer(offset, "m_ContentOffset");
+    style.contentOffset[0] = offset.x;
+    style.contentOffset[1] = offset.y;
+    t.Transfer(style.fixedWidth, "m_FixedWidth"), t.Transfer(style.fixedHeight, "m_FixedHeight");
+    JsonStyleBool(t, style.stretchWidth, "m_StretchWidth");
+    JsonStyleBool(t, style.stretchHeight, "m_StretchHeight");
+}
 
 template<class T>
 concept JsonComposite = requires { T::kTypeName; };

@@ -5,11 +5,6 @@
 
 #include <algorithm>
 
-void* WrappedEngineValue(ScriptingObjectPtr object)
-{
-    return object != nullptr ? ScriptingObjectToNative(object) : nullptr;
-}
-
 ScriptingObjectPtr GetOrCreateWrapperObject(const ManagedFieldInfo& info, const ManagedFieldTarget& target)
 {
     auto* field = reinterpret_cast<ScriptingObjectPtr*>(target.FieldAddress(info.offset));

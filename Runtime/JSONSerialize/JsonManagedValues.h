@@ -1,12 +1,10 @@
 // What the two JSON kinds share about managed fields: the native mirror of each managed value type, the engine
-// values wrapped by managed objects (curves, gradients, rect offsets), and the table of which mirror each converter
+// values wrapped by managed objects (curves, gradients, rect offsets, GUI styles), and the table of which mirror each converter
 // row moves.
 #pragma once
 #include "Runtime/JSONSerialize/JsonEngineTypes.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 
-// The engine value a managed curve, gradient or rect offset wraps: null when the object has none (null included).
-void* WrappedEngineValue(ScriptingObjectPtr object);
 // The field's wrapper object, made (its constructor run, stored into the field) when it is null.
 ScriptingObjectPtr GetOrCreateWrapperObject(const ManagedFieldInfo& info, const ManagedFieldTarget& target);
 
@@ -56,8 +54,10 @@ ManagedFieldKindOperations MakeJsonFieldOperations()
                                                  &Kind::template WrappedArray<AnimationCurve, JsonAnimationCurve>, nullptr};
     operations.values[kManagedGradient] = {&Kind::template WrappedField<Gradient, JsonGradient>,
                                            &Kind::template WrappedArray<Gradient, JsonGradient>, nullptr};
-    operations.values[kManagedRectOffset] = {&Kind::template WrappedField<JsonRectOffset, JsonRectOffsetForm>,
-                                             &Kind::template WrappedArray<JsonRectOffset, JsonRectOffsetForm>, nullptr};
+    operations.values[kManagedRectOffset] = {&Kind::template WrappedField<RectOffset, JsonRectOffsetForm>,
+                                             &Kind::template WrappedArray<RectOffset, JsonRectOffsetForm>, nullptr};
+    operations.values[kManagedGUIStyle] = {&Kind::template WrappedField<GUIStyle, JsonGUIStyle>,
+                                           &Kind::template WrappedArray<GUIStyle, JsonGUIStyle>, nullptr};
     operations.invokeCallback = &Kind::InvokeCallback;
     operations.transferArrayField = Kind::kArrayField;
     operations.nestedClass = {&Kind::NestedField, &Kind::NestedArray, nullptr};

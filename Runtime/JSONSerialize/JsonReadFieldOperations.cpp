@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstring>
 
 namespace
@@ -146,8 +147,11 @@ struct JsonReadKind
         reader.Transfer(form, command.info.fieldName, command.info.metaFlags);
         if (!reader.DidReadLastField())
             return;
-        if (auto* native = static_cast<Engine*>(WrappedEngineValue(GetOrCreateWrapperObject(command.info, context.target))))
+        ScriptingObjectPtr object = GetOrCreateWrapperObject(command.info, context.target);
+        if (auto* native = ManagedWrappedValue<Engine>(object))
             *native = value;
+        if constexpr (std::is_same_v<Engine, GUIStyle>)
+            CallGUIStyleOnAfterDeserialize(object);
     }
 
     template<class Engine, class Form>
@@ -181,9 +185,12 @@ struct JsonReadKind
             ScriptingObjectPtr* element = ScriptingArrayObjectAddress(slot.array, i);
             if (*element == nullptr)
                 *element = ScriptingObjectNewLogged(command.info.valueClass);
-            if (auto* native = static_cast<Engine*>(WrappedEngineValue(*element)))
+            if (auto* native = ManagedWrappedValue<Engine>(*element))
                 *native = values[i];
         }
+        if constexpr (std::is_same_v<Engine, GUIStyle>)
+            for (size_t i = 0; i < values.size(); ++i)
+                CallGUIStyleOnAfterDeserialize(*ScriptingArrayObjectAddress(slot.array, i));
     }
 
     static void NestedField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferReferenceHooks.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <cstring>
 
 namespace
@@ -127,7 +128,7 @@ struct JsonWriteKind
     template<class Engine>
     static Engine EngineValueOf(ScriptingObjectPtr object)
     {
-        if (const auto* native = static_cast<const Engine*>(WrappedEngineValue(object)))
+        if (const auto* native = ManagedWrappedValue<Engine>(object))
             return *native;
         return Engine();
     }

@@ -5,10 +5,13 @@
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldKinds.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
+#include "Runtime/Scripting/ScriptingMethodSearch.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -194,6 +197,47 @@ ScriptingObjectPtr InstanceIdToScriptingObject(int32_t instanceID, uint32_t opti
     if (wrapper == nullptr || (expected != nullptr && !ScriptingClassHasParent(ScriptingObjectGetClass(wrapper), expected)))
         return nullptr;
     return wrapper;
+}
+
+void* ManagedWrappedNativeValue(ScriptingObjectPtr object)
+{
+    return object != nullptr ? ScriptingObjectToNative(object) : nullptr;
+}
+
+RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object)
+{
+    if (object == nullptr)
+        return nullptr;
+    // The offset of m_Left, per thread for the last class asked about (-1 when the four fields are not in order).
+    thread_local ScriptingClassPtr t_Class = nullptr;
+    thread_local int32_t t_Offset = -1;
+    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+    if (klass != t_Class)
+    {
+        static const char* const kNames[4] = {"m_Left", "m_Right", "m_Top", "m_Bottom"};
+        int32_t first = -1;
+        bool inOrder = true;
+        for (int i = 0; i < 4 && inOrder; ++i)
+        {
+            ScriptingFieldPtr field = ScriptingClassFieldByName(klass, kNames[i]);
+            const int32_t offset = field != nullptr ? ScriptingFieldOffset(field) : -1;
+            if (i == 0)
+                first = offset;
+            inOrder = offset >= 0 && offset == first + 4 * i;
+        }
+        t_Class = klass;
+        t_Offset = inOrder ? first : -1;
+    }
+    return t_Offset >= 0 ? reinterpret_cast<RectOffset*>(reinterpret_cast<uint8_t*>(object) + t_Offset) : nullptr;
+}
+
+void CallGUIStyleOnAfterDeserialize(ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = FindMethodInClassHierarchy(ScriptingObjectGetClass(style), "InternalOnAfterDeserialize", 0);
+    if (method != nullptr)
+        ScriptingMethodCall::OnObject(style, method).Invoke(nullptr);
 }
 
 bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)

@@ -5,6 +5,9 @@
 #include "Runtime/Scripting/ManagedFields/ManagedFieldCommands.h"
 
 #include <cstdint>
+#include <type_traits>
+
+struct RectOffset;
 
 struct ManagedFieldConverter
 {
@@ -97,6 +100,25 @@ const ManagedFieldConverter* FindManagedFieldConverter(const ManagedFieldConvert
 // The managed object of an instance id: 0 and unknown ids give null; with option 0x800000 no load is started.
 // With `expected`, an object whose class is not it or derived from it gives null as well.
 ScriptingObjectPtr InstanceIdToScriptingObject(int32_t instanceID, uint32_t options, ScriptingClassPtr expected);
+
+// The engine value behind a managed curve, gradient or style: the address its object holds; null for a null object or
+// one without its value.
+void* ManagedWrappedNativeValue(ScriptingObjectPtr object);
+// A managed rect offset keeps its four offsets in its own fields (the UI's layout reads them there): those fields are
+// its engine value. Null for a null object or a class without the four fields in order.
+RectOffset* ManagedRectOffsetValue(ScriptingObjectPtr object);
+template<class V>
+V* ManagedWrappedValue(ScriptingObjectPtr object)
+{
+    if constexpr (std::is_same_v<V, RectOffset>)
+        return ManagedRectOffsetValue(object);
+    else
+        return static_cast<V*>(ManagedWrappedNativeValue(object));
+}
+
+// Runs "InternalOnAfterDeserialize" (found by name on the style's class or a base, any parameter count) on a managed
+// GUI style after a field or array of styles was set; nothing for null.
+void CallGUIStyleOnAfterDeserialize(ScriptingObjectPtr style);
 
 // The slot sized for `count` elements by the element contract: the slot's array when its count is `count`, else a new
 // array of the element class. False when no array could be made (the slot is left unchanged).

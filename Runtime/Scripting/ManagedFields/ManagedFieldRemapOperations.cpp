@@ -2,6 +2,7 @@
 // (with the walk's current meta flags) and the field is stored back with the managed object of the resulting id,
 // so a reference to a destroyed object becomes null whether or not the transfer writes back.
 #include "Runtime/Scripting/ManagedFields/ManagedFieldKinds.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -102,6 +103,9 @@ ManagedFieldKindOperations MakeRemapOperations()
     for (ManagedFieldValueType primitive : {kManagedInt32, kManagedBoolean, kManagedSingle, kManagedByte, kManagedInt16, kManagedInt64,
                                             kManagedChar, kManagedSByte, kManagedUInt16, kManagedUInt32, kManagedUInt64, kManagedDouble})
         operations.values[primitive].transferFixedBuffer = &Nothing;
+    // Of the wrapped values only styles hold references: the nine of each style are offered, and a null style field or
+    // element holds a new style afterwards.
+    operations.values[kManagedGUIStyle] = managed_wrapped::Operations<ReferenceRemapTransfer, GUIStyle>();
     operations.invokeCallback = &InvokeCallback;
     operations.transferArrayField = &ArrayField;
     operations.nestedClass = {&TransferNestedManagedObject, &NestedArray, nullptr};

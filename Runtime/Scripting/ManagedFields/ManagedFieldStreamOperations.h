@@ -3,6 +3,7 @@
 // the command order with no names or sizes; 1- and 2-byte values, strings and arrays end aligned to 4.
 #pragma once
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -325,6 +326,7 @@ ManagedFieldKindOperations MakeStreamFieldOperations()
     values[kManagedUInt32] = Components<TF, uint32_t, 1>(true);
     values[kManagedUInt64] = Components<TF, uint64_t, 1>(true);
     values[kManagedDouble] = Components<TF, double, 1>(true);
+    managed_wrapped::AddWrappedValueOperations<TF>(operations);
     operations.invokeCallback = &InvokeCallback<TF>;
     operations.transferArrayField = &TransferManagedArrayField;
     operations.nestedClass = {&TransferNestedManagedObject, &NestedArray<TF>, nullptr};

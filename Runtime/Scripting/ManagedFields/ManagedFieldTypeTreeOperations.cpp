@@ -1,6 +1,7 @@
 // The type-tree kind: each command appends the nodes of its field under the generator's current node. The names,
 // type names, sizes, versions and meta flags are a stored format (readers compare them with the running layout).
 #include "Runtime/Scripting/ManagedFields/ManagedFieldKinds.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 
 #include "Runtime/Foundation/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -268,6 +269,8 @@ ManagedFieldKindOperations MakeTypeTreeOperations()
     values[kManagedUInt32] = Forms<&ScalarNode<uint32_t, kUnsignedInt, false>>(true);
     values[kManagedUInt64] = Forms<&ScalarNode<uint64_t, kUInt64, false>>(true);
     values[kManagedDouble] = Forms<&ScalarNode<double, kDouble, false>>(true);
+    // The wrapped values describe a default value of their native type, whatever the field holds.
+    managed_wrapped::AddWrappedValueOperations<Generator>(operations);
     operations.invokeCallback = &NoCallback;
     operations.transferArrayField = &ArrayField;
     operations.nestedClass = {&NestedField, &NestedArray, nullptr};

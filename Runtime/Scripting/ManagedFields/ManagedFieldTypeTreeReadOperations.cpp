@@ -3,6 +3,7 @@
 // under another type become empty); fields the stored data lack keep their values, stored fields the class lacks
 // are stepped over. Arrays are read into native temporaries first, element by element when their type changed.
 #include "Runtime/Scripting/ManagedFields/ManagedFieldKinds.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -349,6 +350,8 @@ ManagedFieldKindOperations MakeTypeTreeReadOperations()
     values[kManagedUInt32] = Forms<uint32_t, true>();
     values[kManagedUInt64] = Forms<uint64_t, true>();
     values[kManagedDouble] = Forms<double, true>();
+    // Members the stored node lacks take the type's defaults, not the object's previous values.
+    managed_wrapped::AddWrappedValueOperations<Reader>(operations);
     operations.invokeCallback = &InvokeCallback;
     operations.transferArrayField = &TransferManagedArrayField;
     operations.nestedClass = {&NestedField, &NestedArray, nullptr};

@@ -7,6 +7,7 @@
 #include "Runtime/Serialize/TypeTreeConverters.h"
 #include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Tools/ContentBuilder/SerializedFileWriter.h"
 
 #include <random>
 
@@ -22,14 +23,14 @@ void GenerateFieldTree(ZiviDozavadod& behaviour, TypeTree& tree)
 }
 
 // False on a read error.
-bool ReadByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const ByteList& bytes)
+bool ReadByTree(ZiviDozavadod& behaviour, const TypeTree& tree, const ByteList& bytes, uint32_t flags = 0)
 {
     RegisterConverter();
     dynamic_array<uint8_t> data(kMemTempAlloc);
     for (uint8_t byte : bytes)
         data.push_back(byte);
     MemoryCacheReader cache(data);
-    TypeTreeReadTransfer transfer(tree.Root(), 0, data.size(), 0, kMemDefault);
+    TypeTreeReadTransfer transfer(tree.Root(), 0, data.size(), flags, kMemDefault);
     transfer.GetReader().Init(&cache, 0, data.size());
     transfer.BeginField("Base", ScriptingClassName(behaviour.ScriptClass()), nullptr, 0);
     TransferManagedObjectFields(transfer, behaviour.Instance(), behaviour.ScriptClass(),
@@ -102,6 +103,13 @@ TEST_F(ManagedFieldTest, TheSameVersionReadsBackEveryKindByTree)
     EXPECT_EQ(WriteFields(*copy), s.bytes);
     const float* matrix = &ManagedField<float>(copy->Instance(), "matrix");
     EXPECT_EQ(matrix[4], 2.0f);
+
+    // The same data in the other byte order (swapped along the tree, as a big-endian file holds it) reads back alike.
+    ByteList swapped = s.bytes;
+    ASSERT_TRUE(SwapStreamToOtherByteOrder(tree.Root(), swapped.data(), swapped.size()));
+    ZiviDozavadod* other = Behaviour("FieldLayout");
+    ASSERT_TRUE(ReadByTree(*other, tree, swapped, kTransferSwapEndianess));
+    EXPECT_EQ(WriteFields(*other), s.bytes);
 
     // Cut and flipped data under the same tree: a reported error or values, never a crash.
     NonFatalExceptions nonFatal;
