@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -94,9 +95,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 15 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images), "
-                           "40 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 16 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
+                           "Sound), 41 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -1045,6 +1046,82 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachR
     const PlayerRun refused = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2 --audio-out " + folder + "/missing/folder/mix.wav");
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(Find(refused.output, "--audio-out cannot write "), std::string::npos) << refused.output;
+    std::filesystem::remove_all(folder);
+}
+
+// The RMS of each side of the capture over [first, last) against the music's own at the start snapshot's gain (the
+// source's volume 0.5 on the music group at -6 dB), in dB.
+std::array<double, 2> MusicLevelDb(const std::vector<float>& samples, size_t first, size_t last, size_t start)
+{
+    std::array<double, 2> level{};
+    for (int side = 0; side < 2; ++side)
+        level[static_cast<size_t>(side)] = 20.0 * std::log10(CaptureRms(samples, side, first, last) /
+                                                             ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0), start));
+    return level;
+}
+
+// The tests' scene plays the music on the game mixer's music group under the sound switches: a script message turns
+// the music's channel off and later on again. The switch moves the mixer a frame later, over 0.1 s, to the
+// effects-only snapshot (music at -80 dB, no gain at all): from then on the capture is silent, and once the channel is
+// on again the music is back at its level.
+TEST(PlayerProcess, SwitchingTheMusicOffSilencesItAfterTheTransition)
+{
+    const std::string folder = TempFolder();
+    const std::string capture = folder + "/switched.wav";
+    const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 150 --fixed-fps 30 --audio-out " + capture +
+                                       " --touch 'frame 45 message Sound Switch ChannelA off' --touch 'frame 90 message Sound Switch ChannelA on'"
+                                       " --touch 'frame 100 message Sound Switch Volume up'");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "sound switch ChannelA off: master on, A off, B on").size(), 1u) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "sound switch ChannelA on: master on, A on, B on").size(), 1u) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "Sound switch probe: cannot read \"Volume up\"").size(), 1u) << result.output;
+    const std::vector<std::string> applied = LinesWith(result.output, "sound snapshot ");
+    ASSERT_EQ(applied.size(), 2u) << result.output;
+    int offFrame = 0;
+    int onFrame = 0;
+    ASSERT_EQ(std::sscanf(applied[0].c_str(), "sound snapshot OnlyEffects applied at frame %d", &offFrame), 1) << applied[0];
+    ASSERT_EQ(std::sscanf(applied[1].c_str(), "sound snapshot Both applied at frame %d", &onFrame), 1) << applied[1];
+    EXPECT_GT(offFrame, 45);
+    EXPECT_LE(offFrame, 47) << "the mixer moves the frame after the switch";
+    EXPECT_GT(onFrame, 90);
+    EXPECT_LE(onFrame, 92);
+
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+    ASSERT_EQ(decoded.channels, 2);
+    const std::vector<float>& samples = decoded.samples;
+    const size_t frames = decoded.frames;
+    // The capture holds 1600 frames for each player frame from the first one that ran the audio step on; the frame
+    // numbers are placed a few frames either way, so every window keeps clear of the changes by more than that.
+    constexpr size_t kFrame = 1600;
+    ASSERT_GE(frames, 140u * kFrame);
+    size_t start = 0;
+    while (start < frames && samples[2 * start] == 0.0f && samples[2 * start + 1] == 0.0f)
+        start += 1;
+    start -= start % kFrame;
+    ASSERT_LT(start, 10u * kFrame) << "the music starts with the scene";
+    const size_t offAt = static_cast<size_t>(offFrame) * kFrame;
+    const size_t onAt = static_cast<size_t>(onFrame) * kFrame;
+
+    for (double db : MusicLevelDb(samples, start + 48000 / 5, offAt - 6 * kFrame, start))
+        EXPECT_NEAR(db, 0.0, 1.0) << "the music at its level before the switch";
+    // Silence, exactly: -80 dB is no gain at all.
+    size_t silentFrom = offAt + 9 * kFrame;
+    while (silentFrom > offAt - 6 * kFrame && samples[2 * silentFrom - 2] == 0.0f && samples[2 * silentFrom - 1] == 0.0f)
+        silentFrom -= 1;
+    EXPECT_EQ(CaptureRms(samples, 0, silentFrom, onAt - 3 * kFrame), 0.0);
+    EXPECT_EQ(CaptureRms(samples, 1, silentFrom, onAt - 3 * kFrame), 0.0);
+    EXPECT_GT(silentFrom, offAt - 3 * kFrame) << "the music is not cut before the mixer moves";
+    // A glide, not a cut: the 0.1 s before the silence is still heard, well below the music's level.
+    for (double db : MusicLevelDb(samples, silentFrom - 3 * kFrame, silentFrom, start))
+    {
+        EXPECT_LT(db, -6.0);
+        EXPECT_GT(db, -100.0);
+    }
+    for (double db : MusicLevelDb(samples, onAt + 9 * kFrame, frames, start))
+        EXPECT_NEAR(db, 0.0, 1.0) << "the music back at its level";
     std::filesystem::remove_all(folder);
 }
 
