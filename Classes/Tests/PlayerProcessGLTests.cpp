@@ -1125,6 +1125,51 @@ TEST(PlayerProcess, SwitchingTheMusicOffSilencesItAfterTheTransition)
     std::filesystem::remove_all(folder);
 }
 
+// The probe button's click sound: with the music switched off first, two taps on the button a second apart give two
+// click onsets in the capture, each where its tap's frame falls (a few frames either way for the capture's start) and
+// the two exactly a second apart within one mixer block.
+TEST(PlayerProcess, EachTapOnTheProbeButtonPlaysTheClickAtItsFrame)
+{
+    const std::string folder = TempFolder();
+    const std::string capture = folder + "/taps.wav";
+    // View points from the top left of the 256 x 256 screen: the button covers x 72..120, y 224..248.
+    std::ofstream(folder + "/taps.txt") << "frame 3 message Sound Switch ChannelA off\n"
+                                        << "frame 30 began 0 94 236\nframe 31 ended 0 94 236\n"
+                                        << "frame 60 began 0 94 236\nframe 61 ended 0 94 236\n";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 90 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                                    "/taps.txt --audio-out " + capture);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe button clicked").size(), 2u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "sound snapshot OnlyEffects applied").size(), 1u) << run.output;
+
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+    const std::vector<float>& samples = decoded.samples;
+    constexpr size_t kFrame = 1600;
+    ASSERT_GE(decoded.frames, 85u * kFrame);
+    // The first frame at or after `from` where either side is heard.
+    const auto onset = [&](size_t from) -> size_t {
+        for (size_t frame = from; frame < decoded.frames; ++frame)
+            if (std::fabs(samples[2 * frame]) > 1e-3f || std::fabs(samples[2 * frame + 1]) > 1e-3f)
+                return frame;
+        return decoded.frames;
+    };
+    const size_t first = onset(15 * kFrame);
+    ASSERT_LT(first, decoded.frames) << "no click heard";
+    EXPECT_GE(first, 28u * kFrame);
+    EXPECT_LT(first, 34u * kFrame);
+    // The click lasts 50 ms; nothing else sounds until the second tap.
+    const size_t second = onset(first + 48000 / 5);
+    ASSERT_LT(second, decoded.frames) << "no second click heard";
+    const size_t apart = second - first;
+    EXPECT_GE(apart + 1024, 30u * kFrame);
+    EXPECT_LE(apart, 30u * kFrame + 1024);
+    EXPECT_EQ(onset(second + 48000 / 5), decoded.frames) << "two clicks only";
+    std::filesystem::remove_all(folder);
+}
+
 // Touches are the mouse: a tap released over a tile view's circle collider is its click, found through the cameras'
 // rays into the 2D world (the inset camera over the views' quarter sees none of their layer and clears only depth,
 // so the main camera's hit stands). A press dragged off the view and a tap between two circles click nothing.
