@@ -1114,12 +1114,16 @@ TEST(PlayerProcess, SwitchingTheMusicOffSilencesItAfterTheTransition)
     EXPECT_EQ(CaptureRms(samples, 0, silentFrom, onAt - 3 * kFrame), 0.0);
     EXPECT_EQ(CaptureRms(samples, 1, silentFrom, onAt - 3 * kFrame), 0.0);
     EXPECT_GT(silentFrom, offAt - 3 * kFrame) << "the music is not cut before the mixer moves";
-    // A glide, not a cut: the 0.1 s before the silence is still heard, well below the music's level.
-    for (double db : MusicLevelDb(samples, silentFrom - 3 * kFrame, silentFrom, start))
+    EXPECT_LE(silentFrom, offAt + 3 * kFrame) << "silent once the 0.1 s have passed";
+    // A glide, not a cut: the level falls linearly in dB (-6 to -80 over three frame updates), so at least two
+    // frames of the capture lie between the music's level and silence (a cut gives at most one partial frame).
+    int gliding = 0;
+    for (size_t frame = offAt / kFrame - 6; frame < offAt / kFrame + 9; ++frame)
     {
-        EXPECT_LT(db, -6.0);
-        EXPECT_GT(db, -100.0);
+        const std::array<double, 2> db = MusicLevelDb(samples, frame * kFrame, (frame + 1) * kFrame, start);
+        gliding += db[0] > -70.0 && db[0] < -10.0 && db[1] > -70.0 && db[1] < -10.0;
     }
+    EXPECT_GE(gliding, 2);
     for (double db : MusicLevelDb(samples, onAt + 9 * kFrame, frames, start))
         EXPECT_NEAR(db, 0.0, 1.0) << "the music back at its level";
     std::filesystem::remove_all(folder);

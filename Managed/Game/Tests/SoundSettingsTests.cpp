@@ -5,6 +5,7 @@
 #include "Managed/Game/Tests/GameSceneTest.h"
 
 #include "Libraries/libcorvan/vm/DelegateMarshalling.h"
+#include "Runtime/Scripting/Tests/ScriptingTestRuntime.h"
 
 #include <functional>
 
@@ -188,6 +189,8 @@ TEST_F(SoundSettingsTest, AnUnknownSwitchChangesNothing)
 // A snapshot missing from the scene fails that transition (onApplied is not raised); the switches keep working.
 TEST_F(SoundSettingsTest, AMissingSnapshotFailsItsTransitionOnly)
 {
+    // The routine's null-reference error is logged by the coroutine runner, not fatal as in the other cases.
+    NonFatalExceptions logged;
     settings->onlyBSnapshot = nullptr;
     Game_SoundSettings_SetSwitch(settings, Game_SoundSwitch_ChannelA, false, nullptr);
     Frames(2, kStep);
