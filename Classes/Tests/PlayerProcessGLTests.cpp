@@ -743,13 +743,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 40 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
-    // UI images') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // The first scene's 41 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
+    // UI images', one the sound switches') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "46 game objects in the scene, 3 tile-view Awake calls"),
+                            "47 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 

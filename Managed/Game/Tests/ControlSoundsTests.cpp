@@ -28,6 +28,8 @@ std::vector<OneShot>& OneShots()
     return s_OneShots;
 }
 void RecordedOneShot(CorvanObject* source, CorvanObject* clip, float volumeScale) { OneShots().push_back({source, clip, volumeScale}); }
+// The selectable's tint fades step by the unscaled frame time.
+float UnscaledDeltaTime() { return 0.02f; }
 
 class ControlSoundsTest : public GameSceneTest
 {
@@ -39,6 +41,7 @@ protected:
         RegisterInternalCallList();
         EmbedApiAddInternalCall("VelmoEngine.AudioSource::PlayOneShot(VelmoEngine.AudioClip,System.Single)",
                                 reinterpret_cast<const void*>(&RecordedOneShot));
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledDeltaTime()", reinterpret_cast<const void*>(&UnscaledDeltaTime));
     }
     void SetUp() override
     {
