@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,9 +96,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 15 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images), "
-                           "40 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 16 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
+                           "Sound), 41 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -743,13 +744,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 40 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
-    // UI images') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // The first scene's 41 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
+    // UI images', one the sound switches') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "46 game objects in the scene, 3 tile-view Awake calls"),
+                            "47 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1073,6 +1074,131 @@ TEST(PlayerProcess, MixesTheFirstScenesClickAndMusicAndWritesTheSameCaptureEachR
     const PlayerRun refused = RunPlayer("--bundle " + std::string(VELMO_BUNDLE_PATH) + " --frames 2 --audio-out " + folder + "/missing/folder/mix.wav");
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(Find(refused.output, "--audio-out cannot write "), std::string::npos) << refused.output;
+    std::filesystem::remove_all(folder);
+}
+
+// The RMS of each side of the capture over [first, last) against the music's own at the start snapshot's gain (the
+// source's volume 0.5 on the music group at -6 dB), in dB.
+std::array<double, 2> MusicLevelDb(const std::vector<float>& samples, size_t first, size_t last, size_t start)
+{
+    std::array<double, 2> level{};
+    for (int side = 0; side < 2; ++side)
+        level[static_cast<size_t>(side)] = 20.0 * std::log10(CaptureRms(samples, side, first, last) /
+                                                             ExpectedMusicRms(side, first, last, 0.5 * std::pow(10.0, -6.0 / 20.0), start));
+    return level;
+}
+
+// The tests' scene plays the music on the game mixer's music group under the sound switches: a script message turns
+// the music's channel off and later on again. The switch moves the mixer a frame later, over 0.1 s, to the
+// effects-only snapshot (music at -80 dB, no gain at all): from then on the capture is silent, and once the channel is
+// on again the music is back at its level.
+TEST(PlayerProcess, SwitchingTheMusicOffSilencesItAfterTheTransition)
+{
+    const std::string folder = TempFolder();
+    const std::string capture = folder + "/switched.wav";
+    const PlayerRun result = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 150 --fixed-fps 30 --audio-out " + capture +
+                                       " --touch 'frame 45 message Sound Switch ChannelA off' --touch 'frame 90 message Sound Switch ChannelA on'"
+                                       " --touch 'frame 100 message Sound Switch Volume up'");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "sound switch ChannelA off: master on, A off, B on").size(), 1u) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "sound switch ChannelA on: master on, A on, B on").size(), 1u) << result.output;
+    EXPECT_EQ(LinesWith(result.output, "Sound switch probe: cannot read \"Volume up\"").size(), 1u) << result.output;
+    const std::vector<std::string> applied = LinesWith(result.output, "sound snapshot ");
+    ASSERT_EQ(applied.size(), 2u) << result.output;
+    int offFrame = 0;
+    int onFrame = 0;
+    ASSERT_EQ(std::sscanf(applied[0].c_str(), "sound snapshot OnlyEffects applied at frame %d", &offFrame), 1) << applied[0];
+    ASSERT_EQ(std::sscanf(applied[1].c_str(), "sound snapshot Both applied at frame %d", &onFrame), 1) << applied[1];
+    EXPECT_GT(offFrame, 45);
+    EXPECT_LE(offFrame, 47) << "the mixer moves the frame after the switch";
+    EXPECT_GT(onFrame, 90);
+    EXPECT_LE(onFrame, 92);
+
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+    ASSERT_EQ(decoded.channels, 2);
+    const std::vector<float>& samples = decoded.samples;
+    const size_t frames = decoded.frames;
+    // The capture holds 1600 frames for each player frame from the first one that ran the audio step on; the frame
+    // numbers are placed a few frames either way, so every window keeps clear of the changes by more than that.
+    constexpr size_t kFrame = 1600;
+    ASSERT_GE(frames, 140u * kFrame);
+    size_t start = 0;
+    while (start < frames && samples[2 * start] == 0.0f && samples[2 * start + 1] == 0.0f)
+        start += 1;
+    start -= start % kFrame;
+    ASSERT_LT(start, 10u * kFrame) << "the music starts with the scene";
+    const size_t offAt = static_cast<size_t>(offFrame) * kFrame;
+    const size_t onAt = static_cast<size_t>(onFrame) * kFrame;
+
+    for (double db : MusicLevelDb(samples, start + 48000 / 5, offAt - 6 * kFrame, start))
+        EXPECT_NEAR(db, 0.0, 1.0) << "the music at its level before the switch";
+    // Silence, exactly: -80 dB is no gain at all.
+    size_t silentFrom = offAt + 9 * kFrame;
+    while (silentFrom > offAt - 6 * kFrame && samples[2 * silentFrom - 2] == 0.0f && samples[2 * silentFrom - 1] == 0.0f)
+        silentFrom -= 1;
+    EXPECT_EQ(CaptureRms(samples, 0, silentFrom, onAt - 3 * kFrame), 0.0);
+    EXPECT_EQ(CaptureRms(samples, 1, silentFrom, onAt - 3 * kFrame), 0.0);
+    EXPECT_GT(silentFrom, offAt - 3 * kFrame) << "the music is not cut before the mixer moves";
+    EXPECT_LE(silentFrom, offAt + 3 * kFrame) << "silent once the 0.1 s have passed";
+    // A glide, not a cut: the level falls linearly in dB (-6 to -80 over three frame updates), so at least two
+    // frames of the capture lie between the music's level and silence (a cut gives at most one partial frame).
+    int gliding = 0;
+    for (size_t frame = offAt / kFrame - 6; frame < offAt / kFrame + 9; ++frame)
+    {
+        const std::array<double, 2> db = MusicLevelDb(samples, frame * kFrame, (frame + 1) * kFrame, start);
+        gliding += db[0] > -70.0 && db[0] < -10.0 && db[1] > -70.0 && db[1] < -10.0;
+    }
+    EXPECT_GE(gliding, 2);
+    for (double db : MusicLevelDb(samples, onAt + 9 * kFrame, frames, start))
+        EXPECT_NEAR(db, 0.0, 1.0) << "the music back at its level";
+    std::filesystem::remove_all(folder);
+}
+
+// The probe button's click sound: with the music switched off first, two taps on the button a second apart give two
+// click onsets in the capture, each where its tap's frame falls (a few frames either way for the capture's start) and
+// the two exactly a second apart within one mixer block.
+TEST(PlayerProcess, EachTapOnTheProbeButtonPlaysTheClickAtItsFrame)
+{
+    const std::string folder = TempFolder();
+    const std::string capture = folder + "/taps.wav";
+    // View points from the top left of the 256 x 256 screen: the button covers x 72..120, y 224..248.
+    std::ofstream(folder + "/taps.txt") << "frame 3 message Sound Switch ChannelA off\n"
+                                        << "frame 30 began 0 94 236\nframe 31 ended 0 94 236\n"
+                                        << "frame 60 began 0 94 236\nframe 61 ended 0 94 236\n";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 90 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                                    "/taps.txt --audio-out " + capture);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe button clicked").size(), 2u) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "sound snapshot OnlyEffects applied").size(), 1u) << run.output;
+
+    std::ifstream file(capture, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    AudioKit::DecodedSound decoded;
+    ASSERT_EQ(AudioKit::DecodeSoundBytes(bytes.data(), bytes.size(), AudioKit::kSoundTypeUnknown, decoded), AudioKit::kOk);
+    const std::vector<float>& samples = decoded.samples;
+    constexpr size_t kFrame = 1600;
+    ASSERT_GE(decoded.frames, 85u * kFrame);
+    // The first frame at or after `from` where either side is heard.
+    const auto onset = [&](size_t from) -> size_t {
+        for (size_t frame = from; frame < decoded.frames; ++frame)
+            if (std::fabs(samples[2 * frame]) > 1e-3f || std::fabs(samples[2 * frame + 1]) > 1e-3f)
+                return frame;
+        return decoded.frames;
+    };
+    const size_t first = onset(15 * kFrame);
+    ASSERT_LT(first, decoded.frames) << "no click heard";
+    EXPECT_GE(first, 28u * kFrame);
+    EXPECT_LT(first, 34u * kFrame);
+    // The click lasts 50 ms; nothing else sounds until the second tap.
+    const size_t second = onset(first + 48000 / 5);
+    ASSERT_LT(second, decoded.frames) << "no second click heard";
+    const size_t apart = second - first;
+    EXPECT_GE(apart + 1024, 30u * kFrame);
+    EXPECT_LE(apart, 30u * kFrame + 1024);
+    EXPECT_EQ(onset(second + 48000 / 5), decoded.frames) << "two clicks only";
     std::filesystem::remove_all(folder);
 }
 

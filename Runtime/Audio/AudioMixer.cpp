@@ -264,6 +264,9 @@ void AudioMixer::UpdateMixer(float deltaTime)
 
 void AudioMixer::StartSnapshotTransition(AudioMixerSnapshot* snapshot, float timeToReach)
 {
+    // With audio disabled there is no run time to move and nothing is wrong: no "not initialized" error.
+    if (AudioDisabled())
+        return;
     if (!EnsureRuntime())
     {
         VELMO_LOG_ERROR("Mixer is not initialized");

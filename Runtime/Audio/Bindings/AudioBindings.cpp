@@ -1,4 +1,5 @@
 #include "Runtime/Audio/Bindings/AudioBindings.h"
+#include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioScriptCalls.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -124,6 +125,12 @@ void AudioSourceUnPause(ScriptingObjectPtr self)
     NativeOrRaise<AudioSource>(self).UnPause();
 }
 
+// The snapshot's mixer glides to it; a snapshot that belongs to no mixer is logged and changes nothing.
+void AudioMixerSnapshotTransitionTo(ScriptingObjectPtr self, float timeToReach)
+{
+    NativeOrRaise<AudioMixerSnapshot>(self).TransitionTo(timeToReach);
+}
+
 void RegisterAudioInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -150,6 +157,7 @@ void RegisterAudioInternalCalls()
         {"VelmoEngine.AudioSource::Stop", reinterpret_cast<const void*>(&AudioSourceStop)},
         {"VelmoEngine.AudioSource::Pause", reinterpret_cast<const void*>(&AudioSourcePause)},
         {"VelmoEngine.AudioSource::UnPause", reinterpret_cast<const void*>(&AudioSourceUnPause)},
+        {"VelmoEngine.Audio.AudioMixerSnapshot::TransitionTo", reinterpret_cast<const void*>(&AudioMixerSnapshotTransitionTo)},
     };
     RegisterInternalCalls(kCalls);
 }

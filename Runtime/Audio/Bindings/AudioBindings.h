@@ -1,5 +1,5 @@
-// The internal calls of the managed VelmoEngine.AudioClip and AudioSource: clip facts, and a source's clip, volume,
-// pitch, pan, loop, mute, play, one-shots, pause and stop. Registered through an internal-call registrar, as the
+// The internal calls of the managed VelmoEngine.AudioClip, AudioSource and Audio.AudioMixerSnapshot: clip facts, a
+// source's clip, volume, pitch, pan, loop, mute, play, one-shots, pause and stop, and a snapshot's transition. Registered through an internal-call registrar, as the
 // audio module sits above the bindings layer.
 #pragma once
 

@@ -199,6 +199,34 @@ TEST_F(AudioMixerTest, SourcesPlayAtTheSnapshotsGainsAndTransitionsFallLinearlyI
     EXPECT_NEAR(Mix(64)[10], Centred(DbToGain(-6.0f)), 1e-5f);
 }
 
+// The scripts' call: a snapshot glides its own mixer; one that belongs to no mixer is logged and moves nothing; with
+// audio disabled nothing moves and nothing is logged.
+TEST_F(AudioMixerTest, ASnapshotsTransitionMovesItsOwnMixer)
+{
+    AudioMixer* mixer = NewMixer(GameLikeConstant(), {"Both", "Silent", "OnlyMusic", "OnlyEffects"});
+    ASSERT_TRUE(mixer->EnsureRuntime());
+    const AudioMixerMemory& memory = *mixer->GetRuntime();
+    EXPECT_TRUE(m_Snapshots[3]->TransitionTo(0.1f));
+    mixer->UpdateMixer(0.05f);
+    EXPECT_NEAR(memory.currentValues[1], -6.0f + (-80.0f + 6.0f) * 0.5f, 1e-3f) << "half way after half the time";
+    mixer->UpdateMixer(0.06f);
+    EXPECT_EQ(memory.currentValues[1], -80.0f);
+    EXPECT_EQ(memory.currentValues[2], 0.0f);
+
+    LogRecorder log;
+    AudioMixerSnapshot* stray = Make<AudioMixerSnapshot>("Stray");
+    EXPECT_FALSE(stray->TransitionTo(0.1f));
+    EXPECT_EQ(log.Count("The audio mixer snapshot Stray belongs to no mixer."), 1);
+
+    m_Manager->Settings().disableAudio = true;
+    EXPECT_TRUE(m_Snapshots[0]->TransitionTo(0.0f));
+    mixer->UpdateMixer(0.1f);
+    EXPECT_EQ(log.Count("Mixer is not initialized"), 0);
+    m_Manager->Settings().disableAudio = false;
+    mixer->UpdateMixer(0.1f);
+    EXPECT_EQ(memory.currentValues[1], -80.0f) << "the disabled call moved nothing";
+}
+
 TEST_F(AudioMixerTest, ExposedOverrideHoldsUntilCleared)
 {
     AudioMixerConstant constant = GameLikeConstant();
