@@ -22,6 +22,23 @@ namespace
 class GameContextTest : public StartupSceneTest
 {
 protected:
+    // The device's preferred language the platform reports, for the UI scene's crosswise pair.
+    static std::string& DeviceLanguage()
+    {
+        static std::string language;
+        return language;
+    }
+    static ManagedStringHeader* QueryDeviceLanguage() { return corvan::vm::NewStringFromUtf8(DeviceLanguage().c_str()); }
+    // The mediator class the context's mediation map binds the view class to.
+    static CorvanObject* MediatorOf(Game_AppContext* context, const char* view)
+    {
+        auto* binding = reinterpret_cast<Game_Binding*>(
+            Game_BindingRegistry_GetBinding_System_Object_Virtual(reinterpret_cast<Game_BindingRegistry*>(context->m_mediationMap), TypeOf("Game", view)));
+        if (binding == nullptr)
+            return nullptr;
+        ManagedArrayHeader* values = binding->m_valueSlot->m_values;
+        return corvan::vm::ArrayLength(values) == 1 ? corvan::vm::LoadArrayElement<CorvanObject*>(values, 0) : nullptr;
+    }
     // A probe counting the signal's dispatches.
     static GameTests_Flow_CallProbe* ProbeOn(CorvanObject* signal)
     {
@@ -273,6 +290,41 @@ TEST_F(GameContextTest, TheNextLevelGrowsTheTransitionThenStartsTheAdvancedLevel
             << console;
         EXPECT_EQ(announced->calls, next);
     }
+}
+// The UI scene's context binds the stepper's two buttons crosswise by the device's language: in the right-to-left
+// language the up button's view gets the down mediator and the other way round; any other language, a region after the
+// code, or none keeps them straight. The transition button and the stepper's shared burst are bound either way.
+TEST_F(GameContextTest, TheUiScenesContextBindsTheStepperButtonsCrosswiseInTheRightToLeftLanguage)
+{
+    EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
+    StartupScene()->Activate();
+    Frame();
+    const struct
+    {
+        const char* language;
+        bool swapped;
+    } cases[] = {{"", false}, {"en_US", false}, {"ar", true}, {"ar_EG", true}, {"AR", false}, {"arz", false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        DeviceLanguage() = c.language;
+        GameObject* ui = Node("UI");
+        ZiviDozavadod* uiRoot = Attach(*ui, "SceneContextRootB", "Game");
+        ui->Activate();
+        Frame();
+        auto* context = reinterpret_cast<Game_AppContext*>(reinterpret_cast<Game_ContextRoot*>(uiRoot->Instance())->m_context);
+        ASSERT_NE(context, nullptr);
+        CorvanObject* up = TypeOf("Game", "LevelUpButtonMediator");
+        CorvanObject* down = TypeOf("Game", "LevelDownButtonMediator");
+        EXPECT_EQ(MediatorOf(context, "LevelUpButtonView"), c.swapped ? down : up);
+        EXPECT_EQ(MediatorOf(context, "LevelDownButtonView"), c.swapped ? up : down);
+        EXPECT_EQ(MediatorOf(context, "TransitionButtonView"), TypeOf("Game", "TransitionButtonMediator"));
+        EXPECT_NE(Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(MapOf(context)), TypeOf("Game", "StepperStreak")),
+                  nullptr);
+        DestroyGameObjectHierarchy(*ui);
+        Frame();
+    }
+    DeviceLanguage().clear();
 }
 } // namespace
 } // namespace game_scene_tests

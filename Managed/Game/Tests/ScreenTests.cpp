@@ -1,7 +1,8 @@
 // The game screen's behaviours on real scene objects: the level stepper's buttons and mediators stepping a shared
 // counter (growing steps, the clamp at the highest level, a long press's jump, the end of a burst at the button's
-// point), the circle transition's disc, and the screen collider's size. Views here have no context: they neither
-// look for one nor ask for one, and the tests wire the mediators' members as a context would inject them.
+// point), the circle transition's disc and its button, the screen collider's size and the shaker. Views here have no
+// context: they neither look for one nor ask for one, and the tests wire the mediators' members as a context would
+// inject them.
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/GameSceneTest.h"
 
@@ -340,5 +341,119 @@ TEST_F(ScreenTest, SplitByMarkerKeepsEmptyPiecesAndASelfDestroyerInModeOneGoesAt
     Frame(0.02f);
     EXPECT_NE(PPtrBase::Resolve(keptId), nullptr);
     EXPECT_EQ(PPtrBase::Resolve(goneId), nullptr);
+}
+
+// The shake's frames read the engine time, which is the scene clock here.
+float ClockTime() { return float(Clock().time); }
+const VelmoEngine_Vector3 kRest{1.0f, 2.0f, 3.0f};
+
+class ShakerTest : public ScreenTest
+{
+protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_time()", reinterpret_cast<const void*>(&ClockTime));
+        go = Node("shaken");
+        VelmoEngine_Transform_set_localPosition(TransformOf(*go), kRest, nullptr);
+        shaker = AddScript<Game_Shaker>(*go, "Shaker");
+        Frame(kFrame);
+    }
+    VelmoEngine_Vector3 Position() const { return VelmoEngine_Transform_get_localPosition(TransformOf(*go), nullptr); }
+    static bool AtRest(VelmoEngine_Vector3 p) { return p.x == kRest.x && p.y == kRest.y && p.z == kRest.z; }
+
+    GameObject* go = nullptr;
+    Game_Shaker* shaker = nullptr;
+};
+
+// A shake of 0.05 s at 60 frames a second moves the object on about three frames, never by more than the amplitude
+// along x and y nor at all along z, and then puts it back exactly.
+TEST_F(ShakerTest, AShakeMovesTheObjectForItsDurationWithinTheAmplitudeAndPutsItBackExactly)
+{
+    ASSERT_FLOAT_EQ(shaker->duration, 0.05f);
+    ASSERT_FLOAT_EQ(shaker->amplitude, 0.15f);
+    Game_Shaker_Shake(shaker, nullptr);
+    EXPECT_TRUE(Game_Shaker_get_isShaking(shaker, nullptr));
+    int32_t moved = 0;
+    for (int32_t frame = 0; frame < 10; ++frame)
+    {
+        const VelmoEngine_Vector3 p = Position();
+        if (!AtRest(p))
+            ++moved;
+        EXPECT_LE(std::fabs(p.x - kRest.x), shaker->amplitude) << frame;
+        EXPECT_LE(std::fabs(p.y - kRest.y), shaker->amplitude) << frame;
+        EXPECT_EQ(p.z, kRest.z) << frame;
+        Frame(kFrame);
+    }
+    EXPECT_GE(moved, 2);
+    EXPECT_LE(moved, 4);
+    EXPECT_TRUE(AtRest(Position()));
+    EXPECT_FALSE(Game_Shaker_get_isShaking(shaker, nullptr));
+}
+
+// A new shake while one runs puts the object back first, so the second shake's rest is the first one's and the
+// object ends where it started; a stop puts it back at once, and a stop while idle leaves a moved object alone.
+TEST_F(ShakerTest, AShakeDuringAShakeKeepsTheRestPositionAndAStopPutsTheObjectBack)
+{
+    Game_Shaker_Shake(shaker, nullptr);
+    Frame(kFrame);
+    ASSERT_FALSE(AtRest(Position())) << "the first shake moved the object";
+    Game_Shaker_Shake(shaker, nullptr);
+    const VelmoEngine_Vector3 rest = Game_Shaker_get_RestPosition(shaker, nullptr);
+    EXPECT_TRUE(AtRest(rest)) << rest.x << ", " << rest.y << ", " << rest.z;
+    Frames(10, kFrame);
+    EXPECT_TRUE(AtRest(Position()));
+
+    Game_Shaker_Shake(shaker, nullptr);
+    Frame(kFrame);
+    Game_Shaker_StopShake(shaker, nullptr);
+    EXPECT_TRUE(AtRest(Position()));
+    EXPECT_FALSE(Game_Shaker_get_isShaking(shaker, nullptr));
+    Frames(5, kFrame);
+    EXPECT_TRUE(AtRest(Position())) << "the stopped shake moves nothing more";
+
+    const VelmoEngine_Vector3 moved{5.0f, 6.0f, 7.0f};
+    VelmoEngine_Transform_set_localPosition(TransformOf(*go), moved, nullptr);
+    Game_Shaker_StopShake(shaker, nullptr);
+    const VelmoEngine_Vector3 p = Position();
+    EXPECT_EQ(p.x, moved.x);
+    EXPECT_EQ(p.y, moved.y) << "an idle shaker puts nothing back";
+}
+
+// The transition button writes its own point (screen pixels, through the main camera) into the effect origin and
+// then fires its signal once; without a main camera it raises the null-reference error and touches neither.
+TEST_F(ScreenTest, ATransitionButtonWritesItsWorldPointThenFiresItsSignal)
+{
+    GameObject* go = Node("transition button");
+    VelmoEngine_Transform_set_position(TransformOf(*go), VelmoEngine_Vector3{60.0f, 100.0f, 0.0f}, nullptr);
+    AddScript<VelmoEngine_UI_Selectable>(*go, "Selectable", "VelmoEngine.UI", "VelmoEngine.UI.dll");
+    auto* view = AddScript<Game_TransitionButtonView>(*go, "TransitionButtonView");
+    view->m_requiresContext = false;
+    view->m_registerWithContext = false;
+    auto* mediator = AddScript<Game_TransitionButtonMediator>(*go, "TransitionButtonMediator");
+    reinterpret_cast<Game_TypedMediator_1_Object*>(mediator)->m_view = &view->object;
+    auto* origin = New<Game_EffectOrigin>("EffectOrigin");
+    origin->x = origin->y = 42.0f;
+    auto* signal = New<Game_Signal>("BurstEndedSignal");
+    auto* probe = game_tests::Make<GameTests_Flow_CallProbe>(FixtureClassIn("GameTests.Flow", "CallProbe"));
+    Game_Signal_AddListener(signal, Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall"), nullptr);
+    mediator->effectOrigin_k__BackingField = origin;
+    mediator->transitionSignal_k__BackingField = reinterpret_cast<Game_BurstEndedSignal*>(signal);
+    Frame(0.02f);
+
+    EXPECT_EQ(RaisedBy([&] { Game_TransitionButtonMediator_OnClicked(mediator, nullptr); }).first, "NullReferenceException");
+    EXPECT_EQ(origin->x, 42.0f);
+    EXPECT_EQ(probe->calls, 0);
+
+    MainCamera(5.0f, 0.5f);
+    Game_TransitionButtonMediator_OnClicked(mediator, nullptr);
+    const VelmoEngine_Vector3 expected =
+        VelmoEngine_Camera_ScreenToWorldPoint(VelmoEngine_Camera_get_main(nullptr), VelmoEngine_Vector3{60.0f, 100.0f, 0.0f}, nullptr);
+    EXPECT_EQ(origin->x, expected.x);
+    EXPECT_EQ(origin->y, expected.y);
+    EXPECT_NE(origin->x, 42.0f);
+    EXPECT_EQ(probe->calls, 1);
 }
 } // namespace
