@@ -9,6 +9,8 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Runtime/JSONSerialize/JsonUtilityBindings.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
@@ -41,6 +43,10 @@ protected:
     // Each case starts without saved progress: the preferences live in a folder of its own.
     void SetUp() override
     {
+        // The progress store's records travel as the engine's JSON (the module's tables follow the scene's
+        // scripting manager).
+        InitializeJSONSerializeModule();
+        RegisterJsonUtilityInternalCalls();
         GameSceneTest::SetUp();
         char pattern[] = "/tmp/velmo-startup-XXXXXX";
         folder = mkdtemp(pattern);
@@ -58,6 +64,7 @@ protected:
             DestroyGameObjectHierarchy(*reinterpret_cast<GameObject*>(reinterpret_cast<VelmoEngine_Object*>(go)->cachedPtr));
         }
         GameSceneTest::TearDown();
+        CleanupJSONSerializeModule();
         HostUserDefaults::Reset();
         std::system(("rm -rf '" + folder + "'").c_str());
     }
