@@ -9,10 +9,6 @@ namespace
 {
 constexpr char kFreshProgress[] = "{\"highestLevel\":0,\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":0},\"usedNotifications\":{\"values\":[]}}";
 
-using Store = Game_PersistentStore_2_Object_Object;
-Store* BaseOf(Game_SaveStore* store) { return reinterpret_cast<Store*>(store); }
-Game_ProgressRecord* ProgressOf(Game_SaveStore* store) { return reinterpret_cast<Game_ProgressRecord*>(BaseOf(store)->sharedData); }
-
 GameTests_Flow_CallProbe* ListenTo(Game_SaveStore* store)
 {
     auto* signal = Make<Game_Signal>(GameClass("Signal"));
