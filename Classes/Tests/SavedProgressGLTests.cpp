@@ -50,5 +50,5 @@ TEST(SavedProgress, LevelsWonBeforeTheEndOfARunAreRestoredByTheNextRunOnTheSameH
 
 TEST(SavedProgress, AFewRunsKilledAtRandomMomentsLeaveAStateTheyWroteAndTheLevelNeverGoesBack)
 {
-    KillRuns(6, 2026);
+    KillRuns(3, 2026, 1);
 }

@@ -4,5 +4,5 @@
 
 TEST(SavedProgressSoak, TwoHundredRunsKilledAtRandomMomentsLeaveAStateTheyWroteAndTheLevelNeverGoesBack)
 {
-    saved_progress::KillRuns(200, 66);
+    saved_progress::KillRuns(200, 66, 4);
 }

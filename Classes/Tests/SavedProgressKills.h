@@ -13,7 +13,6 @@
 
 namespace saved_progress
 {
-constexpr int kKillLastLevel = 4;
 constexpr char kDefaultSettings[] =
     "{\"audioChannel0\":true,\"audioChannel1\":true,\"audioChannel2\":true,\"gameServicesSignIn\":false,\"seenKeys\":[]}";
 
@@ -25,7 +24,8 @@ inline size_t Count(const std::string& text, const std::string& what)
     return n;
 }
 
-inline void KillRuns(int runs, unsigned seed)
+// `lastLevel`: the last level the children's scripts play.
+inline void KillRuns(int runs, unsigned seed, int lastLevel)
 {
     std::mt19937 random(seed);
     char pattern[] = "/tmp/velmo-kills-XXXXXX";
@@ -35,7 +35,7 @@ inline void KillRuns(int runs, unsigned seed)
     const auto scriptFrom = [&](int level) {
         if (scripts.count(level) == 0)
         {
-            const std::string script = TouchScript(level, kKillLastLevel);
+            const std::string script = TouchScript(level, lastLevel);
             scripts[level] = folder + "/from" + std::to_string(level) + ".txt";
             lastFrames[level] = LastFrameOf(script);
             std::ofstream(scripts[level]) << script;
@@ -49,7 +49,7 @@ inline void KillRuns(int runs, unsigned seed)
     const std::string fromStart = scriptFrom(0);
     const std::string output = RunCommand(PlayerCommand(whole, lastFrames[0] + 60, fromStart));
     const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ASSERT_EQ(SavedProgress(whole), ProgressJson(kKillLastLevel + 1)) << output;
+    ASSERT_EQ(SavedProgress(whole), ProgressJson(lastLevel + 1)) << output;
 
     int homes = 0;
     Home home = MakeHome(folder + "/home0");
@@ -57,7 +57,7 @@ inline void KillRuns(int runs, unsigned seed)
     int killedRuns = 0;
     for (int run = 0; run < runs; ++run)
     {
-        if (saved > kKillLastLevel)
+        if (saved > lastLevel)
         {
             home = MakeHome(folder + "/home" + std::to_string(++homes));
             saved = 0;
@@ -82,7 +82,7 @@ inline void KillRuns(int runs, unsigned seed)
             const int level = LevelOf(progress);
             ASSERT_GE(level, 0) << "not a state the store writes: " << progress;
             EXPECT_GE(level, saved) << "the level went back";
-            EXPECT_LE(level, kKillLastLevel + 1) << "a level the child could not have won";
+            EXPECT_LE(level, lastLevel + 1) << "a level the child could not have won";
             saved = std::max(saved, level);
         }
         const std::string settings = SavedPreference(home, "settings");

@@ -38,8 +38,11 @@ protected:
         RegisterInternalCallList();
         // The start-up makes the tween runner, whose frame step reads the frame's length.
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
+        // The progress store's one-second wait counts the scene clock's time.
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&SceneTime));
     }
     static float FrameLength() { return 0.02f; }
+    static float SceneTime() { return float(ClockTime()); }
     // Each case starts without saved progress: the preferences live in a folder of its own.
     void SetUp() override
     {
