@@ -67,7 +67,9 @@ inline void KillRuns(int runs, unsigned seed, int lastLevel)
         const std::string script = scriptFrom(saved);
         Child child = Child::Start(PlayerCommand(home, lastFrames[saved] + 60, script), outputPath);
         ASSERT_GT(child.pid, 0);
-        const double moment = std::uniform_real_distribution<double>(0.1, span)(random);
+        // Within this run's own length: a run from a later level is shorter.
+        const double length = span * (lastFrames[saved] + 60) / (lastFrames[0] + 60);
+        const double moment = std::uniform_real_distribution<double>(0.1, length)(random);
         std::this_thread::sleep_for(std::chrono::duration<double>(moment));
         killedRuns += child.Kill() ? 1 : 0;
 
