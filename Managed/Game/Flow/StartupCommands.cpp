@@ -17,13 +17,13 @@ void Game_StartupCommand_Execute(Game_StartupCommand* receiver, const VmMethodRe
     game::flow::Dispatch(receiver->startLevelSignal_k__BackingField);
 }
 
-// progressStore.Init(new CloudSaveBackend("progress"), new PrefsSaveBackend("progress"));
+// progressStore.Init(new CloudSaveBackend("progress"), new PrefsSaveBackend("settings"));
 void Game_InitProgressStoreCommand_Execute(Game_InitProgressStoreCommand* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_InitProgressStoreCommand_Execute_Uses();
     auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(uses.CloudSaveBackend);
     Game_CloudSaveBackend_ctor(cloud, uses.Str_progress, nullptr);
     auto* prefs = corvan::vm::NewObject<Game_PrefsSaveBackend>(uses.PrefsSaveBackend);
-    Game_PrefsSaveBackend_ctor(prefs, uses.Str_progress, nullptr);
+    Game_PrefsSaveBackend_ctor(prefs, uses.Str_settings, nullptr);
     Game_IPlayerProgress_Init_Interface(CodegenNullCheck(receiver)->progressStore_k__BackingField, &cloud->object, &prefs->object);
 }

@@ -1,5 +1,5 @@
 // Bodies of the start-up scene's least services: the advertising service and its adapter, the general parameters'
-// holder, the game services' sign-in, the reminder scheduler and the two save back-ends.
+// holder, the game services' sign-in, and the reminder scheduler.
 #include "Managed/Game/Shell/ShellSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -98,15 +98,4 @@ void Game_ReminderScheduler_StartUp(Game_ReminderScheduler* receiver, const VmMe
     receiver->soundOn = Game_RemoteConfigService_GetBool(uses.Str_reminders_sound, receiver->soundOn, nullptr);
     receiver->firstDelayHours = Game_RemoteConfigService_GetInt(uses.Str_reminders_first_delay, receiver->firstDelayHours, nullptr);
     receiver->repeatDays = Game_RemoteConfigService_GetInt(uses.Str_reminders_repeat_days, receiver->repeatDays, nullptr);
-}
-
-void Game_CloudSaveBackend_ctor(Game_CloudSaveBackend* receiver, ManagedStringHeader* key, const VmMethodRecord*)
-{
-    Game_NullStringStore_ctor(AsBase<Game_NullStringStore>(CodegenNullCheck(receiver)), nullptr);
-    receiver->key = key;
-}
-
-void Game_PrefsSaveBackend_ctor(Game_PrefsSaveBackend* receiver, ManagedStringHeader* key, const VmMethodRecord*)
-{
-    Game_PrefsStringStore_ctor(AsBase<Game_PrefsStringStore>(CodegenNullCheck(receiver)), key, nullptr);
 }

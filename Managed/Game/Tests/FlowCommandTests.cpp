@@ -82,10 +82,10 @@ TEST_F(FlowCommandTest, AWonLevelAdvancesTheProgressOnlyWhenItWasTheHighestAndNo
         if (c.replayed)
             Game_LevelCounter_SetOverride(counter, c.level, nullptr);
         counter->levelCompleted = false;
-        store->m_highestLevel = c.highest;
+        store->sharedData->highestLevel = c.highest;
         services->reportedScores = 0;
         Fire(won);
-        EXPECT_EQ(store->m_highestLevel, c.highestAfter);
+        EXPECT_EQ(store->sharedData->highestLevel, c.highestAfter);
         EXPECT_EQ(services->reportedScores, c.reports);
         if (c.reports > 0)
         {
@@ -114,7 +114,7 @@ TEST_F(FlowCommandTest, RestoringTheLevelSetsTheCounterWithoutItsChangeCallback)
 {
     auto* probe = Make<GameTests_Flow_CallProbe>(FixtureClassIn("GameTests.Flow", "CallProbe"));
     counter->changed = Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall");
-    store->m_highestLevel = 5;
+    store->sharedData->highestLevel = 5;
     Fire(Pair("RestoreLevelSignal", "RestoreLevelCommand"));
     EXPECT_EQ(Game_LevelCounter_get_Value(counter, nullptr), 5);
     EXPECT_EQ(probe->calls, 0);
@@ -138,7 +138,7 @@ TEST_F(FlowCommandTest, AClickTurnsThatTileOnceAndTheSolvingClickWinsTheLevel)
     model->tileRotatedSignal_k__BackingField = reinterpret_cast<Game_Signal1_1_Game_Tile*>(
         Make<Game_Signal1_1_Object>(FixtureClassIn("GameTests.Signals", "TileSignal")));
     Game_PuzzleModel_Setup(model, board, nullptr);
-    store->m_highestLevel = 0;
+    store->sharedData->highestLevel = 0;
     auto click = [&](int32_t id) { Game_Signal1_1_Int32_Dispatch(reinterpret_cast<Game_Signal1_1_Int32*>(clicked), id, nullptr); };
 
     click(0);
@@ -148,7 +148,7 @@ TEST_F(FlowCommandTest, AClickTurnsThatTileOnceAndTheSolvingClickWinsTheLevel)
     click(0);
     EXPECT_EQ(first->m_Rotation, 0);
     EXPECT_TRUE(counter->levelCompleted) << "the solving click ran the level-won command";
-    EXPECT_EQ(store->m_highestLevel, 1);
+    EXPECT_EQ(store->sharedData->highestLevel, 1);
 }
 
 class StartLevelTest : public FlowCommandTest

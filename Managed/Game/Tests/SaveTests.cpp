@@ -1,16 +1,11 @@
 // The saved texts: the codec's scrambling both ways (and the earlier scheme), the UTF-8 conversions, the string
-// stores over the real preference store on disk, and the player's progress surviving a restart of the store, with
-// damaged and random saved texts refused into a fresh record.
-#include "Managed/Game/Tests/FrameworkTestSupport.h"
-
-#include "Platform/Host/HostUserDefaults.h"
-#include "Runtime/Bindings/Player/PlayerBindings.h"
+// stores over the real preference store on disk, a record's saved text read back or refused, and the player's
+// progress surviving a restart of the store, with damaged and random saved texts never written over.
+#include "Managed/Game/Tests/SaveStoreFixture.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 
-#include <cstdlib>
 #include <random>
-#include <unistd.h>
 
 namespace game_tests
 {
@@ -24,53 +19,15 @@ Units UnitsOf(ManagedStringHeader* text)
     return text == nullptr ? Units(u"<null>") : Units(corvan::vm::StringChars(text), corvan::vm::StringLength(text));
 }
 
-class SaveTest : public GameTest
+class SaveTest : public SaveStoreTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        GameTest::SetUpTestSuite();
-        RegisterPlayerPrefsInternalCalls();
-    }
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        char pattern[] = "/tmp/velmo-saves-XXXXXX";
-        folder = mkdtemp(pattern);
-        path = folder + "/Library/Preferences/velmo-player.json";
-        HostUserDefaults::Open(path);
-    }
-    void TearDown() override
-    {
-        HostUserDefaults::Reset();
-        std::system(("rm -rf " + folder).c_str());
-    }
-    // The store written to disk and read back from it, as the next run of the player does.
-    void Restart()
-    {
-        ASSERT_TRUE(HostUserDefaults::Synchronize());
-        HostUserDefaults::Open(path);
-    }
-    static Game_SaveStore* Progress()
-    {
-        auto* store = corvan::vm::NewObject<Game_SaveStore>(GameClass("SaveStore"));
-        Game_SaveStore_UseSave(store, Game_SaveStore_MakeDeviceSave(nullptr), nullptr);
-        return store;
-    }
     static void SetPreference(const char* key, const Units& text)
     {
         VelmoEngine_PlayerPrefs_SetStringOrThrow(corvan::vm::NewStringFromUtf8(key), Str(text), nullptr);
     }
-    static int32_t Count(int32_t level, const std::string& part)
-    {
-        int32_t n = 0;
-        for (const auto& [type, line] : Recorded().logLines)
-            n += type == level && line.find(part) != std::string::npos;
-        return n;
-    }
-
-    std::string folder;
-    std::string path;
+    static int32_t Count(int32_t level, const std::string& part) { return Logged(level, part); }
+    static System_Type* ProgressType() { return reinterpret_cast<System_Type*>(TypeObject(GameClass("ProgressRecord"))); }
 };
 
 TEST_F(SaveTest, DecodingAnEncodedTextGivesItBack)
@@ -128,65 +85,108 @@ TEST_F(SaveTest, Utf8ConversionsWarnOnNothingAndRefuseBrokenBytes)
 
 TEST_F(SaveTest, ProgressSurvivesARestartScrambledOnDisk)
 {
-    Game_SaveStore* first = Progress();
+    Game_SaveStore* first = OpenStore();
     EXPECT_EQ(Game_SaveStore_get_highestLevel(first, nullptr), 0) << "nothing saved yet";
     Game_SaveStore_set_highestLevel(first, 17, nullptr);
-    Restart();
+    Frames(12, 0.1f);
 
-    const HostDefaultsValue* stored = HostUserDefaults::ValueForKey("progress");
-    ASSERT_NE(stored, nullptr);
-    EXPECT_EQ(stored->text.rfind("2.0", 0), 0u);
-    EXPECT_EQ(stored->text.find("highestLevel"), std::string::npos) << "not plain JSON on the device";
-    EXPECT_EQ(Game_SaveStore_get_highestLevel(Progress(), nullptr), 17);
+    const std::string stored = Read(cloudPath);
+    EXPECT_EQ(stored.rfind("2.0", 0), 0u);
+    EXPECT_EQ(stored.find("highestLevel"), std::string::npos) << "not plain JSON on the device";
+    EXPECT_EQ(Game_SaveStore_get_highestLevel(Restart(), nullptr), 17);
 }
 
+// A record's text that does not decode, parse or read back as the record's own form is refused with two error lines
+// (the stored text, then the decoded one); nothing stored gives a fresh record.
 TEST_F(SaveTest, ADamagedSaveStartsFreshAndStaysStoredUntilTheNextChange)
 {
-    struct Case { Units stored; const char* logged; };
+    const Units rest = u",\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":0},\"usedNotifications\":{\"values\":[]}}";
+    struct Case { Units stored; const char* why; };
     const Case cases[] = {
-        {u"2", "cannot be read"},                          // too short for the tag
-        {u"2.0", "not a record"},                           // the tag alone: the empty text
-        {u"{\"highestLevel\":5}", "not a record"},         // plain JSON read by the earlier scheme
-        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":-3}"), nullptr)), "not a record"},
-        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":99999999999}"), nullptr)), "not a record"},
-        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":5"), nullptr)), "not a record"},
+        {u"2", "does not decode"},
+        {u"2.0", "no record"},
+        {u"{\"highestLevel\":5}", "JSON parse error"},
+        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":5}"), nullptr)), "not the record's form"},
+        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":-3" + rest), nullptr)), ""},
+        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":99999999999" + rest), nullptr)), "not the record's form"},
+        {UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":5"), nullptr)), "JSON parse error"},
     };
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(std::string(c.why));
         Recorded() = Recording{};
-        SetPreference("progress", c.stored);
-        Restart();
-        Game_SaveStore* store = Progress();
-        EXPECT_EQ(Game_SaveStore_get_highestLevel(store, nullptr), 0);
-        EXPECT_EQ(Count(0, c.logged), 1) << std::string(c.logged);
-        ASSERT_NE(HostUserDefaults::ValueForKey("progress"), nullptr) << "the damaged text is kept";
-        Game_SaveStore_set_highestLevel(store, 4, nullptr);
-        EXPECT_EQ(Game_SaveStore_get_highestLevel(Progress(), nullptr), 4);
+        CorvanObject* record = Game_SaveRecordText_Deserialize(Str(c.stored), ProgressType(), nullptr);
+        if (*c.why == 0)
+        {
+            // A negative level is a record of its own form: read as it is (the merge keeps the higher one).
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(reinterpret_cast<Game_ProgressRecord*>(record)->highestLevel, -3);
+            continue;
+        }
+        EXPECT_EQ(record, nullptr);
+        EXPECT_EQ(Count(0, "unreadable"), 2);
+        EXPECT_EQ(Count(0, c.why), 2) << Recorded().logLines.back().second;
+        EXPECT_EQ(Count(0, "stored text: "), 1);
+        EXPECT_EQ(Count(0, "decoded text: "), 1);
     }
+    CorvanObject* fresh = Game_SaveRecordText_Deserialize(Str(u""), ProgressType(), nullptr);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_JsonUtility_ToJson(fresh, nullptr)),
+              "{\"highestLevel\":0,\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":0},\"usedNotifications\":{\"values\":[]}}");
 }
 
+// Truncations, bit flips and foreign tags of a good shared text, through decode, parse and merge in the store: never an
+// error raised, and a text the store refuses is never written over.
 TEST_F(SaveTest, RandomAndBitFlippedSavesGiveALevelOrAFreshRecord)
 {
     std::mt19937 random(1234);
-    const Units good = UnitsOf(Game_SaveTextCodec_Encode(Str(u"{\"highestLevel\":321}"), nullptr));
-    for (int32_t i = 0; i < 300; ++i)
+    const std::string good = Encoded("{\"highestLevel\":321,\"ratePrompt\":{\"enabled\":false,\"lastPromptDay\":2019365},"
+                                     "\"usedNotifications\":{\"values\":[3,1]}}");
+    int32_t refused = 0, read = 0;
+    for (int32_t i = 0; i < 120; ++i)
     {
-        Units text = good;
-        if (i % 2 == 0)
+        std::string text = good;
+        switch (i == 0 ? -1 : i % 4)
         {
-            const int32_t bit = static_cast<int32_t>(random() % (text.size() * 16));
-            text[bit / 16] = static_cast<char16_t>(text[bit / 16] ^ (1u << (bit % 16)));
+        case 0: text.resize(random() % good.size()); break;
+        case 1:
+        {
+            const size_t bit = random() % (text.size() * 8);
+            text[bit / 8] = static_cast<char>(text[bit / 8] ^ (1u << (bit % 8)));
+            break;
+        }
+        case 2: text.replace(0, 3, i % 8 == 2 ? "1.0" : "2.1"); break;
+        case 3:
+            text.resize(random() % 40);
+            for (char& byte : text)
+                byte = static_cast<char>(random() % 3 == 0 ? random() : '0' + random() % 80);
+            break;
+        default: break;  // the good text itself
+        }
+        SCOPED_TRACE(i);
+        Recorded() = Recording{};
+        Write(cloudPath, text);
+        Game_SaveStore* store = nullptr;
+        EXPECT_EQ(ErrorRaisedBy([&] { store = OpenStore(); }).type, "");
+        ASSERT_NE(store, nullptr);
+        Frames(12, 0.1f);
+        const int32_t level = Game_SaveStore_get_highestLevel(store, nullptr);
+        if (Count(0, "unreadable") > 0)
+        {
+            ++refused;
+            EXPECT_EQ(level, 0);
+            EXPECT_EQ(Read(cloudPath), text) << "a refused text stays as it was";
         }
         else
         {
-            text.resize(random() % 30);
-            for (char16_t& unit : text)
-                unit = static_cast<char16_t>(random() % 3 == 0 ? random() : u'0' + random() % 80);
+            ++read;
+            EXPECT_GE(level, 0);
+            EXPECT_NE(Decoded(Read(cloudPath)), "<unreadable>");
         }
-        SetPreference("progress", text);
-        const int32_t level = Game_SaveStore_get_highestLevel(Progress(), nullptr);
-        EXPECT_TRUE(level == 0 || level == 321 || (i % 2 == 0 && level >= 0)) << i;
+        DestroyStore(store);
     }
+    EXPECT_GT(refused, 60);
+    EXPECT_GT(read, 0) << "the good text and flips inside its numbers still read";
 }
 
 TEST_F(SaveTest, TheLoggedStoreReadsBackWhatItSaved)

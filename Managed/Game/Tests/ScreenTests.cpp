@@ -82,7 +82,7 @@ protected:
         counter = New<Game_LevelCounter>("LevelCounter");
         Game_LevelCounter_Set(counter, 0, nullptr);
         progress = New<Game_SaveStore>("SaveStore");
-        progress->m_highestLevel = 100;
+        progress->sharedData->highestLevel = 100;
         streak = New<Game_StepperStreak>("StepperStreak");
         origin = New<Game_EffectOrigin>("EffectOrigin");
         burstEnded = New<Game_Signal>("BurstEndedSignal");
@@ -179,7 +179,7 @@ TEST_F(StepperTest, DownClampsAtZeroAndTheDownButtonStopsThere)
 // The up button would step past the highest level reached by a step of 2 or more; it stops at it.
 TEST_F(StepperTest, UpStopsAtTheHighestLevelReachedEvenWithBigSteps)
 {
-    progress->m_highestLevel = 12;
+    progress->sharedData->highestLevel = 12;
     for (int i = 0; i < 11; ++i)
         Tap(up);
     EXPECT_EQ(Value(), 11);
@@ -193,7 +193,7 @@ TEST_F(StepperTest, UpStopsAtTheHighestLevelReachedEvenWithBigSteps)
 TEST_F(StepperTest, AHoldJumpsToAnEndAndItsReleaseIsNoClick)
 {
     Game_LevelCounter_Set(counter, 4, nullptr);
-    progress->m_highestLevel = 40;
+    progress->sharedData->highestLevel = 40;
     Game_HoldButtonView_OnPress(up.view, nullptr);
     up.view->pressTime = Now() - 1.0f;
     Frame(0.02f);

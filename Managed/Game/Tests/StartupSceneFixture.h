@@ -9,6 +9,8 @@
 #include "Platform/Host/HostUserDefaults.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/JSONSerialize/JsonSerializeModule.h"
+#include "Runtime/JSONSerialize/JsonUtilityBindings.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
@@ -36,11 +38,18 @@ protected:
         RegisterInternalCallList();
         // The start-up makes the tween runner, whose frame step reads the frame's length.
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
+        // The progress store's one-second wait counts the scene clock's time.
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&SceneTime));
     }
     static float FrameLength() { return 0.02f; }
+    static float SceneTime() { return float(ClockTime()); }
     // Each case starts without saved progress: the preferences live in a folder of its own.
     void SetUp() override
     {
+        // The progress store's records travel as the engine's JSON (the module's tables follow the scene's
+        // scripting manager).
+        InitializeJSONSerializeModule();
+        RegisterJsonUtilityInternalCalls();
         GameSceneTest::SetUp();
         char pattern[] = "/tmp/velmo-startup-XXXXXX";
         folder = mkdtemp(pattern);
@@ -58,6 +67,7 @@ protected:
             DestroyGameObjectHierarchy(*reinterpret_cast<GameObject*>(reinterpret_cast<VelmoEngine_Object*>(go)->cachedPtr));
         }
         GameSceneTest::TearDown();
+        CleanupJSONSerializeModule();
         HostUserDefaults::Reset();
         std::system(("rm -rf '" + folder + "'").c_str());
     }

@@ -44,6 +44,12 @@ void PlayerPrefsDeleteAll()
 {
     PlayerPrefsStore::DeleteAll();
 }
+
+// The store written to disk now (replacing the file whole), not only when the player pauses or quits.
+void PlayerPrefsSave()
+{
+    PlayerPrefsStore::Sync();
+}
 } // namespace
 
 void RegisterPlayerPrefsInternalCalls()
@@ -56,6 +62,7 @@ void RegisterPlayerPrefsInternalCalls()
         {"VelmoEngine.PlayerPrefs::GetString", reinterpret_cast<const void*>(&PlayerPrefsGetString)},
         {"VelmoEngine.PlayerPrefs::DeleteKey", reinterpret_cast<const void*>(&PlayerPrefsDeleteKey)},
         {"VelmoEngine.PlayerPrefs::DeleteAll", reinterpret_cast<const void*>(&PlayerPrefsDeleteAll)},
+        {"VelmoEngine.PlayerPrefs::Save", reinterpret_cast<const void*>(&PlayerPrefsSave)},
     };
     RegisterInternalCalls(kCalls);
 }

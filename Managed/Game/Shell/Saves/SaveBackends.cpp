@@ -1,0 +1,158 @@
+// Bodies of Game.CloudSaveBackend and Game.PrefsSaveBackend, the two back-ends of the save store's records. Both write
+// so that a hard kill at any moment leaves the previous text or the new one on disk: the cloud stand-in replaces its
+// file, the preferences are flushed to their file (itself written by replacing) on every save.
+#include "Managed/Game/Shell/Saves/SaveFiles.h"
+#include "Managed/Game/Shell/ShellSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+
+using namespace corvan::vm;
+using game::shell::Utf8;
+using StringAction = System_Action_1_String;
+
+namespace
+{
+void LogError(const std::string& line) { VelmoEngine_Debug_LogErrorMessage(&NewStringFromUtf8(line.c_str())->object, nullptr); }
+
+// The file of the key in the stand-in's folder; empty, with an error, when the key is no plain file name or there
+// is no folder.
+std::string PathOf(Game_CloudSaveBackend* backend, const char* suffix = "")
+{
+    const std::string key = backend->key == nullptr ? std::string() : StringToUtf8(backend->key);
+    const std::string folder = backend->folder == nullptr ? std::string() : StringToUtf8(backend->folder);
+    if (!game::saves::IsPlainFileName(key))
+    {
+        LogError("Cloud store: the key '" + key + "' is not a plain file name; nothing is kept under it");
+        return std::string();
+    }
+    if (folder.empty())
+        return std::string();
+    return folder + "/" + key + suffix;
+}
+
+// Bytes that are not UTF-8 are read one unit per byte: still a text, so the store finds it unreadable and keeps it,
+// rather than the empty text that would count as nothing stored.
+ManagedStringHeader* TextOfBytes(const std::string& bytes)
+{
+    if (bytes.empty())
+        return EmptyString();
+    ManagedStringHeader* text = NewStringFromUtf8Counted(bytes.data(), bytes.size());
+    if (StringLength(text) != 0)
+        return text;
+    ManagedStringHeader* units = NewStringOfLength(static_cast<int32_t>(bytes.size()));
+    for (size_t i = 0; i < bytes.size(); ++i)
+        StringChars(units)[i] = static_cast<unsigned char>(bytes[i]);
+    return units;
+}
+} // namespace
+
+// this.key = key; folder = Application.persistentDataPath + "/CloudKeyValue" (empty without a persistent data path)
+void Game_CloudSaveBackend_ctor(Game_CloudSaveBackend* receiver, ManagedStringHeader* key, const VmMethodRecord*)
+{
+    const auto uses = Game_CloudSaveBackend_ctor_Uses();
+    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
+    receiver->key = key;
+    receiver->folder = EmptyString();
+    ManagedStringHeader* persistent = nullptr;
+    TryCatch([&] { persistent = VelmoEngine_Application_get_persistentDataPath(nullptr); }, uses.Exception, [&](CorvanObject*) { persistent = nullptr; });
+    if (persistent != nullptr && StringLength(persistent) != 0)
+        receiver->folder = NewStringFromUtf8((StringToUtf8(persistent) + "/CloudKeyValue").c_str());
+    else
+        VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8("Cloud store: no persistent data path; the shared record is not kept")->object, nullptr);
+    game::shell::WriteLine("Cloud store: the shared record under '" + Utf8(key) + "'");
+}
+
+// The stored text; the empty text when nothing is stored. A file that cannot be read is an error and a text that
+// does not decode, so the store keeps what is there.
+ManagedStringHeader* Game_CloudSaveBackend_Load(Game_CloudSaveBackend* receiver, const VmMethodRecord*)
+{
+    const std::string path = PathOf(CodegenNullCheck(receiver));
+    if (path.empty())
+        return EmptyString();
+    std::string bytes, error;
+    if (!game::saves::ReadWholeFile(path, bytes, error))
+    {
+        LogError("Cloud store: " + error);
+        return NewStringFromUtf8("?");
+    }
+    return TextOfBytes(bytes);
+}
+
+void Game_CloudSaveBackend_Save(Game_CloudSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    const std::string path = PathOf(CodegenNullCheck(receiver));
+    if (path.empty())
+        return;
+    std::string error;
+    if (!game::saves::ReplaceFile(path, text == nullptr ? std::string() : StringToUtf8(text), error))
+        LogError("Cloud store: the shared record was not written: " + error);
+}
+
+StringAction* Game_CloudSaveBackend_get_externalChange(Game_CloudSaveBackend* receiver, const VmMethodRecord*)
+{
+    return CodegenNullCheck(receiver)->m_externalChange;
+}
+
+void Game_CloudSaveBackend_set_externalChange(Game_CloudSaveBackend* receiver, StringAction* value, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->m_externalChange = value;
+}
+
+// The stored bytes as they are (the text only when no file holds any), so nothing of them is lost to a conversion.
+void Game_CloudSaveBackend_Backup(Game_CloudSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    const std::string path = PathOf(CodegenNullCheck(receiver));
+    if (path.empty())
+        return;
+    std::string bytes, error;
+    if (!game::saves::ReadWholeFile(path, bytes, error) || bytes.empty())
+        bytes = text == nullptr ? std::string() : StringToUtf8(text);
+    if (!game::saves::ReplaceFile(path + ".unreadable", bytes, error))
+        LogError("Cloud store: the unreadable record was not kept: " + error);
+    else
+        game::shell::WriteLine("Cloud store: the unreadable record is kept as '" + Utf8(receiver->key) + ".unreadable'");
+}
+
+void Game_CloudSaveBackend_ReportOutsideChange(Game_CloudSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    if (CodegenNullCheck(receiver)->m_externalChange != nullptr)
+        System_Action_1_Object_Invoke(reinterpret_cast<System_Action_1_Object*>(receiver->m_externalChange), reinterpret_cast<CorvanObject*>(text), nullptr);
+}
+
+void Game_PrefsSaveBackend_ctor(Game_PrefsSaveBackend* receiver, ManagedStringHeader* key, const VmMethodRecord*)
+{
+    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
+    receiver->key = key;
+}
+
+// PlayerPrefs.GetString(key, "")
+ManagedStringHeader* Game_PrefsSaveBackend_Load(Game_PrefsSaveBackend* receiver, const VmMethodRecord*)
+{
+    return VelmoEngine_PlayerPrefs_GetString(CodegenNullCheck(receiver)->key, EmptyString(), nullptr);
+}
+
+// PlayerPrefs.SetStringOrThrow(key, text); PlayerPrefs.Save();
+void Game_PrefsSaveBackend_Save(Game_PrefsSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    VelmoEngine_PlayerPrefs_SetStringOrThrow(CodegenNullCheck(receiver)->key, text, nullptr);
+    VelmoEngine_PlayerPrefs_Save(nullptr);
+}
+
+StringAction* Game_PrefsSaveBackend_get_externalChange(Game_PrefsSaveBackend* receiver, const VmMethodRecord*)
+{
+    return CodegenNullCheck(receiver)->m_externalChange;
+}
+
+void Game_PrefsSaveBackend_set_externalChange(Game_PrefsSaveBackend* receiver, StringAction* value, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->m_externalChange = value;
+}
+
+// PlayerPrefs.SetStringOrThrow(key + ".unreadable", text); PlayerPrefs.Save();
+void Game_PrefsSaveBackend_Backup(Game_PrefsSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
+{
+    ManagedStringHeader* key = NewStringFromUtf8((Utf8(CodegenNullCheck(receiver)->key) + ".unreadable").c_str());
+    VelmoEngine_PlayerPrefs_SetStringOrThrow(key, text == nullptr ? EmptyString() : text, nullptr);
+    VelmoEngine_PlayerPrefs_Save(nullptr);
+}
