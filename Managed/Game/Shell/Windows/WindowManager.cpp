@@ -73,13 +73,25 @@ void Game_WindowManager_ctor(Game_WindowManager* receiver, const VmMethodRecord*
     Game_SceneSingleton_1_Object_ctor(reinterpret_cast<Game_SceneSingleton_1_Object*>(receiver), nullptr);
 }
 
-// Instance = this; windowRoot = (RectTransform)transform;
+// Instance = this; windowRoot = (RectTransform)transform; the shade cleared.
 void Game_WindowManager_Awake(Game_WindowManager* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_WindowManager_Awake_Uses();
     CallStaticMethod<void>(uses.Game_SceneSingleton_1_Game_WindowManager_set_Instance, &receiver->object);
     VelmoEngine_Transform* own = TransformOf(receiver);
     receiver->windowRoot = reinterpret_cast<VelmoEngine_RectTransform*>(IsInstClass(&own->object, uses.RectTransform));
+    // The stack starts empty, so the shade starts clear and lets touches through (it is drawn black and opaque as
+    // the scene stores it, and only its renderer's alpha fades).
+    if (VelmoEngine_UI_Graphic* shade = receiver->shade; IsAlive(shade))
+    {
+        if (VelmoEngine_CanvasRenderer* renderer = VelmoEngine_UI_Graphic_get_canvasRenderer(shade, nullptr); IsAlive(renderer))
+        {
+            VelmoEngine_Color clear = VelmoEngine_CanvasRenderer_GetColor(renderer, nullptr);
+            clear.a = 0.0f;
+            VelmoEngine_CanvasRenderer_SetColor(renderer, clear, nullptr);
+        }
+        VelmoEngine_UI_Graphic_set_raycastTarget_Virtual(shade, false);
+    }
 }
 
 void Game_WindowManager_OnEnable(Game_WindowManager* receiver, const VmMethodRecord*)
