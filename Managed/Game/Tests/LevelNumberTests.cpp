@@ -86,14 +86,16 @@ TEST_F(LevelNumberTest, AnUnboundPresenterLeavesTheViewAsItWas)
     Bind();
     Game_LevelCounter_Set(level, 4, nullptr);
     EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_UI_Text_get_text(text, nullptr)), "Level 4");
+    const VelmoEngine_Color before = VelmoEngine_UI_Graphic_get_color_Virtual(text);
     Unbind();
     Game_LevelCounter_Set(level, 9, nullptr);
     Game_SignalSource_Raise(first, nullptr);
     Game_SignalSource_Raise(second, nullptr);
     EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_UI_Text_get_text(text, nullptr)), "Level 4");
-    const VelmoEngine_Color color = VelmoEngine_UI_Graphic_get_color_Virtual(text);
-    EXPECT_EQ(color.r, 1.0f);
-    EXPECT_EQ(color.a, 1.0f);
+    const VelmoEngine_Color after = VelmoEngine_UI_Graphic_get_color_Virtual(text);
+    EXPECT_EQ(after.r, before.r);
+    EXPECT_EQ(after.g, before.g);
+    EXPECT_EQ(after.b, before.b);
 }
 
 TEST_F(LevelNumberTest, AnUnsetSourceRaisesWhereItIsReachedAndTheRemovalsBeforeStayMade)

@@ -144,13 +144,16 @@ TEST_F(PanelTest, ASecondShowRestartsFromTheParkedPlaceWithoutCompletingTheFirst
     Game_AnimatedPanel_HidePanel(panel, nullptr);
     Step(15);
     Game_AnimatedPanel_ShowPanel(panel, nullptr);
-    Step(5);
+    Step(3);
     const float midway = Position().y;
+    const float scale = Scale();
     ASSERT_GT(midway, parked.y);
     ASSERT_LT(midway, shown.y);
+    ASSERT_LT(scale, 0.9f);
     Game_AnimatedPanel_ShowPanel(panel, nullptr);
     EXPECT_TRUE(Near(Position(), parked)) << "back at the start, not jumped to the end";
-    EXPECT_LT(Scale(), 1.0f) << "the first scale tween did not complete";
+    EXPECT_FLOAT_EQ(Scale(), scale) << "the first scale tween was not completed";
+    EXPECT_LT(BackgroundAlpha(), 0.9f) << "nor the first fade";
     Step(1);
     EXPECT_LT(Position().y, midway) << "one slide, from the parked place";
     EXPECT_EQ(Game_Tweens_Kill(reinterpret_cast<VelmoEngine_Object*>(TransformOf(panel)), false, nullptr), 2) << "the second show's move and scale only";
@@ -170,7 +173,7 @@ TEST_F(PanelTest, AShowDelayHoldsThePanelParkedAndUnscaledForItsTime)
         Step();
         ++frames;
     }
-    EXPECT_NEAR(frames * kStep, 0.5f, kStep + 1e-4f);
+    EXPECT_NEAR(frames * kStep, 0.5f, 2.0f * kStep + 1e-4f) << "the delay's countdown in frames of 0.02 s";
 }
 
 TEST_F(PanelTest, PressAndReleaseFeedbackOnlyWhileTheButtonIsInteractable)

@@ -215,10 +215,10 @@ TEST_F(WindowTest, ClosingTheTopReappliesTheOneBelowAtOnceWhileTheClosedOneHides
     EXPECT_FALSE(ShadeCatches()) << "the lower window lets touches through, at once";
     EXPECT_EQ(canvas->GetOwnSortingOrder(), 1100);
     EXPECT_LT(ShadeIndex(), IndexOf(lower));
-    Step(5);
+    Step(10);
     EXPECT_TRUE(Exists(upper.objectId)) << "the hide transition plays first";
-    EXPECT_LT(LocalY(upper), 0.0f) << "sliding out below";
-    Step(15);
+    EXPECT_LT(LocalY(upper), 0.0f) << "sliding out below (in-back first lifts it a little)";
+    Step(10);
     EXPECT_FALSE(Exists(upper.objectId)) << "destroyed after its 0.3 s";
     EXPECT_TRUE(Exists(lower.objectId));
     EXPECT_FALSE(Game_WindowManager_CloseWindow(manager, upper.window, nullptr)) << "a window not on the stack";

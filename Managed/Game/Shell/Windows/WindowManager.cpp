@@ -208,7 +208,7 @@ void Game_WindowManager_CloseAllWindows(Game_WindowManager* receiver, const VmMe
 {
     ManagedArrayHeader* closing = CodegenNullCheck(receiver)->openWindows;
     const int32_t count = receiver->openCount;
-    receiver->openWindows = CodegenNewVector(Game_WindowManager_OpenNow_Uses().Window_Array, std::max<int32_t>(kFirstCapacity, static_cast<int32_t>(ArrayLength(closing))));
+    receiver->openWindows = CodegenNewVector(Game_WindowManager_CloseAllWindows_Uses().Window_Array, std::max<int32_t>(kFirstCapacity, static_cast<int32_t>(ArrayLength(closing))));
     receiver->openCount = 0;
     for (int32_t i = 0; i < count; ++i)
         if (Game_Window* window = LoadArrayElement<Game_Window*>(closing, i); IsAlive(window))
