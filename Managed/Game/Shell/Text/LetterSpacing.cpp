@@ -143,7 +143,7 @@ void Game_LetterSpacing_ComputeVerticalSizes(Game_LetterSpacing*, const VmMethod
     Type Game_LetterSpacing_get_##Member(Game_LetterSpacing* receiver, const VmMethodRecord*)                                      \
     {                                                                                                                              \
         VelmoEngine_UI_Text* text = Game_LetterSpacing_get_text(receiver, nullptr);                                               \
-        return text == nullptr ? None : VelmoEngine_UI_ILayoutSizeSource_get_##Member##_Interface(&text->object);                  \
+        return text == nullptr ? None : VelmoEngine_UI_Text_get_##Member##_Virtual(text);                                          \
     }
 GAME_LETTER_SPACING_TEXT_SIZE(minWidth, float, 0.0f)
 GAME_LETTER_SPACING_TEXT_SIZE(flexibleWidth, float, -1.0f)
@@ -160,6 +160,6 @@ float Game_LetterSpacing_get_preferredWidth(Game_LetterSpacing* receiver, const 
     VelmoEngine_UI_Text* text = Game_LetterSpacing_get_text(receiver, nullptr);
     if (text == nullptr)
         return 0.0f;
-    const float own = VelmoEngine_UI_ILayoutSizeSource_get_preferredWidth_Interface(&text->object);
+    const float own = VelmoEngine_UI_Text_get_preferredWidth_Virtual(text);
     return own + LetterOffset(receiver, text) * static_cast<float>(std::max(TextLength(text) - 1, 0));
 }
