@@ -94,9 +94,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 15 root game objects (Board, Light, Main Camera, Quad Back, "
-                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images), "
-                           "40 game objects",
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 16 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
+                           "Window Canvas), 45 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -745,13 +745,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 40 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
-    // UI images') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // The first scene's 45 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
+    // UI images', five the window canvas's, whose window is inactive and not counted here) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "46 game objects in the scene, 3 tile-view Awake calls"),
+                            "50 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1260,10 +1260,14 @@ TEST(PlayerProcess, ATapOpensTheWindowWhichSlidesInWithItsOvershootOverTheShade)
     const int k = 10 - 5 - latency;
     EXPECT_GT(b.bottom, a.bottom) << "moving down";
     if (128.0f - height(k) - 32.0f >= 0.0f)
+    {
         EXPECT_NEAR(b.top, 128.0f - height(k) - 32.0f, 1.5f) << "its top edge";
+    }
     // Past the centre in the overshoot: the window's rows reach below where it rests.
     if (height(k) < -2.0f)
+    {
         EXPECT_GT(b.bottom, 160);
+    }
 
     shoot(30, rest, output);
     const Rows settled = rows(rest);
