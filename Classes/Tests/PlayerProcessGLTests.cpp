@@ -96,9 +96,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 16 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 17 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound), 41 game objects",
+                           "Sound, Window Canvas), 46 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -355,6 +355,8 @@ struct ReferencePicture
     }
     // The UI probe's button: a white panel 48 x 24 pixels, 8 pixels from the bottom edge and 72 from the left.
     void UiProbeButton() { Fill(72, 8, 120, 32, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // The window opener: a white panel 32 x 24 pixels, 8 from the right edge and 16 from the top (its window is shut).
+    void WindowOpener() { Fill(kSize - 40, kSize - 40, kSize - 8, kSize - 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -426,6 +428,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.UiProbe();
     reference.UiImages();
     reference.UiProbeButton();
+    reference.WindowOpener();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -744,13 +747,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 41 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
-    // UI images', one the sound switches') and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // The first scene's 46 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
+    // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "47 game objects in the scene, 3 tile-view Awake calls"),
+                            "51 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1341,5 +1344,93 @@ TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)
                 for (int c = 0; c < 3; ++c)
                     EXPECT_NEAR(int(pixels[size_t((y * 256 + x) * 4 + c)]), level, 1) << shot << " " << x << "," << y;
     }
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's window: a tap on the opener (upper right) opens the sliding window, which comes down from 1000
+// units above with the out-back ease of overshoot 1 over 0.3 s (nine frames at 30 per second) and overshoots the
+// screen's centre before it settles there, while the shade under it darkens the rest of the screen to alpha 0.2.
+// The window's rows are found in the middle column; their edges must lie where the ease puts them after the same
+// number of tween steps in both slide frames (the first step may come one frame after the click), and the window
+// must rest at the centre with the clear colour beside it darkened by the shade.
+TEST(PlayerProcess, ATapOpensTheWindowWhichSlidesInWithItsOvershootOverTheShade)
+{
+    const std::string folder = TempFolder();
+    // The opener covers x 216..248, y 16..40 from the top left.
+    std::ofstream(folder + "/taps.txt") << "frame 3 began 0 232 28\nframe 5 ended 0 232 28\n";
+    auto outBack = [](float t) {
+        const float u = t - 1.0f;
+        return u * u * (2.0f * u + 1.0f) + 1.0f;
+    };
+    // The window centre's height above the screen's centre after k steps of 1/30 s.
+    auto height = [&](int k) { return 1000.0f * (1.0f - outBack(std::min(float(k) / 9.0f, 1.0f))); };
+    struct Rows
+    {
+        int top = -1, bottom = -1;  // first window row, one past the last (from the top)
+    };
+    auto shoot = [&](int frames, std::vector<uint8_t>& pixels, std::string& output) {
+        const std::string shot = folder + "/window-" + std::to_string(frames) + ".png";
+        const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames " + std::to_string(frames) +
+                                        " --fixed-fps 30 --screen 256x256@1 --touches " + folder + "/taps.txt --screenshot " + shot);
+        output = run.output;
+        EXPECT_EQ(run.status, 0) << run.output;
+        uint32_t w = 0, h = 0;
+        dynamic_array<uint8_t> read(kMemTempAlloc);
+        EXPECT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, read));
+        EXPECT_EQ(w, 256u);
+        pixels.assign(read.begin(), read.end());
+    };
+    auto yellow = [](const uint8_t* p) {
+        return std::abs(int(p[0]) - 230) <= 24 && std::abs(int(p[1]) - 204) <= 24 && std::abs(int(p[2]) - 51) <= 24;
+    };
+    auto rows = [&](const std::vector<uint8_t>& pixels) {
+        Rows r;
+        for (int y = 0; y < 256 && pixels.size() == 256u * 256u * 4u; ++y)
+            if (yellow(&pixels[size_t((y * 256 + 128) * 4)]))
+            {
+                if (r.top < 0)
+                    r.top = y;
+                r.bottom = y + 1;
+            }
+        return r;
+    };
+    std::vector<uint8_t> first, second, rest;
+    std::string output;
+    shoot(9, first, output);
+    EXPECT_EQ(LinesWith(output, "window opener clicked"), (std::vector<std::string>{"window opener clicked"})) << output;
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    shoot(10, second, output);
+    const Rows a = rows(first), b = rows(second);
+    ASSERT_GE(a.bottom, 0) << "the window shows in the first slide frame";
+    ASSERT_GE(b.bottom, 0);
+    // The bottom edge lies 32 pixels below the window's centre, 128 - height from the top.
+    auto bottomAfter = [&](int k) { return 128.0f - height(k) + 32.0f; };
+    int latency = -1;
+    for (int c = 0; c <= 2 && latency < 0; ++c)
+        if (std::fabs(a.bottom - bottomAfter(9 - 5 - c)) <= 1.5f && std::fabs(b.bottom - bottomAfter(10 - 5 - c)) <= 1.5f)
+            latency = c;
+    ASSERT_GE(latency, 0) << "bottom edges " << a.bottom << " and " << b.bottom << "; after 4 and 5 steps the ease puts them at " << bottomAfter(4) << " and "
+                          << bottomAfter(5);
+    const int k = 10 - 5 - latency;
+    EXPECT_GT(b.bottom, a.bottom) << "moving down";
+    if (128.0f - height(k) - 32.0f >= 0.0f)
+    {
+        EXPECT_NEAR(b.top, 128.0f - height(k) - 32.0f, 1.5f) << "its top edge";
+    }
+    // Past the centre in the overshoot: the window's rows reach below where it rests.
+    if (height(k) < -2.0f)
+    {
+        EXPECT_GT(b.bottom, 160);
+    }
+
+    shoot(30, rest, output);
+    const Rows settled = rows(rest);
+    EXPECT_NEAR(settled.top, 96, 1);
+    EXPECT_NEAR(settled.bottom, 160, 1);
+    // The main camera's clear colour (0.1, 0.1, 0.15) beside the UI images' panel, under the shade at alpha 0.2.
+    const uint8_t* beside = &rest[size_t(((255 - 18) * 256 + 2) * 4)];
+    EXPECT_NEAR(beside[0], 0.8f * 0.1f * 255.0f, 2.0f);
+    EXPECT_NEAR(beside[1], 0.8f * 0.1f * 255.0f, 2.0f);
+    EXPECT_NEAR(beside[2], 0.8f * 0.15f * 255.0f, 2.0f);
     std::filesystem::remove_all(folder);
 }

@@ -77,6 +77,16 @@ void Game_LocalScaleTarget_Apply(Game_LocalScaleTarget*, Game_Tween* tween, floa
     VelmoEngine_Transform_set_localScale(TransformOf(tween), Lerp3(tween->startValue, tween->endValue, eased), nullptr);
 }
 
+void Game_LocalMoveTarget_Capture(Game_LocalMoveTarget*, Game_Tween* tween, const VmMethodRecord*)
+{
+    tween->startValue = Four(VelmoEngine_Transform_get_localPosition(TransformOf(tween), nullptr));
+}
+
+void Game_LocalMoveTarget_Apply(Game_LocalMoveTarget*, Game_Tween* tween, float eased, const VmMethodRecord*)
+{
+    VelmoEngine_Transform_set_localPosition(TransformOf(tween), Lerp3(tween->startValue, tween->endValue, eased), nullptr);
+}
+
 void Game_LocalAxisMoveTarget_Capture(Game_LocalAxisMoveTarget*, Game_Tween* tween, const VmMethodRecord*)
 {
     VelmoEngine_Vector3 position = VelmoEngine_Transform_get_localPosition(TransformOf(tween), nullptr);

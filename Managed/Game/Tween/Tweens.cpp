@@ -225,6 +225,7 @@ void Game_Tweens_cctor(const VmMethodRecord*)
     s->s_LocalAxisMove = NewObject<Game_LocalAxisMoveTarget>(uses.LocalAxisMoveTarget);
     s->s_SpriteColor = NewObject<Game_SpriteColorTarget>(uses.SpriteColorTarget);
     s->s_SpriteAlpha = NewObject<Game_SpriteAlphaTarget>(uses.SpriteAlphaTarget);
+    s->s_LocalMove = NewObject<Game_LocalMoveTarget>(uses.LocalMoveTarget);
 }
 
 // if (!s_Runner) { var go = new GameObject("Tween Runner"); go.hideFlags = HideAndDontSave; DontDestroyOnLoad(go);
@@ -288,6 +289,12 @@ Game_Tween* Game_Tweens_Scale_Vector(VelmoEngine_Transform* target, VelmoEngine_
 {
     Game_Tweens_StaticFields* s = Statics(Game_Tweens_Scale_Vector_Uses().Tweens);
     return Shortcut(ObjectOf(target), AsBase<Game_TweenTarget>(s->s_LocalScale), game::tweens::Four(end), duration, 0);
+}
+
+Game_Tween* Game_Tweens_LocalMove(VelmoEngine_Transform* target, VelmoEngine_Vector3 end, float duration, const VmMethodRecord*)
+{
+    Game_Tweens_StaticFields* s = Statics(Game_Tweens_LocalMove_Uses().Tweens);
+    return Shortcut(ObjectOf(target), AsBase<Game_TweenTarget>(s->s_LocalMove), game::tweens::Four(end), duration, 0);
 }
 
 Game_Tween* Game_Tweens_LocalMoveAxis(VelmoEngine_Transform* target, int32_t axis, float end, float duration, const VmMethodRecord*)
