@@ -57,6 +57,24 @@ SynthSound SynthesizeTile()
     return tile;
 }
 
+SynthSound SynthesizeSweep()
+{
+    constexpr double kSeconds = 0.6;
+    SynthSound sweep = MonoSound("Sweep", kSeconds);
+    double phase = 0.0;
+    for (size_t i = 0; i < sweep.frames.size(); ++i)
+    {
+        const double t = static_cast<double>(i) / sweep.sampleRate;
+        // An exponential glide, so every part of it climbs by the same musical interval per second.
+        const double frequency = 260.0 * std::pow(3.0, t / kSeconds);
+        phase += kTwoPi * frequency / sweep.sampleRate;
+        const double fall = std::cos(std::min(1.0, std::max(0.0, (t - 0.08) / (kSeconds - 0.08))) * 1.5707963267948966);
+        const double envelope = std::min(1.0, t / 0.08) * fall * fall;
+        sweep.frames[i] = static_cast<float>(0.4 * envelope * (0.8 * std::sin(phase) + 0.2 * std::sin(2.0 * phase)));
+    }
+    return sweep;
+}
+
 SynthSound SynthesizeMusic()
 {
     SynthSound music{"Music", 44100, 2, true, {}};
@@ -93,6 +111,7 @@ std::vector<SynthSound> SynthesizeGameSounds()
     sounds.push_back(SynthesizeClick());
     sounds.push_back(SynthesizePointer());
     sounds.push_back(SynthesizeTile());
+    sounds.push_back(SynthesizeSweep());
     sounds.push_back(SynthesizeMusic());
     return sounds;
 }

@@ -20,6 +20,9 @@ SynthSound SynthesizeClick();
 SynthSound SynthesizePointer();
 // A tile turning: a 120 ms wooden knock (a 420 Hz tone over a 610 Hz partial, 25 ms decay), peak 0.7.
 SynthSound SynthesizeTile();
+// The circle transition's sweep: 0.6 s of a tone gliding up from 260 Hz to 780 Hz over its octave, rising in 80 ms
+// and fading to nothing, peak about 0.4.
+SynthSound SynthesizeSweep();
 // The music: an 8 s stereo loop of four bars of soft chords (a sine and its octave under a slow swell, every note
 // ending before its bar does), so the loop joins without a click; peak about 0.3.
 SynthSound SynthesizeMusic();

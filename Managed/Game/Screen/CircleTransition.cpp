@@ -57,6 +57,7 @@ void Game_CircleTransitionView_PlayA(View* receiver, float x, float y, VelmoEngi
     const auto uses = Game_CircleTransitionView_PlayA_Uses();
     Game_CircleTransitionView_Grow(receiver, x, y, color, Game_AnimationTimings_Get(0, nullptr),
                                    NewAction(uses.Action, &receiver->object, uses.CircleTransitionView_OnGrownA), nullptr);
+    Game_CircleTransitionView_PlaySound(receiver, receiver->soundA, nullptr);
 }
 
 void Game_CircleTransitionView_PlayB(View* receiver, float x, float y, VelmoEngine_Color color, const VmMethodRecord*)
@@ -64,6 +65,16 @@ void Game_CircleTransitionView_PlayB(View* receiver, float x, float y, VelmoEngi
     const auto uses = Game_CircleTransitionView_PlayB_Uses();
     Game_CircleTransitionView_Grow(receiver, x, y, color, Game_AnimationTimings_Get(1, nullptr),
                                    NewAction(uses.Action, &receiver->object, uses.CircleTransitionView_OnGrownB), nullptr);
+    Game_CircleTransitionView_PlaySound(receiver, receiver->soundB, nullptr);
+}
+
+// A scene without the source or the clip plays nothing: a missing sound must not stop the boards changing.
+void Game_CircleTransitionView_PlaySound(View* receiver, VelmoEngine_AudioClip* clip, const VmMethodRecord*)
+{
+    VelmoEngine_AudioSource* source = CodegenNullCheck(receiver)->audioSource;
+    if (source == nullptr || clip == nullptr)
+        return;
+    VelmoEngine_AudioSource_PlayOneShot_Scaled(source, clip, receiver->volume, nullptr);
 }
 
 // A start during a run kills the running growth (its completion never comes) and starts over; the colour only

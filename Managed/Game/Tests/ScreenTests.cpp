@@ -24,6 +24,20 @@ constexpr uint16_t kMainCameraTag = 5;
 // The real time since start-up is the scene clock here, which the frames move.
 float ClockRealTime() { return float(Clock().time); }
 
+// The audio source's one-shots, recorded in place of the audio module.
+struct OneShot
+{
+    CorvanObject* source;
+    CorvanObject* clip;
+    float volumeScale;
+};
+std::vector<OneShot>& OneShots()
+{
+    static std::vector<OneShot> s_OneShots;
+    return s_OneShots;
+}
+void RecordedOneShot(CorvanObject* source, CorvanObject* clip, float volumeScale) { OneShots().push_back({source, clip, volumeScale}); }
+
 class ScreenTest : public GameSceneTest
 {
 protected:
@@ -32,6 +46,9 @@ protected:
         ASSERT_TRUE(kCameraBindingsInstalled);
         GameSceneTest::SetUp();
         EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&ClockRealTime));
+        EmbedApiAddInternalCall("VelmoEngine.AudioSource::PlayOneShot(VelmoEngine.AudioClip,System.Single)",
+                                reinterpret_cast<const void*>(&RecordedOneShot));
+        OneShots().clear();
         TakeLog();
     }
     // The main camera: orthographic, looking at the origin, its aspect set.
@@ -267,6 +284,45 @@ TEST_F(ScreenTest, TheDiscCoversTheViewAndASecondStartFlashesWhiteWhileAKilledRu
     EXPECT_FALSE(native->GetEnabled()) << "hidden at its end";
     const VelmoEngine_Vector3 scale = VelmoEngine_Transform_get_localScale(view->disc, nullptr);
     EXPECT_NEAR(scale.x, 11.18f, 0.005f);
+}
+
+// Each variant plays its own sound once at the view's volume as the disc starts; a scene that gives no source plays
+// nothing and the disc still grows and reports.
+TEST_F(ScreenTest, EachTransitionVariantPlaysItsOwnSoundOnceAndNoSourcePlaysNothing)
+{
+    MainCamera(5.0f, 0.5f);
+    GameObject* go = Node("disc");
+    SpriteRenderer* native = AddNative<SpriteRenderer>(*go);
+    auto* view = AddScript<Game_CircleTransitionView>(*go, "CircleTransitionView");
+    view->m_requiresContext = false;
+    view->m_registerWithContext = false;
+    view->sprite = Wrapper<VelmoEngine_SpriteRenderer>(native);
+    auto* probe = game_tests::Make<GameTests_Flow_CallProbe>(FixtureClassIn("GameTests.Flow", "CallProbe"));
+    view->completedB = Callback<System_Action>(ClassOf("mscorlib", "System", "Action"), &probe->object, "OnCall");
+    Frame(0.02f);
+    const VelmoEngine_Color red{1.0f, 0.0f, 0.0f, 1.0f};
+    Game_CircleTransitionView_PlayB(view, 0.0f, 0.0f, red, nullptr);
+    Frames(50, 0.02f);
+    EXPECT_TRUE(OneShots().empty());
+    EXPECT_EQ(probe->calls, 1) << "without a source the disc still grows and reports";
+
+    auto* source = corvan::vm::AllocateManagedObject(ClassOf("VelmoEngine", "VelmoEngine", "AudioSource"));
+    auto* soundA = corvan::vm::AllocateManagedObject(ClassOf("VelmoEngine", "VelmoEngine", "AudioClip"));
+    auto* soundB = corvan::vm::AllocateManagedObject(ClassOf("VelmoEngine", "VelmoEngine", "AudioClip"));
+    view->audioSource = reinterpret_cast<VelmoEngine_AudioSource*>(source);
+    view->soundA = reinterpret_cast<VelmoEngine_AudioClip*>(soundA);
+    view->soundB = reinterpret_cast<VelmoEngine_AudioClip*>(soundB);
+    view->volume = 0.75f;
+    Game_CircleTransitionView_PlayA(view, 0.0f, 0.0f, red, nullptr);
+    Game_CircleTransitionView_PlayB(view, 0.0f, 0.0f, red, nullptr);
+    ASSERT_EQ(OneShots().size(), 2u);
+    EXPECT_EQ(OneShots()[0].clip, soundA);
+    EXPECT_EQ(OneShots()[1].clip, soundB);
+    for (const OneShot& shot : OneShots())
+    {
+        EXPECT_EQ(shot.source, source);
+        EXPECT_EQ(shot.volumeScale, 0.75f);
+    }
 }
 
 TEST_F(ScreenTest, TheScreenColliderCoversTheCamerasView)
