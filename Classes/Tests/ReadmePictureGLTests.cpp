@@ -189,9 +189,13 @@ TEST(ReadmePicture, TheMainCommandsFrameLooksLikeTheCommittedPicture)
     const std::string folder = mkdtemp(pattern);
     const std::string shot = folder + "/screenshot.png";
     const std::string log = folder + "/player.txt";
+    // A copy of the bundle, whose home beside it holds no saved progress: the picture is a fresh start's, whatever a
+    // person's runs saved beside the built bundle.
+    const std::string bundle = folder + "/VelmoPlayer.app";
+    std::filesystem::copy(VELMO_BUNDLE_PATH, bundle, std::filesystem::copy_options::recursive);
     // The main command's own arguments (Tools/run-player.sh): the default 300 frames on a fixed 30 Hz clock.
-    const std::string command = std::string(VELMO_PLAYER_PATH) + " --bundle " + VELMO_BUNDLE_PATH + " --fixed-fps 30 --screenshot " + shot + " > " +
-                                log + " 2>&1";
+    const std::string command = std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --screenshot " + shot + " > " + log +
+                                " 2>&1";
     const int status = std::system(command.c_str());
     ASSERT_EQ(status, 0) << PlayerOutput(log);
 
