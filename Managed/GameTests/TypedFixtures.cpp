@@ -284,18 +284,14 @@ ManagedArrayHeader* GameTests_Typed_Calls_WithoutIndexOfObjects(int32_t index, M
     return corvan::vm::CallStaticMethod<ManagedArrayHeader*>(uses.BindingRegistry_WithoutIndex_System_Object, index, array);
 }
 
-Game_Binding* GameTests_Typed_PlainCommandMap_GetRawBinding(GameTests_Typed_PlainCommandMap*, const VmMethodRecord*)
+// protected override Binding GetRawBinding() => new Binding(Resolve): a plain binding the registry keeps.
+Game_Binding* GameTests_Typed_PlainCommandMap_GetRawBinding(GameTests_Typed_PlainCommandMap* receiver, const VmMethodRecord*)
 {
-    const auto uses = GameTests_Typed_PlainCommandMap_GetRawBinding_Uses();
-    auto* binding = corvan::vm::NewObject<Game_Binding>(uses.Binding);
-    Game_Binding_ctor(binding, nullptr);
-    return binding;
+    return Game_BindingRegistry_GetRawBinding(reinterpret_cast<Game_BindingRegistry*>(receiver), nullptr);
 }
 
-Game_Binding* GameTests_Typed_PlainInjectionMap_GetRawBinding(GameTests_Typed_PlainInjectionMap*, const VmMethodRecord*)
+// protected override Binding GetRawBinding() => new Binding(Resolve): a plain binding the registry keeps.
+Game_Binding* GameTests_Typed_PlainInjectionMap_GetRawBinding(GameTests_Typed_PlainInjectionMap* receiver, const VmMethodRecord*)
 {
-    const auto uses = GameTests_Typed_PlainInjectionMap_GetRawBinding_Uses();
-    auto* binding = corvan::vm::NewObject<Game_Binding>(uses.Binding);
-    Game_Binding_ctor(binding, nullptr);
-    return binding;
+    return Game_BindingRegistry_GetRawBinding(reinterpret_cast<Game_BindingRegistry*>(receiver), nullptr);
 }
