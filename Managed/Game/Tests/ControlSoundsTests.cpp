@@ -2,6 +2,7 @@
 // the clip once through the source, at volume scale 1. The source's one-shots are recorded here in place of the
 // audio module.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/Game/Tests/OneShotRecorder.h"
 
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -13,21 +14,13 @@ namespace game_scene_tests
 {
 namespace
 {
+using game_tests::OneShot;
+using game_tests::OneShots;
+using game_tests::RecordedOneShot;
+
 // Before the runtime starts: the canvas renderer's calls come from a registrar the start runs.
 const bool kCanvasBindingsInstalled = InstallCanvasBindings();
 
-struct OneShot
-{
-    CorvanObject* source;
-    CorvanObject* clip;
-    float volumeScale;
-};
-std::vector<OneShot>& OneShots()
-{
-    static std::vector<OneShot> s_OneShots;
-    return s_OneShots;
-}
-void RecordedOneShot(CorvanObject* source, CorvanObject* clip, float volumeScale) { OneShots().push_back({source, clip, volumeScale}); }
 // The selectable's tint fades step by the unscaled frame time.
 float UnscaledDeltaTime() { return 0.02f; }
 

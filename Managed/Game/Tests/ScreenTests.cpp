@@ -5,6 +5,7 @@
 // inject them.
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/GameSceneTest.h"
+#include "Managed/Game/Tests/OneShotRecorder.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Camera/Camera.h"
@@ -23,20 +24,6 @@ constexpr uint16_t kMainCameraTag = 5;
 
 // The real time since start-up is the scene clock here, which the frames move.
 float ClockRealTime() { return float(Clock().time); }
-
-// The audio source's one-shots, recorded in place of the audio module.
-struct OneShot
-{
-    CorvanObject* source;
-    CorvanObject* clip;
-    float volumeScale;
-};
-std::vector<OneShot>& OneShots()
-{
-    static std::vector<OneShot> s_OneShots;
-    return s_OneShots;
-}
-void RecordedOneShot(CorvanObject* source, CorvanObject* clip, float volumeScale) { OneShots().push_back({source, clip, volumeScale}); }
 
 class ScreenTest : public GameSceneTest
 {
