@@ -48,14 +48,16 @@ inline void KillRuns(int runs, unsigned seed, int lastLevel)
     const auto started = std::chrono::steady_clock::now();
     const std::string fromStart = scriptFrom(0);
     const std::string output = RunCommand(PlayerCommand(whole, lastFrames[0] + 60, fromStart));
-    const double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    double span = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     ASSERT_EQ(SavedProgress(whole), ProgressJson(lastLevel + 1)) << output;
 
     int homes = 0;
     Home home = MakeHome(folder + "/home0");
     int saved = 0;
     int killedRuns = 0;
-    for (int run = 0; run < runs; ++run)
+    // Runs go on until `runs` children were killed while they ran: a child that ends before its kill still has its
+    // saved state checked, but does not count (the timed run may have been slower than the machine is now).
+    for (int run = 0; killedRuns < runs && run < 4 * runs; ++run)
     {
         if (saved > lastLevel)
         {
@@ -71,7 +73,10 @@ inline void KillRuns(int runs, unsigned seed, int lastLevel)
         const double length = span * (lastFrames[saved] + 60) / (lastFrames[0] + 60);
         const double moment = std::uniform_real_distribution<double>(0.1, length)(random);
         std::this_thread::sleep_for(std::chrono::duration<double>(moment));
-        killedRuns += child.Kill() ? 1 : 0;
+        if (child.Kill())
+            ++killedRuns;
+        else  // it took less than `moment`: later moments are drawn from that shorter span
+            span = std::min(span, moment * (lastFrames[0] + 60) / (lastFrames[saved] + 60));
 
         const std::string printed = ReadFile(outputPath);
         const std::string progress = SavedProgress(home);
@@ -93,7 +98,7 @@ inline void KillRuns(int runs, unsigned seed, int lastLevel)
         EXPECT_EQ(SavedPreference(home, "settings.unreadable"), "<none>");
         EXPECT_EQ(Count(printed, "unreadable"), 0u) << printed;
     }
-    EXPECT_GT(killedRuns, runs / 2) << "the kills came while the children ran";
+    EXPECT_EQ(killedRuns, runs) << "the kills came while the children ran";
     std::filesystem::remove_all(folder);
 }
 } // namespace saved_progress
