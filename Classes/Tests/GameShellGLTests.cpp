@@ -20,6 +20,7 @@
 namespace
 {
 using level_tool_output::RunCommand;
+using level_tool_output::LinesWith;
 
 std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
 
@@ -29,16 +30,6 @@ std::string ReadFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> LinesWith(const std::string& text, const std::string& what)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(what) != std::string::npos)
-            lines.push_back(line);
-    return lines;
 }
 
 // A folder of the test's own holding a link to the game's bundle: the player keeps its preferences and records in a

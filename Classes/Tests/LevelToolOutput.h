@@ -1,5 +1,5 @@
-// What the process tests read of the level tool and other commands: a command's output, the tool's level text and
-// the hex directions' offsets.
+// What the process tests read of the level tool and other commands: a command's output, the lines of a text that
+// hold a phrase, the tool's level text and the hex directions' offsets.
 #pragma once
 
 #include <cstdio>
@@ -61,5 +61,16 @@ inline int DirectionOf(std::pair<int, int> offset)
         if (directions[d] == offset)
             return d;
     return -1;
+}
+
+// The lines of `text` that hold `what`, in order.
+inline std::vector<std::string> LinesWith(const std::string& text, const std::string& what)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(what) != std::string::npos)
+            lines.push_back(line);
+    return lines;
 }
 } // namespace level_tool_output

@@ -30,6 +30,7 @@ using level_tool_output::DirectionOf;
 using level_tool_output::LevelTile;
 using level_tool_output::ReadLevel;
 using level_tool_output::RunCommand;
+using level_tool_output::LinesWith;
 
 constexpr int kFirstLevel = 0;
 constexpr int kLastLevel = 4;
@@ -40,16 +41,6 @@ std::string LevelTool(const std::string& arguments)
 {
     return RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' --parameters '" + ContentPath("Levels/default.parameters") +
                       "' " + arguments);
-}
-
-std::vector<std::string> LinesWith(const std::string& text, const std::string& what)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(what) != std::string::npos)
-            lines.push_back(line);
-    return lines;
 }
 
 // The game's bundle seen from a folder of its own: the player keeps its preferences (the saved progress) in a home

@@ -22,6 +22,7 @@
 #include "Platform/AudioKit/AudioKitDecoder.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Runtime/JSONSerialize/JsonReadTransfer.h"
+#include "Classes/Tests/LevelToolOutput.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
 #include "Tools/ContentBuilder/TileViewPrefab.h"
@@ -32,6 +33,8 @@
 
 namespace
 {
+using level_tool_output::LinesWith;
+
 struct PlayerRun
 {
     int status;
@@ -60,16 +63,6 @@ size_t Find(const std::string& text, const char* what, size_t from = 0)
 }
 
 // The lines of the output that contain what.
-std::vector<std::string> LinesWith(const std::string& text, const char* what)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        if (line.find(what) != std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
 std::string TempFolder()
 {
     char pattern[] = "/tmp/velmo-run-XXXXXX";

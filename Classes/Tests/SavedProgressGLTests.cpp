@@ -10,15 +10,6 @@ namespace
 {
 using namespace saved_progress;
 
-std::vector<std::string> LinesWith(const std::string& text, const std::string& what)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (line.find(what) != std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
 } // namespace
 
 TEST(SavedProgress, LevelsWonBeforeTheEndOfARunAreRestoredByTheNextRunOnTheSameHome)

@@ -23,6 +23,7 @@
 
 namespace saved_progress
 {
+using level_tool_output::LinesWith;
 using level_tool_output::RunCommand;
 
 inline std::string ContentPath(const std::string& path) { return std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + path; }
