@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 #include <sys/stat.h>
 #include "Classes/InputLog.h"
@@ -228,7 +229,14 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
 
     // The application's folders: the bundle, and Library, Caches and Documents in a home folder
     // beside it.
-    const std::string home = ParentFolder(options.bundle) + "/velmo-home";
+    // Absolute, so the host layers that refuse to record under a relative folder keep working when the bundle is
+    // named relative to the working folder.
+    std::error_code absoluteError;
+    std::string bundleFolder = std::filesystem::absolute(options.bundle, absoluteError).lexically_normal().string();
+    while (bundleFolder.size() > 1 && bundleFolder.back() == '/')
+        bundleFolder.pop_back();
+    const std::string parent = ParentFolder(absoluteError ? options.bundle : bundleFolder);
+    const std::string home = (parent == "/" ? std::string() : parent) + "/velmo-home";
     HostApplicationPaths paths;
     paths.bundle = options.bundle.c_str();
     paths.library = (home + "/Library").c_str();

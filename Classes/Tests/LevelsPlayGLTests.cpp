@@ -158,6 +158,9 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
                 break;
             }
             at = won;
+            // The continue tap lands on a tile of the solved board too: it may turn it, never win the level again.
+            const std::string wonLine = "analytics: level_won level=" + std::to_string(level);
+            EXPECT_EQ(LinesWith(output, wonLine), std::vector<std::string>{wonLine}) << output;
         }
         // Each win reported the highest level reached to the game service's leaderboard, recorded whole by its host
         // layer in the application's library folder.
@@ -357,4 +360,30 @@ TEST(LevelsPlay, TapsInEachTilesCornerTurnThatTileAndTapsBeyondTheBoardTurnNone)
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(LinesWith(outputs[0], "analytics: level_won").empty()) << script << outputs[0];
     EXPECT_EQ(LinesWith(outputs[1], "analytics: level_won"), std::vector<std::string>{"analytics: level_won level=0"}) << script << outputs[1];
+}
+
+// A bundle named relative to the working folder: the home beside it is still an absolute folder to the host layers,
+// so the first win's score is recorded there (a relative home had the game service refuse every record).
+TEST(LevelsPlay, ABundleNamedRelativeToTheWorkingFolderKeepsItsRecordsInTheHomeBesideIt)
+{
+    char pattern[] = "/tmp/velmo-relative-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    FreshBundle(folder + "/game");
+    const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 0");
+    std::ofstream(folder + "/solve.txt") << script;
+    int lastFrame = 0;
+    {
+        std::istringstream lines(script);
+        for (std::string line; std::getline(lines, line);)
+            std::sscanf(line.c_str(), "frame %d", &lastFrame);
+    }
+    const std::string output = RunCommand("cd '" + folder + "' && " + std::string(VELMO_PLAYER_PATH) +
+                                          " --bundle game/VelmoPlayer.app --fixed-fps 30 --frames " + std::to_string(lastFrame + 30) +
+                                          " --touches solve.txt");
+    EXPECT_TRUE(LinesWith(output, "not an absolute folder").empty()) << output;
+    std::ifstream scores(folder + "/game/velmo-home/Library/GameKit/scores.jsonl");
+    std::string line;
+    EXPECT_TRUE(std::getline(scores, line)) << output;
+    EXPECT_EQ(line, "{\"leaderboard\": \"levels_completed\", \"score\": 1}");
+    std::filesystem::remove_all(folder);
 }

@@ -13,10 +13,14 @@ void Game_LevelWonCommand_cctor(const VmMethodRecord*)
 }
 
 // The highest level reached advances by one per win of it, never by a win of an older level or of a replayed one.
+// A level already won stays won until the next one starts: a tap that lands on a tile of the solved board (the
+// continue tap does, the board being still shown) turns it and may solve it again, which must not report a second win.
 void Game_LevelWonCommand_Execute(Game_LevelWonCommand* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_LevelWonCommand_Execute_Uses();
     Game_LevelCounter* counter = CodegenNullCheck(CodegenNullCheck(receiver)->levelCounter_k__BackingField);
+    if (counter->levelCompleted)
+        return;
     const int32_t level = Game_LevelCounter_get_Value(counter, nullptr);
     CorvanObject* progress = receiver->progress_k__BackingField;
     if (level == Game_IPlayerProgress_get_highestLevel_Interface(progress) && !counter->overrideActive)

@@ -98,6 +98,26 @@ TEST_F(FlowCommandTest, AWonLevelAdvancesTheProgressOnlyWhenItWasTheHighestAndNo
     }
 }
 
+// The continue tap also lands on a tile of the solved board; turning a symmetric tile leaves it solved and the model
+// reports the solved board again: the level is won once.
+TEST_F(FlowCommandTest, ALevelSolvedAgainBeforeTheNextStartsIsNotWonTwice)
+{
+    CorvanObject* won = Pair("LevelWonSignal", "LevelWonCommand");
+    counter->overrideActive = false;
+    Game_LevelCounter_Set(counter, 4, nullptr);
+    counter->levelCompleted = false;
+    store->sharedData->highestLevel = 4;
+    services->reportedScores = 0;
+    Fire(won);
+    game_fixtures::TakeConsoleText();
+    Fire(won);
+    EXPECT_EQ(store->sharedData->highestLevel, 5);
+    EXPECT_EQ(services->reportedScores, 1);
+    EXPECT_TRUE(counter->levelCompleted);
+    const std::string console = game_fixtures::TakeConsoleText();
+    EXPECT_EQ(console.find("level_won"), std::string::npos) << console;
+}
+
 TEST_F(FlowCommandTest, ContinueIfWonFiresItsSignalOnlyOnceTheLevelIsCompletedAndOncePerRun)
 {
     CorvanObject* ask = Pair("ContinueIfWonSignal", "ContinueIfWonCommand");
