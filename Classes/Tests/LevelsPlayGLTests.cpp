@@ -162,6 +162,13 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
             const std::string wonLine = "analytics: level_won level=" + std::to_string(level);
             EXPECT_EQ(LinesWith(output, wonLine), std::vector<std::string>{wonLine}) << output;
         }
+        // A log's managed stack trace names the managed methods on the stack, and no native code laid out after one
+        // of them (no swipe is made, so the swipe callback is never on the stack).
+        const size_t generatedOne = output.find("Generated level 1 on attempt");
+        ASSERT_NE(generatedOne, std::string::npos);
+        const std::string trace = output.substr(generatedOne, output.find("(Filename:", generatedOne) - generatedOne);
+        EXPECT_NE(trace.find("\nGame.StartLevelCommand:Execute ()\n"), std::string::npos) << trace;
+        EXPECT_TRUE(LinesWith(output, "SwipedHandler:Invoke").empty()) << output;
         // Each win reported the highest level reached to the game service's leaderboard, recorded whole by its host
         // layer in the application's library folder.
         std::ifstream scores(folder + "/all/velmo-home/Library/GameKit/scores.jsonl");
