@@ -17,6 +17,18 @@ using namespace game::framework;
 
 constexpr int32_t kCircularityLimit = 10;
 
+// The binding's keys by name: its key reads as the key list itself when the binding may take several.
+std::string KeysText(Game_Binding* binding)
+{
+    ManagedArrayHeader* keys = binding->m_keySlot != nullptr ? binding->m_keySlot->m_values : nullptr;
+    if (keys == nullptr)
+        return "null";
+    std::string text;
+    for (uint32_t i = 0; i < corvan::vm::ArrayLength(keys); ++i)
+        text += (i == 0 ? "" : ", ") + TextOf(corvan::vm::LoadArrayElement<CorvanObject*>(keys, i));
+    return text;
+}
+
 struct Known
 {
     VmClassRecord* error;
@@ -204,7 +216,7 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                 System_Collections_Generic_Dictionary_2_Object_Int32_set_Item(receiver->m_circularityCounts, &binding->object, ++count, nullptr);
                 if (count > kCircularityLimit)
                     RaiseError(uses.InjectionError,
-                               "A dependency cycle: the binding of " + TextOf(Game_Binding_get_key(Base(binding), nullptr)) +
+                               "A dependency cycle: the binding of " + KeysText(Base(binding)) +
                                    " entered instantiation more than " + std::to_string(kCircularityLimit) + " times.",
                                Game_InjectionErrorKind_CircularDependency);
             }

@@ -315,6 +315,9 @@ TEST_F(InjectionTest, ACycleOfConstructorsRaisesCircularDependency)
     To(Bind(map, Type("Egg")), Type("Egg"));
     const RaisedError raised = ErrorRaisedBy([&] { Game_InjectionMap_GetInstance(map, Type("Chicken"), nullptr); });
     EXPECT_EQ(raised.kind, Game_InjectionErrorKind_CircularDependency) << raised.message;
+    // The message names the class whose binding went round, not the binding's key list.
+    EXPECT_NE(raised.message.find("the binding of GameTests.Wiring."), std::string::npos) << raised.message;
+    EXPECT_EQ(raised.message.find("[]"), std::string::npos) << raised.message;
     EXPECT_EQ(CountsLeft(map), 0);
 }
 
