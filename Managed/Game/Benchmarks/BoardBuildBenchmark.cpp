@@ -16,6 +16,8 @@
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
 
+#include "Managed/Game/Benchmarks/BenchmarkSceneObjects.h"
+
 #include "Game.gen.h"
 #include "GameTests.gen.h"
 #include "Managed/Game/Tests/GameScriptingManager.h"
@@ -31,43 +33,11 @@ using corvan::vm::AsBase;
 
 constexpr int32_t kSide = 6;
 
-template<class T>
-T* Make()
-{
-    return game_tests::MakeEngineObject<T>();
-}
-
-VelmoEngine_Transform* TransformOf(GameObject* go) { return reinterpret_cast<VelmoEngine_Transform*>(ScriptingWrapperForObject(go->GetTransformComponent())); }
-
-GameObject* Node(const char* name, GameObject* parent = nullptr)
-{
-    GameObject* go = Make<GameObject>();
-    go->SetObjectName(name);
-    go->AttachComponentQuiet(Make<Transform>());
-    go->Activate();
-    if (parent != nullptr)
-        VelmoEngine_Transform_SetParent(TransformOf(go), TransformOf(parent), nullptr);
-    return go;
-}
-
-template <class Managed>
-Managed* AddScript(GameObject& go, const char* className)
-{
-    MonoScript* script = Make<MonoScript>();
-    script->Init(core::string(""), className, "Game", "Game.dll", false);
-    script->PostLoad(0);
-    ZiviDozavadod* behaviour = Make<ZiviDozavadod>();
-    go.AddComponentInternal(behaviour);
-    behaviour->SetScript(PPtr<MonoScript>(script));
-    return reinterpret_cast<Managed*>(ScriptingWrapperForObject(behaviour));
-}
-
-VelmoEngine_SpriteRenderer* Renderer(GameObject* go)
-{
-    SpriteRenderer* renderer = Make<SpriteRenderer>();
-    go->AddComponentInternal(renderer);
-    return reinterpret_cast<VelmoEngine_SpriteRenderer*>(ScriptingWrapperForObject(renderer));
-}
+using game_benchmarks::AddScript;
+using game_benchmarks::Make;
+using game_benchmarks::Node;
+using game_benchmarks::Renderer;
+using game_benchmarks::TransformOf;
 
 struct Board
 {
