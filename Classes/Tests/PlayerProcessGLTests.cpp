@@ -1306,6 +1306,25 @@ TEST(PlayerProcess, ASlicedImageOnAScaledCanvasKeepsItsCornersRound)
     std::filesystem::remove_all(folder);
 }
 
+// The probe button under a dragging touch: a press that slides off the button before its release clicks nothing, one
+// that slides within it clicks once (the button takes no drags, so its press stays).
+TEST(PlayerProcess, ATouchThatSlidesOffTheProbeButtonCancelsItsClick)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the button covers x 72..120, y 224..248.
+    std::ofstream(folder + "/drags.txt") << "frame 3 began 0 94 236\nframe 5 moved 0 110 236\nframe 7 moved 0 150 236\nframe 9 ended 0 150 236\n"
+                                         << "frame 12 began 0 80 236\nframe 14 moved 0 100 240\nframe 16 ended 0 100 240\n";
+    PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 11 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                              "/drags.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI probe button clicked").empty()) << "the press that slid off: " << run.output;
+    run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 20 --fixed-fps 30 --screen 256x256@1 --touches " + folder + "/drags.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe button clicked"), (std::vector<std::string>{"UI probe button clicked"})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
 // The tests' scene's probe button: a tap on it clicks it once through the event system, a tap beside it does not;
 // while it is held it shows the pressed tint (200/255 of its white), and after release the normal look comes back.
 TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)

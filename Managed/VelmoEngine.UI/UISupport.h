@@ -41,6 +41,11 @@ inline constexpr const char* kHighlightedTrigger = "Highlighted";
 inline constexpr const char* kPressedTrigger = "Pressed";
 inline constexpr const char* kDisabledTrigger = "Disabled";
 inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
+// The input modules: the input settings' navigation axes and buttons the standalone module reads by default.
+inline constexpr const char* kHorizontalAxis = "Horizontal";
+inline constexpr const char* kVerticalAxis = "Vertical";
+inline constexpr const char* kSubmitButton = "Submit";
+inline constexpr const char* kCancelButton = "Cancel";
 } // namespace literals
 
 // The engine's 8-bit colour: each channel clamped to 0..1, times 255, truncated (NaN counts as 0).

@@ -1,7 +1,9 @@
-// The UI event system over real game objects: an event system with its standalone input module and a test
-// raycaster that hits the objects the test places under the pointer; touches, the unscaled clock and the cursor are
-// the test's, fed through the engine's input calls.
+// The UI event system over real game objects: an event system with its standalone (or touch) input module and a test
+// raycaster that hits the objects the test places under the pointer; touches, the mouse, the navigation axes and
+// buttons are the test's, fed through the module's input source, and the unscaled clock and the cursor through the
+// engine's calls.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/GameTests/UiFakeInput.h"
 #include "Managed/GameTests/UiFixtureHits.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
@@ -11,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 
 namespace game_scene_tests
 {
@@ -18,23 +21,18 @@ namespace
 {
 using Trace = std::vector<std::string>;
 
-struct TouchInput
+struct Clock
 {
-    std::vector<VelmoEngine_Touch> touches;
     float unscaledTime = 0.0f;
+    int32_t lockState = 0;
 };
-TouchInput& Input()
+Clock& TheClock()
 {
-    static TouchInput s_Input;
-    return s_Input;
+    static Clock s_Clock;
+    return s_Clock;
 }
-int32_t TouchCount() { return int32_t(Input().touches.size()); }
-void GetTouch(int32_t index, VelmoEngine_Touch* touch) { *touch = index >= 0 && index < TouchCount() ? Input().touches[size_t(index)] : VelmoEngine_Touch{}; }
-float UnscaledTime() { return Input().unscaledTime; }
-int32_t Unlocked() { return 0; }
-bool No() { return false; }
-bool NoButton(int32_t) { return false; }
-void NoMouse(VelmoEngine_Vector3* value) { *value = VelmoEngine_Vector3{0, 0, 0}; }
+float UnscaledTime() { return TheClock().unscaledTime; }
+int32_t LockState() { return TheClock().lockState; }
 
 VelmoEngine_Touch Touch(int32_t id, VelmoEngine_TouchPhase phase, float x, float y, VelmoEngine_TouchType type = VelmoEngine_TouchType_Direct)
 {
@@ -54,19 +52,14 @@ protected:
     {
         ASSERT_TRUE(StartGameScriptingRuntime());
         RegisterInternalCallList();
-        EmbedApiAddInternalCall("VelmoEngine.Input::get_touchCount()", reinterpret_cast<const void*>(&TouchCount));
-        EmbedApiAddInternalCall("VelmoEngine.Input::INTERNAL_CALL_GetTouch(System.Int32,VelmoEngine.Touch&)", reinterpret_cast<const void*>(&GetTouch));
         EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&UnscaledTime));
-        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", reinterpret_cast<const void*>(&Unlocked));
-        EmbedApiAddInternalCall("VelmoEngine.Input::get_mousePresent()", reinterpret_cast<const void*>(&No));
-        EmbedApiAddInternalCall("VelmoEngine.Input::get_touchSupported()", reinterpret_cast<const void*>(&No));
-        EmbedApiAddInternalCall("VelmoEngine.Input::GetMouseButtonDown(System.Int32)", reinterpret_cast<const void*>(&NoButton));
-        EmbedApiAddInternalCall("VelmoEngine.Input::INTERNAL_get_mousePosition(VelmoEngine.Vector3&)", reinterpret_cast<const void*>(&NoMouse));
+        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", reinterpret_cast<const void*>(&LockState));
     }
     void SetUp() override
     {
         GameSceneTest::SetUp();
-        Input() = TouchInput{};
+        TheClock() = Clock{};
+        UiFakeInput() = UiFakeInputState{};
         columns.clear();
         UiFixtureHits() = [this](float x, float) {
             std::vector<int32_t> ids;
@@ -83,18 +76,26 @@ protected:
         VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
     }
 
-    // An event system with a forced standalone module and the test raycaster; its first frame activates the module.
-    VelmoEngine_EventSystems_EventSystem* NewEventSystem(const char* name = "Events", bool activate = true)
+    // An event system with a forced module (standalone unless named), the test's input source and the test raycaster;
+    // its first frame activates the module.
+    VelmoEngine_EventSystems_EventSystem* NewEventSystem(const char* name = "Events", bool activate = true, const char* moduleClass = "StandaloneInputModule")
     {
         GameObject* go = Node(name);
         ZiviDozavadod* system = Attach(*go, "EventSystem", "VelmoEngine.EventSystems");
-        ZiviDozavadod* module = Attach(*go, "StandaloneInputModule", "VelmoEngine.EventSystems");
+        ZiviDozavadod* module = Attach(*go, moduleClass, "VelmoEngine.EventSystems");
+        ZiviDozavadod* source = Attach(*go, "UiFakeInput");
         Attach(*go, "UiRayProbe");
         go->Activate();
-        VelmoEngine_EventSystems_StandaloneInputModule_set_forceModuleActive(Managed<VelmoEngine_EventSystems_StandaloneInputModule>(module), true, nullptr);
+        auto* base = Managed<VelmoEngine_EventSystems_InputModuleBase>(module);
+        base->inputOverride = Managed<VelmoEngine_EventSystems_InputSource>(source);
+        if (std::string(moduleClass) == "TouchInputModule")
+            VelmoEngine_EventSystems_TouchInputModule_set_forceModuleActive(Managed<VelmoEngine_EventSystems_TouchInputModule>(module), true, nullptr);
+        else
+            VelmoEngine_EventSystems_StandaloneInputModule_set_forceModuleActive(Managed<VelmoEngine_EventSystems_StandaloneInputModule>(module), true, nullptr);
         if (activate)
             Frame();
         lastSystem = system;
+        lastModule = Managed<VelmoEngine_EventSystems_PointerInputModuleBase>(module);
         return Managed<VelmoEngine_EventSystems_EventSystem>(system);
     }
     GameObject* Target(const char* name, int column, const char* probe = "UiPressProbe", GameObject* parent = nullptr)
@@ -109,9 +110,44 @@ protected:
     }
     void Touches(std::vector<VelmoEngine_Touch> touches)
     {
-        Input().touches = std::move(touches);
+        UiFakeInput().touches = std::move(touches);
         Frame();
-        Input().unscaledTime += 0.1f;
+        TheClock().unscaledTime += 0.1f;
+    }
+    // One frame of the mouse at (x, y): buttons pressed and released in it; a press holds its button until released.
+    void Mouse(float x, float y, std::initializer_list<int> pressed = {}, std::initializer_list<int> released = {})
+    {
+        UiFakeInputState& input = UiFakeInput();
+        input.mousePresent = true;
+        input.mousePosition = VelmoEngine_Vector2{x, y};
+        for (int b : pressed)
+            input.down[b] = input.held[b] = true;
+        for (int b : released)
+        {
+            input.up[b] = true;
+            input.held[b] = false;
+        }
+        Frame();
+        for (int b = 0; b < 3; ++b)
+            input.down[b] = input.up[b] = false;
+        input.scroll = VelmoEngine_Vector2{0.0f, 0.0f};
+        TheClock().unscaledTime += 0.1f;
+    }
+    // One frame of navigation at the given unscaled time: the axes' values and the buttons that went down in it.
+    void Navigate(float time, std::map<std::string, float> axes, std::set<std::string> buttonsDown = {})
+    {
+        TheClock().unscaledTime = time;
+        UiFakeInput().axes = std::move(axes);
+        UiFakeInput().buttonsDown = std::move(buttonsDown);
+        Frame();
+    }
+    void Select(GameObject* go)
+    {
+        VelmoEngine_EventSystems_EventSystem_SelectObject_1(VelmoEngine_EventSystems_EventSystem_get_activeSystem(nullptr), Wrapper(go), nullptr);
+    }
+    VelmoEngine_EventSystems_PointerEventData* MousePointer(int32_t key = -1)
+    {
+        return VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(lastModule, key, nullptr);
     }
     static Trace Take()
     {
@@ -129,6 +165,7 @@ protected:
 
     std::map<int, std::vector<GameObject*>> columns;
     ZiviDozavadod* lastSystem = nullptr;
+    VelmoEngine_EventSystems_PointerInputModuleBase* lastModule = nullptr;
 };
 
 TEST_F(UiEventSystemTest, AFreshPointerRecordAndItsPressTarget)
@@ -328,5 +365,221 @@ TEST_F(UiEventSystemTest, TriggerEntriesOfTheKindRunInOrderAndAnEmptyTriggerStil
     }
     EXPECT_EQ(message, "Please use triggers instead (VelmoUpgradable) -> triggers");
 }
+// The mouse: the left button hovers every frame, presses and clicks; the object under it is the focused one.
+TEST_F(UiEventSystemTest, TheMouseHoversPressesAndClicksWhatIsUnderIt)
+{
+    NewEventSystem();
+    GameObject* a = Target("A", 1);
+    Attach(*a, "UiHoverProbe");
+    auto* module = reinterpret_cast<VelmoEngine_EventSystems_StandaloneInputModule*>(lastModule);
+    Mouse(150, 10);
+    EXPECT_EQ(Take(), (Trace{"Hover.Enter:A"}));
+    EXPECT_EQ(VelmoEngine_EventSystems_StandaloneInputModule_get_focusedObject(module, nullptr), Wrapper(a));
+    Mouse(150, 10, {0});
+    Mouse(152, 10, {}, {0});
+    EXPECT_EQ(Take(), (Trace{"Press.Down:A", "Press.Up:A", "Press.Click:A:1"})) << "the mouse keeps hovering after its release";
+    Mouse(50, 10);
+    EXPECT_EQ(Take(), (Trace{"Hover.Exit:A"}));
+    // The right button presses on its own record: its click has the right button.
+    Target("R", 3);
+    Mouse(350, 10, {1}, {1});
+    EXPECT_EQ(Take(), (Trace{"Press.Down:R", "Press.Up:R", "Press.Click:R:1"}));
+    EXPECT_EQ(MousePointer(-2)->pointerButton, VelmoEngine_EventSystems_PointerButton_Right);
+}
+
+// A press released over another object clicks nothing; the hover follows the pointer and the pressed object gets its up.
+TEST_F(UiEventSystemTest, AMousePressReleasedElsewhereClicksNothing)
+{
+    NewEventSystem();
+    Target("A", 1);
+    GameObject* b = Target("B", 2);
+    Attach(*b, "UiHoverProbe");
+    Mouse(150, 10, {0});
+    Take();
+    Mouse(250, 10);
+    Mouse(250, 10, {}, {0});
+    EXPECT_EQ(Take(), (Trace{"Hover.Enter:B", "Press.Up:A"}));
+}
+
+// A drag begins once the pointer has moved the event system's threshold from the press (5 pixels), or at the first
+// movement when the record does not apply it.
+TEST_F(UiEventSystemTest, ADragBeginsAtTheThreshold)
+{
+    const struct
+    {
+        float moveTo;
+        bool applyThreshold;
+        bool begins;
+    } cases[] = {{104.0f, true, false}, {105.0f, true, true}, {101.0f, false, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "to " << c.moveTo << (c.applyThreshold ? "" : " without threshold"));
+        NewEventSystem();
+        columns.clear();
+        Target("Drag", 1, "UiDragProbe");
+        Mouse(100, 10, {0});
+        if (!c.applyThreshold)
+            MousePointer()->applyDragThreshold = false;
+        Take();
+        Mouse(c.moveTo, 10);
+        const Trace trace = Take();
+        EXPECT_EQ(std::find(trace.begin(), trace.end(), "Drag.DragBegin:Drag") != trace.end(), c.begins);
+        Mouse(c.moveTo, 10, {}, {0});
+        Take();
+        lastSystem->SetEnabled(false);
+    }
+}
+
+// The wheel scrolls the nearest scroll handler up from the object under the pointer.
+TEST_F(UiEventSystemTest, TheWheelScrollsTheNearestScrollHandler)
+{
+    NewEventSystem();
+    GameObject* list = Target("List", -1, "UiNavigationProbe");
+    Target("Row", 1, "UiPressProbe", list);
+    UiFakeInput().scroll = VelmoEngine_Vector2{0.0f, 3.0f};
+    Mouse(150, 10);
+    EXPECT_EQ(Take(), (Trace{"Nav.Scroll:List:3"}));
+}
+
+// While the cursor is locked the mouse is at (-1, -1), unmoved, and hovers nothing.
+TEST_F(UiEventSystemTest, ALockedCursorIsAtMinusOneAndHoversNothing)
+{
+    NewEventSystem();
+    GameObject* a = Target("A", 1);
+    Attach(*a, "UiHoverProbe");
+    Mouse(150, 10);
+    Take();
+    TheClock().lockState = 1;
+    Mouse(170, 10);
+    VelmoEngine_EventSystems_PointerEventData* left = MousePointer();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(left->pointerPosition.x, -1.0f);
+    EXPECT_EQ(left->pointerPosition.y, -1.0f);
+    EXPECT_EQ(left->positionDelta.x, 0.0f);
+    EXPECT_EQ(Take(), (Trace{"Hover.Exit:A"}));
+}
+
+// A held direction moves at once, again after the repeat delay (0.5 s), then at the repeat rate (every 0.1 s); turning
+// round without a fresh press waits the repeat interval.
+TEST_F(UiEventSystemTest, HeldNavigationRepeatsAfterTheDelayThenAtTheRate)
+{
+    NewEventSystem();
+    GameObject* a = Target("A", -1, "UiNavigationProbe");
+    Select(a);
+    Take();
+    const struct
+    {
+        float time, x;
+        bool pressed;
+        const char* move;
+    } frames[] = {{10.0f, 1.0f, true, "Right"}, {10.3f, 1.0f, false, nullptr}, {10.55f, 1.0f, false, "Right"}, {10.6f, 1.0f, false, nullptr},
+                  {10.7f, 1.0f, false, "Right"}, {10.75f, 1.0f, false, nullptr}, {10.81f, 1.0f, false, "Right"},
+                  {10.85f, -1.0f, false, nullptr}, {10.95f, -1.0f, false, "Left"}, {11.0f, 0.0f, false, nullptr}, {11.01f, 0.3f, true, "Right"}};
+    for (const auto& f : frames)
+    {
+        Navigate(f.time, {{"Horizontal", f.x}}, f.pressed ? std::set<std::string>{"Horizontal"} : std::set<std::string>{});
+        EXPECT_EQ(Take(), f.move == nullptr ? Trace{} : Trace{std::string("Nav.Move:A:") + f.move}) << "at " << f.time;
+    }
+}
+
+// Submit and cancel go to the selection as it stands: a submit that moves the selection has the cancel of the same
+// frame go to the new one; a selection that uses its tick takes no navigation that frame.
+TEST_F(UiEventSystemTest, ASubmitThatMovesTheSelectionSendsTheCancelToTheNewOne)
+{
+    NewEventSystem();
+    GameObject* a = Target("A", -1, "UiNavigationProbe");
+    GameObject* b = Target("B", -1, "UiNavigationProbe");
+    Managed<GameTests_Scenes_UiNavigationProbe>(static_cast<ZiviDozavadod*>(a->GetComponentAtIndex(a->GetComponentCount() - 1)))->selectOnSubmit = Wrapper(b);
+    Select(a);
+    Navigate(1.0f, {}, {"Submit", "Cancel"});
+    EXPECT_EQ(Take(), (Trace{"Nav.Select:A", "Nav.Submit:A", "Nav.Deselect:A", "Nav.Select:B", "Nav.Cancel:B"}));
+
+    Attach(*b, "UiTickProbe");
+    Navigate(2.0f, {}, {"Submit"});
+    EXPECT_EQ(Take(), (Trace{"Nav.Tick:B"}));
+}
+
+// The touch module: touches where touch is supported, the left mouse button standing in where it is not.
+TEST_F(UiEventSystemTest, TheTouchModuleTapsWithTouchesOrWithTheMouseStandingIn)
+{
+    for (const bool touch : {true, false})
+    {
+        SCOPED_TRACE(touch ? "touch" : "mouse as touch");
+        NewEventSystem("Events", true, "TouchInputModule");
+        columns.clear();
+        Target("A", 1);
+        Take();
+        UiFakeInput().touchSupported = touch;
+        if (touch)
+        {
+            Touches({Touch(0, VelmoEngine_TouchPhase_Began, 150, 10)});
+            Touches({Touch(0, VelmoEngine_TouchPhase_Ended, 150, 10)});
+        }
+        else
+        {
+            Mouse(150, 10, {0});
+            Mouse(150, 10, {}, {0});
+        }
+        EXPECT_EQ(Take(), (Trace{"Press.Down:A", "Press.Up:A", "Press.Click:A:1"}));
+        lastSystem->SetEnabled(false);
+        UiFakeInput() = UiFakeInputState{};
+    }
+}
+
+// Outside input through the standalone module: random mouse buttons, wheel, touches and positions (NaN and huge ones
+// too) with navigation, never a crash; once every button and finger is released nothing stays pressed or dragged.
+TEST_F(UiEventSystemTest, RandomMouseTouchAndNavigationInputLeavesNothingPressed)
+{
+    NewEventSystem();
+    GameObject* a = Target("A", 1, "UiNavigationProbe");
+    Target("B", 2, "UiDragProbe");
+    Target("C", 1, "UiPressProbe", a);
+    Select(a);
+    std::mt19937 random(11);
+    const float positions[] = {50.0f, 150.0f, 250.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -1e6f};
+    UiFakeInputState& input = UiFakeInput();
+    for (int frame = 0; frame < 400; ++frame)
+    {
+        input.mousePresent = random() % 4 != 0;
+        input.mousePosition = VelmoEngine_Vector2{positions[random() % 6], positions[random() % 6]};
+        input.scroll = VelmoEngine_Vector2{0.0f, positions[random() % 6]};
+        for (int b = 0; b < 3; ++b)
+        {
+            input.down[b] = random() % 5 == 0;
+            input.up[b] = random() % 5 == 0;
+            input.held[b] = random() % 2 == 0;
+        }
+        input.touches.clear();
+        if (random() % 3 == 0)
+            input.touches.push_back(Touch(int32_t(random() % 3), static_cast<VelmoEngine_TouchPhase>(random() % 6), positions[random() % 6], positions[random() % 6]));
+        input.axes = {{"Horizontal", positions[random() % 6] / 100.0f}, {"Vertical", float(int(random() % 3) - 1)}};
+        input.buttonsDown.clear();
+        for (const char* name : {"Horizontal", "Submit", "Cancel"})
+            if (random() % 4 == 0)
+                input.buttonsDown.insert(name);
+        TheClock().unscaledTime += 0.05f;
+        Frame();
+    }
+    input = UiFakeInputState{};
+    input.mousePresent = true;
+    input.mousePosition = VelmoEngine_Vector2{150.0f, 10.0f};
+    for (int32_t id = 0; id < 3; ++id)
+        input.touches.push_back(Touch(id, VelmoEngine_TouchPhase_Ended, 150, 10));
+    Frame();
+    input.touches.clear();
+    for (int b = 0; b < 3; ++b)
+        input.up[b] = true;
+    Frame();
+    for (int32_t key : {-1, -2, -3})
+    {
+        VelmoEngine_EventSystems_PointerEventData* record = MousePointer(key);
+        ASSERT_NE(record, nullptr) << key;
+        EXPECT_EQ(record->m_PressTarget, nullptr) << key;
+        EXPECT_FALSE(record->isDragging) << key;
+        EXPECT_EQ(record->dragTarget, nullptr) << key;
+    }
+    EXPECT_EQ(lastModule->pointerTable->_size, 3) << "only the three mouse records stay";
+}
+
 } // namespace
 } // namespace game_scene_tests

@@ -150,11 +150,6 @@ void VelmoEngine_UI_Graphic_GenerateMesh(Graphic* receiver, const VmMethodRecord
 }
 
 // The graphic's own filters come with masks and groups; until then only an active graphic takes hits.
-bool VelmoEngine_UI_Graphic_AcceptsRaycast(Graphic* receiver, VelmoEngine_Vector2, VelmoEngine_Camera*, const VmMethodRecord*)
-{
-    return IsActiveAndEnabled(receiver);
-}
-
 int32_t VelmoEngine_UI_Graphic_get_depth(Graphic* receiver, const VmMethodRecord*)
 {
     return VelmoEngine_CanvasRenderer_get_absoluteDepth(VelmoEngine_UI_Graphic_get_canvasRenderer(receiver, nullptr), nullptr);

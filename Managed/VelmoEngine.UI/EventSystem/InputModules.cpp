@@ -1,7 +1,7 @@
 // Bodies of the input source (the engine's input, forwarded), the input module base (registration with the event
 // system, reusable records, hover tracking, the move rule) and the pointer module base (one record per pointer, the
 // touch press and release sequence, drags).
-#include "Managed/VelmoEngine.UI/UISupport.h"
+#include "Managed/VelmoEngine.UI/EventSystem/EventSending.h"
 
 #include <cmath>
 
@@ -13,19 +13,6 @@ using InputModule = VelmoEngine_EventSystems_InputModuleBase;
 using PointerModule = VelmoEngine_EventSystems_PointerInputModuleBase;
 using Pointer = VelmoEngine_EventSystems_PointerEventData;
 using Source = VelmoEngine_EventSystems_InputSource;
-
-bool Send(VelmoEngine_GameObject* target, Pointer* record, VelmoEngine_EventSystems_HandlerKind kind)
-{
-    return VelmoEngine_EventSystems_EventDispatch_SendToHandlers(target, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kind, nullptr);
-}
-VelmoEngine_GameObject* SendUp(VelmoEngine_GameObject* root, Pointer* record, VelmoEngine_EventSystems_HandlerKind kind)
-{
-    return VelmoEngine_EventSystems_EventDispatch_SendUpHierarchy(root, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kind, nullptr);
-}
-VelmoEngine_GameObject* HandlerTarget(VelmoEngine_GameObject* root, VelmoEngine_EventSystems_HandlerKind kind)
-{
-    return VelmoEngine_EventSystems_EventDispatch_FindHandlerTarget(root, kind, nullptr);
-}
 } // namespace
 
 // The input source: the engine's input queries.
@@ -245,7 +232,10 @@ void VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(InputModule*, Po
 void VelmoEngine_EventSystems_PointerInputModuleBase_ctor(PointerModule* receiver, const VmMethodRecord*)
 {
     VelmoEngine_EventSystems_InputModuleBase_ctor(corvan::vm::AsBase<InputModule>(receiver), nullptr);
-    receiver->pointerTable = NewObjectList(VelmoEngine_EventSystems_PointerInputModuleBase_ctor_Uses().System_Collections_Generic_List_1_Object);
+    const auto uses = VelmoEngine_EventSystems_PointerInputModuleBase_ctor_Uses();
+    receiver->pointerTable = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    receiver->mouseState = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame>(uses.MouseFrame);
+    VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_ctor(receiver->mouseState, nullptr);
 }
 
 bool VelmoEngine_EventSystems_PointerInputModuleBase_FindPointer(PointerModule* receiver, int32_t key, Pointer** record, bool create, const VmMethodRecord*)
@@ -381,55 +371,69 @@ void VelmoEngine_EventSystems_PointerInputModuleBase_DeselectIfElsewhere(Pointer
         VelmoEngine_EventSystems_EventSystem_SelectObject_0(system, nullptr, record, nullptr);
 }
 
+// A press: the record remembers where and on what it began, the selection is cleared unless the press lands on it,
+// and the object that takes the press down (or else the click) becomes the press target. A touch also moves the hover
+// to the pressed object; the mouse hovers every frame on its own.
+void velmo_ui::PressPointer(VelmoEngine_EventSystems_PointerInputModuleBase* receiver, VelmoEngine_EventSystems_PointerEventData* record,
+                            VelmoEngine_GameObject* current, bool moveHover)
+{
+    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
+    record->clickCandidate = true;
+    record->positionDelta = VelmoEngine_Vector2{0.0f, 0.0f};
+    record->isDragging = false;
+    record->applyDragThreshold = true;
+    record->pressStartPosition = record->pointerPosition;
+    record->pointerPressRaycast = record->pointerCurrentRaycast;
+    VelmoEngine_EventSystems_PointerInputModuleBase_DeselectIfElsewhere(receiver, current, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), nullptr);
+    if (moveHover && !SameObject(record->hoverTarget, current))
+        VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(base, record, current, nullptr);
+    VelmoEngine_GameObject* press = SendUp(current, record, VelmoEngine_EventSystems_HandlerKind_PointerDown);
+    if (press == nullptr)
+        press = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Click);
+    const float time = VelmoEngine_Time_get_unscaledTime(nullptr);
+    if (SameObject(press, record->previousPressTarget))
+    {
+        record->clickStreak = time - record->lastClickTime < 0.3f ? record->clickStreak + 1 : 1;
+        record->lastClickTime = time;
+    }
+    else
+        record->clickStreak = 1;
+    VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, press, nullptr);
+    record->rawPressTarget = current;
+    record->lastClickTime = time;
+    record->dragTarget = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Drag);
+    if (IsAlive(record->dragTarget))
+        Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_PotentialDrag);
+}
+
+// A release: pointer-up to the press target, then its click when released over what it pressed, or else a drop
+// where a drag ends; the press and the drag are over.
+void velmo_ui::ReleasePointer(VelmoEngine_EventSystems_PointerEventData* record, VelmoEngine_GameObject* current)
+{
+    Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_PointerUp);
+    VelmoEngine_GameObject* clickTarget = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Click);
+    if (IsAlive(record->m_PressTarget) && SameObject(record->m_PressTarget, clickTarget) && record->clickCandidate)
+        Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_Click);
+    else if (IsAlive(record->dragTarget) && record->isDragging)
+        SendUp(current, record, VelmoEngine_EventSystems_HandlerKind_Drop);
+    record->clickCandidate = false;
+    VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, nullptr, nullptr);
+    record->rawPressTarget = nullptr;
+    if (IsAlive(record->dragTarget) && record->isDragging)
+        Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_DragEnd);
+    record->isDragging = false;
+    record->dragTarget = nullptr;
+}
+
 void VelmoEngine_EventSystems_PointerInputModuleBase_HandleTouchPress(PointerModule* receiver, Pointer* record, bool pressed, bool released,
                                                                      const VmMethodRecord*)
 {
     VelmoEngine_GameObject* current = corvan::vm::CodegenNullCheck(record)->pointerCurrentRaycast.m_GameObject;
-    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
     if (pressed)
-    {
-        record->clickCandidate = true;
-        record->positionDelta = VelmoEngine_Vector2{0.0f, 0.0f};
-        record->isDragging = false;
-        record->applyDragThreshold = true;
-        record->pressStartPosition = record->pointerPosition;
-        record->pointerPressRaycast = record->pointerCurrentRaycast;
-        VelmoEngine_EventSystems_PointerInputModuleBase_DeselectIfElsewhere(receiver, current, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), nullptr);
-        if (!SameObject(record->hoverTarget, current))
-            VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(base, record, current, nullptr);
-        VelmoEngine_GameObject* press = SendUp(current, record, VelmoEngine_EventSystems_HandlerKind_PointerDown);
-        if (press == nullptr)
-            press = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Click);
-        const float time = VelmoEngine_Time_get_unscaledTime(nullptr);
-        if (SameObject(press, record->previousPressTarget))
-        {
-            record->clickStreak = time - record->lastClickTime < 0.3f ? record->clickStreak + 1 : 1;
-            record->lastClickTime = time;
-        }
-        else
-            record->clickStreak = 1;
-        VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, press, nullptr);
-        record->rawPressTarget = current;
-        record->lastClickTime = time;
-        record->dragTarget = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Drag);
-        if (IsAlive(record->dragTarget))
-            Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_PotentialDrag);
-    }
+        PressPointer(receiver, record, current, true);
     if (released)
     {
-        Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_PointerUp);
-        VelmoEngine_GameObject* clickTarget = HandlerTarget(current, VelmoEngine_EventSystems_HandlerKind_Click);
-        if (IsAlive(record->m_PressTarget) && SameObject(record->m_PressTarget, clickTarget) && record->clickCandidate)
-            Send(record->m_PressTarget, record, VelmoEngine_EventSystems_HandlerKind_Click);
-        else if (IsAlive(record->dragTarget) && record->isDragging)
-            SendUp(current, record, VelmoEngine_EventSystems_HandlerKind_Drop);
-        record->clickCandidate = false;
-        VelmoEngine_EventSystems_PointerEventData_set_pressTarget(record, nullptr, nullptr);
-        record->rawPressTarget = nullptr;
-        if (IsAlive(record->dragTarget) && record->isDragging)
-            Send(record->dragTarget, record, VelmoEngine_EventSystems_HandlerKind_DragEnd);
-        record->isDragging = false;
-        record->dragTarget = nullptr;
+        ReleasePointer(record, current);
         SendUp(record->hoverTarget, record, VelmoEngine_EventSystems_HandlerKind_HoverExit);
         record->hoverTarget = nullptr;
     }
@@ -456,60 +460,4 @@ bool VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(PointerModul
             VelmoEngine_EventSystems_PointerInputModuleBase_DropPointer(receiver, record, nullptr);
     }
     return VelmoEngine_EventSystems_InputSource_get_touchCount_Virtual(source) > 0;
-}
-
-// The standalone module: touches (the mouse path is not built yet) with activation on demand.
-void VelmoEngine_EventSystems_StandaloneInputModule_ctor(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    VelmoEngine_EventSystems_PointerInputModuleBase_ctor(corvan::vm::AsBase<PointerModule>(receiver), nullptr);
-}
-bool VelmoEngine_EventSystems_StandaloneInputModule_get_forceModuleActive(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    return corvan::vm::CodegenNullCheck(receiver)->m_ForceModuleActive;
-}
-void VelmoEngine_EventSystems_StandaloneInputModule_set_forceModuleActive(VelmoEngine_EventSystems_StandaloneInputModule* receiver, bool value, const VmMethodRecord*)
-{
-    corvan::vm::CodegenNullCheck(receiver)->m_ForceModuleActive = value;
-}
-void VelmoEngine_EventSystems_StandaloneInputModule_TickModule(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    receiver->previousMousePosition = receiver->currentMousePosition;
-    receiver->currentMousePosition =
-        VelmoEngine_EventSystems_InputSource_get_mousePosition_Virtual(VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr));
-}
-bool VelmoEngine_EventSystems_StandaloneInputModule_IsSupportedHere(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    Source* source = VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr);
-    return receiver->m_ForceModuleActive || VelmoEngine_EventSystems_InputSource_get_mousePresent_Virtual(source) ||
-           VelmoEngine_EventSystems_InputSource_get_touchSupported_Virtual(source);
-}
-bool VelmoEngine_EventSystems_StandaloneInputModule_WantsActivation(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    if (!VelmoEngine_EventSystems_InputModuleBase_WantsActivation(corvan::vm::AsBase<InputModule>(receiver), nullptr))
-        return false;
-    if (receiver->m_ForceModuleActive)
-        return true;
-    Source* source = VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<InputModule>(receiver), nullptr);
-    const float dx = receiver->currentMousePosition.x - receiver->previousMousePosition.x;
-    const float dy = receiver->currentMousePosition.y - receiver->previousMousePosition.y;
-    return dx * dx + dy * dy > 0.0f || VelmoEngine_EventSystems_InputSource_GetMouseButtonDown_Virtual(source, 0) ||
-           VelmoEngine_EventSystems_InputSource_get_touchCount_Virtual(source) > 0;
-}
-void VelmoEngine_EventSystems_StandaloneInputModule_OnModuleActivated(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    InputModule* base = corvan::vm::AsBase<InputModule>(receiver);
-    receiver->currentMousePosition = VelmoEngine_EventSystems_InputSource_get_mousePosition_Virtual(VelmoEngine_EventSystems_InputModuleBase_get_inputSource(base, nullptr));
-    receiver->previousMousePosition = receiver->currentMousePosition;
-    VelmoEngine_GameObject* selection = VelmoEngine_EventSystems_EventSystem_get_selectedObject(base->m_OwnerSystem, nullptr);
-    if (!IsAlive(selection))
-        selection = VelmoEngine_EventSystems_EventSystem_get_initialSelection(base->m_OwnerSystem, nullptr);
-    VelmoEngine_EventSystems_EventSystem_SelectObject_0(base->m_OwnerSystem, selection, VelmoEngine_EventSystems_InputModuleBase_AcquireBaseEvent_Virtual(base), nullptr);
-}
-void VelmoEngine_EventSystems_StandaloneInputModule_OnModuleDeactivated(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    VelmoEngine_EventSystems_PointerInputModuleBase_DropAllPointers(corvan::vm::AsBase<PointerModule>(receiver), nullptr);
-}
-void VelmoEngine_EventSystems_StandaloneInputModule_ProcessInput(VelmoEngine_EventSystems_StandaloneInputModule* receiver, const VmMethodRecord*)
-{
-    VelmoEngine_EventSystems_PointerInputModuleBase_ProcessTouches(corvan::vm::AsBase<PointerModule>(receiver), nullptr);
 }

@@ -1,0 +1,212 @@
+// The UI raycasts over real scenes: the 2D physics raycaster through a real camera onto the 2D world's colliders, and
+// the graphic's raycast filter walk over real canvas groups.
+#include "Managed/Game/Tests/GameSceneTestSupport.h"
+
+#include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/CameraBindings/CameraBindings.h"
+#include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/PhysicsManager2D.h"
+#include "Runtime/Physics2DBindings/Physics2DBindings.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/UI/Bindings/CanvasBindings.h"
+#include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game_scene_tests
+{
+namespace
+{
+// Before the runtime starts: the canvas group's calls come from a registrar the start runs.
+const bool kCanvasBindingsInstalled = InstallCanvasBindings();
+
+// A 200 x 100 pixel view of the world from z = -10 along +z, ten pixels a unit: world (x, y) is pixel
+// (100 + 10 x, 50 + 10 y).
+class UiRaycastTest : public GameSceneTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(kCanvasBindingsInstalled);
+        ASSERT_TRUE(StartGameScriptingRuntime());
+        InstallCameraBindings();
+        InstallPhysics2DBindings();
+        RegisterInternalCallList();
+    }
+    void SetUp() override
+    {
+        GameSceneTest::SetUp();
+        if (TransformChangeDispatch::Get() == nullptr)
+        {
+            TransformChangeDispatch::CreateInstance();
+            TransformHierarchyChangeDispatch::CreateInstance();
+            m_OwnDispatch = true;
+        }
+        StartPhysics2DModule();
+        GetPhysicsManager2D()->CreateWorld(Vector2f(0, 0));
+    }
+    void TearDown() override
+    {
+        GameSceneTest::TearDown();
+        StopPhysics2DModule();
+        if (m_OwnDispatch)
+        {
+            TransformHierarchyChangeDispatch::DestroyInstance();
+            TransformChangeDispatch::DestroyInstance();
+        }
+        VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
+    }
+
+    GameObject* NewCamera()
+    {
+        GameObject* go = Node("Camera");
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(0, 0, -10), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        Camera* camera = static_cast<Camera*>(AddComponents(*go, Camera::GetTypeRecordStatic(), nullptr, nullptr));
+        camera->AssignOrthographic(true);
+        camera->AssignOrthographicSize(5.0f);
+        camera->AssignTargetSize(200, 100);
+        camera->ResetAspect();
+        go->Activate();
+        return go;
+    }
+    // A 2 x 2 box collider centred on (x, y).
+    GameObject* NewBox(const char* name, float x, float y, uint32_t layer = 0)
+    {
+        GameObject* go = Node(name);
+        go->SetLayer(layer);
+        static_cast<Transform*>(go->GetTransformComponent())->SetLocalTRS(Vector3f(x, y, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        static_cast<BoxCollider2D*>(AddComponents(*go, BoxCollider2D::GetTypeRecordStatic(), nullptr, nullptr))->SetSize(Vector2f(2, 2));
+        go->Activate();
+        return go;
+    }
+    // A list of hits the package made (the scratch list of a module of its own).
+    System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult* NewHitList()
+    {
+        GameObject* go = Node("Lists");
+        ZiviDozavadod* module = Attach(*go, "StandaloneInputModule", "VelmoEngine.EventSystems");
+        return Managed<VelmoEngine_EventSystems_InputModuleBase>(module)->hitScratch;
+    }
+    static VelmoEngine_EventSystems_PointerEventData* PointerAt(float x, float y)
+    {
+        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
+        VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
+        record->pointerPosition = VelmoEngine_Vector2{x, y};
+        return record;
+    }
+    static std::string NameOf(VelmoEngine_GameObject* go)
+    {
+        return corvan::vm::StringToUtf8(VelmoEngine_Object_get_name(corvan::vm::AsBase<VelmoEngine_Object>(go), nullptr));
+    }
+    template <class T>
+    T* AddNative(GameObject& go)
+    {
+        T* component = Make<T>();
+        go.AddComponentInternal(component);
+        return component;
+    }
+
+    bool m_OwnDispatch = false;
+};
+
+TEST_F(UiRaycastTest, The2DRaycasterHitsEveryColliderUnderThePointerWithinItsEventMask)
+{
+    GameObject* cameraObject = NewCamera();
+    auto* raycaster = Managed<VelmoEngine_EventSystems_PhysicsRaycaster>(Attach(*cameraObject, "Physics2DRaycaster", "VelmoEngine.EventSystems"));
+    NewBox("Low", 0, 0);
+    NewBox("High", 0.5f, 0, 3);
+    NewBox("Aside", 6, 0);
+    auto* hits = NewHitList();
+    auto* base = corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster);
+    VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(base, PointerAt(105, 50), hits);
+    ASSERT_EQ(hits->_size, 2);
+    std::vector<std::string> names;
+    for (int32_t i = 0; i < hits->_size; ++i)
+    {
+        const VelmoEngine_EventSystems_RaycastResult& hit = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items))[i];
+        names.push_back(NameOf(hit.m_GameObject));
+        EXPECT_EQ(hit.raycaster, base);
+        EXPECT_NEAR(hit.distance, std::sqrt(0.25f + 100.0f), 1e-3f) << "straight from the camera to the hit point";
+        EXPECT_NEAR(hit.worldPosition.x, 0.5f, 1e-4f);
+        EXPECT_EQ(hit.worldPosition.z, 0.0f);
+        EXPECT_EQ(hit.insertionIndex, float(i));
+        EXPECT_EQ(hit.sortingOrder, 0) << "no renderer";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"High", "Low"}));
+
+    // The event mask leaves layer 3 out; a pointer over nothing hits nothing.
+    VelmoEngine_EventSystems_PhysicsRaycaster_set_eventMask(raycaster, ~(1 << 3), nullptr);
+    System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult_Clear(hits, nullptr);
+    VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(base, PointerAt(105, 50), hits);
+    ASSERT_EQ(hits->_size, 1);
+    EXPECT_EQ(NameOf(static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items))[0].m_GameObject), "Low");
+    System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult_Clear(hits, nullptr);
+    VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(base, PointerAt(190, 95), hits);
+    EXPECT_EQ(hits->_size, 0);
+    EXPECT_EQ(VelmoEngine_EventSystems_PhysicsRaycaster_get_rayDepth_Virtual(raycaster), 0) << "the camera's depth";
+}
+
+// Without a camera on its object and no main camera, a physics raycaster finds nothing, sorts behind every camera and
+// masks nothing; the 3D one finds nothing at all (the engine has no 3D physics).
+TEST_F(UiRaycastTest, APhysicsRaycasterWithoutACameraFindsNothing)
+{
+    NewBox("Box", 0, 0);
+    GameObject* go = Node("Raycasters");
+    go->Activate();
+    auto* flat = Managed<VelmoEngine_EventSystems_PhysicsRaycaster>(Attach(*go, "Physics2DRaycaster", "VelmoEngine.EventSystems"));
+    auto* deep = Managed<VelmoEngine_EventSystems_PhysicsRaycaster>(Attach(*go, "PhysicsRaycaster", "VelmoEngine.EventSystems"));
+    auto* hits = NewHitList();
+    for (auto* raycaster : {flat, deep})
+    {
+        EXPECT_EQ(VelmoEngine_EventSystems_PhysicsRaycaster_get_rayDepth_Virtual(raycaster), 16777215);
+        EXPECT_EQ(VelmoEngine_EventSystems_PhysicsRaycaster_get_effectiveMask(raycaster, nullptr), -1);
+        EXPECT_EQ(VelmoEngine_EventSystems_PhysicsRaycaster_get_eventMask(raycaster, nullptr), -1);
+        VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster), PointerAt(100, 50), hits);
+        EXPECT_EQ(hits->_size, 0);
+    }
+    EXPECT_TRUE(VelmoEngine_Object_op_Equality(
+        reinterpret_cast<VelmoEngine_Object*>(VelmoEngine_EventSystems_RaycasterBase_get_rayCamera_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(flat))),
+        nullptr, nullptr));
+}
+
+// A graphic is hit only when every canvas group above it lets raycasts through, up to and including the first group
+// that ignores its parents.
+TEST_F(UiRaycastTest, CanvasGroupsFilterAGraphicsRaycastsUpToAnIgnoringGroup)
+{
+    const struct
+    {
+        const char* name;
+        bool rootBlocks;
+        bool middleGroup, middleBlocks, middleIgnores;
+        bool accepted;
+    } cases[] = {{"no groups", true, false, false, false, true},
+                 {"the root lets nothing through", false, false, false, false, false},
+                 {"an ignoring middle group lets it through", false, true, true, true, true},
+                 {"a plain middle group leaves the root's say", false, true, true, false, false},
+                 {"an ignoring group that lets nothing through", true, true, false, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* root = Node("Root");
+        AddNative<UI::CanvasGroup>(*root)->SetBlocksRaycasts(c.rootBlocks);
+        GameObject* middle = Node("Middle", root);
+        if (c.middleGroup)
+        {
+            UI::CanvasGroup* group = AddNative<UI::CanvasGroup>(*middle);
+            group->SetBlocksRaycasts(c.middleBlocks);
+            group->SetIgnoreParentGroups(c.middleIgnores);
+        }
+        GameObject* leaf = Node("Leaf", middle);
+        AddNative<UI::CanvasRenderer>(*leaf);
+        auto* graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*leaf, "UiTestGraphic"));
+        root->Activate();
+        EXPECT_EQ(VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, VelmoEngine_Vector2{10, 10}, nullptr), c.accepted);
+    }
+}
+} // namespace
+} // namespace game_scene_tests
