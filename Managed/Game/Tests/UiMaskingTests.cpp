@@ -9,8 +9,14 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/TextRendering/Tests/StaticTestFont.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 namespace game_scene_tests
 {
@@ -27,6 +33,7 @@ protected:
         // The work mesh and the stencil materials are made through the mesh and material calls.
         ASSERT_TRUE(InstallMeshBindings());
         ASSERT_TRUE(InstallRenderingBindings());
+        ASSERT_TRUE(InstallTextBindings());
         ASSERT_TRUE(StartUiTestRuntime());
         // A player on a device: playing, not the editor, so released materials go at the end of the frame.
         EmbedApiAddInternalCall("VelmoEngine.Application::get_isEditor()", reinterpret_cast<const void*>(+[]() -> bool { return false; }));
@@ -431,6 +438,93 @@ TEST_F(UiMaskingTest, ANinthNestedMaskDrawsItsBaseMaterialAndWritesNoStencil)
     EXPECT_EQ(EntryOf(masks[7].mask->m_MaskMaterial)->stencilRef, 255) << "depth 7: bit 128 and the seven below";
     EXPECT_EQ(masks[8].mask->m_MaskMaterial, nullptr);
     EXPECT_EQ(masks[8].drawn.renderer->GetMaterialID(0), static_cast<Object*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(base)))->GetInstanceID());
+}
+
+// Random trees of rect masks, stencil masks, graphics and effects with sizes and positions from outside (NaN,
+// infinities, negative and huge values), switched on and off between passes: every pass completes, every clip
+// rectangle handed out has a finite area or is invalid, and once everything is off no stencil material is left.
+TEST_F(UiMaskingTest, RandomMaskTreesWithBadGeometrySurviveEveryPass)
+{
+    std::mt19937 random(20261219);
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         -50.0f, 0.0f, 1e30f, 37.5f, 100.0f};
+    auto pick = [&] { return bad[random() % (sizeof bad / sizeof bad[0])]; };
+    VelmoEngine_Material* base = StencilCapableMaterial();
+    for (int round = 0; round < 40; ++round)
+    {
+        GameObject* root = CanvasRoot();
+        std::vector<GameObject*> objects{root};
+        std::vector<VelmoEngine_Behaviour*> toggles;
+        std::vector<VelmoEngine_UI_RectMask2D*> rectMasks;
+        for (int i = 0; i < 12; ++i)
+        {
+            GameObject* parent = objects[random() % objects.size()];
+            Drawn d = Graphic("Node", pick(), pick(), parent, pick(), pick());
+            AsGraphic(d.graphic)->m_Material = base;
+            objects.push_back(d.go);
+            toggles.push_back(reinterpret_cast<VelmoEngine_Behaviour*>(d.graphic));
+            switch (random() % 5)
+            {
+            case 0: rectMasks.push_back(Add<VelmoEngine_UI_RectMask2D>(d.go, "RectMask2D")); toggles.push_back(reinterpret_cast<VelmoEngine_Behaviour*>(rectMasks.back())); break;
+            case 1: toggles.push_back(reinterpret_cast<VelmoEngine_Behaviour*>(Add<VelmoEngine_UI_Mask>(d.go, "Mask"))); break;
+            case 2: toggles.push_back(reinterpret_cast<VelmoEngine_Behaviour*>(Add<VelmoEngine_UI_Outline>(d.go, "Outline"))); break;
+            default: break;
+            }
+        }
+        root->Activate();
+        for (int pass = 0; pass < 4; ++pass)
+        {
+            ASSERT_NO_THROW(RebuildPass()) << round << " " << pass;
+            for (VelmoEngine_UI_RectMask2D* mask : rectMasks)
+                if (mask->m_LastClipValid)
+                {
+                    EXPECT_TRUE(std::isfinite(mask->m_LastClipRect.m_Width) && mask->m_LastClipRect.m_Width > 0.0f) << round;
+                    EXPECT_TRUE(std::isfinite(mask->m_LastClipRect.m_Height) && mask->m_LastClipRect.m_Height > 0.0f) << round;
+                }
+            for (int flips = 0; flips < 3; ++flips)
+            {
+                VelmoEngine_Behaviour* b = toggles[random() % toggles.size()];
+                VelmoEngine_Behaviour_set_enabled(b, !VelmoEngine_Behaviour_get_enabled(b, nullptr), nullptr);
+            }
+        }
+        for (VelmoEngine_Behaviour* b : toggles)
+            VelmoEngine_Behaviour_set_enabled(b, false, nullptr);
+        EXPECT_EQ(EntryCount(), 0) << "round " << round << ": every holder let its stencil material go";
+        DestroyGameObjectHierarchy(*root);
+    }
+}
+
+// The game's letter spacing is a mesh effect: the text's own rebuild moves its quads, no caller needs to.
+TEST_F(UiMaskingTest, AUiTextWithLetterSpacingIsDrawnSpacedByItsOwnRebuild)
+{
+    GameObject* root = CanvasRoot();
+    GameObject* label = RectNode("Label", 400, 200, root, -200, -100);
+    AddNative<UI::CanvasRenderer>(*label);
+    auto* text = Add<VelmoEngine_UI_Text>(label, "Text");
+    auto* spacing = Add<Game_LetterSpacing>(label, "LetterSpacing", "Game");
+    root->Activate();
+    Font* font = Make<Font>();
+    MakeStaticTestFont(*font);
+    made.push_back(font->GetInstanceID());
+    VelmoEngine_UI_Text_set_font(text, reinterpret_cast<VelmoEngine_Font*>(ScriptingWrapperForObject(font)), nullptr);
+    VelmoEngine_UI_Text_set_fontSize(text, 40, nullptr);
+    VelmoEngine_UI_Text_set_text(text, corvan::vm::NewStringFromUtf8("abc"), nullptr);
+    auto lefts = [] {
+        VelmoEngine_UI_VertexHelper* vh = WorkVertices();
+        std::vector<float> out;
+        for (int32_t q = 0; q + 3 < vh->m_VertexCount; q += 4)
+            out.push_back(Read(vh, q).position.x);
+        return out;
+    };
+    RebuildPass();
+    const std::vector<float> plain = lefts();
+    ASSERT_EQ(plain.size(), 3u);
+    Game_LetterSpacing_set_spacing(spacing, 10.0f, nullptr); // a tenth of the font size, 4 units a character
+    RebuildPass();
+    const std::vector<float> spaced = lefts();
+    ASSERT_EQ(spaced.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(spaced[i] - plain[i], 4.0f * float(i), 1e-3f) << i;
 }
 
 TEST_F(UiMaskingTest, ThePropertySetterStoresOnlyChanges)

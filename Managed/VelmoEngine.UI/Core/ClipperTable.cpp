@@ -5,6 +5,7 @@
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace velmo_ui;
 
@@ -80,7 +81,8 @@ VelmoEngine_Rect VelmoEngine_UI_ClipMath_IntersectRects(VelmoEngine_Rect a, Velm
     return VelmoEngine_Rect{};
 }
 
-// A rectangle that is not a number anywhere has no area either, so it is invalid rather than a NaN clip.
+// A rectangle that is not a finite number anywhere (a mask of NaN or infinite size) is invalid too: no NaN or
+// infinite clip reaches a renderer, its targets are culled instead.
 VelmoEngine_Rect VelmoEngine_UI_ClipMath_CombinedClipRect(ObjectList* masks, bool* validRect, const VmMethodRecord*)
 {
     *corvan::vm::CodegenNullCheck(validRect) = false;
@@ -89,7 +91,8 @@ VelmoEngine_Rect VelmoEngine_UI_ClipMath_CombinedClipRect(ObjectList* masks, boo
     VelmoEngine_Rect r = VelmoEngine_UI_RectMask2D_get_canvasRect(ItemOf<VelmoEngine_UI_RectMask2D>(masks, 0), nullptr);
     for (int32_t i = 0; i < CountOf(masks); ++i)
         r = VelmoEngine_UI_ClipMath_IntersectRects(r, VelmoEngine_UI_RectMask2D_get_canvasRect(ItemOf<VelmoEngine_UI_RectMask2D>(masks, i), nullptr), nullptr);
-    if (!(r.m_Width > 0.0f) || !(r.m_Height > 0.0f))
+    if (!(r.m_Width > 0.0f) || !(r.m_Height > 0.0f) || !std::isfinite(r.m_XMin) || !std::isfinite(r.m_YMin) || !std::isfinite(r.m_Width) ||
+        !std::isfinite(r.m_Height))
         return VelmoEngine_Rect{};
     *validRect = true;
     const float x1 = r.m_XMin + r.m_Width, y1 = r.m_YMin + r.m_Height;
