@@ -91,7 +91,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 17 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas), 46 game objects",
+                           "Sound, Window Canvas), 51 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -346,6 +346,16 @@ struct ReferencePicture
         tinted(8, 12, 56, 24);
         tinted(12, 8, 52, 28);
     }
+    // The clipped image's visible half (orange, x 138..148) and the shadowed white square with its half-black
+    // shadow 4 pixels right and 4 down, on the UI images' canvas.
+    void UiClipAndShadow()
+    {
+        Fill(138, 8, 148, 36, 1.0f, 0.5f, 0.0f, 1.0f);
+        Fill(174, 12, 194, 32, 0.0f, 0.0f, 0.0f, 0.5f);
+        Fill(170, 16, 190, 36, 1.0f, 1.0f, 1.0f, 1.0f);
+        // The stencil mask draws no colour; of the orange image under it only the quarter inside its square shows.
+        Fill(14, 110, 24, 120, 1.0f, 0.5f, 0.0f, 1.0f);
+    }
     // The UI probe's button: a white panel 48 x 24 pixels, 8 pixels from the bottom edge and 72 from the left.
     void UiProbeButton() { Fill(72, 8, 120, 32, 1.0f, 1.0f, 1.0f, 1.0f); }
     // The window opener: a white panel 32 x 24 pixels, 8 from the right edge and 16 from the top (its window is shut).
@@ -420,6 +430,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.Hud();
     reference.UiProbe();
     reference.UiImages();
+    reference.UiClipAndShadow();
     reference.UiProbeButton();
     reference.WindowOpener();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
@@ -740,13 +751,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 46 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, two the
+    // The first scene's 51 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "51 game objects in the scene, 3 tile-view Awake calls"),
+                            "56 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1322,6 +1333,63 @@ TEST(PlayerProcess, ATouchThatSlidesOffTheProbeButtonCancelsItsClick)
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesWith(run.output, "UI probe button clicked"), (std::vector<std::string>{"UI probe button clicked"})) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's rect mask, shadow and stencil mask: the orange image's half inside the rect mask's rectangle
+// shows, the half outside shows what lies under it; the white square's shadow darkens, by half, the strips its square
+// leaves uncovered; the stencil mask (drawing no colour of its own) lets its child show only over its own square.
+TEST(PlayerProcess, MasksCutTheirImagesAtTheirEdgesAndAShadowDarkensBesideItsSquare)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/clip.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int y) { return &pixels[size_t(((255 - y) * 256 + x) * 4)]; };
+    auto text = [&](int x, int y) {
+        const uint8_t* p = at(x, y);
+        return std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]);
+    };
+    auto orange = [&](int x, int y) {
+        const uint8_t* p = at(x, y);
+        return p[0] >= 253 && std::abs(int(p[1]) - 128) <= 2 && p[2] <= 2;
+    };
+    // Inside the mask up to its right edge at x 148, and the cut half beyond it, which shows the same as the pixels
+    // beside the image (rows below 32, where the farthest main quad begins).
+    for (int y : {10, 22, 30})
+    {
+        EXPECT_TRUE(orange(139, y)) << text(139, y);
+        EXPECT_TRUE(orange(147, y)) << text(147, y);
+        EXPECT_FALSE(orange(148, y)) << text(148, y);
+        EXPECT_FALSE(orange(156, y)) << text(156, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(at(156, y)[c]), int(at(160, y)[c]), 2) << text(156, y) << " against " << text(160, y);
+    }
+    // The square stays white; its shadow shows right of it (x 190..194) and below it (y 12..16), each pixel half of
+    // what lies beside the shadow at the same height or column.
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(int(at(180, 26)[c]), 255) << text(180, 26);
+        EXPECT_NEAR(int(at(192, 22)[c]), int(at(197, 22)[c]) / 2, 2) << text(192, 22) << " against " << text(197, 22);
+        EXPECT_NEAR(int(at(184, 14)[c]), int(at(184, 9)[c]) / 2, 2) << text(184, 14) << " against " << text(184, 9);
+        EXPECT_NEAR(int(at(172, 14)[c]), int(at(172, 9)[c]), 2) << "the shadow starts 4 pixels right: " << text(172, 14);
+    }
+    // The stencil mask: the orange image shows inside the mask's square only, and the mask itself draws nothing.
+    // Beside and above the mask's square, over the orange image, and inside the square beside the image, the
+    // pixels are those of the clear colour far from both (10, 90).
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{15, 111}, {23, 119}, {18, 114}})
+        EXPECT_TRUE(orange(x, y)) << text(x, y);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{27, 114}, {30, 128}, {18, 124}, {8, 104}})
+    {
+        EXPECT_FALSE(orange(x, y)) << text(x, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(int(at(x, y)[c]), int(at(10, 90)[c]), 2) << text(x, y) << " against " << text(10, 90);
+    }
     std::filesystem::remove_all(folder);
 }
 

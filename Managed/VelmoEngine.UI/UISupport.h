@@ -46,6 +46,22 @@ inline constexpr const char* kHorizontalAxis = "Horizontal";
 inline constexpr const char* kVerticalAxis = "Vertical";
 inline constexpr const char* kSubmitButton = "Submit";
 inline constexpr const char* kCancelButton = "Cancel";
+// Masks and clipping. The stencil property names are those of the "UI/Default" shader.
+inline constexpr const char* kStencilRefProperty = "_Stencil";
+inline constexpr const char* kStencilOpProperty = "_StencilOp";
+inline constexpr const char* kStencilCompProperty = "_StencilComp";
+inline constexpr const char* kStencilReadMaskProperty = "_StencilReadMask";
+inline constexpr const char* kStencilWriteMaskProperty = "_StencilWriteMask";
+inline constexpr const char* kColorMaskProperty = "_ColorMask";
+inline constexpr const char* kAlphaClipProperty = "_UseUIAlphaClip";
+inline constexpr const char* kAlphaClipKeyword = "UI_ALPHACLIP";
+inline constexpr const char* kNoStencilPrefix = "Material ";
+inline constexpr const char* kNoStencilSuffix = " doesn't have ";
+inline constexpr const char* kNoStencilEnd = " property";
+// ref, op, compare, write mask, read mask, colour mask, alpha clip, base name.
+inline constexpr const char* kStencilMaterialName = "Stencil Id:%d, Op:%d, Comp:%d, WriteMask:%d, ReadMask:%d, ColorMask:%d AlphaClip:%d (%s)";
+inline constexpr const char* kMaskTooDeep = "Attempting to use a stencil mask with depth > 8";
+inline constexpr const char* kCullChangedMarker = "Culling: ";
 } // namespace literals
 
 // The engine's 8-bit colour: each channel clamped to 0..1, times 255, truncated (NaN counts as 0).

@@ -107,7 +107,7 @@ void VelmoEngine_UI_Graphic_RebuildForPhase(Graphic* receiver, VelmoEngine_UI_Re
         if (IsActive(receiver))
         {
             VelmoEngine_CanvasRenderer_set_materialCount(renderer, 1, nullptr);
-            VelmoEngine_CanvasRenderer_SetMaterial_0(renderer, VelmoEngine_UI_Graphic_get_material_Virtual(receiver), 0, nullptr);
+            VelmoEngine_CanvasRenderer_SetMaterial_0(renderer, VelmoEngine_UI_Graphic_get_materialForRendering_Virtual(receiver), 0, nullptr);
             VelmoEngine_CanvasRenderer_SetTexture(renderer, VelmoEngine_UI_Graphic_get_mainTexture_Virtual(receiver), nullptr);
         }
         receiver->m_MaterialDirty = false;
@@ -144,9 +144,28 @@ void VelmoEngine_UI_Graphic_GenerateMesh(Graphic* receiver, const VmMethodRecord
         VelmoEngine_UI_Graphic_OnPopulateMesh_Virtual(receiver, statics->s_WorkVertices);
     else
         VelmoEngine_UI_VertexHelper_Clear(statics->s_WorkVertices, nullptr);
+    // Every mesh modifier of the object, enabled or not (each decides for itself), in component order.
+    ManagedArrayHeader* modifiers = ComponentsOf(GameObjectOf(receiver), TypeObjectOf(VelmoEngine_UI_Graphic_GenerateMesh_Uses().IMeshModifierType));
+    const int32_t count = modifiers == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(modifiers));
+    for (int32_t i = 0; i < count; ++i)
+        VelmoEngine_UI_IMeshModifier_ModifyMesh_Interface(reinterpret_cast<CorvanObject*>(static_cast<VelmoEngine_Component**>(ManagedArrayElements(modifiers))[i]),
+                                                          statics->s_WorkVertices);
     VelmoEngine_Mesh* mesh = VelmoEngine_UI_Graphic_get_sharedWorkMesh(nullptr);
     VelmoEngine_UI_VertexHelper_CopyToMesh(statics->s_WorkVertices, mesh, nullptr);
     VelmoEngine_CanvasRenderer_SetMesh(VelmoEngine_UI_Graphic_get_canvasRenderer(receiver, nullptr), mesh, nullptr);
+}
+
+// The material after every material modifier of the object, in the engine's component order: a mask's stencil
+// variant, or the stencil test of the masks above.
+VelmoEngine_Material* VelmoEngine_UI_Graphic_get_materialForRendering(Graphic* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_Material* material = VelmoEngine_UI_Graphic_get_material_Virtual(receiver);
+    ManagedArrayHeader* modifiers = ComponentsOf(GameObjectOf(receiver), TypeObjectOf(VelmoEngine_UI_Graphic_get_materialForRendering_Uses().IMaterialModifierType));
+    const int32_t count = modifiers == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(modifiers));
+    for (int32_t i = 0; i < count; ++i)
+        material = VelmoEngine_UI_IMaterialModifier_ModifyMaterial_Interface(
+            reinterpret_cast<CorvanObject*>(static_cast<VelmoEngine_Component**>(ManagedArrayElements(modifiers))[i]), material);
+    return material;
 }
 
 // The graphic's own filters come with masks and groups; until then only an active graphic takes hits.

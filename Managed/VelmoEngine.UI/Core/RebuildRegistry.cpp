@@ -137,6 +137,8 @@ void VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate_Uses();
     VelmoEngine_UI_CanvasRebuildRegistry_PerformLayoutUpdate(nullptr);
+    // Layout is final here, so clip rectangles come from final positions.
+    VelmoEngine_UI_ClipperTable_CullAll(nullptr);
     Registry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
     registry->m_PerformingGraphicUpdate = true;
     ObjectList* queue = registry->m_GraphicQueue;
@@ -200,86 +202,4 @@ ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, c
     return statics->s_Scratch;
 }
 
-// The vertex builder keeps growing arrays with counts.
-void VelmoEngine_UI_VertexHelper_Clear(VelmoEngine_UI_VertexHelper* receiver, const VmMethodRecord*)
-{
-    corvan::vm::CodegenNullCheck(receiver)->m_VertexCount = 0;
-    receiver->m_IndexCount = 0;
-}
-int32_t VelmoEngine_UI_VertexHelper_get_currentVertCount(VelmoEngine_UI_VertexHelper* receiver, const VmMethodRecord*)
-{
-    return corvan::vm::CodegenNullCheck(receiver)->m_VertexCount;
-}
-int32_t VelmoEngine_UI_VertexHelper_get_currentIndexCount(VelmoEngine_UI_VertexHelper* receiver, const VmMethodRecord*)
-{
-    return corvan::vm::CodegenNullCheck(receiver)->m_IndexCount;
-}
-
-namespace
-{
-template <typename E>
-ManagedArrayHeader* Grown(ManagedArrayHeader* array, int32_t needed, VmClassRecord* arrayClass)
-{
-    const int32_t have = array == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(array));
-    if (needed <= have)
-        return array;
-    ManagedArrayHeader* grown = corvan::vm::CodegenNewVector(arrayClass, std::max(needed, std::max(8, have * 2)));
-    if (have > 0)
-        std::memcpy(ManagedArrayElements(grown), ManagedArrayElements(array), sizeof(E) * size_t(have));
-    return grown;
-}
-
-template <typename E>
-ManagedArrayHeader* Exact(ManagedArrayHeader* array, int32_t count, VmClassRecord* arrayClass)
-{
-    ManagedArrayHeader* exact = corvan::vm::CodegenNewVector(arrayClass, count);
-    if (count > 0)
-        std::memcpy(ManagedArrayElements(exact), ManagedArrayElements(array), sizeof(E) * size_t(count));
-    return exact;
-}
-} // namespace
-
-void VelmoEngine_UI_VertexHelper_AddVertex(VelmoEngine_UI_VertexHelper* receiver, VelmoEngine_Vector3 position, VelmoEngine_Color32 color, VelmoEngine_Vector2 uv0,
-                                           const VmMethodRecord*)
-{
-    const auto uses = VelmoEngine_UI_VertexHelper_AddVertex_Uses();
-    const int32_t n = corvan::vm::CodegenNullCheck(receiver)->m_VertexCount;
-    receiver->m_Positions = Grown<VelmoEngine_Vector3>(receiver->m_Positions, n + 1, uses.Vector3_Array);
-    receiver->m_Colors = Grown<VelmoEngine_Color32>(receiver->m_Colors, n + 1, uses.Color32_Array);
-    receiver->m_Uv0 = Grown<VelmoEngine_Vector2>(receiver->m_Uv0, n + 1, uses.Vector2_Array);
-    static_cast<VelmoEngine_Vector3*>(ManagedArrayElements(receiver->m_Positions))[n] = position;
-    static_cast<VelmoEngine_Color32*>(ManagedArrayElements(receiver->m_Colors))[n] = color;
-    static_cast<VelmoEngine_Vector2*>(ManagedArrayElements(receiver->m_Uv0))[n] = uv0;
-    receiver->m_VertexCount = n + 1;
-}
-
-// Indices are not validated here: the canvas drops a record whose index lies outside its mesh.
-void VelmoEngine_UI_VertexHelper_AddTriangle(VelmoEngine_UI_VertexHelper* receiver, int32_t idx0, int32_t idx1, int32_t idx2, const VmMethodRecord*)
-{
-    const int32_t n = corvan::vm::CodegenNullCheck(receiver)->m_IndexCount;
-    receiver->m_Indices = Grown<int32_t>(receiver->m_Indices, n + 3, VelmoEngine_UI_VertexHelper_AddTriangle_Uses().System_Int32_Array);
-    int32_t* indices = static_cast<int32_t*>(ManagedArrayElements(receiver->m_Indices));
-    indices[n] = idx0;
-    indices[n + 1] = idx1;
-    indices[n + 2] = idx2;
-    receiver->m_IndexCount = n + 3;
-}
-
-// 65000 vertices or more raise after the mesh was cleared, so it stays empty.
-void VelmoEngine_UI_VertexHelper_CopyToMesh(VelmoEngine_UI_VertexHelper* receiver, VelmoEngine_Mesh* mesh, const VmMethodRecord*)
-{
-    const auto uses = VelmoEngine_UI_VertexHelper_CopyToMesh_Uses();
-    VelmoEngine_Mesh_Clear(corvan::vm::CodegenNullCheck(mesh), true, nullptr);
-    const int32_t n = corvan::vm::CodegenNullCheck(receiver)->m_VertexCount;
-    if (n >= 65000)
-    {
-        auto* error = corvan::vm::NewObject<System_ArgumentException>(uses.ArgumentException);
-        System_ArgumentException_ctor_Message(error, corvan::vm::NewStringFromUtf8(literals::kTooManyVertices), nullptr);
-        corvan::vm::CodegenRaiseException(&error->object);
-    }
-    VelmoEngine_Mesh_set_vertices(mesh, Exact<VelmoEngine_Vector3>(receiver->m_Positions, n, uses.Vector3_Array), nullptr);
-    VelmoEngine_Mesh_set_colors32(mesh, Exact<VelmoEngine_Color32>(receiver->m_Colors, n, uses.Color32_Array), nullptr);
-    VelmoEngine_Mesh_set_uv(mesh, Exact<VelmoEngine_Vector2>(receiver->m_Uv0, n, uses.Vector2_Array), nullptr);
-    VelmoEngine_Mesh_set_triangles(mesh, Exact<int32_t>(receiver->m_Indices, receiver->m_IndexCount, uses.System_Int32_Array), nullptr);
-    VelmoEngine_Mesh_RecalculateBounds(mesh, nullptr);
-}
+// The vertex builder's bodies are in VertexHelper.cpp.

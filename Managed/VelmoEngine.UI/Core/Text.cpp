@@ -260,7 +260,7 @@ void VelmoEngine_UI_Text_RebuildForPhase(Text* receiver, VelmoEngine_UI_RebuildP
 
 void VelmoEngine_UI_Text_OnEnable(Text* receiver, const VmMethodRecord*)
 {
-    VelmoEngine_UI_Graphic_OnEnable(AsGraphic(receiver), nullptr);
+    VelmoEngine_UI_MaskableGraphic_OnEnable(corvan::vm::AsBase<VelmoEngine_UI_MaskableGraphic>(receiver), nullptr);
     VelmoEngine_TextGenerator_Invalidate(VelmoEngine_UI_Text_get_textGenerator(receiver, nullptr), nullptr);
     VelmoEngine_UI_FontRebuildWatch_WatchText(receiver, nullptr);
 }
@@ -268,7 +268,7 @@ void VelmoEngine_UI_Text_OnEnable(Text* receiver, const VmMethodRecord*)
 void VelmoEngine_UI_Text_OnDisable(Text* receiver, const VmMethodRecord*)
 {
     VelmoEngine_UI_FontRebuildWatch_UnwatchText(receiver, nullptr);
-    VelmoEngine_UI_Graphic_OnDisable(AsGraphic(receiver), nullptr);
+    VelmoEngine_UI_MaskableGraphic_OnDisable(corvan::vm::AsBase<VelmoEngine_UI_MaskableGraphic>(receiver), nullptr);
 }
 
 void VelmoEngine_UI_Text_OnDestroy(Text* receiver, const VmMethodRecord*)
