@@ -21,6 +21,7 @@ struct State
 {
     AdMediationSettings settings;
     bool initialized = false;
+    int32_t loadedTests = 0;
     Listener listener;
     std::vector<PendingCall> pending;
     bool warnedNoFolder = false;
@@ -78,8 +79,11 @@ void Initialize(const std::string& appKey, int32_t adTypes)
 
 bool IsInitialized() { return Sdk().initialized; }
 
+int32_t LoadedTests() { return Sdk().loadedTests; }
+
 bool IsLoaded(int32_t adType)
 {
+    Sdk().loadedTests += 1;
     if (adType == kInterstitial)
         return Sdk().settings.interstitialLoaded;
     if (adType == kRewardedVideo)
@@ -89,7 +93,7 @@ bool IsLoaded(int32_t adType)
 
 bool Show(int32_t adType)
 {
-    if (!IsLoaded(adType))
+    if (!IsLoaded(adType) || !Sdk().settings.showSucceeds)
         return false;
     Record("{\"shown\": " + std::to_string(adType) + "}");
     Sdk().pending.push_back({adType, AdEvent::kShown});
@@ -119,7 +123,7 @@ bool ReadSettings(const HostKeyValueFile& file, AdMediationSettings& settings, s
     AdMediationSettings read = settings;
     if (!ReadFlag(file, "interstitialLoaded", read.interstitialLoaded, error) ||
         !ReadFlag(file, "rewardedVideoLoaded", read.rewardedVideoLoaded, error) ||
-        !ReadFlag(file, "rewardedVideoWatched", read.rewardedVideoWatched, error))
+        !ReadFlag(file, "rewardedVideoWatched", read.rewardedVideoWatched, error) || !ReadFlag(file, "adShowSucceeds", read.showSucceeds, error))
         return false;
     settings = read;
     return true;

@@ -35,6 +35,8 @@ struct AdMediationSettings
     bool rewardedVideoLoaded = true;
     // A rewarded video is watched to its end (finished before closed) or closed early (closed only).
     bool rewardedVideoWatched = true;
+    // A loaded ad's show call succeeds; false stands for a show the SDK refuses at the last moment.
+    bool showSucceeds = true;
     std::string cachesFolder;
 };
 
@@ -46,14 +48,17 @@ void DisableNetwork(const std::string& name);
 void Initialize(const std::string& appKey, int32_t adTypes);
 bool IsInitialized();
 bool IsLoaded(int32_t adType);
-// Shows when the type is loaded (recorded; the listener hears of it on the next frame); false otherwise.
+// How many loaded tests were made since Configure.
+int32_t LoadedTests();
+// Shows when the type is loaded and the show succeeds (recorded; the listener hears of it on the next frame); false
+// otherwise.
 bool Show(int32_t adType);
 void Hide(int32_t adType);
 void SetListener(Listener listener);
 // The frame's listener calls, each queued before this call, in order.
 void DeliverCallbacks();
 
-// Reads "interstitialLoaded", "rewardedVideoLoaded", "rewardedVideoWatched" (true/false) over `settings`; a bad value
+// Reads "interstitialLoaded", "rewardedVideoLoaded", "rewardedVideoWatched", "adShowSucceeds" (true/false) over `settings`; a bad value
 // is refused with `error` and leaves `settings` as it was.
 bool ReadSettings(const HostKeyValueFile& file, AdMediationSettings& settings, std::string& error);
 } // namespace ad_mediation

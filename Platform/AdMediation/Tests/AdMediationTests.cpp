@@ -27,11 +27,12 @@ TEST(AdMediation, AShowIsHeardOnTheNextFrameInTheSdksOrder)
         std::vector<Heard> heard;
     };
     const std::vector<Case> cases = {
-        {{true, true, true, ""}, ad_mediation::kInterstitial, true, {{3, AdEvent::kShown}, {3, AdEvent::kClosed}}},
-        {{true, true, true, ""}, ad_mediation::kRewardedVideo, true, {{128, AdEvent::kShown}, {128, AdEvent::kFinished}, {128, AdEvent::kClosed}}},
-        {{true, true, false, ""}, ad_mediation::kRewardedVideo, true, {{128, AdEvent::kShown}, {128, AdEvent::kClosed}}},
-        {{false, true, true, ""}, ad_mediation::kInterstitial, false, {}},
-        {{true, false, true, ""}, ad_mediation::kRewardedVideo, false, {}},
+        {{true, true, true, true, ""}, ad_mediation::kInterstitial, true, {{3, AdEvent::kShown}, {3, AdEvent::kClosed}}},
+        {{true, true, true, true, ""}, ad_mediation::kRewardedVideo, true, {{128, AdEvent::kShown}, {128, AdEvent::kFinished}, {128, AdEvent::kClosed}}},
+        {{true, true, false, true, ""}, ad_mediation::kRewardedVideo, true, {{128, AdEvent::kShown}, {128, AdEvent::kClosed}}},
+        {{false, true, true, true, ""}, ad_mediation::kInterstitial, false, {}},
+        {{true, false, true, true, ""}, ad_mediation::kRewardedVideo, false, {}},
+        {{true, true, true, false, ""}, ad_mediation::kInterstitial, false, {}},
     };
     for (const Case& c : cases)
     {
