@@ -146,9 +146,19 @@ TEST_F(PromptGlueTest, RatingButtonMessagesRaiseTheirEvents)
     EXPECT_EQ(probe->calls, 1);
 }
 
+// The engine's unscaled clock, stepped by the ads tests (the tests' program has no time bindings).
+float g_RealTime = 1000.0f;
+float FakeRealtimeSinceStartup() { return g_RealTime; }
+
 class AdsTest : public PromptGlueTest
 {
 protected:
+    void SetUp() override
+    {
+        PromptGlueTest::SetUp();
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&FakeRealtimeSinceStartup));
+        g_RealTime = 1000.0f;
+    }
     Game_AdsManager* Manager()
     {
         auto* keys = Make<Game_AdAppKeys>(GameClass("AdAppKeys"));
@@ -158,24 +168,26 @@ protected:
         Game_AdsManager_Initialize(manager, Strings({"networkA"}), nullptr);
         return manager;
     }
-    static float Now() { return VelmoEngine_Time_get_realtimeSinceStartup(nullptr); }
 };
 
 TEST_F(AdsTest, InterstitialsComeMoreThanTheIntervalApart)
 {
     ad_mediation::Configure({});
-    Game_AdsManager* manager = Manager();
+    Game_AdsManager* manager = Manager();  // initialised at 1000 s
     EXPECT_TRUE(ad_mediation::IsInitialized());
     const int32_t tests = ad_mediation::LoadedTests();
-    manager->lastInterstitialTime = Now() - 89.0f;
-    EXPECT_FALSE(Game_AdsManager_IsInterstitialReady(manager, nullptr)) << "inside the interval, though one is loaded";
-    EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr));
+    for (const float at : {1089.0f, 1090.0f})
+    {
+        g_RealTime = at;
+        EXPECT_FALSE(Game_AdsManager_IsInterstitialReady(manager, nullptr)) << at << ": inside the interval, though one is loaded";
+        EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << at;
+    }
     EXPECT_EQ(ad_mediation::LoadedTests(), tests) << "no provider asked inside the interval";
-    manager->lastInterstitialTime = Now() - 90.5f;
+    g_RealTime = 1090.5f;
     EXPECT_TRUE(Game_AdsManager_ShowInterstitial(manager, nullptr));
     EXPECT_GT(ad_mediation::LoadedTests(), tests);
-    manager->lastInterstitialTime = Now() - 30.0f;
-    EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << "the next one 30 s later is too early";
+    g_RealTime = 1120.5f;
+    EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << "30 s after the last one";
     EXPECT_TRUE(Game_AdsManager_ShowRewardedVideo(manager, nullptr)) << "rewarded videos have no interval";
 }
 
@@ -185,11 +197,13 @@ TEST_F(AdsTest, AFailedShowStartsANewIntervalToo)
     settings.showSucceeds = false;
     ad_mediation::Configure(settings);
     Game_AdsManager* manager = Manager();
-    manager->lastInterstitialTime = Now() - 91.0f;
+    g_RealTime = 1091.0f;
     EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << "ready, but the show failed";
-    manager->lastInterstitialTime -= 30.0f;
     ad_mediation::Configure({});
+    g_RealTime = 1121.0f;
     EXPECT_FALSE(Game_AdsManager_IsInterstitialReady(manager, nullptr)) << "30 s after the failed request";
+    g_RealTime = 1181.5f;
+    EXPECT_TRUE(Game_AdsManager_IsInterstitialReady(manager, nullptr));
 }
 
 // ---- Analytics -------------------------------------------------------------------------------------------------

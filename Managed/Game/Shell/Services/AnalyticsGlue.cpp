@@ -26,18 +26,6 @@ struct Entry
 
 SharedDictionary* Shared(void* dictionary) { return reinterpret_cast<SharedDictionary*>(dictionary); }
 
-System_Collections_Generic_Dictionary_2_String_Object* AsDictionary(Game_EventParameters* parameters)
-{
-    return reinterpret_cast<System_Collections_Generic_Dictionary_2_String_Object*>(parameters);
-}
-
-Game_EventParameters* NewParameters(VmClassRecord* klass)
-{
-    auto* parameters = NewObject<Game_EventParameters>(klass);
-    Game_EventParameters_ctor(parameters, nullptr);
-    return parameters;
-}
-
 // foreach (var service in services) try { call(service); } catch (Exception e) { log; }: one service's failure
 // stops neither the others nor the caller.
 template <typename Call>
@@ -66,46 +54,50 @@ void Game_AnalyticsParameter_ctor(Game_AnalyticsParameter* receiver, ManagedStri
     receiver->value = value;
 }
 
-void Game_EventParameters_ctor(Game_EventParameters* receiver, const VmMethodRecord*)
+System_Collections_Generic_Dictionary_2_String_Object* Game_EventParameters_New(const VmMethodRecord*)
 {
-    System_Collections_Generic_Dictionary_2_Object_Object_ctor_0(Shared(receiver), nullptr);
+    auto* parameters = NewObject<SharedDictionary>(Game_EventParameters_New_Uses().System_Collections_Generic_Dictionary_2_String_Object);
+    System_Collections_Generic_Dictionary_2_Object_Object_ctor_0(parameters, nullptr);
+    return reinterpret_cast<System_Collections_Generic_Dictionary_2_String_Object*>(parameters);
 }
 
-Game_EventParameters* Game_EventParameters_AddPair(Game_EventParameters* receiver, ManagedStringHeader* key, CorvanObject* value, const VmMethodRecord*)
+System_Collections_Generic_Dictionary_2_String_Object* Game_EventParameters_Add(System_Collections_Generic_Dictionary_2_String_Object* parameters,
+                                                                                ManagedStringHeader* key, CorvanObject* value, const VmMethodRecord*)
 {
-    System_Collections_Generic_Dictionary_2_Object_Object_Add(Shared(CodegenNullCheck(receiver)), &key->object, value, nullptr);
-    return receiver;
+    System_Collections_Generic_Dictionary_2_Object_Object_Add(Shared(CodegenNullCheck(parameters)), &CodegenNullCheck(key)->object, value, nullptr);
+    return parameters;
 }
 
-Game_EventParameters* Game_EventParameters_Merge(Game_EventParameters* receiver, System_Collections_Generic_Dictionary_2_String_Object* other,
-                                                 const VmMethodRecord*)
+System_Collections_Generic_Dictionary_2_String_Object* Game_EventParameters_Merge(System_Collections_Generic_Dictionary_2_String_Object* parameters,
+                                                                                  System_Collections_Generic_Dictionary_2_String_Object* other,
+                                                                                  const VmMethodRecord*)
 {
-    CodegenNullCheck(receiver);
+    SharedDictionary* into = Shared(CodegenNullCheck(parameters));
     SharedDictionary* from = Shared(CodegenNullCheck(other));
     if (from->_entries == nullptr)
-        return receiver;
-    const auto* entries = static_cast<const Entry*>(ManagedArrayElements(reinterpret_cast<ManagedArrayHeader*>(from->_entries)));
+        return parameters;
+    const auto* entries = static_cast<const Entry*>(ManagedArrayElements(from->_entries));
     for (int32_t i = 0; i < from->_count; ++i)
     {
         if (entries[i].hashCode < 0)
             continue;
         // The event's own parameter wins: a property of the same name would otherwise stop the event with a
         // duplicate-key error.
-        if (System_Collections_Generic_Dictionary_2_Object_Object_ContainsKey(Shared(receiver), entries[i].key, nullptr))
+        if (System_Collections_Generic_Dictionary_2_Object_Object_ContainsKey(into, entries[i].key, nullptr))
             continue;
-        System_Collections_Generic_Dictionary_2_Object_Object_Add(Shared(receiver), entries[i].key, entries[i].value, nullptr);
+        System_Collections_Generic_Dictionary_2_Object_Object_Add(into, entries[i].key, entries[i].value, nullptr);
     }
-    return receiver;
+    return parameters;
 }
 
-Game_EventParameters* Game_EventParameters_FromList(ManagedArrayHeader* parameters, const VmMethodRecord*)
+System_Collections_Generic_Dictionary_2_String_Object* Game_EventParameters_FromList(ManagedArrayHeader* parameters, const VmMethodRecord*)
 {
-    Game_EventParameters* list = NewParameters(Game_EventParameters_FromList_Uses().EventParameters);
+    System_Collections_Generic_Dictionary_2_String_Object* list = Game_EventParameters_New(nullptr);
     CodegenNullCheck(parameters);
     for (int64_t i = 0; i < static_cast<int64_t>(ArrayLength(parameters)); ++i)
     {
         const auto parameter = LoadArrayElement<Game_AnalyticsParameter>(parameters, i);
-        Game_EventParameters_AddPair(list, parameter.key, parameter.value, nullptr);
+        Game_EventParameters_Add(list, parameter.key, parameter.value, nullptr);
     }
     return list;
 }
@@ -122,23 +114,23 @@ void Game_EngineAnalyticsService_ctor(Game_EngineAnalyticsService* receiver, con
 
 namespace
 {
-void SendToEngine(Game_EngineAnalyticsService* service, ManagedStringHeader* name, Game_EventParameters* parameters)
+void SendToEngine(Game_EngineAnalyticsService* service, ManagedStringHeader* name, System_Collections_Generic_Dictionary_2_String_Object* parameters)
 {
     Game_EventParameters_Merge(parameters, CodegenNullCheck(service)->defaultParameters, nullptr);
-    VelmoEngine_Analytics_Analytics_CustomEvent(name, AsDictionary(parameters), nullptr);
+    VelmoEngine_Analytics_Analytics_CustomEvent(name, parameters, nullptr);
 }
 } // namespace
 
 void Game_EngineAnalyticsService_LogEvent(Game_EngineAnalyticsService* receiver, ManagedStringHeader* name, const VmMethodRecord*)
 {
-    SendToEngine(receiver, name, NewParameters(Game_EngineAnalyticsService_LogEvent_Uses().EventParameters));
+    SendToEngine(receiver, name, Game_EventParameters_New(nullptr));
 }
 
 void Game_EngineAnalyticsService_LogEventWithParameter(Game_EngineAnalyticsService* receiver, ManagedStringHeader* name, ManagedStringHeader* parameter,
                                                        CorvanObject* value, const VmMethodRecord*)
 {
-    Game_EventParameters* parameters = NewParameters(Game_EngineAnalyticsService_LogEventWithParameter_Uses().EventParameters);
-    Game_EventParameters_AddPair(parameters, parameter, value, nullptr);
+    System_Collections_Generic_Dictionary_2_String_Object* parameters = Game_EventParameters_New(nullptr);
+    Game_EventParameters_Add(parameters, parameter, value, nullptr);
     SendToEngine(receiver, name, parameters);
 }
 
