@@ -202,6 +202,17 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
             out.messages.push_back(message);
             continue;
         }
+        else if (third == "press")
+        {
+            PlayerPressEvent press;
+            if (!ParsePressLine(out.touchLines[i], press, problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
+            out.presses.push_back(press);
+            continue;
+        }
         if (!ParseTouchLine(out.touchLines[i], event, problem))
         {
             error = "--touch \"" + out.touchLines[i] + "\": " + problem;
@@ -256,6 +267,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> app <resign|activate|background|foreground|memory-warning|terminate>\n"
          "and message lines (also as --touch), queued for a game object's scripts before tick n:\n"
          "            frame <n> message <object> <method> <text>\n"
+         "and alert presses (--touch), pressing a button of the open alert before tick n:\n"
+         "            frame <n> press <button>   (0 the first button)\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

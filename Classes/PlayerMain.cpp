@@ -322,6 +322,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             for (const HostMessageScriptEvent& m : options.messages)
                 if (m.frame == deliveredTick)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
+            DeliverPressesForTick(options.presses, deliveredTick);
         }
         PumpWindowInput();
     });
