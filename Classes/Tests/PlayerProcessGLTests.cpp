@@ -348,8 +348,8 @@ struct ReferencePicture
     }
     // The UI probe's button: a white panel 48 x 24 pixels, 8 pixels from the bottom edge and 72 from the left.
     void UiProbeButton() { Fill(72, 8, 120, 32, 1.0f, 1.0f, 1.0f, 1.0f); }
-    // The UI probe's slider: a white track 80 x 16 pixels, 8 from the bottom edge and 128 from the left, its fill empty.
-    void UiProbeSlider() { Fill(128, 8, 208, 24, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // The UI probe's slider: a white track 80 x 12 pixels, 4 from the bottom edge and 128 from the left, its fill empty.
+    void UiProbeSlider() { Fill(128, 4, 208, 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // The window opener: a white panel 32 x 24 pixels, 8 from the right edge and 16 from the top (its window is shut).
     void WindowOpener() { Fill(kSize - 40, kSize - 40, kSize - 8, kSize - 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
@@ -1343,14 +1343,14 @@ TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)
     std::filesystem::remove_all(folder);
 }
 
-// The tests' scene's probe slider (x 128..208, 8..24 from the bottom): a touch pressing its track a quarter along
+// The tests' scene's probe slider (x 128..208, 4..16 from the bottom): a touch pressing its track a quarter along
 // jumps the value there, dragging to three quarters follows the finger, and the fill then covers the track's left
 // three quarters in its blue while the rest stays the track's.
 TEST(PlayerProcess, ATouchDraggedAlongTheProbeSliderSetsItsValueAndFill)
 {
     const std::string folder = TempFolder();
-    // View points from the top left of the 256 x 256 screen: the track covers y 232..248.
-    std::ofstream(folder + "/drag.txt") << "frame 3 began 0 148 240\nframe 5 moved 0 168 240\nframe 7 moved 0 188 240\nframe 9 ended 0 188 240\n";
+    // View points from the top left of the 256 x 256 screen: the track covers y 240..252.
+    std::ofstream(folder + "/drag.txt") << "frame 3 began 0 148 246\nframe 5 moved 0 168 246\nframe 7 moved 0 188 246\nframe 9 ended 0 188 246\n";
     const std::string shot = folder + "/slider.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 16 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
                                     "/drag.txt --screenshot " + shot);
@@ -1364,11 +1364,11 @@ TEST(PlayerProcess, ATouchDraggedAlongTheProbeSliderSetsItsValueAndFill)
     auto at = [&](int x, int yFromTop, int c) { return int(pixels[size_t((yFromTop * 256 + x) * 4 + c)]); };
     for (int x : {130, 160, 186})
     {
-        EXPECT_NEAR(at(x, 240, 0), 51, 2) << x;
-        EXPECT_NEAR(at(x, 240, 2), 255, 2) << x;
+        EXPECT_NEAR(at(x, 246, 0), 51, 2) << x;
+        EXPECT_NEAR(at(x, 246, 2), 255, 2) << x;
     }
     for (int x : {190, 206})
-        EXPECT_EQ(at(x, 240, 0), at(x, 240, 2)) << x << ": the track's grey, not the fill's blue";
+        EXPECT_EQ(at(x, 246, 0), at(x, 246, 2)) << x << ": the track's grey, not the fill's blue";
     std::filesystem::remove_all(folder);
 }
 
