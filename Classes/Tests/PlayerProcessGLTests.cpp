@@ -91,7 +91,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 17 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas), 51 game objects",
+                           "Sound, Window Canvas), 54 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -358,6 +358,8 @@ struct ReferencePicture
     }
     // The UI probe's button: a white panel 48 x 24 pixels, 8 pixels from the bottom edge and 72 from the left.
     void UiProbeButton() { Fill(72, 8, 120, 32, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // The UI probe's slider: a white track 80 x 12 pixels, 4 from the bottom edge and 128 from the left, its fill empty.
+    void UiProbeSlider() { Fill(128, 4, 208, 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // The window opener: a white panel 32 x 24 pixels, 8 from the right edge and 16 from the top (its window is shut).
     void WindowOpener() { Fill(kSize - 40, kSize - 40, kSize - 8, kSize - 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
@@ -432,6 +434,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.UiImages();
     reference.UiClipAndShadow();
     reference.UiProbeButton();
+    reference.UiProbeSlider();
     reference.WindowOpener();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
@@ -751,13 +754,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 51 game objects (five of them the HUD canvas's, three the UI probe's, two the UI text's, seven the
+    // The first scene's 54 game objects (five of them the HUD canvas's, six the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "56 game objects in the scene, 3 tile-view Awake calls"),
+                            "59 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1424,6 +1427,35 @@ TEST(PlayerProcess, ATapOnTheProbeButtonClicksItAndATapBesideItDoesNot)
                 for (int c = 0; c < 3; ++c)
                     EXPECT_NEAR(int(pixels[size_t((y * 256 + x) * 4 + c)]), level, 1) << shot << " " << x << "," << y;
     }
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's probe slider (x 128..208, 4..16 from the bottom): a touch pressing its track a quarter along
+// jumps the value there, dragging to three quarters follows the finger, and the fill then covers the track's left
+// three quarters in its blue while the rest stays the track's.
+TEST(PlayerProcess, ATouchDraggedAlongTheProbeSliderSetsItsValueAndFill)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the track covers y 240..252.
+    std::ofstream(folder + "/drag.txt") << "frame 3 began 0 148 246\nframe 5 moved 0 168 246\nframe 7 moved 0 188 246\nframe 9 ended 0 188 246\n";
+    const std::string shot = folder + "/slider.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 16 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                                    "/drag.txt --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe slider"), (std::vector<std::string>{"UI probe slider 0.25", "UI probe slider 0.5", "UI probe slider 0.75"})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int yFromTop, int c) { return int(pixels[size_t((yFromTop * 256 + x) * 4 + c)]); };
+    for (int x : {130, 160, 186})
+    {
+        EXPECT_NEAR(at(x, 246, 0), 51, 2) << x;
+        EXPECT_NEAR(at(x, 246, 2), 255, 2) << x;
+    }
+    for (int x : {190, 206})
+        EXPECT_EQ(at(x, 246, 0), at(x, 246, 2)) << x << ": the track's grey, not the fill's blue";
     std::filesystem::remove_all(folder);
 }
 

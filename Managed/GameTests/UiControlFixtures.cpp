@@ -102,3 +102,14 @@ void GameTests_Scenes_UiControlListener_ListenToFloatTween(VelmoEngine_UI_FloatT
     corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_Single_ctor, &callback->object, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Valued));
     VelmoEngine_UI_FloatTween_AddListener(tween, callback, nullptr);
 }
+
+Listener* GameTests_Scenes_UiControlListener_ListenToSlider(VelmoEngine_UI_Slider* slider, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToSlider_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    CorvanObject* callback = corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_Single);
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_Single_ctor, callback, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Valued));
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_Events_VelmoEvent_1_Single_Subscribe, reinterpret_cast<CorvanObject*>(VelmoEngine_UI_Slider_get_onValueChanged(slider, nullptr)),
+                                 callback);
+    return listener;
+}

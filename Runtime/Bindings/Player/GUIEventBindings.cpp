@@ -1,0 +1,127 @@
+// VelmoEngine.Event over a native event record of its own (the address in the managed event's first field), filled
+// from the GUI event queue by PopEvent; VelmoEngine.GUIUtility's copy buffer, one text for the whole process.
+#include "Runtime/Bindings/Player/PlayerBindings.h"
+
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Player/GUIEventManager.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+// The state the events' types are seen through until the GUI keeps one per display: enabled, filtering as a GUI
+// pass does.
+const GuiEventFilterState& DefaultFilterState()
+{
+    static const GuiEventFilterState s_State;
+    return s_State;
+}
+
+GuiEventData* RecordOf(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionFormatted("GetRef");
+    auto* record = static_cast<GuiEventData*>(ScriptingObjectToNative(self));
+    if (record == nullptr)
+        RaiseNullReferenceExceptionFormatted("GetRef");
+    return record;
+}
+
+void EventInit(ScriptingObjectPtr self, int32_t displayIndex)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionFormatted("GetRef");
+    auto* record = VELMO_NEW(GuiEventData, kMemNewDelete)();
+    record->displayIndex = displayIndex;
+    ScriptingSetNativePointer(self, record);
+}
+
+void EventCleanup(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        return;
+    auto* record = static_cast<GuiEventData*>(ScriptingObjectToNative(self));
+    ScriptingSetNativePointer(self, nullptr);
+    if (record != nullptr)
+        VELMO_DELETE(record, kMemNewDelete);
+}
+
+int32_t EventGetRawType(ScriptingObjectPtr self) { return static_cast<int32_t>(RecordOf(self)->type); }
+int32_t EventGetType(ScriptingObjectPtr self) { return GetEventTypeForState(DefaultFilterState(), *RecordOf(self)); }
+void EventSetType(ScriptingObjectPtr self, int32_t value) { RecordOf(self)->type = value; }
+int32_t EventGetModifiers(ScriptingObjectPtr self) { return RecordOf(self)->modifiers; }
+void EventSetModifiers(ScriptingObjectPtr self, int32_t value) { RecordOf(self)->modifiers = value; }
+uint16_t EventGetCharacter(ScriptingObjectPtr self) { return RecordOf(self)->character; }
+void EventSetCharacter(ScriptingObjectPtr self, uint16_t value) { RecordOf(self)->character = value; }
+int32_t EventGetKeyCode(ScriptingObjectPtr self) { return RecordOf(self)->keyCode; }
+void EventSetKeyCode(ScriptingObjectPtr self, int32_t value) { RecordOf(self)->keyCode = static_cast<uint16_t>(value); }
+
+ScriptingStringPtr EventGetCommandName(ScriptingObjectPtr self)
+{
+    const char* name = RecordOf(self)->commandName;
+    return ScriptingStringFromUtf8(name != nullptr ? name : "");
+}
+
+// The oldest queued event is copied into the record; an empty queue leaves the record as it was.
+bool EventPopEvent(ScriptingObjectPtr outEvent)
+{
+    GuiEventData* record = RecordOf(outEvent);
+    return GetGUIEventManager().PopFront(*record);
+}
+
+std::mutex& CopyBufferLock()
+{
+    static std::mutex s_Lock;
+    return s_Lock;
+}
+core::string& CopyBuffer()
+{
+    static core::string s_Text;
+    return s_Text;
+}
+
+ScriptingStringPtr GUIUtilityGetSystemCopyBuffer()
+{
+    core::string text;
+    {
+        std::lock_guard<std::mutex> hold(CopyBufferLock());
+        text = CopyBuffer();
+    }
+    return ScriptingStringFromUtf8WithLength(text.c_str(), uint32_t(text.size()));
+}
+
+void GUIUtilitySetSystemCopyBuffer(ScriptingStringPtr value)
+{
+    core::string text = value != nullptr ? ManagedStringRefToUtf8(value) : core::string();
+    std::lock_guard<std::mutex> hold(CopyBufferLock());
+    CopyBuffer() = text;
+}
+} // namespace
+
+void RegisterGUIEventInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.Event::Init", reinterpret_cast<const void*>(&EventInit)},
+        {"VelmoEngine.Event::Cleanup", reinterpret_cast<const void*>(&EventCleanup)},
+        {"VelmoEngine.Event::get_rawType", reinterpret_cast<const void*>(&EventGetRawType)},
+        {"VelmoEngine.Event::get_type", reinterpret_cast<const void*>(&EventGetType)},
+        {"VelmoEngine.Event::set_type", reinterpret_cast<const void*>(&EventSetType)},
+        {"VelmoEngine.Event::get_modifiers", reinterpret_cast<const void*>(&EventGetModifiers)},
+        {"VelmoEngine.Event::set_modifiers", reinterpret_cast<const void*>(&EventSetModifiers)},
+        {"VelmoEngine.Event::get_character", reinterpret_cast<const void*>(&EventGetCharacter)},
+        {"VelmoEngine.Event::set_character", reinterpret_cast<const void*>(&EventSetCharacter)},
+        {"VelmoEngine.Event::get_keyCode", reinterpret_cast<const void*>(&EventGetKeyCode)},
+        {"VelmoEngine.Event::set_keyCode", reinterpret_cast<const void*>(&EventSetKeyCode)},
+        {"VelmoEngine.Event::get_commandName", reinterpret_cast<const void*>(&EventGetCommandName)},
+        {"VelmoEngine.Event::PopEvent", reinterpret_cast<const void*>(&EventPopEvent)},
+        {"VelmoEngine.GUIUtility::get_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilityGetSystemCopyBuffer)},
+        {"VelmoEngine.GUIUtility::set_systemCopyBuffer", reinterpret_cast<const void*>(&GUIUtilitySetSystemCopyBuffer)},
+    };
+    RegisterInternalCalls(kCalls);
+}
