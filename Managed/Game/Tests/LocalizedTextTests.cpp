@@ -3,6 +3,8 @@
 // warns and sets nothing.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
@@ -34,7 +36,7 @@ protected:
     void Localisation(VelmoEngine_Font* germanFont)
     {
         GameObject* holder = Node("Localisation");
-        holder->Deactivate();
+        holder->Deactivate(0);
         auto* parameters = corvan::vm::NewObject<Game_LocalizationParameters>(GameClass("LocalizationParameters"));
         auto* definition = reinterpret_cast<System_Type*>(TypeOf("System.Collections.Generic", "List`1"));
         ManagedArrayHeader* arguments = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().systemtype_class, 1);
@@ -113,7 +115,7 @@ TEST_F(LocalizedTextTest, WithoutAUiTextItWarnsAndSetsNothing)
 {
     Localisation(nullptr);
     GameObject* go = Node("No Text");
-    go->Deactivate();
+    go->Deactivate(0);
     auto* localized = Managed<Game_LocalizedText>(Attach(*go, "LocalizedText", "Game"));
     localized->textKey = corvan::vm::NewStringFromUtf8("title");
     go->Activate();
