@@ -371,8 +371,8 @@ TEST(LevelsPlay, TapsInEachTilesCornerTurnThatTileAndTapsBeyondTheBoardTurnNone)
     double orthographicSize = 0;
     for (const TextBlock& block : board.blocks)
         if (block.kind == TextBlock::kComponent && block.className == "Camera")
-            if (const TextValue* size = FieldValue(&block, "orthographicSize"); size != nullptr && !size->numbers.empty())
-                orthographicSize = size->numbers[0];
+            if (const TextValue* size = FieldValue(&block, "orthographicSize"); size != nullptr && size->kind == TextValue::kNumber)
+                orthographicSize = size->number;
     ASSERT_GT(orthographicSize, 0.0);
     const std::vector<std::string> screens = LinesWith(outputs[0], "screen collider: ");
     ASSERT_EQ(screens.size(), 1u) << outputs[0];

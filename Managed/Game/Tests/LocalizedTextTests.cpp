@@ -38,7 +38,7 @@ protected:
         GameObject* holder = Node("Localisation");
         holder->Deactivate(0);
         auto* parameters = corvan::vm::NewObject<Game_LocalizationParameters>(GameClass("LocalizationParameters"));
-        auto* definition = reinterpret_cast<System_Type*>(TypeOf("System.Collections.Generic", "List`1"));
+        auto* definition = reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(ClassIn("mscorlib", "System.Collections.Generic", "List`1")->byval_arg));
         ManagedArrayHeader* arguments = corvan::vm::NewVectorOf(corvan::vm::CoreClasses().systemtype_class, 1);
         corvan::vm::StoreArrayReference(arguments, 0, TypeOf("Game", "LanguageEntry"));
         parameters->languages = reinterpret_cast<System_Collections_Generic_List_1_Game_LanguageEntry*>(
