@@ -1,5 +1,8 @@
 #include "Classes/HostServices.h"
 
+#include "Classes/HostServiceSettings.h"
+#include "Classes/SocialNetworkCalls.h"
+
 #include "Classes/Velmo/ShellPaths.h"
 #include "Managed/Game/Shell/Services/HostServiceCalls.h"
 #include "Platform/GameKit/GameKit.h"
@@ -45,20 +48,27 @@ void RegisterHostServiceCalls()
     RegisterInternalCall("Game.RightToLeftShaping::ShapeArabic(System.String)", reinterpret_cast<const void*>(&ShapeArabic));
     game::shell::host_calls::RegisterRemoteConfigCalls();
     game::shell::host_calls::RegisterGameKitCalls();
+    RegisterSocialNetworkCalls();
 }
 
 std::string Folder(const char* path) { return path != nullptr ? std::string(path) : std::string(); }
 
-// The remote settings fetch nowhere (no address: a fetch fails and keeps the values) and have no defaults document,
-// so every setting reads as the game's own default; the sign-in and the social network's start succeed. The records
+// The remote settings' address and the outcomes of the sign-in and the social network's start are the host's
+// settings (--services; without one no address, so a fetch fails and keeps the values, and both succeed). There is
+// no defaults document, so every setting the remote side does not send reads as the game's own default. The records
 // go into the application's library and caches folders.
 void ConfigureLayers()
 {
-    remote_config::Configure(remote_config::RemoteConfigSettings{});
+    const HostServiceSettings& host = GetHostServiceSettings();
+    remote_config::RemoteConfigSettings remote;
+    remote.address = host.remoteSettingsAddress;
+    remote_config::Configure(remote);
     game_kit::GameKitSettings gameKit;
+    gameKit.signInSucceeds = host.signInSucceeds;
     gameKit.libraryFolder = Folder(ShellLibraryPath());
     game_kit::Configure(gameKit);
     social_network::SocialNetworkSettings social;
+    social.initSucceeds = host.socialNetworkStarts;
     social.cachesFolder = Folder(ShellCachesPath());
     social_network::Configure(social);
 }

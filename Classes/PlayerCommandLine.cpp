@@ -133,6 +133,11 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
             if (!value(out.deviceFile))
                 return false;
         }
+        else if (arg == "--services")
+        {
+            if (!value(out.servicesFile))
+                return false;
+        }
         else if (arg == "--window")
             out.window = true;
         else if (arg == "--audio-out")
@@ -254,6 +259,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --screen WxH@S         main screen in points and its scale (default 375x667@2)\n"
          "  --device FILE          device facts, \"key = value\" lines (default: systemVersion 10.0,\n"
          "                         model iPhone9,1)\n"
+         "  --services FILE        the outside services' host settings, \"key = value\" lines:\n"
+         "                         remoteSettingsAddress, signInSucceeds, socialNetworkStarts\n"
+         "                         (default: no remote address, both succeed)\n"
          "  --window               show the frames in an X11 window (default: headless)\n"
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"

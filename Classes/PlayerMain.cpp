@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 #include <sys/stat.h>
+#include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
@@ -212,6 +213,8 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     if (!LoadPlayerTouches(options, error))
         return Fail(error);
     if (!options.deviceFile.empty() && !LoadHostDeviceFile(options.deviceFile, error))
+        return Fail(error);
+    if (!options.servicesFile.empty() && !LoadHostServiceSettings(options.servicesFile, error))
         return Fail(error);
     if (!HostInfoPlist().Load(options.bundle + "/Info.plist", true, error))
         return Fail(error);

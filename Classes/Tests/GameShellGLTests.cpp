@@ -222,3 +222,37 @@ TEST(GameShell, TheLevelLabelIsTranslatedForTheDeviceLanguage)
         EXPECT_EQ(LinesWith(output, "level label: "), std::vector<std::string>{"level label: " + c.label}) << output;
     }
 }
+
+// The outside services' outcomes are the host's settings: by default the start-up's sign-in succeeds and the social
+// network starts and records the app's activation; a services file turns both down, and a bad one stops the player
+// before it runs.
+TEST(GameShell, TheServicesFileChoosesTheSignInAndTheSocialNetworksOutcome)
+{
+    PlayerRuns runs;
+    const std::string started = runs.Run("--frames 40");
+    EXPECT_TRUE(LinesWith(started, "Exception").empty()) << started;
+    EXPECT_EQ(LinesWith(started, "Game services: sign-in answered true").size(), 1u) << started;
+    EXPECT_EQ(LinesWith(started, "Social network: initialising"), std::vector<std::string>{"Social network: initialising"}) << started;
+    EXPECT_EQ(LinesWith(started, "Social network: initialised, app activated").size(), 1u) << started;
+    EXPECT_LT(started.find("Social network: initialising"), started.find("Social network: initialised")) << started;
+    int activations = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(runs.Folder() + "/run0"))
+        if (entry.path().filename() == "activations.jsonl")
+            activations += int(LinesWith(ReadFile(entry.path().string()), "{\"activated\": 1}").size());
+    EXPECT_EQ(activations, 1);
+
+    const std::string refusing = runs.Folder() + "/refusing.txt";
+    std::ofstream(refusing) << "signInSucceeds = false\nsocialNetworkStarts = false\n";
+    const std::string refused = runs.Run("--frames 40 --services " + refusing);
+    EXPECT_TRUE(LinesWith(refused, "Exception").empty()) << refused;
+    EXPECT_EQ(LinesWith(refused, "Game services: sign-in answered false").size(), 1u) << refused;
+    EXPECT_TRUE(LinesWith(refused, "Game services: sign-in answered true").empty()) << refused;
+    EXPECT_EQ(LinesWith(refused, "Social network: initialisation failed").size(), 1u) << refused;
+    EXPECT_TRUE(LinesWith(refused, "app activated").empty()) << refused;
+
+    const std::string bad = runs.Folder() + "/bad.txt";
+    std::ofstream(bad) << "signInSucceeds = perhaps\n";
+    const std::string stopped = runs.Run("--frames 5 --services " + bad);
+    EXPECT_EQ(LinesWith(stopped, bad + ": signInSucceeds must be true or false").size(), 1u) << stopped;
+    EXPECT_TRUE(LinesWith(stopped, "scene load started").empty()) << stopped;
+}

@@ -275,6 +275,8 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
 // hexagon's two edges at that corner, so the neighbours sharing the corner are not hit. After each tile's taps a tap
 // beyond the board, left or right of it, turns nothing. Any tap lost or given to another tile leaves the board
 // unsolved, so the won line shows that every corner tap turned its own tile once and no tap beyond the board did.
+// The board scene's screen collider catches those: its box covers the main camera's whole view, so every tap beyond
+// the board lies in it and in no tile.
 TEST(LevelsPlay, TapsInEachTilesCornerTurnThatTileAndTapsBeyondTheBoardTurnNone)
 {
     const std::vector<LevelTile> tiles = ReadLevel(LevelTool("level 0"));
@@ -366,6 +368,33 @@ TEST(LevelsPlay, TapsInEachTilesCornerTurnThatTileAndTapsBeyondTheBoardTurnNone)
     }
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(LinesWith(outputs[0], "analytics: level_won").empty()) << script << outputs[0];
+
+    // The screen collider, once, sized to the camera's view: the orthographic size of the board scene's camera and
+    // the surface's aspect.
+    ObjectText board;
+    {
+        std::ifstream in(ContentPath("Scenes/Board.scene"), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        ASSERT_TRUE(ParseObjectText(text.str(), "Scenes/Board.scene", board, error)) << error;
+    }
+    double orthographicSize = 0;
+    for (const TextBlock& block : board.blocks)
+        if (block.kind == TextBlock::kComponent && block.className == "Camera")
+            if (const TextValue* size = FieldValue(&block, "orthographicSize"); size != nullptr && size->kind == TextValue::kNumber)
+                orthographicSize = size->number;
+    ASSERT_GT(orthographicSize, 0.0);
+    const std::vector<std::string> screens = LinesWith(outputs[0], "screen collider: ");
+    ASSERT_EQ(screens.size(), 1u) << outputs[0];
+    double boxWidth = 0, boxHeight = 0;
+    ASSERT_EQ(std::sscanf(screens[0].c_str() + screens[0].find("screen collider: "), "screen collider: %lf x %lf", &boxWidth, &boxHeight), 2);
+    EXPECT_NEAR(boxHeight, 2.0 * orthographicSize, 1e-3);
+    // Centred on the camera, the box reaches at least the screen's edges, beyond the board's on both sides, so every
+    // tap beyond the board lies in it. (The camera's aspect still reads 1 when the collider starts, so the box is as
+    // wide as it is high, wider than the portrait view.)
+    EXPECT_GE(boxWidth, 2.0 * orthographicSize * double(kWidth) / double(kHeight) - 1e-3);
+    const board_placement::WorldPoint boxEdge = toPoints({float(boxWidth / 2.0), 0.0f});
+    EXPECT_GE(boxEdge.x, 375.0f - 0.5f);
     EXPECT_EQ(LinesWith(outputs[1], "analytics: level_won"), std::vector<std::string>{"analytics: level_won level=0"}) << script << outputs[1];
 }
 

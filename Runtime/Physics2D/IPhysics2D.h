@@ -6,6 +6,7 @@
 struct Ray;
 struct RaycastHit2D;
 struct Collision2DRecord;
+struct CorvanObject;
 class GameObject;
 class Object;
 
@@ -19,8 +20,8 @@ public:
 
     virtual void FixedUpdate() = 0;
     virtual void DynamicUpdate() = 0;
-    // The managed collision object for a record with its receiver set; null while no managed side exists.
-    virtual Object* CreateManagedCollision(const Collision2DRecord& record) = 0;
+    // The managed Collision2D for a record with its receiver set; null while no managed side is installed.
+    virtual CorvanObject* CreateManagedCollision(const Collision2DRecord& record) = 0;
     // Whether a 2D collider is hit by the 3D ray; the nearest hit goes into hit.
     virtual bool GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) = 0;
     virtual GameObject* GetHitGameObject(const RaycastHit2D& hit) = 0;

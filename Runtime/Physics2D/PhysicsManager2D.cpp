@@ -457,11 +457,20 @@ void PhysicsManager2D::Dispatch(dynamic_array<Collision2DRecord>& reports)
     ExchangeObjectGuardFlags(previousGuard);
 }
 
-Object* PhysicsManager2D::CreateManagedCollision(const Collision2DRecord& record)
+namespace
 {
-    // The managed collision object needs the script bridge's conversion, which no 2D message uses here.
-    (void)record;
-    return nullptr;
+ManagedCollision2DMaker s_ManagedCollisionMaker = nullptr;
+}  // namespace
+
+void SetManagedCollision2DMaker(ManagedCollision2DMaker maker)
+{
+    s_ManagedCollisionMaker = maker;
+}
+
+CorvanObject* PhysicsManager2D::CreateManagedCollision(const Collision2DRecord& record)
+{
+    // The managed object is the bindings' to make: the module itself runs without the scripting runtime.
+    return s_ManagedCollisionMaker != nullptr ? s_ManagedCollisionMaker(record) : nullptr;
 }
 
 bool PhysicsManager2D::GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance)

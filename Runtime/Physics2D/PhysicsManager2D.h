@@ -34,7 +34,7 @@ public:
     // IPhysics2D
     void FixedUpdate() override;
     void DynamicUpdate() override {}
-    Object* CreateManagedCollision(const Collision2DRecord& record) override;
+    CorvanObject* CreateManagedCollision(const Collision2DRecord& record) override;
     bool GetRayIntersection(const Ray& ray, int32_t layerMask, RaycastHit2D& hit, float distance) override;
     GameObject* GetHitGameObject(const RaycastHit2D& hit) override;
 
@@ -99,3 +99,7 @@ PhysicsManager2D* GetPhysicsManager2D();
 // Module life: the manager into the IPhysics2D slot, the world, the player-loop slots 45 and 52.
 void StartPhysics2DModule();
 void StopPhysics2DModule();
+
+// What makes the managed Collision2D of a record (the 2D bindings install it with the managed runtime); null: none.
+using ManagedCollision2DMaker = CorvanObject* (*)(const Collision2DRecord& record);
+void SetManagedCollision2DMaker(ManagedCollision2DMaker maker);

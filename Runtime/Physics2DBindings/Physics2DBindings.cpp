@@ -7,6 +7,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Physics2D/IPhysics2D.h"
 #include "Runtime/Physics2D/BoxCollider2D.h"
+#include "Runtime/Physics2D/CircleCollider2D.h"
+#include "Runtime/Physics2D/PhysicsManager2D.h"
+#include "Runtime/Physics2DBindings/ManagedCollision2D.h"
 #include "Runtime/Physics2D/PhysicsQuery2D.h"
 #include "Runtime/Bindings/PhysicsBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -114,9 +117,22 @@ ScriptingObjectPtr CameraRaycastTry2D(ScriptingObjectPtr self, const Ray* ray, f
     return target != nullptr ? ScriptingWrapperForObject(target) : nullptr;
 }
 
+float CircleCollider2DGetRadius(ScriptingObjectPtr self)
+{
+    return NativeOrRaise<CircleCollider2D>(self).GetRadius();
+}
+
+// The collider keeps the radius in its own range and rebuilds its fixture at once, so queries see the new circle.
+void CircleCollider2DSetRadius(ScriptingObjectPtr self, float radius)
+{
+    NativeOrRaise<CircleCollider2D>(self).SetRadius(radius);
+}
+
 void RegisterCameraRaycast2D()
 {
     RegisterInternalCall("VelmoEngine.Camera::INTERNAL_CALL_RaycastTry2D", reinterpret_cast<const void*>(&CameraRaycastTry2D));
+    RegisterInternalCall("VelmoEngine.CircleCollider2D::get_radius", reinterpret_cast<const void*>(&CircleCollider2DGetRadius));
+    RegisterInternalCall("VelmoEngine.CircleCollider2D::set_radius", reinterpret_cast<const void*>(&CircleCollider2DSetRadius));
 }
 }  // namespace
 
@@ -138,9 +154,11 @@ void InstallPhysics2DBindings()
         [](ScriptingObjectPtr self, const void* size) { BoxCollider2DSetSize(self, static_cast<const Vector2f*>(size)); },
     };
     SetPhysics2DBindingHooks(&kHooks);
+    SetManagedCollision2DMaker(&MakeManagedCollision2D);
 }
 
 void UninstallPhysics2DBindings()
 {
     SetPhysics2DBindingHooks(nullptr);
+    SetManagedCollision2DMaker(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/FontImpl.h"
 #include "Runtime/TextRendering/TextMesh.h"
 
 #include <cmath>
@@ -144,3 +145,24 @@ TEST_F(TextBindingsTest, AnExceptionFromTheRebuiltCallbackIsLogged)
     EXPECT_NE(log.entries[0].message.find("System.InvalidOperationException: no glyphs"), std::string::npos) << log.entries[0].message;
     BindingsTests_FontListeners_Reset(nullptr);
 }
+
+namespace
+{
+// A dynamic font renders what it is asked for on demand, so it has every printable code, and no control character:
+// a tab (9) is laid out as a stop, never drawn.
+TEST_F(TextBindingsTest, ADynamicFontHasEveryCodeFromTheSpaceOnAndNoControlCharacter)
+{
+    VelmoEngine_Font* managed = NewFont("Dynamic");
+    Font* font = NativeOf(managed);
+    ASSERT_NE(font, nullptr);
+    font->Impl().m_ConvertCase = FontImpl::kDynamicFont;
+    EXPECT_TRUE(VelmoEngine_Font_get_dynamic(managed, nullptr));
+    const struct
+    {
+        uint16_t code;
+        bool has;
+    } cases[] = {{9, false}, {0, false}, {31, false}, {32, true}, {'a', true}, {0x4E2D, true}, {0xFFFF, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(VelmoEngine_Font_HasCharacter(managed, c.code, nullptr), c.has) << c.code;
+}
+}  // namespace
