@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <vector>
+#include "Classes/NotificationWiring.h"
 #include "Platform/Host/HostTouchScript.h"
 
 struct PlayerCommandLine
@@ -26,6 +27,8 @@ struct PlayerCommandLine
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
     std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script
     std::vector<HostMessageScriptEvent> messages;  // message lines of the script and of --touch
+    std::string launchNotificationFile;            // JSON user info of the notification that opens the app; empty: none
+    std::vector<RemoteNotificationScriptEvent> remoteNotifications;  // remote-notification lines
 };
 
 // Parses argv; false with the problem (without the "velmo-player: " prefix) in error.

@@ -292,7 +292,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     VelmoAppController* controller = new VelmoAppController();
     SetAppController(controller);
     HostApplication::SetDelegate(controller);
-    if (!HostApplication::Launch())
+    if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
     DeliverTouchesForTick(options.touches, 0);
     int reportedTick = 0;
@@ -314,7 +314,9 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
             for (const HostMessageScriptEvent& m : options.messages)
                 if (m.frame == deliveredTick)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
+            FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
         }
+        DeliverDueUserNotifications();
         PumpWindowInput();
     });
 

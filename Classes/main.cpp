@@ -2,6 +2,7 @@
 #include "Classes/EngineModuleList.h"
 #include "Classes/GpuSupportCheck.h"
 #include "Classes/HostServices.h"
+#include "Classes/NotificationWiring.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
@@ -84,5 +85,6 @@ int main(int argc, const char** argv)
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game
     // through internal calls over the host layers, which are stepped every frame.
     InstallHostServices();
+    InstallNotificationServices();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

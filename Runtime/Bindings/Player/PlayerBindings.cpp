@@ -13,6 +13,7 @@ void RegisterPlayerInternalCalls()
     RegisterPlayerPrefsInternalCalls();
     RegisterSceneBindingsInternalCalls();
     RegisterResourcesInternalCalls();
+    RegisterNotificationInternalCalls();
 }
 } // namespace
 

@@ -27,3 +27,4 @@ void RegisterInputInternalCalls();
 void RegisterPlayerPrefsInternalCalls();
 void RegisterSceneBindingsInternalCalls();
 void RegisterResourcesInternalCalls();
+void RegisterNotificationInternalCalls();
