@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 
-#include "Platform/Host/HostDevice.h"
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 #include "Runtime/Bindings/Player/NotificationDictionaries.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
@@ -340,8 +339,9 @@ void ServicesClearRemote()
 
 void ServicesRegister(int32_t types, bool remote)
 {
-    if (std::strtof(HostDevice().systemVersion.c_str(), nullptr) >= 8.0f)
-        user_notifications::RegisterUserNotificationSettings(types);
+    // From system version 8 the types are registered as user-notification settings, before it with the remote
+    // registration; the user-notification layer records them either way.
+    user_notifications::RegisterUserNotificationSettings(types);
     if (remote)
     {
         ClearRemoteRegistration();
