@@ -12,6 +12,7 @@
 #include "Platform/Host/HostRunLoop.h"
 #include "Platform/UserNotifications/UserNotificationCenter.h"
 #include "Plugins/Notifications/NotificationsPlugin.h"
+#include "Plugins/Notifications/NotificationsPluginCalls.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
@@ -40,22 +41,6 @@ void Flatten(const rapidjson::Value& object, const std::string& prefix, HostUser
             flat[key] = text.str();
         }
     }
-}
-
-bool WasLaunchedByLocal(int32_t id)
-{
-    return Notifications_WasLaunchedByLocal(id) != 0;
-}
-
-int64_t NowTicks()
-{
-    return DateTimeTicksFromPlatformSeconds(user_notifications::NowSecondsSinceReferenceDate());
-}
-
-void RegisterNotificationCalls()
-{
-    RegisterInternalCall("Game.NotificationsNative::WasLaunchedByLocal(System.Int32)", reinterpret_cast<const void*>(&WasLaunchedByLocal));
-    RegisterInternalCall("Game.NotificationsNative::NowTicks()", reinterpret_cast<const void*>(&NowTicks));
 }
 
 // Answers reach the application delegate as the platform's would.
@@ -145,7 +130,7 @@ HostLaunchOptions LaunchOptionsFromNotificationFile(const std::string& path)
 
 void InstallNotificationServices()
 {
-    AddInternalCallRegistrar(&RegisterNotificationCalls);
+    AddInternalCallRegistrar(&RegisterNotificationsPluginCalls);
     // The application's folders are known once the scripting manager is ready, before the first scene's scripts.
     GetEngineCallbacks().scriptingManagerReady.Register(&ConfigureLayer);
 }
@@ -153,7 +138,9 @@ void InstallNotificationServices()
 void DeliverDueUserNotifications()
 {
     user_notifications::DeliverAnswers();
-    DeliverDueLocalNotifications(user_notifications::NowSecondsSinceReferenceDate());
+    // A microsecond's grace: a date made from "now" on this clock plus whole seconds is due in the frame that
+    // many seconds on, whatever the rounding of the two sums.
+    DeliverDueLocalNotifications(user_notifications::NowSecondsSinceReferenceDate() + 1e-6);
 }
 
 void FeedScriptedRemoteNotifications(const std::vector<RemoteNotificationScriptEvent>& events, int tick)
