@@ -15,6 +15,7 @@
 #include "Plugins/Notifications/NotificationsPluginCalls.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
@@ -41,6 +42,13 @@ void Flatten(const rapidjson::Value& object, const std::string& prefix, HostUser
             flat[key] = text.str();
         }
     }
+}
+
+void DeliverDueNow()
+{
+    // A microsecond's grace: a date made from "now" on this clock plus whole seconds is due in the frame that
+    // many seconds on, whatever the rounding of the two sums.
+    DeliverDueLocalNotifications(user_notifications::NowSecondsSinceReferenceDate() + 1e-6);
 }
 
 // Answers reach the application delegate as the platform's would.
@@ -81,6 +89,9 @@ void ConfigureLayer()
     user_notifications::Configure(settings, hooks);
     SetApplicationIconBadgeNumber(settings.badge);
     user_notifications::SetClockSource(&HostRunLoop::ClockSeconds);
+    // As the platform's timer fires before the display refresh, a notification due by a frame's clock is delivered
+    // at that frame's start, before its scripts; the run loop's pass delivers what came due in between.
+    GetPlayerLoopSlots().slots[kSlotReserved8] = &DeliverDueNow;
 }
 } // namespace
 
@@ -138,9 +149,7 @@ void InstallNotificationServices()
 void DeliverDueUserNotifications()
 {
     user_notifications::DeliverAnswers();
-    // A microsecond's grace: a date made from "now" on this clock plus whole seconds is due in the frame that
-    // many seconds on, whatever the rounding of the two sums.
-    DeliverDueLocalNotifications(user_notifications::NowSecondsSinceReferenceDate() + 1e-6);
+    DeliverDueNow();
 }
 
 void FeedScriptedRemoteNotifications(const std::vector<RemoteNotificationScriptEvent>& events, int tick)

@@ -37,6 +37,7 @@ protected:
         GameTest::SetUpTestSuite();
         RegisterPlayerPrefsInternalCalls();
         RegisterApplicationInternalCalls();
+        RegisterTimeInternalCalls();
         RegisterNotificationInternalCalls();
         RegisterNotificationsPluginCalls();
     }
@@ -224,8 +225,11 @@ TEST_F(NotificationManagerTest, TheLaunchNotificationIsClickedOnceWithItsId)
     opened.userInfo.dictionary["id"] = HostPropertyValue::String("5");
     StoreReceivedLocalNotification(opened);
     Game_NotificationProbe* probe = Probe(false);
-    Game_NotificationProbe_Update(probe, nullptr);
-    Game_NotificationProbe_Update(probe, nullptr);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const auto raised = RaisedBy([&] { Game_NotificationProbe_Update(probe, nullptr); });
+        EXPECT_EQ(raised.first + raised.second, "");
+    }
     const auto lines = ProbeLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Probe: launched by notification 5"), 1);
 }
@@ -312,6 +316,39 @@ TEST_F(NotificationManagerTest, BeforeInitializeEveryGuardedOperationLogsAndDoes
     for (const auto& [level, text] : Recorded().logLines)
         errors += text.find("Initialize was not called") != std::string::npos;
     EXPECT_EQ(errors, 2);
+}
+// The engine's notification classes over their internal calls.
+TEST_F(NotificationManagerTest, EngineLocalNotificationsKeepTheirOwnRecords)
+{
+    auto* n = corvan::vm::NewObject<VelmoEngine_iOS_LocalNotification>(ClassOf("VelmoEngine", "VelmoEngine.iOS", "LocalNotification"));
+    VelmoEngine_iOS_LocalNotification_ctor(n, nullptr);
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_fireDate(n, nullptr).ticks, 631139040000000000LL) << "no fire date: the reference date";
+    VelmoEngine_iOS_LocalNotification_set_fireDate(n, System_DateTime{631139040000000000LL, System_DateTimeKind_Utc}, nullptr);
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_GetFireDate(n, nullptr), 0.0) << "2001-01-01 00:00 UTC is 0 seconds";
+    VelmoEngine_iOS_LocalNotification_set_applicationIconBadgeNumber(n, -3, nullptr);
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_applicationIconBadgeNumber(n, nullptr), 0);
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_repeatCalendar(n, nullptr), 0);
+    VelmoEngine_iOS_LocalNotification_set_repeatCalendar(n, static_cast<VelmoEngine_iOS_CalendarIdentifier>(11), nullptr);
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_repeatCalendar(n, nullptr), 0) << "11 is no calendar";
+    VelmoEngine_iOS_LocalNotification_set_timeZone(n, Text("Europe/Berlin"), nullptr);
+    EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_iOS_LocalNotification_get_timeZone(n, nullptr)), "Europe/Berlin");
+    VelmoEngine_iOS_LocalNotification_set_timeZone(n, Text("../../etc/passwd"), nullptr);
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_timeZone(n, nullptr), nullptr) << "an unknown name clears the zone";
+    VelmoEngine_iOS_LocalNotification_set_alertBody(n, Text("Hello"), nullptr);
+    VelmoEngine_iOS_NotificationServices_PresentLocalNotificationNow(n, nullptr);
+
+    VelmoEngine_iOS_LocalNotification* first = VelmoEngine_iOS_NotificationServices_GetLocalNotification(0, nullptr);
+    VelmoEngine_iOS_LocalNotification* second = VelmoEngine_iOS_NotificationServices_GetLocalNotification(0, nullptr);
+    EXPECT_NE(first, second);
+    VelmoEngine_iOS_LocalNotification_Destroy(first, nullptr);
+    VelmoEngine_iOS_LocalNotification_Destroy(first, nullptr);  // twice: harmless
+    EXPECT_EQ(VelmoEngine_iOS_LocalNotification_get_alertBody(first, nullptr), nullptr) << "a destroyed one answers null";
+    EXPECT_EQ(corvan::vm::StringToUtf8(VelmoEngine_iOS_LocalNotification_get_alertBody(second, nullptr)), "Hello");
+    EXPECT_EQ(ReceivedLocalNotifications().size(), 1u);
+
+    const auto raised = RaisedBy([] { VelmoEngine_iOS_NotificationServices_GetLocalNotification(1, nullptr); });
+    EXPECT_EQ(raised.second, "Index out of bounds.");
+    EXPECT_EQ(corvan::vm::ArrayLength(VelmoEngine_iOS_NotificationServices_get_remoteNotifications(nullptr)), 0u) << "an empty list, not null";
 }
 } // namespace
 } // namespace game_tests

@@ -76,9 +76,18 @@ const std::set<std::string>& TimeZoneNames()
     return names;
 }
 
+// From the scripting manager's assemblies, else (a runtime started without the manager) from the engine's assembly
+// by name.
 ScriptingClassPtr EngineClass(const char* name)
 {
     ScriptingClassPtr klass = FindClassInAssembly("VelmoEngine.dll", "VelmoEngine.iOS", name);
+    for (const char* assembly : {"VelmoEngine", "VelmoEngine.dll"})
+    {
+        if (klass != nullptr)
+            break;
+        if (const auto* found = EmbedApiFindAssembly(EmbedApiDomainGet(), assembly))
+            klass = ScriptingClassFromName(EmbedApiAssemblyGetImage(found), "VelmoEngine.iOS", name);
+    }
     if (klass == nullptr)
         RaiseVelmoException("Unable to find type VelmoEngine.iOS.%s", name);
     return klass;
