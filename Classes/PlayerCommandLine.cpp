@@ -150,6 +150,15 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
                 return false;
             }
         }
+        else if (arg == "--launch-notification")
+        {
+            if (i + 1 >= argc)
+            {
+                error = "--launch-notification needs a file";
+                return false;
+            }
+            out.launchNotificationFile = argv[++i];
+        }
         else if (arg == "--log-input")
             out.logInput = true;
         else
@@ -171,6 +180,65 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
     return true;
 }
 
+namespace
+{
+// "frame <n> remote-notification <json>": the payload is the rest of the line and must be a JSON object.
+bool ParseRemoteNotificationLine(const std::string& line, RemoteNotificationScriptEvent& event, std::string& problem)
+{
+    std::istringstream words(line);
+    std::string keyword, frame, kind;
+    words >> keyword >> frame >> kind;
+    char* end = nullptr;
+    const long number = std::strtol(frame.c_str(), &end, 10);
+    if (keyword != "frame" || frame.empty() || *end != 0 || number < 0 || number > 1000000000 || kind != "remote-notification")
+    {
+        problem = "expected \"frame <n> remote-notification <json>\"";
+        return false;
+    }
+    std::string payload;
+    std::getline(words, payload);
+    HostUserInfo flat;
+    std::string jsonError;
+    if (!FlattenNotificationJson(payload, flat, jsonError))
+    {
+        problem = "the payload is not a JSON object (" + jsonError + ")";
+        return false;
+    }
+    event.frame = static_cast<int>(number);
+    event.payload = payload;
+    return true;
+}
+
+// The script without its remote-notification lines (blank in their place, so the touch parser's line numbers stay).
+bool TakeRemoteNotificationLines(const std::string& text, const std::string& name, std::vector<RemoteNotificationScriptEvent>& remote,
+                                 std::string& rest, std::string& error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+    {
+        std::istringstream words(line);
+        std::string keyword, frame, kind;
+        words >> keyword >> frame >> kind;
+        if (kind == "remote-notification")
+        {
+            RemoteNotificationScriptEvent event;
+            std::string problem;
+            if (!ParseRemoteNotificationLine(line, event, problem))
+            {
+                error = name + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            remote.push_back(event);
+            line.clear();
+        }
+        rest += line;
+        rest += '\n';
+    }
+    return true;
+}
+} // namespace
+
 bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
 {
     out.touches.clear();
@@ -186,7 +254,11 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         text << in.rdbuf();
         out.appEvents.clear();
         out.messages.clear();
-        if (!ParseTouchScript(text.str(), out.touchesFile, out.touches, error, &out.appEvents, &out.messages))
+        out.remoteNotifications.clear();
+        std::string script;
+        if (!TakeRemoteNotificationLines(text.str(), out.touchesFile, out.remoteNotifications, script, error))
+            return false;
+        if (!ParseTouchScript(script, out.touchesFile, out.touches, error, &out.appEvents, &out.messages))
             return false;
     }
     for (size_t i = 0; i < out.touchLines.size(); ++i)
@@ -196,6 +268,17 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         std::istringstream words(out.touchLines[i]);
         std::string keyword, frame, third;
         words >> keyword >> frame >> third;
+        if (third == "remote-notification")
+        {
+            RemoteNotificationScriptEvent remote;
+            if (!ParseRemoteNotificationLine(out.touchLines[i], remote, problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
+            out.remoteNotifications.push_back(remote);
+            continue;
+        }
         if (third == "message")
         {
             HostMessageScriptEvent message;
@@ -266,6 +349,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button and key changes (default: off)\n"
+         "  --launch-notification FILE\n"
+         "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
+         "                         a remote one when it has \"aps\" (default: none)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "\n"
@@ -277,6 +363,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> message <object> <method> <text>\n"
          "and alert presses (--touch), pressing a button of the open alert before tick n:\n"
          "            frame <n> press <button>   (0 the first button)\n"
+         "and remote-notification lines (also as --touch), arriving before tick n:\n"
+         "            frame <n> remote-notification <json>\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

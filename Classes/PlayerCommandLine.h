@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 #include "Classes/AlertPresses.h"
+#include "Classes/NotificationWiring.h"
 #include "Platform/Host/HostTouchScript.h"
 
 struct PlayerCommandLine
@@ -29,6 +30,8 @@ struct PlayerCommandLine
     std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script
     std::vector<HostMessageScriptEvent> messages;  // message lines of the script and of --touch
     std::vector<PlayerPressEvent> presses;         // alert presses of --touch
+    std::string launchNotificationFile;            // JSON user info of the notification that opens the app; empty: none
+    std::vector<RemoteNotificationScriptEvent> remoteNotifications;  // remote-notification lines
 };
 
 // Parses argv; false with the problem (without the "velmo-player: " prefix) in error.

@@ -303,7 +303,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     VelmoAppController* controller = new VelmoAppController();
     SetAppController(controller);
     HostApplication::SetDelegate(controller);
-    if (!HostApplication::Launch())
+    if (!HostApplication::Launch(options.launchNotificationFile.empty() ? HostLaunchOptions() : LaunchOptionsFromNotificationFile(options.launchNotificationFile)))
         return kPlayerExitStartupFailure;
     DeliverTouchesForTick(options.touches, 0);
     int reportedTick = 0;
@@ -326,7 +326,9 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
                 if (m.frame == deliveredTick)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
             DeliverPressesForTick(options.presses, deliveredTick);
+            FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
         }
+        DeliverDueUserNotifications();
         PumpWindowInput();
     });
 

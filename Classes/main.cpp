@@ -3,6 +3,7 @@
 #include "Classes/GpuSupportCheck.h"
 #include "Classes/HostServices.h"
 #include "Classes/PromptServices.h"
+#include "Classes/NotificationWiring.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
@@ -86,5 +87,6 @@ int main(int argc, const char** argv)
     // through internal calls over the host layers, which are stepped every frame.
     InstallHostServices();
     InstallPromptServices();
+    InstallNotificationServices();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

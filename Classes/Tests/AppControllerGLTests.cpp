@@ -298,13 +298,13 @@ TEST(AppDelegateListeners, RemoteNotificationsReachThePluginOnlyWhenNotActive)
     Notifications_StoreLaunchRemote(nullptr);
     world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Level 4 unlocked"}});
     EXPECT_EQ(posted, 1);
-    EXPECT_EQ(NotificationsLaunchRemoteText(), "") << "active: not handed to the plug-in";
+    EXPECT_EQ(Notifications_WasLaunchedByRemote("Level 4 unlocked"), 0) << "active: not handed to the plug-in";
     HostApplication::Send(kHostEventResign);
     world.controller->DidReceiveRemoteNotification(HostUserInfo{{"aps.alert", "Level 4 unlocked"}});
     EXPECT_EQ(posted, 2);
-    EXPECT_EQ(NotificationsLaunchRemoteText(), "Level 4 unlocked");
+    EXPECT_EQ(Notifications_WasLaunchedByRemote("Level 4 unlocked"), 1);
     world.controller->DidReceiveLocalNotification(HostLocalNotification{"", HostUserInfo{{"id", "7"}}});
-    EXPECT_EQ(NotificationsLaunchLocalId(), 7);
+    EXPECT_EQ(Notifications_WasLaunchedByLocal(7), 1);
 }
 
 namespace
@@ -335,8 +335,8 @@ void LaunchWith(const HostLaunchOptions& options, bool orientationOnBefore)
 TEST(AppDelegateListeners, ALaunchWithoutOptionsTellsThePluginNothingAndStartsOrientationNotifications)
 {
     LaunchWith(HostLaunchOptions(), false);
-    EXPECT_EQ(NotificationsLaunchLocalId(), -1);
-    EXPECT_EQ(NotificationsLaunchRemoteText(), "");
+    EXPECT_EQ(Notifications_WasLaunchedByLocal(0), 0);
+    EXPECT_EQ(Notifications_WasLaunchedByRemote(""), 0);
 }
 
 TEST(AppDelegateListeners, TheLaunchOptionsNotificationsReachThePluginAndOrientationNotificationsAreNotStartedTwice)
@@ -345,8 +345,8 @@ TEST(AppDelegateListeners, TheLaunchOptionsNotificationsReachThePluginAndOrienta
     options.localNotification = HostLocalNotification{"Come back", HostUserInfo{{"id", "12"}}};
     options.remoteNotification = HostUserInfo{{"aps.alert", "Daily puzzle"}};
     LaunchWith(options, true);
-    EXPECT_EQ(NotificationsLaunchLocalId(), 12);
-    EXPECT_EQ(NotificationsLaunchRemoteText(), "Daily puzzle");
+    EXPECT_EQ(Notifications_WasLaunchedByLocal(12), 1);
+    EXPECT_EQ(Notifications_WasLaunchedByRemote("Daily puzzle"), 1);
 }
 
 TEST(AppDelegateListeners, NotificationsAndRegistrationsArePostedWithTheirObjects)

@@ -1,6 +1,7 @@
 #include "Runtime/PlayerPlatform/NotificationsBridge.h"
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace
 {
@@ -32,10 +33,26 @@ int32_t ClampedInt32(double value)
     return static_cast<int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
 }
 
+bool SameValue(const HostPropertyValue& a, const HostPropertyValue& b)
+{
+    if (a.kind != b.kind || a.text != b.text || a.typeCode != b.typeCode || !(a.number == b.number || (std::isnan(a.number) && std::isnan(b.number))) ||
+        a.dictionary.size() != b.dictionary.size() || a.array.size() != b.array.size())
+        return false;
+    for (auto i = a.dictionary.begin(), j = b.dictionary.begin(); i != a.dictionary.end(); ++i, ++j)
+        if (i->first != j->first || !SameValue(i->second, j->second))
+            return false;
+    for (size_t i = 0; i < a.array.size(); ++i)
+        if (!SameValue(a.array[i], b.array[i]))
+            return false;
+    return true;
+}
+
+// Records have no identity here: two are one notification when everything the platform compares is equal.
 bool SameNotification(const LocalNotificationRecord& a, const LocalNotificationRecord& b)
 {
     return a.fireDate == b.fireDate && a.alertBody == b.alertBody && a.alertAction == b.alertAction && a.soundName == b.soundName &&
-           a.hasAction == b.hasAction && a.applicationIconBadgeNumber == b.applicationIconBadgeNumber;
+           a.hasAction == b.hasAction && a.applicationIconBadgeNumber == b.applicationIconBadgeNumber &&
+           a.repeatInterval == b.repeatInterval && SameValue(a.userInfo, b.userInfo);
 }
 
 void Deliver(const LocalNotificationRecord& notification)
@@ -129,6 +146,12 @@ void ClearRemoteNotifications()
     Received().remote.clear();
 }
 
+void ClearRemoteRegistration()
+{
+    Received().deviceToken.clear();
+    Received().registrationError.clear();
+}
+
 void ClearLocalNotifications()
 {
     Received().applicationBadge = 0;
@@ -179,8 +202,51 @@ int DeliverDueLocalNotifications(double nowSecondsSinceReferenceDate)
     std::vector<LocalNotificationRecord> firing(scheduled.begin(), scheduled.begin() + static_cast<std::ptrdiff_t>(due));
     scheduled.erase(scheduled.begin(), scheduled.begin() + static_cast<std::ptrdiff_t>(due));
     for (const LocalNotificationRecord& notification : firing)
+    {
         Deliver(notification);
+        // Re-armed at its first repetition after now: one delivery however many repetitions a pause skipped.
+        double next = NextRepeatFireDate(notification.fireDate, notification.repeatInterval);
+        for (int step = 0; step < 100000 && !std::isnan(next) && next <= nowSecondsSinceReferenceDate; ++step)
+            next = NextRepeatFireDate(next, notification.repeatInterval);
+        if (!std::isnan(next) && next > nowSecondsSinceReferenceDate)
+        {
+            LocalNotificationRecord again = notification;
+            again.fireDate = next;
+            ScheduleLocalNotification(again);
+        }
+    }
     return static_cast<int>(due);
+}
+
+double NextRepeatFireDate(double fireDate, uint32_t repeatInterval)
+{
+    constexpr double kReferenceDateUnixSeconds = 978307200.0;
+    double fixed = 0;
+    int months = 0;
+    switch (repeatInterval)
+    {
+    case 128: fixed = 1; break;
+    case 64: fixed = 60; break;
+    case 32: fixed = 3600; break;
+    case 16: fixed = 86400; break;
+    case 256: fixed = 7 * 86400; break;
+    case 8: months = 1; break;
+    case 2048: months = 3; break;
+    case 4: months = 12; break;
+    default: return std::nan("");
+    }
+    if (std::isnan(fireDate) || std::fabs(fireDate) > 1.0e13)
+        return std::nan("");
+    if (fixed > 0)
+        return fireDate + fixed;
+    const double whole = std::floor(fireDate);
+    time_t when = static_cast<time_t>(whole + kReferenceDateUnixSeconds);
+    tm parts{};
+    if (gmtime_r(&when, &parts) == nullptr)
+        return std::nan("");
+    parts.tm_mon += months;
+    const time_t later = timegm(&parts);
+    return static_cast<double>(later) - kReferenceDateUnixSeconds + (fireDate - whole);
 }
 
 int32_t ApplicationIconBadgeNumber()

@@ -27,6 +27,12 @@ struct LocalNotificationRecord
     bool hasAction = true;
     int32_t applicationIconBadgeNumber = 0;
     HostPropertyValue userInfo = HostPropertyValue::Dictionary();
+    // The calendar unit it repeats by (0 none; 2 era, 4 year, 8 month, 16 day, 32 hour, 64 minute, 128 second,
+    // 256 week, 2048 quarter), the repeat calendar's index, the time-zone name (empty: none) and the launch image.
+    uint32_t repeatInterval = 0;
+    int32_t repeatCalendar = 0;
+    std::string timeZone;
+    std::string alertLaunchImage;
 
     // A negative badge is stored as 0.
     void SetApplicationIconBadgeNumber(int32_t value) { applicationIconBadgeNumber = value < 0 ? 0 : value; }
@@ -45,6 +51,8 @@ const std::vector<LocalNotificationRecord>& ReceivedLocalNotifications();
 const std::string& RemoteDeviceToken();
 const std::string& RemoteRegistrationError();
 void ClearRemoteNotifications();
+// Forgets the device token and the error: a new registration (or unregistering) starts from neither.
+void ClearRemoteRegistration();
 // Sets the application's badge to 0, cancels each received local notification with the platform
 // and empties the list.
 void ClearLocalNotifications();
@@ -60,8 +68,12 @@ void CancelLocalNotification(const LocalNotificationRecord& notification);
 void CancelAllLocalNotifications();
 // In firing order.
 const std::vector<LocalNotificationRecord>& ScheduledLocalNotifications();
-// Delivers those whose fire date (seconds since 1 January 2001) has come; answers how many.
+// Delivers those whose fire date (seconds since 1 January 2001) has come; answers how many. A repeating one is
+// scheduled again at its first repetition after now (an era never comes round again).
 int DeliverDueLocalNotifications(double nowSecondsSinceReferenceDate);
+// The fire date one repeat interval after `fireDate`, by the UTC calendar for months, quarters and years; NaN for
+// an interval that never repeats (0, era, an unknown unit).
+double NextRepeatFireDate(double fireDate, uint32_t repeatInterval);
 int32_t ApplicationIconBadgeNumber();
 // A negative value is stored as 0.
 void SetApplicationIconBadgeNumber(int32_t value);

@@ -14,6 +14,7 @@ void RegisterPlayerInternalCalls()
     RegisterSceneBindingsInternalCalls();
     RegisterResourcesInternalCalls();
     RegisterGUIEventInternalCalls();
+    RegisterNotificationInternalCalls();
 }
 } // namespace
 

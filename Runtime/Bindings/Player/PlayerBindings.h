@@ -28,3 +28,4 @@ void RegisterPlayerPrefsInternalCalls();
 void RegisterSceneBindingsInternalCalls();
 void RegisterResourcesInternalCalls();
 void RegisterGUIEventInternalCalls();
+void RegisterNotificationInternalCalls();

@@ -186,6 +186,40 @@ TEST_F(LocalSchedulingTest, CancellingRemovesEqualNotificationsAndClearingCancel
     EXPECT_TRUE(ScheduledLocalNotifications().empty());
 }
 
+TEST_F(LocalSchedulingTest, ARepeatingNotificationIsDeliveredOnceAndReArmedAfterNow)
+{
+    LocalNotificationRecord minutely = Local("minutely", 100);
+    minutely.repeatInterval = 64;
+    ScheduleLocalNotification(minutely);
+    ScheduleLocalNotification(Local("once", 110));
+    EXPECT_EQ(DeliverDueLocalNotifications(100), 1);
+    ASSERT_EQ(Bodies(ScheduledLocalNotifications()), "once minutely");
+    EXPECT_EQ(ScheduledLocalNotifications()[1].fireDate, 160);
+    // A pause that skipped several repetitions delivers once and re-arms at the first one after now.
+    EXPECT_EQ(DeliverDueLocalNotifications(400), 2);
+    ASSERT_EQ(Bodies(ScheduledLocalNotifications()), "minutely");
+    EXPECT_EQ(ScheduledLocalNotifications()[0].fireDate, 460);
+    EXPECT_EQ(Bodies(ReceivedLocalNotifications()), "minutely once minutely");
+}
+
+TEST(NotificationsBridge, TheNextRepeatFollowsTheCalendarUnit)
+{
+    // 2001-01-31 00:00 UTC is 30 days after the reference date.
+    const double jan31 = 30 * 86400.0;
+    struct Case { uint32_t unit; double from; double next; };
+    const Case cases[] = {
+        {128, 5, 6}, {64, 5, 65}, {32, 5, 3605}, {16, 5, 86405}, {256, 5, 604805},
+        {8, 0, 31 * 86400.0},                  // one month after 1 January
+        {8, jan31, (31 + 28 + 3 - 1) * 86400.0},  // 31 January + 1 month: 3 March (no 31 February)
+        {2048, 0, (31 + 28 + 31) * 86400.0}, {4, 0, 365 * 86400.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NextRepeatFireDate(c.from, c.unit), c.next) << c.unit << " from " << c.from;
+    for (uint32_t never : {0u, 2u, 512u, 3u})
+        EXPECT_TRUE(std::isnan(NextRepeatFireDate(0, never))) << never;
+    EXPECT_TRUE(std::isnan(NextRepeatFireDate(std::nan(""), 16)));
+}
+
 TEST(NotificationsBridge, DatesAndBadgesFromOutsideAreHeldToTheirRanges)
 {
     struct Case
