@@ -235,5 +235,190 @@ TEST_F(UiScrollTest, AVerticalBarStepsOnUpAndDownAndPassesLeftAndRightOn)
     send(VelmoEngine_EventSystems_MoveDirection_Up);
     EXPECT_FLOAT_EQ(Value(parts.bar), 0.0f) << "reversed: up lowers the value";
 }
+
+// A scroll view 200 by 200 at the origin (its own rectangle is the view) over a content placed by its lower-left
+// corner at the view's, moving in the view's units.
+class UiScrollViewTest : public UiScrollTest
+{
+protected:
+    struct View
+    {
+        UI::RectTransform* view = nullptr;
+        UI::RectTransform* content = nullptr;
+        VelmoEngine_UI_ScrollRect* scroll = nullptr;
+    };
+    View ScrollView(float contentWidth, float contentHeight, VelmoEngine_UI_ScrollLimit limit, float viewWidth = 200)
+    {
+        View v;
+        v.view = Rect("Scroll", viewWidth, 200);
+        v.content = Rect("Content", contentWidth, contentHeight, v.view);
+        v.content->SetAnchorMin(Vector2f(0, 0));
+        v.content->SetAnchorMax(Vector2f(0, 0));
+        v.content->SetAnchoredPosition(Vector2f(0, 0));
+        v.scroll = Add<VelmoEngine_UI_ScrollRect>(v.view, "ScrollRect");
+        v.scroll->m_Content = ManagedRect(v.content);
+        v.scroll->m_LimitMode = limit;
+        v.view->GetGameObject()->Activate();
+        return v;
+    }
+    static float X(const View& v) { return v.content->GetAnchoredPosition().x; }
+    static float Y(const View& v) { return v.content->GetAnchoredPosition().y; }
+    static float Horizontal(const View& v) { return VelmoEngine_UI_ScrollRect_get_horizontalScrollPosition(v.scroll, nullptr); }
+};
+
+TEST_F(UiScrollViewTest, TheScrollPositionIsTheHiddenShareLeftOfTheView)
+{
+    View v = ScrollView(600, 100, VelmoEngine_UI_ScrollLimit_Unlimited);
+    EXPECT_FLOAT_EQ(Horizontal(v), 0.0f);
+    v.content->SetAnchoredPosition(Vector2f(-400, 0));
+    EXPECT_FLOAT_EQ(Horizontal(v), 1.0f);
+    v.content->SetAnchoredPosition(Vector2f(-500, 0));
+    EXPECT_FLOAT_EQ(Horizontal(v), 1.25f) << "overscroll is answered as it is";
+
+    // A content narrower than the view: 0, or 1 once its left edge is left of the view's.
+    View narrow = ScrollView(100, 100, VelmoEngine_UI_ScrollLimit_Unlimited, 300);
+    EXPECT_FLOAT_EQ(Horizontal(narrow), 0.0f);
+    narrow.content->SetAnchoredPosition(Vector2f(20, 0));
+    EXPECT_FLOAT_EQ(Horizontal(narrow), 0.0f);
+    narrow.content->SetAnchoredPosition(Vector2f(-20, 0));
+    EXPECT_FLOAT_EQ(Horizontal(narrow), 1.0f);
+}
+
+TEST_F(UiScrollViewTest, ANarrowContentCountsAsTheViewGrownAwayFromItsPivot)
+{
+    View v = ScrollView(100, 100, VelmoEngine_UI_ScrollLimit_Unlimited, 300);
+    VelmoEngine_UI_ScrollRect_RecomputeBounds(v.scroll, nullptr);
+    EXPECT_FLOAT_EQ(v.scroll->m_ContentBounds.m_Extents.x, 150.0f);
+    EXPECT_FLOAT_EQ(v.scroll->m_ContentBounds.m_Center.x, 150.0f) << "100 right of its own centre at 50";
+}
+
+TEST_F(UiScrollViewTest, SettingThePositionMovesTheContentUnlessTheMoveIsBelowAHundredth)
+{
+    View v = ScrollView(600, 100, VelmoEngine_UI_ScrollLimit_Elastic);
+    v.scroll->m_Velocity = VelmoEngine_Vector2{50.0f, 7.0f};
+    VelmoEngine_UI_ScrollRect_set_horizontalScrollPosition(v.scroll, 0.5f, nullptr);
+    EXPECT_FLOAT_EQ(X(v), -200.0f);
+    EXPECT_EQ(v.scroll->m_Velocity.x, 0.0f);
+    EXPECT_EQ(v.scroll->m_Velocity.y, 7.0f) << "the other axis keeps its velocity";
+    VelmoEngine_UI_ScrollRect_set_horizontalScrollPosition(v.scroll, 0.50001f, nullptr);
+    EXPECT_FLOAT_EQ(X(v), -200.0f) << "0.004 units is no move";
+    VelmoEngine_UI_ScrollRect_set_horizontalScrollPosition(v.scroll, std::nanf(""), nullptr);
+    EXPECT_FLOAT_EQ(X(v), -200.0f);
+}
+
+// Dragged 100 right of where the content meets the view's left edge.
+TEST_F(UiScrollViewTest, ADragPastTheEdgeStopsClampedResistsElasticAndFollowsUnlimited)
+{
+    struct Case
+    {
+        VelmoEngine_UI_ScrollLimit limit;
+        float x;
+    } cases[] = {
+        {VelmoEngine_UI_ScrollLimit_Clamped, 0.0f},
+        {VelmoEngine_UI_ScrollLimit_Elastic, (1.0f - 1.0f / (100.0f * 0.55f / 200.0f + 1.0f)) * 200.0f}, // about 43.1
+        {VelmoEngine_UI_ScrollLimit_Unlimited, 100.0f},
+    };
+    for (const Case& c : cases)
+    {
+        View v = ScrollView(600, 100, c.limit);
+        VelmoEngine_UI_ScrollRect_OnDragBegin(v.scroll, Pointer(100, 100), nullptr);
+        VelmoEngine_UI_ScrollRect_OnDrag(v.scroll, Pointer(200, 100), nullptr);
+        EXPECT_NEAR(X(v), c.x, 1e-3f) << int(c.limit);
+        VelmoEngine_UI_ScrollRect_OnDrag(v.scroll, Pointer(40, 100), nullptr);
+        EXPECT_FLOAT_EQ(X(v), -60.0f) << "inside the range every mode follows";
+    }
+}
+
+TEST_F(UiScrollViewTest, AReleasedElasticContentSpringsBackAndStops)
+{
+    View v = ScrollView(600, 100, VelmoEngine_UI_ScrollLimit_Elastic);
+    VelmoEngine_UI_ScrollRect_OnDragBegin(v.scroll, Pointer(100, 100), nullptr);
+    VelmoEngine_UI_ScrollRect_OnDrag(v.scroll, Pointer(200, 100), nullptr);
+    VelmoEngine_UI_ScrollRect_OnDragEnd(v.scroll, Pointer(200, 100), nullptr);
+    v.scroll->m_Velocity = VelmoEngine_Vector2{0.0f, 0.0f};
+    for (int i = 0; i < 6; ++i)
+        Frame(1.0 / 60.0);
+    EXPECT_GT(X(v), 0.0f) << "a tenth of a second in it is still on its way";
+    EXPECT_LT(X(v), 43.0f);
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0 / 60.0);
+    // The spring's speed is cut to 0 below 1 unit a second, and a frame without velocity moves nothing: the content
+    // rests within a tenth of a unit of the edge.
+    EXPECT_NEAR(X(v), 0.0f, 0.1f);
+    EXPECT_EQ(v.scroll->m_Velocity.x, 0.0f);
+    const float rest = X(v);
+    Frame(1.0 / 60.0);
+    EXPECT_EQ(X(v), rest);
+}
+
+// 1000 units a second keeping 13.5 % a second, at 60 frames a second: after one second 135 and about 425 units on.
+TEST_F(UiScrollViewTest, MomentumDecaysByTheRetentionPerSecondWhateverTheFrameRate)
+{
+    View v = ScrollView(600, 100, VelmoEngine_UI_ScrollLimit_Unlimited);
+    Frame(1.0 / 60.0); // the first layout
+    v.scroll->m_Velocity = VelmoEngine_Vector2{-1000.0f, 0.0f};
+    for (int i = 0; i < 60; ++i)
+        Frame(1.0 / 60.0);
+    EXPECT_NEAR(v.scroll->m_Velocity.x, -135.0f, 0.5f);
+    EXPECT_NEAR(X(v), -425.0f, 3.0f);
+
+    // A frame of no length measures nothing while dragging: the velocity stays finite.
+    UnscaledStep() = 0.0f;
+    VelmoEngine_UI_ScrollRect_OnDragBegin(v.scroll, Pointer(100, 100), nullptr);
+    VelmoEngine_UI_ScrollRect_OnDrag(v.scroll, Pointer(150, 100), nullptr);
+    Frame(0.0);
+    EXPECT_TRUE(std::isfinite(v.scroll->m_Velocity.x));
+}
+
+TEST_F(UiScrollViewTest, AOneAxisViewTakesASidewaysWheelOnItsAxis)
+{
+    View v = ScrollView(100, 600, VelmoEngine_UI_ScrollLimit_Unlimited);
+    v.scroll->m_ScrollHorizontally = false;
+    v.scroll->m_ScrollWheelFactor = 2.0f;
+    auto* wheel = Pointer(0, 0);
+    wheel->scrollAmount = VelmoEngine_Vector2{3.0f, 0.0f};
+    VelmoEngine_UI_ScrollRect_OnScroll(v.scroll, wheel, nullptr);
+    EXPECT_FLOAT_EQ(Y(v), 6.0f);
+    EXPECT_FLOAT_EQ(X(v), 0.0f);
+    VelmoEngine_UI_ScrollRect_SetContentPosition_Virtual(v.scroll, VelmoEngine_Vector2{0.0f, 6.000001f});
+    EXPECT_EQ(Y(v), 6.0f) << "a millionth is no move";
+
+    // Clamped: a wheel step past the top edge is held at it.
+    View clamped = ScrollView(100, 600, VelmoEngine_UI_ScrollLimit_Clamped);
+    clamped.content->SetAnchoredPosition(Vector2f(0, -400)); // its top at the view's top
+    wheel->scrollAmount = VelmoEngine_Vector2{0.0f, 50.0f};
+    VelmoEngine_UI_ScrollRect_OnScroll(clamped.scroll, wheel, nullptr);
+    EXPECT_FLOAT_EQ(Y(clamped), -400.0f);
+}
+
+// A bar of the scroll view that resizes the view: 20 wide and 5 apart, it takes 25 off the view and off the
+// horizontal bar while the content is taller than the view; a view that is not a child of the scroll view stays.
+TEST_F(UiScrollViewTest, AVerticalBarShownWhenNeededMakesRoomBesideTheContent)
+{
+    for (bool viewIsChild : {true, false})
+    {
+        UI::RectTransform* root = Rect("Scroll", 200, 200);
+        UI::RectTransform* holder = viewIsChild ? root : Rect("Holder", 200, 200, root);
+        UI::RectTransform* view = Rect("View", 200, 200, holder);
+        UI::RectTransform* content = Rect("Content", 200, 600, view);
+        UI::RectTransform* vertical = Rect("Vertical", 20, 200, root);
+        UI::RectTransform* horizontal = Rect("Horizontal", 200, 20, root);
+        auto* vbar = Add<VelmoEngine_UI_Scrollbar>(vertical, "Scrollbar");
+        auto* hbar = Add<VelmoEngine_UI_Scrollbar>(horizontal, "Scrollbar");
+        auto* scroll = Add<VelmoEngine_UI_ScrollRect>(root, "ScrollRect");
+        scroll->m_Content = ManagedRect(content);
+        scroll->m_Viewport = ManagedRect(view);
+        scroll->m_VerticalScrollbar = vbar;
+        scroll->m_HorizontalScrollbar = hbar;
+        scroll->m_VerticalBarShowMode = VelmoEngine_UI_ScrollbarShowMode_WhenNeededResizeView;
+        scroll->m_VerticalBarSpacing = 5;
+        root->GetGameObject()->Activate();
+        VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(root), nullptr);
+        EXPECT_EQ(view->GetSizeDelta().x, viewIsChild ? -25.0f : 200.0f) << viewIsChild;
+        EXPECT_EQ(horizontal->GetSizeDelta().x, viewIsChild ? -25.0f : 200.0f) << viewIsChild;
+        // The bars show the visible third of the content, at the top.
+        EXPECT_NEAR(vbar->m_Size, 1.0f / 3.0f, 1e-5f);
+    }
+}
 } // namespace
 } // namespace game_scene_tests
