@@ -351,14 +351,18 @@ TEST_F(UiScrollViewTest, AReleasedElasticContentSpringsBackAndStops)
     EXPECT_EQ(X(v), rest);
 }
 
-// 1000 units a second keeping 13.5 % a second, at 60 frames a second: after one second 135 and about 425 units on.
+// 1000 units a second keeping 13.5 % a second: after one second 135 and about 425 units on, whatever the frame time.
+// The frame time is the one the process installed first (another suite of this executable installs 0.02 s).
 TEST_F(UiScrollViewTest, MomentumDecaysByTheRetentionPerSecondWhateverTheFrameRate)
 {
     View v = ScrollView(600, 100, VelmoEngine_UI_ScrollLimit_Unlimited);
     Frame(1.0 / 60.0); // the first layout
     v.scroll->m_Velocity = VelmoEngine_Vector2{-1000.0f, 0.0f};
-    for (int i = 0; i < 60; ++i)
-        Frame(1.0 / 60.0);
+    const float dt = VelmoEngine_Time_get_unscaledDeltaTime(nullptr);
+    ASSERT_GT(dt, 0.0f);
+    const int frames = int(std::lround(1.0f / dt));
+    for (int i = 0; i < frames; ++i)
+        Frame(dt);
     EXPECT_NEAR(v.scroll->m_Velocity.x, -135.0f, 0.5f);
     EXPECT_NEAR(X(v), -425.0f, 3.0f);
 
