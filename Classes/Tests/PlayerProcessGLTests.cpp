@@ -89,9 +89,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 17 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 18 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas), 54 game objects",
+                           "Sound, Window Canvas, Scroll Canvas), 61 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -362,6 +362,14 @@ struct ReferencePicture
     void UiProbeSlider() { Fill(128, 4, 208, 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // The window opener: a white panel 32 x 24 pixels, 8 from the right edge and 16 from the top (its window is shut).
     void WindowOpener() { Fill(kSize - 40, kSize - 40, kSize - 8, kSize - 16, 1.0f, 1.0f, 1.0f, 1.0f); }
+    // The scroll list's four rows, 32 by 16 pixels from 4 to the right of the left edge, the first 60 below the top and
+    // each 20 below the one before; nothing clips the two below the view yet.
+    void ScrollList()
+    {
+        const float rows[4][3] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.9f, 0.2f}, {0.2f, 0.2f, 0.9f}, {0.9f, 0.9f, 0.2f}};
+        for (int i = 0; i < 4; ++i)
+            Fill(4, kSize - 76 - 20 * i, 36, kSize - 60 - 20 * i, rows[i][0], rows[i][1], rows[i][2], 1.0f);
+    }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
     {
@@ -436,6 +444,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.UiProbeButton();
     reference.UiProbeSlider();
     reference.WindowOpener();
+    reference.ScrollList();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -754,13 +763,14 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 54 game objects (five of them the HUD canvas's, six the UI probe's, two the UI text's, seven the
-    // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
+    // The first scene's 61 game objects (five of them the HUD canvas's, six the UI probe's, two the UI text's, seven the
+    // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
+    // the scroll list's) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "59 game objects in the scene, 3 tile-view Awake calls"),
+                            "66 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1392,6 +1402,48 @@ TEST(PlayerProcess, MasksCutTheirImagesAtTheirEdgesAndAShadowDarkensBesideItsSqu
         EXPECT_FALSE(orange(x, y)) << text(x, y);
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(int(at(x, y)[c]), int(at(10, 90)[c]), 2) << text(x, y) << " against " << text(10, 90);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's scroll list: four rows 16 pixels high and 4 apart in a 48-pixel view from 60 below the top at
+// the left edge. A finger pressed on the second row and moved up 35 pixels starts the drag after its first 15 (the
+// drag begins where the finger then is) and takes the list 20 pixels up with it; clamped and without momentum, the
+// list stays there after the release.
+TEST(PlayerProcess, DraggingTheScrollListMovesItsRowsWithTheFinger)
+{
+    const std::string folder = TempFolder();
+    const std::string before = folder + "/before.png";
+    const std::string after = folder + "/after.png";
+    const std::string bundle = " --bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --screen 256x256@1 --fixed-fps 30";
+    PlayerRun run = RunPlayer(bundle + " --frames 3 --screenshot " + before);
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ofstream(folder + "/drag.txt") << "frame 3 began 0 20 90\nframe 4 moved 0 20 75\nframe 5 moved 0 20 55\nframe 6 ended 0 20 55\n";
+    run = RunPlayer(bundle + " --frames 9 --touches " + folder + "/drag.txt --screenshot " + after);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    auto colourAt = [](const dynamic_array<uint8_t>& pixels, int x, int yFromTop) {
+        const uint8_t* p = &pixels[size_t((yFromTop * 256 + x) * 4)];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto isColour = [](std::array<int, 3> c, float r, float g, float b) {
+        return std::fabs(c[0] - r * 255.0f) <= 2.0f && std::fabs(c[1] - g * 255.0f) <= 2.0f && std::fabs(c[2] - b * 255.0f) <= 2.0f;
+    };
+    const float rows[4][3] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.9f, 0.2f}, {0.2f, 0.2f, 0.9f}, {0.9f, 0.9f, 0.2f}};
+    for (const auto& [shot, shift] : std::vector<std::pair<std::string, int>>{{before, 0}, {after, -20}})
+    {
+        uint32_t w = 0, h = 0;
+        dynamic_array<uint8_t> pixels(kMemTempAlloc);
+        ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+        ASSERT_EQ(w, 256u);
+        for (int i = 0; i < 4; ++i)
+            for (int x : {6, 20, 34})
+            {
+                const int y = 68 + 20 * i + shift;
+                const auto c = colourAt(pixels, x, y);
+                EXPECT_TRUE(isColour(c, rows[i][0], rows[i][1], rows[i][2]))
+                    << shot << " row " << i << " at (" << x << ", " << y << "): " << c[0] << " " << c[1] << " " << c[2];
+            }
     }
     std::filesystem::remove_all(folder);
 }

@@ -415,5 +415,106 @@ TEST_F(UiCanvasScalerTest, AWorldCanvasTakesItsBitmapDensityWhateverTheMode)
     Frame();
     EXPECT_EQ(canvas->GetScaleFactor(), 3.0f);
 }
+
+// The alpha test reads the sprite's texel under the point: a texture of alpha 0.5 everywhere passes a threshold of
+// 0.5 (the comparison is at least) and fails 0.6; 0 or below takes every point, above 1 none. An unreadable texture
+// logs and counts the point as a hit.
+TEST_F(UiImageTest, TheAlphaHitTestComparesTheTexelUnderThePointWithTheThreshold)
+{
+    VelmoEngine_UI_ImageGraphic* image = Image(100, 100);
+    Texture2D* texture = Make<Texture2D>();
+    texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1, 0);
+    made.push_back(texture->GetInstanceID());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture->SetPixel(0, x, y, ColorRGBAf(1.0f, 1.0f, 1.0f, 0.5f));
+    Sprite* sprite = Make<Sprite>();
+    ASSERT_TRUE(sprite->Initialize(texture, SpriteRect{0, 0, 8, 8}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(0, 0, 0, 0)));
+    sprite->PostLoad(0);
+    made.push_back(sprite->GetInstanceID());
+    VelmoEngine_UI_ImageGraphic_set_sprite(image, reinterpret_cast<VelmoEngine_Sprite*>(ScriptingWrapperForObject(sprite)), nullptr);
+    struct Case
+    {
+        float threshold;
+        bool hit;
+    } cases[] = {{0.5f, true}, {0.6f, false}, {0.0f, true}, {-1.0f, true}, {1.5f, false}, {std::nanf(""), true}};
+    for (const Case& c : cases)
+    {
+        image->m_AlphaHitTestMinimumThreshold = c.threshold;
+        EXPECT_EQ(VelmoEngine_UI_ImageGraphic_AcceptsRaycastAt(image, VelmoEngine_Vector2{50.0f, 50.0f}, nullptr, nullptr), c.hit) << c.threshold;
+    }
+    texture->SetIsReadable(false);
+    image->m_AlphaHitTestMinimumThreshold = 0.6f;
+    EXPECT_TRUE(VelmoEngine_UI_ImageGraphic_AcceptsRaycastAt(image, VelmoEngine_Vector2{50.0f, 50.0f}, nullptr, nullptr)) << "unreadable: a hit";
+}
+
+// A sliced image twice its sprite's width maps its centre's middle to the sprite centre's middle and a point in its
+// right border to the texel it has at native size; a tiled centre repeats every tile.
+TEST_F(UiImageTest, PointsMapToTheSpritesPixelsThroughItsBorders)
+{
+    VelmoEngine_UI_ImageGraphic* image = Image(60, 30);
+    VelmoEngine_UI_ImageGraphic_set_sprite(image, NewSprite(30, 30, Vector4f(10, 10, 10, 10)), nullptr);
+    const VelmoEngine_Rect rect{0.0f, 0.0f, 60.0f, 30.0f};
+    auto map = [&](float x) { return VelmoEngine_UI_ImageGraphic_MapToSpriteTexel(image, VelmoEngine_Vector2{x, 15.0f}, rect, nullptr).x; };
+    image->m_DrawMode = VelmoEngine_UI_ImageDrawMode_Sliced;
+    EXPECT_FLOAT_EQ(map(30.0f), 15.0f);
+    EXPECT_FLOAT_EQ(map(55.0f), 25.0f);
+    EXPECT_FLOAT_EQ(map(5.0f), 5.0f);
+    image->m_DrawMode = VelmoEngine_UI_ImageDrawMode_Tiled;
+    EXPECT_FLOAT_EQ(map(13.0f), map(23.0f));
+    EXPECT_FLOAT_EQ(map(13.0f), 13.0f);
+    image->m_DrawMode = VelmoEngine_UI_ImageDrawMode_Simple;
+    EXPECT_FLOAT_EQ(map(30.0f), 15.0f);
+    EXPECT_FLOAT_EQ(VelmoEngine_UI_ImageGraphic_MapToSpriteTexel(image, VelmoEngine_Vector2{30.0f, 15.0f}, VelmoEngine_Rect{}, nullptr).x, 0.0f) << "no NaN";
+}
+
+TEST_F(UiImageTest, NativeSizeAnchorsTheImageAtAPointWithItsSpritesSize)
+{
+    VelmoEngine_UI_ImageGraphic* image = Image(10, 10);
+    lastRect->SetAnchorMin(Vector2f(0.0f, 0.5f));
+    lastRect->SetAnchorMax(Vector2f(1.0f, 0.5f));
+    VelmoEngine_UI_ImageGraphic_SnapToNativeSize(image, nullptr); // no sprite: nothing
+    EXPECT_EQ(lastRect->GetAnchorMax().x, 1.0f);
+    VelmoEngine_UI_ImageGraphic_set_sprite(image, NewSprite(64, 32, Vector4f(0, 0, 0, 0), 50.0f), nullptr);
+    VelmoEngine_UI_ImageGraphic_SnapToNativeSize(image, nullptr);
+    EXPECT_EQ(lastRect->GetAnchorMax().x, 0.0f);
+    EXPECT_FLOAT_EQ(lastRect->GetSizeDelta().x, 128.0f) << "100 reference pixels a unit over the sprite's 50";
+    EXPECT_FLOAT_EQ(lastRect->GetSizeDelta().y, 64.0f);
+}
+
+// The raw image: one quad over its rectangle with the chosen part of the texture, and its native size the texels of
+// that part.
+TEST_F(UiImageTest, ARawImageDrawsItsTextureAreaAsOneQuad)
+{
+    GameObject* go = RectNode("Raw", 40, 20);
+    auto* raw = Managed<VelmoEngine_UI_RawImage>(Attach(*go, "RawImage", "VelmoEngine.UI"));
+    go->Activate();
+    auto* vh = corvan::vm::NewObject<VelmoEngine_UI_VertexHelper>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "VertexHelper"));
+    VelmoEngine_UI_VertexHelper_ctor(vh, nullptr);
+    VelmoEngine_UI_RawImage_OnPopulateMesh(raw, vh, nullptr);
+    EXPECT_EQ(vh->m_VertexCount, 4) << "without a texture the white one is tinted";
+
+    Texture2D* texture = Make<Texture2D>();
+    texture->InitTexture(256, 128, kTexFormatRGBA32, 0, 1, -1, 0);
+    made.push_back(texture->GetInstanceID());
+    VelmoEngine_UI_RawImage_set_texture(raw, reinterpret_cast<VelmoEngine_Texture*>(ScriptingWrapperForObject(texture)), nullptr);
+    VelmoEngine_UI_RawImage_set_uvArea(raw, VelmoEngine_Rect{0.5f, 0.0f, 0.5f, 1.0f}, nullptr);
+    VelmoEngine_UI_RawImage_OnPopulateMesh(raw, vh, nullptr);
+    ASSERT_EQ(vh->m_VertexCount, 4);
+    ASSERT_EQ(vh->m_IndexCount, 6);
+    const auto uv0 = corvan::vm::LoadArrayElement<VelmoEngine_Vector2>(vh->m_Uv0, 0);
+    const auto uv2 = corvan::vm::LoadArrayElement<VelmoEngine_Vector2>(vh->m_Uv0, 2);
+    const auto p2 = corvan::vm::LoadArrayElement<VelmoEngine_Vector3>(vh->m_Positions, 2);
+    EXPECT_FLOAT_EQ(uv0.x, 0.5f);
+    EXPECT_FLOAT_EQ(uv2.x, 1.0f);
+    EXPECT_FLOAT_EQ(uv2.y, 1.0f);
+    EXPECT_FLOAT_EQ(p2.x, 40.0f);
+    EXPECT_FLOAT_EQ(p2.y, 20.0f);
+
+    VelmoEngine_UI_RawImage_set_uvArea(raw, VelmoEngine_Rect{0.0f, 0.0f, 0.5f, 0.5f}, nullptr);
+    VelmoEngine_UI_RawImage_SnapToNativeSize(raw, nullptr);
+    EXPECT_FLOAT_EQ(lastRect->GetSizeDelta().x, 128.0f);
+    EXPECT_FLOAT_EQ(lastRect->GetSizeDelta().y, 64.0f);
+}
 } // namespace
 } // namespace game_scene_tests

@@ -6,6 +6,9 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
 
+#include <cmath>
+#include <vector>
+
 namespace game_scene_tests
 {
 namespace
@@ -154,6 +157,158 @@ TEST_F(UiLayoutTest, MarkingAChildOfNestedGroupsQueuesOneJobForTheTopmost)
     VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
     EXPECT_EQ(queue->_size, 0);
     EXPECT_EQ(inner->GetSizeDelta().x, 300.0f);
+}
+
+// The cell a grid child sits in, read back from its placement (cells of 100 from the upper-left corner, pivots at
+// the lower left).
+struct Cell
+{
+    int column, row;
+};
+Cell CellOf(UI::RectTransform* child)
+{
+    return Cell{int(std::lround(child->GetAnchoredPosition().x / 100.0f)), int(std::lround(-child->GetAnchoredPosition().y / 100.0f)) - 1};
+}
+
+TEST_F(UiLayoutTest, AFreeGridTakesTheColumnsItsWidthHoldsAndThePreferredSquare)
+{
+    UI::RectTransform* grid = Rect("Grid", 250, 50);
+    auto* group = Add<VelmoEngine_UI_GridLayoutGroup>(grid, "GridLayoutGroup");
+    auto* base = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group);
+    for (int i = 0; i < 5; ++i)
+        Rect("Cell", 10, 10, grid);
+    grid->GetGameObject()->Activate();
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(grid), nullptr);
+    EXPECT_EQ(VelmoEngine_UI_LayoutGroupBase_get_preferredWidth(base, nullptr), 300.0f); // ceil(sqrt 5) columns
+    EXPECT_EQ(VelmoEngine_UI_LayoutGroupBase_get_minWidth(base, nullptr), 100.0f);
+    EXPECT_EQ(VelmoEngine_UI_LayoutGroupBase_get_minHeight(base, nullptr), 300.0f); // 2 columns in 250: 3 rows
+    EXPECT_EQ(VelmoEngine_UI_LayoutGroupBase_get_preferredHeight(base, nullptr), 300.0f);
+}
+
+TEST_F(UiLayoutTest, GridCellsFollowTheCountRuleStartCornerAndFillAxis)
+{
+    struct Case
+    {
+        const char* what;
+        VelmoEngine_UI_GridCountRule rule;
+        int32_t fixedCount;
+        VelmoEngine_UI_GridStartCorner corner;
+        VelmoEngine_UI_GridFillAxis fill;
+        float spacingX;
+        int children, probe;
+        Cell expected;
+    } cases[] = {
+        {"3 fixed columns", VelmoEngine_UI_GridCountRule_FixedColumns, 3, VelmoEngine_UI_GridStartCorner_TopLeft, VelmoEngine_UI_GridFillAxis_RowsFirst, 0, 7, 6, {0, 2}},
+        {"from the lower right", VelmoEngine_UI_GridCountRule_FixedColumns, 3, VelmoEngine_UI_GridStartCorner_BottomRight, VelmoEngine_UI_GridFillAxis_RowsFirst, 0, 7, 6, {2, 0}},
+        {"2 fixed rows, columns first", VelmoEngine_UI_GridCountRule_FixedRows, 2, VelmoEngine_UI_GridStartCorner_TopLeft, VelmoEngine_UI_GridFillAxis_ColumnsFirst, 0, 5, 2, {1, 0}},
+        {"a stored count below 1 reads as 1", VelmoEngine_UI_GridCountRule_FixedColumns, -3, VelmoEngine_UI_GridStartCorner_TopLeft, VelmoEngine_UI_GridFillAxis_RowsFirst, 0, 3, 2, {0, 2}},
+        {"a pitch of 0: one row", VelmoEngine_UI_GridCountRule_Free, 2, VelmoEngine_UI_GridStartCorner_TopLeft, VelmoEngine_UI_GridFillAxis_RowsFirst, -100, 6, 5, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        UI::RectTransform* grid = Rect("Grid", 300, 300);
+        auto* group = Add<VelmoEngine_UI_GridLayoutGroup>(grid, "GridLayoutGroup");
+        group->m_CountRule = c.rule;
+        group->m_FixedCount = c.fixedCount;
+        group->m_StartCorner = c.corner;
+        group->m_FillAxis = c.fill;
+        group->m_CellSpacing = VelmoEngine_Vector2{c.spacingX, 0.0f};
+        std::vector<UI::RectTransform*> children;
+        for (int i = 0; i < c.children; ++i)
+            children.push_back(Rect("Cell", 10, 10, grid));
+        grid->GetGameObject()->Activate();
+        VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(grid), nullptr);
+        const Cell cell = CellOf(children[size_t(c.probe)]);
+        EXPECT_EQ(cell.column, c.expected.column) << c.what;
+        EXPECT_EQ(cell.row, c.expected.row) << c.what;
+        EXPECT_EQ(children[0]->GetSizeDelta().x, 100.0f) << c.what;
+        for (UI::RectTransform* child : children)
+            EXPECT_TRUE(std::isfinite(child->GetAnchoredPosition().x) && std::isfinite(child->GetAnchoredPosition().y)) << c.what;
+    }
+}
+
+TEST_F(UiLayoutTest, SettingAFixedCountBelowOneStoresOne)
+{
+    UI::RectTransform* grid = Rect("Grid", 300, 300);
+    auto* group = Add<VelmoEngine_UI_GridLayoutGroup>(grid, "GridLayoutGroup");
+    VelmoEngine_UI_GridLayoutGroup_set_fixedCount(group, 0, nullptr);
+    EXPECT_EQ(group->m_FixedCount, 1);
+}
+
+// A layout element at priority 1 speaks over the image and the group of its object (priority 0); without an opinion
+// it leaves them theirs. An ignored child leaves its parent's group.
+TEST_F(UiLayoutTest, ALayoutElementOverridesTheSizesOfItsObjectAndCanLeaveTheGroup)
+{
+    UI::RectTransform* row = Rect("Row", 400, 40);
+    auto* group = Add<VelmoEngine_UI_HorizontalLayoutGroup>(row, "HorizontalLayoutGroup");
+    corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group)->m_ExpandChildWidth = false;
+    UI::RectTransform* first = SizedChild("First", row);
+    UI::RectTransform* second = SizedChild("Second", row);
+    auto* element = Add<VelmoEngine_UI_LayoutElement>(first, "LayoutElement");
+    row->GetGameObject()->Activate();
+    EXPECT_EQ(VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(ManagedRect(first), nullptr), 100.0f) << "no opinion yet";
+    VelmoEngine_UI_LayoutElement_set_preferredWidth(element, 200.0f, nullptr);
+    EXPECT_EQ(VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(ManagedRect(first), nullptr), 200.0f);
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(row), nullptr);
+    EXPECT_EQ(Width(first), 200.0f);
+    EXPECT_EQ(Inset(second), 200.0f);
+
+    VelmoEngine_UI_LayoutElement_set_ignoredByLayout(element, true, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(row), nullptr);
+    EXPECT_EQ(Inset(second), 0.0f) << "the ignored child no longer takes room";
+    EXPECT_EQ(VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(ManagedRect(first), nullptr), 200.0f) << "its own sizes still count";
+}
+
+// The fitter sizes the column from the totals its group computed, before the group places the children.
+TEST_F(UiLayoutTest, AContentSizeFitterGivesItsGroupThePreferredHeightInTheSamePass)
+{
+    UI::RectTransform* column = Rect("Column", 120, 500);
+    auto* group = Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+    auto* linear = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group);
+    linear->m_Spacing = 5;
+    linear->m_ExpandChildHeight = false;
+    auto* fitter = Add<VelmoEngine_UI_ContentSizeFitter>(column, "ContentSizeFitter");
+    fitter->m_HeightFit = VelmoEngine_UI_SizeFitMode_PreferredSize;
+    UI::RectTransform* first = SizedChild("First", column);
+    SizedChild("Second", column);
+    UI::RectTransform* third = SizedChild("Third", column);
+    column->GetGameObject()->Activate();
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+    EXPECT_EQ(column->GetSizeDelta().y, 130.0f);
+    EXPECT_EQ(column->GetSizeDelta().x, 120.0f) << "the width keeps its size";
+    EXPECT_EQ(first->GetAnchoredPosition().y, -40.0f);
+    EXPECT_EQ(third->GetAnchoredPosition().y, -130.0f) << "placed in the fitted height, from the top";
+    fitter->m_HeightFit = VelmoEngine_UI_SizeFitMode_MinimumSize; // images ask no minimum height: the spacing is left
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+    EXPECT_EQ(column->GetSizeDelta().y, 10.0f);
+}
+
+TEST_F(UiLayoutTest, AnAspectRatioFitterKeepsItsRatioInsideOrOverItsParent)
+{
+    struct Case
+    {
+        VelmoEngine_UI_AspectFitMode mode;
+        float ratio, width, height;
+    } cases[] = {
+        {VelmoEngine_UI_AspectFitMode_FitInsideParent, 2.0f, 400.0f, 200.0f},
+        {VelmoEngine_UI_AspectFitMode_CoverParent, 2.0f, 800.0f, 400.0f},
+        {VelmoEngine_UI_AspectFitMode_WidthDrivesHeight, 0.5f, 100.0f, 200.0f},
+        {VelmoEngine_UI_AspectFitMode_HeightDrivesWidth, 3.0f, 150.0f, 50.0f},
+        {VelmoEngine_UI_AspectFitMode_FitInsideParent, 0.0f, 100.0f, 50.0f}, // a ratio of 0 acts as off
+        {VelmoEngine_UI_AspectFitMode_WidthDrivesHeight, -1.0f, 100.0f, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        UI::RectTransform* parent = Rect("Parent", 400, 400);
+        UI::RectTransform* child = Rect("Child", 100, 50, parent);
+        auto* fitter = Add<VelmoEngine_UI_AspectRatioFitter>(child, "AspectRatioFitter");
+        parent->GetGameObject()->Activate();
+        fitter->m_Ratio = c.ratio;
+        VelmoEngine_UI_AspectRatioFitter_set_mode(fitter, c.mode, nullptr);
+        const auto r = child->ComputedRect();
+        EXPECT_FLOAT_EQ(r.width, c.width) << int(c.mode) << " at " << c.ratio;
+        EXPECT_FLOAT_EQ(r.height, c.height) << int(c.mode) << " at " << c.ratio;
+    }
 }
 } // namespace
 } // namespace game_scene_tests
