@@ -1,4 +1,5 @@
 #include "Classes/PlayerCommandLine.h"
+#include "Classes/CloudServices.h"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -147,6 +148,18 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--log-input")
             out.logInput = true;
+        else if (arg == "--cloud-container")
+        {
+            std::string folder;
+            if (!value(folder))
+                return false;
+            if (folder.empty() || folder[0] != '/')
+            {
+                error = "--cloud-container needs an absolute folder, not \"" + folder + "\"";
+                return false;
+            }
+            SetCloudContainerFolder(folder);
+        }
         else
         {
             error = "unknown option \"" + arg + "\"";
@@ -191,6 +204,15 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         std::istringstream words(out.touchLines[i]);
         std::string keyword, frame, third;
         words >> keyword >> frame >> third;
+        if (third == "cloud-change")
+        {
+            if (!AddCloudChangeLine(out.touchLines[i], problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
+            continue;
+        }
         if (third == "message")
         {
             HostMessageScriptEvent message;
@@ -247,6 +269,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --audio-out FILE       write the mixed sound as a 48 kHz float stereo WAV (default: none)\n"
          "  --log-input            print each frame's touches (id, phase, screen position, delta),\n"
          "                         mouse-button and key changes (default: off)\n"
+         "  --cloud-container DIR  the folder that stands for the iCloud document container (default:\n"
+         "                         none, the document store is unavailable)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "\n"
@@ -256,6 +280,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> app <resign|activate|background|foreground|memory-warning|terminate>\n"
          "and message lines (also as --touch), queued for a game object's scripts before tick n:\n"
          "            frame <n> message <object> <method> <text>\n"
+         "and (as --touch) iCloud key-value changes made elsewhere, reported before tick n:\n"
+         "            frame <n> cloud-change <reason> <key>...\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

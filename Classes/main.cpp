@@ -1,6 +1,7 @@
 // Entry point of the player process.
 #include "Classes/EngineModuleList.h"
 #include "Classes/GpuSupportCheck.h"
+#include "Classes/CloudServices.h"
 #include "Classes/HostServices.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
@@ -84,5 +85,6 @@ int main(int argc, const char** argv)
     // The device language, the right-to-left shaping, the remote settings and the game service reach the game
     // through internal calls over the host layers, which are stepped every frame.
     InstallHostServices();
+    InstallCloudServices();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

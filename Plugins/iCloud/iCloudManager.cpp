@@ -167,7 +167,13 @@ void ICloudManager::QueryDidFinishGathering()
     Post("documentStoreUpdated", json + "]");
 }
 
-void ApplicationDidFinishLaunching(const LaunchSettings& settings) { ICloudManager::Shared().Launch(settings); }
+void ApplicationDidFinishLaunching(const LaunchSettings& settings)
+{
+    // Refers to the entry-point table, so the program links every entry point of the library.
+    static const size_t linked = EntryPointCount();
+    (void)linked;
+    ICloudManager::Shared().Launch(settings);
+}
 void RunMainQueue() { ICloudManager::Shared().RunMainQueue(); }
 void RequestDocumentUpdate() { ICloudManager::Shared().RequestUpdate(); }
 void SettleForTests()

@@ -23,6 +23,7 @@
 //   GetContainerPath, IsFileInCloud, IsFileDownloaded, AddFile, EvictFile: the same names after "iCloud_".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -77,4 +78,6 @@ void RunMainQueue();
 void RequestDocumentUpdate();
 // Tests: waits for the background discovery, then runs the main-thread work.
 void SettleForTests();
+// The number of entry points the program holds (all of them once it launches the plug-in).
+size_t EntryPointCount();
 } // namespace icloud_plugin
