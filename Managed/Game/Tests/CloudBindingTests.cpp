@@ -6,6 +6,8 @@
 
 #include "Managed/Game/Shell/Plugins/NativePlugins.h"
 #include "Platform/Host/HostApplicationPaths.h"
+#include "Platform/Host/HostUserDefaults.h"
+#include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Platform/Ubiquity/UbiquityDocuments.h"
 #include "Platform/Ubiquity/UbiquityStore.h"
 #include "Platform/Ubiquity/Tests/UbiquityTestFolder.h"
@@ -36,9 +38,17 @@ constexpr int32_t kAndroid = 11;
 class CloudBindingTest : public GameTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        GameTest::SetUpTestSuite();
+        // The platform code, the persistent data path and player preferences over the player's state.
+        RegisterApplicationInternalCalls();
+        RegisterPlayerPrefsInternalCalls();
+    }
     void SetUp() override
     {
         GameTest::SetUp();
+        HostUserDefaults::Open(home / "Library/Preferences/velmo-player.json");
         ApplyHostApplicationPaths(HostApplicationPathsUnder(core::string(home.path.c_str())));
         std::filesystem::create_directories(home / "Documents");
         std::filesystem::create_directories(home / "Container");
@@ -54,6 +64,7 @@ protected:
         ubiquity::UbiquityDocuments::Default().Configure({});
         ubiquity::UbiquityStore::Default().Configure({});
         ApplyHostApplicationPaths({});
+        HostUserDefaults::Reset();
     }
     ubiquity_tests::TestFolder home;
 };
