@@ -69,24 +69,36 @@ Game_iCloudManager* Manager(VmClassRecord* managerClass)
         VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOfClass(managerClass), nullptr));
 }
 
-using CloudManagerTest = GameSceneTest;
+class CloudManagerTest : public GameSceneTest
+{
+protected:
+    void Body();
+};
 
 TEST_F(CloudManagerTest, TheManagersMessagesBecomeItsEvents)
+{
+    const auto raised = RaisedBy([this] { Body(); });
+    EXPECT_TRUE(raised.first.empty()) << raised.first << ": " << raised.second;
+}
+
+void CloudManagerTest::Body()
 {
     VmClassRecord* objectList = ClassOf("mscorlib", "System.Collections.Generic", "List`1");
     ASSERT_NE(objectList, nullptr);
     CorvanObject* target = corvan::vm::AllocateManagedObject(ClassOf("mscorlib", "System", "Object"));
-    const VmMethodRecord* oneArgument = MethodNamed(objectList, "Add");
-    const VmMethodRecord* noArgument = MethodNamed(objectList, "Clear");
+    // Records of instance methods with code, of one and of no parameter: only their shape is used.
+    const VmMethodRecord* oneArgument = MethodNamed(ClassOf("mscorlib", "System", "String"), "Equals");
+    const VmMethodRecord* noArgument = MethodNamed(ClassOf("mscorlib", "System", "Object"), "GetHashCode");
     ASSERT_TRUE(oneArgument != nullptr && noArgument != nullptr);
-    VmClassRecord* managerClass = GameClass("iCloudManager");
+    VmClassRecord* managerClass = ClassOf("Game", "Game", "iCloudManager");
     VmClassRecord* keysClass = NestedClass(managerClass, "KeyValueStoreChangedHandler");
     VmClassRecord* documentsClass = NestedClass(managerClass, "DocumentStoreUpdatedHandler");
     ASSERT_TRUE(keysClass != nullptr && documentsClass != nullptr);
     Heard().clear();
 
     auto* onKeys = Handler<Game_iCloudManager_KeyValueStoreChangedHandler>(keysClass, target, oneArgument, &HeardKeys);
-    Game_iCloudManager_add_KeyValueStoreChanged(onKeys, nullptr);
+    const auto raised = RaisedBy([&] { Game_iCloudManager_add_KeyValueStoreChanged(onKeys, nullptr); });
+    ASSERT_TRUE(raised.first.empty()) << raised.first << ": " << raised.second;
     VelmoEngine_GameObject* holder = VelmoEngine_GameObject_Find(Text("iCloudManager"), nullptr);
     ASSERT_TRUE(game::framework::IsAlive(holder)) << "touching the class made the manager's object";
     VelmoEngine_Transform* parent = VelmoEngine_Transform_get_parent(VelmoEngine_GameObject_get_transform(holder, nullptr), nullptr);
@@ -133,7 +145,7 @@ TEST_F(CloudManagerTest, TheManagersMessagesBecomeItsEvents)
     Game_iCloudManager_ubiquityIdentityDidChange(manager, Text("ubiquity identity changed"), nullptr);
     EXPECT_EQ(Heard(), (std::vector<std::string>{"identity Object", "identity Object"}));
     ASSERT_EQ(Recorded().logLines.size(), 1u);
-    EXPECT_EQ(Recorded().logLines[0].second, "Event handler skipped, its target is gone: List`1.Clear");
+    EXPECT_EQ(Recorded().logLines[0].second, "Event handler skipped, its target is gone: Object.GetHashCode");
     Game_iCloudManager_remove_IdentityChanged(first, nullptr);
     Game_iCloudManager_remove_IdentityChanged(orphan, nullptr);
     Game_iCloudManager_remove_IdentityChanged(last, nullptr);

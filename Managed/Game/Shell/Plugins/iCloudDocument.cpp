@@ -54,7 +54,7 @@ std::string DateText(const System_DateTime& date)
     int64_t days = seconds / 86400;
     const int64_t rest = seconds % 86400;
     // Days since 0001-01-01 to a civil date (proleptic Gregorian).
-    days += 306 + 365; // shift to 0000-03-01
+    days += 306; // counted from 0000-03-01
     const int64_t era = days / 146097;
     const int64_t dayOfEra = days - era * 146097;
     const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
