@@ -1,4 +1,5 @@
 #include "Classes/PlayerCommandLine.h"
+#include "Classes/CloudServices.h"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -161,6 +162,18 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--log-input")
             out.logInput = true;
+        else if (arg == "--cloud-container")
+        {
+            std::string folder;
+            if (!value(folder))
+                return false;
+            if (folder.empty() || folder[0] != '/')
+            {
+                error = "--cloud-container needs an absolute folder, not \"" + folder + "\"";
+                return false;
+            }
+            SetCloudContainerFolder(folder);
+        }
         else
         {
             error = "unknown option \"" + arg + "\"";
@@ -209,9 +222,9 @@ bool ParseRemoteNotificationLine(const std::string& line, RemoteNotificationScri
     return true;
 }
 
-// The script without its remote-notification lines (blank in their place, so the touch parser's line numbers stay).
-bool TakeRemoteNotificationLines(const std::string& text, const std::string& name, std::vector<RemoteNotificationScriptEvent>& remote,
-                                 std::string& rest, std::string& error)
+// The script without the player's own lines, remote notifications, alert presses and cloud changes (blank in their
+// place, so the touch parser's line numbers stay).
+bool TakePlayerScriptLines(const std::string& text, const std::string& name, PlayerCommandLine& out, std::string& rest, std::string& error)
 {
     std::istringstream lines(text);
     std::string line;
@@ -229,7 +242,29 @@ bool TakeRemoteNotificationLines(const std::string& text, const std::string& nam
                 error = name + ":" + std::to_string(number) + ": " + problem;
                 return false;
             }
-            remote.push_back(event);
+            out.remoteNotifications.push_back(event);
+            line.clear();
+        }
+        else if (kind == "press")
+        {
+            PlayerPressEvent press;
+            std::string problem;
+            if (!ParsePressLine(line, press, problem))
+            {
+                error = name + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            out.presses.push_back(press);
+            line.clear();
+        }
+        else if (kind == "cloud-change")
+        {
+            std::string problem;
+            if (!AddCloudChangeLine(line, problem))
+            {
+                error = name + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
             line.clear();
         }
         rest += line;
@@ -256,7 +291,8 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         out.messages.clear();
         out.remoteNotifications.clear();
         std::string script;
-        if (!TakeRemoteNotificationLines(text.str(), out.touchesFile, out.remoteNotifications, script, error))
+        out.presses.clear();
+        if (!TakePlayerScriptLines(text.str(), out.touchesFile, out, script, error))
             return false;
         if (!ParseTouchScript(script, out.touchesFile, out.touches, error, &out.appEvents, &out.messages))
             return false;
@@ -277,6 +313,15 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
                 return false;
             }
             out.remoteNotifications.push_back(remote);
+            continue;
+        }
+        if (third == "cloud-change")
+        {
+            if (!AddCloudChangeLine(out.touchLines[i], problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
             continue;
         }
         if (third == "message")
@@ -352,6 +397,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "  --launch-notification FILE\n"
          "                         launch as if opened by a notification: FILE holds its JSON user info,\n"
          "                         a remote one when it has \"aps\" (default: none)\n"
+         "  --cloud-container DIR  the folder that stands for the iCloud document container (default:\n"
+         "                         none, the document store is unavailable)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "\n"
@@ -361,10 +408,12 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> app <resign|activate|background|foreground|memory-warning|terminate>\n"
          "and message lines (also as --touch), queued for a game object's scripts before tick n:\n"
          "            frame <n> message <object> <method> <text>\n"
-         "and alert presses (--touch), pressing a button of the open alert before tick n:\n"
+         "and alert presses (also as --touch), pressing a button of the open alert before tick n:\n"
          "            frame <n> press <button>   (0 the first button)\n"
          "and remote-notification lines (also as --touch), arriving before tick n:\n"
          "            frame <n> remote-notification <json>\n"
+         "and iCloud key-value changes made elsewhere (also as --touch), reported before tick n:\n"
+         "            frame <n> cloud-change <reason> <key>...\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

@@ -1,6 +1,7 @@
 // Entry point of the player process.
 #include "Classes/EngineModuleList.h"
 #include "Classes/GpuSupportCheck.h"
+#include "Classes/CloudServices.h"
 #include "Classes/HostServices.h"
 #include "Classes/PromptServices.h"
 #include "Classes/NotificationWiring.h"
@@ -88,5 +89,6 @@ int main(int argc, const char** argv)
     InstallHostServices();
     InstallPromptServices();
     InstallNotificationServices();
+    InstallCloudServices();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

@@ -3,6 +3,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include "Classes/CrashReporter.h"
@@ -320,6 +322,29 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
     std::string error;
     EXPECT_FALSE(LoadPlayerTouches(options, error));
     EXPECT_EQ(error, "/nonexistent/touches.txt: cannot be read");
+}
+
+// A touch script carries the player's own lines as --touch does: alert presses and remote notifications are taken
+// out and the touches around them keep their frames; a bad press line names the file and its line.
+TEST(PlayerCommandLine, AScriptFileCarriesAlertPressesAndRemoteNotifications)
+{
+    char pattern[] = "/tmp/velmo-script-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    PlayerCommandLine options;
+    options.touchesFile = folder + "/script.txt";
+    std::ofstream(options.touchesFile) << "frame 2 began 0 10 10\nframe 4 press 1\nframe 5 remote-notification {\"aps\": {}}\nframe 6 ended 0 10 10\n";
+    std::string error;
+    ASSERT_TRUE(LoadPlayerTouches(options, error)) << error;
+    ASSERT_EQ(options.touches.size(), 2u);
+    EXPECT_EQ(options.touches[1].frame, 6);
+    ASSERT_EQ(options.presses.size(), 1u);
+    EXPECT_EQ(options.presses[0].frame, 4);
+    EXPECT_EQ(options.remoteNotifications.size(), 1u);
+
+    std::ofstream(options.touchesFile) << "frame 2 began 0 10 10\nframe 4 press\n";
+    EXPECT_FALSE(LoadPlayerTouches(options, error));
+    EXPECT_EQ(error.rfind(options.touchesFile + ":2: ", 0), 0u) << error;
+    std::filesystem::remove_all(folder);
 }
 
 TEST(ShellPaths, FolderAnswersAreKeptOnceTheHostHasThem)

@@ -1,0 +1,61 @@
+// The iCloud plug-in in the player: the tests' bundle's probe counts runs in the key-value store (two runs on one
+// home print "cloud counter 1", then "2"), a touch-script change made elsewhere reaches the game as the manager's
+// event (keys printed, an empty key list sends nothing), and a malformed change line is a bad command line.
+#include "Classes/Tests/LevelToolOutput.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+using level_tool_output::LinesWith;
+using level_tool_output::RunCommand;
+
+class CloudProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/velmo-cloud-run-XXXXXX";
+        folder = mkdtemp(pattern);
+        ASSERT_EQ(symlink(VELMO_TEST_BUNDLE_PATH, (folder + "/VelmoPlayerTests.app").c_str()), 0);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string Player(const std::string& options) const
+    {
+        return std::string(VELMO_PLAYER_PATH) + " --bundle '" + folder + "/VelmoPlayerTests.app' --fixed-fps 30 --frames 8 " + options;
+    }
+    std::string folder;
+};
+
+TEST_F(CloudProcessTest, TwoRunsOnOneHomeCountOneThenTwo)
+{
+    const std::string first = RunCommand(Player(""));
+    EXPECT_EQ(LinesWith(first, "cloud counter"), std::vector<std::string>{"cloud counter 1"}) << first;
+    const std::string second = RunCommand(Player(""));
+    EXPECT_EQ(LinesWith(second, "cloud counter"), std::vector<std::string>{"cloud counter 2"}) << second;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/velmo-home/Library/Ubiquity/KeyValueStore.json"));
+}
+
+TEST_F(CloudProcessTest, AChangeMadeElsewhereReachesTheGameOnlyWithKeys)
+{
+    const std::string output = RunCommand(Player("--touch 'frame 4 cloud-change 1 a b' --touch 'frame 5 cloud-change 0'"));
+    EXPECT_EQ(LinesWith(output, "cloud change"), std::vector<std::string>{"cloud change [\"a\",\"b\"]"}) << output;
+    EXPECT_EQ(LinesWith(output, "reason for iCloud update: InitialSyncChange").size(), 1u) << output;
+    EXPECT_EQ(LinesWith(output, "reason for iCloud update: ServerChange").size(), 1u) << output;
+}
+
+TEST_F(CloudProcessTest, AMalformedChangeLineIsABadCommandLine)
+{
+    for (const char* line : {"frame x cloud-change 1 a", "frame 3 cloud-change", "frame 3 cloud-change -1 a"})
+    {
+        const int status = std::system((Player(std::string("--touch '") + line + "'") + " > /dev/null 2>&1").c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << line;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << line;
+    }
+}
+} // namespace

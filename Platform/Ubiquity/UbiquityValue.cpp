@@ -1,0 +1,261 @@
+#include "Platform/Ubiquity/UbiquityValue.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+
+namespace ubiquity
+{
+namespace
+{
+// Non-finite numbers have no JSON form: the flag keeps them out of the writer and the reader's flags reject them.
+// The parse is iterative, and texts nested deeper than any stored value needs are refused before it, so neither
+// reading nor writing a tree back recurses without bound.
+constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
+constexpr int kMaxNesting = 256;
+
+bool NestedTooDeep(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        const char c = text[i];
+        if (inString)
+        {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > kMaxNesting)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+std::string Compact(const rapidjson::Value& value)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool ReadEntry(const rapidjson::Value& entry, UbiquityValue& value)
+{
+    if (!entry.IsObject() || entry.MemberCount() != 1)
+        return false;
+    const auto& member = *entry.MemberBegin();
+    const std::string kind(member.name.GetString(), member.name.GetStringLength());
+    const rapidjson::Value& data = member.value;
+    if (kind == "string" && data.IsString())
+        value = UbiquityValue::String(std::string(data.GetString(), data.GetStringLength()));
+    else if (kind == "double" && data.IsNumber())
+        value = UbiquityValue::Double(data.GetDouble());
+    else if (kind == "integer" && data.IsInt64())
+        value = UbiquityValue::Integer(data.GetInt64());
+    else if (kind == "bool" && data.IsBool())
+        value = UbiquityValue::Bool(data.GetBool());
+    else if (kind == "dictionary" && data.IsObject())
+        value = UbiquityValue::Dictionary(Compact(data));
+    else
+        return false;
+    return true;
+}
+} // namespace
+
+UbiquityValue UbiquityValue::String(std::string value)
+{
+    UbiquityValue v;
+    v.kind = ValueKind::kString;
+    v.text = std::move(value);
+    return v;
+}
+UbiquityValue UbiquityValue::Double(double value)
+{
+    UbiquityValue v;
+    v.kind = ValueKind::kDouble;
+    v.number = value;
+    return v;
+}
+UbiquityValue UbiquityValue::Integer(int64_t value)
+{
+    UbiquityValue v;
+    v.kind = ValueKind::kInteger;
+    v.integer = value;
+    return v;
+}
+UbiquityValue UbiquityValue::Bool(bool value)
+{
+    UbiquityValue v;
+    v.kind = ValueKind::kBool;
+    v.flag = value;
+    return v;
+}
+UbiquityValue UbiquityValue::Dictionary(std::string objectJson)
+{
+    UbiquityValue v;
+    v.kind = ValueKind::kDictionary;
+    v.text = std::move(objectJson);
+    return v;
+}
+
+bool UbiquityValue::operator==(const UbiquityValue& other) const
+{
+    if (kind != other.kind)
+        return false;
+    switch (kind)
+    {
+        case ValueKind::kString:
+        case ValueKind::kDictionary: return text == other.text;
+        case ValueKind::kDouble: return number == other.number || (std::isnan(number) && std::isnan(other.number));
+        case ValueKind::kInteger: return integer == other.integer;
+        case ValueKind::kBool: return flag == other.flag;
+    }
+    return false;
+}
+
+bool ReadKeyValueText(const std::string& text, UbiquityMap& values, std::string& error)
+{
+    if (NestedTooDeep(text))
+    {
+        error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return false;
+    }
+    rapidjson::Document document;
+    document.Parse<kParseFlags>(text.data(), text.size());
+    if (document.HasParseError())
+    {
+        error = std::string("not JSON (") + rapidjson::GetParseError_En(document.GetParseError()) + " at byte " +
+                std::to_string(document.GetErrorOffset()) + ")";
+        return false;
+    }
+    if (!document.IsObject() || !document.HasMember("format") || !document["format"].IsInt() || document["format"].GetInt() != 1)
+    {
+        error = "not a key-value store of format 1";
+        return false;
+    }
+    if (!document.HasMember("values") || !document["values"].IsObject())
+    {
+        error = "no \"values\" object";
+        return false;
+    }
+    UbiquityMap read;
+    for (const auto& member : document["values"].GetObject())
+    {
+        const std::string key(member.name.GetString(), member.name.GetStringLength());
+        UbiquityValue value;
+        if (!ReadEntry(member.value, value))
+        {
+            error = "the value of \"" + key + "\" has no known kind";
+            return false;
+        }
+        read[key] = std::move(value);
+    }
+    values = std::move(read);
+    return true;
+}
+
+std::string WriteKeyValueText(const UbiquityMap& values)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("format");
+    writer.Int(1);
+    writer.Key("values");
+    writer.StartObject();
+    for (const auto& [key, value] : values)
+    {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        writer.StartObject();
+        switch (value.kind)
+        {
+            case ValueKind::kString:
+                writer.Key("string");
+                writer.String(value.text.data(), static_cast<rapidjson::SizeType>(value.text.size()));
+                break;
+            case ValueKind::kDouble:
+                writer.Key("double");
+                // No JSON form for a non-finite number: it is kept as 0 rather than making the file unreadable.
+                writer.Double(std::isfinite(value.number) ? value.number : 0.0);
+                break;
+            case ValueKind::kInteger:
+                writer.Key("integer");
+                writer.Int64(value.integer);
+                break;
+            case ValueKind::kBool:
+                writer.Key("bool");
+                writer.Bool(value.flag);
+                break;
+            case ValueKind::kDictionary:
+                writer.Key("dictionary");
+                writer.RawValue(value.text.data(), value.text.size(), rapidjson::kObjectType);
+                break;
+        }
+        writer.EndObject();
+    }
+    writer.EndObject();
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::optional<std::string> CompactObjectJson(const std::string& text)
+{
+    if (NestedTooDeep(text))
+        return std::nullopt;
+    rapidjson::Document document;
+    document.Parse<kParseFlags>(text.data(), text.size());
+    if (document.HasParseError() || !document.IsObject())
+        return std::nullopt;
+    return Compact(document);
+}
+
+std::string JsonString(const std::string& text)
+{
+    // Invalid UTF-8 is replaced first, so the writer never sees it.
+    std::string clean;
+    clean.reserve(text.size());
+    for (size_t i = 0; i < text.size();)
+    {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool ok = length != 0 && i + length <= text.size();
+        for (size_t k = 1; ok && k < length; ++k)
+            ok = (static_cast<unsigned char>(text[i + k]) >> 6) == 2;
+        if (ok && length > 1)
+        {
+            uint32_t code = c & (0xFF >> (length + 1));
+            for (size_t k = 1; k < length; ++k)
+                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+            const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        }
+        if (ok)
+        {
+            clean.append(text, i, length);
+            i += length;
+        }
+        else
+        {
+            clean += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(clean.data(), static_cast<rapidjson::SizeType>(clean.size()));
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+} // namespace ubiquity
