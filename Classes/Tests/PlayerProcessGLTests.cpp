@@ -440,9 +440,10 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.Hud();
     reference.UiProbe();
     reference.UiImages();
+    // The slider's canvas draws before the images' canvas, whose clipped image and shadow lie over its track.
+    reference.UiProbeSlider();
     reference.UiClipAndShadow();
     reference.UiProbeButton();
-    reference.UiProbeSlider();
     reference.WindowOpener();
     reference.ScrollList();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
@@ -1394,14 +1395,17 @@ TEST(PlayerProcess, MasksCutTheirImagesAtTheirEdgesAndAShadowDarkensBesideItsSqu
     }
     // The stencil mask: the orange image shows inside the mask's square only, and the mask itself draws nothing.
     // Beside and above the mask's square, over the orange image, and inside the square beside the image, the
-    // pixels are those of the clear colour far from both (10, 90).
+    // pixels are what lies under them: the clear colour far from both (10, 90), or, from 120 up, the scroll list's
+    // last row (yellow; the list's view does not clip it).
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{15, 111}, {23, 119}, {18, 114}})
         EXPECT_TRUE(orange(x, y)) << text(x, y);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{27, 114}, {30, 128}, {18, 124}, {8, 104}})
     {
         EXPECT_FALSE(orange(x, y)) << text(x, y);
+        const bool underTheList = y >= 120 && y < 136 && x >= 4 && x < 36;
+        const int under[3] = {230, 230, 51};
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(int(at(x, y)[c]), int(at(10, 90)[c]), 2) << text(x, y) << " against " << text(10, 90);
+            EXPECT_NEAR(int(at(x, y)[c]), underTheList ? under[c] : int(at(10, 90)[c]), 2) << text(x, y);
     }
     std::filesystem::remove_all(folder);
 }

@@ -1,6 +1,7 @@
 // The share and rating bindings over their plug-ins, the ads manager's interval over the ad-mediation layer, the
 // analytics services over the event-tracking layer, the locale query and the counter's durations.
 #include "Managed/Game/Tests/CallbackTestSupport.h"
+#include "Managed/Game/Tests/GameSceneTest.h"
 
 #include "Managed/Game/Shell/Plugins/NativePlugins.h"
 #include "Managed/Game/Shell/Services/PromptServiceCalls.h"
@@ -146,9 +147,9 @@ TEST_F(PromptGlueTest, RatingButtonMessagesRaiseTheirEvents)
     EXPECT_EQ(probe->calls, 1);
 }
 
-// The engine's unscaled clock, stepped by the ads tests (the tests' program has no time bindings).
-float g_RealTime = 1000.0f;
-float FakeRealtimeSinceStartup() { return g_RealTime; }
+// The engine's unscaled clock is the scene clock, stepped by the ads tests: the call is looked up once per process, so
+// every test of the program that fakes it reads that one clock.
+float SceneClockRealTime() { return float(Clock().time); }
 
 class AdsTest : public PromptGlueTest
 {
@@ -156,8 +157,8 @@ protected:
     void SetUp() override
     {
         PromptGlueTest::SetUp();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&FakeRealtimeSinceStartup));
-        g_RealTime = 1000.0f;
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_realtimeSinceStartup()", reinterpret_cast<const void*>(&SceneClockRealTime));
+        Clock().time = 1000.0f;
     }
     Game_AdsManager* Manager()
     {
@@ -178,15 +179,15 @@ TEST_F(AdsTest, InterstitialsComeMoreThanTheIntervalApart)
     const int32_t tests = ad_mediation::LoadedTests();
     for (const float at : {1089.0f, 1090.0f})
     {
-        g_RealTime = at;
+        Clock().time = at;
         EXPECT_FALSE(Game_AdsManager_IsInterstitialReady(manager, nullptr)) << at << ": inside the interval, though one is loaded";
         EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << at;
     }
     EXPECT_EQ(ad_mediation::LoadedTests(), tests) << "no provider asked inside the interval";
-    g_RealTime = 1090.5f;
+    Clock().time = 1090.5f;
     EXPECT_TRUE(Game_AdsManager_ShowInterstitial(manager, nullptr));
     EXPECT_GT(ad_mediation::LoadedTests(), tests);
-    g_RealTime = 1120.5f;
+    Clock().time = 1120.5f;
     EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << "30 s after the last one";
     EXPECT_TRUE(Game_AdsManager_ShowRewardedVideo(manager, nullptr)) << "rewarded videos have no interval";
 }
@@ -197,12 +198,12 @@ TEST_F(AdsTest, AFailedShowStartsANewIntervalToo)
     settings.showSucceeds = false;
     ad_mediation::Configure(settings);
     Game_AdsManager* manager = Manager();
-    g_RealTime = 1091.0f;
+    Clock().time = 1091.0f;
     EXPECT_FALSE(Game_AdsManager_ShowInterstitial(manager, nullptr)) << "ready, but the show failed";
     ad_mediation::Configure({});
-    g_RealTime = 1121.0f;
+    Clock().time = 1121.0f;
     EXPECT_FALSE(Game_AdsManager_IsInterstitialReady(manager, nullptr)) << "30 s after the failed request";
-    g_RealTime = 1181.5f;
+    Clock().time = 1181.5f;
     EXPECT_TRUE(Game_AdsManager_IsInterstitialReady(manager, nullptr));
 }
 
