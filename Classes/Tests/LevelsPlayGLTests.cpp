@@ -389,10 +389,10 @@ TEST(LevelsPlay, TapsInEachTilesCornerTurnThatTileAndTapsBeyondTheBoardTurnNone)
     double boxWidth = 0, boxHeight = 0;
     ASSERT_EQ(std::sscanf(screens[0].c_str() + screens[0].find("screen collider: "), "screen collider: %lf x %lf", &boxWidth, &boxHeight), 2);
     EXPECT_NEAR(boxHeight, 2.0 * orthographicSize, 1e-3);
-    // Centred on the camera, the box reaches at least the screen's edges, beyond the board's on both sides, so every
-    // tap beyond the board lies in it. (The camera's aspect still reads 1 when the collider starts, so the box is as
-    // wide as it is high, wider than the portrait view.)
-    EXPECT_GE(boxWidth, 2.0 * orthographicSize * double(kWidth) / double(kHeight) - 1e-3);
+    // Centred on the camera, the box reaches the screen's edges, beyond the board's on both sides, so every tap
+    // beyond the board lies in it. The camera has the screen's aspect already when the collider starts (it read 1,
+    // a square box, before the camera took the screen's size on joining).
+    EXPECT_NEAR(boxWidth, 2.0 * orthographicSize * double(kWidth) / double(kHeight), 2e-3);
     const board_placement::WorldPoint boxEdge = toPoints({float(boxWidth / 2.0), 0.0f});
     EXPECT_GE(boxEdge.x, 375.0f - 0.5f);
     EXPECT_EQ(LinesWith(outputs[1], "analytics: level_won"), std::vector<std::string>{"analytics: level_won level=0"}) << script << outputs[1];

@@ -88,7 +88,9 @@ void Camera::RestoreDefaults()
     m_HDR = true;
     m_AllowMSAA = true;
     m_ForceIntoRT = false;
-    m_Aspect = 1.0f;
+    // The aspect follows the pixel rect again (square while no target is known): defaults restored after the
+    // camera joined keep the screen's shape it took then.
+    ResetAspect();
     if (const GraphicsSettings* settings = GraphicsSettings::InstanceIfLoaded())
     {
         m_TransparencySortMode = settings->GetTransparencySortMode();
@@ -184,6 +186,17 @@ void Camera::AssignDepth(float depth)
 void Camera::EnterUpdateLists()
 {
     AddCameraToRegistry(*this);
+    // Until its first draw a camera knows no target; one that draws to the screen takes the screen's
+    // size now, so what starts with the scene (a collider fitted to the view, a board fitted to the
+    // camera) sees the screen's aspect rather than a square one.
+    int width = 0, height = 0;
+    GetRememberedScreenSize(width, height);
+    if (m_TargetWidth == 0 && m_TargetHeight == 0 && width > 0 && height > 0 && GetTargetTexture() == nullptr)
+    {
+        AssignTargetSize(width, height);
+        if (m_ImplicitAspect)
+            ResetAspect();
+    }
 }
 
 void Camera::LeaveUpdateLists()

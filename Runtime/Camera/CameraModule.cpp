@@ -72,6 +72,7 @@ void InstallCameraRendering()
 
 void FollowScreenSize(int width, int height)
 {
+    RememberScreenSize(width, height);
     for (Camera* camera : GetRegisteredCameras())
     {
         if (camera->GetTargetTexture() != nullptr)

@@ -9,7 +9,22 @@ dynamic_array<Camera*>& Registry()
     static dynamic_array<Camera*> cameras(kMemRenderer);
     return cameras;
 }
+
+int s_ScreenWidth = 0;
+int s_ScreenHeight = 0;
 }  // namespace
+
+void RememberScreenSize(int width, int height)
+{
+    s_ScreenWidth = width;
+    s_ScreenHeight = height;
+}
+
+void GetRememberedScreenSize(int& width, int& height)
+{
+    width = s_ScreenWidth;
+    height = s_ScreenHeight;
+}
 
 int AddCameraToRegistry(Camera& camera)
 {

@@ -10,3 +10,7 @@ class Camera;
 int AddCameraToRegistry(Camera& camera);
 void RemoveCameraFromRegistry(Camera& camera);
 const dynamic_array<Camera*>& GetRegisteredCameras();
+// The size the screen last reported (0 x 0 before any report). A screen camera that joins before its
+// first draw takes it, so scripts starting with the scene read the screen's aspect, not a square one.
+void RememberScreenSize(int width, int height);
+void GetRememberedScreenSize(int& width, int& height);

@@ -1,6 +1,7 @@
 // Cameras drawing to the screen follow a change of the screen's size at once.
 #include <gtest/gtest.h>
 #include "Runtime/Camera/CameraModule.h"
+#include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/Tests/CameraTestSupport.h"
 
 namespace
@@ -29,5 +30,23 @@ TEST_F(ScreenSizeFollowTest, ScreenCamerasTakeTheNewShapeAndASetAspectStays)
     // A degenerate report leaves a usable aspect rather than a division by zero.
     FollowScreenSize(0, 0);
     EXPECT_FLOAT_EQ(following->GetAspect(), 1.0f);
+}
+
+// A camera that joins after the screen reported its size (a scene loaded before the first draw) starts with the
+// screen's aspect; without a report it keeps the square default rather than dividing by zero.
+TEST_F(ScreenSizeFollowTest, ACameraJoiningBeforeItsFirstDrawTakesTheScreensShape)
+{
+    FollowScreenSize(750, 1334);
+    Camera* joining = NewCamera(0);
+    EXPECT_FLOAT_EQ(joining->GetAspect(), 750.0f / 1334.0f);
+    EXPECT_FLOAT_EQ(joining->ComputePixelRect().height, 1334.0f);
+
+    FollowScreenSize(0, 0);
+    Camera* unknown = NewCamera(1);
+    EXPECT_FLOAT_EQ(unknown->GetAspect(), 1.0f);
+    int width = -1, height = -1;
+    GetRememberedScreenSize(width, height);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(height, 0);
 }
 }  // namespace
