@@ -228,6 +228,22 @@ System_Collections_Generic_List_1_ClassLibraryTests_GridCoord* ClassLibraryTests
     return list;
 }
 
+// : base() of each collection the class derives from, whose reference-typed instances run the shared object code.
+void ClassLibraryTests_Parameters_ctor(ClassLibraryTests_Parameters* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_Dictionary_2_Object_Object_ctor_0(reinterpret_cast<System_Collections_Generic_Dictionary_2_Object_Object*>(receiver), nullptr);
+}
+
+void ClassLibraryTests_Tallies_ctor(ClassLibraryTests_Tallies* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_Dictionary_2_Object_Int32_ctor_0(reinterpret_cast<System_Collections_Generic_Dictionary_2_Object_Int32*>(receiver), nullptr);
+}
+
+void ClassLibraryTests_Names_ctor(ClassLibraryTests_Names* receiver, const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_ctor_0(reinterpret_cast<System_Collections_Generic_List_1_Object*>(receiver), nullptr);
+}
+
 System_Collections_Generic_List_1_ClassLibraryTests_Token* ClassLibraryTests_Collections_NewTokens(const VmMethodRecord*)
 {
     const auto uses = ClassLibraryTests_Collections_NewTokens_Uses();

@@ -21,7 +21,9 @@ const VmMethodRecord* FindSelfTypedMethod(VmClassRecord* valueClass, const char*
 
 VmClassRecord* ResultClassOf(CorvanObject* object, const char* name)
 {
-    VmClassRecord* klass = object->klass;
+    VmClassRecord* klass = CollectionInstanceClass(object);
+    if (klass == nullptr)
+        klass = object->klass;
     for (uint16_t i = 0; i < klass->method_count; ++i)
     {
         const VmMethodRecord* method = klass->methods[i];

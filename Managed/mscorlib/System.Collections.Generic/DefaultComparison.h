@@ -25,13 +25,26 @@ inline VmClassRecord* TypeArgumentClassOf(const VmClassRecord* instanceClass, ui
 {
     return vm::ClassFromType(instanceClass->generic_class->context.class_inst->type_argv[index]);
 }
+// The core library's generic instance class a collection's body runs for: the object's own class, or, for a class
+// deriving from a collection (a game's dictionary of event parameters), the instance it derives from, which holds the
+// fields, methods and type arguments the body reads. Null for the non-generic collections (Stack, Queue, ArrayList)
+// and classes deriving from them.
+inline VmClassRecord* CollectionInstanceClass(const CorvanObject* instance)
+{
+    const ImageRecord* core = vm::CoreClasses().object_class->image;
+    for (VmClassRecord* klass = instance->klass; klass != nullptr; klass = klass->parent)
+        if (klass->generic_class != nullptr && klass->image == core)
+            return klass;
+    return nullptr;
+}
 // The class of an instance's type argument `index` (List<T>'s T); System.Object for the non-generic collections
 // (Stack, Queue, ArrayList), which run the object instances' templates.
 inline VmClassRecord* TypeArgumentClass(const CorvanObject* instance, uint32_t index)
 {
-    if (instance->klass->generic_class == nullptr)
+    const VmClassRecord* klass = CollectionInstanceClass(instance);
+    if (klass == nullptr)
         return vm::CoreClasses().object_class;
-    return TypeArgumentClassOf(instance->klass, index);
+    return TypeArgumentClassOf(klass, index);
 }
 
 // The class of the result of the object's parameterless method `name` (List<T>.GetEnumerator's enumerator struct,

@@ -42,7 +42,9 @@ int32_t PrimeAtLeast(int64_t minimum)
 
 VmClassRecord* EntryClass(CorvanObject* dictionary)
 {
-    VmClassRecord* klass = dictionary->klass;
+    VmClassRecord* klass = CollectionInstanceClass(dictionary);
+    if (klass == nullptr)
+        klass = dictionary->klass;
     for (uint16_t i = 0; i < klass->field_count; ++i)
         if (std::strcmp(klass->fields[i].name, "_entries") == 0)
             return vm::ClassFromType(klass->fields[i].type)->element_class;

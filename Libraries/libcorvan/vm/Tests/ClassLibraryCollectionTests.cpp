@@ -272,6 +272,21 @@ TEST_F(ListTest, ANativeWriterFillsAListThroughItsItemsCountAndVersion)
     System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_Add(list, Coord{4, 0}, nullptr);
     EXPECT_EQ(System_Collections_Generic_List_1_ClassLibraryTests_GridCoord_get_Capacity(list, nullptr), 6);
 }
+
+// A class deriving from List<string> grows its item array as a string array, as the list itself does.
+TEST_F(ListTest, AClassDerivingFromTheListGrowsItsItemsAsTheListsOwnType)
+{
+    auto* names = corvan::vm::NewObject<ClassLibraryTests_Names>(TestClass("Names"));
+    ClassLibraryTests_Names_ctor(names, nullptr);
+    auto* list = reinterpret_cast<ObjectList*>(names);
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        System_Collections_Generic_List_1_Object_Add(list, &Managed(name)->object, nullptr);
+    EXPECT_EQ(list->_size, 5);
+    ManagedArrayHeader* copy = System_Collections_Generic_List_1_Object_ToArray(list, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->object.klass->element_class, corvan::vm::CoreClasses().string_class);
+    EXPECT_EQ(list->_items->object.klass->element_class, corvan::vm::CoreClasses().string_class);
+}
 } // namespace
 
 namespace
@@ -377,6 +392,41 @@ TEST_F(DictionaryTest, KeysByContentWithTheDuplicateAndMissingKeyErrors)
     EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Int32_ContainsValue(Shared(scores), 9, nullptr));
     EXPECT_FALSE(System_Collections_Generic_Dictionary_2_Object_Int32_ContainsValue(Shared(scores), 1, nullptr));
     EXPECT_EQ(System_Collections_Generic_Dictionary_2_Object_Int32_get_Count(Shared(scores), nullptr), 2);
+}
+
+// A class deriving from the dictionary (the game's event parameters) has no type arguments or fields of its own: the
+// dictionary's bodies take them from the instance it derives from. Its first insert made the bucket arrays from its
+// own (empty) field list and raised a type-load error; its typed checks took every key as an object.
+TEST_F(DictionaryTest, AClassDerivingFromTheDictionaryStoresFindsAndChecksItsKeysAsTheDictionaryDoes)
+{
+    auto* parameters = corvan::vm::NewObject<ClassLibraryTests_Parameters>(TestClass("Parameters"));
+    ClassLibraryTests_Parameters_ctor(parameters, nullptr);
+    auto* shared = reinterpret_cast<System_Collections_Generic_Dictionary_2_Object_Object*>(parameters);
+    System_Collections_Generic_Dictionary_2_Object_Object_Add(shared, &Managed("level")->object, &Managed("3")->object, nullptr);
+    System_Collections_Generic_Dictionary_2_Object_Object_Add(shared, &Managed("mode")->object, &Managed("daily")->object, nullptr);
+    CorvanObject* found = nullptr;
+    EXPECT_TRUE(System_Collections_Generic_Dictionary_2_Object_Object_TryGetValue(shared, &Managed("mode")->object, &found, nullptr));
+    EXPECT_EQ(Utf8(reinterpret_cast<ManagedStringHeader*>(found)), "daily");
+    auto* keys = System_Collections_Generic_Dictionary_2_Object_Object_get_Keys(shared, nullptr);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_KeyCollection_Object_Object_get_Count(keys, nullptr), 2);
+    // Through the non-generic interface a key must be a string, as for Dictionary<string, object> itself.
+    auto* token = corvan::vm::NewObject<ClassLibraryTests_Token>(TestClass("Token"));
+    ClassLibraryTests_Token_ctor(token, nullptr);
+    ExpectRaises([&] { System_Collections_IDictionary_Add_Interface(parameters, &token->object, &Managed("x")->object); },
+                 "ArgumentException", "The key is not of the dictionary's key type.\nParameter name: key");
+
+    // Value-typed values are boxed as their own type.
+    auto* tallies = corvan::vm::NewObject<ClassLibraryTests_Tallies>(TestClass("Tallies"));
+    ClassLibraryTests_Tallies_ctor(tallies, nullptr);
+    auto* counts = reinterpret_cast<ScoresShared*>(tallies);
+    System_Collections_Generic_Dictionary_2_Object_Int32_Add(counts, &Managed("wins")->object, 4, nullptr);
+    int32_t two = 2;
+    System_Collections_IDictionary_set_Item_Interface(tallies, &Managed("losses")->object, corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &two));
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_Object_Int32_get_Item(counts, &Managed("losses")->object, nullptr), 2);
+    EXPECT_EQ(System_Collections_Generic_Dictionary_2_KeyCollection_Object_Int32_get_Count(
+                  System_Collections_Generic_Dictionary_2_Object_Int32_get_Keys(counts, nullptr), nullptr),
+              2);
 }
 
 TEST_F(DictionaryTest, EnumeratesInInsertionOrderAndReusesTheLastFreedEntryFirst)
