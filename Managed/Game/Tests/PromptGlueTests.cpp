@@ -267,7 +267,11 @@ TEST_F(PromptGlueTest, LocaleQueriesAndTheFixedFacade)
     HostDevice().preferredLanguage = "en-US-x";
     EXPECT_EQ(Utf8Of(Game_LocaleNative_GetPreferredLanguage(nullptr)), "en_US_x");
     HostDevice().preferredLanguage = kept;
+    // Off the phone's platform codes the facade's provider is the fixed one, whatever the device.
+    Game_LocaleInfo_set_Provider(nullptr, nullptr);
+    game::shell::plugins::ForcePlatformForTests(13);
     EXPECT_EQ(Utf8Of(Game_LocaleInfoLabel_Describe(nullptr)), "Language en_US (en, US), currency USD $") << "the fixed provider, whatever the device";
+    Game_LocaleInfo_set_Provider(nullptr, nullptr);
 }
 
 TEST_F(PromptGlueTest, CounterDurationsShortenForSmallChanges)

@@ -48,12 +48,20 @@ ManagedStringHeader* Game_LocaleFixedProvider_GetCurrencySymbol(Game_LocaleFixed
     return Game_LocaleFixedProvider_GetCurrencySymbol_Uses().Str_x;
 }
 
-// s_provider ??= new LocaleFixedProvider();
+// s_provider ??= OnLocalePlatform() ? new NativeDeviceLocale() : new LocaleFixedProvider();
 CorvanObject* Game_LocaleInfo_get_Provider(const VmMethodRecord*)
 {
     const auto uses = Game_LocaleInfo_get_Provider_Uses();
     auto* statics = StaticFieldsOf<Game_LocaleInfo_StaticFields>(uses.LocaleInfo);
-    if (statics->s_provider == nullptr)
+    if (statics->s_provider != nullptr)
+        return statics->s_provider;
+    if (game::shell::plugins::OnLocalePlatform())
+    {
+        auto* device = NewObject<Game_NativeDeviceLocale>(uses.NativeDeviceLocale);
+        Game_NativeDeviceLocale_ctor(device, nullptr);
+        statics->s_provider = &device->object;
+    }
+    else
     {
         auto* fixed = NewObject<Game_LocaleFixedProvider>(uses.LocaleFixedProvider);
         Game_LocaleFixedProvider_ctor(fixed, nullptr);

@@ -46,6 +46,8 @@ inline bool IsCloudPlatform(int32_t platform) { return platform == kPhonePlatfor
 inline bool IsRatingPlatform(int32_t platform) { return platform == kPhonePlatform; }
 inline bool OnCloudPlatform() { return IsCloudPlatform(PluginPlatform()); }
 inline bool OnRatingPlatform() { return IsRatingPlatform(PluginPlatform()); }
+// The locale facade answers with the device's locale on the device family's codes, with fixed texts elsewhere.
+inline bool OnLocalePlatform() { return IsCloudPlatform(PluginPlatform()); }
 
 // A native entry point found by name among the program's symbols on its first call, then kept. A program that does
 // not link the plug-in raises the runtime's EntryPointNotFoundException at that call (nothing is kept, so a later
