@@ -26,6 +26,21 @@ void RemoveFailureHandler(Game_GameServices* services, System_Action* handler)
         System_Delegate_Remove(reinterpret_cast<System_Delegate*>(services->onSignInFailed), reinterpret_cast<System_Delegate*>(handler), nullptr));
 }
 
+// if (!listening) { gameServices.onSignInFailed += OnSignInFailed; listening = true; }   The game services, whose
+// absence raises the null-reference error.
+template <typename Mediator>
+Game_GameServices* StartListening(Mediator* mediator, VmClassRecord* actionClass, const VmMethodRecord* onFailed)
+{
+    Game_GameServices* services = ServicesOf(CodegenNullCheck(mediator)->gameServices_k__BackingField);
+    if (!mediator->listening)
+    {
+        mediator->m_failedHandler = game::shell::NewHandler<System_Action>(actionClass, mediator, onFailed);
+        AddFailureHandler(services, mediator->m_failedHandler);
+        mediator->listening = true;
+    }
+    return services;
+}
+
 template <typename Mediator>
 void StopListening(Mediator* mediator)
 {
@@ -49,18 +64,11 @@ void Game_LeaderboardButtonMediator_ctor(Game_LeaderboardButtonMediator* receive
     Game_ButtonMediator_1_Object_ctor(game::menus::AsButtonMediator(receiver), nullptr);
 }
 
-// if (!listening) { gameServices.onSignInFailed += OnSignInFailed; listening = true; }
-// WindowManager.Open(popupFactory.CreateAutoClosePopup(3f), 0); progress.gameServicesSignIn = true; gameServices.ShowBoard();
+// StartListening(); WindowManager.Open(popupFactory.CreateAutoClosePopup(3f), 0); progress.gameServicesSignIn = true; gameServices.ShowBoard();
 void Game_LeaderboardButtonMediator_OnClicked(Game_LeaderboardButtonMediator* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_LeaderboardButtonMediator_OnClicked_Uses();
-    Game_GameServices* services = ServicesOf(CodegenNullCheck(receiver)->gameServices_k__BackingField);
-    if (!receiver->listening)
-    {
-        receiver->m_failedHandler = game::shell::NewHandler<System_Action>(uses.Action, receiver, uses.LeaderboardButtonMediator_OnSignInFailed);
-        AddFailureHandler(services, receiver->m_failedHandler);
-        receiver->listening = true;
-    }
+    Game_GameServices* services = StartListening(receiver, uses.Action, uses.LeaderboardButtonMediator_OnSignInFailed);
     if (Game_PopupFactory* factory = game::menus::PopupFactoryOr(receiver->popupFactory_k__BackingField, uses.PopupFactoryType))
         game::menus::OpenNow(Game_PopupFactory_CreateAutoClosePopup(factory, kWaitPopupDelay, nullptr));
     Game_IPlayerProgress_set_gameServicesSignIn_Interface(CodegenNullCheck(receiver->progress_k__BackingField), true);
@@ -108,18 +116,11 @@ void Game_SignInToggleMediator_Refresh(Game_SignInToggleMediator* receiver, cons
     Game_SignInToggleView_SetOn(view, Game_IPlayerProgress_get_gameServicesSignIn_Interface(CodegenNullCheck(receiver->progress_k__BackingField)), nullptr);
 }
 
-// if (!listening) { gameServices.onSignInFailed += OnSignInFailed; listening = true; }
-// view.SetOn(!view.on); ApplySignIn(view.on);
+// StartListening(); view.SetOn(!view.on); ApplySignIn(view.on);
 void Game_SignInToggleMediator_OnClicked(Game_SignInToggleMediator* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_SignInToggleMediator_OnClicked_Uses();
-    Game_GameServices* services = ServicesOf(CodegenNullCheck(receiver)->gameServices_k__BackingField);
-    if (!receiver->listening)
-    {
-        receiver->m_failedHandler = game::shell::NewHandler<System_Action>(uses.Action, receiver, uses.SignInToggleMediator_OnSignInFailed);
-        AddFailureHandler(services, receiver->m_failedHandler);
-        receiver->listening = true;
-    }
+    StartListening(receiver, uses.Action, uses.SignInToggleMediator_OnSignInFailed);
     auto* view = game::screen::ViewOf<Game_SignInToggleView>(receiver);
     Game_SignInToggleView_SetOn(view, !view->m_on, nullptr);
     Game_SignInToggleMediator_ApplySignIn(receiver, view->m_on, nullptr);
