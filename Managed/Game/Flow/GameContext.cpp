@@ -88,6 +88,10 @@ void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodReco
     game::flow::BindCommands(context, uses.ShowInfoPopupSignalType, {uses.ShowInfoPopupCommandType});
     game::flow::BindCommands(context, uses.FireRequestSignalType, {uses.FireSignalCommandType});
     game::flow::BindCommands(context, uses.ShowPromoSignalType, {uses.ShowPromoCommandType});
+    // The start-up scene's buttons (M1 ... M5).
+    game::flow::BindMediator(context, uses.ReportingButtonViewType, uses.ReportingButtonMediatorType);
+    game::flow::BindMediator(context, uses.RateOptOutViewType, uses.RateOptOutMediatorType);
+    game::flow::BindMediator(context, uses.QuitButtonViewType, uses.QuitButtonMediatorType);
 }
 
 // override void PostBindings() { base.PostBindings(); injectionMap.GetInstance<StartupSignal>().Dispatch(); }

@@ -36,9 +36,14 @@ void Game_SceneContextB_MapBindings(Game_SceneContextB* receiver, const VmMethod
                                    {uses.StepperStreakType, Kind::Singleton, false}});
     game::flow::BindMediator(context, uses.LevelTitleViewType, uses.LevelTitleMediatorType);
     game::flow::BindMediator(context, uses.LevelLabelViewType, uses.LevelLabelMediatorType);
+    game::flow::BindMediator(context, uses.LeaderboardButtonViewType, uses.LeaderboardButtonMediatorType);
+    game::flow::BindMediator(context, uses.SignInToggleViewType, uses.SignInToggleMediatorType);
+    game::flow::BindMediator(context, uses.ShareButtonViewType, uses.ShareButtonMediatorType);
     game::flow::BindMediator(context, uses.ThemedButtonViewType, uses.ThemedButtonMediatorType);
     game::flow::BindMediator(context, uses.ContinueOverlayType, uses.ContinueOverlayMediatorType);
+    game::flow::BindMediator(context, uses.ToggleButtonViewType, uses.ToggleButtonMediatorType);
     game::flow::BindMediator(context, uses.SlidingPanelType, uses.SlidingPanelMediatorType);
+    game::flow::BindMediator(context, uses.AudioSettingsViewType, uses.AudioSettingsMediatorType);
     game::flow::BindMediator(context, uses.TintedGraphicViewType, uses.TintedGraphicMediatorType);
     const bool swapped = Game_SceneContextB_SwapsStepperButtons(Game_SceneContextB_LanguageCode(nullptr), nullptr);
     game::flow::BindMediator(context, uses.LevelUpButtonViewType, swapped ? uses.LevelDownButtonMediatorType : uses.LevelUpButtonMediatorType);

@@ -326,5 +326,25 @@ TEST_F(GameContextTest, TheUiScenesContextBindsTheStepperButtonsCrosswiseInTheRi
     }
     DeviceLanguage().clear();
 }
+// The start-up scene's buttons and the UI scene's menu get their mediators.
+TEST_F(GameContextTest, TheMenusViewsAreBoundToTheirMediators)
+{
+    EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
+    StartupScene()->Activate();
+    Frame();
+    ASSERT_NE(Context(), nullptr);
+    for (const char* pair : {"ReportingButton", "RateOptOut", "QuitButton"})
+        EXPECT_EQ(MediatorOf(Context(), (std::string(pair) + "View").c_str()), TypeOf("Game", (std::string(pair) + "Mediator").c_str())) << pair;
+    GameObject* ui = Node("UI");
+    ZiviDozavadod* uiRoot = Attach(*ui, "SceneContextRootB", "Game");
+    ui->Activate();
+    Frame();
+    auto* context = reinterpret_cast<Game_AppContext*>(reinterpret_cast<Game_ContextRoot*>(uiRoot->Instance())->m_context);
+    ASSERT_NE(context, nullptr);
+    for (const char* pair : {"LeaderboardButton", "SignInToggle", "ShareButton", "ToggleButton", "AudioSettings"})
+        EXPECT_EQ(MediatorOf(context, (std::string(pair) + "View").c_str()), TypeOf("Game", (std::string(pair) + "Mediator").c_str())) << pair;
+    DestroyGameObjectHierarchy(*ui);
+    Frame();
+}
 } // namespace
 } // namespace game_scene_tests

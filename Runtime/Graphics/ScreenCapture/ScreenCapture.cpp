@@ -72,6 +72,11 @@ public:
         m_Work.notify_one();
         return true;
     }
+    bool IsBusy()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        return m_Job != nullptr;
+    }
     void WaitUntilIdle()
     {
         std::unique_lock<std::mutex> lock(m_Mutex);
@@ -402,6 +407,11 @@ void CaptureScreenshotNow()
     s_LastWriteStored.store(false);
     if (!Writer().Submit(job))
         StoreScreenshot(job);  // no thread: store it here rather than lose it
+}
+
+bool IsScreenshotInProgress()
+{
+    return s_Request.pending || Writer().IsBusy();
 }
 
 bool WaitForScreenshotWrite()

@@ -49,6 +49,8 @@ bool IsScreenshotRequested();
 void CaptureScreenshotNow();
 // Waits for the write in flight; true when the last capture was stored.
 bool WaitForScreenshotWrite();
+// A request not yet captured or a capture not yet stored: whoever reads the file waits until this is false.
+bool IsScreenshotInProgress();
 
 // Slot 97: captures here only on the Metal device (renderer 16); OpenGL ES captures at present.
 void ScreenCaptureLoopHook();

@@ -182,6 +182,11 @@ void ScreenCaptureCaptureScreenshot(ScriptingStringPtr fileName, int32_t superSi
     RequestScreenshot(name.c_str(), std::clamp(superSize, 0, int32_t(kMaxScreenshotSuperSize)));
 }
 
+bool ScreenCaptureIsCaptureInProgress()
+{
+    return IsScreenshotInProgress();
+}
+
 void RegisterTextureInternalCalls()
 {
     static const InternalCallEntry kCalls[] = {
@@ -201,6 +206,7 @@ void RegisterTextureInternalCalls()
         {"VelmoEngine.ImageConversion::EncodeToPNG", reinterpret_cast<const void*>(&ImageConversionEncodeToPNG)},
         {"VelmoEngine.ImageConversion::LoadImage", reinterpret_cast<const void*>(&ImageConversionLoadImage)},
         {"VelmoEngine.ScreenCapture::CaptureScreenshot", reinterpret_cast<const void*>(&ScreenCaptureCaptureScreenshot)},
+        {"VelmoEngine.ScreenCapture::IsCaptureInProgress", reinterpret_cast<const void*>(&ScreenCaptureIsCaptureInProgress)},
     };
     RegisterInternalCalls(kCalls);
 }

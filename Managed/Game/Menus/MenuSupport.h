@@ -1,0 +1,41 @@
+// What the menu's bodies share: the scene's popup factory, opening a popup at once and an analytics event by name.
+#pragma once
+
+#include "Managed/Game/Screen/ScreenViewSupport.h"
+#include "Managed/Game/Shell/ShellSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+
+namespace game::menus
+{
+using game::framework::IsAlive;
+
+// The factory given, else the first one of the loaded scenes (null when there is none).
+inline Game_PopupFactory* PopupFactoryOr(Game_PopupFactory* given, const TypeDescriptor* factoryType)
+{
+    if (IsAlive(given))
+        return given;
+    auto* found = reinterpret_cast<Game_PopupFactory*>(VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(factoryType), nullptr));
+    return IsAlive(found) ? found : nullptr;
+}
+
+// WindowManager.Open(popup, 0): a missing popup (no factory, no prefab) is ignored.
+template <typename Popup>
+inline void OpenNow(Popup* popup)
+{
+    if (popup != nullptr)
+        Game_WindowManager_Open(corvan::vm::AsBase<Game_Window>(popup), 0.0f, nullptr);
+}
+
+inline void LogEvent(CorvanObject* analytics, ManagedStringHeader* name)
+{
+    Game_IAnalytics_LogEvent_Interface(corvan::vm::CodegenNullCheck(analytics), name);
+}
+
+template <typename Mediator>
+inline Game_ButtonMediator_1_Object* AsButtonMediator(Mediator* mediator)
+{
+    return reinterpret_cast<Game_ButtonMediator_1_Object*>(corvan::vm::CodegenNullCheck(mediator));
+}
+} // namespace game::menus
