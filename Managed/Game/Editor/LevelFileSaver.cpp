@@ -169,35 +169,36 @@ bool ReadValues(ManagedStringHeader* path, game_content::LevelTextValues& values
     return false;
 }
 
-// The tiles as records in the file's order, each with its own connection list.
-Records* RecordsOf(const game_content::LevelTextValues& values, VmClassRecord* recordsClass, VmClassRecord* recordClass, VmClassRecord* coordsClass)
+// The file's tiles as records in its order, each with its own connection list; null (logged) when the file cannot
+// be read or is no level. The classes come from the calling method's usage record.
+template <typename Uses>
+System_Collections_Generic_List_1_Game_TileRecord* ReadRecords(ManagedStringHeader* path, const Uses& uses, game_content::LevelTextValues& values)
 {
-    auto* records = NewObject<Records>(recordsClass);
+    if (!ReadValues(path, values))
+        return nullptr;
+    auto* records = NewObject<Records>(uses.System_Collections_Generic_List_1_Game_TileRecord);
     System_Collections_Generic_List_1_Object_ctor_0(records, nullptr);
     for (const game_content::LevelTextTile& tile : values.tiles)
     {
-        game::CoordList* connections = game::NewCoordList(coordsClass, int32_t(tile.connections.size()));
+        game::CoordList* connections = game::NewCoordList(uses.System_Collections_Generic_List_1_Game_GridCoord, int32_t(tile.connections.size()));
         for (const game_content::LevelTextOffset& c : tile.connections)
             game::Append(connections, Game_GridCoord{c.dx, c.dy});
-        auto* record = NewObject<Game_TileRecord>(recordClass);
+        auto* record = NewObject<Game_TileRecord>(uses.TileRecord);
         Game_TileRecord_ctor(record, Game_GridCoord{tile.x, tile.y}, tile.rotation, connections, nullptr);
         System_Collections_Generic_List_1_Object_Add(records, &record->object, nullptr);
     }
-    return records;
+    return reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(records);
 }
 } // namespace
 
 // The records, size, kind, index, name and notices of the file, as a new level asset.
 Game_LevelData* Game_LevelFileSaver_ReadLevelFile(ManagedStringHeader* path, const VmMethodRecord*)
 {
-    const auto uses = Game_LevelFileSaver_ReadLevelFile_Uses();
     game_content::LevelTextValues values;
-    if (!ReadValues(path, values))
+    auto* records = ReadRecords(path, Game_LevelFileSaver_ReadLevelFile_Uses(), values);
+    if (records == nullptr)
         return nullptr;
-    Records* records = RecordsOf(values, uses.System_Collections_Generic_List_1_Game_TileRecord, uses.TileRecord,
-                                 uses.System_Collections_Generic_List_1_Game_GridCoord);
-    Game_LevelData* level = Game_LevelDataConverter_CreateLevelData(
-        values.isHex, reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(records), Game_GridCoord{values.width, values.height}, nullptr);
+    Game_LevelData* level = Game_LevelDataConverter_CreateLevelData(values.isHex, records, Game_GridCoord{values.width, values.height}, nullptr);
     level->index = values.index;
     level->noticeTitle = NewStringFromUtf8(values.noticeTitle.c_str());
     level->noticeText = NewStringFromUtf8(values.noticeText.c_str());
@@ -208,12 +209,7 @@ Game_LevelData* Game_LevelFileSaver_ReadLevelFile(ManagedStringHeader* path, con
 // LevelDataConverter.CreateMap(isHex, records, size) of the file's values.
 Game_HexMap* Game_LevelFileSaver_ReadLevelMap(ManagedStringHeader* path, const VmMethodRecord*)
 {
-    const auto uses = Game_LevelFileSaver_ReadLevelMap_Uses();
     game_content::LevelTextValues values;
-    if (!ReadValues(path, values))
-        return nullptr;
-    Records* records = RecordsOf(values, uses.System_Collections_Generic_List_1_Game_TileRecord, uses.TileRecord,
-                                 uses.System_Collections_Generic_List_1_Game_GridCoord);
-    return Game_LevelDataConverter_CreateMap(values.isHex, reinterpret_cast<System_Collections_Generic_List_1_Game_TileRecord*>(records),
-                                             Game_GridCoord{values.width, values.height}, nullptr);
+    auto* records = ReadRecords(path, Game_LevelFileSaver_ReadLevelMap_Uses(), values);
+    return records == nullptr ? nullptr : Game_LevelDataConverter_CreateMap(values.isHex, records, Game_GridCoord{values.width, values.height}, nullptr);
 }
