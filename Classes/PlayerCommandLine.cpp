@@ -162,6 +162,16 @@ bool ParsePlayerCommandLine(int argc, const char* const* argv, const std::string
         }
         else if (arg == "--log-input")
             out.logInput = true;
+        else if (arg == "--scene")
+        {
+            if (!value(out.firstScene))
+                return false;
+            if (out.firstScene.empty())
+            {
+                error = "--scene needs the name of a scene of the build settings";
+                return false;
+            }
+        }
         else if (arg == "--cloud-container")
         {
             std::string folder;
@@ -399,6 +409,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "                         a remote one when it has \"aps\" (default: none)\n"
          "  --cloud-container DIR  the folder that stands for the iCloud document container (default:\n"
          "                         none, the document store is unavailable)\n"
+         "  --scene NAME           start with the build settings' scene NAME, such as Editor, the level\n"
+         "                         editor (default: the first scene)\n"
          "\n"
          "Single-dash switches (-batchmode, -force-gfx-direct, ...) and their values pass to the player.\n"
          "\n"

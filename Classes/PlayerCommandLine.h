@@ -25,6 +25,7 @@ struct PlayerCommandLine
     std::string audioOut;  // the mix as a 48 kHz float stereo WAV; empty: not written
     bool window = false;
     bool logInput = false;
+    std::string firstScene;  // --scene: the scene of the build settings to start with; empty: the first
     std::vector<std::string> playerArguments;  // argv[0] first
     std::vector<HostTouchEvent> touches;       // from the file and the lines, in order
     std::vector<HostAppScriptEvent> appEvents; // lifecycle lines of the script

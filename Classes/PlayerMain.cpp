@@ -28,6 +28,7 @@
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
 #include "Runtime/Foundation/Utilities/PathNameUtility.h"
 #include "Runtime/Graphics/ScreenCapture/ScreenCapture.h"
+#include "Runtime/Player/FirstSceneName.h"
 #include "Runtime/Player/PlayerMessages.h"
 #include "Runtime/Player/RealtimeClock.h"
 #include "Runtime/Player/TimeManager.h"
@@ -254,6 +255,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
     const std::string* identifier = HostInfoPlist().Find("CFBundleIdentifier");
     HostUserDefaults::Open(std::string(paths.library.c_str()) + "/Preferences/" + (identifier != nullptr && !identifier->empty() ? *identifier : "velmo-player") + ".json");
     SetShellBundlePath(options.bundle);
+    SetFirstSceneName(options.firstScene);
     HostScreen::ConfigureMain(options.screenWidth, options.screenHeight, options.screenScale);
     HostRunLoop::ConfigureClock(options.fixedFps, options.realtime);
     // A repeatable run also loads its scenes in the same frames whatever the machine's load.

@@ -267,10 +267,11 @@ TEST(ShellRuntime, SystemVersionsCompareNumerically)
 TEST(PlayerCommandLine, OptionsDefaultsAndPlayerSwitches)
 {
     const char* argv[] = {"velmo-player", "--frames", "10", "-batchmode", "-stackTraceLogType", "Full", "--screen", "320x568@2",
-                          "--touch", "frame 2 began 0 5 5", "--fixed-fps", "60", "-force-gfx-direct"};
+                          "--touch", "frame 2 began 0 5 5", "--fixed-fps", "60", "-force-gfx-direct", "--scene", "Editor"};
     PlayerCommandLine options;
     std::string error;
-    ASSERT_TRUE(ParsePlayerCommandLine(13, argv, "/b", options, error)) << error;
+    ASSERT_TRUE(ParsePlayerCommandLine(15, argv, "/b", options, error)) << error;
+    EXPECT_EQ(options.firstScene, "Editor");
     EXPECT_EQ(options.frames, 10);
     EXPECT_EQ(options.bundle, "/b");
     EXPECT_EQ(options.screenWidth, 320);
@@ -289,10 +290,12 @@ TEST(PlayerCommandLine, OptionsDefaultsAndPlayerSwitches)
     EXPECT_EQ(defaults.screenWidth, 375);
     EXPECT_EQ(defaults.screenHeight, 667);
     EXPECT_FALSE(defaults.window);
+    EXPECT_EQ(defaults.firstScene, "") << "the build settings' first scene";
     EXPECT_EQ(PlayerVersionText(), "velmo-player 2017.1.1f1 (5d30cf096e79)");
     const std::string usage = PlayerUsageText("/b");
     EXPECT_NE(usage.find("frame <n> <began|moved|stationary|ended|cancelled> <id> <x> <y>"), std::string::npos);
     EXPECT_NE(usage.find("exit codes"), std::string::npos);
+    EXPECT_NE(usage.find("  --scene NAME "), std::string::npos);
 }
 
 TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
@@ -307,6 +310,8 @@ TEST(PlayerCommandLine, BadArgumentsAreRefusedWithTheProblem)
         {{"stray"}, "unexpected argument \"stray\""},
         {{"--realtime", "--fixed-fps", "30"}, "--realtime and --fixed-fps exclude each other"},
         {{"--frames", "5", "--screenshot-frame", "6"}, "--screenshot-frame 6 is after the last frame (5)"},
+        {{"--scene"}, "--scene needs a value"},
+        {{"--scene", ""}, "--scene needs the name of a scene of the build settings"},
     };
     for (const auto& c : cases)
     {

@@ -1,4 +1,7 @@
 #include "Runtime/Player/PlayerSceneHooks.h"
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/EngineClockHooks.h"
@@ -37,12 +40,16 @@ void SetUpFirstSceneRecord()
 {
     RuntimeSceneManagerInstance().CreateEmptySceneAndActivate();
 }
-void* LoadScene(const char*, const char*, int loadMode, bool asynchronous)
+void* LoadScene(const char* levelFile, const char*, int loadMode, bool asynchronous)
 {
-    // The player loads only its first scene this way; script loads go through the scene loader.
+    // The player loads only its first scene this way; script loads go through the scene loader. The first scene is
+    // build index 0 unless the host named another ("level<N>").
     if (loadMode != kSceneLoadFirstScene)
         return nullptr;
-    return LoadBuildFirstScene(asynchronous);
+    int32_t buildIndex = 0;
+    if (levelFile != nullptr && std::strncmp(levelFile, "level", 5) == 0)
+        buildIndex = std::max(0, std::atoi(levelFile + 5));
+    return LoadBuildFirstScene(asynchronous, buildIndex);
 }
 AsyncOperation& Operation(void* operation)
 {

@@ -18,6 +18,7 @@
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Player/BuiltinResourceManager.h"
 #include "Runtime/Player/EngineEventHooks.h"
+#include "Runtime/Player/FirstSceneName.h"
 #include "Runtime/Player/GameManagerAccess.h"
 #include "Runtime/Player/HookCalls.h"
 #include "Runtime/Player/LoadedObjects.h"
@@ -258,7 +259,13 @@ void* LoadFirstScene(bool asynchronous)
     GetEngineCallbacks().sceneLoadMode.Invoke(2);
     if (Startup().loadScene == nullptr)
         return nullptr;
-    void* operation = Startup().loadScene("level0", "sharedassets0.assets", 2, asynchronous);
+    std::string level = "level0", shared = "sharedassets0.assets", problem;
+    if (!FirstSceneName().empty() && !NamedFirstSceneFiles(level, shared, problem))
+    {
+        VELMO_LOG_ERROR_FORMAT("%s", problem.c_str());
+        return nullptr;
+    }
+    void* operation = Startup().loadScene(level.c_str(), shared.c_str(), 2, asynchronous);
     return asynchronous ? operation : nullptr;
 }
 

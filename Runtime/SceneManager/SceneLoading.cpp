@@ -1,4 +1,5 @@
 #include "Runtime/SceneManager/SceneLoading.h"
+#include <string>
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
@@ -72,14 +73,14 @@ void LoadSceneNow(const SceneFiles& files, SceneLoadMode mode)
     operation->Release();
 }
 
-LoadSceneOperation* LoadBuildFirstScene(bool asynchronous)
+LoadSceneOperation* LoadBuildFirstScene(bool asynchronous, int32_t buildIndex)
 {
     SceneFiles files;
     if (const BuildSettings* settings = BuildSettingsInstanceIfLoaded())
-        files.scenePath = settings->GetScenePathAt(0);
-    files.levelFile = "level0";
-    files.sharedAssetsFile = "sharedassets0.assets";
-    files.buildIndex = 0;
+        files.scenePath = settings->GetScenePathAt(buildIndex);
+    files.levelFile = ("level" + std::to_string(buildIndex)).c_str();
+    files.sharedAssetsFile = ("sharedassets" + std::to_string(buildIndex) + ".assets").c_str();
+    files.buildIndex = buildIndex;
     // The built-in scene starts empty.
     RuntimeSceneManagerInstance().GetDontDestroyOnLoadScene().UnlinkAllRoots();
     CallSceneHook(GetSceneManagerHooks().resetTime);

@@ -24,6 +24,7 @@ LoadSceneOperation* LoadSceneByNameOrIndex(const core::string& name, int32_t bui
 LoadSceneOperation* QueueSceneLoad(const SceneFiles& files, SceneLoadMode mode, bool mustCompleteNextFrame);
 // Loads and integrates at once.
 void LoadSceneNow(const SceneFiles& files, SceneLoadMode mode);
-// The first scene of the build settings ("level0", "sharedassets0.assets", build index 0): the
-// operation (one reference for the caller) when asynchronous, null after a synchronous load.
-LoadSceneOperation* LoadBuildFirstScene(bool asynchronous);
+// The first scene of the build settings ("level0", "sharedassets0.assets", build index 0), or the
+// scene of another build index loaded as the first (the player's --scene): the operation (one
+// reference for the caller) when asynchronous, null after a synchronous load.
+LoadSceneOperation* LoadBuildFirstScene(bool asynchronous, int32_t buildIndex = 0);

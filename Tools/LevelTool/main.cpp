@@ -1,6 +1,7 @@
 // velmo-level-tool: prints the game's generated levels as text, through the game's own managed code.
 #include "Managed/Game/Native/GeneratorParameterText.h"
 #include "Managed/Game/Native/LevelHost.h"
+#include "Managed/Game/Native/LevelText.h"
 #include "Platform/Host/ScreenSizeText.h"
 #include "Tools/LevelTool/BoardPlacement.h"
 #include "Tools/LevelTool/SolvingScript.h"
@@ -14,6 +15,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +29,7 @@ constexpr const char kUsage[] =
     "       velmo-level-tool [--parameters FILE] seed S\n"
     "       velmo-level-tool [--parameters FILE] digest FIRST LAST\n"
     "       velmo-level-tool [--parameters FILE] [--content DIR] [--screen WxH@S] touches FIRST LAST\n"
+    "       velmo-level-tool file FILE\n"
     "\n"
     "Generates levels with the game's generator parameter set FILE (default: Content/Levels/default.parameters, one\n"
     "\"key = value\" line per field) and prints them. 'level' and 'range' search each level as the game does (the\n"
@@ -52,6 +55,11 @@ constexpr const char kUsage[] =
     "player's). Frames: the first press at frame 45, a press every 4 frames, each released on the next frame; 60\n"
     "frames after a level's last press a tap at the screen's centre continues, and the next level's first press\n"
     "comes 45 frames after that release. A comment line heads each level.\n"
+    "\n"
+    "'file' reads a level text file (the level editor's saved levels; the form is in docs/level-editor.md) and\n"
+    "prints it as a level is printed above, headed (the name with the form's escapes)\n"
+    "  file <FILE> name <name> index <I> grid <hex|square> size <W>x<H> tiles <N> solved <yes|no>\n"
+    "where solved is the game's solved test of the tiles as stored. A file that is no level fails naming its line.\n"
     "\n"
     "Exit status: 0 when everything was printed, 1 for bad arguments, a bad parameter file or a failed level.\n";
 
@@ -105,6 +113,7 @@ struct Request
     bool contentOrScreenGiven = false;
     std::string mode;
     int32_t first = 0, last = 0;
+    std::string levelFile;
 };
 
 // Empty when the arguments are good; the message otherwise.
@@ -131,6 +140,13 @@ std::string ReadArguments(int argc, char** argv, Request& request)
     if (i >= argc)
         return "no command given";
     request.mode = argv[i++];
+    if (request.mode == "file")
+    {
+        if (argc - i != 1)
+            return "'file' takes FILE";
+        request.levelFile = argv[i];
+        return {};
+    }
     const bool pair = request.mode == "range" || request.mode == "digest" || request.mode == "touches";
     if (!pair && request.mode != "level" && request.mode != "seed")
         return "unknown command '" + request.mode + "'";
@@ -198,6 +214,28 @@ int SolvingTaps(Game_LevelGenerator* generator, int32_t level, const Request& re
     return 0;
 }
 
+// The level file as the game reads it: its map through the game's own reader, printed as a generated level is,
+// with the puzzle board's solved test of the tiles as stored.
+int PrintLevelFile(const Request& request, const game_content::LevelTextValues& values)
+{
+    Game_HexMap* map = Game_LevelFileSaver_ReadLevelMap(corvan::vm::NewStringFromUtf8(request.levelFile.c_str()), nullptr);
+    if (map == nullptr)
+        return Fail(request.levelFile + ": the game's reader refused it");
+    VmClassRecord* boardClass =
+        EmbedApiClassFromName(EmbedApiAssemblyGetImage(EmbedApiFindAssembly(EmbedApiDomainGet(), "Game")), "Game", "PuzzleBoard");
+    auto* board = boardClass != nullptr ? reinterpret_cast<Game_PuzzleBoard*>(EmbedApiNewObject(boardClass)) : nullptr;
+    if (board == nullptr)
+        return Fail("the game's puzzle board could not be made");
+    Game_PuzzleBoard_ctor(board, map, nullptr);
+    const bool solved = Game_PuzzleBoard_IsSolved(board, nullptr);
+    const std::string text = game_host::LevelText(game_host::GeneratedLevel{-1, -1, -1, 0, map});
+    const std::string name = game_content::level_text_detail::Escape(values.name);
+    std::printf("file %s name %s index %d grid %s size %dx%d tiles %d solved %s\n%s", request.levelFile.c_str(), name.c_str(), values.index,
+                values.isHex ? "hex" : "square", values.width, values.height, game_host::TileCount(map), solved ? "yes" : "no",
+                text.substr(text.find('\n') + 1).c_str());
+    return 0;
+}
+
 int Run(const Request& request, const game_content::GeneratorParameterValues& values)
 {
     Game_HexMapGeneratorParameters* parameters = game_host::NewParameters(values);
@@ -258,6 +296,42 @@ int main(int argc, char** argv)
     }
     if (std::string problem = ReadArguments(argc, argv, request); !problem.empty())
         return Fail(problem, true);
+    if (request.mode == "file")
+    {
+        // Checked here first, so a bad file fails with its line before the runtime starts.
+        std::error_code sizeError;
+        const std::uintmax_t bytes = std::filesystem::file_size(request.levelFile, sizeError);
+        if (!sizeError && bytes > game_content::kMaxLevelTextBytes)
+            return Fail(request.levelFile + ": larger than " + std::to_string(game_content::kMaxLevelTextBytes) + " bytes, more than any level");
+        std::ifstream level(request.levelFile, std::ios::binary);
+        std::string levelText;
+        if (level)
+        {
+            std::ostringstream all;
+            all << level.rdbuf();
+            levelText = all.str();
+        }
+        game_content::LevelTextValues levelValues;
+        std::string levelError;
+        if (!level)
+            return Fail("cannot read " + request.levelFile);
+        if (!game_content::ReadLevelText(levelText, levelValues, levelError))
+            return Fail(request.levelFile + ": " + levelError);
+        if (!StartRuntime())
+            return Fail("the managed runtime did not start");
+        int fileStatus = 1;
+        try
+        {
+            fileStatus = PrintLevelFile(request, levelValues);
+        }
+        catch (const CorvanExceptionWrapper& wrapper)
+        {
+            fileStatus = Fail(std::string(wrapper.exception->klass->name) + ": " + corvan::vm::ExceptionMessageUtf8(wrapper.exception));
+        }
+        std::fflush(stdout);
+        EmbedApiShutdown();
+        return fileStatus;
+    }
     std::ifstream in(request.parametersPath, std::ios::binary);
     if (!in)
         return Fail("cannot read " + request.parametersPath);

@@ -27,6 +27,11 @@ CorvanObject* Game_InjectAnnotation_get_name(Game_InjectAnnotation* receiver, co
     return corvan::vm::CodegenNullCheck(receiver)->m_name;
 }
 
+void Game_InjectAnnotation_set_name(Game_InjectAnnotation* receiver, CorvanObject* value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_name = value;
+}
+
 void Game_AfterInjectAnnotation_ctor(Game_AfterInjectAnnotation* receiver, const VmMethodRecord*)
 {
     System_Attribute_ctor(AsBase<System_Attribute>(receiver), nullptr);
@@ -41,6 +46,22 @@ void Game_AfterInjectAnnotation_ctor_Priority(Game_AfterInjectAnnotation* receiv
 int32_t Game_AfterInjectAnnotation_get_priority(Game_AfterInjectAnnotation* receiver, const VmMethodRecord*)
 {
     return corvan::vm::CodegenNullCheck(receiver)->m_priority;
+}
+
+void Game_ProvidesAnnotation_ctor_Empty(Game_ProvidesAnnotation* receiver, const VmMethodRecord*)
+{
+    System_Attribute_ctor(AsBase<System_Attribute>(receiver), nullptr);
+}
+
+void Game_ProvidesAnnotation_ctor_Scope(Game_ProvidesAnnotation* receiver, Game_InjectionScope scope, const VmMethodRecord*)
+{
+    Game_ProvidesAnnotation_ctor(receiver, nullptr, scope, nullptr);
+}
+
+void Game_ProvidesAnnotation_ctor_ScopeName(Game_ProvidesAnnotation* receiver, Game_InjectionScope scope, CorvanObject* name, const VmMethodRecord*)
+{
+    Game_ProvidesAnnotation_ctor(receiver, nullptr, scope, nullptr);
+    receiver->m_name = name;
 }
 
 void Game_ProvidesAnnotation_ctor(Game_ProvidesAnnotation* receiver, System_Type* defaultInterface, Game_InjectionScope scope,
@@ -64,6 +85,56 @@ void Game_DefaultProviderAnnotation_ctor(Game_DefaultProviderAnnotation* receive
     System_Attribute_ctor(AsBase<System_Attribute>(receiver), nullptr);
     receiver->m_defaultType = defaultType;
     receiver->m_scope = scope;
+}
+
+CorvanObject* Game_ProvidesAnnotation_get_name(Game_ProvidesAnnotation* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_name;
+}
+
+void Game_ProvidesAnnotation_set_name(Game_ProvidesAnnotation* receiver, CorvanObject* value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_name = value;
+}
+
+System_Type* Game_ProvidesAnnotation_get_defaultInterface(Game_ProvidesAnnotation* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_defaultInterface;
+}
+
+void Game_ProvidesAnnotation_set_defaultInterface(Game_ProvidesAnnotation* receiver, System_Type* value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_defaultInterface = value;
+}
+
+Game_InjectionScope Game_ProvidesAnnotation_get_scope(Game_ProvidesAnnotation* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_scope;
+}
+
+void Game_ProvidesAnnotation_set_scope(Game_ProvidesAnnotation* receiver, Game_InjectionScope value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_scope = value;
+}
+
+System_Type* Game_DefaultProviderAnnotation_get_defaultType(Game_DefaultProviderAnnotation* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_defaultType;
+}
+
+void Game_DefaultProviderAnnotation_set_defaultType(Game_DefaultProviderAnnotation* receiver, System_Type* value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_defaultType = value;
+}
+
+Game_InjectionScope Game_DefaultProviderAnnotation_get_scope(Game_DefaultProviderAnnotation* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_scope;
+}
+
+void Game_DefaultProviderAnnotation_set_scope(Game_DefaultProviderAnnotation* receiver, Game_InjectionScope value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_scope = value;
 }
 
 void Game_MediatorClassAnnotation_ctor(Game_MediatorClassAnnotation* receiver, System_Type* mediatorType, const VmMethodRecord*)

@@ -289,3 +289,35 @@ TEST(LevelToolTests, TouchScriptsParseAndTapTheLevelsTiles)
         EXPECT_EQ(event, events.size());
     }
 }
+
+// A level file is printed as a generated level is, headed by its values and the solved test of the tiles as stored;
+// a file that is no level fails naming its line, before anything is printed.
+TEST(LevelToolTests, ALevelFilePrintsItsTilesAndWhetherItIsSolved)
+{
+    TempFile file;
+    struct Case
+    {
+        std::string text;
+        int status;
+        std::string output;
+    };
+    const std::string head = "size = 3x2\ngrid = hex\nindex = 4\nname = Two ends\n";
+    const Case cases[] = {
+        {head + "tile = 0 0 0 0,1\ntile = 0 1 0 0,-1\n", 0,
+         "file " + file.path + " name Two ends index 4 grid hex size 3x2 tiles 2 solved yes\ntile 0 0 0 0 0,1\ntile 1 0 1 0 0,-1\n"},
+        {head + "tile = 0 0 1 0,1\ntile = 0 1 0 0,-1\n", 0,
+         "file " + file.path + " name Two ends index 4 grid hex size 3x2 tiles 2 solved no\ntile 0 0 0 1 0,1\ntile 1 0 1 0 0,-1\n"},
+        {"size = 3x2\ngrid = hex\nindex = 4\nname = \\nline\n", 0, "file " + file.path + " name \\nline index 4 grid hex size 3x2 tiles 0 solved yes\n"},
+        {head + "tile = 0 0 0 0,1\ntile = 0 0 0 0,-1\n", 1, "velmo-level-tool: " + file.path + ": line 6: two tiles at (0, 0)\n"},
+        {"size = 3x2\n", 1, "velmo-level-tool: " + file.path + ": the level has no 'grid' line\n"},
+    };
+    for (const Case& c : cases)
+    {
+        file.Write(c.text);
+        const Result result = RunTool("file " + file.path);
+        EXPECT_EQ(result.status, c.status) << result.output;
+        EXPECT_EQ(result.output.substr(0, c.output.size()), c.output) << c.text;
+    }
+    EXPECT_EQ(RunTool("file /nonexistent/level.level").output, "velmo-level-tool: cannot read /nonexistent/level.level\n");
+    EXPECT_NE(RunTool("file").output.find("'file' takes FILE"), std::string::npos);
+}

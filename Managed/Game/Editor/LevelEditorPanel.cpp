@@ -1,0 +1,117 @@
+// Bodies of Game.LevelEditorPanel: the edited level asset tied to the editor board through signals, with the
+// panel's size steppers and grid-kind switch.
+#include "Managed/Game/Board/BoardSupport.h"
+#include "Managed/Game/Puzzle/PuzzleSupport.h"
+
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+
+#include <algorithm>
+#include <ctime>
+
+using namespace corvan::vm;
+
+namespace
+{
+constexpr const char kNoLevel[] = "LevelEditorPanel: no level asset is set; nothing is saved or loaded";
+constexpr const char kOtherGridKind[] = "LevelEditorPanel: the level's grid kind is not the editor board's; it is not loaded";
+constexpr const char kDefaultName[] = "Level";
+constexpr const char kPathPrefix[] = "Levels/Edited/";
+constexpr const char kPathSuffix[] = ".level";
+constexpr int32_t kLargestSide = 32;
+
+void Dispatch(void* signal)
+{
+    if (signal != nullptr)
+        Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(signal), nullptr);
+}
+
+bool HasLevel(Game_LevelEditorPanel* panel) { return game::board::Alive(panel->level); }
+
+// DateTime.Now.ToString("'level_'yyyyMMdd'_'HHmmss"): the class library's DateTime has no clock or text form yet,
+// so the local time comes from the C library.
+ManagedStringHeader* DateName()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "level_%Y%m%d_%H%M%S", &local);
+    return NewStringFromUtf8(text);
+}
+
+int32_t Stepped(int32_t value, int32_t by) { return std::clamp(value + by, 1, kLargestSide); }
+} // namespace
+
+void Game_LevelEditorPanel_ctor(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_ZiviDozavadod_ctor(AsBase<VelmoEngine_ZiviDozavadod>(receiver), nullptr);
+    receiver->levelName = NewStringFromUtf8(kDefaultName);
+}
+
+void Game_LevelEditorPanel_Prepare(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    Dispatch(CodegenNullCheck(receiver)->prepareSignal_k__BackingField);
+}
+
+// Prepare(); if (level == null) { Debug.LogError(text 1); return; } saveSignal.Dispatch();
+void Game_LevelEditorPanel_Save(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    Game_LevelEditorPanel_Prepare(receiver, nullptr);
+    if (!HasLevel(receiver))
+        return game::LogText(true, kNoLevel);
+    Dispatch(receiver->saveSignal_k__BackingField);
+}
+
+// Prepare(); if (level == null) { Debug.LogError(text 1); return null; }
+// if (levelName == "") levelName = DateTime.Now.ToString(format); level.name = levelName; level.index = levelIndex;
+// return prefix + levelName + suffix;
+ManagedStringHeader* Game_LevelEditorPanel_MakeAssetPath(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    Game_LevelEditorPanel_Prepare(receiver, nullptr);
+    if (!HasLevel(receiver))
+    {
+        game::LogText(true, kNoLevel);
+        return nullptr;
+    }
+    if (receiver->levelName != nullptr && StringToUtf8(receiver->levelName).empty())
+        receiver->levelName = DateName();
+    VelmoEngine_Object_set_name(AsBase<VelmoEngine_Object>(receiver->level), receiver->levelName, nullptr);
+    receiver->level->index = receiver->levelIndex;
+    const std::string name = receiver->levelName == nullptr ? std::string() : StringToUtf8(receiver->levelName);
+    return NewStringFromUtf8((kPathPrefix + name + kPathSuffix).c_str());
+}
+
+// if (level == null) { LogError(text 1); return; } if (level.isHex != isHex) { LogError(text 2); return; }
+// levelIndex = level.index; levelName = level.name; loadSignal.Dispatch(level);
+void Game_LevelEditorPanel_Load(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    if (!HasLevel(CodegenNullCheck(receiver)))
+        return game::LogText(true, kNoLevel);
+    if (receiver->level->isHex != receiver->isHex)
+        return game::LogText(true, kOtherGridKind);
+    receiver->levelIndex = receiver->level->index;
+    receiver->levelName = VelmoEngine_Object_get_name(AsBase<VelmoEngine_Object>(receiver->level), nullptr);
+    if (receiver->loadSignal_k__BackingField != nullptr)
+        Game_Signal1_1_Object_Dispatch(reinterpret_cast<Game_Signal1_1_Object*>(receiver->loadSignal_k__BackingField), &receiver->level->object,
+                                       nullptr);
+}
+
+void Game_LevelEditorPanel_Clear(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    Dispatch(CodegenNullCheck(receiver)->clearSignal_k__BackingField);
+}
+
+void Game_LevelEditorPanel_StepWidth(Game_LevelEditorPanel* receiver, int32_t by, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->size.x = Stepped(receiver->size.x, by);
+}
+
+void Game_LevelEditorPanel_StepHeight(Game_LevelEditorPanel* receiver, int32_t by, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->size.y = Stepped(receiver->size.y, by);
+}
+
+void Game_LevelEditorPanel_ToggleGridKind(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver)->isHex = !receiver->isHex;
+}
