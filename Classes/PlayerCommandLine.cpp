@@ -1,5 +1,6 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/CloudServices.h"
+#include "Classes/KeyboardScriptLines.h"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -277,6 +278,16 @@ bool TakePlayerScriptLines(const std::string& text, const std::string& name, Pla
             }
             line.clear();
         }
+        else if (kind == "keyboard")
+        {
+            std::string problem;
+            if (!AddKeyboardScriptLine(line, problem))
+            {
+                error = name + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            line.clear();
+        }
         rest += line;
         rest += '\n';
     }
@@ -328,6 +339,15 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         if (third == "cloud-change")
         {
             if (!AddCloudChangeLine(out.touchLines[i], problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
+            continue;
+        }
+        if (third == "keyboard")
+        {
+            if (!AddKeyboardScriptLine(out.touchLines[i], problem))
             {
                 error = "--touch \"" + out.touchLines[i] + "\": " + problem;
                 return false;
@@ -426,6 +446,9 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> remote-notification <json>\n"
          "and iCloud key-value changes made elsewhere (also as --touch), reported before tick n:\n"
          "            frame <n> cloud-change <reason> <key>...\n"
+         "and on-screen keyboard lines (also as --touch), the user's typing before tick n:\n"
+         "            frame <n> keyboard <text <text>|select <start> <length>|done|cancel>\n"
+         "            (in the text, \\n is a line feed and \\\\ a backslash)\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

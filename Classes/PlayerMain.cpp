@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
+#include "Classes/KeyboardScriptLines.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
@@ -328,6 +329,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
                 if (m.frame == deliveredTick)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
             DeliverPressesForTick(options.presses, deliveredTick);
+            DeliverKeyboardLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
         }
         DeliverDueUserNotifications();

@@ -91,7 +91,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 18 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas, Scroll Canvas), 61 game objects",
+                           "Sound, Window Canvas, Scroll Canvas), 63 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -764,14 +764,14 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 61 game objects (five of them the HUD canvas's, six the UI probe's, two the UI text's, seven the
+    // The first scene's 63 game objects (five of them the HUD canvas's, eight the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
     // the scroll list's) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "66 game objects in the scene, 3 tile-view Awake calls"),
+                            "68 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1600,5 +1600,24 @@ TEST(PlayerProcess, ATapOpensTheWindowWhichSlidesInWithItsOvershootOverTheShade)
     EXPECT_NEAR(beside[0], 0.8f * 0.1f * 255.0f, 2.0f);
     EXPECT_NEAR(beside[1], 0.8f * 0.1f * 255.0f, 2.0f);
     EXPECT_NEAR(beside[2], 0.8f * 0.15f * 255.0f, 2.0f);
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's probe input field: a tap opens the host's on-screen keyboard a frame later, the script's
+// keyboard lines type into it (each change printed once), and done ends the edit with the typed text.
+TEST(PlayerProcess, ATapOnTheProbeFieldOpensTheKeyboardWhoseTypingTheFieldPrints)
+{
+    const std::string folder = TempFolder();
+    // View points from the top left of the 256 x 256 screen: the field covers x 8..48, y 40..56.
+    std::ofstream(folder + "/typing.txt") << "frame 3 began 0 20 48\nframe 4 ended 0 20 48\n"
+                                          << "frame 7 keyboard text hello\nframe 9 keyboard text hello field\nframe 11 keyboard done\n"
+                                          << "frame 13 keyboard text late\n";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 16 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                                    "/typing.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe field"),
+              (std::vector<std::string>{"UI probe field changed hello", "UI probe field changed hello field", "UI probe field ended hello field"}))
+        << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
     std::filesystem::remove_all(folder);
 }

@@ -113,3 +113,45 @@ Listener* GameTests_Scenes_UiControlListener_ListenToSlider(VelmoEngine_UI_Slide
                                  callback);
     return listener;
 }
+
+void GameTests_Scenes_UiControlListener_Changed(Listener* receiver, ManagedStringHeader* value, const VmMethodRecord*)
+{
+    Note(receiver, "changed " + corvan::vm::StringToUtf8(value));
+}
+
+void GameTests_Scenes_UiControlListener_Ended(Listener* receiver, ManagedStringHeader* value, const VmMethodRecord*)
+{
+    Note(receiver, "ended " + corvan::vm::StringToUtf8(value));
+}
+
+Listener* GameTests_Scenes_UiControlListener_ListenToInputField(VelmoEngine_UI_InputField* field, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToInputField_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    const VmMethodRecord* targets[] = {uses.UiControlListener_Changed, uses.UiControlListener_Ended};
+    CorvanObject* events[] = {reinterpret_cast<CorvanObject*>(VelmoEngine_UI_InputField_get_onValueChanged(field, nullptr)),
+                              reinterpret_cast<CorvanObject*>(VelmoEngine_UI_InputField_get_onEndEdit(field, nullptr))};
+    for (int i = 0; i < 2; ++i)
+    {
+        CorvanObject* callback = corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_String);
+        corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_String_ctor, callback, &listener->object, reinterpret_cast<intptr_t>(targets[i]));
+        corvan::vm::CallMethod<void>(uses.VelmoEngine_Events_VelmoEvent_1_String_Subscribe, events[i], callback);
+    }
+    return listener;
+}
+
+char16_t GameTests_Scenes_UiControlListener_Shout(Listener*, ManagedStringHeader*, int32_t, char16_t character, const VmMethodRecord*)
+{
+    if (character == u'x')
+        return 0;
+    return character >= u'a' && character <= u'z' ? static_cast<char16_t>(character - u'a' + u'A') : character;
+}
+
+VelmoEngine_UI_InputFieldCharacterValidator* GameTests_Scenes_UiControlListener_ShoutingValidator(const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ShoutingValidator_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, corvan::vm::NewStringFromUtf8("validator"));
+    auto* validator = corvan::vm::NewObject<VelmoEngine_UI_InputFieldCharacterValidator>(uses.InputFieldCharacterValidator);
+    VelmoEngine_UI_InputFieldCharacterValidator_ctor(validator, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Shout), nullptr);
+    return validator;
+}

@@ -1,6 +1,8 @@
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Foundation/Utilities/RuntimeInitializeAndCleanup.h"
 
+#include <atomic>
+
 namespace
 {
 EngineEventHooks s_Hooks;
@@ -41,10 +43,26 @@ void ResetEngineEventHooks()
     s_Hooks.modulesRegisteredFlag = false;
 }
 
+namespace
+{
+std::atomic<int> s_PlatformForTesting{-1};
+std::atomic<int> s_FamilyForTesting{-1};
+} // namespace
+
 int CurrentRuntimePlatform()
 {
-    return kRuntimePlatformIPhonePlayer;
+    const int standIn = s_PlatformForTesting.load(std::memory_order_relaxed);
+    return standIn >= 0 ? standIn : kRuntimePlatformIPhonePlayer;
 }
+
+int CurrentOperatingSystemFamily()
+{
+    const int standIn = s_FamilyForTesting.load(std::memory_order_relaxed);
+    return standIn >= 0 ? standIn : 0;
+}
+
+void SetRuntimePlatformForTesting(int platform) { s_PlatformForTesting.store(platform, std::memory_order_relaxed); }
+void SetOperatingSystemFamilyForTesting(int family) { s_FamilyForTesting.store(family, std::memory_order_relaxed); }
 
 const char* RuntimePlatformName()
 {

@@ -28,5 +28,11 @@ void ResetEngineEventHooks();
 enum : int { kRuntimePlatformIPhonePlayer = 8 };
 int CurrentRuntimePlatform();
 const char* RuntimePlatformName();
+// The operating-system family the player reports (0: none of the desktop families).
+int CurrentOperatingSystemFamily();
+// Tests reach other platforms' code paths (the key events of a player without an on-screen keyboard, the desktop
+// families' word modifier) by standing in another platform code or family; a negative value gives the device's back.
+void SetRuntimePlatformForTesting(int platform);
+void SetOperatingSystemFamilyForTesting(int family);
 // The two-letter code of a system-language value; "" outside 0..39.
 const char* SystemLanguageCode(int language);

@@ -2,6 +2,7 @@
 // from the GUI event queue by PopEvent; VelmoEngine.GUIUtility's copy buffer, one text for the whole process.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/Player/GUIEventManager.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -12,6 +13,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -80,27 +82,29 @@ std::mutex& CopyBufferLock()
     static std::mutex s_Lock;
     return s_Lock;
 }
-core::string& CopyBuffer()
+// The copied text's UTF-16 units as they were: a copy holding an unpaired surrogate pastes back whole (through UTF-8
+// such a text would come back empty).
+std::u16string& CopyBuffer()
 {
-    static core::string s_Text;
+    static std::u16string s_Text;
     return s_Text;
 }
 
 ScriptingStringPtr GUIUtilityGetSystemCopyBuffer()
 {
-    core::string text;
+    std::u16string text;
     {
         std::lock_guard<std::mutex> hold(CopyBufferLock());
         text = CopyBuffer();
     }
-    return ScriptingStringFromUtf8WithLength(text.c_str(), uint32_t(text.size()));
+    return corvan::vm::NewStringFromUtf16(text.data(), static_cast<int64_t>(text.size()));
 }
 
 void GUIUtilitySetSystemCopyBuffer(ScriptingStringPtr value)
 {
-    core::string text = value != nullptr ? ManagedStringRefToUtf8(value) : core::string();
+    std::u16string text = value != nullptr ? std::u16string(value->chars, static_cast<size_t>(value->length)) : std::u16string();
     std::lock_guard<std::mutex> hold(CopyBufferLock());
-    CopyBuffer() = text;
+    CopyBuffer() = std::move(text);
 }
 } // namespace
 

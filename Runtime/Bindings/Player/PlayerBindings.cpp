@@ -15,6 +15,7 @@ void RegisterPlayerInternalCalls()
     RegisterResourcesInternalCalls();
     RegisterGUIEventInternalCalls();
     RegisterNotificationInternalCalls();
+    RegisterTouchScreenKeyboardInternalCalls();
 }
 } // namespace
 

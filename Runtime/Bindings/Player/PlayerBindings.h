@@ -29,3 +29,4 @@ void RegisterSceneBindingsInternalCalls();
 void RegisterResourcesInternalCalls();
 void RegisterGUIEventInternalCalls();
 void RegisterNotificationInternalCalls();
+void RegisterTouchScreenKeyboardInternalCalls();

@@ -5,6 +5,7 @@
 #include "Platform/Host/HostDevice.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/ShellFunctions.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -119,7 +120,7 @@ ScriptingStringPtr SystemInfoGetOperatingSystem()
 
 int32_t SystemInfoGetOperatingSystemFamily()
 {
-    return 0;
+    return CurrentOperatingSystemFamily();
 }
 
 ScriptingStringPtr SystemInfoGetDeviceUniqueIdentifier()

@@ -98,4 +98,14 @@ TEST_F(GUIEventBindingsTest, TheCopyBufferKeepsAnyTextAndNoneAsEmpty)
     VelmoEngine_GUIUtility_set_systemCopyBuffer(nullptr, nullptr);
     EXPECT_EQ(Utf8(VelmoEngine_GUIUtility_get_systemCopyBuffer(nullptr)), "");
 }
+
+// Copied text from outside may hold unpaired surrogates and NULs: every unit pastes back.
+TEST_F(GUIEventBindingsTest, TheCopyBufferKeepsEveryUnitOfATextThatIsNotValidUnicode)
+{
+    const char16_t units[] = {u'a', 0xD800, 0, u'b', 0xDC00};
+    VelmoEngine_GUIUtility_set_systemCopyBuffer(corvan::vm::NewStringFromUtf16(units, 5), nullptr);
+    ManagedStringHeader* pasted = VelmoEngine_GUIUtility_get_systemCopyBuffer(nullptr);
+    ASSERT_EQ(pasted->length, 5);
+    EXPECT_EQ(std::u16string(pasted->chars, 5), std::u16string(units, 5));
+}
 } // namespace

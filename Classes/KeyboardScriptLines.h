@@ -1,0 +1,14 @@
+// The touch script's on-screen keyboard lines, acted out as the user before tick n:
+//   frame <n> keyboard text <text>            the keyboard's text becomes <text> (\n a line feed, \\ a backslash)
+//   frame <n> keyboard select <start> <length>
+//   frame <n> keyboard done | cancel
+// A line for a keyboard that is not shown does nothing.
+#pragma once
+
+#include <string>
+
+// False with the problem for a line that is not one of the forms above; a good line is kept for its tick.
+bool AddKeyboardScriptLine(const std::string& line, std::string& problem);
+void DeliverKeyboardLinesForTick(int tick);
+// Forgets the kept lines (tests).
+void ClearKeyboardScriptLines();

@@ -1,0 +1,147 @@
+// VelmoEngine.TouchScreenKeyboard over the host's one on-screen keyboard. A managed keyboard holds a request record
+// of its own (the address in its first field) from its constructor to its finaliser; every query reads the one
+// keyboard, whichever managed object opened it. Texts cross as UTF-16 units, so what the user typed reaches the
+// program unchanged, unpaired surrogates included.
+#include "Runtime/Bindings/Player/PlayerBindings.h"
+
+#include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Platform/Host/HostKeyboard.h"
+#include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
+
+#include <cstdint>
+
+namespace
+{
+// The managed argument record, five 32-bit numbers in this order.
+struct KeyboardArguments
+{
+    uint32_t keyboardKind;
+    uint32_t autocorrect;
+    uint32_t multiLine;
+    uint32_t secureEntry;
+    uint32_t alertStyle;
+};
+
+struct TouchKeyboardBridge
+{
+    int32_t keyboardType = 0;
+    std::u16string placeholder;
+    bool autocorrection = false;
+    bool multiline = false;
+    bool secure = false;
+    bool alert = false;
+};
+
+std::u16string Units(ScriptingStringPtr text)
+{
+    if (text == nullptr)
+        return std::u16string();
+    return std::u16string(text->chars, static_cast<size_t>(text->length));
+}
+
+ScriptingStringPtr ManagedUnits(const std::u16string& units)
+{
+    return corvan::vm::NewStringFromUtf16(units.data(), static_cast<int64_t>(units.size()));
+}
+
+TouchKeyboardBridge* BridgeOf(ScriptingObjectPtr self)
+{
+    return self != nullptr ? static_cast<TouchKeyboardBridge*>(ScriptingObjectToNative(self)) : nullptr;
+}
+
+// Kinds the platform does not know open its default keyboard.
+int32_t PlatformKeyboardType(uint32_t kind)
+{
+    return kind <= 10 && kind != 8 ? static_cast<int32_t>(kind) : 0;
+}
+
+void KeyboardConstructorHelper(ScriptingObjectPtr self, const KeyboardArguments* arguments, ScriptingStringPtr text, ScriptingStringPtr placeholder)
+{
+    if (self == nullptr || arguments == nullptr)
+        return;
+    auto* bridge = VELMO_NEW(TouchKeyboardBridge, kMemNewDelete)();
+    bridge->keyboardType = static_cast<int32_t>(arguments->keyboardKind);
+    bridge->placeholder = Units(placeholder);
+    bridge->autocorrection = arguments->autocorrect != 0;
+    bridge->multiline = arguments->multiLine != 0;
+    bridge->secure = arguments->secureEntry != 0;
+    bridge->alert = arguments->alertStyle != 0;
+
+    HostKeyboardRequest request;
+    request.text = Units(text);
+    request.placeholder = bridge->placeholder;
+    request.type = PlatformKeyboardType(arguments->keyboardKind);
+    request.autocorrect = bridge->autocorrection;
+    request.multiline = bridge->multiline;
+    request.secure = bridge->secure;
+    request.alert = bridge->alert;
+    HostKeyboardOpen(request);
+
+    if (TouchKeyboardBridge* previous = BridgeOf(self))
+        VELMO_DELETE(previous, kMemNewDelete);
+    ScriptingSetNativePointer(self, bridge);
+}
+
+// The keyboard stays shown: a finalised handle does not take the keyboard from a newer one.
+void KeyboardDestroy(ScriptingObjectPtr self)
+{
+    TouchKeyboardBridge* bridge = BridgeOf(self);
+    if (bridge == nullptr)
+        return;
+    ScriptingSetNativePointer(self, nullptr);
+    VELMO_DELETE(bridge, kMemNewDelete);
+}
+
+ScriptingStringPtr KeyboardGetText(ScriptingObjectPtr self)
+{
+    return ManagedUnits(BridgeOf(self) != nullptr ? HostKeyboardText() : std::u16string());
+}
+
+void KeyboardSetText(ScriptingObjectPtr self, ScriptingStringPtr value)
+{
+    if (BridgeOf(self) != nullptr)
+        HostKeyboardSetText(Units(value));
+}
+
+void KeyboardSetHideInput(bool hidden) { HostKeyboardSetInputHidden(hidden); }
+bool KeyboardGetActive(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && HostKeyboardIsActive(); }
+void KeyboardSetActive(ScriptingObjectPtr self, bool active)
+{
+    if (BridgeOf(self) != nullptr)
+        HostKeyboardSetActive(active);
+}
+bool KeyboardGetDone(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && HostKeyboardIsDone(); }
+bool KeyboardGetWasCanceled(ScriptingObjectPtr self) { return BridgeOf(self) != nullptr && HostKeyboardWasCanceled(); }
+bool KeyboardGetCanGetSelection() { return HostKeyboardCanGetSelection(); }
+
+void KeyboardGetSelection(int32_t* start, int32_t* length)
+{
+    int32_t s = 0;
+    int32_t l = 0;
+    HostKeyboardSelection(s, l);
+    if (start != nullptr)
+        *start = s;
+    if (length != nullptr)
+        *length = l;
+}
+} // namespace
+
+void RegisterTouchScreenKeyboardInternalCalls()
+{
+    static const InternalCallEntry kCalls[] = {
+        {"VelmoEngine.TouchScreenKeyboard::TouchScreenKeyboard_InternalConstructorHelper", reinterpret_cast<const void*>(&KeyboardConstructorHelper)},
+        {"VelmoEngine.TouchScreenKeyboard::Destroy", reinterpret_cast<const void*>(&KeyboardDestroy)},
+        {"VelmoEngine.TouchScreenKeyboard::get_text", reinterpret_cast<const void*>(&KeyboardGetText)},
+        {"VelmoEngine.TouchScreenKeyboard::set_text", reinterpret_cast<const void*>(&KeyboardSetText)},
+        {"VelmoEngine.TouchScreenKeyboard::set_hideInput", reinterpret_cast<const void*>(&KeyboardSetHideInput)},
+        {"VelmoEngine.TouchScreenKeyboard::get_active", reinterpret_cast<const void*>(&KeyboardGetActive)},
+        {"VelmoEngine.TouchScreenKeyboard::set_active", reinterpret_cast<const void*>(&KeyboardSetActive)},
+        {"VelmoEngine.TouchScreenKeyboard::get_done", reinterpret_cast<const void*>(&KeyboardGetDone)},
+        {"VelmoEngine.TouchScreenKeyboard::get_wasCanceled", reinterpret_cast<const void*>(&KeyboardGetWasCanceled)},
+        {"VelmoEngine.TouchScreenKeyboard::get_canGetSelection", reinterpret_cast<const void*>(&KeyboardGetCanGetSelection)},
+        {"VelmoEngine.TouchScreenKeyboard::GetSelectionInternal", reinterpret_cast<const void*>(&KeyboardGetSelection)},
+    };
+    RegisterInternalCalls(kCalls);
+}
