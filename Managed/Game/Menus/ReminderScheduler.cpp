@@ -36,6 +36,17 @@ int32_t RemoteHour(ManagedStringHeader* key, int32_t current)
     return current;
 }
 
+// What scheduling needs; run from the engine's frame or its pause message, where a raise would stop the frame's other
+// work, a missing one is logged instead.
+bool CanSchedule(Scheduler* scheduler)
+{
+    if (scheduler->manager != nullptr && scheduler->parameters != nullptr && scheduler->progress_k__BackingField != nullptr &&
+        scheduler->reminderCatalogue_k__BackingField != nullptr)
+        return true;
+    Warn("Reminders: the scheduler lacks its manager, settings, progress or catalogue; nothing is scheduled");
+    return false;
+}
+
 CorvanObject* NewWait(VmClassRecord* waitClass, Scheduler* owner, int32_t action)
 {
     auto* wait = corvan::vm::NewObject<FrameWait>(waitClass);
@@ -87,7 +98,7 @@ void Game_ReminderScheduler_StartUp(Scheduler* receiver, const VmMethodRecord*)
 // the player is back. Before the start-up there is no manager to schedule with.
 void Game_ReminderScheduler_OnApplicationPause(Scheduler* receiver, bool paused, const VmMethodRecord*)
 {
-    if (paused && CodegenNullCheck(receiver)->manager != nullptr)
+    if (paused && CodegenNullCheck(receiver)->manager != nullptr && CanSchedule(receiver))
         Game_ReminderScheduler_ScheduleAll(receiver, nullptr);
 }
 
@@ -131,7 +142,9 @@ void Game_ReminderScheduler_OnOpenedFromNotification(Scheduler* receiver, Game_R
 // Two frames' yields, then the action once; a disposed wait acts no more.
 bool Game_ReminderScheduler_FrameWait_MoveNext(FrameWait* receiver, const VmMethodRecord*)
 {
-    switch (CodegenNullCheck(receiver)->state)
+    if (receiver == nullptr)
+        return false;
+    switch (receiver->state)
     {
     case kFirstFrame:
         receiver->state = kSecondFrame;
@@ -142,11 +155,22 @@ bool Game_ReminderScheduler_FrameWait_MoveNext(FrameWait* receiver, const VmMeth
     case kActing:
     {
         receiver->state = kDone;
-        Scheduler* owner = CodegenNullCheck(receiver->owner);
+        // In the engine's frame: what is missing is logged, not raised.
+        Scheduler* owner = receiver->owner;
+        if (owner == nullptr)
+            return false;
         if (receiver->action == kScheduleAll)
-            Game_ReminderScheduler_ScheduleAll(owner, nullptr);
+        {
+            if (CanSchedule(owner))
+                Game_ReminderScheduler_ScheduleAll(owner, nullptr);
+        }
         else if (!owner->openedFromNotification)
-            game::flow::Dispatch(owner->normalStartSignal_k__BackingField);
+        {
+            if (owner->normalStartSignal_k__BackingField == nullptr)
+                Warn("Reminders: no normal-start signal to fire");
+            else
+                game::flow::Dispatch(owner->normalStartSignal_k__BackingField);
+        }
         return false;
     }
     default:
