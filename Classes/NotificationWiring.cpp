@@ -1,5 +1,8 @@
 #include "Classes/NotificationWiring.h"
 
+#include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -21,6 +24,9 @@
 
 namespace
 {
+// 1 January 2001, the platform's reference date, in Unix seconds.
+constexpr time_t kReferenceDateUnixSeconds = 978307200;
+
 void Flatten(const rapidjson::Value& object, const std::string& prefix, HostUserInfo& flat)
 {
     for (auto it = object.MemberBegin(); it != object.MemberEnd(); ++it)
@@ -42,6 +48,20 @@ void Flatten(const rapidjson::Value& object, const std::string& prefix, HostUser
             flat[key] = text.str();
         }
     }
+}
+
+// The stand-in's record of what the game scheduled: title, id and the fire date (UTC), one line each.
+void PrintScheduled(const LocalNotificationRecord& notification)
+{
+    const auto id = notification.userInfo.dictionary.find("id");
+    const time_t when = static_cast<time_t>(std::floor(notification.fireDate)) + kReferenceDateUnixSeconds;
+    tm parts{};
+    gmtime_r(&when, &parts);
+    char date[32];
+    std::strftime(date, sizeof(date), "%Y-%m-%d %H:%M:%S", &parts);
+    printf("velmo-player: notification scheduled: \"%s\" id %s at %s\n", notification.alertAction.c_str(),
+           id != notification.userInfo.dictionary.end() ? id->second.text.c_str() : "none", date);
+    fflush(stdout);
 }
 
 void DeliverDueNow()
@@ -87,6 +107,7 @@ void ConfigureLayer()
             controller->DidReceiveRemoteNotification(flat);
     };
     user_notifications::Configure(settings, hooks);
+    SetLocalNotificationScheduledObserver(&PrintScheduled);
     SetApplicationIconBadgeNumber(settings.badge);
     user_notifications::SetClockSource(&HostRunLoop::ClockSeconds);
     // As the platform's timer fires before the display refresh, a notification due by a frame's clock is delivered

@@ -160,6 +160,16 @@ void ClearLocalNotifications()
     Received().local.clear();
 }
 
+namespace
+{
+void (*s_ScheduledObserver)(const LocalNotificationRecord&) = nullptr;
+} // namespace
+
+void SetLocalNotificationScheduledObserver(void (*observer)(const LocalNotificationRecord& notification))
+{
+    s_ScheduledObserver = observer;
+}
+
 void ScheduleLocalNotification(const LocalNotificationRecord& notification)
 {
     std::vector<LocalNotificationRecord>& scheduled = Received().scheduled;
@@ -167,6 +177,8 @@ void ScheduleLocalNotification(const LocalNotificationRecord& notification)
     auto at = std::upper_bound(scheduled.begin(), scheduled.end(), notification,
                                [](const LocalNotificationRecord& a, const LocalNotificationRecord& b) { return a.fireDate < b.fireDate; });
     scheduled.insert(at, notification);
+    if (s_ScheduledObserver != nullptr)
+        s_ScheduledObserver(notification);
 }
 
 void PresentLocalNotificationNow(const LocalNotificationRecord& notification)

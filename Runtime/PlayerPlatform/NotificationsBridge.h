@@ -63,6 +63,8 @@ void ClearLocalNotifications();
 // Cancelling removes every scheduled notification equal to the one given (dates, texts, action and
 // badge).
 void ScheduleLocalNotification(const LocalNotificationRecord& notification);
+// Told of each notification scheduled (the player prints it); none by default, null removes it.
+void SetLocalNotificationScheduledObserver(void (*observer)(const LocalNotificationRecord& notification));
 void PresentLocalNotificationNow(const LocalNotificationRecord& notification);
 void CancelLocalNotification(const LocalNotificationRecord& notification);
 void CancelAllLocalNotifications();

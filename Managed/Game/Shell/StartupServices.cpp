@@ -1,5 +1,5 @@
 // Bodies of the start-up scene's least services: the advertising service and its adapter, the general parameters'
-// holder, the game services' sign-in, and the reminder scheduler.
+// holder, and the game services' sign-in.
 #include "Managed/Game/Shell/ShellSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -87,15 +87,4 @@ void Game_GameServicesSignIn_OnDestroy(Game_GameServicesSignIn* receiver, const 
     services->onSignedIn = reinterpret_cast<System_Action*>(System_Delegate_Remove(
         reinterpret_cast<System_Delegate*>(services->onSignedIn), reinterpret_cast<System_Delegate*>(receiver->m_signedInHandler), nullptr));
     receiver->m_signedInHandler = nullptr;
-}
-
-// Each setting keeps its current value unless the remote settings have one.
-void Game_ReminderScheduler_StartUp(Game_ReminderScheduler* receiver, const VmMethodRecord*)
-{
-    const auto uses = Game_ReminderScheduler_StartUp_Uses();
-    CodegenNullCheck(receiver);
-    receiver->remindersOn = Game_RemoteConfigService_GetBool(uses.Str_reminders_on, receiver->remindersOn, nullptr);
-    receiver->soundOn = Game_RemoteConfigService_GetBool(uses.Str_reminders_sound, receiver->soundOn, nullptr);
-    receiver->firstDelayHours = Game_RemoteConfigService_GetInt(uses.Str_reminders_first_delay, receiver->firstDelayHours, nullptr);
-    receiver->repeatDays = Game_RemoteConfigService_GetInt(uses.Str_reminders_repeat_days, receiver->repeatDays, nullptr);
 }

@@ -351,4 +351,28 @@ TEST_F(NotificationManagerTest, EngineLocalNotificationsKeepTheirOwnRecords)
     EXPECT_EQ(corvan::vm::ArrayLength(VelmoEngine_iOS_NotificationServices_get_remoteNotifications(nullptr)), 0u) << "an empty list, not null";
 }
 } // namespace
+// Payloads are outside data: an id that is no decimal 32-bit number is logged and read as none, and the frame's
+// other notifications still come.
+TEST_F(NotificationManagerTest, AReceivedIdThatIsNoNumberIsLoggedAndReadAsNone)
+{
+    for (const char* id : {"x7", "", "99999999999", "1.5"})
+    {
+        Recorded().logLines.clear();
+        Game_NotificationProbe* probe = Probe(true);
+        LocalNotificationRecord bad, good;
+        bad.alertBody = "Bad";
+        bad.userInfo.dictionary["id"] = HostPropertyValue::String(id);
+        good.alertBody = "Good";
+        good.userInfo.dictionary["id"] = HostPropertyValue::String("5");
+        StoreReceivedLocalNotification(bad);
+        StoreReceivedLocalNotification(good);
+        const auto raised = RaisedBy([&] { Game_NotificationProbe_Update(probe, nullptr); });
+        EXPECT_EQ(raised.first + raised.second, "") << id;
+        EXPECT_EQ(ProbeLines(), std::vector<std::string>{"Probe received 2: -1 \"\" \"Bad\" 5 \"\" \"Good\""}) << id;
+        const size_t errors = std::count_if(Recorded().logLines.begin(), Recorded().logLines.end(),
+                                            [](const auto& line) { return line.second.find("is no number") != std::string::npos; });
+        EXPECT_EQ(errors, 1u) << id;
+        ClearLocalNotifications();
+    }
+}
 } // namespace game_tests

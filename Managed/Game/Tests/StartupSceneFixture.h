@@ -7,6 +7,8 @@
 #include "Managed/Game/Tests/PaletteFixture.h"
 
 #include "Platform/Host/HostUserDefaults.h"
+#include "Plugins/Notifications/NotificationsPluginCalls.h"
+#include "Runtime/Foundation/Utilities/ApplicationDirectories.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/JSONSerialize/JsonSerializeModule.h"
@@ -36,6 +38,10 @@ protected:
         InstallSpriteBindings();
         // For a runtime an earlier case started before these bindings were installed.
         RegisterInternalCallList();
+        // The reminders' start-up sets up the notification manager over the plug-in.
+        RegisterApplicationInternalCalls();
+        RegisterNotificationInternalCalls();
+        RegisterNotificationsPluginCalls();
         // The start-up makes the tween runner, whose frame step reads the frame's length.
         EmbedApiAddInternalCall("VelmoEngine.Time::get_deltaTime()", reinterpret_cast<const void*>(&FrameLength));
         // The progress store's one-second wait counts the scene clock's time.
@@ -54,11 +60,20 @@ protected:
         char pattern[] = "/tmp/velmo-startup-XXXXXX";
         folder = mkdtemp(pattern);
         HostUserDefaults::Open(folder + "/velmo-player.json");
+        SetDocumentsDirectory(folder.c_str());
         GameTests_ConsoleText_Install(nullptr);
         game_fixtures::TakeConsoleText();
     }
     void TearDown() override
     {
+        // The notification manager the reminders' start-up made goes with the case (its going clears the instance).
+        auto* notifications = corvan::vm::StaticFieldsOf<Game_NotificationManager_StaticFields>(GameClass("NotificationManager"));
+        if (notifications->instance != nullptr && reinterpret_cast<VelmoEngine_Object*>(notifications->instance)->cachedPtr != 0)
+        {
+            VelmoEngine_GameObject* go = VelmoEngine_Component_get_gameObject(corvan::vm::AsBase<VelmoEngine_Component>(notifications->instance), nullptr);
+            DestroyGameObjectHierarchy(*reinterpret_cast<GameObject*>(reinterpret_cast<VelmoEngine_Object*>(go)->cachedPtr));
+        }
+        notifications->instance = nullptr;
         // The start-up's tween runner goes with the case.
         if (Game_TweenRunner* runner = Game_Tweens_get_Runner(nullptr);
             runner != nullptr && reinterpret_cast<VelmoEngine_Object*>(runner)->cachedPtr != 0)
@@ -73,7 +88,7 @@ protected:
     }
     // The start-up scene's object as Content/Scenes/Startup.scene carries it (less the persistence): the context's
     // root, the progress, a catalogue whose stored levels 0 to 2 start at once, a generator, a palette with five
-    // palettes, the general parameters, the sign-in and the reminders. Without `component`, that one is left out.
+    // palettes, the general parameters, the sign-in and the reminders (no day offsets). Without `component`, that one is left out.
     GameObject* StartupScene(const char* without = "")
     {
         GameObject* game = Node("Game");
@@ -97,6 +112,13 @@ protected:
                     GameTests_Make_AddLevel(catalogue->mainLevels, level, nullptr);
                 }
                 Game_LevelObjectContainer_BuildIndex(catalogue->mainLevels, nullptr);
+            }
+            if (std::string(name) == "ReminderScheduler")
+            {
+                auto* parameters = corvan::vm::NewObject<Game_NotificationParameters>(GameClass("NotificationParameters"));
+                parameters->windowStartHour = 10;
+                parameters->windowEndHour = 20;
+                Managed<Game_ReminderScheduler>(made)->parameters = parameters;
             }
             if (std::string(name) == "PaletteProvider")
             {

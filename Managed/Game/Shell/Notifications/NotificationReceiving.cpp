@@ -2,6 +2,8 @@
 // device token and the received notifications (the one that opened the application, and all of them as a list).
 #include "Managed/Game/Shell/Notifications/NotificationSupport.h"
 
+#include <charconv>
+
 using namespace game_notifications;
 
 namespace
@@ -26,12 +28,25 @@ std::string Base64(const uint8_t* bytes, size_t count)
     return out;
 }
 
-// The id of a user-info dictionary: -1 without an "id" entry; a text that is no decimal number raises the class
-// library's format error.
-int32_t IdOfUserInfo(CorvanObject* userInfo)
+// The id of a user-info dictionary: -1 without an "id" entry. The payload is outside data: an id that is no decimal
+// 32-bit number is logged and read as none, so one bad notification stops neither the frame's update nor the others.
+// The launch test reads it quietly; the conversion, which every received notification goes through, logs.
+int32_t IdOfUserInfo(CorvanObject* userInfo, bool logBadId = true)
 {
     ManagedStringHeader* text = Game_NotificationsNative_IdText(userInfo, nullptr);
-    return text == nullptr ? -1 : System_Int32_Parse_String(text, nullptr);
+    if (text == nullptr)
+        return -1;
+    const std::string digits = Utf8(text);
+    int32_t id = 0;
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data() + (digits.size() > 1 && digits[0] == '+' ? 1 : 0), end, id);
+    if (digits.empty() || error != std::errc() || stop != end)
+    {
+        if (logBadId)
+            LogError("Notifications: a received notification's id \"" + digits + "\" is no number; it is read as none");
+        return -1;
+    }
+    return id;
 }
 
 ManagedStringHeader* ReplaceAll(ManagedStringHeader* text, const std::string& what)
@@ -178,7 +193,7 @@ void Game_IOSNotificationManager_Update(Manager* receiver, const VmMethodRecord*
                                                         VelmoEngine_iOS_LocalNotification_get_soundName(n, nullptr),
                                                         VelmoEngine_iOS_LocalNotification_get_applicationIconBadgeNumber(n, nullptr), userInfo, false, nullptr);
         };
-        if (clicked && Game_NotificationsNative_WasLaunchedByLocal(IdOfUserInfo(userInfo), nullptr))
+        if (clicked && Game_NotificationsNative_WasLaunchedByLocal(IdOfUserInfo(userInfo, false), nullptr))
         {
             Game_ReceivedNotification* made = convert();
             Game_NotificationManager_RaiseClicked(base, made, nullptr);
