@@ -452,6 +452,9 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     if (!AddContentSprites(content, assets) || !AddLocalisationContent(content, assets) || !BuildObjectTreeFolder(content, "Palettes", "asset", assets) ||
         !BuildObjectTreeFolder(content, "Board", "asset", assets) || !BuildObjectTreeFolder(content, "Prefabs", "prefab", assets))
         return false;
+    // The game's general numbers (Game.GeneralParameters).
+    if (!BuildObjectTreeFolder(content, "Settings", "asset", assets))
+        return false;
     // Each scene into its own level file, in build-settings order.
     for (size_t index = 0; index < scenePaths.size(); ++index)
     {
