@@ -39,6 +39,8 @@ void Game_SceneContextB_MapBindings(Game_SceneContextB* receiver, const VmMethod
     game::flow::BindMediator(context, uses.ThemedButtonViewType, uses.ThemedButtonMediatorType);
     game::flow::BindMediator(context, uses.ContinueOverlayType, uses.ContinueOverlayMediatorType);
     game::flow::BindMediator(context, uses.SlidingPanelType, uses.SlidingPanelMediatorType);
+    // The level tint, after the panel.
+    game::flow::BindMediator(context, uses.LevelTintViewType, uses.LevelTintMediatorType);
     game::flow::BindMediator(context, uses.TintedGraphicViewType, uses.TintedGraphicMediatorType);
     const bool swapped = Game_SceneContextB_SwapsStepperButtons(Game_SceneContextB_LanguageCode(nullptr), nullptr);
     game::flow::BindMediator(context, uses.LevelUpButtonViewType, swapped ? uses.LevelDownButtonMediatorType : uses.LevelUpButtonMediatorType);
