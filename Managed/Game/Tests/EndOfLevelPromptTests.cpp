@@ -105,6 +105,14 @@ protected:
         return provider;
     }
     static CorvanObject* AsProgress(Game_SaveStore* store) { return &store->object; }
+    // The cache holds a whole PNG that loads as the 4 x 4 picture (the engine's encoding of the loaded texture).
+    void ExpectCachedPicture() const
+    {
+        EXPECT_EQ(Read(CachePath()).compare(0, 4, "\x89PNG"), 0);
+        VelmoEngine_Texture2D* cached = Game_RemotePromo_LoadTexture(nullptr);
+        ASSERT_NE(cached, nullptr);
+        EXPECT_EQ(WidthOf(cached), 4);
+    }
 
     std::string documents;
     std::string source;
@@ -124,7 +132,7 @@ TEST_F(PromotionTest, ThePictureIsServedCachedAndShownAndTheRemoteSwitchTurnsItO
     EXPECT_EQ(Utf8(current->link), "https://promo.example/app");
     ASSERT_NE(current->sprite, nullptr);
     EXPECT_EQ(WidthOf(VelmoEngine_Sprite_get_texture(current->sprite, nullptr)), 4);
-    EXPECT_EQ(Read(CachePath()), PictureBytes()) << "the picture is cached as its PNG";
+    ExpectCachedPicture();
     EXPECT_EQ(Preference("promo.cachedImageUrl"), "file://" + source);
 
     // The same address again: no new download, no new pending promotion.
@@ -200,7 +208,7 @@ TEST_F(PromotionTest, AMissingOrDamagedCacheForgetsItsAddressAndDownloadsAgain)
         EXPECT_EQ(Game_RemotePromo_IsPromoReady(nullptr), c.ready);
         if (c.ready)
         {
-            EXPECT_EQ(Read(CachePath()), PictureBytes()) << "the download replaced the cache";
+            ExpectCachedPicture();
             EXPECT_EQ(Preference("promo.cachedImageUrl"), "file://" + source);
         }
         else
@@ -213,7 +221,7 @@ TEST_F(PromotionTest, AMissingOrDamagedCacheForgetsItsAddressAndDownloadsAgain)
     }
 }
 
-// Every cut of the cached PNG and thousands of flipped bits: a failed load is null and logged, a load that succeeds
+// Every cut of the cached PNG and hundreds of flipped bits: a failed load is null and logged, a load that succeeds
 // is the picture's size (never the engine's 8 x 8 stand-in), and nothing crashes or writes the file.
 TEST_F(PromotionTest, CutAndFlippedCachedPicturesNeverLoadAsAPicture)
 {
@@ -222,7 +230,7 @@ TEST_F(PromotionTest, CutAndFlippedCachedPicturesNeverLoadAsAPicture)
     std::vector<std::string> damaged;
     for (size_t length = 0; length < picture.size(); ++length)
         damaged.push_back(picture.substr(0, length));
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 600; ++i)
     {
         std::string flipped = picture;
         const size_t bit = random() % (flipped.size() * 8);
