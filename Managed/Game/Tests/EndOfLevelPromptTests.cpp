@@ -4,6 +4,7 @@
 // stepped on the scene clock. The cached picture is outside data: cut and flipped files never reach the game as a
 // picture, and the file is only ever replaced whole.
 #include "Managed/Game/Shell/Services/HostServiceCalls.h"
+#include "Managed/Game/Tests/OpenedUrlRecorder.h"
 #include "Managed/Game/Tests/SaveStoreFixture.h"
 
 #include "Platform/Host/HostDevice.h"
@@ -40,6 +41,8 @@ protected:
         RegisterApplicationInternalCalls();
         RegisterScreenInternalCalls();
         game::shell::host_calls::RegisterRemoteConfigCalls();
+        // After the application's calls: the opened addresses are recorded, not handed on.
+        RecordOpenedUrls();
     }
     void SetUp() override
     {
@@ -423,10 +426,10 @@ TEST_F(LevelEndPromptTest, TheButtonsOpenOnlyHttpsAndStoreLinksAndRememberThePro
         item->imageUrl = Str("file:///promo.png");
         item->link = Str(c.link);
         view->promo = item;
-        const std::string before = LastOpenedURL().c_str();
+        OpenedUrls().clear();
         const int32_t refusals = Logged(0, "not opening");
         Game_PromoButtonMediator_OnClicked(mediator, nullptr);
-        EXPECT_EQ(std::string(LastOpenedURL().c_str()) == c.link, c.opened) << "before: " << before;
+        EXPECT_EQ(OpenedUrls(), c.opened ? std::vector<std::string>{c.link} : std::vector<std::string>{});
         EXPECT_EQ(Logged(0, "not opening") - refusals, c.opened ? 0 : 1);
         EXPECT_TRUE(Game_SaveStore_HasSeenKey(store, item->link, nullptr));
         const std::string printed = game_fixtures::TakeConsoleText();
@@ -445,9 +448,10 @@ TEST_F(LevelEndPromptTest, TheButtonsOpenOnlyHttpsAndStoreLinksAndRememberThePro
     rate->progress_k__BackingField = AsProgress(store);
     rate->analytics_k__BackingField = Game_CompositeAnalytics_MakeGameAnalytics(nullptr);
     ASSERT_TRUE(Game_SaveStore_get_ratePromptEnabled(store, nullptr));
+    OpenedUrls().clear();
     Game_RateButtonMediator_OnClicked(rate, nullptr);
     EXPECT_FALSE(Game_SaveStore_get_ratePromptEnabled(store, nullptr));
-    EXPECT_EQ(std::string(LastOpenedURL().c_str()), "itms-apps://apps.store.local/app/id1000000001");
+    EXPECT_EQ(OpenedUrls(), std::vector<std::string>{"itms-apps://apps.store.local/app/id1000000001"});
     EXPECT_NE(game_fixtures::TakeConsoleText().find("analytics: rate_button"), std::string::npos);
 }
 
