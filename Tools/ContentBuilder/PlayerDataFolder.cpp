@@ -455,6 +455,9 @@ bool AddContentSources(BuildSetWriter& writer, dynamic_array<Object*>& made, Bun
     // The reminders' schedule settings.
     if (!BuildObjectTreeFolder(content, "Notifications", "asset", assets))
         return false;
+    // The game's general numbers (Game.GeneralParameters).
+    if (!BuildObjectTreeFolder(content, "Settings", "asset", assets))
+        return false;
     // Each scene into its own level file, in build-settings order.
     for (size_t index = 0; index < scenePaths.size(); ++index)
     {

@@ -76,6 +76,11 @@ void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodReco
         System_Delegate_Combine(reinterpret_cast<System_Delegate*>(statics->activated), reinterpret_cast<System_Delegate*>(handler), nullptr));
     Game_GameContext_ApplyRemoteProperty(receiver, nullptr);
     Game_IAnalytics_LogEvent_Interface(analytics, uses.Str_app_start);
+    // The popup factory of the loaded scenes, for the prompts' commands (its analytics are the context's).
+    VelmoEngine_Object* popups = VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.PopupFactoryType), nullptr);
+    if (popups != nullptr)
+        Game_PopupFactory_set_eventService(reinterpret_cast<Game_PopupFactory*>(popups), analytics, nullptr);
+    game::flow::BindValue(context, uses.PopupFactoryType, popups != nullptr ? &popups->object : nullptr, false, true);
 
     game::flow::BindCommands(context, uses.MapReadySignalType, {uses.SetupLevelCommandType});
     game::flow::BindCommands(context, uses.StartLevelSignalType, {uses.StartLevelCommandType});
@@ -90,7 +95,9 @@ void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodReco
     game::flow::BindCommands(context, uses.ShowPromoSignalType, {uses.ShowPromoCommandType});
     // The start-up scene's buttons (M1 ... M5).
     game::flow::BindMediator(context, uses.ReportingButtonViewType, uses.ReportingButtonMediatorType);
+    game::flow::BindMediator(context, uses.RateButtonViewType, uses.RateButtonMediatorType);
     game::flow::BindMediator(context, uses.RateOptOutViewType, uses.RateOptOutMediatorType);
+    game::flow::BindMediator(context, uses.PromoButtonViewType, uses.PromoButtonMediatorType);
     game::flow::BindMediator(context, uses.QuitButtonViewType, uses.QuitButtonMediatorType);
 }
 

@@ -44,6 +44,8 @@ void Game_SceneContextB_MapBindings(Game_SceneContextB* receiver, const VmMethod
     game::flow::BindMediator(context, uses.ToggleButtonViewType, uses.ToggleButtonMediatorType);
     game::flow::BindMediator(context, uses.SlidingPanelType, uses.SlidingPanelMediatorType);
     game::flow::BindMediator(context, uses.AudioSettingsViewType, uses.AudioSettingsMediatorType);
+    // The level tint, after the panel.
+    game::flow::BindMediator(context, uses.LevelTintViewType, uses.LevelTintMediatorType);
     game::flow::BindMediator(context, uses.TintedGraphicViewType, uses.TintedGraphicMediatorType);
     const bool swapped = Game_SceneContextB_SwapsStepperButtons(Game_SceneContextB_LanguageCode(nullptr), nullptr);
     game::flow::BindMediator(context, uses.LevelUpButtonViewType, swapped ? uses.LevelDownButtonMediatorType : uses.LevelUpButtonMediatorType);

@@ -1,5 +1,5 @@
-// Bodies of the start-up scene's least services: the advertising service and its adapter, the general parameters'
-// holder, and the game services' sign-in.
+// Bodies of the start-up scene's least services: the advertising service and its adapter, and the game services'
+// sign-in.
 #include "Managed/Game/Shell/ShellSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
@@ -44,14 +44,6 @@ Game_AdsService* Game_AdsService_MakeGameAds(const VmMethodRecord*)
     auto* service = NewObject<Game_AdsService>(uses.AdsService);
     Game_AdsService_ctor(service, reinterpret_cast<System_Collections_Generic_List_1_Game_AdAdapter*>(list), nullptr);
     return service;
-}
-
-// adsService = ads; if (ads != null) ads.minInterstitialInterval = interstitialInterval (when it has one).
-void Game_GeneralParametersProvider_Initialize(Game_GeneralParametersProvider* receiver, Game_AdsService* ads, const VmMethodRecord*)
-{
-    CodegenNullCheck(receiver)->adsService = ads;
-    if (ads != nullptr && receiver->interstitialInterval > 0.0f)
-        ads->minInterstitialInterval = receiver->interstitialInterval;
 }
 
 // gameServices.onSignedIn += OnSignedIn; gameServices.SignIn();

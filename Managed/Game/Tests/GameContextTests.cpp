@@ -138,6 +138,16 @@ TEST_F(GameContextTest, EveryRowBindsItsKeyWithItsKindAndSharing)
     // continue is offered once.
     EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), TypeOf("Game", "ContinueIfWonSignal")),
               nullptr);
+
+    // The prompts' rows: the popup factory by value and shared (none in this scene: an empty value), the rating and
+    // promotion buttons to their mediators.
+    auto* popups = reinterpret_cast<Game_InjectionBinding*>(
+        Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), TypeOf("Game", "PopupFactory")));
+    ASSERT_NE(popups, nullptr);
+    EXPECT_EQ(popups->m_kind, Game_InjectionBindingKind_Value);
+    EXPECT_TRUE(popups->m_isShared);
+    EXPECT_EQ(MediatorOf(Context(), "RateButtonView"), TypeOf("Game", "RateButtonMediator"));
+    EXPECT_EQ(MediatorOf(Context(), "PromoButtonView"), TypeOf("Game", "PromoButtonMediator"));
 }
 
 TEST_F(GameContextTest, TheStartUpRunsOnceAfterTheBindingsInItsOrderThroughToTheStoredLevel)

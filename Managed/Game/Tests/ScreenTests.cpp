@@ -6,6 +6,7 @@
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/GameSceneTest.h"
 #include "Managed/Game/Tests/OneShotRecorder.h"
+#include "Managed/Game/Tests/OpenedUrlRecorder.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Camera/Camera.h"
@@ -318,17 +319,11 @@ TEST_F(ScreenTest, TheScreenColliderCoversTheCamerasView)
     EXPECT_FLOAT_EQ(size.x, 5.625f);
     EXPECT_FLOAT_EQ(size.y, 10.0f);
 }
-std::vector<std::string>& OpenedUrls()
-{
-    static std::vector<std::string> opened;
-    return opened;
-}
-void RecordOpenUrl(ManagedStringHeader* url) { OpenedUrls().push_back(url == nullptr ? "null" : corvan::vm::StringToUtf8(url)); }
 
 // A scene's address is outside data: only https addresses and the store's links are opened, anything else is logged.
 TEST_F(ScreenTest, ALinkButtonOpensOnlyHttpsAndStoreLinksWhileInteractable)
 {
-    EmbedApiAddInternalCall("VelmoEngine.Application::OpenURL(System.String)", reinterpret_cast<const void*>(&RecordOpenUrl));
+    game_tests::RecordOpenedUrls();
     GameObject* go = Node("link");
     auto* control = AddScript<VelmoEngine_UI_Selectable>(*go, "Selectable", "VelmoEngine.UI", "VelmoEngine.UI.dll");
     auto* link = AddScript<Game_LinkButton>(*go, "LinkButton");
@@ -343,11 +338,11 @@ TEST_F(ScreenTest, ALinkButtonOpensOnlyHttpsAndStoreLinksWhileInteractable)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.url == nullptr ? "null" : c.url);
-        OpenedUrls().clear();
+        game_tests::OpenedUrls().clear();
         Recorded().logLines.clear();
         link->url = c.url == nullptr ? nullptr : corvan::vm::NewStringFromUtf8(c.url);
         Game_LinkButton_OnClick(link, nullptr);
-        EXPECT_EQ(OpenedUrls(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+        EXPECT_EQ(game_tests::OpenedUrls(), c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
         ASSERT_EQ(Recorded().logLines.size(), c.opened ? 0u : 1u);
         if (!c.opened)
         {
@@ -355,10 +350,10 @@ TEST_F(ScreenTest, ALinkButtonOpensOnlyHttpsAndStoreLinksWhileInteractable)
         }
     }
     VelmoEngine_UI_Selectable_set_interactable(control, false, nullptr);
-    OpenedUrls().clear();
+    game_tests::OpenedUrls().clear();
     link->url = corvan::vm::NewStringFromUtf8("https://example.org/help");
     Game_LinkButton_OnClick(link, nullptr);
-    EXPECT_TRUE(OpenedUrls().empty()) << "a non-interactable button opens nothing";
+    EXPECT_TRUE(game_tests::OpenedUrls().empty()) << "a non-interactable button opens nothing";
     EXPECT_EQ(Game_ComponentCache_GetCached(corvan::vm::AsBase<Game_ComponentCache>(link), reinterpret_cast<System_Type*>(TypeObject(ClassOf("VelmoEngine.UI", "VelmoEngine.UI", "Selectable"))), nullptr),
               reinterpret_cast<VelmoEngine_Component*>(control));
 }

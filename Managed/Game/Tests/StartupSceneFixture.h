@@ -120,6 +120,14 @@ protected:
                 parameters->windowEndHour = 20;
                 Managed<Game_ReminderScheduler>(made)->parameters = parameters;
             }
+            if (std::string(name) == "GeneralParametersProvider")
+            {
+                // The start-up scene's asset: 90 s between interstitials, prompts from level 5.
+                auto* parameters = corvan::vm::NewObject<Game_GeneralParameters>(GameClass("GeneralParameters"));
+                parameters->interstitialInterval = 90;
+                parameters->promptStartLevel = 5;
+                Managed<Game_GeneralParametersProvider>(made)->parameters = parameters;
+            }
             if (std::string(name) == "PaletteProvider")
             {
                 Managed<Game_PaletteProvider>(made)->colorConfig = game_tests::FivePalettes(GameClass("ColorConfigContainer"), GameClass("ColorConfig"));
