@@ -103,7 +103,7 @@ protected:
     static void Write(const std::string& path, const std::string& bytes)
     {
         std::string error;
-        ASSERT_TRUE(game::saves::ReplaceFile(path, bytes, error)) << error;
+        ASSERT_TRUE(game::saves::ReplaceFile(path, bytes, "Test", error)) << error;
     }
     static ino_t Inode(const std::string& path)
     {

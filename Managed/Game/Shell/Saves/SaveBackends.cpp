@@ -85,8 +85,7 @@ void Game_CloudSaveBackend_Save(Game_CloudSaveBackend* receiver, ManagedStringHe
     if (path.empty())
         return;
     std::string error;
-    if (!game::saves::ReplaceFile(path, text == nullptr ? std::string() : StringToUtf8(text), error))
-        LogError("Cloud store: the shared record was not written: " + error);
+    game::saves::ReplaceFile(path, text == nullptr ? std::string() : StringToUtf8(text), "Cloud store: the shared record was not written", error);
 }
 
 StringAction* Game_CloudSaveBackend_get_externalChange(Game_CloudSaveBackend* receiver, const VmMethodRecord*)
@@ -108,9 +107,7 @@ void Game_CloudSaveBackend_Backup(Game_CloudSaveBackend* receiver, ManagedString
     std::string bytes, error;
     if (!game::saves::ReadWholeFile(path, bytes, error) || bytes.empty())
         bytes = text == nullptr ? std::string() : StringToUtf8(text);
-    if (!game::saves::ReplaceFile(path + ".unreadable", bytes, error))
-        LogError("Cloud store: the unreadable record was not kept: " + error);
-    else
+    if (game::saves::ReplaceFile(path + ".unreadable", bytes, "Cloud store: the unreadable record was not kept", error))
         game::shell::WriteLine("Cloud store: the unreadable record is kept as '" + Utf8(receiver->key) + ".unreadable'");
 }
 
