@@ -57,8 +57,8 @@ protected:
     }
     void TearDown() override
     {
+        GameSceneTest::TearDown();  // a store still there writes when it goes, to the stand-in file still
         game::shell::plugins::ForcePlatformForTests(0);
-        GameSceneTest::TearDown();
         CleanupJSONSerializeModule();
         HostUserDefaults::Reset();
         std::system(("rm -rf '" + folder + "'").c_str());

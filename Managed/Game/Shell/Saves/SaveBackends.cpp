@@ -38,8 +38,9 @@ std::string PathOf(Game_CloudSaveBackend* backend, const char* suffix = "")
 // way only with a persistent data path: without one nothing is kept.
 bool UsesKeyValueStore(Game_CloudSaveBackend* backend)
 {
-    return backend->folder != nullptr && StringLength(backend->folder) != 0 && game::shell::plugins::OnCloudPlatform() &&
-           game::shell::plugins::ProgramHasEntry("iCloud_Synchronize");
+    // The plug-in first: a program without it need not have the platform's call either.
+    return backend->folder != nullptr && StringLength(backend->folder) != 0 && game::shell::plugins::ProgramHasEntry("iCloud_Synchronize") &&
+           game::shell::plugins::OnCloudPlatform();
 }
 
 void SynchronizeKeyValueStore(const char* what)
