@@ -1,6 +1,9 @@
 #include "Classes/HostServiceSettings.h"
 
+#include "Classes/HostSettingsFile.h"
 #include "Platform/Host/HostKeyValueFile.h"
+
+const char* const kHostServiceSettingKeys[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", nullptr};
 
 HostServiceSettings& GetHostServiceSettings()
 {
@@ -10,15 +13,22 @@ HostServiceSettings& GetHostServiceSettings()
 
 namespace
 {
+// The --services file as read, laid over the host-settings file's keys when the layers start.
+HostKeyValueFile& ServicesFile()
+{
+    static HostKeyValueFile file;
+    return file;
+}
+
 // Only the two words: a misspelt outcome must not quietly read as the default.
-bool ReadOutcome(const HostKeyValueFile& file, const std::string& path, const char* key, bool& value, std::string& error)
+bool ReadOutcome(const HostKeyValueFile& file, const std::string& origin, const char* key, bool& value, std::string& error)
 {
     const std::string* text = file.Find(key);
     if (text == nullptr)
         return true;
     if (*text != "true" && *text != "false")
     {
-        error = path + ": " + key + " must be true or false, not \"" + *text + "\"";
+        error = origin + ": " + key + " must be true or false, not \"" + *text + "\"";
         return false;
     }
     value = *text == "true";
@@ -26,18 +36,43 @@ bool ReadOutcome(const HostKeyValueFile& file, const std::string& path, const ch
 }
 } // namespace
 
+bool ReadHostServiceSettings(const HostKeyValueFile& file, const std::string& origin, HostServiceSettings& settings, std::string& error)
+{
+    HostServiceSettings read = settings;
+    if (!ReadOutcome(file, origin, "signInSucceeds", read.signInSucceeds, error) ||
+        !ReadOutcome(file, origin, "socialNetworkStarts", read.socialNetworkStarts, error))
+        return false;
+    if (const std::string* address = file.Find("remoteSettingsAddress"))
+        read.remoteSettingsAddress = *address;
+    settings = read;
+    return true;
+}
+
 bool LoadHostServiceSettings(const std::string& path, std::string& error)
 {
     HostKeyValueFile file;
-    static const char* const kKnown[] = {"remoteSettingsAddress", "signInSucceeds", "socialNetworkStarts", nullptr};
-    if (!file.Load(path, false, error) || !file.CheckKeys(kKnown, error))
+    if (!file.Load(path, false, error) || !file.CheckKeys(kHostServiceSettingKeys, error))
         return false;
     HostServiceSettings settings = GetHostServiceSettings();
-    if (!ReadOutcome(file, path, "signInSucceeds", settings.signInSucceeds, error) ||
-        !ReadOutcome(file, path, "socialNetworkStarts", settings.socialNetworkStarts, error))
+    if (!ReadHostServiceSettings(file, path, settings, error))
         return false;
-    if (const std::string* address = file.Find("remoteSettingsAddress"))
-        settings.remoteSettingsAddress = *address;
     GetHostServiceSettings() = settings;
+    ServicesFile() = file;
     return true;
+}
+
+HostServiceSettings EffectiveHostServiceSettings()
+{
+    HostServiceSettings settings;
+    std::string error;
+    // Both files were checked when they were read, so neither is refused here.
+    ReadHostServiceSettings(LoadedHostSettings(), "host settings", settings, error);
+    ReadHostServiceSettings(ServicesFile(), "--services", settings, error);
+    return settings;
+}
+
+void ResetHostServiceSettings()
+{
+    GetHostServiceSettings() = HostServiceSettings{};
+    ServicesFile() = HostKeyValueFile();
 }

@@ -1,8 +1,12 @@
-// The host's answers for the game's outside services, from a services file ("key = value" lines, --services):
-// where the remote settings are fetched from and whether the game service's sign-in and the social network's start
-// succeed. Without a file: no remote address (fetches fail, the game's defaults stay) and both succeed.
+// The host's answers for the game's outside services: where the remote settings are fetched from and whether the
+// game service's sign-in and the social network's start succeed. They are keys of the host-settings file
+// (Classes/HostSettingsFile.h); `--services FILE`, the older form, names a file of the same "key = value" lines with
+// only these keys, read over it. Without either: no remote address (fetches fail, the game's defaults stay) and both
+// succeed.
 #pragma once
 #include <string>
+
+class HostKeyValueFile;
 
 struct HostServiceSettings
 {
@@ -11,7 +15,18 @@ struct HostServiceSettings
     bool socialNetworkStarts = true;
 };
 
+// The keys these settings read.
+extern const char* const kHostServiceSettingKeys[];
+
+// What --services gave (the defaults without it).
 HostServiceSettings& GetHostServiceSettings();
-// Reads the settings over the defaults; nothing changes unless the whole file is good. Errors name the file (and
+// Reads a --services file over the defaults; nothing changes unless the whole file is good. Errors name the file (and
 // line, for a malformed one).
 bool LoadHostServiceSettings(const std::string& path, std::string& error);
+// Reads the services' keys of a parsed file over `settings` (other keys are left to their layers); false with the
+// error, naming `origin`, and `settings` unchanged for a bad outcome.
+bool ReadHostServiceSettings(const HostKeyValueFile& file, const std::string& origin, HostServiceSettings& settings, std::string& error);
+// What the layers start with: the host-settings file's keys, then the --services file's over them.
+HostServiceSettings EffectiveHostServiceSettings();
+// Forgets the --services file (tests).
+void ResetHostServiceSettings();

@@ -53,15 +53,20 @@ void RegisterHostServiceCalls()
 
 std::string Folder(const char* path) { return path != nullptr ? std::string(path) : std::string(); }
 
+constexpr const char kRemoteSettingsDefaultsFile[] = "RemoteSettingsDefaults.json";
+
 // The remote settings' address and the outcomes of the sign-in and the social network's start are the host's
-// settings (--services; without one no address, so a fetch fails and keeps the values, and both succeed). There is
-// no defaults document, so every setting the remote side does not send reads as the game's own default. The records
-// go into the application's library and caches folders.
+// settings (without them no address, so a fetch fails and keeps the values, and both succeed). The remote settings'
+// defaults are the bundle's document, the game's own defaults written out (Content/RemoteSettings/Defaults.json).
+// The records go into the application's library and caches folders.
 void ConfigureLayers()
 {
-    const HostServiceSettings& host = GetHostServiceSettings();
+    const HostServiceSettings host = EffectiveHostServiceSettings();
     remote_config::RemoteConfigSettings remote;
     remote.address = host.remoteSettingsAddress;
+    const std::string bundle = Folder(ShellBundlePath());
+    if (!bundle.empty())
+        remote.defaultsPath = bundle + "/" + kRemoteSettingsDefaultsFile;
     remote_config::Configure(remote);
     game_kit::GameKitSettings gameKit;
     gameKit.signInSucceeds = host.signInSucceeds;

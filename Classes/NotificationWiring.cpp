@@ -1,5 +1,7 @@
 #include "Classes/NotificationWiring.h"
 
+#include "Classes/HostSettingsFile.h"
+
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -74,18 +76,8 @@ void DeliverDueNow()
 // Answers reach the application delegate as the platform's would.
 void ConfigureLayer()
 {
-    user_notifications::UserNotificationSettings settings;
-    const char* library = ShellLibraryPath();
-    if (library != nullptr)
-    {
-        const std::string path = std::string(library) + "/UserNotifications.txt";
-        std::string error;
-        if (std::ifstream(path).good() && !user_notifications::LoadSettingsFile(path, settings, error))
-        {
-            VELMO_LOG_ERROR(("User notification settings refused, the defaults hold: " + error).c_str());
-            settings = user_notifications::UserNotificationSettings();
-        }
-    }
+    // The host-settings file's keys over the older UserNotifications.txt (Classes/HostSettingsFile.h).
+    const user_notifications::UserNotificationSettings settings = HostUserNotificationSettings();
     user_notifications::Hooks hooks;
     hooks.registeredWithToken = [](const std::vector<uint8_t>& token) {
         if (VelmoAppController* controller = GetAppController())

@@ -1,5 +1,5 @@
 // The notification layers in the player: the user-notification stand-in set from the host's settings file
-// ("<library>/UserNotifications.txt", optional) and answering through the application delegate, the plug-in's
+// ("<library>/HostSettings.txt", with the older "<library>/UserNotifications.txt" under it) and answering through the application delegate, the plug-in's
 // calls of the game's probe, the launch notification of --launch-notification, and the run loop's delivery.
 #pragma once
 #include <string>

@@ -1,5 +1,7 @@
 #include "Classes/PromptServices.h"
 
+#include "Classes/HostSettingsFile.h"
+
 #include "Classes/Velmo/ShellPaths.h"
 #include "Managed/Game/Shell/Services/PromptServiceCalls.h"
 #include "Platform/AdMediation/AdMediation.h"
@@ -29,24 +31,14 @@ void RegisterPromptCalls()
 
 std::string Folder(const char* path) { return path != nullptr ? std::string(path) : std::string(); }
 
-// The host's settings of reachability and the loaded ads; a file that cannot be read, or a bad value, is refused
-// with a log line and the defaults stay (reachable, every ad loaded).
+// The host's settings of reachability and the loaded ads (Classes/HostSettingsFile.h: checked whole when read, so a
+// refused file leaves the defaults: reachable, every ad loaded).
 void ReadHostSettings(reachability::ReachabilitySettings& reach, ad_mediation::AdMediationSettings& ads)
 {
-    const std::string library = Folder(ShellLibraryPath());
-    if (library.empty())
-        return;
-    const std::string path = library + "/HostSettings.txt";
-    HostKeyValueFile file;
+    const HostKeyValueFile& file = LoadedHostSettings();
     std::string error;
-    static const char* const kKnown[] = {"reachable", "reachabilityFlags", "interstitialLoaded", "rewardedVideoLoaded", "rewardedVideoWatched", "adShowSucceeds", nullptr};
-    if (!file.Load(path, true, error) || !file.CheckKeys(kKnown, error) || !reachability::ReadSettings(file, reach, error) ||
-        !ad_mediation::ReadSettings(file, ads, error))
-    {
-        VELMO_LOG_ERROR(("Host settings refused, the defaults stay: " + path + ": " + error).c_str());
-        reach = {};
-        ads.interstitialLoaded = ads.rewardedVideoLoaded = ads.rewardedVideoWatched = ads.showSucceeds = true;
-    }
+    reachability::ReadSettings(file, reach, error);
+    ad_mediation::ReadSettings(file, ads, error);
 }
 
 void ConfigureLayers()

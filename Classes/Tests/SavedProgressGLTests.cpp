@@ -39,6 +39,33 @@ TEST(SavedProgress, LevelsWonBeforeTheEndOfARunAreRestoredByTheNextRunOnTheSameH
     std::filesystem::remove_all(folder);
 }
 
+// A home an earlier version saved into keeps its progress: the stand-in file's record is read once, moved into the
+// key-value store and restored; the file is left as it was and not read again.
+TEST(SavedProgress, ProgressSavedInTheEarlierStandInFileIsMovedIntoTheKeyValueStoreOnce)
+{
+    char pattern[] = "/tmp/velmo-saved-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    const Home home = MakeHome(folder + "/home");
+    std::filesystem::create_directories(std::filesystem::path(home.standInFile()).parent_path());
+    const std::string earlier = EncodeSaved(ProgressJson(4));
+    ASSERT_EQ(DecodeSaved(earlier), ProgressJson(4));
+    std::ofstream(home.standInFile(), std::ios::binary) << earlier;
+
+    const std::string first = RunCommand(PlayerCommand(home, 90, ""));
+    EXPECT_TRUE(LinesWith(first, "Exception").empty()) << first;
+    EXPECT_EQ(LinesWith(first, "moved into the key-value store").size(), 1u) << first;
+    EXPECT_EQ(LinesWith(first, "Save store: saved progress read, highest level 4").size(), 1u) << first;
+    EXPECT_EQ(LinesWith(first, "analytics: level_start level=4").size(), 1u) << first;
+    EXPECT_EQ(SavedProgress(home), ProgressJson(4));
+    EXPECT_EQ(ReadFile(home.standInFile()), earlier) << "the earlier file is left as it was";
+
+    std::ofstream(home.standInFile(), std::ios::binary | std::ios::trunc) << EncodeSaved(ProgressJson(9));
+    const std::string second = RunCommand(PlayerCommand(home, 90, ""));
+    EXPECT_TRUE(LinesWith(second, "moved into the key-value store").empty()) << second;
+    EXPECT_EQ(LinesWith(second, "Save store: saved progress read, highest level 4").size(), 1u) << "the store's record, not the file's\n" << second;
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SavedProgress, AFewRunsKilledAtRandomMomentsLeaveAStateTheyWroteAndTheLevelNeverGoesBack)
 {
     KillRuns(3, 2026, 1);

@@ -94,7 +94,7 @@ inline void KillRuns(int runs, unsigned seed, int lastLevel)
         }
         const std::string settings = SavedPreference(home, "settings");
         EXPECT_TRUE(settings == "<none>" || DecodeSaved(settings) == kDefaultSettings) << settings;
-        EXPECT_FALSE(std::filesystem::exists(home.cloudFile() + ".unreadable")) << printed;
+        EXPECT_EQ(SavedCloudText(home, "progress.unreadable"), "<none>") << printed;
         EXPECT_EQ(SavedPreference(home, "settings.unreadable"), "<none>");
         EXPECT_EQ(Count(printed, "unreadable"), 0u) << printed;
     }

@@ -1,7 +1,7 @@
 // What the saved-progress process tests share: the player run on a home folder of its own (the bundle linked into a
 // folder, so the player's velmo-home is beside it), the level tool's touch scripts, the two saved records read from
-// the home folder as a next run would read them (the cloud stand-in's file and the preference file), the game's
-// save-text decoding, and a player started as a child that can be killed at any moment.
+// the home folder as a next run would read them (the key-value store's file and the preference file), the game's
+// save-text coding, and a player started as a child that can be killed at any moment.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,6 +20,7 @@
 
 #include "Classes/Tests/LevelToolOutput.h"
 #include "Platform/Host/HostUserDefaults.h"
+#include "Platform/Ubiquity/UbiquityValue.h"
 
 namespace saved_progress
 {
@@ -49,7 +50,10 @@ struct Home
 {
     std::string folder;
     std::string bundle() const { return folder + "/VelmoPlayer.app"; }
-    std::string cloudFile() const { return folder + "/velmo-home/Documents/CloudKeyValue/progress"; }
+    // The key-value store's file, which holds the shared record under "progress".
+    std::string storeFile() const { return folder + "/velmo-home/Library/Ubiquity/KeyValueStore.json"; }
+    // Where the cloud back-end of an earlier version kept the shared record.
+    std::string standInFile() const { return folder + "/velmo-home/Documents/CloudKeyValue/progress"; }
     std::string preferencesFolder() const { return folder + "/velmo-home/Library/Preferences"; }
 };
 
@@ -119,12 +123,43 @@ inline std::string ReadFile(const std::string& path)
     return bytes.str();
 }
 
+// The shared record's stored text under `key` of the key-value store's file; "<none>" when nothing was written yet,
+// "<damaged>" for a file the store would not read.
+inline std::string SavedCloudText(const Home& home, const std::string& key)
+{
+    if (!std::filesystem::exists(home.storeFile()))
+        return "<none>";
+    ubiquity::UbiquityMap values;
+    std::string error;
+    if (!ubiquity::ReadKeyValueText(ReadFile(home.storeFile()), values, error))
+        return "<damaged>";
+    const auto found = values.find(key);
+    return found == values.end() ? "<none>" : found->second.kind == ubiquity::ValueKind::kString ? found->second.text : "<not a text>";
+}
+
 // The shared record's JSON as a next run reads it; "" when nothing was written yet.
 inline std::string SavedProgress(const Home& home)
 {
-    if (!std::filesystem::exists(home.cloudFile()))
-        return "";
-    return DecodeSaved(ReadFile(home.cloudFile()));
+    const std::string stored = SavedCloudText(home, "progress");
+    return stored == "<none>" ? "" : DecodeSaved(stored);
+}
+
+// The game's saved-text coding of plain ASCII JSON (the inverse of DecodeSaved), as UTF-8.
+inline std::string EncodeSaved(const std::string& json)
+{
+    std::string out = "2.0";
+    for (size_t j = 0; j < json.size(); ++j)
+    {
+        const uint32_t unit = static_cast<unsigned char>(json[j]) + static_cast<uint32_t>(j % 23 + 5);
+        if (unit < 0x80)
+            out.push_back(static_cast<char>(unit));
+        else
+        {
+            out.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+            out.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+    }
+    return out;
 }
 
 // The preference under the key as a next run reads it from the file; "<none>" without one.

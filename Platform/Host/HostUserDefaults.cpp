@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include "Platform/Host/HostAtomicFile.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 namespace
@@ -29,22 +30,6 @@ Store& TheStore()
 void LogError(const std::string& message)
 {
     ReportLogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out, bool& exists)
-{
-    exists = false;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return errno == ENOENT;
-    exists = true;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0)
-        out.append(buffer, n);
-    const bool ok = !ferror(file);
-    fclose(file);
-    return ok;
 }
 
 bool IsTypeCode(char c)
@@ -131,27 +116,6 @@ std::string Serialize(const std::map<std::string, HostDefaultsValue>& values)
     return std::string(buffer.GetString(), buffer.GetSize());
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t written = 0;
-    while (written < bytes.size())
-    {
-        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void MakeParentFolders(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        mkdir(path.substr(0, slash).c_str(), 0755);
-}
-
 void Set(const std::string& key, const HostDefaultsValue& value)
 {
     TheStore().values[key] = value;
@@ -172,14 +136,14 @@ void HostUserDefaults::Open(const std::string& path)
     store.path = path;
     store.values.clear();
     store.leaveFileAlone = false;
-    std::string text, problem;
+    std::string text, problem, reason;
     bool exists = false;
-    if (!ReadWholeFile(path, text, exists))
+    if (!host_files::ReadWholeFile(path, text, exists, reason))
     {
         const int error = errno;
         // Without a folder there is no file to keep; any other failure leaves one we could not read.
         store.leaveFileAlone = error != ENOTDIR;
-        LogError("Preferences: cannot read " + path + ": " + strerror(error));
+        LogError("Preferences: " + reason);
         return;
     }
     if (!exists)
@@ -264,29 +228,9 @@ bool HostUserDefaults::Synchronize()
         LogError("Preferences: cannot write " + store.path + ": the file there could not be read and is left as it is");
         return false;
     }
-    MakeParentFolders(store.path);
-    const std::string temporary = store.path + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && WriteAll(fd, Serialize(store.values)) && fsync(fd) == 0;
-    const int error = errno;
-    if (fd >= 0 && close(fd) != 0)
-        ok = false;
-    ok = ok && rename(temporary.c_str(), store.path.c_str()) == 0;
-    if (!ok)
-    {
-        LogError("Preferences: cannot write " + store.path + ": " + strerror(error != 0 ? error : errno));
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename itself reaches the disk with the folder.
-    const size_t slash = store.path.find_last_of('/');
-    const int folder = open(slash == std::string::npos ? "." : store.path.substr(0, slash + 1).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0)
-    {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    host_files::MakeFolders(host_files::FolderOfPath(store.path));
+    std::string error;
+    return host_files::WriteFileAtomically(store.path, Serialize(store.values), "Preferences", error);
 }
 
 void HostUserDefaults::Reset()

@@ -1,6 +1,6 @@
 #include "Platform/Ubiquity/UbiquityDocuments.h"
 
-#include "Platform/Ubiquity/AtomicFile.h"
+#include "Platform/Host/HostAtomicFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,7 +68,7 @@ void ScanFolder(const std::string& folder, std::vector<DocumentItem>& items)
     {
         const std::string path = folder + "/" + name;
         struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || IsTemporaryName(name))
+        if (lstat(path.c_str(), &info) != 0 || host_files::IsTemporaryName(name))
             continue;
         DocumentItem item;
         item.contentChanged = ChangedSeconds(info);
@@ -125,7 +125,7 @@ bool StaysInside(const std::string& container, const std::string& path)
 bool MakeParentFolders(const std::string& path)
 {
     const size_t slash = path.rfind('/');
-    return slash == std::string::npos || slash == 0 || MakeFolders(path.substr(0, slash));
+    return slash == std::string::npos || slash == 0 || host_files::MakeFolders(path.substr(0, slash));
 }
 } // namespace
 

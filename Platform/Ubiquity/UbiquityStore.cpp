@@ -1,6 +1,6 @@
 #include "Platform/Ubiquity/UbiquityStore.h"
 
-#include "Platform/Ubiquity/AtomicFile.h"
+#include "Platform/Host/HostAtomicFile.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 #include <cstdio>
@@ -38,10 +38,17 @@ void UbiquityStore::Configure(const UbiquityStoreSettings& settings)
     }
     m_Folder = StoreFolder(settings.libraryFolder);
     const std::string path = m_Folder + "/" + kFileName;
-    std::string text;
-    if (!ReadWholeFile(path, text))
+    std::string text, error;
+    bool exists = false;
+    if (!host_files::ReadWholeFile(path, text, exists, error))
+    {
+        // Writing over a file that could not be read would lose what it holds: the store keeps nothing this run.
+        VELMO_LOG_ERROR(("Ubiquity: " + error + "; the key-value store keeps nothing and leaves the file as it is").c_str());
+        m_Folder.clear();
         return;
-    std::string error;
+    }
+    if (!exists)
+        return;
     if (!ReadKeyValueText(text, m_Values, error))
     {
         const std::string aside = path + ".damaged";
@@ -62,13 +69,14 @@ bool UbiquityStore::Synchronize()
         text = WriteKeyValueText(m_Values);
         path = m_Folder + "/" + kFileName;
     }
-    std::string error;
-    if (!MakeFolders(path.substr(0, path.rfind('/'))) || !WriteFileAtomically(path, text, error))
+    const std::string folder = host_files::FolderOfPath(path);
+    if (!host_files::MakeFolders(folder))
     {
-        VELMO_LOG_ERROR(("Ubiquity: the key-value store was not written: " + (error.empty() ? "cannot make its folder" : error)).c_str());
+        VELMO_LOG_ERROR(("Ubiquity: the key-value store was not written: cannot make its folder " + folder).c_str());
         return false;
     }
-    return true;
+    std::string error;
+    return host_files::WriteFileAtomically(path, text, "Ubiquity: the key-value store was not written", error);
 }
 
 std::vector<std::string> UbiquityStore::Keys() const

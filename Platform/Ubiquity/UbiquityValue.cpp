@@ -1,5 +1,7 @@
 #include "Platform/Ubiquity/UbiquityValue.h"
 
+#include "Platform/Ubiquity/JsonNesting.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
@@ -15,34 +17,7 @@ namespace
 // The parse is iterative, and texts nested deeper than any stored value needs are refused before it, so neither
 // reading nor writing a tree back recurses without bound.
 constexpr unsigned kParseFlags = rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
-constexpr int kMaxNesting = 256;
-
-bool NestedTooDeep(const std::string& text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > kMaxNesting)
-                return true;
-        }
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
+constexpr int kMaxNesting = kMaxJsonNesting;
 
 std::string Compact(const rapidjson::Value& value)
 {
@@ -128,7 +103,7 @@ bool UbiquityValue::operator==(const UbiquityValue& other) const
 
 bool ReadKeyValueText(const std::string& text, UbiquityMap& values, std::string& error)
 {
-    if (NestedTooDeep(text))
+    if (JsonNestedDeeperThan(text))
     {
         error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
         return false;
@@ -213,7 +188,7 @@ std::string WriteKeyValueText(const UbiquityMap& values)
 
 std::optional<std::string> CompactObjectJson(const std::string& text)
 {
-    if (NestedTooDeep(text))
+    if (JsonNestedDeeperThan(text))
         return std::nullopt;
     rapidjson::Document document;
     document.Parse<kParseFlags>(text.data(), text.size());

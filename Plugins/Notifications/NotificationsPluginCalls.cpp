@@ -137,9 +137,9 @@ bool PendingLoad(ScriptingStringPtr path)
 
 void PendingSave(ScriptingStringPtr path)
 {
+    // A failure is logged by the save itself.
     std::string error;
-    if (!SavePendingNotificationsFile(Utf8(path), Pending().records, error))
-        VELMO_LOG_ERROR(("Notifications: the held-back notifications file was not saved: " + error).c_str());
+    SavePendingNotificationsFile(Utf8(path), Pending().records, error);
 }
 
 int32_t PendingCount() { return static_cast<int32_t>(Pending().records.size()); }

@@ -1,5 +1,8 @@
 #include "Plugins/Notifications/PendingNotificationsFile.h"
 
+#include "Platform/Host/HostAtomicFile.h"
+#include "Runtime/Foundation/Logging/LogAssert.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -134,20 +137,6 @@ std::string SystemError(const std::string& what, const std::string& path)
     return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        done += static_cast<size_t>(wrote);
-    }
-    return true;
-}
 } // namespace
 
 std::string EncodePendingNotifications(const std::vector<PendingNotificationRecord>& records)
@@ -204,37 +193,13 @@ bool SavePendingNotificationsFile(const std::string& path, const std::vector<Pen
         if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         {
             error = SystemError("cannot delete", path);
+            VELMO_LOG_ERROR(("Notifications: the held-back notifications file was not emptied: " + error).c_str());
             return false;
         }
         return true;
     }
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        error = SystemError("cannot create", temporary);
-        return false;
-    }
-    const bool written = WriteAll(fd, EncodePendingNotifications(records)) && ::fsync(fd) == 0;
-    if (!written)
-        error = SystemError("cannot write", temporary);
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        if (written)
-            error = SystemError("cannot rename over", path);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0)
-    {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
-    return true;
+    return host_files::WriteFileAtomically(path, EncodePendingNotifications(records), "Notifications: the held-back notifications file was not saved",
+                                           error);
 }
 
 bool LoadPendingNotificationsFile(const std::string& path, std::vector<PendingNotificationRecord>& records, bool& exists, std::string& error)

@@ -29,6 +29,7 @@ bool DecodePendingNotifications(const std::string& bytes, std::vector<PendingNot
 
 // No records: the file is deleted (a missing file is no error). Otherwise written whole beside the file, flushed
 // to disk and renamed over it, then the folder is flushed: a kill at any moment leaves the old file or the new one.
+// A failure is logged here, with its reason also in `error`.
 bool SavePendingNotificationsFile(const std::string& path, const std::vector<PendingNotificationRecord>& records, std::string& error);
 // A missing file: true with no records and `exists` false.
 bool LoadPendingNotificationsFile(const std::string& path, std::vector<PendingNotificationRecord>& records, bool& exists, std::string& error);

@@ -318,5 +318,60 @@ TEST_F(CloudBindingTest, DamagedDocumentPayloadsGiveAListOrAnErrorNeverACrash)
     EXPECT_GT(lists, 1) << "the whole payload and some flips still read";
     EXPECT_GT(errors, 100);
 }
+
+// The save store's cloud back-end on the phone's codes keeps its record in the key-value store. A key the store does
+// not hold yet is read once from the stand-in file an earlier version wrote, so saved progress is kept; from then the
+// store's value is the record, whatever the old file says.
+TEST_F(CloudBindingTest, TheSaveBackEndKeepsItsRecordInTheKeyValueStoreAndTakesTheOldFileOnce)
+{
+    const std::string oldFile = home / "Documents/CloudKeyValue/progress";
+    WriteText(oldFile, "2.0saved-before");
+    auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(GameClass("CloudSaveBackend"));
+    Game_CloudSaveBackend_ctor(cloud, Text("progress"), nullptr);
+    EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0saved-before");
+    ubiquity::UbiquityStore::Default().Configure({home / "Library", std::nullopt});  // the next run reads the store's file
+    std::optional<ubiquity::UbiquityValue> stored = ubiquity::UbiquityStore::Default().Get("progress");
+    ASSERT_TRUE(stored.has_value()) << "the old record was written into the store";
+    EXPECT_EQ(stored->text, "2.0saved-before");
+    EXPECT_EQ(ReadText(oldFile), "2.0saved-before") << "the old file is left as it was";
+
+    WriteText(oldFile, "2.0changed-later");
+    EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0saved-before") << "the old file is read once only";
+    Game_CloudSaveBackend_Save(cloud, Text("2.0new"), nullptr);
+    ubiquity::UbiquityStore::Default().Configure({home / "Library", std::nullopt});
+    EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0new") << "a save is on disk at once";
+    EXPECT_EQ(ReadText(oldFile), "2.0changed-later") << "saves go to the store, not the old file";
+
+    Game_CloudSaveBackend_Backup(cloud, Text("2.0fallback"), nullptr);
+    stored = ubiquity::UbiquityStore::Default().Get("progress.unreadable");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->text, "2.0new") << "the stored text is kept aside, not the caller's";
+}
+
+TEST_F(CloudBindingTest, TheSaveBackEndReadsAValueThatIsNoTextAsUnreadableAndAnEmptyStoreAsNothing)
+{
+    auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(GameClass("CloudSaveBackend"));
+    Game_CloudSaveBackend_ctor(cloud, Text("progress"), nullptr);
+    EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "") << "neither the store nor an old file holds it";
+    EXPECT_FALSE(ubiquity::UbiquityStore::Default().Get("progress").has_value()) << "nothing is written for nothing";
+    ubiquity::UbiquityStore::Default().Set("progress", ubiquity::UbiquityValue::Integer(7));
+    Recorded().logLines.clear();
+    const std::string read = Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr));
+    ASSERT_EQ(Recorded().logLines.size(), 1u);
+    EXPECT_NE(Recorded().logLines[0].second.find("holds no text under 'progress'"), std::string::npos) << Recorded().logLines[0].second;
+    EXPECT_FALSE(read.empty()) << "not the empty text, which would count as nothing stored";
+    EXPECT_EQ(Utf8Of(Game_SaveTextCodec_Decode(Text(read.c_str()), nullptr)), "<null>") << "and no text that decodes";
+}
+
+TEST_F(CloudBindingTest, OffThePhoneTheSaveBackEndKeepsTheStandInFile)
+{
+    plugins::ForcePlatformForTests(kAndroid);
+    auto* cloud = corvan::vm::NewObject<Game_CloudSaveBackend>(GameClass("CloudSaveBackend"));
+    Game_CloudSaveBackend_ctor(cloud, Text("progress"), nullptr);
+    Game_CloudSaveBackend_Save(cloud, Text("2.0here"), nullptr);
+    EXPECT_EQ(ReadText(home / "Documents/CloudKeyValue/progress"), "2.0here");
+    EXPECT_FALSE(ubiquity::UbiquityStore::Default().Get("progress").has_value());
+    EXPECT_EQ(Utf8Of(Game_CloudSaveBackend_Load(cloud, nullptr)), "2.0here");
+}
 } // namespace
 } // namespace game_tests

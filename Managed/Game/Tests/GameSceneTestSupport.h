@@ -61,7 +61,9 @@ inline bool StartGameScriptingRuntime()
 {
     static const bool s_Started = [] {
         const char* arguments[] = {""};
-        if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
+        // Another fixture of the executable (GameTestRuntime.h's) may have started the runtime: use the running one,
+        // as a second start fails.
+        if (!IsScriptingRuntimeStarted() && !StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
             return false;
         dynamic_array<core::string> names(kMemScriptManager);
         for (const char* name : kAssemblyNames)

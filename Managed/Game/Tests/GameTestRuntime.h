@@ -137,7 +137,9 @@ protected:
             const char* arguments[] = {""};
             InstallSpriteBindings();
             InstallRenderingBindings();
-            s_Started = StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments);
+            // Another fixture of the executable (GameSceneTestSupport.h's) may have started the runtime: use the
+            // running one, as a second start fails.
+            s_Started = IsScriptingRuntimeStarted() || StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments);
             EmbedApiAddInternalCall("VelmoEngine.Random::InitState(System.Int32)", reinterpret_cast<const void*>(&RecordedInitState));
             EmbedApiAddInternalCall("VelmoEngine.Random::Range(System.Single,System.Single)", reinterpret_cast<const void*>(&RecordedRange));
             EmbedApiAddInternalCall("VelmoEngine.Random::RandomRangeInt(System.Int32,System.Int32)",

@@ -1,9 +1,10 @@
-// The save store on real files: a store component on a game object, the cloud stand-in's file and the preference file
-// in a folder of the case's own, frames stepped on the scene clock (which is the real time the store throttles by),
-// and what the tests read back: the stored texts decoded, and how often each file was replaced (a replacing write
+// The save store on real files: a store component on a game object, the cloud back-end's stand-in file (off the
+// phone's platform codes) and the preference file in a folder of the case's own, frames stepped on the scene clock
+// (which is the real time the store throttles by), and what the tests read back: the stored texts decoded, and how often each file was replaced (a replacing write
 // gives the file a new inode).
 #pragma once
 
+#include "Managed/Game/Shell/Plugins/NativePlugins.h"
 #include "Managed/Game/Shell/Saves/SaveFiles.h"
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/FrameworkTestSupport.h"
@@ -30,6 +31,8 @@ inline float ClockRealTime() { return float(Clock().time); }
 class SaveStoreTest : public GameSceneTest
 {
 protected:
+    static constexpr int32_t kStandInPlatform = 11;
+
     static void SetUpTestSuite()
     {
         GameTest::SetUpTestSuite();
@@ -48,10 +51,14 @@ protected:
         cloudPath = folder + "/CloudKeyValue/progress";
         HostUserDefaults::Open(prefsPath);
         Recorded() = Recording{};
+        // These cases read the cloud back-end's stand-in files: off the phone's platform codes it keeps its record
+        // there (the key-value store's cases are CloudBindingTests').
+        game::shell::plugins::ForcePlatformForTests(kStandInPlatform);
     }
     void TearDown() override
     {
-        GameSceneTest::TearDown();
+        GameSceneTest::TearDown();  // a store still there writes when it goes, to the stand-in file still
+        game::shell::plugins::ForcePlatformForTests(0);
         CleanupJSONSerializeModule();
         HostUserDefaults::Reset();
         std::system(("rm -rf '" + folder + "'").c_str());
@@ -103,7 +110,7 @@ protected:
     static void Write(const std::string& path, const std::string& bytes)
     {
         std::string error;
-        ASSERT_TRUE(game::saves::ReplaceFile(path, bytes, error)) << error;
+        ASSERT_TRUE(game::saves::ReplaceFile(path, bytes, "Test", error)) << error;
     }
     static ino_t Inode(const std::string& path)
     {

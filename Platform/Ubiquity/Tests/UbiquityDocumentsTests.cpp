@@ -1,7 +1,6 @@
 // The document container stand-in: unavailable until discovery publishes the folder (and for good without one), names
 // that leave the container refused (also through a link), scans that list files and folders but never a temporary
 // file, eviction and download as renames, and whole-file writes that leave the old or the new bytes.
-#include "Platform/Ubiquity/AtomicFile.h"
 #include "Platform/Ubiquity/UbiquityDocuments.h"
 #include "Platform/Ubiquity/Tests/UbiquityTestFolder.h"
 
@@ -147,18 +146,5 @@ TEST_F(UbiquityDocumentsTest, MovingInIsARenameThatKeepsWhatIsThere)
     WriteText(folder / "Documents/new.txt", "other");
     EXPECT_FALSE(Documents().MoveIn(folder / "Documents/new.txt", "deep/new.txt", error));
     EXPECT_EQ(ReadText(container + "/deep/new.txt"), "new") << "an item already there is not replaced";
-}
-
-TEST(AtomicFile, AWriteReplacesWholeAndLeavesNoTemporaryFile)
-{
-    TestFolder folder;
-    const std::string path = folder / "file.bin";
-    std::string error;
-    ASSERT_TRUE(ubiquity::WriteFileAtomically(path, std::string("one\0two", 7), error)) << error;
-    ASSERT_TRUE(ubiquity::WriteFileAtomically(path, "three", error)) << error;
-    EXPECT_EQ(ReadText(path), "three");
-    EXPECT_FALSE(std::filesystem::exists(path + ubiquity::kTemporarySuffix));
-    EXPECT_FALSE(ubiquity::WriteFileAtomically(folder / "missing/file.bin", "x", error));
-    EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 } // namespace

@@ -1,6 +1,7 @@
 // The held-back notifications file: the binary writer's forms byte for byte, a round trip, the old files without
 // their last badge, damaged bytes refused with the whole records before them kept, and the replace-on-save.
 #include "Plugins/Notifications/PendingNotificationsFile.h"
+#include "Platform/Host/HostAtomicFile.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ TEST_F(PendingFileOnDisk, SaveReplacesWholeAndNoRecordsDeletes)
 
     ASSERT_TRUE(SavePendingNotificationsFile(path, TwoRecords(), error)) << error;
     struct stat info{};
-    EXPECT_NE(stat((path + ".tmp").c_str(), &info), 0) << "the temporary file is renamed away";
+    EXPECT_NE(stat((path + host_files::kTemporarySuffix).c_str(), &info), 0) << "the temporary file is renamed away";
     ASSERT_TRUE(LoadPendingNotificationsFile(path, read, exists, error)) << error;
     EXPECT_TRUE(exists);
     EXPECT_EQ(read.size(), 2u);

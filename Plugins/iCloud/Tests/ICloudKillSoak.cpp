@@ -3,7 +3,7 @@
 // synchronisation (never damaged), every file reads back whole, old or new, and no temporary file is listed as a
 // document.
 #include "Plugins/iCloud/iCloudPlugin.h"
-#include "Platform/Ubiquity/AtomicFile.h"
+#include "Platform/Host/HostAtomicFile.h"
 #include "Platform/Ubiquity/UbiquityDocuments.h"
 #include "Platform/Ubiquity/UbiquityStore.h"
 #include "Platform/Ubiquity/Tests/UbiquityTestFolder.h"
@@ -57,9 +57,9 @@ void Configure(const std::string& home)
             iCloud_SetInt(static_cast<int32_t>(generation), ("k" + std::to_string(k)).c_str());
         iCloud_SetString(Payload(generation).c_str(), "text");
         iCloud_Synchronize();
-        ubiquity::WriteFileAtomically(home + "/Container/file.txt", Payload(generation), error);
+        host_files::WriteFileAtomically(home + "/Container/file.txt", Payload(generation), "Kill soak", error);
         const std::string name = "doc" + std::to_string(generation) + ".txt";
-        ubiquity::WriteFileAtomically(home + "/Documents/" + name, Payload(generation), error);
+        host_files::WriteFileAtomically(home + "/Documents/" + name, Payload(generation), "Kill soak", error);
         iCloud_AddFile(name.c_str());
         std::filesystem::remove(home + "/Container/doc" + std::to_string(generation - 6) + ".txt");
     }
@@ -101,13 +101,13 @@ TEST(ICloudKillSoak, TwoHundredKillsLeaveWholeStoresFilesAndDocuments)
         for (const auto& entry : std::filesystem::directory_iterator(home / "Container"))
         {
             const std::string name = entry.path().filename();
-            if (!ubiquity::IsTemporaryName(name))
+            if (!host_files::IsTemporaryName(name))
             {
                 EXPECT_GE(GenerationOf(ReadText(entry.path())), 1) << name << " is torn";
             }
         }
         for (const ubiquity::DocumentItem& item : ubiquity::UbiquityDocuments::Default().Scan())
-            EXPECT_FALSE(ubiquity::IsTemporaryName(item.fileName)) << item.fileName << " listed as a document";
+            EXPECT_FALSE(host_files::IsTemporaryName(item.fileName)) << item.fileName << " listed as a document";
     }
     EXPECT_EQ(killed, 200);
     EXPECT_GT(reached, 0) << "the children synchronised at all";

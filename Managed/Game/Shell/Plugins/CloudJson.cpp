@@ -4,6 +4,8 @@
 // logged and encodes to null.
 #include "Managed/Game/Shell/ShellSupport.h"
 
+#include "Platform/Ubiquity/JsonNesting.h"
+
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 
@@ -21,32 +23,9 @@ using List = System_Collections_Generic_List_1_Object;
 using Dictionary = System_Collections_Generic_Dictionary_2_Object_Object;
 using Entry = System_Collections_Generic_Dictionary_2_Entry_Object_Object;
 
-// Deeper texts are refused before the parse, so neither reading nor building the values recurses without bound.
-constexpr int kMaxNesting = 256;
-
-bool NestedTooDeep(const std::string& text)
-{
-    int depth = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (inString)
-        {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        }
-        else if (c == '"')
-            inString = true;
-        else if ((c == '[' || c == '{') && ++depth > kMaxNesting)
-            return true;
-        else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
+// Deeper texts are refused before the parse (ubiquity::JsonNestedDeeperThan), so neither reading nor building the
+// values recurses without bound.
+constexpr int kMaxNesting = ubiquity::kMaxJsonNesting;
 
 struct Classes
 {
@@ -176,7 +155,7 @@ CorvanObject* Game_CloudJson_Decode(ManagedStringHeader* json, const VmMethodRec
     if (json == nullptr)
         return nullptr;
     const std::string text = StringToUtf8(json);
-    if (NestedTooDeep(text))
+    if (ubiquity::JsonNestedDeeperThan(text))
         return nullptr;
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());

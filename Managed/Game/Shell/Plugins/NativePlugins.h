@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <dlfcn.h>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -48,6 +49,9 @@ inline bool OnCloudPlatform() { return IsCloudPlatform(PluginPlatform()); }
 inline bool OnRatingPlatform() { return IsRatingPlatform(PluginPlatform()); }
 // The locale facade answers with the device's locale on the device family's codes, with fixed texts elsewhere.
 inline bool OnLocalePlatform() { return IsCloudPlatform(PluginPlatform()); }
+// Whether the program links a plug-in's entry point, asked without calling it (and without the exception a
+// `NativeEntry` call raises when it is missing): code that can do without the plug-in chooses its way once.
+inline bool ProgramHasEntry(const char* name) { return dlsym(RTLD_DEFAULT, name) != nullptr; }
 
 // A native entry point found by name among the program's symbols on its first call, then kept. A program that does
 // not link the plug-in raises the runtime's EntryPointNotFoundException at that call (nothing is kept, so a later

@@ -1,6 +1,8 @@
 // Bodies of Game.CloudSaveBackend and Game.PrefsSaveBackend, the two back-ends of the save store's records. Both write
-// so that a hard kill at any moment leaves the previous text or the new one on disk: the cloud stand-in replaces its
-// file, the preferences are flushed to their file (itself written by replacing) on every save.
+// so that a hard kill at any moment leaves the previous text or the new one on disk: the cloud back-end synchronises
+// the key-value store (which replaces its file) or replaces its stand-in file, the preferences are flushed to their
+// file (itself written by replacing) on every save.
+#include "Managed/Game/Shell/Plugins/NativePlugins.h"
 #include "Managed/Game/Shell/Saves/SaveFiles.h"
 #include "Managed/Game/Shell/ShellSupport.h"
 
@@ -31,6 +33,22 @@ std::string PathOf(Game_CloudSaveBackend* backend, const char* suffix = "")
     return folder + "/" + key + suffix;
 }
 
+// The device's key-value store (the iCloud binding over its plug-in) where the platform has one and the program links
+// the plug-in; elsewhere (other platforms, tools and test programs without the plug-in) the stand-in's files. Either
+// way only with a persistent data path: without one nothing is kept.
+bool UsesKeyValueStore(Game_CloudSaveBackend* backend)
+{
+    // The plug-in first: a program without it need not have the platform's call either.
+    return backend->folder != nullptr && StringLength(backend->folder) != 0 && game::shell::plugins::ProgramHasEntry("iCloud_Synchronize") &&
+           game::shell::plugins::OnCloudPlatform();
+}
+
+void SynchronizeKeyValueStore(const char* what)
+{
+    if (!Game_iCloudNative_Synchronize(nullptr))
+        LogError(std::string("Cloud store: the key-value store did not write ") + what);
+}
+
 // Bytes that are not UTF-8 are read one unit per byte: still a text, so the store finds it unreadable and keeps it,
 // rather than the empty text that would count as nothing stored.
 ManagedStringHeader* TextOfBytes(const std::string& bytes)
@@ -45,6 +63,7 @@ ManagedStringHeader* TextOfBytes(const std::string& bytes)
         StringChars(units)[i] = static_cast<unsigned char>(bytes[i]);
     return units;
 }
+
 } // namespace
 
 // this.key = key; folder = Application.persistentDataPath + "/CloudKeyValue" (empty without a persistent data path)
@@ -63,13 +82,12 @@ void Game_CloudSaveBackend_ctor(Game_CloudSaveBackend* receiver, ManagedStringHe
     game::shell::WriteLine("Cloud store: the shared record under '" + Utf8(key) + "'");
 }
 
-// The stored text; the empty text when nothing is stored. A file that cannot be read is an error and a text that
-// does not decode, so the store keeps what is there.
-ManagedStringHeader* Game_CloudSaveBackend_Load(Game_CloudSaveBackend* receiver, const VmMethodRecord*)
+namespace
 {
-    const std::string path = PathOf(CodegenNullCheck(receiver));
-    if (path.empty())
-        return EmptyString();
+// The stand-in file's text; the empty text when nothing is stored. A file that cannot be read is an error and a text
+// that does not decode, so the store keeps what is there.
+ManagedStringHeader* LoadStandInFile(const std::string& path)
+{
     std::string bytes, error;
     if (!game::saves::ReadWholeFile(path, bytes, error))
     {
@@ -79,14 +97,52 @@ ManagedStringHeader* Game_CloudSaveBackend_Load(Game_CloudSaveBackend* receiver,
     return TextOfBytes(bytes);
 }
 
+// The key-value store's text. A key the store does not hold yet is read once from the stand-in's file of an earlier
+// version (the player's progress until then) and put into the store, which holds it from then on; the file is left
+// as it was. A value that is no text is an error and a text that does not decode, so the store keeps it.
+ManagedStringHeader* LoadKeyValueStore(Game_CloudSaveBackend* backend, const std::string& standInPath)
+{
+    if (Game_iCloudNative_HasKey(backend->key, nullptr))
+    {
+        ManagedStringHeader* stored = Game_iCloudNative_GetString(backend->key, nullptr);
+        if (stored != nullptr)
+            return stored;
+        LogError("Cloud store: the key-value store holds no text under '" + Utf8(backend->key) + "'");
+        return NewStringFromUtf8("?");
+    }
+    ManagedStringHeader* earlier = LoadStandInFile(standInPath);
+    if (StringLength(earlier) == 0)
+        return earlier;
+    Game_iCloudNative_SetString(earlier, backend->key, nullptr);
+    if (Game_iCloudNative_Synchronize(nullptr))
+        game::shell::WriteLine("Cloud store: the shared record of '" + standInPath + "' moved into the key-value store");
+    else
+        LogError("Cloud store: the key-value store did not write the record read from '" + standInPath + "'; it is read from there again");
+    return earlier;
+}
+} // namespace
+
+ManagedStringHeader* Game_CloudSaveBackend_Load(Game_CloudSaveBackend* receiver, const VmMethodRecord*)
+{
+    const std::string path = PathOf(CodegenNullCheck(receiver));
+    if (path.empty())
+        return EmptyString();
+    return UsesKeyValueStore(receiver) ? LoadKeyValueStore(receiver, path) : LoadStandInFile(path);
+}
+
 void Game_CloudSaveBackend_Save(Game_CloudSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
 {
     const std::string path = PathOf(CodegenNullCheck(receiver));
     if (path.empty())
         return;
+    if (UsesKeyValueStore(receiver))
+    {
+        Game_iCloudNative_SetString(text == nullptr ? EmptyString() : text, receiver->key, nullptr);
+        SynchronizeKeyValueStore("the shared record");
+        return;
+    }
     std::string error;
-    if (!game::saves::ReplaceFile(path, text == nullptr ? std::string() : StringToUtf8(text), error))
-        LogError("Cloud store: the shared record was not written: " + error);
+    game::saves::ReplaceFile(path, text == nullptr ? std::string() : StringToUtf8(text), "Cloud store: the shared record was not written", error);
 }
 
 StringAction* Game_CloudSaveBackend_get_externalChange(Game_CloudSaveBackend* receiver, const VmMethodRecord*)
@@ -99,18 +155,30 @@ void Game_CloudSaveBackend_set_externalChange(Game_CloudSaveBackend* receiver, S
     CodegenNullCheck(receiver)->m_externalChange = value;
 }
 
-// The stored bytes as they are (the text only when no file holds any), so nothing of them is lost to a conversion.
+// The stored bytes as they are (the text only when no file holds any), so nothing of them is lost to a conversion;
+// in the key-value store the stored text under "<key>.unreadable".
 void Game_CloudSaveBackend_Backup(Game_CloudSaveBackend* receiver, ManagedStringHeader* text, const VmMethodRecord*)
 {
     const std::string path = PathOf(CodegenNullCheck(receiver));
     if (path.empty())
         return;
+    if (UsesKeyValueStore(receiver))
+    {
+        ManagedStringHeader* stored = Game_iCloudNative_GetString(receiver->key, nullptr);
+        if (stored == nullptr || StringLength(stored) == 0)
+            stored = text == nullptr ? EmptyString() : text;
+        ManagedStringHeader* aside = NewStringFromUtf8((Utf8(receiver->key) + ".unreadable").c_str());
+        Game_iCloudNative_SetString(stored, aside, nullptr);
+        if (Game_iCloudNative_Synchronize(nullptr))
+            game::shell::WriteLine("Cloud store: the unreadable record is kept as '" + Utf8(aside) + "'");
+        else
+            LogError("Cloud store: the key-value store did not write the unreadable record");
+        return;
+    }
     std::string bytes, error;
     if (!game::saves::ReadWholeFile(path, bytes, error) || bytes.empty())
         bytes = text == nullptr ? std::string() : StringToUtf8(text);
-    if (!game::saves::ReplaceFile(path + ".unreadable", bytes, error))
-        LogError("Cloud store: the unreadable record was not kept: " + error);
-    else
+    if (game::saves::ReplaceFile(path + ".unreadable", bytes, "Cloud store: the unreadable record was not kept", error))
         game::shell::WriteLine("Cloud store: the unreadable record is kept as '" + Utf8(receiver->key) + ".unreadable'");
 }
 

@@ -13,8 +13,8 @@ bool IsPlainFileName(const std::string& name);
 // The file's bytes; false (bytes empty) when it cannot be read. A missing file is read as empty and answers true.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
-// Writes "<path>.saving" in the same folder, flushes it to disk, renames it over the path and flushes the folder;
-// the folder is made first when it is missing. False with the reason when any step fails (the old file is then left
-// as it was).
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+// Writes "<path>.saving" in the same folder, flushes it to disk, renames it over the path and flushes the folder
+// (host_files::WriteFileAtomically); the folder is made first when it is missing. False with the reason when any
+// step fails, logged once as "<logLabel>: <reason>" (the old file is then left as it was).
+bool ReplaceFile(const std::string& path, const std::string& bytes, const std::string& logLabel, std::string& error);
 } // namespace game::saves

@@ -102,10 +102,7 @@ std::string BytesOf(ManagedArrayHeader* bytes)
 bool Replace(const std::string& path, const std::string& bytes)
 {
     std::string error;
-    if (game::saves::ReplaceFile(path, bytes, error))
-        return true;
-    LogError("Cloud file store: " + error);
-    return false;
+    return game::saves::ReplaceFile(path, bytes, "Cloud file store", error);
 }
 
 // The whole file, or nothing: a missing file without a word, an unreadable one with an error.

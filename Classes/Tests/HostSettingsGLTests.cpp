@@ -1,0 +1,121 @@
+// velmo-player as a process: the remote settings' defaults come from the bundle's document, and the host's settings
+// of every layer from the one file in the home folder's library.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Classes/Tests/LevelToolOutput.h"
+
+namespace
+{
+using level_tool_output::LinesWith;
+using level_tool_output::RunCommand;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A folder of the test's own per run: a bundle made of links to the built bundle's parts (so its defaults document
+// can be replaced) and the home folder the player keeps beside it.
+class HostSettingsRuns
+{
+public:
+    HostSettingsRuns()
+    {
+        char pattern[] = "/tmp/velmo-host-settings-run-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+    }
+    ~HostSettingsRuns() { std::filesystem::remove_all(m_Folder); }
+
+    // A fresh run folder; `defaults` replaces the bundle's document when given. Answers the run's folder.
+    std::string Prepare(const std::string* defaults = nullptr)
+    {
+        m_Run = m_Folder + "/run" + std::to_string(m_Runs++);
+        const std::string bundle = m_Run + "/VelmoPlayer.app";
+        std::filesystem::create_directories(bundle);
+        for (const auto& entry : std::filesystem::directory_iterator(VELMO_BUNDLE_PATH))
+        {
+            const std::string name = entry.path().filename().string();
+            if (defaults != nullptr && name == "RemoteSettingsDefaults.json")
+                continue;
+            std::filesystem::create_symlink(entry.path(), bundle + "/" + name);
+        }
+        if (defaults != nullptr)
+            std::ofstream(bundle + "/RemoteSettingsDefaults.json") << *defaults;
+        std::filesystem::create_directories(m_Run + "/velmo-home/Library");
+        return m_Run;
+    }
+    void WriteHostSettings(const std::string& text) { std::ofstream(m_Run + "/velmo-home/Library/HostSettings.txt") << text; }
+    std::string Run(const std::string& options)
+    {
+        return RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + m_Run + "/VelmoPlayer.app --fixed-fps 30 " + options);
+    }
+    const std::string& Folder() const { return m_Folder; }
+
+private:
+    std::string m_Folder;
+    std::string m_Run;
+    int m_Runs = 0;
+};
+
+// The built bundle carries the game's own defaults (no user property: "player_group" is empty), a bundle whose
+// document names a group has it set at start-up, and a refused document is one line while the run goes on.
+TEST(HostSettingsProcess, TheRemoteSettingsDefaultsComeFromTheBundlesDocument)
+{
+    const std::string document = ReadFile(std::string(VELMO_BUNDLE_PATH) + "/RemoteSettingsDefaults.json");
+    EXPECT_NE(document.find("\"ad_placements\": \"banner|interstitial\""), std::string::npos) << document;
+
+    HostSettingsRuns runs;
+    runs.Prepare();
+    const std::string plain = runs.Run("--frames 20");
+    EXPECT_TRUE(LinesWith(plain, "Remote config:").empty()) << plain;
+    EXPECT_TRUE(LinesWith(plain, "analytics: user property").empty()) << plain;
+    EXPECT_EQ(LinesWith(plain, "analytics: app_start").size(), 1u) << plain;
+
+    const std::string grouped = "{\"player_group\": \"from-the-bundle\", \"ad_placements\": \"banner\"}";
+    runs.Prepare(&grouped);
+    const std::string read = runs.Run("--frames 20");
+    EXPECT_EQ(LinesWith(read, "analytics: user property player_group=from-the-bundle").size(), 1u) << read;
+    EXPECT_TRUE(LinesWith(read, "Remote config:").empty()) << read;
+
+    const std::string refused = "{\"player_group\": [\"a\"]}";
+    runs.Prepare(&refused);
+    const std::string kept = runs.Run("--frames 20");
+    EXPECT_EQ(LinesWith(kept, "Remote config: the defaults").size(), 1u) << kept;
+    EXPECT_TRUE(LinesWith(kept, "analytics: user property").empty()) << kept;
+    EXPECT_EQ(LinesWith(kept, "scene load started Board").size(), 1u) << kept;
+}
+
+// The services' outcomes come from the one host-settings file; --services is read over it; a file with an unknown
+// key is refused with one line and every layer keeps its defaults.
+TEST(HostSettingsProcess, TheOneHostSettingsFileSetsTheServicesAndABadOneIsRefusedWhole)
+{
+    HostSettingsRuns runs;
+    runs.Prepare();
+    runs.WriteHostSettings("# every layer's keys in one file\nreachable = true\ninterstitialLoaded = false\nbadge = 2\nsignInSucceeds = false\n"
+                           "socialNetworkStarts = false\n");
+    const std::string declined = runs.Run("--frames 40");
+    EXPECT_TRUE(LinesWith(declined, "Host settings refused").empty()) << declined;
+    EXPECT_EQ(LinesWith(declined, "Game services: sign-in answered false").size(), 1u) << declined;
+    EXPECT_EQ(LinesWith(declined, "Social network: initialisation failed").size(), 1u) << declined;
+
+    const std::string services = runs.Folder() + "/services.txt";
+    std::ofstream(services) << "signInSucceeds = true\n";
+    const std::string over = runs.Run("--frames 40 --services " + services);
+    EXPECT_EQ(LinesWith(over, "Game services: sign-in answered true").size(), 1u) << over;
+    EXPECT_EQ(LinesWith(over, "Social network: initialisation failed").size(), 1u) << "what --services leaves out stays the file's\n" << over;
+
+    runs.Prepare();
+    runs.WriteHostSettings("signInSucceeds = false\nsoundVolume = 3\n");
+    const std::string refused = runs.Run("--frames 40");
+    EXPECT_EQ(LinesWith(refused, "Host settings refused, the defaults stay").size(), 1u) << refused;
+    EXPECT_EQ(LinesWith(refused, "Game services: sign-in answered true").size(), 1u) << refused;
+}
+} // namespace
