@@ -1,24 +1,12 @@
 // Method bodies of VelmoEngine.RectTransform: its rectangle and anchors, the event asking layout components to set
 // again what they drive, and the player's driven-property tracker, which records nothing.
-#include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/DelegateChains.h"
 
-#include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 namespace
 {
 using ReapplyHandler = VelmoEngine_RectTransform_ReapplyDrivenPropertiesHandler;
-
-System_Delegate* AsDelegate(ReapplyHandler* handler)
-{
-    return handler != nullptr ? corvan::vm::AsBase<System_Delegate>(handler) : nullptr;
-}
-
-// Delegate.Combine / Remove give a System.Delegate; the chain keeps the handler type, so the cast is checked.
-ReapplyHandler* AsReapplyHandler(System_Delegate* chain, VmClassRecord* handlerClass)
-{
-    return reinterpret_cast<ReapplyHandler*>(corvan::vm::CastClass(reinterpret_cast<CorvanObject*>(chain), handlerClass));
-}
 
 ReapplyHandler*& ReapplyChain(VmClassRecord* rectTransform)
 {
@@ -37,14 +25,14 @@ void VelmoEngine_RectTransform_add_onReapplyDrivenProperties(ReapplyHandler* val
 {
     const auto uses = VelmoEngine_RectTransform_add_onReapplyDrivenProperties_Uses();
     ReapplyHandler*& chain = ReapplyChain(uses.RectTransform);
-    chain = AsReapplyHandler(System_Delegate_Combine(AsDelegate(chain), AsDelegate(value), nullptr), uses.ReapplyDrivenPropertiesHandler);
+    chain = velmo_engine::Rechained(chain, value, uses.ReapplyDrivenPropertiesHandler, true);
 }
 
 void VelmoEngine_RectTransform_remove_onReapplyDrivenProperties(ReapplyHandler* value, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_RectTransform_remove_onReapplyDrivenProperties_Uses();
     ReapplyHandler*& chain = ReapplyChain(uses.RectTransform);
-    chain = AsReapplyHandler(System_Delegate_Remove(AsDelegate(chain), AsDelegate(value), nullptr), uses.ReapplyDrivenPropertiesHandler);
+    chain = velmo_engine::Rechained(chain, value, uses.ReapplyDrivenPropertiesHandler, false);
 }
 
 // Driven properties are marked for editing tools; the player keeps no record and changes no value.
