@@ -260,9 +260,11 @@ void VelmoEngine_UI_Graphic_OnDisable(Graphic* receiver, const VmMethodRecord*)
         VelmoEngine_CanvasRenderer_Clear(renderer, nullptr);
 }
 
+// Only an active graphic takes marks; asking the behaviour rather than its object keeps a component a damaged scene
+// left without an object from raising out of the engine's message.
 void VelmoEngine_UI_Graphic_OnRectTransformDimensionsChange(Graphic* receiver, const VmMethodRecord*)
 {
-    if (VelmoEngine_GameObject_get_activeInHierarchy(GameObjectOf(receiver), nullptr))
+    if (IsActive(receiver))
         VelmoEngine_UI_Graphic_MarkVerticesDirty_Virtual(receiver);
 }
 
