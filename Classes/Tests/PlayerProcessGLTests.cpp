@@ -363,12 +363,17 @@ struct ReferencePicture
     // The window opener: a white panel 32 x 24 pixels, 8 from the right edge and 16 from the top (its window is shut).
     void WindowOpener() { Fill(kSize - 40, kSize - 40, kSize - 8, kSize - 16, 1.0f, 1.0f, 1.0f, 1.0f); }
     // The scroll list's four rows, 32 by 16 pixels from 4 to the right of the left edge, the first 60 below the top and
-    // each 20 below the one before; nothing clips the two below the view yet.
+    // each 20 below the one before, clipped to the list's view (60 to 108 below the top): the third shows its upper
+    // half, the fourth nothing.
     void ScrollList()
     {
         const float rows[4][3] = {{0.9f, 0.2f, 0.2f}, {0.2f, 0.9f, 0.2f}, {0.2f, 0.2f, 0.9f}, {0.9f, 0.9f, 0.2f}};
         for (int i = 0; i < 4; ++i)
-            Fill(4, kSize - 76 - 20 * i, 36, kSize - 60 - 20 * i, rows[i][0], rows[i][1], rows[i][2], 1.0f);
+        {
+            const int bottom = std::max(kSize - 76 - 20 * i, kSize - 108), top = kSize - 60 - 20 * i;
+            if (bottom < top)
+                Fill(4, bottom, 36, top, rows[i][0], rows[i][1], rows[i][2], 1.0f);
+        }
     }
     // One hex sprite centred at (cx, cy), scaled; answers the pixels drawn.
     int Hex(float cx, float cy, float scale, const ColorRGBAf& tint, bool flipX, int interaction)
@@ -1395,25 +1400,24 @@ TEST(PlayerProcess, MasksCutTheirImagesAtTheirEdgesAndAShadowDarkensBesideItsSqu
     }
     // The stencil mask: the orange image shows inside the mask's square only, and the mask itself draws nothing.
     // Beside and above the mask's square, over the orange image, and inside the square beside the image, the
-    // pixels are what lies under them: the clear colour far from both (10, 90), or, from 120 up, the scroll list's
-    // last row (yellow; the list's view does not clip it).
+    // pixels are what lies under them: the clear colour, as far from both (10, 90). The scroll list's last row lies
+    // there too, from 120 up, but its view clips it away.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{15, 111}, {23, 119}, {18, 114}})
         EXPECT_TRUE(orange(x, y)) << text(x, y);
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{27, 114}, {30, 128}, {18, 124}, {8, 104}})
     {
         EXPECT_FALSE(orange(x, y)) << text(x, y);
-        const bool underTheList = y >= 120 && y < 136 && x >= 4 && x < 36;
-        const int under[3] = {230, 230, 51};
         for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(int(at(x, y)[c]), underTheList ? under[c] : int(at(10, 90)[c]), 2) << text(x, y);
+            EXPECT_NEAR(int(at(x, y)[c]), int(at(10, 90)[c]), 2) << text(x, y);
     }
     std::filesystem::remove_all(folder);
 }
 
 // The tests' scene's scroll list: four rows 16 pixels high and 4 apart in a 48-pixel view from 60 below the top at
-// the left edge. A finger pressed on the second row and moved up 35 pixels starts the drag after its first 15 (the
-// drag begins where the finger then is) and takes the list 20 pixels up with it; clamped and without momentum, the
-// list stays there after the release.
+// the left edge, which clips them. A finger pressed on the second row and moved up 35 pixels starts the drag after
+// its first 15 (the drag begins where the finger then is) and takes the list 20 pixels up with it; clamped and
+// without momentum, the list stays there after the release. Each row shows where it lies inside the view and nowhere
+// else: before the drag the third row's upper half and none of the fourth, after it none of the first.
 TEST(PlayerProcess, DraggingTheScrollListMovesItsRowsWithTheFinger)
 {
     const std::string folder = TempFolder();
@@ -1441,13 +1445,19 @@ TEST(PlayerProcess, DraggingTheScrollListMovesItsRowsWithTheFinger)
         ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
         ASSERT_EQ(w, 256u);
         for (int i = 0; i < 4; ++i)
+        {
+            const int top = 60 + 20 * i + shift;
+            const int from = std::max(top, 60), to = std::min(top + 16, 108);
+            const bool shown = from < to;
+            const int y = shown ? (from + to) / 2 : top + 8;
             for (int x : {6, 20, 34})
             {
-                const int y = 68 + 20 * i + shift;
                 const auto c = colourAt(pixels, x, y);
-                EXPECT_TRUE(isColour(c, rows[i][0], rows[i][1], rows[i][2]))
-                    << shot << " row " << i << " at (" << x << ", " << y << "): " << c[0] << " " << c[1] << " " << c[2];
+                EXPECT_EQ(isColour(c, rows[i][0], rows[i][1], rows[i][2]), shown)
+                    << shot << " row " << i << (shown ? " shown" : " clipped") << " at (" << x << ", " << y << "): " << c[0] << " " << c[1] << " "
+                    << c[2];
             }
+        }
     }
     std::filesystem::remove_all(folder);
 }

@@ -1,6 +1,6 @@
 // Method bodies of VelmoEngine.Canvas and CanvasRenderer: the willRenderCanvases event the engine raises once per frame,
 // and the by-value forms of the renderer's internal calls.
-#include "VelmoEngine.gen.h"
+#include "Managed/VelmoEngine/DelegateChains.h"
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -9,17 +9,6 @@
 namespace
 {
 using WillRender = VelmoEngine_Canvas_WillRenderCanvases;
-
-System_Delegate* AsDelegate(WillRender* handler)
-{
-    return handler != nullptr ? corvan::vm::AsBase<System_Delegate>(handler) : nullptr;
-}
-
-// Delegate.Combine / Remove give a System.Delegate; the chain keeps the handler type, so the cast is checked.
-WillRender* AsHandler(System_Delegate* chain, VmClassRecord* handlerClass)
-{
-    return reinterpret_cast<WillRender*>(corvan::vm::CastClass(reinterpret_cast<CorvanObject*>(chain), handlerClass));
-}
 
 VelmoEngine_Canvas_StaticFields* CanvasStatics(VmClassRecord* canvas)
 {
@@ -38,14 +27,14 @@ void VelmoEngine_Canvas_add_willRenderCanvases(WillRender* value, const VmMethod
 {
     const auto uses = VelmoEngine_Canvas_add_willRenderCanvases_Uses();
     WillRender*& chain = CanvasStatics(uses.Canvas)->willRenderCanvases;
-    chain = AsHandler(System_Delegate_Combine(AsDelegate(chain), AsDelegate(value), nullptr), uses.WillRenderCanvases);
+    chain = velmo_engine::Rechained(chain, value, uses.WillRenderCanvases, true);
 }
 
 void VelmoEngine_Canvas_remove_willRenderCanvases(WillRender* value, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_Canvas_remove_willRenderCanvases_Uses();
     WillRender*& chain = CanvasStatics(uses.Canvas)->willRenderCanvases;
-    chain = AsHandler(System_Delegate_Remove(AsDelegate(chain), AsDelegate(value), nullptr), uses.WillRenderCanvases);
+    chain = velmo_engine::Rechained(chain, value, uses.WillRenderCanvases, false);
 }
 
 void VelmoEngine_CanvasRenderer_SetColor(VelmoEngine_CanvasRenderer* receiver, VelmoEngine_Color color, const VmMethodRecord*)

@@ -1,9 +1,47 @@
-// Method bodies of VelmoEngine.RectTransform.
-#include "VelmoEngine.gen.h"
+// Method bodies of VelmoEngine.RectTransform: its rectangle and anchors, the event asking layout components to set
+// again what they drive, and the player's driven-property tracker, which records nothing.
+#include "Managed/VelmoEngine/DelegateChains.h"
 
-// The engine asks after a rect transform's rectangle changed; nothing in managed code drives rect transforms yet, so
-// there is nothing to reapply.
-void VelmoEngine_RectTransform_SendReapplyDrivenProperties(VelmoEngine_RectTransform*, const VmMethodRecord*)
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+namespace
+{
+using ReapplyHandler = VelmoEngine_RectTransform_ReapplyDrivenPropertiesHandler;
+
+ReapplyHandler*& ReapplyChain(VmClassRecord* rectTransform)
+{
+    return corvan::vm::StaticFieldsOf<VelmoEngine_RectTransform_StaticFields>(rectTransform)->onReapplyDrivenProperties;
+}
+} // namespace
+
+// The engine asks when a rect transform was loaded, changed by an animation or deactivated.
+void VelmoEngine_RectTransform_SendReapplyDrivenProperties(VelmoEngine_RectTransform* driven, const VmMethodRecord*)
+{
+    if (ReapplyHandler* handlers = ReapplyChain(VelmoEngine_RectTransform_SendReapplyDrivenProperties_Uses().RectTransform))
+        VelmoEngine_RectTransform_ReapplyDrivenPropertiesHandler_Invoke(handlers, driven, nullptr);
+}
+
+void VelmoEngine_RectTransform_add_onReapplyDrivenProperties(ReapplyHandler* value, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_RectTransform_add_onReapplyDrivenProperties_Uses();
+    ReapplyHandler*& chain = ReapplyChain(uses.RectTransform);
+    chain = velmo_engine::Rechained(chain, value, uses.ReapplyDrivenPropertiesHandler, true);
+}
+
+void VelmoEngine_RectTransform_remove_onReapplyDrivenProperties(ReapplyHandler* value, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_RectTransform_remove_onReapplyDrivenProperties_Uses();
+    ReapplyHandler*& chain = ReapplyChain(uses.RectTransform);
+    chain = velmo_engine::Rechained(chain, value, uses.ReapplyDrivenPropertiesHandler, false);
+}
+
+// Driven properties are marked for editing tools; the player keeps no record and changes no value.
+void VelmoEngine_DrivenPropertyTracker_Add(VelmoEngine_DrivenPropertyTracker*, VelmoEngine_Object*, VelmoEngine_RectTransform*, VelmoEngine_DrivenTransformProperties,
+                                           const VmMethodRecord*)
+{
+}
+
+void VelmoEngine_DrivenPropertyTracker_Clear(VelmoEngine_DrivenPropertyTracker*, const VmMethodRecord*)
 {
 }
 

@@ -3,10 +3,13 @@
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Graphics/Texture/BuiltinWhiteTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasRenderer.h"
 
 #include <cmath>
 #include <random>
@@ -516,5 +519,51 @@ TEST_F(UiImageTest, ARawImageDrawsItsTextureAreaAsOneQuad)
     EXPECT_FLOAT_EQ(lastRect->GetSizeDelta().x, 128.0f);
     EXPECT_FLOAT_EQ(lastRect->GetSizeDelta().y, 64.0f);
 }
+// The engine's white texture is one 4 x 4 readable white texture for the whole program, made again when destroyed; a
+// graphic's material application gives its renderer one material and its main texture: an image's sprite texture,
+// the white texture without a sprite.
+TEST_F(UiImageTest, TheRendererGetsTheSpritesTextureOrTheEnginesWhiteOne)
+{
+    VelmoEngine_Texture2D* white = VelmoEngine_Texture2D_get_whiteTexture(nullptr);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(VelmoEngine_Texture2D_get_whiteTexture(nullptr), white);
+    auto* texture = corvan::vm::AsBase<VelmoEngine_Texture>(white);
+    EXPECT_EQ(VelmoEngine_Texture_Internal_GetWidth(texture, nullptr), 4);
+    EXPECT_EQ(VelmoEngine_Texture_Internal_GetHeight(texture, nullptr), 4);
+    VelmoEngine_Color texel{};
+    VelmoEngine_Texture2D_INTERNAL_CALL_GetPixelBilinear(white, 0.3f, 0.8f, &texel, nullptr);
+    EXPECT_EQ(texel.r, 1.0f);
+    EXPECT_EQ(texel.a, 1.0f);
+    Texture2D* native = BuiltinWhiteTexture();
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(VelmoEngine_Object_GetInstanceID(corvan::vm::AsBase<VelmoEngine_Object>(white), nullptr), native->GetInstanceID());
+
+    GameObject* go = RectNode("Image", 40, 20);
+    auto* renderer = Make<UI::CanvasRenderer>();
+    go->AddComponentInternal(renderer);
+    auto* image = Managed<VelmoEngine_UI_ImageGraphic>(Attach(*go, "ImageGraphic", "VelmoEngine.UI"));
+    go->Activate();
+    auto* graphic = corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image);
+    EXPECT_EQ(VelmoEngine_UI_Graphic_get_mainTexture_Virtual(graphic), texture) << "enabling fetched the white texture";
+    VelmoEngine_UI_Graphic_ApplyMaterial_Virtual(graphic);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetTextureID(), native->GetTextureID());
+
+    VelmoEngine_Sprite* sprite = NewSprite(8, 8);
+    VelmoEngine_UI_ImageGraphic_set_sprite(image, sprite, nullptr);
+    VelmoEngine_UI_Graphic_ApplyMaterial_Virtual(graphic);
+    auto* spriteTexture = corvan::vm::AsBase<VelmoEngine_Texture>(VelmoEngine_Sprite_get_texture(sprite, nullptr));
+    EXPECT_EQ(VelmoEngine_UI_Graphic_get_mainTexture_Virtual(graphic), spriteTexture);
+    EXPECT_NE(renderer->GetTextureID(), native->GetTextureID());
+
+    // A destroyed white texture is made anew: the next graphic enabled fetches a living one.
+    const int32_t first = native->GetInstanceID();
+    DestroyObjectChecked(native, false);
+    Texture2D* again = BuiltinWhiteTexture();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again->GetInstanceID(), first);
+    EXPECT_EQ(again->GetDataWidth(), 4);
+}
+
 } // namespace
 } // namespace game_scene_tests

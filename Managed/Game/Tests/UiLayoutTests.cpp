@@ -2,6 +2,8 @@
 // the children's sources vote, and the rebuild that finds the topmost group of a marked rectangle.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
@@ -310,5 +312,47 @@ TEST_F(UiLayoutTest, AnAspectRatioFitterKeepsItsRatioInsideOrOverItsParent)
         EXPECT_FLOAT_EQ(r.height, c.height) << int(c.mode) << " at " << c.ratio;
     }
 }
+// The engine asking for a rect transform's driven properties again (after a load, an animation or a deactivation)
+// queues the layout that drives them: a child of a group gets the group's job; a rectangle nothing lays out queues
+// nothing.
+TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem)
+{
+    UI::RectTransform* column = Rect("Column", 120, 200);
+    Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+    UI::RectTransform* child = SizedChild("Child", column);
+    UI::RectTransform* loose = Rect("Loose", 10, 10);
+    column->GetGameObject()->Activate();
+    loose->GetGameObject()->Activate();
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    System_Collections_Generic_List_1_Object* queue = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_LayoutQueue;
+    ASSERT_EQ(queue->_size, 0);
+    EXPECT_EQ(child->GetSizeDelta().x, 120.0f);
+
+    loose->SendReapplyDrivenProperties();
+    EXPECT_EQ(queue->_size, 0);
+    child->SendReapplyDrivenProperties();
+    ASSERT_EQ(queue->_size, 1) << "the engine's ask reaches the layout through the managed event";
+    EXPECT_EQ(reinterpret_cast<VelmoEngine_UI_LayoutRebuild*>(System_Collections_Generic_List_1_Object_get_Item(queue, 0, nullptr))->m_Root,
+              ManagedRect(column));
+    // Set behind the group's back, the child's width comes back with the pass.
+    child->SetSizeDelta(Vector2f(7, 40));
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    EXPECT_EQ(queue->_size, 0);
+    EXPECT_EQ(child->GetSizeDelta().x, 120.0f);
+
+    // Asked while the layout phases run, the rectangle waits for the next pass.
+    VelmoEngine_UI_CanvasRebuildRegistry* registry = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr);
+    registry->m_PerformingLayoutUpdate = true;
+    VelmoEngine_RectTransform_SendReapplyDrivenProperties(ManagedRect(child), nullptr);
+    registry->m_PerformingLayoutUpdate = false;
+    EXPECT_EQ(queue->_size, 0);
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_LayoutRebuild_StaticFields>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "LayoutRebuild"));
+    ASSERT_NE(statics->s_NextFrame, nullptr);
+    EXPECT_EQ(statics->s_NextFrame->_size, 1);
+    child->SetSizeDelta(Vector2f(7, 40));
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    EXPECT_EQ(child->GetSizeDelta().x, 120.0f) << "marked at the start of the next pass and laid out in it";
+}
+
 } // namespace
 } // namespace game_scene_tests

@@ -543,5 +543,39 @@ TEST_F(UiMaskingTest, ThePropertySetterStoresOnlyChanges)
     EXPECT_FALSE(VelmoEngine_UI_PropertySetter_SetReferenceIfChanged(&ref, reinterpret_cast<CorvanObject*>(corvan::vm::NewStringFromUtf8("a")), nullptr))
         << "the current object's own equality";
 }
+// An enabled mask lets a raycast through only inside its rectangle; a disabled one asks nothing. The mask's rectangle
+// is (0, 0) to (100, 100); the graphic under it reaches from (-100, -100) to (200, 200).
+TEST_F(UiMaskingTest, AMaskLetsRaycastsThroughOnlyInsideItsRectangle)
+{
+    struct Case
+    {
+        const char* name;
+        bool stencil, enabled;
+        float x, y;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"inside a rect mask", false, true, 50, 50, true},     {"beside a rect mask", false, true, 150, 50, false},
+        {"below a rect mask", false, true, 50, -50, false},    {"beside a disabled rect mask", false, false, 150, 50, true},
+        {"inside a stencil mask", true, true, 99, 1, true},    {"beside a stencil mask", true, true, 101, 50, false},
+        {"beside a disabled stencil mask", true, false, 101, 50, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* root = CanvasRoot();
+        GameObject* maskNode = RectNode("Mask", 100, 100, root, 0, 0);
+        VelmoEngine_Behaviour* mask = c.stencil ? reinterpret_cast<VelmoEngine_Behaviour*>(Add<VelmoEngine_UI_Mask>(maskNode, "Mask"))
+                                                : reinterpret_cast<VelmoEngine_Behaviour*>(Add<VelmoEngine_UI_RectMask2D>(maskNode, "RectMask2D"));
+        Drawn d = Graphic("Below", 300, 300, maskNode, -150, -150);
+        root->Activate();
+        VelmoEngine_Behaviour_set_enabled(mask, c.enabled, nullptr);
+        const VelmoEngine_Vector2 at{c.x, c.y};
+        EXPECT_EQ(VelmoEngine_IRaycastLocationFilter_AcceptsRaycastAt_Interface(reinterpret_cast<CorvanObject*>(mask), at, nullptr), c.accepted);
+        EXPECT_EQ(VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(AsGraphic(d.graphic), at, nullptr), c.accepted) << "the graphic's filter walk asks it";
+        DestroyGameObjectHierarchy(*root);
+    }
+}
+
 } // namespace
 } // namespace game_scene_tests

@@ -3,6 +3,7 @@
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Camera/Camera.h"
@@ -12,6 +13,8 @@
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -25,6 +28,13 @@ namespace
 // Before the runtime starts: the canvas group's calls come from a registrar the start runs.
 const bool kCanvasBindingsInstalled = InstallCanvasBindings();
 
+// One display: every pointer position is display 0's.
+int32_t RelativeMouseAt(int32_t, int32_t, int32_t* x, int32_t* y)
+{
+    *x = *y = 0;
+    return 0;
+}
+
 // A 200 x 100 pixel view of the world from z = -10 along +z, ten pixels a unit: world (x, y) is pixel
 // (100 + 10 x, 50 + 10 y).
 class UiRaycastTest : public GameSceneTest
@@ -37,6 +47,8 @@ protected:
         InstallCameraBindings();
         InstallPhysics2DBindings();
         RegisterInternalCallList();
+        EmbedApiAddInternalCall("VelmoEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
+                                reinterpret_cast<const void*>(&RelativeMouseAt));
     }
     void SetUp() override
     {
@@ -208,5 +220,71 @@ TEST_F(UiRaycastTest, CanvasGroupsFilterAGraphicsRaycastsUpToAnIgnoringGroup)
         EXPECT_EQ(VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, VelmoEngine_Vector2{10, 10}, nullptr), c.accepted);
     }
 }
+// A world canvas seen by the camera: a 2D collider nearer than the canvas hides its graphics from a raycaster that
+// blocks on 2D physics (or on all physics); one behind the canvas, a 3D-only blocker (no 3D physics here), no
+// blocking or a blocking mask without the collider's layer leave them hit. The box lies 10 units from the camera.
+TEST_F(UiRaycastTest, APhysicsObjectNearerThanTheCanvasHidesItsGraphicsFromABlockingRaycaster)
+{
+    const struct
+    {
+        const char* name;
+        float canvasZ;
+        int32_t blocking;
+        int32_t mask;
+        bool hit;
+    } cases[] = {{"behind the box, 2D blocking", 5, 1, -1, false},
+                 {"behind the box, all blocking", 5, 3, -1, false},
+                 {"in front of the box", -5, 1, -1, true},
+                 {"behind the box, 3D blocking only", 5, 2, -1, true},
+                 {"behind the box, no blocking", 5, 0, -1, true},
+                 {"behind the box, its layer masked out", 5, 1, ~(1 << 3), true}};
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    GameObject* cameraObject = NewCamera();
+    Camera* camera = cameraObject->FindComponent<Camera>();
+    NewBox("Blocker", 0, 0, 3);
+    auto* hits = NewHitList();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* canvasObject = Make<GameObject>();
+        canvasObject->SetObjectName("World Canvas");
+        auto* rect = Make<UI::RectTransform>();
+        canvasObject->AttachComponentQuiet(rect);
+        rect->SetSizeDelta(Vector2f(20, 10));
+        rect->SetLocalTRS(Vector3f(0, 0, c.canvasZ), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
+        nodes.push_back(canvasObject->GetInstanceID());
+        auto* canvas = AddNative<UI::Canvas>(*canvasObject);
+        canvas->SetRenderMode(2);
+        canvas->SetWorldCamera(camera);
+        GameObject* leaf = Make<GameObject>();
+        leaf->SetObjectName("Graphic");
+        auto* leafRect = Make<UI::RectTransform>();
+        leaf->AttachComponentQuiet(leafRect);
+        leafRect->SetParent(rect, Transform::kLocalPositionStays);
+        leaf->Activate();
+        leafRect->SetAnchorMin(Vector2f(0, 0));
+        leafRect->SetAnchorMax(Vector2f(1, 1));
+        leafRect->SetSizeDelta(Vector2f(0, 0));
+        AddNative<UI::CanvasRenderer>(*leaf);
+        Attach(*leaf, "UiTestGraphic");
+        auto* raycaster = Managed<VelmoEngine_UI_GraphicRaycaster>(Attach(*canvasObject, "GraphicRaycaster", "VelmoEngine.UI"));
+        canvasObject->Activate();
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        VelmoEngine_UI_GraphicRaycaster_set_blockingObjects(raycaster, static_cast<VelmoEngine_UI_BlockingKind>(c.blocking), nullptr);
+        raycaster->m_BlockingMask.m_Mask = c.mask;
+        System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult_Clear(hits, nullptr);
+        VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster), PointerAt(100, 50), hits);
+        ASSERT_EQ(hits->_size, c.hit ? 1 : 0);
+        if (c.hit)
+        {
+            const auto& hit = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items))[0];
+            EXPECT_EQ(NameOf(hit.m_GameObject), "Graphic");
+            EXPECT_NEAR(hit.distance, 10.0f + c.canvasZ, 1e-3f) << "along the ray from the camera";
+        }
+        DestroyGameObjectHierarchy(*canvasObject);
+    }
+}
+
 } // namespace
 } // namespace game_scene_tests

@@ -85,10 +85,22 @@ void VelmoEngine_UI_Graphic_set_material(Graphic* receiver, VelmoEngine_Material
     receiver->m_Material = value;
     VelmoEngine_UI_Graphic_MarkMaterialDirty_Virtual(receiver);
 }
-// None: the canvas draws a renderer without a texture with its own white one.
+// The engine's white texture, fetched by the first graphic enabled.
 VelmoEngine_Texture* VelmoEngine_UI_Graphic_get_mainTexture(Graphic*, const VmMethodRecord*)
 {
-    return nullptr;
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_Graphic_StaticFields>(VelmoEngine_UI_Graphic_get_mainTexture_Uses().Graphic);
+    return reinterpret_cast<VelmoEngine_Texture*>(statics->s_WhiteTexture);
+}
+
+// One material slot with the material after its modifiers, and the main texture.
+void VelmoEngine_UI_Graphic_ApplyMaterial(Graphic* receiver, const VmMethodRecord*)
+{
+    if (!IsActive(receiver))
+        return;
+    VelmoEngine_CanvasRenderer* renderer = VelmoEngine_UI_Graphic_get_canvasRenderer(receiver, nullptr);
+    VelmoEngine_CanvasRenderer_set_materialCount(renderer, 1, nullptr);
+    VelmoEngine_CanvasRenderer_SetMaterial_0(renderer, VelmoEngine_UI_Graphic_get_materialForRendering_Virtual(receiver), 0, nullptr);
+    VelmoEngine_CanvasRenderer_SetTexture(renderer, VelmoEngine_UI_Graphic_get_mainTexture_Virtual(receiver), nullptr);
 }
 
 // A culled graphic keeps both flags for a later pass.
@@ -104,12 +116,7 @@ void VelmoEngine_UI_Graphic_RebuildForPhase(Graphic* receiver, VelmoEngine_UI_Re
     }
     if (receiver->m_MaterialDirty)
     {
-        if (IsActive(receiver))
-        {
-            VelmoEngine_CanvasRenderer_set_materialCount(renderer, 1, nullptr);
-            VelmoEngine_CanvasRenderer_SetMaterial_0(renderer, VelmoEngine_UI_Graphic_get_materialForRendering_Virtual(receiver), 0, nullptr);
-            VelmoEngine_CanvasRenderer_SetTexture(renderer, VelmoEngine_UI_Graphic_get_mainTexture_Virtual(receiver), nullptr);
-        }
+        VelmoEngine_UI_Graphic_ApplyMaterial_Virtual(receiver);
         receiver->m_MaterialDirty = false;
     }
 }
@@ -236,6 +243,9 @@ void VelmoEngine_UI_Graphic_FindCanvas(Graphic* receiver, const VmMethodRecord*)
 
 void VelmoEngine_UI_Graphic_OnEnable(Graphic* receiver, const VmMethodRecord*)
 {
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_Graphic_StaticFields>(VelmoEngine_UI_Graphic_OnEnable_Uses().Graphic);
+    if (!IsAlive(statics->s_WhiteTexture))
+        statics->s_WhiteTexture = VelmoEngine_Texture2D_get_whiteTexture(nullptr);
     VelmoEngine_UI_Graphic_FindCanvas(receiver, nullptr);
     VelmoEngine_UI_GraphicTable_AddGraphic(VelmoEngine_UI_Graphic_get_canvas(receiver, nullptr), receiver, nullptr);
     VelmoEngine_UI_Graphic_MarkAllDirty_Virtual(receiver);
@@ -250,9 +260,11 @@ void VelmoEngine_UI_Graphic_OnDisable(Graphic* receiver, const VmMethodRecord*)
         VelmoEngine_CanvasRenderer_Clear(renderer, nullptr);
 }
 
+// Only an active graphic takes marks; asking the behaviour rather than its object keeps a component a damaged scene
+// left without an object from raising out of the engine's message.
 void VelmoEngine_UI_Graphic_OnRectTransformDimensionsChange(Graphic* receiver, const VmMethodRecord*)
 {
-    if (VelmoEngine_GameObject_get_activeInHierarchy(GameObjectOf(receiver), nullptr))
+    if (IsActive(receiver))
         VelmoEngine_UI_Graphic_MarkVerticesDirty_Virtual(receiver);
 }
 

@@ -1,5 +1,6 @@
 // Bodies of the graphic raycaster: the graphics of its canvas under the pointer, front-most first, without those
 // facing away or lying behind the camera.
+#include "Managed/VelmoEngine.UI/Layout/RectTransformGeometry.h"
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 using namespace velmo_ui;
 
@@ -19,39 +21,13 @@ VelmoEngine_Vector3 Rotate(VelmoEngine_Quaternion q, VelmoEngine_Vector3 v)
     return VelmoEngine_Quaternion_op_Multiply_Point(q, v, nullptr);
 }
 
-float Dot(VelmoEngine_Vector3 a, VelmoEngine_Vector3 b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-// Whether the screen point, cast through the camera (straight along z without one), meets the rectangle's plane
-// inside the rectangle.
-bool RectangleContainsScreenPoint(VelmoEngine_RectTransform* rect, VelmoEngine_Vector2 point, VelmoEngine_Camera* camera)
-{
-    VelmoEngine_Transform* transform = reinterpret_cast<VelmoEngine_Transform*>(rect);
-    VelmoEngine_Vector3 origin{point.x, point.y, -1000.0f}, direction{0.0f, 0.0f, 1.0f};
-    if (IsAlive(camera))
-    {
-        const VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(camera, VelmoEngine_Vector3{point.x, point.y, 0.0f}, nullptr);
-        origin = ray.m_Origin;
-        direction = ray.m_Direction;
-    }
-    const VelmoEngine_Vector3 normal = Rotate(VelmoEngine_Transform_get_rotation(transform, nullptr), VelmoEngine_Vector3{0.0f, 0.0f, 1.0f});
-    const VelmoEngine_Vector3 at = VelmoEngine_Transform_get_position(transform, nullptr);
-    const float denominator = Dot(normal, direction);
-    if (std::fabs(denominator) < 1e-6f)
-        return false;
-    const float t = Dot(normal, VelmoEngine_Vector3{at.x - origin.x, at.y - origin.y, at.z - origin.z}) / denominator;
-    const VelmoEngine_Vector3 hit{origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
-    const VelmoEngine_Vector3 local = VelmoEngine_Transform_InverseTransformPoint(transform, hit, nullptr);
-    const VelmoEngine_Rect r = VelmoEngine_RectTransform_get_rect(rect, nullptr);
-    return local.x >= r.m_XMin && local.x <= r.m_XMin + r.m_Width && local.y >= r.m_YMin && local.y <= r.m_YMin + r.m_Height;
-}
+using geometry::Dot;
 } // namespace
 
 void VelmoEngine_UI_GraphicRaycaster_ctor(Raycaster* receiver, const VmMethodRecord*)
 {
     receiver->m_IgnoreReversedGraphics = true;
+    receiver->m_BlockingMask.m_Mask = -1;
     receiver->m_HitGraphics = NewObjectList(VelmoEngine_UI_GraphicRaycaster_ctor_Uses().System_Collections_Generic_List_1_Object);
     VelmoEngine_EventSystems_RaycasterBase_ctor(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(receiver), nullptr);
 }
@@ -108,7 +84,44 @@ void VelmoEngine_UI_GraphicRaycaster_set_ignoreReversedGraphics(Raycaster* recei
     corvan::vm::CodegenNullCheck(receiver)->m_IgnoreReversedGraphics = value;
 }
 
-// Physics blocking comes with the physics bindings; graphics are tested against the pointer's display first.
+VelmoEngine_UI_BlockingKind VelmoEngine_UI_GraphicRaycaster_get_blockingObjects(Raycaster* receiver, const VmMethodRecord*)
+{
+    return corvan::vm::CodegenNullCheck(receiver)->m_BlockingObjects;
+}
+void VelmoEngine_UI_GraphicRaycaster_set_blockingObjects(Raycaster* receiver, VelmoEngine_UI_BlockingKind value, const VmMethodRecord*)
+{
+    corvan::vm::CodegenNullCheck(receiver)->m_BlockingObjects = value;
+}
+
+// The nearest hit of the physics queries the blocking kind names, within the camera's depth range along the ray (100
+// units without a camera). The engine has 2D physics only: a 3D query finds nothing. Every hit counts, not just the
+// first of each query, and the nearer of the two queries wins.
+float VelmoEngine_UI_GraphicRaycaster_BlockingDistance(Raycaster* receiver, VelmoEngine_Ray ray, VelmoEngine_Camera* camera, const VmMethodRecord*)
+{
+    float nearest = std::numeric_limits<float>::max();
+    const VelmoEngine_UI_BlockingKind kind = receiver->m_BlockingObjects;
+    if (kind != VelmoEngine_UI_BlockingKind_Physics2D && kind != VelmoEngine_UI_BlockingKind_All)
+        return nearest;
+    float reach = 100.0f;
+    if (IsAlive(camera))
+    {
+        const float dz = ray.m_Direction.z;
+        reach = VelmoEngine_Mathf_NearlyEqual(dz, 0.0f, nullptr)
+                    ? std::numeric_limits<float>::infinity()
+                    : std::fabs((VelmoEngine_Camera_get_farClipPlane(camera, nullptr) - VelmoEngine_Camera_get_nearClipPlane(camera, nullptr)) / dz);
+    }
+    ManagedArrayHeader* hits = VelmoEngine_Physics2D_GetRayIntersectionAll_3(ray, reach, receiver->m_BlockingMask.m_Mask, nullptr);
+    const int32_t n = hits == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(hits));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        const float distance = static_cast<VelmoEngine_RaycastHit2D*>(ManagedArrayElements(hits))[i].m_Distance;
+        if (distance < nearest)
+            nearest = distance;
+    }
+    return nearest;
+}
+
+// Graphics are tested against the pointer's display first; physics objects nearer than a graphic hide it.
 void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_EventSystems_PointerEventData* eventData, HitList* results, const VmMethodRecord*)
 {
     VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
@@ -146,7 +159,9 @@ void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_Ev
     if (!(v.x >= 0.0f && v.x <= 1.0f && v.y >= 0.0f && v.y <= 1.0f))
         return;
     const VelmoEngine_Ray ray = IsAlive(camera) ? VelmoEngine_Camera_ScreenPointToRay(camera, p, nullptr) : VelmoEngine_Ray{};
-    const float hitDistance = 3.4028235e38f;
+    float hitDistance = std::numeric_limits<float>::max();
+    if (mode != VelmoEngine_RenderMode_ScreenSpaceOverlay && receiver->m_BlockingObjects != VelmoEngine_UI_BlockingKind_None)
+        hitDistance = VelmoEngine_UI_GraphicRaycaster_BlockingDistance(receiver, ray, camera, nullptr);
     ClearList(receiver->m_HitGraphics);
     VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, camera, VelmoEngine_Vector2{p.x, p.y}, graphics, receiver->m_HitGraphics, nullptr);
     for (int32_t i = 0; i < CountOf(receiver->m_HitGraphics); ++i)
@@ -198,7 +213,7 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
         if (VelmoEngine_UI_Graphic_get_depth(graphic, nullptr) == -1 || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic) ||
             VelmoEngine_CanvasRenderer_get_cull(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr), nullptr))
             continue;
-        if (!RectangleContainsScreenPoint(VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), pointerPosition, eventCamera))
+        if (!geometry::RectangleContainsScreenPoint(VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), pointerPosition, eventCamera))
             continue;
         if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera))
             Append(sorted, graphic);

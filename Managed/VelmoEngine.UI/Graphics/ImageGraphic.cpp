@@ -214,13 +214,37 @@ VelmoEngine_Material* VelmoEngine_UI_ImageGraphic_get_defaultAlphaSplitMaterial(
     return statics->s_AlphaSplitMaterial;
 }
 
-// The sprite's texture; without a sprite the base graphic's (the canvas's white texture).
+// The sprite's texture; without a sprite the set material's main texture, else the base graphic's white texture.
 VelmoEngine_Texture* VelmoEngine_UI_ImageGraphic_get_mainTexture(Image* receiver, const VmMethodRecord*)
 {
     VelmoEngine_Sprite* sprite = VelmoEngine_UI_ImageGraphic_get_displayedSprite(receiver, nullptr);
     if (IsAlive(sprite))
         return corvan::vm::AsBase<VelmoEngine_Texture>(VelmoEngine_Sprite_get_texture(sprite, nullptr));
+    VelmoEngine_Material* material = AsGraphic(receiver)->m_Material;
+    if (IsAlive(material))
+    {
+        VelmoEngine_Texture* texture = VelmoEngine_Material_get_mainTexture(material, nullptr);
+        if (IsAlive(texture))
+            return texture;
+    }
     return VelmoEngine_UI_Graphic_get_mainTexture(AsGraphic(receiver), nullptr);
+}
+
+// Without a sprite no alpha texture; a sprite with a separate alpha texture gives it; any other sprite leaves the
+// renderer's as it is.
+void VelmoEngine_UI_ImageGraphic_ApplyMaterial(Image* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_UI_Graphic_ApplyMaterial(AsGraphic(receiver), nullptr);
+    VelmoEngine_CanvasRenderer* renderer = VelmoEngine_UI_Graphic_get_canvasRenderer(AsGraphic(receiver), nullptr);
+    VelmoEngine_Sprite* sprite = VelmoEngine_UI_ImageGraphic_get_displayedSprite(receiver, nullptr);
+    if (!IsAlive(sprite))
+    {
+        VelmoEngine_CanvasRenderer_SetAlphaTexture(renderer, nullptr, nullptr);
+        return;
+    }
+    VelmoEngine_Texture2D* alpha = VelmoEngine_Sprite_get_associatedAlphaSplitTexture(sprite, nullptr);
+    if (IsAlive(alpha))
+        VelmoEngine_CanvasRenderer_SetAlphaTexture(renderer, corvan::vm::AsBase<VelmoEngine_Texture>(alpha), nullptr);
 }
 
 void VelmoEngine_UI_ImageGraphic_OnPopulateMesh(Image* receiver, VelmoEngine_UI_VertexHelper* vh, const VmMethodRecord*)

@@ -85,6 +85,8 @@ void VelmoEngine_UI_ContentSizeFitter_ApplyVerticalLayout(SizeFitter* receiver, 
 // Any mode past the minimum takes the preferred size.
 void VelmoEngine_UI_ContentSizeFitter_FitAlongAxis(SizeFitter* receiver, int32_t axis, const VmMethodRecord*)
 {
+    if (axis == 0)
+        VelmoEngine_DrivenPropertyTracker_Clear(&receiver->m_DrivenTracker, nullptr);
     const VelmoEngine_UI_SizeFitMode mode = axis == 0 ? receiver->m_WidthFit : receiver->m_HeightFit;
     if (mode == VelmoEngine_UI_SizeFitMode_KeepSize)
         return;
@@ -93,6 +95,8 @@ void VelmoEngine_UI_ContentSizeFitter_FitAlongAxis(SizeFitter* receiver, int32_t
         return;
     const float size = mode == VelmoEngine_UI_SizeFitMode_MinimumSize ? VelmoEngine_UI_LayoutQuery_QueryMinSize(rect, axis, nullptr)
                                                                        : VelmoEngine_UI_LayoutQuery_QueryPreferredSize(rect, axis, nullptr);
+    VelmoEngine_DrivenPropertyTracker_Add(&receiver->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(receiver), rect,
+                                          static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenSizeDelta[axis]), nullptr);
     SetSizeWithCurrentAnchors(rect, axis, size, VelmoEngine_UI_ContentSizeFitter_FitAlongAxis_Uses().RectTransform);
 }
 
@@ -110,6 +114,7 @@ void VelmoEngine_UI_ContentSizeFitter_MarkDirty(SizeFitter* receiver, const VmMe
 void VelmoEngine_UI_ContentSizeFitter_OnEnable(SizeFitter* receiver, const VmMethodRecord*) { VelmoEngine_UI_ContentSizeFitter_MarkDirty(receiver, nullptr); }
 void VelmoEngine_UI_ContentSizeFitter_OnDisable(SizeFitter* receiver, const VmMethodRecord*)
 {
+    VelmoEngine_DrivenPropertyTracker_Clear(&CodegenNullCheck(receiver)->m_DrivenTracker, nullptr);
     VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_UI_ContentSizeFitter_get_rectTransform(receiver, nullptr), nullptr);
 }
 void VelmoEngine_UI_ContentSizeFitter_OnRectTransformDimensionsChange(SizeFitter* receiver, const VmMethodRecord*) { VelmoEngine_UI_ContentSizeFitter_MarkDirty(receiver, nullptr); }
@@ -156,6 +161,12 @@ void VelmoEngine_UI_AspectRatioFitter_ApplyAspect(AspectFitter* receiver, const 
     if (!IsAlive(rect))
         return;
     VmClassRecord* rectClass = VelmoEngine_UI_AspectRatioFitter_ApplyAspect_Uses().RectTransform;
+    VelmoEngine_DrivenPropertyTracker_Clear(&receiver->m_DrivenTracker, nullptr);
+    VelmoEngine_DrivenPropertyTracker_Add(&receiver->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(receiver), rect,
+                                          static_cast<VelmoEngine_DrivenTransformProperties>(receiver->m_Mode >= VelmoEngine_UI_AspectFitMode_FitInsideParent
+                                                                                                 ? kDrivenByParentEdge
+                                                                                                 : kDrivenSizeDelta[receiver->m_Mode == VelmoEngine_UI_AspectFitMode_WidthDrivesHeight ? 1 : 0]),
+                                          nullptr);
     const VelmoEngine_Rect own = VelmoEngine_RectTransform_get_rect(rect, nullptr);
     switch (receiver->m_Mode)
     {
@@ -189,6 +200,7 @@ void VelmoEngine_UI_AspectRatioFitter_MarkDirty(AspectFitter* receiver, const Vm
 void VelmoEngine_UI_AspectRatioFitter_OnEnable(AspectFitter* receiver, const VmMethodRecord*) { VelmoEngine_UI_AspectRatioFitter_ApplyAspect(receiver, nullptr); }
 void VelmoEngine_UI_AspectRatioFitter_OnDisable(AspectFitter* receiver, const VmMethodRecord*)
 {
+    VelmoEngine_DrivenPropertyTracker_Clear(&CodegenNullCheck(receiver)->m_DrivenTracker, nullptr);
     VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_UI_AspectRatioFitter_get_rectTransform(receiver, nullptr), nullptr);
 }
 void VelmoEngine_UI_AspectRatioFitter_OnRectTransformDimensionsChange(AspectFitter* receiver, const VmMethodRecord*) { VelmoEngine_UI_AspectRatioFitter_ApplyAspect(receiver, nullptr); }

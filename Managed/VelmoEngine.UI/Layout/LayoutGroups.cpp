@@ -90,8 +90,10 @@ ObjectList* VelmoEngine_UI_LayoutGroupBase_get_layoutChildren(Group* receiver, c
     return corvan::vm::CodegenNullCheck(receiver)->m_LayoutChildren;
 }
 
+// A new layout pass drives afresh: the children are gathered again.
 void VelmoEngine_UI_LayoutGroupBase_ComputeHorizontalSizes(Group* receiver, const VmMethodRecord*)
 {
+    VelmoEngine_DrivenPropertyTracker_Clear(&corvan::vm::CodegenNullCheck(receiver)->m_DrivenTracker, nullptr);
     VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(receiver, nullptr);
 }
 
@@ -184,10 +186,13 @@ float VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(Group* receiver, int32_t 
     return LeadingPadding(receiver, axis) + surplus * VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(receiver, axis, nullptr);
 }
 
-void VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(Group*, VelmoEngine_RectTransform* child, int32_t axis, float position, float size, const VmMethodRecord*)
+void VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(Group* receiver, VelmoEngine_RectTransform* child, int32_t axis, float position, float size, const VmMethodRecord*)
 {
-    if (IsAlive(child))
-        SetInsetAndSizeFromParentEdge(child, axis, position, size);
+    if (!IsAlive(child))
+        return;
+    VelmoEngine_DrivenPropertyTracker_Add(&corvan::vm::CodegenNullCheck(receiver)->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(receiver), child,
+                                          static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
+    SetInsetAndSizeFromParentEdge(child, axis, position, size);
 }
 
 bool VelmoEngine_UI_LayoutGroupBase_get_isRootGroup(Group* receiver, const VmMethodRecord*)
@@ -219,6 +224,7 @@ void VelmoEngine_UI_LayoutGroupBase_OnEnable(Group* receiver, const VmMethodReco
 // The layout around a disabled group is redone without it.
 void VelmoEngine_UI_LayoutGroupBase_OnDisable(Group* receiver, const VmMethodRecord*)
 {
+    VelmoEngine_DrivenPropertyTracker_Clear(&corvan::vm::CodegenNullCheck(receiver)->m_DrivenTracker, nullptr);
     VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr), nullptr);
 }
 void VelmoEngine_UI_LayoutGroupBase_OnRectTransformDimensionsChange(Group* receiver, const VmMethodRecord*)

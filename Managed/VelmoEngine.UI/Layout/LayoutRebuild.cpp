@@ -42,6 +42,25 @@ void VelmoEngine_UI_LayoutRebuild_ctor(Job* receiver, const VmMethodRecord*)
     System_Object_ctor(corvan::vm::AsBase<System_Object>(receiver), nullptr);
 }
 
+// The layout hears the engine ask for driven properties to be set again (a rect transform loaded, animated or
+// deactivated) for as long as the program runs.
+void VelmoEngine_UI_LayoutRebuild_cctor(const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_UI_LayoutRebuild_cctor_Uses();
+    auto* handler = corvan::vm::NewObject<VelmoEngine_RectTransform_ReapplyDrivenPropertiesHandler>(uses.ReapplyDrivenPropertiesHandler);
+    VelmoEngine_RectTransform_ReapplyDrivenPropertiesHandler_ctor(handler, nullptr, reinterpret_cast<intptr_t>(uses.LayoutRebuild_OnDrivenPropertiesReapplied), nullptr);
+    VelmoEngine_RectTransform_add_onReapplyDrivenProperties(handler, nullptr);
+}
+
+// Asked while the layout phases run (a layout deactivating a child), the rectangle is marked for the next pass.
+void VelmoEngine_UI_LayoutRebuild_OnDrivenPropertiesReapplied(VelmoEngine_RectTransform* driven, const VmMethodRecord*)
+{
+    if (VelmoEngine_UI_CanvasRebuildRegistry_IsRebuildingLayout(nullptr))
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuildNextFrame(driven, nullptr);
+    else
+        VelmoEngine_UI_LayoutRebuild_MarkForRebuild(driven, nullptr);
+}
+
 void VelmoEngine_UI_LayoutRebuild_Initialize(Job* receiver, VelmoEngine_RectTransform* root, const VmMethodRecord*)
 {
     corvan::vm::CodegenNullCheck(receiver)->m_Root = root;

@@ -48,6 +48,11 @@ inline float RectSize(VelmoEngine_RectTransform* rect, int axis)
     return axis == 0 ? r.m_Width : r.m_Height;
 }
 
+// What a group drives on a child it places: anchors, anchored position and size delta (the driven-property bits).
+constexpr int32_t kDrivenByParentEdge = 0x3F06;
+// What a fitter drives on its own rectangle along one axis: the size delta's component.
+constexpr int32_t kDrivenSizeDelta[2] = {0x1000, 0x2000};
+
 // The child's inset from the parent's left edge (axis 0) or top edge (axis 1) and its size on that axis: anchored to
 // that edge, placed by its pivot.
 inline void SetInsetAndSizeFromParentEdge(VelmoEngine_RectTransform* child, int axis, float inset, float size)

@@ -341,6 +341,7 @@ void VelmoEngine_UI_ScrollRect_OnEnable(Scroll* receiver, const VmMethodRecord*)
 
 void VelmoEngine_UI_ScrollRect_OnDisable(Scroll* receiver, const VmMethodRecord*)
 {
+    VelmoEngine_DrivenPropertyTracker_Clear(&CodegenNullCheck(receiver)->m_DrivenTracker, nullptr);
     VelmoEngine_UI_ScrollRect_ListenToBar(receiver, receiver->m_HorizontalScrollbar, 0, false, nullptr);
     VelmoEngine_UI_ScrollRect_ListenToBar(receiver, receiver->m_VerticalScrollbar, 1, false, nullptr);
     receiver->m_LayoutBuiltOnce = false;

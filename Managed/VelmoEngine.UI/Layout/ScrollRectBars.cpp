@@ -99,9 +99,12 @@ void VelmoEngine_UI_ScrollRect_UpdateScrollbarVisibility(Scroll* receiver, const
 void VelmoEngine_UI_ScrollRect_ApplyHorizontalLayout(Scroll* receiver, const VmMethodRecord*)
 {
     VelmoEngine_UI_ScrollRect_RebuildForPhase(receiver, VelmoEngine_UI_RebuildPhase_BeforeLayout, nullptr);
+    VelmoEngine_DrivenPropertyTracker_Clear(&receiver->m_DrivenTracker, nullptr);
     if (!receiver->m_HBarResizesView && !receiver->m_VBarResizesView)
         return;
     VelmoEngine_RectTransform* view = VelmoEngine_UI_ScrollRect_get_viewRect(receiver, nullptr);
+    VelmoEngine_DrivenPropertyTracker_Add(&receiver->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(receiver), view,
+                                          static_cast<VelmoEngine_DrivenTransformProperties>(velmo_ui::layout::kDrivenByParentEdge), nullptr);
     VelmoEngine_RectTransform_set_anchorMin(view, VelmoEngine_Vector2{0.0f, 0.0f}, nullptr);
     VelmoEngine_RectTransform_set_anchorMax(view, VelmoEngine_Vector2{1.0f, 1.0f}, nullptr);
     VelmoEngine_RectTransform_set_sizeDelta(view, VelmoEngine_Vector2{0.0f, 0.0f}, nullptr);
@@ -142,6 +145,8 @@ void VelmoEngine_UI_ScrollRect_LayoutScrollbars(Scroll* receiver, const VmMethod
         VelmoEngine_RectTransform* bar = receiver->m_HBarRect;
         VelmoEngine_Vector2 anchorMin = VelmoEngine_RectTransform_get_anchorMin(bar, nullptr), anchorMax = VelmoEngine_RectTransform_get_anchorMax(bar, nullptr);
         VelmoEngine_Vector2 position = VelmoEngine_RectTransform_get_anchoredPosition(bar, nullptr), delta = VelmoEngine_RectTransform_get_sizeDelta(bar, nullptr);
+        VelmoEngine_DrivenPropertyTracker_Add(&receiver->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(receiver), bar,
+                                              static_cast<VelmoEngine_DrivenTransformProperties>(velmo_ui::layout::kDrivenByParentEdge), nullptr);
         anchorMin.x = 0.0f;
         anchorMax.x = 1.0f;
         position.x = 0.0f;
@@ -156,6 +161,8 @@ void VelmoEngine_UI_ScrollRect_LayoutScrollbars(Scroll* receiver, const VmMethod
         VelmoEngine_RectTransform* bar = receiver->m_VBarRect;
         VelmoEngine_Vector2 anchorMin = VelmoEngine_RectTransform_get_anchorMin(bar, nullptr), anchorMax = VelmoEngine_RectTransform_get_anchorMax(bar, nullptr);
         VelmoEngine_Vector2 position = VelmoEngine_RectTransform_get_anchoredPosition(bar, nullptr), delta = VelmoEngine_RectTransform_get_sizeDelta(bar, nullptr);
+        VelmoEngine_DrivenPropertyTracker_Add(&receiver->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(receiver), bar,
+                                              static_cast<VelmoEngine_DrivenTransformProperties>(velmo_ui::layout::kDrivenByParentEdge), nullptr);
         anchorMin.y = 0.0f;
         anchorMax.y = 1.0f;
         position.y = 0.0f;

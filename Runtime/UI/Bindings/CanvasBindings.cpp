@@ -5,7 +5,9 @@
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/BuiltinWhiteTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
@@ -123,6 +125,10 @@ void RendererSetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
     NativeOrRaise<CanvasRenderer>(self).SetMesh(ArgumentOrNull<Mesh>(mesh));
 }
 void RendererClear(ScriptingObjectPtr self) { NativeOrRaise<CanvasRenderer>(self).Clear(); }
+
+// The white texture a graphic without one of its own draws with: registered with the canvas calls, so every
+// program that draws UI has it, whether or not it reaches other textures.
+ScriptingObjectPtr Texture2DGetWhiteTexture() { return WrapperOrNull(BuiltinWhiteTexture()); }
 bool RendererGetCull(ScriptingObjectPtr self) { return NativeOrRaise<CanvasRenderer>(self).GetCull(); }
 void RendererSetCull(ScriptingObjectPtr self, bool value) { NativeOrRaise<CanvasRenderer>(self).SetCull(value); }
 int32_t RendererGetAbsoluteDepth(ScriptingObjectPtr self) { return NativeOrRaise<CanvasRenderer>(self).GetAbsoluteDepth(); }
@@ -210,6 +216,7 @@ void RegisterCanvasInternalCalls()
         VELMO_CALL("VelmoEngine.CanvasRenderer::SetAlphaTexture", RendererSetAlphaTexture),
         VELMO_CALL("VelmoEngine.CanvasRenderer::SetMesh", RendererSetMesh),
         VELMO_CALL("VelmoEngine.CanvasRenderer::Clear", RendererClear),
+        VELMO_CALL("VelmoEngine.Texture2D::get_whiteTexture", Texture2DGetWhiteTexture),
         VELMO_CALL("VelmoEngine.CanvasRenderer::get_cull", RendererGetCull),
         VELMO_CALL("VelmoEngine.CanvasRenderer::set_cull", RendererSetCull),
         VELMO_CALL("VelmoEngine.CanvasRenderer::get_absoluteDepth", RendererGetAbsoluteDepth),
