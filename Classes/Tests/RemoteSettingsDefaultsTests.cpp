@@ -1,5 +1,5 @@
 // The bundle's remote settings' defaults are the game's own: the document holds exactly the game's keys, each with
-// the value the game falls back to without it (the start-up scene's reminder fields, the context's placements), so
+// the value the game falls back to without it (the reminders' parameter asset, the context's placements), so
 // shipping the document changes nothing until the remote side sends a value.
 #include "Platform/RemoteConfig/RemoteConfig.h"
 
@@ -20,14 +20,11 @@ std::string ReadSource(const std::string& path)
     return text.str();
 }
 
-// "name = value" of the first script block of that class in an object-tree text.
-std::string SceneField(const std::string& scene, const std::string& script, const std::string& field)
+// "name = value" of an object-tree text's first line setting that field.
+std::string AssetField(const std::string& asset, const std::string& field)
 {
-    const size_t block = scene.find("script " + script + "\n");
-    if (block == std::string::npos)
-        return "(no " + script + ")";
-    std::istringstream lines(scene.substr(block + script.size() + 8));
-    for (std::string line; std::getline(lines, line) && line.rfind("script ", 0) != 0;)
+    std::istringstream lines(asset);
+    for (std::string line; std::getline(lines, line);)
         if (line.rfind(field + " = ", 0) == 0)
             return line.substr(field.size() + 3);
     return "(no " + field + ")";
@@ -38,14 +35,14 @@ TEST(RemoteSettingsDefaults, TheDocumentHoldsTheGamesOwnDefaults)
     std::map<std::string, std::string> values;
     std::string error;
     ASSERT_TRUE(remote_config::ParseValues(ReadSource("RemoteSettings/Defaults.json"), values, error)) << error;
-    const std::string startup = ReadSource("Scenes/Startup.scene");
+    const std::string reminders = ReadSource("Notifications/NotificationParameters.asset");
     const std::map<std::string, std::string> expected = {
         {"ad_placements", "banner|interstitial"},
         {"player_group", ""},
-        {"reminders_on", SceneField(startup, "Game.ReminderScheduler", "remindersOn")},
-        {"reminders_sound", SceneField(startup, "Game.ReminderScheduler", "soundOn")},
-        {"reminders_first_delay", SceneField(startup, "Game.ReminderScheduler", "firstDelayHours")},
-        {"reminders_repeat_days", SceneField(startup, "Game.ReminderScheduler", "repeatDays")},
+        {"reminders_silent", AssetField(reminders, "silent")},
+        {"reminders_keep_in_window", AssetField(reminders, "keepInWindow")},
+        {"reminders_window_start", AssetField(reminders, "windowStartHour")},
+        {"reminders_window_end", AssetField(reminders, "windowEndHour")},
     };
     EXPECT_EQ(values, expected);
 }

@@ -71,7 +71,9 @@ protected:
         EXPECT_LT(run.code, 128) << what << ": ended by a signal\n" << run.output;
         EXPECT_EQ(run.output.find("Segmentation"), std::string::npos) << what << "\n" << run.output;
         if (run.code != 0)
+        {
             EXPECT_NE(run.output.find("rror"), std::string::npos) << what << ": a failure is logged\n" << run.output;
+        }
     }
 
     std::string folder, bundle, scene, touches;

@@ -58,13 +58,9 @@ bool Game_RemotePromo_SaveTexture(VelmoEngine_Texture2D* texture, const VmMethod
         return false;
     }
     const std::string bytes(reinterpret_cast<const char*>(&ArrayElementAt<uint8_t>(png, 0)), ArrayLength(png));
+    // The writer logs a failure once under this label and leaves the old picture as it was.
     std::string error;
-    if (!game::saves::ReplaceFile(folder + kCacheFileName, bytes, error))
-    {
-        Log(Level::Error, "Promotion picture: the cache could not be written: " + error);
-        return false;
-    }
-    return true;
+    return game::saves::ReplaceFile(folder + kCacheFileName, bytes, "Promotion picture: the cache was not written", error);
 }
 
 // var texture = new Texture2D(4, 4, RGB24, false); texture.LoadImage(File.ReadAllBytes(CachePath()));
