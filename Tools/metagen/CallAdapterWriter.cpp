@@ -149,7 +149,8 @@ void WriteInternalCallWrappers(const Program& program, std::ostream& out)
                 << "    static Target s_Target = nullptr;\n"
                 << "    Target target = __atomic_load_n(&s_Target, __ATOMIC_ACQUIRE);\n"
                 << "    if (target == nullptr)\n    {\n"
-                << "        const void* found = corvan::vm::LookupInternalCall(" << name << ");\n"
+                << "        const void* found = corvan::vm::LookupInternalCallForCell(" << name
+                << ", reinterpret_cast<void**>(&s_Target));\n"
                 << "        if (found == nullptr)\n"
                 << "            corvan::vm::RaiseManagedException(corvan::vm::MakeMissingMethodException(" << name
                 << "));\n"

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace corvan::vm
 {
@@ -17,6 +19,52 @@ InternalCallMap& Table()
     static InternalCallMap table;
     return table;
 }
+
+// The wrappers' cache cells that hold a function found under a name. A cell is remembered once per hit; a wrapper
+// hits once per registration that empties it, so the list stays as long as the number of wrappers called.
+struct RememberedCell
+{
+    std::string name;
+    void** cell;
+};
+
+std::mutex& CellsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<RememberedCell>& Cells()
+{
+    static std::vector<RememberedCell> cells;
+    return cells;
+}
+
+// A registration under `registered` changes the lookup of `looked` when they are equal or when `looked` is
+// `registered` followed by a signature.
+bool RegistrationAffects(std::string_view registered, std::string_view looked)
+{
+    if (looked.size() < registered.size() || looked.compare(0, registered.size(), registered) != 0)
+        return false;
+    return looked.size() == registered.size() || looked[registered.size()] == '(';
+}
+
+void ForgetCells(std::string_view registered)
+{
+    const std::lock_guard<std::mutex> lock(CellsMutex());
+    std::vector<RememberedCell>& cells = Cells();
+    for (size_t i = 0; i < cells.size();)
+    {
+        if (RegistrationAffects(registered, cells[i].name))
+        {
+            __atomic_store_n(cells[i].cell, nullptr, __ATOMIC_RELEASE);
+            cells[i] = std::move(cells.back());
+            cells.pop_back();
+        }
+        else
+            ++i;
+    }
+}
 } // namespace
 
 void AddInternalCall(const char* name, InternalCallFunction function)
@@ -24,6 +72,7 @@ void AddInternalCall(const char* name, InternalCallFunction function)
     if (name == nullptr)
         return;
     Table().insert_or_assign(std::string(name), function);
+    ForgetCells(name);
 }
 
 InternalCallFunction LookupInternalCall(const char* name)
@@ -42,6 +91,17 @@ InternalCallFunction LookupInternalCall(const char* name)
     return found != table.end() ? found->second : nullptr;
 }
 
+InternalCallFunction LookupInternalCallForCell(const char* name, void** cell)
+{
+    const InternalCallFunction found = LookupInternalCall(name);
+    if (found != nullptr && cell != nullptr)
+    {
+        const std::lock_guard<std::mutex> lock(CellsMutex());
+        Cells().push_back(RememberedCell{std::string(name), cell});
+    }
+    return found;
+}
+
 unsigned InternalCallCount()
 {
     return static_cast<unsigned>(Table().size());
@@ -50,5 +110,9 @@ unsigned InternalCallCount()
 void ClearInternalCalls()
 {
     Table().clear();
+    const std::lock_guard<std::mutex> lock(CellsMutex());
+    for (const RememberedCell& remembered : Cells())
+        __atomic_store_n(remembered.cell, nullptr, __ATOMIC_RELEASE);
+    Cells().clear();
 }
 } // namespace corvan::vm

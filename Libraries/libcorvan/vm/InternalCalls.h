@@ -14,9 +14,15 @@ void AddInternalCall(const char* name, InternalCallFunction function);
 // '(' (so a name registered without a signature serves every overload). Null when neither is registered.
 InternalCallFunction LookupInternalCall(const char* name);
 
+// LookupInternalCall for a generated wrapper's cache cell: a hit also remembers the cell under the name, so that a
+// later registration that would change the answer for the name (the same name, or the name without its signature)
+// empties the cell and the wrapper looks again on its next call. Without it a wrapper kept the function it found
+// first for the whole process, whatever was registered after.
+InternalCallFunction LookupInternalCallForCell(const char* name, void** cell);
+
 // Number of registered names.
 unsigned InternalCallCount();
 
-// Empties the table (runtime tear-down in tests; the engine registers once per process).
+// Empties the table and every remembered cell (runtime tear-down in tests; the engine registers once per process).
 void ClearInternalCalls();
 } // namespace corvan::vm

@@ -96,7 +96,7 @@ TEST(CallAdapters, InternalCallsAreLookedUpByTheirLongName)
     EXPECT_EQ(MethodNamed(program, "Ns.Api", "Add").internalCallName, "");
     // The generated wrapper looks up exactly that name and raises with it.
     const std::string source = BuildRegistrationSource(program);
-    EXPECT_NE(source.find("LookupInternalCall(\"Ns.Api::NoArguments()\")"), std::string::npos);
+    EXPECT_NE(source.find("LookupInternalCallForCell(\"Ns.Api::NoArguments()\", reinterpret_cast<void**>(&s_Target))"), std::string::npos);
     EXPECT_NE(source.find("MakeMissingMethodException(\"Ns.Api::NoArguments()\")"), std::string::npos);
 }
 

@@ -62,6 +62,34 @@ TEST_F(InternalCallsTest, ASecondRegistrationOfANameReplacesTheFirst)
     EXPECT_EQ(InternalCallCount(), 1u);
 }
 
+// A wrapper's cell that found a function is emptied by every later registration that changes its name's answer
+// (the same long name, or the short name it fell back to), and only by those; a tear-down empties them all.
+TEST_F(InternalCallsTest, ARegistrationEmptiesTheCellsOfTheNamesItChanges)
+{
+    AddInternalCall("VelmoEngine.Time::get_deltaTime", &kFirst);
+    AddInternalCall("VelmoEngine.Time::get_time()", &kFirst);
+    void* longCell = nullptr;
+    void* otherCell = nullptr;
+    void* missCell = nullptr;
+    longCell = const_cast<void*>(LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &longCell));
+    otherCell = const_cast<void*>(LookupInternalCallForCell("VelmoEngine.Time::get_time()", &otherCell));
+    EXPECT_EQ(LookupInternalCallForCell("VelmoEngine.Time::get_frameCount()", &missCell), nullptr);
+    ASSERT_EQ(longCell, &kFirst);
+
+    AddInternalCall("VelmoEngine.Time::get_deltaTime", &kSecond);
+    EXPECT_EQ(longCell, nullptr);
+    EXPECT_EQ(otherCell, &kFirst);
+    longCell = const_cast<void*>(LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &longCell));
+    EXPECT_EQ(longCell, &kSecond);
+    AddInternalCall("VelmoEngine.Time::get_deltaTimeScaled", &kThird);  // a longer name is another call
+    EXPECT_EQ(longCell, &kSecond);
+    AddInternalCall("VelmoEngine.Time::get_deltaTime()", &kThird);
+    EXPECT_EQ(longCell, nullptr);
+
+    ClearInternalCalls();
+    EXPECT_EQ(otherCell, nullptr);
+}
+
 TEST_F(InternalCallsTest, AnEmptyTableFindsNothingAndKeysAreCopies)
 {
     EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_time"), nullptr);
