@@ -154,8 +154,7 @@ void WriteInternalCallWrappers(const Program& program, std::ostream& out)
                 << "        if (found == nullptr)\n"
                 << "            corvan::vm::RaiseManagedException(corvan::vm::MakeMissingMethodException(" << name
                 << "));\n"
-                << "        target = reinterpret_cast<Target>(const_cast<void*>(found));\n"
-                << "        __atomic_store_n(&s_Target, target, __ATOMIC_RELEASE);\n    }\n"
+                << "        target = reinterpret_cast<Target>(const_cast<void*>(found));\n    }\n"
                 << "    " << (signature.returnType == "void" ? "" : "return ") << "target(" << Join(arguments)
                 << ");\n}\n\n";
         }

@@ -88,6 +88,21 @@ void EmbedApiAddInternalCall(const char* name, const void* function)
     AddInternalCall(name, function);
 }
 
+void EmbedApiSaveInternalCalls()
+{
+    SaveInternalCalls();
+}
+
+void EmbedApiRestoreInternalCalls()
+{
+    RestoreInternalCalls();
+}
+
+void EmbedApiKeepInternalCallsOnRestore()
+{
+    KeepInternalCallsOnRestore();
+}
+
 void EmbedApiFree(void* memory)
 {
     corvan::utils::HookFree(memory);

@@ -37,6 +37,11 @@ void EmbedApiSetApplicationConfiguration(const char* path);
 void EmbedApiSetUnhandledExceptionPolicy(int32_t policy);
 // A second registration of a name replaces the function.
 void EmbedApiAddInternalCall(const char* name, const void* function);
+// A test suite's bracket around the fakes it registers: the table as it was at the save comes back at the restore,
+// with what was marked to be kept (the engine's own calls registered when a suite started the runtime).
+void EmbedApiSaveInternalCalls();
+void EmbedApiRestoreInternalCalls();
+void EmbedApiKeepInternalCallsOnRestore();
 // Frees what the interface returned as new memory (type names).
 void EmbedApiFree(void* memory);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ struct RememberedCell
     std::string name;
     void** cell;
 };
+
+std::optional<InternalCallMap>& SavedTable()
+{
+    static std::optional<InternalCallMap> saved;
+    return saved;
+}
 
 std::mutex& CellsMutex()
 {
@@ -65,6 +72,13 @@ void ForgetCells(std::string_view registered)
             ++i;
     }
 }
+void ForgetAllCells()
+{
+    const std::lock_guard<std::mutex> lock(CellsMutex());
+    for (const RememberedCell& remembered : Cells())
+        __atomic_store_n(remembered.cell, nullptr, __ATOMIC_RELEASE);
+    Cells().clear();
+}
 } // namespace
 
 void AddInternalCall(const char* name, InternalCallFunction function)
@@ -96,7 +110,10 @@ InternalCallFunction LookupInternalCallForCell(const char* name, void** cell)
     const InternalCallFunction found = LookupInternalCall(name);
     if (found != nullptr && cell != nullptr)
     {
+        // Filled under the same lock a registration empties cells with, so an emptying is never overwritten by a
+        // fill that looked before it.
         const std::lock_guard<std::mutex> lock(CellsMutex());
+        __atomic_store_n(cell, const_cast<void*>(found), __ATOMIC_RELEASE);
         Cells().push_back(RememberedCell{std::string(name), cell});
     }
     return found;
@@ -107,12 +124,31 @@ unsigned InternalCallCount()
     return static_cast<unsigned>(Table().size());
 }
 
+void SaveInternalCalls()
+{
+    SavedTable() = Table();
+}
+
+void RestoreInternalCalls()
+{
+    if (!SavedTable().has_value())
+        return;
+    Table() = std::move(*SavedTable());
+    SavedTable().reset();
+    ForgetAllCells();
+}
+
+void KeepInternalCallsOnRestore()
+{
+    if (!SavedTable().has_value())
+        return;
+    for (const auto& [name, function] : Table())
+        SavedTable()->insert_or_assign(name, function);
+}
+
 void ClearInternalCalls()
 {
     Table().clear();
-    const std::lock_guard<std::mutex> lock(CellsMutex());
-    for (const RememberedCell& remembered : Cells())
-        __atomic_store_n(remembered.cell, nullptr, __ATOMIC_RELEASE);
-    Cells().clear();
+    ForgetAllCells();
 }
 } // namespace corvan::vm

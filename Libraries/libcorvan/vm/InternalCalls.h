@@ -14,11 +14,22 @@ void AddInternalCall(const char* name, InternalCallFunction function);
 // '(' (so a name registered without a signature serves every overload). Null when neither is registered.
 InternalCallFunction LookupInternalCall(const char* name);
 
-// LookupInternalCall for a generated wrapper's cache cell: a hit also remembers the cell under the name, so that a
+// LookupInternalCall for a generated wrapper's cache cell: a hit is also stored into the cell (release order) and the
+// cell remembered under the name, so that a
 // later registration that would change the answer for the name (the same name, or the name without its signature)
 // empties the cell and the wrapper looks again on its next call. Without it a wrapper kept the function it found
 // first for the whole process, whatever was registered after.
 InternalCallFunction LookupInternalCallForCell(const char* name, void** cell);
+
+// Keeps a copy of the table as it is now, in place of any copy kept before: a test suite's start, before it
+// registers fakes of its own.
+void SaveInternalCalls();
+// Puts the kept copy back (and drops it) and empties every remembered cell, so that a suite's fakes do not reach the
+// suites after it; nothing happens when no copy is kept.
+void RestoreInternalCalls();
+// Copies the table as it is now into the kept copy (names registered since the save stay after the restore): the
+// engine's own calls, registered when the first suite starts the runtime. Nothing when no copy is kept.
+void KeepInternalCallsOnRestore();
 
 // Number of registered names.
 unsigned InternalCallCount();

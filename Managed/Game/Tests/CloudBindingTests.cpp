@@ -65,6 +65,7 @@ protected:
         ubiquity::UbiquityStore::Default().Configure({});
         ApplyHostApplicationPaths({});
         HostUserDefaults::Reset();
+        GameTest::TearDown();
     }
     ubiquity_tests::TestFolder home;
 };

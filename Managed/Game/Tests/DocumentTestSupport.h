@@ -137,6 +137,10 @@ protected:
         GameTest::SetUp();
         UseCulture("");
     }
-    void TearDown() override { UseCulture(""); }
+    void TearDown() override
+    {
+        UseCulture("");
+        GameTest::TearDown();
+    }
 };
 } // namespace game_tests::documents

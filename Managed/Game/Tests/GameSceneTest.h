@@ -77,6 +77,7 @@ protected:
         DeleteObjectNow(calls);
         DeleteObjectNow(manager);
         SetEngineClockHooks(nullptr);
+        GameTest::TearDown();
     }
 
     template<class T>

@@ -25,6 +25,7 @@
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
+#include "Managed/Game/Tests/InternalCallBracket.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/vm/Class.h"
@@ -69,6 +70,9 @@ inline bool StartGameScriptingRuntime()
         for (const char* name : kAssemblyNames)
             names.push_back(core::string(name));
         LoadScriptingAssemblies(names);
+        // The engine's calls are the process's: the suite that happened to start the runtime does not take them
+        // away when it ends.
+        EmbedApiKeepInternalCallsOnRestore();
         return true;
     }();
     return s_Started;

@@ -14,6 +14,7 @@
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
+#include "Managed/Game/Tests/InternalCallBracket.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,9 @@ protected:
             EmbedApiAddInternalCall("VelmoEngine.Random::get_value()", reinterpret_cast<const void*>(&RecordedValue));
             EmbedApiAddInternalCall("VelmoEngine.DebugLogHandler::Internal_Log(VelmoEngine.LogType,System.String,VelmoEngine.Object)",
                                     reinterpret_cast<const void*>(&CapturedLog));
+            // The engine's calls and these recorders are the process's: the suite that happened to start the
+            // runtime does not take them away when it ends.
+            EmbedApiKeepInternalCallsOnRestore();
         }
     }
     void SetUp() override

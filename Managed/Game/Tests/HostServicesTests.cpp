@@ -43,6 +43,7 @@ protected:
         Statics()->activated = nullptr;
         remote_config::Configure({});
         std::system(("rm -rf " + folder).c_str());
+        GameTest::TearDown();
     }
     static Game_RemoteConfigService_StaticFields* Statics()
     {
@@ -139,6 +140,7 @@ protected:
     {
         game_kit::Configure({});
         std::system(("rm -rf " + folder).c_str());
+        GameTest::TearDown();
     }
     static GameTests_Flow_CallProbe* Probe(System_Action*& callback)
     {

@@ -69,6 +69,7 @@ protected:
         CancelAllLocalNotifications();
         ClearLocalNotifications();
         std::system(("rm -rf " + folder).c_str());
+        GameTest::TearDown();
     }
 
     // A probe with its own manager and its events heard (printed as log lines).

@@ -55,6 +55,7 @@ protected:
         presenter::Configure({});
         event_tracking::Configure({});
         ad_mediation::Configure({});
+        GameTest::TearDown();
     }
 };
 

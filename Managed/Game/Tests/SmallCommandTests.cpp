@@ -151,6 +151,7 @@ protected:
         Game_LocaleInfo_set_Provider(nullptr, nullptr);
         game::shell::plugins::ForcePlatformForTests(0);
         host_locale::Configure({});
+        GameTest::TearDown();
     }
     static std::string Facts()
     {

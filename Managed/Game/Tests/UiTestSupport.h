@@ -19,6 +19,7 @@ inline bool StartUiTestRuntime()
     InstallSpriteBindings();
     InstallTextureBindings();
     RegisterInternalCallList();
+    EmbedApiKeepInternalCallsOnRestore();  // the real bindings, not a suite's fakes
     return true;
 }
 } // namespace game_scene_tests

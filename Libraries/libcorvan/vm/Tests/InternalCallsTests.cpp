@@ -71,15 +71,17 @@ TEST_F(InternalCallsTest, ARegistrationEmptiesTheCellsOfTheNamesItChanges)
     void* longCell = nullptr;
     void* otherCell = nullptr;
     void* missCell = nullptr;
-    longCell = const_cast<void*>(LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &longCell));
-    otherCell = const_cast<void*>(LookupInternalCallForCell("VelmoEngine.Time::get_time()", &otherCell));
+    EXPECT_EQ(LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &longCell), &kFirst);
+    LookupInternalCallForCell("VelmoEngine.Time::get_time()", &otherCell);
     EXPECT_EQ(LookupInternalCallForCell("VelmoEngine.Time::get_frameCount()", &missCell), nullptr);
-    ASSERT_EQ(longCell, &kFirst);
+    ASSERT_EQ(longCell, &kFirst);  // the lookup fills the cell itself
+    EXPECT_EQ(otherCell, &kFirst);
+    EXPECT_EQ(missCell, nullptr);
 
     AddInternalCall("VelmoEngine.Time::get_deltaTime", &kSecond);
     EXPECT_EQ(longCell, nullptr);
     EXPECT_EQ(otherCell, &kFirst);
-    longCell = const_cast<void*>(LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &longCell));
+    LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &longCell);
     EXPECT_EQ(longCell, &kSecond);
     AddInternalCall("VelmoEngine.Time::get_deltaTimeScaled", &kThird);  // a longer name is another call
     EXPECT_EQ(longCell, &kSecond);
@@ -88,6 +90,37 @@ TEST_F(InternalCallsTest, ARegistrationEmptiesTheCellsOfTheNamesItChanges)
 
     ClearInternalCalls();
     EXPECT_EQ(otherCell, nullptr);
+}
+
+// A suite's fakes end with it: the saved table comes back whole (replaced, added and removed names alike) and the
+// cells that found a fake look again.
+TEST_F(InternalCallsTest, RestoringPutsTheSavedTableBackAndEmptiesTheCells)
+{
+    AddInternalCall("VelmoEngine.Time::get_deltaTime", &kFirst);
+    SaveInternalCalls();
+    AddInternalCall("VelmoEngine.Time::get_deltaTime", &kSecond);
+    AddInternalCall("VelmoEngine.Time::get_time", &kThird);
+    void* cell = nullptr;
+    LookupInternalCallForCell("VelmoEngine.Time::get_deltaTime()", &cell);
+    ASSERT_EQ(cell, &kSecond);
+
+    RestoreInternalCalls();
+    EXPECT_EQ(cell, nullptr);
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_deltaTime"), &kFirst);
+    EXPECT_EQ(LookupInternalCall("VelmoEngine.Time::get_time"), nullptr);
+    EXPECT_EQ(InternalCallCount(), 1u);
+    RestoreInternalCalls();  // nothing kept any more: the table stays
+    EXPECT_EQ(InternalCallCount(), 1u);
+
+    // What is marked to be kept outlives the restore; later fakes do not.
+    SaveInternalCalls();
+    AddInternalCall("Engine.Real::Call", &kSecond);
+    KeepInternalCallsOnRestore();
+    AddInternalCall("Engine.Real::Call", &kThird);
+    AddInternalCall("Suite.Fake::Call", &kThird);
+    RestoreInternalCalls();
+    EXPECT_EQ(LookupInternalCall("Engine.Real::Call"), &kSecond);
+    EXPECT_EQ(LookupInternalCall("Suite.Fake::Call"), nullptr);
 }
 
 TEST_F(InternalCallsTest, AnEmptyTableFindsNothingAndKeysAreCopies)
