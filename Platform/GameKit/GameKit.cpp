@@ -42,19 +42,6 @@ bool MakeFolders(const std::string& path)
     return true;
 }
 
-// The length of the UTF-8 sequence starting at `i`, or 0 when it is not one.
-size_t Utf8Length(const std::string& text, size_t i)
-{
-    const auto lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2)
-            return 0;
-    return length;
-}
-
 void Queue(Answer answer, bool success)
 {
     if (answer)
@@ -112,34 +99,6 @@ void DeliverAnswers()
     due.swap(Kit().pending);
     for (const auto& deliver : due)
         deliver();
-}
-
-std::string JsonString(const std::string& text)
-{
-    std::string out = "\"";
-    for (size_t i = 0; i < text.size();)
-    {
-        const size_t length = Utf8Length(text, i);
-        if (length == 0)
-        {
-            out += "\\ufffd";
-            ++i;
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '"' || c == '\\')
-            out += {'\\', static_cast<char>(c)};
-        else if (c < 0x20)
-        {
-            char escaped[8];
-            std::snprintf(escaped, sizeof(escaped), "\\u%04x", c);
-            out += escaped;
-        }
-        else
-            out.append(text, i, length);
-        i += length;
-    }
-    return out + "\"";
 }
 
 bool AppendLine(const std::string& root, const std::string& subfolder, const std::string& file, const std::string& line,

@@ -4,6 +4,8 @@
 // showing of the leaderboard screen is counted and appended to "<library>/GameKit/boards.jsonl".
 #pragma once
 
+#include "Platform/Host/HostJsonString.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,9 +33,8 @@ int32_t LeaderboardsShown();
 // The frame's delivery: every answer queued before this call, in order.
 void DeliverAnswers();
 
-// A JSON string literal of the text: quotes, backslashes and control characters escaped; bytes that are not UTF-8
-// become U+FFFD.
-std::string JsonString(const std::string& text);
+// The host layers' one JSON string literal writer (the records' texts).
+using host_json::JsonString;
 // Appends the line and a line feed in one write to "<root>/<folder>/<file>", creating the folders; false (with
 // `error`) when it cannot, and when `root` is empty or relative (a missing root must never become "/<folder>").
 bool AppendLine(const std::string& root, const std::string& folder, const std::string& file, const std::string& line,

@@ -196,41 +196,4 @@ std::optional<std::string> CompactObjectJson(const std::string& text)
         return std::nullopt;
     return Compact(document);
 }
-
-std::string JsonString(const std::string& text)
-{
-    // Invalid UTF-8 is replaced first, so the writer never sees it.
-    std::string clean;
-    clean.reserve(text.size());
-    for (size_t i = 0; i < text.size();)
-    {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = length != 0 && i + length <= text.size();
-        for (size_t k = 1; ok && k < length; ++k)
-            ok = (static_cast<unsigned char>(text[i + k]) >> 6) == 2;
-        if (ok && length > 1)
-        {
-            uint32_t code = c & (0xFF >> (length + 1));
-            for (size_t k = 1; k < length; ++k)
-                code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-            const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-            ok = code >= least[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        }
-        if (ok)
-        {
-            clean.append(text, i, length);
-            i += length;
-        }
-        else
-        {
-            clean += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.String(clean.data(), static_cast<rapidjson::SizeType>(clean.size()));
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
 } // namespace ubiquity

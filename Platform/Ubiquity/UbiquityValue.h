@@ -3,6 +3,8 @@
 // objects do.
 #pragma once
 
+#include "Platform/Host/HostJsonString.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,6 +47,6 @@ std::string WriteKeyValueText(const UbiquityMap& values);
 
 // The compact text of a JSON object, or nothing when the text is no JSON object.
 std::optional<std::string> CompactObjectJson(const std::string& text);
-// A JSON string literal (quotes included) of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
-std::string JsonString(const std::string& text);
+// The host layers' one JSON string literal writer (the listings' texts).
+using host_json::JsonString;
 } // namespace ubiquity
