@@ -203,7 +203,7 @@ int32_t NativeThrice(int32_t value)
     return value * 3;
 }
 
-TEST_F(GeneratedCallAdapters, InternalCallWrapperLooksUpUntilFoundThenKeepsTheFunction)
+TEST_F(GeneratedCallAdapters, InternalCallWrapperLooksUpUntilFoundAndFollowsLaterRegistrations)
 {
     ClearInternalCalls();
     // A miss raises with the long name, and is not kept: the second call looks again and raises again.
@@ -216,11 +216,13 @@ TEST_F(GeneratedCallAdapters, InternalCallWrapperLooksUpUntilFoundThenKeepsTheFu
     // The engine registers without signature; the long name finds it.
     AddInternalCall("CorvanTests.Program::Twice", reinterpret_cast<InternalCallFunction>(&NativeTwice));
     EXPECT_EQ(CorvanTests_Program_Twice(21, nullptr), 42);
-    // Found once, the function is kept: a later registration does not change it.
+    EXPECT_EQ(CorvanTests_Program_Twice(4, nullptr), 8);  // kept in the wrapper's cell
+    // A later registration of the name is what the next call reaches, as the table promises.
     AddInternalCall("CorvanTests.Program::Twice", reinterpret_cast<InternalCallFunction>(&NativeThrice));
-    EXPECT_EQ(CorvanTests_Program_Twice(5, nullptr), 10);
+    EXPECT_EQ(CorvanTests_Program_Twice(5, nullptr), 15);
+    // An emptied table empties the cell too: the call looks again and raises.
     ClearInternalCalls();
-    EXPECT_EQ(CorvanTests_Program_Twice(4, nullptr), 8);
+    EXPECT_EQ(ClassNameOf(RaisedBy([] { CorvanTests_Program_Twice(4, nullptr); })), "System.MissingMethodException");
 }
 
 TEST_F(GeneratedCallAdapters, ReverseCallWrapperConvertsNativeArgumentsAndReachesTheBody)
