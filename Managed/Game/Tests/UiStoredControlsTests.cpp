@@ -3,9 +3,13 @@
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Runtime/Bindings/Player/PlayerBindings.h"
+#include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
 
+#include <random>
 #include <string>
 
 namespace game_scene_tests
@@ -73,8 +77,12 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(StartUiTestRuntime());
-        // The input field's constructor makes its immediate-mode event.
+        // The input field makes its immediate-mode event and, each frame, asks the platform and the keyboard.
         RegisterGUIEventInternalCalls();
+        RegisterTouchScreenKeyboardInternalCalls();
+        EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentRuntimePlatform(); }));
+        EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()",
+                                reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentOperatingSystemFamily(); }));
     }
 
     // The stored value's tree and bytes, read into a new control of the class on an inactive object.
@@ -96,6 +104,40 @@ protected:
         transfer.GetReader().End();
         EXPECT_FALSE(transfer.GetReader().HasError()) << className;
         return behaviour->Instance();
+    }
+
+    // A control's fields as a stored tree and its bytes, the way a scene holds them.
+    static void Store(ZiviDozavadod& behaviour, TypeTree& tree, dynamic_array<uint8_t>& data)
+    {
+        {
+            TypeTreeGenerateTransfer generate(tree, 0, nullptr, 0);
+            generate.BeginField("Base", ScriptingClassName(behaviour.ScriptClass()), nullptr, 0);
+            TransferManagedObjectFields(generate, behaviour.Instance(), behaviour.ScriptClass(), const_cast<MonoScriptCache*>(behaviour.ScriptCache()));
+            generate.EndField();
+        }
+        MemoryCacheWriter cache(data);
+        StreamWriteTransfer write(0);
+        write.GetWriter().Init(&cache);
+        TransferManagedObjectFields(write, behaviour.Instance(), behaviour.ScriptClass(), const_cast<MonoScriptCache*>(behaviour.ScriptCache()));
+        EXPECT_TRUE(write.GetWriter().CompleteWriting());
+    }
+    // Reads the (damaged) bytes into a new control, wakes it and runs frames: nothing may escape or crash.
+    void ReadDamagedAndRun(const char* className, const TypeTree& tree, const dynamic_array<uint8_t>& data)
+    {
+        GameObject* go = Node(className);
+        ZiviDozavadod* behaviour = Attach(*go, className, "VelmoEngine.UI");
+        MemoryCacheReader cache(data);
+        TypeTreeReadTransfer transfer(tree.Root(), 0, data.size(), 0, kMemDefault);
+        transfer.GetReader().Init(&cache, 0, data.size());
+        transfer.BeginField("Base", ScriptingClassName(behaviour->ScriptClass()), nullptr, 0);
+        TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(), const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
+        transfer.EndField();
+        transfer.GetReader().End();
+        go->Activate();
+        Frame();
+        Frame();
+        DestroyGameObjectHierarchy(*go);
+        nodes.pop_back();
     }
 };
 
@@ -119,6 +161,37 @@ TEST_F(UiStoredControlsTest, AnInputFieldReadsItsTextAndLimitFromTheirFormerName
     ASSERT_NE(field->m_Text, nullptr);
     EXPECT_EQ(corvan::vm::StringToUtf8(field->m_Text), "stored") << "\"mValue\"";
     EXPECT_EQ(field->m_CharacterLimit, 9) << "\"characterLimit\"";
+}
+TEST_F(UiStoredControlsTest, CutAndBitFlippedStoredControlsReadWithoutHarmAndRunFrames)
+{
+    std::mt19937 random(61);
+    for (const char* className : {"Selectable", "Button", "Toggle", "Slider", "Scrollbar", "InputField", "Dropdown"})
+    {
+        GameObject* original = Node("Original");
+        ZiviDozavadod* behaviour = Attach(*original, className, "VelmoEngine.UI");
+        TypeTree tree;
+        dynamic_array<uint8_t> data(kMemTempAlloc);
+        Store(*behaviour, tree, data);
+        ASSERT_GT(data.size(), 8u) << className;
+        CapturedLog log;
+        for (size_t length : {size_t(0), size_t(1), data.size() / 3, data.size() / 2, data.size() - 1})
+        {
+            dynamic_array<uint8_t> cut(kMemTempAlloc);
+            for (size_t i = 0; i < length; ++i)
+                cut.push_back(data[i]);
+            ReadDamagedAndRun(className, tree, cut);
+        }
+        for (int round = 0; round < 40; ++round)
+        {
+            dynamic_array<uint8_t> flipped = data;
+            for (int flip = 0; flip < 4; ++flip)
+            {
+                const size_t at = random() % flipped.size();
+                flipped[at] = static_cast<uint8_t>(flipped[at] ^ (1u << (random() % 8)));
+            }
+            ReadDamagedAndRun(className, tree, flipped);
+        }
+    }
 }
 } // namespace
 } // namespace game_scene_tests
