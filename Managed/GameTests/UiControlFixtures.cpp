@@ -155,3 +155,19 @@ VelmoEngine_UI_InputFieldCharacterValidator* GameTests_Scenes_UiControlListener_
     VelmoEngine_UI_InputFieldCharacterValidator_ctor(validator, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Shout), nullptr);
     return validator;
 }
+
+void GameTests_Scenes_UiControlListener_Picked(Listener* receiver, int32_t value, const VmMethodRecord*)
+{
+    Note(receiver, std::to_string(value).c_str());
+}
+
+Listener* GameTests_Scenes_UiControlListener_ListenToDropdown(VelmoEngine_UI_Dropdown* dropdown, ManagedStringHeader* label, const VmMethodRecord*)
+{
+    const auto uses = GameTests_Scenes_UiControlListener_ListenToDropdown_Uses();
+    Listener* listener = NewListener(uses.UiControlListener, label);
+    CorvanObject* callback = corvan::vm::AllocateManagedObject(uses.VelmoEngine_EventCallback_1_Int32);
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_EventCallback_1_Int32_ctor, callback, &listener->object, reinterpret_cast<intptr_t>(uses.UiControlListener_Picked));
+    corvan::vm::CallMethod<void>(uses.VelmoEngine_Events_VelmoEvent_1_Int32_Subscribe, reinterpret_cast<CorvanObject*>(VelmoEngine_UI_Dropdown_get_onValueChanged(dropdown, nullptr)),
+                                 callback);
+    return listener;
+}

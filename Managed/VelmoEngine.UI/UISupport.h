@@ -41,6 +41,18 @@ inline constexpr const char* kHighlightedTrigger = "Highlighted";
 inline constexpr const char* kPressedTrigger = "Pressed";
 inline constexpr const char* kDisabledTrigger = "Disabled";
 inline constexpr const char* kToggleNotInGroup = "Toggle %s is not part of ToggleGroup %s";
+// The dropdown: the template's faults (the first names the dropdown, the others the template), the names of the
+// objects an open list makes, and the caption's text for an option without one.
+inline constexpr const char* kDropdownNoTemplate = "Dropdown %s has no template to open its list from.";
+inline constexpr const char* kDropdownNoItem = "Dropdown template %s needs a Toggle below its root to serve as the row.";
+inline constexpr const char* kDropdownItemParent = "Dropdown template %s: the row's parent must be a RectTransform.";
+inline constexpr const char* kDropdownItemText = "Dropdown template %s: the item text must be the row or inside it.";
+inline constexpr const char* kDropdownItemImage = "Dropdown template %s: the item image must be the row or inside it.";
+inline constexpr const char16_t* kDropdownListName = u"Dropdown List";
+inline constexpr const char16_t* kDropdownBlockerName = u"Blocker";
+inline constexpr const char16_t* kDropdownRowPrefix = u"Item ";
+inline constexpr const char16_t* kDropdownRowSeparator = u": ";
+inline constexpr const char16_t* kDropdownNoText = u"";
 // The input modules: the input settings' navigation axes and buttons the standalone module reads by default.
 inline constexpr const char* kHorizontalAxis = "Horizontal";
 inline constexpr const char* kVerticalAxis = "Vertical";

@@ -107,3 +107,8 @@ VelmoEngine_Vector2 VelmoEngine_RectTransform_get_pivot(VelmoEngine_RectTransfor
 {
     return Read(receiver, &VelmoEngine_RectTransform_INTERNAL_get_pivot);
 }
+
+void VelmoEngine_RectTransform_set_pivot(VelmoEngine_RectTransform* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+{
+    VelmoEngine_RectTransform_INTERNAL_set_pivot(receiver, &value, nullptr);
+}

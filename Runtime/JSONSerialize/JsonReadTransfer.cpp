@@ -59,10 +59,9 @@ const JsonValue* JsonReadTransfer::FindField(const JsonValue* node, const char* 
     if (m_CurrentTypeName == nullptr || key == nullptr)
         return nullptr;
     const FormerNameTable* table = GetFormerNameTable();
-    const dynamic_array<core::string>* formerNames = table != nullptr ? table->Find(m_CurrentTypeName, key) : nullptr;
-    if (formerNames == nullptr)
+    if (table == nullptr)
         return nullptr;
-    for (const core::string& name : *formerNames)
+    for (const core::string& name : table->FormerNamesOf(m_CurrentTypeName, key))
         if (const JsonValue* found = DirectLookup(node, name.c_str()))
             return found;
     return nullptr;

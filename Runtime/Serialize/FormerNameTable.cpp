@@ -15,6 +15,7 @@ int CompareKey(const FormerNameTable::Entry& entry, const char* ownerType, const
 
 void FormerNameTable::Add(const char* ownerType, const char* formerName, const char* currentName)
 {
+    FastMutex::AutoLock lock(m_Lock);
     size_t low = 0, high = m_Entries.size();
     while (low < high)
     {
@@ -56,8 +57,25 @@ const dynamic_array<core::string>* FormerNameTable::Find(const char* ownerType, 
     return nullptr;
 }
 
+dynamic_array<core::string> FormerNameTable::FormerNamesOf(const char* ownerType, const char* currentName) const
+{
+    FastMutex::AutoLock lock(m_Lock);
+    dynamic_array<core::string> copy(kMemSerialization);
+    if (const dynamic_array<core::string>* names = Find(ownerType, currentName))
+        for (const core::string& name : *names)
+            copy.push_back(name);
+    return copy;
+}
+
+bool FormerNameTable::IsEmpty() const
+{
+    FastMutex::AutoLock lock(m_Lock);
+    return m_Entries.empty();
+}
+
 bool FormerNameTable::IsFormerName(const char* ownerType, const char* currentName, const char* storedName) const
 {
+    FastMutex::AutoLock lock(m_Lock);
     const dynamic_array<core::string>* names = Find(ownerType, currentName);
     if (names == nullptr)
         return false;

@@ -144,16 +144,16 @@ bool TypeTreeReadTransfer::FindChild(const FieldRecord& parent, const char* name
             return false;
     }
     const FormerNameTable* table = GetFormerNameTable();
-    const dynamic_array<core::string>* formerNames = table != nullptr ? table->Find(parent.ownerType, name) : nullptr;
+    const dynamic_array<core::string> formerNames =
+        table != nullptr ? table->FormerNamesOf(parent.ownerType, name) : dynamic_array<core::string>(kMemTempAlloc);
     at = parent.dataPosition;
     for (TypeTreeNodeRef child = parent.node.FirstChild(); !child.IsNull(); child = child.NextSibling())
     {
         const char* storedName = child.FieldName();
         bool match = SameText(storedName, name);
-        if (!match && formerNames != nullptr)
-            for (const core::string& former : *formerNames)
-                if (strcmp(former.c_str(), storedName) == 0)
-                    match = true;
+        for (const core::string& former : formerNames)
+            if (!match && strcmp(former.c_str(), storedName) == 0)
+                match = true;
         if (match)
         {
             found = child;

@@ -12,6 +12,10 @@
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Serialize/FormerNameTable.h"
+
+#include "Libraries/libcorvan/vm/CustomAttributes.h"
 
 #include <atomic>
 #include <cstring>
@@ -53,6 +57,9 @@ struct ManagedClassWalk
     uint32_t depth;
     ManagedTransferKey key;
     const ManagedFieldConverterTable* table;
+    // The type name the reader looks former names up under: the script class for its own fields and its bases',
+    // the nested class for a nested record's.
+    const char* ownerName;
 };
 
 void BuildManagedFieldCommands(const ManagedClassWalk& walk, ManagedFieldCommandList& list, bool isBaseWalk,
@@ -65,6 +72,31 @@ core::string ManagedFieldDisplayName(const ManagedFieldEntry& entry)
     if (namespaze == nullptr || namespaze[0] == '\0')
         return FormatString("%s.%s", ScriptingClassName(owner), entry.name);
     return FormatString("%s::%s.%s", namespaze, ScriptingClassName(owner), entry.name);
+}
+
+// A field renamed in code keeps reading data stored under its old names: each former name its attributes give is
+// entered in the former-name table for the type the reader is in when it meets the field.
+void RegisterFormerNames(const ManagedClassWalk& walk, const ManagedFieldEntry& entry)
+{
+    const ScriptingClassPtr attributeClass = walk.core->formerlySerializedAsAttribute;
+    if (attributeClass == nullptr || walk.ownerName == nullptr || !ScriptingFieldHasAttribute(walk.klass, entry.field, attributeClass))
+        return;
+    const CustomAttributeCacheRecord* attributes = corvan::vm::AttributeCacheForIndex(entry.field->custom_attribute_index);
+    const ScriptingFieldPtr previousName = ScriptingClassFieldByName(attributeClass, "previousName");
+    if (attributes == nullptr || previousName == nullptr)
+        return;
+    for (int32_t i = 0; i < attributes->count; ++i)
+    {
+        CorvanObject* attribute = attributes->attributes[i];
+        if (attribute == nullptr || attribute->klass != attributeClass)
+            continue;
+        auto* text = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(attribute) + ScriptingFieldOffset(previousName));
+        if (text == nullptr)
+            continue;
+        const core::string former = ManagedStringRefToUtf8(text);
+        if (!former.empty() && former != entry.name)
+            RegisterRenamedField(walk.ownerName, former.c_str(), entry.name);
+    }
 }
 
 void ReportDepthLimit(const ManagedFieldEntry& refused)
@@ -154,6 +186,7 @@ void WalkNestedClass(const ManagedClassWalk& walk, ScriptingClassPtr nestedClass
     ManagedClassWalk inner = walk;
     inner.klass = nestedClass;
     inner.depth = entry.depth + 1;
+    inner.ownerName = ScriptingClassName(nestedClass);
     BuildManagedFieldCommands(inner, nested, false, &entry);
 }
 
@@ -312,8 +345,11 @@ void BuildManagedFieldCommands(const ManagedClassWalk& walk, ManagedFieldCommand
         entry.name = ScriptingFieldName(field);
         entry.depth = walk.depth;
         entry.parent = parent;
-        if (IsSerializableManagedField(list, walk.klass, entry, core))
-            AppendManagedFieldCommands(walk, entry, list);
+        if (!IsSerializableManagedField(list, walk.klass, entry, core))
+            continue;
+        if (walk.key == kKeyTypeTreeRead)
+            RegisterFormerNames(walk, entry);
+        AppendManagedFieldCommands(walk, entry, list);
     }
     if (!isBaseWalk)
         AppendCallbackCommand(walk, list, false);
@@ -345,7 +381,7 @@ void BuildManagedFieldCommandList(ManagedTransferKey key, ScriptingClassPtr klas
     const ManagedFieldConverterTable* table = GetManagedFieldConverterTable(key);
     if (table == nullptr || klass == nullptr)
         return;
-    ManagedClassWalk walk{klass, &GetCoreScriptingClasses(), 0, key, table};
+    ManagedClassWalk walk{klass, &GetCoreScriptingClasses(), 0, key, table, ScriptingClassName(klass)};
     BuildManagedFieldCommands(walk, list, false, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeConverters.h"
 #include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
@@ -122,4 +123,43 @@ TEST_F(ManagedFieldTest, TheSameVersionReadsBackEveryKindByTree)
         flipped[random() % flipped.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
         ReadByTree(*copy, tree, flipped);
     }
+}
+
+namespace
+{
+// NotedScript as it was stored before its kept field got its present name.
+struct StoredNoted
+{
+    int32_t m_Noted = 5;
+    int32_t m_Old = 41;
+    static const char* GetTypeString() { return "NotedScript"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        VELMO_TRANSFER(m_Noted);
+        VELMO_TRANSFER(m_Old);
+    }
+};
+} // namespace
+
+TEST_F(ManagedFieldTest, AFieldReadsDataStoredUnderTheFormerNameItsAttributeGives)
+{
+    StoredNoted old;
+    TypeTree tree;
+    GenerateTypeTree(old, tree);
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    ASSERT_TRUE(WriteToMemory(old, data));
+    const ByteList bytes(data.begin(), data.end());
+    // The derived class reads its base's field under its own name, as a stored component of it would be.
+    for (const char* className : {"NotedScript", "NotedChild"})
+    {
+        ZiviDozavadod* behaviour = Behaviour(className);
+        ASSERT_TRUE(ReadByTree(*behaviour, tree, bytes)) << className;
+        EXPECT_EQ(ManagedField<int32_t>(behaviour->Instance(), "m_Kept"), 41) << className;
+        EXPECT_EQ(ManagedField<int32_t>(behaviour->Instance(), "m_Noted"), 5) << className;
+    }
+    const FormerNameTable* table = GetFormerNameTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->IsFormerName("NotedScript", "m_Kept", "m_Old"));
+    EXPECT_FALSE(table->IsFormerName("NotedScript", "m_Noted", "m_Old")) << "only the attributed field";
 }

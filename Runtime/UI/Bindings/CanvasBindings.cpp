@@ -169,6 +169,7 @@ void RectTransformSetAnchoredPosition(ScriptingObjectPtr self, const Vector2f* v
 void RectTransformGetSizeDelta(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetSizeDelta(); }
 void RectTransformSetSizeDelta(ScriptingObjectPtr self, const Vector2f* value) { RectOrRaise(self).SetSizeDelta(ValueOrRaise(value)); }
 void RectTransformGetPivot(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetPivot(); }
+void RectTransformSetPivot(ScriptingObjectPtr self, const Vector2f* value) { RectOrRaise(self).SetPivot(ValueOrRaise(value)); }
 
 #define VELMO_CALL(name, function) {name, reinterpret_cast<const void*>(&function)}
 
@@ -231,6 +232,7 @@ void RegisterCanvasInternalCalls()
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_sizeDelta", RectTransformGetSizeDelta),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_sizeDelta", RectTransformSetSizeDelta),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_pivot", RectTransformGetPivot),
+        VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_pivot", RectTransformSetPivot),
     };
     RegisterInternalCalls(kCalls);
 }
