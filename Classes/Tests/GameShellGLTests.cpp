@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/SignInChoice.h"
 #include "Platform/EGL/PngReadback.h"
 #include "Tools/ContentBuilder/ObjectText.h"
 
@@ -44,6 +45,8 @@ public:
     }
     ~PlayerRuns() { std::filesystem::remove_all(m_Folder); }
     const std::string& Folder() const { return m_Folder; }
+    // Each run's home holds the player's choice to sign in, so the start-up signs in.
+    bool signInChosen = false;
 
     std::string Run(const std::string& options)
     {
@@ -51,6 +54,8 @@ public:
         std::filesystem::create_directories(home);
         const std::string bundle = home + "/VelmoPlayer.app";
         EXPECT_EQ(symlink(VELMO_BUNDLE_PATH, bundle.c_str()), 0) << bundle;
+        if (signInChosen)
+            saved_progress::WriteSignInChoice(home, true);
         return RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 " + options);
     }
 
@@ -139,6 +144,7 @@ constexpr int kFrames = 150;
 TEST(GameShell, TheFirstScenesLoadBehindTheCoverAndTheGroundShowsThePalettesSecondColour)
 {
     PlayerRuns runs;
+    runs.signInChosen = true;
     const std::string output = runs.Run("--frames " + std::to_string(kFrames));
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
     EXPECT_TRUE(LinesWith(output, "no loader in the scenes").empty()) << output;
@@ -153,7 +159,7 @@ TEST(GameShell, TheFirstScenesLoadBehindTheCoverAndTheGroundShowsThePalettesSeco
     }
     EXPECT_TRUE(LinesWith(output, "No component of Game.ScreenFader").empty()) << output;
     // The outside services answer through the player's host layers: the remote settings read without the missing
-    // client's warning, and the start-up's sign-in is answered on a later frame.
+    // client's warning, and the start-up's sign-in (the player chose it) is answered on a later frame.
     EXPECT_TRUE(LinesWith(output, "this platform has no").empty()) << output;
     EXPECT_EQ(LinesWith(output, "Game services: sign-in answered true").size(), 1u) << output;
 
@@ -229,6 +235,7 @@ TEST(GameShell, TheLevelLabelIsTranslatedForTheDeviceLanguage)
 TEST(GameShell, TheServicesFileChoosesTheSignInAndTheSocialNetworksOutcome)
 {
     PlayerRuns runs;
+    runs.signInChosen = true;
     const std::string started = runs.Run("--frames 40");
     EXPECT_TRUE(LinesWith(started, "Exception").empty()) << started;
     EXPECT_EQ(LinesWith(started, "Game services: sign-in answered true").size(), 1u) << started;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/SignInChoice.h"
 
 namespace
 {
@@ -98,7 +99,8 @@ TEST(HostSettingsProcess, TheRemoteSettingsDefaultsComeFromTheBundlesDocument)
 TEST(HostSettingsProcess, TheOneHostSettingsFileSetsTheServicesAndABadOneIsRefusedWhole)
 {
     HostSettingsRuns runs;
-    runs.Prepare();
+    // The start-up signs in a player who chose to: the outcome is the services' answer.
+    saved_progress::WriteSignInChoice(runs.Prepare(), true);
     runs.WriteHostSettings("# every layer's keys in one file\nreachable = true\ninterstitialLoaded = false\nbadge = 2\nsignInSucceeds = false\n"
                            "socialNetworkStarts = false\n");
     const std::string declined = runs.Run("--frames 40");
@@ -112,7 +114,7 @@ TEST(HostSettingsProcess, TheOneHostSettingsFileSetsTheServicesAndABadOneIsRefus
     EXPECT_EQ(LinesWith(over, "Game services: sign-in answered true").size(), 1u) << over;
     EXPECT_EQ(LinesWith(over, "Social network: initialisation failed").size(), 1u) << "what --services leaves out stays the file's\n" << over;
 
-    runs.Prepare();
+    saved_progress::WriteSignInChoice(runs.Prepare(), true);
     runs.WriteHostSettings("signInSucceeds = false\nsoundVolume = 3\n");
     const std::string refused = runs.Run("--frames 40");
     EXPECT_EQ(LinesWith(refused, "Host settings refused, the defaults stay").size(), 1u) << refused;

@@ -23,6 +23,7 @@
 #include "Tools/ContentBuilder/TexturePainter.h"
 #include "Tools/LevelTool/BoardPlacement.h"
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Classes/Tests/SignInChoice.h"
 
 namespace
 {
@@ -131,6 +132,8 @@ TEST(LevelsPlay, LevelsZeroToFourArePlayedThroughInOrderAndTheFirstSolveShowsIts
     // The whole run: each level's generated line, then its won line, in level order.
     {
         const std::string bundle = FreshBundle(folder + "/all");
+        // A player who chose to sign in: the wins' scores reach the leaderboard.
+        saved_progress::WriteSignInChoice(folder + "/all", true);
         const std::string output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --fixed-fps 30 --frames " +
                                               std::to_string(lastFrame + 60) + " --touches " + scriptPath);
         EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
@@ -405,6 +408,7 @@ TEST(LevelsPlay, ABundleNamedRelativeToTheWorkingFolderKeepsItsRecordsInTheHomeB
     char pattern[] = "/tmp/velmo-relative-XXXXXX";
     const std::string folder = mkdtemp(pattern);
     FreshBundle(folder + "/game");
+    saved_progress::WriteSignInChoice(folder + "/game", true);
     const std::string script = LevelTool("--content '" + ContentPath("") + "' touches 0 0");
     std::ofstream(folder + "/solve.txt") << script;
     int lastFrame = 0;

@@ -43,7 +43,8 @@ inline void BindValue(Game_AppContext* context, const TypeDescriptor* key, Corva
         Game_InjectionBinding_ToValue(binding, value, nullptr);
     else
         binding->m_kind = Game_InjectionBindingKind_Value;
-    Game_InjectionBinding_ToInject(binding, injected, nullptr);
+    // Nothing to inject into a missing component: its request fails with the null-value error naming the key.
+    Game_InjectionBinding_ToInject(binding, injected && value != nullptr, nullptr);
     if (shared)
         Game_InjectionBinding_Shared(binding, nullptr);
 }

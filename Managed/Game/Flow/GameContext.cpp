@@ -21,7 +21,9 @@ void Game_GameContext_ctor(Game_GameContext* receiver, Game_ContextRoot* root, c
 //     injectionMap.Bind<AdsService>().ToValue(ads).Shared();
 //     var analytics = CompositeAnalytics.MakeGameAnalytics(); injectionMap.Bind<IAnalytics>().ToValue(analytics).Shared();
 //     RemoteConfigService.activated += OnRemoteSettingsUpdated; ApplyRemoteProperty(); analytics.LogEvent("app_start");
+//     injectionMap.Bind<NormalStartSignal>().ToSingleton().Shared();
 //     commandMap.Bind<MapReadySignal>().To<SetupLevelCommand>(); ... (C1 ... C10)
+//     commandMap.Bind<NormalStartSignal>().To<StartLevelCommand>();
 // }
 void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodRecord*)
 {
@@ -59,7 +61,7 @@ void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodReco
                                    {uses.LevelFollowsSignalType, Kind::Singleton, true},
                                    {uses.ComponentCacheType, Kind::Value, true},
                                    {uses.ScreenFaderType, Kind::Value, true},
-                                   {uses.ReminderSchedulerType, Kind::Value, true},
+                                   {uses.ReminderSchedulerType, Kind::Value, true, true},
                                    {uses.ShowPromoSignalType, Kind::Singleton, true}});
     // K34: the advertising service, given the placements of the remote setting split at the marker.
     Game_AdsService* ads = Game_AdsService_MakeGameAds(nullptr);
@@ -81,18 +83,23 @@ void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodReco
     if (popups != nullptr)
         Game_PopupFactory_set_eventService(reinterpret_cast<Game_PopupFactory*>(popups), analytics, nullptr);
     game::flow::BindValue(context, uses.PopupFactoryType, popups != nullptr ? &popups->object : nullptr, false, true);
+    // The reminders' report that no reminder opened the game; it starts the restored level.
+    game::flow::BindRows(context, {{uses.NormalStartSignalType, Kind::Singleton, true}});
 
     game::flow::BindCommands(context, uses.MapReadySignalType, {uses.SetupLevelCommandType});
     game::flow::BindCommands(context, uses.StartLevelSignalType, {uses.StartLevelCommandType});
     game::flow::BindCommands(context, uses.RestoreLevelSignalType, {uses.RestoreLevelCommandType});
     game::flow::BindCommands(context, uses.StartupSignalType, {uses.StartupCommandType});
     game::flow::BindCommands(context, uses.InitProgressStoreSignalType, {uses.InitProgressStoreCommandType});
-    // The won level is recorded, then the continue is offered.
-    game::flow::BindCommands(context, uses.LevelWonSignalType, {uses.LevelWonCommandType, uses.ContinueIfWonCommandType}, true);
+    // The won level is recorded, then the continue is offered, then the end-of-level prompts are asked for.
+    game::flow::BindCommands(context, uses.LevelWonSignalType,
+                             {uses.LevelWonCommandType, uses.ContinueIfWonCommandType, uses.OfferLevelEndPromptsCommandType}, true);
     game::flow::BindCommands(context, uses.LevelEndPromptSignalType, {uses.LevelEndPromptCommandType});
     game::flow::BindCommands(context, uses.ShowInfoPopupSignalType, {uses.ShowInfoPopupCommandType});
     game::flow::BindCommands(context, uses.FireRequestSignalType, {uses.FireSignalCommandType});
     game::flow::BindCommands(context, uses.ShowPromoSignalType, {uses.ShowPromoCommandType});
+    // The first level starts once the start kind is known: on the normal start, or on a reminder's opening (C2).
+    game::flow::BindCommands(context, uses.NormalStartSignalType, {uses.StartLevelCommandType});
     // The start-up scene's buttons (M1 ... M5).
     game::flow::BindMediator(context, uses.ReportingButtonViewType, uses.ReportingButtonMediatorType);
     game::flow::BindMediator(context, uses.RateButtonViewType, uses.RateButtonMediatorType);

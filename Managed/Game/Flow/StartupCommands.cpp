@@ -3,7 +3,8 @@
 
 using corvan::vm::CodegenNullCheck;
 
-// The progress is read before the level is restored from it; the level starts last, once everything it needs is set.
+// The progress is read before the level is restored from it. The level is not started here: the reminders report two
+// frames on whether a reminder opened the game, and the normal start (or the reminder's level) starts it, once.
 void Game_StartupCommand_Execute(Game_StartupCommand* receiver, const VmMethodRecord*)
 {
     CodegenNullCheck(receiver);
@@ -14,7 +15,6 @@ void Game_StartupCommand_Execute(Game_StartupCommand* receiver, const VmMethodRe
                                               nullptr);
     Game_Tweens_Init(nullptr);
     Game_ReminderScheduler_StartUp(CodegenNullCheck(receiver->reminderScheduler_k__BackingField), nullptr);
-    game::flow::Dispatch(receiver->startLevelSignal_k__BackingField);
 }
 
 // progressStore.Init(new CloudSaveBackend("progress"), new PrefsSaveBackend("settings"));

@@ -21,10 +21,18 @@ void Put(LevelIndex* index, int32_t key, Game_LevelData* level)
     System_Collections_Generic_Dictionary_2_Int32_Object_Add(Shared(index), key, &level->object, nullptr);
 }
 
+// A container read from the bundle has its levels but no index (the index is not stored): it is built on first use.
+LevelIndex* IndexOf(Game_LevelObjectContainer* container)
+{
+    if (container->byIndex == nullptr && container->levels != nullptr)
+        Game_LevelObjectContainer_BuildIndex(container, nullptr);
+    return container->byIndex;
+}
+
 // The entry under `level` of a container's index, or null (no container, no index, no entry).
 Game_LevelData* Stored(Game_LevelObjectContainer* container, int32_t level)
 {
-    if (container == nullptr || container->byIndex == nullptr)
+    if (container == nullptr || IndexOf(container) == nullptr)
         return nullptr;
     CorvanObject* found = nullptr;
     if (!System_Collections_Generic_Dictionary_2_Int32_Object_TryGetValue(Shared(container->byIndex), level, &found, nullptr))
@@ -133,12 +141,12 @@ Game_Pair_2_Int32_Int32* Game_LevelCatalogue_GetSeedEntry(Game_LevelCatalogue* r
 
 bool Game_LevelCatalogue_HasExtraLevel(Game_LevelCatalogue* receiver, int32_t level, const VmMethodRecord*)
 {
-    LevelIndex* index = corvan::vm::CodegenNullCheck(corvan::vm::CodegenNullCheck(receiver->extraLevels)->byIndex);
+    LevelIndex* index = corvan::vm::CodegenNullCheck(IndexOf(corvan::vm::CodegenNullCheck(receiver->extraLevels)));
     auto* stored = reinterpret_cast<Game_LevelData*>(System_Collections_Generic_Dictionary_2_Int32_Object_get_Item(Shared(index), level, nullptr));
     return VelmoEngine_Object_op_Implicit(corvan::vm::AsBase<VelmoEngine_Object>(stored), nullptr);
 }
 
 LevelIndex* Game_LevelCatalogue_get_ExtraLevelIndex(Game_LevelCatalogue* receiver, const VmMethodRecord*)
 {
-    return corvan::vm::CodegenNullCheck(receiver->extraLevels)->byIndex;
+    return IndexOf(corvan::vm::CodegenNullCheck(receiver->extraLevels));
 }

@@ -24,7 +24,7 @@ LevelIndex* Reminders(Scheduler* scheduler)
     Game_LevelCatalogue* catalogue = CodegenNullCheck(scheduler->reminderCatalogue_k__BackingField);
     if (catalogue->extraLevels == nullptr)
         return nullptr;
-    return reinterpret_cast<LevelIndex*>(catalogue->extraLevels->byIndex);
+    return reinterpret_cast<LevelIndex*>(Game_LevelCatalogue_get_ExtraLevelIndex(catalogue, nullptr));
 }
 
 Game_LevelData* ReminderData(Scheduler* scheduler, int32_t level)

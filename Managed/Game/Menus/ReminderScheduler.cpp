@@ -69,11 +69,12 @@ void Game_ReminderScheduler_StartUp(Scheduler* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_ReminderScheduler_StartUp_Uses();
     Game_NotificationParameters* parameters = CodegenNullCheck(receiver)->parameters;
-    // A scene without the settings asset still starts its level: the start-up command runs on after this step.
+    // A scene without the settings asset still starts its level: the start kind is reported all the same.
     if (parameters == nullptr)
     {
         VelmoEngine_Debug_LogErrorMessage(&corvan::vm::NewStringFromUtf8("Reminders: no schedule settings (parameters); no reminders are set up")->object,
                                           nullptr);
+        Start(receiver, Game_ReminderScheduler_ReportStartKind(receiver, nullptr));
         return;
     }
     parameters->silent = Game_RemoteConfigService_GetBool(uses.Str_reminders_silent, parameters->silent, nullptr);

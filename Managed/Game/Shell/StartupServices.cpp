@@ -46,7 +46,7 @@ Game_AdsService* Game_AdsService_MakeGameAds(const VmMethodRecord*)
     return service;
 }
 
-// gameServices.onSignedIn += OnSignedIn; gameServices.SignIn();
+// gameServices.onSignedIn += OnSignedIn; if (progress.gameServicesSignIn) gameServices.SignIn();
 void Game_GameServicesSignIn_StartUp(Game_GameServicesSignIn* receiver, const VmMethodRecord*)
 {
     const auto uses = Game_GameServicesSignIn_StartUp_Uses();
@@ -57,7 +57,9 @@ void Game_GameServicesSignIn_StartUp(Game_GameServicesSignIn* receiver, const Vm
         services->onSignedIn = reinterpret_cast<System_Action*>(System_Delegate_Combine(
             reinterpret_cast<System_Delegate*>(services->onSignedIn), reinterpret_cast<System_Delegate*>(receiver->m_signedInHandler), nullptr));
     }
-    Game_GameServices_SignIn(services, nullptr);
+    // Only a player who chose to sign in (the menu's toggle) is signed in at start-up.
+    if (Game_IPlayerProgress_get_gameServicesSignIn_Interface(CodegenNullCheck(receiver->progress_k__BackingField)))
+        Game_GameServices_SignIn(services, nullptr);
 }
 
 // if (progress.highestLevel != 0) gameServices.ReportScore(progress.highestLevel, LevelWonCommand.s_leaderboardId);

@@ -6,6 +6,7 @@
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 #include "Managed/Game/Tests/StartupSceneFixture.h"
 
+#include "Platform/Host/HostDevice.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Sprites/SpriteRenderer.h"
@@ -88,7 +89,7 @@ TEST_F(GameContextTest, EveryRowBindsItsKeyWithItsKindAndSharing)
         {"NextLevelSignal", Singleton, true},       {"BurstEndedSignal", Singleton, true},       {"TransitionEndedSignal", Singleton, true},
         {"LevelFollowsSignal", Singleton, true},    {"ComponentCache", Value, true},             {"ScreenFader", Value, true},
         {"ReminderScheduler", Value, true},         {"ShowPromoSignal", Singleton, true},        {"AdsService", Value, true},
-        {"IAnalytics", Value, true},
+        {"IAnalytics", Value, true},                {"NormalStartSignal", Singleton, true},
     };
     for (const auto& row : rows)
     {
@@ -115,11 +116,12 @@ TEST_F(GameContextTest, EveryRowBindsItsKeyWithItsKindAndSharing)
         {"RestoreLevelSignal", {"RestoreLevelCommand"}, false},
         {"StartupSignal", {"StartupCommand"}, false},
         {"InitProgressStoreSignal", {"InitProgressStoreCommand"}, false},
-        {"LevelWonSignal", {"LevelWonCommand", "ContinueIfWonCommand"}, true},
+        {"LevelWonSignal", {"LevelWonCommand", "ContinueIfWonCommand", "OfferLevelEndPromptsCommand"}, true},
         {"LevelEndPromptSignal", {"LevelEndPromptCommand"}, false},
         {"ShowInfoPopupSignal", {"ShowInfoPopupCommand"}, false},
         {"FireRequestSignal", {"FireSignalCommand"}, false},
         {"ShowPromoSignal", {"ShowPromoCommand"}, false},
+        {"NormalStartSignal", {"StartLevelCommand"}, false},
     };
     auto* commands = reinterpret_cast<Game_SignalCommandMap*>(Context()->m_commandMap);
     for (const auto& pair : pairs)
@@ -139,7 +141,7 @@ TEST_F(GameContextTest, EveryRowBindsItsKeyWithItsKindAndSharing)
     EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), TypeOf("Game", "ContinueIfWonSignal")),
               nullptr);
 
-    // The prompts' rows: the popup factory by value and shared (none in this scene: an empty value), the rating and
+    // The prompts' rows: the popup factory by value and shared, the rating and
     // promotion buttons to their mediators.
     auto* popups = reinterpret_cast<Game_InjectionBinding*>(
         Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), TypeOf("Game", "PopupFactory")));
@@ -154,7 +156,15 @@ TEST_F(GameContextTest, TheStartUpRunsOnceAfterTheBindingsInItsOrderThroughToThe
 {
     StartupScene()->Activate();
     Frame();
-    const std::string console = game_fixtures::TakeConsoleText();
+    // The start-up frame starts no level: the reminders report the start kind two frames on, and the normal start
+    // starts the restored level.
+    std::string console = game_fixtures::TakeConsoleText();
+    EXPECT_EQ(console.find("analytics: level_start"), std::string::npos) << console;
+    Frame();
+    console += game_fixtures::TakeConsoleText();
+    EXPECT_EQ(console.find("analytics: level_start"), std::string::npos) << console;
+    Frame();
+    console += game_fixtures::TakeConsoleText();
     // The progress is read (once: one start-up), the level restored from it and started: the stored level 0 is
     // the model's map, its start logged, and outside the start-up scene the board is announced.
     size_t fresh = console.find("Save store: no saved progress, starting fresh");
@@ -197,8 +207,7 @@ TEST_F(GameContextTest, AMissingComponentLeavesItsValueEmptyAndTheInjectorNamesI
 // and only then the continue is offered.
 TEST_F(GameContextTest, TheBoardScenesContextTurnsTheClickedTileOnceAndRunsTheWonSequenceInOrder)
 {
-    StartupScene()->Activate();
-    Frame();
+    StartUp();
     auto* store = reinterpret_cast<Game_SaveStore*>(Instance("IPlayerProgress"));
     GameObject* board = Node("Board");
     ZiviDozavadod* boardRoot = Attach(*board, "SceneContextRootA", "Game");
@@ -253,8 +262,7 @@ TEST_F(GameContextTest, TheBoardScenesContextTurnsTheClickedTileOnceAndRunsTheWo
 // start says a level follows another and does not start the transition again, so the level starts once.
 TEST_F(GameContextTest, TheNextLevelGrowsTheTransitionThenStartsTheAdvancedLevelOnce)
 {
-    StartupScene()->Activate();
-    Frame();
+    StartUp();
     GameObject* board = Node("Board");
     Attach(*board, "SceneContextRootA", "Game");
     GameObject* disc = Node("Circle Transition", board);
@@ -307,8 +315,7 @@ TEST_F(GameContextTest, TheNextLevelGrowsTheTransitionThenStartsTheAdvancedLevel
 TEST_F(GameContextTest, TheUiScenesContextBindsTheStepperButtonsCrosswiseInTheRightToLeftLanguage)
 {
     EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
-    StartupScene()->Activate();
-    Frame();
+    StartUp();
     const struct
     {
         const char* language;
@@ -340,8 +347,7 @@ TEST_F(GameContextTest, TheUiScenesContextBindsTheStepperButtonsCrosswiseInTheRi
 TEST_F(GameContextTest, TheMenusViewsAreBoundToTheirMediators)
 {
     EmbedApiAddInternalCall("Game.DevicePreferredLanguage::Query()", reinterpret_cast<const void*>(&QueryDeviceLanguage));
-    StartupScene()->Activate();
-    Frame();
+    StartUp();
     ASSERT_NE(Context(), nullptr);
     for (const char* pair : {"ReportingButton", "RateOptOut", "QuitButton"})
         EXPECT_EQ(MediatorOf(Context(), (std::string(pair) + "View").c_str()), TypeOf("Game", (std::string(pair) + "Mediator").c_str())) << pair;
@@ -355,6 +361,68 @@ TEST_F(GameContextTest, TheMenusViewsAreBoundToTheirMediators)
         EXPECT_EQ(MediatorOf(context, (std::string(pair) + "View").c_str()), TypeOf("Game", (std::string(pair) + "Mediator").c_str())) << pair;
     DestroyGameObjectHierarchy(*ui);
     Frame();
+}
+
+// The won sequence's end: after the continue is offered, the rating prompt is asked for, then the promotion. The
+// rating prompt shows from the prompts' start level (5 in this scene) on, once a calendar day; the promotion's rule
+// is asked each time (its picture is never ready here, so it shows nothing).
+TEST_F(GameContextTest, AWonLevelOffersTheContinueThenAsksForTheRatingPromptThenThePromotion)
+{
+    // A system without its own review request: the game's rating panel (the scene's factory has no prefab for it,
+    // so it is logged and nothing opens).
+    HostDevice().systemVersion = "9.3";
+    StartUp();
+    auto* store = reinterpret_cast<Game_SaveStore*>(Instance("IPlayerProgress"));
+    auto* counter = reinterpret_cast<Game_LevelCounter*>(Instance("LevelCounter"));
+    int id = 1;
+    for (const char* signal : {"LevelSolvedSignal", "LevelEndPromptSignal", "ShowPromoSignal"})
+    {
+        auto* probe = game_tests::Make<GameTests_Signals_Probe>(game_tests::FixtureClassIn("GameTests.Signals", "Probe"));
+        probe->m_id = id++;
+        Game_Signal_AddListener(reinterpret_cast<Game_Signal*>(Instance(signal)),
+                                game_tests::Callback<System_Action>(ClassIn("mscorlib", "System", "Action"), &probe->object, "OnPlain"), nullptr);
+    }
+    const struct
+    {
+        int32_t highest;
+        bool ratePrompt;
+    } wins[] = {
+        {4, false},  // below the prompts' start level
+        {5, true},   // from it on
+        {9, false},  // the same day again
+    };
+    for (const auto& win : wins)
+    {
+        SCOPED_TRACE(win.highest);
+        Game_SaveStore_set_highestLevel(store, win.highest, nullptr);
+        counter->levelCompleted = false;
+        game_fixtures::TakeLog();
+        game_fixtures::TakeConsoleText();
+        const game_tests::RaisedError raised =
+            game_tests::ErrorRaisedBy([&] { Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(Instance("LevelWonSignal")), nullptr); });
+        ASSERT_EQ(raised.type, "") << raised.message;
+        EXPECT_EQ(game_fixtures::TakeLog(), (std::vector<std::string>{"plain#1", "plain#2", "plain#3"}));
+        const std::string console = game_fixtures::TakeConsoleText();
+        EXPECT_EQ(LinesIn(console, "analytics: level_end_prompt").size(), 1u) << console;
+        EXPECT_EQ(LinesIn(console, "analytics: rate_prompt_shown").size(), win.ratePrompt ? 1u : 0u) << console;
+        EXPECT_LT(console.find("analytics: level_won"), console.find("analytics: level_end_prompt")) << console;
+    }
+}
+
+// The start-up signs in only a player whose saved choice is on: a fresh progress store (off) starts no sign-in.
+TEST_F(GameContextTest, TheStartUpSignsInOnlyAPlayerWhoChoseTo)
+{
+    StartUp();
+    EXPECT_TRUE(LinesIn(game_fixtures::TakeConsoleText(), "Game services: sign in").empty()) << "a fresh install is not signed in";
+    auto* store = reinterpret_cast<Game_SaveStore*>(Instance("IPlayerProgress"));
+    auto* signIn = reinterpret_cast<Game_GameServicesSignIn*>(Instance("GameServicesSignIn"));
+    for (const bool chosen : {false, true})
+    {
+        SCOPED_TRACE(chosen);
+        Game_SaveStore_set_gameServicesSignIn(store, chosen, nullptr);
+        Game_GameServicesSignIn_StartUp(signIn, nullptr);
+        EXPECT_EQ(LinesIn(game_fixtures::TakeConsoleText(), "Game services: sign in").size(), chosen ? 1u : 0u);
+    }
 }
 } // namespace
 } // namespace game_scene_tests

@@ -175,11 +175,11 @@ protected:
         scheduler->levelCounter_k__BackingField = counter;
         scheduler->analytics_k__BackingField = Game_CompositeAnalytics_MakeGameAnalytics(nullptr);
         auto* opened = NewSignal("StartLevelSignal");
-        auto* normal = NewSignal("SignalE");
+        auto* normal = NewSignal("NormalStartSignal");
         Listen(normal, 1);
         Listen(opened, 2);
         scheduler->openedFromNotificationSignal_k__BackingField = reinterpret_cast<Game_StartLevelSignal*>(opened);
-        scheduler->normalStartSignal_k__BackingField = reinterpret_cast<Game_SignalE*>(normal);
+        scheduler->normalStartSignal_k__BackingField = reinterpret_cast<Game_NormalStartSignal*>(normal);
         return scheduler;
     }
     static Game_ReceivedNotification* Opening(int32_t id)

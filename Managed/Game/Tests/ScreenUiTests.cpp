@@ -66,8 +66,7 @@ protected:
         if (UI::GetCanvasManager() == nullptr)
             UI::CreateCanvasManager();
         // The game context's shared keys: the start-up scene, which starts its level 0.
-        StartupScene()->Activate();
-        Frame();
+        StartUp();
         counter = reinterpret_cast<Game_LevelCounter*>(Instance("LevelCounter"));
         palette = reinterpret_cast<Game_PaletteProvider*>(Instance("PaletteProvider"));
         ASSERT_NE(counter, nullptr);

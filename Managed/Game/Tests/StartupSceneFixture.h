@@ -36,6 +36,8 @@ protected:
         InstallCameraBindings();
         InstallRenderingBindings();
         InstallSpriteBindings();
+        // The rating prompt after a won level asks for the device's system version.
+        RegisterScreenInternalCalls();
         // For a runtime an earlier case started before these bindings were installed.
         RegisterInternalCallList();
         // The reminders' start-up sets up the notification manager over the plug-in.
@@ -133,7 +135,20 @@ protected:
                 Managed<Game_PaletteProvider>(made)->colorConfig = game_tests::FivePalettes(GameClass("ColorConfigContainer"), GameClass("ColorConfig"));
             }
         }
+        // The end-of-level prompts' objects of the scene's "Prompts": the promotion and the popup factory.
+        GameObject* prompts = Node("Prompts", game);
+        for (const char* name : {"GamePromo", "PopupFactory"})
+            if (std::string(name) != without)
+                Attach(*prompts, name, "Game");
         return game;
+    }
+    // The scene active and its start-up through to its first level's start: the start-up frame, then the reminders'
+    // two-frame wait, whose normal start starts the restored level.
+    void StartUp(const char* without = "")
+    {
+        StartupScene(without)->Activate();
+        for (int frame = 0; frame < 3; ++frame)
+            Frame();
     }
     Game_AppContext* Context() const
     {
