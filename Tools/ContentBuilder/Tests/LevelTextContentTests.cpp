@@ -8,24 +8,12 @@
 #include <vector>
 #include <sys/stat.h>
 
+#include "Tools/ContentBuilder/Tests/LevelsFolderFixture.h"
 #include "Tools/ContentBuilder/LevelTextContent.h"
 
 namespace
 {
-struct Folders
-{
-    Folders()
-    {
-        char pattern[] = "/tmp/velmo-level-files-XXXXXX";
-        root = mkdtemp(pattern);
-        mkdir((root + "/Content").c_str(), 0755);
-        mkdir((root + "/Content/Levels").c_str(), 0755);
-    }
-    ~Folders() { (void)std::system(("rm -rf '" + root + "'").c_str()); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(root + "/Content/Levels/" + name) << text; }
-    std::string Path(const std::string& name) const { return root + "/Content/Levels/" + name; }
-    std::string root;
-};
+using Folders = content_tests::LevelsFolder;
 
 constexpr const char kTwo[] = "size = 1x2\ngrid = hex\nindex = 4\nname = Two\ntile = 0 0 0 0,1\ntile = 0 1 0 0,-1\n";
 
