@@ -1,19 +1,25 @@
 // velmo-player as a process on the game's bundle started in the level editor scene (--scene Editor): the scene's
 // 3 x 2 hex board is built, a touch on the save button (its place on screen worked out from the scene's camera)
 // saves the board and the player prints the saved file's path; the level tool reads the file back as the scene's
-// board, empty and so solved.
+// board, empty and so solved. Touches on the toggles of two facing tiles connect them (the saved file reads back as
+// two tiles, solved; the screenshot shows their arms), and the panel's buttons resize the board, switch it to square
+// tiles and reload the saved level.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "Classes/Tests/LevelToolOutput.h"
+#include "Platform/EGL/PngReadback.h"
 
 namespace
 {
@@ -33,6 +39,67 @@ std::string Point(World w)
     std::ostringstream text;
     text << 187.5f + w.x * kPointsPerUnit << " " << 333.5f - w.y * kPointsPerUnit;
     return text.str();
+}
+
+// A tap (press and release two frames apart) at each place, from the frame given, four frames apart.
+std::string Taps(int frame, const std::vector<World>& places)
+{
+    std::ostringstream script;
+    for (const World& at : places)
+    {
+        script << "frame " << frame << " began 0 " << Point(at) << "\nframe " << frame + 1 << " ended 0 " << Point(at) << "\n";
+        frame += 4;
+    }
+    return script.str();
+}
+
+// The editor's hex layout on the scene's board (its object at (0, 0.5)): a tile's view at its cell's lower left
+// corner, its toggles at the prefab's places from there.
+World HexToggle(int x, int y, World offset)
+{
+    const float c = 2.0f / 1.7320508f;
+    const float left = float(x) * 1.5f * c * 0.5f - (3 * 0.75f + 0.25f) * c * 0.5f;
+    const float bottom = float(y) + (x % 2 == 0 ? 0.5f : 0.0f) - (2 + 0.5f) * 0.5f;
+    return World{left + offset.x, 0.5f + bottom + offset.y};
+}
+constexpr World kHexUp{0.57735f, 0.82f}, kHexDown{0.57735f, 0.18f}, kHexUpRight{0.85447f, 0.66f};
+
+// The panel's buttons and the save button, as the scene places them.
+constexpr World kSave{0.0f, -2.5f}, kWider{-1.7f, 3.3f}, kGridKind{1.7f, 3.3f}, kReload{1.5f, -3.4f}, kLoad{-1.5f, -3.4f};
+
+struct EditorRun
+{
+    std::string folder, bundle, output;
+};
+
+// The player on the editor scene with the touches; with `shot`, the last frame is written as run.folder/shot.png.
+EditorRun RunEditor(const std::string& touches, int frames, bool shot = false)
+{
+    char pattern[] = "/tmp/velmo-editor-XXXXXX";
+    EditorRun run;
+    run.folder = mkdtemp(pattern);
+    run.bundle = run.folder + "/VelmoPlayer.app";
+    if (symlink(VELMO_BUNDLE_PATH, run.bundle.c_str()) != 0)
+        return run;
+    const std::string scriptPath = run.folder + "/edit.txt";
+    std::ofstream(scriptPath) << touches;
+    run.output = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + run.bundle + " --scene Editor --fixed-fps 30 --frames " +
+                            std::to_string(frames) + " --touches " + scriptPath + (shot ? " --screenshot " + run.folder + "/shot.png" : ""));
+    return run;
+}
+
+std::string SavedPath(const std::string& output)
+{
+    const std::string saved = "-> level saved: ";
+    const size_t at = output.rfind(saved);
+    if (at == std::string::npos)
+        return std::string();
+    return output.substr(at + saved.size(), output.find('\n', at) - at - saved.size());
+}
+
+std::string ReadBack(const std::string& path)
+{
+    return RunCommand("'" + std::string(::velmo_test_paths::TestPath("VELMO_LEVEL_TOOL")) + "' file '" + path + "'");
 }
 
 
@@ -66,4 +133,59 @@ TEST(LevelEditorProcess, TheEditorSceneStartsByNameAndItsSaveButtonWritesALevelF
     const std::string missing = RunCommand(std::string(VELMO_PLAYER_PATH) + " --bundle " + bundle + " --scene Nowhere --fixed-fps 30 --frames 3");
     EXPECT_NE(missing.find("the scene \"Nowhere\" is not in the build settings; no scene is loaded"), std::string::npos) << missing;
     std::filesystem::remove_all(folder);
+}
+
+TEST(LevelEditorProcess, TouchesOnTheTogglesOfTwoFacingTilesConnectThemTheSavedFileIsSolvedAndTheArmsShow)
+{
+    // Tile (0, 0)'s Up and tile (0, 1)'s Down face each other; tile (0, 0)'s Up Right stays off.
+    const World up = HexToggle(0, 0, kHexUp), down = HexToggle(0, 1, kHexDown), idle = HexToggle(0, 0, kHexUpRight);
+    const EditorRun run = RunEditor(Taps(20, {up, down, kSave}), 45, true);
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "is missing").empty()) << "every tile behaviour has its script: " << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "EditorTileFactory:").empty()) << "every cell has its tile: " << run.output;
+    const std::string path = SavedPath(run.output);
+    ASSERT_FALSE(path.empty()) << run.output;
+    const std::string read = ReadBack(path);
+    EXPECT_NE(read.find(" name Edited index 0 grid hex size 3x2 tiles 2 solved yes\n"), std::string::npos) << read;
+
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA((run.folder + "/shot.png").c_str(), &w, &h, pixels)) << run.output;
+    ASSERT_EQ(w, 750u);
+    ASSERT_EQ(h, 1334u);
+    // The screenshot's rows run from the top; two pixels a point.
+    auto pixel = [&](World at) {
+        const int x = int(std::lround((187.5f + at.x * kPointsPerUnit) * 2.0f)), y = int(std::lround((333.5f - at.y * kPointsPerUnit) * 2.0f));
+        const size_t i = (size_t(std::clamp(y, 0, int(h) - 1)) * w + size_t(std::clamp(x, 0, int(w) - 1))) * 4;
+        return std::array<int, 3>{pixels[i], pixels[i + 1], pixels[i + 2]};
+    };
+    // The arms' orange (1, 0.55, 0.1) over the tile pictures.
+    auto orange = [](std::array<int, 3> c) { return c[0] > 200 && c[1] > 100 && c[1] < 180 && c[2] < 80; };
+    EXPECT_TRUE(orange(pixel(up))) << pixel(up)[0] << " " << pixel(up)[1] << " " << pixel(up)[2];
+    EXPECT_TRUE(orange(pixel(down))) << pixel(down)[0] << " " << pixel(down)[1] << " " << pixel(down)[2];
+    EXPECT_FALSE(orange(pixel(idle))) << "an untouched toggle shows no arm";
+    // The save button's blue, where the scene puts it.
+    const auto button = pixel(kSave);
+    EXPECT_TRUE(button[2] > 180 && button[0] < 120) << button[0] << " " << button[1] << " " << button[2];
+    std::filesystem::remove_all(run.folder);
+}
+
+TEST(LevelEditorProcess, ThePanelsButtonsResizeTheBoardSwitchItToSquareTilesAndReloadTheSavedLevel)
+{
+    // Wider (4 x 2), the other grid kind (square), then tile (0, 0)'s Up toggle on the square board: its view at
+    // (x - 2, y - 1) from the board's object, the toggle 0.3 above the cell centre. Saved, reloaded, loaded.
+    const World squareUp{-2.0f + 0.5f, 0.5f - 1.0f + 0.8f};
+    const EditorRun run = RunEditor(Taps(12, {kWider, kGridKind, squareUp, kSave, kReload, kLoad}), 50);
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "EditorTileFactory:").empty()) << "every square cell has its tile: " << run.output;
+    const std::string path = SavedPath(run.output);
+    ASSERT_FALSE(path.empty()) << run.output;
+    const std::string read = ReadBack(path);
+    EXPECT_NE(read.find(" name Edited index 0 grid square size 4x2 tiles 1 solved no\n"), std::string::npos) << read;
+    // The reload hands the saved level to the editor's set-up, which announces the level's start.
+    const size_t saved = run.output.find("-> level saved: "), started = run.output.find("analytics: level_start level=");
+    ASSERT_NE(started, std::string::npos) << run.output;
+    EXPECT_GT(started, saved) << "the level starts after it was saved";
+    EXPECT_TRUE(LinesWith(run.output, "LevelEditorPanel:").empty()) << "the load found a level of the board's kind: " << run.output;
+    std::filesystem::remove_all(run.folder);
 }

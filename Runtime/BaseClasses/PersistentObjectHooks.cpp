@@ -17,6 +17,13 @@ Object* LoadPersistentObject(int32_t instanceID)
     return s_Hooks.loadObjectOnDemand(instanceID);
 }
 
+Object* ReadReferencedObjectNow(int32_t instanceID)
+{
+    if (instanceID == 0 || s_Hooks.readReferencedObject == nullptr)
+        return nullptr;
+    return s_Hooks.readReferencedObject(instanceID);
+}
+
 namespace PersistentObjectHooksAccess
 {
 Object* ResolveThreaded(int32_t instanceID)

@@ -13,6 +13,8 @@ struct PersistentObjectHooks
     // The lookup for loading threads: the registry under the manager's mutexes, then objects
     // produced on a loading thread and not registered yet, else the object produced unread.
     Object* (*resolveThreaded)(int32_t instanceID);
+    // Reads at once an object not produced yet or produced unread, for a read that needs it whole.
+    Object* (*readReferencedObject)(int32_t instanceID);
     // An object of that identifier that another thread produced but has not registered yet.
     Object* (*findProducedUnregistered)(int32_t instanceID);
     // Whether a loaded serialized file lists the object with a known type.
@@ -26,6 +28,12 @@ void SetPersistentObjectHooks(const PersistentObjectHooks* hooks);
 
 // Identifiers of 0 or below give null; others go to the persistent manager's load on demand.
 Object* LoadPersistentObject(int32_t instanceID);
+
+// A loading thread's read that needs a referenced object whole before it goes on (a behaviour needs its script's
+// class names to read its fields): an object not produced yet, or produced by a threaded lookup and left unread, is
+// read now. Registered and read objects come back as they are; null without a persistent manager or when no loaded
+// file lists it.
+Object* ReadReferencedObjectNow(int32_t instanceID);
 
 // For the registry's own lookups.
 namespace PersistentObjectHooksAccess

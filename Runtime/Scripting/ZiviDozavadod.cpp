@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectNameTransfer.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -380,7 +381,14 @@ void ZiviDozavadod::Transfer(TransferFunction& transfer)
     }
     TransferObjectName(transfer, m_Name);
     if constexpr (TransferFunction::kIsReading)
+    {
+        // A loading thread's lookup of a script stored later in a file not loaded yet (a scene's reference into
+        // a shared file reaching a prefab) produces it unread, without its class names: it is read first, or the
+        // behaviour would get no class and skip its stored fields.
+        if ((transfer.GetFlags() & kTransferThreadedReferenceResolution) != 0)
+            ReadReferencedObjectNow(script.GetInstanceID());
         SetScript(script, nullptr);
+    }
     // A behaviour stored where its script had no instance (a writer without the managed runtime) ends after its
     // name: its fields keep the values the class gives them.
     if constexpr (TransferFunction::kIsReading && !TransferFunction::kReadsByName)

@@ -478,6 +478,7 @@ void CreatePersistentManager()
     PersistentObjectHooks hooks = {};
     hooks.loadObjectOnDemand = [](int32_t id) { return s_Instance->LoadObjectOnDemand(id); };
     hooks.resolveThreaded = [](int32_t id) { return s_Instance->FindOrProduceThreaded(id); };
+    hooks.readReferencedObject = [](int32_t id) { return s_Instance->ReadReferencedObjectNow(id); };
     hooks.findProducedUnregistered = [](int32_t id) { return s_Instance->FindReadPendingObject(id); };
     hooks.isInstanceIDAvailable = [](int32_t id) { return s_Instance->IsObjectStoredInLoadedFile(id); };
     hooks.forgetObject = [](Object* object) { s_Instance->MakeObjectUnpersistent(object->GetInstanceID(), 1); };

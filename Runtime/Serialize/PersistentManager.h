@@ -117,6 +117,9 @@ public:
     Object* LoadObjectOnDemand(int32_t instanceID);
     Object* LoadObjectNow(int32_t instanceID);
     Object* FindOrProduceThreaded(int32_t instanceID);
+    // The object read now, produced first when no lookup has (for a read of this batch that needs it whole: a
+    // behaviour's script); a registered or read object as it is; null when no loaded file lists it.
+    Object* ReadReferencedObjectNow(int32_t instanceID);
     Object* FindReadPendingObject(int32_t instanceID);
     Object* FindPendingObject(int32_t instanceID);
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, int32_t instanceID);
@@ -152,6 +155,8 @@ private:
     void CompletePendingReadAt(uint32_t slot, const TypeTree* storedTree, bool readByTypeTree);
     // Reads the object of the slot; returns it.
     Object* ReadPendingSlot(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, uint32_t slot, bool persistent);
+    // A behaviour produced before its script was read: the script is read now and the behaviour bound to it.
+    void BindAwaitedScript(Object& behaviour);
     struct FileTables
     {
         std::map<int32_t, int32_t> globalToLocal;
@@ -170,6 +175,11 @@ private:
     RecursiveMutex m_LoadMutex;
     RecursiveMutex m_IntegrationMutex;
     PendingObjectTable m_Pending;
+    // Behaviours produced while their script was unread (behaviour instance id to script instance id).
+    std::map<int32_t, int32_t> m_AwaitingScript;
+    // Reads of referenced objects nested inside other reads (under the load mutex).
+    static constexpr int32_t kMaxReferencedReadDepth = 32;
+    int32_t m_ReferencedReadDepth = 0;
 };
 
 // Tracks files by path, compared without ASCII case; the first spelling is kept.

@@ -69,12 +69,38 @@ Object* PersistentManager::ProduceObjectFromEntry(SerializedFile& file, const Se
             FileBeingReadScope reading(*this, fileIndex);
             scriptInstanceID = FileObjectRefToInstanceID(script);
         }
-        Object* scriptObject = FindPendingObject(scriptInstanceID);
+        // A script produced by a lookup but not read yet has no class names: bound now, the behaviour would get no
+        // class and drop its stored fields. It is bound when it is read itself, after its script (BindAwaitedScript).
+        Object* scriptObject = FindReadPendingObject(scriptInstanceID);
         if (scriptObject == nullptr)
             scriptObject = FindRegistered(scriptInstanceID);
-        BindScriptBehaviour(*object, scriptInstanceID, scriptObject);
+        if (scriptObject != nullptr || scriptInstanceID == 0)
+            BindScriptBehaviour(*object, scriptInstanceID, scriptObject);
+        else
+            m_AwaitingScript[instanceID] = scriptInstanceID;
     }
     return object;
+}
+
+void PersistentManager::BindAwaitedScript(Object& behaviour)
+{
+    int32_t scriptInstanceID = 0;
+    {
+        RecursiveMutex::AutoLock integration(m_IntegrationMutex);
+        auto awaited = m_AwaitingScript.find(behaviour.GetInstanceID());
+        if (awaited == m_AwaitingScript.end())
+            return;
+        scriptInstanceID = awaited->second;
+        m_AwaitingScript.erase(awaited);
+    }
+    // The script is read first (a script reads no other object); one that cannot be read binds as missing.
+    Object* scriptObject = FindRegistered(scriptInstanceID);
+    if (scriptObject == nullptr)
+    {
+        LoadObjectNow(scriptInstanceID);
+        scriptObject = FindReadPendingObject(scriptInstanceID);
+    }
+    BindScriptBehaviour(behaviour, scriptInstanceID, scriptObject);
 }
 
 uint32_t PersistentManager::FindOrProducePendingSlot(SerializedFile& file, int32_t fileIndex, int64_t localIdentifier, int32_t instanceID,
@@ -135,6 +161,7 @@ Object* PersistentManager::ReadPendingSlot(SerializedFile& file, int32_t fileInd
         RecursiveMutex::AutoLock integration(m_IntegrationMutex);
         object = m_Pending.At(slot).object;
     }
+    BindAwaitedScript(*object);
     const TypeTree* storedTree = nullptr;
     bool readByTypeTree = false;
     {
@@ -185,6 +212,31 @@ Object* PersistentManager::LoadObjectNow(int32_t instanceID)
     if (slot == PendingObjectTable::kNoSlot)
         return nullptr;
     return ReadPendingSlot(*file, reference.fileIndex, reference.localIdentifier, slot, true);
+}
+
+Object* PersistentManager::ReadReferencedObjectNow(int32_t instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    RecursiveMutex::AutoLock lock(m_LoadMutex);
+    {
+        RecursiveMutex::AutoLock integration(m_IntegrationMutex);
+        if (Object* registered = FindRegistered(instanceID))
+            return registered;
+        // Read already, or being read further up this thread's reads.
+        PendingObject* pending = m_Pending.FindEntry(instanceID);
+        if (pending != nullptr && (pending->readComplete || pending->readRequested))
+            return pending->object;
+    }
+    // Not produced yet, or produced by a lookup and left unread: produced (when needed) and read in place. Each such
+    // read nests inside the one that asked, so a long chain of references is cut off: the deeper object is left
+    // unread here, as before, and read when it is asked for.
+    if (m_ReferencedReadDepth >= kMaxReferencedReadDepth)
+        return nullptr;
+    ++m_ReferencedReadDepth;
+    Object* object = LoadObjectNow(instanceID);
+    --m_ReferencedReadDepth;
+    return object;
 }
 
 Object* PersistentManager::IntegrateObjectIfReady(int32_t instanceID)

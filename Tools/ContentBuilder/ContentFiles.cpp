@@ -30,3 +30,11 @@ bool ReadContentFile(const std::string& path, std::string& bytes)
     bytes = text.str();
     return static_cast<bool>(in);
 }
+
+std::string ContentFault(const std::string& path, const std::string& error)
+{
+    const size_t digits = error.compare(0, 5, "line ") == 0 ? error.find_first_not_of("0123456789", 5) : std::string::npos;
+    if (digits != std::string::npos && digits > 5 && error.compare(digits, 2, ": ") == 0)
+        return path + ":" + error.substr(5);
+    return path + ": " + error;
+}

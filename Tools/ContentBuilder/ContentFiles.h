@@ -1,4 +1,5 @@
-// The content folder's files: the names of a folder's files with one suffix, and a file's bytes.
+// The content folder's files: the names of a folder's files with one suffix, a file's bytes, and a reader's fault
+// as the content's errors name it.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,3 +8,5 @@
 std::vector<std::string> ContentFileNames(const std::string& folder, const std::string& suffix);
 // False when the file cannot be read.
 bool ReadContentFile(const std::string& path, std::string& bytes);
+// A text reader's fault as "PATH:N: reason" when the reader names its line ("line N: reason"), else "PATH: reason".
+std::string ContentFault(const std::string& path, const std::string& error);

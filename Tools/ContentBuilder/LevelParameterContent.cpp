@@ -34,12 +34,7 @@ bool ReadLevelParameterSets(const std::string& contentFolder, std::vector<LevelP
         {
             if (!read)
                 error = "cannot be read";
-            // The reader starts a fault of one line with "line N: "; the content's errors are "file:N: ".
-            const size_t digits = error.compare(0, 5, "line ") == 0 ? error.find_first_not_of("0123456789", 5) : std::string::npos;
-            if (digits != std::string::npos && digits > 5 && error.compare(digits, 2, ": ") == 0)
-                fprintf(stderr, "%s:%s\n", path.c_str(), error.substr(5).c_str());
-            else
-                fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            fprintf(stderr, "%s\n", ContentFault(path, error).c_str());
             return false;
         }
         sets.push_back(set);

@@ -54,6 +54,7 @@
 #include "Tools/ContentBuilder/BuiltinMeshes.h"
 #include "Tools/ContentBuilder/HexTileSprites.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
+#include "Tools/ContentBuilder/LevelTextContent.h"
 #include "Tools/ContentBuilder/LocalisationContent.h"
 #include "Tools/ContentBuilder/MixerContent.h"
 #include "Tools/ContentBuilder/SoundSynth.h"
@@ -561,6 +562,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
         return fail();
     // The parameter sets before the text sources, whose scenes name them.
     if (contentFolder != nullptr && !AddLevelParameterAssets(writer, made, *preload, contentFolder, shared != nullptr ? &objects : nullptr))
+        return fail();
+    // The hand-made levels, before the text sources too: a scene's catalogue may name them.
+    if (contentFolder != nullptr && !AddLevelTextAssets(writer, made, *preload, contentFolder, shared != nullptr ? &objects : nullptr))
         return fail();
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePaths))
         return fail();

@@ -89,6 +89,14 @@ void Game_BoardEditorView_RandomizeRotations(Game_BoardEditorView* receiver, con
     }
 }
 
+// foreach (var tile in tiles.Values) tile.RotateOnce();
+void Game_BoardEditorView_RotateAll(Game_BoardEditorView* receiver, const VmMethodRecord*)
+{
+    for (Game_EditorTileView* tile : TilesOf(CodegenNullCheck(receiver)))
+        if (game::board::Alive(tile))
+            Game_EditorTileView_RotateOnce(tile, nullptr);
+}
+
 // foreach (var tile in tiles.Values) if (tile != null) DestroyImmediate(tile.gameObject); tiles.Clear();
 void Game_BoardEditorView_DestroyTiles(Game_BoardEditorView* receiver, const VmMethodRecord*)
 {

@@ -17,6 +17,8 @@ void Game_EditorContext_ctor(Game_EditorContext* receiver, Game_ContextRoot* roo
 //     injectionMap.Bind<EditorStartSignal>().ToSingleton(); ... (the rows below, shared where marked)
 //     injectionMap.Bind<IAnalytics>().To<ConsoleAnalytics>().Shared();
 //     commandMap.Bind<EditorStartSignal>().To<EditorStartCommand>(); commandMap.Bind<SaveEditorLevelSignal>().To<SaveEditedLevelCommand>();
+//     injectionMap.Bind<ILevelSource>().ToValue(FindFirstOfType<LevelEditorPanel>());
+//     commandMap.Bind<EditorReloadSignal>().To<ReloadCurrentLevelCommand>();
 //     commandMap.Bind<MapReadySignal>().To<SetupLevelCommand>(); commandMap.Bind<StartLevelSignal>().To<StartLevelCommand>();
 //     mediationMap.Bind<BoardEditorView>().To<BoardEditorMediator>();
 // }
@@ -59,7 +61,14 @@ void Game_EditorContext_MapBindings(Game_EditorContext* receiver, const VmMethod
                                    {uses.EditorCloseSignalType, Kind::Singleton, false},
                                    {uses.EditorPrepareSignalType, Kind::Singleton, false},
                                    {uses.EditorClearSignalType, Kind::Singleton, false}});
+    // The reload's level source is the panel under the interface's key too (the same component, not injected
+    // again), so the reload pair reads the panel's level.
+    {
+        VelmoEngine_Object* panel = VelmoEngine_Object_FindFirstObjectOfType(game::framework::TypeObjectOf(uses.LevelEditorPanelType), nullptr);
+        game::flow::BindValue(context, uses.ILevelSourceType, panel != nullptr ? &panel->object : nullptr, false, false);
+    }
     game::flow::BindCommands(context, uses.EditorStartSignalType, {uses.EditorStartCommandType});
+    game::flow::BindCommands(context, uses.EditorReloadSignalType, {uses.ReloadCurrentLevelCommandType});
     game::flow::BindCommands(context, uses.SaveEditorLevelSignalType, {uses.SaveEditedLevelCommandType});
     game::flow::BindCommands(context, uses.MapReadySignalType, {uses.SetupLevelCommandType});
     game::flow::BindCommands(context, uses.StartLevelSignalType, {uses.StartLevelCommandType});

@@ -115,3 +115,29 @@ void Game_LevelEditorPanel_ToggleGridKind(Game_LevelEditorPanel* receiver, const
 {
     CodegenNullCheck(receiver)->isHex = !receiver->isHex;
 }
+
+Game_LevelData* Game_LevelEditorPanel_get_currentLevel(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    return CodegenNullCheck(receiver)->level;
+}
+
+// buildSignal.Dispatch(size, isHex);
+void Game_LevelEditorPanel_Rebuild(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    if (void* signal = CodegenNullCheck(receiver)->buildSignal_k__BackingField)
+        Game_Signal2_2_Game_GridCoord_Boolean_Dispatch(reinterpret_cast<Game_Signal2_2_Game_GridCoord_Boolean*>(signal), receiver->size,
+                                                       receiver->isHex, nullptr);
+}
+
+void Game_LevelEditorPanel_Randomize(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    Dispatch(CodegenNullCheck(receiver)->randomizeSignal_k__BackingField);
+}
+
+// if (level == null) { Debug.LogError(text 1); return; } reloadSignal.Dispatch();
+void Game_LevelEditorPanel_Reload(Game_LevelEditorPanel* receiver, const VmMethodRecord*)
+{
+    if (!HasLevel(CodegenNullCheck(receiver)))
+        return game::LogText(true, kNoLevel);
+    Dispatch(receiver->reloadSignal_k__BackingField);
+}

@@ -472,3 +472,94 @@ TEST_F(LevelEditorTest, TilesShowTheMatchingPatternTurnedBackOrNone)
 }
 } // namespace
 } // namespace game_scene_tests
+
+namespace game_scene_tests
+{
+namespace
+{
+TEST_F(LevelEditorTest, TheReloadPairSendsThePanelsLevelAsAMapToTheEditorsOwnSetUp)
+{
+    StartEditor(Game_GridCoord{3, 2}, true);
+    EXPECT_EQ(Instance("ILevelSource"), &panel->object) << "the panel is the reload's level source";
+    auto* model = reinterpret_cast<Game_PuzzleModel*>(Instance("PuzzleModel"));
+    auto* reload = reinterpret_cast<Game_Signal*>(Instance("EditorReloadSignal"));
+    {
+        CapturedLog log;
+        Game_LevelEditorPanel_Reload(panel, nullptr);
+        EXPECT_NE(FindLogged(log, "LevelEditorPanel: no level asset is set"), nullptr) << "and nothing goes out";
+    }
+    panel->level = Level(true, Game_GridCoord{3, 2}, {{{0, 0}, {{0, 1}}}, {{0, 1}, {{0, -1}}}});
+    Game_LevelEditorPanel_Reload(panel, nullptr);
+    Game_HexMap* first = Game_PuzzleModel_get_Map(model, nullptr);
+    ASSERT_NE(first, nullptr) << "the reload reached the editor context's set-up";
+    ASSERT_NE(Game_HexMap_GetTile_XY(first, 0, 1, nullptr), nullptr);
+    EXPECT_EQ(Game_HexMap_GetTile_XY(first, 2, 1, nullptr), nullptr) << "only the level's tiles";
+    Game_Signal_Dispatch(reload, nullptr);
+    EXPECT_NE(Game_PuzzleModel_get_Map(model, nullptr), first) << "the signal itself reloads: a fresh map each time";
+}
+
+TEST_F(LevelEditorTest, ThePanelsButtonsStepTheSizeSwitchTheGridKindAndRebuildTheBoard)
+{
+    struct Case
+    {
+        int32_t action;
+        Game_GridCoord start;
+        Game_GridCoord size;
+        bool hex;
+    };
+    const Case cases[] = {
+        {0, {3, 2}, {4, 2}, true}, {1, {3, 2}, {2, 2}, true}, {2, {3, 2}, {3, 3}, true}, {3, {3, 2}, {3, 1}, true},
+        {1, {1, 1}, {1, 1}, true},   // no side below 1
+        {0, {32, 1}, {32, 1}, true}, // nor above 32
+        {4, {2, 2}, {2, 2}, false},
+    };
+    StartEditor(Game_GridCoord{3, 2}, true);
+    auto* control = Managed<Game_EditorPanelControl>(Attach(*Node("Button"), "EditorPanelControl", "Game"));
+    control->panel = panel;
+    control->board = board;
+    for (const Case& c : cases)
+    {
+        // Each case from its own start: the panel set and its board built again.
+        panel->size = c.start;
+        panel->isHex = true;
+        Game_LevelEditorPanel_Rebuild(panel, nullptr);
+        ASSERT_EQ(TilesByKey().size(), size_t(c.start.x * c.start.y));
+        control->action = c.action;
+        Game_EditorPanelControl_Press(control, nullptr);
+        EXPECT_EQ(panel->size.x, c.size.x) << "action " << c.action;
+        EXPECT_EQ(panel->size.y, c.size.y) << "action " << c.action;
+        EXPECT_EQ(panel->isHex, c.hex) << "action " << c.action;
+        const auto tiles = TilesByKey();
+        ASSERT_EQ(tiles.size(), size_t(c.size.x * c.size.y)) << "action " << c.action << ": the board is built again";
+        EXPECT_EQ(tiles.front().second->isHex, c.hex) << "action " << c.action;
+    }
+}
+
+TEST_F(LevelEditorTest, ThePanelsBoardButtonsTurnEveryTileAndUnknownActionsAreLogged)
+{
+    StartEditor(Game_GridCoord{2, 1}, true);
+    auto* control = Managed<Game_EditorPanelControl>(Attach(*Node("Button"), "EditorPanelControl", "Game"));
+    control->panel = panel;
+    control->board = board;
+    for (const auto& [key, tile] : TilesByKey())
+        Game_EditorTileView_SetActiveConnections(tile, List({{0, 1}}), nullptr);
+    control->action = 6;
+    Game_EditorPanelControl_Press(control, nullptr);
+    for (const auto& [key, tile] : TilesByKey())
+        EXPECT_EQ(ActiveToggles(tile), (std::vector<int>{1})) << "tile " << key << " turned one step";
+    control->action = 99;
+    {
+        CapturedLog log;
+        Game_EditorPanelControl_Press(control, nullptr);
+        EXPECT_NE(FindLogged(log, "EditorPanelControl: unknown action 99"), nullptr);
+    }
+    control->action = 6;
+    control->board = nullptr;
+    CapturedLog log;
+    Game_EditorPanelControl_Press(control, nullptr);
+    EXPECT_NE(FindLogged(log, "EditorPanelControl: no board is set"), nullptr);
+    for (const auto& [key, tile] : TilesByKey())
+        EXPECT_EQ(ActiveToggles(tile), (std::vector<int>{1})) << "nothing turned";
+}
+} // namespace
+} // namespace game_scene_tests

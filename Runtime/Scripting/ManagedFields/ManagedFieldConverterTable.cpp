@@ -3,6 +3,7 @@
 
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -187,10 +188,15 @@ ScriptingObjectPtr InstanceIdToScriptingObject(int32_t instanceID, uint32_t opti
 {
     if (instanceID == 0)
         return nullptr;
-    Object* object = ResolveInstanceID(instanceID, (options & kTransferThreadedReferenceResolution) != 0);
+    const bool threaded = (options & kTransferThreadedReferenceResolution) != 0;
+    Object* object = ResolveInstanceID(instanceID, threaded);
     if (object == nullptr)
         return nullptr;
     ScriptingObjectPtr wrapper = ScriptingWrapperForObject(object);
+    // A behaviour a loading thread's lookup produced unread has no instance yet (it is made when its script is
+    // read): read now, as a scene's reference into a shared file not loaded yet reaches a prefab's component.
+    if (wrapper == nullptr && threaded && object->IsWrapperOwnedByScript() && ReadReferencedObjectNow(instanceID) == object)
+        wrapper = ScriptingWrapperForObject(object);
     if (wrapper == nullptr)
         wrapper = ManagedHandleTarget(object->GetManagedObjectHandle());
     // A stored reference names an object of any class: one the field cannot hold is not stored.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <atomic>
 #include <thread>
+#include "Runtime/BaseClasses/PersistentObjectHooks.h"
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
@@ -199,9 +200,12 @@ TEST_F(ObjectLoadingTest, DropLoadedOrPendingIDsZeroesBoth)
     manager->IntegratePending();
 }
 
-TEST_F(ObjectLoadingTest, ScriptBehavioursAreBoundThroughTheBridgeHook)
+// A behaviour stored with a script type whose script is object 5 of the same file; the behaviour is bound to its
+// script through the bridge hook, with the script read first, whether or not a lookup already produced it unread (a
+// scene's reference into a shared file not yet loaded reaches a prefab's behaviours so: bound to a script without its
+// class names, the behaviour lost its class and every stored field).
+TEST_F(ObjectLoadingTest, ScriptBehavioursAreBoundThroughTheBridgeHookToTheirScriptRead)
 {
-    // A behaviour stored with a script type whose script is object 5 of the same file.
     StandIn* behaviour = Keep(StandIn::Make("ZiviDozavadod"));
     LinkRecord* script = Keep(LinkRecord::Make(5));
     SerializedFileWriter writer(17, false, true);
@@ -213,18 +217,20 @@ TEST_F(ObjectLoadingTest, ScriptBehavioursAreBoundThroughTheBridgeHook)
     writer.AddObject(5, *script);
     dynamic_array<uint8_t> bytes;
     ASSERT_TRUE(writer.WriteToMemory(bytes));
-    folder.Write("scripted.assets", std::vector<uint8_t>(bytes.begin(), bytes.end()));
 
     static int32_t s_BoundTo;
     static Object* s_BoundObject;
-    s_BoundTo = 0;
-    s_BoundObject = reinterpret_cast<Object*>(1);
+    static int32_t s_BoundValue;
+    static int s_Binds;
     ScriptingBridgeHooks hooks = {};
     hooks.bindScriptBehaviour = [](Object&, int32_t scriptID, Object* scriptObject) {
         s_BoundTo = scriptID;
         s_BoundObject = scriptObject;
+        // What the behaviour would take its class from: the script's data as read so far.
+        auto* record = dynamic_cast<LinkRecord*>(scriptObject);
+        s_BoundValue = record != nullptr ? record->m_Value : -1;
+        ++s_Binds;
     };
-    SetScriptingBridgeHooks(&hooks);
     // ClassID 114 has no factory in this program: the stand-in makes the behaviour.
     const TypeRecord* behaviourType = FindTypeByName("ZiviDozavadod");
     TypeRecord::FactoryFunction previous = behaviourType->factory;
@@ -234,10 +240,91 @@ TEST_F(ObjectLoadingTest, ScriptBehavioursAreBoundThroughTheBridgeHook)
         StandIn::s_NextType = nullptr;
         return made;
     };
-    Object* loaded = PPtrBase::Resolve(manager->InstanceIdForFileObject("scripted.assets", 1));
-    const_cast<TypeRecord*>(behaviourType)->factory = previous;
+    SetScriptingBridgeHooks(&hooks);
+    for (bool scriptProducedFirst : {false, true})
+    {
+        const char* const name = scriptProducedFirst ? "produced.assets" : "scripted.assets";
+        folder.Write(name, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        s_BoundTo = 0;
+        s_BoundObject = reinterpret_cast<Object*>(1);
+        s_BoundValue = -2;
+        s_Binds = 0;
+        const int32_t scriptID = manager->InstanceIdForFileObject(name, 5);
+        Object* unread = scriptProducedFirst ? manager->FindOrProduceThreaded(scriptID) : nullptr;
+        if (scriptProducedFirst)
+        {
+            ASSERT_NE(unread, nullptr) << "the lookup produces the script without reading it";
+        }
+        Object* loaded = PPtrBase::Resolve(manager->InstanceIdForFileObject(name, 1));
+        ASSERT_NE(loaded, nullptr) << name;
+        EXPECT_EQ(s_Binds, 1) << name;
+        EXPECT_EQ(s_BoundTo, scriptID) << name;
+        ASSERT_NE(s_BoundObject, nullptr) << name;
+        EXPECT_EQ(s_BoundObject->GetInstanceID(), scriptID) << name;
+        if (scriptProducedFirst)
+        {
+            EXPECT_EQ(s_BoundObject, unread) << "the object the lookup made, read in place";
+        }
+        EXPECT_EQ(s_BoundValue, 5) << name << ": the script is read before the behaviour is bound to it";
+    }
     SetScriptingBridgeHooks(nullptr);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(s_BoundTo, manager->InstanceIdForFileObject("scripted.assets", 5));
-    EXPECT_EQ(s_BoundObject, nullptr);  // neither pending nor registered yet
+    const_cast<TypeRecord*>(behaviourType)->factory = previous;
+}
+
+// A read that needs the object it refers to whole (a behaviour its script, a field its referenced component) reads it
+// in place: not produced yet, or produced unread by a threaded lookup. Along a chain of such reads, each nests in the
+// one before; past the nesting limit the reference stays unread until something asks for it. Each is read once.
+TEST_F(ObjectLoadingTest, AReadReadsTheObjectItNeedsInPlaceUpToTheNestingLimit)
+{
+    constexpr int kChain = 60;
+    BuildSetWriter writer;
+    std::vector<LinkRecord*> records;
+    for (int i = 1; i <= kChain; ++i)
+        records.push_back(LinkRecord::Make(i));
+    for (int i = 0; i + 1 < kChain; ++i)
+        records[size_t(i)]->m_Link = records[size_t(i) + 1];
+    for (int i = 0; i < kChain; ++i)
+        writer.Add("chain.assets", *records[size_t(i)], i + 1);
+    ASSERT_TRUE(WriteSet(writer, {"chain.assets"}));
+    for (LinkRecord* record : records)
+        DeleteObjectNow(record);
+
+    // Record v reads record v + 1 while it is read itself and notes the value it found there (0: unread).
+    static int s_SeenNext[kChain + 1];
+    static int s_Reads[kChain + 1];
+    for (int i = 0; i <= kChain; ++i)
+        s_SeenNext[i] = s_Reads[i] = -1;
+    LinkRecord::s_WhileReading = [](LinkRecord& record) {
+        const int v = record.m_Value;
+        s_Reads[v] = s_Reads[v] < 0 ? 1 : s_Reads[v] + 1;
+        if (record.m_Link.GetInstanceID() == 0)
+            return;
+        auto* next = dynamic_cast<LinkRecord*>(ReadReferencedObjectNow(record.m_Link.GetInstanceID()));
+        s_SeenNext[v] = next != nullptr ? next->m_Value : 0;
+    };
+    LoadProgress progress;
+    int64_t local = 1;
+    int32_t id = 0;
+    manager->LoadFileObjects("chain.assets", &local, &id, 1, false, progress);
+    manager->IntegrateAll();
+
+    // Record 1's read is the outer one: records 2 … 33 are read nested in it (32 levels), record 34 is not; it is
+    // read when it is asked for (below), and its chain nests afresh.
+    for (int v = 1; v <= 33; ++v)
+        EXPECT_EQ(s_SeenNext[v], v < 33 ? v + 1 : 0) << "record " << v;
+    EXPECT_EQ(s_Reads[34], -1) << "past the limit the reference stays unread";
+    for (int v = 1; v <= kChain; ++v)
+    {
+        auto* loaded = dynamic_cast<LinkRecord*>(PPtrBase::Resolve(manager->InstanceIdForFileObject("chain.assets", v)));
+        ASSERT_NE(loaded, nullptr) << v;
+        EXPECT_EQ(loaded->m_Value, v);
+        EXPECT_EQ(s_Reads[v], 1) << "record " << v << " is read once";
+    }
+    LinkRecord::s_WhileReading = nullptr;
+    EXPECT_EQ(s_SeenNext[34], 35);
+    // Registered objects come back as they are; an identifier no file lists gives null.
+    const int32_t first = manager->InstanceIdForFileObject("chain.assets", 1);
+    EXPECT_EQ(ReadReferencedObjectNow(first), PPtrBase::Resolve(first));
+    EXPECT_EQ(ReadReferencedObjectNow(987654), nullptr);
+    EXPECT_EQ(ReadReferencedObjectNow(0), nullptr);
 }

@@ -9,23 +9,12 @@
 #include <sys/stat.h>
 
 #include "Managed/Game/Native/GeneratorParameterText.h"
+#include "Tools/ContentBuilder/Tests/LevelsFolderFixture.h"
 #include "Tools/ContentBuilder/LevelParameterContent.h"
 
 namespace
 {
-struct Folders
-{
-    Folders()
-    {
-        char pattern[] = "/tmp/velmo-levels-XXXXXX";
-        root = mkdtemp(pattern);
-        mkdir((root + "/Content").c_str(), 0755);
-        mkdir((root + "/Content/Levels").c_str(), 0755);
-    }
-    ~Folders() { (void)std::system(("rm -rf '" + root + "'").c_str()); }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(root + "/Content/Levels/" + name) << text; }
-    std::string root;
-};
+using Folders = content_tests::LevelsFolder;
 
 std::string SetText(int32_t id)
 {
