@@ -126,7 +126,11 @@ void Game_PersistentStore_2_Update(Game_PersistentStore_2<TShared, TLocal>* rece
     CodegenNullCheck(receiver);
     if (!receiver->initialized)
     {
-        LogWarning("Save store: not initialised, nothing is saved");
+        // Said once for the store, not every frame: the store that said it last is remembered (a scene holds one).
+        static const void* s_toldUninitialised = nullptr;
+        if (s_toldUninitialised != receiver)
+            LogWarning("Save store: not initialised, nothing is saved");
+        s_toldUninitialised = receiver;
         return;
     }
     if (receiver->localDirty)
