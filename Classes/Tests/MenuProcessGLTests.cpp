@@ -51,7 +51,6 @@ public:
     ~MenuRuns() { std::filesystem::remove_all(m_Folder); }
     const Home& home() const { return m_Home; }
     std::string persistent() const { return m_Folder + "/home/velmo-home/Documents"; }
-    std::string caches() const { return m_Folder + "/home/velmo-home/Library/Caches"; }
 
     // A run of `frames` ticks with the script's lines; the frame of tick `shotFrame` is read back when it is given.
     std::string Run(int frames, const std::string& script, int shotFrame = 0, Shot* shot = nullptr)
@@ -97,10 +96,9 @@ constexpr int kLeaveButton[2] = {210, 368};
 // The leave popup's buttons as the prefab paints them.
 constexpr Colour kStayBlue{0.3f * 255, 0.6f * 255, 0.9f * 255};
 constexpr Colour kLeaveRed{0.85f * 255, 0.35f * 255, 0.3f * 255};
-// The menu panel's dark (0.1, 0.1, 0.13 at 0.85) over any ground stays below this in every channel.
-constexpr float kPanelDarkest = 0.15f * 255 + 0.15f * 255;
-
-bool IsPanelDark(Colour c) { return c.r < kPanelDarkest && c.g < kPanelDarkest && c.b < kPanelDarkest; }
+// The menu panel's near-grey dark (0.1, 0.1, 0.13 at 0.85) over the green ground: every channel low, green hardly
+// above red (the ground's green stands well above its red).
+bool IsPanelDark(Colour c) { return c.r < 60.0f && c.g < 60.0f && c.b < 60.0f && c.g - c.r < 15.0f; }
 
 constexpr int kFirstTapFrame = 40;
 } // namespace
@@ -124,4 +122,57 @@ TEST(MenuProcess, TheBackKeyWithTheMenuClosedOpensTheLeavePopup)
     // The shade dims what lies behind: a corner of the ground is darker than without the popup.
     const Colour before = plain.At(2, 660), after = asked.At(2, 660);
     EXPECT_LT(after.g, before.g - 10.0f) << Text(before) << " -> " << Text(after);
+
+    // A second back key, the popup open, presses its "Stay" (the popup's own listener outranks the scene's): it
+    // closes, and nothing asks again.
+    Shot stayed;
+    const std::string twice =
+        runs.Run(kFirstTapFrame + 60, Key(kFirstTapFrame, "escape") + Key(kFirstTapFrame + 20, "escape"), kFirstTapFrame + 60, &stayed);
+    EXPECT_TRUE(LinesWith(twice, "Exception").empty()) << twice;
+    EXPECT_FALSE(Near(stayed.At(kStayButton[0], kStayButton[1]), kStayBlue, 40.0f)) << Text(stayed.At(kStayButton[0], kStayButton[1])) << "\n" << twice;
+    EXPECT_NEAR(stayed.At(2, 660).g, before.g, 3.0f) << "the shade is gone";
+}
+
+// A tap on the toggle opens the menu: the dark panel with the audio button slides in below the toggle.
+TEST(MenuProcess, ATapOnTheToggleOpensTheMenu)
+{
+    MenuRuns runs;
+    Shot closed, open;
+    runs.Run(kFirstTapFrame + 30, "", kFirstTapFrame + 30, &closed);
+    const std::string output = runs.Run(kFirstTapFrame + 30, Tap(kFirstTapFrame, kToggle[0], kToggle[1]), kFirstTapFrame + 30, &open);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_FALSE(IsPanelDark(closed.At(kPanelGap[0], kPanelGap[1]))) << Text(closed.At(kPanelGap[0], kPanelGap[1]));
+    EXPECT_TRUE(IsPanelDark(open.At(kPanelGap[0], kPanelGap[1]))) << Text(open.At(kPanelGap[0], kPanelGap[1])) << "\n" << output;
+    // The audio icon's left disc (music, on): white through the panel's opaque middle.
+    const Colour icon = open.At(kAudioButton[0] - 9, kAudioButton[1]);
+    EXPECT_GT(icon.r + icon.g + icon.b, 3 * 200.0f) << Text(icon);
+}
+
+// A tap on the audio button switches the effects off (both on -> music only) and saves the three switches at once:
+// the local record a next run reads holds them.
+TEST(MenuProcess, ATapOnTheAudioButtonSavesTheSwitchedChannels)
+{
+    MenuRuns runs;
+    const std::string output =
+        runs.Run(kFirstTapFrame + 40, Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kAudioButton[0], kAudioButton[1]));
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::string saved = DecodeSaved(SavedPreference(runs.home(), "settings"));
+    EXPECT_NE(saved.find("\"audioChannel0\":true"), std::string::npos) << saved << "\n" << output;
+    EXPECT_NE(saved.find("\"audioChannel1\":true"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"audioChannel2\":false"), std::string::npos) << saved;
+}
+
+// A tap on the share button captures the screen into the persistent folder: a PNG of the screen's size.
+TEST(MenuProcess, ATapOnTheShareButtonWritesTheScreensPicture)
+{
+    MenuRuns runs;
+    const std::string output =
+        runs.Run(kFirstTapFrame + 60, Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kShareButton[0], kShareButton[1]));
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::string picture = runs.persistent() + "/board.png";
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels{kMemTempAlloc};
+    ASSERT_TRUE(ReadPngRGBA(picture.c_str(), &w, &h, pixels)) << picture << "\n" << output;
+    EXPECT_EQ(w, 750u);
+    EXPECT_EQ(h, 1334u);
 }
