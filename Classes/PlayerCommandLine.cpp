@@ -1,6 +1,7 @@
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/CloudServices.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/KeyScriptLines.h"
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -288,6 +289,16 @@ bool TakePlayerScriptLines(const std::string& text, const std::string& name, Pla
             }
             line.clear();
         }
+        else if (kind == "key")
+        {
+            std::string problem;
+            if (!AddKeyScriptLine(line, problem))
+            {
+                error = name + ":" + std::to_string(number) + ": " + problem;
+                return false;
+            }
+            line.clear();
+        }
         rest += line;
         rest += '\n';
     }
@@ -348,6 +359,15 @@ bool LoadPlayerTouches(PlayerCommandLine& out, std::string& error)
         if (third == "keyboard")
         {
             if (!AddKeyboardScriptLine(out.touchLines[i], problem))
+            {
+                error = "--touch \"" + out.touchLines[i] + "\": " + problem;
+                return false;
+            }
+            continue;
+        }
+        if (third == "key")
+        {
+            if (!AddKeyScriptLine(out.touchLines[i], problem))
             {
                 error = "--touch \"" + out.touchLines[i] + "\": " + problem;
                 return false;
@@ -449,6 +469,8 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "and on-screen keyboard lines (also as --touch), the user's typing before tick n:\n"
          "            frame <n> keyboard <text <text>|select <start> <length>|done|cancel>\n"
          "            (in the text, \\n is a line feed and \\\\ a backslash)\n"
+         "and key lines (also as --touch), a key pressed before tick n and released before the next:\n"
+         "            frame <n> key <escape|menu|code>   (escape is the back key, 27; menu 319)\n"
          "\n"
          "exit codes: 0 at the end or when the game quits, 1 on a start-up failure (the player's line),\n"
          "            2 on a bad command line or script\n";

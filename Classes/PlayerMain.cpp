@@ -8,6 +8,7 @@
 #include "Classes/HostServiceSettings.h"
 #include "Classes/InputLog.h"
 #include "Classes/KeyboardScriptLines.h"
+#include "Classes/KeyScriptLines.h"
 #include "Classes/PlayerCommandLine.h"
 #include "Classes/UI/VelmoView.h"
 #include "Classes/VelmoAppController.h"
@@ -330,6 +331,7 @@ int VelmoPlayerMain(int argc, const char** argv, const char* defaultBundle)
                     QueueScriptMessage(m.object.c_str(), m.method.c_str(), m.text.c_str());
             DeliverPressesForTick(options.presses, deliveredTick);
             DeliverKeyboardLinesForTick(deliveredTick);
+            DeliverKeyLinesForTick(deliveredTick);
             FeedScriptedRemoteNotifications(options.remoteNotifications, deliveredTick);
         }
         DeliverDueUserNotifications();

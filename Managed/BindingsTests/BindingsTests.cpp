@@ -2,6 +2,7 @@
 #include "BindingsTests.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
@@ -526,4 +527,125 @@ void BindingsTests_FontListeners_Reset(const VmMethodRecord*)
     auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_FontListeners_StaticFields>(uses.FontListeners);
     statics->s_Order = 0;
     statics->s_LastFont = nullptr;
+}
+
+// --- Stored-listener targets ---------------------------------------------------------------------------------------
+
+namespace
+{
+template<class Uses>
+void Log(const Uses& uses, const std::string& text)
+{
+    Append(uses.EventListeners, text);
+}
+
+std::string Number(float value)
+{
+    std::string text = std::to_string(value);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+} // namespace
+
+void BindingsTests_ListenerTargetBase_FromBase(BindingsTests_ListenerTargetBase*, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTargetBase_FromBase_Uses(), "base");
+}
+
+void BindingsTests_ListenerTarget_Plain(BindingsTests_ListenerTarget*, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_Plain_Uses(), "n");
+}
+
+void BindingsTests_ListenerTarget_OnlyWithOne(BindingsTests_ListenerTarget*, int32_t value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_OnlyWithOne_Uses(), "1:" + std::to_string(value));
+}
+
+void BindingsTests_ListenerTarget_TakeInt(BindingsTests_ListenerTarget*, int32_t value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeInt_Uses(), "i" + std::to_string(value));
+}
+
+void BindingsTests_ListenerTarget_TakeFloat(BindingsTests_ListenerTarget*, float value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeFloat_Uses(), "f" + Number(value));
+}
+
+void BindingsTests_ListenerTarget_TakeString(BindingsTests_ListenerTarget*, ManagedStringHeader* value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeString_Uses(), "s" + (value != nullptr ? corvan::vm::StringToUtf8(value) : std::string("<null>")));
+}
+
+void BindingsTests_ListenerTarget_TakeBool(BindingsTests_ListenerTarget*, bool value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeBool_Uses(), value ? "btrue" : "bfalse");
+}
+
+void BindingsTests_ListenerTarget_TakeNumber(BindingsTests_ListenerTarget*, CorvanObject*, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeNumber_Uses(), "o");
+}
+
+void BindingsTests_ListenerTarget_TakeGameObject(BindingsTests_ListenerTarget*, VelmoEngine_GameObject* value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeGameObject_Uses(), value != nullptr ? "g" : "g-null");
+}
+
+void BindingsTests_ListenerTarget_TakeVector(BindingsTests_ListenerTarget*, VelmoEngine_Vector3 value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeVector_Uses(), "v" + Number(value.x) + "," + Number(value.y) + "," + Number(value.z));
+}
+
+void BindingsTests_ListenerTarget_Raise(BindingsTests_ListenerTarget*, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_ListenerTarget_Raise_Uses();
+    auto* exception = corvan::vm::NewObject<System_InvalidOperationException>(uses.InvalidOperationException);
+    System_InvalidOperationException_ctor_Message(exception, uses.Str_stored_listener_failed, nullptr);
+    corvan::vm::CodegenRaiseException(&exception->object);
+}
+
+void BindingsTests_ListenerTarget_StaticPlain(const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_StaticPlain_Uses(), "static");
+}
+
+int32_t BindingsTests_ListenerTarget_Counted(BindingsTests_ListenerTarget*, int32_t value, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_Counted_Uses(), "counted");
+    return value;
+}
+
+void BindingsTests_EventListeners_Note(ManagedStringHeader* text, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_Note_Uses().EventListeners, text != nullptr ? corvan::vm::StringToUtf8(text) : std::string());
+}
+
+void BindingsTests_ListenerTarget_Records(const VmMethodRecord*)
+{
+    BindingsTests_ListenerTarget_Records_Uses();
+}
+
+template<typename TView>
+void BindingsTests_ClickMediatorBase_1_ctor(BindingsTests_ClickMediatorBase_1<TView>* receiver, const VmMethodRecord*)
+{
+    VelmoEngine_ZiviDozavadod_ctor(reinterpret_cast<VelmoEngine_ZiviDozavadod*>(receiver), nullptr);
+}
+
+// Reads TView from its instance's context: only a call with that instance's record gets here with it.
+template<typename TView>
+void BindingsTests_ClickMediatorBase_1_HandleClick(BindingsTests_ClickMediatorBase_1<TView>*, const VmMethodRecord* method)
+{
+    VmClassRecord* view = corvan::vm::ClassContextEntry<VmClassRecord>(method, 0);
+    BindingsTests_EventListeners_Note(corvan::vm::NewStringFromUtf8((std::string("click:") + view->name).c_str()), nullptr);
+}
+
+CORVAN_ENTRY_POINTS_BindingsTests_ClickMediatorBase_1
+
+void BindingsTests_ClickMediator_ctor(BindingsTests_ClickMediator* receiver, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_ClickMediator_ctor_Uses();
+    corvan::vm::CallMethod<void>(uses.BindingsTests_ClickMediatorBase_1_BindingsTests_ListenerTarget_ctor, receiver);
 }

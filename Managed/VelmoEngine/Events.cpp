@@ -1,8 +1,7 @@
 // Method bodies of the engine's events: the callback delegates, the callable objects over them, the call list that
 // runs them in order and the events that own it. A call's delegate field changes by compare-and-swap, so adding and
 // removing callbacks on one call from several threads loses none; the lists are main-thread only.
-#include "VelmoEngine.gen.h"
-#include "mscorlib.gen.h"
+#include "Managed/VelmoEngine/EventCallSupport.h"
 
 #include "Managed/mscorlib/System/Delegates.h"
 
@@ -21,52 +20,19 @@
 using corvan::vm::AsBase;
 using corvan::vm::AsObject;
 using corvan::vm::ClassContextEntry;
+using velmo_events::AsDelegate;
+using velmo_events::Boxed;
+using velmo_events::Combine;
+using velmo_events::Remove;
+using velmo_events::ArgumentAs;
 
 namespace
 {
 using CallList = System_Collections_Generic_List_1_Object;
 
-// Every callback type is a delegate; the instances of the generic one are not declared as its subclasses.
-template<class Callback>
-System_Delegate* AsDelegate(Callback* callback)
-{
-    return reinterpret_cast<System_Delegate*>(callback);
-}
-
 CallList* Calls(System_Collections_Generic_List_1_VelmoEngine_Events_EventCallBase* list)
 {
     return reinterpret_cast<CallList*>(corvan::vm::CodegenNullCheck(list));
-}
-
-// Combines into (or removes from) the field until the swap finds the value the new chain was built from. The new
-// chain must be of the callback's own class.
-template<class Callback, class Change>
-void SwapCallback(Callback** field, Callback* callback, Change change)
-{
-    for (;;)
-    {
-        Callback* read = __atomic_load_n(field, __ATOMIC_ACQUIRE);
-        System_Delegate* changed = change(AsDelegate(read), AsDelegate(callback));
-        if (changed != nullptr && callback != nullptr)
-            corvan::vm::CastClass(&changed->object, callback->object.klass);
-        auto* typed = reinterpret_cast<Callback*>(changed);
-        CorvanObject* found = System_Threading_Interlocked_CompareExchangeObject(
-            reinterpret_cast<CorvanObject**>(field), AsObject(typed), AsObject(read), nullptr);
-        if (found == AsObject(read))
-            return;
-    }
-}
-
-template<class Callback>
-void Combine(Callback** field, Callback* callback)
-{
-    SwapCallback(field, callback, [](System_Delegate* a, System_Delegate* b) { return System_Delegate_Combine(a, b, nullptr); });
-}
-
-template<class Callback>
-void Remove(Callback** field, Callback* callback)
-{
-    SwapCallback(field, callback, [](System_Delegate* a, System_Delegate* b) { return System_Delegate_Remove(a, b, nullptr); });
 }
 
 // The callback's target is that object (the same reference) and its method equals the method.
@@ -100,24 +66,6 @@ void RequireArgumentOfClass(CorvanObject* argument, VmClassRecord* expected)
     VelmoEngine_Events_EventCallBase_RaiseArgumentError(corvan::vm::NewStringFromUtf8(text.c_str()), nullptr);
 }
 
-// A reference by a checked cast (null passes); a value by unboxing (null raises System.NullReferenceException).
-template<typename T>
-T ArgumentAs(CorvanObject* argument, VmClassRecord* klass)
-{
-    if constexpr (std::is_pointer_v<T>)
-        return reinterpret_cast<T>(corvan::vm::CastClass(argument, klass));
-    else
-        return *corvan::vm::Unbox<T>(argument, klass);
-}
-
-template<typename T>
-CorvanObject* Boxed(T value, VmClassRecord* klass)
-{
-    if constexpr (std::is_pointer_v<T>)
-        return reinterpret_cast<CorvanObject*>(value);
-    else
-        return corvan::vm::BoxValue(klass, &value);
-}
 } // namespace
 
 // --- The callback delegates -----------------------------------------------------------------------------------------
@@ -264,6 +212,13 @@ void VelmoEngine_Events_EventCall_1_Invoke(VelmoEngine_Events_EventCall_1<T0>* r
     VelmoEngine_EventCallback_1_Invoke<T0>(callback, ArgumentAs<T0>(argument, klass), nullptr);
 }
 
+// The fixed-argument calls (StoredListeners.cpp) run this Invoke over their stored argument.
+template void VelmoEngine_Events_EventCall_1_Invoke<bool>(VelmoEngine_Events_EventCall_1<bool>*, ManagedArrayHeader*, const VmMethodRecord*);
+template void VelmoEngine_Events_EventCall_1_Invoke<int32_t>(VelmoEngine_Events_EventCall_1<int32_t>*, ManagedArrayHeader*, const VmMethodRecord*);
+template void VelmoEngine_Events_EventCall_1_Invoke<float>(VelmoEngine_Events_EventCall_1<float>*, ManagedArrayHeader*, const VmMethodRecord*);
+template void VelmoEngine_Events_EventCall_1_Invoke<CorvanObject*>(VelmoEngine_Events_EventCall_1<CorvanObject*>*, ManagedArrayHeader*,
+                                                                   const VmMethodRecord*);
+
 template<typename T0>
 bool VelmoEngine_Events_EventCall_1_Matches(VelmoEngine_Events_EventCall_1<T0>* receiver, CorvanObject* targetObj,
                                             System_Reflection_MethodInfo* method, const VmMethodRecord*)
@@ -328,27 +283,48 @@ void VelmoEngine_Events_EventCallList_ClearPersistentCalls(VelmoEngine_Events_Ev
     receiver->needsRebuild = true;
 }
 
-// Persistent calls first, then runtime ones, each in the order added. The list run is the one built before the
-// first call, so a listener added or removed by a listener takes effect next time (unless a nested invocation of
-// the same event rebuilds it); a listener that raises ends the run.
-void VelmoEngine_Events_EventCallList_InvokeAll(VelmoEngine_Events_EventCallList* receiver, ManagedArrayHeader* args, const VmMethodRecord*)
+namespace
 {
-    CallList* executing = Calls(receiver->executingCalls);
-    if (receiver->needsRebuild)
+// The calls an invocation runs: persistent calls first, then runtime ones, each in the order added, made again only
+// after a change.
+CallList* ExecutingCalls(VelmoEngine_Events_EventCallList* calls)
+{
+    CallList* executing = Calls(corvan::vm::CodegenNullCheck(calls)->executingCalls);
+    if (calls->needsRebuild)
     {
         System_Collections_Generic_List_1_Object_Clear(executing, nullptr);
-        System_Collections_Generic_List_1_Object_AddRange(executing, AsObject(receiver->persistentCalls), nullptr);
-        System_Collections_Generic_List_1_Object_AddRange(executing, AsObject(receiver->runtimeCalls), nullptr);
-        receiver->needsRebuild = false;
+        System_Collections_Generic_List_1_Object_AddRange(executing, AsObject(calls->persistentCalls), nullptr);
+        System_Collections_Generic_List_1_Object_AddRange(executing, AsObject(calls->runtimeCalls), nullptr);
+        calls->needsRebuild = false;
     }
+    return executing;
+}
+
+// Runs the list as it is at each step, so a nested invocation that rebuilt it leaves the outer loop on the new list.
+template<class InvokeOne>
+void RunCalls(CallList* executing, InvokeOne invokeOne)
+{
     for (int32_t i = 0; i < System_Collections_Generic_List_1_Object_get_Count(executing, nullptr); ++i)
-    {
-        auto* call = reinterpret_cast<VelmoEngine_Events_EventCallBase*>(System_Collections_Generic_List_1_Object_get_Item(executing, i, nullptr));
-        VelmoEngine_Events_EventCallBase_Invoke_Virtual(call, args);
-    }
+        invokeOne(reinterpret_cast<VelmoEngine_Events_EventCallBase*>(System_Collections_Generic_List_1_Object_get_Item(executing, i, nullptr)));
+}
+} // namespace
+
+// The list run is the one built before the first call, so a listener added or removed by a listener takes effect
+// next time (unless a nested invocation of the same event rebuilds it); a listener that raises ends the run.
+void VelmoEngine_Events_EventCallList_InvokeAll(VelmoEngine_Events_EventCallList* receiver, ManagedArrayHeader* args, const VmMethodRecord*)
+{
+    RunCalls(ExecutingCalls(receiver), [&](VelmoEngine_Events_EventCallBase* call) { VelmoEngine_Events_EventCallBase_Invoke_Virtual(call, args); });
 }
 
 // --- The event base -------------------------------------------------------------------------------------------------
+
+namespace
+{
+ManagedStringHeader* OwnTypeName(VelmoEngine_Events_VelmoEventBase* event)
+{
+    return System_Type_get_AssemblyQualifiedName(System_Object_GetType(AsBase<System_Object>(event), nullptr), nullptr);
+}
+} // namespace
 
 void VelmoEngine_Events_VelmoEventBase_ctor(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
 {
@@ -358,6 +334,10 @@ void VelmoEngine_Events_VelmoEventBase_ctor(VelmoEngine_Events_VelmoEventBase* r
     auto* calls = corvan::vm::NewObject<VelmoEngine_Events_EventCallList>(uses.EventCallList);
     VelmoEngine_Events_EventCallList_ctor(calls, nullptr);
     receiver->calls = calls;
+    auto* listeners = corvan::vm::NewObject<VelmoEngine_Events_SerializedListenerGroup>(uses.SerializedListenerGroup);
+    VelmoEngine_Events_SerializedListenerGroup_ctor(listeners, nullptr);
+    receiver->persistentListeners = listeners;
+    receiver->typeName = OwnTypeName(receiver);
 }
 
 void VelmoEngine_Events_VelmoEventBase_OnBeforeSerialize(VelmoEngine_Events_VelmoEventBase*, const VmMethodRecord*)
@@ -368,6 +348,7 @@ void VelmoEngine_Events_VelmoEventBase_OnBeforeSerialize(VelmoEngine_Events_Velm
 void VelmoEngine_Events_VelmoEventBase_OnAfterDeserialize(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
 {
     VelmoEngine_Events_VelmoEventBase_MarkPersistentDirty(receiver, nullptr);
+    receiver->typeName = OwnTypeName(receiver);
 }
 
 void VelmoEngine_Events_VelmoEventBase_MarkPersistentDirty(VelmoEngine_Events_VelmoEventBase* receiver, const VmMethodRecord*)
@@ -393,11 +374,10 @@ void VelmoEngine_Events_VelmoEventBase_DetachAllRuntimeCalls(VelmoEngine_Events_
     VelmoEngine_Events_EventCallList_ClearRuntimeCalls(corvan::vm::CodegenNullCheck(receiver)->calls, nullptr);
 }
 
-// No stored listeners are read yet, so the persistent calls are built empty once.
 void VelmoEngine_Events_VelmoEventBase_InvokeWithArguments(VelmoEngine_Events_VelmoEventBase* receiver, ManagedArrayHeader* args,
                                                            const VmMethodRecord*)
 {
-    corvan::vm::CodegenNullCheck(receiver)->persistentDirty = false;
+    VelmoEngine_Events_VelmoEventBase_RebuildPersistentIfDirty(receiver, nullptr);
     VelmoEngine_Events_EventCallList_InvokeAll(receiver->calls, args, nullptr);
 }
 
@@ -435,6 +415,25 @@ void VelmoEngine_Events_VelmoEvent_Unsubscribe(VelmoEngine_Events_VelmoEvent* re
     DetachCallback(AsBase<VelmoEngine_Events_VelmoEventBase>(receiver), AsDelegate(callback));
 }
 
+// A stored listener of mode 0 takes no argument either.
+System_Reflection_MethodInfo* VelmoEngine_Events_VelmoEvent_ResolveEventMethod(VelmoEngine_Events_VelmoEvent*, ManagedStringHeader* name,
+                                                                               CorvanObject* targetObj, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_VelmoEvent_ResolveEventMethod_Uses();
+    return VelmoEngine_Events_VelmoEventBase_FindCompatibleMethod(targetObj, name, corvan::vm::CodegenNewVector(uses.Type_Array, 0), nullptr);
+}
+
+// new EventCall(target, method)
+VelmoEngine_Events_EventCallBase* VelmoEngine_Events_VelmoEvent_CreateEventCall(VelmoEngine_Events_VelmoEvent*, CorvanObject* targetObj,
+                                                                                System_Reflection_MethodInfo* method, const VmMethodRecord*)
+{
+    const auto uses = VelmoEngine_Events_VelmoEvent_CreateEventCall_Uses();
+    auto* call = corvan::vm::NewObject<VelmoEngine_Events_EventCall>(uses.EventCall);
+    VelmoEngine_Events_EventCallBase_ctor(AsBase<VelmoEngine_Events_EventCallBase>(call), nullptr);
+    velmo_events::BindCallback(&call->callback, targetObj, method, velmo_events::TypeObjectOf(uses.EventCallbackType));
+    return AsBase<VelmoEngine_Events_EventCallBase>(call);
+}
+
 void VelmoEngine_Events_VelmoEvent_Invoke(VelmoEngine_Events_VelmoEvent* receiver, const VmMethodRecord*)
 {
     VelmoEngine_Events_VelmoEventBase_InvokeWithArguments(AsBase<VelmoEngine_Events_VelmoEventBase>(receiver),
@@ -467,13 +466,53 @@ void VelmoEngine_Events_VelmoEvent_1_Unsubscribe(VelmoEngine_Events_VelmoEvent_1
     DetachCallback(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(receiver), reinterpret_cast<System_Delegate*>(callback));
 }
 
-// The one argument array is reused by every invocation.
+// A stored listener of mode 0 takes the event's argument: a method of one parameter of T0.
+template<typename T0>
+System_Reflection_MethodInfo* VelmoEngine_Events_VelmoEvent_1_ResolveEventMethod(VelmoEngine_Events_VelmoEvent_1<T0>*, ManagedStringHeader* name,
+                                                                                 CorvanObject* targetObj, const VmMethodRecord* method)
+{
+    ManagedArrayHeader* types = corvan::vm::CodegenNewVector(ClassContextEntry<VmClassRecord>(method, 5), 1);
+    corvan::vm::StoreArrayReference(types, 0, corvan::vm::GetReflectionTypeObject(ClassContextEntry<const TypeDescriptor>(method, 3)));
+    return VelmoEngine_Events_VelmoEventBase_FindCompatibleMethod(targetObj, name, types, nullptr);
+}
+
+// new EventCall<T0>(target, method)
+template<typename T0>
+VelmoEngine_Events_EventCallBase* VelmoEngine_Events_VelmoEvent_1_CreateEventCall(VelmoEngine_Events_VelmoEvent_1<T0>*, CorvanObject* targetObj,
+                                                                                  System_Reflection_MethodInfo* target, const VmMethodRecord* method)
+{
+    auto* call = reinterpret_cast<VelmoEngine_Events_EventCall_1<T0>*>(corvan::vm::AllocateManagedObject(ClassContextEntry<VmClassRecord>(method, 1)));
+    VelmoEngine_Events_EventCallBase_ctor(reinterpret_cast<VelmoEngine_Events_EventCallBase*>(call), nullptr);
+    velmo_events::BindCallback(&call->callback, targetObj, target, velmo_events::TypeObjectOf(ClassContextEntry<const TypeDescriptor>(method, 4)));
+    return reinterpret_cast<VelmoEngine_Events_EventCallBase*>(call);
+}
+
+// The argument goes to the calls the event's own Subscribe made (exactly EventCall<T0>) as it is, and boxed into the
+// one reused argument array for any other call (stored listeners), only when the list holds one. Both copies live in
+// the event, so a listener that invokes the event again changes what the calls after it in the outer run get, as the
+// array alone would.
 template<typename T0>
 void VelmoEngine_Events_VelmoEvent_1_Invoke(VelmoEngine_Events_VelmoEvent_1<T0>* receiver, T0 arg0, const VmMethodRecord* method)
 {
-    ManagedArrayHeader* arguments = corvan::vm::CodegenNullCheck(receiver)->invokeArguments;
-    corvan::vm::StoreArrayReference(arguments, 0, Boxed<T0>(arg0, ClassContextEntry<VmClassRecord>(method, 2)));
-    VelmoEngine_Events_VelmoEventBase_InvokeWithArguments(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(receiver), arguments, nullptr);
+    auto* event = reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(corvan::vm::CodegenNullCheck(receiver));
+    VelmoEngine_Events_VelmoEventBase_RebuildPersistentIfDirty(event, nullptr);
+    receiver->typedArgument = arg0;
+    VmClassRecord* typedCall = ClassContextEntry<VmClassRecord>(method, 1);
+    CallList* executing = ExecutingCalls(event->calls);
+    bool allTyped = true;
+    RunCalls(executing, [&](VelmoEngine_Events_EventCallBase* call) { allTyped = allTyped && call != nullptr && call->object.klass == typedCall; });
+    if (!allTyped)
+        corvan::vm::StoreArrayReference(receiver->invokeArguments, 0, Boxed<T0>(arg0, ClassContextEntry<VmClassRecord>(method, 2)));
+    RunCalls(executing, [&](VelmoEngine_Events_EventCallBase* call) {
+        if (call != nullptr && call->object.klass == typedCall)
+        {
+            VelmoEngine_EventCallback_1<T0>* callback = reinterpret_cast<VelmoEngine_Events_EventCall_1<T0>*>(call)->callback;
+            if (TargetAlive(AsDelegate(callback)))
+                VelmoEngine_EventCallback_1_Invoke<T0>(callback, receiver->typedArgument, nullptr);
+        }
+        else
+            VelmoEngine_Events_EventCallBase_Invoke_Virtual(call, receiver->invokeArguments);
+    });
 }
 
 CORVAN_ENTRY_POINTS_VelmoEngine_EventCallback_1

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Tools/ContentBuilder/PlayerDataFolder.h"
 
 int main(int argc, char** argv)
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         return 2;
     }
     InitializeMemorySystem();
+    // Parenting a UI control under a canvas group tells its script, which asks the group (the canvas's calls).
+    InstallCanvasBindings();
     const char* arguments[] = {"velmo-build-data"};
     if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
     {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include "Runtime/Graphics/ImageConversion/ImageEncoding.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
+#include "Tools/ContentBuilder/MenuIconPainter.h"
 
 namespace
 {
@@ -181,5 +182,11 @@ bool WriteContentTexturePNGs(const char* folder)
     glow.FreePixels();
     disc.FreePixels();
     square.FreePixels();
+    for (const std::string& name : MenuIconNames())
+    {
+        Image icon = PaintMenuIcon(name);
+        written = written && WritePng(icon, folder, name.c_str());
+        icon.FreePixels();
+    }
     return written;
 }

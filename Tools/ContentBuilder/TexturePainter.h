@@ -31,7 +31,7 @@ Image PaintSquareTile();
 // The file names of the connection tiles: "tile_<class>.png" for each non-empty connection class.
 std::vector<std::string> ConnectionTileNames();
 
-// Writes "hex_tile.png", "checker.png", "gradient.png", the connection tiles, "glow.png", "disc.png" and
-// "square_tile.png" into the
-// folder; false (reported on standard error) when a file cannot be written.
+// Writes "hex_tile.png", "checker.png", "gradient.png", the connection tiles, "glow.png", "disc.png",
+// "square_tile.png" and the menu's icons (MenuIconPainter.h) into the folder; false (reported on standard error) when
+// a file cannot be written.
 bool WriteContentTexturePNGs(const char* folder);

@@ -41,6 +41,14 @@ void SetInteractable(void* view, bool value)
     VelmoEngine_UI_Selectable* button = Game_ButtonView_get_button(reinterpret_cast<Game_ButtonView*>(view), nullptr);
     VelmoEngine_UI_Selectable_set_interactable(CodegenNullCheck(button), value, nullptr);
 }
+
+// The two signal handlers carry the names of the engine's enable and disable messages, so the engine calls them too:
+// when the mediator is added to the view's object, before it has its view, and when it goes. Without a live view
+// there is no button to switch.
+bool HasLiveView(Toggle* mediator)
+{
+    return IsAlive(reinterpret_cast<Game_TypedMediator_1_Object*>(CodegenNullCheck(mediator))->m_view);
+}
 } // namespace
 
 void Game_ToggleButtonView_SetColor(Game_ToggleButtonView* receiver, bool immediate, VelmoEngine_Color color, const VmMethodRecord*)
@@ -78,9 +86,17 @@ void Game_ToggleButtonMediator_OnRemove(Toggle* receiver, const VmMethodRecord*)
     Subscribe(receiver, Game_ToggleButtonMediator_OnRemove_Uses(), false);
 }
 
-void Game_ToggleButtonMediator_OnDisable(Toggle* receiver, const VmMethodRecord*) { SetInteractable(ToggleViewOf(receiver), false); }
+void Game_ToggleButtonMediator_OnDisable(Toggle* receiver, const VmMethodRecord*)
+{
+    if (HasLiveView(receiver))
+        SetInteractable(ToggleViewOf(receiver), false);
+}
 
-void Game_ToggleButtonMediator_OnEnable(Toggle* receiver, const VmMethodRecord*) { SetInteractable(ToggleViewOf(receiver), true); }
+void Game_ToggleButtonMediator_OnEnable(Toggle* receiver, const VmMethodRecord*)
+{
+    if (HasLiveView(receiver))
+        SetInteractable(ToggleViewOf(receiver), true);
+}
 
 void Game_ToggleButtonMediator_OnToggled(Toggle* receiver, bool value, const VmMethodRecord*) { ToggleViewOf(receiver)->on = value; }
 

@@ -64,6 +64,10 @@ void TakeSharedText(Store* receiver, ManagedStringHeader* text)
     Merge(receiver->sharedData, record);
     receiver->sharedDirty = true;
 }
+
+// The store that last said it saves nothing (a scene holds one), so it says so once rather than every frame; its
+// destruction forgets it, so a store made later in its place is told about too.
+const void* s_toldUninitialised = nullptr;
 } // namespace
 
 // sharedData = new TShared(); localData = new TLocal(); base();
@@ -126,7 +130,9 @@ void Game_PersistentStore_2_Update(Game_PersistentStore_2<TShared, TLocal>* rece
     CodegenNullCheck(receiver);
     if (!receiver->initialized)
     {
-        LogWarning("Save store: not initialised, nothing is saved");
+        if (s_toldUninitialised != receiver)
+            LogWarning("Save store: not initialised, nothing is saved");
+        s_toldUninitialised = receiver;
         return;
     }
     if (receiver->localDirty)
@@ -141,6 +147,8 @@ template <typename TShared, typename TLocal>
 void Game_PersistentStore_2_OnDestroy(Game_PersistentStore_2<TShared, TLocal>* receiver, const VmMethodRecord*)
 {
     CodegenNullCheck(receiver);
+    if (s_toldUninitialised == receiver)
+        s_toldUninitialised = nullptr;
     if (receiver->sharedBackend == nullptr)
         return;
     if (receiver->initialized)

@@ -82,6 +82,9 @@ void Game_SlidingPanelMediator_OnRemove(Game_SlidingPanelMediator* receiver, con
                              uses.SlidingPanelMediator_OnShowChanged);
 }
 
+// if (show) view.Show(); else view.Hide();
+// var state = (BackKeyPanelState)view.GetComponent("Game.BackKeyPanelState"); if (state != null) state.flag = show;
+// The back key closes a shown panel (its close button's click) instead of asking to leave the game.
 void Game_SlidingPanelMediator_OnShowChanged(Game_SlidingPanelMediator* receiver, bool show, const VmMethodRecord*)
 {
     Game_SlidingPanel* view = game::screen::ViewOf<Game_SlidingPanel>(receiver);
@@ -89,4 +92,8 @@ void Game_SlidingPanelMediator_OnShowChanged(Game_SlidingPanelMediator* receiver
         Game_SlidingPanel_Show(view, nullptr);
     else
         Game_SlidingPanel_Hide(view, nullptr);
+    auto* state = reinterpret_cast<Game_BackKeyPanelState*>(
+        VelmoEngine_Component_GetComponentByName(AsBase<VelmoEngine_Component>(view), corvan::vm::NewStringFromUtf8("Game.BackKeyPanelState"), nullptr));
+    if (game::framework::IsAlive(state))
+        state->flag = show;
 }

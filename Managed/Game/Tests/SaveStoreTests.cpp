@@ -187,12 +187,12 @@ TEST_F(SaveStoreTest, MergesKeepTheHigherLevelAndDayBothEnabledAndEveryUsedRemin
                   "NullReferenceException");
 }
 
-TEST_F(SaveStoreTest, BeforeItsBackEndsTheStoreWarnsEachFrameWritesNothingAndGoesQuietly)
+TEST_F(SaveStoreTest, BeforeItsBackEndsTheStoreWarnsOnceWritesNothingAndGoesQuietly)
 {
     Game_SaveStore* early = NewStore();
     Game_SaveStore_set_highestLevel(early, 3, nullptr);
     Frames(3, 0.5f);
-    EXPECT_EQ(Logged(2, "not initialised"), 3);
+    EXPECT_EQ(Logged(2, "not initialised"), 1) << "once, not every frame";
     EXPECT_EQ(Inode(cloudPath), 0u);
     DestroyStore(early);  // OnDestroy before Init: no back-end to let go of
 
@@ -201,7 +201,7 @@ TEST_F(SaveStoreTest, BeforeItsBackEndsTheStoreWarnsEachFrameWritesNothingAndGoe
     EXPECT_EQ(ErrorRaisedBy([&] { Game_SaveStore_Init(broken, &Cloud()->object, nullptr, nullptr); }).type, "NullReferenceException");
     Recorded() = Recording{};
     Frames(2, 0.5f);
-    EXPECT_EQ(Logged(2, "not initialised"), 2);
+    EXPECT_EQ(Logged(2, "not initialised"), 1) << "another store is told once too";
     DestroyStore(broken);
 
     // A mark made before Init takes effect after it.

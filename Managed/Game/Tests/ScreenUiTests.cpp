@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/CameraBindings/CameraBindings.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
 #include "Runtime/TextRendering/Font.h"
@@ -26,8 +27,11 @@
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace game_scene_tests
 {
@@ -106,6 +110,25 @@ protected:
     CorvanObject* Instance(const char* name) const { return game::flow::InstanceOf(FirstContext(), GameType(name)); }
     void Dispatch(const char* signal) const { Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(Instance(signal)), nullptr); }
 
+    // Every sprite a content file refers to (@"Sprites/..."), once each.
+    static std::vector<std::string> SpritePathsOf(const char* file)
+    {
+        std::ifstream in(std::string(::velmo_test_paths::TestPath("VELMO_CONTENT_SOURCES")) + "/" + file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::string source = text.str();
+        std::vector<std::string> paths;
+        const std::string mark = "@\"Sprites/";
+        for (size_t at = source.find(mark); at != std::string::npos; at = source.find(mark, at + 1))
+        {
+            const size_t end = source.find('"', at + 2);
+            const std::string path = source.substr(at + 2, end - at - 2);
+            if (end != std::string::npos && std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+        }
+        return paths;
+    }
+
     // The UI scene's source built into objects (the built-in font stands in as a static one) and its roots woken.
     std::map<std::string, GameObject*> LoadUiScene()
     {
@@ -116,6 +139,14 @@ protected:
         dynamic_array<Object*> built(kMemTempAlloc);
         ContentObjects objects;
         objects.Add("Fonts/Arial", *font);
+        // The scene's pictures (the menu's icons and panel) as blank sprites: these tests look at what the views do,
+        // not at what they draw.
+        for (const std::string& path : SpritePathsOf("Scenes/UI.scene"))
+        {
+            Sprite* sprite = Make<Sprite>();
+            made.push_back(sprite->GetInstanceID());
+            objects.Add(path, *sprite);
+        }
         ObjectTreeTarget target{writer, "level1", nullptr, built, objects};
         GameManager* scripting = GameManagerInSlot(kMonoManagerSlot);
         {
@@ -138,6 +169,10 @@ protected:
             if (static_cast<Transform*>(go->GetTransformComponent())->GetParent() == nullptr)
                 roots.push_back(go);
         }
+        // Nor a keyboard: the back key's listener stays still.
+        if (auto backKey = all.find("Back Key"); backKey != all.end())
+            if (ZiviDozavadod* listener = BehaviourOf(backKey->second, "BackKeyPopupView"))
+                listener->SetEnabled(false);
         for (GameObject* root : roots)
         {
             nodes.push_back(root->GetInstanceID());
@@ -512,5 +547,43 @@ TEST_F(ScreenUiTest, TheSlidingPanelStartsHiddenAndEachShowStartsFromTheHiddenPl
     Run(0.3f);
     EXPECT_NEAR(y(), hidden, 1e-3f);
     EXPECT_NEAR(nativeGroup->GetAlpha(), 0.0f, 1e-4f);
+}
+
+// The scene's menu: its toggle opens the panel (sliding in from beyond the left edge, fading in) and closes it again,
+// and the panel's back-key state is set exactly while it is open, so the back key then presses the toggle.
+TEST_F(ScreenUiTest, TheMenuToggleOpensAndClosesThePanelWhoseBackKeyStateFollowsIt)
+{
+    std::map<std::string, GameObject*> scene = LoadUiScene();
+    auto* toggle = ScriptOf<Game_ToggleButtonMediator>(scene["Menu Toggle"], "ToggleButtonMediator");
+    auto* toggleView = ScriptOf<Game_ToggleButtonView>(scene["Menu Toggle"], "ToggleButtonView");
+    auto* panel = ScriptOf<Game_SlidingPanel>(scene["Menu Panel"], "SlidingPanel");
+    auto* state = ScriptOf<Game_BackKeyPanelState>(scene["Menu Panel"], "BackKeyPanelState");
+    auto* backKey = ScriptOf<Game_BackKeyPopupView>(scene["Back Key"], "BackKeyPopupView");
+    ASSERT_NE(toggle, nullptr) << "the toggle is mediated";
+    ASSERT_NE(toggleView, nullptr);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(backKey, nullptr);
+    EXPECT_EQ(reinterpret_cast<CorvanObject*>(backKey->panelState), &state->object);
+    ASSERT_NE(ScriptOf<Game_SlidingPanelMediator>(scene["Menu Panel"], "SlidingPanelMediator"), nullptr) << "the panel is mediated";
+    auto x = [&] { return VelmoEngine_Transform_get_position(panel->panel, nullptr).x; };
+    ASSERT_LT(panel->hiddenPosition.x, panel->shownPosition.x - 60.0f) << "it hides beyond the left edge";
+    EXPECT_FLOAT_EQ(x(), panel->hiddenPosition.x);
+    EXPECT_FALSE(state->flag);
+    EXPECT_FLOAT_EQ(VelmoEngine_CanvasGroup_get_alpha(panel->canvasGroup, nullptr), 0.0f);
+
+    struct Step
+    {
+        bool open;
+    };
+    for (const Step step : {Step{true}, Step{false}, Step{true}})
+    {
+        Game_ToggleButtonMediator_OnClicked(toggle, nullptr);
+        EXPECT_EQ(toggleView->on, step.open);
+        EXPECT_EQ(state->flag, step.open) << "set at once, before the slide ends";
+        Run(0.5f);
+        EXPECT_NEAR(x(), step.open ? panel->shownPosition.x : panel->hiddenPosition.x, 1e-3f);
+        EXPECT_NEAR(VelmoEngine_CanvasGroup_get_alpha(panel->canvasGroup, nullptr), step.open ? 1.0f : 0.0f, 1e-4f);
+    }
 }
 } // namespace game_scene_tests

@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureObjectMap.h"
 #include "Tools/ContentBuilder/TextureImport.h"
+#include "Tools/ContentBuilder/MenuIconPainter.h"
 #include "Tools/ContentBuilder/TexturePainter.h"
 
 namespace
@@ -53,7 +54,7 @@ TEST(TextureImport, PaintedTexturesImportWithTheirSidecars)
     folder.Write("gradient.texture", "format = DXT5\n");
     folder.Write("checker.texture", "# defaults but the format\nformat = RGB24\nreadable = true\n");
     const std::vector<std::string> pngs = ListTexturePNGs(folder.path);
-    ASSERT_EQ(pngs.size(), 3u + ConnectionTileNames().size() + 3u);
+    ASSERT_EQ(pngs.size(), 3u + ConnectionTileNames().size() + 3u + MenuIconNames().size());
 
     std::string error;
     Texture2D* hex = ImportTexturePNG(folder.path + "/hex_tile.png", error);
@@ -89,6 +90,8 @@ TEST(TextureImport, TheCommittedPNGsAreThePaintersOutput)
     std::vector<std::string> names = {"hex_tile.png", "checker.png", "gradient.png", "glow.png", "disc.png", "square_tile.png"};
     for (const std::string& tile : ConnectionTileNames())
         names.push_back(tile);
+    for (const std::string& icon : MenuIconNames())
+        names.push_back(icon);
     for (const std::string& name : names)
     {
         const std::vector<uint8_t> painted = ReadFile(folder.path + "/" + name);

@@ -1,0 +1,178 @@
+// velmo-player as a process on the game's bundle: the menu of the UI scene and the popups of the start-up scene's
+// window manager as the player shows them (screenshots sampled at known pixels of the 750 x 1334 frame), driven by
+// touch-script taps and the back key, and what their buttons leave on disk (the share's picture, the saved switches).
+#include "Classes/Tests/SavedProgressRuns.h"
+
+#include "Platform/EGL/PngReadback.h"
+
+#include <cmath>
+
+namespace
+{
+using namespace saved_progress;
+
+// The reference layout is the screen in view points (375 x 667) at two pixels a point.
+constexpr int kScale = 2;
+
+struct Colour
+{
+    float r, g, b;
+};
+
+struct Shot
+{
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels{kMemTempAlloc};
+    // The pixel at view point (x, y), origin top-left.
+    Colour At(int x, int y) const
+    {
+        const size_t p = (size_t(y * kScale) * w + size_t(x * kScale)) * 4;
+        return {float(pixels[p]), float(pixels[p + 1]), float(pixels[p + 2])};
+    }
+};
+
+std::string Text(Colour c) { return std::to_string(int(c.r)) + " " + std::to_string(int(c.g)) + " " + std::to_string(int(c.b)); }
+
+bool Near(Colour a, Colour b, float tolerance)
+{
+    return std::fabs(a.r - b.r) <= tolerance && std::fabs(a.g - b.g) <= tolerance && std::fabs(a.b - b.b) <= tolerance;
+}
+
+// A test's own folder with a home of its own; the runs' outputs are kept for the failure messages.
+class MenuRuns
+{
+public:
+    MenuRuns()
+    {
+        char pattern[] = "/tmp/velmo-menu-XXXXXX";
+        m_Folder = mkdtemp(pattern);
+        m_Home = MakeHome(m_Folder + "/home");
+    }
+    ~MenuRuns() { std::filesystem::remove_all(m_Folder); }
+    const Home& home() const { return m_Home; }
+    std::string persistent() const { return m_Folder + "/home/velmo-home/Documents"; }
+
+    // A run of `frames` ticks with the script's lines; the frame of tick `shotFrame` is read back when it is given.
+    std::string Run(int frames, const std::string& script, int shotFrame = 0, Shot* shot = nullptr)
+    {
+        const std::string scriptPath = m_Folder + "/script" + std::to_string(m_Runs) + ".txt";
+        std::ofstream(scriptPath) << script;
+        std::string command = PlayerCommand(m_Home, frames, scriptPath);
+        const std::string shotPath = m_Folder + "/shot" + std::to_string(m_Runs++) + ".png";
+        if (shot != nullptr)
+            command += " --screenshot-frame " + std::to_string(shotFrame) + " --screenshot '" + shotPath + "'";
+        const std::string output = RunCommand(command);
+        if (shot != nullptr)
+        {
+            EXPECT_TRUE(ReadPngRGBA(shotPath.c_str(), &shot->w, &shot->h, shot->pixels)) << output;
+        }
+        return output;
+    }
+
+private:
+    std::string m_Folder;
+    Home m_Home;
+    int m_Runs = 0;
+};
+
+// A tap of one frame at view point (x, y).
+std::string Tap(int frame, int x, int y)
+{
+    return "frame " + std::to_string(frame) + " began 1 " + std::to_string(x) + " " + std::to_string(y) + "\n" + "frame " +
+           std::to_string(frame + 1) + " ended 1 " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+std::string Key(int frame, const char* key) { return "frame " + std::to_string(frame) + " key " + std::string(key) + "\n"; }
+
+// Places of the scenes' layout, in view points: the menu toggle in the upper left corner, the menu's buttons in a
+// column below it, a point of the menu panel between the first two buttons; the leave popup's two buttons.
+constexpr int kToggle[2] = {34, 34};
+constexpr int kAudioButton[2] = {38, 94};
+constexpr int kShareButton[2] = {38, 250};
+constexpr int kPanelGap[2] = {38, 120};
+// (Beside their labels, at mid-height: the buttons span x 63..179 and 196..311, y 345..392.)
+constexpr int kStayButton[2] = {78, 368};
+constexpr int kLeaveButton[2] = {210, 368};
+// The leave popup's buttons as the prefab paints them.
+constexpr Colour kStayBlue{0.3f * 255, 0.6f * 255, 0.9f * 255};
+constexpr Colour kLeaveRed{0.85f * 255, 0.35f * 255, 0.3f * 255};
+// The menu panel's near-grey dark (0.1, 0.1, 0.13 at 0.85) over the green ground: every channel low, green hardly
+// above red (the ground's green stands well above its red).
+bool IsPanelDark(Colour c) { return c.r < 60.0f && c.g < 60.0f && c.b < 60.0f && c.g - c.r < 15.0f; }
+
+constexpr int kFirstTapFrame = 40;
+} // namespace
+
+// With the menu closed the back key asks whether to leave: the leave popup slides in over the dimmed board with its
+// blue "Stay" and red "Leave" buttons; the same run without the key shows neither.
+TEST(MenuProcess, TheBackKeyWithTheMenuClosedOpensTheLeavePopup)
+{
+    MenuRuns runs;
+    Shot plain, asked;
+    const std::string none = runs.Run(kFirstTapFrame + 30, "", kFirstTapFrame + 30, &plain);
+    const std::string output = runs.Run(kFirstTapFrame + 30, Key(kFirstTapFrame, "escape"), kFirstTapFrame + 30, &asked);
+    ASSERT_EQ(asked.w, 750u) << output;
+    ASSERT_EQ(asked.h, 1334u) << output;
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_TRUE(LinesWith(output, "no prefab is set").empty()) << output;
+    EXPECT_TRUE(Near(asked.At(kStayButton[0], kStayButton[1]), kStayBlue, 4.0f)) << Text(asked.At(kStayButton[0], kStayButton[1]));
+    EXPECT_TRUE(Near(asked.At(kLeaveButton[0], kLeaveButton[1]), kLeaveRed, 4.0f)) << Text(asked.At(kLeaveButton[0], kLeaveButton[1]));
+    EXPECT_FALSE(Near(plain.At(kStayButton[0], kStayButton[1]), kStayBlue, 40.0f)) << Text(plain.At(kStayButton[0], kStayButton[1]));
+    EXPECT_FALSE(Near(plain.At(kLeaveButton[0], kLeaveButton[1]), kLeaveRed, 40.0f)) << Text(plain.At(kLeaveButton[0], kLeaveButton[1]));
+    // The shade dims what lies behind: a corner of the ground is darker than without the popup.
+    const Colour before = plain.At(2, 660), after = asked.At(2, 660);
+    EXPECT_LT(after.g, before.g - 10.0f) << Text(before) << " -> " << Text(after);
+
+    // A second back key, the popup open, presses its "Stay" (the popup's own listener outranks the scene's): it
+    // closes, and nothing asks again.
+    Shot stayed;
+    const std::string twice =
+        runs.Run(kFirstTapFrame + 60, Key(kFirstTapFrame, "escape") + Key(kFirstTapFrame + 20, "escape"), kFirstTapFrame + 60, &stayed);
+    EXPECT_TRUE(LinesWith(twice, "Exception").empty()) << twice;
+    EXPECT_FALSE(Near(stayed.At(kStayButton[0], kStayButton[1]), kStayBlue, 40.0f)) << Text(stayed.At(kStayButton[0], kStayButton[1])) << "\n" << twice;
+    EXPECT_NEAR(stayed.At(2, 660).g, before.g, 3.0f) << "the shade is gone";
+}
+
+// A tap on the toggle opens the menu: the dark panel with the audio button slides in below the toggle.
+TEST(MenuProcess, ATapOnTheToggleOpensTheMenu)
+{
+    MenuRuns runs;
+    Shot closed, open;
+    runs.Run(kFirstTapFrame + 30, "", kFirstTapFrame + 30, &closed);
+    const std::string output = runs.Run(kFirstTapFrame + 30, Tap(kFirstTapFrame, kToggle[0], kToggle[1]), kFirstTapFrame + 30, &open);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_FALSE(IsPanelDark(closed.At(kPanelGap[0], kPanelGap[1]))) << Text(closed.At(kPanelGap[0], kPanelGap[1]));
+    EXPECT_TRUE(IsPanelDark(open.At(kPanelGap[0], kPanelGap[1]))) << Text(open.At(kPanelGap[0], kPanelGap[1])) << "\n" << output;
+    // The audio icon's left disc (music, on): white through the panel's opaque middle.
+    const Colour icon = open.At(kAudioButton[0] - 9, kAudioButton[1]);
+    EXPECT_GT(icon.r + icon.g + icon.b, 3 * 200.0f) << Text(icon);
+}
+
+// A tap on the audio button switches the effects off (both on -> music only) and saves the three switches at once:
+// the local record a next run reads holds them.
+TEST(MenuProcess, ATapOnTheAudioButtonSavesTheSwitchedChannels)
+{
+    MenuRuns runs;
+    const std::string output =
+        runs.Run(kFirstTapFrame + 40, Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kAudioButton[0], kAudioButton[1]));
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::string saved = DecodeSaved(SavedPreference(runs.home(), "settings"));
+    EXPECT_NE(saved.find("\"audioChannel0\":true"), std::string::npos) << saved << "\n" << output;
+    EXPECT_NE(saved.find("\"audioChannel1\":true"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("\"audioChannel2\":false"), std::string::npos) << saved;
+}
+
+// A tap on the share button captures the screen into the persistent folder: a PNG of the screen's size.
+TEST(MenuProcess, ATapOnTheShareButtonWritesTheScreensPicture)
+{
+    MenuRuns runs;
+    const std::string output =
+        runs.Run(kFirstTapFrame + 60, Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kShareButton[0], kShareButton[1]));
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::string picture = runs.persistent() + "/board.png";
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels{kMemTempAlloc};
+    ASSERT_TRUE(ReadPngRGBA(picture.c_str(), &w, &h, pixels)) << picture << "\n" << output;
+    EXPECT_EQ(w, 750u);
+    EXPECT_EQ(h, 1334u);
+}

@@ -1,0 +1,93 @@
+// What the bodies of the engine's event calls share: the compare-and-swap change of a call's callback field, a
+// callback bound to a method found by reflection, and the boxing and unboxing of the one argument of a typed call.
+#pragma once
+
+#include "VelmoEngine.gen.h"
+#include "mscorlib.gen.h"
+
+#include "Libraries/libcorvan/include/codegen/Casts.h"
+#include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/TypedCalls.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/Object.h"
+#include "Libraries/libcorvan/vm/Reflection.h"
+
+#include <type_traits>
+
+namespace velmo_events
+{
+inline System_Type* TypeObjectOf(const TypeDescriptor* type)
+{
+    return reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(type));
+}
+
+// Every callback type is a delegate; the instances of the generic one are not declared as its subclasses.
+template<class Callback>
+System_Delegate* AsDelegate(Callback* callback)
+{
+    return reinterpret_cast<System_Delegate*>(callback);
+}
+
+// Combines into (or removes from) the field until the swap finds the value the new chain was built from. The new
+// chain must be of the callback's own class.
+template<class Callback, class Change>
+void SwapCallback(Callback** field, Callback* callback, Change change)
+{
+    for (;;)
+    {
+        Callback* read = __atomic_load_n(field, __ATOMIC_ACQUIRE);
+        System_Delegate* changed = change(AsDelegate(read), AsDelegate(callback));
+        if (changed != nullptr && callback != nullptr)
+            corvan::vm::CastClass(&changed->object, callback->object.klass);
+        auto* typed = reinterpret_cast<Callback*>(changed);
+        CorvanObject* found = System_Threading_Interlocked_CompareExchangeObject(
+            reinterpret_cast<CorvanObject**>(field), corvan::vm::AsObject(typed), corvan::vm::AsObject(read), nullptr);
+        if (found == corvan::vm::AsObject(read))
+            return;
+    }
+}
+
+template<class Callback>
+void Combine(Callback** field, Callback* callback)
+{
+    SwapCallback(field, callback, [](System_Delegate* a, System_Delegate* b) { return System_Delegate_Combine(a, b, nullptr); });
+}
+
+template<class Callback>
+void Remove(Callback** field, Callback* callback)
+{
+    SwapCallback(field, callback, [](System_Delegate* a, System_Delegate* b) { return System_Delegate_Remove(a, b, nullptr); });
+}
+
+// A call made over a target and a method: ArgumentNullException for a null target, then for a null method; the
+// delegate of the callback type over them (the class library makes it of that very class, and refuses a method whose
+// signature does not fit with ArgumentException), combined into the field.
+template<class Callback>
+void BindCallback(Callback** field, CorvanObject* target, System_Reflection_MethodInfo* method, System_Type* callbackType)
+{
+    if (target == nullptr)
+        corvan::vm::RaiseManagedException(corvan::vm::MakeArgumentNullException("target"));
+    if (method == nullptr)
+        corvan::vm::RaiseManagedException(corvan::vm::MakeArgumentNullException("method"));
+    Combine(field, reinterpret_cast<Callback*>(System_Delegate_CreateDelegate_Target(callbackType, target, method, nullptr)));
+}
+
+// A reference by a checked cast (null passes); a value by unboxing (null raises System.NullReferenceException).
+template<typename T>
+T ArgumentAs(CorvanObject* argument, VmClassRecord* klass)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<T>(corvan::vm::CastClass(argument, klass));
+    else
+        return *corvan::vm::Unbox<T>(argument, klass);
+}
+
+template<typename T>
+CorvanObject* Boxed(T value, VmClassRecord* klass)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return reinterpret_cast<CorvanObject*>(value);
+    else
+        return corvan::vm::BoxValue(klass, &value);
+}
+} // namespace velmo_events
