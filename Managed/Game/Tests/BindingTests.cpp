@@ -182,7 +182,7 @@ TEST_F(BindingTest, ZeroOfAnotherEnumOrTheIntegerZeroIsANameOfItsOwn)
     CorvanObject* enumZero = corvan::vm::BoxValue(GameClass("BindingConstraint"), &zero);
     Game_Binding* enumNamed = Game_Binding_ToName(Bind(registry, key), enumZero, nullptr);
     Game_Binding* intNamed = Game_Binding_ToName(Bind(registry, key), BoxInt(0), nullptr);
-    Game_Binding* unnamed = Bind(registry, key);
+    Game_Binding* unnamed = Game_Binding_To(Bind(registry, key), Text("v"), nullptr);
     EXPECT_EQ(Get(registry, key), unnamed);
     EXPECT_EQ(Get(registry, key, enumZero), enumNamed);
     EXPECT_EQ(Get(registry, key, BoxInt(0)), intNamed);
@@ -192,7 +192,7 @@ TEST_F(BindingTest, ZeroOfAnotherEnumOrTheIntegerZeroIsANameOfItsOwn)
     EXPECT_EQ(Get(registry, key, BoxInt(0)), intNamed);
     // A second registry finds its own unnamed entry the same way.
     Game_BindingRegistry* other = NewRegistry();
-    Game_Binding* otherUnnamed = Bind(other, key);
+    Game_Binding* otherUnnamed = Game_Binding_To(Bind(other, key), Text("w"), nullptr);
     EXPECT_EQ(Get(other, key), otherUnnamed);
     EXPECT_EQ(Get(other, key, enumZero), nullptr);
 }
