@@ -151,13 +151,26 @@ CorvanObject* GetReflectionTypeObject(const TypeDescriptor* type)
 {
     if (type == nullptr)
         return nullptr;
+    // Type objects are asked for on every injection and type test: one made before is read without the lock. The
+    // table is keyed by address, and a caller's descriptor may be a short-lived copy whose address later holds
+    // another type, so a hit counts only when the object's own descriptor is equal.
+    if (CorvanObject* published = PublishedTypes().Find(type))
+    {
+        const TypeDescriptor* own = reinterpret_cast<ReflectionTypeObject*>(published)->type;
+        if (own == type || TypeEquals(own, type))
+            return published;
+    }
     os::OsLock::AutoLock lock(ReflectionLock());
     ReflectionTypeCache& cache = Caches().types;
-    if (CorvanObject* cached = cache.Find(type))
-        return cached;
-    auto* object = NewReflectionObject<ReflectionTypeObject>(ReflectionClassKind::kType);
-    object->type = type;
-    cache.Add(type, &object->object);
-    return &object->object;
+    CorvanObject* object = cache.Find(type);
+    if (object == nullptr)
+    {
+        auto* made = NewReflectionObject<ReflectionTypeObject>(ReflectionClassKind::kType);
+        made->type = type;
+        cache.Add(type, &made->object);
+        object = &made->object;
+    }
+    PublishedTypes().Publish(type, object);
+    return object;
 }
 } // namespace corvan::vm

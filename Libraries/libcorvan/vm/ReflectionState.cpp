@@ -112,6 +112,12 @@ ReflectionCaches& Caches()
     return *s_Caches;
 }
 
+PublishedTypeObjects& PublishedTypes()
+{
+    static PublishedTypeObjects published;
+    return published;
+}
+
 ReflectionRemembered& Remembered()
 {
     return s_Remembered;
@@ -134,6 +140,7 @@ VmClassRecord* ReflectionClass(ReflectionClassKind kind)
 
 void ReleaseReflectionState()
 {
+    PublishedTypes().Clear();
     if (s_Caches != nullptr)
     {
         ReflectionCaches* caches = s_Caches;

@@ -2,6 +2,7 @@
 // are made of, shared by the getters, the parameter lists and the attribute lookups.
 #pragma once
 
+#include "Libraries/libcorvan/vm/PublishedTypeObjects.h"
 #include "Libraries/libcorvan/vm/ReflectionObjectCache.h"
 #include "Libraries/libcorvan/vm/TypeComparison.h"
 
@@ -60,6 +61,9 @@ struct ReflectionRemembered
     const VmFieldRecord* dbNullValue;
 };
 ReflectionRemembered& Remembered();
+
+// The type objects of `Caches().types` by descriptor address, read without the lock (see PublishedTypeObjects.h).
+PublishedTypeObjects& PublishedTypes();
 
 // Forgets the caches and the classes (reflection shutdown).
 void ReleaseReflectionState();

@@ -192,7 +192,23 @@ CorvanObject* IsInstanceOfClass(CorvanObject* object, VmClassRecord* klass)
     if (object == nullptr)
         return nullptr;
     if (!object->klass->is_import_or_windows_runtime)
+    {
+        // The common answers without the general rules: the object's class or one of its bases; an interface its
+        // class's dispatch table lists; and no, for an ordinary class (not an interface, array, generic instance or
+        // the root) outside the object's chain of bases.
+        const VmClassRecord* own = object->klass;
+        for (const VmClassRecord* c = own; c != nullptr; c = c->parent)
+            if (c == klass)
+                return object;
+        if (own->iface_offsets != nullptr)
+            for (uint16_t i = 0; i < own->iface_offset_count; ++i)
+                if (own->iface_offsets[i].interface_class == klass)
+                    return object;
+        if (own->rank == 0 && klass->rank == 0 && klass->generic_class == nullptr && !ClassIsInterfaceLike(klass) &&
+            !IsObjectClass(klass))
+            return nullptr;
         return IsClassAssignableFrom(klass, object->klass) ? object : nullptr;
+    }
     // Imported objects answer through their identity interface, which needs the COM wrappers; until those exist
     // only System.Object holds them.
     return IsObjectClass(klass) ? object : nullptr;

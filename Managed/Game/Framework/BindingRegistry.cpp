@@ -3,6 +3,8 @@
 // answers.
 #include "Managed/Game/Framework/ReflectionSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
 #include <vector>
 
 namespace
@@ -27,6 +29,14 @@ ObjectMap* InnerMap(Game_BindingRegistry* registry, CorvanObject* key)
 CorvanObject* NameOf(Game_Binding* binding)
 {
     return Game_Binding_get_name(binding, nullptr);
+}
+
+// The name an unnamed lookup is made under.
+CorvanObject* NameOrNoName(CorvanObject* name, VmClassRecord* registryClass, VmClassRecord* markerClass)
+{
+    if (name != nullptr)
+        return name;
+    return LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(registryClass)->s_noName, markerClass);
 }
 
 // A list value: the array a slot under a list constraint answers.
@@ -73,7 +83,7 @@ Game_Binding* Game_BindingRegistry_GetBinding_Named(Game_BindingRegistry* receiv
     ObjectMap* inner = InnerMap(receiver, key);
     if (inner == nullptr)
         return nullptr;
-    return AsBinding(Find(inner, name != nullptr ? name : NewNoName(uses.BindingMarker)));
+    return AsBinding(Find(inner, NameOrNoName(name, uses.BindingRegistry, uses.BindingMarker)));
 }
 
 void Game_BindingRegistry_Unbind(Game_BindingRegistry* receiver, CorvanObject* key, const VmMethodRecord*)
@@ -86,7 +96,7 @@ void Game_BindingRegistry_Unbind_Named(Game_BindingRegistry* receiver, CorvanObj
 {
     const auto uses = Game_BindingRegistry_Unbind_Named_Uses();
     if (ObjectMap* inner = InnerMap(receiver, key))
-        Drop(inner, name != nullptr ? name : NewNoName(uses.BindingMarker));
+        Drop(inner, NameOrNoName(name, uses.BindingRegistry, uses.BindingMarker));
 }
 
 void Game_BindingRegistry_Unbind_Binding(Game_BindingRegistry* receiver, Game_Binding* binding, const VmMethodRecord*)
@@ -202,7 +212,7 @@ void Game_BindingRegistry_ResolveBinding(Game_BindingRegistry* receiver, Game_Bi
                                    IsTypeObject(existingValue, uses.Type)))
             Drop(inner, name);
     }
-    CorvanObject* noName = NewNoName(uses.BindingMarker);
+    CorvanObject* noName = NameOrNoName(nullptr, uses.BindingRegistry, uses.BindingMarker);
     if (Find(inner, noName) == &binding->object)
         Drop(inner, noName);
     if (!Has(inner, name))

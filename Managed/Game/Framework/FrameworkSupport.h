@@ -48,6 +48,20 @@ inline CorvanObject* NewNoName(VmClassRecord* markerClass)
     return corvan::vm::BoxValue(markerClass, &marker);
 }
 
+// The boxed NoName a registry looks unnamed entries up with: one for the process, since names compare by Equals and
+// any NoName box finds the entry. Made on first use and published by compare-and-exchange, so racing first lookups
+// agree on one box; `*slot` is the registry class's static field.
+inline CorvanObject* LookupNoName(CorvanObject** slot, VmClassRecord* markerClass)
+{
+    if (CorvanObject* made = __atomic_load_n(slot, __ATOMIC_ACQUIRE))
+        return made;
+    CorvanObject* fresh = NewNoName(markerClass);
+    CorvanObject* expected = nullptr;
+    if (__atomic_compare_exchange_n(slot, &expected, fresh, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return fresh;
+    return expected;
+}
+
 inline ObjectMap* NewMap(VmClassRecord* mapClass)
 {
     auto* map = corvan::vm::NewObject<ObjectMap>(mapClass);

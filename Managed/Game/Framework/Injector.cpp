@@ -85,9 +85,13 @@ CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_T
     }
 }
 
+// The values for the parameter classes; null when there are none, which the factory and constructor injection read
+// as no arguments (most classes are made through their parameterless constructor on every request).
 ManagedArrayHeader* ResolveAll(Game_Injector* injector, const Known& known, ManagedArrayHeader* types, CorvanObject* target)
 {
     const int32_t count = types != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(types)) : 0;
+    if (count == 0)
+        return nullptr;
     ManagedArrayHeader* values = corvan::vm::CodegenNewVector(known.objectArray, count);
     for (int32_t i = 0; i < count; ++i)
         corvan::vm::StoreArrayReference(values, i,
@@ -107,7 +111,7 @@ CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, 
     Require(description->m_constructor != nullptr, known.error, "The class description has no constructor.",
             Game_InjectionErrorKind_NullConstructor);
     ManagedArrayHeader* values = ResolveAll(injector, known, description->m_constructorParameters, target);
-    if (corvan::vm::ArrayLength(values) == 0)
+    if (values == nullptr)
         return target;
     CorvanObject* made = System_Reflection_ConstructorInfo_Invoke(description->m_constructor, values, nullptr);
     return made != nullptr ? made : target;

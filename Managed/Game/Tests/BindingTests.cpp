@@ -172,6 +172,31 @@ TEST_F(BindingTest, TheNoNameEntryMovesToTheNamedOne)
     EXPECT_EQ(Get(registry, BoxInt(8), name), nullptr);
 }
 
+// Unnamed entries are filed and found under NoName, an enum's 0: a name that is 0 of another enum or the integer 0
+// is a name of its own, found, unbound and left apart from the unnamed entry.
+TEST_F(BindingTest, ZeroOfAnotherEnumOrTheIntegerZeroIsANameOfItsOwn)
+{
+    Game_BindingRegistry* registry = NewRegistry();
+    CorvanObject* key = Text("k");
+    Game_BindingConstraint zero = Game_BindingConstraint_One;
+    CorvanObject* enumZero = corvan::vm::BoxValue(GameClass("BindingConstraint"), &zero);
+    Game_Binding* enumNamed = Game_Binding_ToName(Bind(registry, key), enumZero, nullptr);
+    Game_Binding* intNamed = Game_Binding_ToName(Bind(registry, key), BoxInt(0), nullptr);
+    Game_Binding* unnamed = Game_Binding_To(Bind(registry, key), Text("v"), nullptr);
+    EXPECT_EQ(Get(registry, key), unnamed);
+    EXPECT_EQ(Get(registry, key, enumZero), enumNamed);
+    EXPECT_EQ(Get(registry, key, BoxInt(0)), intNamed);
+    Game_BindingRegistry_Unbind_System_Object_Virtual(registry, key);
+    EXPECT_EQ(Get(registry, key), nullptr);
+    EXPECT_EQ(Get(registry, key, enumZero), enumNamed);
+    EXPECT_EQ(Get(registry, key, BoxInt(0)), intNamed);
+    // A second registry finds its own unnamed entry the same way.
+    Game_BindingRegistry* other = NewRegistry();
+    Game_Binding* otherUnnamed = Game_Binding_To(Bind(other, key), Text("w"), nullptr);
+    EXPECT_EQ(Get(other, key), otherUnnamed);
+    EXPECT_EQ(Get(other, key, enumZero), nullptr);
+}
+
 TEST_F(BindingTest, NamedAnswersOnlyForTheIdenticalName)
 {
     Game_BindingRegistry* registry = NewRegistry();

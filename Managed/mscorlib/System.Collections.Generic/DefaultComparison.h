@@ -85,10 +85,54 @@ inline bool IsString(const CorvanObject* object)
     return object != nullptr && object->klass == vm::CoreClasses().string_class;
 }
 
+// Boxed enums, keys of the object dictionaries that registries file entries under, compare and hash as Enum.Equals
+// and Enum.GetHashCode do (the same class and the same bits; the underlying integer) without the virtual calls. A
+// one-byte enum hashes through Enum.GetHashCode, which widens a signed byte by its sign.
+inline uint32_t BoxedEnumSize(const CorvanObject* object)
+{
+    return object->klass->instance_size - static_cast<uint32_t>(sizeof(CorvanObject));
+}
+
+inline bool BoxedEnumsEqual(CorvanObject* a, CorvanObject* b)
+{
+    if (b == nullptr || b->klass != a->klass)
+        return false;
+    return std::memcmp(vm::UnboxValuePointer(a), vm::UnboxValuePointer(b), BoxedEnumSize(a)) == 0;
+}
+
+inline int32_t BoxedEnumHash(CorvanObject* object)
+{
+    const void* bits = vm::UnboxValuePointer(object);
+    switch (BoxedEnumSize(object))
+    {
+    case 2:
+    {
+        uint16_t value;
+        std::memcpy(&value, bits, sizeof(value));
+        return value;
+    }
+    case 4:
+    {
+        int32_t value;
+        std::memcpy(&value, bits, sizeof(value));
+        return value;
+    }
+    case 8:
+    {
+        uint64_t value;
+        std::memcpy(&value, bits, sizeof(value));
+        return static_cast<int32_t>(static_cast<uint32_t>(value) ^ static_cast<uint32_t>(value >> 32));
+    }
+    default: return VirtualHashCode(object);
+    }
+}
+
 inline bool ReferencesEqual(CorvanObject* a, CorvanObject* b)
 {
     if (a == b)
         return true;
+    if (a != nullptr && a->klass->enumtype)
+        return BoxedEnumsEqual(a, b);
     if (IsString(a) && IsString(b))
     {
         const auto* left = reinterpret_cast<const ManagedStringHeader*>(a);
@@ -165,6 +209,8 @@ public:
                 return 0;
             if (IsString(object))
                 return static_cast<int32_t>(vm::StringHash(reinterpret_cast<const ManagedStringHeader*>(object)));
+            if (object->klass->enumtype)
+                return BoxedEnumHash(object);
             return VirtualHashCode(object);
         }
         else

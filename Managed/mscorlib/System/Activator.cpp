@@ -72,7 +72,8 @@ CorvanObject* Create(System_Type* typeObject, ManagedArrayHeader* args)
     void* iterator = nullptr;
     while (const VmMethodRecord* method = corvan::vm::ClassNextMethod(klass, &iterator))
     {
-        if (method->name == nullptr || std::strcmp(method->name, ".ctor") != 0 ||
+        // The first character rules out every method but the constructors without a comparison.
+        if (method->name == nullptr || method->name[0] != '.' || std::strcmp(method->name, ".ctor") != 0 ||
             !Sys::MemberSelectedHere(Sys::MethodAccess(method), Sys::kBindingPublic | Sys::kBindingInstance) || !Takes(method, args))
             continue;
         fitting = method;

@@ -5,11 +5,14 @@
 #include "Libraries/libcorvan/vm/Assembly.h"
 #include "Libraries/libcorvan/vm/GenericInstantiation.h"
 #include "Libraries/libcorvan/vm/ReflectionObjectCache.h"
+#include "Libraries/libcorvan/vm/TypeComparison.h"
 #include "Libraries/libcorvan/vm/Tests/ReflectionTestRuntime.h"
 #include "Libraries/libcorvan/vm/TypeFromName.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace corvan::vm
@@ -152,6 +155,71 @@ TEST_F(ReflectionObjectTest, KeepsEveryTypeObjectPastTheFirstEightAfterACollecti
         EXPECT_EQ(again->klass, Core().monotype_class) << i;
         EXPECT_EQ(reinterpret_cast<ReflectionTypeObject*>(again)->type, types[i]) << i;
     }
+}
+
+// Two threads asking at once for type objects nobody made yet (vectors of vectors, enough to grow the lock-free
+// table twice) each get the one object per type, the same one a later request gets.
+TEST_F(ReflectionObjectTest, TwoThreadsMakingTypeObjectsAtOnceGetOneObjectPerType)
+{
+    constexpr int kTypes = 160;
+    std::vector<TypeDescriptor> vectors(kTypes);  // kept for the test's length: the objects point at them
+    const TypeDescriptor* element = TypeNamed("int32");
+    for (int i = 0; i < kTypes; ++i)
+    {
+        vectors[i] = TypeDescriptor{};
+        vectors[i].type = kElementSzArray;
+        vectors[i].data.elementType = i == 0 ? element : &vectors[i - 1];
+    }
+    std::vector<uintptr_t> seen[2];  // hidden from the collector: the caches alone keep the objects
+    std::atomic<int> ready{0};
+    auto ask = [&](int side) {
+        std::thread thread([&, side] {
+            int stackMarker = 0;
+            ASSERT_TRUE(gc::RegisterThread(&stackMarker));
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+            {
+            }
+            for (int i = kTypes - 1; i >= 0; --i)
+                seen[side].push_back(~reinterpret_cast<uintptr_t>(GetReflectionTypeObject(&vectors[i])));
+            gc::UnregisterThread();
+        });
+        return thread;
+    };
+    std::thread first = ask(0);
+    std::thread second = ask(1);
+    first.join();
+    second.join();
+    ASSERT_EQ(seen[0].size(), static_cast<size_t>(kTypes));
+    ASSERT_EQ(seen[1].size(), static_cast<size_t>(kTypes));
+    for (int i = 0; i < kTypes; ++i)
+    {
+        EXPECT_EQ(seen[0][i], seen[1][i]) << i;
+        CorvanObject* again = GetReflectionTypeObject(&vectors[kTypes - 1 - i]);
+        EXPECT_EQ(~reinterpret_cast<uintptr_t>(again), seen[0][i]) << i;
+        EXPECT_TRUE(TypeEquals(reinterpret_cast<ReflectionTypeObject*>(again)->type, &vectors[kTypes - 1 - i])) << i;
+    }
+}
+
+// A descriptor copied into storage that later holds another type gets that type's object, not the one its address
+// was first answered with.
+TEST_F(ReflectionObjectTest, ReusedDescriptorStorageGetsTheTypeItHoldsNow)
+{
+    const TypeDescriptor* int32 = TypeNamed("int32");
+    const TypeDescriptor* text = TypeNamed("string");
+    CorvanObject* int32Object = GetReflectionTypeObject(int32);
+    CorvanObject* textObject = GetReflectionTypeObject(text);
+    ASSERT_NE(int32Object, textObject);
+
+    static TypeDescriptor storage;
+    storage = *int32;
+    EXPECT_EQ(GetReflectionTypeObject(&storage), int32Object);
+    EXPECT_EQ(GetReflectionTypeObject(&storage), int32Object);  // now from the lock-free table
+    storage = *text;
+    EXPECT_EQ(GetReflectionTypeObject(&storage), textObject);
+    EXPECT_EQ(GetReflectionTypeObject(&storage), textObject);
+    storage = *int32;
+    EXPECT_EQ(GetReflectionTypeObject(&storage), int32Object);
 }
 
 TEST(ReflectionValueArrayTest, GrowsToSixteenAtTheNinthObjectKeepingTheFirstEight)
