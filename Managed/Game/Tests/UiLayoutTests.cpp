@@ -362,6 +362,11 @@ TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem
 TEST_F(UiLayoutTest, AnAskForARectangleWithoutAGameObjectIsLoggedAndTheWorkGoesOn)
 {
     ASSERT_TRUE(GetFatalManagedExceptions());
+    // A group at work first: the layout subscribes to the ask when its class starts.
+    UI::RectTransform* column = Rect("Column", 120, 200);
+    Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+    column->GetGameObject()->Activate();
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
     auto* orphan = Make<UI::RectTransform>();
     made.push_back(orphan->GetInstanceID());
     CapturedLog log;
