@@ -99,11 +99,9 @@ TEST_F(DamagedScene, ACutSceneFileLoadsAsFarAsItCanOrFailsWithALog)
 }
 
 // Flips land in the objects' stored fields (past the file's header and type trees, in its second half, where the
-// canvases' components lie) and anywhere at all. Disabled: a flip that leaves a UI behaviour without its game object
-// still has the behaviour enabled (Mask.OnEnable then raises "The component is not attached to any game object!"),
-// and that managed exception, escaping the engine's call, aborts the player. Enable it when the scripting bridge
-// keeps such a behaviour from waking and logs an escaping exception.
-TEST_F(DamagedScene, DISABLED_BitFlippedSceneFilesRunWithoutACrash)
+// canvases' components lie) and anywhere at all. A damaged component's script may raise (a rectangle its object
+// dropped, a field read as null): the raise is logged and the run goes on.
+TEST_F(DamagedScene, BitFlippedSceneFilesRunWithoutACrash)
 {
     ASSERT_GT(scene.size(), 1000u);
     std::mt19937 random(20261219);

@@ -161,6 +161,17 @@ void ScriptingTests_ThrowingScript_ctor(ScriptingTests_ThrowingScript* receiver,
     corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no script"));
 }
 
+#define RAISING_METHOD(Method)                                                                                  \
+    void ScriptingTests_RaisingScript_##Method(ScriptingTests_RaisingScript* receiver, const VmMethodRecord*)     \
+    {                                                                                                           \
+        Trace(receiver, #Method);                                                                               \
+        corvan::vm::RaiseManagedException(                                                                      \
+            corvan::vm::MakeCoreException("System", "InvalidOperationException", "raised in " #Method));       \
+    }
+RAISING_METHOD(Awake)
+RAISING_METHOD(Update)
+RAISING_METHOD(Ping)
+
 void ScriptingTests_Counter_Update(ScriptingTests_Counter* receiver, const VmMethodRecord*)
 {
     receiver->m_Count += 1;

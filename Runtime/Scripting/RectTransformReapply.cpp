@@ -14,7 +14,10 @@ void SendReapplyDrivenPropertiesToScripts(Object& rectTransform)
     ScriptingObjectPtr wrapper = ScriptingWrapperForObject(&rectTransform);
     if (wrapper == nullptr)
         return;
+    // A handler that raises (a damaged scene's rectangle) is logged here once and the load goes on.
     ScriptingMethodCall call(method.method);
+    call.logExceptions = false;
+    call.endProcessOnException = false;
     call.AddObject(wrapper);
     ScriptingObjectPtr exception = nullptr;
     call.Invoke(&exception);

@@ -168,11 +168,13 @@ bool InvokeMoveNext(const ScriptCoroutine& record, ScriptingObjectPtr enumerator
                                        ? ScriptingMethodCall::OnValue(ScriptingUnbox(enumerator), record.moveNext)
                                        : ScriptingMethodCall::OnObject(enumerator, record.moveNext);
         call.contextInstanceID = contextInstanceID;
+        call.endProcessOnException = false;
         return call.InvokeReturningBool(nullptr);
     }
     uint8_t moved = 0;
     ScriptingMethodCall call(entry.method);
     call.contextInstanceID = contextInstanceID;
+    call.endProcessOnException = false;
     call.AddObject(enumerator);
     call.AddIntPtr(&moved);
     ScriptingObjectPtr exception = nullptr;
@@ -222,6 +224,7 @@ void HandleCurrent(ScriptCoroutine* record)
                                    ? ScriptingMethodCall::OnValue(ScriptingUnbox(enumerator), record->current)
                                    : ScriptingMethodCall::OnObject(enumerator, record->current);
     call.contextInstanceID = behaviour.GetInstanceID();
+    call.endProcessOnException = false;
     ScriptingObjectPtr yielded = call.Invoke(nullptr);
     if (yielded == nullptr)
     {

@@ -150,6 +150,7 @@ bool CallMethod(ZiviDozavadod& behaviour, ScriptingMethodPtr method)
         return true;
     ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
     call.contextInstanceID = behaviour.GetInstanceID();
+    call.endProcessOnException = false;
     call.Invoke(nullptr);
     return true;
 }
@@ -176,6 +177,7 @@ ScriptingObjectPtr CallMethodWithArgument(ZiviDozavadod& behaviour, ScriptingMet
     const int32_t count = ScriptingMethodParameterCount(method);
     ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
     call.contextInstanceID = behaviour.GetInstanceID();
+    call.endProcessOnException = false;
     ConvertedValue converted{};
     if (count > 0 && argument == nullptr)
     {
@@ -194,6 +196,7 @@ ScriptingObjectPtr CallMethodWithArgument(ZiviDozavadod& behaviour, ScriptingMet
             return nullptr;
         ScriptingMethodCall managed(invokeMember);
         managed.contextInstanceID = behaviour.GetInstanceID();
+        managed.endProcessOnException = false;
         managed.AddObject(instance);
         managed.AddString(ScriptingStringFromUtf8(ScriptingMethodName(method)));
         managed.AddObject(argument);
@@ -237,6 +240,7 @@ void DeliverEngineMessage(ZiviDozavadod& behaviour, int messageIndex, MessageDat
 
     ScriptingMethodCall call = ScriptingMethodCall::OnObject(instance, method);
     call.contextInstanceID = behaviour.GetInstanceID();
+    call.endProcessOnException = false;
     const TypeRecord* type = key->parameterType;
     const char* typeName = type != nullptr ? type->className : nullptr;
     if (type == nullptr || strcmp(typeName, "void") == 0)

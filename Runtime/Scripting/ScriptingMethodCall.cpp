@@ -120,7 +120,7 @@ ScriptingObjectPtr ScriptingMethodCall::HandleException(ScriptingObjectPtr excep
 {
     if (logExceptions)
         LogManagedException(exception, contextInstanceID, nullptr);
-    if (GetFatalManagedExceptions())
+    if (endProcessOnException && GetFatalManagedExceptions())
     {
         EmbedApiDeliverUnhandledException(exception);
         abort();
@@ -128,10 +128,11 @@ ScriptingObjectPtr ScriptingMethodCall::HandleException(ScriptingObjectPtr excep
     return nullptr;
 }
 
-void ScriptingMethodCall::HandleExceptionOf(ScriptingObjectPtr exception, int32_t contextInstanceID)
+void ScriptingMethodCall::HandleExceptionOf(ScriptingObjectPtr exception, int32_t contextInstanceID, bool endProcessOnException)
 {
     ScriptingMethodCall call;
     call.contextInstanceID = contextInstanceID;
+    call.endProcessOnException = endProcessOnException;
     call.HandleException(exception);
 }
 

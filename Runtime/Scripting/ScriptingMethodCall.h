@@ -1,6 +1,7 @@
 // The one way native code calls managed methods: a method, a target and up to 12 typed arguments in fixed storage
 // (no allocation), invoked with the managed exception turned into a log entry and, while fatalManagedExceptions is
-// set (the default), into the end of the process.
+// set (the default), into the end of the process; a call that clears endProcessOnException (the bridge's calls of
+// script methods) only logs.
 #pragma once
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -121,13 +122,14 @@ public:
     }
     ScriptingObjectPtr InvokeAndForward(ScriptingObjectPtr* exception) { return Invoke(exception); }
     // A parameterless instance method without building a call: the per-frame script calls. An exception is handled
-    // as Invoke handles it (logged with the context, then fatal while exceptions are).
-    static void InvokeWithoutArguments(ScriptingMethodPtr callee, ScriptingObjectPtr receiver, int32_t contextInstanceID)
+    // as Invoke handles it (logged with the context, then fatal while exceptions are, unless the call says not).
+    static void InvokeWithoutArguments(ScriptingMethodPtr callee, ScriptingObjectPtr receiver, int32_t contextInstanceID,
+                                       bool endProcessOnException = true)
     {
         ScriptingObjectPtr exception = nullptr;
         EmbedApiRuntimeInvoke(callee, receiver, nullptr, &exception);
         if (exception != nullptr)
-            HandleExceptionOf(exception, contextInstanceID);
+            HandleExceptionOf(exception, contextInstanceID, endProcessOnException);
     }
     bool InvokeReturningBool(ScriptingObjectPtr* exception);
     int32_t InvokeReturningInt(ScriptingObjectPtr* exception);
@@ -139,12 +141,15 @@ public:
     void* valueTarget = nullptr;
     int32_t contextInstanceID = 0;
     bool logExceptions = true;
+    // Cleared by the bridge for script methods (life cycle, list calls, messages, coroutine steps): what a script
+    // raises, a damaged scene's component included, is logged and the frame goes on instead of ending the player.
+    bool endProcessOnException = true;
 
 private:
     ScriptingMethodCall() = default;
-    // Logs the exception, then ends the process while exceptions are fatal; null otherwise.
+    // Logs the exception, then ends the process while exceptions are fatal and the call lets them; null otherwise.
     ScriptingObjectPtr HandleException(ScriptingObjectPtr exception);
-    static void HandleExceptionOf(ScriptingObjectPtr exception, int32_t contextInstanceID);
+    static void HandleExceptionOf(ScriptingObjectPtr exception, int32_t contextInstanceID, bool endProcessOnException);
     Slot& AddSlot(int32_t kind)
     {
         Slot& slot = values[count];

@@ -58,7 +58,7 @@ bool ZiviDozavadod::CallSlot(int32_t slot, ScriptingObjectPtr instance)
     ScriptingMethodPtr method = Method(slot);
     if (method == nullptr)
         return false;
-    ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID());
+    ScriptingMethodCall::InvokeWithoutArguments(method, instance, GetInstanceID(), false);
     return true;
 }
 
@@ -264,7 +264,7 @@ void RunScriptBehaviourCalls(BehaviourCallArray& calls, size_t end, void (*slowC
         if (entry.method != nullptr)
             ScriptingMethodCall::InvokeWithoutArguments(static_cast<ScriptingMethodPtr>(entry.method),
                                                         static_cast<ScriptingObjectPtr>(entry.target),
-                                                        entry.contextInstanceID);
+                                                        entry.contextInstanceID, false);
         else
             calls.CallSlow(index, slowCall);
     }

@@ -368,6 +368,8 @@ void Canvas::UpdateCanvasRectTransform(bool placeInFrontOfCamera)
     RectTransform* rect = RectTransformOf(*this);
     if (rect != nullptr && m_ParentCanvas == nullptr && (m_RenderMode == kCanvasScreenSpaceOverlay || m_RenderMode == kCanvasScreenSpaceCamera))
     {
+        // A canvas whose object was never active has no transform hierarchy yet: the world pose read below needs it.
+        rect->EnsureHierarchy();
         const int32_t mode = GetRenderMode();
         rect->SetAnchorMin(Vector2f(0, 0));
         rect->SetAnchorMax(Vector2f(0, 0));
@@ -428,6 +430,8 @@ uint32_t Canvas::PlaceInFrontOfCamera()
     Transform* cameraTransform = camera != nullptr ? TransformOf(*camera) : nullptr;
     if (own == nullptr || cameraTransform == nullptr || cameraTransform == own || cameraTransform->IsChildOf(own))
         return 0;
+    own->EnsureHierarchy();
+    cameraTransform->EnsureHierarchy();
     Vector3f cameraPosition, position;
     Quaternionf cameraRotation, rotation;
     cameraTransform->ComputeWorldPositionAndRotation(cameraPosition, cameraRotation);

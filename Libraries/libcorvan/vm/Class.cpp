@@ -111,6 +111,10 @@ void SetupClassInterfaces(VmClassRecord* klass)
 {
     if (LoadArray(&klass->implemented_interfaces) != nullptr)
         return;
+    // A class that implements nothing has no list to load (its count is fixed when its record is made; an array's is
+    // set with its list): its type tests must not take the class lock every time.
+    if (klass->interfaces_count == 0 && !IsArrayClass(klass))
+        return;
     os::OsLock::AutoLock lock(GlobalClassLock());
     LoadInterfaceList(klass);
 }

@@ -10,7 +10,9 @@
 #include "Managed/Game/Tests/GameScriptingManager.h"
 #include "Managed/GameTests/UiFakeInput.h"
 
+#include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
@@ -37,6 +39,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <string>
 #include <cstdlib>
 #include <vector>
 
@@ -66,6 +69,10 @@ int32_t RelativeMouseAt(int32_t, int32_t, int32_t* x, int32_t* y)
 }
 int32_t ScreenWidth() { return 400; }
 int32_t ScreenHeight() { return 200; }
+// The input module's clock: one 60th of a second a frame, moved by the input frame.
+float s_FrameTime = 0.0f;
+float FrameTime() { return s_FrameTime; }
+int32_t CursorUnlocked() { return 0; }
 
 void StartEngine()
 {
@@ -87,7 +94,9 @@ void StartEngine()
                                 reinterpret_cast<const void*>(&RelativeMouseAt));
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
-        game_tests::MakeGameScriptingManager();
+        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&FrameTime));
+        EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", reinterpret_cast<const void*>(&CursorUnlocked));
+        game_tests::MakeGameScriptingManager(true);
         TransformChangeDispatch::CreateInstance();
         TransformHierarchyChangeDispatch::CreateInstance();
         UI::CreateCanvasManager();
@@ -368,13 +377,20 @@ Pointing& ThePointing()
         if (fed == nullptr || moduleBase == nullptr)
             return p;
         moduleBase->inputOverride = fed;
-        VelmoEngine_EventSystems_StandaloneInputModule_set_forceModuleActive(ManagedOf<VelmoEngine_EventSystems_StandaloneInputModule>(module), true, nullptr);
-        p.system = ManagedOf<VelmoEngine_EventSystems_EventSystem>(system);
-        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
-        UI::GetCanvasManager()->UpdateAllCanvasBatches();
-        UiFakeInput().mousePresent = true;
-        UiFakeInput().mousePosition = PointOf(0);
-        VelmoEngine_EventSystems_EventSystem_Update(p.system, nullptr);
+        try
+        {
+            VelmoEngine_EventSystems_StandaloneInputModule_set_forceModuleActive(ManagedOf<VelmoEngine_EventSystems_StandaloneInputModule>(module), true, nullptr);
+            p.system = ManagedOf<VelmoEngine_EventSystems_EventSystem>(system);
+            VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+            UI::GetCanvasManager()->UpdateAllCanvasBatches();
+            UiFakeInput().mousePresent = true;
+            UiFakeInput().mousePosition = PointOf(0);
+            VelmoEngine_EventSystems_EventSystem_Update(p.system, nullptr);
+        }
+        catch (const CorvanExceptionWrapper& wrapper)
+        {
+            Fail(("the input module's first frame raised " + corvan::vm::ExceptionMessageUtf8(wrapper.exception)).c_str());
+        }
         return p;
     }();
     return made;
@@ -389,6 +405,7 @@ void InputModuleFrameOver200Graphics(benchmark::State& state)
         return;
     }
     auto frame = [&] {
+        s_FrameTime += 1.0f / 60.0f;
         UiFakeInput().mousePosition = PointOf(++p.step);
         VelmoEngine_EventSystems_EventSystem_Update(p.system, nullptr);
     };

@@ -14,7 +14,9 @@ T* MakeEngineObject()
     return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
 }
 
-inline MonoManager* MakeGameScriptingManager()
+// With the tests' assembly, script components of its fixture classes (an input source fed by the caller) get
+// their managed instances too.
+inline MonoManager* MakeGameScriptingManager(bool withTestsAssembly = false)
 {
     if (!IsObjectModelInitialized())
         InitializeObjectModel();
@@ -25,6 +27,8 @@ inline MonoManager* MakeGameScriptingManager()
     names.push_back(core::string("Game.dll"));
     // The UI package's controls (the selectable of a button) are script components too.
     names.push_back(core::string("VelmoEngine.UI.dll"));
+    if (withTestsAssembly)
+        names.push_back(core::string("GameTests.dll"));
     manager->SetAssemblyNames(names);
     manager->PostLoad(0);
     return manager;

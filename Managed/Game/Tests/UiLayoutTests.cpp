@@ -5,6 +5,7 @@
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
 
@@ -354,5 +355,26 @@ TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem
     EXPECT_EQ(child->GetSizeDelta().x, 120.0f) << "marked at the start of the next pass and laid out in it";
 }
 
+
+// A rectangle without a game object (a damaged scene's transform that its object dropped) still hears the ask; the
+// layout's handler raises on it. With managed exceptions fatal, as in the player, the raise is logged once with the
+// rectangle's id and the work goes on.
+TEST_F(UiLayoutTest, AnAskForARectangleWithoutAGameObjectIsLoggedAndTheWorkGoesOn)
+{
+    ASSERT_TRUE(GetFatalManagedExceptions());
+    // A group at work first: the layout subscribes to the ask when its class starts.
+    UI::RectTransform* column = Rect("Column", 120, 200);
+    Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+    column->GetGameObject()->Activate();
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    auto* orphan = Make<UI::RectTransform>();
+    made.push_back(orphan->GetInstanceID());
+    CapturedLog log;
+    orphan->SendReapplyDrivenProperties();
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].type, LogType_Exception);
+    EXPECT_NE(log.entries[0].message.find("The component is not attached to any game object!"), std::string::npos) << log.entries[0].message;
+    EXPECT_EQ(log.entries[0].instanceID, orphan->GetInstanceID());
+}
 } // namespace
 } // namespace game_scene_tests

@@ -299,9 +299,7 @@ void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear* receiver, VelmoEn
     }
     else
     {
-        *min = VelmoEngine_UI_LayoutQuery_QueryMinSize(child, axis, nullptr);
-        *preferred = VelmoEngine_UI_LayoutQuery_QueryPreferredSize(child, axis, nullptr);
-        *flexible = VelmoEngine_UI_LayoutQuery_QueryFlexibleSize(child, axis, nullptr);
+        QueryAxisSizes(child, axis == 0 ? 0 : 1, *min, *preferred, *flexible);
     }
     if (expand && *flexible < 1.0f)
         *flexible = 1.0f;

@@ -61,15 +61,10 @@ float VelmoEngine_UI_LayoutQuery_QueryMinHeight(VelmoEngine_RectTransform* rect,
 float VelmoEngine_UI_LayoutQuery_QueryPreferredHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return PreferredOf(rect, 1); }
 float VelmoEngine_UI_LayoutQuery_QueryFlexibleHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return FlexibleOf(rect, 1); }
 
-// A missing rectangle answers 0, not the default. The first source of a higher priority wins even with a smaller
-// value; a negative value is no opinion; among equal priorities the largest value wins, the earlier on a tie.
-float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* rect, VelmoEngine_UI_LayoutSizeProperty property, float defaultValue,
-                                                   const VmMethodRecord*)
+// The first source of a higher priority wins even with a smaller value; a negative value is no opinion; among equal
+// priorities the largest value wins, the earlier on a tie.
+static float Vote(const ComponentRun& sources, Property property, float defaultValue)
 {
-    if (!IsAlive(rect))
-        return 0.0f;
-    const auto uses = VelmoEngine_UI_LayoutQuery_QuerySizeProperty_Uses();
-    const ComponentRun sources = ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
     float best = defaultValue;
     int32_t bestPriority = INT32_MIN;
     for (int32_t i = 0; i < sources.count; ++i)
@@ -90,3 +85,35 @@ float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* re
     }
     return best;
 }
+
+static ComponentRun SizeSourcesOf(VelmoEngine_RectTransform* rect)
+{
+    const auto uses = VelmoEngine_UI_LayoutQuery_QuerySizeProperty_Uses();
+    return ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
+}
+
+// A missing rectangle answers 0, not the default.
+float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* rect, VelmoEngine_UI_LayoutSizeProperty property, float defaultValue,
+                                                   const VmMethodRecord*)
+{
+    if (!IsAlive(rect))
+        return 0.0f;
+    return Vote(SizeSourcesOf(rect), property, defaultValue);
+}
+
+namespace velmo_ui::layout
+{
+// The three sizes of an axis as the three queries give them, from one look at the object's sources: a group asks
+// this for every child in every pass, and the component search is most of the cost.
+void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible)
+{
+    min = preferred = flexible = 0.0f;
+    if (!IsAlive(rect))
+        return;
+    const ComponentRun sources = SizeSourcesOf(rect);
+    min = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f);
+    const float voted = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f);
+    preferred = voted > min ? voted : min;
+    flexible = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f);
+}
+} // namespace velmo_ui::layout

@@ -37,6 +37,10 @@ inline ComponentRun ComponentsWith(VelmoEngine_RectTransform* rect, const TypeDe
     return run;
 }
 
+// The minimum, preferred (never below the minimum) and flexible sizes of the rectangle on the axis, equal to the three
+// LayoutQuery answers, with one search of its sources.
+void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
+
 inline float AxisOf(VelmoEngine_Vector2 v, int axis)
 {
     return axis == 0 ? v.x : v.y;

@@ -87,8 +87,9 @@ void RectTransform::RefreshRect(bool notify)
         return;
     // A handler may destroy or reparent siblings: walk a snapshot by identifier and re-check each child.
     dynamic_array<int32_t> children(kMemTempAlloc);
+    // A damaged file's child that could not be loaded stays a null entry until the consistency check drops it.
     for (Transform* child : GetChildren())
-        if (child->Is<RectTransform>())
+        if (child != nullptr && child->Is<RectTransform>())
             children.push_back(child->GetInstanceID());
     const int32_t selfID = GetInstanceID();
     for (int32_t id : children)

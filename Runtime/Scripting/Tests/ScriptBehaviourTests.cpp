@@ -1,8 +1,10 @@
 #include "Runtime/Scripting/Tests/ScriptBehaviourTestSupport.h"
 
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
+#include "Runtime/Scripting/ComponentQueries.h"
 #include "Runtime/Scripting/ExecutionOrderTable.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
+#include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 
@@ -429,4 +431,32 @@ TEST_F(ScriptBehaviourTest, TheObjectModelsHooksAnswerFromTheBridge)
     BindScriptBehaviour(*loaded, life->GetInstanceID(), life);
     EXPECT_EQ(loaded->GetScript().GetInstanceID(), life->GetInstanceID());
     EXPECT_TRUE(loaded->HasInstance());
+}
+
+// Damaged scenes ------------------------------------------------------------------------------------------------------
+
+// With managed exceptions fatal (the player's setting), what a script method raises is logged with the behaviour's
+// id and the frame goes on: the other behaviours still run, the raising one is called again next frame.
+TEST_F(ScriptBehaviourTest, AnExceptionFromAScriptMethodIsLoggedAndTheFrameGoesOn)
+{
+    ASSERT_TRUE(GetFatalManagedExceptions());
+    GameObject* go = Node("raising");
+    ZiviDozavadod* raising = Attach(*go, Script("RaisingScript"));
+    ZiviDozavadod* after = Attach(*go, Script("LifeScript"));
+    CapturedLog log;
+    go->Activate();
+    Frame();
+    Frame();
+    EXPECT_TRUE(SendMessageToGameObject(*go, "Ping", nullptr));
+    EXPECT_EQ(CallsOf(*raising), Names({"Awake", "Update", "Update", "Ping"}));
+    EXPECT_EQ(CallsOf(*after), Names({"Awake", "OnEnable", "Start", "FixedUpdate", "Update", "LateUpdate", "FixedUpdate", "Update", "LateUpdate"}));
+    std::vector<std::string> raised;
+    for (const CapturedLog::Entry& entry : log.entries)
+    {
+        EXPECT_EQ(entry.type, LogType_Exception) << entry.message;
+        EXPECT_EQ(entry.instanceID, raising->GetInstanceID()) << entry.message;
+        raised.push_back(entry.message);
+    }
+    EXPECT_EQ(raised, Names({"System.InvalidOperationException: raised in Awake", "System.InvalidOperationException: raised in Update",
+                             "System.InvalidOperationException: raised in Update", "System.InvalidOperationException: raised in Ping"}));
 }

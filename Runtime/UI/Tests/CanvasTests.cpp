@@ -33,6 +33,11 @@ protected:
             made.push_back(renderer->GetGameObject());
         return renderer;
     }
+    template <class T>
+    static T* Produced()
+    {
+        return static_cast<T*>(Object::Produce(T::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+    }
     std::vector<SharedMeshData*> meshes;
 };
 }  // namespace
@@ -80,6 +85,29 @@ TEST_F(CanvasTest, CameraModeWithoutCameraIsDrivenAsAnOverlay)
     EXPECT_EQ(Vector2f(0, 0), rect->GetAnchorMax());
     EXPECT_EQ(Vector3f(400, 300, 0), rect->ComputeWorldPosition());
     EXPECT_EQ(Vector3f(2, 2, 2), rect->ReadLocalScale());
+}
+
+// An object that was never active has no transform hierarchy yet; driving its canvas must build it, not read it.
+TEST_F(CanvasTest, ACanvasWhoseObjectWasNeverActiveIsDrivenWhenItsModeIsSet)
+{
+    for (int32_t mode : {kCanvasScreenSpaceOverlay, kCanvasScreenSpaceCamera})
+    {
+        // Made as a loader or a script makes it: components attached, the object never activated.
+        GameObject* go = Produced<GameObject>();
+        made.push_back(go);
+        auto* rect = Produced<UI::RectTransform>();
+        go->AttachComponentQuiet(rect);
+        Canvas* canvas = Produced<Canvas>();
+        go->AddComponentInternal(canvas);
+        ASSERT_FALSE(go->IsSelfActive());
+        ASSERT_EQ(rect->GetHierarchy(), nullptr);
+        canvas->SetRenderMode(mode);
+        EXPECT_EQ(Vector2f(800, 600), rect->GetSizeDelta()) << mode;
+        EXPECT_EQ(Vector3f(400, 300, 0), rect->ComputeWorldPosition()) << mode;
+        go->Activate();
+        EXPECT_EQ(Vector3f(400, 300, 0), rect->ComputeWorldPosition()) << mode;
+        EXPECT_TRUE(GetCanvasManager()->IsListed(canvas)) << mode;
+    }
 }
 
 TEST_F(CanvasTest, ManagerOrdersOverlaysByOrderThenIdThenCamerasByPlaneDistanceThenWorld)

@@ -181,6 +181,20 @@ TEST_F(RectTransformTest, AResizedParentTellsItsRectChildrenBeforeItself)
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"Grandchild", "First", "Second", "Parent"}));
 }
 
+// A damaged file's child that could not be loaded is a null entry of the list until the consistency check drops it:
+// a resize before that check skips it and still reaches the loaded children.
+TEST_F(RectTransformTest, ANullChildEntryIsSkippedWhenTheRectangleChanges)
+{
+    UI::RectTransform* parent = MakeRect("Parent");
+    UI::RectTransform* child = MakeRect("Child", parent);
+    child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    parent->GetChildrenInternal().insert(parent->GetChildrenInternal().begin(), nullptr);
+    s_Heard.clear();
+    parent->SetSizeDelta(Vector2f(300.0f, 120.0f));
+    EXPECT_EQ(s_Heard, (std::vector<std::string>{"Child", "Parent"}));
+    parent->GetChildrenInternal().erase(parent->GetChildrenInternal().begin());
+}
+
 TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndTheSize)
 {
     UI::RectTransform* from = MakeRect("From");
