@@ -187,6 +187,11 @@ VelmoEngine_DefaultExecutionOrder* VelmoEngine_AttributeHelperEngine_FirstAttrib
         klass, corvan::vm::MethodContextEntry<VmClassRecord>(method, 0));
 }
 
+CorvanObject* VelmoEngine_AttributeHelperEngine_FirstAttributeOfType_Object(System_Type* klass, const VmMethodRecord* method)
+{
+    return FirstAttributeOfType<CorvanObject>(klass, corvan::vm::MethodContextEntry<VmClassRecord>(method, 0));
+}
+
 // The executionOrder of the class's DefaultExecutionOrder, inherited ones included; 0 without one.
 int32_t VelmoEngine_AttributeHelperEngine_GetDefaultExecutionOrderFor(System_Type* klass, const VmMethodRecord*)
 {

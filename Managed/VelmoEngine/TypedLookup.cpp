@@ -284,3 +284,8 @@ CorvanObject* VelmoEngine_ScriptableObject_CreateInstanceOfType_Object(const VmM
 {
     return AsT(AsObject(VelmoEngine_ScriptableObject_CreateInstanceFromType(TypeOfT(method), nullptr)), method);
 }
+
+CorvanObject* VelmoEngine_Resources_GetBuiltinResourceOfType_Object(ManagedStringHeader* path, const VmMethodRecord* method)
+{
+    return AsT(AsObject(VelmoEngine_Resources_GetBuiltinResource(TypeOfT(method), path, nullptr)), method);
+}

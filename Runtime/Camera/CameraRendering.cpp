@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraDepthTextures.h"
 #include "Runtime/Camera/CameraGUILayer.h"
+#include "Runtime/Camera/CameraManagedCallbacks.h"
 #include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
@@ -19,6 +20,8 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopDriver.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawOperations.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Shaders/GrabPass.h"
 #include "Runtime/Shaders/ShaderTimeValues.h"
@@ -50,6 +53,17 @@ void SendToCamera(int32_t id, const MessageKey& key)
         gameObject->SendMessage(key);
 }
 
+// The camera's message, then the managed event scripts subscribe to (Camera.onPreRender, onPostRender) for every
+// camera; the message may have destroyed the camera, so it is looked up again.
+void SendToCameraAndScripts(int32_t id, const MessageKey& key, const CoreScriptingMethod& event)
+{
+    SendToCamera(id, key);
+    if (!IsScriptingRuntimeStarted())
+        return;
+    if (Camera* camera = ResolveCamera(id))
+        InvokeManagedCameraCallback(event, *camera);
+}
+
 bool HasTargetTexture(int32_t id)
 {
     const Camera* camera = ResolveCamera(id);
@@ -73,7 +87,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if ((camera = ResolveCamera(id)) == nullptr)
         return false;
     GetRendererRegistry().LockAddRemove(true);
-    SendToCamera(id, kOnPreRender);
+    SendToCameraAndScripts(id, kOnPreRender, GetCoreScriptingClasses().camera_FireOnPreRender);
     GetRendererRegistry().LockAddRemove(false);
     camera = ResolveCamera(id);
     if (camera == nullptr)
@@ -114,7 +128,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     GetRendererRegistry().LockAddRemove(true);
     CallScriptRenderObjects();
     GetRendererRegistry().LockAddRemove(false);
-    SendToCamera(id, kOnPostRender);
+    SendToCameraAndScripts(id, kOnPostRender, GetCoreScriptingClasses().camera_FireOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
     camera->AssignCurrentTargetTexture(camera->GetTargetTexture());

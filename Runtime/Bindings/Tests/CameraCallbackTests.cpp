@@ -13,6 +13,9 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCull.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRendering.h"
+#include "Runtime/GfxDevice/GfxDeviceChoice.h"
+#include "Runtime/GfxDevice/Tests/RecordingGfxDevice.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
@@ -103,5 +106,32 @@ TEST_F(CameraCallbackTest, RenderCallbacksRunTheirOwnSubscribersInOrder)
     EXPECT_EQ(BindingsTests_RenderListeners_Take(false, nullptr), 12);
     VelmoEngine_Camera_FireOnPostRender(managed, nullptr);
     EXPECT_EQ(BindingsTests_RenderListeners_Take(true, nullptr), 2);
+}
+} // namespace
+
+namespace
+{
+// A render of the camera raises onPreRender before it draws and onPostRender after, once each per render.
+TEST_F(CameraCallbackTest, ARenderRaisesThePreAndPostRenderEventsAroundItsDrawing)
+{
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    RenderTargetSetup setup;
+    setup.color[0] = device.GetBackBufferColorSurface();
+    setup.depth = device.GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    device.SetRenderTargets(setup);
+
+    BindingsTests_RenderListeners_Take(true, nullptr);
+    ASSERT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ(BindingsTests_RenderListeners_Take(false, nullptr), 0);
+
+    BindingsTests_RenderListeners_Subscribe(false, false, nullptr);  // First hears pre-render
+    BindingsTests_RenderListeners_Subscribe(true, true, nullptr);    // Second hears post-render
+    ASSERT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ(BindingsTests_RenderListeners_Take(false, nullptr), 12);
+    ASSERT_TRUE(RenderCamera(device, *camera));
+    EXPECT_EQ(BindingsTests_RenderListeners_Take(true, nullptr), 12);
+    SetGfxDevice(nullptr);
 }
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 
+#include "VelmoEngine.gen.h"
+
 extern "C" void ZiviDozavadod_Invoke(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time);
 extern "C" void ZiviDozavadod_InvokeRepeating(ScriptingObjectPtr self, ScriptingStringPtr methodName, float time, float repeatRate);
 extern "C" void ZiviDozavadod_CancelInvoke(ScriptingObjectPtr self, ScriptingStringPtr methodName);
@@ -49,4 +51,58 @@ TEST_F(ScriptBehaviourBindingsTest, ANullDelayedCallNameIsTheEmptyNameAndOnlyCor
 
     EXPECT_EQ(Raised([&] { ZiviDozavadod_StartCoroutine(self, nullptr, nullptr); }), kNullName);
     EXPECT_EQ(Raised([&] { ZiviDozavadod_StopCoroutine(self, nullptr); }), kNullName);
+}
+
+namespace
+{
+ZiviDozavadod* NativeScriptObject(VelmoEngine_ScriptableObject* made)
+{
+    return static_cast<ZiviDozavadod*>(static_cast<Object*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(made))));
+}
+
+System_Type* ScriptClassTypeNamed(const char* name)
+{
+    return reinterpret_cast<System_Type*>(
+        ScriptingClassToReflectionType(FindClassInAssembly("ScriptingTests", "ScriptingTests", name)));
+}
+
+std::vector<std::string> LoggedMessages(const CapturedLog& log)
+{
+    std::vector<std::string> messages;
+    for (const CapturedLog::Entry& entry : log.entries)
+        messages.push_back(entry.message);
+    return messages;
+}
+} // namespace
+
+// Creation by name and by type both give an awake scriptable object of the class; a class that is no scriptable
+// object and a name no script has give null with the engine's message, and a null type gives null silently.
+TEST_F(ScriptBehaviourBindingsTest, ScriptableObjectsAreCreatedByNameOrTypeAndOtherClassesAreRefused)
+{
+    Script("AssetScript");
+    Script("LifeScript");
+    CapturedLog log;
+    VelmoEngine_ScriptableObject* byName =
+        VelmoEngine_ScriptableObject_CreateInstance(reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("AssetScript")), nullptr);
+    VelmoEngine_ScriptableObject* byType = VelmoEngine_ScriptableObject_CreateInstance_Type(ScriptClassTypeNamed("AssetScript"), nullptr);
+    for (VelmoEngine_ScriptableObject* made : {byName, byType})
+    {
+        ASSERT_NE(made, nullptr);
+        ZiviDozavadod* native = NativeScriptObject(made);
+        ASSERT_NE(native, nullptr);
+        this->made.push_back(native->GetInstanceID());
+        EXPECT_STREQ(ScriptingClassName(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(made))), "AssetScript");
+        EXPECT_EQ(CallsOf(*native), Names({"Awake", "OnEnable"}));
+    }
+    EXPECT_NE(byName, byType);
+    EXPECT_TRUE(log.entries.empty());
+
+    EXPECT_EQ(VelmoEngine_ScriptableObject_CreateInstance(
+                  reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("NoSuchScript")), nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_ScriptableObject_CreateInstance(
+                  reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8("LifeScript")), nullptr), nullptr);
+    EXPECT_EQ(VelmoEngine_ScriptableObject_CreateInstance_Type(nullptr, nullptr), nullptr);
+    EXPECT_EQ(LoggedMessages(log),
+              Names({"Instance of NoSuchScript couldn't be created because there is no script with that name.",
+                     "Instance of LifeScript couldn't be created. The the script class needs to derive from ScriptableObject."}));
 }

@@ -263,3 +263,40 @@ TEST_F(TypedLookupTest, InstantiateCopyFormsCheckTheSourceAndAnswerT)
               nullSource);
 }
 } // namespace
+
+namespace
+{
+System_Type* ScriptClassType(const char* name)
+{
+    return reinterpret_cast<System_Type*>(
+        ScriptingClassToReflectionType(FindClassInAssembly("ScriptingTests", "ScriptingTests", name)));
+}
+} // namespace
+
+// FirstAttributeOfType<SingleComponentAttribute> runs the shared code with T from its record: the attribute of a
+// class or of one of its bases, as T; null for a class without one; a null type raises.
+TEST_F(TypedLookupTest, FirstAttributeOfTypeFindsInheritedAttributesAsT)
+{
+    const auto* first = records.AttributeHelperEngine_FirstAttributeOfType_VelmoEngine_SingleComponentAttribute;
+    for (const char* carrier : {"SingleBase", "SingleChild"})
+    {
+        CorvanObject* found = CallStatic<CorvanObject*>(first, ScriptClassType(carrier));
+        ASSERT_NE(found, nullptr) << carrier;
+        EXPECT_STREQ(ScriptingClassName(ScriptingObjectGetClass(found)), "SingleComponentAttribute") << carrier;
+    }
+    EXPECT_EQ(CallStatic<CorvanObject*>(first, ScriptClassType("LifeScript")), nullptr);
+    EXPECT_EQ(Raised([&] { CallStatic<CorvanObject*>(first, static_cast<System_Type*>(nullptr)); }),
+              "NullReferenceException: Object reference not set to an instance of an object.");
+}
+
+// GetBuiltinResourceOfType<Mesh> checks its path as the untyped lookup does and answers null for a name no built-in
+// resource has.
+TEST_F(TypedLookupTest, GetBuiltinResourceOfTypeChecksThePathAndAnswersNullForAnUnknownName)
+{
+    const auto* builtin = records.Resources_GetBuiltinResourceOfType_VelmoEngine_Mesh;
+    auto text = [](const char* value) { return reinterpret_cast<ManagedStringHeader*>(ScriptingStringFromUtf8(value)); };
+    EXPECT_EQ(Raised([&] { CallStatic<CorvanObject*>(builtin, text("")); }), "ArgumentException: Invalid path");
+    EXPECT_EQ(Raised([&] { CallStatic<CorvanObject*>(builtin, static_cast<ManagedStringHeader*>(nullptr)); }),
+              "ArgumentException: Invalid path");
+    EXPECT_EQ(CallStatic<CorvanObject*>(builtin, text("No Such Mesh.fbx")), nullptr);
+}

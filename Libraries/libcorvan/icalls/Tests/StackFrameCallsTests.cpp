@@ -67,8 +67,7 @@ protected:
   "types": [
     { "namespace": "Game", "name": "Caller",
       "methods": [ { "name": "Outer", "attributes": ["static"] }, { "name": "Inner", "attributes": ["static"] },
-                   { "name": "A" }, { "name": "B" }, { "name": "C" }, { "name": "D" }, { "name": "E" } ] },
-    { "namespace": "System.Diagnostics", "name": "StackTrace", "methods": [ { "name": ".ctor" } ] }
+                   { "name": "A" }, { "name": "B" }, { "name": "C" }, { "name": "D" }, { "name": "E" } ] }
   ]
 })";
     }
