@@ -91,7 +91,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 18 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas, Scroll Canvas), 63 game objects",
+                           "Sound, Window Canvas, Scroll Canvas), 64 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -769,14 +769,14 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 63 game objects (five of them the HUD canvas's, eight the UI probe's, two the UI text's, seven the
+    // The first scene's 64 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
     // the scroll list's) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
     // script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "68 game objects in the scene, 3 tile-view Awake calls"),
+                            "69 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1337,20 +1337,26 @@ TEST(PlayerProcess, ASlicedImageOnAScaledCanvasKeepsItsCornersRound)
 }
 
 // The probe button under a dragging touch: a press that slides off the button before its release clicks nothing, one
-// that slides within it clicks once (the button takes no drags, so its press stays).
+// that slides within it clicks once (the button takes no drags, so its press stays). A tap on the stored-listener
+// button after them runs the listener its scene data stores, and only that one.
 TEST(PlayerProcess, ATouchThatSlidesOffTheProbeButtonCancelsItsClick)
 {
     const std::string folder = TempFolder();
-    // View points from the top left of the 256 x 256 screen: the button covers x 72..120, y 224..248.
+    // View points from the top left of the 256 x 256 screen: the button covers x 72..120, y 224..248, the
+    // stored-listener button x 8..40, y 176..196.
     std::ofstream(folder + "/drags.txt") << "frame 3 began 0 94 236\nframe 5 moved 0 110 236\nframe 7 moved 0 150 236\nframe 9 ended 0 150 236\n"
-                                         << "frame 12 began 0 80 236\nframe 14 moved 0 100 240\nframe 16 ended 0 100 240\n";
+                                         << "frame 12 began 0 80 236\nframe 14 moved 0 100 240\nframe 16 ended 0 100 240\n"
+                                         << "frame 17 began 0 24 186\nframe 18 ended 0 24 186\n";
     PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 11 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
                               "/drags.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "UI probe button clicked").empty()) << "the press that slid off: " << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI stored listener clicked").empty()) << run.output;
     run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 20 --fixed-fps 30 --screen 256x256@1 --touches " + folder + "/drags.txt");
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(LinesWith(run.output, "UI probe button clicked"), (std::vector<std::string>{"UI probe button clicked"})) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI stored listener clicked"), (std::vector<std::string>{"UI stored listener clicked"})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "stored listener calling").empty()) << run.output;
     EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
     std::filesystem::remove_all(folder);
 }

@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine/EventCallSupport.h"
 
 #include "Managed/mscorlib/System/Delegates.h"
+#include "Libraries/libcorvan/vm/Delegates.h"
 
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Casts.h"
@@ -301,11 +302,12 @@ CallList* ExecutingCalls(VelmoEngine_Events_EventCallList* calls)
 }
 
 // Runs the list as it is at each step, so a nested invocation that rebuilt it leaves the outer loop on the new list.
+// The list's count and items are read at each step for that reason (its items array may have been replaced).
 template<class InvokeOne>
 void RunCalls(CallList* executing, InvokeOne invokeOne)
 {
-    for (int32_t i = 0; i < System_Collections_Generic_List_1_Object_get_Count(executing, nullptr); ++i)
-        invokeOne(reinterpret_cast<VelmoEngine_Events_EventCallBase*>(System_Collections_Generic_List_1_Object_get_Item(executing, i, nullptr)));
+    for (int32_t i = 0; i < executing->_size; ++i)
+        invokeOne(corvan::vm::LoadArrayElement<VelmoEngine_Events_EventCallBase*>(executing->_items, i));
 }
 } // namespace
 

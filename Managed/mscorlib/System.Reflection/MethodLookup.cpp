@@ -70,8 +70,8 @@ Fit FitOf(const VmMethodRecord* method, const std::vector<ReflectionTypeObject*>
     return fit;
 }
 
-// Every parameter of `a` can be passed where `b` takes its parameter: `a` is the more specific of the two.
-bool MoreSpecific(const VmMethodRecord* a, const VmMethodRecord* b)
+// Every parameter of `a` can be passed where `b` takes its parameter: `a` is the narrower of the two.
+bool Narrower(const VmMethodRecord* a, const VmMethodRecord* b)
 {
     for (uint32_t i = 0; i < corvan::vm::MethodParameterCount(a); ++i)
         if (!Sys::Type::IsAssignable(TypeObjectOf(corvan::vm::MethodGetParameterType(b, i)),
@@ -119,8 +119,8 @@ bool SignatureFits(const VmMethodRecord* invoke, const VmMethodRecord* method)
 
 // public MethodInfo GetMethod(string name, BindingFlags bindingAttr, Binder binder, Type[] types, ParameterModifier[] modifiers)
 // The methods of that name the flags select whose parameters take the types: an exact match first (the most derived
-// class's, as the member list gives it first), else the one candidate more specific than every other; two that
-// neither is more specific than raise AmbiguousMatchException. Only the default binder exists: `binder` and
+// class's, as the member list gives it first), else the one candidate narrower than every other; two that
+// neither is narrower than raise AmbiguousMatchException. Only the default binder exists: `binder` and
 // `modifiers` are not read.
 System_Reflection_MethodInfo* System_Type_GetMethod_Types(System_Type* receiver, ManagedStringHeader* name, System_Reflection_BindingFlags bindingAttr,
                                                           System_Reflection_Binder*, ManagedArrayHeader* types, ManagedArrayHeader*,
@@ -156,7 +156,7 @@ System_Reflection_MethodInfo* System_Type_GetMethod_Types(System_Type* receiver,
     {
         bool beatsAll = true;
         for (CorvanObject* other : fitting)
-            beatsAll = beatsAll && (other == candidate || MoreSpecific(MethodOf(candidate), MethodOf(other)));
+            beatsAll = beatsAll && (other == candidate || Narrower(MethodOf(candidate), MethodOf(other)));
         if (beatsAll)
             best = candidate;
     }

@@ -147,6 +147,10 @@ TEST(ContentBuildProcess, BadSourcesFailNamingTheFileAndLine)
         {"Tests/Board.scene", "anchor = 0", "anchor = 9", kAtTheChange, "anchor needs a whole number from 0 to 8"},
         {"Tests/Board.scene", "beatNumber = 7", "beatNumber = 7.5", kAtTheChange, "beatNumber needs a whole number from -2147483648 to 2147483647"},
         {"Tests/Board.scene", "sceneLabel = \"hex board\"", "sceneLable = \"hex board\"", kAtTheChange, "Game.SceneHeartbeat has no serialized field 'sceneLable'"},
+        // A stored listener's record sits in a list of a record of a record: its faults are found there too.
+        {"Tests/Board.scene", "target = &storedListenerPanel", "target = &nowhere", kAtTheChange, "no object with the id 'nowhere' in this file"},
+        {"Tests/Board.scene", "methodName = \"SendMessage\", mode = 5", "methodName = \"SendMessage\", mode = 5.5", kAtTheChange,
+         "m_OnClick persistentListeners: listeners: element 0: mode: needs a whole number from -2147483648 to 2147483647"},
         {"Palettes/Palettes.asset", "thirdColor = (0.36, 0.62, 0.33, 1)", "thirdColor = (0.36, 1.62, 0.33, 1)", kAtTheChange,
          "palettes element 2: thirdColor: needs colour components from 0 to 1"},
         {"Palettes/Palettes.asset", "fixedPalette = {", "fixedPalette = [", kAtTheChange, "'mainColor' is no value (texts are written in double quotes)"},
