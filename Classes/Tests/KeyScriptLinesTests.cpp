@@ -34,7 +34,9 @@ TEST(KeyScriptLines, GoodLinesAreKeptAndBadOnesRefusedWithTheirProblem)
         std::string problem;
         EXPECT_EQ(AddKeyScriptLine(c.line, problem), c.problem == nullptr) << c.line << ": " << problem;
         if (c.problem != nullptr)
+        {
             EXPECT_NE(problem.find(c.problem), std::string::npos) << c.line << ": " << problem;
+        }
     }
     ClearKeyScriptLines();
 }

@@ -54,14 +54,15 @@ void SendToCamera(int32_t id, const MessageKey& key)
 }
 
 // The camera's message, then the managed event scripts subscribe to (Camera.onPreRender, onPostRender) for every
-// camera; the message may have destroyed the camera, so it is looked up again.
-void SendToCameraAndScripts(int32_t id, const MessageKey& key, const CoreScriptingMethod& event)
+// camera; the message may have destroyed the camera, so it is looked up again. The engine's class table is asked
+// only once the runtime runs: asking builds it, and without the engine assembly every lookup logs a miss.
+void SendToCameraAndScripts(int32_t id, const MessageKey& key, CoreScriptingMethod CoreScriptingClasses::*event)
 {
     SendToCamera(id, key);
     if (!IsScriptingRuntimeStarted())
         return;
     if (Camera* camera = ResolveCamera(id))
-        InvokeManagedCameraCallback(event, *camera);
+        InvokeManagedCameraCallback(GetCoreScriptingClasses().*event, *camera);
 }
 
 bool HasTargetTexture(int32_t id)
@@ -87,7 +88,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     if ((camera = ResolveCamera(id)) == nullptr)
         return false;
     GetRendererRegistry().LockAddRemove(true);
-    SendToCameraAndScripts(id, kOnPreRender, GetCoreScriptingClasses().camera_FireOnPreRender);
+    SendToCameraAndScripts(id, kOnPreRender, &CoreScriptingClasses::camera_FireOnPreRender);
     GetRendererRegistry().LockAddRemove(false);
     camera = ResolveCamera(id);
     if (camera == nullptr)
@@ -128,7 +129,7 @@ bool RenderCulledCamera(GfxDevice& device, int32_t id, CullResults& results, int
     GetRendererRegistry().LockAddRemove(true);
     CallScriptRenderObjects();
     GetRendererRegistry().LockAddRemove(false);
-    SendToCameraAndScripts(id, kOnPostRender, GetCoreScriptingClasses().camera_FireOnPostRender);
+    SendToCameraAndScripts(id, kOnPostRender, &CoreScriptingClasses::camera_FireOnPostRender);
     if ((camera = ResolveCamera(id)) == nullptr)
         return true;
     camera->AssignCurrentTargetTexture(camera->GetTargetTexture());

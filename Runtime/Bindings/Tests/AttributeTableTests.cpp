@@ -85,8 +85,10 @@ TEST_F(AttributeTableTest, ParameterDefaultsAreEqualByTheirDefaultValues)
         EXPECT_EQ(VelmoEngine_ParameterDefaultAttribute_Equals(left, corvan::vm::AsObject(right), nullptr), c.equal)
             << (c.left ? c.left : "null") << " / " << (c.right ? c.right : "null");
         if (c.equal && c.left != nullptr)
+        {
             EXPECT_EQ(VelmoEngine_ParameterDefaultAttribute_GetHashCode(left, nullptr),
                       VelmoEngine_ParameterDefaultAttribute_GetHashCode(right, nullptr));
+        }
     }
     // Another class, and no object, are never equal; the default is the text it was given.
     VelmoEngine_ParameterDefaultAttribute* text = make("false");

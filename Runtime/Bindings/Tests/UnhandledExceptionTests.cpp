@@ -61,14 +61,6 @@ int32_t HandlerCount()
         System_Delegate_GetInvocationList_Virtual(corvan::vm::AsBase<System_Delegate>(handlers))));
 }
 
-std::vector<std::string> Messages(const CapturedLog& log)
-{
-    std::vector<std::string> messages;
-    for (const CapturedLog::Entry& entry : log.entries)
-        messages.push_back(entry.message);
-    return messages;
-}
-
 class UnhandledExceptionTest : public ScriptingObjectModelTest
 {
 protected:
