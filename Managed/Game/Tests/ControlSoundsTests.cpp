@@ -60,13 +60,6 @@ protected:
         go->Activate();
         return {Managed<VelmoEngine_UI_Selectable>(control), sound};
     }
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
     static VelmoEngine_EventSystems_PointerEventData* Pointer()
     {
         auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));

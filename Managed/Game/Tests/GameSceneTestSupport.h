@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
+#include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -183,6 +184,32 @@ protected:
         else
             nodes.push_back(go->GetInstanceID());
         return go;
+    }
+
+    // A UI element: a 100 x 100 rect transform on a game object of its own, kept and woken as `Node`'s.
+    UI::RectTransform* Rect(const char* name, UI::RectTransform* parent = nullptr)
+    {
+        GameObject* go = Make<GameObject>();
+        go->SetObjectName(name);
+        auto* rect = Make<UI::RectTransform>();
+        go->AttachComponentQuiet(rect);
+        rect->SetSizeDelta(Vector2f(100, 100));
+        if (parent != nullptr)
+        {
+            rect->SetParent(parent);
+            go->Activate();
+        }
+        else
+            nodes.push_back(go->GetInstanceID());
+        return rect;
+    }
+    // A native component added to the object as loading adds it (no awake of its own).
+    template <class T>
+    T* AddNative(GameObject& go)
+    {
+        T* component = Make<T>();
+        go.AddComponentInternal(component);
+        return component;
     }
 
     ZiviDozavadod* Attach(GameObject& go, const char* className, const char* namespaze = "GameTests.Scenes")

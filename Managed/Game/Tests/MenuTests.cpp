@@ -110,29 +110,6 @@ protected:
         GameSceneTest::TearDown();
     }
 
-    UI::RectTransform* Rect(const char* name, UI::RectTransform* parent = nullptr)
-    {
-        GameObject* go = Make<GameObject>();
-        go->SetObjectName(name);
-        auto* rect = Make<UI::RectTransform>();
-        go->AttachComponentQuiet(rect);
-        rect->SetSizeDelta(Vector2f(100, 100));
-        if (parent != nullptr)
-        {
-            rect->SetParent(parent);
-            go->Activate();
-        }
-        else
-            nodes.push_back(go->GetInstanceID());
-        return rect;
-    }
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
     VelmoEngine_Sprite* NewSprite(const char* name)
     {
         Texture2D* texture = Make<Texture2D>();

@@ -63,13 +63,6 @@ protected:
             nodes.push_back(go->GetInstanceID());
         return rect;
     }
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
     static VelmoEngine_Transform* TransformOf(void* component)
     {
         return VelmoEngine_Component_get_transform(reinterpret_cast<VelmoEngine_Component*>(component), nullptr);

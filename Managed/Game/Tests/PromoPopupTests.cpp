@@ -76,13 +76,6 @@ protected:
         }
         return rect;
     }
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
     void Steps(int32_t count)
     {
         for (int32_t i = 0; i < count; ++i)

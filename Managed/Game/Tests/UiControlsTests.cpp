@@ -80,13 +80,6 @@ protected:
             widget.go->Activate();
         return widget;
     }
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
     static VelmoEngine_Color Shown(const Widget& widget)
     {
         const ColorRGBAf& c = widget.renderer->GetColor();

@@ -41,13 +41,6 @@ protected:
         VelmoEngine_EventSystems_EventSystem_set_activeSystem(nullptr, nullptr);
     }
 
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
     // A rectangle parented first (so it keeps no world position of its own), then anchored, pivoted and placed.
     UI::RectTransform* Rect(const char* name, UI::RectTransform* parent, Vector2f anchorMin, Vector2f anchorMax, Vector2f pivot, Vector2f size,
                             Vector2f position = Vector2f(0, 0))

@@ -78,13 +78,6 @@ protected:
         return go;
     }
     template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
-    template <class T>
     T* Add(GameObject* go, const char* className, const char* namespaze = "VelmoEngine.UI")
     {
         return Managed<T>(Attach(*go, className, namespaze));

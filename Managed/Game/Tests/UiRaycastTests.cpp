@@ -114,13 +114,6 @@ protected:
     {
         return corvan::vm::StringToUtf8(VelmoEngine_Object_get_name(corvan::vm::AsBase<VelmoEngine_Object>(go), nullptr));
     }
-    template <class T>
-    T* AddNative(GameObject& go)
-    {
-        T* component = Make<T>();
-        go.AddComponentInternal(component);
-        return component;
-    }
 
     bool m_OwnDispatch = false;
 };
