@@ -230,7 +230,12 @@ void PreloadManager::UpdatePreloading()
         for (;;)
         {
             PreloadManagerOperation* front = FrontOfIntegrationQueue();
-            if (front == nullptr || front->m_QueuedBeforeUpdate >= m_Updates || !UpdateStep(0, INT_MAX))
+            if (front == nullptr || front->m_QueuedBeforeUpdate >= m_Updates)
+                break;
+            // Integrating an operation that holds the thread lets the thread go on while this loop runs: whether what
+            // it performs next would be ready here depends on the machine's speed, so it waits for the next update.
+            const bool releasesTheThread = !front->ThreadContinuesBeforeIntegration();
+            if (!UpdateStep(0, INT_MAX) || releasesTheThread)
                 break;
         }
         {
