@@ -150,6 +150,14 @@ void BindingsTests_PreCullListener_Record(VelmoEngine_Camera* cam, const VmMetho
     auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener);
     statics->s_Calls += 1;
     statics->s_Last = cam;
+    if (statics->s_Raise)
+        corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "no culling"));
+}
+
+void BindingsTests_PreCullListener_RaiseFromNowOn(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_PreCullListener_RaiseFromNowOn_Uses();
+    corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener)->s_Raise = true;
 }
 
 int32_t BindingsTests_PreCullListener_Calls(const VmMethodRecord*)
@@ -171,6 +179,7 @@ void BindingsTests_PreCullListener_Reset(const VmMethodRecord*)
     auto* statics = corvan::vm::StaticFieldsOf<BindingsTests_PreCullListener_StaticFields>(uses.PreCullListener);
     statics->s_Calls = 0;
     statics->s_Last = nullptr;
+    statics->s_Raise = false;
 }
 
 // Resolves the list of uses; the tests read the instances' records from it.

@@ -28,6 +28,7 @@ void LogCallbackForwarder(const LogEntry& entry, LogType type, bool onMainThread
     call.AddString(ScriptingStringFromUtf8(entry.strippedStacktrace != nullptr ? entry.strippedStacktrace : ""));
     call.AddInt(int32_t(type));
     call.AddBool(onMainThread);
+    call.endProcessOnException = false;
     call.Invoke(nullptr);
     t_Forwarding = false;
 }

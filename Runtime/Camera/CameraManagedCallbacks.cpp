@@ -14,6 +14,7 @@ void InvokeManagedCameraCallback(const CoreScriptingMethod& method, Camera& came
     ScriptingMethodCall call(method.method);
     call.AddObject(wrapper);
     call.contextInstanceID = camera.GetInstanceID();
+    call.endProcessOnException = false;
     ScriptingObjectPtr exception = nullptr;
     call.Invoke(&exception);
 }

@@ -1,7 +1,7 @@
 // The one way native code calls managed methods: a method, a target and up to 12 typed arguments in fixed storage
 // (no allocation), invoked with the managed exception turned into a log entry and, while fatalManagedExceptions is
 // set (the default), into the end of the process; a call that clears endProcessOnException (the bridge's calls of
-// script methods) only logs.
+// script methods, the engine's events to script subscribers) only logs.
 #pragma once
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -141,7 +141,8 @@ public:
     void* valueTarget = nullptr;
     int32_t contextInstanceID = 0;
     bool logExceptions = true;
-    // Cleared by the bridge for script methods (life cycle, list calls, messages, coroutine steps): what a script
+    // Cleared by the bridge for script methods (life cycle, list calls, messages, coroutine steps) and by the engine's
+    // events raised to script subscribers (canvas rendering, camera, scene, font, atlas and log events): what a script
     // raises, a damaged scene's component included, is logged and the frame goes on instead of ending the player.
     bool endProcessOnException = true;
 

@@ -8,6 +8,7 @@ SpriteAtlasManager::RequestResult RequestAtlasThroughMethod(const CoreScriptingM
         return SpriteAtlasManager::kRequestNotListened;
     ScriptingMethodCall call(method.method);
     call.AddUtf8String(tag.c_str());
+    call.endProcessOnException = false;
     ScriptingObjectPtr exception = nullptr;
     const bool listened = call.InvokeReturningBool(&exception);
     if (exception != nullptr)

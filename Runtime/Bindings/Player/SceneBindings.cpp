@@ -61,6 +61,7 @@ void RaiseSceneLoaded(int32_t handle, PostLoadQueue*, int32_t mode)
     ScriptingMethodCall call(method.method);
     call.AddValueByAddress(&handle);
     call.AddValueByAddress(&managedMode);
+    call.endProcessOnException = false;
     call.Invoke(nullptr);
 }
 
@@ -71,6 +72,7 @@ void RaiseSceneUnloaded(int32_t handle)
         return;
     ScriptingMethodCall call(method.method);
     call.AddValueByAddress(&handle);
+    call.endProcessOnException = false;
     call.Invoke(nullptr);
 }
 
@@ -84,6 +86,7 @@ void RaiseActiveSceneChanged(LoadedScene* previous, LoadedScene* next)
     ScriptingMethodCall call(method.method);
     call.AddValueByAddress(&previousHandle);
     call.AddValueByAddress(&nextHandle);
+    call.endProcessOnException = false;
     call.Invoke(nullptr);
 }
 } // namespace

@@ -69,6 +69,23 @@ TEST_F(CameraCallbackTest, EveryCullingPassHandsTheCameraToThePreCullSubscribers
     EXPECT_FALSE(CullCameraForStack(*camera, 0, disabled));
     EXPECT_EQ(BindingsTests_PreCullListener_Calls(nullptr), 4);
 }
+// A subscriber's exception is logged and the culling goes on, even while managed exceptions end the process: a
+// script's raise (a damaged scene's component) must not end the player.
+TEST_F(CameraCallbackTest, ARaisingPreCullSubscriberIsLoggedAndTheCameraStillCulls)
+{
+    BindingsTests_PreCullListener_Subscribe(nullptr);
+    BindingsTests_PreCullListener_Subscribe(nullptr);
+    BindingsTests_PreCullListener_RaiseFromNowOn(nullptr);
+    CapturedLog log;
+    CullResults results;
+    EXPECT_TRUE(CullCameraStandalone(*camera, results));
+    // The raise ends that invocation: the second subscriber is not called.
+    EXPECT_EQ(BindingsTests_PreCullListener_Calls(nullptr), 1);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].type, LogType_Exception);
+    EXPECT_NE(log.entries[0].message.find("System.InvalidOperationException: no culling"), std::string::npos) << log.entries[0].message;
+}
+
 // A script added at run time gets its instance after it joined its game object: the game object still learns that it
 // receives "OnWillRenderObject", so its renderer's culling marks it.
 TEST_F(CameraCallbackTest, AScriptAddedAtRunTimeIsKnownAsAWillRenderReceiver)

@@ -43,9 +43,10 @@ TEST_F(SpriteAtlasRequestTest, ASubscriberGetsTheTagAndOneRegistrationDelegate)
     EXPECT_EQ(BindingsTests_AtlasListeners_Registration(nullptr), first);
 }
 
+// Even while managed exceptions end the process, a subscriber's exception only ends the request: the engine's
+// events to script subscribers log what a script raises and go on.
 TEST_F(SpriteAtlasRequestTest, AnExceptionFromASubscriberIsLoggedAndReportedAsThrown)
 {
-    NonFatalExceptions nonFatal;
     BindingsTests_AtlasListeners_Subscribe(false, nullptr);
     BindingsTests_AtlasListeners_Subscribe(true, nullptr);
     CapturedLog log;

@@ -130,10 +130,10 @@ TEST_F(TextBindingsTest, ARebuiltTextureTellsEveryFontsListenersThenTheFontsOwnC
     BindingsTests_FontListeners_Reset(nullptr);
 }
 
-// With managed exceptions not fatal, an exception from the font's callback is logged; the listeners before it ran.
+// An exception from the font's callback is logged, even while managed exceptions end the process (a script
+// subscriber's raise never ends the player); the listeners before it ran.
 TEST_F(TextBindingsTest, AnExceptionFromTheRebuiltCallbackIsLogged)
 {
-    NonFatalExceptions nonFatal;
     BindingsTests_FontListeners_Reset(nullptr);
     VelmoEngine_Font* managed = NewFont("Label Font");
     BindingsTests_FontListeners_Subscribe(managed, true, nullptr);

@@ -146,6 +146,7 @@ void CallInvokeTextureRebuilt(Font& font)
         return;
     ScriptingMethodCall call(method.method);
     call.AddObject(ScriptingWrapperForObject(&font));
+    call.endProcessOnException = false;
     ScriptingObjectPtr exception = nullptr;
     call.Invoke(&exception);
 }

@@ -247,6 +247,7 @@ void CallSendWillRenderCanvases()
     if (!method.IsCallable())
         return;
     ScriptingMethodCall call(method.method);
+    call.endProcessOnException = false;
     ScriptingObjectPtr exception = nullptr;
     call.Invoke(&exception);
 }
