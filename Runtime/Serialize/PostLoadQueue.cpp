@@ -119,8 +119,27 @@ void PostLoadQueue::RegisterAll()
             Object::RegisterExistingHeld(entry.object);
 }
 
+void PostLoadQueue::CheckConsistencyOfGroup(int group)
+{
+    for (size_t i = 0; i < m_Groups[group].size(); ++i)
+        if (Object* object = ResolveEntry(m_Groups[group][i]))
+            object->CheckConsistency();
+}
+
 void PostLoadQueue::PostLoadAll()
 {
+    // Loaded data are outside input: links a damaged file breaks (a game object listing another's component, a
+    // component its game object does not list, a transform of another object) are repaired before anything wakes,
+    // or destroying one object would free a component another still holds. Consistent data pass unchanged.
+    {
+        const uint32_t previousGuard = ExchangeObjectGuardFlags(kObjectGuardForbidSendMessage);
+        CheckConsistencyOfGroup(kPostLoadGameObjectGroup);
+        CheckConsistencyOfGroup(kPostLoadTransformGroup);
+        for (int g = 0; g < kPostLoadGroupCount; ++g)
+            if (g != kPostLoadGameObjectGroup && g != kPostLoadTransformGroup)
+                CheckConsistencyOfGroup(g);
+        ExchangeObjectGuardFlags(previousGuard);
+    }
     for (int g = 0; g < kPostLoadGroupCount; ++g)
     {
         dynamic_array<Entry>& group = m_Groups[g];
@@ -141,10 +160,8 @@ void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
 {
     if (checkConsistency)
     {
-        for (int g : {kPostLoadGameObjectGroup, kPostLoadTransformGroup})
-            for (size_t i = 0; i < m_Groups[g].size(); ++i)
-                if (Object* object = ResolveEntry(m_Groups[g][i]))
-                    object->CheckConsistency();
+        CheckConsistencyOfGroup(kPostLoadGameObjectGroup);
+        CheckConsistencyOfGroup(kPostLoadTransformGroup);
     }
     for (int g = 0; g < kPostLoadGroupCount; ++g)
     {
@@ -162,9 +179,7 @@ void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
                 group[i] = ordered[i].second;
         }
         if (checkConsistency && g != kPostLoadGameObjectGroup && g != kPostLoadTransformGroup)
-            for (size_t i = 0; i < group.size(); ++i)
-                if (Object* object = ResolveEntry(group[i]))
-                    object->CheckConsistency();
+            CheckConsistencyOfGroup(g);
         for (size_t i = 0; i < group.size(); ++i)
             if (Object* object = ResolveEntry(group[i]))
                 object->PostLoad(mode);

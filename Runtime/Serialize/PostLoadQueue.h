@@ -37,8 +37,9 @@ public:
     // Registers every entry (objects produced without registration), group 0 to 15, under the
     // object-registry mutex taken once.
     void RegisterAll();
-    // Each group sorted by ascending identifier, then PostLoad(3); game objects are woken with
-    // SendMessage forbidden.
+    // CheckConsistency of every entry (game objects, then transforms, then the other groups; SendMessage
+    // forbidden), then each group sorted by ascending identifier and PostLoad(3); game objects are woken
+    // with SendMessage forbidden.
     void PostLoadAll();
     // CheckConsistency (game objects, then transforms first, when asked) and PostLoad(mode), group
     // by group; script behaviours ordered by execution order, equal orders by descending identifier.
@@ -48,6 +49,8 @@ public:
     size_t Size() const;
 
 private:
+    void CheckConsistencyOfGroup(int group);
+
     MemoryLabel m_Label;
     dynamic_array<Entry> m_Groups[kPostLoadGroupCount];
     // Objects of one load come in runs of few classes: the last class's group saves the table walk.

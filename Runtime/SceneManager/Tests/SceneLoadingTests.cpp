@@ -1,5 +1,8 @@
 // Scene loads end to end: a data folder written by the build-set writer is loaded on the loading
 // thread and its objects wake and run through the behaviour manager.
+#include <functional>
+#include <map>
+
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -87,8 +90,13 @@ protected:
 
     // The managers (with a build settings of sceneCount scenes), the global assets' PreloadData, and
     // per level the objects given (level i as "level<i>").
-    void WriteDataFolder(int sceneCount, const std::vector<std::vector<SceneObject>>& levels, int renderSettingsInLevel0 = 0, Object* sharedAsset1 = nullptr)
+    // damage, when given, changes level 0's game objects (by name) before they are written and answers how to undo
+    // it, so the sources are destroyed whole.
+    using Damage = std::function<std::function<void()>(std::map<std::string, GameObject*>&)>;
+    void WriteDataFolder(int sceneCount, const std::vector<std::vector<SceneObject>>& levels, int renderSettingsInLevel0 = 0, Object* sharedAsset1 = nullptr,
+                         const Damage& damage = {})
     {
+        std::function<void()> undo;
         std::vector<Object*> sources;
         BuildSetWriter writer;
         std::vector<std::string> files = {"globalgamemanagers", "globalgamemanagers.assets"};
@@ -116,10 +124,12 @@ protected:
             const std::string file = BuildSetWriter::LevelFileName(int(level));
             files.push_back(file);
             std::map<std::string, Transform*> transforms;
+            std::map<std::string, GameObject*> gameObjects;
             for (const SceneObject& object : levels[level])
             {
                 GameObject* go = MakeGameObject(object.name, nullptr, object.parent != nullptr ? transforms[object.parent] : nullptr);
                 transforms[object.name] = &TransformOf(*go);
+                gameObjects[object.name] = go;
                 writer.Add(file, *go);
                 writer.Add(file, TransformOf(*go));
                 if (object.behaviour)
@@ -129,6 +139,8 @@ protected:
                     writer.Add(file, *behaviour);
                 }
             }
+            if (level == 0 && damage)
+                undo = damage(gameObjects);
             if (level == 0)
             {
                 for (int i = 0; i < renderSettingsInLevel0; ++i)
@@ -146,6 +158,8 @@ protected:
             sources.push_back(sharedAsset1);
         }
         ASSERT_TRUE(WriteSet(writer, files));
+        if (undo)
+            undo();
         // The sources go, so every object found afterwards came from the files.
         UnloadAll();
         for (size_t i = sources.size(); i-- > 0;)
@@ -247,6 +261,35 @@ TEST_F(SceneLoadingTest, TheFirstSceneLoadsSynchronouslyAndItsObjectsRun)
     EXPECT_EQ(s_Calls, (std::vector<std::string>{"Root.Awake", "Root.Update", "Root.Update"}));
     for (const LogCapture::Line& line : log.lines)
         EXPECT_NE(line.mode & kLogModeError, kLogModeError) << line.message;
+}
+
+// A damaged level whose game object lists another object's component: the load drops the foreign entry with its
+// error before anything wakes, so each component is owned once and the objects are destroyed without harm.
+TEST_F(SceneLoadingTest, AGameObjectListingAnotherObjectsComponentLosesItWhenTheSceneLoads)
+{
+    WriteDataFolder(1, {kBoard}, 0, nullptr, [](std::map<std::string, GameObject*>& objects) {
+        GameObject& root = *objects["Root"];
+        Velmo::Component* behaviour = root.GetComponentAtIndex(1);
+        GameObject* second = objects["Second"];
+        second->GetComponentContainerInternal().push_back(ComponentEntryFor(behaviour));
+        return [second] { second->GetComponentContainerInternal().pop_back(); };
+    });
+    LogCapture log;
+    EXPECT_EQ(LoadBuildFirstScene(false), nullptr);
+    Transform* second = FindGameObjectByPath("/Second");
+    Transform* root = FindGameObjectByPath("/Root");
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(second->GetGameObject()->GetComponentCount(), 1u);
+    ASSERT_EQ(root->GetGameObject()->GetComponentCount(), 2u);
+    EXPECT_EQ(root->GetGameObject()->GetComponentAtIndex(1)->GetGameObject(), root->GetGameObject());
+    const std::string className = root->GetGameObject()->GetComponentAtIndex(1)->GetTypeRecord()->className;
+    EXPECT_EQ(log.Count("Failed to load component (" + className + ")! Removing it!"), 1u);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Root.Awake"}));
+    // Second goes first: the behaviour it listed stays Root's.
+    DestroyObjectChecked(second->GetGameObject(), false);
+    GetBehaviourManager().RunPass();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"Root.Awake", "Root.Update"}));
 }
 
 TEST_F(SceneLoadingTest, AHeldAdditiveLoadWaitsAtNinetyPercentAndKeepsTheActiveScene)

@@ -7,6 +7,9 @@ namespace
 {
 std::vector<int32_t> s_Woken;
 std::vector<uint32_t> s_GuardWhileWoken;
+// Checks and wakes in the order they happened: +id for a consistency check, -id for a wake.
+std::vector<int32_t> s_Steps;
+std::vector<uint32_t> s_GuardWhileChecked;
 
 class RecordingStandIn : public StandIn
 {
@@ -17,6 +20,13 @@ public:
         StandIn::PostLoad(mode);
         s_Woken.push_back(GetInstanceID());
         s_GuardWhileWoken.push_back(ReadObjectGuardFlags());
+        s_Steps.push_back(-GetInstanceID());
+    }
+    void CheckConsistency() override
+    {
+        StandIn::CheckConsistency();
+        s_Steps.push_back(GetInstanceID());
+        s_GuardWhileChecked.push_back(ReadObjectGuardFlags());
     }
 };
 
@@ -44,6 +54,8 @@ protected:
         PersistenceTest::SetUp();
         s_Woken.clear();
         s_GuardWhileWoken.clear();
+        s_Steps.clear();
+        s_GuardWhileChecked.clear();
     }
 };
 
@@ -65,6 +77,27 @@ TEST_F(PostLoadQueueTest, ClassGroupsWakeInOrder)
     EXPECT_EQ(GetPostLoadGroup(FindTypeByName("Mesh")), 7);
     queue.PostLoadAll();
     EXPECT_EQ(s_Woken, (std::vector<int32_t>{ids[5], ids[4], ids[3], ids[2], ids[1], ids[0]}));
+}
+
+// A loaded scene's links are repaired before anything wakes: game objects, then transforms, then the rest are
+// checked once each, and only then is the first object woken.
+TEST_F(PostLoadQueueTest, EveryEntryIsCheckedGameObjectsThenTransformsBeforeAnyWakes)
+{
+    const char* classes[] = {"ZiviDozavadod", "Transform", "Material", "GameObject"};
+    PostLoadQueue queue;
+    std::vector<int32_t> ids;
+    for (const char* name : classes)
+    {
+        Object* object = Keep(Make(name));
+        ids.push_back(object->GetInstanceID());
+        queue.Add(object);
+    }
+    queue.PostLoadAll();
+    const std::vector<int32_t> expected = {ids[3], ids[1], ids[2], ids[0], -ids[3], -ids[1], -ids[2], -ids[0]};
+    EXPECT_EQ(s_Steps, expected);
+    // Messages are forbidden while the links are repaired.
+    EXPECT_EQ(s_GuardWhileChecked, std::vector<uint32_t>(4, kObjectGuardForbidSendMessage));
+    EXPECT_EQ(ReadObjectGuardFlags(), 0u);
 }
 
 TEST_F(PostLoadQueueTest, GameObjectsWakeByAscendingIdentifierWithMessagesForbidden)
