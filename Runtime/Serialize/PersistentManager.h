@@ -130,6 +130,7 @@ public:
     // True when the file could not be opened.
     bool LoadFileObjects(const core::string& path, const int64_t* localIdentifiers, int32_t* instanceIDs, int64_t count, bool freshRange,
                          LoadProgress& progress);
+    // Every object of the file, integrated; true when the file could not be opened.
     bool LoadFileCompletely(const core::string& path);
     bool ReloadObjectFromDisk(Object& object);
     void ReadPendingObjects();

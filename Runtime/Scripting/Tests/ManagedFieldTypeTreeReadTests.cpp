@@ -8,6 +8,12 @@
 #include "Runtime/Serialize/TypeTreeGenerateTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTreeReadTransfer.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
+#include "Runtime/Foundation/Utilities/FileUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/Tests/SerializedFileTestSupport.h"
+#include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 
 #include <random>
@@ -162,4 +168,95 @@ TEST_F(ManagedFieldTest, AFieldReadsDataStoredUnderTheFormerNameItsAttributeGive
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->IsFormerName("NotedScript", "m_Kept", "m_Old"));
     EXPECT_FALSE(table->IsFormerName("NotedScript", "m_Noted", "m_Old")) << "only the attributed field";
+}
+
+namespace
+{
+// A script behaviour written into a serialized file with type trees, then loaded from it.
+class StoredScriptFileTest : public ManagedFieldTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagedFieldTest::SetUp();
+        SetCurrentDirectory(folder.Path().c_str());
+        CreatePersistentManager();
+    }
+    void TearDown() override
+    {
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        CollectObjectsOfType(GameObject::GetTypeRecordStatic(), loaded, true);
+        for (Object* object : loaded)
+            if (object->GetInstanceID() > 0)
+                DestroyGameObjectHierarchy(*static_cast<GameObject*>(object));
+        loaded.clear_elements();
+        CollectObjectsOfType(MonoScript::GetTypeRecordStatic(), loaded, true);
+        for (Object* object : loaded)
+            if (object->GetInstanceID() > 0)
+                DeleteObjectNow(object);
+        DestroyPersistentManager();
+        ResetCurrentDirectory();
+        ManagedFieldTest::TearDown();
+    }
+
+    // The loaded behaviour of the file (positive identifiers are the file's objects).
+    static ZiviDozavadod* LoadedBehaviour()
+    {
+        dynamic_array<Object*> loaded(kMemTempAlloc);
+        CollectObjectsOfType(ZiviDozavadod::GetTypeRecordStatic(), loaded, true);
+        for (Object* object : loaded)
+            if (object->GetInstanceID() > 0)
+                return static_cast<ZiviDozavadod*>(object);
+        return nullptr;
+    }
+
+    ScratchDirectory folder;
+};
+} // namespace
+
+// A stored script object whose tree is its script class's tree is read as a plain stream: the reader compares the
+// stored tree with the one its script class gives, not with the native behaviour's (which has no managed fields).
+TEST_F(StoredScriptFileTest, AStoredBehaviourWhoseTreeMatchesItsScriptClassIsReadAsAStream)
+{
+    // The script stored before the behaviour and after it (then the behaviour is produced before its script is read).
+    for (bool scriptFirst : {true, false})
+    {
+        SCOPED_TRACE(scriptFirst);
+        ZiviDozavadod* source = Behaviour("FieldLayout");
+        ManagedField<int32_t>(source->Instance(), "count") = 41;
+        ManagedField<int64_t>(source->Instance(), "wide") = -7;
+        BuildSetWriter writer(17, false, true);
+        GameObject& go = *source->GetGameObject();
+        const std::string file = scriptFirst ? "script-first" : "script-last";
+        writer.Add(file, go);
+        writer.Add(file, *go.GetTransformComponent());
+        if (scriptFirst)
+            writer.Add(file, *source->GetScript());
+        writer.Add(file, *source);
+        if (!scriptFirst)
+            writer.Add(file, *source->GetScript());
+        folder.Reserve(file);
+        ASSERT_TRUE(writer.Write(folder.Path()));
+
+        CapturedLog log;
+        // The answer is whether the file failed to open.
+        ASSERT_FALSE(PersistentManagerInstance()->LoadFileCompletely(core::string(file.c_str())));
+        ZiviDozavadod* loaded = LoadedBehaviour();
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_TRUE(loaded->HasInstance());
+        EXPECT_EQ(ManagedField<int32_t>(loaded->Instance(), "count"), 41);
+        EXPECT_EQ(ManagedField<int64_t>(loaded->Instance(), "wide"), -7);
+        SerializedFile* stored = PersistentManagerInstance()->GetSerializedFile(core::string(file.c_str()));
+        ASSERT_NE(stored, nullptr);
+        bool found = false;
+        for (const SerializedType& type : stored->GetTypes())
+            if (type.classID == 114)
+            {
+                found = true;
+                EXPECT_EQ(type.comparison, kTypeComparisonEqual);
+            }
+        EXPECT_TRUE(found);
+        EXPECT_TRUE(log.entries.empty()) << log.entries[0].message;
+        DestroyGameObjectHierarchy(*loaded->GetGameObject());
+    }
 }
