@@ -22,7 +22,11 @@ void Component::CheckConsistency()
         return;
     const core::string text = FormatString("CheckConsistency: GameObject does not reference component %s. Fixing.", GetTypeRecord()->className);
     VELMO_LOG_ERROR_OBJECT(text.c_str(), m_GameObject->GetInstanceID());
-    m_GameObject->AddComponentInternal(this);
+    // Appended without its wake: the check runs before the loaded objects wake, and this one's own PostLoad
+    // follows. Woken here, it would act on a hierarchy not yet built (a canvas reading its root's matrix).
+    m_GameObject->AttachComponentQuiet(this);
+    ApplyHideFlags(m_GameObject->GetHideFlags());
+    m_GameObject->RefreshSupportedMessages();
 }
 
 const char* Component::GetObjectName() const

@@ -422,6 +422,8 @@ TEST_F(GameObjectTest, ComponentConsistencyReattachesToItsGameObject)
     EXPECT_EQ(log.Count("CheckConsistency: GameObject does not reference component MeshFilter. Fixing."), 1);
     EXPECT_EQ(log.entries[0].instanceID, go->GetInstanceID());
     EXPECT_EQ(go->IndexOfComponent(stray), 1);
+    // Not woken by the repair: after loading, its own PostLoad follows the checks.
+    EXPECT_TRUE(stray->postLoadModes.empty());
     stray->CheckConsistency();
     EXPECT_EQ(go->GetComponentCount(), 2u);
 }
