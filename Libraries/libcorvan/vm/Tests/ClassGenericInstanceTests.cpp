@@ -1,6 +1,7 @@
 // Generic instances completed by the runtime: their own layout, inflated members and vtables, and the casts that
 // treat System.Nullable specially.
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/MetadataCache.h"
@@ -27,7 +28,8 @@ const char* const kGenericAssembly = R"({
     { "namespace": "Gx", "name": "Uses",
       "fields": [ { "name": "m_Nothing", "type": "Gx.Nothing`1<int32>" },
                   { "name": "m_Maybe", "type": "System.Nullable`1<int32>" },
-                  { "name": "m_Strings", "type": "Gx.Box`1<string>" } ] }
+                  { "name": "m_Strings", "type": "Gx.Box`1<string>" },
+                  { "name": "m_Flags", "type": "Gx.Box`1<bool>" } ] }
   ],
   "genericMethodInstances": [ { "method": "Gx.Box`1<int32>::Get", "body": "Gx_Box_1_Int32_Get" } ]
 })";
@@ -89,6 +91,19 @@ TEST_F(ClassGenericInstanceTest, LaysOutInstancesFromTheirArguments)
             get = boxOfInt->vtable[i].method;
     ASSERT_NE(get, nullptr);
     EXPECT_EQ(get->declaring_class, boxOfInt);
+}
+
+// An instance reached only through its static fields (a static getter called before any object or reflection laid
+// the class out) gets its static block on that first access.
+TEST_F(ClassGenericInstanceTest, AnInstancesStaticFieldsAreThereOnTheirFirstAccess)
+{
+    VmClassRecord* boxOfBool = FieldClass("Gx.Uses", 3);
+    ASSERT_NE(boxOfBool, nullptr);
+    ASSERT_FALSE(ClassFlagAcquire(boxOfBool, kClassFlagFieldsLaidOut));
+    int32_t* made = StaticFieldsOf<int32_t>(boxOfBool);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(*made, 0);
+    EXPECT_EQ(boxOfBool->static_fields_size, 4u);
 }
 
 TEST_F(ClassGenericInstanceTest, AValueTypeInstanceWithoutFieldsOccupiesOneByte)
