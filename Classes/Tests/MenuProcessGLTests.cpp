@@ -133,6 +133,26 @@ TEST(MenuProcess, TheBackKeyWithTheMenuClosedOpensTheLeavePopup)
     EXPECT_NEAR(stayed.At(2, 660).g, before.g, 3.0f) << "the shade is gone";
 }
 
+// With the menu open the back key closes it (it presses the toggle) and asks nothing; only a second back key, the
+// menu closed, asks whether to leave.
+TEST(MenuProcess, TheBackKeyWithTheMenuOpenClosesTheMenuAndASecondAsksWhetherToLeave)
+{
+    MenuRuns runs;
+    const std::string opened = Tap(kFirstTapFrame, kToggle[0], kToggle[1]);
+    Shot closed, asked;
+    const std::string output = runs.Run(kFirstTapFrame + 70, opened + Key(kFirstTapFrame + 30, "escape"), kFirstTapFrame + 70, &closed);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_FALSE(IsPanelDark(closed.At(kPanelGap[0], kPanelGap[1]))) << Text(closed.At(kPanelGap[0], kPanelGap[1])) << "\n" << output;
+    EXPECT_FALSE(Near(closed.At(kStayButton[0], kStayButton[1]), kStayBlue, 40.0f)) << Text(closed.At(kStayButton[0], kStayButton[1]));
+    EXPECT_FALSE(Near(closed.At(kLeaveButton[0], kLeaveButton[1]), kLeaveRed, 40.0f)) << Text(closed.At(kLeaveButton[0], kLeaveButton[1]));
+
+    const std::string twice = runs.Run(kFirstTapFrame + 100, opened + Key(kFirstTapFrame + 30, "escape") + Key(kFirstTapFrame + 60, "escape"),
+                                       kFirstTapFrame + 100, &asked);
+    EXPECT_TRUE(LinesWith(twice, "Exception").empty()) << twice;
+    EXPECT_TRUE(Near(asked.At(kStayButton[0], kStayButton[1]), kStayBlue, 4.0f)) << Text(asked.At(kStayButton[0], kStayButton[1])) << "\n" << twice;
+    EXPECT_TRUE(Near(asked.At(kLeaveButton[0], kLeaveButton[1]), kLeaveRed, 4.0f)) << Text(asked.At(kLeaveButton[0], kLeaveButton[1]));
+}
+
 // A tap on the toggle opens the menu: the dark panel with the audio button slides in below the toggle.
 TEST(MenuProcess, ATapOnTheToggleOpensTheMenu)
 {
