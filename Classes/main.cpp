@@ -5,6 +5,7 @@
 #include "Classes/HostServices.h"
 #include "Classes/PromptServices.h"
 #include "Classes/NotificationWiring.h"
+#include "Classes/OpenedLinks.h"
 #include "Classes/LinkedEngineClasses.h"
 #include "Classes/PlayerMain.h"
 #include "Classes/StartupLevel.h"
@@ -90,5 +91,6 @@ int main(int argc, const char** argv)
     InstallPromptServices();
     InstallNotificationServices();
     InstallCloudServices();
+    InstallOpenedLinks();
     return VelmoPlayerMain(argc, argv, VELMO_DEFAULT_BUNDLE);
 }

@@ -51,6 +51,8 @@ public:
     ~MenuRuns() { std::filesystem::remove_all(m_Folder); }
     const Home& home() const { return m_Home; }
     std::string persistent() const { return m_Folder + "/home/velmo-home/Documents"; }
+    // The presenter's record of what the player showed (share sheets, opened links).
+    std::string presented() const { return m_Folder + "/home/velmo-home/Library/Caches/Presenter/presented.jsonl"; }
 
     // A run of `frames` ticks with the script's lines; the frame of tick `shotFrame` is read back when it is given.
     std::string Run(int frames, const std::string& script, int shotFrame = 0, Shot* shot = nullptr)
@@ -133,6 +135,26 @@ TEST(MenuProcess, TheBackKeyWithTheMenuClosedOpensTheLeavePopup)
     EXPECT_NEAR(stayed.At(2, 660).g, before.g, 3.0f) << "the shade is gone";
 }
 
+// With the menu open the back key closes it (it presses the toggle) and asks nothing; only a second back key, the
+// menu closed, asks whether to leave.
+TEST(MenuProcess, TheBackKeyWithTheMenuOpenClosesTheMenuAndASecondAsksWhetherToLeave)
+{
+    MenuRuns runs;
+    const std::string opened = Tap(kFirstTapFrame, kToggle[0], kToggle[1]);
+    Shot closed, asked;
+    const std::string output = runs.Run(kFirstTapFrame + 70, opened + Key(kFirstTapFrame + 30, "escape"), kFirstTapFrame + 70, &closed);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_FALSE(IsPanelDark(closed.At(kPanelGap[0], kPanelGap[1]))) << Text(closed.At(kPanelGap[0], kPanelGap[1])) << "\n" << output;
+    EXPECT_FALSE(Near(closed.At(kStayButton[0], kStayButton[1]), kStayBlue, 40.0f)) << Text(closed.At(kStayButton[0], kStayButton[1]));
+    EXPECT_FALSE(Near(closed.At(kLeaveButton[0], kLeaveButton[1]), kLeaveRed, 40.0f)) << Text(closed.At(kLeaveButton[0], kLeaveButton[1]));
+
+    const std::string twice = runs.Run(kFirstTapFrame + 100, opened + Key(kFirstTapFrame + 30, "escape") + Key(kFirstTapFrame + 60, "escape"),
+                                       kFirstTapFrame + 100, &asked);
+    EXPECT_TRUE(LinesWith(twice, "Exception").empty()) << twice;
+    EXPECT_TRUE(Near(asked.At(kStayButton[0], kStayButton[1]), kStayBlue, 4.0f)) << Text(asked.At(kStayButton[0], kStayButton[1])) << "\n" << twice;
+    EXPECT_TRUE(Near(asked.At(kLeaveButton[0], kLeaveButton[1]), kLeaveRed, 4.0f)) << Text(asked.At(kLeaveButton[0], kLeaveButton[1]));
+}
+
 // A tap on the toggle opens the menu: the dark panel with the audio button slides in below the toggle.
 TEST(MenuProcess, ATapOnTheToggleOpensTheMenu)
 {
@@ -175,4 +197,67 @@ TEST(MenuProcess, ATapOnTheShareButtonWritesTheScreensPicture)
     ASSERT_TRUE(ReadPngRGBA(picture.c_str(), &w, &h, pixels)) << picture << "\n" << output;
     EXPECT_EQ(w, 750u);
     EXPECT_EQ(h, 1334u);
+}
+
+// The share sheet gets the written picture (with the message): it is handed over once the engine's writer has
+// stored the file, which takes wall time while the unpaced frames run on, so the run goes on long enough for a loaded
+// machine (docs/game-shell.md, the share's timing).
+TEST(MenuProcess, TheShareSheetGetsTheMessageAndTheWrittenPicture)
+{
+    MenuRuns runs;
+    const std::string output =
+        runs.Run(kFirstTapFrame + 300, Tap(kFirstTapFrame, kToggle[0], kToggle[1]) + Tap(kFirstTapFrame + 15, kShareButton[0], kShareButton[1]));
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const std::vector<std::string> sheets = LinesWith(ReadFile(runs.presented()), "\"share-sheet\"");
+    ASSERT_EQ(sheets.size(), 1u) << ReadFile(runs.presented()) << "\n" << output;
+    EXPECT_NE(sheets[0].find("{\"text\": \"Can you solve this board?\"}"), std::string::npos) << sheets[0];
+    EXPECT_NE(sheets[0].find("{\"image\": \"" + runs.persistent() + "/board.png\", \"width\": 750, \"height\": 1334}"), std::string::npos)
+        << sheets[0];
+}
+
+// A held press tints the pressed button's icon (the colour-tint transition the scene gives the menu's buttons: 0.55
+// grey while down) and the release brings it back to white.
+TEST(MenuProcess, APressedMenuButtonIsTintedUntilItsRelease)
+{
+    MenuRuns runs;
+    const std::string opened = Tap(kFirstTapFrame, kToggle[0], kToggle[1]);
+    const int down = kFirstTapFrame + 20;
+    const std::string held = "frame " + std::to_string(down) + " began 1 " + std::to_string(kAudioButton[0]) + " " + std::to_string(kAudioButton[1]) + "\n";
+    const std::string released = "frame " + std::to_string(down + 20) + " ended 1 " + std::to_string(kAudioButton[0]) + " " +
+                                 std::to_string(kAudioButton[1]) + "\n";
+    Shot pressed, after;
+    const std::string output = runs.Run(down + 12, opened + held + released, down + 10, &pressed);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    runs.Run(down + 40, opened + held + released, down + 35, &after);
+    // The audio icon's left disc (music, on): white, times the tint.
+    const Colour tinted = pressed.At(kAudioButton[0] - 9, kAudioButton[1]);
+    const Colour plain = after.At(kAudioButton[0] - 9, kAudioButton[1]);
+    EXPECT_TRUE(Near(tinted, Colour{0.55f * 255, 0.55f * 255, 0.55f * 255}, 6.0f)) << Text(tinted) << "\n" << output;
+    EXPECT_GT(plain.r + plain.g + plain.b, 3 * 240.0f) << Text(plain);
+}
+
+// The rating panel a won level opens (from the prompts' start level on, once a day) takes taps: its "Rate" opens the
+// game's store page and turns the rating prompts off in the saved progress.
+TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)
+{
+    MenuRuns runs;
+    std::filesystem::create_directories(std::filesystem::path(runs.home().standInFile()).parent_path());
+    std::ofstream(runs.home().standInFile(), std::ios::binary) << EncodeSaved(ProgressJson(5));
+    const std::string level = TouchScript(5, 5);
+    // The panel opens after the level's continue tap (the script's last) and slides in within half a second.
+    const int continued = LastFrameOf(level);
+    // "Rate", the left of the panel's three buttons.
+    const int rate[2] = {91, 378};
+    Shot shown;
+    const std::string output = runs.Run(continued + 60, level + Tap(continued + 40, rate[0], rate[1]), continued + 35, &shown);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    EXPECT_EQ(LinesWith(output, "analytics: rate_prompt_shown").size(), 1u) << output;
+    const Colour green = shown.At(rate[0] - 30, rate[1]);
+    EXPECT_TRUE(Near(green, Colour{0.3f * 255, 0.75f * 255, 0.4f * 255}, 4.0f)) << Text(green) << " (the panel's Rate button)";
+    EXPECT_EQ(LinesWith(output, "analytics: rate_button").size(), 1u) << output;
+    const std::vector<std::string> opened = LinesWith(ReadFile(runs.presented()), "\"open-url\"");
+    ASSERT_EQ(opened.size(), 1u) << ReadFile(runs.presented()) << "\n" << output;
+    EXPECT_NE(opened[0].find("1000000001"), std::string::npos) << opened[0];
+    EXPECT_EQ(LinesWith(output, "velmo-player: open URL ").size(), 1u) << output;
+    EXPECT_NE(SavedProgress(runs.home()).find("\"ratePrompt\":{\"enabled\":false"), std::string::npos) << SavedProgress(runs.home());
 }

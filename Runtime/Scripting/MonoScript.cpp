@@ -77,7 +77,9 @@ void MonoScript::ReleaseBeforeDestroy()
 void MonoScript::PostLoad(int mode)
 {
     TextAsset::PostLoad(mode);
-    if ((mode & kPostLoadKeepsScriptCache) == 0)
+    // A load's post-load step keeps the cache its behaviours built; a script no behaviour of the load bound (the
+    // script set's own assets) has none to keep, and without one every lookup by name would find it classless.
+    if ((mode & kPostLoadKeepsScriptCache) == 0 || m_ScriptCache == nullptr)
         RebuildScriptCache();
 }
 

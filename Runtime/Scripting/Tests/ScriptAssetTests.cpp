@@ -137,6 +137,10 @@ TEST_F(ScriptAssetTest, ScriptsResolveTheirClassOrHoldANoClassRecord)
     const MonoScriptCache* first = player->ScriptCache();
     player->PostLoad(0x2);
     EXPECT_EQ(player->ScriptCache(), first);
+    // A load keeps the cache its behaviours built, but a script none of them bound gets its class then.
+    MonoScript* unbound = Script("PlayerScript", "ScriptingTests", "ScriptingTests.dll");
+    unbound->PostLoad(0x3);
+    EXPECT_EQ(unbound->ScriptClass(), player->ScriptClass());
 
     MonoScript* gone = Script("Vanished", "ScriptingTests", "ScriptingTests.dll");
     gone->PostLoad(0);
@@ -157,8 +161,8 @@ TEST_F(ScriptAssetTest, ScriptsResolveTheirClassOrHoldANoClassRecord)
     EXPECT_EQ(made->ScriptClass(), inner);
     EXPECT_EQ(made->ScriptType(), kScriptTypeNotDerived);
 
-    for (Object* object : {static_cast<Object*>(player), static_cast<Object*>(gone), static_cast<Object*>(settings),
-                           static_cast<Object*>(made)})
+    for (Object* object : {static_cast<Object*>(player), static_cast<Object*>(unbound), static_cast<Object*>(gone),
+                           static_cast<Object*>(settings), static_cast<Object*>(made)})
         DeleteObjectNow(object);
     DeleteObjectNow(manager);
 }
