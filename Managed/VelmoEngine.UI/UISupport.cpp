@@ -5,6 +5,8 @@
 #include "Managed/mscorlib/System.Collections.Generic/List.h"
 #include "Managed/mscorlib/System/Delegates.h"
 
+#include <exception>
+
 CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_FOR_VelmoEngine_UI
 CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_Enumerator_FOR_VelmoEngine_UI
 CORVAN_ENTRY_POINTS_System_Predicate_1_FOR_VelmoEngine_UI
@@ -104,5 +106,22 @@ void ClearHits(HitList* list)
 ManagedArrayHeader* ComponentsOf(VelmoEngine_GameObject* gameObject, System_Type* componentType)
 {
     return VelmoEngine_GameObject_GetComponentsOfType(gameObject, componentType, nullptr);
+}
+
+PooledComponents::~PooledComponents()
+{
+    if (m_List != nullptr && std::uncaught_exceptions() == 0)
+        VelmoEngine_UI_ComponentListCache_Return(m_List, nullptr);
+}
+
+void PooledComponents::Fill(VelmoEngine_Component* component, System_Type* type)
+{
+    VelmoEngine_Component_GetComponentsIntoList(component, type, reinterpret_cast<CorvanObject*>(m_List), nullptr);
+}
+
+// Through the object's transform, which every game object has: the engine's list search starts from a component.
+void PooledComponents::Fill(VelmoEngine_GameObject* gameObject, System_Type* type)
+{
+    Fill(corvan::vm::AsBase<VelmoEngine_Component>(VelmoEngine_GameObject_get_transform(corvan::vm::CodegenNullCheck(gameObject), nullptr)), type);
 }
 } // namespace velmo_ui
