@@ -114,14 +114,17 @@ PooledComponents::~PooledComponents()
         VelmoEngine_UI_ComponentListCache_Return(m_List, nullptr);
 }
 
+// Through the component's game object, as the array queries go: a detached component raises there, as before.
 void PooledComponents::Fill(VelmoEngine_Component* component, System_Type* type)
 {
-    VelmoEngine_Component_GetComponentsIntoList(component, type, reinterpret_cast<CorvanObject*>(m_List), nullptr);
+    Fill(GameObjectOf(component), type);
 }
 
-// Through the object's transform, which every game object has: the engine's list search starts from a component.
+// The engine's search of the object alone (inactive objects included, as GetComponents does) into the list: the list
+// form of GetComponents, which fills the list's own item array.
 void PooledComponents::Fill(VelmoEngine_GameObject* gameObject, System_Type* type)
 {
-    Fill(corvan::vm::AsBase<VelmoEngine_Component>(VelmoEngine_GameObject_get_transform(corvan::vm::CodegenNullCheck(gameObject), nullptr)), type);
+    VelmoEngine_GameObject_GetComponentsInternal(corvan::vm::CodegenNullCheck(gameObject), type, false, false, true, false,
+                                                 reinterpret_cast<CorvanObject*>(m_List), nullptr);
 }
 } // namespace velmo_ui
