@@ -45,6 +45,25 @@ ScriptingObjectPtr BoxInt(int32_t value)
     return ScriptingBox(ScriptingManagerInstance()->CommonClasses().int32Class, &value);
 }
 
+// The core library's List<T> as the engine fills it: the item array, the count and the version.
+struct ListLayout
+{
+    ScriptingArrayPtr items;
+    int32_t size;
+    int32_t version;
+};
+ListLayout& LayoutOf(ScriptingObjectPtr list)
+{
+    return *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(list) + 16);
+}
+// A list of the tests' list field's class, unconstructed (no item array); null when the class is missing.
+ScriptingObjectPtr NewResultList()
+{
+    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
+    ScriptingClassPtr listClass = field != nullptr ? ScriptingClassFromType(ScriptingFieldType(field)) : nullptr;
+    return listClass != nullptr ? ScriptingObjectNew(listClass) : nullptr;
+}
+
 class ScriptMessageTest : public ScriptBehaviourTest
 {
 protected:
@@ -57,6 +76,16 @@ protected:
         ScriptTrace().clear();
     }
     ScriptingMethodPtr MethodOf(const char* name) { return FindScriptMethodCached(TestClass("Receiver"), name); }
+    // Every receiver script of the owner, into the list.
+    ComponentSearch ReceiversInto(ScriptingObjectPtr list) const
+    {
+        ComponentSearch search;
+        search.gameObject = owner;
+        search.type = TypeOf(TestClass("Receiver"));
+        search.single = false;
+        search.resultList = list;
+        return search;
+    }
 
     GameObject* owner = nullptr;
     ZiviDozavadod* receiver = nullptr;
@@ -321,27 +350,15 @@ TEST_F(ScriptMessageTest, ByNameFindsEngineClassesAndScripts)
 TEST_F(ScriptMessageTest, AResultListKeepsALargerItemArraySetsTheCountAndBumpsTheVersion)
 {
     Attach(*owner, Script("Receiver"));
-    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
-    ScriptingClassPtr listClass = ScriptingClassFromType(ScriptingFieldType(field));
-    ASSERT_NE(listClass, nullptr);
-    struct ListLayout
-    {
-        ScriptingArrayPtr items;
-        int32_t size;
-        int32_t version;
-    };
-    ScriptingObjectPtr list = ScriptingObjectNew(listClass);
-    ListLayout& layout = *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(list) + 16);
+    ScriptingObjectPtr list = NewResultList();
+    ASSERT_NE(list, nullptr);
+    ListLayout& layout = LayoutOf(list);
     ScriptingClassPtr component = GetCoreScriptingClasses().component;
     ScriptingArrayPtr large = ScriptingArrayNew(component, sizeof(ScriptingObjectPtr), 5);
     layout.items = large;
     layout.version = 3;
 
-    ComponentSearch search;
-    search.gameObject = owner;
-    search.type = TypeOf(TestClass("Receiver"));
-    search.single = false;
-    search.resultList = list;
+    const ComponentSearch search = ReceiversInto(list);
     EXPECT_EQ(FindComponentsOfManagedType(search), nullptr);
     EXPECT_EQ(layout.items, large);
     EXPECT_EQ(layout.size, 2);
@@ -357,17 +374,9 @@ TEST_F(ScriptMessageTest, AResultListKeepsALargerItemArraySetsTheCountAndBumpsTh
 
 TEST_F(ScriptMessageTest, AReusedResultListClearsItsOldTailAndKeepsItsElementClassWhenGrown)
 {
-    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
-    ScriptingClassPtr listClass = ScriptingClassFromType(ScriptingFieldType(field));
-    ASSERT_NE(listClass, nullptr);
-    struct ListLayout
-    {
-        ScriptingArrayPtr items;
-        int32_t size;
-        int32_t version;
-    };
-    ScriptingObjectPtr list = ScriptingObjectNew(listClass);
-    ListLayout& layout = *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(list) + 16);
+    ScriptingObjectPtr list = NewResultList();
+    ASSERT_NE(list, nullptr);
+    ListLayout& layout = LayoutOf(list);
     ScriptingClassPtr objectClass = ScriptingManagerInstance()->CommonClasses().objectClass;
     ScriptingArrayPtr items = ScriptingArrayNew(objectClass, sizeof(ScriptingObjectPtr), 4);
     for (size_t i = 0; i < 4; ++i)
@@ -376,11 +385,7 @@ TEST_F(ScriptMessageTest, AReusedResultListClearsItsOldTailAndKeepsItsElementCla
     layout.size = 4;
 
     // One receiver found: the three old entries after it are cleared, the array kept.
-    ComponentSearch search;
-    search.gameObject = owner;
-    search.type = TypeOf(TestClass("Receiver"));
-    search.single = false;
-    search.resultList = list;
+    const ComponentSearch search = ReceiversInto(list);
     FindComponentsOfManagedType(search);
     EXPECT_EQ(layout.items, items);
     EXPECT_EQ(layout.size, 1);
