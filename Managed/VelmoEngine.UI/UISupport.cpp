@@ -5,6 +5,8 @@
 #include "Managed/mscorlib/System.Collections.Generic/List.h"
 #include "Managed/mscorlib/System/Delegates.h"
 
+#include <exception>
+
 CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_FOR_VelmoEngine_UI
 CORVAN_ENTRY_POINTS_System_Collections_Generic_List_1_Enumerator_FOR_VelmoEngine_UI
 CORVAN_ENTRY_POINTS_System_Predicate_1_FOR_VelmoEngine_UI
@@ -104,5 +106,25 @@ void ClearHits(HitList* list)
 ManagedArrayHeader* ComponentsOf(VelmoEngine_GameObject* gameObject, System_Type* componentType)
 {
     return VelmoEngine_GameObject_GetComponentsOfType(gameObject, componentType, nullptr);
+}
+
+PooledComponents::~PooledComponents()
+{
+    if (m_List != nullptr && std::uncaught_exceptions() == 0)
+        VelmoEngine_UI_ComponentListCache_Return(m_List, nullptr);
+}
+
+// Through the component's game object, as the array queries go: a detached component raises there, as before.
+void PooledComponents::Fill(VelmoEngine_Component* component, System_Type* type)
+{
+    Fill(GameObjectOf(component), type);
+}
+
+// The engine's search of the object alone (inactive objects included, as GetComponents does) into the list: the list
+// form of GetComponents, which fills the list's own item array.
+void PooledComponents::Fill(VelmoEngine_GameObject* gameObject, System_Type* type)
+{
+    VelmoEngine_GameObject_GetComponentsInternal(corvan::vm::CodegenNullCheck(gameObject), type, false, false, true, false,
+                                                 reinterpret_cast<CorvanObject*>(m_List), nullptr);
 }
 } // namespace velmo_ui

@@ -160,4 +160,45 @@ void ClearHits(HitList* list);
 
 // The components of a game object, in the engine's order (an array of VelmoEngine.Component).
 ManagedArrayHeader* ComponentsOf(VelmoEngine_GameObject* gameObject, System_Type* componentType);
+
+// The components of one object that are of a type, in the engine's order, in a list from the package's list cache
+// that goes back to it when this goes out of scope: the engine's search fills the list in place, so a search makes
+// no array once the cache is warm. A list met by a raise on its way out is left to the collector rather than
+// returned mid-unwind.
+class PooledComponents
+{
+public:
+    PooledComponents() : m_List(VelmoEngine_UI_ComponentListCache_Take(nullptr)) {}
+    PooledComponents(PooledComponents&& other) noexcept : m_List(other.m_List) { other.m_List = nullptr; }
+    PooledComponents(const PooledComponents&) = delete;
+    PooledComponents& operator=(const PooledComponents&) = delete;
+    PooledComponents& operator=(PooledComponents&&) = delete;
+    ~PooledComponents();
+
+    // The components of the component's own object; of the game object's.
+    void Fill(VelmoEngine_Component* component, System_Type* type);
+    void Fill(VelmoEngine_GameObject* gameObject, System_Type* type);
+
+    int32_t Count() const { return m_List == nullptr ? 0 : m_List->_size; }
+    VelmoEngine_Component* operator[](int32_t i) const { return Items()[i]; }
+
+    // Keeps, in order, the components for which keep holds.
+    template <typename Keep>
+    void KeepOnly(Keep keep)
+    {
+        VelmoEngine_Component** items = Count() > 0 ? Items() : nullptr;
+        int32_t kept = 0;
+        for (int32_t i = 0; i < Count(); ++i)
+            if (keep(items[i]))
+                items[kept++] = items[i];
+        for (int32_t i = kept; i < Count(); ++i)
+            items[i] = nullptr;
+        m_List->_size = kept;
+    }
+
+private:
+    VelmoEngine_Component** Items() const { return static_cast<VelmoEngine_Component**>(ManagedArrayElements(m_List->_items)); }
+
+    ObjectList* m_List;
+};
 } // namespace velmo_ui

@@ -63,10 +63,11 @@ Matcher MatcherFor(ScriptingClassPtr klass)
 
 typedef dynamic_array<Velmo::Component*> ComponentList;
 
-// The matches: the first one alone in single mode (nothing allocated), else every one in a list that starts at 10.
+// The matches: the first one alone in single mode, else every one in order; the first few stay in place, so a search
+// of one object (the UI's walks ask thousands a frame) allocates nothing.
 struct Found
 {
-    explicit Found(bool single) : single(single), list(kMemTempAlloc) {}
+    explicit Found(bool single) : single(single), overflow(kMemTempAlloc) {}
 
     // True when a single search is done.
     bool Add(Velmo::Component* component)
@@ -76,15 +77,25 @@ struct Found
             first = component;
             return true;
         }
-        if (list.capacity() == 0)
-            list.reserve(10);
-        list.push_back(component);
+        if (count < kInPlace)
+            inPlace[count] = component;
+        else
+        {
+            if (overflow.empty())
+                overflow.reserve(kInPlace * 2);
+            overflow.push_back(component);
+        }
+        ++count;
         return false;
     }
+    Velmo::Component* operator[](size_t i) const { return i < kInPlace ? inPlace[i] : overflow[i - kInPlace]; }
 
+    static constexpr size_t kInPlace = 16;
     bool single;
     Velmo::Component* first = nullptr;
-    ComponentList list;
+    size_t count = 0;
+    Velmo::Component* inPlace[kInPlace];
+    ComponentList overflow;
 };
 
 bool SearchObject(GameObject& gameObject, const Matcher& matcher, Found& found)
@@ -149,10 +160,10 @@ struct ListLayout
     int32_t version;
 };
 
-ScriptingObjectPtr FillResult(const ComponentSearch& search, ScriptingClassPtr klass, const ComponentList& found)
+ScriptingObjectPtr FillResult(const ComponentSearch& search, ScriptingClassPtr klass, const Found& found)
 {
     ScriptingClassPtr elementClass = search.useSearchTypeAsArrayType ? klass : GetCoreScriptingClasses().component;
-    const size_t count = found.size();
+    const size_t count = found.count;
     if (search.resultList == nullptr)
     {
         ScriptingArrayPtr array = ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), static_cast<int64_t>(count));
@@ -160,11 +171,22 @@ ScriptingObjectPtr FillResult(const ComponentSearch& search, ScriptingClassPtr k
             ScriptingArraySetObject(array, i, ScriptingWrapperForObject(found[i]));
         return reinterpret_cast<ScriptingObjectPtr>(array);
     }
+    // The list keeps its item array while it is long enough (a reused list costs nothing after warm-up); a longer
+    // one keeps the list's own element class, so a List<object> still takes any item afterwards. Items past the new
+    // count are cleared, as the list's own Clear would: they must not keep old components alive.
     ListLayout& list = *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(search.resultList) + 16);
+    const int32_t previous = list.size;
     if (ScriptingArrayLength(list.items) < static_cast<int32_t>(count))
+    {
+        if (list.items != nullptr)
+            elementClass = ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(list.items))->element_class;
         list.items = ScriptingArrayNew(elementClass, sizeof(ScriptingObjectPtr), static_cast<int64_t>(count));
+    }
     for (size_t i = 0; i < count; ++i)
         ScriptingArraySetObject(list.items, i, ScriptingWrapperForObject(found[i]));
+    const int32_t length = ScriptingArrayLength(list.items);
+    for (int32_t i = static_cast<int32_t>(count); i < previous && i < length; ++i)
+        ScriptingArraySetObject(list.items, static_cast<size_t>(i), nullptr);
     list.size = static_cast<int32_t>(count);
     list.version += 1;
     return nullptr;
@@ -188,7 +210,7 @@ ScriptingObjectPtr FindComponentsOfManagedType(const ComponentSearch& search)
     Search(search, matcher, found);
     if (search.single)
         return found.first != nullptr ? ScriptingWrapperForObject(found.first) : nullptr;
-    return FillResult(search, klass, found.list);
+    return FillResult(search, klass, found);
 }
 
 ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type)

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -355,6 +356,40 @@ TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem
     EXPECT_EQ(child->GetSizeDelta().x, 120.0f) << "marked at the start of the next pass and laid out in it";
 }
 
+
+// Every component list a rebuild takes goes back to the cache empty: nested groups search while their parent's list
+// is out, and a second rebuild finds the same lists waiting (none lost, none returned twice, none holding components).
+TEST_F(UiLayoutTest, ARebuildGivesBackEveryComponentListItTakes)
+{
+    UI::RectTransform* column = Rect("Column", 120, 200);
+    Add<VelmoEngine_UI_VerticalLayoutGroup>(column, "VerticalLayoutGroup");
+    for (const char* name : {"First", "Second", "Third"})
+        SizedChild(name, column);
+    column->GetGameObject()->Activate();
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+    auto* statics =
+        corvan::vm::StaticFieldsOf<VelmoEngine_UI_ComponentListCache_StaticFields>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "ComponentListCache"));
+    ASSERT_NE(statics->s_Free, nullptr);
+    auto pooled = [&] {
+        std::vector<CorvanObject*> lists;
+        for (int32_t i = 0; i < statics->s_Free->_size; ++i)
+            lists.push_back(System_Collections_Generic_List_1_Object_get_Item(statics->s_Free, i, nullptr));
+        return lists;
+    };
+    const std::vector<CorvanObject*> warm = pooled();
+    ASSERT_GE(warm.size(), 2u) << "a nested group searches while its parent's list is out";
+
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
+    std::vector<CorvanObject*> after = pooled();
+    std::vector<CorvanObject*> sortedWarm = warm;
+    std::sort(sortedWarm.begin(), sortedWarm.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, sortedWarm);
+    EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end()) << "a list returned twice";
+    for (CorvanObject* list : after)
+        EXPECT_EQ(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list)->_size, 0);
+    EXPECT_EQ(Width(static_cast<UI::RectTransform*>(column->GetChild(0))), 120.0f) << "the group still lays its children out";
+}
 
 // A rectangle without a game object (a damaged scene's transform that its object dropped) still hears the ask; the
 // layout's handler raises on it. With managed exceptions fatal, as in the player, the raise is logged once with the

@@ -13,11 +13,11 @@ bool VelmoEngine_UI_Graphic_AcceptsRaycast(VelmoEngine_UI_Graphic* receiver, Vel
     bool ignoreParentGroups = false, climb = true;
     for (VelmoEngine_Transform* t = TransformOf(receiver); climb && IsAlive(t); t = VelmoEngine_Transform_get_parent(t, nullptr))
     {
-        ManagedArrayHeader* components = VelmoEngine_Component_GetComponentsOfType(reinterpret_cast<VelmoEngine_Component*>(t), TypeObjectOf(uses.ComponentType), nullptr);
-        const int32_t n = components == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(components));
-        for (int32_t i = 0; i < n; ++i)
+        PooledComponents components;
+        components.Fill(corvan::vm::AsBase<VelmoEngine_Component>(t), TypeObjectOf(uses.ComponentType));
+        for (int32_t i = 0; i < components.Count(); ++i)
         {
-            auto* component = reinterpret_cast<CorvanObject*>(static_cast<VelmoEngine_Component**>(ManagedArrayElements(components))[i]);
+            auto* component = reinterpret_cast<CorvanObject*>(components[i]);
             if (component == nullptr)
                 continue;
             if (corvan::vm::IsInstClass(component, uses.Canvas) != nullptr &&

@@ -77,25 +77,15 @@ bool IsReceivingComponent(VelmoEngine_Component* component, VmClassRecord* handl
     return true;
 }
 
-// The receivers of the object, in component order, into a fresh array (none for an inactive or missing object).
+// The receivers of the object, in component order, into a pooled list (none for an inactive or missing object).
 int32_t CollectHandlers(VelmoEngine_GameObject* target, VmClassRecord* handlerClass, VmClassRecord* behaviourClass, System_Type* componentType,
-                        ManagedArrayHeader** components)
+                        PooledComponents& components)
 {
-    *components = nullptr;
     if (!IsAlive(target) || !VelmoEngine_GameObject_get_activeInHierarchy(target, nullptr))
         return 0;
-    *components = ComponentsOf(target, componentType);
-    int32_t count = 0;
-    const int32_t n = *components == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(*components));
-    for (int32_t i = 0; i < n; ++i)
-    {
-        auto*& slot = static_cast<VelmoEngine_Component**>(ManagedArrayElements(*components))[i];
-        if (IsReceivingComponent(slot, handlerClass, behaviourClass))
-            ++count;
-        else
-            slot = nullptr;
-    }
-    return count;
+    components.Fill(target, componentType);
+    components.KeepOnly([&](VelmoEngine_Component* component) { return IsReceivingComponent(component, handlerClass, behaviourClass); });
+    return components.Count();
 }
 
 void LogCaught(CorvanObject* error)
@@ -111,13 +101,11 @@ bool VelmoEngine_EventSystems_EventDispatch_SendToHandlers(VelmoEngine_GameObjec
     VmClassRecord* handlerClass = InterfaceOf(uses, kind);
     if (handlerClass == nullptr)
         return false;
-    ManagedArrayHeader* components = nullptr;
-    const int32_t count = CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), &components);
-    for (int32_t i = 0; count > 0 && i < static_cast<int32_t>(corvan::vm::ArrayLength(components)); ++i)
+    PooledComponents components;
+    const int32_t count = CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), components);
+    for (int32_t i = 0; i < count; ++i)
     {
-        VelmoEngine_Component* handler = static_cast<VelmoEngine_Component**>(ManagedArrayElements(components))[i];
-        if (handler == nullptr)
-            continue;
+        VelmoEngine_Component* handler = components[i];
         corvan::vm::TryCatch([&] { Call(uses, kind, reinterpret_cast<CorvanObject*>(handler), eventData); }, uses.Exception, LogCaught);
     }
     return count > 0;
@@ -143,8 +131,8 @@ bool VelmoEngine_EventSystems_EventDispatch_HasHandler(VelmoEngine_GameObject* t
     VmClassRecord* handlerClass = InterfaceOf(uses, kind);
     if (handlerClass == nullptr)
         return false;
-    ManagedArrayHeader* components = nullptr;
-    return CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), &components) > 0;
+    PooledComponents components;
+    return CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), components) > 0;
 }
 
 VelmoEngine_GameObject* VelmoEngine_EventSystems_EventDispatch_FindHandlerTarget(VelmoEngine_GameObject* root, VelmoEngine_EventSystems_HandlerKind kind,

@@ -63,11 +63,11 @@ float VelmoEngine_UI_LayoutQuery_QueryFlexibleHeight(VelmoEngine_RectTransform* 
 
 // The first source of a higher priority wins even with a smaller value; a negative value is no opinion; among equal
 // priorities the largest value wins, the earlier on a tie.
-static float Vote(const ComponentRun& sources, Property property, float defaultValue)
+static float Vote(const PooledComponents& sources, Property property, float defaultValue)
 {
     float best = defaultValue;
     int32_t bestPriority = INT32_MIN;
-    for (int32_t i = 0; i < sources.count; ++i)
+    for (int32_t i = 0; i < sources.Count(); ++i)
     {
         const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(sources[i]);
         if (priority < bestPriority)
@@ -86,7 +86,7 @@ static float Vote(const ComponentRun& sources, Property property, float defaultV
     return best;
 }
 
-static ComponentRun SizeSourcesOf(VelmoEngine_RectTransform* rect)
+static PooledComponents SizeSourcesOf(VelmoEngine_RectTransform* rect)
 {
     const auto uses = VelmoEngine_UI_LayoutQuery_QuerySizeProperty_Uses();
     return ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
@@ -110,7 +110,7 @@ void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float
     min = preferred = flexible = 0.0f;
     if (!IsAlive(rect))
         return;
-    const ComponentRun sources = SizeSourcesOf(rect);
+    const PooledComponents sources = SizeSourcesOf(rect);
     min = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f);
     const float voted = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f);
     preferred = voted > min ? voted : min;

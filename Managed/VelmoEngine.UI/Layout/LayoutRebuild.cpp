@@ -153,11 +153,11 @@ void VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_RectTransform* rect
     for (;;)
     {
         VelmoEngine_RectTransform* parent = RectParent(root, uses.RectTransform);
-        if (!IsAlive(parent) || ComponentsWith(parent, uses.ILayoutGroupControllerType, uses.Behaviour).count == 0)
+        if (!IsAlive(parent) || ComponentsWith(parent, uses.ILayoutGroupControllerType, uses.Behaviour).Count() == 0)
             break;
         root = parent;
     }
-    if (root == rect && ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour).count == 0)
+    if (root == rect && ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour).Count() == 0)
         return;
     VelmoEngine_UI_LayoutRebuild_QueueRootRebuild(root, nullptr);
 }
@@ -208,12 +208,12 @@ void VelmoEngine_UI_LayoutRebuild_RunSizeComputation(VelmoEngine_RectTransform* 
     if (!IsAlive(rect))
         return;
     const auto uses = VelmoEngine_UI_LayoutRebuild_RunSizeComputation_Uses();
-    const ComponentRun sources = ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
-    if (sources.count == 0 && ComponentsWith(rect, uses.ILayoutGroupControllerType).count == 0)
+    const PooledComponents sources = ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
+    if (sources.Count() == 0 && ComponentsWith(rect, uses.ILayoutGroupControllerType).Count() == 0)
         return;
     for (int32_t i = 0; i < ChildCount(rect); ++i)
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(RectChild(rect, i, uses.RectTransform), vertical, nullptr);
-    for (int32_t i = 0; i < sources.count; ++i)
+    for (int32_t i = 0; i < sources.Count(); ++i)
         if (vertical)
             VelmoEngine_UI_ILayoutSizeSource_ComputeVerticalSizes_Interface(sources[i]);
         else
@@ -227,11 +227,11 @@ void VelmoEngine_UI_LayoutRebuild_RunLayoutControl(VelmoEngine_RectTransform* re
     if (!IsAlive(rect))
         return;
     const auto uses = VelmoEngine_UI_LayoutRebuild_RunLayoutControl_Uses();
-    const ComponentRun controllers = ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour);
-    if (controllers.count == 0)
+    const PooledComponents controllers = ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour);
+    if (controllers.Count() == 0)
         return;
     for (int pass = 0; pass < 2; ++pass)
-        for (int32_t i = 0; i < controllers.count; ++i)
+        for (int32_t i = 0; i < controllers.Count(); ++i)
         {
             const bool self = corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(controllers[i]), uses.ILayoutSelfController) != nullptr;
             if (self != (pass == 0))

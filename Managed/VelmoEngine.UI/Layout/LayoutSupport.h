@@ -14,26 +14,17 @@ inline bool TakesPart(VelmoEngine_Component* component, VmClassRecord* behaviour
     return IsActiveAndEnabled(reinterpret_cast<VelmoEngine_Behaviour*>(component));
 }
 
-// The components of the rectangle's object of the interface, in component order (an empty count for a missing one);
-// given the behaviour class, those that take no part are left out.
-struct ComponentRun
+// The components of the rectangle's object of the interface, in component order (none for a missing rectangle), in
+// a pooled list that goes back when the run goes out of scope; given the behaviour class, those that take no part
+// are left out.
+inline PooledComponents ComponentsWith(VelmoEngine_RectTransform* rect, const TypeDescriptor* interfaceType, VmClassRecord* behaviourClass = nullptr)
 {
-    ManagedArrayHeader* array = nullptr;
-    int32_t count = 0;
-    VelmoEngine_Component* operator[](int32_t i) const { return static_cast<VelmoEngine_Component**>(ManagedArrayElements(array))[i]; }
-};
-
-inline ComponentRun ComponentsWith(VelmoEngine_RectTransform* rect, const TypeDescriptor* interfaceType, VmClassRecord* behaviourClass = nullptr)
-{
-    ComponentRun run;
+    PooledComponents run;
     if (!IsAlive(rect))
         return run;
-    run.array = ComponentsOf(GameObjectOf(rect), TypeObjectOf(interfaceType));
-    const int32_t n = run.array == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(run.array));
-    auto** items = n > 0 ? static_cast<VelmoEngine_Component**>(ManagedArrayElements(run.array)) : nullptr;
-    for (int32_t i = 0; i < n; ++i)
-        if (behaviourClass == nullptr || TakesPart(items[i], behaviourClass))
-            items[run.count++] = items[i];
+    run.Fill(corvan::vm::AsBase<VelmoEngine_Component>(rect), TypeObjectOf(interfaceType));
+    if (behaviourClass != nullptr)
+        run.KeepOnly([behaviourClass](VelmoEngine_Component* component) { return TakesPart(component, behaviourClass); });
     return run;
 }
 

@@ -20,13 +20,14 @@ inline VelmoEngine_Transform* AsTransform(VelmoEngine_RectTransform* rect)
 }
 
 // The point of the rectangle's plane under the screen point, in the rectangle's local space; false when the ray runs
-// along the plane or the rectangle is gone.
+// along the plane or the rectangle is gone. The ray is taken into local space by the world-to-local matrix and cut
+// with the plane z = 0 there: one transform query instead of three (rotation, position, inverse point), which the
+// raycaster makes for every graphic of a canvas each frame.
 inline bool ScreenPointToLocalPointInRectangle(VelmoEngine_RectTransform* rect, VelmoEngine_Vector2 point, VelmoEngine_Camera* camera, VelmoEngine_Vector2* local)
 {
     *local = VelmoEngine_Vector2{0.0f, 0.0f};
     if (!IsAlive(rect) || !std::isfinite(point.x) || !std::isfinite(point.y))
         return false;
-    VelmoEngine_Transform* transform = AsTransform(rect);
     VelmoEngine_Vector3 origin{point.x, point.y, -1000.0f}, direction{0.0f, 0.0f, 1.0f};
     if (IsAlive(camera))
     {
@@ -34,17 +35,18 @@ inline bool ScreenPointToLocalPointInRectangle(VelmoEngine_RectTransform* rect, 
         origin = ray.m_Origin;
         direction = ray.m_Direction;
     }
-    const VelmoEngine_Vector3 normal =
-        VelmoEngine_Quaternion_op_Multiply_Point(VelmoEngine_Transform_get_rotation(transform, nullptr), VelmoEngine_Vector3{0.0f, 0.0f, 1.0f}, nullptr);
-    const VelmoEngine_Vector3 at = VelmoEngine_Transform_get_position(transform, nullptr);
-    const float denominator = Dot(normal, direction);
-    if (std::fabs(denominator) < 1e-6f)
+    const VelmoEngine_Matrix4x4 m = VelmoEngine_Transform_get_worldToLocalMatrix(AsTransform(rect), nullptr);
+    const VelmoEngine_Vector3 o{m.m00 * origin.x + m.m01 * origin.y + m.m02 * origin.z + m.m03,
+                                m.m10 * origin.x + m.m11 * origin.y + m.m12 * origin.z + m.m13,
+                                m.m20 * origin.x + m.m21 * origin.y + m.m22 * origin.z + m.m23};
+    const VelmoEngine_Vector3 d{m.m00 * direction.x + m.m01 * direction.y + m.m02 * direction.z,
+                                m.m10 * direction.x + m.m11 * direction.y + m.m12 * direction.z,
+                                m.m20 * direction.x + m.m21 * direction.y + m.m22 * direction.z};
+    if (!(std::fabs(d.z) >= 1e-6f))
         return false;
-    const float t = Dot(normal, VelmoEngine_Vector3{at.x - origin.x, at.y - origin.y, at.z - origin.z}) / denominator;
-    const VelmoEngine_Vector3 hit{origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t};
-    const VelmoEngine_Vector3 inside = VelmoEngine_Transform_InverseTransformPoint(transform, hit, nullptr);
-    *local = VelmoEngine_Vector2{inside.x, inside.y};
-    return std::isfinite(inside.x) && std::isfinite(inside.y);
+    const float t = -o.z / d.z;
+    *local = VelmoEngine_Vector2{o.x + d.x * t, o.y + d.y * t};
+    return std::isfinite(local->x) && std::isfinite(local->y);
 }
 
 inline bool RectContains(VelmoEngine_Rect r, VelmoEngine_Vector2 p)

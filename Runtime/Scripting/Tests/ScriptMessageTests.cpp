@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -44,6 +45,25 @@ ScriptingObjectPtr BoxInt(int32_t value)
     return ScriptingBox(ScriptingManagerInstance()->CommonClasses().int32Class, &value);
 }
 
+// The core library's List<T> as the engine fills it: the item array, the count and the version.
+struct ListLayout
+{
+    ScriptingArrayPtr items;
+    int32_t size;
+    int32_t version;
+};
+ListLayout& LayoutOf(ScriptingObjectPtr list)
+{
+    return *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(list) + 16);
+}
+// A list of the tests' list field's class, unconstructed (no item array); null when the class is missing.
+ScriptingObjectPtr NewResultList()
+{
+    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
+    ScriptingClassPtr listClass = field != nullptr ? ScriptingClassFromType(ScriptingFieldType(field)) : nullptr;
+    return listClass != nullptr ? ScriptingObjectNew(listClass) : nullptr;
+}
+
 class ScriptMessageTest : public ScriptBehaviourTest
 {
 protected:
@@ -56,6 +76,16 @@ protected:
         ScriptTrace().clear();
     }
     ScriptingMethodPtr MethodOf(const char* name) { return FindScriptMethodCached(TestClass("Receiver"), name); }
+    // Every receiver script of the owner, into the list.
+    ComponentSearch ReceiversInto(ScriptingObjectPtr list) const
+    {
+        ComponentSearch search;
+        search.gameObject = owner;
+        search.type = TypeOf(TestClass("Receiver"));
+        search.single = false;
+        search.resultList = list;
+        return search;
+    }
 
     GameObject* owner = nullptr;
     ZiviDozavadod* receiver = nullptr;
@@ -320,27 +350,15 @@ TEST_F(ScriptMessageTest, ByNameFindsEngineClassesAndScripts)
 TEST_F(ScriptMessageTest, AResultListKeepsALargerItemArraySetsTheCountAndBumpsTheVersion)
 {
     Attach(*owner, Script("Receiver"));
-    ScriptingFieldPtr field = ScriptingClassFieldByName(TestClass("ListHolder"), "m_List");
-    ScriptingClassPtr listClass = ScriptingClassFromType(ScriptingFieldType(field));
-    ASSERT_NE(listClass, nullptr);
-    struct ListLayout
-    {
-        ScriptingArrayPtr items;
-        int32_t size;
-        int32_t version;
-    };
-    ScriptingObjectPtr list = ScriptingObjectNew(listClass);
-    ListLayout& layout = *reinterpret_cast<ListLayout*>(reinterpret_cast<uint8_t*>(list) + 16);
+    ScriptingObjectPtr list = NewResultList();
+    ASSERT_NE(list, nullptr);
+    ListLayout& layout = LayoutOf(list);
     ScriptingClassPtr component = GetCoreScriptingClasses().component;
     ScriptingArrayPtr large = ScriptingArrayNew(component, sizeof(ScriptingObjectPtr), 5);
     layout.items = large;
     layout.version = 3;
 
-    ComponentSearch search;
-    search.gameObject = owner;
-    search.type = TypeOf(TestClass("Receiver"));
-    search.single = false;
-    search.resultList = list;
+    const ComponentSearch search = ReceiversInto(list);
     EXPECT_EQ(FindComponentsOfManagedType(search), nullptr);
     EXPECT_EQ(layout.items, large);
     EXPECT_EQ(layout.size, 2);
@@ -352,6 +370,40 @@ TEST_F(ScriptMessageTest, AResultListKeepsALargerItemArraySetsTheCountAndBumpsTh
     FindComponentsOfManagedType(search);
     EXPECT_EQ(ScriptingArrayLength(layout.items), 2);
     EXPECT_EQ(layout.size, 2);
+}
+
+TEST_F(ScriptMessageTest, AReusedResultListClearsItsOldTailAndKeepsItsElementClassWhenGrown)
+{
+    ScriptingObjectPtr list = NewResultList();
+    ASSERT_NE(list, nullptr);
+    ListLayout& layout = LayoutOf(list);
+    ScriptingClassPtr objectClass = ScriptingManagerInstance()->CommonClasses().objectClass;
+    ScriptingArrayPtr items = ScriptingArrayNew(objectClass, sizeof(ScriptingObjectPtr), 4);
+    for (size_t i = 0; i < 4; ++i)
+        ScriptingArraySetObject(items, i, list);
+    layout.items = items;
+    layout.size = 4;
+
+    // One receiver found: the three old entries after it are cleared, the array kept.
+    const ComponentSearch search = ReceiversInto(list);
+    FindComponentsOfManagedType(search);
+    EXPECT_EQ(layout.items, items);
+    EXPECT_EQ(layout.size, 1);
+    EXPECT_EQ(*ScriptingArrayObjectAddress(items, 0), receiver->Instance());
+    for (size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(*ScriptingArrayObjectAddress(items, i), nullptr) << i;
+
+    // Twenty more (past the search's in-place room): all found in component order, in a new array of the list's
+    // own element class.
+    std::vector<ZiviDozavadod*> more;
+    for (int i = 0; i < 20; ++i)
+        more.push_back(Attach(*owner, Script("Receiver")));
+    FindComponentsOfManagedType(search);
+    ASSERT_EQ(layout.size, 21);
+    EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(layout.items)), ScriptingArrayClass(objectClass, 1));
+    EXPECT_EQ(*ScriptingArrayObjectAddress(layout.items, 0), receiver->Instance());
+    for (size_t i = 0; i < more.size(); ++i)
+        EXPECT_EQ(*ScriptingArrayObjectAddress(layout.items, i + 1), more[i]->Instance()) << i;
 }
 
 extern "C" ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObjectPtr type);
