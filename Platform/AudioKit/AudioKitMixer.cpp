@@ -96,18 +96,75 @@ PanGains StereoPanGains(float pan)
     return PanGains{p > 0.0f ? 1.0f - p : 1.0f, p < 0.0f ? 1.0f + p : 1.0f};
 }
 
+void System::CollectBuses(uint32_t frameCount)
+{
+    m_Buses.clear();
+    for (std::unique_ptr<ChannelGroup>& group : m_Groups)
+        if (group->Processes() && !group->EffectivelySuspended())
+        {
+            std::memset(group->BusData(), 0, static_cast<size_t>(frameCount) * kMixChannels * sizeof(float));
+            m_Buses.push_back(group.get());
+        }
+    // Deepest first, so a bus is complete before it is mixed into the one above it.
+    for (size_t i = 1; i < m_Buses.size(); ++i)
+    {
+        ChannelGroup* moving = m_Buses[i];
+        const int depth = moving->Depth();
+        size_t j = i;
+        for (; j > 0 && m_Buses[j - 1]->Depth() < depth; --j)
+            m_Buses[j] = m_Buses[j - 1];
+        m_Buses[j] = moving;
+    }
+}
+
+void System::MixBuses(float* out, uint32_t frameCount, uint64_t clock)
+{
+    const size_t samples = static_cast<size_t>(frameCount) * kMixChannels;
+    for (ChannelGroup* bus : m_Buses)
+    {
+        bus->RunUnits(m_ChainScratch.data(), frameCount, m_SampleRate, clock);
+        float gain = 1.0f;
+        ChannelGroup* target = bus->MixTargetAbove(gain);
+        if (bus->EffectivelySilent())
+            continue;
+        float* into = target != nullptr ? target->BusData() : out;
+        const float* from = bus->BusData();
+        for (size_t i = 0; i < samples; ++i)
+            into[i] += from[i] * gain;
+    }
+}
+
+float System::Attenuation3D(Channel& channel)
+{
+    const Vector3& p = channel.Position3D();
+    const float dx = p.x - m_ListenerPosition.x;
+    const float dy = p.y - m_ListenerPosition.y;
+    const float dz = p.z - m_ListenerPosition.z;
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    float attenuation = 1.0f;
+    if (m_Rolloff != nullptr)
+        attenuation = m_Rolloff(&channel, distance);
+    else if (distance > channel.MinDistance())
+        attenuation = channel.MinDistance() / distance;
+    if (!(attenuation >= 0.0f))
+        return 0.0f;
+    return attenuation > 1.0f ? 1.0f : attenuation;
+}
+
 void System::MixBlock(float* out, uint32_t frameCount)
 {
     std::memset(out, 0, static_cast<size_t>(frameCount) * kMixChannels * sizeof(float));
     const uint64_t blockStart = m_Clock;
     const uint64_t blockEnd = m_Clock + frameCount;
+    CollectBuses(frameCount);
     m_Active.clear();
     for (std::unique_ptr<Channel>& slot : m_Channels)
     {
         Channel& channel = *slot;
         if (!channel.InUse() || channel.Finished() || channel.GetSound() == nullptr)
             continue;
-        if (channel.Paused() || channel.Group()->EffectivelyPaused() || channel.StartClock() >= blockEnd)
+        // A suspended subtree neither sounds nor advances.
+        if (channel.Paused() || channel.Group()->EffectivelyPaused() || channel.StartClock() >= blockEnd || channel.Group()->EffectivelySuspended())
             continue;
         m_Active.push_back(&channel);
     }
@@ -125,12 +182,19 @@ void System::MixBlock(float* out, uint32_t frameCount)
     {
         Channel& channel = *m_Active[index];
         const Sound& sound = *channel.GetSound();
-        const ChannelGroup& group = *channel.Group();
+        ChannelGroup& group = *channel.Group();
         const bool audible = static_cast<int>(index) < m_RealChannels;
         channel.SetVirtual(!audible);
         const bool loop = channel.Loops();
         const double step = static_cast<double>(channel.Frequency()) * group.EffectivePitch() / static_cast<double>(m_SampleRate);
-        const float gain = group.EffectivelySilent() ? 0.0f : channel.Volume() * group.EffectiveVolume();
+        // Into the nearest bus above the channel (or the output), by the volumes of the groups on the way.
+        float pathGain = 1.0f;
+        ChannelGroup* bus = group.BusAbove(pathGain);
+        float* target = bus != nullptr ? bus->BusData() : out;
+        float gain = group.EffectivelySilent() ? 0.0f : channel.Volume() * pathGain;
+        const float level3D = channel.PanLevel3D();
+        if (level3D > 0.0f && gain != 0.0f)
+            gain *= (1.0f - level3D) + level3D * Attenuation3D(channel);
         uint32_t first = channel.StartClock() > blockStart ? static_cast<uint32_t>(channel.StartClock() - blockStart) : 0u;
         uint32_t last = frameCount;
         if (channel.EndClock() != 0 && channel.EndClock() < blockEnd)
@@ -147,19 +211,20 @@ void System::MixBlock(float* out, uint32_t frameCount)
             playing = playing && channel.Stream() != nullptr;
             const StreamFrames frames{channel.Stream()};
             if (playing && first < last)
-                playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last)
-                               : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+                playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last)
+                               : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last);
         }
         else if (playing && first < last)
         {
             const MemoryFrames frames{sound.Frames(), sound.ChannelCount()};
-            playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last)
-                           : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+            playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last)
+                           : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last);
         }
         channel.SetPositionFrames(position);
         if (!playing || last < frameCount)
             channel.MarkFinished();
     }
+    MixBuses(out, frameCount, blockStart);
     m_Clock = blockEnd;
 }
 }  // namespace AudioKit
