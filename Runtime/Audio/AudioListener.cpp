@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioComponentTransform.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -42,19 +43,10 @@ void AudioListener::Transfer(TransferFunction& transfer)
 
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(AudioListener)
 
-Transform* AudioListener::GetTransform() const
-{
-    GameObject* gameObject = GetGameObject();
-    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-    if (transform != nullptr && transform->GetHierarchy() == nullptr)
-        transform->EnsureHierarchy();
-    return transform;
-}
-
 void AudioListener::EnterUpdateLists()
 {
     // The first velocity is 0: the place it starts from is where it is now.
-    if (Transform* transform = GetTransform())
+    if (Transform* transform = AudioComponentTransform(*this))
         m_LastPosition = transform->ComputeWorldPosition();
     if (AudioManager* manager = GetAudioManagerIfExists())
     {
@@ -82,7 +74,7 @@ void AudioListener::AudioUpdate()
 
 void AudioListener::DoUpdate()
 {
-    Transform* transform = GetTransform();
+    Transform* transform = AudioComponentTransform(*this);
     if (transform == nullptr)
         return;
     const Vector3f position = transform->ComputeWorldPosition();

@@ -10,8 +10,6 @@
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
-class Transform;
-
 class AudioListener : public Behaviour
 {
     VELMO_NATIVE_CLASS(AudioListener)
@@ -39,8 +37,6 @@ public:
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
 
 private:
-    Transform* GetTransform() const;
-
     Vector3f m_LastPosition;
     Vector3f m_Velocity;
     int32_t m_VelocityUpdateMode = kVelocityUndecided;

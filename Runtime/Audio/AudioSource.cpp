@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioComponentTransform.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSourceAttenuation.h"
@@ -61,14 +62,6 @@ void TransferCurveField(TF& transfer, const char* name, AnimationCurve& curve)
     transfer.EndField();
 }
 
-Transform* TransformOf(const Velmo::Component& component)
-{
-    GameObject* gameObject = component.GetGameObject();
-    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-    if (transform != nullptr && transform->GetHierarchy() == nullptr)
-        transform->EnsureHierarchy();
-    return transform;
-}
 }  // namespace
 
 AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
@@ -223,7 +216,7 @@ void AudioSource::RestoreDefaults()
 void AudioSource::EnterUpdateLists()
 {
     // The first velocity is 0: the move is counted from here.
-    if (Transform* transform = TransformOf(*this))
+    if (Transform* transform = AudioComponentTransform(*this))
         m_Cache.position = transform->ComputeWorldPosition();
     if (AudioManager* manager = GetAudioManagerIfExists())
     {
@@ -254,7 +247,7 @@ void AudioSource::UpdateCache(bool advanceVelocity)
 {
     const AudioManager* manager = GetAudioManagerIfExists();
     AudioSourceParameterCache& c = m_Cache;
-    if (Transform* transform = TransformOf(*this))
+    if (Transform* transform = AudioComponentTransform(*this))
     {
         const Vector3f position = transform->ComputeWorldPosition();
         if (advanceVelocity)
