@@ -209,6 +209,30 @@ ChannelGroup* ChannelGroup::BusAbove(float& gain)
     return nullptr;
 }
 
+GroupPath ChannelGroup::Path()
+{
+    GroupPath path;
+    bool busFound = false;
+    for (ChannelGroup* walk = this; walk != nullptr; walk = walk->m_Parent)
+    {
+        if (!busFound)
+        {
+            if (walk->Processes())
+            {
+                path.bus = walk;
+                busFound = true;
+            }
+            else
+                path.busGain *= walk->m_Volume;
+        }
+        path.pitch *= walk->m_Pitch;
+        path.paused = path.paused || walk->m_Paused;
+        path.suspended = path.suspended || (walk->m_Head != nullptr && !walk->m_Head->Active());
+        path.silent = path.silent || walk->m_Mute;
+    }
+    return path;
+}
+
 ChannelGroup* ChannelGroup::MixTargetAbove(float& gain)
 {
     gain *= m_Volume;

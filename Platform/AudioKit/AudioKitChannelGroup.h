@@ -12,6 +12,21 @@ namespace AudioKit
 class System;
 class Channel;
 
+class ChannelGroup;
+
+// What the mixer needs of the path from a group up to the master, gathered in one walk: the nearest group with units
+// from this one up (null for the output) with the product of the volumes below it, the product of the pitches, and
+// whether any group on the way is paused, suspended (an inactive head) or muted.
+struct GroupPath
+{
+    ChannelGroup* bus = nullptr;
+    float busGain = 1.0f;
+    float pitch = 1.0f;
+    bool paused = false;
+    bool suspended = false;
+    bool silent = false;
+};
+
 class ChannelGroup
 {
 public:
@@ -56,6 +71,7 @@ public:
     ChannelGroup* BusAbove(float& gain);
     ChannelGroup* MixTargetAbove(float& gain);
     float* BusData() { return m_Bus.data(); }
+    GroupPath Path();
     int Depth() const;
     void RunUnits(float* scratch, uint32_t frames, int sampleRate, uint64_t clock);
 

@@ -33,8 +33,8 @@ struct StreamFrames
 // channel has passed its last frame. Templated on the sound's channel count and the frame source so the inner loop
 // has no branch on them.
 template<int kSoundChannels, class Frames>
-bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool audible, double& position, double step, float leftGain, float rightGain,
-                      float* out, uint32_t first, uint32_t last)
+bool MixFramesFrom(const Sound& sound, const Frames& frames, bool loop, bool audible, double& position, double step, float leftGain, float rightGain,
+                   float* out, uint32_t first, uint32_t last)
 {
     const uint32_t count = sound.FrameCount();
     const bool wraps = loop && sound.LoopEnd() > sound.LoopStart();
@@ -81,6 +81,18 @@ bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool 
         }
     }
     return true;
+}
+
+// Out of line, so the block's bookkeeping around it does not push the gains out of registers, and over a local
+// position, which through the reference would be stored and read again on every frame (the output might alias it).
+template<int kSoundChannels, class Frames>
+[[gnu::noinline]] bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool audible, double& positionInOut, double step,
+                                        float leftGain, float rightGain, float* out, uint32_t first, uint32_t last)
+{
+    double position = positionInOut;
+    const bool playing = MixFramesFrom<kSoundChannels>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+    positionInOut = position;
+    return playing;
 }
 }  // namespace
 
@@ -163,35 +175,36 @@ void System::MixBlock(float* out, uint32_t frameCount)
         Channel& channel = *slot;
         if (!channel.InUse() || channel.Finished() || channel.GetSound() == nullptr)
             continue;
-        // A suspended subtree neither sounds nor advances.
-        if (channel.Paused() || channel.Group()->EffectivelyPaused() || channel.StartClock() >= blockEnd || channel.Group()->EffectivelySuspended())
+        if (channel.Paused() || channel.StartClock() >= blockEnd)
             continue;
-        m_Active.push_back(&channel);
+        // A paused or suspended subtree neither sounds nor advances.
+        const GroupPath path = channel.Group()->Path();
+        if (path.paused || path.suspended)
+            continue;
+        m_Active.push_back(ActiveChannel{&channel, path});
     }
     // The most important channels (lowest priority value) get the real voices; the order is otherwise the pool's.
     // An insertion sort: stable, and unlike std::stable_sort it takes no buffer, so a block allocates nothing.
     for (size_t i = 1; i < m_Active.size(); ++i)
     {
-        Channel* moving = m_Active[i];
+        const ActiveChannel moving = m_Active[i];
         size_t j = i;
-        for (; j > 0 && m_Active[j - 1]->Priority() > moving->Priority(); --j)
+        for (; j > 0 && m_Active[j - 1].channel->Priority() > moving.channel->Priority(); --j)
             m_Active[j] = m_Active[j - 1];
         m_Active[j] = moving;
     }
     for (size_t index = 0; index < m_Active.size(); ++index)
     {
-        Channel& channel = *m_Active[index];
+        Channel& channel = *m_Active[index].channel;
+        const GroupPath& path = m_Active[index].path;
         const Sound& sound = *channel.GetSound();
-        ChannelGroup& group = *channel.Group();
         const bool audible = static_cast<int>(index) < m_RealChannels;
         channel.SetVirtual(!audible);
         const bool loop = channel.Loops();
-        const double step = static_cast<double>(channel.Frequency()) * group.EffectivePitch() / static_cast<double>(m_SampleRate);
+        const double step = static_cast<double>(channel.Frequency()) * path.pitch / static_cast<double>(m_SampleRate);
         // Into the nearest bus above the channel (or the output), by the volumes of the groups on the way.
-        float pathGain = 1.0f;
-        ChannelGroup* bus = group.BusAbove(pathGain);
-        float* target = bus != nullptr ? bus->BusData() : out;
-        float gain = group.EffectivelySilent() ? 0.0f : channel.Volume() * pathGain;
+        float* target = path.bus != nullptr ? path.bus->BusData() : out;
+        float gain = path.silent ? 0.0f : channel.Volume() * path.busGain;
         const float level3D = channel.PanLevel3D();
         if (level3D > 0.0f && gain != 0.0f)
             gain *= (1.0f - level3D) + level3D * Attenuation3D(channel);

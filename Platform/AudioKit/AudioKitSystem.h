@@ -106,7 +106,12 @@ private:
     ChannelGroup* m_Master = nullptr;
     // Scratch of the mixer, sized at init so a block allocates nothing.
     std::vector<float> m_Block;
-    std::vector<Channel*> m_Active;
+    struct ActiveChannel
+    {
+        Channel* channel;
+        GroupPath path;
+    };
+    std::vector<ActiveChannel> m_Active;
     std::vector<ChannelGroup*> m_Buses;
     std::vector<float> m_UnitScratch;
     std::vector<float> m_ChainScratch;
