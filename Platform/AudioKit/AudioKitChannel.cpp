@@ -24,6 +24,10 @@ void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paus
     m_EndClock = 0;
     m_Volume = 1.0f;
     m_Pan = 0.0f;
+    m_Position3D = m_Velocity3D = Vector3{0.0f, 0.0f, 0.0f};
+    m_PanLevel3D = 0.0f;
+    m_MinDistance = 1.0f;
+    m_MaxDistance = 10000.0f;
     sound.getDefaults(&m_Frequency, &m_Priority);
     m_Paused = paused;
     m_Mute = false;
@@ -246,5 +250,70 @@ Result Channel::getUserData(void** data) const
 {
     AUDIOKIT_CHANNEL_GUARD;
     return WriteAnswer(data, m_UserData);
+}
+
+namespace
+{
+bool Finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+}  // namespace
+
+Result Channel::set3DAttributes(const Vector3* position, const Vector3* velocity)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if ((position != nullptr && !Finite(*position)) || (velocity != nullptr && !Finite(*velocity)))
+        return kErrInvalidParam;
+    if (position != nullptr)
+        m_Position3D = *position;
+    if (velocity != nullptr)
+        m_Velocity3D = *velocity;
+    return kOk;
+}
+
+Result Channel::get3DAttributes(Vector3* position, Vector3* velocity) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (position != nullptr)
+        *position = m_Position3D;
+    if (velocity != nullptr)
+        *velocity = m_Velocity3D;
+    return kOk;
+}
+
+Result Channel::set3DPanLevel(float level)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (!(level >= 0.0f && level <= 1.0f))
+        return kErrInvalidParam;
+    m_PanLevel3D = level;
+    return kOk;
+}
+
+Result Channel::get3DPanLevel(float* level) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(level, m_PanLevel3D);
+}
+
+Result Channel::set3DMinMaxDistance(float minDistance, float maxDistance)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (!(minDistance >= 0.0f) || !(maxDistance >= minDistance) || !std::isfinite(maxDistance))
+        return kErrInvalidParam;
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    return kOk;
+}
+
+Result Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if (minDistance != nullptr)
+        *minDistance = m_MinDistance;
+    if (maxDistance != nullptr)
+        *maxDistance = m_MaxDistance;
+    return kOk;
 }
 }  // namespace AudioKit

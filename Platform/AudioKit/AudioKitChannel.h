@@ -6,6 +6,7 @@
 #include <memory>
 #include "Platform/AudioKit/AudioKitResult.h"
 #include "Platform/AudioKit/AudioKitStream.h"
+#include "Platform/AudioKit/AudioKitTypes.h"
 
 namespace AudioKit
 {
@@ -52,6 +53,14 @@ public:
     Result isVirtual(bool* isVirtualVoice) const;
     Result setUserData(void* data);
     Result getUserData(void** data) const;
+    // 3D: the channel's place and velocity, how much of it is 3D (0 all 2D, 1 all 3D: the 3D part's gain is the
+    // rolloff's, its pan stays the channel's, as the kit places no channel by direction) and its distances.
+    Result set3DAttributes(const Vector3* position, const Vector3* velocity);
+    Result get3DAttributes(Vector3* position, Vector3* velocity) const;
+    Result set3DPanLevel(float level);
+    Result get3DPanLevel(float* level) const;
+    Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result get3DMinMaxDistance(float* minDistance, float* maxDistance) const;
 
     // The mixer's view.
     bool InUse() const { return m_InUse; }
@@ -69,6 +78,10 @@ public:
     void SetPositionFrames(double position) { m_Position = position; }
     void MarkFinished() { m_Finished = true; }
     bool Finished() const { return m_Finished; }
+    float PanLevel3D() const { return m_PanLevel3D; }
+    const Vector3& Position3D() const { return m_Position3D; }
+    float MinDistance() const { return m_MinDistance; }
+    float MaxDistance() const { return m_MaxDistance; }
     void SetVirtual(bool isVirtualVoice) { m_Virtual = isVirtualVoice; }
     // A streamed sound's decoder of this channel; null for sounds decoded at load (or when opening failed).
     StreamDecoder* Stream() const { return m_Stream.get(); }
@@ -92,6 +105,11 @@ private:
     float m_Pan = 0.0f;
     float m_Frequency = 0.0f;
     int m_Priority = 128;
+    Vector3 m_Position3D{0.0f, 0.0f, 0.0f};
+    Vector3 m_Velocity3D{0.0f, 0.0f, 0.0f};
+    float m_PanLevel3D = 0.0f;
+    float m_MinDistance = 1.0f;
+    float m_MaxDistance = 10000.0f;
     bool m_Paused = false;
     bool m_Mute = false;
     bool m_Loop = false;

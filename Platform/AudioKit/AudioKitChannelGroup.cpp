@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitChannelGroup.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "Platform/AudioKit/AudioKitSystem.h"
 
 namespace AudioKit
@@ -137,6 +138,127 @@ bool ChannelGroup::EffectivelySilent() const
         if (walk->m_Mute)
             return true;
     return false;
+}
+
+bool ChannelGroup::EffectivelySuspended() const
+{
+    for (const ChannelGroup* walk = this; walk != nullptr; walk = walk->m_Parent)
+        if (walk->m_Head != nullptr && !walk->m_Head->Active())
+            return true;
+    return false;
+}
+
+Result ChannelGroup::addDSP(DSP* dsp, int index)
+{
+    if (dsp == nullptr || dsp->m_Head || &dsp->m_System != &m_System)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_System.MixLock());
+    if (dsp->m_Owner != nullptr)
+        dsp->m_Owner->RemoveUnit(dsp);
+    // The submix is sized here, on the caller's thread, so a block never allocates.
+    m_Bus.assign(static_cast<size_t>(m_System.BlockFrames()) * kMixChannels, 0.0f);
+    const size_t at = index < 0 || static_cast<size_t>(index) > m_Units.size() ? m_Units.size() : static_cast<size_t>(index);
+    m_Units.insert(m_Units.begin() + static_cast<std::ptrdiff_t>(at), dsp);
+    dsp->m_Owner = this;
+    m_System.NoteBus(this);
+    return kOk;
+}
+
+void ChannelGroup::RemoveUnit(DSP* dsp)
+{
+    m_Units.erase(std::remove(m_Units.begin(), m_Units.end(), dsp), m_Units.end());
+    dsp->m_Owner = nullptr;
+}
+
+Result ChannelGroup::getNumDSPs(int* count) const
+{
+    return WriteAnswer(count, static_cast<int>(m_Units.size()));
+}
+
+Result ChannelGroup::getDSP(int index, DSP** dsp) const
+{
+    if (dsp == nullptr || index < 0 || static_cast<size_t>(index) >= m_Units.size())
+        return kErrInvalidParam;
+    *dsp = m_Units[static_cast<size_t>(index)];
+    return kOk;
+}
+
+Result ChannelGroup::getDSPHead(DSP** dsp)
+{
+    if (dsp == nullptr)
+        return kErrInvalidParam;
+    if (m_Head == nullptr)
+    {
+        DSPDescription head{};
+        std::strncpy(head.name, "ChannelGroup head", kDSPNameBytes - 1);
+        m_Head.reset(new DSP(m_System, head, true));
+        m_Head->m_Owner = this;
+    }
+    *dsp = m_Head.get();
+    return kOk;
+}
+
+ChannelGroup* ChannelGroup::BusAbove(float& gain)
+{
+    for (ChannelGroup* walk = this; walk != nullptr; walk = walk->m_Parent)
+    {
+        if (walk->Processes())
+            return walk;
+        gain *= walk->m_Volume;
+    }
+    return nullptr;
+}
+
+GroupPath ChannelGroup::Path()
+{
+    GroupPath path;
+    bool busFound = false;
+    for (ChannelGroup* walk = this; walk != nullptr; walk = walk->m_Parent)
+    {
+        if (!busFound)
+        {
+            if (walk->Processes())
+            {
+                path.bus = walk;
+                busFound = true;
+            }
+            else
+                path.busGain *= walk->m_Volume;
+        }
+        path.pitch *= walk->m_Pitch;
+        path.paused = path.paused || walk->m_Paused;
+        path.suspended = path.suspended || (walk->m_Head != nullptr && !walk->m_Head->Active());
+        path.silent = path.silent || walk->m_Mute;
+    }
+    return path;
+}
+
+ChannelGroup* ChannelGroup::MixTargetAbove(float& gain)
+{
+    gain *= m_Volume;
+    return m_Parent != nullptr ? m_Parent->BusAbove(gain) : nullptr;
+}
+
+int ChannelGroup::Depth() const
+{
+    int depth = 0;
+    for (const ChannelGroup* walk = m_Parent; walk != nullptr; walk = walk->m_Parent)
+        ++depth;
+    return depth;
+}
+
+void ChannelGroup::RunUnits(float* scratch, uint32_t frames, int sampleRate, uint64_t clock)
+{
+    const size_t bytes = static_cast<size_t>(frames) * kMixChannels * sizeof(float);
+    for (size_t i = m_Units.size(); i-- > 0;)
+    {
+        DSP& unit = *m_Units[i];
+        // An inactive unit (not a head) passes its input on.
+        if (!unit.Active())
+            continue;
+        unit.Process(m_Bus.data(), scratch, frames, sampleRate, clock);
+        std::memcpy(m_Bus.data(), scratch, bytes);
+    }
 }
 
 bool ChannelGroup::EffectivelyPaused() const

@@ -33,8 +33,8 @@ struct StreamFrames
 // channel has passed its last frame. Templated on the sound's channel count and the frame source so the inner loop
 // has no branch on them.
 template<int kSoundChannels, class Frames>
-bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool audible, double& position, double step, float leftGain, float rightGain,
-                      float* out, uint32_t first, uint32_t last)
+bool MixFramesFrom(const Sound& sound, const Frames& frames, bool loop, bool audible, double& position, double step, float leftGain, float rightGain,
+                   float* out, uint32_t first, uint32_t last)
 {
     const uint32_t count = sound.FrameCount();
     const bool wraps = loop && sound.LoopEnd() > sound.LoopStart();
@@ -82,6 +82,18 @@ bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool 
     }
     return true;
 }
+
+// Out of line, so the block's bookkeeping around it does not push the gains out of registers, and over a local
+// position, which through the reference would be stored and read again on every frame (the output might alias it).
+template<int kSoundChannels, class Frames>
+[[gnu::noinline]] bool MixChannelFrames(const Sound& sound, const Frames& frames, bool loop, bool audible, double& positionInOut, double step,
+                                        float leftGain, float rightGain, float* out, uint32_t first, uint32_t last)
+{
+    double position = positionInOut;
+    const bool playing = MixFramesFrom<kSoundChannels>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+    positionInOut = position;
+    return playing;
+}
 }  // namespace
 
 PanGains MonoPanGains(float pan)
@@ -96,41 +108,106 @@ PanGains StereoPanGains(float pan)
     return PanGains{p > 0.0f ? 1.0f - p : 1.0f, p < 0.0f ? 1.0f + p : 1.0f};
 }
 
+void System::CollectBuses(uint32_t frameCount)
+{
+    m_Buses.clear();
+    for (std::unique_ptr<ChannelGroup>& group : m_Groups)
+        if (group->Processes() && !group->EffectivelySuspended())
+        {
+            std::memset(group->BusData(), 0, static_cast<size_t>(frameCount) * kMixChannels * sizeof(float));
+            m_Buses.push_back(group.get());
+        }
+    // Deepest first, so a bus is complete before it is mixed into the one above it.
+    for (size_t i = 1; i < m_Buses.size(); ++i)
+    {
+        ChannelGroup* moving = m_Buses[i];
+        const int depth = moving->Depth();
+        size_t j = i;
+        for (; j > 0 && m_Buses[j - 1]->Depth() < depth; --j)
+            m_Buses[j] = m_Buses[j - 1];
+        m_Buses[j] = moving;
+    }
+}
+
+void System::MixBuses(float* out, uint32_t frameCount, uint64_t clock)
+{
+    const size_t samples = static_cast<size_t>(frameCount) * kMixChannels;
+    for (ChannelGroup* bus : m_Buses)
+    {
+        bus->RunUnits(m_ChainScratch.data(), frameCount, m_SampleRate, clock);
+        float gain = 1.0f;
+        ChannelGroup* target = bus->MixTargetAbove(gain);
+        if (bus->EffectivelySilent())
+            continue;
+        float* into = target != nullptr ? target->BusData() : out;
+        const float* from = bus->BusData();
+        for (size_t i = 0; i < samples; ++i)
+            into[i] += from[i] * gain;
+    }
+}
+
+float System::Attenuation3D(Channel& channel)
+{
+    const Vector3& p = channel.Position3D();
+    const float dx = p.x - m_ListenerPosition.x;
+    const float dy = p.y - m_ListenerPosition.y;
+    const float dz = p.z - m_ListenerPosition.z;
+    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    float attenuation = 1.0f;
+    if (m_Rolloff != nullptr)
+        attenuation = m_Rolloff(&channel, distance);
+    else if (distance > channel.MinDistance())
+        attenuation = channel.MinDistance() / distance;
+    if (!(attenuation >= 0.0f))
+        return 0.0f;
+    return attenuation > 1.0f ? 1.0f : attenuation;
+}
+
 void System::MixBlock(float* out, uint32_t frameCount)
 {
     std::memset(out, 0, static_cast<size_t>(frameCount) * kMixChannels * sizeof(float));
     const uint64_t blockStart = m_Clock;
     const uint64_t blockEnd = m_Clock + frameCount;
+    CollectBuses(frameCount);
     m_Active.clear();
     for (std::unique_ptr<Channel>& slot : m_Channels)
     {
         Channel& channel = *slot;
         if (!channel.InUse() || channel.Finished() || channel.GetSound() == nullptr)
             continue;
-        if (channel.Paused() || channel.Group()->EffectivelyPaused() || channel.StartClock() >= blockEnd)
+        if (channel.Paused() || channel.StartClock() >= blockEnd)
             continue;
-        m_Active.push_back(&channel);
+        // A paused or suspended subtree neither sounds nor advances.
+        const GroupPath path = channel.Group()->Path();
+        if (path.paused || path.suspended)
+            continue;
+        m_Active.push_back(ActiveChannel{&channel, path});
     }
     // The most important channels (lowest priority value) get the real voices; the order is otherwise the pool's.
     // An insertion sort: stable, and unlike std::stable_sort it takes no buffer, so a block allocates nothing.
     for (size_t i = 1; i < m_Active.size(); ++i)
     {
-        Channel* moving = m_Active[i];
+        const ActiveChannel moving = m_Active[i];
         size_t j = i;
-        for (; j > 0 && m_Active[j - 1]->Priority() > moving->Priority(); --j)
+        for (; j > 0 && m_Active[j - 1].channel->Priority() > moving.channel->Priority(); --j)
             m_Active[j] = m_Active[j - 1];
         m_Active[j] = moving;
     }
     for (size_t index = 0; index < m_Active.size(); ++index)
     {
-        Channel& channel = *m_Active[index];
+        Channel& channel = *m_Active[index].channel;
+        const GroupPath& path = m_Active[index].path;
         const Sound& sound = *channel.GetSound();
-        const ChannelGroup& group = *channel.Group();
         const bool audible = static_cast<int>(index) < m_RealChannels;
         channel.SetVirtual(!audible);
         const bool loop = channel.Loops();
-        const double step = static_cast<double>(channel.Frequency()) * group.EffectivePitch() / static_cast<double>(m_SampleRate);
-        const float gain = group.EffectivelySilent() ? 0.0f : channel.Volume() * group.EffectiveVolume();
+        const double step = static_cast<double>(channel.Frequency()) * path.pitch / static_cast<double>(m_SampleRate);
+        // Into the nearest bus above the channel (or the output), by the volumes of the groups on the way.
+        float* target = path.bus != nullptr ? path.bus->BusData() : out;
+        float gain = path.silent ? 0.0f : channel.Volume() * path.busGain;
+        const float level3D = channel.PanLevel3D();
+        if (level3D > 0.0f && gain != 0.0f)
+            gain *= (1.0f - level3D) + level3D * Attenuation3D(channel);
         uint32_t first = channel.StartClock() > blockStart ? static_cast<uint32_t>(channel.StartClock() - blockStart) : 0u;
         uint32_t last = frameCount;
         if (channel.EndClock() != 0 && channel.EndClock() < blockEnd)
@@ -147,19 +224,20 @@ void System::MixBlock(float* out, uint32_t frameCount)
             playing = playing && channel.Stream() != nullptr;
             const StreamFrames frames{channel.Stream()};
             if (playing && first < last)
-                playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last)
-                               : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+                playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last)
+                               : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last);
         }
         else if (playing && first < last)
         {
             const MemoryFrames frames{sound.Frames(), sound.ChannelCount()};
-            playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last)
-                           : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, out, first, last);
+            playing = mono ? MixChannelFrames<1>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last)
+                           : MixChannelFrames<2>(sound, frames, loop, audible, position, step, leftGain, rightGain, target, first, last);
         }
         channel.SetPositionFrames(position);
         if (!playing || last < frameCount)
             channel.MarkFinished();
     }
+    MixBuses(out, frameCount, blockStart);
     m_Clock = blockEnd;
 }
 }  // namespace AudioKit

@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitSystem.h"
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include "Platform/AudioKit/AudioKitDecoder.h"
 
@@ -79,6 +80,8 @@ Result System::init(int maxChannels)
         m_Channels.push_back(std::unique_ptr<Channel>(new Channel()));
     m_Active.reserve(static_cast<size_t>(maxChannels));
     m_Block.assign(static_cast<size_t>(m_BlockFrames) * kMixChannels, 0.0f);
+    m_UnitScratch.assign(m_Block.size(), 0.0f);
+    m_ChainScratch.assign(m_Block.size(), 0.0f);
     m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, "ChannelGroup master")));
     m_Master = m_Groups.back().get();
     m_Clock = 0;
@@ -114,6 +117,10 @@ Result System::close()
         channel->Finish(true);
     m_Channels.clear();
     m_Sounds.clear();
+    // Units release (their callbacks run) before the groups whose chains hold them go.
+    while (!m_DSPs.empty())
+        ReleaseDSP(m_DSPs.back().get());
+    m_Buses.clear();
     m_Groups.clear();
     m_Master = nullptr;
     m_Carrier.Close();
@@ -157,6 +164,7 @@ Result System::createChannelGroup(const char* name, ChannelGroup** group)
     if (!m_Initialized)
         return kErrUninitialized;
     m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, name)));
+    NoteBus(nullptr);
     *group = m_Groups.back().get();
     m_Master->addGroup(*group);
     return kOk;
@@ -173,6 +181,9 @@ Result System::ReleaseGroup(ChannelGroup* group)
     for (std::unique_ptr<Channel>& channel : m_Channels)
         if (channel->InUse() && channel->m_Group == group)
             channel->m_Group = parent;
+    // Its units leave the chain but stay the caller's, free to be added elsewhere or released.
+    while (!group->m_Units.empty())
+        group->RemoveUnit(group->m_Units.back());
     group->Detach();
     m_Groups.erase(std::remove_if(m_Groups.begin(), m_Groups.end(), [group](const std::unique_ptr<ChannelGroup>& g) { return g.get() == group; }),
                    m_Groups.end());
@@ -305,6 +316,93 @@ Result System::getDSPClock(uint64_t* clock) const
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> guard(m_Lock);
     *clock = m_Clock;
+    return kOk;
+}
+
+Result System::createDSP(const DSPDescription* description, DSP** dsp)
+{
+    if (description == nullptr || dsp == nullptr)
+        return kErrInvalidParam;
+    *dsp = nullptr;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    std::unique_ptr<DSP> made(new DSP(*this, *description, false));
+    if (description->create != nullptr)
+    {
+        DSPState state{made.get(), made->m_UserData, m_SampleRate, m_Clock};
+        Result created = description->create(&state);
+        if (created != kOk)
+            return created;
+    }
+    *dsp = made.get();
+    m_DSPs.push_back(std::move(made));
+    return kOk;
+}
+
+Result System::ReleaseDSP(DSP* dsp)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    auto found = std::find_if(m_DSPs.begin(), m_DSPs.end(), [dsp](const std::unique_ptr<DSP>& d) { return d.get() == dsp; });
+    if (found == m_DSPs.end())
+        return kErrInvalidHandle;
+    if (dsp->m_Owner != nullptr)
+        dsp->m_Owner->RemoveUnit(dsp);
+    if (dsp->m_Description.release != nullptr)
+    {
+        DSPState state{dsp, dsp->m_UserData, m_SampleRate, m_Clock};
+        dsp->m_Description.release(&state);
+    }
+    m_DSPs.erase(found);
+    return kOk;
+}
+
+void System::NoteBus(ChannelGroup* group)
+{
+    (void)group;
+    // The mixer lists its buses in this vector each block; room for every group keeps that from allocating.
+    m_Buses.reserve(m_Groups.size());
+}
+
+Result System::set3DListenerAttributes(int listener, const Vector3* position, const Vector3* velocity, const Vector3* forward, const Vector3* up)
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    for (const Vector3* v : {position, velocity, forward, up})
+        if (v != nullptr && !(std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)))
+            return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (position != nullptr)
+        m_ListenerPosition = *position;
+    if (velocity != nullptr)
+        m_ListenerVelocity = *velocity;
+    if (forward != nullptr)
+        m_ListenerForward = *forward;
+    if (up != nullptr)
+        m_ListenerUp = *up;
+    return kOk;
+}
+
+Result System::get3DListenerAttributes(int listener, Vector3* position, Vector3* velocity, Vector3* forward, Vector3* up) const
+{
+    if (listener != 0)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (position != nullptr)
+        *position = m_ListenerPosition;
+    if (velocity != nullptr)
+        *velocity = m_ListenerVelocity;
+    if (forward != nullptr)
+        *forward = m_ListenerForward;
+    if (up != nullptr)
+        *up = m_ListenerUp;
+    return kOk;
+}
+
+Result System::set3DRolloffCallback(RolloffCallback callback)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    m_Rolloff = callback;
     return kOk;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 #include "Platform/AudioKit/AudioKitChannel.h"
 #include "Platform/AudioKit/AudioKitChannelGroup.h"
+#include "Platform/AudioKit/AudioKitDSP.h"
 #include "Platform/AudioKit/AudioKitOutput.h"
 #include "Platform/AudioKit/AudioKitResult.h"
 #include "Platform/AudioKit/AudioKitSound.h"
@@ -55,6 +56,12 @@ public:
     // 10 when every virtual voice is taken.
     Result playSound(Sound* sound, ChannelGroup* group, bool paused, Channel** channel);
     Result getDSPClock(uint64_t* clock) const;
+    // Units: a description's create callback runs inside createDSP (a failing one makes no unit).
+    Result createDSP(const DSPDescription* description, DSP** dsp);
+    // The one listener (index 0): position, velocity, forward and up.
+    Result set3DListenerAttributes(int listener, const Vector3* position, const Vector3* velocity, const Vector3* forward, const Vector3* up);
+    Result get3DListenerAttributes(int listener, Vector3* position, Vector3* velocity, Vector3* forward, Vector3* up) const;
+    Result set3DRolloffCallback(RolloffCallback callback);
     Result getChannelsPlaying(int* channels) const;
 
     // Mixes frameCount frames (interleaved stereo) in DSP blocks and advances the clock; any output.
@@ -68,10 +75,18 @@ public:
     int CountChannelsIn(const ChannelGroup* group) const;
     Result ReleaseGroup(ChannelGroup* group);
     Result ReleaseSound(Sound* sound);
+    Result ReleaseDSP(DSP* dsp);
+    uint32_t BlockFrames() const { return m_BlockFrames; }
+    // A block of scratch for units that scale their input; sized at init.
+    float* UnitScratch() { return m_UnitScratch.data(); }
+    void NoteBus(ChannelGroup* group);
 
 private:
     System() = default;
     void MixBlock(float* out, uint32_t frameCount);
+    void CollectBuses(uint32_t frameCount);
+    void MixBuses(float* out, uint32_t frameCount, uint64_t clock);
+    float Attenuation3D(Channel& channel);
     Result CreateStreamedSound(const unsigned char* data, size_t size, Mode mode, Sound** sound);
     void MixerThreadLoop();
     void StopMixerThread();
@@ -91,7 +106,21 @@ private:
     ChannelGroup* m_Master = nullptr;
     // Scratch of the mixer, sized at init so a block allocates nothing.
     std::vector<float> m_Block;
-    std::vector<Channel*> m_Active;
+    struct ActiveChannel
+    {
+        Channel* channel;
+        GroupPath path;
+    };
+    std::vector<ActiveChannel> m_Active;
+    std::vector<ChannelGroup*> m_Buses;
+    std::vector<float> m_UnitScratch;
+    std::vector<float> m_ChainScratch;
+    std::vector<std::unique_ptr<DSP>> m_DSPs;
+    RolloffCallback m_Rolloff = nullptr;
+    Vector3 m_ListenerPosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_ListenerVelocity{0.0f, 0.0f, 0.0f};
+    Vector3 m_ListenerForward{0.0f, 0.0f, 1.0f};
+    Vector3 m_ListenerUp{0.0f, 1.0f, 0.0f};
     OpenALCarrier m_Carrier;
     std::thread m_MixerThread;
     std::atomic<bool> m_MixerRunning{false};

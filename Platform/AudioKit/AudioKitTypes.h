@@ -62,6 +62,18 @@ constexpr int kMaxRealChannels = 4095;
 // circle. A mono channel at pan p in [-1, 1] gets left = cos((p + 1) * pi / 4), right = sin((p + 1) * pi / 4)
 // (0.7071 each at the centre); a stereo channel keeps its sides at the centre and is balanced towards one side by
 // scaling the other with (1 - |p|).
+struct Vector3
+{
+    float x;
+    float y;
+    float z;
+};
+
+// The 3D attenuation of a channel, asked once per block for every channel with a 3D level above 0; without one the
+// kit uses min / max(distance, min) clamped to 0..1. Called on the mixer's side with the system's lock held.
+class Channel;
+using RolloffCallback = float (*)(Channel* channel, float distance);
+
 struct PanGains
 {
     float left;

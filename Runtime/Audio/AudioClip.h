@@ -62,6 +62,7 @@ public:
     void SetPreloadAudioData(bool preload) { m_PreloadAudioData = preload; }
     void SetResource(const StreamedResource& resource) { m_Resource = resource; }
     void SetCompressionFormat(int32_t format) { m_CompressionFormat = format; }
+    bool IsLegacy3D() const { return m_Legacy3D; }
 
 private:
     int32_t m_Frequency = 0;

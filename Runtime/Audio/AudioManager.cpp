@@ -1,7 +1,9 @@
 #include "Runtime/Audio/AudioManager.h"
 #include <cmath>
 #include <algorithm>
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -145,6 +147,8 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
         m_Settings.disableAudio = true;
         return false;
     }
+    // 3D gains reach the kit through the sources' own rolloff.
+    AUDIOKIT_CHECK(system->set3DRolloffCallback(&AudioSource::RolloffCallback));
     SetVolume(m_Settings.volume);
     return true;
 }
@@ -215,7 +219,34 @@ void AudioManager::Update()
     const std::vector<AudioMixer*> mixers = m_Mixers;
     for (AudioMixer* mixer : mixers)
         mixer->UpdateMixer(mixer->UsesUnscaledTime() ? unscaled : scaled);
+    // Listeners first, so the sources measure their distance from where the listener is this frame.
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->AudioUpdate();
+    for (size_t i = 0; i < m_Sources.size(); ++i)
+        m_Sources[i]->UpdateParameters();
     AUDIOKIT_CHECK(m_System->update());
+}
+
+void AudioManager::AddListener(AudioListener* listener)
+{
+    if (listener != nullptr && std::find(m_Listeners.begin(), m_Listeners.end(), listener) == m_Listeners.end())
+        m_Listeners.push_back(listener);
+}
+
+void AudioManager::RemoveListener(AudioListener* listener)
+{
+    m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), listener), m_Listeners.end());
+}
+
+void AudioManager::AddActiveSource(AudioSource* source)
+{
+    if (source != nullptr && std::find(m_Sources.begin(), m_Sources.end(), source) == m_Sources.end())
+        m_Sources.push_back(source);
+}
+
+void AudioManager::RemoveActiveSource(AudioSource* source)
+{
+    m_Sources.erase(std::remove(m_Sources.begin(), m_Sources.end(), source), m_Sources.end());
 }
 
 void AudioManager::RegisterMixer(AudioMixer* mixer)

@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 class AudioMixer;
+class AudioListener;
+class AudioSource;
 
 struct AudioManagerSettings
 {
@@ -77,6 +79,13 @@ public:
     void RegisterMixer(AudioMixer* mixer);
     void UnregisterMixer(AudioMixer* mixer);
     const std::vector<AudioMixer*>& GetMixers() const { return m_Mixers; }
+    // Listeners in the order they entered their update lists; the first is the one sources are heard by.
+    void AddListener(AudioListener* listener);
+    void RemoveListener(AudioListener* listener);
+    AudioListener* GetActiveListener() const { return m_Listeners.empty() ? nullptr : m_Listeners.front(); }
+    // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
+    void AddActiveSource(AudioSource* source);
+    void RemoveActiveSource(AudioSource* source);
     // Fixed-clock runs: mixes frameCount frames through the output (loopback when it opened) into out.
     bool RenderFrames(float* out, uint32_t frameCount);
 
@@ -93,6 +102,8 @@ private:
     bool m_PausedByPlayer = false;
     uint32_t m_KitGeneration = 0;
     std::vector<AudioMixer*> m_Mixers;
+    std::vector<AudioListener*> m_Listeners;
+    std::vector<AudioSource*> m_Sources;
 };
 
 AudioManager* GetAudioManagerIfExists();

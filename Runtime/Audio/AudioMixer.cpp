@@ -259,7 +259,9 @@ void AudioMixer::UpdateMixer(float deltaTime)
 {
     if (AudioDisabled() || !EnsureRuntime())
         return;
-    UpdateMixerRuntime(*m_Runtime, deltaTime);
+    // The threshold in dB as the mean square the master's meter keeps; 0 never suspends.
+    const float threshold = m_EnableSuspend ? AudioMixerMath::FastPow2(AudioMixerMath::kLog2Of10 * 0.1f * m_SuspendThreshold) : 0.0f;
+    UpdateMixerRuntime(*m_Runtime, deltaTime, threshold);
 }
 
 void AudioMixer::StartSnapshotTransition(AudioMixerSnapshot* snapshot, float timeToReach)

@@ -2,8 +2,15 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioComponentTransform.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioSourceAttenuation.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialize/EngineValueTransfers.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -26,14 +33,52 @@ AudioManager* StartedAudioManager()
     AudioManager* manager = GetAudioManagerIfExists();
     return manager != nullptr && manager->IsAudioStarted() ? manager : nullptr;
 }
+
+// A single key: the curve is that constant at every distance.
+void SetSingleKey(AnimationCurve& curve, float value)
+{
+    curve.GetKeys().clear();
+    curve.GetKeys().push_back(Keyframe(0.0f, value));
+    curve.ResetCaches();
+}
+
+// No keys get the given ones; a single key's value is kept within low..high.
+void KeepCurveUsable(AnimationCurve& curve, float low, float high, const Keyframe* defaults, size_t defaultCount)
+{
+    AnimationCurve::KeyframeArray& keys = curve.GetKeys();
+    if (keys.empty())
+        for (size_t i = 0; i < defaultCount; ++i)
+            keys.push_back(defaults[i]);
+    else if (keys.size() == 1)
+        keys[0].value = ClampFloat(keys[0].value, low, high);
+    curve.ResetCaches();
+}
+
+template<class TF>
+void TransferCurveField(TF& transfer, const char* name, AnimationCurve& curve)
+{
+    if (TransferOpenComposite(transfer, name, "AnimationCurve", 0) != 0)
+        TransferAnimationCurveBody(transfer, curve);
+    transfer.EndField();
+}
+
 }  // namespace
 
-AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+AudioSource::AudioSource(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode)
+{
+    // A new source is fully 3D; the rolloff curve gets its keys from the consistency check.
+    SetSingleKey(m_PanLevelCustomCurve, 1.0f);
+    SetSingleKey(m_SpreadCustomCurve, 0.0f);
+    SetSingleKey(m_ReverbZoneMixCustomCurve, 1.0f);
+}
 
 AudioSource::~AudioSource()
 {
     Stop(true);
     ReleaseGroups();
+    if (m_Listed)
+        if (AudioManager* manager = GetAudioManagerIfExists())
+            manager->RemoveActiveSource(this);
 }
 
 template<class TransferFunction>
@@ -74,10 +119,23 @@ void AudioSource::Transfer(TransferFunction& transfer)
     TransferField(transfer, "BypassListenerEffects", m_BypassListenerEffects);
     TransferField(transfer, "BypassReverbZones", m_BypassReverbZones);
     transfer.Align();
+    TransferCurveField(transfer, "rolloffCustomCurve", m_RolloffCustomCurve);
+    TransferCurveField(transfer, "panLevelCustomCurve", m_PanLevelCustomCurve);
+    TransferCurveField(transfer, "spreadCustomCurve", m_SpreadCustomCurve);
+    TransferCurveField(transfer, "reverbZoneMixCustomCurve", m_ReverbZoneMixCustomCurve);
+    // The second form stored its curves over distances; they are read over the distance divided by the max.
+    if constexpr (TransferFunction::kReadsByName)
+        if (transfer.IsStoredVersionAtMost(2))
+        {
+            NormalizeCurveTimes(m_RolloffCustomCurve, m_MaxDistance);
+            NormalizeCurveTimes(m_PanLevelCustomCurve, m_MaxDistance);
+            NormalizeCurveTimes(m_SpreadCustomCurve, m_MaxDistance);
+        }
 }
 
-// After the fields it shares with later forms, the first stored form held only these; its rolloff was a curve made
-// from the volume limits and the rolloff factor (curves are not stored yet, so only the mode it gave remains: custom).
+// After the fields it shares with later forms, the first stored form held only these; its rolloff becomes the
+// custom curve made from the volume limits and the rolloff factor. That curve is built over distances and, like the
+// second form's, normalised by the max distance: the rolloff reads every curve over distance / max distance.
 template<class TransferFunction>
 void AudioSource::TransferVersion1Rest(TransferFunction& transfer)
 {
@@ -88,6 +146,13 @@ void AudioSource::TransferVersion1Rest(TransferFunction& transfer)
     TransferField(transfer, "m_MaxVolume", maxVolume);
     TransferField(transfer, "m_RolloffFactor", rolloffFactor);
     TransferField(transfer, "Loop", m_Loop);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        if (!std::isfinite(rolloffFactor))
+            rolloffFactor = 1.0f;
+        BuildLegacyRolloffCurve(m_RolloffCustomCurve, m_Volume, minVolume, maxVolume, rolloffFactor, m_MaxDistance);
+        NormalizeCurveTimes(m_RolloffCustomCurve, m_MaxDistance);
+    }
     m_RolloffMode = kCustomRolloff;
 }
 
@@ -105,6 +170,24 @@ void AudioSource::CheckConsistency()
     if (!(m_MaxDistance >= m_MinDistance + 0.000001f))
         m_MaxDistance = m_MinDistance + 0.000001f;
     m_StereoPan = ClampFloat(m_StereoPan, -1.0f, 1.0f);
+    const Keyframe rolloffKeys[] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.0f)};
+    const Keyframe zero[] = {Keyframe(0.0f, 0.0f)};
+    const Keyframe one[] = {Keyframe(0.0f, 1.0f)};
+    KeepCurveUsable(m_RolloffCustomCurve, 0.0f, 1.0f, rolloffKeys, 2);
+    KeepCurveUsable(m_PanLevelCustomCurve, 0.0f, 1.0f, zero, 1);
+    KeepCurveUsable(m_SpreadCustomCurve, 0.0f, 1.0f, zero, 1);
+    KeepCurveUsable(m_ReverbZoneMixCustomCurve, 0.0f, 1.1f, one, 1);
+    // An older source on a 2D clip was 2D: its constant blend and reverb mix become 0.
+    if (m_ConvertedFromOlderData)
+        if (AudioClip* clip = m_AudioClip)
+            if (m_PanLevelCustomCurve.GetKeyCount() == 1 && !clip->IsLegacy3D())
+            {
+                m_PanLevelCustomCurve.GetKeys()[0].value = 0.0f;
+                if (m_ReverbZoneMixCustomCurve.GetKeyCount() == 1)
+                    m_ReverbZoneMixCustomCurve.GetKeys()[0].value = 0.0f;
+                m_PanLevelCustomCurve.ResetCaches();
+                m_ReverbZoneMixCustomCurve.ResetCaches();
+            }
 }
 
 void AudioSource::RestoreDefaults()
@@ -121,11 +204,25 @@ void AudioSource::RestoreDefaults()
     m_StereoPan = 0.0f;
     m_RolloffMode = 0;
     m_BypassEffects = m_BypassListenerEffects = m_BypassReverbZones = false;
+    for (AnimationCurve* curve : {&m_RolloffCustomCurve, &m_PanLevelCustomCurve, &m_SpreadCustomCurve, &m_ReverbZoneMixCustomCurve})
+    {
+        curve->GetKeys().clear();
+        curve->ResetCaches();
+    }
+    m_Cache = AudioSourceParameterCache();
     CheckConsistency();
 }
 
 void AudioSource::EnterUpdateLists()
 {
+    // The first velocity is 0: the move is counted from here.
+    if (Transform* transform = AudioComponentTransform(*this))
+        m_Cache.position = transform->ComputeWorldPosition();
+    if (AudioManager* manager = GetAudioManagerIfExists())
+    {
+        manager->AddActiveSource(this);
+        m_Listed = true;
+    }
     if (m_PlayOnAwake && IsPlayingFlag())
         Play(0.0);
 }
@@ -134,6 +231,91 @@ void AudioSource::LeaveUpdateLists()
 {
     Stop(true);
     ReleaseGroups();
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->RemoveActiveSource(this);
+    m_Listed = false;
+}
+
+void AudioSource::SetMinMaxDistance(float minDistance, float maxDistance)
+{
+    m_MinDistance = minDistance;
+    m_MaxDistance = maxDistance;
+    CheckConsistency();
+}
+
+void AudioSource::UpdateCache(bool advanceVelocity)
+{
+    const AudioManager* manager = GetAudioManagerIfExists();
+    AudioSourceParameterCache& c = m_Cache;
+    if (Transform* transform = AudioComponentTransform(*this))
+    {
+        const Vector3f position = transform->ComputeWorldPosition();
+        if (advanceVelocity)
+        {
+            const TimeManager* time = TimeManagerInstance();
+            const float inverseDelta = time != nullptr ? time->GetActiveTime().invDeltaTime : 0.0f;
+            c.velocity = (position - c.position) * inverseDelta;
+            if (!(std::isfinite(c.velocity.x) && std::isfinite(c.velocity.y) && std::isfinite(c.velocity.z)))
+                c.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+        }
+        c.position = position;
+    }
+    const AudioListener* listener = manager != nullptr ? manager->GetActiveListener() : nullptr;
+    if (listener != nullptr)
+    {
+        c.direction = c.position - listener->GetPosition();
+        c.distance = Magnitude(c.direction);
+        c.relativeVelocity = c.velocity - listener->GetVelocity();
+    }
+    else
+    {
+        c.distance = 0.0f;
+        c.relativeVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+        c.direction = Vector3f(0.0f, 0.0f, 1.0f);
+    }
+    c.spatialBlendLevel = ClampFloat(ReadDistanceCurve(m_PanLevelCustomCurve, c.distance, m_MaxDistance), 0.0f, 1.0f);
+    const float spread = ReadDistanceCurve(m_SpreadCustomCurve, c.distance, m_MaxDistance);
+    c.spread = spread < 0.0f ? 0.0f : std::min(spread, 1.0f) * 360.0f;
+    c.stereoPan = ClampFloat(m_StereoPan, -1.0f, 1.0f);
+    c.minDistance = m_MinDistance;
+    c.maxDistance = m_MaxDistance;
+    if (!m_BypassReverbZones)
+        c.reverbRoomLevel = ReverbRoomLevel(ReadDistanceCurve(m_ReverbZoneMixCustomCurve, c.distance, m_MaxDistance), c.reverbRoomLevel);
+    AudioDopplerInput doppler;
+    doppler.dopplerFactor = manager != nullptr ? manager->Settings().dopplerFactor : 1.0f;
+    doppler.dopplerLevel = m_DopplerLevel;
+    doppler.spatialBlend = c.spatialBlendLevel;
+    const float direction[3] = {c.direction.x, c.direction.y, c.direction.z};
+    const float relative[3] = {c.relativeVelocity.x, c.relativeVelocity.y, c.relativeVelocity.z};
+    std::copy(direction, direction + 3, doppler.direction);
+    std::copy(relative, relative + 3, doppler.relativeVelocity);
+    c.dopplerPitch = DopplerPitch(doppler);
+    AudioRolloffSettings rolloff;
+    rolloff.mode = m_RolloffMode;
+    rolloff.minDistance = m_MinDistance;
+    rolloff.maxDistance = m_MaxDistance;
+    rolloff.rolloffScale = manager != nullptr ? manager->Settings().rolloffScale : 1.0f;
+    rolloff.curve = &m_RolloffCustomCurve;
+    c.attenuation = CalculateRolloff(rolloff, c.distance);
+    c.volume = m_Volume;
+}
+
+void AudioSource::UpdateParameters()
+{
+    if (!IsAddedToManager())
+        return;
+    UpdateCache(true);
+    ApplyPropertiesToAll();
+}
+
+float AudioSource::RolloffCallback(AudioKit::Channel* channel, float distance)
+{
+    (void)distance;
+    void* data = nullptr;
+    if (channel == nullptr || channel->getUserData(&data) != AudioKit::kOk || data == nullptr)
+        return 1.0f;
+    const PlayingChannel* playing = static_cast<const PlayingChannel*>(data);
+    return playing->tag == PlayingChannel::kTag && playing->owner != nullptr ? playing->customAttenuation : 1.0f;
 }
 
 bool AudioSource::CanPlay() const
@@ -253,9 +435,17 @@ void AudioSource::ApplyProperties(PlayingChannel& playing)
     float frequency = 0.0f;
     if (AudioKit::Sound* kitSound = channel->GetSound())
         kitSound->getDefaults(&frequency, nullptr);
+    const AudioSourceParameterCache& c = m_Cache;
+    playing.customAttenuation = c.attenuation;
     AUDIOKIT_CHECK(channel->setVolume(m_Volume * playing.volumeScale));
-    AUDIOKIT_CHECK(channel->setFrequency(frequency * m_Pitch));
-    AUDIOKIT_CHECK(channel->setPan(m_StereoPan));
+    AUDIOKIT_CHECK(channel->setFrequency(frequency * m_Pitch * c.dopplerPitch));
+    const AudioKit::Vector3 position{c.position.x, c.position.y, c.position.z};
+    const AudioKit::Vector3 velocity{c.velocity.x, c.velocity.y, c.velocity.z};
+    AUDIOKIT_CHECK(channel->set3DAttributes(&position, &velocity));
+    CheckAudioKitResult(channel->set3DPanLevel(c.spatialBlendLevel), kSourceFile, __LINE__, "channel.set3DPanLevel(cache.spatialBlendLevel)");
+    CheckAudioKitResult(channel->set3DMinMaxDistance(c.minDistance, c.maxDistance), kSourceFile, __LINE__,
+                        "channel.set3DMinMaxDistance(cache.minDistance, cache.maxDistance)");
+    CheckAudioKitResult(channel->setPan(ClampFloat(m_StereoPan, -1.0f, 1.0f)), kSourceFile, __LINE__, "channel.setPan(cache.stereoPan)");
     AUDIOKIT_CHECK(channel->setMute(m_Mute));
     AUDIOKIT_CHECK(channel->setPriority(m_Priority));
     AUDIOKIT_CHECK(channel->setLoop(playing.oneShot ? false : m_Loop));
@@ -307,6 +497,7 @@ void AudioSource::Play(double delaySeconds)
     PlayingChannel* playing = StartChannel(*clip, false, 1.0f);
     if (playing == nullptr)
         return;
+    UpdateCache(false);
     ApplyProperties(*playing);
     m_Paused = false;
     // The delay counts from the clock now; a negative or non-finite one starts at once.
@@ -328,6 +519,7 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
     PlayingChannel* playing = StartChannel(clip, true, volumeScale);
     if (playing == nullptr)
         return;
+    UpdateCache(false);
     ApplyProperties(*playing);
     m_Paused = false;
     UpdatePauseState();

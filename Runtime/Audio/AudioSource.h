@@ -10,9 +10,30 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/NativeClass.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Foundation/Math/AnimationCurve.h"
+#include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
 class AudioMixerGroup;
+
+// What a source works out each frame from its settings, its place and the active listener, and hands its channels.
+struct AudioSourceParameterCache
+{
+    Vector3f position;
+    Vector3f velocity;
+    float distance = 0.0f;
+    Vector3f relativeVelocity;
+    Vector3f direction{0.0f, 0.0f, 1.0f};
+    float spatialBlendLevel = 0.0f;
+    float spread = 0.0f;  // degrees
+    float stereoPan = 0.0f;
+    float minDistance = 1.0f;
+    float maxDistance = 500.0f;
+    int32_t reverbRoomLevel = 0;
+    float dopplerPitch = 1.0f;
+    float attenuation = 1.0f;
+    float volume = 1.0f;
+};
 
 class AudioSource : public Behaviour
 {
@@ -61,6 +82,22 @@ public:
     int32_t GetRolloffMode() const { return m_RolloffMode; }
     static constexpr int32_t kCustomRolloff = 2;
 
+    // The four distance curves, over the distance divided by the max distance.
+    AnimationCurve& GetCustomRolloffCurve() { return m_RolloffCustomCurve; }
+    AnimationCurve& GetSpatialBlendCurve() { return m_PanLevelCustomCurve; }
+    AnimationCurve& GetSpreadCurve() { return m_SpreadCustomCurve; }
+    AnimationCurve& GetReverbZoneMixCurve() { return m_ReverbZoneMixCustomCurve; }
+    void SetRolloffMode(int32_t mode) { m_RolloffMode = mode; }
+    void SetMinMaxDistance(float minDistance, float maxDistance);
+    float GetMaxDistance() const { return m_MaxDistance; }
+    void SetDopplerLevel(float level) { m_DopplerLevel = level; }
+
+    // The frame step (the audio manager's): the cache from the transform and the listener, then every channel.
+    void UpdateParameters();
+    const AudioSourceParameterCache& GetParameterCache() const { return m_Cache; }
+    // The kit's 3D rolloff: a channel of a source answers the attenuation its source worked out; any other 1.
+    static float RolloffCallback(AudioKit::Channel* channel, float distance);
+
     AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
     // The mixer group the source plays into; null for the audio manager's groups.
     AudioMixerGroup* GetOutputMixerGroup() const;
@@ -70,6 +107,10 @@ private:
     // A channel the source plays; the kit's end callback empties it, so a stale kit channel is never touched.
     struct PlayingChannel
     {
+        static constexpr uint32_t kTag = 0x53524321u;
+        uint32_t tag = kTag;
+        // Read by the rolloff callback on the mixer's side: one aligned float, written whole.
+        float customAttenuation = 1.0f;
         AudioSource* owner = nullptr;
         AudioKit::Channel* channel = nullptr;
         float volumeScale = 1.0f;
@@ -87,6 +128,9 @@ private:
     void ApplyProperties(PlayingChannel& playing);
     void ApplyPropertiesToAll();
     void DropEndedChannels();
+    // advanceVelocity: a frame step (the velocity comes from the move since the last one); a play between steps
+    // only refreshes the rest.
+    void UpdateCache(bool advanceVelocity);
 
     PPtr<Object> m_OutputAudioMixerGroup;
     PPtr<AudioClip> m_AudioClip;
@@ -106,6 +150,12 @@ private:
     bool m_BypassEffects = false;
     bool m_BypassListenerEffects = false;
     bool m_BypassReverbZones = false;
+    AnimationCurve m_RolloffCustomCurve;
+    AnimationCurve m_PanLevelCustomCurve;
+    AnimationCurve m_SpreadCustomCurve;
+    AnimationCurve m_ReverbZoneMixCustomCurve;
+    AudioSourceParameterCache m_Cache;
+    bool m_Listed = false;
 
     bool m_Paused = true;
     bool m_ConvertedFromOlderData = false;

@@ -1,6 +1,7 @@
 #include "Tools/ContentBuilder/ObjectTreeBuilder.h"
 
 #include "Runtime/Audio/AudioMixer.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -39,7 +40,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -176,6 +177,8 @@ private:
                     made.object = Produce<UI::CanvasGroup>();
                 else if (block.className == "AudioSource")
                     made.object = Produce<AudioSource>();
+                else if (block.className == "AudioListener")
+                    made.object = Produce<AudioListener>();
                 else if (block.className == "TextMesh")
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else
@@ -649,7 +652,60 @@ private:
                 source.SetPlayOnAwake(flag);
             return true;
         }
+        if (field.name == "rolloffMode")
+        {
+            int64_t mode = 0;
+            if (!Integer(field, 0, 2, mode))
+                return false;
+            source.SetRolloffMode(static_cast<int32_t>(mode));
+            return true;
+        }
+        if (field.name == "distances")
+        {
+            float d[2] = {};
+            if (field.value.kind != TextValue::kTuple || field.value.numbers.size() != 2 || !(field.value.numbers[0] >= 0.0) ||
+                !(field.value.numbers[1] > field.value.numbers[0]) || !(field.value.numbers[1] <= 1e9))
+                return Fail(field.line, "distances needs (min, max) with 0 <= min < max <= 1000000000");
+            d[0] = static_cast<float>(field.value.numbers[0]);
+            d[1] = static_cast<float>(field.value.numbers[1]);
+            source.SetMinMaxDistance(d[0], d[1]);
+            return true;
+        }
+        AnimationCurve* curve = field.name == "rolloffCurve" ? &source.GetCustomRolloffCurve()
+                              : field.name == "spatialBlendCurve" ? &source.GetSpatialBlendCurve()
+                              : field.name == "spreadCurve" ? &source.GetSpreadCurve()
+                              : field.name == "reverbZoneMixCurve" ? &source.GetReverbZoneMixCurve()
+                                                                   : nullptr;
+        if (curve != nullptr)
+            return DistanceCurve(field, field.name == "reverbZoneMixCurve" ? 1.1 : 1.0, *curve);
         return NoField(source, field);
+    }
+
+    // A distance curve of a source: a list of 1 to 64 keys (time, value) or (time, value, inSlope, outSlope), times
+    // from 0 to 1 (the distance over the max distance) rising, values from 0 to the curve's top, slopes finite.
+    bool DistanceCurve(const TextField& field, double top, AnimationCurve& curve)
+    {
+        const std::string form = field.name + " needs a list of 1 to 64 keys (time, value) or (time, value, inSlope, outSlope): times from 0 to 1 rising, values from 0 to " +
+                                 (top > 1.0 ? std::string("1.1") : std::string("1")) + ", slopes finite";
+        if (field.value.kind != TextValue::kList || field.value.items.empty() || field.value.items.size() > 64)
+            return Fail(field.line, form);
+        AnimationCurve::KeyframeArray& keys = curve.GetKeys();
+        keys.clear();
+        double lastTime = -1.0;
+        for (const TextValue& item : field.value.items)
+        {
+            const std::vector<double>& n = item.numbers;
+            if (item.kind != TextValue::kTuple || (n.size() != 2 && n.size() != 4))
+                return Fail(item.line != 0 ? item.line : field.line, form);
+            const bool slopesFinite = n.size() == 2 || (std::isfinite(n[2]) && std::isfinite(n[3]) && std::fabs(n[2]) <= 1e9 && std::fabs(n[3]) <= 1e9);
+            if (!(n[0] >= 0.0 && n[0] <= 1.0 && n[0] > lastTime) || !(n[1] >= 0.0 && n[1] <= top) || !slopesFinite)
+                return Fail(item.line != 0 ? item.line : field.line, form);
+            lastTime = n[0];
+            keys.push_back(n.size() == 2 ? Keyframe(static_cast<float>(n[0]), static_cast<float>(n[1]))
+                                         : Keyframe(static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), static_cast<float>(n[3])));
+        }
+        curve.ResetCaches();
+        return true;
     }
 
     bool SetTextMeshField(TextRenderingPrivate::TextMesh& text, const TextField& field)

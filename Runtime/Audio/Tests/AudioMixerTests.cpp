@@ -337,7 +337,7 @@ TEST_F(AudioMixerTest, AMixerPlaysIntoAnotherMixersGroup)
     EXPECT_EQ(log.Count("Invalid AudioMixerGroup output for mixer: Mixer, routing directly to device output."), 1);
 }
 
-TEST_F(AudioMixerTest, SideChainSlicesAndEffectsTheKitCannotMake)
+TEST_F(AudioMixerTest, SideChainSlicesAndEffectUnits)
 {
     AudioMixerConstant constant = ThreeGroupConstant({"A"}, {{0.0f, 0.0f, 0.0f}});
     const auto effect = [&](int32_t type, uint32_t group, uint32_t target) {
@@ -368,9 +368,17 @@ TEST_F(AudioMixerTest, SideChainSlicesAndEffectsTheKitCannotMake)
     EXPECT_EQ(memory->effectSideChain[2], memory->effectSideChain[1]);
     EXPECT_EQ(memory->effectSideChain[3], nullptr);
     EXPECT_EQ(log.CountStartingWith("Audio effect Echo Plus could not be found."), 1);
-    // Receive, ducking and the valid send need units the kit does not make: type 1 for the negative types.
-    EXPECT_EQ(log.Count("AudioMixer: Instantiation of DSP effect of type 1 failed. The target platform does not seem to support it.\n"), 3);
-    EXPECT_EQ(log.CountStartingWith("AudioMixer: Instantiation"), 3);
+    // Receive, ducking and the valid send get the mixer's own units, on their groups; the rest none, and no
+    // instantiation message.
+    EXPECT_EQ(log.CountStartingWith("AudioMixer: Instantiation"), 0);
+    for (size_t e = 0; e < 6; ++e)
+        EXPECT_EQ(memory->effectUnits[e] != nullptr, e < 3) << e;
+    AudioKit::DSP* first = nullptr;
+    ASSERT_EQ(memory->groupChannelGroups[2]->getDSP(0, &first), AudioKit::kOk);
+    EXPECT_EQ(first, memory->effectUnits[1]);
+    // The master meters: its fader is the only group fader.
+    EXPECT_NE(memory->groupFaderUnits[0], nullptr);
+    EXPECT_EQ(memory->groupFaderUnits[1], nullptr);
     DestroyMixerRuntime(memory, m_Manager->GetKitSystem());
     EXPECT_EQ(std::string(constant.PluginEffectName(1002)), "C");
     EXPECT_EQ(std::string(constant.GroupName(2)), "Effects");

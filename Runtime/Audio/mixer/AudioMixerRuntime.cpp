@@ -1,4 +1,5 @@
 #include "Runtime/Audio/mixer/AudioMixerRuntime.h"
+#include <cstring>
 #include <limits>
 #include "Runtime/Audio/mixer/AudioMixerMath.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
@@ -16,11 +17,167 @@ constexpr float kNotSet = -std::numeric_limits<float>::infinity();
             PrintMixerKitError(mixerResult, __LINE__);  \
     } while (false)
 
-bool IsReceivingEffect(int32_t type)
+bool IsPluginEffect(int32_t type)
 {
-    // Ducking and receive take a side-chain slice; plug-ins would when their definition says so, and none is
-    // registered here.
-    return type == -5 || type == -4;
+    return type == 0 || type >= 1000;
+}
+
+// The plug-in definition an effect names; plug-in types below 1000 name none.
+const EffectPluginDefinition* PluginDefinitionOf(const AudioMixerConstant& constant, int32_t type)
+{
+    if (type < 1000)
+        return nullptr;
+    return FindEffectDefinitionByName(constant.PluginEffectName(type));
+}
+
+bool IsReceivingEffect(const AudioMixerConstant& constant, int32_t type)
+{
+    if (type == -5 || type == -4)
+        return true;
+    const EffectPluginDefinition* definition = IsPluginEffect(type) ? PluginDefinitionOf(constant, type) : nullptr;
+    return definition != nullptr && (definition->flags & EffectPluginDefinition::kSideChainTarget) != 0;
+}
+
+AudioKit::Result PluginUnitCreate(AudioKit::DSPState* state)
+{
+    MixerPluginUnit* unit = static_cast<MixerPluginUnit*>(state->userData);
+    unit->state.currentClock = state->clock;
+    unit->state.sampleRate = static_cast<uint32_t>(state->sampleRate);
+    if (unit->definition.create != nullptr && unit->definition.create(&unit->state) != 0)
+        return static_cast<AudioKit::Result>(80);
+    return AudioKit::kOk;
+}
+
+AudioKit::Result PluginUnitRelease(AudioKit::DSPState* state)
+{
+    MixerPluginUnit* unit = static_cast<MixerPluginUnit*>(state->userData);
+    if (unit->definition.release != nullptr)
+        unit->definition.release(&unit->state);
+    return AudioKit::kOk;
+}
+
+// A side-chain target's buffer holds what the sends added for this block when the clock moved by exactly one block
+// since the last call; otherwise it is stale and cleared first. Either way it is cleared after the plug-in ran.
+AudioKit::Result PluginUnitRead(AudioKit::DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels)
+{
+    MixerPluginUnit* unit = static_cast<MixerPluginUnit*>(state->userData);
+    EffectPluginState& plugin = unit->state;
+    plugin.currentClock = state->clock;
+    const size_t samples = static_cast<size_t>(length) * static_cast<size_t>(inChannels);
+    bool cleared = false;
+    if (plugin.sideChainBuffer != nullptr && (plugin.flags & 8u) != 0 && plugin.currentClock - plugin.previousClock != length)
+    {
+        std::memset(plugin.sideChainBuffer, 0, samples * sizeof(float));
+        cleared = true;
+    }
+    const int result = unit->definition.process(&plugin, in, out, length, inChannels, outChannels);
+    plugin.previousClock = plugin.currentClock;
+    if (plugin.sideChainBuffer != nullptr && !cleared)
+        std::memset(plugin.sideChainBuffer, 0, samples * sizeof(float));
+    return result == 0 ? AudioKit::kOk : static_cast<AudioKit::Result>(80);
+}
+
+AudioKit::DSP* MakeUnit(AudioKit::System* system, const char* name, AudioKit::DSPReadCallback read, void* data)
+{
+    AudioKit::DSPDescription description{};
+    std::strncpy(description.name, name, sizeof(description.name) - 1);
+    description.read = read;
+    description.userData = data;
+    AudioKit::DSP* unit = nullptr;
+    if (system->createDSP(&description, &unit) != AudioKit::kOk)
+        return nullptr;
+    return unit;
+}
+
+// Bypassed while made, so no unit processes a half-built graph.
+void AddUnit(AudioKit::ChannelGroup* group, AudioKit::DSP* unit)
+{
+    MIXER_KIT_CHECK(unit->setBypass(true));
+    MIXER_KIT_CHECK(group->addDSP(unit, 0));
+}
+
+void MakeEffectUnits(AudioMixerMemory& memory, AudioKit::System* system)
+{
+    const AudioMixerConstant& constant = *memory.constant;
+    for (size_t e = 0; e < constant.effects.size(); ++e)
+    {
+        const MixerEffectConstant& effect = constant.effects[e];
+        if (effect.type == -3 && effect.sendTargetEffectIndex != kMixerNoIndex)
+            memory.effectSideChain[e] = memory.effectSideChain[effect.sendTargetEffectIndex];
+        // The group's embedded fader is the channel group's own volume. A send without a receiving target and a
+        // plug-in without a definition make no unit and say nothing more.
+        if (effect.type == -2 || (effect.type == -3 && memory.effectSideChain[e] == nullptr))
+            continue;
+        AudioKit::ChannelGroup* group = memory.groupChannelGroups[effect.groupConstantIndex];
+        MixerEffectUnitData& data = memory.effectUnitData[e];
+        data.sideChain = memory.effectSideChain[e];
+        AudioKit::DSP* unit = nullptr;
+        if (effect.type == -5)
+        {
+            data.duck = &memory.ducks[e];
+            unit = MakeUnit(system, "Duck Volume", &DuckUnitRead, &data);
+        }
+        else if (effect.type == -4)
+            unit = MakeUnit(system, "Receive", &ReceiveUnitRead, &data);
+        else if (effect.type == -3)
+        {
+            memory.sends[e].buffer = data.sideChain;
+            data.send = &memory.sends[e];
+            unit = MakeUnit(system, "Send", &SendUnitRead, &data);
+        }
+        else if (IsPluginEffect(effect.type))
+        {
+            const EffectPluginDefinition* definition = PluginDefinitionOf(constant, effect.type);
+            const char* name = definition != nullptr ? definition->name : constant.PluginEffectName(effect.type);
+            if (definition != nullptr)
+            {
+                MixerPluginUnit& plugin = memory.pluginUnits[e];
+                plugin.definition = *definition;
+                plugin.used = true;
+                plugin.state.sampleRate = static_cast<uint32_t>(memory.sampleRate);
+                plugin.state.sideChainBuffer = data.sideChain;
+                plugin.state.ownerData = &data;
+                plugin.state.flags = (definition->flags & EffectPluginDefinition::kSideChainTarget) != 0 ? 8u : 0u;
+                plugin.state.bufferLength = static_cast<uint32_t>(memory.sideChainBuffers.size());
+                AudioKit::DSPDescription description{};
+                std::memcpy(description.name, definition->name, sizeof(description.name));
+                description.create = &PluginUnitCreate;
+                description.release = &PluginUnitRelease;
+                // A definition without a process callback gets the kit's pass-through.
+                description.read = definition->process != nullptr ? &PluginUnitRead : nullptr;
+                description.userData = &plugin;
+                if (system->createDSP(&description, &unit) != AudioKit::kOk)
+                    unit = nullptr;
+            }
+            if (unit == nullptr)
+            {
+                char shown[kEffectPluginNameBytes + 1] = {};
+                std::strncpy(shown, name, kEffectPluginNameBytes);
+                VELMO_LOG_ERROR_FORMAT(
+                    "Audio effect %s could not be found. Check that the project contains the correct native audio plugin libraries and that the "
+                    "importer settings are set up correctly.",
+                    shown);
+                continue;
+            }
+        }
+        else
+        {
+            // The kit has no built-in effects of its own.
+            VELMO_LOG_ERROR("Could not initialise internal audio effect");
+            VELMO_LOG_ERROR_FORMAT("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n",
+                                   effect.type >= 1 && effect.type <= 999 ? effect.type : 1);
+            continue;
+        }
+        if (unit == nullptr)
+        {
+            VELMO_LOG_ERROR_FORMAT("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n",
+                                   effect.type < 0 ? 1 : 0);
+            continue;
+        }
+        AddUnit(group, unit);
+        memory.effectUnits[e] = unit;
+        memory.effectLevels[e] = 1.0f;
+    }
 }
 }  // namespace
 
@@ -32,7 +189,6 @@ void PrintMixerKitError(AudioKit::Result result, int line)
 
 AudioMixerMemory* CreateMixerRuntime(const AudioMixerConstant& constant, AudioKit::System* system, int startSnapshot, bool enableSuspend)
 {
-    (void)enableSuspend;
     if (system == nullptr || constant.snapshots.empty() || constant.groups.empty())
         return nullptr;
     AudioMixerMemory* memory = new AudioMixerMemory();
@@ -62,35 +218,46 @@ AudioMixerMemory* CreateMixerRuntime(const AudioMixerConstant& constant, AudioKi
     uint32_t frames = 0;
     int blocks = 0;
     MIXER_KIT_CHECK(system->getDSPBufferSize(&frames, &blocks));
+    MIXER_KIT_CHECK(system->getSoftwareFormat(&memory->sampleRate));
     const size_t slice = static_cast<size_t>(frames) * AudioKit::kMixChannels;
+    const size_t effects = constant.effects.size();
     memory->sideChainBuffers.resize_initialized(slice * constant.numSideChainBuffers, 0.0f);
-    memory->effectSideChain.resize_initialized(constant.effects.size(), nullptr);
+    memory->effectSideChain.resize_initialized(effects, nullptr);
     size_t nextSlice = 0;
-    for (size_t e = 0; e < constant.effects.size(); ++e)
-        if (IsReceivingEffect(constant.effects[e].type) && nextSlice < constant.numSideChainBuffers)
+    for (size_t e = 0; e < effects; ++e)
+        if (IsReceivingEffect(constant, constant.effects[e].type) && nextSlice < constant.numSideChainBuffers)
             memory->effectSideChain[e] = memory->sideChainBuffers.data() + slice * nextSlice++;
-    for (size_t e = 0; e < constant.effects.size(); ++e)
+    memory->effectUnits.resize_initialized(effects, nullptr);
+    memory->effectUnitData.resize_initialized(effects, MixerEffectUnitData());
+    memory->effectLevels.resize_initialized(effects, 0.0f);
+    memory->ducks.resize_initialized(effects, DuckVolumeData());
+    memory->sends.resize_initialized(effects, SendRecord());
+    memory->pluginUnits.resize_initialized(effects, MixerPluginUnit());
+    MakeEffectUnits(*memory, system);
+
+    // The master's fader meters the mix (its channels, and the whole for suspension); gains stay the groups' volumes.
+    memory->groupFaderStates.resize_initialized(groups, VUFaderData());
+    memory->groupFaderUnits.resize_initialized(groups, nullptr);
+    memory->groupFaderUnitData.resize_initialized(groups, MixerEffectUnitData());
+    InitFaderState(memory->groupFaderStates[0], static_cast<float>(memory->sampleRate));
+    memory->groupFaderStates[0].flags = VUFaderData::kChannelMetering | (enableSuspend ? VUFaderData::kOverallMetering : 0);
+    for (size_t g = 0; g < groups; ++g)
     {
-        const MixerEffectConstant& effect = constant.effects[e];
-        if (effect.type == -3 && effect.sendTargetEffectIndex != kMixerNoIndex)
-            memory->effectSideChain[e] = memory->effectSideChain[effect.sendTargetEffectIndex];
-        // The group's embedded fader is the channel group's own volume. Every other effect needs a DSP unit, and the
-        // kit mixes without units: a send without a target and a plug-in without a definition say nothing.
-        if (effect.type == -2 || (effect.type == -3 && memory->effectSideChain[e] == nullptr))
+        if ((memory->groupFaderStates[g].flags & (VUFaderData::kApplyGain | VUFaderData::kChannelMetering)) == 0)
             continue;
-        if (effect.type == 0 || effect.type >= 1000)
-        {
-            VELMO_LOG_ERROR_FORMAT(
-                "Audio effect %s could not be found. Check that the project contains the correct native audio plugin libraries and that the importer "
-                "settings are set up correctly.",
-                constant.PluginEffectName(effect.type));
+        memory->groupFaderUnitData[g].fader = &memory->groupFaderStates[g];
+        AudioKit::DSP* unit = MakeUnit(system, "VUFader", &FaderUnitRead, &memory->groupFaderUnitData[g]);
+        if (unit == nullptr)
             continue;
-        }
-        if (effect.type >= 1)
-            VELMO_LOG_ERROR("Could not initialise internal audio effect");
-        VELMO_LOG_ERROR_FORMAT("AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n",
-                               effect.type >= 1 && effect.type <= 999 ? effect.type : effect.type < 0 ? 1 : 0);
+        AddUnit(memory->groupChannelGroups[g], unit);
+        memory->groupFaderUnits[g] = unit;
     }
+    for (AudioKit::DSP* unit : memory->effectUnits)
+        if (unit != nullptr)
+            MIXER_KIT_CHECK(unit->setBypass(false));
+    for (AudioKit::DSP* unit : memory->groupFaderUnits)
+        if (unit != nullptr)
+            MIXER_KIT_CHECK(unit->setBypass(false));
 
     const size_t values = constant.ValueCount();
     memory->startValues = constant.snapshots[0].values;
@@ -101,7 +268,7 @@ AudioMixerMemory* CreateMixerRuntime(const AudioMixerConstant& constant, AudioKi
     memory->transitionProgress = 1.0f;
     memory->transitionDuration = 0.0f;
     // Progress 1 gives every kind its target: the start snapshot's values reach the kit now.
-    UpdateMixerRuntime(*memory, 0.0f);
+    UpdateMixerRuntime(*memory, 0.0f, 10000.0f);
     return memory;
 }
 
@@ -109,6 +276,12 @@ void DestroyMixerRuntime(AudioMixerMemory* memory, AudioKit::System* system)
 {
     if (memory == nullptr)
         return;
+    for (AudioKit::DSP* unit : memory->effectUnits)
+        if (unit != nullptr)
+            MIXER_KIT_CHECK(unit->release());
+    for (AudioKit::DSP* unit : memory->groupFaderUnits)
+        if (unit != nullptr)
+            MIXER_KIT_CHECK(unit->release());
     // Children first, so no group's release moves a released group's channels around.
     for (size_t i = memory->groupChannelGroups.size(); i-- > 0;)
         if (memory->groupChannelGroups[i] != nullptr)
@@ -171,7 +344,32 @@ void ClearExposedValues(AudioMixerMemory& memory)
         value = kNotSet;
 }
 
-void UpdateMixerRuntime(AudioMixerMemory& memory, float deltaTime)
+namespace
+{
+// Off when its level is 0 or its group's or its own bypass says so; only plug-ins, and sends at level 0, bypass:
+// ducking, receive and the fader always run.
+void ApplyEffectBypass(AudioMixerMemory& memory, size_t e, float level)
+{
+    AudioKit::DSP* unit = memory.effectUnits[e];
+    if (unit == nullptr)
+        return;
+    const MixerEffectConstant& effect = memory.constant->effects[e];
+    const bool off = level == 0.0f || memory.constant->groups[effect.groupConstantIndex].bypassEffects || effect.bypass;
+    const bool bypass = off && (effect.type >= 0 || (effect.type == -3 && level == 0.0f));
+    bool current = false;
+    MIXER_KIT_CHECK(unit->getBypass(&current));
+    if (current != bypass)
+        MIXER_KIT_CHECK(unit->setBypass(bypass));
+}
+}  // namespace
+
+void ApplyAllEffectBypass(AudioMixerMemory& memory)
+{
+    for (size_t e = 0; e < memory.effectUnits.size(); ++e)
+        ApplyEffectBypass(memory, e, memory.effectLevels[e]);
+}
+
+void UpdateMixerRuntime(AudioMixerMemory& memory, float deltaTime, float suspendThreshold)
 {
     const AudioMixerConstant& constant = *memory.constant;
     if (memory.transitionDuration <= 0.0f)
@@ -205,7 +403,35 @@ void UpdateMixerRuntime(AudioMixerMemory& memory, float deltaTime)
         if (memory.changed[group.pitchIndex] != 0)
             MIXER_KIT_CHECK(channelGroup->setPitch(memory.currentValues[group.pitchIndex]));
     }
+    for (size_t e = 0; e < constant.effects.size(); ++e)
+    {
+        const MixerEffectConstant& effect = constant.effects[e];
+        if (memory.effectUnits[e] == nullptr)
+            continue;
+        const uint32_t wet = effect.wetMixLevelIndex;
+        if (wet != kMixerNoIndex && memory.changed[wet] != 0)
+        {
+            const float level = AudioMixerMath::DbToGain(memory.currentValues[wet]);
+            memory.effectLevels[e] = level;
+            memory.sends[e].level = level;
+            ApplyEffectBypass(memory, e, level);
+        }
+        if (effect.type == -5)
+            for (size_t j = 0; j < effect.parameterIndices.size() && j < kDuckVolumeParameterCount; ++j)
+                if (memory.changed[effect.parameterIndices[j]] != 0)
+                    memory.ducks[e].parameters[j] = memory.currentValues[effect.parameterIndices[j]];
+    }
     memory.appliedValues = memory.currentValues;
+
+    // Self-suspension: the meter is written on the mixer's side as whole 32-bit values.
+    VUFaderData& master = memory.groupFaderStates[0];
+    if (IsAnyChannelPlaying(memory.groupChannelGroups[0]))
+        SetMixerSuspended(memory, false);
+    else if ((master.flags & VUFaderData::kOverallMetering) != 0 && master.overallLevel < suspendThreshold && master.countdown == 0)
+    {
+        master.countdown = -1;
+        SetMixerSuspended(memory, true);
+    }
 }
 
 bool IsAnyChannelPlaying(AudioKit::ChannelGroup* group)
@@ -229,8 +455,15 @@ bool IsAnyChannelPlaying(AudioKit::ChannelGroup* group)
 
 void SetMixerSuspended(AudioMixerMemory& memory, bool suspend)
 {
-    if (memory.groupChannelGroups.empty() || memory.suspended == suspend)
+    if (memory.groupChannelGroups.empty() || memory.groupChannelGroups[0] == nullptr)
         return;
+    AudioKit::DSP* head = nullptr;
+    if (memory.groupChannelGroups[0]->getDSPHead(&head) != AudioKit::kOk || head == nullptr)
+        return;
+    bool active = false;
+    MIXER_KIT_CHECK(head->getActive(&active));
+    if (active && !suspend && !memory.groupFaderStates.empty())
+        memory.groupFaderStates[0].countdown = memory.sampleRate;
+    MIXER_KIT_CHECK(head->setActive(!suspend));
     memory.suspended = suspend;
-    MIXER_KIT_CHECK(memory.groupChannelGroups[0]->setPaused(suspend));
 }

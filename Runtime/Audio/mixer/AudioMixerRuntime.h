@@ -5,8 +5,18 @@
 #pragma once
 #include <cstdint>
 #include "Platform/AudioKit/AudioKitSystem.h"
+#include "Runtime/Audio/AudioEffectPlugins.h"
 #include "Runtime/Audio/mixer/AudioMixerConstant.h"
+#include "Runtime/Audio/mixer/AudioMixerEffects.h"
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
+
+// A plug-in effect's unit: its definition as it was found and the state its callbacks see.
+struct MixerPluginUnit
+{
+    EffectPluginDefinition definition{};
+    EffectPluginState state;
+    bool used = false;
+};
 
 struct AudioMixerMemory
 {
@@ -27,6 +37,17 @@ struct AudioMixerMemory
     dynamic_array<float*> effectSideChain;
     bool suspended = false;
     const AudioMixerConstant* constant = nullptr;
+    // Units and their data: sized once at creation and never moved, since the kit's units point into them.
+    dynamic_array<VUFaderData> groupFaderStates;
+    dynamic_array<AudioKit::DSP*> groupFaderUnits;
+    dynamic_array<MixerEffectUnitData> groupFaderUnitData;
+    dynamic_array<AudioKit::DSP*> effectUnits;
+    dynamic_array<MixerEffectUnitData> effectUnitData;
+    dynamic_array<float> effectLevels;  // linear wet level: 1 with a unit until a value says otherwise, else 0
+    dynamic_array<DuckVolumeData> ducks;
+    dynamic_array<SendRecord> sends;
+    dynamic_array<MixerPluginUnit> pluginUnits;
+    int sampleRate = AudioKit::kDefaultSampleRate;
 };
 
 // Null (logged) when the kit cannot give the groups. The start snapshot index is clamped to the snapshots (negative
@@ -42,8 +63,11 @@ AudioKit::ChannelGroup* GetGroupOutputChannelGroup(const AudioMixerMemory& memor
 // Moves group 0 from the mute group (or a former target) under the target.
 void AttachMixerToOutput(AudioMixerMemory& memory, AudioKit::ChannelGroup* target);
 
-// The frame step: progress, interpolation, overrides, then the changed values into the kit.
-void UpdateMixerRuntime(AudioMixerMemory& memory, float deltaTime);
+// The frame step: progress, interpolation, overrides, then the changed values into the kit; last, a mixer with
+// nothing playing whose master meter (with suspension on) stays below the threshold (a mean square) suspends.
+void UpdateMixerRuntime(AudioMixerMemory& memory, float deltaTime, float suspendThreshold = 0.0f);
+// The bypass of every effect with a unit by its level, its group's and its own bypass flag.
+void ApplyAllEffectBypass(AudioMixerMemory& memory);
 // A new target starts from the current values at progress 0; the same target keeps its progress and takes only
 // the new duration.
 void BeginSnapshotTransition(AudioMixerMemory& memory, uint32_t snapshot, float duration);
@@ -52,7 +76,8 @@ void ClearExposedValue(AudioMixerMemory& memory, size_t position);
 void ClearExposedValues(AudioMixerMemory& memory);
 // Any channel of the group or of a group below it plays.
 bool IsAnyChannelPlaying(AudioKit::ChannelGroup* group);
-// A suspended mixer's master group is paused, so its subtree costs the mixer nothing.
+// A suspended mixer's master head is inactive, so its subtree costs the mixer nothing. Waking a suspended mixer
+// gives it a second of frames before quiet may suspend it again.
 void SetMixerSuspended(AudioMixerMemory& memory, bool suspend);
 
 // Kit failures of the mixer's run time go to the console (not the log) as "FMOD error in %s line %d: code=%s (%d)".

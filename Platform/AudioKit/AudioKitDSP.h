@@ -1,0 +1,92 @@
+// DSP units of the kit: a unit made from a description runs its read callback on a group's submix, block by block,
+// in the mixer (on the mixer thread while a device plays). A unit is bypassed (its input passes untouched) or not,
+// active or not, and is fed through its input connection, whose mix scales what the unit receives. Every channel
+// group has a head unit that processes nothing; an inactive head silences the group's whole subtree, whose channels
+// then neither sound nor advance (a suspended mixer).
+#pragma once
+#include <cstdint>
+#include "Platform/AudioKit/AudioKitResult.h"
+
+namespace AudioKit
+{
+class System;
+class ChannelGroup;
+class DSP;
+
+// The block's state a read callback sees.
+struct DSPState
+{
+    DSP* instance;
+    void* userData;
+    int sampleRate;
+    uint64_t clock;  // the DSP clock at the block's first frame
+};
+
+// Interleaved floats: length frames of inChannels in, outChannels out (the kit mixes stereo, so both are 2). A read
+// callback writes every output sample; a failing one (non-zero) leaves the input in the output.
+using DSPReadCallback = Result (*)(DSPState* state, const float* in, float* out, uint32_t length, int inChannels, int outChannels);
+using DSPCreateCallback = Result (*)(DSPState* state);
+using DSPReleaseCallback = Result (*)(DSPState* state);
+
+constexpr int kDSPNameBytes = 32;
+
+struct DSPDescription
+{
+    char name[kDSPNameBytes];
+    DSPCreateCallback create;
+    DSPReleaseCallback release;
+    DSPReadCallback read;
+    void* userData;
+};
+
+class DSPConnection
+{
+public:
+    Result setMix(float mix);
+    Result getMix(float* mix) const;
+    float Mix() const { return m_Mix; }
+
+private:
+    float m_Mix = 1.0f;
+};
+
+class DSP
+{
+public:
+    Result setBypass(bool bypass);
+    Result getBypass(bool* bypass) const;
+    Result setActive(bool active);
+    Result getActive(bool* active) const;
+    Result setUserData(void* data);
+    Result getUserData(void** data) const;
+    // Input 0 is the connection that feeds the unit; there is no other.
+    Result getInput(int index, DSPConnection** connection);
+    Result getSystemObject(System** system) const;
+    Result getName(char* name, int size) const;
+    // Takes the unit out of the chain it is in; it can be added again.
+    Result remove();
+    // Removes and frees the unit (its release callback runs first). A group's head cannot be released.
+    Result release();
+
+    // The mixer's view.
+    bool Bypassed() const { return m_Bypass; }
+    bool Active() const { return m_Active; }
+    ChannelGroup* Owner() const { return m_Owner; }
+    // Runs the unit on one block: in and out may not overlap; mix applied to the input first.
+    void Process(const float* in, float* out, uint32_t frames, int sampleRate, uint64_t clock);
+
+private:
+    friend class System;
+    friend class ChannelGroup;
+    DSP(System& system, const DSPDescription& description, bool head);
+
+    System& m_System;
+    DSPDescription m_Description;
+    DSPConnection m_Input;
+    ChannelGroup* m_Owner = nullptr;
+    void* m_UserData = nullptr;
+    bool m_Head = false;
+    bool m_Bypass = false;
+    bool m_Active = true;
+};
+}  // namespace AudioKit

@@ -1,0 +1,15 @@
+// The transform of an audio component's game object with its hierarchy built, as the world queries need it; null
+// when the component has no game object or transform.
+#pragma once
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+
+inline Transform* AudioComponentTransform(const Velmo::Component& component)
+{
+    GameObject* gameObject = component.GetGameObject();
+    Transform* transform = gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+    if (transform != nullptr && transform->GetHierarchy() == nullptr)
+        transform->EnsureHierarchy();
+    return transform;
+}
