@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(kTextBindingsInstalled && StartUiTestRuntime());
         RegisterGUIEventInternalCalls();
         RegisterTouchScreenKeyboardInternalCalls();
+        RegisterSharedUnscaledTime(nullptr);
         EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentRuntimePlatform(); }));
         EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()",
                                 reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentOperatingSystemFamily(); }));
@@ -46,6 +47,7 @@ protected:
     void SetUp() override
     {
         GameSceneTest::SetUp();
+        UnscaledClockSource() = nullptr;
         SceneTrace().clear();
         ResetHostKeyboard();
         GetGUIEventManager().Clear();
