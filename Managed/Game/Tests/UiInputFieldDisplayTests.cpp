@@ -8,6 +8,7 @@
 
 #include "Platform/Host/HostKeyboard.h"
 #include "Runtime/Bindings/Player/PlayerBindings.h"
+#include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Player/EngineEventHooks.h"
 #include "Runtime/Player/GUIEventManager.h"
@@ -31,6 +32,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(InstallTextBindings());
+        ASSERT_TRUE(InstallMeshBindings());  // the caret's mesh
         ASSERT_TRUE(StartUiTestRuntime());
         RegisterGUIEventInternalCalls();
         RegisterTouchScreenKeyboardInternalCalls();
@@ -338,7 +340,7 @@ TEST_F(UiInputFieldDisplayTest, ADragHeldOutsideTheLabelScrollsAStepAtTheLineTyp
         std::vector<double> moves;
         int32_t focus = VelmoEngine_UI_InputField_get_focusIndex(field, nullptr);
         const double start = ClockTime();
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < 45; ++i)
         {
             Frame(0.01);
             const int32_t now = VelmoEngine_UI_InputField_get_focusIndex(field, nullptr);
