@@ -4,6 +4,7 @@
 // line moves over the laid-out lines, and the sizes it reports to layouts. The label's font is a static one whose
 // characters all advance 10 units, lines 12 apart; the factory's label is its field less 20 units wide and 13 high.
 // The platform code is a desktop player's (key events, no on-screen keyboard), where the field draws its own caret.
+#include "Managed/Game/Tests/UiKeyEvents.h"
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Platform/Host/HostKeyboard.h"
@@ -100,13 +101,7 @@ protected:
     }
     static VelmoEngine_Event* Key(int32_t keyCode, char16_t character = 0, int32_t modifiers = 0)
     {
-        auto* event = corvan::vm::NewObject<VelmoEngine_Event>(ClassIn("VelmoEngine", "VelmoEngine", "Event"));
-        VelmoEngine_Event_ctor(event, nullptr);
-        VelmoEngine_Event_set_type(event, VelmoEngine_EventType_KeyDown, nullptr);
-        VelmoEngine_Event_set_keyCode(event, static_cast<VelmoEngine_KeyCode>(keyCode), nullptr);
-        VelmoEngine_Event_set_character(event, character, nullptr);
-        VelmoEngine_Event_set_modifiers(event, static_cast<VelmoEngine_EventModifiers>(modifiers), nullptr);
-        return event;
+        return KeyEvent(ClassIn("VelmoEngine", "VelmoEngine", "Event"), keyCode, character, modifiers);
     }
     // A key as the field's event loop takes it: handled, then the label refreshed.
     static void Press(Field* field, int32_t keyCode, char16_t character = 0, int32_t modifiers = 0)
