@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
 #include "Runtime/TextRendering/Bindings/TextBindings.h"
