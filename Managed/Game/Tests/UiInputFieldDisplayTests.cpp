@@ -35,13 +35,8 @@ protected:
         ASSERT_TRUE(InstallTextBindings());
         ASSERT_TRUE(InstallMeshBindings());  // the caret's mesh
         ASSERT_TRUE(StartUiTestRuntime());
-        RegisterGUIEventInternalCalls();
-        RegisterTouchScreenKeyboardInternalCalls();
-        RegisterResourcesInternalCalls();
-        RegisterSharedUnscaledTime(nullptr);
-        EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentRuntimePlatform(); }));
-        EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()",
-                                reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentOperatingSystemFamily(); }));
+        RegisterInputFieldCalls();
+        RegisterResourcesInternalCalls();  // the factory's texts ask for the built-in font
     }
     void SetUp() override
     {

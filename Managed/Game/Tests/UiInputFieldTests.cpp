@@ -38,12 +38,7 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(kTextBindingsInstalled && StartUiTestRuntime());
-        RegisterGUIEventInternalCalls();
-        RegisterTouchScreenKeyboardInternalCalls();
-        RegisterSharedUnscaledTime(nullptr);
-        EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentRuntimePlatform(); }));
-        EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()",
-                                reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentOperatingSystemFamily(); }));
+        RegisterInputFieldCalls();
     }
     void SetUp() override
     {
