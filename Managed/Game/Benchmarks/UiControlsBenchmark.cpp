@@ -63,6 +63,7 @@ void StartControls()
         RegisterInternalCallList();
         RegisterGUIEventInternalCalls();
         RegisterTouchScreenKeyboardInternalCalls();
+        RegisterResourcesInternalCalls();  // the factory's texts ask for the built-in font
         dynamic_array<core::string> assemblies(kMemScriptManager);
         for (const char* name : {"VelmoEngine.dll", "", "VelmoEngine.UI", "Game"})
             assemblies.push_back(core::string(name));
@@ -212,11 +213,13 @@ void Keystroke(LongField& f)
     VelmoEngine_UI_InputField_ForceLabelUpdate(f.field, nullptr);
 }
 
-// The text back to 999 characters with the caret at the end, outside the timing.
+// The text back to 999 characters with the caret at the end, outside the timing; the field's layout of the whole
+// text is cleared, as each real keystroke lays out a text it has not laid out before.
 void Restore(LongField& f)
 {
     f.field->m_Text = f.text;
     f.field->m_AnchorIndex = f.field->m_FocusIndex = kFieldCharacters - 1;
+    VelmoEngine_TextGenerator_Invalidate(VelmoEngine_UI_InputField_get_measureGenerator(f.field, nullptr), nullptr);
 }
 
 void KeystrokeInA1000CharacterField(benchmark::State& state)
