@@ -73,6 +73,16 @@ TEST_F(UiControlFactoryTest, AButtonIsThickAndItsLabelSaysItsName)
     EXPECT_EQ(Utf8(VelmoEngine_UI_Text_get_text_Virtual(label)), Name(root));
 }
 
+// A graphic draws and takes taps through the canvas renderer on its object.
+TEST_F(UiControlFactoryTest, EveryGraphicTheFactoryAddsHasItsCanvasRenderer)
+{
+    VelmoEngine_GameObject* button = Made(VelmoEngine_UI_DefaultControlFactory_CreateButton(Resources{}, nullptr));
+    VelmoEngine_GameObject* field = Made(VelmoEngine_UI_DefaultControlFactory_CreateInputField(Resources{}, nullptr));
+    VelmoEngine_GameObject* image = Made(VelmoEngine_UI_DefaultControlFactory_CreateRawImage(Resources{}, nullptr));
+    for (VelmoEngine_GameObject* go : {button, Child(button, 0), field, Child(field, 0), Child(field, 1), image})
+        EXPECT_TRUE(Alive(Component(go, "VelmoEngine", "CanvasRenderer"))) << Name(go);
+}
+
 TEST_F(UiControlFactoryTest, ADropdownHasAnInactiveTemplateThreeOptionsAndTheFirstInItsCaption)
 {
     VelmoEngine_GameObject* root = Made(VelmoEngine_UI_DefaultControlFactory_CreateDropdown(Resources{}, nullptr));

@@ -2,7 +2,7 @@
 // raycaster that hits the objects the test places under the pointer; touches, the mouse, the navigation axes and
 // buttons are the test's, fed through the module's input source, and the unscaled clock and the cursor through the
 // engine's calls.
-#include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/Game/Tests/UiTestSupport.h"
 #include "Managed/GameTests/UiFakeInput.h"
 #include "Managed/GameTests/UiFixtureHits.h"
 
@@ -52,12 +52,13 @@ protected:
     {
         ASSERT_TRUE(StartGameScriptingRuntime());
         RegisterInternalCallList();
-        EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&UnscaledTime));
+        RegisterSharedUnscaledTime(&UnscaledTime);
         EmbedApiAddInternalCall("VelmoEngine.Cursor::get_lockState()", reinterpret_cast<const void*>(&LockState));
     }
     void SetUp() override
     {
         GameSceneTest::SetUp();
+        UnscaledClockSource() = &UnscaledTime;
         TheClock() = Clock{};
         UiFakeInput() = UiFakeInputState{};
         columns.clear();

@@ -2,6 +2,7 @@
 // limit, the built-in character rules, key editing through GUI events (on a platform code without an on-screen
 // keyboard, where key events are the field's input), and the touch path through the host's on-screen keyboard, typed,
 // finished and cancelled as a user would. The label is a text with a static font whose characters 32..126 exist.
+#include "Managed/Game/Tests/UiKeyEvents.h"
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Platform/Host/HostKeyboard.h"
@@ -37,15 +38,12 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(kTextBindingsInstalled && StartUiTestRuntime());
-        RegisterGUIEventInternalCalls();
-        RegisterTouchScreenKeyboardInternalCalls();
-        EmbedApiAddInternalCall("VelmoEngine.Application::get_platform()", reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentRuntimePlatform(); }));
-        EmbedApiAddInternalCall("VelmoEngine.SystemInfo::get_operatingSystemFamily()",
-                                reinterpret_cast<const void*>(+[]() -> int32_t { return CurrentOperatingSystemFamily(); }));
+        RegisterInputFieldCalls();
     }
     void SetUp() override
     {
         GameSceneTest::SetUp();
+        UnscaledClockSource() = nullptr;
         SceneTrace().clear();
         ResetHostKeyboard();
         GetGUIEventManager().Clear();
@@ -146,13 +144,7 @@ protected:
 
     static VelmoEngine_Event* Key(int32_t keyCode, char16_t character = 0, int32_t modifiers = 0)
     {
-        auto* event = corvan::vm::NewObject<VelmoEngine_Event>(ClassIn("VelmoEngine", "VelmoEngine", "Event"));
-        VelmoEngine_Event_ctor(event, nullptr);
-        VelmoEngine_Event_set_type(event, VelmoEngine_EventType_KeyDown, nullptr);
-        VelmoEngine_Event_set_keyCode(event, static_cast<VelmoEngine_KeyCode>(keyCode), nullptr);
-        VelmoEngine_Event_set_character(event, character, nullptr);
-        VelmoEngine_Event_set_modifiers(event, static_cast<VelmoEngine_EventModifiers>(modifiers), nullptr);
-        return event;
+        return KeyEvent(ClassIn("VelmoEngine", "VelmoEngine", "Event"), keyCode, character, modifiers);
     }
     static VelmoEngine_UI_InputFieldEditResult Press(Field* field, int32_t keyCode, char16_t character = 0, int32_t modifiers = 0)
     {

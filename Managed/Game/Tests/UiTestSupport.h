@@ -22,4 +22,24 @@ inline bool StartUiTestRuntime()
     EmbedApiKeepInternalCallsOnRestore();  // the real bindings, not a suite's fakes
     return true;
 }
+
+// The engine's unscaled clock in the UI tests: a call's target is looked up once per process, so every suite that
+// fakes it registers this one reader, which reads the clock the running suite names (the scene clock unless it names
+// its own). The input field's caret blinks and its drags step by it.
+using UnscaledClockReader = float (*)();
+inline UnscaledClockReader& UnscaledClockSource()
+{
+    static UnscaledClockReader s_Reader = nullptr;
+    return s_Reader;
+}
+inline float SharedUnscaledTime()
+{
+    const UnscaledClockReader reader = UnscaledClockSource();
+    return reader != nullptr ? reader() : static_cast<float>(ClockTime());
+}
+inline void RegisterSharedUnscaledTime(UnscaledClockReader reader)
+{
+    UnscaledClockSource() = reader;
+    EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&SharedUnscaledTime));
+}
 } // namespace game_scene_tests

@@ -147,9 +147,21 @@ void OffsetMax(VelmoEngine_RectTransform* rect, VelmoEngine_Vector2 value)
     Position(rect, {at.x + shift.x * pivot.x, at.y + shift.y * pivot.y});
 }
 
+// A graphic draws, and is hit by raycasts, through the canvas renderer on its object: the factory adds it before the
+// graphic (its type as the graphic's own renderer query names it). Without one a control drew nothing and a tap on it
+// raised in the raycaster.
+template <typename T = VelmoEngine_Component>
+T* AddGraphic(VelmoEngine_GameObject* go, const TypeDescriptor* graphicType)
+{
+    const TypeDescriptor* rendererType = VelmoEngine_UI_Graphic_get_canvasRenderer_Uses().CanvasRendererType;
+    if (VelmoEngine_GameObject_GetComponent(go, TypeObjectOf(rendererType), nullptr) == nullptr)
+        AddTo(go, rendererType);
+    return AddTo<T>(go, graphicType);
+}
+
 VelmoEngine_UI_ImageGraphic* Image(const Kit& kit, VelmoEngine_GameObject* go, VelmoEngine_Sprite* sprite, bool sliced, const VelmoEngine_Color* color)
 {
-    auto* image = AddTo<VelmoEngine_UI_ImageGraphic>(go, kit.image);
+    auto* image = AddGraphic<VelmoEngine_UI_ImageGraphic>(go, kit.image);
     VelmoEngine_UI_ImageGraphic_set_sprite(image, sprite, nullptr);
     if (sliced)
         VelmoEngine_UI_ImageGraphic_set_drawMode(image, VelmoEngine_UI_ImageDrawMode_Sliced, nullptr);
@@ -160,7 +172,7 @@ VelmoEngine_UI_ImageGraphic* Image(const Kit& kit, VelmoEngine_GameObject* go, V
 
 VelmoEngine_UI_Text* StyledText(const Kit& kit, VelmoEngine_GameObject* go)
 {
-    auto* text = AddTo<VelmoEngine_UI_Text>(go, kit.text);
+    auto* text = AddGraphic<VelmoEngine_UI_Text>(go, kit.text);
     VelmoEngine_UI_Graphic_set_color_Virtual(text, kTextColor);
     VelmoEngine_UI_Text_AssignBuiltinFont(text, nullptr);
     return text;
@@ -231,7 +243,7 @@ VelmoEngine_GameObject* VelmoEngine_UI_DefaultControlFactory_CreateImage(Resourc
 {
     const Kit kit = KitOf(VelmoEngine_UI_DefaultControlFactory_CreateImage_Uses());
     VelmoEngine_GameObject* root = CreateRoot(kit, names::kImage, kImageElementSize);
-    AddTo(root, kit.image);
+    AddGraphic(root, kit.image);
     return root;
 }
 
@@ -239,7 +251,7 @@ VelmoEngine_GameObject* VelmoEngine_UI_DefaultControlFactory_CreateRawImage(Reso
 {
     const Kit kit = KitOf(VelmoEngine_UI_DefaultControlFactory_CreateRawImage_Uses());
     VelmoEngine_GameObject* root = CreateRoot(kit, names::kRawImage, kImageElementSize);
-    AddTo(root, kit.rawImage);
+    AddGraphic(root, kit.rawImage);
     return root;
 }
 

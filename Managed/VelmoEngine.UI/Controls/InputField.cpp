@@ -89,14 +89,6 @@ void MakeCustom(Field* field)
         VelmoEngine_UI_InputField_set_contentType(field, VelmoEngine_UI_InputFieldContentType_Custom, nullptr);
 }
 
-void MarkCaretDirty(Field*) {}
-
-// The blink's phase starts again with the caret shown; the blinking itself comes with the caret's geometry.
-void RestartCaretBlink(Field* field)
-{
-    if (field->m_IsEditing)
-        field->m_CaretShown = true;
-}
 } // namespace velmo_ui::input_field
 
 ManagedStringHeader* VelmoEngine_UI_InputField_get_text(Field* receiver, const VmMethodRecord*) { return CodegenNullCheck(receiver)->m_Text; }
@@ -314,7 +306,7 @@ void VelmoEngine_UI_InputField_set_caretBlinkRate(Field* receiver, float value, 
     if (field->m_CaretBlinkRate == value)
         return;
     field->m_CaretBlinkRate = value;
-    RestartCaretBlink(field);
+    VelmoEngine_UI_InputField_StartCaretBlink(field, nullptr);
 }
 int32_t VelmoEngine_UI_InputField_get_caretWidth(Field* receiver, const VmMethodRecord*) { return CodegenNullCheck(receiver)->m_CaretWidth; }
 void VelmoEngine_UI_InputField_set_caretWidth(Field* receiver, int32_t value, const VmMethodRecord*)
@@ -377,29 +369,6 @@ void VelmoEngine_UI_InputField_RaiseEndEdit(Field* receiver, const VmMethodRecor
                                  &receiver->m_Text->object);
 }
 
-// The label shows the text, one asterisk a character for a password; the placeholder shows while it is empty. The
-// whole text is shown: the visible range of a field narrower than its text is not fitted yet.
-void VelmoEngine_UI_InputField_RefreshLabel(Field* receiver, const VmMethodRecord*)
-{
-    Field* field = receiver;
-    if (!HasFont(field) || field->m_InLabelRefresh)
-        return;
-    field->m_InLabelRefresh = true;
-    const bool empty = TextLength(field) == 0;
-    if (IsAlive(field->m_Placeholder))
-        VelmoEngine_Behaviour_set_enabled(reinterpret_cast<VelmoEngine_Behaviour*>(field->m_Placeholder), empty, nullptr);
-    field->m_VisibleStart = 0;
-    field->m_VisibleEnd = TextLength(field);
-    ManagedStringHeader* shown = field->m_Text != nullptr ? field->m_Text : corvan::vm::EmptyString();
-    if (IsPassword(field) && !empty)
-        shown = ManagedText(std::u16string(static_cast<size_t>(TextLength(field)), field->m_AsteriskChar));
-    if (!empty)
-        RestartCaretBlink(field);
-    VelmoEngine_UI_Text_set_text_Virtual(field->m_TextComponent, shown);
-    MarkCaretDirty(field);
-    field->m_InLabelRefresh = false;
-}
-
 void VelmoEngine_UI_InputField_OnEnable(Field* receiver, const VmMethodRecord*)
 {
     VelmoEngine_UI_Selectable_OnEnable(AsBase<VelmoEngine_UI_Selectable>(receiver), nullptr);
@@ -407,11 +376,21 @@ void VelmoEngine_UI_InputField_OnEnable(Field* receiver, const VmMethodRecord*)
         receiver->m_Text = corvan::vm::EmptyString();
     receiver->m_VisibleStart = 0;
     receiver->m_VisibleEnd = TextLength(receiver);
+    if (IsAlive(receiver->m_CaretRenderer))
+        RefreshCaretMaterial(receiver);
     VelmoEngine_UI_InputField_RefreshLabel(receiver, nullptr);
 }
 
+// Editing ends and the caret's drawing goes; the caret object itself stays beside the label.
 void VelmoEngine_UI_InputField_OnDisable(Field* receiver, const VmMethodRecord*)
 {
+    receiver->m_BlinkRoutine = nullptr;
     VelmoEngine_UI_InputField_EndEdit(receiver, nullptr);
+    receiver->m_CaretDirty = false;
+    if (IsAlive(receiver->m_CaretRenderer))
+        VelmoEngine_CanvasRenderer_Clear(receiver->m_CaretRenderer, nullptr);
+    if (IsAlive(receiver->m_CaretMesh))
+        VelmoEngine_Object_DestroyImmediate(reinterpret_cast<VelmoEngine_Object*>(receiver->m_CaretMesh), false, nullptr);
+    receiver->m_CaretMesh = nullptr;
     VelmoEngine_UI_Selectable_OnDisable(AsBase<VelmoEngine_UI_Selectable>(receiver), nullptr);
 }

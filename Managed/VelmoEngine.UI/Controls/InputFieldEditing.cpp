@@ -114,22 +114,6 @@ void SetEffective(Field* field, int32_t anchor, int32_t focus)
     SetFocus(field, focus);
 }
 
-// The text as lines split at line feeds: the start of the line holding index.
-int32_t LineStart(const std::u16string& text, int32_t index)
-{
-    while (index > 0 && text[static_cast<size_t>(index - 1)] != u'\n')
-        --index;
-    return index;
-}
-
-int32_t LineEnd(const std::u16string& text, int32_t index)
-{
-    const int32_t length = static_cast<int32_t>(text.size());
-    while (index < length && text[static_cast<size_t>(index)] != u'\n')
-        ++index;
-    return index;
-}
-
 int32_t PreviousWordStart(Field* field)
 {
     const int32_t from = field->m_FocusIndex - 2;
@@ -154,82 +138,6 @@ int32_t NextWordStart(Field* field)
             if (text[static_cast<size_t>(i)] == separator)
                 return i + 1;
     return length;
-}
-
-void MoveLeft(Field* field, bool shift, bool word)
-{
-    if (HasSelection(field) && !shift)
-    {
-        const int32_t start = std::min(field->m_AnchorIndex, field->m_FocusIndex);
-        SetEffective(field, start, start);
-        return;
-    }
-    const int32_t position = word ? PreviousWordStart(field) : field->m_FocusIndex - 1;
-    if (!shift)
-        SetAnchor(field, position);
-    SetFocus(field, position);
-}
-
-void MoveRight(Field* field, bool shift, bool word)
-{
-    if (HasSelection(field) && !shift)
-    {
-        const int32_t end = std::max(field->m_AnchorIndex, field->m_FocusIndex);
-        SetEffective(field, end, end);
-        return;
-    }
-    const int32_t position = word ? NextWordStart(field) : field->m_FocusIndex + 1;
-    if (!shift)
-        SetAnchor(field, position);
-    SetFocus(field, position);
-}
-
-// Lines are the text's own line feeds: the field does not lay its text out into wrapped lines yet.
-void MoveUp(Field* field, bool shift, bool toFirst)
-{
-    if (HasSelection(field) && !shift)
-        SetEffective(field, std::min(field->m_AnchorIndex, field->m_FocusIndex), std::min(field->m_AnchorIndex, field->m_FocusIndex));
-    int32_t position = 0;
-    if (IsMultiLine(field))
-    {
-        const std::u16string text = Units(field->m_Text);
-        const int32_t focus = field->m_FocusIndex;
-        const int32_t start = LineStart(text, focus);
-        if (start == 0)
-            position = toFirst ? 0 : focus;
-        else
-        {
-            const int32_t previousStart = LineStart(text, start - 1);
-            position = std::min(previousStart + (focus - start), start - 1);
-        }
-    }
-    if (!shift)
-        SetAnchor(field, position);
-    SetFocus(field, position);
-}
-
-void MoveDown(Field* field, bool shift, bool toLast)
-{
-    if (HasSelection(field) && !shift)
-        SetEffective(field, std::max(field->m_AnchorIndex, field->m_FocusIndex), std::max(field->m_AnchorIndex, field->m_FocusIndex));
-    const int32_t length = TextLength(field);
-    int32_t position = length;
-    if (IsMultiLine(field))
-    {
-        const std::u16string text = Units(field->m_Text);
-        const int32_t focus = field->m_FocusIndex;
-        const int32_t end = LineEnd(text, focus);
-        if (end >= length)
-            position = toLast ? length : focus;
-        else
-        {
-            const int32_t column = focus - LineStart(text, focus);
-            position = std::min(end + 1 + column, LineEnd(text, end + 1));
-        }
-    }
-    if (!shift)
-        SetAnchor(field, position);
-    SetFocus(field, position);
 }
 
 void ReplaceText(Field* field, const std::u16string& text) { field->m_Text = ManagedText(text); }
@@ -311,10 +219,91 @@ void Copy(Field* field)
     const std::u16string copied = IsPassword(field) ? std::u16string() : SelectedText(field);
     VelmoEngine_UI_InputField_set_clipboardText(ManagedText(copied), nullptr);
 }
+// The character on the laid-out line above at the caret's x or just right of it, over the whole text's layout.
+int32_t CharacterIndexAbove(Field* field, int32_t index, bool toFirst)
+{
+    const TextLayout g(VelmoEngine_UI_InputField_get_measureGenerator(field, nullptr));
+    if (index < 0 || index >= g.CharacterCount())
+        return 0;
+    const float x = g.Character(index).cursorPosition.x;
+    const int32_t line = g.LineOfCharacter(index);
+    if (line <= 0)
+        return toFirst ? 0 : index;
+    const int32_t end = g.Line(line).startIndex - 1;
+    for (int32_t i = g.Line(line - 1).startIndex; i < end && i < g.CharacterCount(); ++i)
+        if (g.Character(i).cursorPosition.x >= x)
+            return i;
+    return end;
+}
+
+int32_t CharacterIndexBelow(Field* field, int32_t index, bool toLast)
+{
+    const TextLayout g(VelmoEngine_UI_InputField_get_measureGenerator(field, nullptr));
+    if (index < 0 || index >= g.VisibleCharacterCount())
+        return TextLength(field);
+    const float x = g.Character(index).cursorPosition.x;
+    const int32_t line = g.LineOfCharacter(index);
+    if (line + 1 >= g.LineCount())
+        return toLast ? TextLength(field) : index;
+    const int32_t end = g.LineEndIndex(line + 1);
+    for (int32_t i = g.Line(line + 1).startIndex; i < end && i < g.CharacterCount(); ++i)
+        if (g.Character(i).cursorPosition.x >= x)
+            return i;
+    return end;
+}
+
 } // namespace
 
 namespace velmo_ui::input_field
 {
+void MoveLeft(Field* field, bool shift, bool word)
+{
+    if (HasSelection(field) && !shift)
+    {
+        const int32_t start = std::min(field->m_AnchorIndex, field->m_FocusIndex);
+        SetEffective(field, start, start);
+        return;
+    }
+    const int32_t position = word ? PreviousWordStart(field) : field->m_FocusIndex - 1;
+    if (!shift)
+        SetAnchor(field, position);
+    SetFocus(field, position);
+}
+
+void MoveRight(Field* field, bool shift, bool word)
+{
+    if (HasSelection(field) && !shift)
+    {
+        const int32_t end = std::max(field->m_AnchorIndex, field->m_FocusIndex);
+        SetEffective(field, end, end);
+        return;
+    }
+    const int32_t position = word ? NextWordStart(field) : field->m_FocusIndex + 1;
+    if (!shift)
+        SetAnchor(field, position);
+    SetFocus(field, position);
+}
+
+void MoveUp(Field* field, bool shift, bool toFirst)
+{
+    if (HasSelection(field) && !shift)
+        SetEffective(field, std::min(field->m_AnchorIndex, field->m_FocusIndex), std::min(field->m_AnchorIndex, field->m_FocusIndex));
+    const int32_t position = IsMultiLine(field) ? CharacterIndexAbove(field, field->m_FocusIndex, toFirst) : 0;
+    if (!shift)
+        SetAnchor(field, position);
+    SetFocus(field, position);
+}
+
+void MoveDown(Field* field, bool shift, bool toLast)
+{
+    if (HasSelection(field) && !shift)
+        SetEffective(field, std::max(field->m_AnchorIndex, field->m_FocusIndex), std::max(field->m_AnchorIndex, field->m_FocusIndex));
+    const int32_t position = IsMultiLine(field) ? CharacterIndexBelow(field, field->m_FocusIndex, toLast) : TextLength(field);
+    if (!shift)
+        SetAnchor(field, position);
+    SetFocus(field, position);
+}
+
 char16_t ValidateThroughField(Field* field, ManagedStringHeader* text, int32_t index, char16_t character)
 {
     if (field->m_OnValidateInput != nullptr)

@@ -22,12 +22,6 @@ VelmoEngine_EventSystems_InputSource* KeyboardInputSource()
     return VelmoEngine_EventSystems_InputModuleBase_get_inputSource(module, nullptr);
 }
 
-bool CanDrag(Field* field, VelmoEngine_EventSystems_PointerEventData* pointer)
-{
-    return IsActiveBehaviour(field) && CanInteract(field) && CodegenNullCheck(pointer)->pointerButton == VelmoEngine_EventSystems_PointerButton_Left &&
-           IsAlive(field->m_TextComponent) && field->m_Keyboard == nullptr;
-}
-
 bool ActivatesOnSelect() { return static_cast<int32_t>(VelmoEngine_Application_get_platform(nullptr)) != 31; }
 
 void BeginEditNow(Field* field)
@@ -131,6 +125,15 @@ bool MirrorKeyboardText(Field* field, ManagedStringHeader* typed)
 }
 } // namespace
 
+namespace velmo_ui::input_field
+{
+bool CanDrag(Field* field, VelmoEngine_EventSystems_PointerEventData* pointer)
+{
+    return IsActiveBehaviour(field) && CanInteract(field) && CodegenNullCheck(pointer)->pointerButton == VelmoEngine_EventSystems_PointerButton_Left &&
+           IsAlive(field->m_TextComponent) && field->m_Keyboard == nullptr;
+}
+} // namespace velmo_ui::input_field
+
 void VelmoEngine_UI_InputField_BeginEdit(Field* receiver, const VmMethodRecord*)
 {
     Field* field = CodegenNullCheck(receiver);
@@ -172,9 +175,10 @@ void VelmoEngine_UI_InputField_EndEdit(Field* receiver, const VmMethodRecord*)
     MarkCaretDirty(field);
 }
 
-void VelmoEngine_UI_InputField_LateUpdate(Field* receiver, const VmMethodRecord*)
+namespace
 {
-    Field* field = CodegenNullCheck(receiver);
+void UpdateEdit(Field* field)
+{
     if (field->m_ActivateNextFrame)
     {
         field->m_ActivateNextFrame = false;
@@ -216,6 +220,17 @@ void VelmoEngine_UI_InputField_LateUpdate(Field* receiver, const VmMethodRecord*
         VelmoEngine_UI_InputField_OnDeselect(field, nullptr, nullptr);
     }
 }
+} // namespace
+
+// The edit's step of the frame, then the caret's mesh when anything moved it: late, so the frame's input and the
+// label's text of this frame are in.
+void VelmoEngine_UI_InputField_LateUpdate(Field* receiver, const VmMethodRecord*)
+{
+    Field* field = CodegenNullCheck(receiver);
+    UpdateEdit(field);
+    if (field->m_CaretDirty && IsActiveBehaviour(field))
+        VelmoEngine_UI_InputField_BuildCaretGeometry(field, nullptr);
+}
 
 void VelmoEngine_UI_InputField_OnSelect(Field* receiver, VelmoEngine_EventSystems_EventDataBase* eventData, const VmMethodRecord*)
 {
@@ -246,8 +261,8 @@ void VelmoEngine_UI_InputField_OnSubmit(Field* receiver, VelmoEngine_EventSystem
         field->m_ActivateNextFrame = true;
 }
 
-// A press selects the field; where the platform has an on-screen keyboard and none is shown, it begins an edit. The
-// caret is not placed under the pointer yet (no text layout is read back).
+// A press selects the field; where the platform has an on-screen keyboard and none is shown, it begins an edit; a
+// press on a field already editing puts the caret under the pointer.
 void VelmoEngine_UI_InputField_OnPointerDown(Field* receiver, VelmoEngine_EventSystems_PointerEventData* eventData, const VmMethodRecord*)
 {
     Field* field = CodegenNullCheck(receiver);
@@ -256,11 +271,19 @@ void VelmoEngine_UI_InputField_OnPointerDown(Field* receiver, VelmoEngine_EventS
     VelmoEngine_EventSystems_EventSystem* system = ActiveEventSystem();
     if (IsAlive(system))
         VelmoEngine_EventSystems_EventSystem_SelectObject_0(system, GameObjectOf(field), AsBase<VelmoEngine_EventSystems_EventDataBase>(eventData), nullptr);
+    const bool wasEditing = field->m_IsEditing;
     VelmoEngine_UI_Selectable_OnPointerDown(AsBase<Selectable>(field), eventData, nullptr);
     if (KeyboardSupported() && (field->m_Keyboard == nullptr || !VelmoEngine_TouchScreenKeyboard_get_active(field->m_Keyboard, nullptr)))
     {
         VelmoEngine_UI_InputField_OnSelect(field, AsBase<VelmoEngine_EventSystems_EventDataBase>(eventData), nullptr);
         return;
+    }
+    VelmoEngine_Vector2 local{};
+    if (wasEditing && PointerOnLabel(field, eventData, &local))
+    {
+        const int32_t at = CharacterIndexAtPoint(field, local) + field->m_VisibleStart;
+        SetAnchor(field, at);
+        SetFocus(field, at);
     }
     VelmoEngine_UI_InputField_RefreshLabel(field, nullptr);
     VelmoEngine_EventSystems_UsableEventData_MarkUsed_Virtual(eventData);
