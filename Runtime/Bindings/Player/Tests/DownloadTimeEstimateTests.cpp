@@ -36,9 +36,10 @@ TEST(DownloadTimeEstimate, RemainingBytesOverTheMeanRate)
 
 TEST(DownloadTimeEstimate, ReadsTheRealTimeClock)
 {
+    // Half done, started two seconds ago: as long again as has passed, which is two seconds and the time since.
     const double start = RealtimeSinceFirstQuery() - 2.0;
     const double seconds = EstimateDownloadSecondsRemaining(500, 1000, start);
-    EXPECT_GT(seconds, 1.9);
-    EXPECT_LE(seconds, 2.0);
+    EXPECT_GE(seconds, 2.0 - 1e-9);
+    EXPECT_LT(seconds, 3.0);
 }
 } // namespace
