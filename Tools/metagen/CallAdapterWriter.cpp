@@ -143,20 +143,18 @@ void WriteInternalCallWrappers(const Program& program, std::ostream& out)
             }
             parameters.push_back("const VmMethodRecord*");
             const std::string name = Quoted(method.internalCallName);
+            std::vector<std::string> templateArguments = {signature.returnType};
+            templateArguments.insert(templateArguments.end(), targetParameters.begin(), targetParameters.end());
+            std::vector<std::string> firstCallArguments = {name, "reinterpret_cast<void**>(&s_Target)"};
+            firstCallArguments.insert(firstCallArguments.end(), arguments.begin(), arguments.end());
             out << "// " << type.fullName << "::" << method.signatureKey << "\n"
                 << signature.returnType << " " << method.symbol << "(" << Join(parameters) << ")\n{\n"
                 << "    using Target = " << signature.returnType << " (*)(" << Join(targetParameters) << ");\n"
                 << "    static Target s_Target = nullptr;\n"
-                << "    Target target = __atomic_load_n(&s_Target, __ATOMIC_ACQUIRE);\n"
-                << "    if (target == nullptr)\n    {\n"
-                << "        const void* found = corvan::vm::LookupInternalCallForCell(" << name
-                << ", reinterpret_cast<void**>(&s_Target));\n"
-                << "        if (found == nullptr)\n"
-                << "            corvan::vm::RaiseManagedException(corvan::vm::MakeMissingMethodException(" << name
-                << "));\n"
-                << "        target = reinterpret_cast<Target>(const_cast<void*>(found));\n    }\n"
-                << "    " << (signature.returnType == "void" ? "" : "return ") << "target(" << Join(arguments)
-                << ");\n}\n\n";
+                << "    if (Target target = __atomic_load_n(&s_Target, __ATOMIC_ACQUIRE); target != nullptr) [[likely]]\n"
+                << "        return target(" << Join(arguments) << ");\n"
+                << "    return corvan::vm::CallInternalCallFirst<" << Join(templateArguments) << ">("
+                << Join(firstCallArguments) << ");\n}\n\n";
         }
 }
 

@@ -1,4 +1,5 @@
 #include "Libraries/libcorvan/vm/InternalCalls.h"
+#include "Libraries/libcorvan/vm/Exceptions.h"
 
 #include <cstring>
 #include <map>
@@ -116,6 +117,14 @@ InternalCallFunction LookupInternalCallForCell(const char* name, void** cell)
         __atomic_store_n(cell, const_cast<void*>(found), __ATOMIC_RELEASE);
         Cells().push_back(RememberedCell{std::string(name), cell});
     }
+    return found;
+}
+
+InternalCallFunction ResolveInternalCallOrRaise(const char* name, void** cell)
+{
+    const InternalCallFunction found = LookupInternalCallForCell(name, cell);
+    if (found == nullptr)
+        RaiseManagedException(MakeMissingMethodException(name));
     return found;
 }
 

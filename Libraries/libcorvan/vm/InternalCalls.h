@@ -21,6 +21,20 @@ InternalCallFunction LookupInternalCall(const char* name);
 // first for the whole process, whatever was registered after.
 InternalCallFunction LookupInternalCallForCell(const char* name, void** cell);
 
+// A generated wrapper's call with an empty cell (its first, or its first since a registration emptied the cell):
+// LookupInternalCallForCell, and on a miss System.MissingMethodException with the name raised (the cell stays
+// empty, so the next call looks again).
+InternalCallFunction ResolveInternalCallOrRaise(const char* name, void** cell);
+
+// That call made out of line, so that the wrapper's own path for a filled cell is a load, a test and a jump to the
+// function (no frame, no saved arguments): the wrappers are on every managed call into the engine.
+template<class Result, class... Arguments>
+[[gnu::noinline, gnu::cold]] Result CallInternalCallFirst(const char* name, void** cell, Arguments... arguments)
+{
+    using Target = Result (*)(Arguments...);
+    return reinterpret_cast<Target>(const_cast<void*>(ResolveInternalCallOrRaise(name, cell)))(arguments...);
+}
+
 // Keeps a copy of the table as it is now, in place of any copy kept before: a test suite's start, before it
 // registers fakes of its own.
 void SaveInternalCalls();

@@ -1,6 +1,8 @@
 // VelmoEngine.Input over the input manager's key sets and pointer and the frame's touch snapshot.
 #include "Runtime/Bindings/Player/PlayerBindings.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/PlayerPlatform/TouchInput.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
@@ -29,17 +31,27 @@ int32_t CheckedMouseButton(int32_t button)
     return kFirstMouseButtonKey + button;
 }
 
+// Scripts read keys and buttons many times a frame, so these reads take the manager straight from the game-manager
+// table (its address never changes) with the same slot and class test as InputManagerInstance, without its two calls.
+GameManagerTable& s_Managers = GameManagerTableAddress();
+
+const InputManager* CurrentInput()
+{
+    const GameManager* manager = s_Managers.instances[kInputManagerSlot];
+    return manager != nullptr && manager->Is<InputManager>() ? static_cast<const InputManager*>(manager) : nullptr;
+}
+
 bool InputGetKeyDownInt(int32_t key)
 {
     CheckedKeyCode(key);
-    const InputManager* input = InputManagerInstance();
+    const InputManager* input = CurrentInput();
     return input != nullptr && input->GetKeyDown(key);
 }
 
 bool InputGetKeyInt(int32_t key)
 {
     CheckedKeyCode(key);
-    const InputManager* input = InputManagerInstance();
+    const InputManager* input = CurrentInput();
     return input != nullptr && input->GetKey(key);
 }
 
@@ -58,21 +70,21 @@ bool InputGetButtonDown(ScriptingStringPtr name)
 bool InputGetMouseButton(int32_t button)
 {
     const int32_t key = CheckedMouseButton(button);
-    const InputManager* input = InputManagerInstance();
+    const InputManager* input = CurrentInput();
     return input != nullptr && input->GetKey(key);
 }
 
 bool InputGetMouseButtonDown(int32_t button)
 {
     const int32_t key = CheckedMouseButton(button);
-    const InputManager* input = InputManagerInstance();
+    const InputManager* input = CurrentInput();
     return input != nullptr && input->GetKeyDown(key);
 }
 
 bool InputGetMouseButtonUp(int32_t button)
 {
     const int32_t key = CheckedMouseButton(button);
-    const InputManager* input = InputManagerInstance();
+    const InputManager* input = CurrentInput();
     return input != nullptr && input->GetKeyUp(key);
 }
 
@@ -96,15 +108,12 @@ bool InputGetMousePresent()
     return IsMousePresent();
 }
 
-// The managed Touch has the record's layout.
+// The managed Touch has the record's layout: the frame's record is copied once, straight into it. An index the frame
+// has no touch for writes nothing.
 void InputGetTouch(int32_t index, TouchRecord* out)
 {
-    if (index < 0 || index >= GetTouchCount())
+    if (!GetTouch(index, *out))
         RaiseArgumentException("Index out of bounds.");
-    TouchRecord record;
-    if (!GetTouch(index, record))
-        RaiseVelmoException("Internal error.");
-    *out = record;
 }
 
 int32_t InputGetTouchCount()

@@ -108,14 +108,19 @@ void MemoryFileSystem::DestroyNode(Node* node)
     VELMO_DELETE(node, kMemFile);
 }
 
-bool MemoryFileSystem::LiesUnder(const core::string& key, const core::string& directory)
+bool IsPathPrefixIgnoringCase(const core::string& path, const core::string& folder)
 {
-    if (key.size() < directory.size())
+    const size_t length = folder.size();
+    if (path.size() < length)
         return false;
-    for (size_t i = 0; i < directory.size(); ++i)
-        if (LowerAscii(key[i]) != LowerAscii(directory[i]))
+    if (length == 0)
+        return true;
+    const char* pathText = path.data();
+    const char* folderText = folder.data();
+    for (size_t i = 0; i < length; ++i)
+        if (LowerAscii(pathText[i]) != LowerAscii(folderText[i]))
             return false;
-    return key.size() == directory.size() || key[directory.size()] == '/' || (!directory.empty() && directory.back() == '/');
+    return path.size() == length || pathText[length] == '/' || folderText[length - 1] == '/';
 }
 
 bool MemoryFileSystem::Open(FilePathEntry& entry, FileOpenMode mode, uint32_t)
@@ -401,7 +406,7 @@ bool MemoryFileSystem::Move(FilePathEntry& from, FilePathEntry& to)
     if (source == nullptr || (existing != nullptr && (existing->data == nullptr || existing == source || existing->state == kNodeOpenForWriting)))
         return false;
     // A directory cannot move into itself.
-    if (toKey.size() > fromKey.size() && LiesUnder(toKey, fromKey))
+    if (toKey.size() > fromKey.size() && IsPathPrefixIgnoringCase(toKey, fromKey))
         return false;
 
     // Everything to move: the node and, for a directory, every node below it.
@@ -409,7 +414,7 @@ bool MemoryFileSystem::Move(FilePathEntry& from, FilePathEntry& to)
     for (NodeMap::iterator it = m_Nodes.find(fromKey);
          it != m_Nodes.end() && it->first.size() >= fromKey.size() && memcmp(it->first.c_str(), fromKey.c_str(), fromKey.size()) == 0; ++it)
     {
-        if (!LiesUnder(it->first, fromKey))
+        if (!IsPathPrefixIgnoringCase(it->first, fromKey))
             continue;  // a sibling such as "d-x" sorts between "d" and "d/x"
         if (it->second->data != nullptr && it->second->state == kNodeOpenForWriting)
             return false;
@@ -468,7 +473,7 @@ bool MemoryFileSystem::Enumerate(FilePathEntry& directory, dynamic_array<FileEnt
     for (; it != m_Nodes.end(); ++it)
     {
         const core::string& candidate = it->first;
-        if (!key.empty() && !LiesUnder(candidate, key))
+        if (!key.empty() && !IsPathPrefixIgnoringCase(candidate, key))
         {
             if (inside)
                 break;

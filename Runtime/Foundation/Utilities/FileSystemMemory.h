@@ -9,6 +9,11 @@
 
 class MemoryFileData;
 
+// Whether the path lies in the folder (or is it): its first folder-length bytes equal the folder's with only 'A'-'Z'
+// folded to lower case (so UTF-8 sequences compare exactly), and the path ends there, goes on with '/', or the folder
+// ends in '/'. Every path lies in the empty folder. The directory walk stops at the first entry for which it is false.
+bool IsPathPrefixIgnoringCase(const core::string& path, const core::string& folder);
+
 class MemoryFileSystem : public FileSystemHandler
 {
 public:
@@ -83,7 +88,6 @@ private:
     Node* FindNode(const core::string& key);
     Node* CreateNode(const core::string& key, const char* path, bool withData);
     void DestroyNode(Node* node);
-    static bool LiesUnder(const core::string& key, const core::string& directory);
 
     NodeMap m_Nodes;
     RecursiveMutex m_Mutex;

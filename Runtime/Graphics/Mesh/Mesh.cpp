@@ -54,8 +54,7 @@ void Mesh::FreeDerivedArray()
 
 void Mesh::MarkCollisionStale()
 {
-    if (m_CollisionCache.convexMesh != nullptr || m_CollisionCache.triangleMesh != nullptr)
-        m_CollisionCache.stale = true;
+    m_CollisionCache.MarkChanged();
 }
 
 void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
@@ -133,6 +132,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
 void Mesh::PostLoad(int mode)
 {
     NamedObject::PostLoad(mode);
+    m_CollisionCache.AfterMeshLoad();
     UploadMeshData(!m_IsReadable);
     if (m_MeshID == 0)
         m_MeshID = TakeMeshID();
@@ -149,7 +149,7 @@ void Mesh::ReleaseBeforeDestroy()
         node = next;
     }
     m_Listeners.UnlinkAll();
-    m_CollisionCache = MeshCollisionCache();
+    m_CollisionCache.Release();
     UnloadGpuBuffers();
     m_Shared->Release();
     m_Shared = nullptr;

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/MeshData/MeshBuffers.h"
 #include "Runtime/GfxDevice/MeshData/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/BlendShapeData.h"
+#include "Runtime/Graphics/Mesh/MeshCollisionCache.h"
 #include "Runtime/Graphics/Mesh/MeshUserList.h"
 
 class GfxBuffer;
@@ -25,14 +26,6 @@ enum MeshStateBits : uint8_t
     kMeshUsageHintA = 1 << 2,
     kMeshUsageHintB = 1 << 3,
     kMeshColorsInDeviceOrder = 1 << 4,
-};
-
-// Cooked collision meshes; without a physics kit they stay empty.
-struct MeshCollisionCache
-{
-    void* convexMesh = nullptr;
-    void* triangleMesh = nullptr;
-    bool stale = false;
 };
 
 class Mesh : public NamedObject
@@ -134,6 +127,12 @@ public:
     BlendShapeData& GetBlendShapes() { return m_Shapes; }
     const MeshCollisionCache& GetCollisionCache() const { return m_CollisionCache; }
     int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+    // The shared cooked physics meshes a mesh collider takes when it needs no private copy (null without physics
+    // or when cooking fails); cooking what the usage flags ask for ahead of the first collider.
+    void* GetSharedTriangleCollisionMesh() { return m_CollisionCache.GetTriangleMesh(*this); }
+    void* GetSharedConvexCollisionMesh() { return m_CollisionCache.GetConvexMesh(*this); }
+    void CookCollisionForUsageFlags() { m_CollisionCache.CookForUsageFlags(*this, m_MeshUsageFlags); }
 
 private:
     void FreeDerivedArray();

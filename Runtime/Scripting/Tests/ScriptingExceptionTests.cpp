@@ -151,6 +151,13 @@ TEST_F(ScriptingRuntimeTest, TheLogHookAddsTheManagedStackWithTheEntrysFileAndLi
         const std::string text(trace.c_str());
         EXPECT_NE(text.find("VelmoEngine.StackTraceUtility:ExtractStackTrace ()"), std::string::npos) << text;
         EXPECT_EQ(text.find("\n[Game.cpp line 12]") != std::string::npos, c.withLocation) << text;
-        EXPECT_STREQ(stripped.c_str(), trace.c_str());
+        // The stripped trace keeps the frames and leaves the engine's location note out.
+        const std::string strippedText(stripped.c_str());
+        EXPECT_EQ(strippedText.find("[Game.cpp line 12]"), std::string::npos) << strippedText;
+        EXPECT_EQ(strippedText.rfind("VelmoEngine.StackTraceUtility:ExtractStackTrace ()\n", 0), 0u) << strippedText;
+        if (!c.withLocation)
+        {
+            EXPECT_EQ(strippedText, text);
+        }
     }
 }

@@ -94,10 +94,12 @@ TEST(CallAdapters, InternalCallsAreLookedUpByTheirLongName)
               "Ns.List`1<System.Int32>,System.Boolean[,])");
     EXPECT_EQ(MethodNamed(program, "Ns.Api", "NoArguments").internalCallName, "Ns.Api::NoArguments()");
     EXPECT_EQ(MethodNamed(program, "Ns.Api", "Add").internalCallName, "");
-    // The generated wrapper looks up exactly that name and raises with it.
+    // The generated wrapper calls a filled cell at once; with an empty one its first call looks up exactly that name
+    // (and raises with it on a miss).
     const std::string source = BuildRegistrationSource(program);
-    EXPECT_NE(source.find("LookupInternalCallForCell(\"Ns.Api::NoArguments()\", reinterpret_cast<void**>(&s_Target))"), std::string::npos);
-    EXPECT_NE(source.find("MakeMissingMethodException(\"Ns.Api::NoArguments()\")"), std::string::npos);
+    EXPECT_NE(source.find("corvan::vm::CallInternalCallFirst<intptr_t>(\"Ns.Api::NoArguments()\", reinterpret_cast<void**>(&s_Target));"),
+              std::string::npos);
+    EXPECT_NE(source.find("target != nullptr) [[likely]]\n        return target();"), std::string::npos);
 }
 
 // An internal call that names its engine function is declared with C linkage and listed under its short and long

@@ -319,4 +319,36 @@ TEST_F(MemoryFiles, MovesTreesAndListsThemByLevel)
     FilePathEntry frome = Entry("mem:/Frome");
     EXPECT_FALSE(fs.Move(frome, dir));
 }
+TEST(PathPrefix, FoldsOnlyAsciiCaseAndEndsAtASlash)
+{
+    struct Case
+    {
+        const char* path;
+        const char* folder;
+        bool inside;
+    };
+    const Case cases[] = {
+        {"Levels/One", "levels", true},
+        {"LevelsX", "Levels", false},
+        {"Levels", "LEVELS", true},
+        {"Levels/x", "Levels/", true},
+        {"Levelsx", "Levels/", false},
+        {"anything/at/all", "", true},
+        {"", "", true},
+        {"Le", "Levels", false},
+        {"levels-x/a", "levels", false},
+        // Bytes outside 'A'-'Z' compare exactly: two spellings of an accented capital are different folders.
+        {"\xC3\x89t\xC3\xA9/a", "\xC3\xA9t\xC3\xA9", false},
+        {"\xC3\xA9T\xC3\xA9/a", "\xC3\xA9t\xC3\xA9", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.path) + " under " + c.folder);
+        EXPECT_EQ(IsPathPrefixIgnoringCase(core::string(c.path), core::string(c.folder)), c.inside);
+    }
+    // The length counts, not a terminating zero: a folder with an embedded zero byte is compared whole.
+    const core::string withZero("ab\0c", 4, kMemString);
+    EXPECT_FALSE(IsPathPrefixIgnoringCase(core::string("ab\0d/x", 6, kMemString), withZero));
+    EXPECT_TRUE(IsPathPrefixIgnoringCase(core::string("AB\0C/x", 6, kMemString), withZero));
+}
 } // namespace

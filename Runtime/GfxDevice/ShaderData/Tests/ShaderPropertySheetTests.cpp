@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cstring>
 #include <vector>
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/Foundation/Utilities/Tests/RecordedLogEntries.h"
@@ -142,5 +143,41 @@ TEST_F(ShaderPropertySheetTest, ReferenceCountFreesOnLastRelease)
     shared->Release();
     EXPECT_EQ(1, shared->GetRefCount());
     shared->Release();
+}
+TEST_F(ShaderPropertySheetTest, OffsetLookupsSearchOnlyTheirKind)
+{
+    // Without floats the float range is empty.
+    sheet.StoreVector(9, Vector4f(1, 2, 3, 4), 0);
+    EXPECT_EQ(sheet.FindFloatOffset(9), -1);
+
+    sheet.StoreFloat(5, 0, 0.5f);
+    sheet.StoreFloat(9, 0, 0.25f);
+    sheet.StoreVector(7, Vector4f(5, 6, 7, 8), 0);
+    sheet.AddProperty(9, kShaderPropFloat, 1);  // a later float of the same id: the first one wins
+    const int floatNine = sheet.FindProperty(9, kShaderPropFloat);
+    ASSERT_GE(floatNine, 0);
+    struct Case
+    {
+        int32_t id;
+        int floatOffset;
+        int vectorOffset;
+    };
+    const int vectorNine = int(PropertyDescOffset(sheet.GetDescriptor(sheet.FindProperty(9, kShaderPropVector))));
+    const int vectorSeven = int(PropertyDescOffset(sheet.GetDescriptor(sheet.FindProperty(7, kShaderPropVector))));
+    const Case cases[] = {
+        {9, int(PropertyDescOffset(sheet.GetDescriptor(floatNine))), vectorNine},
+        {5, int(PropertyDescOffset(sheet.GetDescriptor(sheet.FindProperty(5, kShaderPropFloat)))), -1},
+        {7, -1, vectorSeven},
+        {11, -1, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(sheet.FindFloatOffset(c.id), c.floatOffset);
+        EXPECT_EQ(sheet.FindVectorOffset(c.id), c.vectorOffset);
+    }
+    float stored;
+    memcpy(&stored, sheet.GetValueData() + sheet.FindFloatOffset(9), sizeof stored);
+    EXPECT_EQ(stored, 0.25f);
 }
 }  // namespace
