@@ -42,6 +42,16 @@ protected:
         return log != nullptr ? corvan::vm::StringToUtf8(log) : std::string();
     }
     static VelmoEngine_EventCallback* Callback(int which) { return BindingsTests_EventListeners_Callback(which, nullptr); }
+    // An object array holding the values, as an invocation hands it to a call.
+    static ManagedArrayHeader* Arguments(const std::vector<CorvanObject*>& values)
+    {
+        VmClassRecord* objectArray = EmbedApiArrayClassOf(corvan::vm::CoreClasses().object_class, 1);
+        ManagedArrayHeader* array = corvan::vm::CodegenNewVector(objectArray, int64_t(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            corvan::vm::StoreArrayReference(array, int64_t(i), values[i]);
+        return array;
+    }
+    static CorvanObject* BoxedInt(int32_t value) { return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value); }
 
     MonoManager* manager = nullptr;
     BindingsTests_EventListeners_Records_UsesRecord records{};
@@ -133,15 +143,8 @@ TEST_F(EventsTest, TypedCallsCheckTheirArguments)
 {
     VelmoEngine_Events_EventCall_1_Int32* intCall = BindingsTests_EventListeners_NewIntCall(nullptr);
     VelmoEngine_Events_EventCall_1_Object* objectCall = BindingsTests_EventListeners_NewObjectCall(nullptr);
-    VmClassRecord* objectArray = EmbedApiArrayClassOf(corvan::vm::CoreClasses().object_class, 1);
-    auto arguments = [&](std::vector<CorvanObject*> values) {
-        ManagedArrayHeader* array = corvan::vm::CodegenNewVector(objectArray, int64_t(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            corvan::vm::StoreArrayReference(array, int64_t(i), values[i]);
-        return array;
-    };
-    int32_t five = 5;
-    CorvanObject* boxedFive = corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &five);
+    auto arguments = [](const std::vector<CorvanObject*>& values) { return Arguments(values); };
+    CorvanObject* boxedFive = BoxedInt(5);
     CorvanObject* text = &corvan::vm::NewStringFromUtf8("five")->object;
     const auto* intInvoke = records.VelmoEngine_Events_EventCall_1_Int32_Invoke;
     const auto* objectInvoke = records.VelmoEngine_Events_EventCall_1_Object_Invoke;
@@ -167,15 +170,8 @@ TEST_F(EventsTest, CallsAndEventsOfTwoArgumentsCheckAndHandTheirArguments)
 {
     const auto typed = BindingsTests_ListenerTarget_Records_Uses();
     VelmoEngine_Events_EventCall_2_Object_Int32* call = BindingsTests_EventListeners_NewObjectIntCall(nullptr);
-    VmClassRecord* objectArray = EmbedApiArrayClassOf(corvan::vm::CoreClasses().object_class, 1);
-    auto arguments = [&](std::vector<CorvanObject*> values) {
-        ManagedArrayHeader* array = corvan::vm::CodegenNewVector(objectArray, int64_t(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            corvan::vm::StoreArrayReference(array, int64_t(i), values[i]);
-        return array;
-    };
-    int32_t five = 5;
-    CorvanObject* boxedFive = corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &five);
+    auto arguments = [](const std::vector<CorvanObject*>& values) { return Arguments(values); };
+    CorvanObject* boxedFive = BoxedInt(5);
     CorvanObject* text = &corvan::vm::NewStringFromUtf8("five")->object;
     const auto* invoke = typed.VelmoEngine_Events_EventCall_2_Object_Int32_Invoke;
 
