@@ -1,6 +1,7 @@
 #include "Classes/LinkedEngineClasses.h"
 #include "Runtime/GUILayer/GUILayer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Lighting/Light.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Sprites/Sprite.h"
 #include "Runtime/Sprites/SpriteMask.h"
@@ -10,9 +11,10 @@ namespace
 {
 // Textures of the data folder's shared assets; the scripting manager of global-manager slot 5; the
 // board's sprites, their renderers and its mask; the GUI layer cameras carry, whose class installs the
-// drawing every camera runs after its scene.
+// drawing every camera runs after its scene; the lights scenes carry.
 const TypeRecord* const kRecords[] = {Texture2D::GetTypeRecordStatic(),      MonoManager::GetTypeRecordStatic(), Sprite::GetTypeRecordStatic(),
-                                      SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic(),  GUILayer::GetTypeRecordStatic()};
+                                      SpriteRenderer::GetTypeRecordStatic(), SpriteMask::GetTypeRecordStatic(),  GUILayer::GetTypeRecordStatic(),
+                                      Light::GetTypeRecordStatic()};
 }
 
 const TypeRecord* const* LinkedEngineClasses(int& count)

@@ -18,6 +18,7 @@
 #include "Runtime/GfxDevice/OpenGLES/GlesSurfaceDevice.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/Lighting/Bindings/LightBindings.h"
 #include "Runtime/Physics2D/Physics2DModule.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/Player/EngineEventHooks.h"
@@ -73,6 +74,8 @@ int main(int argc, const char** argv)
     InstallAudioBindings();
     // The managed Canvas, CanvasGroup and CanvasRenderer classes' internal calls.
     InstallCanvasBindings();
+    // The managed Light class's internal calls (scenes' lights carry their settings only).
+    InstallLightBindings();
     int linkedClasses = 0;
     LinkedEngineClasses(linkedClasses);
     // Shaders, materials and the shader mapper; the built-in error shader loads at graphics start-up.

@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/include/codegen/DelegateBodies.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
 
@@ -625,6 +626,61 @@ int32_t BindingsTests_ListenerTarget_Counted(BindingsTests_ListenerTarget*, int3
 {
     Log(BindingsTests_ListenerTarget_Counted_Uses(), "counted");
     return value;
+}
+
+namespace
+{
+// An argument as the several-argument listeners write it.
+std::string Written(CorvanObject* value)
+{
+    if (value == nullptr)
+        return "null";
+    if (value->klass == corvan::vm::CoreClasses().string_class)
+        return corvan::vm::StringToUtf8(reinterpret_cast<ManagedStringHeader*>(value));
+    return value->klass->name;
+}
+} // namespace
+
+void BindingsTests_ListenerTarget_TakePair(BindingsTests_ListenerTarget*, CorvanObject* a, CorvanObject* b, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakePair_Uses(), "p" + Written(a) + "," + Written(b));
+}
+
+void BindingsTests_ListenerTarget_TakeObjectInt(BindingsTests_ListenerTarget*, CorvanObject* a, int32_t n, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeObjectInt_Uses(), "oi" + Written(a) + "," + std::to_string(n));
+}
+
+void BindingsTests_ListenerTarget_TakeThree(BindingsTests_ListenerTarget*, CorvanObject* a, CorvanObject* b, CorvanObject* c, const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeThree_Uses(), "t" + Written(a) + "," + Written(b) + "," + Written(c));
+}
+
+void BindingsTests_ListenerTarget_TakeFour(BindingsTests_ListenerTarget*, CorvanObject* a, CorvanObject* b, CorvanObject* c, CorvanObject* d,
+                                           const VmMethodRecord*)
+{
+    Log(BindingsTests_ListenerTarget_TakeFour_Uses(), "q" + Written(a) + "," + Written(b) + "," + Written(c) + "," + Written(d));
+}
+
+void BindingsTests_EventListeners_OnObjectInt(CorvanObject* a, int32_t n, const VmMethodRecord*)
+{
+    Append(BindingsTests_EventListeners_OnObjectInt_Uses().EventListeners, "r" + Written(a) + "," + std::to_string(n));
+}
+
+VelmoEngine_EventCallback_2_Object_Int32* BindingsTests_EventListeners_ObjectIntCallback(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_ObjectIntCallback_Uses();
+    return NewCallback<VelmoEngine_EventCallback_2_Object_Int32>(uses.VelmoEngine_EventCallback_2_Object_Int32, nullptr, uses.EventListeners_OnObjectInt);
+}
+
+// new EventCall<object, int>(ObjectIntCallback())
+VelmoEngine_Events_EventCall_2_Object_Int32* BindingsTests_EventListeners_NewObjectIntCall(const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_EventListeners_NewObjectIntCall_Uses();
+    auto* call = corvan::vm::NewObject<VelmoEngine_Events_EventCall_2_Object_Int32>(uses.VelmoEngine_Events_EventCall_2_Object_Int32);
+    VelmoEngine_Events_EventCall_2_Object_Int32_ctor(call, BindingsTests_EventListeners_ObjectIntCallback(nullptr),
+                                                     uses.VelmoEngine_Events_EventCall_2_Object_Int32_ctor);
+    return call;
 }
 
 void BindingsTests_EventListeners_Note(ManagedStringHeader* text, const VmMethodRecord*)

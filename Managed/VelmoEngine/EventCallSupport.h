@@ -1,5 +1,6 @@
 // What the bodies of the engine's event calls share: the compare-and-swap change of a call's callback field, a
-// callback bound to a method found by reflection, and the boxing and unboxing of the one argument of a typed call.
+// callback bound to a method found by reflection, the check, boxing and unboxing of a typed call's arguments, and the
+// match and target tests of a call's callback.
 #pragma once
 
 #include "VelmoEngine.gen.h"
@@ -9,9 +10,11 @@
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 
+#include <string>
 #include <type_traits>
 
 namespace velmo_events
@@ -89,5 +92,43 @@ CorvanObject* Boxed(T value, VmClassRecord* klass)
         return reinterpret_cast<CorvanObject*>(value);
     else
         return corvan::vm::BoxValue(klass, &value);
+}
+// The argument check: null passes (for value types too: their conversion raises); an object of the class passes;
+// anything else raises System.ArgumentException naming both classes.
+inline void RequireArgumentOfClass(CorvanObject* argument, VmClassRecord* expected)
+{
+    if (argument == nullptr || corvan::vm::IsInstClass(argument, expected) != nullptr)
+        return;
+    const std::string text = std::string("An event argument of type ") + argument->klass->name + " was given to a listener of " +
+                             expected->name + ".";
+    VelmoEngine_Events_EventCallBase_RaiseArgumentError(corvan::vm::NewStringFromUtf8(text.c_str()), nullptr);
+}
+
+inline bool TargetAlive(System_Delegate* callback)
+{
+    return VelmoEngine_Events_EventCallBase_IsTargetAlive(callback, nullptr);
+}
+
+// The callback's target is that object (the same reference) and its method equals the method.
+template<class Callback>
+bool CallbackMatches(Callback* callback, CorvanObject* target, System_Reflection_MethodInfo* method)
+{
+    if (callback == nullptr)
+        return false;
+    System_Delegate* asDelegate = AsDelegate(callback);
+    if (System_Delegate_get_Target(asDelegate, nullptr) != target)
+        return false;
+    System_Reflection_MethodInfo* own = System_Delegate_get_Method(asDelegate, nullptr);
+    if (own == nullptr || method == nullptr)
+        return own == method;
+    return System_Object_Equals_System_Object_Virtual(own, corvan::vm::AsObject(method));
+}
+
+// Every runtime call of the callback's target and method goes, however often it was subscribed.
+inline void DetachCallback(VelmoEngine_Events_VelmoEventBase* event, System_Delegate* callback)
+{
+    corvan::vm::CodegenNullCheck(callback);
+    VelmoEngine_Events_VelmoEventBase_DetachCalls(event, System_Delegate_get_Target(callback, nullptr), System_Delegate_get_Method(callback, nullptr),
+                                                  nullptr);
 }
 } // namespace velmo_events

@@ -26,6 +26,10 @@ using velmo_events::Boxed;
 using velmo_events::Combine;
 using velmo_events::Remove;
 using velmo_events::ArgumentAs;
+using velmo_events::CallbackMatches;
+using velmo_events::DetachCallback;
+using velmo_events::RequireArgumentOfClass;
+using velmo_events::TargetAlive;
 
 namespace
 {
@@ -34,37 +38,6 @@ using CallList = System_Collections_Generic_List_1_Object;
 CallList* Calls(System_Collections_Generic_List_1_VelmoEngine_Events_EventCallBase* list)
 {
     return reinterpret_cast<CallList*>(corvan::vm::CodegenNullCheck(list));
-}
-
-// The callback's target is that object (the same reference) and its method equals the method.
-template<class Callback>
-bool CallbackMatches(Callback* callback, CorvanObject* target, System_Reflection_MethodInfo* method)
-{
-    if (callback == nullptr)
-        return false;
-    System_Delegate* asDelegate = AsDelegate(callback);
-    if (System_Delegate_get_Target(asDelegate, nullptr) != target)
-        return false;
-    System_Reflection_MethodInfo* own = System_Delegate_get_Method(asDelegate, nullptr);
-    if (own == nullptr || method == nullptr)
-        return own == method;
-    return System_Object_Equals_System_Object_Virtual(own, AsObject(method));
-}
-
-bool TargetAlive(System_Delegate* callback)
-{
-    return VelmoEngine_Events_EventCallBase_IsTargetAlive(callback, nullptr);
-}
-
-// The argument check: null passes (for value types too: their conversion raises); an object of the class passes;
-// anything else raises System.ArgumentException naming both classes.
-void RequireArgumentOfClass(CorvanObject* argument, VmClassRecord* expected)
-{
-    if (argument == nullptr || corvan::vm::IsInstClass(argument, expected) != nullptr)
-        return;
-    const std::string text = std::string("An event argument of type ") + argument->klass->name + " was given to a listener of " +
-                             expected->name + ".";
-    VelmoEngine_Events_EventCallBase_RaiseArgumentError(corvan::vm::NewStringFromUtf8(text.c_str()), nullptr);
 }
 
 } // namespace
@@ -401,16 +374,6 @@ void VelmoEngine_Events_VelmoEvent_Subscribe(VelmoEngine_Events_VelmoEvent* rece
                                                  nullptr);
 }
 
-namespace
-{
-// Every runtime call of the callback's target and method goes, however often it was subscribed.
-void DetachCallback(VelmoEngine_Events_VelmoEventBase* event, System_Delegate* callback)
-{
-    corvan::vm::CodegenNullCheck(callback);
-    VelmoEngine_Events_VelmoEventBase_DetachCalls(event, System_Delegate_get_Target(callback, nullptr), System_Delegate_get_Method(callback, nullptr),
-                                                  nullptr);
-}
-} // namespace
 
 void VelmoEngine_Events_VelmoEvent_Unsubscribe(VelmoEngine_Events_VelmoEvent* receiver, VelmoEngine_EventCallback* callback, const VmMethodRecord*)
 {

@@ -26,6 +26,7 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
+#include "Runtime/Lighting/Light.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
@@ -40,7 +41,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -181,6 +182,8 @@ private:
                     made.object = Produce<AudioListener>();
                 else if (block.className == "TextMesh")
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
+                else if (block.className == "Light")
+                    made.object = Produce<Light>();
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -558,6 +561,8 @@ private:
             return SetAudioSourceField(static_cast<AudioSource&>(component), field);
         if (component.Is<TextRenderingPrivate::TextMesh>())
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
+        if (component.Is<Light>())
+            return SetLightField(static_cast<Light&>(component), field);
         if (component.Is<GUILayer>())
         {
             if (field.name != "enabled")
@@ -706,6 +711,61 @@ private:
         }
         curve.ResetCaches();
         return true;
+    }
+
+    // A Light's settings: its type (0 spot, 1 directional, 2 point, 3 area), colour, intensity, range, spot angle,
+    // shadows (0 none), shadow strength and culling mask.
+    bool SetLightField(Light& light, const TextField& field)
+    {
+        LightSettings& settings = light.GetSettingsForWrite();
+        int64_t number = 0;
+        if (field.name == "type" || field.name == "shadows")
+        {
+            if (!Integer(field, 0, field.name == "type" ? 3 : 2, number))
+                return false;
+            (field.name == "type" ? settings.type : settings.shadows.m_Type) = static_cast<int32_t>(number);
+            return true;
+        }
+        if (field.name == "color")
+            return Colour(field, settings.color);
+        if (field.name == "cullingMask")
+        {
+            if (!Integer(field, 0, 0xFFFFFFFFll, number))
+                return false;
+            settings.cullingMask = static_cast<uint32_t>(number);
+            return true;
+        }
+        struct Bounded
+        {
+            const char* name;
+            float LightSettings::*value;
+            double low, high;
+        };
+        static const Bounded kNumbers[] = {{"intensity", &LightSettings::intensity, 0.0, 8.0}, {"range", &LightSettings::range, 0.0, 1e6},
+                                           {"spotAngle", &LightSettings::spotAngle, 1.0, 179.0}};
+        for (const Bounded& bounded : kNumbers)
+            if (field.name == bounded.name)
+                return Bounds(field, bounded.low, bounded.high, settings.*bounded.value);
+        if (field.name == "shadowStrength")
+            return Bounds(field, 0.0, 1.0, settings.shadows.m_Strength);
+        return NoField(light, field);
+    }
+
+    // A number from low to high.
+    bool Bounds(const TextField& field, double low, double high, float& out)
+    {
+        if (field.value.kind != TextValue::kNumber || !(field.value.number >= low && field.value.number <= high))
+            return Fail(field.line, field.name + " needs a number from " + Trimmed(low) + " to " + Trimmed(high));
+        out = static_cast<float>(field.value.number);
+        return true;
+    }
+    static std::string Trimmed(double value)
+    {
+        std::string text = std::to_string(value);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        return text;
     }
 
     bool SetTextMeshField(TextRenderingPrivate::TextMesh& text, const TextField& field)

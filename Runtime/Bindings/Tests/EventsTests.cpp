@@ -42,6 +42,16 @@ protected:
         return log != nullptr ? corvan::vm::StringToUtf8(log) : std::string();
     }
     static VelmoEngine_EventCallback* Callback(int which) { return BindingsTests_EventListeners_Callback(which, nullptr); }
+    // An object array holding the values, as an invocation hands it to a call.
+    static ManagedArrayHeader* Arguments(const std::vector<CorvanObject*>& values)
+    {
+        VmClassRecord* objectArray = EmbedApiArrayClassOf(corvan::vm::CoreClasses().object_class, 1);
+        ManagedArrayHeader* array = corvan::vm::CodegenNewVector(objectArray, int64_t(values.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            corvan::vm::StoreArrayReference(array, int64_t(i), values[i]);
+        return array;
+    }
+    static CorvanObject* BoxedInt(int32_t value) { return corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &value); }
 
     MonoManager* manager = nullptr;
     BindingsTests_EventListeners_Records_UsesRecord records{};
@@ -133,15 +143,8 @@ TEST_F(EventsTest, TypedCallsCheckTheirArguments)
 {
     VelmoEngine_Events_EventCall_1_Int32* intCall = BindingsTests_EventListeners_NewIntCall(nullptr);
     VelmoEngine_Events_EventCall_1_Object* objectCall = BindingsTests_EventListeners_NewObjectCall(nullptr);
-    VmClassRecord* objectArray = EmbedApiArrayClassOf(corvan::vm::CoreClasses().object_class, 1);
-    auto arguments = [&](std::vector<CorvanObject*> values) {
-        ManagedArrayHeader* array = corvan::vm::CodegenNewVector(objectArray, int64_t(values.size()));
-        for (size_t i = 0; i < values.size(); ++i)
-            corvan::vm::StoreArrayReference(array, int64_t(i), values[i]);
-        return array;
-    };
-    int32_t five = 5;
-    CorvanObject* boxedFive = corvan::vm::BoxValue(corvan::vm::CoreClasses().int32_class, &five);
+    auto arguments = [](const std::vector<CorvanObject*>& values) { return Arguments(values); };
+    CorvanObject* boxedFive = BoxedInt(5);
     CorvanObject* text = &corvan::vm::NewStringFromUtf8("five")->object;
     const auto* intInvoke = records.VelmoEngine_Events_EventCall_1_Int32_Invoke;
     const auto* objectInvoke = records.VelmoEngine_Events_EventCall_1_Object_Invoke;
@@ -159,6 +162,48 @@ TEST_F(EventsTest, TypedCallsCheckTheirArguments)
     corvan::vm::CallMethod<void>(objectInvoke, objectCall, arguments({nullptr}));
     corvan::vm::CallMethod<void>(objectInvoke, objectCall, arguments({text}));
     EXPECT_EQ(Log(), "nullo");
+}
+
+// A call of two arguments checks what an invocation hands it as the one-argument call does, position by position;
+// the event of two arguments hands both to its runtime listeners, and Unsubscribe removes every subscription.
+TEST_F(EventsTest, CallsAndEventsOfTwoArgumentsCheckAndHandTheirArguments)
+{
+    const auto typed = BindingsTests_ListenerTarget_Records_Uses();
+    VelmoEngine_Events_EventCall_2_Object_Int32* call = BindingsTests_EventListeners_NewObjectIntCall(nullptr);
+    auto arguments = [](const std::vector<CorvanObject*>& values) { return Arguments(values); };
+    CorvanObject* boxedFive = BoxedInt(5);
+    CorvanObject* text = &corvan::vm::NewStringFromUtf8("five")->object;
+    const auto* invoke = typed.VelmoEngine_Events_EventCall_2_Object_Int32_Invoke;
+
+    corvan::vm::CallMethod<void>(invoke, call, arguments({text, boxedFive}));
+    corvan::vm::CallMethod<void>(invoke, call, arguments({nullptr, boxedFive}));
+    EXPECT_EQ(Log(), "rfive,5rnull,5");
+    const char* const countMessage = "ArgumentException: The event was invoked with another number of arguments than its listener takes.";
+    struct Refused
+    {
+        std::vector<CorvanObject*> values;
+        const char* raised;
+    };
+    const Refused refused[] = {
+        {{text}, countMessage},
+        {{}, countMessage},
+        {{text, boxedFive, boxedFive}, countMessage},
+        {{text, text}, "ArgumentException: An event argument of type String was given to a listener of Int32."},
+        {{text, nullptr}, "NullReferenceException: Object reference not set to an instance of an object."},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(Raised([&] { corvan::vm::CallMethod<void>(invoke, call, arguments(r.values)); }), r.raised) << r.values.size() << " arguments";
+    EXPECT_EQ(Log(), "");
+
+    CorvanObject* event = corvan::vm::AllocateManagedObject(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32);
+    corvan::vm::CallMethod<void>(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32_ctor, event);
+    corvan::vm::CallMethod<void>(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32_Subscribe, event, BindingsTests_EventListeners_ObjectIntCallback(nullptr));
+    corvan::vm::CallMethod<void>(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32_Subscribe, event, BindingsTests_EventListeners_ObjectIntCallback(nullptr));
+    corvan::vm::CallMethod<void>(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32_Invoke, event, text, int32_t(-3));
+    EXPECT_EQ(Log(), "rfive,-3rfive,-3");
+    corvan::vm::CallMethod<void>(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32_Unsubscribe, event, BindingsTests_EventListeners_ObjectIntCallback(nullptr));
+    corvan::vm::CallMethod<void>(typed.VelmoEngine_Events_VelmoEvent_2_Object_Int32_Invoke, event, text, int32_t(4));
+    EXPECT_EQ(Log(), "");
 }
 
 // Callbacks combined and removed on one call from two threads at once: none is lost.

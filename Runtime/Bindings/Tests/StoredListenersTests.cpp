@@ -242,6 +242,45 @@ TEST_F(StoredListenersTest, ATypedEventsStoredListenerTakesTheEventsArgument)
     EXPECT_EQ(Log(), "i40i22");
 }
 
+// Mode 0 on events of two to four arguments: the method of the event's parameter types takes them in order; a
+// method of another count, or one whose parameter is an object where the event's is an int, is skipped.
+TEST_F(StoredListenersTest, EventsOfSeveralArgumentsHandTheirArgumentsToStoredListeners)
+{
+    BindingsTests_ListenerTarget* target = Target();
+    CorvanObject* a = &Text("a")->object;
+    CorvanObject* b = &Text("b")->object;
+    struct Case
+    {
+        VmClassRecord* klass;
+        const VmMethodRecord* ctor;
+        std::function<void(CorvanObject*)> invoke;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {records.VelmoEngine_Events_VelmoEvent_2_Object_Object, records.VelmoEngine_Events_VelmoEvent_2_Object_Object_ctor,
+         [&](CorvanObject* event) { corvan::vm::CallMethod<void>(records.VelmoEngine_Events_VelmoEvent_2_Object_Object_Invoke, event, a, nullptr); }, "pa,null"},
+        {records.VelmoEngine_Events_VelmoEvent_2_Object_Int32, records.VelmoEngine_Events_VelmoEvent_2_Object_Int32_ctor,
+         [&](CorvanObject* event) { corvan::vm::CallMethod<void>(records.VelmoEngine_Events_VelmoEvent_2_Object_Int32_Invoke, event, a, int32_t(7)); }, "oia,7"},
+        {records.VelmoEngine_Events_VelmoEvent_3_Object_Object_Object, records.VelmoEngine_Events_VelmoEvent_3_Object_Object_Object_ctor,
+         [&](CorvanObject* event) { corvan::vm::CallMethod<void>(records.VelmoEngine_Events_VelmoEvent_3_Object_Object_Object_Invoke, event, a, b, a); }, "ta,b,a"},
+        {records.VelmoEngine_Events_VelmoEvent_4_Object_Object_Object_Object, records.VelmoEngine_Events_VelmoEvent_4_Object_Object_Object_Object_ctor,
+         [&](CorvanObject* event) {
+             corvan::vm::CallMethod<void>(records.VelmoEngine_Events_VelmoEvent_4_Object_Object_Object_Object_Invoke, event, b, nullptr, a, b);
+         },
+         "qb,null,a,b"},
+    };
+    for (const Case& c : cases)
+    {
+        CorvanObject* event = corvan::vm::AllocateManagedObject(c.klass);
+        corvan::vm::CallMethod<void>(c.ctor, event);
+        for (const char* method : {"Plain", "TakeInt", "TakePair", "TakeObjectInt", "TakeThree", "TakeFour"})
+            Store(reinterpret_cast<VelmoEngine_Events_VelmoEventBase*>(event), Listener(&target->object, method, kFromEvent));
+        c.invoke(event);
+        c.invoke(event);
+        EXPECT_EQ(Log(), std::string(c.logged) + c.logged) << c.klass->name;
+    }
+}
+
 TEST_F(StoredListenersTest, AGoneTargetIsSkippedWhetherItWentBeforeOrAfterTheCallsWereMade)
 {
     GameObject* firstHost = nullptr;
