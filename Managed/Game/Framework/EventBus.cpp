@@ -27,6 +27,13 @@ ManagedArrayHeader* Listeners(Game_ListenerBinding* binding)
     return reinterpret_cast<ManagedArrayHeader*>(Game_Binding_get_value(AsBase<Game_Binding>(binding), nullptr));
 }
 
+// Whether the binding's value slot still holds this very array of listeners (then none was removed since it was read).
+bool StillHolds(Game_ListenerBinding* binding, ManagedArrayHeader* listeners)
+{
+    const Game_BindingSlot* slot = AsBase<Game_Binding>(binding)->m_valueSlot;
+    return slot != nullptr && slot->m_constraint != Game_BindingConstraint_One && slot->m_values == listeners;
+}
+
 // The listener is nearly always still there as the very object: identity is tried first, equality only then.
 bool HoldsListener(ManagedArrayHeader* listeners, CorvanObject* listener)
 {
@@ -154,7 +161,7 @@ void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanOb
                 CorvanObject* listener = corvan::vm::ArrayElementAt<CorvanObject*>(listeners, i);
                 if (listener == nullptr)
                     continue;
-                if (ManagedArrayHeader* current = Listeners(binding); current != listeners && !HoldsListener(current, listener))
+                if (!StillHolds(binding, listeners) && !HoldsListener(Listeners(binding), listener))
                     continue;
                 // Both listener classes are sealed: a class test is the whole instance test.
                 if (corvan::vm::IsInstSealed(listener, uses.EventListener) != nullptr)

@@ -3,6 +3,7 @@
 // The circularity counts are dropped on every exit of an instantiation, an error included, so a failed request
 // leaves nothing that later requests would trip over.
 #include "Managed/Game/Framework/ReflectionSupport.h"
+#include "Managed/Game/Framework/TypeObjectTest.h"
 
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -78,7 +79,7 @@ CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_T
         case Game_InjectionBindingKind_Singleton:
         {
             CorvanObject* value = Game_Binding_get_value(Base(binding), nullptr);
-            if (value == nullptr || IsTypeObject(value, known.typeClass))
+            if (value == nullptr || IsTypeObjectByBases(value, known.typeClass))
                 Game_Injector_Instantiate(injector, binding, nullptr);
             return Game_Binding_get_value(Base(binding), nullptr);
         }
@@ -253,13 +254,13 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
             CorvanObject* value = binding != nullptr ? Game_Binding_get_value(Base(binding), nullptr) : nullptr;
             System_Type* type = nullptr;
             Game_ClassDescription* description = nullptr;  // the made class's, when this request made the object
-            if (IsTypeObject(value, uses.Type))
+            if (IsTypeObjectByBases(value, uses.Type))
                 type = reinterpret_cast<System_Type*>(value);
             else if (value == nullptr && binding != nullptr)
             {
                 auto* keys = reinterpret_cast<ManagedArrayHeader*>(Game_Binding_get_key(Base(binding), nullptr));
                 CorvanObject* first = keys != nullptr && corvan::vm::ArrayLength(keys) > 0 ? corvan::vm::LoadArrayElement<CorvanObject*>(keys, 0) : nullptr;
-                type = IsTypeObject(first, uses.Type) ? reinterpret_cast<System_Type*>(first) : nullptr;
+                type = IsTypeObjectByBases(first, uses.Type) ? reinterpret_cast<System_Type*>(first) : nullptr;
             }
             else
                 result = value;

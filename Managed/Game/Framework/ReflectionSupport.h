@@ -3,7 +3,6 @@
 
 #include "Managed/Game/Framework/FrameworkSupport.h"
 
-#include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
 
 namespace game::framework
@@ -38,22 +37,9 @@ inline std::string MemberName(CorvanObject* member)
     return name != nullptr ? corvan::vm::StringToUtf8(name) : std::string();
 }
 
-// Whether the value is a type object. The type class is an ordinary class, so once both classes have their tables
-// of bases the answer is one entry of the value's table (the injector asks this of every singleton it hands out, and
-// nearly always hears no); the runtime's instance test answers otherwise.
 inline bool IsTypeObject(CorvanObject* value, VmClassRecord* typeClass)
 {
-    if (value == nullptr)
-        return false;
-    const VmClassRecord* own = value->klass;
-    VmClassRecord* const* bases = __atomic_load_n(&own->supertypes, __ATOMIC_ACQUIRE);
-    if (bases != nullptr && !own->is_import_or_windows_runtime && !corvan::vm::ClassIsInterface(typeClass) &&
-        __atomic_load_n(&typeClass->supertypes, __ATOMIC_ACQUIRE) != nullptr)
-    {
-        const uint8_t depth = typeClass->hierarchy_depth;
-        return own->hierarchy_depth >= depth && bases[depth - 1] == typeClass;
-    }
-    return corvan::vm::IsInstanceOfClass(value, typeClass) != nullptr;
+    return value != nullptr && corvan::vm::IsInstanceOfClass(value, typeClass) != nullptr;
 }
 // Primitive classes, decimal and string: never described, injected or uninjected.
 inline bool IsSkippedClass(System_Type* type, const TypeDescriptor* decimalType, const TypeDescriptor* stringType)
