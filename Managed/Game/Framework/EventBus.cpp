@@ -1,6 +1,6 @@
 // Bodies of Game.EventBus: a dispatch conforms its key and data to an event from the shared pool, holds it, offers
-// it to the triggerables (any may block delivery), then calls the key's listeners from a copy of their list,
-// skipping those removed meanwhile. The dispatch's own hold is given back on every exit, an error included, so a
+// it to the triggerables (any may block delivery), then calls the key's listeners as the list stood when the calls
+// began, skipping those removed meanwhile. The dispatch's own hold is given back on every exit, an error included, so a
 // failing listener does not keep its event out of the pool.
 #include "Managed/Game/Framework/CommandSupport.h"
 
@@ -27,6 +27,13 @@ ManagedArrayHeader* Listeners(Game_ListenerBinding* binding)
     return reinterpret_cast<ManagedArrayHeader*>(Game_Binding_get_value(AsBase<Game_Binding>(binding), nullptr));
 }
 
+// Whether the binding's value slot still holds this very array of listeners (then none was removed since it was read).
+bool StillHolds(Game_ListenerBinding* binding, ManagedArrayHeader* listeners)
+{
+    const Game_BindingSlot* slot = AsBase<Game_Binding>(binding)->m_valueSlot;
+    return slot != nullptr && slot->m_constraint != Game_BindingConstraint_One && slot->m_values == listeners;
+}
+
 // The listener is nearly always still there as the very object: identity is tried first, equality only then.
 bool HoldsListener(ManagedArrayHeader* listeners, CorvanObject* listener)
 {
@@ -38,6 +45,13 @@ bool HoldsListener(ManagedArrayHeader* listeners, CorvanObject* listener)
         if (Equal(corvan::vm::LoadArrayElement<CorvanObject*>(listeners, static_cast<int32_t>(i)), listener))
             return true;
     return false;
+}
+
+// The shared pool makes BusEvents: an event of exactly that class has its own bodies called directly, any other
+// event (one a sender made, of a class of its own) through its interfaces.
+bool IsPooledBusEvent(CorvanObject* busEvent)
+{
+    return busEvent != nullptr && busEvent->klass == Game_BusEventFactory_GetInstance_Uses().BusEvent;
 }
 
 void AddListener(Game_EventBus* bus, CorvanObject* key, CorvanObject* listener)
@@ -125,7 +139,9 @@ void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanOb
 {
     const auto uses = Game_EventBus_Dispatch_Uses();
     CorvanObject* busEvent = Game_EventBus_ConformToEvent_Virtual(receiver, key, data);
-    if (IsA(busEvent, uses.IPoolable))
+    if (IsPooledBusEvent(busEvent))
+        Game_BusEvent_Retain(reinterpret_cast<Game_BusEvent*>(busEvent), nullptr);
+    else if (IsA(busEvent, uses.IPoolable))
         Game_IPoolable_Retain_Interface(busEvent);
     corvan::vm::TryFinally(
         [&] {
@@ -134,20 +150,18 @@ void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanOb
             Game_ListenerBinding* binding = BindingOf(receiver, key);
             if (binding == nullptr)
                 return;
-            ManagedArrayHeader* current = Listeners(binding);
-            const uint32_t count = current != nullptr ? corvan::vm::ArrayLength(current) : 0;
-            // Both arrays are object arrays, which take any reference: the elements are copied and cleared as they are.
-            ManagedArrayHeader* copy = corvan::vm::CodegenNewVector(uses.System_Object_Array, count);
-            for (uint32_t i = 0; i < count; ++i)
-                corvan::vm::ArrayElementAt<CorvanObject*>(copy, i) = corvan::vm::ArrayElementAt<CorvanObject*>(current, i);
+            // The list as it stood when the calls began. A binding's slot replaces its array on every change and never
+            // writes into one it has handed out, so this array is that list unchanged to the end, whatever the
+            // listeners add or remove: it serves as the copy. While the binding still holds this very array no
+            // listener was removed; once it holds another, each listener is looked for in the current one.
+            ManagedArrayHeader* listeners = Listeners(binding);
+            const uint32_t count = listeners != nullptr ? corvan::vm::ArrayLength(listeners) : 0;
             for (uint32_t i = 0; i < count; ++i)
             {
-                CorvanObject*& position = corvan::vm::ArrayElementAt<CorvanObject*>(copy, i);
-                CorvanObject* listener = position;
+                CorvanObject* listener = corvan::vm::ArrayElementAt<CorvanObject*>(listeners, i);
                 if (listener == nullptr)
                     continue;
-                position = nullptr;
-                if (!HoldsListener(Listeners(binding), listener))
+                if (!StillHolds(binding, listeners) && !HoldsListener(Listeners(binding), listener))
                     continue;
                 // Both listener classes are sealed: a class test is the whole instance test.
                 if (corvan::vm::IsInstSealed(listener, uses.EventListener) != nullptr)
@@ -164,7 +178,8 @@ CorvanObject* Game_EventBus_ConformToEvent(Game_EventBus* receiver, CorvanObject
     const auto uses = Game_EventBus_ConformToEvent_Uses();
     if (key == nullptr)
         RaiseError(uses.EventBusError, "An event was dispatched without a key; its data: " + TextOf(data) + ".", Game_EventBusErrorKind_NullEventKey);
-    if (IsA(key, uses.IBusEvent))
+    // Most keys are texts, and the string class (sealed) is no event: no interface test for them.
+    if (key->klass != corvan::vm::CoreClasses().string_class && IsA(key, uses.IBusEvent))
         return key;
     if (!IsA(data, uses.IBusEvent))
         return Game_EventBus_CreateEvent_Virtual(receiver, key, data);
@@ -275,14 +290,17 @@ bool Game_EventBus_Trigger(Game_EventBus* receiver, CorvanObject* key, CorvanObj
 
 void Game_EventBus_ReleaseIfPooled(Game_EventBus*, CorvanObject* busEvent, const VmMethodRecord*)
 {
-    if (IsA(busEvent, Game_EventBus_ReleaseIfPooled_Uses().IPoolable))
+    if (IsPooledBusEvent(busEvent))
+        Game_BusEvent_Release(reinterpret_cast<Game_BusEvent*>(busEvent), nullptr);
+    else if (IsA(busEvent, Game_EventBus_ReleaseIfPooled_Uses().IPoolable))
         Game_IPoolable_Release_Interface(busEvent);
 }
 
 void Game_EventBus_ReleaseEvent(Game_EventBus* receiver, CorvanObject* busEvent, const VmMethodRecord*)
 {
     const auto uses = Game_EventBus_ReleaseEvent_Uses();
-    if (IsA(busEvent, uses.IPoolable) && Game_IPoolable_get_retained_Interface(busEvent))
+    if (IsPooledBusEvent(busEvent) ? reinterpret_cast<Game_BusEvent*>(busEvent)->m_retainCount > 0
+                                   : IsA(busEvent, uses.IPoolable) && Game_IPoolable_get_retained_Interface(busEvent))
         return;
     Game_EventBus_CleanEvent(receiver, busEvent, nullptr);
     auto* pool = corvan::vm::StaticFieldsOf<Game_EventBus_StaticFields>(uses.EventBus)->s_eventPool;
@@ -292,6 +310,14 @@ void Game_EventBus_ReleaseEvent(Game_EventBus* receiver, CorvanObject* busEvent,
 
 void Game_EventBus_CleanEvent(Game_EventBus*, CorvanObject* busEvent, const VmMethodRecord*)
 {
+    if (IsPooledBusEvent(busEvent))
+    {
+        auto* pooled = reinterpret_cast<Game_BusEvent*>(busEvent);
+        pooled->m_target = nullptr;
+        pooled->m_data = nullptr;
+        pooled->m_type = nullptr;
+        return;
+    }
     Game_IBusEvent_set_target_Interface(busEvent, nullptr);
     Game_IBusEvent_set_data_Interface(busEvent, nullptr);
     Game_IBusEvent_set_type_Interface(busEvent, nullptr);

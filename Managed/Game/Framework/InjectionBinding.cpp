@@ -60,7 +60,9 @@ Game_InjectionBinding* Game_InjectionBinding_SetValue(Game_InjectionBinding* rec
     for (int32_t i = 0; i < count; ++i)
     {
         System_Type* keyType = TypeStandingFor(corvan::vm::LoadArrayElement<CorvanObject*>(keys, i), uses.Type);
-        if (!System_Type_IsAssignableFrom(keyType, valueType, nullptr) && !System_Type_get_IsGenericType(keyType, nullptr))
+        // A value of the key's own class (a view bound to its class while its mediator is injected) needs no test.
+        if (keyType != valueType && !System_Type_IsAssignableFrom(keyType, valueType, nullptr) &&
+            !System_Type_get_IsGenericType(keyType, nullptr))
             RaiseError(uses.InjectionError,
                        "The value " + TextOf(value) + " of class " + TextOf(&valueType->object) + " cannot be bound to the key " +
                            TextOf(&keyType->object) + ".",

@@ -3,7 +3,9 @@
 // The circularity counts are dropped on every exit of an instantiation, an error included, so a failed request
 // leaves nothing that later requests would trip over.
 #include "Managed/Game/Framework/ReflectionSupport.h"
+#include "Managed/Game/Framework/TypeObjectTest.h"
 
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/MemberRecords.h"
@@ -77,7 +79,7 @@ CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_T
         case Game_InjectionBindingKind_Singleton:
         {
             CorvanObject* value = Game_Binding_get_value(Base(binding), nullptr);
-            if (value == nullptr || IsTypeObject(value, known.typeClass))
+            if (value == nullptr || IsTypeObjectByBases(value, known.typeClass))
                 Game_Injector_Instantiate(injector, binding, nullptr);
             return Game_Binding_get_value(Base(binding), nullptr);
         }
@@ -132,8 +134,18 @@ void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target,
         if (klass != nullptr && !klass->valuetype && corvan::vm::IsInstanceOfClass(value, klass) != nullptr)
         {
             const VmMethodRecord* called = corvan::vm::VirtualMethodOf(target, setter);
+            if (called == nullptr)
+                called = setter;
+            // A setter of a class returning nothing is called as compiled code calls it; anything else through its
+            // invoker.
+            if (!called->declaring_class->valuetype && called->return_type != nullptr && called->return_type->type == kElementVoid &&
+                !called->return_type->byref)
+            {
+                corvan::vm::CallMethod<void>(called, target, value);
+                return;
+            }
             void* arguments[1] = {value};
-            corvan::vm::RuntimeInvokeUnchecked(called != nullptr ? called : setter, target, arguments);
+            corvan::vm::RuntimeInvokeUnchecked(called, target, arguments);
             return;
         }
     }
@@ -171,6 +183,18 @@ void AfterInjection(const Known& known, CorvanObject* target, Game_ClassDescript
     const int32_t count = methods != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(methods)) : 0;
     for (int32_t i = 0; i < count; ++i)
         System_Reflection_MethodBase_Invoke(corvan::vm::LoadArrayElement<System_Reflection_MethodBase*>(methods, i), target, nullptr, nullptr);
+}
+
+// Constructor injection (when asked), property injection and the after-injection calls, with the target's
+// description already at hand.
+CorvanObject* InjectDescribed(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description,
+                              bool attemptConstructorInjection)
+{
+    if (attemptConstructorInjection)
+        target = ConstructorInjection(injector, known, target, description);
+    PropertyInjection(injector, known, target, description);
+    AfterInjection(known, target, description);
+    return target;
 }
 
 void CheckForInjection(Game_Injector* injector, VmClassRecord* error, CorvanObject* target)
@@ -215,8 +239,11 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                     System_Collections_Generic_Dictionary_2_Object_Int32_ctor_0(counts, nullptr);
                     receiver->m_circularityCounts = counts;
                 }
+                // Emptied at every exit, so an outermost request finds nothing to count from.
                 int32_t count = 0;
-                System_Collections_Generic_Dictionary_2_Object_Int32_TryGetValue(receiver->m_circularityCounts, &binding->object, &count, nullptr);
+                if (System_Collections_Generic_Dictionary_2_Object_Int32_get_Count(receiver->m_circularityCounts, nullptr) > 0)
+                    System_Collections_Generic_Dictionary_2_Object_Int32_TryGetValue(receiver->m_circularityCounts, &binding->object, &count,
+                                                                                     nullptr);
                 System_Collections_Generic_Dictionary_2_Object_Int32_set_Item(receiver->m_circularityCounts, &binding->object, ++count, nullptr);
                 if (count > kCircularityLimit)
                     RaiseError(uses.InjectionError,
@@ -226,13 +253,14 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
             }
             CorvanObject* value = binding != nullptr ? Game_Binding_get_value(Base(binding), nullptr) : nullptr;
             System_Type* type = nullptr;
-            if (IsTypeObject(value, uses.Type))
+            Game_ClassDescription* description = nullptr;  // the made class's, when this request made the object
+            if (IsTypeObjectByBases(value, uses.Type))
                 type = reinterpret_cast<System_Type*>(value);
             else if (value == nullptr && binding != nullptr)
             {
                 auto* keys = reinterpret_cast<ManagedArrayHeader*>(Game_Binding_get_key(Base(binding), nullptr));
                 CorvanObject* first = keys != nullptr && corvan::vm::ArrayLength(keys) > 0 ? corvan::vm::LoadArrayElement<CorvanObject*>(keys, 0) : nullptr;
-                type = IsTypeObject(first, uses.Type) ? reinterpret_cast<System_Type*>(first) : nullptr;
+                type = IsTypeObjectByBases(first, uses.Type) ? reinterpret_cast<System_Type*>(first) : nullptr;
             }
             else
                 result = value;
@@ -243,14 +271,26 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                                Game_InjectionErrorKind_AbstractNotBound);
                 Require(receiver->m_reflectionMap != nullptr, uses.InjectionError, "The injector has no reflection map.",
                         Game_InjectionErrorKind_NoReflectionMap);
-                Game_ClassDescription* description = Game_ReflectionMap_Get(receiver->m_reflectionMap, type, nullptr);
+                description = Game_ReflectionMap_Get(receiver->m_reflectionMap, type, nullptr);
                 const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, nullptr, nullptr};
                 ManagedArrayHeader* arguments = ResolveAll(receiver, known, description->m_constructorParameters, nullptr);
                 result = Game_InstanceFactory_Get_Arguments(receiver->m_factory, binding, arguments, nullptr);
             }
             if (result != nullptr && binding != nullptr)
             {
-                if (binding->m_toInject)
+                // An object of the described class is injected with that description: one lookup per request. Any
+                // other (a singleton made before, a value, a factory's substitute) is injected as Inject does it.
+                if (binding->m_toInject && description != nullptr &&
+                    TypeOfObject(result) == type)
+                {
+                    const auto injecting = Game_Injector_Inject_Constructor_Uses();
+                    const Known known{injecting.InjectionError, injecting.System_Object_Array, injecting.Type, injecting.DecimalType,
+                                      injecting.System_StringType};
+                    CheckForInjection(receiver, known.error, result);
+                    if (!IsSkippedClass(type, known.decimalType, known.stringType))
+                        result = InjectDescribed(receiver, known, result, description, false);
+                }
+                else if (binding->m_toInject)
                     result = Game_Injector_Inject_Constructor(receiver, result, false, nullptr);
                 if (binding->m_kind == Game_InjectionBindingKind_Singleton || binding->m_kind == Game_InjectionBindingKind_Value)
                     binding->m_toInject = false;
@@ -277,12 +317,7 @@ CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanOb
     if (IsSkippedClass(TypeOfObject(target), uses.DecimalType, uses.System_StringType))
         return target;
     const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType};
-    Game_ClassDescription* description = DescriptionOf(receiver, target);
-    if (attemptConstructorInjection)
-        target = ConstructorInjection(receiver, known, target, description);
-    PropertyInjection(receiver, known, target, description);
-    AfterInjection(known, target, description);
-    return target;
+    return InjectDescribed(receiver, known, target, DescriptionOf(receiver, target), attemptConstructorInjection);
 }
 
 // Every injectable property back to null; nothing is called.

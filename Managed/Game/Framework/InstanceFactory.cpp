@@ -1,6 +1,7 @@
 // Bodies of Game.InstanceFactory: makes (or fetches) the object a binding provides. A constructor that fails gives
 // null, as callers expect, and the failure is logged with the class and the exception.
 #include "Managed/Game/Framework/ReflectionSupport.h"
+#include "Managed/Game/Framework/TypeObjectTest.h"
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -73,7 +74,7 @@ CorvanObject* Game_InstanceFactory_Get_Arguments(Game_InstanceFactory*, Game_Inj
     {
         case Game_InjectionBindingKind_Value: return value;
         case Game_InjectionBindingKind_Singleton:
-            if (IsTypeObject(value, uses.Type))
+            if (IsTypeObjectByBases(value, uses.Type))
             {
                 CorvanObject* made = Make(known, reinterpret_cast<System_Type*>(value), args);
                 if (made == nullptr)
@@ -85,7 +86,7 @@ CorvanObject* Game_InstanceFactory_Get_Arguments(Game_InstanceFactory*, Game_Inj
             return Game_Binding_get_value(base, nullptr);
         default:
             if (value != nullptr)
-                return Make(known, IsTypeObject(value, uses.Type) ? reinterpret_cast<System_Type*>(value) : TypeOfObject(value), args);
+                return Make(known, IsTypeObjectByBases(value, uses.Type) ? reinterpret_cast<System_Type*>(value) : TypeOfObject(value), args);
             return MakeImplicit(known, FirstKey(base), args);
     }
 }

@@ -97,7 +97,18 @@ inline bool BoxedEnumsEqual(CorvanObject* a, CorvanObject* b)
 {
     if (b == nullptr || b->klass != a->klass)
         return false;
-    return std::memcmp(vm::UnboxValuePointer(a), vm::UnboxValuePointer(b), BoxedEnumSize(a)) == 0;
+    const void* left = vm::UnboxValuePointer(a);
+    const void* right = vm::UnboxValuePointer(b);
+    // Registry names are boxed four-byte enums: compared as one word, not by a call.
+    if (BoxedEnumSize(a) == 4)
+    {
+        uint32_t x;
+        uint32_t y;
+        std::memcpy(&x, left, sizeof(x));
+        std::memcpy(&y, right, sizeof(y));
+        return x == y;
+    }
+    return std::memcmp(left, right, BoxedEnumSize(a)) == 0;
 }
 
 inline int32_t BoxedEnumHash(CorvanObject* object)

@@ -14,6 +14,7 @@
 #include "Managed/mscorlib/System/LibraryErrors.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -28,6 +29,30 @@ VmClassRecord* FindComparerInterface(CorvanObject* comparer, VmClassRecord* keyC
 // Hashtable's comparer: System.Collections.IEqualityComparer, whose slots are those of IEqualityComparer<T>.
 VmClassRecord* FindObjectComparerInterface(CorvanObject* comparer);
 [[noreturn]] void RaiseConcurrentChange();
+
+// The bucket of a hash code (0 .. 2^31 - 1) in a table of `size` buckets: hash % size without the division, which
+// was a third of a dictionary lookup (a registry's request makes seventeen). The remainder is exact for every 32-bit
+// hash and size (multiply by ceil(2^64 / size), keep the low 64 bits, take their high 64 bits of a product with
+// size). Each thread keeps the multipliers of the last sizes it met, sixteen slots by the size's low bits.
+struct BucketDivisor
+{
+    uint32_t size = 0;
+    uint64_t multiplier = 0;
+};
+inline thread_local BucketDivisor t_bucketDivisors[16];
+
+inline int32_t BucketOf(int32_t hash, int32_t size)
+{
+    const auto divisor = static_cast<uint32_t>(size);
+    BucketDivisor& slot = t_bucketDivisors[divisor & 15u];
+    if (slot.size != divisor)
+    {
+        slot.size = divisor;
+        slot.multiplier = UINT64_MAX / divisor + 1;
+    }
+    const uint64_t fraction = slot.multiplier * static_cast<uint32_t>(hash);
+    return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * divisor) >> 64);
+}
 
 template <typename E, typename Table>
 E* Entries(Table* t)
@@ -111,7 +136,7 @@ void Resize(Table* t)
     for (int32_t i = 0; i < t->_count; ++i)
         if (at[i].hashCode >= 0)
         {
-            const int32_t bucket = at[i].hashCode % size;
+            const int32_t bucket = BucketOf(at[i].hashCode, size);
             at[i].next = heads[bucket] - 1;
             heads[bucket] = i + 1;
         }
@@ -131,7 +156,7 @@ int32_t FindEntry(Table* t, const K& key, const char* parameter)
     const auto size = static_cast<int32_t>(t->_buckets->max_length);
     const E* entries = Entries<E>(t);
     uint32_t steps = 0;
-    for (int32_t i = Buckets(t)[hash % size] - 1; i >= 0; i = entries[i].next)
+    for (int32_t i = Buckets(t)[BucketOf(hash, size)] - 1; i >= 0; i = entries[i].next)
     {
         if (entries[i].hashCode == hash && ops.Equal(entries[i].key, key))
             return i;
@@ -154,7 +179,7 @@ std::pair<int32_t, bool> InsertKey(Table* t, const K& key, const char* parameter
     int32_t size = static_cast<int32_t>(t->_buckets->max_length);
     E* entries = Entries<E>(t);
     uint32_t steps = 0;
-    for (int32_t i = Buckets(t)[hash % size] - 1; i >= 0; i = entries[i].next)
+    for (int32_t i = Buckets(t)[BucketOf(hash, size)] - 1; i >= 0; i = entries[i].next)
     {
         if (entries[i].hashCode == hash && ops.Equal(entries[i].key, key))
             return {i, false};
@@ -179,7 +204,7 @@ std::pair<int32_t, bool> InsertKey(Table* t, const K& key, const char* parameter
         index = t->_count;
         t->_count += 1;
     }
-    int32_t& head = Buckets(t)[hash % size];
+    int32_t& head = Buckets(t)[BucketOf(hash, size)];
     entries[index] = E{};
     entries[index].hashCode = hash;
     entries[index].next = head - 1;
@@ -200,7 +225,7 @@ bool RemoveKey(Table* t, const K& key, const char* parameter)
     const int32_t hash = ops.Hash(key);
     const auto size = static_cast<int32_t>(t->_buckets->max_length);
     E* entries = Entries<E>(t);
-    int32_t& head = Buckets(t)[hash % size];
+    int32_t& head = Buckets(t)[BucketOf(hash, size)];
     int32_t last = -1;
     uint32_t steps = 0;
     for (int32_t i = head - 1; i >= 0; last = i, i = entries[i].next)

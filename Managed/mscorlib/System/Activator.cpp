@@ -11,6 +11,7 @@
 #include "Libraries/libcorvan/vm/MemberRecords.h"
 #include "Libraries/libcorvan/vm/Object.h"
 #include "Libraries/libcorvan/vm/Reflection.h"
+#include "Libraries/libcorvan/vm/RuntimeInvoke.h"
 #include "Libraries/libcorvan/vm/ReflectionObjects.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
 #include "Managed/mscorlib/System.Reflection/CheckedInvocation.h"
@@ -83,6 +84,15 @@ CorvanObject* Create(System_Type* typeObject, ManagedArrayHeader* args)
         RaiseMissing("Constructor on type '" + NameOf(type) + "' not found.");
     if (fittingCount > 1)
         corvan::classlib::RaiseAmbiguousMatch("Ambiguous match found.");
+    // A parameterless constructor of a class: the new object and the constructor run on it, as the checked
+    // invocation does (its checks hold by the choice above), without the method object and the argument unpacking.
+    // An error the constructor raises passes through as it would from there.
+    if (noArguments && klass->rank == 0 && fitting->declaring_class != nullptr && fitting->declaring_class->rank == 0)
+    {
+        CorvanObject* created = corvan::vm::AllocateManagedObject(fitting->declaring_class);
+        corvan::vm::RuntimeInvokeUnchecked(fitting, created, nullptr);
+        return created;
+    }
     // The method object is the runtime's cached one, kept alive by it.
     return corvan::classlib::reflection::InvokeChecked(corvan::vm::GetMethodObject(fitting, klass), nullptr, noArguments ? nullptr : args);
 }

@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
+#include "Managed/mscorlib/System.Collections.Generic/HashTable.h"
 
 #include <algorithm>
 #include <random>
@@ -959,3 +960,25 @@ TEST_F(DictionaryViewsTest, KeysAndValuesWalkTheEntriesInOrderAndCopyOut)
                  "InvalidOperationException");
 }
 } // namespace
+
+// A hash's bucket is its remainder by the table's size, computed without a division: for the sizes tables take (the
+// primes they grow through, the largest ones) and others, with hashes at both ends and between, and with sizes that
+// share a slot of the thread's reciprocals taking turns.
+TEST(HashTableBucketTest, IsTheRemainderOfTheHashByTheSize)
+{
+    const std::vector<int32_t> sizes = {1,      2,       3,       7,       17,       19,        35,        89,         197,
+                                        431,    919,     1931,    4049,    8419,     17519,     65536,     65537,      672827,
+                                        5999471, 1 << 30, 0x7FEFFFFD, 0x7FFFFFFF};
+    std::mt19937 random(52);
+    for (int round = 0; round < 2; ++round)
+        for (int32_t size : sizes)
+        {
+            std::vector<int32_t> hashes = {0, 1, 2, size - 1, 0x7FFFFFFF, 0x7FFFFFFE, 0x40000000};
+            if (size < 0x7FFFFFFF)
+                hashes.push_back(size);
+            for (int i = 0; i < 64; ++i)
+                hashes.push_back(static_cast<int32_t>(random() & 0x7FFFFFFFu));
+            for (int32_t hash : hashes)
+                ASSERT_EQ(corvan::classlib::hashtable::BucketOf(hash, size), hash % size) << "hash " << hash << " size " << size;
+        }
+}
