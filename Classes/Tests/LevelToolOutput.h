@@ -73,4 +73,14 @@ inline std::vector<std::string> LinesWith(const std::string& text, const std::st
             lines.push_back(line);
     return lines;
 }
+
+// The lines that start with `what` (a script's own lines; the tests' heartbeat repeats each with a prefix).
+inline std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& what)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : LinesWith(text, what))
+        if (line.rfind(what, 0) == 0)
+            found.push_back(line);
+    return found;
+}
 } // namespace level_tool_output

@@ -14,6 +14,7 @@
 
 namespace
 {
+using level_tool_output::LinesStartingWith;
 using level_tool_output::LinesWith;
 
 struct PlayerRunResult
@@ -35,16 +36,6 @@ PlayerRunResult Player(const std::string& arguments)
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
-}
-
-// The lines that start with `what` (the probe's own lines; the heartbeat's log handler repeats each with a prefix).
-std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& what)
-{
-    std::vector<std::string> found;
-    for (const std::string& line : LinesWith(output, what))
-        if (line.rfind(what, 0) == 0)
-            found.push_back(line);
-    return found;
 }
 
 std::string Folder()

@@ -70,21 +70,14 @@ const PendingNotificationRecord& PendingAt(int32_t index)
     return Pending().records[static_cast<size_t>(index)];
 }
 
-int32_t Register(int32_t remote) { return Notifications_Register(remote); }
-int32_t GetBadgeNumber() { return Notifications_GetBadgeNumber(); }
-void SetBadgeNumber(int32_t badge) { Notifications_SetBadgeNumber(badge); }
-void ClearDelivered() { Notifications_ClearDelivered(); }
-bool WasLaunchedByLocal(int32_t id) { return Notifications_WasLaunchedByLocal(id) != 0; }
-bool AreEnabled() { return Notifications_AreEnabled() != 0; }
-
-// The managed text becomes a temporary UTF-8 copy for the plug-in, freed after the call.
-bool WasLaunchedByRemote(ScriptingStringPtr alertText)
-{
-    if (alertText == nullptr)
-        return Notifications_WasLaunchedByRemote(nullptr) != 0;
-    const std::string copy = Utf8(alertText);
-    return Notifications_WasLaunchedByRemote(copy.c_str()) != 0;
-}
+// The plug-in's entry points, named here so that a program registering these calls links every one of them; the
+// managed binding finds them by name among the program's symbols (the game's code never links the plug-in).
+const void* const kPluginEntryPoints[] = {
+    reinterpret_cast<const void*>(&Notifications_Register),           reinterpret_cast<const void*>(&Notifications_GetBadgeNumber),
+    reinterpret_cast<const void*>(&Notifications_SetBadgeNumber),     reinterpret_cast<const void*>(&Notifications_ClearDelivered),
+    reinterpret_cast<const void*>(&Notifications_WasLaunchedByLocal), reinterpret_cast<const void*>(&Notifications_WasLaunchedByRemote),
+    reinterpret_cast<const void*>(&Notifications_AreEnabled),
+};
 
 int64_t NowTicks()
 {
@@ -215,15 +208,11 @@ const void* Call(F function)
 
 void RegisterNotificationsPluginCalls()
 {
+    // Referred to, so the table (and with it every entry point) stays in the program.
+    static const void* const* volatile entryPoints = kPluginEntryPoints;
+    (void)entryPoints;
     static const InternalCallEntry kCalls[] = {
-        {"Game.NotificationsNative::WasLaunchedByLocal", Call(&WasLaunchedByLocal)},
         {"Game.NotificationsNative::NowTicks", Call(&NowTicks)},
-        {"Game.NotificationsNative::Register", Call(&Register)},
-        {"Game.NotificationsNative::GetBadgeNumber", Call(&GetBadgeNumber)},
-        {"Game.NotificationsNative::SetBadgeNumber", Call(&SetBadgeNumber)},
-        {"Game.NotificationsNative::ClearDelivered", Call(&ClearDelivered)},
-        {"Game.NotificationsNative::WasLaunchedByRemote", Call(&WasLaunchedByRemote)},
-        {"Game.NotificationsNative::AreEnabled", Call(&AreEnabled)},
         {"Game.NotificationsNative::StringPairs", Call(&StringPairs)},
         {"Game.NotificationsNative::IdText", Call(&IdText)},
         {"Game.NotificationsNative::NextRepeatTicks", Call(&NextRepeatTicks)},

@@ -40,6 +40,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
+#include "Tools/ContentBuilder/ResourcesContent.h"
 #include "Tools/ContentBuilder/SerializedFileWriter.h"
 #include "Tools/ContentBuilder/TextureImport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -483,6 +484,7 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     BuildSetWriter writer(kFormatVersion, false, true);
     dynamic_array<Object*> made(kMemTempAlloc);
     MonoManager* scripting = nullptr;
+    ResourceManager* resources = nullptr;
     const GameManagerTable& table = GameManagerTableAddress();
     for (int slot = 0; slot < kGlobalManagerSlotCount; ++slot)
     {
@@ -517,6 +519,8 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
             static_cast<MonoManager*>(manager)->SetAssemblyNames(assemblies);
             scripting = static_cast<MonoManager*>(manager);
         }
+        if (slot == kResourceManagerSlot && manager->Is<ResourceManager>())
+            resources = static_cast<ResourceManager*>(manager);
         writer.AddManager(slot, *manager);
     }
     PreloadData* preload = static_cast<PreloadData*>(Object::Produce(PreloadData::GetTypeRecordStatic(), 0, kMemDefault, ObjectCreationMode::Register));
@@ -567,6 +571,9 @@ bool WriteBuildSet(const core::string& data, const char* contentFolder, const ch
     if (contentFolder != nullptr && !AddLevelTextAssets(writer, made, *preload, contentFolder, shared != nullptr ? &objects : nullptr))
         return fail();
     if (shared != nullptr && !AddContentSources(writer, made, *shaders, objects, *shared, contentFolder, scenePaths))
+        return fail();
+    // The objects the game loads by path, once the sources that make them are built.
+    if (shared != nullptr && resources != nullptr && !AddContentResources(contentFolder, objects, *resources))
         return fail();
     if (!AddFirstScene(writer, made, shaders, objects, scenePath))
         return fail();

@@ -19,7 +19,7 @@ void Game_GameContext_ctor(Game_GameContext* receiver, Game_ContextRoot* root, c
 //     injectionMap.Bind<PuzzleModel>().ToSingleton().Shared(); ... (K1 ... K33 as tabled)
 //     var ads = AdsService.MakeGameAds(); ads.Initialize(SelfDestroyer.SplitByMarker(RemoteConfigService.GetString(...)));
 //     injectionMap.Bind<AdsService>().ToValue(ads).Shared();
-//     var analytics = CompositeAnalytics.MakeGameAnalytics(); injectionMap.Bind<IAnalytics>().ToValue(analytics).Shared();
+//     var analytics = AnalyticsHub.MakeGameAnalytics(); injectionMap.Bind<IAnalytics>().ToValue(analytics).Shared();
 //     RemoteConfigService.activated += OnRemoteSettingsUpdated; ApplyRemoteProperty(); analytics.LogEvent("app_start");
 //     injectionMap.Bind<NormalStartSignal>().ToSingleton().Shared();
 //     commandMap.Bind<MapReadySignal>().To<SetupLevelCommand>(); ... (C1 ... C10)
@@ -68,8 +68,9 @@ void Game_GameContext_MapBindings(Game_GameContext* receiver, const VmMethodReco
     ManagedStringHeader* placements = Game_RemoteConfigService_GetString(uses.Str_ad_placements, uses.Str_banner_interstitial, nullptr);
     Game_AdsService_Initialize(ads, Game_SelfDestroyer_SplitByMarker(placements, nullptr), nullptr);
     game::flow::BindValue(context, uses.AdsServiceType, &ads->object, false, true);
-    // K35: the analytics; fresh remote values set the remote property again.
-    CorvanObject* analytics = Game_CompositeAnalytics_MakeGameAnalytics(nullptr);
+    // K35: the analytics (the console's lines and the hub over the engine's and the SDK's services); fresh remote
+    // values set the remote property again.
+    CorvanObject* analytics = Game_AnalyticsHub_MakeGameAnalytics(nullptr);
     game::flow::BindValue(context, uses.IAnalyticsType, analytics, false, true);
     auto* statics = StaticFieldsOf<Game_RemoteConfigService_StaticFields>(uses.RemoteConfigService);
     auto* handler = reinterpret_cast<System_Action*>(AllocateManagedObject(uses.Action));

@@ -1,48 +1,77 @@
-// Bodies of the start-up scene's least services: the advertising service and its adapter, and the game services'
+// Bodies of the start-up scene's services: the advertising service over the ads manager, and the game services'
 // sign-in.
 #include "Managed/Game/Shell/ShellSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 using namespace corvan::vm;
 
-void Game_AdAdapter_ctor(Game_AdAdapter* receiver, ManagedStringHeader* appKey, const VmMethodRecord*)
-{
-    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
-    receiver->appKey = appKey;
-}
-
 void Game_AdSettings_cctor(const VmMethodRecord*)
 {
     const auto uses = Game_AdSettings_cctor_Uses();
-    StaticFieldsOf<Game_AdSettings_StaticFields>(uses.AdSettings)->s_appKey = uses.Str_velmo_ads;
+    auto* keys = NewObject<Game_AdAppKeys>(uses.AdAppKeys);
+    Game_AdAppKeys_ctor(keys, nullptr);
+    keys->first = uses.Str_velmo_ads_store;
+    keys->second = uses.Str_velmo_ads;
+    StaticFieldsOf<Game_AdSettings_StaticFields>(uses.AdSettings)->s_keys = keys;
 }
 
-// The interval the general parameters do not override yet.
-void Game_AdsService_ctor(Game_AdsService* receiver, System_Collections_Generic_List_1_Game_AdAdapter* adapters, const VmMethodRecord*)
+void Game_AdsService_ctor(Game_AdsService* receiver, System_Collections_Generic_List_1_Game_IAdProvider* adapters, const VmMethodRecord*)
 {
-    System_Object_ctor(AsBase<System_Object>(CodegenNullCheck(receiver)), nullptr);
-    receiver->adapters = adapters;
-    receiver->minInterstitialInterval = 90.0f;
+    Game_AdsManager_ctor(AsBase<Game_AdsManager>(CodegenNullCheck(receiver)), adapters, nullptr);
 }
 
+// placements = names; try { base.Initialize(names); } catch (MissingMethodException) { sdkMissing = true; warn; }
 void Game_AdsService_Initialize(Game_AdsService* receiver, ManagedArrayHeader* placements, const VmMethodRecord*)
 {
     CodegenNullCheck(receiver)->placements = placements;
+    TryCatch([&] { Game_AdsManager_Initialize(AsBase<Game_AdsManager>(receiver), placements, nullptr); },
+             Game_AdsService_Initialize_Uses().MissingMethodException, [&](CorvanObject*) {
+                 receiver->sdkMissing = true;
+                 VelmoEngine_Debug_LogWarningMessage(
+                     &NewStringFromUtf8("Ads: this program has no ad-mediation SDK; no ad is shown")->object, nullptr);
+             });
 }
 
-// new AdsService(new List<AdAdapter> { new AdAdapter(AdSettings.s_appKey) })
+bool Game_AdsService_ShowInterstitial(Game_AdsService* receiver, const VmMethodRecord*)
+{
+    return !CodegenNullCheck(receiver)->sdkMissing && Game_AdsManager_ShowInterstitial(AsBase<Game_AdsManager>(receiver), nullptr);
+}
+
+bool Game_AdsService_ShowRewardedVideo(Game_AdsService* receiver, const VmMethodRecord*)
+{
+    return !CodegenNullCheck(receiver)->sdkMissing && Game_AdsManager_ShowRewardedVideo(AsBase<Game_AdsManager>(receiver), nullptr);
+}
+
+void Game_AdsService_HideAds(Game_AdsService* receiver, const VmMethodRecord*)
+{
+    if (!CodegenNullCheck(receiver)->sdkMissing)
+        Game_AdsManager_HideAds(AsBase<Game_AdsManager>(receiver), nullptr);
+}
+
+bool Game_AdsService_IsInterstitialReady(Game_AdsService* receiver, const VmMethodRecord*)
+{
+    return !CodegenNullCheck(receiver)->sdkMissing && Game_AdsManager_IsInterstitialReady(AsBase<Game_AdsManager>(receiver), nullptr);
+}
+
+bool Game_AdsService_IsRewardedVideoReady(Game_AdsService* receiver, const VmMethodRecord*)
+{
+    return !CodegenNullCheck(receiver)->sdkMissing && Game_AdsManager_IsRewardedVideoReady(AsBase<Game_AdsManager>(receiver), nullptr);
+}
+
+// new AdsService(new List<IAdProvider> { new AdMediationProvider(AdSettings.s_keys) })
 Game_AdsService* Game_AdsService_MakeGameAds(const VmMethodRecord*)
 {
     const auto uses = Game_AdsService_MakeGameAds_Uses();
-    auto* adapter = NewObject<Game_AdAdapter>(uses.AdAdapter);
-    Game_AdAdapter_ctor(adapter, StaticFieldsOf<Game_AdSettings_StaticFields>(uses.AdSettings)->s_appKey, nullptr);
-    auto* list = NewObject<System_Collections_Generic_List_1_Object>(uses.System_Collections_Generic_List_1_Game_AdAdapter);
+    auto* provider = NewObject<Game_AdMediationProvider>(uses.AdMediationProvider);
+    Game_AdMediationProvider_ctor(provider, StaticFieldsOf<Game_AdSettings_StaticFields>(uses.AdSettings)->s_keys, nullptr);
+    auto* list = NewObject<System_Collections_Generic_List_1_Object>(uses.System_Collections_Generic_List_1_Game_IAdProvider);
     System_Collections_Generic_List_1_Object_ctor_0(list, nullptr);
-    System_Collections_Generic_List_1_Object_Add(list, &adapter->object, nullptr);
+    System_Collections_Generic_List_1_Object_Add(list, &provider->object, nullptr);
     auto* service = NewObject<Game_AdsService>(uses.AdsService);
-    Game_AdsService_ctor(service, reinterpret_cast<System_Collections_Generic_List_1_Game_AdAdapter*>(list), nullptr);
+    Game_AdsService_ctor(service, reinterpret_cast<System_Collections_Generic_List_1_Game_IAdProvider*>(list), nullptr);
     return service;
 }
 

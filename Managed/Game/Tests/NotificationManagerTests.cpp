@@ -1,7 +1,7 @@
 // The game's notification manager over the engine's notification classes, the plug-in and the player's store: what
 // is held back while switched off and how it comes back, the repeat units, one id naming one notification wherever
 // it is, the badge, the notification that opened the application reported once, the received list, the device
-// token's text and the test screen's badge row. The clock is the test's.
+// token's text, the test screen's badge row and the notification settings asset. The clock is the test's.
 #include "Managed/Game/Tests/CallbackTestSupport.h"
 
 #include "Platform/Host/HostDevice.h"
@@ -15,6 +15,9 @@
 #include "Runtime/PlayerPlatform/PlayerPrefsStore.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
+#include "Managed/Game/Shell/Plugins/NativePlugins.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -375,5 +378,141 @@ TEST_F(NotificationManagerTest, AReceivedIdThatIsNoNumberIsLoggedAndReadAsNone)
         EXPECT_EQ(errors, 1u) << id;
         ClearLocalNotifications();
     }
+}
+
+// The notification settings asset in a program without the engine's resources (the in-memory defaults, kept for
+// the run), the check a loaded asset passes, the profile list's default profile, the manager taking its two values at
+// initialisation, and the plug-in reached by name among the program's symbols.
+using ProfileList = System_Collections_Generic_List_1_Object;
+
+class NotificationSettingsTest : public NotificationManagerTest
+{
+protected:
+    void SetUp() override
+    {
+        NotificationManagerTest::SetUp();
+        Statics()->s_instance = nullptr;
+        Statics()->s_inMemory = false;
+    }
+    void TearDown() override
+    {
+        Statics()->s_instance = nullptr;
+        NotificationManagerTest::TearDown();
+    }
+    static Game_NotificationSettings_StaticFields* Statics()
+    {
+        return corvan::vm::StaticFieldsOf<Game_NotificationSettings_StaticFields>(GameClass("NotificationSettings"));
+    }
+    static Game_NotificationProfile* Profile(const char* name)
+    {
+        auto* profile = corvan::vm::NewObject<Game_NotificationProfile>(GameClass("NotificationProfile"));
+        Game_NotificationProfile_ctor(profile, nullptr);
+        profile->profileName = name != nullptr ? corvan::vm::NewStringFromUtf8(name) : nullptr;
+        return profile;
+    }
+    static std::vector<std::string> Names(Game_NotificationSettings* settings)
+    {
+        auto* profiles = reinterpret_cast<ProfileList*>(Game_NotificationSettings_get_Profiles(settings, nullptr));
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < System_Collections_Generic_List_1_Object_get_Count(profiles, nullptr); ++i)
+        {
+            auto* profile = reinterpret_cast<Game_NotificationProfile*>(System_Collections_Generic_List_1_Object_get_Item(profiles, i, nullptr));
+            names.push_back(profile->profileName != nullptr ? corvan::vm::StringToUtf8(profile->profileName) : "<null>");
+        }
+        return names;
+    }
+    static size_t ErrorLinesWith(const std::string& text)
+    {
+        size_t count = 0;
+        for (const auto& [level, line] : Recorded().logLines)
+            count += level == VelmoEngine_LogType_Error && line.find(text) != std::string::npos;
+        return count;
+    }
+};
+
+TEST_F(NotificationSettingsTest, WithoutAnAssetTheDefaultsAreMadeInMemoryOnceAndKept)
+{
+    Game_NotificationSettings* settings = Game_NotificationSettings_get_Instance(nullptr);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(Game_NotificationSettings_get_TokenEncoding(settings, nullptr), 1) << "hexadecimal";
+    EXPECT_FALSE(Game_NotificationSettings_get_PushNotificationsEnabled(settings, nullptr));
+    EXPECT_EQ(Names(settings), std::vector<std::string>{"default"});
+    EXPECT_TRUE(Statics()->s_inMemory);
+    EXPECT_EQ(Game_NotificationSettings_get_Instance(nullptr), settings) << "kept: it has no engine object to lose";
+    EXPECT_EQ(ErrorLinesWith("Notification settings"), 0u) << "no asset is no fault";
+}
+
+// Base64 and hexadecimal pass; any other encoding would fail every later registration, so the asset is refused
+// with one line naming the value.
+TEST_F(NotificationSettingsTest, ALoadedAssetWithAnUnknownTokenEncodingIsRefusedWithOneLine)
+{
+    struct Case { int32_t encoding; bool kept; };
+    for (const Case c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{-1, false}, Case{7, false}})
+    {
+        Recorded().logLines.clear();
+        Game_NotificationSettings* loaded = Game_NotificationSettings_MakeDefaults(nullptr);
+        loaded->tokenEncoding = c.encoding;
+        Game_NotificationSettings* checked = Game_NotificationSettings_Checked(loaded, nullptr);
+        EXPECT_EQ(checked == loaded, c.kept) << c.encoding;
+        EXPECT_EQ(ErrorLinesWith("token encoding " + std::to_string(c.encoding)), c.kept ? 0u : 1u) << c.encoding;
+    }
+    EXPECT_EQ(Game_NotificationSettings_Checked(nullptr, nullptr), nullptr);
+}
+
+TEST_F(NotificationSettingsTest, TheProfileListAlwaysStartsWithTheDefaultProfile)
+{
+    struct Case { std::vector<const char*> stored; std::vector<std::string> read; };
+    const std::vector<Case> cases = {
+        {{}, {"default"}},
+        {{"default"}, {"default"}},
+        {{"default", "reminder"}, {"default", "reminder"}},
+        {{"reminder"}, {"default", "reminder"}},
+        {{"Default"}, {"default", "Default"}},  // the name is compared as it is written
+        {{nullptr, "default"}, {"default", "<null>", "default"}},
+    };
+    for (const Case& c : cases)
+    {
+        Game_NotificationSettings* settings = Game_NotificationSettings_MakeDefaults(nullptr);
+        auto* profiles = reinterpret_cast<ProfileList*>(settings->profiles);
+        for (const char* name : c.stored)
+            System_Collections_Generic_List_1_Object_Add(profiles, &Profile(name)->object, nullptr);
+        EXPECT_EQ(Names(settings), c.read) << c.stored.size();
+        EXPECT_EQ(Names(settings), c.read) << "asked again, nothing more is inserted";
+    }
+    Game_NotificationSettings* none = Game_NotificationSettings_MakeDefaults(nullptr);
+    none->profiles = nullptr;
+    EXPECT_EQ(Names(none), std::vector<std::string>{"default"}) << "a stored asset without the list";
+}
+
+TEST_F(NotificationSettingsTest, TheManagerTakesPushAndTokenEncodingFromTheSettingsAtInitialize)
+{
+    Game_NotificationSettings* settings = Game_NotificationSettings_get_Instance(nullptr);
+    Game_NotificationSettings_set_TokenEncoding(settings, 0, nullptr);
+    Game_NotificationSettings_set_PushNotificationsEnabled(settings, true, nullptr);
+    auto* manager = corvan::vm::NewObject<Game_IOSNotificationManager>(GameClass("IOSNotificationManager"));
+    Game_IOSNotificationManager_ctor(manager, nullptr);
+    EXPECT_EQ(manager->tokenEncoding, 1) << "before Initialize: the manager's own default";
+    EXPECT_FALSE(manager->pushNotificationsEnabled);
+    Game_IOSNotificationManager_Initialize(manager, false, 0, false, nullptr);
+    EXPECT_EQ(manager->tokenEncoding, 0);
+    EXPECT_TRUE(manager->pushNotificationsEnabled);
+}
+
+// The binding calls the plug-in's entry points found by name: what the plug-in stores, the binding reads back.
+TEST_F(NotificationSettingsTest, ThePlugInIsReachedByNameAmongTheProgramsSymbols)
+{
+    for (const char* entry : {"Notifications_Register", "Notifications_GetBadgeNumber", "Notifications_SetBadgeNumber", "Notifications_ClearDelivered",
+                              "Notifications_WasLaunchedByLocal", "Notifications_WasLaunchedByRemote", "Notifications_AreEnabled"})
+        EXPECT_TRUE(game::shell::plugins::ProgramHasEntry(entry)) << entry;
+    Game_NotificationsNative_SetBadgeNumber(4, nullptr);
+    EXPECT_EQ(Game_NotificationsNative_GetBadgeNumber(nullptr), 4);
+    Game_NotificationsNative_SetBadgeNumber(0, nullptr);
+    const HostUserInfo launch{{"id", "5"}};
+    Notifications_StoreLaunchLocal(&launch);
+    EXPECT_FALSE(Game_NotificationsNative_WasLaunchedByLocal(6, nullptr));
+    EXPECT_TRUE(Game_NotificationsNative_WasLaunchedByLocal(5, nullptr));
+    EXPECT_FALSE(Game_NotificationsNative_WasLaunchedByLocal(5, nullptr)) << "once";
+    EXPECT_FALSE(Game_NotificationsNative_WasLaunchedByRemote(nullptr, nullptr)) << "a null text crosses as null and matches nothing";
+    Notifications_StoreLaunchLocal(nullptr);
 }
 } // namespace game_tests

@@ -25,6 +25,21 @@ Handler* HandlerOver(VmClassRecord* klass, Game_NotificationProbe* target, const
     return made;
 }
 
+// "Probe notification settings: token encoding 1, push off, profiles default reminder".
+void LogSettings()
+{
+    Game_NotificationSettings* settings = Game_NotificationSettings_get_Instance(nullptr);
+    std::string text = "Probe notification settings: token encoding " + std::to_string(Game_NotificationSettings_get_TokenEncoding(settings, nullptr)) +
+                       ", push " + (Game_NotificationSettings_get_PushNotificationsEnabled(settings, nullptr) ? "on" : "off") + ", profiles";
+    auto* profiles = reinterpret_cast<System_Collections_Generic_List_1_Object*>(Game_NotificationSettings_get_Profiles(settings, nullptr));
+    for (int32_t i = 0; i < System_Collections_Generic_List_1_Object_get_Count(profiles, nullptr); ++i)
+    {
+        auto* profile = reinterpret_cast<Game_NotificationProfile*>(System_Collections_Generic_List_1_Object_get_Item(profiles, i, nullptr));
+        text += " " + (profile != nullptr ? Utf8(profile->profileName) : std::string("null"));
+    }
+    Log(text);
+}
+
 std::string Describe(Game_ReceivedNotification* notification)
 {
     return std::to_string(notification->id) + " \"" + Utf8(notification->title) + "\" \"" + Utf8(notification->text) + "\"";
@@ -56,6 +71,7 @@ void Game_NotificationProbe_Attach(Game_NotificationProbe* receiver, bool handle
 void Game_NotificationProbe_Start(Game_NotificationProbe* receiver, const VmMethodRecord*)
 {
     Game_NotificationProbe_Attach(receiver, false, nullptr);
+    LogSettings();
     receiver->seen = VelmoEngine_iOS_NotificationServices_get_localNotificationCount(nullptr);
     if (!receiver->scheduleOnStart)
         return;

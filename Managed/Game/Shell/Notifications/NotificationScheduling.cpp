@@ -65,10 +65,13 @@ void Game_IOSNotificationManager_ctor(Manager* receiver, const VmMethodRecord*)
     receiver->tokenEncoding = 1;
 }
 
-// Initialize: the held-back notifications read back, the switches from the preferences (a stored 1 switches on
-// now, since enabled starts false), then the received-notification settings.
+// Initialize: the notification settings' two values, the held-back notifications read back, the switches from the
+// preferences (a stored 1 switches on now, since enabled starts false), then the received-notification settings.
 bool Game_IOSNotificationManager_Initialize(Manager* receiver, bool handleReceived, int32_t startId, bool incrementalIds, const VmMethodRecord*)
 {
+    Game_NotificationSettings* settings = Game_NotificationSettings_get_Instance(nullptr);
+    receiver->pushNotificationsEnabled = Game_NotificationSettings_get_PushNotificationsEnabled(settings, nullptr);
+    receiver->tokenEncoding = Game_NotificationSettings_get_TokenEncoding(settings, nullptr);
     Base(receiver)->initialized = true;
     Game_NotificationsNative_PendingClear(nullptr);
     Game_NotificationsNative_PendingLoad(PendingPath(), nullptr);

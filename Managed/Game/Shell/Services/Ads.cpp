@@ -140,7 +140,7 @@ void Game_AdsManager_ctor(Game_AdsManager* receiver, System_Collections_Generic_
 {
     System_Object_ctor(AsBase<System_Object>(receiver), nullptr);
     receiver->providers = providers;
-    receiver->interstitialInterval = 90.0f;
+    receiver->minInterstitialInterval = 90.0f;
 }
 
 Game_AdsManager* Game_AdsManager_MakeGameAds(Game_AdAppKeys* keys, const VmMethodRecord*)
@@ -177,10 +177,10 @@ void Game_AdsManager_Initialize(Game_AdsManager* receiver, ManagedArrayHeader* d
     }
 }
 
-// interstitialInterval < now - lastInterstitialTime: strictly more than the interval must have passed.
+// minInterstitialInterval < now - lastInterstitialTime: strictly more than the interval must have passed.
 bool Game_AdsManager_IntervalPassed(Game_AdsManager* receiver, const VmMethodRecord*)
 {
-    return CodegenNullCheck(receiver)->interstitialInterval < Now() - receiver->lastInterstitialTime;
+    return CodegenNullCheck(receiver)->minInterstitialInterval < Now() - receiver->lastInterstitialTime;
 }
 
 bool Game_AdsManager_ShowInterstitial(Game_AdsManager* receiver, const VmMethodRecord*)

@@ -5,6 +5,7 @@
 #include "Libraries/libcorvan/include/codegen/Casts.h"
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
 
 using namespace corvan::vm;
 using game::shell::Utf8;
@@ -150,6 +151,25 @@ void Game_EngineAnalyticsService_SetProperty(Game_EngineAnalyticsService* receiv
 
 // ---- FirebaseAnalyticsService --------------------------------------------------------------------------------------
 
+void Game_FirebaseAnalyticsService_WarnSdkMissing(const VmMethodRecord*)
+{
+    auto* statics = StaticFieldsOf<Game_FirebaseAnalyticsService_StaticFields>(Game_FirebaseAnalyticsService_WarnSdkMissing_Uses().FirebaseAnalyticsService);
+    if (statics->s_warnedMissing)
+        return;
+    statics->s_warnedMissing = true;
+    VelmoEngine_Debug_LogWarningMessage(&NewStringFromUtf8("Analytics: this program has no analytics SDK; its events are not sent")->object, nullptr);
+}
+
+namespace
+{
+// try { call(); } catch (MissingMethodException) { WarnSdkMissing(); }
+template <typename Call>
+void ToSdk(VmClassRecord* missingMethod, Call call)
+{
+    TryCatch(call, missingMethod, [](CorvanObject*) { Game_FirebaseAnalyticsService_WarnSdkMissing(nullptr); });
+}
+} // namespace
+
 ManagedArrayHeader* Game_FirebaseAnalyticsService_Convert(ManagedArrayHeader* parameters, const VmMethodRecord*)
 {
     const auto uses = Game_FirebaseAnalyticsService_Convert_Uses();
@@ -188,26 +208,29 @@ ManagedArrayHeader* Game_FirebaseAnalyticsService_Convert(ManagedArrayHeader* pa
 
 void Game_FirebaseAnalyticsService_LogEvent(Game_FirebaseAnalyticsService*, ManagedStringHeader* name, const VmMethodRecord*)
 {
-    Game_TrackingSdk_LogEvent(name, nullptr, nullptr);
+    ToSdk(Game_FirebaseAnalyticsService_LogEvent_Uses().MissingMethodException, [&] { Game_TrackingSdk_LogEvent(name, nullptr, nullptr); });
 }
 
 void Game_FirebaseAnalyticsService_LogEventWithParameter(Game_FirebaseAnalyticsService*, ManagedStringHeader* name, ManagedStringHeader* parameter,
                                                          CorvanObject* value, const VmMethodRecord*)
 {
-    ManagedArrayHeader* one = CodegenNewVector(Game_FirebaseAnalyticsService_LogEventWithParameter_Uses().AnalyticsParameter_Array, 1);
+    const auto uses = Game_FirebaseAnalyticsService_LogEventWithParameter_Uses();
+    ManagedArrayHeader* one = CodegenNewVector(uses.AnalyticsParameter_Array, 1);
     StoreArrayElement<Game_AnalyticsParameter>(one, 0, Game_AnalyticsParameter{parameter, value});
-    Game_TrackingSdk_LogEvent(name, Game_FirebaseAnalyticsService_Convert(one, nullptr), nullptr);
+    ToSdk(uses.MissingMethodException, [&] { Game_TrackingSdk_LogEvent(name, Game_FirebaseAnalyticsService_Convert(one, nullptr), nullptr); });
 }
 
 void Game_FirebaseAnalyticsService_LogEventWithParameters(Game_FirebaseAnalyticsService*, ManagedStringHeader* name, ManagedArrayHeader* parameters,
                                                           const VmMethodRecord*)
 {
-    Game_TrackingSdk_LogEvent(name, Game_FirebaseAnalyticsService_Convert(parameters, nullptr), nullptr);
+    ManagedArrayHeader* converted = Game_FirebaseAnalyticsService_Convert(parameters, nullptr);
+    ToSdk(Game_FirebaseAnalyticsService_LogEventWithParameters_Uses().MissingMethodException,
+          [&] { Game_TrackingSdk_LogEvent(name, converted, nullptr); });
 }
 
 void Game_FirebaseAnalyticsService_SetProperty(Game_FirebaseAnalyticsService*, ManagedStringHeader* name, ManagedStringHeader* value, const VmMethodRecord*)
 {
-    Game_TrackingSdk_SetUserProperty(name, value, nullptr);
+    ToSdk(Game_FirebaseAnalyticsService_SetProperty_Uses().MissingMethodException, [&] { Game_TrackingSdk_SetUserProperty(name, value, nullptr); });
 }
 
 // ---- AnalyticsHub -------------------------------------------------------------------------------------------------
@@ -259,4 +282,47 @@ Game_AnalyticsHub* Game_AnalyticsHub_MakeGameHub(const VmMethodRecord*)
     auto* hub = NewObject<Game_AnalyticsHub>(uses.AnalyticsHub);
     Game_AnalyticsHub_ctor(hub, reinterpret_cast<System_Collections_Generic_List_1_Game_IAnalyticsService*>(services), nullptr);
     return hub;
+}
+
+void Game_AnalyticsHub_LogEventWithNamedValue(Game_AnalyticsHub* receiver, ManagedStringHeader* name, ManagedStringHeader* parameter, CorvanObject* value,
+                                              const VmMethodRecord*)
+{
+    Game_AnalyticsHub_LogEventWithParameter(receiver, name, parameter, value, nullptr);
+}
+
+// The game's events as name and value pairs: each pair a parameter record, names that are no text as their text.
+void Game_AnalyticsHub_LogEventWithPairs(Game_AnalyticsHub* receiver, ManagedStringHeader* name, ManagedArrayHeader* pairs, const VmMethodRecord*)
+{
+    const auto uses = Game_AnalyticsHub_LogEventWithPairs_Uses();
+    const int64_t count = pairs != nullptr ? static_cast<int64_t>(ArrayLength(pairs)) / 2 : 0;
+    ManagedArrayHeader* records = CodegenNewVector(uses.AnalyticsParameter_Array, count);
+    for (int64_t i = 0; i < count; ++i)
+    {
+        CorvanObject* key = LoadArrayElement<CorvanObject*>(pairs, 2 * i);
+        auto* keyText = reinterpret_cast<ManagedStringHeader*>(IsInstSealed(key, uses.System_String));
+        if (keyText == nullptr && key != nullptr)
+            keyText = System_Object_ToString_Virtual(reinterpret_cast<System_Object*>(key));
+        StoreArrayElement<Game_AnalyticsParameter>(records, i, Game_AnalyticsParameter{keyText, LoadArrayElement<CorvanObject*>(pairs, 2 * i + 1)});
+    }
+    Game_AnalyticsHub_LogEventWithParameters(receiver, name, records, nullptr);
+}
+
+void Game_AnalyticsHub_SetUserProperty(Game_AnalyticsHub* receiver, ManagedStringHeader* key, ManagedStringHeader* value, const VmMethodRecord*)
+{
+    Game_AnalyticsHub_SetProperty(receiver, key, value, nullptr);
+}
+
+// new CompositeAnalytics(new List<IAnalytics> { new ConsoleAnalytics(), AnalyticsHub.MakeGameHub() })
+CorvanObject* Game_AnalyticsHub_MakeGameAnalytics(const VmMethodRecord*)
+{
+    const auto uses = Game_AnalyticsHub_MakeGameAnalytics_Uses();
+    auto* providers = NewObject<ServiceList>(uses.System_Collections_Generic_List_1_Game_IAnalytics);
+    System_Collections_Generic_List_1_Object_ctor_0(providers, nullptr);
+    auto* console = NewObject<Game_ConsoleAnalytics>(uses.ConsoleAnalytics);
+    Game_ConsoleAnalytics_ctor(console, nullptr);
+    System_Collections_Generic_List_1_Object_Add(providers, &console->object, nullptr);
+    System_Collections_Generic_List_1_Object_Add(providers, &Game_AnalyticsHub_MakeGameHub(nullptr)->object, nullptr);
+    auto* composite = NewObject<Game_CompositeAnalytics>(uses.CompositeAnalytics);
+    Game_CompositeAnalytics_ctor(composite, reinterpret_cast<System_Collections_Generic_List_1_Game_IAnalytics*>(providers), nullptr);
+    return &composite->object;
 }
