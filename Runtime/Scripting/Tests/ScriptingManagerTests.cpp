@@ -89,13 +89,13 @@ TEST_F(ScriptingManagerTest, NativeClassesMapToTheirOwnOrTheirNearestBasesManage
     manager->PostLoad(0);
     const CoreScriptingClasses& core = GetCoreScriptingClasses();
     const TypeRecord* camera = FindTypeByName("Camera");
-    const TypeRecord* light = FindTypeByName("Light");
+    const TypeRecord* flareLayer = FindTypeByName("FlareLayer");
     const TypeRecord* behaviour = FindTypeByName("Behaviour");
     ASSERT_NE(camera, nullptr);
-    ASSERT_NE(light, nullptr);
+    ASSERT_NE(flareLayer, nullptr);
     EXPECT_EQ(manager->ManagedClassForNativeType(camera), core.camera);
-    // Light has no managed class of its own: the nearest base's, and no pair of its own.
-    EXPECT_EQ(manager->ManagedClassForNativeType(light), core.behaviour);
+    // A flare layer has no managed class of its own: the nearest base's, and no pair of its own.
+    EXPECT_EQ(manager->ManagedClassForNativeType(flareLayer), core.behaviour);
     EXPECT_EQ(manager->NativeTypeForManagedClass(core.behaviour), behaviour);
     EXPECT_EQ(manager->NativeTypeForManagedClass(core.camera), camera);
     EXPECT_EQ(manager->ManagedClassForNativeType(Object::GetTypeRecordStatic()), nullptr);

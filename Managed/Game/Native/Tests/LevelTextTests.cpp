@@ -65,7 +65,7 @@ TEST(LevelTextTests, AnyNameAndNoticeTextRoundTrips)
 {
     LevelTextValues level;
     level.width = 2, level.height = 2, level.isHex = false, level.index = 2147483647;
-    for (const std::string text : {std::string(), std::string("  two spaces  "), std::string("tab\tin\tthe middle\t"), std::string("a\\b\\\\c"),
+    for (const std::string& text : {std::string(), std::string("  two spaces  "), std::string("tab\tin\tthe middle\t"), std::string("a\\b\\\\c"),
                                    std::string("line\r\nbreaks\n"), std::string("# not a comment"), std::string("key = value = more"),
                                    std::string("\x01\x1f\x7f", 3), std::string("Ärger ☃ 😀")})
     {
