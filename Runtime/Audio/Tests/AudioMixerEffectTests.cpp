@@ -10,7 +10,7 @@
 
 namespace
 {
-TEST(AudioMixerEffects, AFaderAtUnityCopiesAndALaterTargetRampsFromTheOldGain)
+TEST(AudioMixerEffects, AFaderAtFullGainCopiesAndALaterTargetRampsFromTheOldGain)
 {
     VUFaderData fader;
     fader.flags = VUFaderData::kApplyGain;
