@@ -3,11 +3,9 @@
 // argument). The field is built from object text into objects, as the bundle builder builds a scene.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Managed/Game/Tests/SceneTextBuilding.h"
+
 #include "Runtime/Bindings/Player/PlayerBindings.h"
-#include "Tools/ContentBuilder/BuildSetWriter.h"
-#include "Tools/ContentBuilder/ObjectText.h"
-#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
-#include "Tools/ContentBuilder/ScriptObjects.h"
 
 #include <string>
 
@@ -36,32 +34,12 @@ protected:
     // The text's objects built, the field's object woken; its managed field.
     VelmoEngine_UI_InputField* BuildField()
     {
-        ObjectText text;
-        std::string error;
-        EXPECT_TRUE(ParseObjectText(kFieldText, "Stored.scene", text, error)) << error;
-        BuildSetWriter writer;
-        dynamic_array<Object*> built(kMemTempAlloc);
-        ContentObjects objects;
-        ObjectTreeTarget target{writer, "level1", nullptr, built, objects};
-        GameManager* scripting = GameManagerInSlot(kMonoManagerSlot);
-        {
-            ScriptContentScope scope(manager);
-            EXPECT_TRUE(BuildObjectTree(text, "Stored.scene", "Tests/Stored", target, error)) << error;
-        }
-        SetGameManagerInSlot(kMonoManagerSlot, scripting);
         GameObject* field = nullptr;
-        for (Object* object : built)
-        {
+        for (Object* object : BuildSceneText(kFieldText, manager, nodes, made))
             if (object->Is<GameObject>())
                 field = static_cast<GameObject*>(object);
-            else if (object->Is<MonoScript>())
-                made.push_back(object->GetInstanceID());
-        }
         if (field == nullptr)
             return nullptr;
-        nodes.push_back(field->GetInstanceID());
-        field->Deactivate(0);
-        field->Activate();
         auto* wrapper = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(field));
         return reinterpret_cast<VelmoEngine_UI_InputField*>(
             VelmoEngine_GameObject_GetComponent(wrapper, reinterpret_cast<System_Type*>(TypeOf("VelmoEngine.UI", "InputField")), nullptr));
