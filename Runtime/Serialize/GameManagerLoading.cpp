@@ -61,6 +61,13 @@ core::string LoadGlobalGameManagersWithGraphics(const core::string& managersPath
         if ((slotMask & (1u << slot)) == 0 || table.types[slot] == nullptr)
             continue;
         Object* object = ResolveStored(*manager, managersPath, slot + 1);
+        // Every user casts its slot to the slot's class: an object of another class (a damaged file) must never sit
+        // there.
+        if (object != nullptr && !object->IsDerivedFrom(table.types[slot]))
+        {
+            SetGameManagerInSlot(slot, nullptr);
+            return FailedToLoad(slot);
+        }
         SetGameManagerInSlot(slot, IsGameManager(object) ? static_cast<GameManager*>(object) : nullptr);
     }
 

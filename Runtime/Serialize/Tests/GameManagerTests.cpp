@@ -242,14 +242,33 @@ TEST_F(ManagerLoadingTest, BothLoadersFillTheSlots)
     EXPECT_FALSE(IsGameManagerLoaded(kNavMeshProjectSettingsSlot));  // absent from this build
 }
 
-TEST_F(ManagerLoadingTest, WrongManagerClassAndMissingPreloadData)
+TEST_F(ManagerLoadingTest, WrongManagerClass)
 {
     WriteManagers(kInputManagerSlot, false);
     EXPECT_STREQ(LoadGlobalGameManagersNoGraphics("globalgamemanagers").c_str(),
                  "Failed to load InputManager (internal index #1).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
                  "platform support versions.");
     EXPECT_STREQ(LoadGlobalGameManagersWithGraphics("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str(),
+                 "Failed to load InputManager (internal index #1).\r\nMost likely data file is corrupted, or built with mismatching\r\neditor and "
+                 "platform support versions.");
+    EXPECT_FALSE(IsGameManagerLoaded(kInputManagerSlot));
+}
+
+TEST_F(ManagerLoadingTest, MissingPreloadData)
+{
+    WriteManagers(-1, false);
+    EXPECT_STREQ(LoadGlobalGameManagersWithGraphics("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str(),
                  "PreloadData is missing. It should always be there.");
+}
+
+// The delayed-call manager's slot is read as that class by every caller: a tag manager there would be used as one.
+TEST_F(ManagerLoadingTest, GraphicsLoaderRefusesAnObjectOfAnotherClassInItsSlot)
+{
+    WriteManagers(kDelayedCallManagerSlot);
+    EXPECT_STREQ(LoadGlobalGameManagersWithGraphics("globalgamemanagers", "globalgamemanagers.assets", ~0u).c_str(),
+                 "Failed to load DelayedCallManager (internal index #8).\r\nMost likely data file is corrupted, or built with mismatching\r\n"
+                 "editor and platform support versions.");
+    EXPECT_FALSE(IsGameManagerLoaded(kDelayedCallManagerSlot));
 }
 
 TEST_F(ManagerLoadingTest, BuilderKeepsEmptyProjectTagsSoStoredTagNumbersHold)
