@@ -199,6 +199,9 @@ private:
     size_t m_PoolSize;
     LargeBlock* m_LargeBlocks = nullptr;
     mutable std::atomic<size_t> m_Peak{0};
+    // The shards that ever held a pool: sums and searches skip the others (a shard's bit is set
+    // before its first pool is linked, and never cleared).
+    std::atomic<uint32_t> m_ShardsUsed{0};
     struct Registration : HeapPartOwnership::Registration
     {
         DynamicHeapAllocator* heap;
@@ -244,8 +247,8 @@ template<class LLAllocator>
 size_t DynamicHeapAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*counter) const
 {
     size_t total = 0;
-    for (int i = 0; i < ShardCount(); ++i)
-        total += (m_Shards[i].*counter).load(std::memory_order_relaxed);
+    for (uint32_t used = m_ShardsUsed.load(std::memory_order_acquire); used != 0; used &= used - 1)
+        total += (m_Shards[__builtin_ctz(used)].*counter).load(std::memory_order_relaxed);
     return total;
 }
 
@@ -387,6 +390,7 @@ typename DynamicHeapAllocator<LLAllocator>::PoolRecord* DynamicHeapAllocator<LLA
     pool->cachedBlocks = 0;
     pool->prev = pool->next = pool;
     Add(shard.reserved, request);
+    m_ShardsUsed.fetch_or(uint32_t(1) << (&shard - m_Shards), std::memory_order_release);
     // The new pool is in no list yet: link it in front (unlinking it first would read its
     // self-links as "the only member" and drop the whole list).
     LinkAtFront(list, pool);
@@ -759,10 +763,11 @@ template<class Use>
 bool DynamicHeapAllocator<LLAllocator>::WithPoolOf(const void* pointer, Use use) const
 {
     Shard& own = CurrentShard();
+    const uint32_t used = m_ShardsUsed.load(std::memory_order_acquire);
     for (int i = -1; i < ShardCount(); ++i)
     {
         Shard& shard = i < 0 ? own : m_Shards[i];
-        if (i >= 0 && &shard == &own)
+        if ((i >= 0 && &shard == &own) || (used & (uint32_t(1) << (&shard - m_Shards))) == 0)
             continue;
         ScopedLock<FastMutex> lock(shard.mutex, m_UseLocking);
         if (PoolRecord* pool = FindPool(shard, pointer))
@@ -938,6 +943,13 @@ bool DynamicHeapAllocator<LLAllocator>::Owns(const void* pointer) const
 {
     if (pointer == nullptr)
         return false;
+    if (m_ShardCount > 1)
+    {
+        // The owner is the only thread that changes its shard's pools.
+        const HeapPartOwnership::ThreadState& state = HeapPartOwnership::Current();
+        if (state.slot >= 0 && m_Shards[state.slot].owner.load(std::memory_order_relaxed) == state.token && FindPool(m_Shards[state.slot], pointer) != nullptr)
+            return true;
+    }
     if (WithPoolOf(pointer, [](Shard&, PoolRecord*) { return true; }))
         return true;
     RecursiveMutex::AutoLock lock(m_Mutex);
