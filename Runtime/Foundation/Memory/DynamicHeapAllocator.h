@@ -255,8 +255,15 @@ size_t DynamicHeapAllocator<LLAllocator>::Sum(std::atomic<size_t> Shard::*counte
 template<class LLAllocator>
 size_t DynamicHeapAllocator<LLAllocator>::FreeOfCaches(std::atomic<size_t> Shard::*counter, std::atomic<size_t> Shard::*cached, std::atomic<size_t> Shard::*remote) const
 {
-    const size_t parked = Sum(cached) + Sum(remote);
-    const size_t total = Sum(counter);
+    // One pass over the used shards: the peak asks for this whenever a shard reaches a new high.
+    size_t total = 0;
+    size_t parked = 0;
+    for (uint32_t used = m_ShardsUsed.load(std::memory_order_acquire); used != 0; used &= used - 1)
+    {
+        const Shard& shard = m_Shards[__builtin_ctz(used)];
+        total += (shard.*counter).load(std::memory_order_relaxed);
+        parked += (shard.*cached).load(std::memory_order_relaxed) + (shard.*remote).load(std::memory_order_relaxed);
+    }
     return total > parked ? total - parked : 0;
 }
 
@@ -714,7 +721,7 @@ void* DynamicHeapAllocator<LLAllocator>::Alloc(size_t size, size_t alignment)
             if (void* p = TakeCached(shard, rounded))
                 return p;
         ScopedLock<FastMutex> lock(shard.mutex, m_UseLocking);
-        const bool gaveRemote = owned && GiveBackRemote(shard);
+        const bool gaveRemote = owned && shard.remoteFree != nullptr && GiveBackRemote(shard);
         PoolRecord*& list = rounded < m_SplitLimit ? shard.smallPools : shard.largePools;
         PoolRecord* pool = nullptr;
         void* p = AllocFromPools(shard, list, size, rounded, alignment, &pool);
