@@ -27,8 +27,6 @@ public:
     virtual size_t PeakBytes() const { return m_PeakBytes; }
     virtual size_t BookkeepingBytes() const { return m_BookkeepingBytes; }
     virtual int32_t LiveBlockCount() const { return m_LiveBlockCount; }
-    // Blocks handed out since the allocator was made (frees do not lower it).
-    uint64_t AllocationCount() const { return m_AllocationCount; }
 
     // Reserved interface slots; no allocator of this engine gives them a behaviour.
     virtual void ReservedHook0() {}
@@ -41,6 +39,11 @@ public:
     // Reserved queries; kept at their defaults everywhere.
     virtual bool ReservedQuery0() const { return false; }
     virtual bool ReservedQuery1() const { return true; }
+
+    // Blocks handed out since the allocator was made (frees do not lower it). Allocators that
+    // count in parts of their own answer the sum (declared after the slots above, which keep
+    // their places).
+    virtual uint64_t AllocationCount() const { return m_AllocationCount; }
 
     const char* GetName() const { return m_Name; }
     int32_t GetIdentifier() const { return m_Identifier; }

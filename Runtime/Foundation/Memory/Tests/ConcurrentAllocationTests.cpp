@@ -334,4 +334,101 @@ TEST(ConcurrentAllocation, PooledHeapUnderCrossThreadFreesStaysExact)
     EXPECT_GE(heap.PeakBytes(), held);
     EXPECT_EQ(heap.AllocationCount(), uint64_t(kThreads) * uint64_t(kRounds));
 }
+// Blocks freed by another thread while the thread that made them still lives wait on their
+// part's remote list: they count as free at once, the heaps stay consistent, and they go back
+// into the heap when the owner next takes its lock (or ends). Eight threads, each round: make
+// 64 blocks, hand them to the next thread, free the previous thread's after checking them.
+TEST(ConcurrentAllocation, PooledHeapBlocksFreedWhileTheirOwnersLiveCountAsFree)
+{
+    DynamicHeapAllocator<LowLevelAllocator> heap(1 << 20, 0, true, "pooled remote");
+    const int kRounds = 40;
+    const int kBlocks = 64;
+    struct Handed
+    {
+        unsigned char* p;
+        size_t size;
+        unsigned char mark;
+    };
+    std::vector<std::vector<Handed>> inbox(kThreads);
+    std::vector<std::vector<Handed>> kept(kThreads);
+    std::barrier<> made(kThreads + 1);
+    std::barrier<> freed(kThreads + 1);
+    std::barrier<> checked(kThreads + 1);
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            unsigned x = 99u + unsigned(t);
+            for (int round = 0; round < kRounds; ++round)
+            {
+                std::vector<Handed>& out = inbox[(t + 1) % kThreads];
+                for (int i = 0; i < kBlocks; ++i)
+                {
+                    x = x * 1103515245u + 12345u;
+                    const size_t size = 16 + (x >> 8) % 496;
+                    auto* p = static_cast<unsigned char*>(heap.Alloc(size, 16));
+                    if (p == nullptr || (uintptr_t)p % 16 != 0)
+                    {
+                        failures++;
+                        continue;
+                    }
+                    const auto mark = static_cast<unsigned char>(t * 31 + round + i);
+                    memset(p, mark, size);
+                    (i % 4 == 0 ? kept[t] : out).push_back({p, size, mark});
+                }
+                made.arrive_and_wait();
+                for (const Handed& h : inbox[t])
+                {
+                    for (size_t i = 0; i < h.size; ++i)
+                        if (h.p[i] != h.mark)
+                        {
+                            failures++;
+                            break;
+                        }
+                    if (!heap.FreeIfOwned(h.p))
+                        failures++;
+                }
+                inbox[t].clear();
+                freed.arrive_and_wait();
+                checked.arrive_and_wait();
+            }
+            for (const Handed& h : kept[t])
+            {
+                for (size_t i = 0; i < h.size; ++i)
+                    if (h.p[i] != h.mark)
+                    {
+                        failures++;
+                        break;
+                    }
+                heap.FreeIfOwned(h.p);
+            }
+        });
+    for (int round = 0; round < kRounds; ++round)
+    {
+        made.arrive_and_wait();
+        freed.arrive_and_wait();
+        // Every thread waits: only the kept blocks are live, the freed ones count as free.
+        size_t held = 0;
+        int heldBlocks = 0;
+        for (const std::vector<Handed>& blocks : kept)
+            for (const Handed& h : blocks)
+            {
+                held += heap.BlockSize(h.p);
+                ++heldBlocks;
+            }
+        EXPECT_EQ(heap.LiveBlockCount(), heldBlocks) << "round " << round;
+        EXPECT_EQ(heap.BytesRequested(), held) << "round " << round;
+        EXPECT_TRUE(heap.VerifyHeap()) << "round " << round;
+        checked.arrive_and_wait();
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(heap.LiveBlockCount(), 0);
+    EXPECT_EQ(heap.BytesRequested(), 0u);
+    EXPECT_EQ(heap.BytesReserved(), 0u);
+    EXPECT_EQ(heap.PoolCount(), 0);
+    EXPECT_EQ(heap.AllocationCount(), uint64_t(kThreads) * kRounds * kBlocks);
+    EXPECT_TRUE(heap.VerifyHeap());
+}
 }  // namespace

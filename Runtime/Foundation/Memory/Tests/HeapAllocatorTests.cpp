@@ -359,6 +359,66 @@ TEST(DynamicHeapAllocator, KeepsEveryPoolOfAListWhenNewOnesAreAdded)
     EXPECT_EQ(heap.BytesReserved(), 0u);
 }
 
+// Small blocks a thread frees in its own part wait in its cache: they count as free at once,
+// are handed out again (aligned, whole, counted), and the pool still goes back to the system
+// with the last block that is not cached.
+TEST(DynamicHeapAllocator, CachedBlocksCountAsFreeAndThePoolGoesBackWithTheLastBlock)
+{
+    PooledHeap heap(1 << 20, 0, true, "cached");
+    std::vector<std::pair<unsigned char*, size_t>> blocks;
+    unsigned x = 4242;
+    for (int i = 0; i < 200; ++i)
+    {
+        x = x * 1103515245u + 12345u;
+        const size_t size = 16 + (x >> 8) % 496;
+        auto* p = static_cast<unsigned char*>(heap.Alloc(size, 16));
+        ASSERT_NE(p, nullptr);
+        memset(p, i & 0xFF, size);
+        blocks.push_back({p, size});
+    }
+    std::vector<std::pair<unsigned char*, size_t>> held;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (i % 2 == 0)
+            EXPECT_TRUE(heap.FreeIfOwned(blocks[i].first));
+        else
+            held.push_back(blocks[i]);
+    const auto heldBytes = [&heap, &held] {
+        size_t bytes = 0;
+        for (const auto& [p, size] : held)
+            bytes += heap.BlockSize(p);
+        return bytes;
+    };
+    EXPECT_EQ(heap.LiveBlockCount(), 100);
+    EXPECT_EQ(heap.BytesRequested(), heldBytes());
+    EXPECT_TRUE(heap.VerifyHeap());
+    // Taken again, mostly from the cache: each block is aligned and its own.
+    for (int i = 0; i < 100; ++i)
+    {
+        x = x * 1103515245u + 12345u;
+        const size_t size = 16 + (x >> 8) % 496;
+        auto* p = static_cast<unsigned char*>(heap.Alloc(size, 16));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ((uintptr_t)p % 16, 0u);
+        EXPECT_GE(heap.BlockSize(p), size);
+        memset(p, 0xEE, size);
+        held.push_back({p, size});
+    }
+    for (size_t i = 0; i < 100; ++i)
+        for (size_t j = 0; j < held[i].second; ++j)
+            ASSERT_EQ(held[i].first[j], (2 * i + 1) & 0xFF) << "block " << i << " was overwritten";
+    EXPECT_EQ(heap.LiveBlockCount(), 200);
+    EXPECT_EQ(heap.BytesRequested(), heldBytes());
+    EXPECT_GE(heap.PeakBytes(), heldBytes());
+    EXPECT_EQ(heap.AllocationCount(), 300u);
+    EXPECT_TRUE(heap.VerifyHeap());
+    for (const auto& [p, size] : held)
+        EXPECT_TRUE(heap.FreeIfOwned(p));
+    EXPECT_EQ(heap.PoolCount(), 0);
+    EXPECT_EQ(heap.BytesReserved(), 0u);
+    EXPECT_EQ(heap.BytesRequested(), 0u);
+    EXPECT_EQ(heap.LiveBlockCount(), 0);
+}
+
 TEST(DynamicHeapAllocator, UsesSmallPoolsBelowTheSplitLimitAndReallocatesInPools)
 {
     PooledHeap heap(64 * 1024, 256, false, "test");
