@@ -395,6 +395,15 @@ TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNever
     EXPECT_FALSE(hitAt(centre.x, centre.y)) << "no raycast target";
     VelmoEngine_UI_Graphic_set_raycastTarget(graphic, true, nullptr);
     EXPECT_TRUE(hitAt(centre.x, centre.y));
+
+    // The parent moved and turned between two raycasts: its remembered matrix is not used again.
+    root->SetLocalTRS(root->ReadLocalPosition() + Vector3f(300, 0, 0), Quaternionf(0, 0, 0.7071068f, 0.7071068f), Vector3f(1, 1, 1));
+    const Vector3f moved = rect->ComputeWorldPosition();
+    EXPECT_FALSE(hitAt(centre.x, centre.y)) << "where the quad was";
+    EXPECT_TRUE(hitAt(moved.x, moved.y)) << "where it is now";
+    for (float d = 4.0f; d <= 60.0f; d += 4.0f)
+        for (const VelmoEngine_Vector2 at : {VelmoEngine_Vector2{moved.x + d, moved.y}, VelmoEngine_Vector2{moved.x, moved.y + d}})
+            EXPECT_EQ(hitAt(at.x, at.y), velmo_ui::geometry::RectangleContainsScreenPoint(managedRect, at, nullptr)) << "at " << at.x << ", " << at.y;
 }
 
 } // namespace

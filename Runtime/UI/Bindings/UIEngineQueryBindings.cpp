@@ -1,11 +1,14 @@
 #include "Runtime/UI/Bindings/UIEngineQueryBindings.h"
 
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformMath.h"
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -16,9 +19,92 @@ T* LiveOrNull(ScriptingObjectPtr wrapper)
     return object != nullptr && object->IsDerivedFrom(T::GetTypeRecordStatic()) ? static_cast<T*>(object) : nullptr;
 }
 
+// The world-to-local matrix of a node's parent, remembered per thread with the chain it was built from (each level's
+// node and its position, rotation and scale, bit for bit): the graphics of a canvas share their parents, and building
+// the whole matrix again for each graphic was most of a raycast. The matrix is a function of those values alone, so a
+// chain that compares equal gives the same matrix.
+struct ParentChain
+{
+    static constexpr int kMaxLevels = 16;
+    const TransformHierarchy* hierarchy = nullptr;
+    int levels = 0;
+    int32_t nodes[kMaxLevels];
+    TransformTRS poses[kMaxLevels];
+    Matrix4x4f worldToParent;
+};
+thread_local ParentChain t_Parent;
+
+bool SamePose(const TransformTRS& a, const TransformTRS& b)
+{
+    return std::memcmp(&a.position, &b.position, sizeof(a.position)) == 0 && std::memcmp(&a.rotation, &b.rotation, sizeof(a.rotation)) == 0 &&
+           std::memcmp(&a.scale, &b.scale, sizeof(a.scale)) == 0;
+}
+
+bool ChainIsRemembered(const TransformHierarchy& h, int32_t parent)
+{
+    const ParentChain& memo = t_Parent;
+    if (memo.hierarchy != &h)
+        return false;
+    int level = 0;
+    for (int32_t a = parent; a != -1; a = h.parentIndices[a], ++level)
+        if (level >= memo.levels || memo.nodes[level] != a || !SamePose(memo.poses[level], h.localTRS[a]))
+            return false;
+    return level == memo.levels;
+}
+
+void RememberChain(const TransformHierarchy& h, int32_t parent)
+{
+    ParentChain& memo = t_Parent;
+    memo.hierarchy = nullptr;
+    int level = 0;
+    for (int32_t a = parent; a != -1; a = h.parentIndices[a], ++level)
+    {
+        if (level == ParentChain::kMaxLevels)
+            return;
+        memo.nodes[level] = a;
+        memo.poses[level] = h.localTRS[a];
+    }
+    memo.levels = level;
+    memo.worldToParent = ComputeWorldToLocalMatrix(h, parent);
+    memo.hierarchy = &h;
+}
+
+// The ray (a world point and direction) in the rectangle's own space: through its parent's remembered matrix, then
+// its own level, whose inverse is taken once for both (a plain inverse scale when it is not turned).
+void RayToLocal(const UI::RectTransform& rect, const Vector3f& origin, const Vector3f& direction, Vector3f& localOrigin, Vector3f& localDirection)
+{
+    const TransformHierarchy* h = rect.GetHierarchy();
+    const int32_t node = rect.GetNodeIndex();
+    const int32_t parent = h != nullptr ? h->parentIndices[node] : -1;
+    if (h == nullptr || parent == -1)
+    {
+        const Matrix4x4f m = rect.ComputeWorldToLocalMatrix();
+        localOrigin = m.MultiplyPoint3(origin);
+        localDirection = m.MultiplyVector3(direction);
+        return;
+    }
+    if (!ChainIsRemembered(*h, parent))
+        RememberChain(*h, parent);
+    const Matrix4x4f w = t_Parent.hierarchy == h ? t_Parent.worldToParent : ComputeWorldToLocalMatrix(*h, parent);
+    const TransformTRS& own = h->localTRS[node];
+    const Vector3f o = w.MultiplyPoint3(origin) - own.position;
+    const Vector3f d = w.MultiplyVector3(direction);
+    const Quaternionf& q = own.rotation;
+    if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f)
+    {
+        const Vector3f inverse = InverseScale(own.scale);
+        localOrigin = Vector3f(o.x * inverse.x, o.y * inverse.y, o.z * inverse.z);
+        localDirection = Vector3f(d.x * inverse.x, d.y * inverse.y, d.z * inverse.z);
+        return;
+    }
+    const Matrix3x3f inverse = InverseRotationScaleMatrix(q, own.scale);
+    localOrigin = inverse.MultiplyVector3(o);
+    localDirection = inverse.MultiplyVector3(d);
+}
+
 // The raycaster's test of one graphic, in the order it made its own calls: a depth (the renderer is on a canvas), not
-// culled, and the ray taken into the rectangle's space by its world-to-local matrix meets the plane z = 0 there inside
-// the rectangle (edges included). A missing renderer or rectangle is no hit.
+// culled, and the ray taken into the rectangle's space (its world-to-local transform) meets the plane z = 0 there
+// inside the rectangle (edges included). A missing renderer or rectangle is no hit.
 bool RaycastProbe(ScriptingObjectPtr renderer, ScriptingObjectPtr rect, const Vector3f* origin, const Vector3f* direction, int32_t* depth)
 {
     int32_t& depthOut = ValueOrRaise(depth);
@@ -34,13 +120,9 @@ bool RaycastProbe(ScriptingObjectPtr renderer, ScriptingObjectPtr rect, const Ve
         return false;
     const Vector3f& o0 = ValueOrRaise(origin);
     const Vector3f& d0 = ValueOrRaise(direction);
-    const Matrix4x4f m = rectangle->ComputeWorldToLocalMatrix();
-    const float ox = m.Get(0, 0) * o0.x + m.Get(0, 1) * o0.y + m.Get(0, 2) * o0.z + m.Get(0, 3);
-    const float oy = m.Get(1, 0) * o0.x + m.Get(1, 1) * o0.y + m.Get(1, 2) * o0.z + m.Get(1, 3);
-    const float oz = m.Get(2, 0) * o0.x + m.Get(2, 1) * o0.y + m.Get(2, 2) * o0.z + m.Get(2, 3);
-    const float dx = m.Get(0, 0) * d0.x + m.Get(0, 1) * d0.y + m.Get(0, 2) * d0.z;
-    const float dy = m.Get(1, 0) * d0.x + m.Get(1, 1) * d0.y + m.Get(1, 2) * d0.z;
-    const float dz = m.Get(2, 0) * d0.x + m.Get(2, 1) * d0.y + m.Get(2, 2) * d0.z;
+    Vector3f o, d;
+    RayToLocal(*rectangle, o0, d0, o, d);
+    const float ox = o.x, oy = o.y, oz = o.z, dx = d.x, dy = d.y, dz = d.z;
     if (!(std::fabs(dz) >= 1e-6f))
         return false;
     const float t = -oz / dz;
