@@ -21,11 +21,41 @@ namespace
 {
 enum SearchKind { kNativeSearch, kScriptSearch, kInterfaceSearch };
 
+// Answers of "is this class the searched class or below it" (by parents only for a script search, with interfaces
+// for an interface search), remembered per thread: the UI's walks ask the same few pairs thousands of times a frame,
+// and the class walk behind each answer was most of a search. Class records live as long as the runtime, which runs
+// once per process, and a class's bases and interfaces never change, so an answer stays true; a slot holds the last
+// pair that hashed to it.
+struct ClassAnswer
+{
+    ScriptingClassPtr own = nullptr;
+    ScriptingClassPtr searched = nullptr;
+    bool byParentsOnly = false;
+    bool answer = false;
+};
+constexpr size_t kClassAnswerSlots = 256;
+thread_local ClassAnswer t_ClassAnswers[kClassAnswerSlots];
+
+bool IsClassBelow(ScriptingClassPtr own, ScriptingClassPtr searched, bool byParentsOnly)
+{
+    if (own == nullptr || searched == nullptr)
+        return false;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(own) ^ (reinterpret_cast<uintptr_t>(searched) >> 3) ^ (byParentsOnly ? 0x9E37u : 0u);
+    ClassAnswer& slot = t_ClassAnswers[((key >> 4) ^ (key >> 12)) % kClassAnswerSlots];
+    if (slot.own == own && slot.searched == searched && slot.byParentsOnly == byParentsOnly)
+        return slot.answer;
+    const bool answer = byParentsOnly ? ScriptingClassHasParent(own, searched) : ScriptingClassIsSubclassOf(own, searched);
+    slot = ClassAnswer{own, searched, byParentsOnly, answer};
+    return answer;
+}
+
 struct Matcher
 {
     SearchKind kind;
     const TypeRecord* native;
     ScriptingClassPtr klass;
+    // Asked once per search rather than once per component.
+    const ScriptingManager* manager;
 
     bool Matches(Velmo::Component& component) const
     {
@@ -34,15 +64,15 @@ struct Matcher
         case kNativeSearch: return component.IsDerivedFrom(native);
         case kScriptSearch:
             return component.GetTypeRecord() == ZiviDozavadod::GetTypeRecordStatic() &&
-                   ScriptingClassHasParent(static_cast<ZiviDozavadod&>(component).ScriptClass(), klass);
+                   IsClassBelow(static_cast<ZiviDozavadod&>(component).ScriptClass(), klass, true);
         case kInterfaceSearch:
         {
             ScriptingClassPtr own = nullptr;
             if (component.Is<ZiviDozavadod>())
                 own = static_cast<ZiviDozavadod&>(component).ScriptClass();
-            else if (const ScriptingManager* manager = ScriptingManagerInstance())
+            else if (manager != nullptr)
                 own = manager->ManagedClassForNativeType(component.GetTypeRecord());
-            return ScriptingClassIsSubclassOf(own, klass);
+            return IsClassBelow(own, klass, false);
         }
         }
         return false;
@@ -54,11 +84,11 @@ Matcher MatcherFor(ScriptingClassPtr klass)
     const ScriptingManager* manager = ScriptingManagerInstance();
     const TypeRecord* native = manager != nullptr ? manager->NativeTypeForManagedClass(klass) : nullptr;
     if (native != nullptr)
-        return Matcher{kNativeSearch, native, klass};
+        return Matcher{kNativeSearch, native, klass, manager};
     // A generic parameter has no class record of its own here: it is searched as an interface.
     if (klass == nullptr || ScriptingClassIsInterface(klass))
-        return Matcher{kInterfaceSearch, nullptr, klass};
-    return Matcher{kScriptSearch, nullptr, klass};
+        return Matcher{kInterfaceSearch, nullptr, klass, manager};
+    return Matcher{kScriptSearch, nullptr, klass, manager};
 }
 
 typedef dynamic_array<Velmo::Component*> ComponentList;

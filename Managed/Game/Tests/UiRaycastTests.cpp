@@ -1,6 +1,8 @@
-// The UI raycasts over real scenes: the 2D physics raycaster through a real camera onto the 2D world's colliders, and
-// the graphic's raycast filter walk over real canvas groups.
+// The UI raycasts over real scenes: the 2D physics raycaster through a real camera onto the 2D world's colliders, the
+// graphic's raycast filter walk over real canvas groups, the graphic table's lists per canvas and the graphic
+// raycaster's rectangle test.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/VelmoEngine.UI/Layout/RectTransformGeometry.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -277,6 +279,131 @@ TEST_F(UiRaycastTest, APhysicsObjectNearerThanTheCanvasHidesItsGraphicsFromABloc
         }
         DestroyGameObjectHierarchy(*canvasObject);
     }
+}
+
+// An overlay canvas of the test's own with a graphic per name, each a 40 x 20 quad; the canvas's graphics come out
+// of the graphic table's list for it.
+struct OverlayCanvas
+{
+    UI::RectTransform* root = nullptr;
+    VelmoEngine_Canvas* canvas = nullptr;
+};
+
+// Each canvas's graphics are kept in a list of its own, in registration order; a graphic moved to another canvas is
+// listed there only, and a destroyed canvas leaves the table.
+TEST_F(UiRaycastTest, TheGraphicTableKeepsEachCanvassGraphicsApartAndForgetsADestroyedCanvas)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    auto makeCanvas = [&](const char* name) {
+        OverlayCanvas made;
+        made.root = Rect(name);
+        AddNative<UI::Canvas>(*made.root->GetGameObject());
+        return made;
+    };
+    auto quad = [&](const char* name, OverlayCanvas& on) {
+        UI::RectTransform* rect = Rect(name, on.root);
+        AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+        Attach(*rect->GetGameObject(), "UiTestGraphic");
+        return rect;
+    };
+    auto names = [&](const OverlayCanvas& of) {
+        System_Collections_Generic_List_1_Object* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(of.canvas, nullptr);
+        std::string out;
+        for (int32_t i = 0; i < graphics->_size; ++i)
+        {
+            auto* graphic = reinterpret_cast<VelmoEngine_Component*>(System_Collections_Generic_List_1_Object_get_Item(graphics, i, nullptr));
+            out += (out.empty() ? "" : " ") + NameOf(VelmoEngine_Component_get_gameObject(graphic, nullptr));
+        }
+        return out;
+    };
+    auto* table = static_cast<VelmoEngine_UI_GraphicTable_StaticFields*>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "GraphicTable")->static_data);
+    OverlayCanvas a = makeCanvas("Canvas A"), b = makeCanvas("Canvas B");
+    quad("A1", a);
+    UI::RectTransform* a2 = quad("A2", a);
+    quad("B1", b);
+    for (OverlayCanvas* c : {&a, &b})
+    {
+        c->root->GetGameObject()->Activate();
+        c->root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+        c->canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(c->root->GetGameObject()->FindComponent<UI::Canvas>()));
+    }
+    EXPECT_EQ(names(a), "A1 A2");
+    EXPECT_EQ(names(b), "B1");
+    const int32_t canvases = table->s_Canvases->_size;
+
+    a2->SetParent(b.root);
+    EXPECT_EQ(names(a), "A1");
+    EXPECT_EQ(names(b), "B1 A2");
+
+    DestroyGameObjectHierarchy(*b.root->GetGameObject());
+    EXPECT_EQ(names(b), "") << "a destroyed canvas has no graphics";
+    EXPECT_EQ(table->s_Canvases->_size, canvases - 1) << "and is no longer in the table";
+    EXPECT_EQ(table->s_CanvasGraphics->_size, canvases - 1);
+    EXPECT_EQ(names(a), "A1");
+}
+
+// The raycaster's one engine call per graphic answers as the layout geometry's rectangle test does, for a quad turned
+// 30 degrees and stretched twice along x, at points on a grid around it; a culled graphic and one that is no raycast
+// target are never hit.
+TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNeverWhenCulledOrNoTarget)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::RectTransform* root = Rect("Turned Canvas");
+    AddNative<UI::Canvas>(*root->GetGameObject());
+    UI::RectTransform* rect = Rect("Turned", root);
+    rect->SetSizeDelta(Vector2f(40, 20));
+    const float half = 15.0f * 3.14159265f / 180.0f;
+    rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(2, 1, 1));
+    UI::CanvasRenderer* renderer = AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+    auto* graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic"));
+    root->GetGameObject()->Activate();
+    root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+    UI::GetCanvasManager()->UpdateAllCanvasBatches();
+    auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(root->GetGameObject()->FindComponent<UI::Canvas>()));
+    auto* managedRect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
+    System_Collections_Generic_List_1_Object* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+    ASSERT_EQ(graphics->_size, 1);
+    auto* hits = reinterpret_cast<System_Collections_Generic_List_1_Object*>(System_Activator_CreateInstance(
+        reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(graphics->object.klass->byval_arg)), nullptr));
+    const Vector3f centre = rect->ComputeWorldPosition();
+    auto hitAt = [&](float x, float y) {
+        System_Collections_Generic_List_1_Object_Clear(hits, nullptr);
+        VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, nullptr, VelmoEngine_Vector2{x, y}, VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr), hits,
+                                                        nullptr);
+        return hits->_size == 1;
+    };
+    int inside = 0, points = 0;
+    for (float dy = -40.0f; dy <= 40.0f; dy += 4.0f)
+        for (float dx = -60.0f; dx <= 60.0f; dx += 4.0f)
+        {
+            const VelmoEngine_Vector2 at{centre.x + dx, centre.y + dy};
+            const bool expected = velmo_ui::geometry::RectangleContainsScreenPoint(managedRect, at, nullptr);
+            EXPECT_EQ(hitAt(at.x, at.y), expected) << "at offset " << dx << ", " << dy;
+            inside += expected ? 1 : 0;
+            ++points;
+        }
+    EXPECT_GT(inside, 20);
+    EXPECT_LT(inside, points / 2) << "the turned quad covers part of the grid only";
+    EXPECT_TRUE(hitAt(centre.x, centre.y));
+
+    renderer->SetCull(true);
+    EXPECT_FALSE(hitAt(centre.x, centre.y)) << "culled";
+    renderer->SetCull(false);
+    VelmoEngine_UI_Graphic_set_raycastTarget(graphic, false, nullptr);
+    EXPECT_FALSE(hitAt(centre.x, centre.y)) << "no raycast target";
+    VelmoEngine_UI_Graphic_set_raycastTarget(graphic, true, nullptr);
+    EXPECT_TRUE(hitAt(centre.x, centre.y));
+
+    // The parent moved and turned between two raycasts: its remembered matrix is not used again.
+    root->SetLocalTRS(root->ReadLocalPosition() + Vector3f(300, 0, 0), Quaternionf(0, 0, 0.7071068f, 0.7071068f), Vector3f(1, 1, 1));
+    const Vector3f moved = rect->ComputeWorldPosition();
+    EXPECT_FALSE(hitAt(centre.x, centre.y)) << "where the quad was";
+    EXPECT_TRUE(hitAt(moved.x, moved.y)) << "where it is now";
+    for (float d = 4.0f; d <= 60.0f; d += 4.0f)
+        for (const VelmoEngine_Vector2 at : {VelmoEngine_Vector2{moved.x + d, moved.y}, VelmoEngine_Vector2{moved.x, moved.y + d}})
+            EXPECT_EQ(hitAt(at.x, at.y), velmo_ui::geometry::RectangleContainsScreenPoint(managedRect, at, nullptr)) << "at " << at.x << ", " << at.y;
 }
 
 } // namespace

@@ -200,20 +200,41 @@ void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_Ev
     }
 }
 
-// The highest depth (drawn last, so on top) first.
+// The pointer's ray in world space: through the camera, else straight along z from in front of an overlay canvas
+// (laid out in screen pixels), as the rectangle test of the layout geometry casts it.
+static void PointerRay(VelmoEngine_Camera* camera, VelmoEngine_Vector2 point, VelmoEngine_Vector3* origin, VelmoEngine_Vector3* direction)
+{
+    *origin = VelmoEngine_Vector3{point.x, point.y, -1000.0f};
+    *direction = VelmoEngine_Vector3{0.0f, 0.0f, 1.0f};
+    if (IsAlive(camera))
+    {
+        const VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(camera, VelmoEngine_Vector3{point.x, point.y, 0.0f}, nullptr);
+        *origin = ray.m_Origin;
+        *direction = ray.m_Direction;
+    }
+}
+
+// The highest depth (drawn last, so on top) first. A graphic is tested by one engine call (its depth, cull and
+// rectangle against the ray cast once per pointer) after its own raycast-target flag; the filters run only on the
+// graphics under the pointer.
 void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
                                                      ObjectList* results, const VmMethodRecord*)
 {
     ObjectList* sorted =
         corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicRaycaster_StaticFields>(VelmoEngine_UI_GraphicRaycaster_RaycastGraphics_Uses().GraphicRaycaster)->s_DepthSorted;
     ClearList(sorted);
+    if (!std::isfinite(pointerPosition.x) || !std::isfinite(pointerPosition.y))
+        return;
+    VelmoEngine_Vector3 origin, direction;
+    PointerRay(eventCamera, pointerPosition, &origin, &direction);
     for (int32_t i = 0; i < CountOf(graphics); ++i)
     {
         auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
-        if (VelmoEngine_UI_Graphic_get_depth(graphic, nullptr) == -1 || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic) ||
-            VelmoEngine_CanvasRenderer_get_cull(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr), nullptr))
+        if (!VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
             continue;
-        if (!geometry::RectangleContainsScreenPoint(VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), pointerPosition, eventCamera))
+        int32_t depth = -1;
+        if (!VelmoEngine_UI_UIEngineQueries_RaycastProbe(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr),
+                                                         VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), &origin, &direction, &depth, nullptr))
             continue;
         if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera))
             Append(sorted, graphic);

@@ -163,40 +163,97 @@ void VelmoEngine_UI_GraphicTable_cctor(const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_GraphicTable_cctor_Uses();
     auto* statics = static_cast<VelmoEngine_UI_GraphicTable_StaticFields*>(uses.GraphicTable->static_data);
-    statics->s_Graphics = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    statics->s_Canvases = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    statics->s_CanvasGraphics = NewObjectList(uses.System_Collections_Generic_List_1_Object);
     statics->s_Scratch = NewObjectList(uses.System_Collections_Generic_List_1_Object);
 }
+
+namespace
+{
+using TableStatics = VelmoEngine_UI_GraphicTable_StaticFields;
+
+// Destroyed canvases leave the table with their lists.
+void ForgetDestroyedCanvases(TableStatics* statics)
+{
+    for (int32_t i = CountOf(statics->s_Canvases) - 1; i >= 0; --i)
+        if (!IsAlive(ItemOf<VelmoEngine_Canvas>(statics->s_Canvases, i)))
+        {
+            System_Collections_Generic_List_1_Object_RemoveAt(statics->s_Canvases, i, nullptr);
+            System_Collections_Generic_List_1_Object_RemoveAt(statics->s_CanvasGraphics, i, nullptr);
+        }
+}
+
+// The canvas's list, or none when it has none. A canvas is found by reference first (a handful of canvases), then by
+// the engine's equality.
+ObjectList* ListOf(TableStatics* statics, VelmoEngine_Canvas* canvas)
+{
+    const int32_t n = CountOf(statics->s_Canvases);
+    for (int32_t i = 0; i < n; ++i)
+        if (ItemOf<VelmoEngine_Canvas>(statics->s_Canvases, i) == canvas)
+            return ItemOf<ObjectList>(statics->s_CanvasGraphics, i);
+    for (int32_t i = 0; i < n; ++i)
+        if (SameObject(ItemOf<VelmoEngine_Canvas>(statics->s_Canvases, i), canvas))
+            return ItemOf<ObjectList>(statics->s_CanvasGraphics, i);
+    return nullptr;
+}
+} // namespace
 
 // A missing canvas registers nothing.
 void VelmoEngine_UI_GraphicTable_AddGraphic(VelmoEngine_Canvas* canvas, VelmoEngine_UI_Graphic* graphic, const VmMethodRecord*)
 {
     if (!IsAlive(canvas))
         return;
-    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicTable_StaticFields>(VelmoEngine_UI_GraphicTable_AddGraphic_Uses().GraphicTable);
-    if (!Contains(statics->s_Graphics, graphic))
-        Append(statics->s_Graphics, graphic);
+    const auto uses = VelmoEngine_UI_GraphicTable_AddGraphic_Uses();
+    auto* statics = corvan::vm::StaticFieldsOf<TableStatics>(uses.GraphicTable);
+    ForgetDestroyedCanvases(statics);
+    ObjectList* graphics = ListOf(statics, canvas);
+    if (graphics == nullptr)
+    {
+        graphics = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+        Append(statics->s_Canvases, canvas);
+        Append(statics->s_CanvasGraphics, graphics);
+    }
+    if (!Contains(graphics, graphic))
+        Append(graphics, graphic);
 }
 
 void VelmoEngine_UI_GraphicTable_RemoveGraphic(VelmoEngine_Canvas* canvas, VelmoEngine_UI_Graphic* graphic, const VmMethodRecord*)
 {
     if (!IsAlive(canvas))
         return;
-    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicTable_StaticFields>(VelmoEngine_UI_GraphicTable_RemoveGraphic_Uses().GraphicTable);
-    RemoveItem(statics->s_Graphics, graphic);
+    auto* statics = corvan::vm::StaticFieldsOf<TableStatics>(VelmoEngine_UI_GraphicTable_RemoveGraphic_Uses().GraphicTable);
+    if (ObjectList* graphics = ListOf(statics, canvas))
+        RemoveItem(graphics, graphic);
 }
 
-// Graphics whose object was destroyed leave the table here.
+// Graphics whose object was destroyed leave the table here. A graphic counts for the canvas it names now: one whose
+// canvas changed without leaving this list (found again while inactive) is left out of the answer, as before the
+// table kept one list per canvas; only then is the answer a copy.
 ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, const VmMethodRecord*)
 {
-    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicTable_StaticFields>(VelmoEngine_UI_GraphicTable_GraphicsOf_Uses().GraphicTable);
+    auto* statics = corvan::vm::StaticFieldsOf<TableStatics>(VelmoEngine_UI_GraphicTable_GraphicsOf_Uses().GraphicTable);
     ClearList(statics->s_Scratch);
-    for (int32_t i = CountOf(statics->s_Graphics) - 1; i >= 0; --i)
-        if (!IsAlive(ItemOf<VelmoEngine_UI_Graphic>(statics->s_Graphics, i)))
-            System_Collections_Generic_List_1_Object_RemoveAt(statics->s_Graphics, i, nullptr);
-    for (int32_t i = 0; i < CountOf(statics->s_Graphics); ++i)
+    ForgetDestroyedCanvases(statics);
+    if (!IsAlive(canvas))
+        return statics->s_Scratch;
+    ObjectList* graphics = ListOf(statics, canvas);
+    if (graphics == nullptr)
+        return statics->s_Scratch;
+    bool allOfCanvas = true;
+    for (int32_t i = CountOf(graphics) - 1; i >= 0; --i)
     {
-        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(statics->s_Graphics, i);
-        if (IsAlive(canvas) && SameObject(graphic->m_Canvas, canvas))
+        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
+        if (!IsAlive(graphic))
+            System_Collections_Generic_List_1_Object_RemoveAt(graphics, i, nullptr);
+        else if (graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))
+            allOfCanvas = false;
+    }
+    if (allOfCanvas)
+        return graphics;
+    for (int32_t i = 0; i < CountOf(graphics); ++i)
+    {
+        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
+        if (SameObject(graphic->m_Canvas, canvas))
             Append(statics->s_Scratch, graphic);
     }
     return statics->s_Scratch;

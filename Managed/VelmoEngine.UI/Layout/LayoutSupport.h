@@ -49,25 +49,10 @@ constexpr int32_t kDrivenByParentEdge = 0x3F06;
 constexpr int32_t kDrivenSizeDelta[2] = {0x1000, 0x2000};
 
 // The child's inset from the parent's left edge (axis 0) or top edge (axis 1) and its size on that axis: anchored to
-// that edge, placed by its pivot.
+// that edge, placed by its pivot. One engine call reads and sets the four values (nine calls from here), as a group
+// places every child on both axes each rebuild.
 inline void SetInsetAndSizeFromParentEdge(VelmoEngine_RectTransform* child, int axis, float inset, float size)
 {
-    const float edge = axis == 0 ? 0.0f : 1.0f;
-    VelmoEngine_Vector2 anchorMin = VelmoEngine_RectTransform_get_anchorMin(child, nullptr);
-    VelmoEngine_Vector2 anchorMax = VelmoEngine_RectTransform_get_anchorMax(child, nullptr);
-    VelmoEngine_Vector2 sizeDelta = VelmoEngine_RectTransform_get_sizeDelta(child, nullptr);
-    VelmoEngine_Vector2 position = VelmoEngine_RectTransform_get_anchoredPosition(child, nullptr);
-    const VelmoEngine_Vector2 pivot = VelmoEngine_RectTransform_get_pivot(child, nullptr);
-    (axis == 0 ? anchorMin.x : anchorMin.y) = edge;
-    (axis == 0 ? anchorMax.x : anchorMax.y) = edge;
-    (axis == 0 ? sizeDelta.x : sizeDelta.y) = size;
-    if (axis == 0)
-        position.x = inset + size * pivot.x;
-    else
-        position.y = -inset - size * (1.0f - pivot.y);
-    VelmoEngine_RectTransform_set_anchorMin(child, anchorMin, nullptr);
-    VelmoEngine_RectTransform_set_anchorMax(child, anchorMax, nullptr);
-    VelmoEngine_RectTransform_set_sizeDelta(child, sizeDelta, nullptr);
-    VelmoEngine_RectTransform_set_anchoredPosition(child, position, nullptr);
+    VelmoEngine_UI_UIEngineQueries_SetInsetAndSizeFromParentEdge(child, axis, inset, size, nullptr);
 }
 } // namespace velmo_ui::layout
