@@ -765,8 +765,11 @@ private:
             return true;
         }
         bool known = false;
-        const bool set = SetLineLookField(line.GetWritableParameters(), field, known);
-        return known ? set : NoField(line, field);
+        const bool set = SetRendererField(line, field, known);
+        if (known)
+            return set;
+        const bool look = SetLineLookField(line.GetWritableParameters(), field, known);
+        return known ? look : NoField(line, field);
     }
 
     // Trail renderers: `time` (seconds a point lives, 0 to 1000000), `minVertexDistance` (0 to 1000000),
@@ -793,8 +796,11 @@ private:
             return true;
         }
         bool known = false;
-        const bool set = SetLineLookField(trail.GetWritableParameters(), field, known);
-        return known ? set : NoField(trail, field);
+        const bool set = SetRendererField(trail, field, known);
+        if (known)
+            return set;
+        const bool look = SetLineLookField(trail.GetWritableParameters(), field, known);
+        return known ? look : NoField(trail, field);
     }
 
     // The look of lines and trails: `width` (0 to 1000), `startWidth` and `endWidth` (0 to 1000, the ends of the

@@ -20,7 +20,7 @@ TEST_F(LineObjectForm, ALineAndATrailWithTheirFields)
     ASSERT_TRUE(Build("object line \"Line\"\ncomponent LineRenderer\npositions = [(0, 0, 0), (1, 2, 3), (-1, 0.5, 0)]\nworldSpace = false\n"
                       "loop = true\nwidth = 0.25\nstartColor = (1, 0, 0, 1)\nendColor = (0, 0, 1, 0.5)\ncornerVertices = 4\ncapVertices = 2\n"
                       "alignment = 1\ntextureMode = 3\nlightingData = true\n"
-                      "object trail \"Trail\"\ncomponent TrailRenderer\ntime = 2\nminVertexDistance = 0.5\nautodestruct = true\nendWidth = 0\n",
+                      "sortingOrder = -5\nobject trail \"Trail\"\ncomponent TrailRenderer\nenabled = false\ntime = 2\nminVertexDistance = 0.5\nautodestruct = true\nendWidth = 0\n",
                       error))
         << error;
     LineRenderer* line = Find<LineRenderer>();
@@ -38,11 +38,13 @@ TEST_F(LineObjectForm, ALineAndATrailWithTheirFields)
     EXPECT_EQ(p.alignment, 1);
     EXPECT_EQ(p.textureMode, 3);
     EXPECT_TRUE(p.generateLightingData);
+    EXPECT_EQ(line->GetSortingOrder(), -5);
     TrailRenderer* trail = Find<TrailRenderer>();
     ASSERT_NE(trail, nullptr);
     EXPECT_EQ(trail->GetTime(), 2.0f);
     EXPECT_EQ(trail->GetMinVertexDistance(), 0.5f);
     EXPECT_TRUE(trail->GetAutodestruct());
+    EXPECT_FALSE(trail->GetEnabled());
     EXPECT_EQ(trail->GetParameters().GetEndWidth(), 0.0f);
     EXPECT_EQ(trail->GetParameters().GetStartWidth(), 1.0f);
 }
