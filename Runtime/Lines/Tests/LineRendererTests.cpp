@@ -203,3 +203,62 @@ TEST_F(LineRendererTest, StoredFormRoundTripsAndDamagedDataNeverCrashes)
         }
     }
 }
+
+TEST_F(LineRendererTest, OnePassAsksForOneChunkPerLayoutAndNoneWithoutDrawableLines)
+{
+    const Vector3f two[2] = {Vector3f(0, 0, 5), Vector3f(1, 0, 5)};
+    const Vector3f three[3] = {Vector3f(0, 0, 5), Vector3f(1, 0, 5), Vector3f(1, 1, 5)};
+    LineRenderer* empty = NewLine();
+    ASSERT_TRUE(empty->SetPositions(two, 1));
+    Renderer* none[1] = {empty};
+    const size_t before = device.Vbo().chunks.size();
+    LineRenderer::PrepareVisibleLines(none, 1, TheCamera(), Matrix4x4f::identity);
+    EXPECT_EQ(device.Vbo().chunks.size(), before);
+
+    LineRenderer* a = NewLine();
+    LineRenderer* lit = NewLine();
+    LineRenderer* b = NewLine();
+    ASSERT_TRUE(a->SetPositions(two, 2));
+    ASSERT_TRUE(lit->SetPositions(three, 3));
+    ASSERT_TRUE(b->SetPositions(three, 3));
+    lit->GetWritableParameters().generateLightingData = true;
+    Renderer* all[4] = {a, empty, lit, b};
+    LineRenderer::PrepareVisibleLines(all, 4, TheCamera(), Matrix4x4f::identity);
+    ASSERT_EQ(device.Vbo().chunks.size(), before + 2);
+    // The plain lines back to back in one chunk, the lit one in the other.
+    EXPECT_EQ(a->GetGeometryState().chunk.id, b->GetGeometryState().chunk.id);
+    EXPECT_EQ(a->GetGeometryState().firstVertexByte, 0u);
+    EXPECT_EQ(b->GetGeometryState().firstVertexByte, 4u * 24u);
+    EXPECT_EQ(b->GetGeometryState().vertexCount, 6u);
+    EXPECT_EQ(lit->GetGeometryState().stride, 52u);
+    EXPECT_EQ(lit->GetGeometryState().firstVertexByte, 0u);
+    EXPECT_EQ(device.Vbo().chunks[before].releasedVertices, 10u);
+    EXPECT_EQ(device.Vbo().chunks[before + 1].stride, 52u);
+    EXPECT_FALSE(empty->GetGeometryState().IsDrawable());
+}
+
+TEST_F(LineRendererTest, TransformFacingLinesScaleWithTheTransform)
+{
+    const Vector3f positions[2] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0)};
+    float widths[2];
+    for (int i = 0; i < 2; ++i)
+    {
+        LineRenderer* line = NewLine();
+        line->SetUseWorldSpace(false);
+        ASSERT_TRUE(line->SetPositions(positions, 2));
+        line->GetWritableParameters().alignment = kLineAlignmentTransformZ;
+        const float scale = i == 0 ? 1.0f : 2.0f;
+        static_cast<Transform*>(line->GetGameObject()->GetTransformComponent())
+            ->SetLocalTRS(Vector3f(0, 0, 5), Quaternionf(0, 0, 0, 1), Vector3f(scale, scale, 1));
+        line->BoundsChanged();
+        // A camera looking along another axis changes nothing for a line in its transform's plane.
+        Matrix4x4f camera;
+        camera.SetTranslationRotation(Vector3f(1, 2, 3), Quaternionf(0.3826834f, 0, 0, 0.9238795f));
+        const std::vector<Vector3f> drawn = DrawnPositions(*line, camera);
+        ASSERT_EQ(drawn.size(), 4u);
+        widths[i] = Magnitude(drawn[0] - drawn[1]);
+        EXPECT_NEAR(drawn[0].z, 5.0f, 1e-4f);
+    }
+    EXPECT_NEAR(widths[0], 1.0f, 1e-4f);
+    EXPECT_NEAR(widths[1], 2.0f, 1e-4f);
+}
