@@ -8,6 +8,7 @@ void RegisterRenderingInternalCalls()
 {
     RegisterRendererInternalCalls();
     RegisterMaterialInternalCalls();
+    RegisterLineInternalCalls();
 }
 } // namespace
 

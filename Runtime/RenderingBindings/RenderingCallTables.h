@@ -3,3 +3,4 @@
 
 void RegisterRendererInternalCalls();
 void RegisterMaterialInternalCalls();
+void RegisterLineInternalCalls();

@@ -27,6 +27,8 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Runtime/Lighting/Light.h"
+#include "Runtime/Lines/LineRenderer.h"
+#include "Runtime/Lines/TrailRenderer.h"
 #include "Tools/ContentBuilder/BuildSetWriter.h"
 #include "Tools/ContentBuilder/ConnectionPatternContent.h"
 #include "Tools/ContentBuilder/ContentFiles.h"
@@ -41,7 +43,7 @@
 namespace
 {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
-constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light";
+constexpr const char kComponentClasses[] = "SpriteRenderer, SpriteMask, Camera, MeshFilter, MeshRenderer, GUILayer, CircleCollider2D, BoxCollider2D, PolygonCollider2D, Canvas, CanvasRenderer, CanvasGroup, AudioSource, TextMesh, AudioListener, Light, LineRenderer, TrailRenderer";
 // Object fields that make the object's transform a rect transform.
 constexpr const char* kRectFields[] = {"anchorMin", "anchorMax", "anchoredPosition", "sizeDelta", "pivot"};
 
@@ -184,6 +186,16 @@ private:
                     made.object = Produce<TextRenderingPrivate::TextMesh>();
                 else if (block.className == "Light")
                     made.object = Produce<Light>();
+                else if (block.className == "LineRenderer")
+                {
+                    made.object = Produce<LineRenderer>();
+                    static_cast<LineRenderer*>(made.object)->RestoreDefaults();
+                }
+                else if (block.className == "TrailRenderer")
+                {
+                    made.object = Produce<TrailRenderer>();
+                    static_cast<TrailRenderer*>(made.object)->RestoreDefaults();
+                }
                 else
                     return Fail(block.line, "unknown component class '" + block.className + "' (the content knows " + kComponentClasses + ")");
                 made.owner->AttachComponentQuiet(static_cast<Velmo::Component*>(made.object));
@@ -563,6 +575,10 @@ private:
             return SetTextMeshField(static_cast<TextRenderingPrivate::TextMesh&>(component), field);
         if (component.Is<Light>())
             return SetLightField(static_cast<Light&>(component), field);
+        if (component.Is<LineRenderer>())
+            return SetLineRendererField(static_cast<LineRenderer&>(component), field);
+        if (component.Is<TrailRenderer>())
+            return SetTrailRendererField(static_cast<TrailRenderer&>(component), field);
         if (component.Is<GUILayer>())
         {
             if (field.name != "enabled")
@@ -715,6 +731,134 @@ private:
 
     // A Light's settings: its type (0 spot, 1 directional, 2 point, 3 area), colour, intensity, range, spot angle,
     // shadows (0 none), shadow strength and culling mask.
+    // Line renderers: `positions` (a list of 0 to 10000 points (x, y, z), each number at most 1000000 from 0),
+    // `worldSpace`, `loop` and the shared look of lines and trails.
+    bool SetLineRendererField(LineRenderer& line, const TextField& field)
+    {
+        bool flag = false;
+        if (field.name == "worldSpace" || field.name == "loop")
+        {
+            if (!Flag(field, flag))
+                return false;
+            if (field.name == "loop")
+                line.SetLoop(flag);
+            else
+                line.SetUseWorldSpace(flag);
+            return true;
+        }
+        if (field.name == "positions")
+        {
+            constexpr char kPositionsForm[] = "positions needs a list of 0 to 10000 points (x, y, z), each number finite and at most 1000000 from 0";
+            if (field.value.kind != TextValue::kList || field.value.items.size() > 10000)
+                return Fail(field.line, kPositionsForm);
+            dynamic_array<Vector3f> points(kMemTempAlloc);
+            for (const TextValue& item : field.value.items)
+            {
+                if (item.kind != TextValue::kTuple || item.numbers.size() != 3)
+                    return Fail(item.line != 0 ? item.line : field.line, kPositionsForm);
+                for (double n : item.numbers)
+                    if (!(std::fabs(n) <= 1e6))
+                        return Fail(item.line != 0 ? item.line : field.line, kPositionsForm);
+                points.push_back(Vector3f(float(item.numbers[0]), float(item.numbers[1]), float(item.numbers[2])));
+            }
+            line.SetPositions(points.data(), points.size());
+            return true;
+        }
+        bool known = false;
+        const bool set = SetRendererField(line, field, known);
+        if (known)
+            return set;
+        const bool look = SetLineLookField(line.GetWritableParameters(), field, known);
+        return known ? look : NoField(line, field);
+    }
+
+    // Trail renderers: `time` (seconds a point lives, 0 to 1000000), `minVertexDistance` (0 to 1000000),
+    // `autodestruct` and the shared look.
+    bool SetTrailRendererField(TrailRenderer& trail, const TextField& field)
+    {
+        float number = 0.0f;
+        bool flag = false;
+        if (field.name == "time" || field.name == "minVertexDistance")
+        {
+            if (!Bounds(field, 0.0, 1e6, number))
+                return false;
+            if (field.name == "time")
+                trail.SetTime(number);
+            else
+                trail.SetMinVertexDistance(number);
+            return true;
+        }
+        if (field.name == "autodestruct")
+        {
+            if (!Flag(field, flag))
+                return false;
+            trail.SetAutodestruct(flag);
+            return true;
+        }
+        bool known = false;
+        const bool set = SetRendererField(trail, field, known);
+        if (known)
+            return set;
+        const bool look = SetLineLookField(trail.GetWritableParameters(), field, known);
+        return known ? look : NoField(trail, field);
+    }
+
+    // The look of lines and trails: `width` (0 to 1000), `startWidth` and `endWidth` (0 to 1000, the ends of the
+    // width curve), `startColor` and `endColor` (4 numbers from 0 to 1), `cornerVertices` and `capVertices` (0 to
+    // 90), `alignment` (0 facing the camera, 1 in the transform's x-y plane), `textureMode` (0 to 3),
+    // `lightingData`.
+    bool SetLineLookField(LineParameters& look, const TextField& field, bool& known)
+    {
+        known = true;
+        float number = 0.0f;
+        int64_t whole = 0;
+        ColorRGBAf color;
+        if (field.name == "width" || field.name == "startWidth" || field.name == "endWidth")
+        {
+            if (!Bounds(field, 0.0, 1000.0, number))
+                return false;
+            if (field.name == "width")
+                look.widthMultiplier = number;
+            else if (field.name == "startWidth")
+                look.SetStartWidth(number);
+            else
+                look.SetEndWidth(number);
+            return true;
+        }
+        if (field.name == "startColor" || field.name == "endColor")
+        {
+            if (!Colour(field, color))
+                return false;
+            if (field.name == "startColor")
+                look.SetStartColor(color);
+            else
+                look.SetEndColor(color);
+            return true;
+        }
+        struct Whole
+        {
+            const char* name;
+            int32_t LineParameters::*value;
+            int64_t high;
+        };
+        static const Whole kWholes[] = {{"cornerVertices", &LineParameters::numCornerVertices, 90},
+                                        {"capVertices", &LineParameters::numCapVertices, 90},
+                                        {"alignment", &LineParameters::alignment, 1},
+                                        {"textureMode", &LineParameters::textureMode, 3}};
+        for (const Whole& w : kWholes)
+            if (field.name == w.name)
+            {
+                if (!Integer(field, 0, w.high, whole))
+                    return false;
+                look.*w.value = int32_t(whole);
+                return true;
+            }
+        if (field.name == "lightingData")
+            return Flag(field, look.generateLightingData);
+        known = false;
+        return false;
+    }
+
     bool SetLightField(Light& light, const TextField& field)
     {
         LightSettings& settings = light.GetSettingsForWrite();

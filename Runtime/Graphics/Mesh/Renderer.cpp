@@ -260,6 +260,12 @@ void Renderer::BoundsChanged()
     }
     m_WorldMatrix = world;
     m_TransformType = transform != nullptr ? FilterTransformType(transform->ComputeWorldTransformType()) : 0;
+    if (ComputeBoundsFromWorldMatrix())
+    {
+        if (m_SceneHandle >= 0 && s_SceneHooks.refreshNode != nullptr)
+            s_SceneHooks.refreshNode(*this);
+        return;
+    }
     const Vector3f centre = m_WorldMatrix.MultiplyPoint3(m_LocalAABB.GetCenter());
     const Vector3f& e = m_LocalAABB.GetExtent();
     Vector3f extent;

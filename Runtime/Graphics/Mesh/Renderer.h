@@ -178,6 +178,10 @@ protected:
     // The world transform type as kept: renderers that mirror in their vertices drop the odd negative
     // scale bit.
     virtual uint32_t FilterTransformType(uint32_t type) const { return type; }
+    // Renderers whose geometry lives in world space (a world-space line, a trail) set both boxes from
+    // the new world matrix themselves and answer true; the others answer false and the world box is
+    // the local one carried through the matrix.
+    virtual bool ComputeBoundsFromWorldMatrix() { return false; }
 
     AABB m_LocalAABB;
     AABB m_WorldAABB;

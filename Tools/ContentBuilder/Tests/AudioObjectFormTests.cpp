@@ -6,55 +6,14 @@
 
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/BaseClasses/ObjectDestruction.h"
-#include "Runtime/BaseClasses/Tests/GameObjectTestSupport.h"
-#include "Runtime/BaseClasses/Transform/Transform.h"
-#include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
-#include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
-#include "Tools/ContentBuilder/BuildSetWriter.h"
-#include "Tools/ContentBuilder/ObjectText.h"
-#include "Tools/ContentBuilder/ObjectTreeBuilder.h"
+#include "Tools/ContentBuilder/Tests/ObjectFormFixture.h"
 
 namespace
 {
-class AudioObjectForm : public ::testing::Test
+class AudioObjectForm : public ObjectFormFixture
 {
 protected:
-    void SetUp() override
-    {
-        EnsureNativeClassesRegistered();
-        TransformChangeDispatch::CreateInstance();
-        TransformHierarchyChangeDispatch::CreateInstance();
-        Transform::InitializeClass();
-    }
-    void TearDown() override
-    {
-        for (Object* object : m_Made)
-            DeleteObjectNow(object);
-        m_Made.clear();
-        TransformHierarchyChangeDispatch::DestroyInstance();
-        TransformChangeDispatch::DestroyInstance();
-    }
-    bool Build(const std::string& text, std::string& error)
-    {
-        ObjectText parsed;
-        if (!ParseObjectText(text, "Speaker.scene", parsed, error))
-            return false;
-        ObjectTreeTarget target{m_Writer, "level0", nullptr, m_Made, m_Objects};
-        return BuildObjectTree(parsed, "Speaker.scene", "Scenes/Speaker", target, error);
-    }
-    template<class T>
-    T* Find() const
-    {
-        for (Object* object : m_Made)
-            if (object->Is<T>())
-                return static_cast<T*>(object);
-        return nullptr;
-    }
-
-    BuildSetWriter m_Writer;
-    dynamic_array<Object*> m_Made{kMemTempAlloc};
-    ContentObjects m_Objects;
+    AudioObjectForm() : ObjectFormFixture("Speaker.scene", "Scenes/Speaker") {}
 };
 
 TEST_F(AudioObjectForm, AListenerAndASourcesDistanceFields)
@@ -103,9 +62,7 @@ TEST_F(AudioObjectForm, BadAudioFieldsFailNamingTheLine)
         std::string error;
         EXPECT_FALSE(Build(std::string("object speaker \"Speaker\"\ncomponent AudioSource\n") + c.field + "\n", error)) << c.field;
         EXPECT_EQ(error, "Speaker.scene:3: " + c.error) << c.field;
-        for (Object* object : m_Made)
-            DeleteObjectNow(object);
-        m_Made.clear();
+        Clear();
     }
     std::string error;
     EXPECT_FALSE(Build("object ear \"Ear\"\ncomponent AudioListener\nvolume = 1\n", error));
