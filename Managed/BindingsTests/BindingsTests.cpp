@@ -714,3 +714,12 @@ void BindingsTests_ClickMediator_ctor(BindingsTests_ClickMediator* receiver, con
     const auto uses = BindingsTests_ClickMediator_ctor_Uses();
     corvan::vm::CallMethod<void>(uses.BindingsTests_ClickMediatorBase_1_BindingsTests_ListenerTarget_ctor, receiver);
 }
+
+CorvanObject* BindingsTests_ChannelLists_NewList(int32_t kind, const VmMethodRecord*)
+{
+    const auto uses = BindingsTests_ChannelLists_NewList_Uses();
+    VmClassRecord* const classes[] = {uses.System_Collections_Generic_List_1_VelmoEngine_UIVertex, uses.System_Collections_Generic_List_1_VelmoEngine_Vector3,
+                                      uses.System_Collections_Generic_List_1_VelmoEngine_Color32, uses.System_Collections_Generic_List_1_VelmoEngine_Vector2,
+                                      uses.System_Collections_Generic_List_1_VelmoEngine_Vector4, uses.System_Collections_Generic_List_1_Int32};
+    return kind >= 0 && kind < 6 ? corvan::vm::NewObject<CorvanObject>(classes[kind]) : nullptr;
+}

@@ -62,3 +62,45 @@ void VelmoEngine_CanvasRenderer_SetMaterialWithTexture(VelmoEngine_CanvasRendere
     VelmoEngine_CanvasRenderer_SetMaterial_0(receiver, material, 0, nullptr);
     VelmoEngine_CanvasRenderer_SetTexture(receiver, texture, nullptr);
 }
+
+// The vertex lists of the UI package, one per vertex channel and back (the list calls are the engine's).
+namespace
+{
+using VertexList = System_Collections_Generic_List_1_VelmoEngine_UIVertex;
+using Vector3List = System_Collections_Generic_List_1_VelmoEngine_Vector3;
+using Color32List = System_Collections_Generic_List_1_VelmoEngine_Color32;
+using Vector2List = System_Collections_Generic_List_1_VelmoEngine_Vector2;
+using Vector4List = System_Collections_Generic_List_1_VelmoEngine_Vector4;
+using IndexList = System_Collections_Generic_List_1_Int32;
+
+template <typename List>
+CorvanObject* AsObject(List* list)
+{
+    return reinterpret_cast<CorvanObject*>(list);
+}
+} // namespace
+
+void VelmoEngine_CanvasRenderer_SplitUIVertexStreams(VertexList* vertices, Vector3List* positions, Color32List* colors, Vector2List* uv0,
+                                                     Vector2List* uv1, Vector2List* uv2, Vector2List* uv3, Vector3List* normals,
+                                                     Vector4List* tangents, IndexList* indices, const VmMethodRecord*)
+{
+    VelmoEngine_CanvasRenderer_SplitUIVertexChannels(vertices, positions, colors, uv0, uv1, uv2, uv3, normals, tangents, nullptr);
+    VelmoEngine_CanvasRenderer_SplitIndicesStreamsInternal(AsObject(vertices), AsObject(indices), nullptr);
+}
+
+void VelmoEngine_CanvasRenderer_SplitUIVertexChannels(VertexList* vertices, Vector3List* positions, Color32List* colors, Vector2List* uv0,
+                                                      Vector2List* uv1, Vector2List* uv2, Vector2List* uv3, Vector3List* normals,
+                                                      Vector4List* tangents, const VmMethodRecord*)
+{
+    VelmoEngine_CanvasRenderer_SplitUIVertexStreamsInternal(AsObject(vertices), AsObject(positions), AsObject(colors), AsObject(uv0), AsObject(uv1),
+                                                            AsObject(uv2), AsObject(uv3), AsObject(normals), AsObject(tangents), nullptr);
+}
+
+void VelmoEngine_CanvasRenderer_CreateUIVertexStream(VertexList* vertices, Vector3List* positions, Color32List* colors, Vector2List* uv0,
+                                                     Vector2List* uv1, Vector2List* uv2, Vector2List* uv3, Vector3List* normals,
+                                                     Vector4List* tangents, IndexList* indices, const VmMethodRecord*)
+{
+    VelmoEngine_CanvasRenderer_CreateUIVertexStreamInternal(AsObject(vertices), AsObject(positions), AsObject(colors), AsObject(uv0), AsObject(uv1),
+                                                            AsObject(uv2), AsObject(uv3), AsObject(normals), AsObject(tangents), AsObject(indices),
+                                                            nullptr);
+}

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraManagedCallbacks.h"
 #include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/IntermediateRendererCulling.h"
 #include "Runtime/Camera/RendererRegistry.h"
 #include "Runtime/Camera/RendererSceneUpdate.h"
 #include "Runtime/Camera/RendererTypeCallbacks.h"
@@ -171,6 +172,7 @@ bool CullCamera(int32_t id, int flags, CullResults& results, Shader* replacement
     // Renderers that moved or changed in "OnWillRenderObject" are drawn where they are now.
     UpdateSceneForRendering();
     EmitVisibleRenderNodes(worldToCamera, results);
+    EmitIntermediateRenderNodes(parameters, worldToCamera, id, results);
     results.culled = true;
     camera->SetIsCulling(false);
     return true;

@@ -700,6 +700,7 @@ void Canvas::EnterUpdateLists()
 
 void Canvas::LeaveUpdateLists()
 {
+    m_IntermediateRenderers.DestroyAll();
     CanvasManager* manager = GetCanvasManager();
     if (m_ParentCanvas == nullptr || m_OverrideSorting)
     {
@@ -724,6 +725,7 @@ void Canvas::InvalidateBatches()
 
 void Canvas::ReleaseBeforeDestroy()
 {
+    m_IntermediateRenderers.DestroyAll();
     ClearElementList();
     DropCanvasBatchData(m_BatchData);
     // Nested canvases must not keep a pointer to a destroyed parent.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
 
@@ -136,6 +137,8 @@ public:
     int32_t GetVertexTotal() const { return m_VertexTotal; }
     int32_t GetIndexTotal() const { return m_IndexTotal; }
     Matrix4x4f ComputeOverlayProjection() const;
+    // The intermediate renderers that hand this canvas's batches to the cameras this frame (camera and world space).
+    CanvasBatchRendererList& GetIntermediateRenderers() { return m_IntermediateRenderers; }
 
     // The two process-wide default materials ("UI/Default", "UI/DefaultETC1"), made on first request.
     static Material* GetDefaultCanvasMaterial();
@@ -194,6 +197,7 @@ private:
     // batch being applied (kept so that a frame's queue reuses its storage). The manager owns both.
     dynamic_array<CanvasRenderer*> m_QueuedRenderers;
     dynamic_array<CanvasRenderer*> m_ApplyingRenderers;
+    CanvasBatchRendererList m_IntermediateRenderers;
 
     friend class CanvasRenderer;
     friend class CanvasManager;

@@ -1,10 +1,9 @@
 #include "Runtime/UI/CanvasBatchBuild.h"
 #include <algorithm>
 #include <atomic>
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceChoice.h"
 
 namespace UI
 {
@@ -179,16 +178,13 @@ void DropCanvasBatchData(CanvasBatchData& data)
     data.indices.clear();
     data.bounds = CanvasBox::Empty();
     data.generation++;
-    if ((data.vertexBuffer != nullptr || data.indexBuffer != nullptr) && HasGfxDevice())
-    {
-        GfxDevice& device = GetGfxDevice();
-        if (data.vertexBuffer != nullptr)
-            device.DeleteBuffer(data.vertexBuffer);
-        if (data.indexBuffer != nullptr)
-            device.DeleteBuffer(data.indexBuffer);
-        data.vertexBuffer = nullptr;
-        data.indexBuffer = nullptr;
-    }
+    // The last reference deletes a buffer on the device; records drawn this frame may still hold one.
+    if (data.vertexBuffer != nullptr)
+        data.vertexBuffer->Release();
+    if (data.indexBuffer != nullptr)
+        data.indexBuffer->Release();
+    data.vertexBuffer = nullptr;
+    data.indexBuffer = nullptr;
 }
 
 int GetLastCanvasBatchJobCount()

@@ -7,7 +7,7 @@
 #include "Runtime/Foundation/Threads/JobTypes.h"
 #include "Runtime/UI/CanvasBatchStages.h"
 
-class GfxBuffer;
+class SharedGeometryBuffer;
 
 namespace UI
 {
@@ -30,9 +30,10 @@ struct CanvasBatchData
     uint32_t stride = 24;
     // Bumped by every finished build; drawing uploads the bytes again when it changed.
     uint32_t generation = 0;
-    // Device copies, made and refreshed by the drawing code.
-    GfxBuffer* vertexBuffer = nullptr;
-    GfxBuffer* indexBuffer = nullptr;
+    // Device copies, made and refreshed by the drawing code; shared with the records of camera and world canvases
+    // that draw them (one reference held here).
+    SharedGeometryBuffer* vertexBuffer = nullptr;
+    SharedGeometryBuffer* indexBuffer = nullptr;
     uint32_t uploadedGeneration = 0;
 
     JobWaitHandle pending;
@@ -45,7 +46,7 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
                               int64_t indexTotal, const CanvasBatchParameters& parameters, float canvasAlpha);
 // Waits for the pending build and moves its result into the data.
 void WaitCanvasBatchBuild(CanvasBatchData& data);
-// Waits, then empties batches, items, bytes and bounds and deletes the device buffers.
+// Waits, then empties batches, items, bytes and bounds and drops the device buffers.
 void DropCanvasBatchData(CanvasBatchData& data);
 // How many elements one records job takes at least.
 enum { kCanvasElementsPerJob = 1024 };

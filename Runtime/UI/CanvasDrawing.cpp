@@ -1,6 +1,10 @@
 #include "Runtime/UI/CanvasDrawing.h"
 #include <cmath>
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/GfxDevice/BuiltinShaderValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceChoice.h"
@@ -9,6 +13,7 @@
 #include "Runtime/GfxDevice/ShaderData/PassShaderState.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 #include "Runtime/GfxDevice/VertexFormat.h"
+#include "Runtime/Graphics/Mesh/Renderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/Canvas.h"
@@ -36,7 +41,8 @@ void SetZTestMode(float mode)
         gPassShaderState->m_GlobalProperties->StoreFloat(s_ZTestMode, 0, mode);
 }
 
-// Makes or refreshes the device copies of the canvas's geometry after a build.
+// Makes or refreshes the device copies of the canvas's geometry after a build. A buffer whose size changed is
+// replaced: records of camera and world canvases may still hold the old one, which goes with their last reference.
 bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
 {
     if (data.vertices.empty() || data.indices.empty())
@@ -45,7 +51,7 @@ bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
         return true;
     struct Buffer
     {
-        GfxBuffer*& buffer;
+        SharedGeometryBuffer*& buffer;
         const void* bytes;
         size_t size;
         uint32_t target;
@@ -54,9 +60,9 @@ bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
                     {data.indexBuffer, data.indices.data(), data.indices.size() * 2, kGfxBufferTargetIndex, 2}};
     for (Buffer& b : buffers)
     {
-        if (b.buffer != nullptr && b.buffer->GetSize() != b.size)
+        if (b.buffer != nullptr && (b.buffer->Get() == nullptr || b.buffer->Get()->GetSize() != b.size))
         {
-            device.DeleteBuffer(b.buffer);
+            b.buffer->Release();
             b.buffer = nullptr;
         }
         if (b.buffer == nullptr)
@@ -66,12 +72,13 @@ bool UploadCanvasGeometry(GfxDevice& device, CanvasBatchData& data)
             desc.target = b.target;
             desc.usage = 1;
             desc.stride = b.stride;
-            b.buffer = device.CreateBuffer(desc, b.bytes, 0);
+            GfxBuffer* made = device.CreateBuffer(desc, b.bytes, 0);
+            if (made == nullptr)
+                return false;
+            b.buffer = SharedGeometryBuffer::Create(made);
         }
         else
-            device.UpdateBuffer(b.buffer, b.bytes, 0);
-        if (b.buffer == nullptr)
-            return false;
+            device.UpdateBuffer(b.buffer->Get(), b.bytes, 0);
     }
     data.uploadedGeneration = data.generation;
     return true;
@@ -130,13 +137,13 @@ void DrawBatch(GfxDevice& device, CanvasBatchData& data, const CanvasBatch& batc
         if (channels == -1)
             continue;
         VertexDeclaration* declaration = format->GetDeclaration(uint32_t(channels) | mask, nullptr, true);
-        VertexStreamSource stream{data.vertexBuffer, data.stride};
+        VertexStreamSource stream{data.vertexBuffer->Get(), data.stride};
         for (int i = 0; i < batch.drawItemCount; ++i)
         {
             const CanvasDrawItem& item = data.drawItems[size_t(batch.firstDrawItem + i)];
             FillDrawSheet(sheet, item.properties, white);
             device.SetShaderPropertiesCopied(sheet);
-            device.DrawBuffers(data.indexBuffer, &stream, 1, &item.range, 1, declaration, mask);
+            device.DrawBuffers(data.indexBuffer->Get(), &stream, 1, &item.range, 1, declaration, mask);
         }
     }
 }
@@ -215,9 +222,107 @@ void DrawOverlayCanvases(int displayIndex)
     }
 }
 
+namespace
+{
+void EmitCanvasToCameras(Canvas& canvas, int32_t cameraInstanceID, const Matrix4x4f& rootToWorld, const AABB& rootBounds, uint64_t sortingWord,
+                         int32_t sortValue)
+{
+    canvas.GetIntermediateRenderers().DestroyAll();
+    canvas.WaitForBatchJob();
+    CanvasBatchData& data = canvas.GetBatchData();
+    const dynamic_array<Canvas*>& children = canvas.GetChildCanvases();
+    GfxDevice& device = GetGfxDevice();
+    const bool hasBuffers = !data.batches.empty() && UploadCanvasGeometry(device, data);
+    const GameObject* gameObject = canvas.GetGameObject();
+    const uint32_t layer = gameObject != nullptr ? gameObject->GetLayer() : 0;
+    const int32_t white = WhiteTextureOf(device);
+    size_t nextChild = 0;
+    for (const CanvasBatch& batch : data.batches)
+    {
+        if (batch.nestedCanvas)
+        {
+            if (nextChild < children.size())
+                EmitCanvasToCameras(*children[nextChild++], cameraInstanceID, rootToWorld, rootBounds, sortingWord, sortValue);
+            continue;
+        }
+        if (!hasBuffers || batch.drawItemCount <= 0)
+            continue;
+        // Every batch of the canvas has the root's bounds, so the batches sort at one distance and keep their order.
+        CanvasBatchIntermediateRenderer* renderer = CanvasBatchIntermediateRenderer::Create(
+            canvas.GetIntermediateRenderers(), data.vertexBuffer, CanvasVertexChannelMask(data.channelFlags), int32_t(data.stride), data.indexBuffer,
+            rootToWorld, layer, 0, rootBounds, batch.material, false, sortValue, cameraInstanceID);
+        if (renderer == nullptr)
+            continue;
+        renderer->SetSortingWord(sortingWord);
+        renderer->SetSortingPosition(canvas.GetSortingLayerID(), canvas.GetSortingOrder());
+        for (int i = 0; i < batch.drawItemCount; ++i)
+        {
+            const CanvasDrawItem& item = data.drawItems[size_t(batch.firstDrawItem + i)];
+            ShaderPropertySheet* sheet = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+            FillDrawSheet(*sheet, item.properties, white);
+            renderer->AddSubBatch(item.range, sheet);
+            sheet->Release();
+        }
+    }
+}
+
+void DestroyIntermediateRenderers(Canvas& canvas)
+{
+    canvas.GetIntermediateRenderers().DestroyAll();
+    for (Canvas* child : canvas.GetChildCanvases())
+        DestroyIntermediateRenderers(*child);
+}
+
+bool IsFiniteBox(const CanvasBox& box)
+{
+    return !box.IsEmpty() && IsFinite(box.min) && IsFinite(box.max);
+}
+}  // namespace
+
 void EmitCanvasesForAllCameras(int listSelector)
 {
-    (void)listSelector;
     SetZTestMode(4.0f);
+    CanvasManager* manager = GetCanvasManager();
+    if (manager == nullptr || !HasGfxDevice())
+        return;
+    static dynamic_array<Canvas*> canvases(kMemRenderer);
+    canvases.clear_elements();
+    for (Canvas* canvas : manager->GetCanvases())
+        canvases.push_back(canvas);
+    for (Canvas* canvas : canvases)
+    {
+        const int32_t mode = canvas->GetRenderMode();
+        if (mode == kCanvasScreenSpaceOverlay)
+            continue;
+        // A camera canvas goes to its camera only (with the off-screen cameras when that one draws into a texture); a
+        // world canvas is seen by every camera, emitted with the on-screen ones.
+        Camera* camera = mode == kCanvasScreenSpaceCamera ? canvas->GetCamera() : nullptr;
+        const bool offscreen = camera != nullptr && camera->GetTargetTexture() != nullptr;
+        if ((listSelector == 2) != offscreen)
+            continue;
+        Canvas& root = *canvas->GetRootCanvas();
+        const Transform* rootTransform = root.GetGameObject() != nullptr ? static_cast<Transform*>(root.GetGameObject()->GetTransformComponent()) : nullptr;
+        const CanvasBox box = canvas->GetCanvasBounds();
+        // Bounds that are not finite would break the cameras' culling and sorting: such a canvas is not handed over.
+        if (!IsFiniteBox(box))
+        {
+            DestroyIntermediateRenderers(*canvas);
+            continue;
+        }
+        const Matrix4x4f rootToWorld = rootTransform != nullptr ? rootTransform->ComputeLocalToWorldMatrix() : Matrix4x4f();
+        const AABB bounds = MinMaxBox(box.min, box.max).ToAABB();
+        const uint64_t sortingWord = uint64_t(0xFFFFF000u) << 32 |
+                                     Renderer::ComposeSortingKey(int16_t(canvas->GetSortingLayerValue()), int16_t(canvas->GetSortingOrder()));
+        EmitCanvasToCameras(*canvas, camera != nullptr ? camera->GetInstanceID() : 0, rootToWorld, bounds, sortingWord,
+                            manager->GetRenderOrder(canvas));
+    }
+}
+
+void ReleaseCanvasIntermediateRenderers()
+{
+    if (CanvasManager* manager = GetCanvasManager())
+        for (Canvas* canvas : manager->GetCanvases())
+            DestroyIntermediateRenderers(*canvas);
+    ClearAllIntermediateRendererLists();
 }
 }  // namespace UI

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Memory/MemoryManager.h"
+#include "Runtime/Player/PlayerCoreHooks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasDrawing.h"
@@ -53,6 +54,13 @@ void InstallFrameLoop(bool install)
     slots.EmitCanvasesOffscreenHook = install ? &EmitOffscreenHook : nullptr;
     slots.EmitCanvasesOnscreenHook = install ? &EmitOnscreenHook : nullptr;
     slots.DrawOverlayCanvasesHook = install ? &DrawOverlayCanvases : nullptr;
+    // The frame's intermediate renderers go once the cameras drew (a hook someone else installed is kept).
+    PlayerCoreHooks hooks = GetPlayerCoreHooks();
+    if (install ? hooks.releaseQueuedIntermediateRenderers == nullptr : hooks.releaseQueuedIntermediateRenderers == &ReleaseCanvasIntermediateRenderers)
+    {
+        hooks.releaseQueuedIntermediateRenderers = install ? &ReleaseCanvasIntermediateRenderers : nullptr;
+        SetPlayerCoreHooks(&hooks);
+    }
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Bindings/Tests/ManagedCallTesting.h"
 #include "VelmoEngine.gen.h"
+#include "BindingsTests.gen.h"
 
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
@@ -50,6 +51,15 @@ protected:
         if (!values.empty())
             std::memcpy(ScriptingArrayElementAddress(result, 0, sizeof(T)), values.data(), values.size() * sizeof(T));
         return reinterpret_cast<System_Array*>(result);
+    }
+    // A list of the test assembly's kind (1 Vector3, 2 Color32, 3 Vector2, 4 Vector4, 5 int32) holding the values.
+    template<class List, class T>
+    static List* ListOf(int kind, const char* className, const std::vector<T>& values)
+    {
+        auto* list = reinterpret_cast<List*>(BindingsTests_ChannelLists_NewList(kind, nullptr));
+        list->_items = reinterpret_cast<ManagedArrayHeader*>(ArrayOf(className, values));
+        list->_size = int32_t(values.size());
+        return list;
     }
     template<class T>
     static std::vector<T> Elements(System_Array* array)
@@ -182,5 +192,78 @@ TEST_F(MeshBindingsTest, AccessMessagesNameTheChannelAndTheMesh)
     EXPECT_EQ(log.entries[4].message, "Not allowed to call RecalculateBounds() on mesh 'grid'");
     for (const auto& entry : log.entries)
         EXPECT_EQ(entry.mode & kLogModeError, kLogModeError);
+}
+
+TEST_F(MeshBindingsTest, ListFormsSetTheirCountOfElementsAndTheChannelsReadBack)
+{
+    VelmoEngine_Mesh* managed = NewMesh();
+    Mesh* mesh = MeshOf(managed);
+    // The item array is longer than the list: only the count is set.
+    auto* positions = ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector3>(1, "Vector3", std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}});
+    positions->_size = 3;
+    VelmoEngine_Mesh_SetVertices(managed, positions, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 3u);
+    EXPECT_EQ(Elements<V3>(reinterpret_cast<System_Array*>(VelmoEngine_Mesh_get_vertices(managed, nullptr))),
+              (std::vector<V3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+
+    VelmoEngine_Mesh_SetColors(managed, ListOf<System_Collections_Generic_List_1_VelmoEngine_Color32>(2, "Color32", std::vector<C32>{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}}),
+                               nullptr);
+    const std::vector<C32> colors = Elements<C32>(reinterpret_cast<System_Array*>(VelmoEngine_Mesh_get_colors32(managed, nullptr)));
+    ASSERT_EQ(colors.size(), 3u);
+    EXPECT_EQ(colors[2].r, 9);
+
+    struct V2
+    {
+        float x, y;
+    };
+    auto* uvs = ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector2>(3, "Vector2", std::vector<V2>{{0.5f, 0.25f}, {1, 1}, {0, 1}});
+    CapturedLog log;
+    for (int32_t index : {-1, 4})
+        VelmoEngine_Mesh_SetUVs(managed, index, uvs, nullptr);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].message, "The uv index must be 0, 1, 2 or 3.");
+    EXPECT_FALSE(VelmoEngine_Mesh_HasChannel(managed, VelmoEngine_Mesh_InternalShaderChannel_TexCoord0, nullptr));
+    EXPECT_FALSE(VelmoEngine_Mesh_HasChannel(managed, VelmoEngine_Mesh_InternalShaderChannel_TexCoord3, nullptr));
+    VelmoEngine_Mesh_SetUVs(managed, 0, uvs, nullptr);
+    const std::vector<V2> read = Elements<V2>(reinterpret_cast<System_Array*>(VelmoEngine_Mesh_get_uv(managed, nullptr)));
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_FLOAT_EQ(read[0].y, 0.25f);
+
+    VelmoEngine_Mesh_SetTriangles_1(managed, ListOf<System_Collections_Generic_List_1_Int32>(5, "Int32", std::vector<int32_t>{2, 1, 0}), 0, nullptr);
+    EXPECT_EQ(Elements<int32_t>(reinterpret_cast<System_Array*>(VelmoEngine_Mesh_GetIndicesImpl(managed, 0, nullptr))), (std::vector<int32_t>{2, 1, 0}));
+
+    // A null list clears the channel (the triangles first, which refer to the vertices).
+    VelmoEngine_Mesh_SetNormals(managed, nullptr, nullptr);
+    EXPECT_FALSE(VelmoEngine_Mesh_HasChannel(managed, VelmoEngine_Mesh_InternalShaderChannel_Normal, nullptr));
+    VelmoEngine_Mesh_SetTriangles_1(managed, nullptr, 0, nullptr);
+    EXPECT_EQ(ScriptingArrayLength(VelmoEngine_Mesh_GetIndicesImpl(managed, 0, nullptr)), 0);
+    VelmoEngine_Mesh_SetVertices(managed, nullptr, nullptr);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
+}
+
+TEST_F(MeshBindingsTest, ChannelArraysOfAnotherFormAnAbsentChannelOrAnUnreadableMesh)
+{
+    VelmoEngine_Mesh* managed = NewMesh();
+    Mesh* mesh = MeshOf(managed);
+    mesh->SetObjectName("grid");
+    VelmoEngine_Mesh_SetVertices(managed, ListOf<System_Collections_Generic_List_1_VelmoEngine_Vector3>(1, "Vector3", std::vector<V3>{{1, 2, 3}, {4, 5, 6}}), nullptr);
+    const VmMethodRecord* asVector3 = VelmoEngine_Mesh_get_vertices_Uses().Mesh_GetAllocArrayFromChannel_VelmoEngine_Vector3;
+    const auto read = [&](VelmoEngine_Mesh_InternalShaderChannel channel, int32_t dim) {
+        return VelmoEngine_Mesh_GetAllocArrayFromChannel_Vector3(managed, channel, kFloat, dim, asVector3);
+    };
+    EXPECT_EQ(read(kVertex, 5), nullptr) << "no five-component form";
+    EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(read(VelmoEngine_Mesh_InternalShaderChannel_Normal, 3))), 0) << "absent channel";
+    EXPECT_EQ(Raised([&] { read(kVertex, 2); }).rfind("InvalidCastException", 0), 0u) << "a Vector2 array is no Vector3[]";
+    EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(read(kVertex, 3))), 2);
+
+    mesh->SetIsReadable(false);
+    CapturedLog log;
+    ManagedArrayHeader* unreadable = read(kVertex, 3);
+    ASSERT_NE(unreadable, nullptr);
+    EXPECT_EQ(ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(unreadable)), 0);
+    VelmoEngine_Mesh_SetVertices(managed, nullptr, nullptr);
+    ASSERT_EQ(log.entries.size(), 2u);
+    EXPECT_EQ(log.entries[0].message, "Not allowed to access vertices on mesh 'grid' (isReadable is false; Read/Write must be enabled in import settings)");
+    EXPECT_EQ(mesh->GetVertexCount(), 2u) << "an unreadable mesh keeps its vertices";
 }
 }  // namespace

@@ -17,6 +17,8 @@
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/RectTransformUtility.h"
+#include "Runtime/UI/Bindings/UIVertexStreamBindings.h"
 
 namespace
 {
@@ -172,6 +174,41 @@ void RectTransformSetSizeDelta(ScriptingObjectPtr self, const Vector2f* value) {
 void RectTransformGetPivot(ScriptingObjectPtr self, Vector2f* out) { ValueOrRaise(out) = RectOrRaise(self).GetPivot(); }
 void RectTransformSetPivot(ScriptingObjectPtr self, const Vector2f* value) { RectOrRaise(self).SetPivot(ValueOrRaise(value)); }
 
+// ---- RectTransformUtility ---------------------------------------------------------------------
+
+// Arguments of these static calls may be null: a null rect contains nothing and is not adjusted, a null camera means
+// the overlay test without one.
+bool UtilityRectangleContainsScreenPoint(ScriptingObjectPtr rect, const Vector2f* point, ScriptingObjectPtr camera)
+{
+    const Vector2f screen = ValueOrRaise(point);
+    UI::RectTransform* r = ArgumentOrNull<UI::RectTransform>(rect);
+    return r != nullptr && UI::RectTransformUtility::RectangleContainsScreenPoint(*r, screen, ArgumentOrNull<Camera>(camera));
+}
+void UtilityPixelAdjustPoint(const Vector2f* point, ScriptingObjectPtr element, ScriptingObjectPtr canvas, Vector2f* out)
+{
+    const Vector2f p = ValueOrRaise(point);
+    Transform* transform = ArgumentOrNull<Transform>(element);
+    ValueOrRaise(out) = transform != nullptr ? UI::RectTransformUtility::PixelAdjustPoint(p, *transform, ArgumentOrNull<Canvas>(canvas)) : p;
+}
+void UtilityPixelAdjustRect(ScriptingObjectPtr rect, ScriptingObjectPtr canvas, ManagedRect* out)
+{
+    UI::RectTransform* r = ArgumentOrNull<UI::RectTransform>(rect);
+    if (r == nullptr)
+    {
+        ValueOrRaise(out) = ManagedRect{0, 0, 0, 0};
+        return;
+    }
+    const UI::RectTransform::Rect adjusted = UI::RectTransformUtility::PixelAdjustRect(*r, ArgumentOrNull<Canvas>(canvas));
+    ValueOrRaise(out) = ManagedRect{adjusted.x, adjusted.y, adjusted.width, adjusted.height};
+}
+
+// ---- UISystemProfilerApi ----------------------------------------------------------------------
+
+// No profiler runs behind the UI's samples and markers: the calls take their arguments and do nothing.
+void ProfilerBeginSample(int32_t) {}
+void ProfilerEndSample(int32_t) {}
+void ProfilerAddMarker(ScriptingStringPtr, ScriptingObjectPtr) {}
+
 #define VELMO_CALL(name, function) {name, reinterpret_cast<const void*>(&function)}
 
 void RegisterCanvasInternalCalls()
@@ -223,6 +260,15 @@ void RegisterCanvasInternalCalls()
         VELMO_CALL("VelmoEngine.CanvasRenderer::set_cull", RendererSetCull),
         VELMO_CALL("VelmoEngine.CanvasRenderer::get_absoluteDepth", RendererGetAbsoluteDepth),
         VELMO_CALL("VelmoEngine.CanvasRenderer::get_hasMoved", RendererGetHasMoved),
+        VELMO_CALL("VelmoEngine.CanvasRenderer::SplitUIVertexStreamsInternal", CanvasRendererSplitUIVertexStreams),
+        VELMO_CALL("VelmoEngine.CanvasRenderer::SplitIndicesStreamsInternal", CanvasRendererSplitIndicesStreams),
+        VELMO_CALL("VelmoEngine.CanvasRenderer::CreateUIVertexStreamInternal", CanvasRendererCreateUIVertexStream),
+        VELMO_CALL("VelmoEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint", UtilityRectangleContainsScreenPoint),
+        VELMO_CALL("VelmoEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint", UtilityPixelAdjustPoint),
+        VELMO_CALL("VelmoEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustRect", UtilityPixelAdjustRect),
+        VELMO_CALL("VelmoEngine.UISystemProfilerApi::BeginSample", ProfilerBeginSample),
+        VELMO_CALL("VelmoEngine.UISystemProfilerApi::EndSample", ProfilerEndSample),
+        VELMO_CALL("VelmoEngine.UISystemProfilerApi::AddMarker", ProfilerAddMarker),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_get_rect", RectTransformGetRect),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchorMin", RectTransformSetAnchorMin),
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_anchorMax", RectTransformSetAnchorMax),
