@@ -2,6 +2,7 @@
 // composition cursor and the touches.
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/FirstUse.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 void VelmoEngine_Input_cctor(const VmMethodRecord*)
@@ -9,16 +10,17 @@ void VelmoEngine_Input_cctor(const VmMethodRecord*)
     static_cast<VelmoEngine_Input_StaticFields*>(VelmoEngine_Input_cctor_Uses().Input->static_data)->m_MainGyro = nullptr;
 }
 
+// Scripts read keys many times a frame: after the first calls these are a flag test and a jump to the wrapper.
 bool VelmoEngine_Input_GetKeyDown(int32_t key, const VmMethodRecord*)
 {
-    corvan::vm::EnsureTypeInitialized(VelmoEngine_Input_GetKeyDown_Uses().Input);
-    return VelmoEngine_Input_GetKeyDownInt(key, nullptr);
+    return corvan::vm::AfterTypeInitialized([] { return VelmoEngine_Input_GetKeyDown_Uses().Input; },
+                                            [=] { return VelmoEngine_Input_GetKeyDownInt(key, nullptr); });
 }
 
 bool VelmoEngine_Input_GetKey(int32_t key, const VmMethodRecord*)
 {
-    corvan::vm::EnsureTypeInitialized(VelmoEngine_Input_GetKey_Uses().Input);
-    return VelmoEngine_Input_GetKeyInt(key, nullptr);
+    return corvan::vm::AfterTypeInitialized([] { return VelmoEngine_Input_GetKey_Uses().Input; },
+                                            [=] { return VelmoEngine_Input_GetKeyInt(key, nullptr); });
 }
 
 VelmoEngine_Vector3 VelmoEngine_Input_get_mousePosition(const VmMethodRecord*)
