@@ -1,5 +1,5 @@
-// Bodies of VelmoEngine.Input and Touch: key codes passed as integers and the by-value forms of the pointer, the
-// composition cursor and the touches.
+// Bodies of VelmoEngine.Input and Touch: key codes passed as integers and the by-value forms of the pointer and the
+// composition cursor (the touch's is inline, InputBodies.h).
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/FirstUse.h"
@@ -47,14 +47,6 @@ VelmoEngine_Vector2 VelmoEngine_Input_get_compositionCursorPos(const VmMethodRec
 void VelmoEngine_Input_set_compositionCursorPos(VelmoEngine_Vector2 value, const VmMethodRecord*)
 {
     VelmoEngine_Input_INTERNAL_set_compositionCursorPos(&value, nullptr);
-}
-
-// An index the frame has no touch for raises before anything is returned.
-VelmoEngine_Touch VelmoEngine_Input_GetTouch(int32_t index, const VmMethodRecord*)
-{
-    VelmoEngine_Touch touch{};
-    VelmoEngine_Input_INTERNAL_CALL_GetTouch(index, &touch, nullptr);
-    return touch;
 }
 
 int32_t VelmoEngine_Touch_get_fingerId(VelmoEngine_Touch* receiver, const VmMethodRecord*) { return receiver->fingerIdentifier; }
