@@ -14,9 +14,9 @@ T* FieldSlot(const ManagedFieldTarget& target, int32_t offset)
 {
     return reinterpret_cast<T*>(target.FieldAddress(offset));
 }
+} // namespace
 
-// The list's count field: the field declared right after its item array.
-ScriptingFieldPtr ListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items)
+ScriptingFieldPtr ManagedListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items)
 {
     void* iterator = nullptr;
     while (ScriptingFieldPtr field = EmbedApiClassGetFields(listClass, &iterator))
@@ -24,7 +24,6 @@ ScriptingFieldPtr ListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr i
             return EmbedApiClassGetFields(listClass, &iterator);
     return nullptr;
 }
-} // namespace
 
 void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
                              const ManagedFieldTarget& target)
@@ -112,7 +111,9 @@ void ManagedArrayFieldAccessor::Init(const ManagedFieldTarget& target, const Man
         return;
     }
     listField = info.field;
-    itemField = ScriptingListItemsField(info.fieldClass);
+    // The builder finds the list's two fields once per command; a command made without them looks them up here.
+    itemField = info.listItemsField != nullptr ? info.listItemsField : ScriptingListItemsField(info.fieldClass);
+    sizeField = info.listSizeField != nullptr ? info.listSizeField : ManagedListSizeField(info.fieldClass, itemField);
     itemTarget = GetOrCreateManagedFieldObject(info.field, info.fieldClass, target, false);
 }
 
@@ -126,9 +127,8 @@ ManagedArraySlot ManagedArrayFieldAccessor::GetArray() const
         return slot;
     slot.array = array;
     slot.count = ScriptingArrayLength(array);
-    if (isList)
-        if (ScriptingFieldPtr size = ListSizeField(itemTarget.klass, itemField))
-            slot.count = std::clamp(*FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(size)), 0, slot.count);
+    if (isList && sizeField != nullptr)
+        slot.count = std::clamp(*FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(sizeField)), 0, slot.count);
     return slot;
 }
 
@@ -139,8 +139,8 @@ void ManagedArrayFieldAccessor::SetArray(const ManagedArraySlot& slot) const
     *FieldSlot<ScriptingArrayPtr>(itemTarget, ScriptingFieldOffset(itemField)) = slot.array;
     if (!isList)
         return;
-    if (ScriptingFieldPtr size = ListSizeField(itemTarget.klass, itemField))
-        *FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(size)) = slot.count;
+    if (sizeField != nullptr)
+        *FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(sizeField)) = slot.count;
     if (ownerTarget.data != nullptr)
         *FieldSlot<void*>(ownerTarget, ScriptingFieldOffset(listField)) = itemTarget.data;
 }

@@ -73,6 +73,9 @@ struct ManagedFieldInfo
     ManagedFieldOperation elementArrayOperation = nullptr;
     uint32_t nestedCount = 0;
     uint8_t isValueType = 0;
+    // A List<T> field's item array and count fields, found once when the list is built (null for other fields).
+    ScriptingFieldPtr listItemsField = nullptr;
+    ScriptingFieldPtr listSizeField = nullptr;
 };
 
 struct ManagedFieldCommand
@@ -143,10 +146,14 @@ struct ManagedFieldRunContext
 };
 
 // Access to a T[] or List<T> field: the field that holds the array and the object that holds that field.
+// The count field of a list: the field declared right after its item array.
+ScriptingFieldPtr ManagedListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items);
 struct ManagedArrayFieldAccessor
 {
     bool isList = false;
     ScriptingFieldPtr itemField = nullptr;
+    // A list's count field.
+    ScriptingFieldPtr sizeField = nullptr;
     ManagedFieldTarget itemTarget;
     ScriptingFieldPtr listField = nullptr;
     ManagedFieldTarget ownerTarget;
