@@ -213,7 +213,10 @@ bool AppendArrayCommands(const ManagedClassWalk& walk, ManagedFieldEntry& entry,
     if (items != nullptr)
     {
         command.info.listItemsField = items;
+        command.info.listItemsOffset = ScriptingFieldOffset(items);
         command.info.listSizeField = ManagedListSizeField(entry.fieldClass, items);
+        if (command.info.listSizeField != nullptr)
+            command.info.listSizeOffset = ScriptingFieldOffset(command.info.listSizeField);
     }
     const ManagedFieldConverter* converter = FindManagedFieldConverter(*walk.table, elementClass, entry.field, *walk.core);
     if (converter != nullptr)

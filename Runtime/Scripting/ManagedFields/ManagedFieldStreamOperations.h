@@ -139,9 +139,14 @@ void TransferMatrix(TF& transfer, float* columns)
 template<class TF>
 void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
-    float scratch[16] = {};
+    float scratch[16];
     uint8_t* address = context.target.FieldAddress(command.info.offset);
-    float* columns = address != nullptr ? reinterpret_cast<float*>(address) : scratch;
+    float* columns = reinterpret_cast<float*>(address);
+    if (address == nullptr)
+    {
+        std::fill(scratch, scratch + 16, 0.0f);
+        columns = scratch;
+    }
     TransferMatrix(TransferOf<TF>(context), columns);
 }
 
