@@ -1,7 +1,8 @@
-// Bodies of VelmoEngine.Input and Touch: key codes passed as integers and the by-value forms of the pointer, the
-// composition cursor and the touches.
+// Bodies of VelmoEngine.Input and Touch: key codes passed as integers and the by-value forms of the pointer and the
+// composition cursor (the touch's is inline, InputBodies.h).
 #include "VelmoEngine.gen.h"
 
+#include "Libraries/libcorvan/include/codegen/FirstUse.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 void VelmoEngine_Input_cctor(const VmMethodRecord*)
@@ -9,16 +10,17 @@ void VelmoEngine_Input_cctor(const VmMethodRecord*)
     static_cast<VelmoEngine_Input_StaticFields*>(VelmoEngine_Input_cctor_Uses().Input->static_data)->m_MainGyro = nullptr;
 }
 
+// Scripts read keys many times a frame: after the first calls these are a flag test and a jump to the wrapper.
 bool VelmoEngine_Input_GetKeyDown(int32_t key, const VmMethodRecord*)
 {
-    corvan::vm::EnsureTypeInitialized(VelmoEngine_Input_GetKeyDown_Uses().Input);
-    return VelmoEngine_Input_GetKeyDownInt(key, nullptr);
+    return corvan::vm::AfterTypeInitialized([] { return VelmoEngine_Input_GetKeyDown_Uses().Input; },
+                                            [=] { return VelmoEngine_Input_GetKeyDownInt(key, nullptr); });
 }
 
 bool VelmoEngine_Input_GetKey(int32_t key, const VmMethodRecord*)
 {
-    corvan::vm::EnsureTypeInitialized(VelmoEngine_Input_GetKey_Uses().Input);
-    return VelmoEngine_Input_GetKeyInt(key, nullptr);
+    return corvan::vm::AfterTypeInitialized([] { return VelmoEngine_Input_GetKey_Uses().Input; },
+                                            [=] { return VelmoEngine_Input_GetKeyInt(key, nullptr); });
 }
 
 VelmoEngine_Vector3 VelmoEngine_Input_get_mousePosition(const VmMethodRecord*)
@@ -45,14 +47,6 @@ VelmoEngine_Vector2 VelmoEngine_Input_get_compositionCursorPos(const VmMethodRec
 void VelmoEngine_Input_set_compositionCursorPos(VelmoEngine_Vector2 value, const VmMethodRecord*)
 {
     VelmoEngine_Input_INTERNAL_set_compositionCursorPos(&value, nullptr);
-}
-
-// An index the frame has no touch for raises before anything is returned.
-VelmoEngine_Touch VelmoEngine_Input_GetTouch(int32_t index, const VmMethodRecord*)
-{
-    VelmoEngine_Touch touch{};
-    VelmoEngine_Input_INTERNAL_CALL_GetTouch(index, &touch, nullptr);
-    return touch;
 }
 
 int32_t VelmoEngine_Touch_get_fingerId(VelmoEngine_Touch* receiver, const VmMethodRecord*) { return receiver->fingerIdentifier; }

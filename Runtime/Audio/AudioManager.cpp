@@ -177,6 +177,7 @@ void AudioManager::ShutdownAudio()
     m_Master = nullptr;
     m_GroupFXIgnoreVolume = m_GroupFXUseVolume = m_GroupNoFXIgnoreVolume = m_GroupNoFXUseVolume = nullptr;
     m_PausedByPlayer = false;
+    m_ListenerPaused = false;
 }
 
 void AudioManager::SetVolume(float volume)
@@ -193,6 +194,15 @@ void AudioManager::SetPausedByPlayer(bool paused)
     m_PausedByPlayer = paused;
     if (m_Master != nullptr)
         AUDIOKIT_CHECK(m_Master->setMute(paused));
+}
+
+void AudioManager::SetListenerPause(bool paused)
+{
+    if (paused == m_ListenerPaused)
+        return;
+    m_ListenerPaused = paused;
+    for (size_t i = 0; i < m_Sources.size(); ++i)
+        m_Sources[i]->UpdatePauseState();
 }
 
 uint64_t AudioManager::GetDSPClock() const

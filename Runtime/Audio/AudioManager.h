@@ -69,6 +69,12 @@ public:
     // Pausing by the player silences everything and stops the clock's count of play time.
     void SetPausedByPlayer(bool paused);
     bool IsPausedByPlayer() const { return m_PausedByPlayer; }
+    // The listener's pause (scripts' AudioListener.pause): every source's channels pause while it is set and play on
+    // where they were when it is cleared.
+    void SetListenerPause(bool paused);
+    bool IsListenerPaused() const { return m_ListenerPaused; }
+    // The pause a source follows: the player's, and the listener's unless the source ignores it.
+    bool IsPaused(bool ignoreListenerPause) const { return m_PausedByPlayer || (!ignoreListenerPause && m_ListenerPaused); }
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
 
@@ -100,6 +106,7 @@ private:
     AudioKit::ChannelGroup* m_GroupNoFXIgnoreVolume = nullptr;
     AudioKit::ChannelGroup* m_GroupNoFXUseVolume = nullptr;
     bool m_PausedByPlayer = false;
+    bool m_ListenerPaused = false;
     uint32_t m_KitGeneration = 0;
     std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioListener*> m_Listeners;

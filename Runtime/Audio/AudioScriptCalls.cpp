@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioScriptCalls.h"
 #include <cmath>
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 
 void ScriptPlayWithSampleDelay(AudioSource& source, uint64_t delaySamples)
@@ -27,4 +28,28 @@ void ScriptSetPitch(AudioSource& source, float pitch)
         return;
     }
     source.SetPitch(pitch);
+}
+
+float ScriptGetListenerVolume()
+{
+    const AudioManager* manager = GetAudioManagerIfExists();
+    return manager != nullptr ? manager->GetVolume() : 1.0f;
+}
+
+void ScriptSetListenerVolume(float volume)
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->SetVolume(volume);
+}
+
+bool ScriptGetListenerPause()
+{
+    const AudioManager* manager = GetAudioManagerIfExists();
+    return manager != nullptr && manager->IsListenerPaused();
+}
+
+void ScriptSetListenerPause(bool paused)
+{
+    if (AudioManager* manager = GetAudioManagerIfExists())
+        manager->SetListenerPause(paused);
 }

@@ -1,5 +1,5 @@
 // What the managed AudioSource's calls do beyond the source's own operations: the checks scripts get before a value
-// reaches the source (non-finite pitch, the deprecated sample delay of Play).
+// reaches the source (non-finite pitch, the deprecated sample delay of Play); and AudioListener's static members.
 #pragma once
 #include <cstdint>
 #include "Runtime/Audio/AudioSource.h"
@@ -10,3 +10,10 @@ void ScriptPlayWithSampleDelay(AudioSource& source, uint64_t delaySamples);
 void ScriptPlayDelayed(AudioSource& source, float delaySeconds);
 // Non-finite pitches are refused here with the script's own warning and never reach the source.
 void ScriptSetPitch(AudioSource& source, float pitch);
+
+// AudioListener.volume and pause: the audio manager's volume (clamped to 0..1, NaN as 0) and the listener's pause.
+// Without an audio manager the volume reads 1 and the pause false, and setting either changes nothing.
+float ScriptGetListenerVolume();
+void ScriptSetListenerVolume(float volume);
+bool ScriptGetListenerPause();
+void ScriptSetListenerPause(bool paused);

@@ -554,7 +554,7 @@ void AudioSource::UnPause()
 void AudioSource::UpdatePauseState()
 {
     const AudioManager* manager = GetAudioManagerIfExists();
-    bool paused = m_Paused || (manager != nullptr && manager->IsPausedByPlayer());
+    bool paused = m_Paused || (manager != nullptr && manager->IsPaused(false));
     DropEndedChannels();
     if (m_Main != nullptr)
         AUDIOKIT_CHECK(m_Main->channel->setPaused(paused));

@@ -158,6 +158,10 @@ void RegisterAudioInternalCalls()
         {"VelmoEngine.AudioSource::Pause", reinterpret_cast<const void*>(&AudioSourcePause)},
         {"VelmoEngine.AudioSource::UnPause", reinterpret_cast<const void*>(&AudioSourceUnPause)},
         {"VelmoEngine.Audio.AudioMixerSnapshot::TransitionTo", reinterpret_cast<const void*>(&AudioMixerSnapshotTransitionTo)},
+        {"VelmoEngine.AudioListener::get_volume", reinterpret_cast<const void*>(&ScriptGetListenerVolume)},
+        {"VelmoEngine.AudioListener::set_volume", reinterpret_cast<const void*>(&ScriptSetListenerVolume)},
+        {"VelmoEngine.AudioListener::get_pause", reinterpret_cast<const void*>(&ScriptGetListenerPause)},
+        {"VelmoEngine.AudioListener::set_pause", reinterpret_cast<const void*>(&ScriptSetListenerPause)},
     };
     RegisterInternalCalls(kCalls);
 }

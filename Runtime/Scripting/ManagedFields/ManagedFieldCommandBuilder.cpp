@@ -196,9 +196,10 @@ bool AppendArrayCommands(const ManagedClassWalk& walk, ManagedFieldEntry& entry,
     if (!isArray && !ScriptingClassIsCorlibList(entry.fieldClass))
         return false;
     ScriptingTypePtr elementType = nullptr;
+    ScriptingFieldPtr items = nullptr;
     if (isArray)
         elementType = ScriptingClassElementType(entry.fieldClass);
-    else if (ScriptingFieldPtr items = ScriptingListItemsField(entry.fieldClass))
+    else if ((items = ScriptingListItemsField(entry.fieldClass)) != nullptr)
         elementType = ScriptingClassElementType(ScriptingClassFromTypeDescriptor(ScriptingFieldType(items)));
     ScriptingClassPtr elementClass = elementType != nullptr ? ScriptingClassFromTypeDescriptor(elementType) : nullptr;
     if (elementClass == nullptr)
@@ -209,6 +210,14 @@ bool AppendArrayCommands(const ManagedClassWalk& walk, ManagedFieldEntry& entry,
     command.info = InfoFromEntry(entry);
     command.info.valueClass = elementClass;
     command.info.valueKind = elementKind;
+    if (items != nullptr)
+    {
+        command.info.listItemsField = items;
+        command.info.listItemsOffset = ScriptingFieldOffset(items);
+        command.info.listSizeField = ManagedListSizeField(entry.fieldClass, items);
+        if (command.info.listSizeField != nullptr)
+            command.info.listSizeOffset = ScriptingFieldOffset(command.info.listSizeField);
+    }
     const ManagedFieldConverter* converter = FindManagedFieldConverter(*walk.table, elementClass, entry.field, *walk.core);
     if (converter != nullptr)
         command.info.metaFlags |= converter->metaFlags;

@@ -14,9 +14,9 @@ T* FieldSlot(const ManagedFieldTarget& target, int32_t offset)
 {
     return reinterpret_cast<T*>(target.FieldAddress(offset));
 }
+} // namespace
 
-// The list's count field: the field declared right after its item array.
-ScriptingFieldPtr ListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items)
+ScriptingFieldPtr ManagedListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items)
 {
     void* iterator = nullptr;
     while (ScriptingFieldPtr field = EmbedApiClassGetFields(listClass, &iterator))
@@ -24,7 +24,6 @@ ScriptingFieldPtr ListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr i
             return EmbedApiClassGetFields(listClass, &iterator);
     return nullptr;
 }
-} // namespace
 
 void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
                              const ManagedFieldTarget& target)
@@ -56,13 +55,16 @@ void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t cou
     outer.left = static_cast<size_t>(outer.end - outer.current);
 }
 
-ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, ScriptingClassPtr fieldClass,
-                                                 const ManagedFieldTarget& target, bool store)
+namespace
+{
+// The same for a field known by its offset, as commands know their fields.
+ManagedFieldTarget GetOrCreateManagedFieldObjectAt(int32_t offset, ScriptingClassPtr fieldClass,
+                                                   const ManagedFieldTarget& target, bool store)
 {
     ManagedFieldTarget result;
-    if (target.data == nullptr || field == nullptr)
+    if (target.data == nullptr)
         return result;
-    ScriptingObjectPtr* slot = FieldSlot<ScriptingObjectPtr>(target, ScriptingFieldOffset(field));
+    ScriptingObjectPtr* slot = FieldSlot<ScriptingObjectPtr>(target, offset);
     ScriptingObjectPtr object = *slot;
     if (object == nullptr)
     {
@@ -74,12 +76,21 @@ ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, Script
     result.klass = object != nullptr ? fieldClass : nullptr;
     return result;
 }
+} // namespace
+
+ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, ScriptingClassPtr fieldClass,
+                                                 const ManagedFieldTarget& target, bool store)
+{
+    if (field == nullptr)
+        return ManagedFieldTarget();
+    return GetOrCreateManagedFieldObjectAt(ScriptingFieldOffset(field), fieldClass, target, store);
+}
 
 ManagedFieldTarget NestedManagedFieldTarget(const ManagedFieldInfo& info, const ManagedFieldTarget& current)
 {
     ManagedFieldTarget nested;
-    if (current.data != nullptr && !info.isValueType)
-        nested = GetOrCreateManagedFieldObject(info.field, info.fieldClass, current, true);
+    if (current.data != nullptr && !info.isValueType && info.field != nullptr)
+        nested = GetOrCreateManagedFieldObjectAt(info.offset, info.fieldClass, current, true);
     else if (current.data != nullptr)
     {
         nested.isObject = 0;
@@ -108,12 +119,29 @@ void ManagedArrayFieldAccessor::Init(const ManagedFieldTarget& target, const Man
     if (!isList)
     {
         itemField = info.field;
+        itemOffset = info.offset;
         itemTarget = target;
         return;
     }
     listField = info.field;
-    itemField = ScriptingListItemsField(info.fieldClass);
-    itemTarget = GetOrCreateManagedFieldObject(info.field, info.fieldClass, target, false);
+    listOffset = info.offset;
+    // The builder finds the list's two fields once per command; a command made without them looks them up here.
+    if (info.listItemsField != nullptr)
+    {
+        itemField = info.listItemsField;
+        sizeField = info.listSizeField;
+        itemOffset = info.listItemsOffset;
+        sizeOffset = info.listSizeOffset;
+    }
+    else
+    {
+        itemField = ScriptingListItemsField(info.fieldClass);
+        sizeField = ManagedListSizeField(info.fieldClass, itemField);
+        itemOffset = itemField != nullptr ? ScriptingFieldOffset(itemField) : 0;
+        sizeOffset = sizeField != nullptr ? ScriptingFieldOffset(sizeField) : 0;
+    }
+    if (info.field != nullptr)
+        itemTarget = GetOrCreateManagedFieldObjectAt(info.offset, info.fieldClass, target, false);
 }
 
 ManagedArraySlot ManagedArrayFieldAccessor::GetArray() const
@@ -121,14 +149,13 @@ ManagedArraySlot ManagedArrayFieldAccessor::GetArray() const
     ManagedArraySlot slot;
     if (itemTarget.data == nullptr || itemField == nullptr)
         return slot;
-    ScriptingArrayPtr array = *FieldSlot<ScriptingArrayPtr>(itemTarget, ScriptingFieldOffset(itemField));
+    ScriptingArrayPtr array = *FieldSlot<ScriptingArrayPtr>(itemTarget, itemOffset);
     if (array == nullptr)
         return slot;
     slot.array = array;
     slot.count = ScriptingArrayLength(array);
-    if (isList)
-        if (ScriptingFieldPtr size = ListSizeField(itemTarget.klass, itemField))
-            slot.count = std::clamp(*FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(size)), 0, slot.count);
+    if (isList && sizeField != nullptr)
+        slot.count = std::clamp(*FieldSlot<int32_t>(itemTarget, sizeOffset), 0, slot.count);
     return slot;
 }
 
@@ -136,13 +163,13 @@ void ManagedArrayFieldAccessor::SetArray(const ManagedArraySlot& slot) const
 {
     if (itemTarget.data == nullptr || itemField == nullptr)
         return;
-    *FieldSlot<ScriptingArrayPtr>(itemTarget, ScriptingFieldOffset(itemField)) = slot.array;
+    *FieldSlot<ScriptingArrayPtr>(itemTarget, itemOffset) = slot.array;
     if (!isList)
         return;
-    if (ScriptingFieldPtr size = ListSizeField(itemTarget.klass, itemField))
-        *FieldSlot<int32_t>(itemTarget, ScriptingFieldOffset(size)) = slot.count;
+    if (sizeField != nullptr)
+        *FieldSlot<int32_t>(itemTarget, sizeOffset) = slot.count;
     if (ownerTarget.data != nullptr)
-        *FieldSlot<void*>(ownerTarget, ScriptingFieldOffset(listField)) = itemTarget.data;
+        *FieldSlot<void*>(ownerTarget, listOffset) = itemTarget.data;
 }
 
 namespace

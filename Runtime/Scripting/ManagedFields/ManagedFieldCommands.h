@@ -73,6 +73,12 @@ struct ManagedFieldInfo
     ManagedFieldOperation elementArrayOperation = nullptr;
     uint32_t nestedCount = 0;
     uint8_t isValueType = 0;
+    // A List<T> field's item array and count fields with their offsets in the list, found once when the list is
+    // built (null for other fields).
+    ScriptingFieldPtr listItemsField = nullptr;
+    ScriptingFieldPtr listSizeField = nullptr;
+    int32_t listItemsOffset = 0;
+    int32_t listSizeOffset = 0;
 };
 
 struct ManagedFieldCommand
@@ -143,10 +149,18 @@ struct ManagedFieldRunContext
 };
 
 // Access to a T[] or List<T> field: the field that holds the array and the object that holds that field.
+// The count field of a list: the field declared right after its item array.
+ScriptingFieldPtr ManagedListSizeField(ScriptingClassPtr listClass, ScriptingFieldPtr items);
 struct ManagedArrayFieldAccessor
 {
     bool isList = false;
     ScriptingFieldPtr itemField = nullptr;
+    // A list's count field.
+    ScriptingFieldPtr sizeField = nullptr;
+    // Where the item field, the list's count field and the list field lie in their objects.
+    int32_t itemOffset = 0;
+    int32_t sizeOffset = 0;
+    int32_t listOffset = 0;
     ManagedFieldTarget itemTarget;
     ScriptingFieldPtr listField = nullptr;
     ManagedFieldTarget ownerTarget;

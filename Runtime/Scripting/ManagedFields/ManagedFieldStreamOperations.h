@@ -139,9 +139,14 @@ void TransferMatrix(TF& transfer, float* columns)
 template<class TF>
 void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
-    float scratch[16] = {};
+    float scratch[16];
     uint8_t* address = context.target.FieldAddress(command.info.offset);
-    float* columns = address != nullptr ? reinterpret_cast<float*>(address) : scratch;
+    float* columns = reinterpret_cast<float*>(address);
+    if (address == nullptr)
+    {
+        std::fill(scratch, scratch + 16, 0.0f);
+        columns = scratch;
+    }
     TransferMatrix(TransferOf<TF>(context), columns);
 }
 
@@ -179,6 +184,21 @@ void MatrixArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     transfer.Align();
 }
 
+// Whether a managed string holds exactly these ASCII bytes. Text with other bytes answers false and is converted:
+// only plain ASCII maps byte for unit.
+inline bool ManagedStringHoldsAscii(ScriptingStringPtr string, const char* bytes, size_t length)
+{
+    if (string == nullptr || static_cast<size_t>(string->length) != length)
+        return false;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<uint8_t>(bytes[i]) >= 0x80 || string->chars[i] != static_cast<char16_t>(bytes[i]))
+            return false;
+    return true;
+}
+
+// Strings read this long or shorter go through a buffer on the stack.
+inline constexpr size_t kStringStackBytes = 255;
+
 template<class TF>
 void TransferString(TF& transfer, ScriptingStringPtr* variable)
 {
@@ -186,14 +206,23 @@ void TransferString(TF& transfer, ScriptingStringPtr* variable)
     {
         int32_t count = 0;
         transfer.TransferArraySize(count, 1);
-        dynamic_array<char> bytes(kMemTempAlloc);
-        bytes.resize_uninitialized(static_cast<size_t>(count) + 1);
-        transfer.TransferCharacters(bytes.data(), static_cast<size_t>(count));
-        bytes[static_cast<size_t>(count)] = '\0';
+        const size_t length = static_cast<size_t>(count);
+        char stackBytes[kStringStackBytes + 1];
+        dynamic_array<char> heapBytes(kMemTempAlloc);
+        char* bytes = stackBytes;
+        if (length > kStringStackBytes)
+        {
+            heapBytes.resize_uninitialized(length + 1);
+            bytes = heapBytes.data();
+        }
+        transfer.TransferCharacters(bytes, length);
+        bytes[length] = '\0';
         transfer.Align();
-        // Converted as a zero-terminated text: a zero byte ends the string, the whole count is still consumed.
-        if (variable != nullptr)
-            *variable = ScriptingStringFromUtf8(bytes.data());
+        // Converted as a zero-terminated text: a zero byte ends the string, the whole count is still consumed. A
+        // field that already holds that text keeps its string (strings never change), so reading stored data over
+        // the same values makes no string.
+        if (variable != nullptr && !ManagedStringHoldsAscii(*variable, bytes, strnlen(bytes, length)))
+            *variable = ScriptingStringFromUtf8(bytes);
     }
     else
     {

@@ -32,12 +32,12 @@ ByteList ExampleBytes()
 
 // The layout class: a bool, two ints, an Int64, a string, a char array, a matrix, a reference, an int array and a
 // list of ints.
-ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0)
+ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string& name = "abc")
 {
     StreamBytes s;
     s.Add<uint8_t>(2).Pad();
     s.Add<int32_t>(7).Add<int32_t>(8).Add<int64_t>(-3);
-    s.Text("abc");
+    s.Text(name);
     s.Add<int32_t>(3).Add<uint16_t>('x').Add<uint16_t>('y').Add<uint16_t>('z').Pad();
     for (int i = 1; i <= 16; ++i)
         s.Add(static_cast<float>(i));
@@ -160,6 +160,40 @@ TEST_F(ManagedFieldTest, ArraysOfTheSameLengthAreReusedAndOthersReplaced)
     ASSERT_TRUE(ReadFields(*behaviour, four));
     EXPECT_NE(ManagedArray(object, "numbers"), first);
     EXPECT_EQ(ArrayElement<int32_t>(ManagedArray(object, "numbers"), 3), 9);
+}
+
+// Strings never change, so a field that already holds the stored text keeps its string; any other text, including
+// one that differs only past plain ASCII, is a new string with the stored text up to its first zero byte.
+TEST_F(ManagedFieldTest, AStringFieldHoldingTheStoredTextKeepsItsStringAndOtherTextsAreNew)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ScriptingObjectPtr object = behaviour->Instance();
+    const struct
+    {
+        std::string stored;
+        const char* read;
+        bool kept;
+    } cases[] = {
+        {"abc", "abc", false},
+        {"abc", "abc", true},
+        {"abd", "abd", false},
+        {"", "", false},
+        {"", "", true},
+        {std::string("ab\0c", 4), "ab", false},
+        {"ab", "ab", true},
+        {"caf\xc3\xa9", "caf\xc3\xa9", false},
+        {"caf\xc3\xa9", "caf\xc3\xa9", false},
+        {std::string(300, 'x'), nullptr, false},
+        {std::string(300, 'x'), nullptr, true},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptingStringPtr before = ManagedField<ScriptingStringPtr>(object, "name");
+        ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0, 0, c.stored))) << c.stored;
+        EXPECT_EQ(ManagedText(object, "name"), c.read != nullptr ? std::string(c.read) : c.stored) << c.stored;
+        EXPECT_EQ(ManagedField<ScriptingStringPtr>(object, "name") == before, c.kept) << c.stored;
+        EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7) << c.stored;
+    }
 }
 
 TEST_F(ManagedFieldTest, AFixedBufferKeepsAsManyElementsAsItHolds)

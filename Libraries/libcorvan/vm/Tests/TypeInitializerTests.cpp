@@ -1,5 +1,6 @@
 // Static constructors: once per process across threads, re-entry from the constructor itself, waits that would never
-// end, and constructors that throw.
+// end, and constructors that throw; the frameless first-use check of generated bodies over them.
+#include "Libraries/libcorvan/include/codegen/FirstUse.h"
 #include "Libraries/libcorvan/vm/Tests/InvocationTestRuntime.h"
 #include "Libraries/libcorvan/vm/TypeInitializer.h"
 
@@ -18,7 +19,10 @@ struct StaticConstructorLog
     std::atomic<bool> cycleBStarted{false};
     std::atomic<int> cycleASawB{-1};
     std::atomic<int> cycleBSawA{-1};
+    std::atomic<int> classAsked{0};
+    std::atomic<int> reenteringSeen{-1};
     VmClassRecord* once = nullptr;
+    VmClassRecord* reentering = nullptr;
     VmClassRecord* self = nullptr;
     VmClassRecord* cycleA = nullptr;
     VmClassRecord* cycleB = nullptr;
@@ -73,6 +77,24 @@ void CycleBConstructor(const VmMethodRecord*)
     StaticInt(s_Log->cycleB) = 2;
 }
 
+// One call site of the first-use check over Tests.Reentering, as a body reading its statics would be: the class is
+// asked for only on the calls that take the slow path.
+int32_t ReenteringValueAfterFirstUse()
+{
+    return AfterTypeInitialized(
+        [] {
+            s_Log->classAsked.fetch_add(1);
+            return s_Log->reentering;
+        },
+        [] { return StaticInt(s_Log->reentering); });
+}
+
+void ReenteringConstructor(const VmMethodRecord*)
+{
+    s_Log->reenteringSeen = ReenteringValueAfterFirstUse();
+    StaticInt(s_Log->reentering) = 9;
+}
+
 // The static constructor called through an invoker, as every generated one is.
 CorvanObject* StaticVoidInvoker(CorvanMethodPointer code, const VmMethodRecord* method, void*, void**)
 {
@@ -88,7 +110,7 @@ protected:
         const char* cctor = R"({ "name": ".cctor", "attributes": ["static", "private", "specialname"] })";
         const char* field = R"({ "name": "s_value", "type": "int32", "attributes": ["static"] })";
         std::string types;
-        for (const char* name : {"Once", "SelfReading", "Throwing", "CycleA", "CycleB"})
+        for (const char* name : {"Once", "SelfReading", "Throwing", "CycleA", "CycleB", "Reentering"})
             types += std::string(types.empty() ? "" : ",") + R"({ "namespace": "Tests", "name": ")" + name +
                      R"(", "fields": [ )" + field + R"( ], "methods": [ )" + cctor + " ] }";
         types += R"(, { "namespace": "Tests", "name": "NoCode", "methods": [
@@ -104,6 +126,7 @@ protected:
         SetBody("Tests.Throwing", ".cctor", &ThrowingConstructor);
         SetBody("Tests.CycleA", ".cctor", &CycleAConstructor);
         SetBody("Tests.CycleB", ".cctor", &CycleBConstructor);
+        SetBody("Tests.Reentering", ".cctor", &ReenteringConstructor);
     }
 
     void SetUp() override
@@ -116,6 +139,7 @@ protected:
         s_Log->self = Class("Tests", "SelfReading");
         s_Log->cycleA = Class("Tests", "CycleA");
         s_Log->cycleB = Class("Tests", "CycleB");
+        s_Log->reentering = Class("Tests", "Reentering");
     }
 
     void TearDown() override
@@ -210,5 +234,57 @@ TEST_F(TypeInitializerTest, TwoConstructorsWaitingForEachOtherOnTwoThreadsBothFi
     const int bSawA = s_Log->cycleBSawA.load();
     EXPECT_TRUE((aSawB == 0 && bSawA == 1) || (aSawB == 2 && bSawA == 0)) << aSawB << " " << bSawA;
 }
+// Each test below is its own call site, so its flag starts clear even when the cases share a process.
+TEST_F(TypeInitializerTest, AfterTypeInitializedRunsTheConstructorOnTheFirstCallOnlyAndTheWorkOnEvery)
+{
+    int asked = 0;
+    const auto read = [&] {
+        return AfterTypeInitialized(
+            [&] {
+                ++asked;
+                return s_Log->once;
+            },
+            [] { return StaticInt(s_Log->once); });
+    };
+    EXPECT_EQ(read(), 42);
+    StaticInt(s_Log->once) = 43;
+    EXPECT_EQ(read(), 43);
+    EXPECT_EQ(read(), 43);
+    EXPECT_EQ(s_Log->onceRuns.load(), 1);
+    EXPECT_EQ(asked, 1);
+}
+
+// Called from the class's own static constructor the work runs on the statics as they are, and the check stays on
+// the slow path until the constructor has finished.
+TEST_F(TypeInitializerTest, AfterTypeInitializedInsideTheConstructorKeepsCheckingUntilItHasFinished)
+{
+    EXPECT_EQ(ReenteringValueAfterFirstUse(), 9);
+    EXPECT_EQ(s_Log->reenteringSeen.load(), 0);
+    EXPECT_EQ(s_Log->classAsked.load(), 2);
+    EXPECT_EQ(ReenteringValueAfterFirstUse(), 9);
+    EXPECT_EQ(s_Log->classAsked.load(), 2);
+}
+
+TEST_F(TypeInitializerTest, AfterTypeInitializedOverAThrowingConstructorRaisesOnEveryCallAndNeverRunsTheWork)
+{
+    VmClassRecord* throwing = Class("Tests", "Throwing");
+    int asked = 0, worked = 0;
+    for (int call = 0; call < 3; ++call)
+    {
+        CorvanObject* raised = testing::RaisedBy([&] {
+            AfterTypeInitialized(
+                [&] {
+                    ++asked;
+                    return throwing;
+                },
+                [&] { return ++worked; });
+        });
+        ASSERT_EQ(testing::ClassNameOf(raised), "System.TypeInitializationException");
+    }
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(worked, 0);
+    EXPECT_EQ(s_Log->throwingRuns.load(), 1);
+}
+
 } // namespace
 } // namespace corvan::vm
