@@ -2,6 +2,7 @@
 // it to the triggerables (any may block delivery), then calls the key's listeners as the list stood when the calls
 // began, skipping those removed meanwhile. The dispatch's own hold is given back on every exit, an error included, so a
 // failing listener does not keep its event out of the pool.
+#include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/CommandSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
@@ -53,6 +54,15 @@ bool IsPooledBusEvent(CorvanObject* busEvent)
 {
     return busEvent != nullptr && busEvent->klass == Game_BusEventFactory_GetInstance_Uses().BusEvent;
 }
+
+// The shared pool is the bus's own TypedPool<BusEvent> unless a caller put another there: then its bodies are the
+// pool's own, called directly, and the typed pool's cast is the class test of a BusEvent.
+bool IsSharedEventPool(Game_TypedPool_1_Game_BusEvent* pool)
+{
+    return pool != nullptr && pool->object.klass == Game_EventBus_ctor_Uses().Game_TypedPool_1_Game_BusEvent;
+}
+
+void RestoreBusEvent(CorvanObject* busEvent) { Game_BusEvent_Restore(reinterpret_cast<Game_BusEvent*>(busEvent), nullptr); }
 
 void AddListener(Game_EventBus* bus, CorvanObject* key, CorvanObject* listener)
 {
@@ -147,7 +157,8 @@ void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanOb
         [&] {
             if (!Offer(receiver, key, busEvent))
                 return;
-            Game_ListenerBinding* binding = BindingOf(receiver, key);
+            // The key's binding through the bus's kept lookup of the last key (asked again once its bindings changed).
+            auto* binding = reinterpret_cast<Game_ListenerBinding*>(KeptLookup(&receiver->m_lastLookup, Registry(receiver), key, nullptr));
             if (binding == nullptr)
                 return;
             // The list as it stood when the calls began. A binding's slot replaces its array on every change and never
@@ -189,9 +200,14 @@ CorvanObject* Game_EventBus_ConformToEvent(Game_EventBus* receiver, CorvanObject
 CorvanObject* Game_EventBus_CreateEvent(Game_EventBus* receiver, CorvanObject* key, CorvanObject* data, const VmMethodRecord*)
 {
     auto* pool = corvan::vm::StaticFieldsOf<Game_EventBus_StaticFields>(Game_EventBus_CreateEvent_Uses().EventBus)->s_eventPool;
-    auto* busEvent = reinterpret_cast<Game_BusEvent*>(
-        Game_TypedPool_1_Object_GetInstance(reinterpret_cast<Game_TypedPool_1_Object*>(CodegenNullCheck(pool)), nullptr));
-    busEvent->m_type = key;
+    Game_BusEvent* busEvent = nullptr;
+    if (IsSharedEventPool(pool))
+        busEvent = reinterpret_cast<Game_BusEvent*>(corvan::vm::CastClass(Game_Pool_GetInstance(reinterpret_cast<Game_Pool*>(pool), nullptr),
+                                                                          Game_BusEventFactory_GetInstance_Uses().BusEvent));
+    else
+        busEvent = reinterpret_cast<Game_BusEvent*>(
+            Game_TypedPool_1_Object_GetInstance(reinterpret_cast<Game_TypedPool_1_Object*>(CodegenNullCheck(pool)), nullptr));
+    CodegenNullCheck(busEvent)->m_type = key;
     busEvent->m_target = &receiver->object;
     busEvent->m_data = data;
     return &busEvent->object;
@@ -304,7 +320,9 @@ void Game_EventBus_ReleaseEvent(Game_EventBus* receiver, CorvanObject* busEvent,
         return;
     Game_EventBus_CleanEvent(receiver, busEvent, nullptr);
     auto* pool = corvan::vm::StaticFieldsOf<Game_EventBus_StaticFields>(uses.EventBus)->s_eventPool;
-    if (pool != nullptr)
+    if (IsSharedEventPool(pool) && IsPooledBusEvent(busEvent))
+        ReturnToPool(reinterpret_cast<Game_Pool*>(pool), busEvent, RestoreBusEvent);
+    else if (pool != nullptr)
         Game_Pool_ReturnInstance_Virtual(reinterpret_cast<Game_Pool*>(pool), busEvent);
 }
 
