@@ -194,5 +194,37 @@ TEST_F(EventBusTest, ResettingTheSharedPoolLetsTheNextBusMakeANewOne)
     EXPECT_NE(Game_EventBus_get_eventPool(nullptr), before);
     EXPECT_EQ(&reinterpret_cast<Game_Pool*>(Game_EventBus_get_eventPool(nullptr))->m_poolType->object, GameType("BusEvent"));
 }
+// The bus keeps its lookup of the last key's listeners: removing them all, adding again, replacing the key's binding
+// and a held conflict are each seen by the next dispatch, and a key equal by text finds the same listeners.
+TEST_F(EventBusTest, TheLastKeysKeptLookupFollowsBindingsAddedRemovedAndReplaced)
+{
+    Game_EventBus* bus = NewBus();
+    auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(bus);
+    CorvanObject* key = Text("tap");
+    Game_PlainListener* first = Plain(Listener(1, bus, key), "OnPlain");
+    Game_EventBus_AddListener_Plain(bus, key, first, nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#1"}));
+    Game_EventBus_RemoveListener_Plain(bus, key, first, nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), Log{});
+    Game_EventBus_AddListener_Plain(bus, key, Plain(Listener(2, bus, key), "OnPlain"), nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#2"}));
+
+    Game_BindingRegistry_Unbind_System_Object_Virtual(registry, key);
+    auto* replacement = reinterpret_cast<Game_ListenerBinding*>(Game_BindingRegistry_Bind_Virtual(registry, key));
+    Game_ListenerBinding_To(replacement, &Plain(Listener(3, bus, key), "OnPlain")->object, nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#3"}));
+    Dispatch(bus, Text("tap"));
+    EXPECT_EQ(TakeLog(), (Log{"plain#3"}));
+
+    auto* rival = reinterpret_cast<Game_ListenerBinding*>(Game_BindingRegistry_Bind_Virtual(registry, key));
+    Game_ListenerBinding_To(rival, &Plain(Listener(4, bus, key), "OnPlain")->object, nullptr);
+    EXPECT_EQ(ErrorRaisedBy([&] { Dispatch(bus, key); }).type, "BindingError");
+    EXPECT_EQ(TakeLog(), Log{});
+    EXPECT_EQ(InUse(), 0);
+}
 } // namespace
 } // namespace game_tests
