@@ -3,6 +3,8 @@
 // event pool, and failing listeners that do not keep their events out of the pool.
 #include "Managed/Game/Tests/CommandTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
 namespace game_tests
 {
 namespace
@@ -225,6 +227,38 @@ TEST_F(EventBusTest, TheLastKeysKeptLookupFollowsBindingsAddedRemovedAndReplaced
     EXPECT_EQ(ErrorRaisedBy([&] { Dispatch(bus, key); }).type, "BindingError");
     EXPECT_EQ(TakeLog(), Log{});
     EXPECT_EQ(InUse(), 0);
+}
+// Without a console writer a dispatch heard only by listeners without an argument leaves the event in the pool: the
+// pool's counts are what the event's round trip would have left, also when a listener raises; an event listener
+// still gets the pool's event.
+TEST_F(EventBusTest, ADispatchNothingCouldSeeTheEventOfLeavesThePoolAsTheRoundTripWould)
+{
+    auto* console = corvan::vm::StaticFieldsOf<System_Console_StaticFields>(ClassOf("mscorlib", "System", "Console"));
+    System_IO_TextWriter* writer = console->stdout;
+    console->stdout = nullptr;
+    Game_EventBus* bus = NewBus();
+    CorvanObject* key = Text("tap");
+    Game_EventBus_AddListener_Plain(bus, key, Plain(Listener(1, bus, key), "OnPlain"), nullptr);
+    Dispatch(bus, key);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#1", "plain#1"}));
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Pool()->m_instanceCount, 1);
+    EXPECT_EQ(Game_Pool_get_available(Pool(), nullptr), 1);
+
+    Game_EventBus_AddListener_Plain(bus, Text("boom"), Plain(Listener(2, bus, nullptr), "OnThrow"), nullptr);
+    EXPECT_EQ(ErrorRaisedBy([&] { Dispatch(bus, Text("boom")); }).type, "InvalidOperationException");
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Game_Pool_get_available(Pool(), nullptr), 1);
+    TakeLog();
+
+    Game_EventBus_AddListener_Event(bus, key, OnEvent(Listener(3, bus, key)), nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#1", "event tap@1#3"}));
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Pool()->m_instanceCount, 1);
+    EXPECT_EQ(game_fixtures::TakeConsoleText(), "");
+    console->stdout = writer;
 }
 } // namespace
 } // namespace game_tests
