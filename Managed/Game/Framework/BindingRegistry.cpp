@@ -1,6 +1,7 @@
 // Bodies of Game.BindingRegistry: key, then name, then binding. Bindings are filed by their resolve callback; two
 // strong bindings on one key and name are both held back as a conflict, and while any conflict is held no lookup
 // answers.
+#include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/ReflectionSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -68,8 +69,13 @@ Game_Binding* Game_BindingRegistry_GetBinding(Game_BindingRegistry* receiver, Co
 Game_Binding* Game_BindingRegistry_GetBinding_Named(Game_BindingRegistry* receiver, CorvanObject* key, CorvanObject* name,
                                                     const VmMethodRecord*)
 {
+    return LookUpOwnBinding(receiver, key, name, nullptr);
+}
+
+Game_Binding* game::framework::LookUpOwnBinding(Game_BindingRegistry* registry, CorvanObject* key, CorvanObject* name, ObjectMap** names)
+{
     const auto uses = Game_BindingRegistry_GetBinding_Named_Uses();
-    ObjectMap* conflicts = Conflicts(receiver);
+    ObjectMap* conflicts = Conflicts(registry);
     if (CountOf(conflicts) > 0)
     {
         std::string summary;
@@ -80,7 +86,9 @@ Game_Binding* Game_BindingRegistry_GetBinding_Named(Game_BindingRegistry* receiv
         });
         RaiseError(uses.BindingError, "Conflicting bindings are held for the keys: " + summary, 0);
     }
-    ObjectMap* inner = InnerMap(receiver, key);
+    ObjectMap* inner = InnerMap(registry, key);
+    if (names != nullptr)
+        *names = inner;
     if (inner == nullptr)
         return nullptr;
     return AsBinding(Find(inner, NameOrNoName(name, uses.BindingRegistry, uses.BindingMarker)));

@@ -63,6 +63,50 @@ inline int32_t CountOf(ObjectList* list) { return System_Collections_Generic_Lis
 inline CorvanObject* At(ObjectList* list, int32_t i) { return System_Collections_Generic_List_1_Object_get_Item(list, i, nullptr); }
 inline void Append(ObjectList* list, CorvanObject* value) { System_Collections_Generic_List_1_Object_Add(list, value, nullptr); }
 
+// The list's last element taken off, as RemoveAt(Count - 1) does (the slot cleared, the version moved on); the list
+// must not be empty.
+inline CorvanObject* TakeLast(ObjectList* list)
+{
+    const int32_t top = list->_size - 1;
+    CorvanObject*& slot = corvan::vm::ArrayElementAt<CorvanObject*>(list->_items, top);
+    CorvanObject* value = slot;
+    slot = nullptr;
+    list->_size = top;
+    list->_version += 1;
+    return value;
+}
+
+// Add's effect, without the call while the list has room.
+inline void AppendFast(ObjectList* list, CorvanObject* value)
+{
+    ManagedArrayHeader* items = list->_items;
+    if (items == nullptr || static_cast<uint32_t>(list->_size) >= items->max_length)
+    {
+        Append(list, value);
+        return;
+    }
+    static_cast<CorvanObject**>(ManagedArrayElements(items))[list->_size] = value;
+    list->_size += 1;
+    list->_version += 1;
+}
+
+// IndexOfIdentical without a call per element.
+inline int32_t FirstIndexOfIdentical(ObjectList* list, CorvanObject* value)
+{
+    ManagedArrayHeader* items = list->_items;
+    if (items == nullptr)
+        return -1;
+    CorvanObject* const* at = static_cast<CorvanObject* const*>(ManagedArrayElements(items));
+    for (int32_t i = 0; i < list->_size; ++i)
+        if (at[i] == value)
+            return i;
+    return -1;
+}
+
+// Pool.ReturnInstance's effect: an instance the pool handed out is restored (by `restore` when given, else through
+// IPoolable when it is one) and becomes the next one handed out; any other value is ignored.
+void ReturnToPool(Game_Pool* pool, CorvanObject* value, void (*restore)(CorvanObject*));
+
 inline int32_t IndexOfIdentical(ObjectList* list, CorvanObject* value)
 {
     for (int32_t i = 0; i < CountOf(list); ++i)

@@ -2,6 +2,7 @@
 // it to the triggerables (any may block delivery), then calls the key's listeners as the list stood when the calls
 // began, skipping those removed meanwhile. The dispatch's own hold is given back on every exit, an error included, so a
 // failing listener does not keep its event out of the pool.
+#include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/CommandSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Casts.h"
@@ -54,6 +55,15 @@ bool IsPooledBusEvent(CorvanObject* busEvent)
     return busEvent != nullptr && busEvent->klass == Game_BusEventFactory_GetInstance_Uses().BusEvent;
 }
 
+// The shared pool is the bus's own TypedPool<BusEvent> unless a caller put another there: then its bodies are the
+// pool's own, called directly, and the typed pool's cast is the class test of a BusEvent.
+bool IsSharedEventPool(Game_TypedPool_1_Game_BusEvent* pool)
+{
+    return pool != nullptr && pool->object.klass == Game_EventBus_ctor_Uses().Game_TypedPool_1_Game_BusEvent;
+}
+
+void RestoreBusEvent(CorvanObject* busEvent) { Game_BusEvent_Restore(reinterpret_cast<Game_BusEvent*>(busEvent), nullptr); }
+
 void AddListener(Game_EventBus* bus, CorvanObject* key, CorvanObject* listener)
 {
     if (Game_Binding* binding = Game_BindingRegistry_GetBinding_System_Object_Virtual(Registry(bus), key))
@@ -95,6 +105,71 @@ bool Offer(Game_EventBus* bus, CorvanObject* key, CorvanObject* busEvent)
             bus->m_isTriggering = false;
         });
     return delivered;
+}
+
+// The key's binding through the bus's kept lookup of the last key (asked again once its bindings changed).
+Game_ListenerBinding* KeyBinding(Game_EventBus* bus, CorvanObject* key)
+{
+    return reinterpret_cast<Game_ListenerBinding*>(KeptLookup(&bus->m_lastLookup, Registry(bus), key, nullptr));
+}
+
+// Calls the binding's listeners as the list stood when the calls began. A binding's slot replaces its array on every
+// change and never writes into one it has handed out, so this array is that list unchanged to the end, whatever the
+// listeners add or remove: it serves as the copy. While the binding still holds this very array no listener was
+// removed; once it holds another, each listener is looked for in the current one.
+void CallListeners(Game_EventBus* bus, Game_ListenerBinding* binding, CorvanObject* busEvent, VmClassRecord* eventListener,
+                   VmClassRecord* plainListener)
+{
+    ManagedArrayHeader* listeners = Listeners(binding);
+    const uint32_t count = listeners != nullptr ? corvan::vm::ArrayLength(listeners) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CorvanObject* listener = corvan::vm::ArrayElementAt<CorvanObject*>(listeners, i);
+        if (listener == nullptr)
+            continue;
+        if (!StillHolds(binding, listeners) && !HoldsListener(Listeners(binding), listener))
+            continue;
+        // Both listener classes are sealed: a class test is the whole instance test.
+        if (listener->klass == eventListener)
+            Game_EventBus_InvokeListener_Virtual(bus, busEvent, reinterpret_cast<Game_EventListener*>(listener));
+        else if (listener->klass == plainListener)
+            Game_PlainListener_Invoke(reinterpret_cast<Game_PlainListener*>(listener), nullptr);
+    }
+}
+
+// A dispatch in which nothing could see its event: a bus of exactly this class (its own event bodies), no
+// triggerable, key and data no events, no console writer for the hold lines, an event to spare in the shared pool,
+// and only listeners that take no argument. Its event would leave the pool and come back unchanged, so the
+// listeners are called without it; false (nothing done) when any of it does not hold.
+bool DispatchedWithoutEvent(Game_EventBus* bus, CorvanObject* key, CorvanObject* data, VmClassRecord* eventListener,
+                            VmClassRecord* plainListener)
+{
+    const auto uses = Game_EventBus_CreateEvent_Uses();
+    if (CodegenNullCheck(bus)->object.klass != uses.EventBus || key == nullptr ||
+        (bus->m_triggerables != nullptr && CountOf(bus->m_triggerables) > 0))
+        return false;
+    VmClassRecord* eventClass = Game_EventBus_ConformToEvent_Uses().IBusEvent;
+    if ((key->klass != corvan::vm::CoreClasses().string_class && IsA(key, eventClass)) || IsA(data, eventClass))
+        return false;
+    Game_TypedPool_1_Game_BusEvent* pool = corvan::vm::StaticFieldsOf<Game_EventBus_StaticFields>(uses.EventBus)->s_eventPool;
+    if (!IsSharedEventPool(pool))
+        return false;
+    ObjectList* available = reinterpret_cast<Game_Pool*>(pool)->m_availableInstances;
+    if (available == nullptr || available->_size == 0 || System_Console_get_Out(nullptr) != nullptr)
+        return false;
+    Game_ListenerBinding* binding = KeyBinding(bus, key);
+    if (binding == nullptr)
+        return true;
+    ManagedArrayHeader* listeners = Listeners(binding);
+    const uint32_t count = listeners != nullptr ? corvan::vm::ArrayLength(listeners) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        CorvanObject* listener = corvan::vm::ArrayElementAt<CorvanObject*>(listeners, i);
+        if (listener != nullptr && listener->klass != plainListener)
+            return false;
+    }
+    CallListeners(bus, binding, nullptr, eventListener, plainListener);
+    return true;
 }
 } // namespace
 
@@ -138,6 +213,8 @@ void Game_EventBus_Dispatch_Key(Game_EventBus* receiver, CorvanObject* key, cons
 void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanObject* data, const VmMethodRecord*)
 {
     const auto uses = Game_EventBus_Dispatch_Uses();
+    if (DispatchedWithoutEvent(receiver, key, data, uses.EventListener, uses.PlainListener))
+        return;
     CorvanObject* busEvent = Game_EventBus_ConformToEvent_Virtual(receiver, key, data);
     if (IsPooledBusEvent(busEvent))
         Game_BusEvent_Retain(reinterpret_cast<Game_BusEvent*>(busEvent), nullptr);
@@ -147,28 +224,8 @@ void Game_EventBus_Dispatch(Game_EventBus* receiver, CorvanObject* key, CorvanOb
         [&] {
             if (!Offer(receiver, key, busEvent))
                 return;
-            Game_ListenerBinding* binding = BindingOf(receiver, key);
-            if (binding == nullptr)
-                return;
-            // The list as it stood when the calls began. A binding's slot replaces its array on every change and never
-            // writes into one it has handed out, so this array is that list unchanged to the end, whatever the
-            // listeners add or remove: it serves as the copy. While the binding still holds this very array no
-            // listener was removed; once it holds another, each listener is looked for in the current one.
-            ManagedArrayHeader* listeners = Listeners(binding);
-            const uint32_t count = listeners != nullptr ? corvan::vm::ArrayLength(listeners) : 0;
-            for (uint32_t i = 0; i < count; ++i)
-            {
-                CorvanObject* listener = corvan::vm::ArrayElementAt<CorvanObject*>(listeners, i);
-                if (listener == nullptr)
-                    continue;
-                if (!StillHolds(binding, listeners) && !HoldsListener(Listeners(binding), listener))
-                    continue;
-                // Both listener classes are sealed: a class test is the whole instance test.
-                if (corvan::vm::IsInstSealed(listener, uses.EventListener) != nullptr)
-                    Game_EventBus_InvokeListener_Virtual(receiver, busEvent, reinterpret_cast<Game_EventListener*>(listener));
-                else if (corvan::vm::IsInstSealed(listener, uses.PlainListener) != nullptr)
-                    Game_PlainListener_Invoke(reinterpret_cast<Game_PlainListener*>(listener), nullptr);
-            }
+            if (Game_ListenerBinding* binding = KeyBinding(receiver, key))
+                CallListeners(receiver, binding, busEvent, uses.EventListener, uses.PlainListener);
         },
         [&] { Game_EventBus_ReleaseIfPooled(receiver, busEvent, nullptr); });
 }
@@ -189,9 +246,14 @@ CorvanObject* Game_EventBus_ConformToEvent(Game_EventBus* receiver, CorvanObject
 CorvanObject* Game_EventBus_CreateEvent(Game_EventBus* receiver, CorvanObject* key, CorvanObject* data, const VmMethodRecord*)
 {
     auto* pool = corvan::vm::StaticFieldsOf<Game_EventBus_StaticFields>(Game_EventBus_CreateEvent_Uses().EventBus)->s_eventPool;
-    auto* busEvent = reinterpret_cast<Game_BusEvent*>(
-        Game_TypedPool_1_Object_GetInstance(reinterpret_cast<Game_TypedPool_1_Object*>(CodegenNullCheck(pool)), nullptr));
-    busEvent->m_type = key;
+    Game_BusEvent* busEvent = nullptr;
+    if (IsSharedEventPool(pool))
+        busEvent = reinterpret_cast<Game_BusEvent*>(corvan::vm::CastClass(Game_Pool_GetInstance(reinterpret_cast<Game_Pool*>(pool), nullptr),
+                                                                          Game_BusEventFactory_GetInstance_Uses().BusEvent));
+    else
+        busEvent = reinterpret_cast<Game_BusEvent*>(
+            Game_TypedPool_1_Object_GetInstance(reinterpret_cast<Game_TypedPool_1_Object*>(CodegenNullCheck(pool)), nullptr));
+    CodegenNullCheck(busEvent)->m_type = key;
     busEvent->m_target = &receiver->object;
     busEvent->m_data = data;
     return &busEvent->object;
@@ -304,7 +366,9 @@ void Game_EventBus_ReleaseEvent(Game_EventBus* receiver, CorvanObject* busEvent,
         return;
     Game_EventBus_CleanEvent(receiver, busEvent, nullptr);
     auto* pool = corvan::vm::StaticFieldsOf<Game_EventBus_StaticFields>(uses.EventBus)->s_eventPool;
-    if (pool != nullptr)
+    if (IsSharedEventPool(pool) && IsPooledBusEvent(busEvent))
+        ReturnToPool(reinterpret_cast<Game_Pool*>(pool), busEvent, RestoreBusEvent);
+    else if (pool != nullptr)
         Game_Pool_ReturnInstance_Virtual(reinterpret_cast<Game_Pool*>(pool), busEvent);
 }
 

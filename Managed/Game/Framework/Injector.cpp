@@ -2,6 +2,7 @@
 // fetching it, properties injected, after-injection methods called) and injects or clears objects made elsewhere.
 // The circularity counts are dropped on every exit of an instantiation, an error included, so a failed request
 // leaves nothing that later requests would trip over.
+#include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/ReflectionSupport.h"
 #include "Managed/Game/Framework/TypeObjectTest.h"
 
@@ -56,12 +57,15 @@ Game_Binding* Base(Game_InjectionBinding* binding)
     return corvan::vm::AsBase<Game_Binding>(binding);
 }
 
-// A value for a constructor parameter or a property: from the binding of its class and name.
-CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_Type* type, CorvanObject* name, CorvanObject* target)
+// A value for a constructor parameter or a property: from the binding of its class and name, found through the
+// description's kept lookup for that entry (`kept`, null when there is none).
+CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_Type* type, CorvanObject* name, CorvanObject* target,
+                           ManagedArrayHeader* kept, int32_t entry)
 {
     auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(injector->m_map);
-    Game_InjectionBinding* binding =
-        AsInjectionBinding(Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(registry, &type->object, name));
+    Game_InjectionBinding* binding = AsInjectionBinding(
+        kept != nullptr ? KeptLookup(&corvan::vm::ArrayElementAt<Game_BindingLookup*>(kept, entry), corvan::vm::CodegenNullCheck(registry), &type->object, name)
+                        : Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(registry, &type->object, name));
     if (binding == nullptr)
         RaiseError(known.error,
                    "No binding to inject. target: " + TextOf(target) + " class: " + TextOf(&type->object) + " name: " + TextOf(name),
@@ -89,15 +93,17 @@ CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_T
 
 // The values for the parameter classes; null when there are none, which the factory and constructor injection read
 // as no arguments (most classes are made through their parameterless constructor on every request).
-ManagedArrayHeader* ResolveAll(Game_Injector* injector, const Known& known, ManagedArrayHeader* types, CorvanObject* target)
+ManagedArrayHeader* ResolveAll(Game_Injector* injector, const Known& known, Game_ClassDescription* description, CorvanObject* target)
 {
+    ManagedArrayHeader* types = description->m_constructorParameters;
     const int32_t count = types != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(types)) : 0;
     if (count == 0)
         return nullptr;
+    ManagedArrayHeader* kept = KeptLookups(&description->m_parameterLookups, count);
     ManagedArrayHeader* values = corvan::vm::CodegenNewVector(known.objectArray, count);
     for (int32_t i = 0; i < count; ++i)
-        corvan::vm::StoreArrayReference(values, i,
-                                        ResolveValue(injector, known, corvan::vm::LoadArrayElement<System_Type*>(types, i), nullptr, target));
+        corvan::vm::StoreArrayReference(
+            values, i, ResolveValue(injector, known, corvan::vm::LoadArrayElement<System_Type*>(types, i), nullptr, target, kept, i));
     return values;
 }
 
@@ -112,7 +118,7 @@ CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, 
     Require(description != nullptr, known.error, "Constructor injection without a class description.", Game_InjectionErrorKind_NullClassDescription);
     Require(description->m_constructor != nullptr, known.error, "The class description has no constructor.",
             Game_InjectionErrorKind_NullConstructor);
-    ManagedArrayHeader* values = ResolveAll(injector, known, description->m_constructorParameters, target);
+    ManagedArrayHeader* values = ResolveAll(injector, known, description, target);
     if (values == nullptr)
         return target;
     CorvanObject* made = System_Reflection_ConstructorInfo_Invoke(description->m_constructor, values, nullptr);
@@ -160,13 +166,14 @@ void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject
     const int32_t names = description->m_setterNames != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(description->m_setterNames)) : 0;
     Require(count == names, known.error, "The class description's properties and names differ in number.",
             Game_InjectionErrorKind_PropertyNameMismatch);
+    ManagedArrayHeader* kept = KeptLookups(&description->m_setterLookups, count);
     for (int32_t i = 0; i < count; ++i)
     {
         auto* setter = corvan::vm::LoadArrayElement<Game_Pair_2_Object_Object*>(description->m_setters, i);
         CorvanObject* name = corvan::vm::LoadArrayElement<CorvanObject*>(description->m_setterNames, i);
         auto* property = setter != nullptr ? reinterpret_cast<System_Reflection_PropertyInfo*>(setter->m_Second) : nullptr;
         Require(property != nullptr, known.error, "Injection into a missing property.", Game_InjectionErrorKind_NullInjectionPoint);
-        CorvanObject* value = ResolveValue(injector, known, reinterpret_cast<System_Type*>(setter->m_First), name, target);
+        CorvanObject* value = ResolveValue(injector, known, reinterpret_cast<System_Type*>(setter->m_First), name, target, kept, i);
         if (value == nullptr)
             RaiseError(known.error, "A null value to inject into " + MemberName(&property->object) + " of " + TextOf(target) + ".",
                        Game_InjectionErrorKind_NullValueInjection);
@@ -273,7 +280,7 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                         Game_InjectionErrorKind_NoReflectionMap);
                 description = Game_ReflectionMap_Get(receiver->m_reflectionMap, type, nullptr);
                 const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, nullptr, nullptr};
-                ManagedArrayHeader* arguments = ResolveAll(receiver, known, description->m_constructorParameters, nullptr);
+                ManagedArrayHeader* arguments = ResolveAll(receiver, known, description, nullptr);
                 result = Game_InstanceFactory_Get_Arguments(receiver->m_factory, binding, arguments, nullptr);
             }
             if (result != nullptr && binding != nullptr)

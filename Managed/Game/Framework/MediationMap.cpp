@@ -2,6 +2,7 @@
 // view's awake and destroy do with them. The view's class is bound to the view in the injection map only while one
 // mediator is injected, and unbound on every exit of that injection, an error included: a binding left behind would
 // hold back the next view of the class as a conflict.
+#include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/ViewSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -19,6 +20,13 @@ Game_BindingRegistry* Registry(Game_MediationMap* map)
 Game_InjectionMap* InjectionMapOf(Game_MediationMap* map)
 {
     return corvan::vm::CodegenNullCheck(map->m_injectionMap);
+}
+
+// The view class's binding, through the map's kept lookup of the last class asked for.
+Game_Binding* BindingOfViewClass(Game_MediationMap* map, System_Type* viewType)
+{
+    Game_BindingRegistry* registry = Registry(map);
+    return KeptLookup(&map->m_lastLookup, registry, &viewType->object, nullptr);
 }
 
 // The mediator classes of a binding, in binding order (the value list, or one value).
@@ -66,8 +74,7 @@ Game_Binding* Game_MediationMap_GetRawBinding(Game_MediationMap* receiver, const
 // Other events than Awake and Destroyed do nothing.
 void Game_MediationMap_Trigger(Game_MediationMap* receiver, Game_ViewEvent evt, CorvanObject* view, const VmMethodRecord*)
 {
-    Game_Binding* binding =
-        Game_BindingRegistry_GetBinding_System_Object_Virtual(Registry(receiver), &TypeOfObject(corvan::vm::CodegenNullCheck(view))->object);
+    Game_Binding* binding = BindingOfViewClass(receiver, TypeOfObject(corvan::vm::CodegenNullCheck(view)));
     if (evt == Game_ViewEvent_Awake)
     {
         Game_MediationMap_InjectViewAndChildren_Virtual(receiver, view);
@@ -104,7 +111,7 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
 {
     const auto uses = Game_MediationMap_MapView_Uses();
     System_Type* viewType = TypeOfObject(corvan::vm::CodegenNullCheck(view));
-    if (Game_BindingRegistry_GetBinding_System_Object_Virtual(Registry(receiver), &viewType->object) == nullptr)
+    if (BindingOfViewClass(receiver, viewType) == nullptr)
         return;
     VelmoEngine_GameObject* owner = GameObjectOfComponent(view, uses.ZiviDozavadod);
     ForEachMediatorType(corvan::vm::CodegenNullCheck(binding), [&](CorvanObject* mediatorType) {
@@ -143,7 +150,7 @@ void Game_MediationMap_UnmapView(Game_MediationMap* receiver, CorvanObject* view
 {
     const auto uses = Game_MediationMap_UnmapView_Uses();
     System_Type* viewType = TypeOfObject(corvan::vm::CodegenNullCheck(view));
-    if (Game_BindingRegistry_GetBinding_System_Object_Virtual(Registry(receiver), &viewType->object) == nullptr)
+    if (BindingOfViewClass(receiver, viewType) == nullptr)
         return;
     VelmoEngine_GameObject* owner = GameObjectOfComponent(view, uses.ZiviDozavadod);
     ForEachMediatorType(corvan::vm::CodegenNullCheck(binding), [&](CorvanObject* mediatorType) {

@@ -10,13 +10,13 @@ namespace
 {
 CorvanObject* Pop(ObjectList* stack)
 {
-    const int32_t top = CountOf(stack) - 1;
-    CorvanObject* value = At(stack, top);
-    System_Collections_Generic_List_1_Object_RemoveAt(stack, top, nullptr);
-    return value;
+    CodegenNullCheck(stack);
+    if (CountOf(stack) <= 0)
+        System_Collections_Generic_List_1_Object_RemoveAt(stack, -1, nullptr);  // raises as RemoveAt does
+    return TakeLast(stack);
 }
 
-void Push(ObjectList* stack, CorvanObject* value) { Append(stack, value); }
+void Push(ObjectList* stack, CorvanObject* value) { AppendFast(CodegenNullCheck(stack), value); }
 
 std::string PoolTypeText(Game_Pool* pool) { return TextOf(reinterpret_cast<CorvanObject*>(pool->m_poolType)); }
 
@@ -86,14 +86,24 @@ CorvanObject* Game_Pool_get_value(Game_Pool* receiver, const VmMethodRecord*) { 
 
 void Game_Pool_ReturnInstance(Game_Pool* receiver, CorvanObject* value, const VmMethodRecord*)
 {
-    const int32_t index = IndexOfIdentical(CodegenNullCheck(receiver)->m_inUse, value);
+    ReturnToPool(receiver, value, nullptr);
+}
+
+void game::framework::ReturnToPool(Game_Pool* pool, CorvanObject* value, void (*restore)(CorvanObject*))
+{
+    ObjectList* inUse = CodegenNullCheck(CodegenNullCheck(pool)->m_inUse);
+    const int32_t index = FirstIndexOfIdentical(inUse, value);
     if (index < 0)
         return;
-    const auto uses = Game_Pool_ReturnInstance_Uses();
-    if (corvan::vm::IsInstanceOfClass(value, uses.IPoolable) != nullptr)
+    if (restore != nullptr)
+        restore(value);
+    else if (corvan::vm::IsInstanceOfClass(value, Game_Pool_ReturnInstance_Uses().IPoolable) != nullptr)
         Game_IPoolable_Restore_Interface(value);
-    System_Collections_Generic_List_1_Object_RemoveAt(receiver->m_inUse, index, nullptr);
-    Push(receiver->m_availableInstances, value);
+    if (index == CountOf(inUse) - 1)
+        TakeLast(inUse);
+    else
+        System_Collections_Generic_List_1_Object_RemoveAt(inUse, index, nullptr);
+    Push(pool->m_availableInstances, value);
 }
 
 Game_Pool* Game_Pool_Add(Game_Pool* receiver, CorvanObject* value, const VmMethodRecord*)

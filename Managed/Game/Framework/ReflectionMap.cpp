@@ -1,6 +1,7 @@
 // Bodies of Game.ReflectionMap, Game.ClassDescription and Game.PriorityOrder: what the injector needs of a class, read
 // once through the class library's reflection (constructors, after-injection methods, injectable properties) and kept
 // as the value of a binding keyed by the class. A class that cannot be described leaves nothing cached.
+#include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/ReflectionSupport.h"
 
 #include <algorithm>
@@ -32,6 +33,29 @@ System_Reflection_ConstructorInfo* PreferredConstructor(System_Type* type, Syste
     return fewest;
 }
 
+constexpr int32_t kRecentClasses = 4;
+
+// The class's binding through the map's kept lookups of the last few classes asked for: the one kept for this class
+// when there is one, else the next in turn is replaced.
+Game_Binding* RecentLookup(Game_ReflectionMap* map, CorvanObject* type)
+{
+    auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(corvan::vm::CodegenNullCheck(map));
+    ManagedArrayHeader* recent = KeptLookups(&map->m_recentLookups, kRecentClasses);
+    int32_t slot = -1;
+    for (int32_t i = 0; i < kRecentClasses && slot < 0; ++i)
+    {
+        Game_BindingLookup* kept = corvan::vm::ArrayElementAt<Game_BindingLookup*>(recent, i);
+        if (kept != nullptr && kept->m_key == type)
+            slot = i;
+    }
+    if (slot < 0)
+    {
+        slot = (map->m_nextRecent < 0 ? 0 : map->m_nextRecent) % kRecentClasses;
+        map->m_nextRecent = (slot + 1) % kRecentClasses;
+    }
+    return KeptLookup(&corvan::vm::ArrayElementAt<Game_BindingLookup*>(recent, slot), registry, type, nullptr);
+}
+
 int32_t PriorityOf(CorvanObject* method, System_Type* afterInject)
 {
     System_Attribute* annotation = AnnotationOf(method, afterInject);
@@ -43,7 +67,7 @@ Game_ClassDescription* Game_ReflectionMap_Get(Game_ReflectionMap* receiver, Syst
 {
     const auto uses = Game_ReflectionMap_Get_Uses();
     auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(receiver);
-    if (Game_Binding* found = Game_BindingRegistry_GetBinding_System_Object_Virtual(registry, &corvan::vm::CodegenNullCheck(type)->object))
+    if (Game_Binding* found = RecentLookup(receiver, &corvan::vm::CodegenNullCheck(type)->object))
     {
         auto* cached = reinterpret_cast<Game_ClassDescription*>(Game_Binding_get_value(found, nullptr));
         if (cached != nullptr)

@@ -3,6 +3,8 @@
 // event pool, and failing listeners that do not keep their events out of the pool.
 #include "Managed/Game/Tests/CommandTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+
 namespace game_tests
 {
 namespace
@@ -193,6 +195,70 @@ TEST_F(EventBusTest, ResettingTheSharedPoolLetsTheNextBusMakeANewOne)
     NewBus();
     EXPECT_NE(Game_EventBus_get_eventPool(nullptr), before);
     EXPECT_EQ(&reinterpret_cast<Game_Pool*>(Game_EventBus_get_eventPool(nullptr))->m_poolType->object, GameType("BusEvent"));
+}
+// The bus keeps its lookup of the last key's listeners: removing them all, adding again, replacing the key's binding
+// and a held conflict are each seen by the next dispatch, and a key equal by text finds the same listeners.
+TEST_F(EventBusTest, TheLastKeysKeptLookupFollowsBindingsAddedRemovedAndReplaced)
+{
+    Game_EventBus* bus = NewBus();
+    auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(bus);
+    CorvanObject* key = Text("tap");
+    Game_PlainListener* first = Plain(Listener(1, bus, key), "OnPlain");
+    Game_EventBus_AddListener_Plain(bus, key, first, nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#1"}));
+    Game_EventBus_RemoveListener_Plain(bus, key, first, nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), Log{});
+    Game_EventBus_AddListener_Plain(bus, key, Plain(Listener(2, bus, key), "OnPlain"), nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#2"}));
+
+    Game_BindingRegistry_Unbind_System_Object_Virtual(registry, key);
+    auto* replacement = reinterpret_cast<Game_ListenerBinding*>(Game_BindingRegistry_Bind_Virtual(registry, key));
+    Game_ListenerBinding_To(replacement, &Plain(Listener(3, bus, key), "OnPlain")->object, nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#3"}));
+    Dispatch(bus, Text("tap"));
+    EXPECT_EQ(TakeLog(), (Log{"plain#3"}));
+
+    auto* rival = reinterpret_cast<Game_ListenerBinding*>(Game_BindingRegistry_Bind_Virtual(registry, key));
+    Game_ListenerBinding_To(rival, &Plain(Listener(4, bus, key), "OnPlain")->object, nullptr);
+    EXPECT_EQ(ErrorRaisedBy([&] { Dispatch(bus, key); }).type, "BindingError");
+    EXPECT_EQ(TakeLog(), Log{});
+    EXPECT_EQ(InUse(), 0);
+}
+// Without a console writer a dispatch heard only by listeners without an argument leaves the event in the pool: the
+// pool's counts are what the event's round trip would have left, also when a listener raises; an event listener
+// still gets the pool's event.
+TEST_F(EventBusTest, ADispatchNothingCouldSeeTheEventOfLeavesThePoolAsTheRoundTripWould)
+{
+    auto* console = corvan::vm::StaticFieldsOf<System_Console_StaticFields>(ClassOf("mscorlib", "System", "Console"));
+    System_IO_TextWriter* writer = console->stdout;
+    console->stdout = nullptr;
+    Game_EventBus* bus = NewBus();
+    CorvanObject* key = Text("tap");
+    Game_EventBus_AddListener_Plain(bus, key, Plain(Listener(1, bus, key), "OnPlain"), nullptr);
+    Dispatch(bus, key);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#1", "plain#1"}));
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Pool()->m_instanceCount, 1);
+    EXPECT_EQ(Game_Pool_get_available(Pool(), nullptr), 1);
+
+    Game_EventBus_AddListener_Plain(bus, Text("boom"), Plain(Listener(2, bus, nullptr), "OnThrow"), nullptr);
+    EXPECT_EQ(ErrorRaisedBy([&] { Dispatch(bus, Text("boom")); }).type, "InvalidOperationException");
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Game_Pool_get_available(Pool(), nullptr), 1);
+    TakeLog();
+
+    Game_EventBus_AddListener_Event(bus, key, OnEvent(Listener(3, bus, key)), nullptr);
+    Dispatch(bus, key);
+    EXPECT_EQ(TakeLog(), (Log{"plain#1", "event tap@1#3"}));
+    EXPECT_EQ(InUse(), 0);
+    EXPECT_EQ(Pool()->m_instanceCount, 1);
+    EXPECT_EQ(game_fixtures::TakeConsoleText(), "");
+    console->stdout = writer;
 }
 } // namespace
 } // namespace game_tests

@@ -422,5 +422,82 @@ TEST_F(InjectionTest, TheSharedMapServesWhatTheLocalOneLacksAndTakesSharedBindin
     EXPECT_EQ(Game_InjectionMap_InjectorFor_Virtual(localMap, service), shared->m_injector);
     EXPECT_EQ(Game_InjectionMap_InjectorFor_Virtual(localMap, localLeaf), localMap->m_injector);
 }
+// The injector keeps each property's lookup in the class description; a binding added, removed or replaced under the
+// key, a conflict held, or a change in the shared map behind a local one is seen by the next injection.
+TEST_F(InjectionTest, KeptPropertyLookupsFollowBindingsAddedRemovedAndReplaced)
+{
+    Game_InjectionMap* map = HolderMap();
+    To(Bind(map, Type("Holder")), Type("Holder"));
+    auto leafOf = [&] {
+        auto* holder = reinterpret_cast<GameTests_Wiring_Holder*>(Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr));
+        return holder != nullptr ? &holder->leaf_k__BackingField->object : nullptr;
+    };
+    ASSERT_NE(leafOf(), nullptr);
+
+    // Unbound and bound again, weakly, to a value.
+    CorvanObject* first = New("Leaf");
+    Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(map), Type("Leaf"));
+    Game_Binding_Weak(corvan::vm::AsBase<Game_Binding>(Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), first, nullptr)), nullptr);
+    EXPECT_EQ(leafOf(), first);
+    // A strong binding replaces the weak one.
+    CorvanObject* second = New("Leaf");
+    Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), second, nullptr);
+    EXPECT_EQ(leafOf(), second);
+    // The named service replaced by a value under the same name.
+    CorvanObject* service = New("Service");
+    Game_BindingRegistry_Unbind_System_Object_System_Object_Virtual(Registry(map), Type("IService"), Text("named"));
+    Named(Game_InjectionBinding_ToValue(Bind(map, Type("IService")), service, nullptr), Text("named"));
+    auto* holder = reinterpret_cast<GameTests_Wiring_Holder*>(Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->service_k__BackingField, service);
+
+    // Removed: the next injection finds no binding.
+    Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(map), Type("Leaf"));
+    EXPECT_EQ(ErrorRaisedBy([&] { leafOf(); }).kind, Game_InjectionErrorKind_NullBinding);
+    // Two strong bindings are a held conflict: injecting raises it, though the property's lookup was kept.
+    Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), first, nullptr);
+    EXPECT_EQ(leafOf(), first);
+    Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), second, nullptr);
+    CorvanObject* target = New("Holder");
+    EXPECT_EQ(ErrorRaisedBy([&] { Game_Injector_Inject(map->m_injector, target, nullptr); }).type, "BindingError");
+}
+
+TEST_F(InjectionTest, KeptPropertyLookupsThroughASharedMapFollowBothMaps)
+{
+    Game_SharedInjectionMap* local = NewSharedMap();
+    auto* localMap = corvan::vm::AsBase<Game_InjectionMap>(local);
+    Game_InjectionMap* shared = HolderMap();
+    local->m_sharedMap = shared;
+    To(Bind(localMap, Type("Holder")), Type("Holder"));
+    auto leafOf = [&] {
+        auto* holder = reinterpret_cast<GameTests_Wiring_Holder*>(Game_InjectionMap_GetInstance(localMap, Type("Holder"), nullptr));
+        return holder != nullptr ? &holder->leaf_k__BackingField->object : nullptr;
+    };
+    auto valueIn = [&](Game_InjectionMap* map, CorvanObject* value) {
+        Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(map), Type("Leaf"));
+        Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), value, nullptr);
+    };
+    CorvanObject* inShared = New("Leaf");
+    valueIn(shared, inShared);
+    EXPECT_EQ(leafOf(), inShared);
+    // Bound locally: the local binding is served; unbound locally: the shared one again.
+    CorvanObject* inLocal = New("Leaf");
+    valueIn(localMap, inLocal);
+    EXPECT_EQ(leafOf(), inLocal);
+    Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(localMap), Type("Leaf"));
+    EXPECT_EQ(leafOf(), inShared);
+    // Replaced in the shared map, then another shared map put behind the local one.
+    CorvanObject* replaced = New("Leaf");
+    valueIn(shared, replaced);
+    EXPECT_EQ(leafOf(), replaced);
+    Game_InjectionMap* other = HolderMap();
+    CorvanObject* inOther = New("Leaf");
+    valueIn(other, inOther);
+    local->m_sharedMap = other;
+    EXPECT_EQ(leafOf(), inOther);
+    // No shared map: nothing to inject.
+    local->m_sharedMap = nullptr;
+    EXPECT_EQ(ErrorRaisedBy([&] { leafOf(); }).kind, Game_InjectionErrorKind_NullBinding);
+}
 } // namespace
 } // namespace game_tests

@@ -132,6 +132,31 @@ TEST_F(MediationTest, AFailingMediatorLeavesNoBindingSoTheNextViewOfItsClassIsMe
     EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
 }
 
+// The map keeps its lookup of the last view class: unbinding the class and binding it again to another mediator is
+// seen by the next view of the class.
+TEST_F(MediationTest, AViewClassUnboundThenBoundToAnotherMediatorIsSeenByItsNextView)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+    board->Activate();
+    EXPECT_EQ(TraceWith("SampleMediator.OnRegister"), (Trace{"SampleMediator.OnRegister:Panel"}));
+
+    Game_BindingRegistry_Unbind_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), SampleViewType());
+    SceneTrace().clear();
+    GameObject* unbound = Node("Unbound", board);
+    Attach(*unbound, "SampleView");
+    unbound->Activate();
+    EXPECT_EQ(TraceWith("SampleMediator"), Trace{});
+
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SecondMediator")});
+    GameObject* again = Node("Again", board);
+    Attach(*again, "SampleView");
+    again->Activate();
+    EXPECT_EQ(TraceWith("SampleMediator"), Trace{});
+    EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Again"}));
+}
+
 TEST_F(MediationTest, AMediatorClassTheEngineCannotAddIsLoggedWithTheViewAndTheSceneRunsOn)
 {
     BuildBoard();
