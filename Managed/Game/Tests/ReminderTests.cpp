@@ -314,8 +314,10 @@ TEST_F(ReminderTest, AReminderCarriesItsLevelsTextsTheSoundProfileOrNoneAndNoBad
         EXPECT_EQ(scheduled[0].soundName, silent ? "UILocalNotificationDefaultSoundName" : "notification_profile_reminder");
         EXPECT_EQ(scheduled[0].applicationIconBadgeNumber, 0);
         const int64_t fire = DateTimeTicksFromPlatformSeconds(scheduled[0].fireDate);
-        const int64_t hour = (fire % kTicksPerDay) / kTicksPerHour;
-        EXPECT_TRUE(hour >= 10 && hour <= 20) << hour;
+        // The whole seconds until the moment are scheduled, so a date moved to the window's start (any run before
+        // 10:00) fires less than a second before it.
+        const int64_t timeOfDay = fire % kTicksPerDay;
+        EXPECT_TRUE(timeOfDay >= 10 * kTicksPerHour - kTicksPerSecond && timeOfDay <= 20 * kTicksPerHour) << timeOfDay / kTicksPerSecond << " s";
     }
 }
 
