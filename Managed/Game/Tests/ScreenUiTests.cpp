@@ -599,6 +599,8 @@ TEST_F(ScreenUiTest, TheMenuTogglePopsWhilePressedAndTurnsAQuarterOnItsRelease)
     auto* transform = reinterpret_cast<VelmoEngine_Transform*>(ScriptingWrapperForObject(toggleObject->GetTransformComponent()));
     VelmoEngine_UI_Selectable* button = Game_ButtonView_get_button(corvan::vm::AsBase<Game_ButtonView>(view), nullptr);
     ASSERT_NE(button, nullptr);
+    // Its colour tint would fade on the unscaled clock these tests do not keep.
+    VelmoEngine_UI_Selectable_set_transition(button, VelmoEngine_UI_TransitionKind_None, nullptr);
     auto send = [&](VelmoEngine_EventSystems_HandlerKind kind) {
         auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
         VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
