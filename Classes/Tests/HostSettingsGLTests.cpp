@@ -66,6 +66,15 @@ private:
     int m_Runs = 0;
 };
 
+// The remote settings' lines about their defaults document (unreadable or refused).
+std::vector<std::string> DefaultsComplaints(const std::string& output)
+{
+    std::vector<std::string> lines = LinesWith(output, "Remote config: cannot read the defaults");
+    for (const std::string& line : LinesWith(output, "Remote config: the defaults"))
+        lines.push_back(line);
+    return lines;
+}
+
 // The built bundle carries the game's own defaults (no user property: "player_group" is empty), a bundle whose
 // document names a group has it set at start-up, and a refused document is one line while the run goes on.
 TEST(HostSettingsProcess, TheRemoteSettingsDefaultsComeFromTheBundlesDocument)
@@ -76,7 +85,9 @@ TEST(HostSettingsProcess, TheRemoteSettingsDefaultsComeFromTheBundlesDocument)
     HostSettingsRuns runs;
     runs.Prepare();
     const std::string plain = runs.Run("--frames 20");
-    EXPECT_TRUE(LinesWith(plain, "Remote config:").empty()) << plain;
+    EXPECT_TRUE(DefaultsComplaints(plain).empty()) << plain;
+    // The start-up scene's refresher fetches on the first frame; this host names no address to fetch from.
+    EXPECT_EQ(LinesWith(plain, "Remote config: no address to fetch from").size(), 1u) << plain;
     EXPECT_TRUE(LinesWith(plain, "analytics: user property").empty()) << plain;
     EXPECT_EQ(LinesWith(plain, "analytics: app_start").size(), 1u) << plain;
 
@@ -84,7 +95,7 @@ TEST(HostSettingsProcess, TheRemoteSettingsDefaultsComeFromTheBundlesDocument)
     runs.Prepare(&grouped);
     const std::string read = runs.Run("--frames 20");
     EXPECT_EQ(LinesWith(read, "analytics: user property player_group=from-the-bundle").size(), 1u) << read;
-    EXPECT_TRUE(LinesWith(read, "Remote config:").empty()) << read;
+    EXPECT_TRUE(DefaultsComplaints(read).empty()) << read;
 
     const std::string refused = "{\"player_group\": [\"a\"]}";
     runs.Prepare(&refused);

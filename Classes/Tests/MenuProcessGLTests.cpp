@@ -236,6 +236,35 @@ TEST(MenuProcess, APressedMenuButtonIsTintedUntilItsRelease)
     EXPECT_GT(plain.r + plain.g + plain.b, 3 * 240.0f) << Text(plain);
 }
 
+// The toggle grows while held and turns a quarter on its release, in place about its centre: held, its middle bar
+// reaches past the toggle's resting edge; released, the bars stand upright, so the middle one crosses the gap below
+// the resting middle bar.
+TEST(MenuProcess, TheMenuToggleGrowsWhileHeldAndTurnsAQuarterOnItsRelease)
+{
+    MenuRuns runs;
+    const int down = kFirstTapFrame;
+    const std::string held = "frame " + std::to_string(down) + " began 1 " + std::to_string(kToggle[0]) + " " + std::to_string(kToggle[1]) + "\n";
+    const std::string released = "frame " + std::to_string(down + 20) + " ended 1 " + std::to_string(kToggle[0]) + " " + std::to_string(kToggle[1]) + "\n";
+    Shot resting, pressed, turned;
+    runs.Run(down + 12, "", down + 10, &resting);
+    const std::string output = runs.Run(down + 12, held + released, down + 10, &pressed);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    runs.Run(down + 40, held + released, down + 35, &turned);
+    // The resting icon: three bars 27.5 points wide and 5.5 high, 9.6 apart, about the toggle's centre (34, 34).
+    const Colour bar = resting.At(kToggle[0], kToggle[1]);
+    const int beyondBar[2] = {kToggle[0] + 17, kToggle[1]};  // past the resting bar's end (13.75), inside 1.5 times it
+    const int belowBar[2] = {kToggle[0], kToggle[1] + 6};    // between the middle and the lower resting bar
+    auto differs = [](Colour a, Colour b) { return std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 60.0f; };
+    ASSERT_TRUE(differs(resting.At(beyondBar[0], beyondBar[1]), bar)) << Text(resting.At(beyondBar[0], beyondBar[1])) << " " << Text(bar);
+    ASSERT_TRUE(differs(resting.At(belowBar[0], belowBar[1]), bar)) << Text(resting.At(belowBar[0], belowBar[1])) << " " << Text(bar);
+    // Held (and tinted by the button's press colour): the grown bar's end is the bar's own colour.
+    EXPECT_TRUE(Near(pressed.At(beyondBar[0], beyondBar[1]), pressed.At(kToggle[0], kToggle[1]), 12.0f))
+        << Text(pressed.At(beyondBar[0], beyondBar[1])) << " " << Text(pressed.At(kToggle[0], kToggle[1])) << "\n" << output;
+    // Released and back to size, a quarter turned: the upright middle bar runs through the gap.
+    EXPECT_TRUE(Near(turned.At(belowBar[0], belowBar[1]), bar, 12.0f)) << Text(turned.At(belowBar[0], belowBar[1])) << " " << Text(bar);
+    EXPECT_TRUE(differs(turned.At(beyondBar[0], beyondBar[1]), bar)) << Text(turned.At(beyondBar[0], beyondBar[1]));
+}
+
 // The rating panel a won level opens (from the prompts' start level on, once a day) takes taps: its "Rate" opens the
 // game's store page and turns the rating prompts off in the saved progress.
 TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)

@@ -1,4 +1,5 @@
-// Bodies of the small scene components: the boot loader, the delayed sound and the spinning icon.
+// Bodies of the small scene components: the boot loader, the delayed sound, the spinning icon and the game's remote
+// asset loader.
 #include "Managed/Game/Menus/MenuSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Iterators.h"
@@ -79,3 +80,15 @@ CorvanObject* Game_SpinningIcon_SpinRoutine_get_Current(Game_SpinningIcon_SpinRo
 void Game_SpinningIcon_SpinRoutine_Reset(Game_SpinningIcon_SpinRoutine*, const VmMethodRecord*) { RaiseIteratorResetNotSupported(); }
 
 void Game_SpinningIcon_SpinRoutine_Dispose(Game_SpinningIcon_SpinRoutine* receiver, const VmMethodRecord*) { CodegenNullCheck(receiver)->disposed = true; }
+
+// RemoteAssetLoader() { serverAddress = "https://assets.velmo.invalid/hexgame/"; bundleName = "remote-assets";
+//   assetName = "RemoteAssets"; }
+void Game_RemoteAssetLoader_ctor(Game_RemoteAssetLoader* receiver, const VmMethodRecord*)
+{
+    const auto uses = Game_RemoteAssetLoader_ctor_Uses();
+    auto* loader = AsBase<Game_RemoteAssetLoaderBase>(CodegenNullCheck(receiver));
+    Game_RemoteAssetLoaderBase_ctor(loader, nullptr);
+    loader->serverAddress = uses.Str_https_assets_velmo_inv;
+    loader->bundleName = uses.Str_remote_assets;
+    loader->assetName = uses.Str_RemoteAssets;
+}

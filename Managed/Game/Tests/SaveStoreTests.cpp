@@ -3,6 +3,12 @@
 // and written back, the merge rules, the store before its back-ends, and stored texts it cannot read kept whole.
 #include "Managed/Game/Tests/SaveStoreFixture.h"
 
+#include "Platform/Ubiquity/UbiquityStore.h"
+#include "Plugins/iCloud/iCloudPlugin.h"
+
+#include <utility>
+#include <vector>
+
 namespace game_tests
 {
 namespace
@@ -280,5 +286,91 @@ TEST_F(SaveStoreTest, WhatIsUnwrittenWhenTheStoreGoesIsWrittenThen)
     EXPECT_EQ(Decoded(Read(cloudPath)).rfind("{\"highestLevel\":6,", 0), 0u);
     HostUserDefaults::Open(prefsPath);
     EXPECT_EQ(Decoded(Preference("settings")).rfind("{\"audioChannel0\":false,", 0), 0u);
+}
+namespace
+{
+// The store on the phone's platform code: its shared record in the key-value store (the ubiquity layer's file under
+// the case's folder) and the plug-in's messages taken as the player's queue would deliver them.
+class CloudKeyChangeTest : public SaveStoreTest
+{
+protected:
+    static constexpr int32_t kPhonePlatform = 8;
+
+    void SetUp() override
+    {
+        SaveStoreTest::SetUp();
+        ubiquity::UbiquityStore::Default().Configure({folder + "/Library", std::nullopt});
+        icloud_plugin::SetMessagePoster([this](const char* object, const char* method, const char* argument) {
+            posted.emplace_back(std::string(object != nullptr ? object : "") + "." + method, argument != nullptr ? argument : "");
+        });
+        icloud_plugin::ApplicationDidFinishLaunching({folder});
+        icloud_plugin::SettleForTests();
+        game::shell::plugins::ForcePlatformForTests(kPhonePlatform);
+    }
+    void TearDown() override
+    {
+        SaveStoreTest::TearDown();
+        icloud_plugin::SetMessagePoster(nullptr);
+        ubiquity::UbiquityStore::Default().Configure({});
+    }
+    // The messages posted so far, delivered to the manager's handler as the script-message queue does.
+    void Deliver()
+    {
+        for (const auto& [target, argument] : posted)
+            if (target.size() > 23 && target.compare(target.size() - 23, 23, ".keyValueStoreDidChange") == 0)
+                Game_iCloudManager_keyValueStoreDidChange(nullptr, corvan::vm::NewStringFromUtf8(argument.c_str()), nullptr);
+        posted.clear();
+    }
+    static std::string Stored()
+    {
+        std::optional<ubiquity::UbiquityValue> value = ubiquity::UbiquityStore::Default().Get("progress");
+        return value.has_value() ? Decoded(value->text) : std::string("<none>");
+    }
+    static void ChangeElsewhere(std::vector<std::string> keys, int32_t level)
+    {
+        const std::string json = "{\"highestLevel\":" + std::to_string(level) +
+                                 ",\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":2020001},\"usedNotifications\":{\"values\":[3]}}";
+        ubiquity::UbiquityStore::Default().ReportExternalChange({1, std::move(keys)}, {{"progress", ubiquity::UbiquityValue::String(Encoded(json))}});
+    }
+
+    std::vector<std::pair<std::string, std::string>> posted;
+};
+} // namespace
+
+// Another device raises the level: the key-value store's change event reaches the store, which merges it at once and
+// writes the merged record back about a second later, signalling after the write. A change of other keys only, or
+// one after the store went, changes nothing.
+TEST_F(CloudKeyChangeTest, AKeyChangeWithAHigherLevelIsMergedIntoTheStoreAndWrittenBack)
+{
+    Game_SaveStore* store = OpenStore();
+    GameTests_Flow_CallProbe* probe = ListenTo(store);
+    Game_SaveStore_set_highestLevel(store, 12, nullptr);
+    Frames(15, 0.1f);
+    ASSERT_EQ(probe->calls, 1);
+    ASSERT_EQ(Stored().rfind("{\"highestLevel\":12,", 0), 0u) << Stored();
+
+    ChangeElsewhere({"other", "progress"}, 20);
+    Deliver();
+    const double arrival = Clock().time;
+    EXPECT_EQ(Game_SaveStore_get_highestLevel(store, nullptr), 20) << "merged at once";
+    EXPECT_EQ(Game_SaveStore_get_lastPromptDay(store, nullptr), 2020001);
+    EXPECT_EQ(probe->calls, 1) << "nothing is written at the arrival";
+    while (probe->calls == 1 && Clock().time < arrival + 3.0)
+        Frame(0.1f);
+    EXPECT_LE(Clock().time - arrival, 1.1 + 1e-4) << "written back within about a second";
+    EXPECT_EQ(probe->calls, 2);
+    EXPECT_EQ(Stored(), "{\"highestLevel\":20,\"ratePrompt\":{\"enabled\":true,\"lastPromptDay\":2020001},\"usedNotifications\":{\"values\":[3]}}");
+
+    ChangeElsewhere({"other"}, 30);
+    Deliver();
+    Frames(15, 0.1f);
+    EXPECT_EQ(Game_SaveStore_get_highestLevel(store, nullptr), 20) << "another key's change is not the store's";
+    EXPECT_EQ(probe->calls, 2);
+
+    DestroyStore(store);
+    ChangeElsewhere({"progress"}, 40);
+    Deliver();
+    Frames(15, 0.1f);
+    EXPECT_EQ(Stored().rfind("{\"highestLevel\":40,", 0), 0u) << "the store that went neither merges nor writes: " << Stored();
 }
 } // namespace game_tests

@@ -212,6 +212,30 @@ TEST_F(SceneComponentTest, TheRefresherFetchesOnTheFirstFrameAfterTheStartAndThe
     EXPECT_EQ(Fetches(game_fixtures::TakeConsoleText()), 0);
 }
 
+// Strictly more than 600 s of real time since the last refresh: never at 600 s exactly, at once just after.
+TEST_F(SceneComponentTest, TheRefresherFetchesOnlyStrictlyAfter600SecondsOfRealTime)
+{
+    GameObject* go = Node("Refresher");
+    auto* refresher = Managed<Game_RemoteSettingsRefresher>(Attach(*go, "RemoteSettingsRefresher", "Game"));
+    go->Activate();
+    const struct
+    {
+        float last;
+        double now;
+        bool fetches;
+    } cases[] = {{-600.0f, 0.0, false},   {-600.0f, 0.001, true}, {100.0f, 650.0, false},   {100.0f, 700.0, false},
+                 {100.0f, 700.001, true}, {0.5f, 600.5, false},   {0.5f, 600.501, true},    {600.75f, 1200.75, false},
+                 {600.75f, 1200.751, true}};
+    for (const auto& c : cases)
+    {
+        refresher->lastRefresh = c.last;
+        ClockTime() = c.now;
+        Frame(0.0);
+        EXPECT_EQ(Fetches(game_fixtures::TakeConsoleText()), c.fetches ? 1 : 0) << c.last << " then " << c.now;
+        EXPECT_EQ(refresher->lastRefresh, c.fetches ? float(c.now) : c.last) << c.last << " then " << c.now;
+    }
+}
+
 TEST_F(SceneComponentTest, TheBinderGivesItsCanvasTheMainCameraAndThePlaneDistance)
 {
     GameObject* cameraObject = CreateGameObject("Main Camera", "Transform", "Camera", nullptr);

@@ -150,9 +150,50 @@ StringAction* Game_CloudSaveBackend_get_externalChange(Game_CloudSaveBackend* re
     return CodegenNullCheck(receiver)->m_externalChange;
 }
 
+// The store's change event is heard only while someone listens and only in the key-value store: the event's class
+// makes the plug-in's manager object when first touched, which a program without the store must not get.
 void Game_CloudSaveBackend_set_externalChange(Game_CloudSaveBackend* receiver, StringAction* value, const VmMethodRecord*)
 {
+    const auto uses = Game_CloudSaveBackend_set_externalChange_Uses();
     CodegenNullCheck(receiver)->m_externalChange = value;
+    if (value != nullptr && receiver->m_keyChangeHandler == nullptr && UsesKeyValueStore(receiver))
+    {
+        receiver->m_keyChangeHandler = game::shell::NewHandler<Game_iCloudManager_KeyValueStoreChangedHandler>(
+            uses.KeyValueStoreChangedHandler, receiver, uses.CloudSaveBackend_OnKeyValueStoreChanged);
+        Game_iCloudManager_add_KeyValueStoreChanged(receiver->m_keyChangeHandler, nullptr);
+    }
+    else if (value == nullptr && receiver->m_keyChangeHandler != nullptr)
+    {
+        Game_iCloudManager_remove_KeyValueStoreChanged(receiver->m_keyChangeHandler, nullptr);
+        receiver->m_keyChangeHandler = nullptr;
+    }
+}
+
+// foreach (var changed in keys) if (changed is string name && name == key) ReportOutsideChange(iCloudNative.GetString(key));
+// A key whose value is no text is reported as unreadable ("?"), so the store keeps it rather than merging nothing.
+void Game_CloudSaveBackend_OnKeyValueStoreChanged(Game_CloudSaveBackend* receiver, System_Collections_Generic_List_1_Object* keys, const VmMethodRecord*)
+{
+    CodegenNullCheck(receiver);
+    game::shell::WriteLine("Cloud store: the key-value store was changed elsewhere");
+    if (keys == nullptr || receiver->key == nullptr || StringLength(receiver->key) == 0)
+        return;
+    const int32_t count = System_Collections_Generic_List_1_Object_get_Count(keys, nullptr);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        CorvanObject* changed = System_Collections_Generic_List_1_Object_get_Item(keys, i, nullptr);
+        // A text is an object of the key's own class.
+        if (changed == nullptr || changed->klass != reinterpret_cast<CorvanObject*>(receiver->key)->klass)
+            continue;
+        if (!System_String_Equals_String_String(reinterpret_cast<ManagedStringHeader*>(changed), receiver->key, nullptr))
+            continue;
+        ManagedStringHeader* stored = Game_iCloudNative_GetString(receiver->key, nullptr);
+        if (stored == nullptr)
+        {
+            LogError("Cloud store: the key-value store holds no text under '" + Utf8(receiver->key) + "'");
+            stored = NewStringFromUtf8("?");
+        }
+        Game_CloudSaveBackend_ReportOutsideChange(receiver, stored, nullptr);
+    }
 }
 
 // The stored bytes as they are (the text only when no file holds any), so nothing of them is lost to a conversion;
