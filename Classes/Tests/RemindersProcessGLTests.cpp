@@ -135,9 +135,11 @@ void ExpectReminders(const std::vector<Scheduled>& scheduled, const std::vector<
         EXPECT_LE(found->at, latest) << found->at - run.before;
         tm parts{};
         gmtime_r(&found->at, &parts);
-        const int minutes = parts.tm_hour * 60 + parts.tm_min;
-        EXPECT_GE(minutes, kWindowStartHour * 60);
-        EXPECT_LE(minutes, kWindowEndHour * 60);
+        // Whole seconds until the moment are scheduled: a moment moved to the window's start (a run before it) may
+        // fire up to a second early.
+        const int seconds = (parts.tm_hour * 60 + parts.tm_min) * 60 + parts.tm_sec;
+        EXPECT_GE(seconds, kWindowStartHour * 3600 - 1);
+        EXPECT_LE(seconds, kWindowEndHour * 3600);
     }
 }
 } // namespace
