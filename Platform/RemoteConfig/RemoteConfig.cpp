@@ -255,8 +255,12 @@ std::shared_ptr<const FetchTask> Fetch()
     std::string path;
     if (!ParseAddress(client.settings.address, port, path))
     {
-        LogError(client.settings.address.empty() ? "Remote config: no address to fetch from"
-                                                 : "Remote config: refused to fetch from " + client.settings.address + " (only loopback HTTP addresses)");
+        // A host that names no address is a plain set-up (the start-up scene's refresher asks on its first frame):
+        // a warning, not an error; a refused address is one.
+        if (client.settings.address.empty())
+            VELMO_LOG_WARNING("Remote config: no address to fetch from");
+        else
+            LogError("Remote config: refused to fetch from " + client.settings.address + " (only loopback HTTP addresses)");
         fetch->answered = true;
         return fetch->task;
     }
