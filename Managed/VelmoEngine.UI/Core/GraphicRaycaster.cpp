@@ -210,8 +210,11 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
     for (int32_t i = 0; i < CountOf(graphics); ++i)
     {
         auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
-        if (VelmoEngine_UI_Graphic_get_depth(graphic, nullptr) == -1 || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic) ||
-            VelmoEngine_CanvasRenderer_get_cull(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr), nullptr))
+        // A graphic without a canvas renderer draws nothing, so nothing of it can be hit; asking its missing
+        // renderer raised out of every tap on the canvas.
+        VelmoEngine_CanvasRenderer* renderer = VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr);
+        if (!IsAlive(renderer) || VelmoEngine_CanvasRenderer_get_absoluteDepth(renderer, nullptr) == -1 ||
+            !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic) || VelmoEngine_CanvasRenderer_get_cull(renderer, nullptr))
             continue;
         if (!geometry::RectangleContainsScreenPoint(VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), pointerPosition, eventCamera))
             continue;
