@@ -1,4 +1,5 @@
 #include "Runtime/UI/Bindings/CanvasBindings.h"
+#include "Runtime/UI/Bindings/SelectableNavigationBindings.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -235,6 +236,7 @@ void RegisterCanvasInternalCalls()
         VELMO_CALL("VelmoEngine.RectTransform::INTERNAL_set_pivot", RectTransformSetPivot),
     };
     RegisterInternalCalls(kCalls);
+    RegisterSelectableNavigationCalls();
 }
 
 #undef VELMO_CALL
