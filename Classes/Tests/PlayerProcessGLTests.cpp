@@ -91,7 +91,7 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
                            "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 18 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas, Scroll Canvas), 64 game objects",
+                           "Sound, Window Canvas, Scroll Canvas), 78 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -771,12 +771,13 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     ASSERT_EQ(run.status, 0) << run.output;
     // The first scene's 64 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
-    // the scroll list's) and two for each view (its root and the child); only the roots carry the suffix; the prefab's own
-    // script never wakes, each view's once.
+    // the scroll list's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
+    // inactive template's ten are not counted) and two for each view (its root and the child); only the roots carry the
+    // suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "69 game objects in the scene, 3 tile-view Awake calls"),
+                            "73 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1528,6 +1529,27 @@ TEST(PlayerProcess, ATouchDraggedAlongTheProbeSliderSetsItsValueAndFill)
     }
     for (int x : {190, 206})
         EXPECT_EQ(at(x, 246, 0), at(x, 246, 2)) << x << ": the track's grey, not the fill's blue";
+    std::filesystem::remove_all(folder);
+}
+
+// The tests' scene's probe dropdown (x 96..176, 16..36 from the top, see-through): a tap opens its list of three rows
+// below it over a blocker covering the screen, and a tap on the second row (y 60..80) chooses it: the probe prints the
+// index and the caption, which then reads the row's text. The same tap with no list open chooses nothing, so the
+// choice came through the opened list. The blocker's graphic once had no canvas renderer, and every tap while the
+// list was open raised in the graphic raycaster.
+TEST(PlayerProcess, ATapOpensTheProbeDropdownsListAndATapOnItsSecondRowChoosesIt)
+{
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/choose.txt") << "frame 3 began 0 136 26\nframe 4 ended 0 136 26\nframe 8 began 0 136 70\nframe 9 ended 0 136 70\n";
+    std::ofstream(folder + "/row-only.txt") << "frame 8 began 0 136 70\nframe 9 ended 0 136 70\n";
+    PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 24 --fixed-fps 30 --screen 256x256@1 --touches " + folder +
+                              "/choose.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "UI probe dropdown"), (std::vector<std::string>{"UI probe dropdown 1 Option B"})) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 24 --fixed-fps 30 --screen 256x256@1 --touches " + folder + "/row-only.txt");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "UI probe dropdown").empty()) << run.output;
     std::filesystem::remove_all(folder);
 }
 

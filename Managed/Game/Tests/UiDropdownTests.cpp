@@ -339,6 +339,9 @@ TEST_F(UiDropdownTest, TheBlockerClosesTheListWithoutAChangeAndShowWaitsUntilItI
     auto* blocker = reinterpret_cast<VelmoEngine_UI_Button*>(
         VelmoEngine_GameObject_GetComponent(parts.dropdown->m_Blocker, reinterpret_cast<System_Type*>(TypeOf("VelmoEngine.UI", "Button")), nullptr));
     ASSERT_TRUE(Alive(blocker));
+    // Its graphic is drawn and hit through a canvas renderer of its own: without one every raycast over the canvas
+    // raised while the list was open.
+    EXPECT_TRUE(Alive(VelmoEngine_GameObject_GetComponent(parts.dropdown->m_Blocker, reinterpret_cast<System_Type*>(TypeOf("VelmoEngine", "CanvasRenderer")), nullptr)));
     VelmoEngine_UI_Button_OnClick(blocker, Click(), nullptr);
     EXPECT_EQ(parts.dropdown->m_Blocker, nullptr);
     EXPECT_EQ(parts.dropdown->m_ListObject, list) << "closing: the list fades out first";

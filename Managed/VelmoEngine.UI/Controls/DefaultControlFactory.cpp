@@ -147,18 +147,6 @@ void OffsetMax(VelmoEngine_RectTransform* rect, VelmoEngine_Vector2 value)
     Position(rect, {at.x + shift.x * pivot.x, at.y + shift.y * pivot.y});
 }
 
-// A graphic draws, and is hit by raycasts, through the canvas renderer on its object: the factory adds it before the
-// graphic (its type as the graphic's own renderer query names it). Without one a control drew nothing and a tap on it
-// raised in the raycaster.
-template <typename T = VelmoEngine_Component>
-T* AddGraphic(VelmoEngine_GameObject* go, const TypeDescriptor* graphicType)
-{
-    const TypeDescriptor* rendererType = VelmoEngine_UI_Graphic_get_canvasRenderer_Uses().CanvasRendererType;
-    if (VelmoEngine_GameObject_GetComponent(go, TypeObjectOf(rendererType), nullptr) == nullptr)
-        AddTo(go, rendererType);
-    return AddTo<T>(go, graphicType);
-}
-
 VelmoEngine_UI_ImageGraphic* Image(const Kit& kit, VelmoEngine_GameObject* go, VelmoEngine_Sprite* sprite, bool sliced, const VelmoEngine_Color* color)
 {
     auto* image = AddGraphic<VelmoEngine_UI_ImageGraphic>(go, kit.image);

@@ -334,7 +334,7 @@ VelmoEngine_GameObject* VelmoEngine_UI_Dropdown_CreateBlocker(Dropdown* receiver
         VelmoEngine_Canvas_set_sortingOrder(canvas, VelmoEngine_Canvas_get_sortingOrder(listCanvas, nullptr) - 1, nullptr);
     }
     AddTo(blocker, uses.GraphicRaycasterType);
-    auto* image = AddTo<VelmoEngine_UI_ImageGraphic>(blocker, uses.ImageGraphicType);
+    auto* image = AddGraphic<VelmoEngine_UI_ImageGraphic>(blocker, uses.ImageGraphicType);
     VelmoEngine_UI_Graphic_set_color_Virtual(image, VelmoEngine_Color{0.0f, 0.0f, 0.0f, 0.0f});
     auto* button = AddTo<VelmoEngine_UI_Button>(blocker, uses.ButtonType);
     auto* hide = corvan::vm::NewObject<VelmoEngine_EventCallback>(uses.EventCallback);

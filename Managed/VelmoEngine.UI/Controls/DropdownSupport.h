@@ -54,6 +54,18 @@ inline T* GetOrAdd(VelmoEngine_GameObject* gameObject, const TypeDescriptor* typ
     return found != nullptr ? found : AddTo<T>(gameObject, type);
 }
 
+// A graphic draws, and is hit by raycasts, through the canvas renderer on its object, which nothing adds for it: a
+// graphic is added after a renderer (its type as the graphic's own renderer query names it). Without one a control
+// drew nothing and a tap on it raised in the raycaster.
+template <typename T = VelmoEngine_Component>
+inline T* AddGraphic(VelmoEngine_GameObject* gameObject, const TypeDescriptor* graphicType)
+{
+    const TypeDescriptor* rendererType = VelmoEngine_UI_Graphic_get_canvasRenderer_Uses().CanvasRendererType;
+    if (ComponentOn(gameObject, rendererType) == nullptr)
+        AddTo(gameObject, rendererType);
+    return AddTo<T>(gameObject, graphicType);
+}
+
 template <typename T>
 inline VelmoEngine_RectTransform* RectOf(T* component, const TypeDescriptor* rectType)
 {

@@ -413,14 +413,9 @@ Selectable* VelmoEngine_UI_Selectable_FindNeighbour(Selectable* receiver, VelmoE
             continue;
         if (!CanInteract(candidate) || Mode(candidate) == VelmoEngine_UI_NavigationMode_None)
             continue;
-        VelmoEngine_Transform* transform = TransformOf(candidate);
-        VelmoEngine_Vector3 centre{0, 0, 0};
-        if (auto* rect = reinterpret_cast<VelmoEngine_RectTransform*>(corvan::vm::IsInstSealed(reinterpret_cast<CorvanObject*>(transform), uses.RectTransform)))
-        {
-            const VelmoEngine_Rect r = VelmoEngine_RectTransform_get_rect(rect, nullptr);
-            centre = VelmoEngine_Vector3{r.m_XMin + r.m_Width * 0.5f, r.m_YMin + r.m_Height * 0.5f, 0.0f};
-        }
-        const VelmoEngine_Vector3 world = VelmoEngine_Transform_TransformPoint(transform, centre, nullptr);
+        // The rectangle's centre (the transform's origin without a rectangle) in world space, in one engine call.
+        VelmoEngine_Vector3 world{0, 0, 0};
+        VelmoEngine_UI_Selectable_INTERNAL_CALL_GetWorldRectCentre(reinterpret_cast<VelmoEngine_Component*>(candidate), &world, nullptr);
         const VelmoEngine_Vector3 v{world.x - origin.x, world.y - origin.y, world.z - origin.z};
         const float dot = d.x * v.x + d.y * v.y + d.z * v.z;
         if (dot <= 0.0f)

@@ -1,4 +1,5 @@
 #include "Runtime/UI/Bindings/CanvasBindings.h"
+#include "Runtime/UI/Bindings/SelectableNavigationBindings.h"
 #include "Runtime/UI/Bindings/UIEngineQueryBindings.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
@@ -283,6 +284,7 @@ void RegisterCanvasInternalCalls()
     };
     RegisterInternalCalls(kCalls);
     RegisterUIEngineQueryCalls();
+    RegisterSelectableNavigationCalls();
 }
 
 #undef VELMO_CALL
