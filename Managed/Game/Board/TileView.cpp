@@ -58,7 +58,7 @@ void Game_TileView_Setup(Game_TileView* receiver, int32_t id, VelmoEngine_Sprite
     VelmoEngine_Transform_set_localRotation(holder, AboutZ(euler, static_cast<float>(spriteSteps) * receiver->stepAngle), nullptr);
 }
 
-// glowRenderer.color = (r, g, b, 0.5); glowRenderer.DOFade(0, 0.75).SetEase(Linear).SetLoops(-1, Yoyo);
+// glowRenderer.color = (r, g, b, 0.5); Tweens.Fade(glowRenderer, 0, 0.75).SetEase(Linear).SetLoops(-1, to and fro);
 void Game_TileView_StartHighlightPulse(Game_TileView* receiver, VelmoEngine_Color color, const VmMethodRecord*)
 {
     VelmoEngine_SpriteRenderer* glow = CodegenNullCheck(receiver)->glowRenderer;
@@ -71,7 +71,7 @@ void Game_TileView_StartHighlightPulse(Game_TileView* receiver, VelmoEngine_Colo
 // {
 //     float a = steps * stepAngle;
 //     if (immediate) { rotor.rotation = Euler(x, y, a); return 0; }
-//     rotor.DOKill(); rotor.DORotate((x, y, a), timings[4], Fast).SetEase(Linear); rotated?.Invoke(); return timings[4];
+//     Tweens.Kill(rotor); Tweens.Rotate(rotor, (x, y, a), timings[4], Fast).SetEase(Linear); rotated?.Invoke(); return timings[4];
 // }
 float Game_TileView_SetRotation(Game_TileView* receiver, int32_t steps, bool immediate, const VmMethodRecord*)
 {
@@ -92,7 +92,7 @@ float Game_TileView_SetRotation(Game_TileView* receiver, int32_t steps, bool imm
     return duration;
 }
 
-// mainRenderer.DOColor(color, timings[0]);   (the default ease)
+// Tweens.Color(mainRenderer, color, timings[0]);   (the default ease)
 void Game_TileView_FadeToColor(Game_TileView* receiver, VelmoEngine_Color color, const VmMethodRecord*)
 {
     Game_Tweens_Color(CodegenNullCheck(receiver)->mainRenderer, color, Game_AnimationTimings_Get(kFadeTiming, nullptr), nullptr);
@@ -130,7 +130,7 @@ void Game_TileView_ClearMaskInteraction(Game_TileView* receiver, const VmMethodR
 }
 
 // mainRenderer.color = overlayRenderer.color; overlayRenderer.enabled = false;
-// if (glowRenderer.color.a != 0) { glowRenderer.DOKill(); glowRenderer.color = (r, g, b, 0); }
+// if (glowRenderer.color.a != 0) { Tweens.Kill(glowRenderer); glowRenderer.color = (r, g, b, 0); }
 void Game_TileView_CommitOverlay(Game_TileView* receiver, const VmMethodRecord*)
 {
     VelmoEngine_SpriteRenderer* overlay = CodegenNullCheck(receiver)->overlayRenderer;

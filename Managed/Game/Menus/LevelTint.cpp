@@ -8,7 +8,7 @@ using namespace corvan::vm;
 using game::screen::ViewOf;
 using game::screen::WithAlpha;
 
-// colour = (colour.r, colour.g, colour.b, alpha); instant ? image.color = colour : image.DOColor(colour, AnimationTimings[1]);
+// colour = (colour.r, colour.g, colour.b, alpha); instant ? image.color = colour : GraphicTweens.ColorAndAlpha(image, colour, AnimationTimings[1]);
 void Game_LevelTintView_SetTint(Game_LevelTintView* receiver, bool instant, VelmoEngine_Color colour, float alpha, const VmMethodRecord*)
 {
     VelmoEngine_UI_Graphic* image = CodegenNullCheck(CodegenNullCheck(receiver)->image);

@@ -119,7 +119,7 @@ VelmoEngine_Vector2 Game_SlidePanel_get_HiddenPosition(Game_SlidePanel* receiver
     return VelmoEngine_Vector2{receiver->home.x + receiver->distance * direction.x, receiver->home.y + receiver->distance * direction.y};
 }
 
-// rect.DOKill(true); rect.DOAnchorPos(place, duration).SetDelay(delay);
+// Tweens.Kill(rect, true); AnchoredTweens.Move(rect, place, duration).SetDelay(delay);
 void Game_SlidePanel_SlideTo(Game_SlidePanel* receiver, VelmoEngine_Vector2 place, float delay, const VmMethodRecord*)
 {
     VelmoEngine_RectTransform* rect = CodegenNullCheck(CodegenNullCheck(receiver)->rect);
