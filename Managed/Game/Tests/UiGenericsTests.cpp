@@ -1,6 +1,6 @@
 // The UI package's generic utilities over real game objects: the generic dispatch of one handler interface through
 // its cached functor, the indexed list, the recycling pool and the change-detecting setters.
-#include "Managed/Game/Tests/GameSceneTestSupport.h"
+#include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
@@ -48,19 +48,9 @@ protected:
         uses = GameTests_Scenes_UiGenericFixture_Instances_Uses();
     }
 
-    static Trace Take()
-    {
-        Trace trace = SceneTrace();
-        SceneTrace().clear();
-        return trace;
-    }
-    static VelmoEngine_GameObject* Wrapper(GameObject* go) { return reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(go)); }
-    static VelmoEngine_EventSystems_EventDataBase* NewPointer()
-    {
-        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
-        VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
-        return corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record);
-    }
+    static Trace Take() { return TakeSceneTrace(); }
+    static VelmoEngine_GameObject* Wrapper(GameObject* go) { return ManagedGameObject(go); }
+    static VelmoEngine_EventSystems_EventDataBase* NewPointer() { return NewPointerEvent(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData")); }
     static VelmoEngine_EventSystems_HandlerFunction_1_Object* PointerDown()
     {
         return reinterpret_cast<VelmoEngine_EventSystems_HandlerFunction_1_Object*>(VelmoEngine_EventSystems_EventDispatch_get_pointerDownHandler(nullptr));
@@ -220,9 +210,18 @@ TEST_F(UiGenericsTest, CollectingAppendsTheEligibleHandlersAndRefusesANullList)
     EXPECT_EQ(results->_size, 2) << "the press and the throwing probe, not the hover probe";
     VelmoEngine_EventSystems_EventDispatch_CollectHandlers_Object(Wrapper(target), typed, collect);
     EXPECT_EQ(results->_size, 4) << "appended, not replaced";
-    const auto raised = Raised([&] { VelmoEngine_EventSystems_EventDispatch_CollectHandlers_Object(Wrapper(target), nullptr, collect); });
-    EXPECT_EQ(raised.first, "ArgumentNullException");
-    EXPECT_NE(raised.second.find("results"), std::string::npos) << raised.second;
+    std::string raisedClass, paramName;
+    try
+    {
+        VelmoEngine_EventSystems_EventDispatch_CollectHandlers_Object(Wrapper(target), nullptr, collect);
+    }
+    catch (const CorvanExceptionWrapper& wrapper)
+    {
+        raisedClass = wrapper.exception->klass->name;
+        paramName = corvan::vm::StringToUtf8(System_ArgumentException_get_ParamName(reinterpret_cast<System_ArgumentException*>(wrapper.exception), nullptr));
+    }
+    EXPECT_EQ(raisedClass, "ArgumentNullException");
+    EXPECT_EQ(paramName, "results");
 }
 
 // The record's class is checked before a handler's method is called: a wrong one raises naming both classes.
