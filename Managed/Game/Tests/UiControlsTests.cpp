@@ -222,6 +222,21 @@ TEST_F(UiControlsTest, AFloatTweenOnADriverStepsEveryFrameAndEndsOnItsTarget)
     EXPECT_NEAR(Shown(host).a, 0.2f, 1e-4f);
 }
 
+// A driver's coroutine would never run on an inactive host: the tween ends at once and none is started.
+TEST_F(UiControlsTest, AFadeOnAnInactiveHostEndsAtOnceWithoutACoroutine)
+{
+    Widget host = Control("Selectable", "Host");
+    host.renderer->SetColor(ColorRGBAf(1, 1, 1, 1));
+    VelmoEngine_UI_Graphic* graphic = host.selectable->m_TargetGraphic;
+    VelmoEngine_UI_Graphic_FadeAlphaTo(graphic, 0.5f, 0.1f, true, nullptr);
+    ASSERT_NE(graphic->m_ColorFader, nullptr);
+    EXPECT_NE(graphic->m_ColorFader->m_Routine, nullptr) << "active: a running tween";
+    host.go->Deactivate(0);
+    VelmoEngine_UI_Graphic_FadeAlphaTo(graphic, 0.0f, 0.1f, true, nullptr);
+    EXPECT_EQ(Shown(host).a, 0.0f) << "progress 1 at once";
+    EXPECT_EQ(graphic->m_ColorFader->m_Routine, nullptr) << "the running tween stopped, none started";
+}
+
 // The state a sequence of pointer events leaves: the pointer record says who holds the press.
 TEST_F(UiControlsTest, PointerStatesFollowWhoHoldsThePress)
 {

@@ -150,19 +150,9 @@ protected:
     {
         return VelmoEngine_EventSystems_PointerInputModuleBase_LastPointer(lastModule, key, nullptr);
     }
-    static Trace Take()
-    {
-        Trace trace = SceneTrace();
-        SceneTrace().clear();
-        return trace;
-    }
-    static VelmoEngine_GameObject* Wrapper(GameObject* go) { return reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(go)); }
-    static VelmoEngine_EventSystems_EventDataBase* NewPointer()
-    {
-        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
-        VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
-        return corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record);
-    }
+    static Trace Take() { return TakeSceneTrace(); }
+    static VelmoEngine_GameObject* Wrapper(GameObject* go) { return ManagedGameObject(go); }
+    static VelmoEngine_EventSystems_EventDataBase* NewPointer() { return NewPointerEvent(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData")); }
 
     std::map<int, std::vector<GameObject*>> columns;
     ZiviDozavadod* lastSystem = nullptr;

@@ -42,4 +42,22 @@ inline void RegisterSharedUnscaledTime(UnscaledClockReader reader)
     UnscaledClockSource() = reader;
     EmbedApiAddInternalCall("VelmoEngine.Time::get_unscaledTime()", reinterpret_cast<const void*>(&SharedUnscaledTime));
 }
+// What the event probes noted since the last take, emptied.
+inline std::vector<std::string> TakeSceneTrace()
+{
+    std::vector<std::string> trace = SceneTrace();
+    SceneTrace().clear();
+    return trace;
+}
+inline VelmoEngine_GameObject* ManagedGameObject(GameObject* go)
+{
+    return reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(go));
+}
+// A fresh pointer event record (of the package's pointer event class), as the base record the dispatch takes.
+inline VelmoEngine_EventSystems_EventDataBase* NewPointerEvent(VmClassRecord* pointerClass)
+{
+    auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(pointerClass);
+    VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
+    return corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record);
+}
 } // namespace game_scene_tests

@@ -5,6 +5,32 @@
 
 using namespace velmo_ui;
 
+namespace
+{
+// The default comparer of a float: equal values, or both NaN.
+bool SameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool SameRecord(const VelmoEngine_Color& a, const VelmoEngine_Color& b)
+{
+    return SameFloat(a.r, b.r) && SameFloat(a.g, b.g) && SameFloat(a.b, b.b) && SameFloat(a.a, b.a);
+}
+bool SameRecord(const VelmoEngine_Vector2& a, const VelmoEngine_Vector2& b) { return SameFloat(a.x, b.x) && SameFloat(a.y, b.y); }
+bool SameRecord(const VelmoEngine_Vector3& a, const VelmoEngine_Vector3& b) { return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z); }
+bool SameRecord(const VelmoEngine_Vector4& a, const VelmoEngine_Vector4& b)
+{
+    return SameFloat(a.x, b.x) && SameFloat(a.y, b.y) && SameFloat(a.z, b.z) && SameFloat(a.w, b.w);
+}
+
+// A record compared member by member with the default comparer and, on a change, stored whole.
+template <typename Record>
+bool AssignRecordIfChanged(Record* currentValue, const Record& newValue)
+{
+    if (SameRecord(*corvan::vm::CodegenNullCheck(currentValue), newValue))
+        return false;
+    *currentValue = newValue;
+    return true;
+}
+} // namespace
+
 bool VelmoEngine_UI_PropertySetter_SetColorIfChanged(VelmoEngine_Color* currentValue, VelmoEngine_Color newValue, const VmMethodRecord*)
 {
     VelmoEngine_Color& c = *corvan::vm::CodegenNullCheck(currentValue);
@@ -33,11 +59,30 @@ bool VelmoEngine_UI_PropertySetter_SetIntIfChanged(int32_t* currentValue, int32_
 // The default comparer of floats counts NaN equal to NaN, so a NaN stored twice marks nothing.
 bool VelmoEngine_UI_PropertySetter_SetFloatIfChanged(float* currentValue, float newValue, const VmMethodRecord*)
 {
-    const float old = *corvan::vm::CodegenNullCheck(currentValue);
-    if (old == newValue || (std::isnan(old) && std::isnan(newValue)))
+    if (SameFloat(*corvan::vm::CodegenNullCheck(currentValue), newValue))
         return false;
     *currentValue = newValue;
     return true;
+}
+
+bool VelmoEngine_UI_PropertySetter_SetValueIfChanged_Color(VelmoEngine_Color* currentValue, VelmoEngine_Color newValue, const VmMethodRecord*)
+{
+    return AssignRecordIfChanged(currentValue, newValue);
+}
+
+bool VelmoEngine_UI_PropertySetter_SetValueIfChanged_Vector2(VelmoEngine_Vector2* currentValue, VelmoEngine_Vector2 newValue, const VmMethodRecord*)
+{
+    return AssignRecordIfChanged(currentValue, newValue);
+}
+
+bool VelmoEngine_UI_PropertySetter_SetValueIfChanged_Vector3(VelmoEngine_Vector3* currentValue, VelmoEngine_Vector3 newValue, const VmMethodRecord*)
+{
+    return AssignRecordIfChanged(currentValue, newValue);
+}
+
+bool VelmoEngine_UI_PropertySetter_SetValueIfChanged_Vector4(VelmoEngine_Vector4* currentValue, VelmoEngine_Vector4 newValue, const VmMethodRecord*)
+{
+    return AssignRecordIfChanged(currentValue, newValue);
 }
 
 bool VelmoEngine_UI_PropertySetter_SetReferenceIfChanged(CorvanObject** currentValue, CorvanObject* newValue, const VmMethodRecord*)

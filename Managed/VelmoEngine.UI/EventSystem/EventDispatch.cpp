@@ -1,7 +1,7 @@
 // Bodies of the event dispatcher: a target's receivers are its components that implement the kind's handler
 // interface (behaviours only while active and enabled), called in the object's component order. A handler's error is
 // logged and the next receiver still runs.
-#include "Managed/VelmoEngine.UI/UISupport.h"
+#include "Managed/VelmoEngine.UI/EventSystem/HandlerEligibility.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
@@ -25,56 +25,22 @@ VmClassRecord* InterfaceOf(const AnyUses& uses, Kind kind)
     return static_cast<int>(kind) >= 0 && static_cast<int>(kind) < 17 ? table[kind] : nullptr;
 }
 
-// The record as the kind's own record type; any other raises the argument error to the sender.
-template <typename Record>
-Record* CheckEventType(VelmoEngine_EventSystems_EventDataBase* record, VmClassRecord* recordClass, const Uses& uses)
+// The kind's cached functor's body, in the table's order: it checks the record's class for the pointer kinds and
+// Move (a wrong one raises the argument error to the sender) and calls the handler's method.
+void Call(Kind kind, CorvanObject* handler, VelmoEngine_EventSystems_EventDataBase* record)
 {
-    if (corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(corvan::vm::CodegenNullCheck(record)), recordClass) == nullptr)
-    {
-        const std::string text = Format(literals::kRecordTypeMismatch, reinterpret_cast<CorvanObject*>(record)->klass->name, recordClass->name);
-        auto* error = corvan::vm::NewObject<System_ArgumentException>(uses.ArgumentException);
-        System_ArgumentException_ctor_Message(error, corvan::vm::NewStringFromUtf8(text.c_str()), nullptr);
-        corvan::vm::CodegenRaiseException(&error->object);
-    }
-    return reinterpret_cast<Record*>(record);
-}
-
-void Call(const Uses& uses, Kind kind, CorvanObject* handler, VelmoEngine_EventSystems_EventDataBase* record)
-{
-    using Pointer = VelmoEngine_EventSystems_PointerEventData;
-    auto pointer = [&] { return CheckEventType<Pointer>(record, uses.PointerEventData, uses); };
-    switch (kind)
-    {
-    case VelmoEngine_EventSystems_HandlerKind_HoverEnter: VelmoEngine_EventSystems_IHoverEnterHandler_OnHoverEnter_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_HoverExit: VelmoEngine_EventSystems_IHoverExitHandler_OnHoverExit_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_PointerDown: VelmoEngine_EventSystems_IPointerDownHandler_OnPointerDown_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_PointerUp: VelmoEngine_EventSystems_IPointerUpHandler_OnPointerUp_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_Click: VelmoEngine_EventSystems_IClickHandler_OnClick_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_PotentialDrag: VelmoEngine_EventSystems_IPotentialDragHandler_OnPotentialDrag_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_DragBegin: VelmoEngine_EventSystems_IDragBeginHandler_OnDragBegin_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_Drag: VelmoEngine_EventSystems_IDragHandler_OnDrag_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_DragEnd: VelmoEngine_EventSystems_IDragEndHandler_OnDragEnd_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_Drop: VelmoEngine_EventSystems_IDropHandler_OnDrop_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_Scroll: VelmoEngine_EventSystems_IScrollHandler_OnScroll_Interface(handler, pointer()); break;
-    case VelmoEngine_EventSystems_HandlerKind_SelectedTick: VelmoEngine_EventSystems_ISelectedTickHandler_OnSelectedTick_Interface(handler, record); break;
-    case VelmoEngine_EventSystems_HandlerKind_Select: VelmoEngine_EventSystems_ISelectHandler_OnSelect_Interface(handler, record); break;
-    case VelmoEngine_EventSystems_HandlerKind_Deselect: VelmoEngine_EventSystems_IDeselectHandler_OnDeselect_Interface(handler, record); break;
-    case VelmoEngine_EventSystems_HandlerKind_Move:
-        VelmoEngine_EventSystems_IMoveHandler_OnMove_Interface(handler, CheckEventType<VelmoEngine_EventSystems_AxisEventData>(record, uses.AxisEventData, uses));
-        break;
-    case VelmoEngine_EventSystems_HandlerKind_Submit: VelmoEngine_EventSystems_ISubmitHandler_OnSubmit_Interface(handler, record); break;
-    case VelmoEngine_EventSystems_HandlerKind_Cancel: VelmoEngine_EventSystems_ICancelHandler_OnCancel_Interface(handler, record); break;
-    }
-}
-
-// A receiver: implements the kind; a behaviour must also be active and enabled; any other component always passes.
-bool IsReceivingComponent(VelmoEngine_Component* component, VmClassRecord* handlerClass, VmClassRecord* behaviourClass)
-{
-    if (component == nullptr || corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(component), handlerClass) == nullptr)
-        return false;
-    if (corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(component), behaviourClass) != nullptr)
-        return IsActiveAndEnabled(component);
-    return true;
+    using Body = void (*)(CorvanObject*, VelmoEngine_EventSystems_EventDataBase*, const VmMethodRecord*);
+    static constexpr Body kBodies[] = {
+        VelmoEngine_EventSystems_EventDispatch_CallHoverEnter,   VelmoEngine_EventSystems_EventDispatch_CallHoverExit,
+        VelmoEngine_EventSystems_EventDispatch_CallPointerDown,  VelmoEngine_EventSystems_EventDispatch_CallPointerUp,
+        VelmoEngine_EventSystems_EventDispatch_CallClick,        VelmoEngine_EventSystems_EventDispatch_CallPotentialDrag,
+        VelmoEngine_EventSystems_EventDispatch_CallDragBegin,    VelmoEngine_EventSystems_EventDispatch_CallDrag,
+        VelmoEngine_EventSystems_EventDispatch_CallDragEnd,      VelmoEngine_EventSystems_EventDispatch_CallDrop,
+        VelmoEngine_EventSystems_EventDispatch_CallScroll,       VelmoEngine_EventSystems_EventDispatch_CallSelectedTick,
+        VelmoEngine_EventSystems_EventDispatch_CallSelect,       VelmoEngine_EventSystems_EventDispatch_CallDeselect,
+        VelmoEngine_EventSystems_EventDispatch_CallMove,         VelmoEngine_EventSystems_EventDispatch_CallSubmit,
+        VelmoEngine_EventSystems_EventDispatch_CallCancel};
+    kBodies[kind](handler, record, nullptr);
 }
 
 // The receivers of the object, in component order, into a pooled list (none for an inactive or missing object).
@@ -94,6 +60,15 @@ void LogCaught(CorvanObject* error)
 }
 } // namespace
 
+bool velmo_ui::IsReceivingComponent(VelmoEngine_Component* component, VmClassRecord* handlerClass, VmClassRecord* behaviourClass)
+{
+    if (component == nullptr || corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(component), handlerClass) == nullptr)
+        return false;
+    if (corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(component), behaviourClass) != nullptr)
+        return IsActiveAndEnabled(component);
+    return true;
+}
+
 bool VelmoEngine_EventSystems_EventDispatch_SendToHandlers(VelmoEngine_GameObject* target, VelmoEngine_EventSystems_EventDataBase* eventData,
                                                            VelmoEngine_EventSystems_HandlerKind kind, const VmMethodRecord*)
 {
@@ -106,7 +81,7 @@ bool VelmoEngine_EventSystems_EventDispatch_SendToHandlers(VelmoEngine_GameObjec
     for (int32_t i = 0; i < count; ++i)
     {
         VelmoEngine_Component* handler = components[i];
-        corvan::vm::TryCatch([&] { Call(uses, kind, reinterpret_cast<CorvanObject*>(handler), eventData); }, uses.Exception, LogCaught);
+        corvan::vm::TryCatch([&] { Call(kind, reinterpret_cast<CorvanObject*>(handler), eventData); }, uses.Exception, LogCaught);
     }
     return count > 0;
 }
