@@ -94,6 +94,12 @@ private:
     // Answers whether the position moved and whether the rectangle changed.
     void UpdateFromParent(bool& moved, bool& rectChanged);
     bool StoreIfChanged(Vector2f& field, const Vector2f& value);
+    // RefreshRect's walk; true when a handler ran (so any object may be gone or moved).
+    bool Refresh(bool notify);
+    // The node marked moved by its rectangle; true when a message went out.
+    bool MarkMovedByRectangle();
+    // No other component of the game object handles "OnTransformChanged" and no route replaces the game object's.
+    bool OnlyItselfTakesTransformChanged();
 
     Rect m_Rect;
     Vector2f m_AnchorMin;
