@@ -79,7 +79,6 @@ PostLoadQueue::PostLoadQueue(MemoryLabel label) : m_Label(label)
 
 void PostLoadQueue::Clear()
 {
-    m_LastType = nullptr;
     for (dynamic_array<Entry>& group : m_Groups)
         group.clear();
 }
@@ -90,17 +89,38 @@ void PostLoadQueue::Reserve(size_t count)
         m_Groups[i].reserve(count);
 }
 
+int PostLoadQueue::GroupOf(const TypeRecord* type)
+{
+    if (type == nullptr)
+        return GetPostLoadGroup(type);
+    for (const CachedGroup& cached : m_GroupCache)
+        if (cached.type == type)
+            return cached.group;
+    const int group = GetPostLoadGroup(type);
+    m_GroupCache[m_GroupCacheNext] = CachedGroup{type, group};
+    m_GroupCacheNext = (m_GroupCacheNext + 1) % kGroupCacheSize;
+    return group;
+}
+
 void PostLoadQueue::Add(Object* object)
 {
     if (object == nullptr)
         return;
     const TypeRecord* type = object->GetTypeRecord();
-    if (type != m_LastType || type == nullptr)
-    {
-        m_LastGroup = GetPostLoadGroup(type);
-        m_LastType = type;
-    }
-    m_Groups[m_LastGroup].push_back(Entry{object, object->GetInstanceID(), type});
+    m_Groups[GroupOf(type)].push_back(Entry{object, object->GetInstanceID(), type});
+}
+
+void PostLoadQueue::AddAll(Object* const* objects, size_t count)
+{
+    size_t counts[kPostLoadGroupCount] = {};
+    for (size_t i = 0; i < count; ++i)
+        if (objects[i] != nullptr)
+            ++counts[GroupOf(objects[i]->GetTypeRecord())];
+    for (int g = 0; g < kPostLoadGroupCount; ++g)
+        if (counts[g] != 0)
+            m_Groups[g].reserve(m_Groups[g].size() + counts[g]);
+    for (size_t i = 0; i < count; ++i)
+        Add(objects[i]);
 }
 
 size_t PostLoadQueue::Size() const

@@ -155,3 +155,36 @@ TEST_F(PostLoadQueueTest, DestroyedEntriesAreSkippedAndDeferredOnesRegistered)
     EXPECT_EQ(GetInstanceIdMap()->Find(1000002), deferred);
     DeleteObjectNow(deferred);
 }
+
+// Six classes interleaved, more than the queue keeps groups of, through both ways in: every entry lands in its
+// class's group, in the order given; after Clear releases the groups the remembered classes still place right.
+TEST_F(PostLoadQueueTest, InterleavedClassesLandInTheirGroupsAlsoAfterClear)
+{
+    const char* classes[] = {"GameObject", "Transform", "Camera", "Material", "Texture2D", "ZiviDozavadod"};
+    const int groups[] = {1, 2, 12, 5, 3, 15};
+    std::vector<Object*> objects;
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : classes)
+            objects.push_back(Keep(Make(name)));
+    PostLoadQueue queue(kMemTempAlloc);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        // The first half one by one, the rest (with a null among them) at once.
+        const size_t half = objects.size() / 2;
+        for (size_t i = 0; i < half; ++i)
+            queue.Add(objects[i]);
+        std::vector<Object*> rest(objects.begin() + half, objects.end());
+        rest.insert(rest.begin() + 2, nullptr);
+        queue.AddAll(rest.data(), rest.size());
+        EXPECT_EQ(queue.Size(), objects.size());
+        for (int c = 0; c < 6; ++c)
+        {
+            const dynamic_array<PostLoadQueue::Entry>& group = queue.Group(groups[c]);
+            ASSERT_EQ(group.size(), 3u) << classes[c];
+            for (int round = 0; round < 3; ++round)
+                EXPECT_EQ(group[round].object, objects[size_t(round * 6 + c)]) << classes[c];
+        }
+        queue.Clear();
+        EXPECT_EQ(queue.Size(), 0u);
+    }
+}
