@@ -112,15 +112,18 @@ void PostLoadQueue::Add(Object* object)
 
 void PostLoadQueue::AddAll(Object* const* objects, size_t count)
 {
+    dynamic_array<uint8_t> groupOf(kMemTempAlloc);
+    groupOf.resize_uninitialized(count);
     size_t counts[kPostLoadGroupCount] = {};
     for (size_t i = 0; i < count; ++i)
         if (objects[i] != nullptr)
-            ++counts[GroupOf(objects[i]->GetTypeRecord())];
+            ++counts[groupOf[i] = static_cast<uint8_t>(GroupOf(objects[i]->GetTypeRecord()))];
     for (int g = 0; g < kPostLoadGroupCount; ++g)
         if (counts[g] != 0)
             m_Groups[g].reserve(m_Groups[g].size() + counts[g]);
     for (size_t i = 0; i < count; ++i)
-        Add(objects[i]);
+        if (Object* object = objects[i])
+            m_Groups[groupOf[i]].push_back(Entry{object, object->GetInstanceID(), object->GetTypeRecord()});
 }
 
 size_t PostLoadQueue::Size() const

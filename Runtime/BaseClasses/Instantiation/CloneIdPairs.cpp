@@ -2,18 +2,30 @@
 #include <algorithm>
 #include "Runtime/BaseClasses/PPtr.h"
 
-CloneIdPairs::CloneIdPairs() : m_Records(kMemTempAlloc), m_Pairs(kMemTempAlloc)
+CloneIdPairs::CloneIdPairs() : m_Records(kMemTempAlloc), m_Pairs(kMemTempAlloc), m_SortedObjects(kMemTempAlloc)
 {
     m_Records.reserve(kInitialCapacity);
 }
 
 void CloneIdPairs::Sort()
 {
-    std::sort(m_Records.begin(), m_Records.end(), [](const Record& a, const Record& b) { return a.pair.source < b.pair.source; });
+    // Sorting one word per pair (the source identifier, order-preserving as unsigned, above the record's index)
+    // moves far less than sorting the records.
+    const size_t count = m_Records.size();
+    dynamic_array<uint64_t> keys(kMemTempAlloc);
+    keys.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+        keys[i] = (uint64_t(uint32_t(m_Records[i].pair.source) ^ 0x80000000u) << 32) | uint64_t(i);
+    std::sort(keys.begin(), keys.end());
     // The remap table searches the identifier pairs alone, laid out side by side.
-    m_Pairs.resize_uninitialized(m_Records.size());
-    for (size_t i = 0; i < m_Records.size(); ++i)
-        m_Pairs[i] = m_Records[i].pair;
+    m_Pairs.resize_uninitialized(count);
+    m_SortedObjects.resize_uninitialized(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Record& record = m_Records[size_t(uint32_t(keys[i]))];
+        m_Pairs[i] = record.pair;
+        m_SortedObjects[i] = record.objects;
+    }
 }
 
 int32_t CloneIdPairs::CloneOf(int32_t source) const
@@ -24,6 +36,6 @@ int32_t CloneIdPairs::CloneOf(int32_t source) const
 CloneIdPairs::Objects CloneIdPairs::Resolve(size_t index) const
 {
     if (m_ObjectsKnown)
-        return m_Records[index].objects;
+        return m_SortedObjects[index];
     return Objects{PPtrBase::Resolve(m_Pairs[index].source), PPtrBase::Resolve(m_Pairs[index].clone)};
 }

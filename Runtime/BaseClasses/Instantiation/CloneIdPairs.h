@@ -37,7 +37,7 @@ public:
     void ForgetObjects() { m_ObjectsKnown = false; }
     bool ObjectsKnown() const { return m_ObjectsKnown; }
     // The pair's objects, while ObjectsKnown.
-    const Objects& ObjectsAt(size_t index) const { return m_Records[index].objects; }
+    const Objects& ObjectsAt(size_t index) const { return m_SortedObjects[index]; }
     // The pair's objects: the kept ones while they are known, else each found again by identifier (null if gone).
     Objects Resolve(size_t index) const;
 
@@ -47,7 +47,9 @@ private:
         Pair pair;
         Objects objects;
     };
+    // In the order added; Sort lays out the pairs and their objects in source order.
     dynamic_array<Record> m_Records;
     dynamic_array<Pair> m_Pairs;
+    dynamic_array<Objects> m_SortedObjects;
     bool m_ObjectsKnown = true;
 };
