@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include <algorithm>
+#include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -179,8 +180,14 @@ void PostLoadQueue::PostLoadAll()
     }
 }
 
-void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
+void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency, bool entriesRegistered)
 {
+    // Waking may destroy objects; while none has left the registry the entries' objects are still theirs.
+    const InstanceIdMap* map = entriesRegistered ? GetInstanceIdMap() : nullptr;
+    const uint64_t erasures = map != nullptr ? map->EraseCount() : 0;
+    auto find = [&](const Entry& entry) {
+        return map != nullptr && GetInstanceIdMap() == map && map->EraseCount() == erasures ? entry.object : ResolveEntry(entry);
+    };
     if (checkConsistency)
     {
         CheckConsistencyOfGroup(kPostLoadGameObjectGroup);
@@ -204,7 +211,7 @@ void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
         if (checkConsistency && g != kPostLoadGameObjectGroup && g != kPostLoadTransformGroup)
             CheckConsistencyOfGroup(g);
         for (size_t i = 0; i < group.size(); ++i)
-            if (Object* object = ResolveEntry(group[i]))
+            if (Object* object = find(group[i]))
                 object->PostLoad(mode);
     }
 }

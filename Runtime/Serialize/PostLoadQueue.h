@@ -47,7 +47,9 @@ public:
     void PostLoadAll();
     // CheckConsistency (game objects, then transforms first, when asked) and PostLoad(mode), group
     // by group; script behaviours ordered by execution order, equal orders by descending identifier.
-    void CheckConsistencyAndPostLoad(int mode, bool checkConsistency);
+    // With entriesRegistered (every entry a live registered object when this starts) an entry is found again by
+    // identifier only once some object has left the registry since the start.
+    void CheckConsistencyAndPostLoad(int mode, bool checkConsistency, bool entriesRegistered = false);
 
     const dynamic_array<Entry>& Group(int group) const { return m_Groups[group]; }
     size_t Size() const;

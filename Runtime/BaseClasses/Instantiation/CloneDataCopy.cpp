@@ -81,7 +81,8 @@ void PostLoadClones(Object*& result, const CloneIdPairs& pairs)
     }
     PostLoadQueue queue(kMemTempAlloc);
     queue.AddAll(clones.data(), clones.size());
-    queue.CheckConsistencyAndPostLoad(4, false);
+    // Every clone found above is registered and alive.
+    queue.CheckConsistencyAndPostLoad(4, false, true);
     result = PPtrBase::Resolve(resultID);
     if (resultIsTransform)
     {

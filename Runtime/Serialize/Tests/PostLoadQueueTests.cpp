@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
@@ -10,6 +11,8 @@ std::vector<uint32_t> s_GuardWhileWoken;
 // Checks and wakes in the order they happened: +id for a consistency check, -id for a wake.
 std::vector<int32_t> s_Steps;
 std::vector<uint32_t> s_GuardWhileChecked;
+// Run after a wake is recorded (it clears itself first).
+std::function<void()> s_OnWake;
 
 class RecordingStandIn : public StandIn
 {
@@ -21,6 +24,12 @@ public:
         s_Woken.push_back(GetInstanceID());
         s_GuardWhileWoken.push_back(ReadObjectGuardFlags());
         s_Steps.push_back(-GetInstanceID());
+        if (s_OnWake)
+        {
+            const std::function<void()> action = std::move(s_OnWake);
+            s_OnWake = nullptr;
+            action();
+        }
     }
     void CheckConsistency() override
     {
@@ -186,5 +195,37 @@ TEST_F(PostLoadQueueTest, InterleavedClassesLandInTheirGroupsAlsoAfterClear)
         }
         queue.Clear();
         EXPECT_EQ(queue.Size(), 0u);
+    }
+}
+
+// Entries known to be registered are woken through their own pointers, but a wake that destroys a later entry
+// (or any other object) sends the rest through the registry again: the destroyed one is skipped.
+TEST_F(PostLoadQueueTest, AWakeDestroyingALaterRegisteredEntryIsSkipped)
+{
+    for (const bool destroyEntry : {true, false})
+    {
+        s_Woken.clear();
+        Object* first = Make("Material");
+        Object* second = Make("Material");
+        Object* third = Make("Material");
+        Object* other = Make("Texture2D");
+        PostLoadQueue queue(kMemTempAlloc);
+        Object* entries[] = {first, second, third};
+        queue.AddAll(entries, 3);
+        Object* doomed = destroyEntry ? second : other;
+        s_OnWake = [doomed] { DeleteObjectNow(doomed); };
+        queue.CheckConsistencyAndPostLoad(4, false, true);
+        if (destroyEntry)
+        {
+            EXPECT_EQ(s_Woken, (std::vector<int32_t>{first->GetInstanceID(), third->GetInstanceID()}));
+            DeleteObjectNow(other);
+        }
+        else
+        {
+            EXPECT_EQ(s_Woken, (std::vector<int32_t>{first->GetInstanceID(), second->GetInstanceID(), third->GetInstanceID()}));
+            DeleteObjectNow(second);
+        }
+        DeleteObjectNow(first);
+        DeleteObjectNow(third);
     }
 }
