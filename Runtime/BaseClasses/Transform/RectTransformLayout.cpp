@@ -83,14 +83,25 @@ void RectTransform::RefreshRect(bool notify)
     Refresh(notify);
 }
 
-bool RectTransform::OnlyItselfTakesTransformChanged()
+uint32_t RectTransform::GetSupportedMessages()
+{
+    // Asked by the game object whenever its components change: the answer for the refresh is kept here, so a
+    // refresh of many children reads no game object.
+    m_AloneOnTransformChanged = NoOtherComponentTakesTransformChanged() ? 1 : 0;
+    return Transform::GetSupportedMessages();
+}
+
+bool RectTransform::OnlyItselfTakesTransformChanged() const
 {
     // An installed route may deliver the message elsewhere.
-    if (GetTransformObjectHooks().sendMessage != nullptr)
-        return false;
+    return m_AloneOnTransformChanged != 0 && GetTransformObjectHooks().sendMessage == nullptr;
+}
+
+bool RectTransform::NoOtherComponentTakesTransformChanged()
+{
     GameObject* owner = GetGameObject();
     if (owner == nullptr)
-        return true;
+        return false;
     const MessageHandlerTable& table = MessageHandlerTableInstance();
     for (size_t i = 0; i < owner->GetComponentCount(); ++i)
     {

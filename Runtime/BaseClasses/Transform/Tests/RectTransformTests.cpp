@@ -254,6 +254,15 @@ TEST_F(RectTransformTest, AResizeTellsEveryOtherListenerOfTheChildrenItMoves)
         }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"Heard", "Below"}));
+
+    // A listener added to the bare child later hears the next move.
+    ASSERT_NE(AddComponentByName(*bare->GetGameObject(), "MeshFilter", nullptr), nullptr);
+    s_Changes.clear();
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    names.clear();
+    for (const auto& entry : s_Changes)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"Heard", "Bare", "Below"}));
 }
 
 // Listeners of the moved children run outside code mid-walk: one destroys the next sibling, one the resized
