@@ -17,5 +17,8 @@ bool InstanceIdMap::Erase(int32_t instanceID)
 {
     if (instanceID == kEmptyKey || instanceID == kErasedKey)
         return false;
-    return m_Map.erase(instanceID) != 0;
+    if (m_Map.erase(instanceID) == 0)
+        return false;
+    ++m_EraseCount;
+    return true;
 }

@@ -30,6 +30,9 @@ public:
     bool Insert(int32_t instanceID, Object* object);
     // Answers whether the identifier was present.
     bool Erase(int32_t instanceID);
+    // How many entries were ever erased: while it stays the same, every object found earlier is still the one
+    // registered under its identifier (an identifier is never given to a second object while present).
+    uint64_t EraseCount() const { return m_EraseCount; }
 
     size_t Size() const { return m_Map.size(); }
     size_t BucketCount() const { return m_Map.bucket_count(); }
@@ -45,4 +48,5 @@ public:
 private:
     typedef core::open_hash_map<int32_t, Object*> Map;
     Map m_Map;
+    uint64_t m_EraseCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include <algorithm>
+#include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -79,7 +80,6 @@ PostLoadQueue::PostLoadQueue(MemoryLabel label) : m_Label(label)
 
 void PostLoadQueue::Clear()
 {
-    m_LastType = nullptr;
     for (dynamic_array<Entry>& group : m_Groups)
         group.clear();
 }
@@ -90,17 +90,41 @@ void PostLoadQueue::Reserve(size_t count)
         m_Groups[i].reserve(count);
 }
 
+int PostLoadQueue::GroupOf(const TypeRecord* type)
+{
+    if (type == nullptr)
+        return GetPostLoadGroup(type);
+    for (const CachedGroup& cached : m_GroupCache)
+        if (cached.type == type)
+            return cached.group;
+    const int group = GetPostLoadGroup(type);
+    m_GroupCache[m_GroupCacheNext] = CachedGroup{type, group};
+    m_GroupCacheNext = (m_GroupCacheNext + 1) % kGroupCacheSize;
+    return group;
+}
+
 void PostLoadQueue::Add(Object* object)
 {
     if (object == nullptr)
         return;
     const TypeRecord* type = object->GetTypeRecord();
-    if (type != m_LastType || type == nullptr)
-    {
-        m_LastGroup = GetPostLoadGroup(type);
-        m_LastType = type;
-    }
-    m_Groups[m_LastGroup].push_back(Entry{object, object->GetInstanceID(), type});
+    m_Groups[GroupOf(type)].push_back(Entry{object, object->GetInstanceID(), type});
+}
+
+void PostLoadQueue::AddAll(Object* const* objects, size_t count)
+{
+    dynamic_array<uint8_t> groupOf(kMemTempAlloc);
+    groupOf.resize_uninitialized(count);
+    size_t counts[kPostLoadGroupCount] = {};
+    for (size_t i = 0; i < count; ++i)
+        if (objects[i] != nullptr)
+            ++counts[groupOf[i] = static_cast<uint8_t>(GroupOf(objects[i]->GetTypeRecord()))];
+    for (int g = 0; g < kPostLoadGroupCount; ++g)
+        if (counts[g] != 0)
+            m_Groups[g].reserve(m_Groups[g].size() + counts[g]);
+    for (size_t i = 0; i < count; ++i)
+        if (Object* object = objects[i])
+            m_Groups[groupOf[i]].push_back(Entry{object, object->GetInstanceID(), object->GetTypeRecord()});
 }
 
 size_t PostLoadQueue::Size() const
@@ -156,8 +180,14 @@ void PostLoadQueue::PostLoadAll()
     }
 }
 
-void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
+void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency, bool entriesRegistered)
 {
+    // Waking may destroy objects; while none has left the registry the entries' objects are still theirs.
+    const InstanceIdMap* map = entriesRegistered ? GetInstanceIdMap() : nullptr;
+    const uint64_t erasures = map != nullptr ? map->EraseCount() : 0;
+    auto find = [&](const Entry& entry) {
+        return map != nullptr && GetInstanceIdMap() == map && map->EraseCount() == erasures ? entry.object : ResolveEntry(entry);
+    };
     if (checkConsistency)
     {
         CheckConsistencyOfGroup(kPostLoadGameObjectGroup);
@@ -181,7 +211,7 @@ void PostLoadQueue::CheckConsistencyAndPostLoad(int mode, bool checkConsistency)
         if (checkConsistency && g != kPostLoadGameObjectGroup && g != kPostLoadTransformGroup)
             CheckConsistencyOfGroup(g);
         for (size_t i = 0; i < group.size(); ++i)
-            if (Object* object = ResolveEntry(group[i]))
+            if (Object* object = find(group[i]))
                 object->PostLoad(mode);
     }
 }

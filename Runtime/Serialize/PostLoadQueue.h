@@ -33,6 +33,10 @@ public:
     // Room for count entries in each of groups 1 to 15.
     void Reserve(size_t count);
     void Add(Object* object);
+    // Add for each object (null ones skipped), each group's room reserved once for exactly what it gets.
+    void AddAll(Object* const* objects, size_t count);
+    // The group of the type, through the queue's cache of recent types.
+    int GroupOf(const TypeRecord* type);
 
     // Registers every entry (objects produced without registration), group 0 to 15, under the
     // object-registry mutex taken once.
@@ -43,7 +47,9 @@ public:
     void PostLoadAll();
     // CheckConsistency (game objects, then transforms first, when asked) and PostLoad(mode), group
     // by group; script behaviours ordered by execution order, equal orders by descending identifier.
-    void CheckConsistencyAndPostLoad(int mode, bool checkConsistency);
+    // With entriesRegistered (every entry a live registered object when this starts) an entry is found again by
+    // identifier only once some object has left the registry since the start.
+    void CheckConsistencyAndPostLoad(int mode, bool checkConsistency, bool entriesRegistered = false);
 
     const dynamic_array<Entry>& Group(int group) const { return m_Groups[group]; }
     size_t Size() const;
@@ -53,9 +59,17 @@ private:
 
     MemoryLabel m_Label;
     dynamic_array<Entry> m_Groups[kPostLoadGroupCount];
-    // Objects of one load come in runs of few classes: the last class's group saves the table walk.
-    const TypeRecord* m_LastType = nullptr;
-    int m_LastGroup = 0;
+    // Objects come in runs of few classes, often interleaved (game object, transform, components): the groups of
+    // the last few classes save the table walk. Type records are the classes' own static objects, so an entry
+    // stays true for the queue's life.
+    enum { kGroupCacheSize = 4 };
+    struct CachedGroup
+    {
+        const TypeRecord* type;
+        int group;
+    };
+    CachedGroup m_GroupCache[kGroupCacheSize] = {};
+    unsigned m_GroupCacheNext = 0;
 };
 
 // PostLoad(mode) on one object.

@@ -37,10 +37,11 @@ Object* CloneObjectCore(Object& source, Transform* parent, CloneIdPairs& pairs)
     for (size_t i = 0; i < pairs.Size(); ++i)
     {
         // Either side may be gone: a constructor run while the clones were bound may have destroyed it.
-        Object* original = PPtrBase::Resolve(pairs[i].source);
+        const CloneIdPairs::Objects objects = pairs.Resolve(i);
+        Object* original = objects.source;
         if (original == nullptr || IsCopiedWithTheTree(*original))
             continue;
-        Object* clone = PPtrBase::Resolve(pairs[i].clone);
+        Object* clone = objects.clone;
         if (clone == nullptr)
             continue;
         const int64_t size = WriteObjectToCache(*original, stream, kCloneWriteFlags);
@@ -69,17 +70,19 @@ void PostLoadClones(Object*& result, const CloneIdPairs& pairs)
     const int32_t resultID = result != nullptr ? result->GetInstanceID() : 0;
     const bool resultIsTransform = result != nullptr && result->Is<Transform>();
     const int32_t ownerID = resultIsTransform ? static_cast<Transform*>(result)->GetGameObjectInstanceID() : 0;
-    PostLoadQueue queue(kMemTempAlloc);
-    queue.Reserve(pairs.Size());
+    dynamic_array<Object*> clones(kMemTempAlloc);
+    clones.resize_uninitialized(pairs.Size());
     for (size_t i = 0; i < pairs.Size(); ++i)
     {
-        if (Object* clone = PPtrBase::Resolve(pairs[i].clone))
-        {
+        Object* clone = pairs.ObjectsKnown() ? pairs.ObjectsAt(i).clone : PPtrBase::Resolve(pairs[i].clone);
+        if (clone != nullptr)
             clone->ApplyHideFlags(0);
-            queue.Add(clone);
-        }
+        clones[i] = clone;
     }
-    queue.CheckConsistencyAndPostLoad(4, false);
+    PostLoadQueue queue(kMemTempAlloc);
+    queue.AddAll(clones.data(), clones.size());
+    // Every clone found above is registered and alive.
+    queue.CheckConsistencyAndPostLoad(4, false, true);
     result = PPtrBase::Resolve(resultID);
     if (resultIsTransform)
     {

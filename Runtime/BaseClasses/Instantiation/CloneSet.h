@@ -12,7 +12,8 @@ Transform* TransformOfObject(Object& object);
 // Cloned script behaviours are bound to their sources' classes afterwards, still before any data are copied.
 void ProduceCloneSet(Object& source, Transform* parent, CloneIdPairs& pairs);
 // Phases 1 to 3: the set, each clone's data copied from its source, its references into the set pointed at the
-// clones. The clone of the source, null when there is none.
+// clones. The clone of the source, null when there is none. A caller that runs outside code (a message) before
+// PostLoadClones tells the pairs to forget their objects.
 Object* CloneObjectCore(Object& source, Transform* parent, CloneIdPairs& pairs);
 // The returned object's name gets "(Clone)" (a component's game object is renamed).
 void NameClone(Object& clone);

@@ -66,7 +66,7 @@ struct CloneSetBuilder
     {
         Object* clone = ProduceEmptyClone(source);
         if (clone != nullptr)
-            pairs.Add(source.GetInstanceID(), clone->GetInstanceID());
+            pairs.Add(source.GetInstanceID(), clone->GetInstanceID(), &source, clone);
         return clone;
     }
 
@@ -80,7 +80,7 @@ struct CloneSetBuilder
             // Every node needs a Transform: a class that yields none is copied as a plain one.
             newTransform = static_cast<Transform*>(Object::Produce(Transform::GetTypeRecordStatic(), 0, kMemBaseObject,
                                                                    ObjectCreationMode::RegistryLockHeld));
-            pairs.Add(oldTransform.GetInstanceID(), newTransform->GetInstanceID());
+            pairs.Add(oldTransform.GetInstanceID(), newTransform->GetInstanceID(), &oldTransform, newTransform);
         }
         GameObject* newObject = static_cast<GameObject*>(
             Object::Produce(GameObject::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::RegistryLockHeld));
@@ -93,7 +93,7 @@ struct CloneSetBuilder
         GameObject::Container& components = newObject->GetComponentContainerInternal();
         if (oldObject != nullptr)
         {
-            pairs.Add(oldObject->GetInstanceID(), newObject->GetInstanceID());
+            pairs.Add(oldObject->GetInstanceID(), newObject->GetInstanceID(), oldObject, newObject);
             newObject->CopyStateFrom(*oldObject);
             components.reserve(oldObject->GetComponentCount() + 1);
             if (oldObject->IndexOfComponent(&oldTransform) < 0)
@@ -209,6 +209,9 @@ void ProduceCloneSet(Object& source, Transform* parent, CloneIdPairs& pairs)
     }
     pairs.Sort();
 
+    // A binding runs a managed constructor, which may destroy anything.
+    if (!builder.scripts.empty())
+        pairs.ForgetObjects();
     for (const PendingScript& script : builder.scripts)
     {
         ZiviDozavadod* clone = static_cast<ZiviDozavadod*>(PPtrBase::Resolve(script.clone));

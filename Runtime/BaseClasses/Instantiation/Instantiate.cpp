@@ -56,6 +56,8 @@ Object* CloneAndPlace(Object& source, Transform* parent, const Vector3f& positio
         transform->EnsureHierarchy();
         transform->PlaceAtWorldPosition(position);
         transform->SetWorldRotation(rotation);
+        // Placing sends change messages.
+        pairs.ForgetObjects();
     }
     return clone;
 }
@@ -81,7 +83,11 @@ Object* CloneObjectWithParent(Object& source, Transform& parent, bool keepWorldP
     {
         NameClone(*clone);
         if (keepWorldPlacement)
+        {
             CopyWorldPose(source, *clone);
+            // Placing sends change messages.
+            pairs.ForgetObjects();
+        }
         PostLoadClones(clone, pairs);
     }
     // The parent may not have outlived the clones' wake-up.

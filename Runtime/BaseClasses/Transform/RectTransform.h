@@ -40,6 +40,7 @@ class RectTransform : public Transform
     void PostLoad(int mode) override;
     void OnDeactivated(int mode) override;
     void RestoreContextDefaults() override { FitToSpriteRenderer(); }
+    uint32_t GetSupportedMessages() override;
     // Default anchors, size delta and pivot (the anchored position stays), then fitted to a sprite renderer.
     void ResetAfterReplace() override;
 
@@ -94,6 +95,13 @@ private:
     // Answers whether the position moved and whether the rectangle changed.
     void UpdateFromParent(bool& moved, bool& rectChanged);
     bool StoreIfChanged(Vector2f& field, const Vector2f& value);
+    // RefreshRect's walk; true when a handler ran (so any object may be gone or moved).
+    bool Refresh(bool notify);
+    // The node marked moved by its rectangle; true when a message went out.
+    bool MarkMovedByRectangle();
+    // No other component of the game object handles "OnTransformChanged" and no route replaces the game object's.
+    bool OnlyItselfTakesTransformChanged() const;
+    bool NoOtherComponentTakesTransformChanged();
 
     Rect m_Rect;
     Vector2f m_AnchorMin;
@@ -103,5 +111,8 @@ private:
     Vector2f m_Pivot;
     uint8_t m_RederiveFromRect;
     uint8_t m_RectDirty;
+    // No other component of the game object handled "OnTransformChanged" when its components last changed (every
+    // change asks each component for its messages); false until first asked.
+    uint8_t m_AloneOnTransformChanged = 0;
 };
 }  // namespace UI

@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
+#include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
+#include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
@@ -78,33 +80,100 @@ void RectTransform::UpdateFromParent(bool& moved, bool& rectChanged)
 
 void RectTransform::RefreshRect(bool notify)
 {
+    Refresh(notify);
+}
+
+uint32_t RectTransform::GetSupportedMessages()
+{
+    // Asked by the game object whenever its components change: the answer for the refresh is kept here, so a
+    // refresh of many children reads no game object.
+    m_AloneOnTransformChanged = NoOtherComponentTakesTransformChanged() ? 1 : 0;
+    return Transform::GetSupportedMessages();
+}
+
+bool RectTransform::OnlyItselfTakesTransformChanged() const
+{
+    // An installed route may deliver the message elsewhere.
+    return m_AloneOnTransformChanged != 0 && GetTransformObjectHooks().sendMessage == nullptr;
+}
+
+bool RectTransform::NoOtherComponentTakesTransformChanged()
+{
+    GameObject* owner = GetGameObject();
+    if (owner == nullptr)
+        return false;
+    const MessageHandlerTable& table = MessageHandlerTableInstance();
+    for (size_t i = 0; i < owner->GetComponentCount(); ++i)
+    {
+        const ComponentEntry& entry = owner->GetComponentEntry(i);
+        if (entry.component != nullptr && entry.component != this &&
+            table.HasHandler(static_cast<uint32_t>(entry.typeIndex), kOnTransformChanged))
+            return false;
+    }
+    return true;
+}
+
+bool RectTransform::MarkMovedByRectangle()
+{
+    const uint32_t bits = kTransformChangedPosition | kTransformChangedByRectangle;
+    // Our own handler ignores a move by the rectangle unless a new parent is pending with it: when no other
+    // component of the game object listens, the message to this node is left out (a refresh of many children
+    // then runs no outside code and walks them without looking each up again).
+    TransformHierarchy* h = GetHierarchy();
+    const bool leaveOutSelf =
+        h != nullptr && (h->pendingMessageBits[GetNodeIndex()] & kTransformChangedParent) == 0 && OnlyItselfTakesTransformChanged();
+    return MarkChangedQueuedFirst(bits, leaveOutSelf);
+}
+
+bool RectTransform::Refresh(bool notify)
+{
     bool moved = false;
     bool rectChanged = false;
     UpdateFromParent(moved, rectChanged);
-    if (moved && notify)
-        MarkChanged(kTransformChangedPosition | kTransformChangedByRectangle);
+    // Whether a handler ran: one may destroy or reparent anything.
+    bool outsideCodeRan = false;
+    const int32_t selfID = GetInstanceID();
+    if (moved && notify && MarkMovedByRectangle())
+    {
+        outsideCodeRan = true;
+        if (PPtrBase::Resolve(selfID) != this)
+            return true;
+    }
     if (!rectChanged)
-        return;
-    // A handler may destroy or reparent siblings: walk a snapshot by identifier and re-check each child.
-    dynamic_array<int32_t> children(kMemTempAlloc);
+        return outsideCodeRan;
+    // A handler may destroy or reparent siblings: walk a snapshot and, once any handler has run, find each child
+    // again by identifier and re-check it.
+    struct ChildRef
+    {
+        RectTransform* child;
+        int32_t id;
+    };
+    dynamic_array<ChildRef> children(kMemTempAlloc);
+    children.reserve(GetChildren().size());
     // A damaged file's child that could not be loaded stays a null entry until the consistency check drops it.
     for (Transform* child : GetChildren())
         if (child != nullptr && child->Is<RectTransform>())
-            children.push_back(child->GetInstanceID());
-    const int32_t selfID = GetInstanceID();
-    for (int32_t id : children)
+            children.push_back(ChildRef{static_cast<RectTransform*>(child), child->GetInstanceID()});
+    for (const ChildRef& ref : children)
     {
-        Object* child = PPtrBase::Resolve(id);
-        if (child != nullptr && child->Is<RectTransform>() && static_cast<Transform*>(child)->GetParent() == this)
-            static_cast<RectTransform*>(child)->RefreshRect(notify);
-        if (PPtrBase::Resolve(selfID) != this)
-            return;
+        RectTransform* child = ref.child;
+        if (outsideCodeRan)
+        {
+            Object* found = PPtrBase::Resolve(ref.id);
+            child = found != nullptr && found->Is<RectTransform>() ? static_cast<RectTransform*>(found) : nullptr;
+        }
+        if (child != nullptr && child->GetParent() == this && child->Refresh(notify))
+            outsideCodeRan = true;
+        if (outsideCodeRan && PPtrBase::Resolve(selfID) != this)
+            return true;
     }
     if (notify)
     {
         MessageData none;
         SendMessageAny(kOnRectTransformDimensionsChange, none);
+        return true;
     }
+    return outsideCodeRan;
 }
 
 bool RectTransform::StoreIfChanged(Vector2f& field, const Vector2f& value)

@@ -131,6 +131,10 @@ class Transform : public Velmo::Component
     // Change notification -------------------------------------------------------------------
     // "OnTransformChanged" to the receivers of the subtree, then the hierarchy is queued.
     void MarkChanged(uint32_t changeBits);
+    // MarkChanged with the hierarchy queued before the messages, and with leaveOutSelf for a change the node's
+    // own game object would ignore (its caller knows): then only the descendants' receivers get the message.
+    // True when a message went out, so outside code may have run (this node may be gone).
+    bool MarkChangedQueuedFirst(uint32_t changeBits, bool leaveOutSelf);
     // Steps of MarkChanged without the queueing.
     void SendTransformChanged(uint32_t changeBits);
     void FlushPendingChanges(uint32_t extraBits = 0);

@@ -25,13 +25,25 @@ void QueueOwnHierarchy(Transform& t)
 }
 
 // Steps shared by the notifying operations: pending bits down the subtree, then the message to
-// every receiver with its bits; every pending bit of the subtree is cleared.
-void SendChangedToSubtree(TransformHierarchy& h, int32_t node, uint32_t flags)
+// every receiver with its bits (the node itself left out when its caller says it would ignore it);
+// every pending bit of the subtree is cleared. True when a message went out.
+bool SendChangedToSubtree(TransformHierarchy& h, int32_t node, uint32_t flags, bool skipNode = false)
 {
     uint8_t* pending = h.pendingMessageBits;
     const int32_t* next = h.nextIndices;
     const int32_t* parent = h.parentIndices;
     const uint32_t count = h.subtreeSizes[node];
+
+    if (count == 1)
+    {
+        // A leaf, the common case of a refreshed child: no records to gather.
+        const int32_t value = static_cast<int32_t>(flags | pending[node]);
+        pending[node] = 0;
+        if (skipNode || !h.IsMessageReceiver(node))
+            return false;
+        SendTransformMessage(*h.transforms[node], kOnTransformChanged, value);
+        return true;
+    }
 
     pending[node] = static_cast<uint8_t>(pending[node] | (flags & kStoredPendingBits));
     int32_t x = next[node];
@@ -45,7 +57,7 @@ void SendChangedToSubtree(TransformHierarchy& h, int32_t node, uint32_t flags)
     uint32_t receivers = 0;
     x = node;
     for (uint32_t k = 0; k < count; ++k, x = next[x])
-        if (h.IsMessageReceiver(x))
+        if (h.IsMessageReceiver(x) && !(skipNode && x == node))
             ++receivers;
 
     TransformTempBuffer<ChangedMessageRecord, kStackRecords> records(receivers);
@@ -53,13 +65,14 @@ void SendChangedToSubtree(TransformHierarchy& h, int32_t node, uint32_t flags)
     x = node;
     for (uint32_t k = 0; k < count; ++k, x = next[x])
     {
-        if (h.IsMessageReceiver(x))
+        if (h.IsMessageReceiver(x) && !(skipNode && x == node))
             records[recorded++] = ChangedMessageRecord{h.transforms[x], static_cast<int32_t>(flags | pending[x])};
         pending[x] = 0;
     }
     // Receivers may change the tree; the records hold the Transforms, not node indices.
     for (uint32_t r = 0; r < recorded; ++r)
         SendTransformMessage(*records[r].transform, kOnTransformChanged, records[r].value);
+    return recorded != 0;
 }
 }
 
@@ -73,6 +86,15 @@ void Transform::MarkChanged(uint32_t changeBits)
 {
     SendTransformChanged(changeBits);
     QueueOwnHierarchy(*this);
+}
+
+bool Transform::MarkChangedQueuedFirst(uint32_t changeBits, bool leaveOutSelf)
+{
+    if (m_Hierarchy == nullptr)
+        return false;
+    // Queued before any receiver runs: one may destroy this node, and the queue forgets a destroyed hierarchy.
+    QueueOwnHierarchy(*this);
+    return SendChangedToSubtree(*m_Hierarchy, m_NodeIndex, changeBits, leaveOutSelf);
 }
 
 void Transform::FlushPendingChanges(uint32_t extraBits)

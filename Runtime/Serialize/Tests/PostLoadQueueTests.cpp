@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <functional>
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/Serialize/PostLoadQueue.h"
 #include "Runtime/Serialize/Tests/PersistenceTestSupport.h"
@@ -10,6 +11,8 @@ std::vector<uint32_t> s_GuardWhileWoken;
 // Checks and wakes in the order they happened: +id for a consistency check, -id for a wake.
 std::vector<int32_t> s_Steps;
 std::vector<uint32_t> s_GuardWhileChecked;
+// Run after a wake is recorded (it clears itself first).
+std::function<void()> s_OnWake;
 
 class RecordingStandIn : public StandIn
 {
@@ -21,6 +24,12 @@ public:
         s_Woken.push_back(GetInstanceID());
         s_GuardWhileWoken.push_back(ReadObjectGuardFlags());
         s_Steps.push_back(-GetInstanceID());
+        if (s_OnWake)
+        {
+            const std::function<void()> action = std::move(s_OnWake);
+            s_OnWake = nullptr;
+            action();
+        }
     }
     void CheckConsistency() override
     {
@@ -154,4 +163,69 @@ TEST_F(PostLoadQueueTest, DestroyedEntriesAreSkippedAndDeferredOnesRegistered)
     EXPECT_EQ(s_Woken, (std::vector<int32_t>{1000002}));
     EXPECT_EQ(GetInstanceIdMap()->Find(1000002), deferred);
     DeleteObjectNow(deferred);
+}
+
+// Six classes interleaved, more than the queue keeps groups of, through both ways in: every entry lands in its
+// class's group, in the order given; after Clear releases the groups the remembered classes still place right.
+TEST_F(PostLoadQueueTest, InterleavedClassesLandInTheirGroupsAlsoAfterClear)
+{
+    const char* classes[] = {"GameObject", "Transform", "Camera", "Material", "Texture2D", "ZiviDozavadod"};
+    const int groups[] = {1, 2, 12, 5, 3, 15};
+    std::vector<Object*> objects;
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : classes)
+            objects.push_back(Keep(Make(name)));
+    PostLoadQueue queue(kMemTempAlloc);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        // The first half one by one, the rest (with a null among them) at once.
+        const size_t half = objects.size() / 2;
+        for (size_t i = 0; i < half; ++i)
+            queue.Add(objects[i]);
+        std::vector<Object*> rest(objects.begin() + half, objects.end());
+        rest.insert(rest.begin() + 2, nullptr);
+        queue.AddAll(rest.data(), rest.size());
+        EXPECT_EQ(queue.Size(), objects.size());
+        for (int c = 0; c < 6; ++c)
+        {
+            const dynamic_array<PostLoadQueue::Entry>& group = queue.Group(groups[c]);
+            ASSERT_EQ(group.size(), 3u) << classes[c];
+            for (int round = 0; round < 3; ++round)
+                EXPECT_EQ(group[round].object, objects[size_t(round * 6 + c)]) << classes[c];
+        }
+        queue.Clear();
+        EXPECT_EQ(queue.Size(), 0u);
+    }
+}
+
+// Entries known to be registered are woken through their own pointers, but a wake that destroys a later entry
+// (or any other object) sends the rest through the registry again: the destroyed one is skipped.
+TEST_F(PostLoadQueueTest, AWakeDestroyingALaterRegisteredEntryIsSkipped)
+{
+    for (const bool destroyEntry : {true, false})
+    {
+        s_Woken.clear();
+        Object* first = Make("Material");
+        Object* second = Make("Material");
+        Object* third = Make("Material");
+        Object* other = Make("Texture2D");
+        PostLoadQueue queue(kMemTempAlloc);
+        Object* entries[] = {first, second, third};
+        queue.AddAll(entries, 3);
+        Object* doomed = destroyEntry ? second : other;
+        s_OnWake = [doomed] { DeleteObjectNow(doomed); };
+        queue.CheckConsistencyAndPostLoad(4, false, true);
+        if (destroyEntry)
+        {
+            EXPECT_EQ(s_Woken, (std::vector<int32_t>{first->GetInstanceID(), third->GetInstanceID()}));
+            DeleteObjectNow(other);
+        }
+        else
+        {
+            EXPECT_EQ(s_Woken, (std::vector<int32_t>{first->GetInstanceID(), second->GetInstanceID(), third->GetInstanceID()}));
+            DeleteObjectNow(second);
+        }
+        DeleteObjectNow(first);
+        DeleteObjectNow(third);
+    }
 }

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Foundation/Memory/MemorySystem.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -77,6 +78,9 @@ GameObject* MakeTree(std::vector<Object*>& objects)
 void SetUpObjectModel()
 {
     static const bool ready = [] {
+        // The player's allocators, set up first as the player's start-up does: per-thread temporary memory and the
+        // labelled heaps (without this every block would come from the pre-start fallback heap).
+        InitializeMemorySystem();
         TransformChangeDispatch::CreateInstance();
         TransformHierarchyChangeDispatch::CreateInstance();
         InitializeObjectModel();

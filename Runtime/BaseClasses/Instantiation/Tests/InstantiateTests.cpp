@@ -321,3 +321,37 @@ TEST_F(InstantiateTest, TheParentHearsThatItsChildrenChanged)
     DestroyGameObjectHierarchy(*source);
 }
 }  // namespace
+
+namespace
+{
+GameObject* s_DestroyOnPlacement = nullptr;
+}
+
+// Placing the clone sends change messages before the clones wake; a handler there destroys a cloned child with its
+// component. The wake-up finds them gone and wakes the rest.
+TEST_F(InstantiateTest, ACloneDestroyedByAPlacementMessageIsNotWoken)
+{
+    TransformObjectHooks hooks = {};
+    hooks.handlesTransformChanged = [](Transform&) { return true; };
+    // The cloned child, the last receiver of its root's move, destroys itself on hearing it.
+    hooks.sendMessage = [](Transform& transform, const MessageKey& message, int) {
+        if (&message != &kOnTransformChanged || transform.GetParent() == nullptr ||
+            std::string(TransformName(*transform.GetParent())) != "Root(Clone)" || s_DestroyOnPlacement != nullptr)
+            return;
+        s_DestroyOnPlacement = transform.GetGameObject();
+        DestroyGameObjectHierarchy(*s_DestroyOnPlacement);
+    };
+    SetTransformObjectHooks(&hooks);
+    GameObject* root = Make("Root", nullptr, true);
+    Make("Child", &TransformOf(*root), true);
+    s_Woken.clear();
+    Object* clone = InstantiateObject(*root, Vector3f(5, 0, 0), Quaternionf::identity());
+    SetTransformObjectHooks(nullptr);
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(s_DestroyOnPlacement, nullptr);
+    EXPECT_EQ(TransformOf(*static_cast<GameObject*>(clone)).GetChildCount(), 0u);
+    EXPECT_EQ(s_Woken, std::vector<std::string>{"Root(Clone):4"});
+    s_DestroyOnPlacement = nullptr;
+    DestroyGameObjectHierarchy(*static_cast<GameObject*>(clone));
+    DestroyGameObjectHierarchy(*root);
+}

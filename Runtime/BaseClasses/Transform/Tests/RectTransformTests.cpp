@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
@@ -14,6 +16,7 @@
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ScriptingBridgeHooks.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
@@ -23,6 +26,10 @@
 namespace
 {
 std::vector<std::string> s_Heard;
+// "OnTransformChanged" as the listeners hear it: the game object's name and the change bits.
+std::vector<std::pair<std::string, int>> s_Changes;
+// Run by a listener when it hears "OnTransformChanged" (once: it clears itself first).
+std::function<void(GameObject&)> s_OnChanged;
 
 // Records the rectangle messages its game object receives (in the slot of the mesh filter, which this executable
 // does not link).
@@ -34,6 +41,18 @@ class RectListener : public Velmo::Component
     static void InitializeClass()
     {
         MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnRectTransformDimensionsChange, &Heard, nullptr);
+        MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnTransformChanged, &Changed, IntValueType());
+    }
+    static void Changed(Object* receiver, int, MessageData& data)
+    {
+        GameObject& owner = *static_cast<RectListener*>(receiver)->GetGameObject();
+        s_Changes.emplace_back(owner.GetObjectName(), data.intValue);
+        if (s_OnChanged)
+        {
+            const std::function<void(GameObject&)> action = std::move(s_OnChanged);
+            s_OnChanged = nullptr;
+            action(owner);
+        }
     }
     static void Heard(Object* receiver, int, MessageData&)
     {
@@ -80,6 +99,8 @@ protected:
         TransformHierarchyChangeDispatch::CreateInstance();
         InitializeObjectModel();
         s_Heard.clear();
+        s_Changes.clear();
+        s_OnChanged = nullptr;
     }
 
     UI::RectTransform* MakeRect(const char* name, Transform* parent = nullptr)
@@ -89,6 +110,15 @@ protected:
         UI::RectTransform* rect = static_cast<UI::RectTransform*>(object->GetTransformComponent());
         if (parent != nullptr)
             rect->SetParent(parent, Transform::kLocalPositionStays);
+        return rect;
+    }
+    // A rect transform alone on its game object: nothing but itself hears its changes.
+    UI::RectTransform* MakeBareRect(const char* name, Transform* parent)
+    {
+        GameObject* object = CreateGameObject(name, "RectTransform", nullptr);
+        made.push_back(object);
+        UI::RectTransform* rect = static_cast<UI::RectTransform*>(object->GetTransformComponent());
+        rect->SetParent(parent, Transform::kLocalPositionStays);
         return rect;
     }
     Transform* MakePlain(const char* name)
@@ -193,6 +223,78 @@ TEST_F(RectTransformTest, ANullChildEntryIsSkippedWhenTheRectangleChanges)
     parent->SetSizeDelta(Vector2f(300.0f, 120.0f));
     EXPECT_EQ(s_Heard, (std::vector<std::string>{"Child", "Parent"}));
     parent->GetChildrenInternal().erase(parent->GetChildrenInternal().begin());
+}
+
+// Children anchored to a corner move when the parent is resized. A child whose game object has another listener
+// hears the move with the rectangle's bit; a child with nothing else on it is not told itself, but the listeners
+// below it are.
+TEST_F(RectTransformTest, AResizeTellsEveryOtherListenerOfTheChildrenItMoves)
+{
+    UI::RectTransform* parent = MakeBareRect("Parent", nullptr);
+    UI::RectTransform* heard = MakeRect("Heard", parent);
+    UI::RectTransform* bare = MakeBareRect("Bare", parent);
+    MakeRect("Below", bare);
+    for (UI::RectTransform* child : {heard, bare})
+    {
+        child->SetAnchorMin(Vector2f(1.0f, 1.0f));
+        child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+    }
+    s_Changes.clear();
+    parent->SetSizeDelta(Vector2f(300.0f, 100.0f));
+    EXPECT_FLOAT_EQ(heard->ReadLocalPosition().x, 150.0f);
+    EXPECT_FLOAT_EQ(bare->ReadLocalPosition().x, 150.0f);
+    std::vector<std::string> names;
+    for (const auto& [name, bits] : s_Changes)
+    {
+        names.push_back(name);
+        EXPECT_NE(bits & kTransformChangedPosition, 0) << name;
+        if (name == "Heard")
+        {
+            EXPECT_NE(bits & kTransformChangedByRectangle, 0);
+        }
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Heard", "Below"}));
+
+    // A listener added to the bare child later hears the next move.
+    ASSERT_NE(AddComponentByName(*bare->GetGameObject(), "MeshFilter", nullptr), nullptr);
+    s_Changes.clear();
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    names.clear();
+    for (const auto& entry : s_Changes)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"Heard", "Bare", "Below"}));
+}
+
+// Listeners of the moved children run outside code mid-walk: one destroys the next sibling, one the resized
+// parent itself. The walk skips what is gone and stops when the parent is gone, and the survivors still follow.
+TEST_F(RectTransformTest, AListenerDestroyingASiblingOrTheParentMidWalkIsSurvived)
+{
+    UI::RectTransform* parent = MakeBareRect("Parent", nullptr);
+    std::vector<UI::RectTransform*> children;
+    for (const char* name : {"A", "B", "C", "D"})
+    {
+        UI::RectTransform* child = name[0] == 'B' ? MakeBareRect(name, parent) : MakeRect(name, parent);
+        child->SetAnchorMin(Vector2f(1.0f, 1.0f));
+        child->SetAnchorMax(Vector2f(1.0f, 1.0f));
+        children.push_back(child);
+    }
+    GameObject* second = children[1]->GetGameObject();
+    s_OnChanged = [second](GameObject&) { DestroyGameObjectHierarchy(*second); };
+    s_Changes.clear();
+    parent->SetSizeDelta(Vector2f(300.0f, 100.0f));
+    EXPECT_EQ(parent->GetChildCount(), 3);
+    EXPECT_FLOAT_EQ(children[2]->ReadLocalPosition().x, 150.0f);
+    EXPECT_FLOAT_EQ(children[3]->ReadLocalPosition().x, 150.0f);
+    EXPECT_EQ(s_Changes.size(), 3u);
+
+    // Now the first listener destroys the parent with its children: nothing more is walked.
+    GameObject* parentObject = parent->GetGameObject();
+    s_OnChanged = [parentObject](GameObject&) { DestroyGameObjectHierarchy(*parentObject); };
+    s_Changes.clear();
+    s_Heard.clear();
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    EXPECT_EQ(s_Changes.size(), 1u);
+    EXPECT_TRUE(s_Heard.empty());
 }
 
 TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndTheSize)
