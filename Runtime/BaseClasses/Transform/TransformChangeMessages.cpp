@@ -1,5 +1,6 @@
 // "OnTransformChanged": pending bits per node, handed down the subtree and sent to the nodes
 // whose game objects handle the message.
+#include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
@@ -12,6 +13,7 @@ struct ChangedMessageRecord
 {
     Transform* transform;
     int32_t value;
+    int32_t instanceID;
 };
 static_assert(sizeof(ChangedMessageRecord) == 16, "records of 16 bytes");
 
@@ -66,13 +68,31 @@ bool SendChangedToSubtree(TransformHierarchy& h, int32_t node, uint32_t flags, b
     for (uint32_t k = 0; k < count; ++k, x = next[x])
     {
         if (h.IsMessageReceiver(x) && !(skipNode && x == node))
-            records[recorded++] = ChangedMessageRecord{h.transforms[x], static_cast<int32_t>(flags | pending[x])};
+        {
+            Transform* transform = h.transforms[x];
+            records[recorded++] = ChangedMessageRecord{transform, static_cast<int32_t>(flags | pending[x]), transform->GetInstanceID()};
+        }
         pending[x] = 0;
     }
-    // Receivers may change the tree; the records hold the Transforms, not node indices.
+    // Receivers may change the tree, so the records hold the Transforms, not node indices; a receiver may also
+    // destroy a later one. While no object has left the registry every recorded Transform is alive; after that each
+    // is found again by its identifier, and one that is gone is skipped.
+    const InstanceIdMap* map = GetInstanceIdMap();
+    const uint64_t erasures = map != nullptr ? map->EraseCount() : 0;
+    uint32_t sent = 0;
     for (uint32_t r = 0; r < recorded; ++r)
-        SendTransformMessage(*records[r].transform, kOnTransformChanged, records[r].value);
-    return recorded != 0;
+    {
+        Transform* transform = records[r].transform;
+        if (r != 0 && map != nullptr && (GetInstanceIdMap() != map || map->EraseCount() != erasures))
+        {
+            const InstanceIdMap* now = GetInstanceIdMap();
+            if (now == nullptr || now->Find(records[r].instanceID) != transform)
+                continue;
+        }
+        SendTransformMessage(*transform, kOnTransformChanged, records[r].value);
+        ++sent;
+    }
+    return sent != 0;
 }
 }
 

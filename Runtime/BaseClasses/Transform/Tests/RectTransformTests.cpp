@@ -297,6 +297,25 @@ TEST_F(RectTransformTest, AListenerDestroyingASiblingOrTheParentMidWalkIsSurvive
     EXPECT_TRUE(s_Heard.empty());
 }
 
+// One move tells a whole subtree, its receivers gathered first: the first receiver destroys a later one, which is
+// then not told (it is gone), while the others still are.
+TEST_F(RectTransformTest, AReceiverDestroyingALaterReceiverOfTheSameMoveIsSkipped)
+{
+    UI::RectTransform* parent = MakeRect("Parent");
+    MakeRect("A", parent);
+    UI::RectTransform* doomed = MakeRect("B", parent);
+    MakeRect("C", parent);
+    GameObject* doomedObject = doomed->GetGameObject();
+    s_OnChanged = [doomedObject](GameObject&) { DestroyGameObjectHierarchy(*doomedObject); };
+    s_Changes.clear();
+    parent->WriteLocalPosition(Vector3f(4.0f, 5.0f, 0.0f));
+    std::vector<std::string> names;
+    for (const auto& entry : s_Changes)
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"Parent", "A", "C"}));
+    EXPECT_EQ(parent->GetChildCount(), 2);
+}
+
 TEST_F(RectTransformTest, ReparentingKeepsTheWorldPositionAndTheSize)
 {
     UI::RectTransform* from = MakeRect("From");
