@@ -125,12 +125,42 @@ CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, 
     return made != nullptr ? made : target;
 }
 
+// The setter's call for a target class, as SetProperty below works it out: the method reached virtually and the
+// property's class, when the direct call applies. Method and class records live as long as the process (the runtime
+// starts once), so each thread keeps the answers for the setters and target classes it met last.
+struct SetterCall
+{
+    const VmMethodRecord* setter;
+    VmClassRecord* targetClass;
+    const VmMethodRecord* called;
+    VmClassRecord* propertyClass;
+};
+
+constexpr size_t kSetterCallSlots = 64;
+thread_local SetterCall t_setterCalls[kSetterCallSlots];
+
+SetterCall& SetterCallSlot(const VmMethodRecord* setter, VmClassRecord* targetClass)
+{
+    const auto mixed = (reinterpret_cast<uintptr_t>(setter) >> 4) ^ (reinterpret_cast<uintptr_t>(targetClass) >> 3);
+    return t_setterCalls[(mixed ^ (mixed >> 7)) % kSetterCallSlots];
+}
+
 // PropertyInfo.SetValue's effect. A one-parameter instance setter of a reference-typed property, given a target of
 // its class and a value of the property's class, is called directly (virtually, as reflection does), without the
 // argument array; any other case goes through SetValue with its checks and errors.
 void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target, CorvanObject* value)
 {
     const VmMethodRecord* setter = corvan::classlib::reflection::PropertyOf(property)->set;
+    if (setter != nullptr && target != nullptr && value != nullptr)
+    {
+        // A setter of a class returning nothing, met before with this target class: called as compiled code calls it.
+        const SetterCall& known = SetterCallSlot(setter, target->klass);
+        if (known.setter == setter && known.targetClass == target->klass && corvan::vm::IsInstanceOfClass(value, known.propertyClass) != nullptr)
+        {
+            corvan::vm::CallMethod<void>(known.called, target, value);
+            return;
+        }
+    }
     if (setter != nullptr && target != nullptr && value != nullptr && corvan::vm::MethodIsInstance(setter) &&
         corvan::vm::MethodParameterCount(setter) == 1 && setter->declaring_class != nullptr &&
         corvan::vm::IsInstanceOfClass(target, setter->declaring_class) != nullptr)
@@ -147,6 +177,7 @@ void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target,
             if (!called->declaring_class->valuetype && called->return_type != nullptr && called->return_type->type == kElementVoid &&
                 !called->return_type->byref)
             {
+                SetterCallSlot(setter, target->klass) = SetterCall{setter, target->klass, called, klass};
                 corvan::vm::CallMethod<void>(called, target, value);
                 return;
             }
