@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/MemberRecords.h"
 #include "Libraries/libcorvan/vm/RuntimeInvoke.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
@@ -110,6 +111,16 @@ ManagedArrayHeader* ResolveAll(Game_Injector* injector, const Known& known, Game
 Game_ClassDescription* DescriptionOf(Game_Injector* injector, CorvanObject* target)
 {
     return Game_ReflectionMap_Get(injector->m_reflectionMap, TypeOfObject(target), nullptr);
+}
+
+// IsSkippedClass for an object: the primitives and decimal are value types and string is the core string class, so
+// any other reference object is not skipped and needs no type objects for the answer.
+bool IsSkippedObject(CorvanObject* target, const TypeDescriptor* decimalType, const TypeDescriptor* stringType)
+{
+    VmClassRecord* klass = target->klass;
+    if (!klass->valuetype && klass != corvan::vm::CoreClasses().string_class)
+        return false;
+    return IsSkippedClass(TypeOfObject(target), decimalType, stringType);
 }
 
 CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description)
@@ -352,7 +363,7 @@ CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanOb
 {
     const auto uses = Game_Injector_Inject_Constructor_Uses();
     CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
-    if (IsSkippedClass(TypeOfObject(target), uses.DecimalType, uses.System_StringType))
+    if (IsSkippedObject(target, uses.DecimalType, uses.System_StringType))
         return target;
     const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType};
     return InjectDescribed(receiver, known, target, DescriptionOf(receiver, target), attemptConstructorInjection);

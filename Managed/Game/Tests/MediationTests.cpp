@@ -4,6 +4,7 @@
 // no binding behind; classes the engine cannot add, and a view bound to itself, raise the mediation errors.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
 
@@ -55,7 +56,9 @@ protected:
     static void ExpectKeptStateHoldsNoView(Game_MediationMap* map)
     {
         if (Game_InjectionBinding* kept = map->m_viewBinding)
+        {
             EXPECT_EQ(Game_Binding_get_value(corvan::vm::AsBase<Game_Binding>(kept), nullptr), nullptr);
+        }
         if (System_Collections_Generic_List_1_Object* found = map->m_foundViews)
         {
             EXPECT_EQ(found->_size, 0);
@@ -249,10 +252,10 @@ TEST_F(MediationTest, EachViewOfAClassGetsItsOwnViewThroughTheKeptBindingAndNoth
     EXPECT_EQ(TraceWith("SampleMediator.OnRegister"),
               (Trace{"SampleMediator.OnRegister:Panel", "SampleMediator.OnRegister:Second", "SampleMediator.OnRegister:Third"}));
 
-    // A destroyed view's mediators are told once, and the next view is mediated as before.
+    // A destroyed view's mediators are told once (its context triggers the map), and the next view is mediated as
+    // before.
     SceneTrace().clear();
     const Woken fourth = AnotherView("Fourth");
-    Game_MediationMap_Trigger(map, Game_ViewEvent_Destroyed, fourth.view, nullptr);
     DestroyGameObjectHierarchy(*fourth.holder);
     const Woken fifth = AnotherView("Fifth");
     EXPECT_EQ(TraceWith("SampleMediator"), (Trace{"SampleMediator.PreRegister", "SampleMediator.OnRegister:Fourth", "SampleMediator.OnRemove:Fourth",
@@ -279,7 +282,8 @@ TEST_F(MediationTest, ChangesBetweenViewsAreSeenPastTheKeptBinding)
                                              TypeOf("GameTests.Scenes", "SampleMediator"));
     SceneTrace().clear();
     const Woken second = AnotherView("Second");
-    EXPECT_EQ(TraceWith("OnRegister"), (Trace{"SecondMediator.OnRegister:Second"}));
+    EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Second"}));
+    EXPECT_EQ(TraceWith("SampleMediator"), Trace{});
     EXPECT_EQ(SampleMediatorOn(second.holder), nullptr);
 
     // The view class bound in the injection map by someone else: a held conflict, as for a fresh binding.
