@@ -9,6 +9,7 @@
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/vm/Class.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/MemberRecords.h"
 #include "Libraries/libcorvan/vm/RuntimeInvoke.h"
 #include "Libraries/libcorvan/vm/TypeTests.h"
@@ -112,6 +113,16 @@ Game_ClassDescription* DescriptionOf(Game_Injector* injector, CorvanObject* targ
     return Game_ReflectionMap_Get(injector->m_reflectionMap, TypeOfObject(target), nullptr);
 }
 
+// IsSkippedClass for an object: the primitives and decimal are value types and string is the core string class, so
+// any other reference object is not skipped and needs no type objects for the answer.
+bool IsSkippedObject(CorvanObject* target, const TypeDescriptor* decimalType, const TypeDescriptor* stringType)
+{
+    VmClassRecord* klass = target->klass;
+    if (!klass->valuetype && klass != corvan::vm::CoreClasses().string_class)
+        return false;
+    return IsSkippedClass(TypeOfObject(target), decimalType, stringType);
+}
+
 CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description)
 {
     Require(target != nullptr, known.error, "Constructor injection into a null target.", Game_InjectionErrorKind_NullTarget);
@@ -125,12 +136,42 @@ CorvanObject* ConstructorInjection(Game_Injector* injector, const Known& known, 
     return made != nullptr ? made : target;
 }
 
+// The setter's call for a target class, as SetProperty below works it out: the method reached virtually and the
+// property's class, when the direct call applies. Method and class records live as long as the process (the runtime
+// starts once), so each thread keeps the answers for the setters and target classes it met last.
+struct SetterCall
+{
+    const VmMethodRecord* setter;
+    VmClassRecord* targetClass;
+    const VmMethodRecord* called;
+    VmClassRecord* propertyClass;
+};
+
+constexpr size_t kSetterCallSlots = 64;
+thread_local SetterCall t_setterCalls[kSetterCallSlots];
+
+SetterCall& SetterCallSlot(const VmMethodRecord* setter, VmClassRecord* targetClass)
+{
+    const auto mixed = (reinterpret_cast<uintptr_t>(setter) >> 4) ^ (reinterpret_cast<uintptr_t>(targetClass) >> 3);
+    return t_setterCalls[(mixed ^ (mixed >> 7)) % kSetterCallSlots];
+}
+
 // PropertyInfo.SetValue's effect. A one-parameter instance setter of a reference-typed property, given a target of
 // its class and a value of the property's class, is called directly (virtually, as reflection does), without the
 // argument array; any other case goes through SetValue with its checks and errors.
 void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target, CorvanObject* value)
 {
     const VmMethodRecord* setter = corvan::classlib::reflection::PropertyOf(property)->set;
+    if (setter != nullptr && target != nullptr && value != nullptr)
+    {
+        // A setter of a class returning nothing, met before with this target class: called as compiled code calls it.
+        const SetterCall& known = SetterCallSlot(setter, target->klass);
+        if (known.setter == setter && known.targetClass == target->klass && corvan::vm::IsInstanceOfClass(value, known.propertyClass) != nullptr)
+        {
+            corvan::vm::CallMethod<void>(known.called, target, value);
+            return;
+        }
+    }
     if (setter != nullptr && target != nullptr && value != nullptr && corvan::vm::MethodIsInstance(setter) &&
         corvan::vm::MethodParameterCount(setter) == 1 && setter->declaring_class != nullptr &&
         corvan::vm::IsInstanceOfClass(target, setter->declaring_class) != nullptr)
@@ -147,6 +188,7 @@ void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target,
             if (!called->declaring_class->valuetype && called->return_type != nullptr && called->return_type->type == kElementVoid &&
                 !called->return_type->byref)
             {
+                SetterCallSlot(setter, target->klass) = SetterCall{setter, target->klass, called, klass};
                 corvan::vm::CallMethod<void>(called, target, value);
                 return;
             }
@@ -321,7 +363,7 @@ CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanOb
 {
     const auto uses = Game_Injector_Inject_Constructor_Uses();
     CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
-    if (IsSkippedClass(TypeOfObject(target), uses.DecimalType, uses.System_StringType))
+    if (IsSkippedObject(target, uses.DecimalType, uses.System_StringType))
         return target;
     const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType};
     return InjectDescribed(receiver, known, target, DescriptionOf(receiver, target), attemptConstructorInjection);

@@ -1,12 +1,16 @@
 // Bodies of Game.MediationMap and Game.MediationBinding: view classes bound to lists of mediator classes, and what a
 // view's awake and destroy do with them. The view's class is bound to the view in the injection map only while one
 // mediator is injected, and unbound on every exit of that injection, an error included: a binding left behind would
-// hold back the next view of the class as a conflict.
+// hold back the next view of the class as a conflict. The binding of the last view class is kept and filed again for
+// the next view of that class while nothing could tell it from a fresh one (see FileKeptViewBinding).
 #include "Managed/Game/Framework/BindingLookups.h"
+#include "Managed/Game/Framework/CommandSupport.h"
 #include "Managed/Game/Framework/ViewSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/Delegates.h"
 
 namespace
 {
@@ -45,6 +49,88 @@ void ForEachMediatorType(Game_Binding* binding, Visit visit)
     const int32_t count = static_cast<int32_t>(corvan::vm::ArrayLength(types));
     for (int32_t i = 0; i < count; ++i)
         visit(corvan::vm::LoadArrayElement<CorvanObject*>(types, i));
+}
+
+// The slot's values when it holds exactly one, in a one-element array; else null.
+ManagedArrayHeader* SingleValueArray(Game_BindingSlot* slot)
+{
+    if (slot == nullptr || slot->m_values == nullptr || corvan::vm::ArrayLength(slot->m_values) != 1)
+        return nullptr;
+    return slot->m_values;
+}
+
+struct ViewBindingClasses
+{
+    VmClassRecord* injectionMap;
+    VmClassRecord* sharedInjectionMap;
+    VmClassRecord* injectionBinding;
+    VmClassRecord* registry;
+    VmClassRecord* marker;
+};
+
+// Whether the injection map files an unshared binding as the registry itself does: exactly an InjectionMap or a
+// SharedInjectionMap (whose own filing hands an unshared binding to the registry's), nothing overridden.
+bool FilesAsTheRegistry(Game_BindingRegistry* registry, const ViewBindingClasses& classes)
+{
+    VmClassRecord* klass = registry->object.klass;
+    return klass == classes.injectionMap || klass == classes.sharedInjectionMap;
+}
+
+// What Bind(viewType), ToValue(view) and ToInject(false) would have filed, done with the binding kept from the last
+// view: only while the kept binding is still exactly as that sequence makes it (an injection binding of this
+// registry's resolver, the one key viewType, no name, neither weak nor shared, one value), the registry files it as
+// its own ResolveBinding does, holds no conflict, and the class's table of names (left in place by earlier unbinds)
+// has no unnamed entry, so filing cannot meet another binding. The value array is the kept binding's own: a slot of
+// one value answers its element, never the array, so writing into it hands nothing out. Answers false when the
+// caller must make the binding as usual.
+bool FileKeptViewBinding(Game_MediationMap* map, Game_BindingRegistry* registry, System_Type* viewType, CorvanObject* view,
+                         const ViewBindingClasses& classes)
+{
+    Game_InjectionBinding* kept = map->m_viewBinding;
+    if (kept == nullptr || kept->object.klass != classes.injectionBinding || kept->m_isShared || !FilesAsTheRegistry(registry, classes) ||
+        HoldsConflicts(registry))
+        return false;
+    Game_Binding* binding = corvan::vm::AsBase<Game_Binding>(kept);
+    auto* resolver = reinterpret_cast<corvan::vm::DelegateObject*>(binding->m_resolver);
+    if (binding->m_isWeak || resolver == nullptr || resolver->target != &registry->object || resolver->previous != nullptr)
+        return false;
+    ManagedArrayHeader* keys = SingleValueArray(binding->m_keySlot);
+    ManagedArrayHeader* values = SingleValueArray(binding->m_valueSlot);
+    if (keys == nullptr || values == nullptr || corvan::vm::LoadArrayElement<CorvanObject*>(keys, 0) != &viewType->object ||
+        binding->m_keySlot->m_constraint != Game_BindingConstraint_Many || binding->m_valueSlot->m_constraint != Game_BindingConstraint_One ||
+        binding->m_nameSlot == nullptr || binding->m_nameSlot->m_values != nullptr)
+        return false;
+    ObjectMap* names = AsMap(Find(registry->m_bindings, &viewType->object));
+    CorvanObject* noName = LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(classes.registry)->s_noName, classes.marker);
+    if (names == nullptr || Has(names, noName))
+        return false;
+    corvan::vm::StoreArrayReference(values, 0, view);
+    kept->m_kind = Game_InjectionBindingKind_Value;
+    kept->m_toInject = false;
+    Put(names, noName, &kept->object);
+    return true;
+}
+
+// The binding just made for the view class when it may be kept for the next view: made by a map that files it as
+// the registry does, of exactly the injection binding class, and filed unnamed under the class; else null.
+Game_InjectionBinding* KeepableViewBinding(Game_BindingRegistry* registry, System_Type* viewType, Game_InjectionBinding* bound,
+                                           const ViewBindingClasses& classes)
+{
+    if (bound == nullptr || bound->object.klass != classes.injectionBinding || !FilesAsTheRegistry(registry, classes))
+        return nullptr;
+    ObjectMap* names = AsMap(Find(registry->m_bindings, &viewType->object));
+    CorvanObject* noName = LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(classes.registry)->s_noName, classes.marker);
+    return names != nullptr && Find(names, noName) == &bound->object ? bound : nullptr;
+}
+
+// The kept binding lets go of the view once it is unbound: it must not keep a destroyed view alive.
+void ReleaseKeptView(Game_MediationMap* map)
+{
+    Game_InjectionBinding* kept = map->m_viewBinding;
+    if (kept == nullptr)
+        return;
+    if (ManagedArrayHeader* values = SingleValueArray(corvan::vm::AsBase<Game_Binding>(kept)->m_valueSlot))
+        corvan::vm::StoreArrayReference(values, 0, static_cast<CorvanObject*>(nullptr));
 }
 } // namespace
 
@@ -92,18 +178,29 @@ void Game_MediationMap_InjectViewAndChildren(Game_MediationMap* receiver, Corvan
 {
     const auto uses = Game_MediationMap_InjectViewAndChildren_Uses();
     VelmoEngine_GameObject* owner = GameObjectOfComponent(view, uses.ZiviDozavadod);
-    auto* views = reinterpret_cast<ManagedArrayHeader*>(
-        VelmoEngine_GameObject_GetComponentsInternal(owner, TypeObjectOf(uses.IViewType), false, true, true, false, nullptr, nullptr));
-    const int32_t count = views != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(views)) : 0;
+    // The engine fills the map's kept list in place. It is taken out of the map while its views are walked, so a view
+    // triggered below searches into a list of its own; a walk that raises leaves its list to the collector.
+    ObjectList* found = corvan::vm::CodegenNullCheck(receiver)->m_foundViews;
+    receiver->m_foundViews = nullptr;
+    if (found == nullptr)
+        found = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+    VelmoEngine_GameObject_GetComponentsInternal(owner, TypeObjectOf(uses.IViewType), false, true, true, false, &found->object, nullptr);
+    const int32_t count = found->_size;
     for (int32_t i = count - 1; i >= 0; --i)
     {
-        auto* found = corvan::vm::LoadArrayElement<CorvanObject*>(views, i);
-        if (Game_IView_get_autoRegisterWithContext_Interface(found) && Game_IView_get_registeredWithContext_Interface(found))
+        auto* below = corvan::vm::LoadArrayElement<CorvanObject*>(found->_items, i);
+        if (Game_IView_get_autoRegisterWithContext_Interface(below) && Game_IView_get_registeredWithContext_Interface(below))
             continue;
-        Game_IView_set_registeredWithContext_Interface(found, true);
-        if (found != view)
-            Game_MediationMap_Trigger_Virtual(receiver, Game_ViewEvent_Awake, found);
+        Game_IView_set_registeredWithContext_Interface(below, true);
+        if (below != view)
+            Game_MediationMap_Trigger_Virtual(receiver, Game_ViewEvent_Awake, below);
     }
+    // Emptied as List.Clear would, so the kept list holds no view of this search.
+    for (int32_t i = 0; i < count; ++i)
+        corvan::vm::StoreArrayReference(found->_items, i, static_cast<CorvanObject*>(nullptr));
+    found->_size = 0;
+    found->_version += 1;
+    receiver->m_foundViews = found;
     Game_Injector_Inject_Constructor(InjectionMapOf(receiver)->m_injector, view, false, nullptr);
 }
 
@@ -133,13 +230,24 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
             Game_Mediator_PreRegister_Virtual(mediator);
         Game_InjectionMap* injectionMap = InjectionMapOf(receiver);
         Game_BindingRegistry* injectionRegistry = corvan::vm::AsBase<Game_BindingRegistry>(injectionMap);
+        const ViewBindingClasses classes{uses.InjectionMap, uses.SharedInjectionMap, uses.InjectionBinding, uses.BindingRegistry,
+                                         uses.BindingMarker};
         corvan::vm::TryFinally(
             [&] {
-                auto* bound = reinterpret_cast<Game_InjectionBinding*>(Game_BindingRegistry_Bind_Virtual(injectionRegistry, &viewType->object));
-                Game_InjectionBinding_ToInject(Game_InjectionBinding_ToValue(bound, view, nullptr), false, nullptr);
+                if (!FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes))
+                {
+                    auto* bound = reinterpret_cast<Game_InjectionBinding*>(Game_BindingRegistry_Bind_Virtual(injectionRegistry, &viewType->object));
+                    Game_InjectionBinding_ToInject(Game_InjectionBinding_ToValue(bound, view, nullptr), false, nullptr);
+                    // Kept for the next view only from a map that files it as the registry does, and only once it
+                    // is filed (a binding held back as a conflict is not).
+                    receiver->m_viewBinding = KeepableViewBinding(injectionRegistry, viewType, bound, classes);
+                }
                 Game_Injector_Inject_Constructor(injectionMap->m_injector, &component->object, true, nullptr);
             },
-            [&] { Game_BindingRegistry_Unbind_System_Object_Virtual(injectionRegistry, &viewType->object); });
+            [&] {
+                Game_BindingRegistry_Unbind_System_Object_Virtual(injectionRegistry, &viewType->object);
+                ReleaseKeptView(receiver);
+            });
         if (mediator != nullptr)
             Game_Mediator_OnRegister_Virtual(mediator);
     });

@@ -4,6 +4,7 @@
 // no binding behind; classes the engine cannot add, and a view bound to itself, raise the mediation errors.
 #include "Managed/Game/Tests/GameSceneTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
 #include "Runtime/Scripting/ScriptingMethodSearch.h"
 
@@ -29,6 +30,41 @@ protected:
     {
         return Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map->m_injectionMap), key) !=
                nullptr;
+    }
+    // The sample mediator on the game object, or null.
+    GameTests_Scenes_SampleMediator* SampleMediatorOn(GameObject* holder, const char* mediator = "SampleMediator")
+    {
+        return reinterpret_cast<GameTests_Scenes_SampleMediator*>(
+            VelmoEngine_GameObject_GetComponent(reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(holder)),
+                                                reinterpret_cast<System_Type*>(TypeOf("GameTests.Scenes", mediator)), nullptr));
+    }
+    // A sample view on a new game object under the board, woken.
+    struct Woken
+    {
+        GameObject* holder;
+        CorvanObject* view;
+    };
+    Woken AnotherView(const char* name)
+    {
+        GameObject* holder = Node(name, board);
+        ZiviDozavadod* added = Attach(*holder, "SampleView");
+        holder->Activate();
+        return {holder, added->Instance()};
+    }
+    // What the map keeps between views holds none of them: the kept view-class binding has no value and the
+    // subtree search's list is empty.
+    static void ExpectKeptStateHoldsNoView(Game_MediationMap* map)
+    {
+        if (Game_InjectionBinding* kept = map->m_viewBinding)
+        {
+            EXPECT_EQ(Game_Binding_get_value(corvan::vm::AsBase<Game_Binding>(kept), nullptr), nullptr);
+        }
+        if (System_Collections_Generic_List_1_Object* found = map->m_foundViews)
+        {
+            EXPECT_EQ(found->_size, 0);
+            for (uint32_t i = 0; found->_items != nullptr && i < corvan::vm::ArrayLength(found->_items); ++i)
+                EXPECT_EQ(corvan::vm::LoadArrayElement<CorvanObject*>(found->_items, i), nullptr);
+        }
     }
 
     GameObject* board = nullptr;
@@ -190,5 +226,103 @@ TEST_F(MediationTest, AViewBoundToItselfRaisesMediatorIsViewAndKeepsEarlierMedia
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Panel"}));
     EXPECT_EQ(panel->GetComponentCount(), 3u);  // transform, view, the earlier mediator
+}
+// The view-class binding made for the first view is filed again for the next views of the class: each mediator gets
+// its own view, nothing stays bound, and between views the map holds no view (a destroyed view is not kept alive).
+TEST_F(MediationTest, EachViewOfAClassGetsItsOwnViewThroughTheKeptBindingAndNothingHoldsAViewAfterwards)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+    board->Activate();
+    Game_InjectionBinding* kept = map->m_viewBinding;
+    ASSERT_NE(kept, nullptr);
+    ExpectKeptStateHoldsNoView(map);
+    for (const char* name : {"Second", "Third"})
+    {
+        const Woken woken = AnotherView(name);
+        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
+        ASSERT_NE(mediator, nullptr) << name;
+        EXPECT_EQ(&mediator->m_view->object, woken.view) << name;
+        EXPECT_EQ(&mediator->m_rootObject->object, ScriptingWrapperForObject(board)) << name;
+        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << name;
+        ExpectKeptStateHoldsNoView(map);
+    }
+    EXPECT_EQ(map->m_viewBinding, kept);
+    EXPECT_EQ(TraceWith("SampleMediator.OnRegister"),
+              (Trace{"SampleMediator.OnRegister:Panel", "SampleMediator.OnRegister:Second", "SampleMediator.OnRegister:Third"}));
+
+    // A destroyed view's mediators are told once (its context triggers the map), and the next view is mediated as
+    // before.
+    SceneTrace().clear();
+    const Woken fourth = AnotherView("Fourth");
+    DestroyGameObjectHierarchy(*fourth.holder);
+    const Woken fifth = AnotherView("Fifth");
+    EXPECT_EQ(TraceWith("SampleMediator"), (Trace{"SampleMediator.PreRegister", "SampleMediator.OnRegister:Fourth", "SampleMediator.OnRemove:Fourth",
+                                                  "SampleMediator.PreRegister", "SampleMediator.OnRegister:Fifth"}));
+    ASSERT_NE(SampleMediatorOn(fifth.holder), nullptr);
+    EXPECT_EQ(&SampleMediatorOn(fifth.holder)->m_view->object, fifth.view);
+}
+
+// A binding of the view class made in the injection map meanwhile is met as without a kept binding: the view's
+// binding is held back with it as a conflict, so the mediator's injection raises; removing the class's binding from
+// the mediation map leaves the next view without mediators; binding it to the other mediator gives that one.
+TEST_F(MediationTest, ChangesBetweenViewsAreSeenPastTheKeptBinding)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator"), TypeOf("GameTests.Scenes", "SecondMediator")});
+    board->Activate();
+    ASSERT_NE(map->m_viewBinding, nullptr);
+
+    // One mediator class removed from the view class's binding.
+    Game_Binding* viewClassBinding =
+        Game_BindingRegistry_GetBinding_System_Object_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), SampleViewType());
+    Game_BindingRegistry_RemoveValue_Virtual(corvan::vm::AsBase<Game_BindingRegistry>(map), viewClassBinding,
+                                             TypeOf("GameTests.Scenes", "SampleMediator"));
+    SceneTrace().clear();
+    const Woken second = AnotherView("Second");
+    EXPECT_EQ(TraceWith("SecondMediator.OnRegister"), (Trace{"SecondMediator.OnRegister:Second"}));
+    EXPECT_EQ(TraceWith("SampleMediator"), Trace{});
+    EXPECT_EQ(SampleMediatorOn(second.holder), nullptr);
+
+    // The view class bound in the injection map by someone else: a held conflict, as for a fresh binding.
+    Game_InjectionBinding_ToValue(BindIn(map->m_injectionMap, SampleViewType()), view->Instance(), nullptr);
+    {
+        NonFatalExceptions nonFatal;
+        CapturedLog log;
+        const Woken third = AnotherView("Third");
+        const CapturedLog::Entry* failure = FindLogged(log, "Conflicting bindings are held for the keys");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_EQ(failure->instanceID, third.holder->GetComponentAtIndex(1)->GetInstanceID());
+    }
+}
+
+// The mediation map given another injection map (a shared one over the first): the kept binding belongs to the first
+// map and is not filed into the second; the next view is bound there and unbound again, and its mediator gets it.
+TEST_F(MediationTest, AnotherInjectionMapGetsABindingOfItsOwn)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+    board->Activate();
+    Game_InjectionBinding* first = map->m_viewBinding;
+    ASSERT_NE(first, nullptr);
+    Game_InjectionMap* earlier = map->m_injectionMap;
+
+    auto* shared = corvan::vm::NewObject<Game_SharedInjectionMap>(GameClass("SharedInjectionMap"));
+    Game_SharedInjectionMap_ctor(shared, nullptr);
+    shared->m_sharedMap = earlier;
+    map->m_injectionMap = corvan::vm::AsBase<Game_InjectionMap>(shared);
+    const Woken second = AnotherView("Second");
+    GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(second.holder);
+    ASSERT_NE(mediator, nullptr);
+    EXPECT_EQ(&mediator->m_view->object, second.view);
+    EXPECT_EQ(&mediator->m_rootObject->object, ScriptingWrapperForObject(board));
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+    map->m_injectionMap = earlier;
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+    EXPECT_NE(map->m_viewBinding, first);
+    ExpectKeptStateHoldsNoView(map);
 }
 } // namespace game_scene_tests
