@@ -1,41 +1,14 @@
 // The width multiplier's animation binding of line and trail renderers: what each class registers with the animation
 // system (and gives back when the slot changes), which curves it takes, and that animating the multiplier writes an
 // unshared copy of the parameters, unclamped, and moves the bounds.
-#include <vector>
-#include "Runtime/BaseClasses/AnimationBinding.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Tests/RecordingAnimation.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Lines/LineWidthAnimationBinding.h"
 #include "Runtime/Lines/Tests/LineTestSupport.h"
 
 namespace
 {
-class RecordingAnimation : public IAnimation
-{
-public:
-    struct Entry
-    {
-        const TypeRecord* type;
-        int32_t kind;
-        IAnimationBinding* binding;
-    };
-    void RegisterCustomBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override
-    {
-        registered.push_back({type, kind, binding});
-    }
-    void UnregisterCustomBinding(const TypeRecord* type, int32_t kind) override { unregistered.push_back({type, kind, nullptr}); }
-    const Entry* Find(const std::vector<Entry>& entries, int32_t kind) const
-    {
-        for (const Entry& e : entries)
-            if (e.kind == kind)
-                return &e;
-        return nullptr;
-    }
-
-    std::vector<Entry> registered;
-    std::vector<Entry> unregistered;
-};
-
 class LineWidthAnimationBindingTest : public LineTestBase
 {
 protected:
