@@ -89,9 +89,9 @@ TEST(PlayerProcess, BootsRunsTenFramesAndTerminatesInOrder)
     const char* order[] = {"-> registered mono modules 0x", "-> applicationDidFinishLaunching()",
                            "-> managed runtime started over", "-> applicationDidBecomeActive()",
                            "Initialize engine version: 2017.1.1f1 (5d30cf096e79)", "UnloadTime: ",
-                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 18 root game objects (Board, Light, Main Camera, Quad Back, "
+                           "Loaded scene 'Board' (build index 0, Assets/Scenes/Board.velmo): 19 root game objects (Board, Light, Main Camera, Quad Back, "
                            "Quad Below, Quad Veil, Quad Hidden, Quad Outside, Inset Camera, Quad Inset, Label, HUD, UI Probe, Text Canvas, UI Images, "
-                           "Sound, Window Canvas, Scroll Canvas), 78 game objects",
+                           "Sound, Window Canvas, Scroll Canvas, Line Probe), 79 game objects",
                            "OnApplicationFocus(true)",
                            "tick 3 frame 4: time 0.0867 s, delta 0.0333 s, real 0.0667 s", "-> applicationWillTerminate()", "OnApplicationQuit()",
                            "screenshot of frame 10 written to"};
@@ -285,6 +285,8 @@ struct ReferencePicture
                 p[2] = b * a + p[2] * (1 - a);
             }
     }
+    // The line probe's line, in the colour its script sets: (2, -1, 0.5, 1) stored as (1, 0, 128/255, 1).
+    void LineProbe() { Fill(236, 116, 244, 196, 1.0f, 0.0f, 128.0f / 255.0f, 1.0f); }
     // A quad of the main camera: centre (cx, cy), side in world units.
     void MainQuad(float cx, float cy, float side, float r, float g, float b, float a)
     {
@@ -451,6 +453,7 @@ TEST(PlayerProcess, CamerasDrawTheFirstSceneAsComputed)
     reference.UiProbeButton();
     reference.WindowOpener();
     reference.ScrollList();
+    reference.LineProbe();
     // The text label over the blue quad is compared with FreeType's glyphs by its own test (TextLabelGLTests.cpp):
     // its box, from its upper left corner at (40, 120) (from the top) to past its last glyph and below the baseline,
     // is left out here.
@@ -769,15 +772,15 @@ TEST(PlayerProcess, TheBoardMakesItsTileViewsFromTheStoredPrefab)
     const std::string shot = folder + "/views.png";
     const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
     ASSERT_EQ(run.status, 0) << run.output;
-    // The first scene's 64 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
+    // The first scene's 65 game objects (five of them the HUD canvas's, nine the UI probe's, two the UI text's, seven the
     // UI images', one the sound switches', five the window canvas's, whose window is inactive and not counted here, seven
-    // the scroll list's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
+    // the scroll list's, one the line probe's), the probe dropdown's host with the three active objects of the dropdown its script builds (the
     // inactive template's ten are not counted) and two for each view (its root and the child); only the roots carry the
     // suffix; the prefab's own script never wakes, each view's once.
     const std::vector<std::string> lines = LinesWith(run.output, "Board made ");
     ASSERT_EQ(lines.size(), 1u) << run.output;
     EXPECT_NE(lines[0].find("Board made 3 views of the prefab 'Tile View' (root 'Tile View(Clone)', child 'Tile View Centre'): "
-                            "73 game objects in the scene, 3 tile-view Awake calls"),
+                            "74 game objects in the scene, 3 tile-view Awake calls"),
               std::string::npos)
         << lines[0];
 
@@ -1274,6 +1277,35 @@ TEST(PlayerProcess, ATapOnATileViewsColliderIsItsClick)
 
 // The tests' scene's UI probe: a tap on its quad reaches the quad through the event system's touch path (pointer-down,
 // then click), a tap beside it and a drag that begins beside it and ends on it print nothing; the quad is drawn.
+// The tests' scene's line probe: its script finds the line renderer with GetComponent and sets both ends' colours in
+// Start; the line is drawn in the colour stored for them, and nothing beside it.
+TEST(PlayerProcess, TheLineProbeTintsItsLineThroughTheManagedRenderer)
+{
+    const std::string folder = TempFolder();
+    const std::string shot = folder + "/line.png";
+    const PlayerRun run = RunPlayer("--bundle " + std::string(VELMO_TEST_BUNDLE_PATH) + " --frames 3 --screen 256x256@1 --screenshot " + shot);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(LinesWith(run.output, "Line probe"), std::vector<std::string>{"Line probe colours set"}) << run.output;
+    EXPECT_TRUE(LinesWith(run.output, "Exception").empty()) << run.output;
+    uint32_t w = 0, h = 0;
+    dynamic_array<uint8_t> pixels(kMemTempAlloc);
+    ASSERT_TRUE(ReadPngRGBA(shot.c_str(), &w, &h, pixels));
+    ASSERT_EQ(w, 256u);
+    auto at = [&](int x, int yFromTop) { return &pixels[size_t((yFromTop * 256 + x) * 4)]; };
+    // Inside the line (x 236..243, 60..139 from the top), its ends and its middle; then just outside each edge.
+    const int inside[][2] = {{236, 60}, {243, 139}, {240, 100}};
+    for (const auto& p : inside)
+    {
+        EXPECT_EQ(int(at(p[0], p[1])[0]), 255) << p[0] << "," << p[1];
+        EXPECT_EQ(int(at(p[0], p[1])[1]), 0) << p[0] << "," << p[1];
+        EXPECT_EQ(int(at(p[0], p[1])[2]), 128) << p[0] << "," << p[1];
+    }
+    const int outside[][2] = {{235, 100}, {244, 100}, {240, 59}, {240, 140}};
+    for (const auto& p : outside)
+        EXPECT_EQ(int(at(p[0], p[1])[0]), 26) << p[0] << "," << p[1] << ": the background";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(PlayerProcess, ATapOnTheProbesQuadReachesItThroughTheEventSystem)
 {
     const std::string folder = TempFolder();

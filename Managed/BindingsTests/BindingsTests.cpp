@@ -189,6 +189,12 @@ void BindingsTests_TypedForms_Records(const VmMethodRecord*)
     BindingsTests_TypedForms_Records_Uses();
 }
 
+// Resolves the list of uses; the tests read the instances' records from it.
+void BindingsTests_LineLookups_Records(const VmMethodRecord*)
+{
+    BindingsTests_LineLookups_Records_Uses();
+}
+
 // return new List<Transform>();
 System_Collections_Generic_List_1_VelmoEngine_Transform* BindingsTests_TypedForms_NewTransformList(const VmMethodRecord*)
 {

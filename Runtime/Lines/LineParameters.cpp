@@ -75,9 +75,11 @@ void LineParameters::Validate()
 
 namespace
 {
+// Each byte divided by 255 (not times 1/255, which is an ulp off for some bytes), so a stored channel is exactly k/255.
 ColorRGBAf Quantised(const ColorRGBAf& color)
 {
-    return UnpackColorRGBA32(PackColorToRGBA32(color));
+    const ColorRGBA32 packed = PackColorToRGBA32(color);
+    return ColorRGBAf(packed.r / 255.0f, packed.g / 255.0f, packed.b / 255.0f, packed.a / 255.0f);
 }
 }  // namespace
 

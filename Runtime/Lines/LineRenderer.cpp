@@ -6,6 +6,7 @@
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Lines/LineGeometryBuilder.h"
 #include "Runtime/Lines/LineParametersTransfer.h"
+#include "Runtime/Lines/LineWidthAnimationBinding.h"
 #include "Runtime/Lines/LinesModule.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -210,10 +211,12 @@ void LineRenderer::InitializeClass()
     if (!list->IsRegistered(&PrepareVisibleLines))
         list->Register(&PrepareVisibleLines);
     RegisterRendererTypeCallbacks(kRendererTypeLine, &DefaultPrepareOnMainThread, &PrepareLineRenderersInJob);
+    InstallLineRendererWidthBinding();
 }
 
 void LineRenderer::CleanupClass()
 {
     GetAfterCullingCallbacks(kRendererTypeLine)->Unregister(&PrepareVisibleLines);
     RegisterRendererTypeCallbacks(kRendererTypeLine, nullptr, nullptr);
+    ReleaseLineRendererWidthBinding();
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RendererTypeCallbacks.h"
 #include "Runtime/Lines/LineGeometryBuilder.h"
 #include "Runtime/Lines/LineParametersTransfer.h"
+#include "Runtime/Lines/LineWidthAnimationBinding.h"
 #include "Runtime/Lines/LinesModule.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -298,10 +299,12 @@ void TrailRenderer::InitializeClass()
     if (!list->IsRegistered(&PrepareGeometry))
         list->Register(&PrepareGeometry);
     RegisterRendererTypeCallbacks(kRendererTypeTrail, &DefaultPrepareOnMainThread, &PrepareLineRenderersInJob);
+    InstallTrailRendererWidthBinding();
 }
 
 void TrailRenderer::CleanupClass()
 {
     GetAfterCullingCallbacks(kRendererTypeTrail)->Unregister(&PrepareGeometry);
     RegisterRendererTypeCallbacks(kRendererTypeTrail, nullptr, nullptr);
+    ReleaseTrailRendererWidthBinding();
 }

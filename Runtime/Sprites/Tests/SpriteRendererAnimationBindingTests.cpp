@@ -3,30 +3,12 @@
 #include <gtest/gtest.h>
 #include <vector>
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
+#include "Runtime/BaseClasses/Tests/RecordingAnimation.h"
 #include "Runtime/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Sprites/Tests/SpriteTestSupport.h"
 
 namespace
 {
-class RecordingAnimation : public IAnimation
-{
-public:
-    struct Entry
-    {
-        const TypeRecord* type;
-        int32_t kind;
-        IAnimationBinding* binding;
-    };
-    void RegisterCustomBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override
-    {
-        registered.push_back({type, kind, binding});
-    }
-    void UnregisterCustomBinding(const TypeRecord* type, int32_t kind) override { unregistered.push_back({type, kind, nullptr}); }
-
-    std::vector<Entry> registered;
-    std::vector<Entry> unregistered;
-};
-
 class SpriteRendererAnimationBindingTest : public SpriteTestBase
 {
 protected:
