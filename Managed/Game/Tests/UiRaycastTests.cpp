@@ -406,5 +406,62 @@ TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNever
             EXPECT_EQ(hitAt(at.x, at.y), velmo_ui::geometry::RectangleContainsScreenPoint(managedRect, at, nullptr)) << "at " << at.x << ", " << at.y;
 }
 
+// Rays from one origin in several directions, and one direction from several origins, through the probe straight: each
+// answers as the straight ray through the point where it meets the canvas plane does. The probe remembers the last ray
+// in the parent's space; a ray that differs in its direction alone, or its origin alone, must not be served the last one.
+TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeetsTheCanvas)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::RectTransform* root = Rect("Ray Canvas");
+    AddNative<UI::Canvas>(*root->GetGameObject());
+    UI::RectTransform* rect = Rect("Target", root);
+    rect->SetSizeDelta(Vector2f(40, 20));
+    const float half = 10.0f * 3.14159265f / 180.0f;
+    rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(1.5f, 1, 1));
+    UI::CanvasRenderer* renderer = AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+    Attach(*rect->GetGameObject(), "UiTestGraphic");
+    root->GetGameObject()->Activate();
+    root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+    UI::GetCanvasManager()->UpdateAllCanvasBatches();
+    auto* managedRenderer = reinterpret_cast<VelmoEngine_CanvasRenderer*>(ScriptingWrapperForObject(renderer));
+    auto* managedRect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
+    auto probe = [&](VelmoEngine_Vector3 origin, VelmoEngine_Vector3 direction) {
+        int32_t depth = -2;
+        return VelmoEngine_UI_UIEngineQueries_RaycastProbe(managedRenderer, managedRect, &origin, &direction, &depth, nullptr);
+    };
+    // Where a ray meets the plane z = 0 of the canvas (neither canvas nor quad is turned out of it).
+    auto straightAt = [&](VelmoEngine_Vector3 origin, VelmoEngine_Vector3 direction) {
+        const float t = -origin.z / direction.z;
+        return probe(VelmoEngine_Vector3{origin.x + direction.x * t, origin.y + direction.y * t, -1000.0f}, VelmoEngine_Vector3{0, 0, 1});
+    };
+    const Vector3f centre = rect->ComputeWorldPosition();
+    int hits = 0, misses = 0;
+    const VelmoEngine_Vector3 origin{centre.x, centre.y, -100.0f};
+    for (float a = -0.5f; a <= 0.5f; a += 0.05f)
+        for (float b = -0.3f; b <= 0.3f; b += 0.1f)
+        {
+            const VelmoEngine_Vector3 direction{a, b, 1.0f};
+            const bool expected = straightAt(origin, direction);
+            EXPECT_EQ(probe(origin, direction), expected) << "direction " << a << ", " << b;
+            (expected ? hits : misses) += 1;
+        }
+    const VelmoEngine_Vector3 slanted{0.2f, -0.1f, 1.0f};
+    for (float dx = -60.0f; dx <= 60.0f; dx += 5.0f)
+    {
+        const VelmoEngine_Vector3 from{centre.x + dx, centre.y + 5.0f, -100.0f};
+        const bool expected = straightAt(from, slanted);
+        EXPECT_EQ(probe(from, slanted), expected) << "origin offset " << dx;
+        (expected ? hits : misses) += 1;
+    }
+    EXPECT_GT(hits, 10);
+    EXPECT_GT(misses, 10);
+    // Both orders of two rays: the second never takes the first's answer.
+    const VelmoEngine_Vector3 in{0, 0, 1}, out{0.5f, 0, 1};
+    EXPECT_TRUE(probe(origin, in));
+    EXPECT_FALSE(probe(origin, out)) << "50 units off to the side";
+    EXPECT_TRUE(probe(origin, in));
+}
+
 } // namespace
 } // namespace game_scene_tests
