@@ -117,6 +117,33 @@ protected:
         return corvan::vm::StringToUtf8(VelmoEngine_Object_get_name(corvan::vm::AsBase<VelmoEngine_Object>(go), nullptr));
     }
 
+    // A 40 x 20 quad turned about z and stretched along x, the one graphic of an overlay canvas of its own, batched once.
+    struct Quad
+    {
+        UI::RectTransform* root;
+        UI::RectTransform* rect;
+        UI::CanvasRenderer* renderer;
+        VelmoEngine_UI_Graphic* graphic;
+    };
+    Quad TurnedQuadOnOverlay(const char* canvasName, float degrees, float stretch)
+    {
+        if (UI::GetCanvasManager() == nullptr)
+            UI::CreateCanvasManager();
+        Quad q{};
+        q.root = Rect(canvasName);
+        AddNative<UI::Canvas>(*q.root->GetGameObject());
+        q.rect = Rect("Quad", q.root);
+        q.rect->SetSizeDelta(Vector2f(40, 20));
+        const float half = degrees * 0.5f * 3.14159265f / 180.0f;
+        q.rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(stretch, 1, 1));
+        q.renderer = AddNative<UI::CanvasRenderer>(*q.rect->GetGameObject());
+        q.graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*q.rect->GetGameObject(), "UiTestGraphic"));
+        q.root->GetGameObject()->Activate();
+        q.root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        return q;
+    }
+
     bool m_OwnDispatch = false;
 };
 
@@ -348,19 +375,11 @@ TEST_F(UiRaycastTest, TheGraphicTableKeepsEachCanvassGraphicsApartAndForgetsADes
 // target are never hit.
 TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNeverWhenCulledOrNoTarget)
 {
-    if (UI::GetCanvasManager() == nullptr)
-        UI::CreateCanvasManager();
-    UI::RectTransform* root = Rect("Turned Canvas");
-    AddNative<UI::Canvas>(*root->GetGameObject());
-    UI::RectTransform* rect = Rect("Turned", root);
-    rect->SetSizeDelta(Vector2f(40, 20));
-    const float half = 15.0f * 3.14159265f / 180.0f;
-    rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(2, 1, 1));
-    UI::CanvasRenderer* renderer = AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
-    auto* graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic"));
-    root->GetGameObject()->Activate();
-    root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
-    UI::GetCanvasManager()->UpdateAllCanvasBatches();
+    const Quad quad = TurnedQuadOnOverlay("Turned Canvas", 30.0f, 2.0f);
+    UI::RectTransform* root = quad.root;
+    UI::RectTransform* rect = quad.rect;
+    UI::CanvasRenderer* renderer = quad.renderer;
+    VelmoEngine_UI_Graphic* graphic = quad.graphic;
     auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(root->GetGameObject()->FindComponent<UI::Canvas>()));
     auto* managedRect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
     System_Collections_Generic_List_1_Object* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
@@ -411,20 +430,9 @@ TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNever
 // in the parent's space; a ray that differs in its direction alone, or its origin alone, must not be served the last one.
 TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeetsTheCanvas)
 {
-    if (UI::GetCanvasManager() == nullptr)
-        UI::CreateCanvasManager();
-    UI::RectTransform* root = Rect("Ray Canvas");
-    AddNative<UI::Canvas>(*root->GetGameObject());
-    UI::RectTransform* rect = Rect("Target", root);
-    rect->SetSizeDelta(Vector2f(40, 20));
-    const float half = 10.0f * 3.14159265f / 180.0f;
-    rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(1.5f, 1, 1));
-    UI::CanvasRenderer* renderer = AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
-    Attach(*rect->GetGameObject(), "UiTestGraphic");
-    root->GetGameObject()->Activate();
-    root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
-    UI::GetCanvasManager()->UpdateAllCanvasBatches();
-    auto* managedRenderer = reinterpret_cast<VelmoEngine_CanvasRenderer*>(ScriptingWrapperForObject(renderer));
+    const Quad quad = TurnedQuadOnOverlay("Ray Canvas", 20.0f, 1.5f);
+    UI::RectTransform* rect = quad.rect;
+    auto* managedRenderer = reinterpret_cast<VelmoEngine_CanvasRenderer*>(ScriptingWrapperForObject(quad.renderer));
     auto* managedRect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
     auto probe = [&](VelmoEngine_Vector3 origin, VelmoEngine_Vector3 direction) {
         int32_t depth = -2;
