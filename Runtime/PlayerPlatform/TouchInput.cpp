@@ -26,8 +26,7 @@ struct TouchTable
     TouchSlot live[kMaxTouchSlots];
     uint32_t liveCount = 0;
     TouchSlot snapshot[kMaxTouchSlots];
-    TouchRecord snapshotRecords[kMaxTouchSlots];
-    uint32_t snapshotCount = 0;
+    TouchFrame frame;
     const HostView* mainView = nullptr;
     // Few views are ever registered; a short list keeps event handling free of allocation.
     const HostView* mappedViews[8] = {};
@@ -233,7 +232,7 @@ void RegisterTouchView(const HostView* view, int mode)
 void ClearTouchSlots()
 {
     s_Table.liveCount = 0;
-    s_Table.snapshotCount = 0;
+    s_Table.frame.count = 0;
     for (uint32_t i = 0; i < kMaxTouchSlots; ++i)
     {
         TouchSlot& slot = s_Table.live[i];
@@ -285,10 +284,10 @@ void UpdateTouchesForFrame()
         if (s_Table.live[i].touch != 0)
         {
             s_Table.snapshot[count] = s_Table.live[i];
-            s_Table.snapshotRecords[count] = s_Table.live[i].record;
+            s_Table.frame.records[count] = s_Table.live[i].record;
             ++count;
         }
-    s_Table.snapshotCount = count;
+    s_Table.frame.count = count;
     s_Table.frameCounter += 1;
     uint32_t highest = 0;
     for (uint32_t i = 0; i < s_Table.liveCount; ++i)
@@ -305,28 +304,28 @@ void UpdateTouchesForFrame()
     {
         unsigned width = 0, height = 0;
         GetScreenSize(&width, &height);
-        input->SimulateMouseWithTouches(0, s_Table.snapshotRecords, static_cast<int32_t>(count), GetActiveTouchCount(), static_cast<float>(height));
+        input->SimulateMouseWithTouches(0, s_Table.frame.records, static_cast<int32_t>(count), GetActiveTouchCount(), static_cast<float>(height));
     }
     CallUpdateJoysticks();
 }
 
 int32_t GetTouchCount()
 {
-    return static_cast<int32_t>(s_Table.snapshotCount);
+    return static_cast<int32_t>(s_Table.frame.count);
 }
 
 bool GetTouch(int32_t index, TouchRecord& out)
 {
-    if (index < 0 || static_cast<uint32_t>(index) >= s_Table.snapshotCount)
+    if (index < 0 || static_cast<uint32_t>(index) >= s_Table.frame.count)
         return false;
-    out = s_Table.snapshotRecords[index];
+    out = s_Table.frame.records[index];
     return true;
 }
 
 int32_t GetActiveTouchCount()
 {
     int32_t n = 0;
-    for (uint32_t i = 0; i < s_Table.snapshotCount; ++i)
+    for (uint32_t i = 0; i < s_Table.frame.count; ++i)
     {
         const TouchSlot& s = s_Table.snapshot[i];
         if (s.touch != 0 && !Ends(s.record.phase) && s.record.type != kTouchIndirect)
@@ -353,5 +352,10 @@ bool IsMultipleTouchEnabled()
 
 const TouchRecord* GetTouchSnapshot()
 {
-    return s_Table.snapshotRecords;
+    return s_Table.frame.records;
+}
+
+const TouchFrame& TouchFrameAddress()
+{
+    return s_Table.frame;
 }

@@ -8,6 +8,13 @@
 
 enum : int { kMaxTouchSlots = 128 };
 
+// The frame's snapshot: its touch count and the records, dense from 0.
+struct TouchFrame
+{
+    uint32_t count = 0;
+    TouchRecord records[kMaxTouchSlots];
+};
+
 // The shell's touch callbacks: the touches of the callback and all touches of the event.
 void ForwardTouchesBegan(const HostTouch* touches, int count, const HostTouchSet& event);
 void ForwardTouchesMoved(const HostTouch* touches, int count, const HostTouchSet& event);
@@ -39,3 +46,6 @@ bool IsTouchPressureSupported();
 bool IsMultipleTouchEnabled();
 // The frame's snapshot, dense from 0 (GetTouchCount records).
 const TouchRecord* GetTouchSnapshot();
+// The snapshot itself, at an address that never changes: readers that run many times a frame (the managed touch read)
+// keep the reference and read it in place, without a call.
+const TouchFrame& TouchFrameAddress();

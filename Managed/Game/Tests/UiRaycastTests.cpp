@@ -117,6 +117,33 @@ protected:
         return corvan::vm::StringToUtf8(VelmoEngine_Object_get_name(corvan::vm::AsBase<VelmoEngine_Object>(go), nullptr));
     }
 
+    // A 40 x 20 quad turned about z and stretched along x, the one graphic of an overlay canvas of its own, batched once.
+    struct Quad
+    {
+        UI::RectTransform* root;
+        UI::RectTransform* rect;
+        UI::CanvasRenderer* renderer;
+        VelmoEngine_UI_Graphic* graphic;
+    };
+    Quad TurnedQuadOnOverlay(const char* canvasName, float degrees, float stretch)
+    {
+        if (UI::GetCanvasManager() == nullptr)
+            UI::CreateCanvasManager();
+        Quad q{};
+        q.root = Rect(canvasName);
+        AddNative<UI::Canvas>(*q.root->GetGameObject());
+        q.rect = Rect("Quad", q.root);
+        q.rect->SetSizeDelta(Vector2f(40, 20));
+        const float half = degrees * 0.5f * 3.14159265f / 180.0f;
+        q.rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(stretch, 1, 1));
+        q.renderer = AddNative<UI::CanvasRenderer>(*q.rect->GetGameObject());
+        q.graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*q.rect->GetGameObject(), "UiTestGraphic"));
+        q.root->GetGameObject()->Activate();
+        q.root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        return q;
+    }
+
     bool m_OwnDispatch = false;
 };
 
@@ -348,19 +375,11 @@ TEST_F(UiRaycastTest, TheGraphicTableKeepsEachCanvassGraphicsApartAndForgetsADes
 // target are never hit.
 TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNeverWhenCulledOrNoTarget)
 {
-    if (UI::GetCanvasManager() == nullptr)
-        UI::CreateCanvasManager();
-    UI::RectTransform* root = Rect("Turned Canvas");
-    AddNative<UI::Canvas>(*root->GetGameObject());
-    UI::RectTransform* rect = Rect("Turned", root);
-    rect->SetSizeDelta(Vector2f(40, 20));
-    const float half = 15.0f * 3.14159265f / 180.0f;
-    rect->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, std::sin(half), std::cos(half)), Vector3f(2, 1, 1));
-    UI::CanvasRenderer* renderer = AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
-    auto* graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic"));
-    root->GetGameObject()->Activate();
-    root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
-    UI::GetCanvasManager()->UpdateAllCanvasBatches();
+    const Quad quad = TurnedQuadOnOverlay("Turned Canvas", 30.0f, 2.0f);
+    UI::RectTransform* root = quad.root;
+    UI::RectTransform* rect = quad.rect;
+    UI::CanvasRenderer* renderer = quad.renderer;
+    VelmoEngine_UI_Graphic* graphic = quad.graphic;
     auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(root->GetGameObject()->FindComponent<UI::Canvas>()));
     auto* managedRect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
     System_Collections_Generic_List_1_Object* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
@@ -404,6 +423,52 @@ TEST_F(UiRaycastTest, AGraphicIsHitWhereItsTurnedAndStretchedRectangleIsAndNever
     for (float d = 4.0f; d <= 60.0f; d += 4.0f)
         for (const VelmoEngine_Vector2 at : {VelmoEngine_Vector2{moved.x + d, moved.y}, VelmoEngine_Vector2{moved.x, moved.y + d}})
             EXPECT_EQ(hitAt(at.x, at.y), velmo_ui::geometry::RectangleContainsScreenPoint(managedRect, at, nullptr)) << "at " << at.x << ", " << at.y;
+}
+
+// Rays from one origin in several directions, and one direction from several origins, through the probe straight: each
+// answers as the straight ray through the point where it meets the canvas plane does. The probe remembers the last ray
+// in the parent's space; a ray that differs in its direction alone, or its origin alone, must not be served the last one.
+TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeetsTheCanvas)
+{
+    const Quad quad = TurnedQuadOnOverlay("Ray Canvas", 20.0f, 1.5f);
+    UI::RectTransform* rect = quad.rect;
+    auto* managedRenderer = reinterpret_cast<VelmoEngine_CanvasRenderer*>(ScriptingWrapperForObject(quad.renderer));
+    auto* managedRect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rect));
+    auto probe = [&](VelmoEngine_Vector3 origin, VelmoEngine_Vector3 direction) {
+        int32_t depth = -2;
+        return VelmoEngine_UI_UIEngineQueries_RaycastProbe(managedRenderer, managedRect, &origin, &direction, &depth, nullptr);
+    };
+    // Where a ray meets the plane z = 0 of the canvas (neither canvas nor quad is turned out of it).
+    auto straightAt = [&](VelmoEngine_Vector3 origin, VelmoEngine_Vector3 direction) {
+        const float t = -origin.z / direction.z;
+        return probe(VelmoEngine_Vector3{origin.x + direction.x * t, origin.y + direction.y * t, -1000.0f}, VelmoEngine_Vector3{0, 0, 1});
+    };
+    const Vector3f centre = rect->ComputeWorldPosition();
+    int hits = 0, misses = 0;
+    const VelmoEngine_Vector3 origin{centre.x, centre.y, -100.0f};
+    for (float a = -0.5f; a <= 0.5f; a += 0.05f)
+        for (float b = -0.3f; b <= 0.3f; b += 0.1f)
+        {
+            const VelmoEngine_Vector3 direction{a, b, 1.0f};
+            const bool expected = straightAt(origin, direction);
+            EXPECT_EQ(probe(origin, direction), expected) << "direction " << a << ", " << b;
+            (expected ? hits : misses) += 1;
+        }
+    const VelmoEngine_Vector3 slanted{0.2f, -0.1f, 1.0f};
+    for (float dx = -60.0f; dx <= 60.0f; dx += 5.0f)
+    {
+        const VelmoEngine_Vector3 from{centre.x + dx, centre.y + 5.0f, -100.0f};
+        const bool expected = straightAt(from, slanted);
+        EXPECT_EQ(probe(from, slanted), expected) << "origin offset " << dx;
+        (expected ? hits : misses) += 1;
+    }
+    EXPECT_GT(hits, 10);
+    EXPECT_GT(misses, 10);
+    // Both orders of two rays: the second never takes the first's answer.
+    const VelmoEngine_Vector3 in{0, 0, 1}, out{0.5f, 0, 1};
+    EXPECT_TRUE(probe(origin, in));
+    EXPECT_FALSE(probe(origin, out)) << "50 units off to the side";
+    EXPECT_TRUE(probe(origin, in));
 }
 
 } // namespace

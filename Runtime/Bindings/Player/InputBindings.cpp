@@ -108,12 +108,22 @@ bool InputGetMousePresent()
     return IsMousePresent();
 }
 
+// Read in place: scripts read every touch every frame, and a call into the touch table from here cost a second call
+// frame on each read, half as much again as the whole native read.
+const TouchFrame& s_Touches = TouchFrameAddress();
+
+[[noreturn, gnu::cold, gnu::noinline]] void RaiseTouchIndexOutOfBounds()
+{
+    RaiseArgumentException("Index out of bounds.");
+}
+
 // The managed Touch has the record's layout: the frame's record is copied once, straight into it. An index the frame
 // has no touch for writes nothing.
 void InputGetTouch(int32_t index, TouchRecord* out)
 {
-    if (!GetTouch(index, *out))
-        RaiseArgumentException("Index out of bounds.");
+    if (static_cast<uint32_t>(index) >= s_Touches.count)
+        RaiseTouchIndexOutOfBounds();
+    *out = s_Touches.records[index];
 }
 
 int32_t InputGetTouchCount()

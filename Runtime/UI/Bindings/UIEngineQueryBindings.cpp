@@ -8,6 +8,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace
@@ -22,27 +23,38 @@ T* LiveOrNull(ScriptingObjectPtr wrapper)
 // The world-to-local matrix of a node's parent, remembered per thread with the chain it was built from (each level's
 // node and its position, rotation and scale, bit for bit): the graphics of a canvas share their parents, and building
 // the whole matrix again for each graphic was most of a raycast. The matrix is a function of those values alone, so a
-// chain that compares equal gives the same matrix.
+// chain that compares equal gives the same matrix. The last ray taken into the parent's space is remembered with it
+// (the raycaster casts one ray over all graphics of a canvas, so siblings share it too), and so is the world ray it
+// came from, bit for bit. A plain record, so reaching it costs no per-thread initialisation call.
 struct ParentChain
 {
     static constexpr int kMaxLevels = 16;
-    const TransformHierarchy* hierarchy = nullptr;
-    int levels = 0;
+    const TransformHierarchy* hierarchy;
+    int levels;
+    bool rayKnown;
     int32_t nodes[kMaxLevels];
     TransformTRS poses[kMaxLevels];
-    Matrix4x4f worldToParent;
+    float worldToParent[16];
+    Vector3f worldOrigin, worldDirection;
+    Vector3f parentOrigin, parentDirection;
 };
-thread_local ParentChain t_Parent;
+thread_local constinit ParentChain t_Parent{};
 
-bool SamePose(const TransformTRS& a, const TransformTRS& b)
+bool SameBits(const Vector3f& a, const Vector3f& b)
 {
-    return std::memcmp(&a.position, &b.position, sizeof(a.position)) == 0 && std::memcmp(&a.rotation, &b.rotation, sizeof(a.rotation)) == 0 &&
-           std::memcmp(&a.scale, &b.scale, sizeof(a.scale)) == 0;
+    return std::memcmp(&a, &b, sizeof(Vector3f)) == 0;
 }
 
-bool ChainIsRemembered(const TransformHierarchy& h, int32_t parent)
+// Position, then rotation and scale (one run of 28 bytes in the record).
+bool SamePose(const TransformTRS& a, const TransformTRS& b)
 {
-    const ParentChain& memo = t_Parent;
+    static_assert(offsetof(TransformTRS, scale) == offsetof(TransformTRS, rotation) + sizeof(Quaternionf), "rotation and scale are one run");
+    return std::memcmp(&a.position, &b.position, sizeof(a.position)) == 0 &&
+           std::memcmp(&a.rotation, &b.rotation, sizeof(a.rotation) + sizeof(a.scale)) == 0;
+}
+
+bool ChainIsRemembered(const ParentChain& memo, const TransformHierarchy& h, int32_t parent)
+{
     if (memo.hierarchy != &h)
         return false;
     int level = 0;
@@ -52,21 +64,48 @@ bool ChainIsRemembered(const TransformHierarchy& h, int32_t parent)
     return level == memo.levels;
 }
 
-void RememberChain(const TransformHierarchy& h, int32_t parent)
+// False (nothing remembered) for a chain deeper than the record holds.
+bool RememberChain(ParentChain& memo, const TransformHierarchy& h, int32_t parent)
 {
-    ParentChain& memo = t_Parent;
     memo.hierarchy = nullptr;
+    memo.rayKnown = false;
     int level = 0;
     for (int32_t a = parent; a != -1; a = h.parentIndices[a], ++level)
     {
         if (level == ParentChain::kMaxLevels)
-            return;
+            return false;
         memo.nodes[level] = a;
         memo.poses[level] = h.localTRS[a];
     }
     memo.levels = level;
-    memo.worldToParent = ComputeWorldToLocalMatrix(h, parent);
+    const Matrix4x4f m = ComputeWorldToLocalMatrix(h, parent);
+    std::memcpy(memo.worldToParent, m.m_Data, sizeof(memo.worldToParent));
     memo.hierarchy = &h;
+    return true;
+}
+
+// The world ray in the parent's space: the remembered one when the chain and the world ray are the ones it came from.
+void RayToParent(const TransformHierarchy& h, int32_t parent, const Vector3f& origin, const Vector3f& direction, Vector3f& o, Vector3f& d)
+{
+    ParentChain& memo = t_Parent;
+    if (!ChainIsRemembered(memo, h, parent) && !RememberChain(memo, h, parent))
+    {
+        const Matrix4x4f w = ComputeWorldToLocalMatrix(h, parent);
+        o = w.MultiplyPoint3(origin);
+        d = w.MultiplyVector3(direction);
+        return;
+    }
+    if (!memo.rayKnown || !SameBits(memo.worldOrigin, origin) || !SameBits(memo.worldDirection, direction))
+    {
+        const Matrix4x4f w(memo.worldToParent);
+        memo.worldOrigin = origin;
+        memo.worldDirection = direction;
+        memo.parentOrigin = w.MultiplyPoint3(origin);
+        memo.parentDirection = w.MultiplyVector3(direction);
+        memo.rayKnown = true;
+    }
+    o = memo.parentOrigin;
+    d = memo.parentDirection;
 }
 
 // The ray (a world point and direction) in the rectangle's own space: through its parent's remembered matrix, then
@@ -83,12 +122,10 @@ void RayToLocal(const UI::RectTransform& rect, const Vector3f& origin, const Vec
         localDirection = m.MultiplyVector3(direction);
         return;
     }
-    if (!ChainIsRemembered(*h, parent))
-        RememberChain(*h, parent);
-    const Matrix4x4f w = t_Parent.hierarchy == h ? t_Parent.worldToParent : ComputeWorldToLocalMatrix(*h, parent);
+    Vector3f parentOrigin, d;
+    RayToParent(*h, parent, origin, direction, parentOrigin, d);
     const TransformTRS& own = h->localTRS[node];
-    const Vector3f o = w.MultiplyPoint3(origin) - own.position;
-    const Vector3f d = w.MultiplyVector3(direction);
+    const Vector3f o = parentOrigin - own.position;
     const Quaternionf& q = own.rotation;
     if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 1.0f)
     {
