@@ -22,12 +22,14 @@ protected:
     // A column 100 wide, 3000 high, its children stacked from the top with no spacing, each as high as it prefers.
     void MakeColumn(int children)
     {
-        column = Rect("Column", 100, 3000);
+        column = Rect("Column");
+        column->SetSizeDelta(Vector2f(100, 3000));
         auto* group = Managed<VelmoEngine_UI_VerticalLayoutGroup>(Attach(*column->GetGameObject(), "VerticalLayoutGroup", "VelmoEngine.UI"));
         corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group)->m_ExpandChildHeight = false;
         for (int i = 0; i < children; ++i)
         {
-            UI::RectTransform* child = Rect("Row", 10, 10, column);
+            UI::RectTransform* child = Rect("Row", column);
+            child->SetSizeDelta(Vector2f(10, 10));
             child->SetAnchorMin(Vector2f(0.5f, 0.5f));
             child->SetAnchorMax(Vector2f(0.5f, 0.5f));
             child->SetPivot(Vector2f(0.5f, 0.5f));
