@@ -27,7 +27,7 @@ void SetClasses(ScriptingObjectPtr sizeSource, ScriptingObjectPtr controller, Sc
     LayoutComponentClassRecord().SetClasses(classes, kLayoutClasses, ClassOrNull(behaviour));
 }
 
-// A missing or destroyed rectangle has none; one without a game object raises, as a component search from it does.
+// A missing or destroyed rectangle has none; one without a game object raises what its game object's getter does.
 int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
 {
     Object* object = NativeOrNull<Object>(rect);
@@ -35,7 +35,7 @@ int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t
         return 0;
     GameObject* gameObject = static_cast<UI::RectTransform*>(object)->GetGameObject();
     if (gameObject == nullptr)
-        RaiseNullReferenceExceptionNoMessage();
+        RaiseVelmoException("The component is not attached to any game object!");
     if (capacity < 0 || (capacity > 0 && (components == 0 || bits == 0)))
         RaiseArgumentException("The layout component buffer is missing.");
     ComponentClassRecord::Match found[kMaxCapacity];
