@@ -5,6 +5,7 @@
 //   against setting the same rectangles directly;
 // - an input-module frame of the mouse over 200 graphics (the graphic raycaster's hits, their sort, hover and move
 //   dispatch) against a plain loop testing the same 200 rectangles.
+// - 1,000 nine-sliced image meshes against 1,000 simple ones of the same sprite, each rebuilt by a rebuild pass.
 // The collector's bytes per call are reported (0 once warmed up).
 #include "Managed/Game/Benchmarks/BenchmarkRuntime.h"
 #include "Managed/Game/Tests/GameScriptingManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshScriptingEntryPoints.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -28,6 +30,7 @@
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
+#include "Runtime/Sprites/Sprite.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
@@ -431,4 +434,77 @@ void PlainLoopOverTheSameRectangles(benchmark::State& state)
     }
 }
 BENCHMARK(PlainLoopOverTheSameRectangles);
+
+// ---- Sliced against simple image meshes ------------------------------------------------------------------------------
+
+// 1,000 images of one sprite on an overlay canvas, each 30 x 20, drawn simple or nine-sliced (a 32-pixel sprite with
+// 8-pixel borders): a rebuild pass rebuilds every mesh through the shared vertex helper and hands it to its renderer.
+struct SpriteImages
+{
+    std::vector<VelmoEngine_UI_Graphic*> graphics;
+};
+
+VelmoEngine_Sprite* SpriteWithBorders(float border)
+{
+    Texture2D* texture = Make<Texture2D>();
+    texture->InitTexture(32, 32, kTexFormatRGBA32, 0, 1, -1, 0);
+    Sprite* sprite = Make<Sprite>();
+    if (!sprite->Initialize(texture, SpriteRect{0, 0, 32, 32}, Vector2f(0.5f, 0.5f), 100.0f, 0, Vector4f(border, border, border, border)))
+        Fail("the benchmark's sprite was refused");
+    sprite->PostLoad(0);
+    return reinterpret_cast<VelmoEngine_Sprite*>(ScriptingWrapperForObject(sprite));
+}
+
+SpriteImages MakeSpriteImages(const char* canvasName, VelmoEngine_UI_ImageDrawMode mode)
+{
+    StartEngine();
+    SpriteImages made;
+    UI::RectTransform* root = CanvasRoot(canvasName);
+    std::vector<ZiviDozavadod*> behaviours;
+    for (int32_t i = 0; i < kGraphics; ++i)
+    {
+        UI::RectTransform* rect = Element("Panel", root, 30, 20, float(i % 40) * 10.0f, float(i / 40) * 8.0f);
+        rect->GetGameObject()->AddComponentInternal(Make<UI::CanvasRenderer>());
+        behaviours.push_back(AttachUi(*rect->GetGameObject(), "ImageGraphic"));
+    }
+    ActivateAsOverlay(root);
+    VelmoEngine_Sprite* sprite = SpriteWithBorders(mode == VelmoEngine_UI_ImageDrawMode_Sliced ? 8.0f : 0.0f);
+    for (ZiviDozavadod* behaviour : behaviours)
+    {
+        auto* image = ManagedOf<VelmoEngine_UI_ImageGraphic>(behaviour);
+        if (image == nullptr)
+            Fail("an image has no managed instance");
+        VelmoEngine_UI_ImageGraphic_set_sprite(image, sprite, nullptr);
+        VelmoEngine_UI_ImageGraphic_set_drawMode(image, mode, nullptr);
+        made.graphics.push_back(corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image));
+    }
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    return made;
+}
+
+void RebuildImageMeshes(benchmark::State& state, SpriteImages& images)
+{
+    auto pass = [&] {
+        for (VelmoEngine_UI_Graphic* graphic : images.graphics)
+            VelmoEngine_UI_Graphic_MarkVerticesDirty_Virtual(graphic);
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    };
+    for (auto _ : state)
+        pass();
+    state.counters["gc_bytes_per_call"] = game_benchmarks::BytesPerCall(pass);
+}
+
+void SimpleImageMeshes(benchmark::State& state)
+{
+    static SpriteImages images = MakeSpriteImages("Simple Canvas", VelmoEngine_UI_ImageDrawMode_Simple);
+    RebuildImageMeshes(state, images);
+}
+BENCHMARK(SimpleImageMeshes)->Unit(benchmark::kMicrosecond);
+
+void SlicedImageMeshes(benchmark::State& state)
+{
+    static SpriteImages images = MakeSpriteImages("Sliced Canvas", VelmoEngine_UI_ImageDrawMode_Sliced);
+    RebuildImageMeshes(state, images);
+}
+BENCHMARK(SlicedImageMeshes)->Unit(benchmark::kMicrosecond);
 } // namespace

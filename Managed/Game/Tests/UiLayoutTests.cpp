@@ -357,8 +357,9 @@ TEST_F(UiLayoutTest, AskingForDrivenPropertiesAgainQueuesTheLayoutThatDrivesThem
 }
 
 
-// Every component list a rebuild takes goes back to the cache empty: nested groups search while their parent's list
-// is out, and a second rebuild finds the same lists waiting (none lost, none returned twice, none holding components).
+// A rebuild leaves the component list cache as it found it: the walks and votes ask the engine's kept record into
+// buffers of their own, so nested groups take no list, and any list something else takes (a size source that
+// searches) goes back empty (none lost, none returned twice, none holding components).
 TEST_F(UiLayoutTest, ARebuildGivesBackEveryComponentListItTakes)
 {
     UI::RectTransform* column = Rect("Column", 120, 200);
@@ -369,22 +370,18 @@ TEST_F(UiLayoutTest, ARebuildGivesBackEveryComponentListItTakes)
     VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
     auto* statics =
         corvan::vm::StaticFieldsOf<VelmoEngine_UI_ComponentListCache_StaticFields>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "ComponentListCache"));
-    ASSERT_NE(statics->s_Free, nullptr);
     auto pooled = [&] {
         std::vector<CorvanObject*> lists;
-        for (int32_t i = 0; i < statics->s_Free->_size; ++i)
+        for (int32_t i = 0; statics->s_Free != nullptr && i < statics->s_Free->_size; ++i)
             lists.push_back(System_Collections_Generic_List_1_Object_get_Item(statics->s_Free, i, nullptr));
+        std::sort(lists.begin(), lists.end());
         return lists;
     };
     const std::vector<CorvanObject*> warm = pooled();
-    ASSERT_GE(warm.size(), 2u) << "a nested group searches while its parent's list is out";
 
     VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
-    std::vector<CorvanObject*> after = pooled();
-    std::vector<CorvanObject*> sortedWarm = warm;
-    std::sort(sortedWarm.begin(), sortedWarm.end());
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, sortedWarm);
+    const std::vector<CorvanObject*> after = pooled();
+    EXPECT_EQ(after, warm);
     EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end()) << "a list returned twice";
     for (CorvanObject* list : after)
         EXPECT_EQ(reinterpret_cast<System_Collections_Generic_List_1_Object*>(list)->_size, 0);

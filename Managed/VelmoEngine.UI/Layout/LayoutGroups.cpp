@@ -143,7 +143,7 @@ void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const
             corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(VelmoEngine_Transform_GetChild(transform, i, nullptr)), uses.RectTransform));
         if (!IsAlive(child) || !VelmoEngine_GameObject_get_activeInHierarchy(GameObjectOf(child), nullptr))
             continue;
-        const PooledComponents ignorers = ComponentsWith(child, uses.ILayoutIgnorerType);
+        const LayoutComponents ignorers(child, kIgnorerBit, false);
         bool keep = ignorers.Count() == 0;
         for (int32_t k = 0; k < ignorers.Count() && !keep; ++k)
             keep = !VelmoEngine_UI_ILayoutIgnorer_get_ignoredByLayout_Interface(ignorers[k]);
@@ -202,7 +202,7 @@ bool VelmoEngine_UI_LayoutGroupBase_get_isRootGroup(Group* receiver, const VmMet
     if (!IsAlive(parent))
         return true;
     auto* rect = reinterpret_cast<VelmoEngine_RectTransform*>(corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(parent), uses.RectTransform));
-    return rect == nullptr || ComponentsWith(rect, uses.ILayoutGroupControllerType).Count() == 0;
+    return rect == nullptr || LayoutComponents(rect, kGroupControllerBit, false).Count() == 0;
 }
 
 // A change made while the layout phases run is marked for the next frame's pass.

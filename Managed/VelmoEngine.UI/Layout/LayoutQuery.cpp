@@ -63,7 +63,7 @@ float VelmoEngine_UI_LayoutQuery_QueryFlexibleHeight(VelmoEngine_RectTransform* 
 
 // The first source of a higher priority wins even with a smaller value; a negative value is no opinion; among equal
 // priorities the largest value wins, the earlier on a tie.
-static float Vote(const PooledComponents& sources, Property property, float defaultValue)
+static float Vote(const LayoutComponents& sources, Property property, float defaultValue)
 {
     float best = defaultValue;
     int32_t bestPriority = INT32_MIN;
@@ -86,11 +86,6 @@ static float Vote(const PooledComponents& sources, Property property, float defa
     return best;
 }
 
-static PooledComponents SizeSourcesOf(VelmoEngine_RectTransform* rect)
-{
-    const auto uses = VelmoEngine_UI_LayoutQuery_QuerySizeProperty_Uses();
-    return ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
-}
 
 // A missing rectangle answers 0, not the default.
 float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* rect, VelmoEngine_UI_LayoutSizeProperty property, float defaultValue,
@@ -98,7 +93,7 @@ float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* re
 {
     if (!IsAlive(rect))
         return 0.0f;
-    return Vote(SizeSourcesOf(rect), property, defaultValue);
+    return Vote(LayoutComponents(rect, kSizeSourceBit, true), property, defaultValue);
 }
 
 namespace velmo_ui::layout
@@ -107,10 +102,8 @@ namespace velmo_ui::layout
 // this for every child in every pass, and the component search is most of the cost.
 void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible)
 {
-    min = preferred = flexible = 0.0f;
-    if (!IsAlive(rect))
-        return;
-    const PooledComponents sources = SizeSourcesOf(rect);
+    // A missing rectangle has no sources: every vote gives its default, 0.
+    const LayoutComponents sources(rect, kSizeSourceBit, true);
     min = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f);
     const float voted = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f);
     preferred = voted > min ? voted : min;

@@ -153,11 +153,11 @@ void VelmoEngine_UI_LayoutRebuild_MarkForRebuild(VelmoEngine_RectTransform* rect
     for (;;)
     {
         VelmoEngine_RectTransform* parent = RectParent(root, uses.RectTransform);
-        if (!IsAlive(parent) || ComponentsWith(parent, uses.ILayoutGroupControllerType, uses.Behaviour).Count() == 0)
+        if (!IsAlive(parent) || LayoutComponents(parent, kGroupControllerBit, true).Count() == 0)
             break;
         root = parent;
     }
-    if (root == rect && ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour).Count() == 0)
+    if (root == rect && LayoutComponents(rect, kControllerBit, true).Count() == 0)
         return;
     VelmoEngine_UI_LayoutRebuild_QueueRootRebuild(root, nullptr);
 }
@@ -205,11 +205,10 @@ void VelmoEngine_UI_LayoutRebuild_RebuildImmediate(VelmoEngine_RectTransform* ro
 // component (enabled or not) at its top is skipped.
 void VelmoEngine_UI_LayoutRebuild_RunSizeComputation(VelmoEngine_RectTransform* rect, bool vertical, const VmMethodRecord*)
 {
-    if (!IsAlive(rect))
-        return;
+    // A missing rectangle has neither sources nor groups, so it returns below.
     const auto uses = VelmoEngine_UI_LayoutRebuild_RunSizeComputation_Uses();
-    const PooledComponents sources = ComponentsWith(rect, uses.ILayoutSizeSourceType, uses.Behaviour);
-    if (sources.Count() == 0 && ComponentsWith(rect, uses.ILayoutGroupControllerType).Count() == 0)
+    const LayoutComponents sources(rect, kSizeSourceBit, true);
+    if (sources.Count() == 0 && LayoutComponents(rect, kGroupControllerBit, false).Count() == 0)
         return;
     for (int32_t i = 0; i < ChildCount(rect); ++i)
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(RectChild(rect, i, uses.RectTransform), vertical, nullptr);
@@ -224,16 +223,15 @@ void VelmoEngine_UI_LayoutRebuild_RunSizeComputation(VelmoEngine_RectTransform* 
 // controller ends the walk: controllers below it are roots of their own.
 void VelmoEngine_UI_LayoutRebuild_RunLayoutControl(VelmoEngine_RectTransform* rect, bool vertical, const VmMethodRecord*)
 {
-    if (!IsAlive(rect))
-        return;
+    // A missing rectangle has no controllers, so it returns below.
     const auto uses = VelmoEngine_UI_LayoutRebuild_RunLayoutControl_Uses();
-    const PooledComponents controllers = ComponentsWith(rect, uses.ILayoutControllerType, uses.Behaviour);
+    const LayoutComponents controllers(rect, kControllerBit, true);
     if (controllers.Count() == 0)
         return;
     for (int pass = 0; pass < 2; ++pass)
         for (int32_t i = 0; i < controllers.Count(); ++i)
         {
-            const bool self = corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(controllers[i]), uses.ILayoutSelfController) != nullptr;
+            const bool self = controllers.Implements(i, kSelfControllerBit, uses.ILayoutSelfController);
             if (self != (pass == 0))
                 continue;
             if (vertical)

@@ -4,6 +4,8 @@
 
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
+#include <optional>
+
 namespace velmo_ui::layout
 {
 // A behaviour that is not active-and-enabled takes no part; components that are not behaviours always do.
@@ -14,19 +16,46 @@ inline bool TakesPart(VelmoEngine_Component* component, VmClassRecord* behaviour
     return IsActiveAndEnabled(reinterpret_cast<VelmoEngine_Behaviour*>(component));
 }
 
-// The components of the rectangle's object of the interface, in component order (none for a missing rectangle), in
-// a pooled list that goes back when the run goes out of scope; given the behaviour class, those that take no part
-// are left out.
-inline PooledComponents ComponentsWith(VelmoEngine_RectTransform* rect, const TypeDescriptor* interfaceType, VmClassRecord* behaviourClass = nullptr)
+// The layout interfaces as the engine's kept record numbers them (LayoutComponentRecord.json's order).
+enum : int32_t
 {
-    PooledComponents run;
-    if (!IsAlive(rect))
-        return run;
-    run.Fill(corvan::vm::AsBase<VelmoEngine_Component>(rect), TypeObjectOf(interfaceType));
-    if (behaviourClass != nullptr)
-        run.KeepOnly([behaviourClass](VelmoEngine_Component* component) { return TakesPart(component, behaviourClass); });
-    return run;
-}
+    kSizeSourceBit = 1,
+    kControllerBit = 2,
+    kGroupControllerBit = 4,
+    kSelfControllerBit = 8,
+    kIgnorerBit = 16
+};
+
+// The components of the rectangle's object that implement one layout interface (a bit above), in component order
+// (none for a missing rectangle); with enabledOnly those that take no part are left out. The engine answers from its
+// kept record of the object into this object's own buffer, so a walk that asks every child at every step makes no
+// type lookup, list or managed enabled test per question; more components than the buffer holds (never met in
+// practice), or an engine without the record's calls, are searched into a pooled list.
+class LayoutComponents
+{
+public:
+    static constexpr int32_t kCapacity = 16;
+
+    LayoutComponents(VelmoEngine_RectTransform* rect, int32_t bit, bool enabledOnly);
+    LayoutComponents(const LayoutComponents&) = delete;
+    LayoutComponents& operator=(const LayoutComponents&) = delete;
+
+    int32_t Count() const { return m_Overflow ? m_Overflow->Count() : m_Count; }
+    VelmoEngine_Component* operator[](int32_t i) const { return m_Overflow ? (*m_Overflow)[i] : m_Items[i]; }
+    // Whether the component also implements the interface of the bit.
+    bool Implements(int32_t i, int32_t bit, VmClassRecord* interfaceClass) const
+    {
+        if (m_Overflow)
+            return corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>((*m_Overflow)[i]), interfaceClass) != nullptr;
+        return (m_Bits[i] & bit) != 0;
+    }
+
+private:
+    int32_t m_Count = 0;
+    VelmoEngine_Component* m_Items[kCapacity];
+    uint8_t m_Bits[kCapacity];
+    std::optional<PooledComponents> m_Overflow;
+};
 
 // The minimum, preferred (never below the minimum) and flexible sizes of the rectangle on the axis, equal to the three
 // LayoutQuery answers, with one search of its sources.

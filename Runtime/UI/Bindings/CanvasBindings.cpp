@@ -1,6 +1,7 @@
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/UI/Bindings/SelectableNavigationBindings.h"
 #include "Runtime/UI/Bindings/UIEngineQueryBindings.h"
+#include "Runtime/UI/Bindings/LayoutComponentBindings.h"
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -285,6 +286,7 @@ void RegisterCanvasInternalCalls()
     RegisterInternalCalls(kCalls);
     RegisterUIEngineQueryCalls();
     RegisterSelectableNavigationCalls();
+    RegisterLayoutComponentCalls();
 }
 
 #undef VELMO_CALL
