@@ -265,6 +265,29 @@ TEST(MenuProcess, TheMenuToggleGrowsWhileHeldAndTurnsAQuarterOnItsRelease)
     EXPECT_TRUE(differs(turned.At(beyondBar[0], beyondBar[1]), bar)) << Text(turned.At(beyondBar[0], beyondBar[1]));
 }
 
+// The share button grows while held, in place about its centre: held, the left disc of its icon (8.25 points left of
+// the centre, 4.8 across) covers a point beyond the resting disc's edge, where the menu panel showed before.
+TEST(MenuProcess, TheShareButtonGrowsInPlaceWhileHeld)
+{
+    MenuRuns runs;
+    const std::string opened = Tap(kFirstTapFrame, kToggle[0], kToggle[1]);
+    const int down = kFirstTapFrame + 20;
+    const std::string held = "frame " + std::to_string(down) + " began 1 " + std::to_string(kShareButton[0]) + " " + std::to_string(kShareButton[1]) + "\n";
+    const std::string released = "frame " + std::to_string(down + 20) + " ended 1 " + std::to_string(kShareButton[0]) + " " +
+                                 std::to_string(kShareButton[1]) + "\n";
+    Shot resting, pressed;
+    runs.Run(down + 12, opened, down + 10, &resting);
+    const std::string output = runs.Run(down + 12, opened + held + released, down + 10, &pressed);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const int beyondDisc[2] = {kShareButton[0] - 15, kShareButton[1]};
+    const int disc[2] = {kShareButton[0] - 9, kShareButton[1]};
+    EXPECT_TRUE(IsPanelDark(resting.At(beyondDisc[0], beyondDisc[1]))) << Text(resting.At(beyondDisc[0], beyondDisc[1]));
+    EXPECT_GT(resting.At(disc[0], disc[1]).g, 200.0f) << Text(resting.At(disc[0], disc[1])) << " (the resting disc, white)";
+    // Held (and tinted by the button's press colour): the grown disc reaches the point.
+    EXPECT_TRUE(Near(pressed.At(beyondDisc[0], beyondDisc[1]), pressed.At(disc[0], disc[1]), 12.0f))
+        << Text(pressed.At(beyondDisc[0], beyondDisc[1])) << " " << Text(pressed.At(disc[0], disc[1])) << "\n" << output;
+}
+
 // The rating panel a won level opens (from the prompts' start level on, once a day) takes taps: its "Rate" opens the
 // game's store page and turns the rating prompts off in the saved progress.
 TEST(MenuProcess, TheRatingPanelsRateButtonOpensTheStorePageAndEndsThePrompts)
