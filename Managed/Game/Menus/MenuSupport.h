@@ -44,6 +44,17 @@ inline VelmoEngine_Transform* InteractableTransform(Game_ButtonView* view)
     return VelmoEngine_Component_get_transform(corvan::vm::AsBase<VelmoEngine_Component>(view), nullptr);
 }
 
+// if (button.IsInteractable()) the press (or release) feedback on the view's transform.
+template <typename View>
+inline void PressView(View* view, bool press, const game::tweens::PressFeedback& feedback)
+{
+    VelmoEngine_Transform* transform = InteractableTransform(corvan::vm::AsBase<Game_ButtonView>(corvan::vm::CodegenNullCheck(view)));
+    if (transform != nullptr && press)
+        game::tweens::Press(transform, feedback);
+    else if (transform != nullptr)
+        game::tweens::Release(transform, feedback);
+}
+
 template <typename Mediator>
 inline Game_ButtonMediator_1_Object* AsButtonMediator(Mediator* mediator)
 {

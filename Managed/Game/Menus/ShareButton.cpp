@@ -88,19 +88,11 @@ void Game_ShareButtonView_OnPointerUp(View* receiver, VelmoEngine_EventSystems_P
 }
 
 // if (button.IsInteractable()) { Tweens.Kill(transform, true); Tweens.Scale(transform, 1.25f, 0.05f); }
-void Game_ShareButtonView_Press(View* receiver, const VmMethodRecord*)
-{
-    if (VelmoEngine_Transform* transform = game::menus::InteractableTransform(AsBase<Game_ButtonView>(CodegenNullCheck(receiver))))
-        game::tweens::Press(transform, kShareFeedback);
-}
+void Game_ShareButtonView_Press(View* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, true, kShareFeedback); }
 
 // if (button.IsInteractable()) { Tweens.Kill(transform, true); transform.localRotation = Quaternion.identity;
 //   Tweens.Scale(transform, 1f, 0.35f); Tweens.Rotate(transform, new Vector3(0, 0, 360), 0.35f, 3); }  (a whole turn)
-void Game_ShareButtonView_Release(View* receiver, const VmMethodRecord*)
-{
-    if (VelmoEngine_Transform* transform = game::menus::InteractableTransform(AsBase<Game_ButtonView>(CodegenNullCheck(receiver))))
-        game::tweens::Release(transform, kShareFeedback);
-}
+void Game_ShareButtonView_Release(View* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, false, kShareFeedback); }
 
 void Game_ShareButtonMediator_ctor(Mediator* receiver, const VmMethodRecord*)
 {

@@ -83,19 +83,11 @@ void Game_ToggleButtonView_OnPointerUp(Game_ToggleButtonView* receiver, VelmoEng
 }
 
 // if (button.IsInteractable()) { Tweens.Kill(transform, true); Tweens.Scale(transform, 1.5f, 0.05f); }
-void Game_ToggleButtonView_Press(Game_ToggleButtonView* receiver, const VmMethodRecord*)
-{
-    if (VelmoEngine_Transform* transform = game::menus::InteractableTransform(AsBase<Game_ButtonView>(CodegenNullCheck(receiver))))
-        game::tweens::Press(transform, kToggleFeedback);
-}
+void Game_ToggleButtonView_Press(Game_ToggleButtonView* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, true, kToggleFeedback); }
 
 // if (button.IsInteractable()) { Tweens.Kill(transform, true); transform.localRotation = Quaternion.identity;
 //   Tweens.Scale(transform, 1f, 0.2f); Tweens.LocalRotate(transform, new Vector3(0, 0, -90), 0.2f); }  (the shortest way)
-void Game_ToggleButtonView_Release(Game_ToggleButtonView* receiver, const VmMethodRecord*)
-{
-    if (VelmoEngine_Transform* transform = game::menus::InteractableTransform(AsBase<Game_ButtonView>(CodegenNullCheck(receiver))))
-        game::tweens::Release(transform, kToggleFeedback);
-}
+void Game_ToggleButtonView_Release(Game_ToggleButtonView* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, false, kToggleFeedback); }
 
 void Game_ToggleButtonMediator_ctor(Toggle* receiver, const VmMethodRecord*)
 {
