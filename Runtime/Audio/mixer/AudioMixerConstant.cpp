@@ -92,12 +92,7 @@ AudioMixerConstant* CreateMixerConstant(const MixerConstantSource& source, movre
     auto* constant = new (block.Allocate(sizeof(AudioMixerConstant), kRecordAlignment)) AudioMixerConstant();
     constant->numSideChainBuffers = source.numSideChainBuffers;
     const auto effect = [&block](MixerEffectConstant& to, const MixerEffectSource& from) {
-        to.type = from.type;
-        to.groupConstantIndex = from.groupConstantIndex;
-        to.sendTargetEffectIndex = from.sendTargetEffectIndex;
-        to.wetMixLevelIndex = from.wetMixLevelIndex;
-        to.prevEffectIndex = from.prevEffectIndex;
-        to.bypass = from.bypass;
+        static_cast<MixerEffectFields&>(to) = from;
         return CopyList(block, to.parameterIndices, from.parameterIndices, kWordAlignment);
     };
     const auto snapshot = [&block](MixerSnapshotConstant& to, const MixerSnapshotSource& from) {
@@ -140,12 +135,7 @@ MixerConstantSource SourceOf(const AudioMixerConstant& constant)
     for (const MixerEffectConstant& effect : constant.effects)
     {
         MixerEffectSource to;
-        to.type = effect.type;
-        to.groupConstantIndex = effect.groupConstantIndex;
-        to.sendTargetEffectIndex = effect.sendTargetEffectIndex;
-        to.wetMixLevelIndex = effect.wetMixLevelIndex;
-        to.prevEffectIndex = effect.prevEffectIndex;
-        to.bypass = effect.bypass;
+        static_cast<MixerEffectFields&>(to) = effect;
         CopyOut(effect.parameterIndices, to.parameterIndices);
         source.effects.push_back(std::move(to));
     }

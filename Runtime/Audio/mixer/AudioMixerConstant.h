@@ -37,9 +37,9 @@ struct MixerGroupConstant
     void Transfer(TransferFunction& transfer);
 };
 
-// -5 ducking, -4 receive, -3 send, -2 the group's embedded fader, 1..999 a built-in kit effect, 0 or 1000 and above a
-// plug-in effect.
-struct MixerEffectSource
+// An effect's own values, the same in both forms: its type (-5 ducking, -4 receive, -3 send, -2 the group's embedded
+// fader, 1..999 a built-in kit effect, 0 or 1000 and above a plug-in effect), its group and routing, its bypass.
+struct MixerEffectFields
 {
     int32_t type = -1;
     uint32_t groupConstantIndex = kMixerNoIndex;
@@ -47,6 +47,10 @@ struct MixerEffectSource
     uint32_t wetMixLevelIndex = kMixerNoIndex;
     uint32_t prevEffectIndex = kMixerNoIndex;
     bool bypass = false;
+};
+
+struct MixerEffectSource : MixerEffectFields
+{
     dynamic_array<uint32_t> parameterIndices;
     static const char* GetTypeString() { return "EffectConstant"; }
     static constexpr bool kMightContainObjectReferences = false;
@@ -88,14 +92,8 @@ struct MixerConstantSource
     void Transfer(TransferFunction& transfer);
 };
 
-struct MixerEffectConstant
+struct MixerEffectConstant : MixerEffectFields
 {
-    int32_t type = -1;
-    uint32_t groupConstantIndex = kMixerNoIndex;
-    uint32_t sendTargetEffectIndex = kMixerNoIndex;
-    uint32_t wetMixLevelIndex = kMixerNoIndex;
-    uint32_t prevEffectIndex = kMixerNoIndex;
-    bool bypass = false;
     movrel::OffsetArray<uint32_t> parameterIndices;
 };
 
