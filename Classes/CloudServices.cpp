@@ -21,6 +21,8 @@ struct CloudChange
     int frame = 0;
     int reason = 0;
     std::vector<std::string> keys;
+    // What another device stored under the keys, taken into the store before its observers hear of the change.
+    ubiquity::UbiquityMap values;
 };
 
 std::string& ContainerFolder()
@@ -69,7 +71,7 @@ void StepCloud()
     ++s_Frame;
     for (const CloudChange& change : Changes())
         if (change.frame == s_Frame)
-            ubiquity::UbiquityStore::Default().ReportExternalChange({change.reason, change.keys});
+            ubiquity::UbiquityStore::Default().ReportExternalChange({change.reason, change.keys}, change.values);
     icloud_plugin::RunMainQueue();
 }
 
@@ -108,7 +110,26 @@ bool AddCloudChangeLine(const std::string& line, std::string& problem)
     if (!problem.empty())
         return false;
     for (std::string key; words >> key;)
-        change.keys.push_back(key);
+    {
+        if (key != "=")
+        {
+            change.keys.push_back(key);
+            continue;
+        }
+        // "<key> = <text>": the text another device stored under the one key, the rest of the line after the sign
+        // and one space (it may hold spaces of its own).
+        if (change.keys.size() != 1)
+        {
+            problem = "a stored text goes with exactly one key: cloud-change <reason> <key> = <text>";
+            return false;
+        }
+        std::string text;
+        std::getline(words, text);
+        if (!text.empty() && text[0] == ' ')
+            text.erase(0, 1);
+        change.values[change.keys[0]] = ubiquity::UbiquityValue::String(text);
+        break;
+    }
     Changes().push_back(change);
     return true;
 }

@@ -1,7 +1,8 @@
 // The iCloud plug-in in the player: the ubiquity layer configured under the application's folders once they are
 // known (the key-value store in the library folder, the document container named by --cloud-container, no account),
 // the plug-in launched with its answers posted on the script-message queue, its main-thread work run once a frame,
-// and the touch script's "frame <n> cloud-change <reason> <key>..." lines reported as outside changes before tick n.
+// and the touch script's "frame <n> cloud-change <reason> <key>..." lines reported as outside changes before tick n
+// ("frame <n> cloud-change <reason> <key> = <text>" with the text another device stored under the key).
 #pragma once
 
 #include <string>
@@ -10,5 +11,6 @@
 void InstallCloudServices();
 // The folder that stands for the document container (empty: none, the document store stays unavailable).
 void SetCloudContainerFolder(const std::string& folder);
-// Takes a "frame <n> cloud-change <reason> <key>..." line; false with the problem for a malformed one.
+// Takes a "frame <n> cloud-change <reason> <key>..." or "... <reason> <key> = <text>" line; false with the problem
+// for a malformed one.
 bool AddCloudChangeLine(const std::string& line, std::string& problem);

@@ -466,6 +466,7 @@ std::string PlayerUsageText(const std::string& defaultBundle)
          "            frame <n> remote-notification <json>\n"
          "and iCloud key-value changes made elsewhere (also as --touch), reported before tick n:\n"
          "            frame <n> cloud-change <reason> <key>...\n"
+         "            frame <n> cloud-change <reason> <key> = <text>   (the text stored elsewhere under the key)\n"
          "and on-screen keyboard lines (also as --touch), the user's typing before tick n:\n"
          "            frame <n> keyboard <text <text>|select <start> <length>|done|cancel>\n"
          "            (in the text, \\n is a line feed and \\\\ a backslash)\n"

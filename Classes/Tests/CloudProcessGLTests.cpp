@@ -51,7 +51,9 @@ TEST_F(CloudProcessTest, AChangeMadeElsewhereReachesTheGameOnlyWithKeys)
 
 TEST_F(CloudProcessTest, AMalformedChangeLineIsABadCommandLine)
 {
-    for (const char* line : {"frame x cloud-change 1 a", "frame 3 cloud-change", "frame 3 cloud-change -1 a"})
+    // A stored text goes with exactly one key.
+    for (const char* line : {"frame x cloud-change 1 a", "frame 3 cloud-change", "frame 3 cloud-change -1 a", "frame 3 cloud-change 1 a b = text",
+                             "frame 3 cloud-change 1 = text"})
     {
         const int status = std::system((Player(std::string("--touch '") + line + "'") + " > /dev/null 2>&1").c_str());
         ASSERT_TRUE(WIFEXITED(status)) << line;

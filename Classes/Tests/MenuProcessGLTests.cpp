@@ -84,6 +84,13 @@ std::string Tap(int frame, int x, int y)
            std::to_string(frame + 1) + " ended 1 " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
+// A touch held at (x, y) from frame `down` until it ends at frame `up`.
+std::string Hold(int down, int up, const int at[2])
+{
+    const std::string place = std::to_string(at[0]) + " " + std::to_string(at[1]) + "\n";
+    return "frame " + std::to_string(down) + " began 1 " + place + "frame " + std::to_string(up) + " ended 1 " + place;
+}
+
 std::string Key(int frame, const char* key) { return "frame " + std::to_string(frame) + " key " + std::string(key) + "\n"; }
 
 // Places of the scenes' layout, in view points: the menu toggle in the upper left corner, the menu's buttons in a
@@ -222,13 +229,11 @@ TEST(MenuProcess, APressedMenuButtonIsTintedUntilItsRelease)
     MenuRuns runs;
     const std::string opened = Tap(kFirstTapFrame, kToggle[0], kToggle[1]);
     const int down = kFirstTapFrame + 20;
-    const std::string held = "frame " + std::to_string(down) + " began 1 " + std::to_string(kAudioButton[0]) + " " + std::to_string(kAudioButton[1]) + "\n";
-    const std::string released = "frame " + std::to_string(down + 20) + " ended 1 " + std::to_string(kAudioButton[0]) + " " +
-                                 std::to_string(kAudioButton[1]) + "\n";
+    const std::string held = Hold(down, down + 20, kAudioButton);
     Shot pressed, after;
-    const std::string output = runs.Run(down + 12, opened + held + released, down + 10, &pressed);
+    const std::string output = runs.Run(down + 12, opened + held, down + 10, &pressed);
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
-    runs.Run(down + 40, opened + held + released, down + 35, &after);
+    runs.Run(down + 40, opened + held, down + 35, &after);
     // The audio icon's left disc (music, on): white, times the tint.
     const Colour tinted = pressed.At(kAudioButton[0] - 9, kAudioButton[1]);
     const Colour plain = after.At(kAudioButton[0] - 9, kAudioButton[1]);
@@ -243,13 +248,12 @@ TEST(MenuProcess, TheMenuToggleGrowsWhileHeldAndTurnsAQuarterOnItsRelease)
 {
     MenuRuns runs;
     const int down = kFirstTapFrame;
-    const std::string held = "frame " + std::to_string(down) + " began 1 " + std::to_string(kToggle[0]) + " " + std::to_string(kToggle[1]) + "\n";
-    const std::string released = "frame " + std::to_string(down + 20) + " ended 1 " + std::to_string(kToggle[0]) + " " + std::to_string(kToggle[1]) + "\n";
+    const std::string held = Hold(down, down + 20, kToggle);
     Shot resting, pressed, turned;
     runs.Run(down + 12, "", down + 10, &resting);
-    const std::string output = runs.Run(down + 12, held + released, down + 10, &pressed);
+    const std::string output = runs.Run(down + 12, held, down + 10, &pressed);
     EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
-    runs.Run(down + 40, held + released, down + 35, &turned);
+    runs.Run(down + 40, held, down + 35, &turned);
     // The resting icon: three bars 27.5 points wide and 5.5 high, 9.6 apart, about the toggle's centre (34, 34).
     const Colour bar = resting.At(kToggle[0], kToggle[1]);
     const int beyondBar[2] = {kToggle[0] + 17, kToggle[1]};  // past the resting bar's end (13.75), inside 1.5 times it
@@ -263,6 +267,26 @@ TEST(MenuProcess, TheMenuToggleGrowsWhileHeldAndTurnsAQuarterOnItsRelease)
     // Released and back to size, a quarter turned: the upright middle bar runs through the gap.
     EXPECT_TRUE(Near(turned.At(belowBar[0], belowBar[1]), bar, 12.0f)) << Text(turned.At(belowBar[0], belowBar[1])) << " " << Text(bar);
     EXPECT_TRUE(differs(turned.At(beyondBar[0], beyondBar[1]), bar)) << Text(turned.At(beyondBar[0], beyondBar[1]));
+}
+
+// The share button grows while held, in place about its centre: held, the left disc of its icon (8.25 points left of
+// the centre, 4.8 across) covers a point beyond the resting disc's edge, where the menu panel showed before.
+TEST(MenuProcess, TheShareButtonGrowsInPlaceWhileHeld)
+{
+    MenuRuns runs;
+    const std::string opened = Tap(kFirstTapFrame, kToggle[0], kToggle[1]);
+    const int down = kFirstTapFrame + 20;
+    Shot resting, pressed;
+    runs.Run(down + 12, opened, down + 10, &resting);
+    const std::string output = runs.Run(down + 12, opened + Hold(down, down + 20, kShareButton), down + 10, &pressed);
+    EXPECT_TRUE(LinesWith(output, "Exception").empty()) << output;
+    const int beyondDisc[2] = {kShareButton[0] - 15, kShareButton[1]};
+    const int disc[2] = {kShareButton[0] - 9, kShareButton[1]};
+    EXPECT_TRUE(IsPanelDark(resting.At(beyondDisc[0], beyondDisc[1]))) << Text(resting.At(beyondDisc[0], beyondDisc[1]));
+    EXPECT_GT(resting.At(disc[0], disc[1]).g, 200.0f) << Text(resting.At(disc[0], disc[1])) << " (the resting disc, white)";
+    // Held (and tinted by the button's press colour): the grown disc reaches the point.
+    EXPECT_TRUE(Near(pressed.At(beyondDisc[0], beyondDisc[1]), pressed.At(disc[0], disc[1]), 12.0f))
+        << Text(pressed.At(beyondDisc[0], beyondDisc[1])) << " " << Text(pressed.At(disc[0], disc[1])) << "\n" << output;
 }
 
 // The rating panel a won level opens (from the prompts' start level on, once a day) takes taps: its "Rate" opens the

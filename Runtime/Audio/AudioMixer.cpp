@@ -85,6 +85,7 @@ AudioMixer::AudioMixer(MemoryLabel label, ObjectCreationMode mode) : NamedObject
 AudioMixer::~AudioMixer()
 {
     ReleaseRuntimeOnly();
+    DestroyMixerConstant(m_Constant, m_ConstantAllocator);
     if (m_Listed)
         if (AudioManager* manager = GetAudioManagerIfExists())
             manager->UnregisterMixer(this);
@@ -106,23 +107,24 @@ void AudioMixer::Transfer(TransferFunction& transfer)
     transfer.Align();
     if constexpr (!TransferFunction::kRemapsReferences)
     {
-        AudioMixerConstant empty;
-        AudioMixerConstant* constant = m_Constant.get();
+        // The stored form is the constant's lists; the mixer holds the record made from them.
+        MixerConstantSource source;
         if constexpr (TransferFunction::kIsReading)
         {
             // A constant read anew replaces the old one, and the run time built from that one.
             ReleaseRuntimeOnly();
-            m_Constant = std::make_unique<AudioMixerConstant>();
-            constant = m_Constant.get();
+            TransferField(transfer, "m_MixerConstant", source);
+            ReplaceConstant(CreateMixerConstant(source, m_ConstantAllocator));
         }
-        else if (constant == nullptr)
+        else
         {
+            if (m_Constant != nullptr)
+                source = SourceOf(*m_Constant);
             // No constant can be generated in a player: an empty one is written (a type tree only describes it).
-            if constexpr (!TransferFunction::kGeneratesTypeTree)
+            else if constexpr (!TransferFunction::kGeneratesTypeTree)
                 VELMO_LOG_ERROR_FORMAT("Unable to generate valid runtime data for serialization of AudioMixer: %s.", GetName().c_str());
-            constant = &empty;
+            TransferField(transfer, "m_MixerConstant", source);
         }
-        TransferField(transfer, "m_MixerConstant", *constant);
         transfer.Align();
     }
 }
@@ -168,12 +170,20 @@ void AudioMixer::ReleaseBeforeDestroy()
     NamedObject::ReleaseBeforeDestroy();
 }
 
-void AudioMixer::SetConstant(const AudioMixerConstant& constant)
+void AudioMixer::SetConstant(const MixerConstantSource& source)
 {
     ReleaseRuntimeOnly();
-    m_Constant = std::make_unique<AudioMixerConstant>(constant);
+    ReplaceConstant(CreateMixerConstant(source, m_ConstantAllocator));
+}
+
+// Checked as it arrives, so no constant reaches the run time unchecked, whether or not a consistency check follows.
+void AudioMixer::ReplaceConstant(AudioMixerConstant* constant)
+{
+    DestroyMixerConstant(m_Constant, m_ConstantAllocator);
+    m_Constant = constant;
     m_ConstantFault = nullptr;
-    m_Constant->Validate(&m_ConstantFault);
+    if (m_Constant != nullptr)
+        m_Constant->Validate(&m_ConstantFault);
 }
 
 bool AudioMixer::AudioDisabled() const
@@ -397,7 +407,7 @@ void AudioMixer::ReleaseRuntimeOnly()
 void AudioMixer::ReleaseMixerRuntime()
 {
     ReleaseRuntimeOnly();
-    m_Constant.reset();
+    ReplaceConstant(nullptr);
     AudioManager* manager = GetAudioManagerIfExists();
     if (manager == nullptr)
         return;

@@ -97,13 +97,13 @@ public:
     // False when the mixer follows scaled game time (update mode 0).
     bool UsesUnscaledTime() const { return m_UpdateMode != 0; }
 
-    // The content builder's set-up.
-    void SetConstant(const AudioMixerConstant& constant);
+    // The content builder's set-up: the constant made from the lists in the mixer's own block.
+    void SetConstant(const MixerConstantSource& source);
     void SetMasterGroup(AudioMixerGroup* group) { m_MasterGroup = group; }
     void SetOutputGroup(AudioMixerGroup* group) { m_OutputGroup = group; }
     void AddSnapshot(AudioMixerSnapshot* snapshot) { m_Snapshots.push_back(PPtr<AudioMixerSnapshot>(snapshot)); }
     void SetStartSnapshot(AudioMixerSnapshot* snapshot) { m_StartSnapshot = snapshot; }
-    const AudioMixerConstant* GetConstant() const { return m_Constant.get(); }
+    const AudioMixerConstant* GetConstant() const { return m_Constant; }
     const AudioMixerMemory* GetRuntime() const { return m_Runtime; }
     AudioMixerSnapshot* GetStartSnapshot() const { return m_StartSnapshot; }
     AudioMixerGroup* GetOutputGroup() const { return m_OutputGroup; }
@@ -116,6 +116,8 @@ private:
     void ApplyMuteSolo();
     void ConnectOutputChain();
     void ConnectOutput();
+    // Frees the constant held (through the mixer's allocator) and holds this one, checked (the fault set when it fails).
+    void ReplaceConstant(AudioMixerConstant* constant);
 
     PPtr<AudioMixerGroup> m_OutputGroup;
     PPtr<AudioMixerGroup> m_MasterGroup;
@@ -124,7 +126,9 @@ private:
     float m_SuspendThreshold = -80.0f;
     bool m_EnableSuspend = true;
     int32_t m_UpdateMode = 0;
-    std::unique_ptr<AudioMixerConstant> m_Constant;
+    // The constant in one block of the audio heap, made and freed through the mixer's record allocator.
+    movrel::memory::MovrelAllocator m_ConstantAllocator{kMemAudio};
+    AudioMixerConstant* m_Constant = nullptr;
     // Set after reading when the constant fails its checks: the run time is then never built.
     const char* m_ConstantFault = nullptr;
     AudioMixerMemory* m_Runtime = nullptr;

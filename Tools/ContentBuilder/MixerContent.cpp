@@ -136,7 +136,7 @@ AudioMixer* BuildMixerAssets(const MixerText& text, const std::string& name, con
                              dynamic_array<Object*>& made, ContentObjects& objects)
 {
     // Value 2g is group g's volume, 2g + 1 its pitch.
-    AudioMixerConstant constant;
+    MixerConstantSource constant;
     for (size_t g = 0; g < text.groups.size(); ++g)
     {
         MixerGroupConstant group;
@@ -151,7 +151,7 @@ AudioMixer* BuildMixerAssets(const MixerText& text, const std::string& name, con
     }
     for (const MixerText::Snapshot& snapshot : text.snapshots)
     {
-        MixerSnapshotConstant made;
+        MixerSnapshotSource made;
         made.nameHash = MixerNameHash(snapshot.name.c_str());
         for (float volume : snapshot.volumes)
         {

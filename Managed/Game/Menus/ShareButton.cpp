@@ -1,5 +1,7 @@
 // Bodies of Game.ShareButtonView and Game.ShareButtonMediator: a click hides the interface and the button for the
-// frame the engine captures, then shows the waiting popup, asks for the share and brings the button back.
+// frame the engine captures, then shows the waiting popup, asks for the share and brings the button back. The view
+// takes the UI's pointer down and up itself (beside the button's colour tint): a pop while held, a whole turn on
+// the release.
 #include "Managed/Game/Menus/MenuSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Iterators.h"
@@ -16,6 +18,8 @@ constexpr int32_t kShowTiming = 0;  // AnimationTimings: 0.75 s
 constexpr int32_t kHideTiming = 1;  // 0.75 s
 constexpr int32_t kFadeInTiming = 5;  // 1.0 s
 constexpr float kWaitPopupDelay = 3.0f;
+// A pop to 1.25 in 0.05 s; back in 0.35 s with a whole turn about z, added about the local axes.
+constexpr game::tweens::PressFeedback kShareFeedback{1.25f, 0.05f, 0.35f, 360.0f, true};
 
 VelmoEngine_UI_Graphic* GraphicOf(View* view) { return CodegenNullCheck(CodegenNullCheck(view)->graphic); }
 
@@ -72,6 +76,23 @@ void Game_ShareButtonView_FadeIn(View* receiver, const VmMethodRecord*)
 {
     Game_GraphicTweens_Fade(GraphicOf(receiver), 1.0f, Game_AnimationTimings_Get(kFadeInTiming, nullptr), nullptr);
 }
+
+void Game_ShareButtonView_OnPointerDown(View* receiver, VelmoEngine_EventSystems_PointerEventData*, const VmMethodRecord*)
+{
+    Game_ShareButtonView_Press(receiver, nullptr);
+}
+
+void Game_ShareButtonView_OnPointerUp(View* receiver, VelmoEngine_EventSystems_PointerEventData*, const VmMethodRecord*)
+{
+    Game_ShareButtonView_Release(receiver, nullptr);
+}
+
+// if (button.IsInteractable()) { Tweens.Kill(transform, true); Tweens.Scale(transform, 1.25f, 0.05f); }
+void Game_ShareButtonView_Press(View* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, true, kShareFeedback); }
+
+// if (button.IsInteractable()) { Tweens.Kill(transform, true); transform.localRotation = Quaternion.identity;
+//   Tweens.Scale(transform, 1f, 0.35f); Tweens.Rotate(transform, new Vector3(0, 0, 360), 0.35f, 3); }  (a whole turn)
+void Game_ShareButtonView_Release(View* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, false, kShareFeedback); }
 
 void Game_ShareButtonMediator_ctor(Mediator* receiver, const VmMethodRecord*)
 {

@@ -50,22 +50,8 @@ bool HasLiveView(Toggle* mediator)
     return IsAlive(reinterpret_cast<Game_TypedMediator_1_Object*>(CodegenNullCheck(mediator))->m_view);
 }
 
-constexpr float kPressScale = 1.5f;
-constexpr float kPressDuration = 0.05f;
-constexpr float kReleaseDuration = 0.2f;
-constexpr float kReleaseTurn = -90.0f;
-
-// The view's transform with its running tweens completed, or null while its button is not interactable (then a
-// press or release does nothing).
-VelmoEngine_Transform* AnimatedTransform(Game_ToggleButtonView* view)
-{
-    VelmoEngine_UI_Selectable* button = Game_ButtonView_get_button(AsBase<Game_ButtonView>(CodegenNullCheck(view)), nullptr);
-    if (!IsAlive(button) || !VelmoEngine_UI_Selectable_IsInteractable_Virtual(button))
-        return nullptr;
-    VelmoEngine_Transform* transform = VelmoEngine_Component_get_transform(AsBase<VelmoEngine_Component>(view), nullptr);
-    Game_Tweens_Kill(reinterpret_cast<VelmoEngine_Object*>(transform), true, nullptr);
-    return transform;
-}
+// A pop to 1.5 in 0.05 s; back in 0.2 s turning to -90 degrees about z the shortest way.
+constexpr game::tweens::PressFeedback kToggleFeedback{1.5f, 0.05f, 0.2f, -90.0f, false};
 } // namespace
 
 void Game_ToggleButtonView_SetColor(Game_ToggleButtonView* receiver, bool immediate, VelmoEngine_Color color, const VmMethodRecord*)
@@ -97,23 +83,11 @@ void Game_ToggleButtonView_OnPointerUp(Game_ToggleButtonView* receiver, VelmoEng
 }
 
 // if (button.IsInteractable()) { Tweens.Kill(transform, true); Tweens.Scale(transform, 1.5f, 0.05f); }
-void Game_ToggleButtonView_Press(Game_ToggleButtonView* receiver, const VmMethodRecord*)
-{
-    if (VelmoEngine_Transform* transform = AnimatedTransform(receiver))
-        Game_Tweens_Scale_0(transform, kPressScale, kPressDuration, nullptr);
-}
+void Game_ToggleButtonView_Press(Game_ToggleButtonView* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, true, kToggleFeedback); }
 
 // if (button.IsInteractable()) { Tweens.Kill(transform, true); transform.localRotation = Quaternion.identity;
 //   Tweens.Scale(transform, 1f, 0.2f); Tweens.LocalRotate(transform, new Vector3(0, 0, -90), 0.2f); }  (the shortest way)
-void Game_ToggleButtonView_Release(Game_ToggleButtonView* receiver, const VmMethodRecord*)
-{
-    VelmoEngine_Transform* transform = AnimatedTransform(receiver);
-    if (transform == nullptr)
-        return;
-    VelmoEngine_Transform_set_localRotation(transform, VelmoEngine_Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, nullptr);
-    Game_Tweens_Scale_0(transform, 1.0f, kReleaseDuration, nullptr);
-    Game_Tweens_LocalRotate(transform, VelmoEngine_Vector3{0.0f, 0.0f, kReleaseTurn}, kReleaseDuration, nullptr);
-}
+void Game_ToggleButtonView_Release(Game_ToggleButtonView* receiver, const VmMethodRecord*) { game::menus::PressView(receiver, false, kToggleFeedback); }
 
 void Game_ToggleButtonMediator_ctor(Toggle* receiver, const VmMethodRecord*)
 {

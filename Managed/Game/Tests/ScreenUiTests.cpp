@@ -31,6 +31,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 namespace game_scene_tests
@@ -53,6 +54,48 @@ bool Near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
                                          << ", " << b.a << ")";
 }
 VelmoEngine_Color WithAlpha(VelmoEngine_Color c, float alpha) { return VelmoEngine_Color{c.r, c.g, c.b, alpha}; }
+
+// A button of the UI scene pressed and released as the event system sends them (pointer down and up to its object),
+// with its transform's scale and turn read back.
+struct PressedButton
+{
+    PressedButton(GameObject* object, VmClassRecord* pointerEventData)
+        : target(reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(object))),
+          transform(reinterpret_cast<VelmoEngine_Transform*>(ScriptingWrapperForObject(object->GetTransformComponent()))),
+          eventClass(pointerEventData)
+    {
+    }
+    VelmoEngine_GameObject* target;
+    VelmoEngine_Transform* transform;
+    VmClassRecord* eventClass;
+
+    void Send(VelmoEngine_EventSystems_HandlerKind kind) const
+    {
+        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(eventClass);
+        VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
+        EXPECT_TRUE(VelmoEngine_EventSystems_EventDispatch_SendToHandlers(target, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kind, nullptr));
+    }
+    void Down() const { Send(VelmoEngine_EventSystems_HandlerKind_PointerDown); }
+    void Up() const { Send(VelmoEngine_EventSystems_HandlerKind_PointerUp); }
+    float Scale() const { return VelmoEngine_Transform_get_localScale(transform, nullptr).x; }
+    // How far the rotation is from the turn of `degrees` about z (0 when equal; either sign of the quaternion).
+    float OffTurn(float degrees) const
+    {
+        const VelmoEngine_Quaternion q = VelmoEngine_Transform_get_localRotation(transform, nullptr);
+        const float half = degrees * 3.14159265f / 360.0f;
+        return 1.0f - std::fabs(q.z * std::sin(half) + q.w * std::cos(half));
+    }
+    static void Advance(float seconds) { Game_Tweens_Advance(seconds, nullptr); }
+};
+
+// The view's button, its colour tint off: the tint would fade on the unscaled clock these tests do not keep.
+VelmoEngine_UI_Selectable* UntintedButtonOf(Game_ButtonView* view)
+{
+    VelmoEngine_UI_Selectable* button = Game_ButtonView_get_button(view, nullptr);
+    if (button != nullptr)
+        VelmoEngine_UI_Selectable_set_transition(button, VelmoEngine_UI_TransitionKind_None, nullptr);
+    return button;
+}
 
 class ScreenUiTest : public StartupSceneTest
 {
@@ -109,6 +152,23 @@ protected:
     Game_AppContext* FirstContext() const { return Context(); }
     CorvanObject* Instance(const char* name) const { return game::flow::InstanceOf(FirstContext(), GameType(name)); }
     void Dispatch(const char* signal) const { Game_Signal_Dispatch(reinterpret_cast<Game_Signal*>(Instance(signal)), nullptr); }
+
+    // The UI scene loaded and its button object `name` pressed through its pointer handlers; `button` its view's
+    // button, untinted, interactable at scale 1 (null, with the failure, otherwise).
+    std::unique_ptr<PressedButton> LoadPressableButton(const char* name, const char* viewClass, VelmoEngine_UI_Selectable*& button)
+    {
+        GameObject* object = LoadUiScene()[name];
+        auto* view = object != nullptr ? ScriptOf<Game_ButtonView>(object, viewClass) : nullptr;
+        button = view != nullptr ? UntintedButtonOf(view) : nullptr;
+        if (button == nullptr || !VelmoEngine_UI_Selectable_IsInteractable_Virtual(button))
+        {
+            ADD_FAILURE() << name << " has no interactable button";
+            return nullptr;
+        }
+        auto pressed = std::make_unique<PressedButton>(object, ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
+        EXPECT_NEAR(pressed->Scale(), 1.0f, 1e-5f);
+        return pressed;
+    }
 
     // Every sprite a content file refers to (@"Sprites/..."), once each.
     static std::vector<std::string> SpritePathsOf(const char* file)
@@ -586,77 +646,98 @@ TEST_F(ScreenUiTest, TheMenuToggleOpensAndClosesThePanelWhoseBackKeyStateFollows
         EXPECT_NEAR(VelmoEngine_CanvasGroup_get_alpha(panel->canvasGroup, nullptr), step.open ? 1.0f : 0.0f, 1e-4f);
     }
 }
-// The toggle's press and release as the event system sends them (pointer down and up to its object): a pop to 1.5
-// in 0.05 s, then back to 1 in 0.2 s while it turns from the identity to -90 degrees about z, each completing the
-// running one first; nothing while the button is not interactable.
+// Neither a press nor a release starts or completes anything while the button is not interactable; interactable
+// again, a release brings the scale back to 1. `pressScale` is where the scale was left, `restingTurn` the turn.
+void ExpectNoFeedbackWhileNotInteractable(const PressedButton& pressed, VelmoEngine_UI_Selectable* button, float pressScale, float restingTurn)
+{
+    VelmoEngine_UI_Selectable_set_interactable(button, false, nullptr);
+    pressed.Up();
+    PressedButton::Advance(0.4f);
+    EXPECT_NEAR(pressed.Scale(), pressScale, 1e-5f);
+    EXPECT_LT(pressed.OffTurn(restingTurn), 1e-5f) << "not turned back to the identity";
+    VelmoEngine_UI_Selectable_set_interactable(button, true, nullptr);
+    pressed.Up();
+    PressedButton::Advance(0.4f);
+    EXPECT_NEAR(pressed.Scale(), 1.0f, 1e-5f);
+    VelmoEngine_UI_Selectable_set_interactable(button, false, nullptr);
+    pressed.Down();
+    PressedButton::Advance(0.1f);
+    EXPECT_NEAR(pressed.Scale(), 1.0f, 1e-5f);
+}
+
+// A press pops the button to `scale` in 0.05 s: half way through, on the default ease (out-quad), 0.75 of the way.
+void ExpectPopTo(const PressedButton& pressed, float scale)
+{
+    pressed.Down();
+    PressedButton::Advance(0.025f);
+    EXPECT_NEAR(pressed.Scale(), 1.0f + (scale - 1.0f) * 0.75f, 1e-3f) << "half way through 0.05 s";
+    PressedButton::Advance(0.03f);
+    EXPECT_NEAR(pressed.Scale(), scale, 1e-5f);
+}
+
+// A press during a release completes the release first (back to 1 and turned to `releasedTurn` at once), then pops.
+void ExpectAPressToCompleteARelease(const PressedButton& pressed, float releasedTurn, float scale)
+{
+    pressed.Up();
+    PressedButton::Advance(0.05f);
+    EXPECT_GT(pressed.OffTurn(releasedTurn), 1e-3f) << "turning again from the identity";
+    pressed.Down();
+    EXPECT_NEAR(pressed.Scale(), 1.0f, 1e-5f);
+    EXPECT_LT(pressed.OffTurn(releasedTurn), 1e-5f);
+    PressedButton::Advance(0.06f);
+    EXPECT_NEAR(pressed.Scale(), scale, 1e-5f);
+}
+
+// The toggle's press and release: a pop to 1.5 in 0.05 s, then back to 1 in 0.2 s while it turns from the identity
+// to -90 degrees about z, each completing the running one first; nothing while the button is not interactable.
 TEST_F(ScreenUiTest, TheMenuTogglePopsWhilePressedAndTurnsAQuarterOnItsRelease)
 {
-    std::map<std::string, GameObject*> scene = LoadUiScene();
-    GameObject* toggleObject = scene["Menu Toggle"];
-    auto* view = ScriptOf<Game_ToggleButtonView>(toggleObject, "ToggleButtonView");
-    ASSERT_NE(view, nullptr);
-    auto* target = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(toggleObject));
-    auto* transform = reinterpret_cast<VelmoEngine_Transform*>(ScriptingWrapperForObject(toggleObject->GetTransformComponent()));
-    VelmoEngine_UI_Selectable* button = Game_ButtonView_get_button(corvan::vm::AsBase<Game_ButtonView>(view), nullptr);
-    ASSERT_NE(button, nullptr);
-    // Its colour tint would fade on the unscaled clock these tests do not keep.
-    VelmoEngine_UI_Selectable_set_transition(button, VelmoEngine_UI_TransitionKind_None, nullptr);
-    auto send = [&](VelmoEngine_EventSystems_HandlerKind kind) {
-        auto* record = corvan::vm::NewObject<VelmoEngine_EventSystems_PointerEventData>(ClassIn("VelmoEngine.UI", "VelmoEngine.EventSystems", "PointerEventData"));
-        VelmoEngine_EventSystems_PointerEventData_ctor_0(record, nullptr);
-        EXPECT_TRUE(VelmoEngine_EventSystems_EventDispatch_SendToHandlers(target, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kind, nullptr));
-    };
-    auto scale = [&] { return VelmoEngine_Transform_get_localScale(transform, nullptr).x; };
-    // How far the rotation is from the turn of `degrees` about z (0 when equal; either sign of the quaternion).
-    auto offTurn = [&](float degrees) {
-        const VelmoEngine_Quaternion q = VelmoEngine_Transform_get_localRotation(transform, nullptr);
-        const float half = degrees * 3.14159265f / 360.0f;
-        return 1.0f - std::fabs(q.z * std::sin(half) + q.w * std::cos(half));
-    };
-    auto advance = [](float seconds) { Game_Tweens_Advance(seconds, nullptr); };
-    const VelmoEngine_EventSystems_HandlerKind down = VelmoEngine_EventSystems_HandlerKind_PointerDown;
-    const VelmoEngine_EventSystems_HandlerKind up = VelmoEngine_EventSystems_HandlerKind_PointerUp;
-    ASSERT_TRUE(VelmoEngine_UI_Selectable_IsInteractable_Virtual(button));
-    ASSERT_NEAR(scale(), 1.0f, 1e-5f);
+    VelmoEngine_UI_Selectable* button = nullptr;
+    const std::unique_ptr<PressedButton> toggle = LoadPressableButton("Menu Toggle", "ToggleButtonView", button);
+    ASSERT_NE(toggle, nullptr);
+    const PressedButton& pressed = *toggle;
+    auto advance = &PressedButton::Advance;
+    ExpectPopTo(pressed, 1.5f);
 
-    send(down);
-    advance(0.025f);
-    EXPECT_NEAR(scale(), 1.375f, 1e-3f) << "half way through 0.05 s on the default ease (out-quad: 0.75 of the way)";
-    advance(0.03f);
-    EXPECT_NEAR(scale(), 1.5f, 1e-5f);
-
-    send(up);
-    EXPECT_LT(offTurn(0.0f), 1e-5f) << "the turn starts from the identity";
+    pressed.Up();
+    EXPECT_LT(pressed.OffTurn(0.0f), 1e-5f) << "the turn starts from the identity";
     advance(0.1f);
-    EXPECT_NEAR(scale(), 1.125f, 1e-3f);
-    EXPECT_LT(offTurn(-67.5f), 1e-4f) << "0.75 of the quarter turn, clockwise";
+    EXPECT_NEAR(pressed.Scale(), 1.125f, 1e-3f);
+    EXPECT_LT(pressed.OffTurn(-67.5f), 1e-4f) << "0.75 of the quarter turn, clockwise";
     advance(0.11f);
-    EXPECT_NEAR(scale(), 1.0f, 1e-5f);
-    EXPECT_LT(offTurn(-90.0f), 1e-5f);
+    EXPECT_NEAR(pressed.Scale(), 1.0f, 1e-5f);
+    EXPECT_LT(pressed.OffTurn(-90.0f), 1e-5f);
 
-    // A press during a release completes it first: the scale and the turn jump to their ends.
-    send(up);
-    advance(0.05f);
-    EXPECT_GT(offTurn(-90.0f), 1e-3f) << "turning again from the identity";
-    send(down);
-    EXPECT_NEAR(scale(), 1.0f, 1e-5f);
-    EXPECT_LT(offTurn(-90.0f), 1e-5f);
-    advance(0.06f);
-    EXPECT_NEAR(scale(), 1.5f, 1e-5f);
+    ExpectAPressToCompleteARelease(pressed, -90.0f, 1.5f);
+    ExpectNoFeedbackWhileNotInteractable(pressed, button, 1.5f, -90.0f);
+}
 
-    // Not interactable: neither a press nor a release starts or completes anything.
-    VelmoEngine_UI_Selectable_set_interactable(button, false, nullptr);
-    send(up);
-    advance(0.3f);
-    EXPECT_NEAR(scale(), 1.5f, 1e-5f);
-    EXPECT_LT(offTurn(-90.0f), 1e-5f) << "not turned back to the identity";
-    VelmoEngine_UI_Selectable_set_interactable(button, true, nullptr);
-    send(up);
-    advance(0.3f);
-    EXPECT_NEAR(scale(), 1.0f, 1e-5f);
-    VelmoEngine_UI_Selectable_set_interactable(button, false, nullptr);
-    send(down);
-    advance(0.1f);
-    EXPECT_NEAR(scale(), 1.0f, 1e-5f);
+// The share button's press and release: a pop to 1.25 in 0.05 s, then back to 1 in 0.35 s while it makes a whole
+// turn about z (added about its own axes: the shortest way to 360 degrees would not turn at all), each completing the
+// running one first; nothing while the button is not interactable.
+TEST_F(ScreenUiTest, TheShareButtonPopsWhilePressedAndTurnsAWholeTurnOnItsRelease)
+{
+    VelmoEngine_UI_Selectable* button = nullptr;
+    const std::unique_ptr<PressedButton> share = LoadPressableButton("Share Button", "ShareButtonView", button);
+    ASSERT_NE(share, nullptr);
+    const PressedButton& pressed = *share;
+    auto advance = &PressedButton::Advance;
+    ExpectPopTo(pressed, 1.25f);
+
+    pressed.Up();
+    EXPECT_LT(pressed.OffTurn(0.0f), 1e-5f) << "the turn starts from the identity";
+    advance(0.0875f);
+    EXPECT_NEAR(pressed.Scale(), 1.25f - 0.25f * 0.4375f, 1e-3f) << "a quarter of 0.35 s: 0.4375 of the way";
+    EXPECT_LT(pressed.OffTurn(157.5f), 1e-4f) << "0.4375 of the whole turn, anticlockwise";
+    advance(0.0875f);
+    EXPECT_NEAR(pressed.Scale(), 1.0625f, 1e-3f);
+    EXPECT_LT(pressed.OffTurn(270.0f), 1e-4f) << "three quarters round at half time";
+    advance(0.18f);
+    EXPECT_NEAR(pressed.Scale(), 1.0f, 1e-5f);
+    EXPECT_LT(pressed.OffTurn(0.0f), 1e-5f) << "all the way round";
+
+    // All the way round at once.
+    ExpectAPressToCompleteARelease(pressed, 0.0f, 1.25f);
+    ExpectNoFeedbackWhileNotInteractable(pressed, button, 1.25f, 0.0f);
 }
 } // namespace game_scene_tests

@@ -61,6 +61,9 @@ struct OffsetArray
 
     T* begin() const { return data.Get(); }
     T* end() const { return data.Get() + (data.IsNull() ? 0 : count); }
+    // The elements there are: none while the pointer is null, whatever the count says.
+    size_t size() const { return data.IsNull() ? 0 : count; }
+    bool empty() const { return size() == 0; }
     T& operator[](size_t index) const { return data[index]; }
 };
 

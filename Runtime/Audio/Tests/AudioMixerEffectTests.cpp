@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include "Runtime/Audio/AudioEffectPlugins.h"
 #include "Runtime/Audio/Tests/AudioTestSupport.h"
@@ -152,9 +153,9 @@ TEST(AudioEffectPlugins, DuplicateNamesAcrossLibrariesGiveOneEntry)
 }
 
 // Master (0) and one child (1); value 0 and 1 the volumes, 2 and 3 the pitches, 4 a plug-in's wet level.
-AudioMixerConstant TwoGroupConstant()
+MixerConstantSource TwoGroupConstant()
 {
-    AudioMixerConstant constant;
+    MixerConstantSource constant;
     for (uint32_t g = 0; g < 2; ++g)
     {
         MixerGroupConstant group;
@@ -170,7 +171,7 @@ AudioMixerConstant TwoGroupConstant()
             constant.groupNameBuffer.push_back(*c);
         constant.groupNameBuffer.push_back('\0');
     }
-    MixerSnapshotConstant snapshot;
+    MixerSnapshotSource snapshot;
     snapshot.nameHash = MixerNameHash("Start");
     for (float value : {0.0f, 0.0f, 1.0f, 1.0f, 0.0f})
         snapshot.values.push_back(value);
@@ -179,9 +180,9 @@ AudioMixerConstant TwoGroupConstant()
     return constant;
 }
 
-void AddPluginEffect(AudioMixerConstant& constant, const char* name)
+void AddPluginEffect(MixerConstantSource& constant, const char* name)
 {
-    MixerEffectConstant effect;
+    MixerEffectSource effect;
     effect.type = 1000;
     effect.groupConstantIndex = 1;
     effect.wetMixLevelIndex = 4;
@@ -195,10 +196,11 @@ void AddPluginEffect(AudioMixerConstant& constant, const char* name)
 class MixerUnitTest : public AudioTest
 {
 protected:
-    AudioMixerMemory* Build(const AudioMixerConstant& constant, bool suspend)
+    // The run time reads its constant while it lives: the record is kept until the next build.
+    AudioMixerMemory* Build(const MixerConstantSource& constant, bool suspend)
     {
-        m_Constant = constant;
-        AudioMixerMemory* memory = CreateMixerRuntime(m_Constant, m_Manager->GetKitSystem(), 0, suspend);
+        m_Constant = std::make_unique<MixerConstantBlock>(constant);
+        AudioMixerMemory* memory = CreateMixerRuntime(**m_Constant, m_Manager->GetKitSystem(), 0, suspend);
         if (memory != nullptr)
             AttachMixerToOutput(*memory, m_Manager->GetChannelGroupFXUseVolume());
         return memory;
@@ -212,7 +214,7 @@ protected:
         EXPECT_EQ(m_Manager->GetKitSystem()->playSound(sound, group, false, &channel), AudioKit::kOk);
         return channel;
     }
-    AudioMixerConstant m_Constant;
+    std::unique_ptr<MixerConstantBlock> m_Constant;
 };
 
 const EffectPluginDefinition* HalfLibrary(size_t* count)
@@ -237,7 +239,7 @@ TEST_F(MixerUnitTest, PlugInEffectsProcessTheirGroupAndMissingProcessPassesThrou
     };
     for (const Case& c : {Case{"Half", 0.5f, true}, Case{"Passing", 1.0f, true}, Case{"Refusing", 1.0f, false}, Case{"Missing", 1.0f, false}})
     {
-        AudioMixerConstant constant = TwoGroupConstant();
+        MixerConstantSource constant = TwoGroupConstant();
         AddPluginEffect(constant, c.name);
         LogRecorder log;
         AudioMixerMemory* memory = Build(constant, false);
@@ -255,7 +257,7 @@ TEST_F(MixerUnitTest, PlugInEffectsProcessTheirGroupAndMissingProcessPassesThrou
 TEST_F(MixerUnitTest, AWetLevelAtSilenceBypassesAPlugIn)
 {
     RegisterEffectPluginLibrary(&HalfLibrary);
-    AudioMixerConstant constant = TwoGroupConstant();
+    MixerConstantSource constant = TwoGroupConstant();
     AddPluginEffect(constant, "Half");
     constant.snapshots[0].values[4] = -80.0f;
     AudioMixerMemory* memory = Build(constant, false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include "Runtime/Audio/AudioMixer.h"
@@ -23,9 +25,9 @@ void AppendName(dynamic_array<char>& buffer, const char* name)
 
 // A mixer constant: group 0 "Master" with children "Music" and "Effects"; value i is the volume (dB) of group i
 // and value 3 + i its pitch; one snapshot per entry of `volumes`, named by `names`.
-AudioMixerConstant ThreeGroupConstant(const std::vector<std::string>& names, const std::vector<std::array<float, 3>>& volumes)
+MixerConstantSource ThreeGroupConstant(const std::vector<std::string>& names, const std::vector<std::array<float, 3>>& volumes)
 {
-    AudioMixerConstant constant;
+    MixerConstantSource constant;
     const char* const groupNames[3] = {"Master", "Music", "Effects"};
     for (uint32_t g = 0; g < 3; ++g)
     {
@@ -39,7 +41,7 @@ AudioMixerConstant ThreeGroupConstant(const std::vector<std::string>& names, con
     }
     for (size_t s = 0; s < names.size(); ++s)
     {
-        MixerSnapshotConstant snapshot;
+        MixerSnapshotSource snapshot;
         snapshot.nameHash = MixerNameHash(names[s].c_str());
         for (float volume : volumes[s])
             snapshot.values.push_back(volume);
@@ -52,7 +54,7 @@ AudioMixerConstant ThreeGroupConstant(const std::vector<std::string>& names, con
     return constant;
 }
 
-AudioMixerConstant GameLikeConstant()
+MixerConstantSource GameLikeConstant()
 {
     return ThreeGroupConstant({"Both", "Silent", "OnlyMusic", "OnlyEffects"},
                               {{0.0f, -6.0f, 0.0f}, {-80.0f, -80.0f, -80.0f}, {0.0f, -6.0f, -80.0f}, {0.0f, -80.0f, 0.0f}});
@@ -70,10 +72,11 @@ protected:
         return object;
     }
     // The mixer asset over the constant, with a group object per group and a snapshot object per snapshot name.
-    AudioMixer* NewMixer(const AudioMixerConstant& constant, const std::vector<std::string>& snapshotNames, size_t startSnapshot = 0)
+    AudioMixer* NewMixer(const MixerConstantSource& source, const std::vector<std::string>& snapshotNames, size_t startSnapshot = 0)
     {
         AudioMixer* mixer = Make<AudioMixer>("Mixer");
-        mixer->SetConstant(constant);
+        mixer->SetConstant(source);
+        const AudioMixerConstant& constant = *mixer->GetConstant();
         m_Groups.clear();
         for (size_t g = 0; g < constant.groups.size(); ++g)
         {
@@ -132,9 +135,9 @@ TEST(AudioMixerMath, FastPowerLogarithmAndGain)
 // kind 4 is at the target from the first update, kind 5 only from the eighth; other kinds give 0.
 TEST_F(AudioMixerTest, TransitionKindsMoveByTheirCurves)
 {
-    AudioMixerConstant constant = ThreeGroupConstant({"A", "B"}, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}});
+    MixerConstantSource constant = ThreeGroupConstant({"A", "B"}, {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}});
     // Values 6..12 are parameters no group uses, one per kind 0..6, moving from 0 to 100.
-    for (MixerSnapshotConstant& snapshot : constant.snapshots)
+    for (MixerSnapshotSource& snapshot : constant.snapshots)
         for (int kind = 0; kind <= 6; ++kind)
             snapshot.values.push_back(&snapshot == &constant.snapshots[0] ? 0.0f : 100.0f);
     for (uint32_t kind = 0; kind <= 6; ++kind)
@@ -229,7 +232,7 @@ TEST_F(AudioMixerTest, ASnapshotsTransitionMovesItsOwnMixer)
 
 TEST_F(AudioMixerTest, ExposedOverrideHoldsUntilCleared)
 {
-    AudioMixerConstant constant = GameLikeConstant();
+    MixerConstantSource constant = GameLikeConstant();
     constant.exposedParameterNames.push_back(MixerNameHash("MusicVolume"));
     constant.exposedParameterIndices.push_back(1);
     AudioMixer* mixer = NewMixer(constant, {"Both", "Silent", "OnlyMusic", "OnlyEffects"});
@@ -257,11 +260,11 @@ TEST_F(AudioMixerTest, ExposedOverrideHoldsUntilCleared)
 // start snapshot index is clamped to the snapshots.
 TEST_F(AudioMixerTest, SnapshotsByNameAndTheStartSnapshot)
 {
-    const AudioMixerConstant constant = GameLikeConstant();
-    EXPECT_EQ(constant.FindSnapshot("OnlyMusic"), 2);
-    EXPECT_EQ(constant.FindSnapshot("onlymusic"), -1);
-    EXPECT_EQ(constant.FindSnapshotByHash(CRC32Table::Of("Silent", 6)), 1);
-    AudioMixer* mixer = NewMixer(constant, {"Both", "Silent", "OnlyMusic", "onlyeffects"}, 2);
+    const MixerConstantBlock constant(GameLikeConstant());
+    EXPECT_EQ(constant->FindSnapshot("OnlyMusic"), 2);
+    EXPECT_EQ(constant->FindSnapshot("onlymusic"), -1);
+    EXPECT_EQ(constant->FindSnapshotByHash(CRC32Table::Of("Silent", 6)), 1);
+    AudioMixer* mixer = NewMixer(GameLikeConstant(), {"Both", "Silent", "OnlyMusic", "onlyeffects"}, 2);
     EXPECT_EQ(mixer->GetStartSnapshotIndex(), 2);
     ASSERT_TRUE(mixer->EnsureRuntime());
     EXPECT_EQ(mixer->GetRuntime()->currentValues[2], -80.0f) << "the start snapshot's values are there at once";
@@ -272,7 +275,7 @@ TEST_F(AudioMixerTest, SnapshotsByNameAndTheStartSnapshot)
     AudioKit::System* system = m_Manager->GetKitSystem();
     for (const auto& [start, expected] : std::vector<std::pair<int, uint32_t>>{{7, 3}, {-1, 0}, {1, 1}})
     {
-        AudioMixerMemory* memory = CreateMixerRuntime(constant, system, start, true);
+        AudioMixerMemory* memory = CreateMixerRuntime(*constant, system, start, true);
         ASSERT_NE(memory, nullptr);
         EXPECT_EQ(memory->targetSnapshot, expected) << start;
         DestroyMixerRuntime(memory, system);
@@ -296,7 +299,7 @@ TEST_F(AudioMixerTest, MuteSoloAndRoutingByGroupIdentifier)
     };
     for (const Case& c : {Case{false, false, true, true}, Case{true, false, false, true}, Case{false, true, false, true}})
     {
-        AudioMixerConstant constant = GameLikeConstant();
+        MixerConstantSource constant = GameLikeConstant();
         constant.groups[1].mute = c.muteMusic;
         constant.groups[2].solo = c.soloEffects;
         AudioMixer* mixer = NewMixer(constant, {"Both"});
@@ -339,9 +342,9 @@ TEST_F(AudioMixerTest, AMixerPlaysIntoAnotherMixersGroup)
 
 TEST_F(AudioMixerTest, SideChainSlicesAndEffectUnits)
 {
-    AudioMixerConstant constant = ThreeGroupConstant({"A"}, {{0.0f, 0.0f, 0.0f}});
+    MixerConstantSource constant = ThreeGroupConstant({"A"}, {{0.0f, 0.0f, 0.0f}});
     const auto effect = [&](int32_t type, uint32_t group, uint32_t target) {
-        MixerEffectConstant made;
+        MixerEffectSource made;
         made.type = type;
         made.groupConstantIndex = group;
         made.sendTargetEffectIndex = target;
@@ -360,7 +363,8 @@ TEST_F(AudioMixerTest, SideChainSlicesAndEffectUnits)
     AppendName(constant.pluginEffectNameBuffer, "Echo Plus");
     constant.numSideChainBuffers = 2;
     LogRecorder log;
-    AudioMixerMemory* memory = CreateMixerRuntime(constant, m_Manager->GetKitSystem(), 0, true);
+    const MixerConstantBlock block(constant);
+    AudioMixerMemory* memory = CreateMixerRuntime(*block, m_Manager->GetKitSystem(), 0, true);
     ASSERT_NE(memory, nullptr);
     EXPECT_EQ(memory->sideChainBuffers.size(), 4096u);
     EXPECT_EQ(memory->effectSideChain[0], memory->sideChainBuffers.data());
@@ -380,44 +384,107 @@ TEST_F(AudioMixerTest, SideChainSlicesAndEffectUnits)
     EXPECT_NE(memory->groupFaderUnits[0], nullptr);
     EXPECT_EQ(memory->groupFaderUnits[1], nullptr);
     DestroyMixerRuntime(memory, m_Manager->GetKitSystem());
-    EXPECT_EQ(std::string(constant.PluginEffectName(1002)), "C");
-    EXPECT_EQ(std::string(constant.GroupName(2)), "Effects");
-    EXPECT_EQ(std::string(constant.GroupName(3)), "");
+    EXPECT_EQ(std::string(block->PluginEffectName(1002)), "C");
+    EXPECT_EQ(std::string(block->GroupName(2)), "Effects");
+    EXPECT_EQ(std::string(block->GroupName(3)), "");
+}
+
+// The constant is one block: every list lies inside it after the record, an empty list stays null, and the block
+// copied as bytes elsewhere (the original freed) reads the same and builds the same run time.
+TEST_F(AudioMixerTest, TheConstantIsOneBlockThatReadsTheSameWhereverItIsCopied)
+{
+    MixerConstantSource source = GameLikeConstant();
+    source.exposedParameterNames.push_back(MixerNameHash("MusicVolume"));
+    source.exposedParameterIndices.push_back(1);
+    source.snapshots[2].transitionTypes.push_back(3);
+    source.snapshots[2].transitionIndices.push_back(2);
+    std::vector<uint64_t> copy;
+    {
+        const MixerConstantBlock block(source);
+        ASSERT_NE(block.get(), nullptr);
+        const auto* start = reinterpret_cast<const char*>(block.get());
+        const uint64_t size = block->blockSize;
+        ASSERT_GE(size, sizeof(AudioMixerConstant));
+        const auto inside = [&](const void* at, size_t bytes) {
+            const auto* p = static_cast<const char*>(at);
+            return p >= start + sizeof(AudioMixerConstant) && p + bytes <= start + size;
+        };
+        EXPECT_TRUE(inside(block->groups.begin(), 3 * sizeof(MixerGroupConstant)));
+        EXPECT_TRUE(inside(block->snapshotNameBuffer.begin(), block->snapshotNameBuffer.size()));
+        for (const MixerSnapshotConstant& snapshot : block->snapshots)
+            EXPECT_TRUE(inside(snapshot.values.begin(), 6 * sizeof(float)));
+        EXPECT_TRUE(inside(block->exposedParameterIndices.begin(), sizeof(uint32_t)));
+        EXPECT_TRUE(block->effects.data.IsNull()) << "no effects: nothing allocated";
+        EXPECT_TRUE(block->effectGUIDs.data.IsNull());
+        EXPECT_TRUE(block->snapshots[0].transitionTypes.data.IsNull());
+        copy.resize((size + 7) / 8);
+        std::memcpy(copy.data(), block.get(), size);
+    }
+    const auto& moved = *reinterpret_cast<const AudioMixerConstant*>(copy.data());
+    const auto* start = reinterpret_cast<const char*>(copy.data());
+    EXPECT_GE(reinterpret_cast<const char*>(moved.snapshots.begin()), start);
+    EXPECT_LE(reinterpret_cast<const char*>(moved.snapshots.end()), start + moved.blockSize);
+    ASSERT_TRUE(moved.Validate(nullptr));
+    EXPECT_EQ(moved.FindSnapshot("OnlyEffects"), 3);
+    EXPECT_EQ(moved.FindExposedParameter("MusicVolume"), 0);
+    EXPECT_EQ(std::string(moved.GroupName(2)), "Effects");
+    EXPECT_EQ(std::string(AudioMixerConstant::NameAt(moved.snapshotNameBuffer, 2)), "OnlyMusic");
+    EXPECT_EQ(moved.snapshots[1].values[2], -80.0f);
+    EXPECT_EQ(moved.snapshots[2].transitionIndices[0], 2u);
+    EXPECT_TRUE(SameMixerGUID(moved.groupGUIDs[1], source.groupGUIDs[1]));
+    AudioKit::System* system = m_Manager->GetKitSystem();
+    AudioMixerMemory* memory = CreateMixerRuntime(moved, system, 2, true);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(memory->currentValues[1], -6.0f);
+    EXPECT_EQ(memory->currentValues[2], -80.0f);
+    DestroyMixerRuntime(memory, system);
+
+    // Back to lists and made again: the same lists.
+    const MixerConstantSource back = SourceOf(moved);
+    ASSERT_EQ(back.snapshots.size(), source.snapshots.size());
+    for (size_t s = 0; s < source.snapshots.size(); ++s)
+    {
+        EXPECT_EQ(back.snapshots[s].nameHash, source.snapshots[s].nameHash);
+        EXPECT_TRUE(std::equal(back.snapshots[s].values.begin(), back.snapshots[s].values.end(), source.snapshots[s].values.begin(),
+                               source.snapshots[s].values.end()));
+    }
+    EXPECT_TRUE(std::equal(back.groupNameBuffer.begin(), back.groupNameBuffer.end(), source.groupNameBuffer.begin(), source.groupNameBuffer.end()));
+    EXPECT_EQ(back.exposedParameterIndices.size(), 1u);
 }
 
 // Constants that break the run time's assumptions are refused after reading: the mixer then answers "Mixer is not
 // initialized" where it needs its run time.
 TEST_F(AudioMixerTest, ACorruptConstantIsRefused)
 {
-    using Breaker = void (*)(AudioMixerConstant&);
+    using Breaker = void (*)(MixerConstantSource&);
     const Breaker breakers[] = {
-        [](AudioMixerConstant& c) { c.groupGUIDs.pop_back(); },
-        [](AudioMixerConstant& c) { c.snapshotGUIDs.pop_back(); },
-        [](AudioMixerConstant& c) { c.groups[1].volumeIndex = 6; },
-        [](AudioMixerConstant& c) { c.groups[2].parentConstantIndex = 2; },
-        [](AudioMixerConstant& c) { c.groups[0].parentConstantIndex = 1; },
-        [](AudioMixerConstant& c) { c.snapshots[1].values.pop_back(); },
-        [](AudioMixerConstant& c) { c.snapshots[1].transitionTypes.push_back(0); },
-        [](AudioMixerConstant& c) {
+        [](MixerConstantSource& c) { c.groupGUIDs.pop_back(); },
+        [](MixerConstantSource& c) { c.snapshotGUIDs.pop_back(); },
+        [](MixerConstantSource& c) { c.groups[1].volumeIndex = 6; },
+        [](MixerConstantSource& c) { c.groups[2].parentConstantIndex = 2; },
+        [](MixerConstantSource& c) { c.groups[0].parentConstantIndex = 1; },
+        [](MixerConstantSource& c) { c.snapshots[1].values.pop_back(); },
+        [](MixerConstantSource& c) { c.snapshots[1].transitionTypes.push_back(0); },
+        [](MixerConstantSource& c) {
             c.snapshots[1].transitionTypes.push_back(0);
             c.snapshots[1].transitionIndices.push_back(99);
         },
-        [](AudioMixerConstant& c) {
+        [](MixerConstantSource& c) {
             c.exposedParameterNames.push_back(1);
             c.exposedParameterIndices.push_back(6);
         },
-        [](AudioMixerConstant& c) {
+        [](MixerConstantSource& c) {
             c.snapshots.clear();
             c.snapshotGUIDs.clear();
         },
-        [](AudioMixerConstant& c) { c.numSideChainBuffers = 1u << 22; },
+        [](MixerConstantSource& c) { c.numSideChainBuffers = 1u << 22; },
     };
     for (size_t i = 0; i < sizeof(breakers) / sizeof(breakers[0]); ++i)
     {
-        AudioMixerConstant constant = GameLikeConstant();
+        MixerConstantSource constant = GameLikeConstant();
         breakers[i](constant);
         const char* reason = nullptr;
-        EXPECT_FALSE(constant.Validate(&reason)) << i;
+        EXPECT_FALSE(MixerConstantBlock(constant)->Validate(&reason)) << i;
         EXPECT_NE(reason, nullptr) << i;
         AudioMixer* mixer = NewMixer(constant, {"Both", "Silent"});
         EXPECT_FALSE(mixer->EnsureRuntime()) << i;
@@ -432,7 +499,7 @@ TEST_F(AudioMixerTest, ACorruptConstantIsRefused)
 // pass the checks and run, or are refused, never a crash.
 TEST_F(AudioMixerTest, StoredFormRoundTripsAndSurvivesCorruptCopies)
 {
-    AudioMixerConstant constant = GameLikeConstant();
+    MixerConstantSource constant = GameLikeConstant();
     constant.exposedParameterNames.push_back(MixerNameHash("MusicVolume"));
     constant.exposedParameterIndices.push_back(1);
     constant.snapshots[2].transitionTypes.push_back(3);

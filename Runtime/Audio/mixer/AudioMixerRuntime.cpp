@@ -260,7 +260,9 @@ AudioMixerMemory* CreateMixerRuntime(const AudioMixerConstant& constant, AudioKi
             MIXER_KIT_CHECK(unit->setBypass(false));
 
     const size_t values = constant.ValueCount();
-    memory->startValues = constant.snapshots[0].values;
+    memory->startValues.clear();
+    for (float value : constant.snapshots[0].values)
+        memory->startValues.push_back(value);
     memory->currentValues.resize_initialized(values, 0.0f);
     memory->appliedValues.resize_initialized(values, kNotSet);
     memory->changed.resize_initialized(values, 0);

@@ -1,6 +1,7 @@
 // Bodies of Game.AnimatedPanel. Showing and hiding restart from the opposite end: the running tweens of the panel and
 // its background are killed without completing, so an interrupted slide jumps to its start rather than its end.
 #include "Managed/Game/Shell/Windows/WindowSupport.h"
+#include "Managed/Game/Tween/PressFeedback.h"
 
 using namespace corvan::vm;
 using namespace game::windows;
@@ -9,10 +10,8 @@ namespace
 {
 constexpr int32_t kInBack = 26;
 constexpr int32_t kOutBack = 27;
-constexpr int32_t kAddedAboutLocalAxes = 3;
-constexpr float kPressScale = 1.25f;
-constexpr float kPressDuration = 0.05f;
-constexpr float kReleaseDuration = 0.35f;
+// A pop to 1.25 in 0.05 s; back in 0.35 s with a whole turn about z, added about the local axes.
+constexpr game::tweens::PressFeedback kPanelFeedback{1.25f, 0.05f, 0.35f, 360.0f, true};
 constexpr int32_t kShowTiming = 2;  // AnimationTimings: 0.25 s
 constexpr int32_t kHideTiming = 3;  // 0.2 s
 
@@ -97,8 +96,7 @@ void Game_AnimatedPanel_PressFeedback(Game_AnimatedPanel* receiver, const VmMeth
     Ensure(receiver);
     if (!ButtonInteractable(receiver))
         return;
-    Game_Tweens_Kill(ObjectOf(receiver->panelTransform), true, nullptr);
-    Game_Tweens_Scale_0(receiver->panelTransform, kPressScale, kPressDuration, nullptr);
+    game::tweens::Press(receiver->panelTransform, kPanelFeedback);
 }
 
 void Game_AnimatedPanel_ReleaseFeedback(Game_AnimatedPanel* receiver, const VmMethodRecord*)
@@ -106,11 +104,7 @@ void Game_AnimatedPanel_ReleaseFeedback(Game_AnimatedPanel* receiver, const VmMe
     Ensure(receiver);
     if (!ButtonInteractable(receiver))
         return;
-    VelmoEngine_Transform* transform = receiver->panelTransform;
-    Game_Tweens_Kill(ObjectOf(transform), true, nullptr);
-    VelmoEngine_Transform_set_localRotation(transform, VelmoEngine_Quaternion{0.0f, 0.0f, 0.0f, 1.0f}, nullptr);
-    Game_Tweens_Scale_0(transform, 1.0f, kReleaseDuration, nullptr);
-    Game_Tweens_Rotate(transform, VelmoEngine_Vector3{0.0f, 0.0f, 360.0f}, kReleaseDuration, kAddedAboutLocalAxes, nullptr);
+    game::tweens::Release(receiver->panelTransform, kPanelFeedback);
 }
 
 VelmoEngine_UI_Selectable* Game_AnimatedPanel_get_panelButton(Game_AnimatedPanel* receiver, const VmMethodRecord*)
