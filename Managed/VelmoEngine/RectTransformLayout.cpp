@@ -113,36 +113,36 @@ void VelmoEngine_RectTransform_GetWorldCornerPoints(Rect* receiver, ManagedArray
         corners[i] = VelmoEngine_Transform_TransformPoint(AsTransform(receiver), corners[i], nullptr);
 }
 
-// The lower left corner moves to value (relative to the lower left anchor); the upper right one stays.
-void VelmoEngine_RectTransform_set_minOffset(Rect* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+namespace
 {
-    const VelmoEngine_Vector2 current = VelmoEngine_Vector2_Subtract(
-        VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr),
-        Scale(VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr), VelmoEngine_RectTransform_get_pivot(receiver, nullptr)), nullptr);
-    const VelmoEngine_Vector2 offset = VelmoEngine_Vector2_Subtract(value, current, nullptr);
-    VelmoEngine_RectTransform_set_sizeDelta(receiver, VelmoEngine_Vector2_Subtract(VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr), offset, nullptr),
-                                            nullptr);
+// One corner's offset from its anchor moved to value, the other corner kept: the size delta takes the difference and
+// the anchored position the share of it that the pivot puts on the moved side. upper: the upper right corner, else
+// the lower left one. Each value is read back through its property after the write before it.
+void MoveCorner(Rect* receiver, VelmoEngine_Vector2 value, bool upper)
+{
+    auto towards = [upper](VelmoEngine_Vector2 pivot) { return upper ? OneMinus(pivot) : pivot; };
+    auto along = [upper](VelmoEngine_Vector2 a, VelmoEngine_Vector2 b) {
+        return upper ? VelmoEngine_Vector2_Add(a, b, nullptr) : VelmoEngine_Vector2_Subtract(a, b, nullptr);
+    };
+    const VelmoEngine_Vector2 corner = along(VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr),
+                                             Scale(VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr), towards(VelmoEngine_RectTransform_get_pivot(receiver, nullptr))));
+    const VelmoEngine_Vector2 offset = VelmoEngine_Vector2_Subtract(value, corner, nullptr);
+    VelmoEngine_RectTransform_set_sizeDelta(receiver, along(VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr), offset), nullptr);
+    const VelmoEngine_Vector2 pivot = VelmoEngine_RectTransform_get_pivot(receiver, nullptr);
     VelmoEngine_RectTransform_set_anchoredPosition(
-        receiver,
-        VelmoEngine_Vector2_Add(VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr),
-                                Scale(offset, OneMinus(VelmoEngine_RectTransform_get_pivot(receiver, nullptr))), nullptr),
+        receiver, VelmoEngine_Vector2_Add(VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr), Scale(offset, upper ? pivot : OneMinus(pivot)), nullptr),
         nullptr);
 }
+} // namespace
 
-// The upper right corner moves to value (relative to the upper right anchor); the lower left one stays.
+void VelmoEngine_RectTransform_set_minOffset(Rect* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
+{
+    MoveCorner(receiver, value, false);
+}
+
 void VelmoEngine_RectTransform_set_maxOffset(Rect* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
 {
-    const VelmoEngine_Vector2 current = VelmoEngine_Vector2_Add(
-        VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr),
-        Scale(VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr), OneMinus(VelmoEngine_RectTransform_get_pivot(receiver, nullptr))), nullptr);
-    const VelmoEngine_Vector2 offset = VelmoEngine_Vector2_Subtract(value, current, nullptr);
-    VelmoEngine_RectTransform_set_sizeDelta(receiver, VelmoEngine_Vector2_Add(VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr), offset, nullptr),
-                                            nullptr);
-    VelmoEngine_RectTransform_set_anchoredPosition(
-        receiver,
-        VelmoEngine_Vector2_Add(VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr),
-                                Scale(offset, VelmoEngine_RectTransform_get_pivot(receiver, nullptr)), nullptr),
-        nullptr);
+    MoveCorner(receiver, value, true);
 }
 
 void VelmoEngine_RectTransform_SetSizeKeepingAnchors(Rect* receiver, VelmoEngine_RectAxis axis, float size, const VmMethodRecord*)
