@@ -1,40 +1,9 @@
-// Method bodies of VelmoEngine.RectTransformUtility (screen points against rect transforms, the pixel snapping of
-// pixel-perfect canvases) and RectTransform.SetInsetAndSizeFromEdge.
+// Method bodies of VelmoEngine.RectTransformUtility: screen points against rect transforms and the pixel snapping of
+// pixel-perfect canvases (its layout moves are RectTransformLayout.cpp's).
 #include "VelmoEngine.gen.h"
 
 #include "Libraries/libcorvan/include/codegen/Checks.h"
 #include "Libraries/libcorvan/vm/Object.h"
-
-namespace
-{
-float& Component(VelmoEngine_Vector2& v, int axis)
-{
-    return axis == 0 ? v.x : v.y;
-}
-} // namespace
-
-void VelmoEngine_RectTransform_SetInsetAndSizeFromEdge(VelmoEngine_RectTransform* receiver, VelmoEngine_RectEdge edge, float inset, float size,
-                                                      const VmMethodRecord*)
-{
-    const int axis = edge == VelmoEngine_RectEdge_Top || edge == VelmoEngine_RectEdge_Bottom ? 1 : 0;
-    const bool end = edge == VelmoEngine_RectEdge_Right || edge == VelmoEngine_RectEdge_Top;
-    const float anchor = end ? 1.0f : 0.0f;
-
-    VelmoEngine_Vector2 anchorMin = VelmoEngine_RectTransform_get_anchorMin(receiver, nullptr);
-    Component(anchorMin, axis) = anchor;
-    VelmoEngine_RectTransform_set_anchorMin(receiver, anchorMin, nullptr);
-    VelmoEngine_Vector2 anchorMax = VelmoEngine_RectTransform_get_anchorMax(receiver, nullptr);
-    Component(anchorMax, axis) = anchor;
-    VelmoEngine_RectTransform_set_anchorMax(receiver, anchorMax, nullptr);
-    VelmoEngine_Vector2 sizeDelta = VelmoEngine_RectTransform_get_sizeDelta(receiver, nullptr);
-    Component(sizeDelta, axis) = size;
-    VelmoEngine_RectTransform_set_sizeDelta(receiver, sizeDelta, nullptr);
-
-    VelmoEngine_Vector2 position = VelmoEngine_RectTransform_get_anchoredPosition(receiver, nullptr);
-    VelmoEngine_Vector2 pivot = VelmoEngine_RectTransform_get_pivot(receiver, nullptr);
-    Component(position, axis) = end ? -inset - (1.0f - Component(pivot, axis)) * size : inset + size * Component(pivot, axis);
-    VelmoEngine_RectTransform_set_anchoredPosition(receiver, position, nullptr);
-}
 
 bool VelmoEngine_RectTransformUtility_RectangleContainsScreenPoint(VelmoEngine_RectTransform* rect, VelmoEngine_Vector2 screenPoint,
                                                                    VelmoEngine_Camera* cam, const VmMethodRecord*)

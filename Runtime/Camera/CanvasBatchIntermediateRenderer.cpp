@@ -53,7 +53,7 @@ SharedGeometryBuffer::~SharedGeometryBuffer()
         GetGfxDevice().DeleteBuffer(m_Buffer);
 }
 
-CanvasBatchIntermediateRenderer::CanvasBatchIntermediateRenderer() : IntermediateRenderer(kRendererTypeCanvasBatch), m_SubBatches(kMemRenderer)
+CanvasBatchIntermediateRenderer::CanvasBatchIntermediateRenderer() : IntermediateRenderer(kRendererTypeCanvasBatch)
 {
 }
 
@@ -98,22 +98,46 @@ void CanvasBatchIntermediateRenderer::Destroy(CanvasBatchIntermediateRenderer* r
     --s_BlocksInUse;
 }
 
+const CanvasSubBatch& CanvasBatchIntermediateRenderer::GetSubBatch(int index) const
+{
+    return m_Owner->m_SubBatches[m_FirstSubBatch + size_t(index)];
+}
+
 void CanvasBatchIntermediateRenderer::AddSubBatch(const DrawBuffersRange& range, const ShaderPropertySheet* properties)
 {
-    if (m_SubBatches.size() == m_SubBatches.capacity())
-        m_SubBatches.reserve(m_SubBatches.capacity() == 0 ? 1 : m_SubBatches.capacity() * 2);
+    if (m_Owner == nullptr)
+        return;
+    dynamic_array<CanvasSubBatch>& storage = m_Owner->m_SubBatches;
+    // Another renderer added after this one: the range moves to the end, its references with it.
+    if (m_FirstSubBatch + m_SubBatchCount != storage.size())
+    {
+        const uint32_t first = uint32_t(storage.size());
+        for (uint32_t i = 0; i < m_SubBatchCount; ++i)
+        {
+            const CanvasSubBatch moved = storage[m_FirstSubBatch + i];
+            storage[m_FirstSubBatch + i].properties = nullptr;
+            storage.push_back(moved);
+        }
+        m_FirstSubBatch = first;
+    }
     AddRef(properties);
     CanvasSubBatch subBatch;
     subBatch.range = range;
     subBatch.properties = properties;
-    m_SubBatches.push_back(subBatch);
+    storage.push_back(subBatch);
+    ++m_SubBatchCount;
 }
 
 void CanvasBatchIntermediateRenderer::ReleaseResources()
 {
-    for (const CanvasSubBatch& subBatch : m_SubBatches)
-        Release(subBatch.properties);
-    m_SubBatches.clear_elements();
+    if (m_Owner != nullptr)
+        for (uint32_t i = 0; i < m_SubBatchCount; ++i)
+        {
+            CanvasSubBatch& subBatch = m_Owner->m_SubBatches[m_FirstSubBatch + i];
+            Release(subBatch.properties);
+            subBatch.properties = nullptr;
+        }
+    m_SubBatchCount = 0;
     Release(m_VertexBuffer);
     Release(m_IndexBuffer);
     m_VertexBuffer = nullptr;
@@ -122,18 +146,18 @@ void CanvasBatchIntermediateRenderer::ReleaseResources()
 
 int CanvasBatchIntermediateRenderer::EmitRenderNode(RenderNodeQueue& queue)
 {
-    if (m_SubBatches.empty())
+    if (m_SubBatchCount == 0)
         return kNoRenderNode;
     const int index = IntermediateRenderer::EmitRenderNode(queue);
     RenderNode& node = queue.nodes[size_t(index)];
     auto* data = static_cast<CanvasBatchNodeData*>(queue.AllocScratch(sizeof(CanvasBatchNodeData)));
-    auto* copies = static_cast<CanvasSubBatch*>(queue.AllocScratch(sizeof(CanvasSubBatch) * m_SubBatches.size()));
+    auto* copies = static_cast<CanvasSubBatch*>(queue.AllocScratch(sizeof(CanvasSubBatch) * m_SubBatchCount));
     AddRef(m_VertexBuffer);
     AddRef(m_IndexBuffer);
-    *data = CanvasBatchNodeData{m_VertexBuffer, m_IndexBuffer, m_StreamValue, m_DrawFlags, int32_t(m_SubBatches.size()), copies};
-    for (size_t i = 0; i < m_SubBatches.size(); ++i)
+    *data = CanvasBatchNodeData{m_VertexBuffer, m_IndexBuffer, m_StreamValue, m_DrawFlags, int32_t(m_SubBatchCount), copies};
+    for (uint32_t i = 0; i < m_SubBatchCount; ++i)
     {
-        copies[i] = m_SubBatches[i];
+        copies[i] = GetSubBatch(int(i));
         AddRef(copies[i].properties);
     }
     node.customData = data;
@@ -176,8 +200,20 @@ void CanvasBatchIntermediateRenderer::CleanupNode(RenderNodeQueue& queue, int no
 
 void CanvasBatchRendererList::Link(CanvasBatchIntermediateRenderer& renderer)
 {
-    if (renderer.m_Owner != nullptr)
-        renderer.m_Owner->Unlink(renderer);
+    if (renderer.m_Owner == this)
+        return;
+    const uint32_t first = uint32_t(m_SubBatches.size());
+    if (CanvasBatchRendererList* previous = renderer.m_Owner)
+    {
+        for (uint32_t i = 0; i < renderer.m_SubBatchCount; ++i)
+        {
+            CanvasSubBatch& moved = previous->m_SubBatches[renderer.m_FirstSubBatch + i];
+            m_SubBatches.push_back(moved);
+            moved.properties = nullptr;
+        }
+        previous->Unlink(renderer);
+    }
+    renderer.m_FirstSubBatch = first;
     renderer.m_Owner = this;
     renderer.m_Previous = nullptr;
     renderer.m_Next = m_First;
@@ -198,6 +234,8 @@ void CanvasBatchRendererList::Unlink(CanvasBatchIntermediateRenderer& renderer)
         renderer.m_Next->m_Previous = renderer.m_Previous;
     renderer.m_Owner = nullptr;
     renderer.m_Previous = renderer.m_Next = nullptr;
+    if (m_First == nullptr)
+        m_SubBatches.clear_elements();
 }
 
 void CanvasBatchRendererList::DestroyAll()

@@ -57,8 +57,8 @@ public:
     // draw flags and a copy of the sub-batches, each with one more reference.
     int EmitRenderNode(RenderNodeQueue& queue) override;
 
-    int GetSubBatchCount() const { return int(m_SubBatches.size()); }
-    const CanvasSubBatch& GetSubBatch(int index) const { return m_SubBatches[size_t(index)]; }
+    int GetSubBatchCount() const { return int(m_SubBatchCount); }
+    const CanvasSubBatch& GetSubBatch(int index) const;
     int32_t GetCanvasSortValue() const { return m_CanvasSortValue; }
     SharedGeometryBuffer* GetVertexBuffer() const { return m_VertexBuffer; }
     SharedGeometryBuffer* GetIndexBuffer() const { return m_IndexBuffer; }
@@ -80,10 +80,14 @@ private:
     int32_t m_StreamValue = 0;
     uint64_t m_DrawFlags = 0;
     int32_t m_CanvasSortValue = 0;
-    dynamic_array<CanvasSubBatch> m_SubBatches;
+    // A range of the owner's sub-batches (renderers are made and dropped every frame; the owner's storage stays).
+    uint32_t m_FirstSubBatch = 0;
+    uint32_t m_SubBatchCount = 0;
 };
 
-// A canvas's list of the renderers it made this frame.
+// A canvas's list of the renderers it made this frame, and their sub-batches: one array for all of them, emptied
+// (its memory kept) when the last renderer leaves, so a canvas emitting the same batches every frame allocates
+// nothing for them.
 class CanvasBatchRendererList
 {
 public:
@@ -92,6 +96,7 @@ public:
     CanvasBatchRendererList(const CanvasBatchRendererList&) = delete;
     CanvasBatchRendererList& operator=(const CanvasBatchRendererList&) = delete;
 
+    // Links the renderer first, out of any previous list (its sub-batches move along with their references).
     void Link(CanvasBatchIntermediateRenderer& renderer);
     void Unlink(CanvasBatchIntermediateRenderer& renderer);
     // Destroys every listed renderer (each leaves its camera list too).
@@ -102,7 +107,9 @@ public:
     static CanvasBatchIntermediateRenderer* Next(const CanvasBatchIntermediateRenderer& renderer) { return renderer.m_Next; }
 
 private:
+    friend class CanvasBatchIntermediateRenderer;
     CanvasBatchIntermediateRenderer* m_First = nullptr;
+    dynamic_array<CanvasSubBatch> m_SubBatches{kMemRenderer};
 };
 
 // Blocks of the canvas-batch pool handed out and not yet given back (tests).

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 
 namespace UI
 {
@@ -185,6 +186,10 @@ void DropCanvasBatchData(CanvasBatchData& data)
         data.indexBuffer->Release();
     data.vertexBuffer = nullptr;
     data.indexBuffer = nullptr;
+    for (CanvasDrawSheet& kept : data.drawSheets)
+        if (kept.sheet != nullptr)
+            kept.sheet->Release();
+    data.drawSheets.clear();
 }
 
 int GetLastCanvasBatchJobCount()

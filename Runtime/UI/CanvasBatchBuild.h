@@ -8,10 +8,20 @@
 #include "Runtime/UI/CanvasBatchStages.h"
 
 class SharedGeometryBuffer;
+class ShaderPropertySheet;
 
 namespace UI
 {
 struct CanvasBatchJob;
+
+// The property sheet a camera or world canvas hands its cameras for one draw item, kept from frame to frame with
+// what it was filled from: a frame whose item is unchanged passes the same sheet on.
+struct CanvasDrawSheet
+{
+    ShaderPropertySheet* sheet = nullptr;   // one reference held
+    CanvasDrawProperties source;
+    int32_t whiteTexture = 0;
+};
 
 struct CanvasBatchData
 {
@@ -35,6 +45,8 @@ struct CanvasBatchData
     SharedGeometryBuffer* vertexBuffer = nullptr;
     SharedGeometryBuffer* indexBuffer = nullptr;
     uint32_t uploadedGeneration = 0;
+    // One per draw item, by index, made by the drawing code of camera and world canvases.
+    dynamic_array<CanvasDrawSheet> drawSheets{kMemRenderer};
 
     JobWaitHandle pending;
     CanvasBatchJob* job = nullptr;
@@ -46,7 +58,7 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
                               int64_t indexTotal, const CanvasBatchParameters& parameters, float canvasAlpha);
 // Waits for the pending build and moves its result into the data.
 void WaitCanvasBatchBuild(CanvasBatchData& data);
-// Waits, then empties batches, items, bytes and bounds and drops the device buffers.
+// Waits, then empties batches, items, bytes and bounds and drops the device buffers and the kept sheets.
 void DropCanvasBatchData(CanvasBatchData& data);
 // How many elements one records job takes at least.
 enum { kCanvasElementsPerJob = 1024 };

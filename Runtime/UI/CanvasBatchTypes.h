@@ -56,10 +56,11 @@ struct CanvasElement
     CanvasBox canvasBounds = CanvasBox::Empty();
     Vector4f rectA;                   // (min x, min y, -max x, -max y)
     Vector4f rectB;                   // (max x, max y, -min x, -min y)
+    // Beside the colour: a colour change writes both, so they share a cache line in most elements.
+    int32_t changeKind = 0;
     ColorRGBAf color{1.0f, 1.0f, 1.0f, 1.0f};
     float groupAlpha = 1.0f;
     Vector4f clipRect;                // x, y, width, height
-    int32_t changeKind = 0;
     uint8_t alphaTexture = 0;
     uint8_t clip = 0;
     uint8_t nestedCanvas = 0;

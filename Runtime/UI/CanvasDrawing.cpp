@@ -119,6 +119,40 @@ void FillDrawSheet(ShaderPropertySheet& sheet, const CanvasDrawProperties& p, in
     sheet.StoreVector(s_ClipRect, p.clipRect, 0);
 }
 
+bool SameVector(const Vector4f& a, const Vector4f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+bool SameDrawProperties(const CanvasDrawProperties& a, const CanvasDrawProperties& b)
+{
+    return a.mainTex == b.mainTex && a.alphaTex == b.alphaTex && a.useClipRect == b.useClipRect && SameVector(a.mainTexTexelSize, b.mainTexTexelSize) &&
+           SameVector(a.textureSampleAdd, b.textureSampleAdd) && SameVector(a.clipRect, b.clipRect);
+}
+
+// The kept sheet of draw item index, filled again only where the item's properties changed. A sheet a record of an
+// earlier frame still holds is left to it and a new one made, so no record ever sees its properties change.
+const ShaderPropertySheet* KeptDrawSheet(CanvasBatchData& data, size_t index, int32_t white)
+{
+    if (data.drawSheets.size() < data.drawItems.size())
+        data.drawSheets.resize(data.drawItems.size());
+    CanvasDrawSheet& kept = data.drawSheets[index];
+    const CanvasDrawProperties& properties = data.drawItems[index].properties;
+    if (kept.sheet != nullptr && kept.whiteTexture == white && SameDrawProperties(kept.source, properties))
+        return kept.sheet;
+    if (kept.sheet != nullptr && kept.sheet->GetRefCount() > 1)
+    {
+        kept.sheet->Release();
+        kept.sheet = nullptr;
+    }
+    if (kept.sheet == nullptr)
+        kept.sheet = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    FillDrawSheet(*kept.sheet, properties, white);
+    kept.source = properties;
+    kept.whiteTexture = white;
+    return kept.sheet;
+}
+
 void DrawBatch(GfxDevice& device, CanvasBatchData& data, const CanvasBatch& batch)
 {
     Object* object = PPtrBase::Resolve(batch.material);
@@ -257,11 +291,8 @@ void EmitCanvasToCameras(Canvas& canvas, int32_t cameraInstanceID, const Matrix4
         renderer->SetSortingPosition(canvas.GetSortingLayerID(), canvas.GetSortingOrder());
         for (int i = 0; i < batch.drawItemCount; ++i)
         {
-            const CanvasDrawItem& item = data.drawItems[size_t(batch.firstDrawItem + i)];
-            ShaderPropertySheet* sheet = VELMO_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-            FillDrawSheet(*sheet, item.properties, white);
-            renderer->AddSubBatch(item.range, sheet);
-            sheet->Release();
+            const size_t index = size_t(batch.firstDrawItem + i);
+            renderer->AddSubBatch(data.drawItems[index].range, KeptDrawSheet(data, index, white));
         }
     }
 }

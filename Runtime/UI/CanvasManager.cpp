@@ -207,13 +207,15 @@ void CanvasManager::ApplyRendererChanges(Canvas* canvas)
         return;
     canvas->WaitForBatchJob();
     // ApplyChanges may queue again (a renderer of a nested canvas): take the queue first, so what it queues waits for
-    // the next update.
+    // the next update. One pass: each renderer leaves the queue just before its changes are applied (one still
+    // waiting further on takes a change made meanwhile with it, as it is applied in this pass anyway).
     dynamic_array<CanvasRenderer*>& applying = canvas->m_ApplyingRenderers;
     applying.swap(canvas->m_QueuedRenderers);
     for (CanvasRenderer* renderer : applying)
+    {
         renderer->m_QueuedIn = nullptr;
-    for (CanvasRenderer* renderer : applying)
         renderer->ApplyChanges();
+    }
     applying.clear_elements();
 }
 

@@ -41,6 +41,8 @@ void ReleaseMesh(SharedMeshData*& mesh)
 CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
       m_Color(1, 1, 1, 1),
+      m_DirtyBits(0),
+      m_Canvas(nullptr),
       m_Mesh(nullptr),
       m_LocalBounds(CanvasBox::Empty()),
       m_Materials(kMemRenderer),
@@ -48,11 +50,9 @@ CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)
       m_TextureID(0),
       m_AlphaTextureID(0),
       m_AlphaTextureFlag(0),
-      m_DirtyBits(0),
       m_Cull(0),
       m_ClipEnabled(0),
       m_HasPopInstruction(0),
-      m_Canvas(nullptr),
       m_VertexContribution(0),
       m_IndexContribution(0),
       m_TransformDirty(0)
@@ -406,6 +406,24 @@ void CanvasRenderer::ApplyChanges()
     if (!IsActiveInHierarchy() && !(m_DirtyBits & kRendererDirtyCleared))
         return;
     const uint16_t bits = m_DirtyBits;
+    // A colour alone (the common change of a frame: tweens, fades) is one store per element, without walking the
+    // table below: ApplyTo would do the same for these bits.
+    if ((bits & ~uint16_t(kRendererDirtyColor | kRendererDirtyCanvasBatches)) == 0)
+    {
+        for (CanvasRendererSlot* slot : {&m_MainSlot, &m_PopSlot})
+        {
+            if (slot->canvas == nullptr || slot->elementIndex < 0 || size_t(slot->elementIndex) >= slot->canvas->GetElementCount())
+                continue;
+            CanvasElement& element = slot->canvas->GetElements()[size_t(slot->elementIndex)];
+            if (bits & kRendererDirtyColor)
+                element.color = m_Color;
+            element.changeKind = 4;
+            if (bits & kRendererDirtyCanvasBatches)
+                slot->canvas->MarkBatchesDirty();
+        }
+        m_DirtyBits = 0;
+        return;
+    }
     // The table's order of application: 256, 2, 512, 32, 4, 1, 16, 64, 128, 8.
     static const uint16_t kOrder[] = {256, 2, 512, 32, 4, 1, 16, 64, 128, 8};
     for (uint16_t bit : kOrder)

@@ -101,7 +101,15 @@ private:
     void UpdateContributions();
     void ApplyTo(CanvasElement& element, bool pop, uint16_t bits);
 
+    // What a change and its application touch, together at the front: a frame's colour changes over many renderers
+    // read and write these lines only.
     ColorRGBAf m_Color;
+    uint16_t m_DirtyBits;
+    Canvas* m_Canvas;
+    // The canvas whose change queue holds this renderer (null: none); set and cleared by the manager only.
+    Canvas* m_QueuedIn = nullptr;
+    CanvasRendererSlot m_MainSlot;
+    CanvasRendererSlot m_PopSlot;
     SharedMeshData* m_Mesh;
     CanvasBox m_LocalBounds;
     dynamic_array<int32_t> m_Materials;
@@ -110,18 +118,12 @@ private:
     int32_t m_AlphaTextureID;
     Vector4f m_TexelSize;
     uint8_t m_AlphaTextureFlag;
-    uint16_t m_DirtyBits;
     uint8_t m_Cull;
     uint8_t m_ClipEnabled;
     Vector4f m_ClipRect;
     uint8_t m_HasPopInstruction;
-    Canvas* m_Canvas;
-    // The canvas whose change queue holds this renderer (null: none); set and cleared by the manager only.
-    Canvas* m_QueuedIn = nullptr;
     int32_t m_VertexContribution;
     int32_t m_IndexContribution;
     uint8_t m_TransformDirty;
-    CanvasRendererSlot m_MainSlot;
-    CanvasRendererSlot m_PopSlot;
 };
 }  // namespace UI

@@ -55,23 +55,15 @@ public:
         bool blittable = type.IsValueType();
         for (ResolvedField& field : type.fields)
         {
-            if (field.isLiteral)
+            if (field.isLiteral || field.isStatic || field.isThreadStatic)
                 continue;
-            const FieldSizeAndAlignment size = SizeOf(field.typeUse, &blittable);
-            if (field.isThreadStatic)
-                threadStatics.push_back(size);
-            else if (field.isStatic)
-                statics.push_back(size);
-            else
+            instance.push_back(SizeOf(field.typeUse, &blittable));
+            if (type.decl->layout == LayoutKind::kExplicit)
             {
-                instance.push_back(size);
-                if (type.decl->layout == LayoutKind::kExplicit)
-                {
-                    if (!field.explicitOffset)
-                        m_Diagnostics.Error(type.fullName + "::" + field.name,
-                                            "a field of an explicit-layout type needs an 'offset'");
-                    explicitOffsets.push_back(field.explicitOffset.value_or(0));
-                }
+                if (!field.explicitOffset)
+                    m_Diagnostics.Error(type.fullName + "::" + field.name,
+                                        "a field of an explicit-layout type needs an 'offset'");
+                explicitOffsets.push_back(field.explicitOffset.value_or(0));
             }
         }
 
@@ -79,6 +71,23 @@ public:
             type.decl->layout == LayoutKind::kExplicit
                 ? LayoutExplicitFields(start, alignment, instance, explicitOffsets, type.packing)
                 : LayoutFields(start, alignment, instance, type.packing);
+        // Statics live in a block of their own, so a value type may hold a static of its own type: its size is known
+        // once the instance fields are laid out (a value type without instance fields still occupies one byte).
+        type.actualSize = static_cast<uint32_t>(result.actualSize);
+        type.minimumAlignment = result.minimumAlignment;
+        type.instanceSize = type.IsValueType() && instance.empty() ? kObjectHeaderSize + 1
+                                                                   : static_cast<uint32_t>(result.classSize);
+        type.layoutState = 2;
+        // A static of the type's own type reads the bit set so far; other statics count as they always did.
+        if (blittable && type.IsValueType())
+            type.bitfield |= kTypeDefBlittable;
+        for (ResolvedField& field : type.fields)
+        {
+            if (field.isLiteral || !(field.isStatic || field.isThreadStatic))
+                continue;
+            const FieldSizeAndAlignment size = SizeOf(field.typeUse, &blittable);
+            (field.isThreadStatic ? threadStatics : statics).push_back(size);
+        }
         const FieldLayoutResult staticResult = LayoutFields(0, 1, statics);
         const FieldLayoutResult threadStaticResult = LayoutFields(0, 1, threadStatics);
 
@@ -105,18 +114,12 @@ public:
         }
 
         type.hasInstanceFields = !instance.empty();
-        type.actualSize = static_cast<uint32_t>(result.actualSize);
-        type.minimumAlignment = result.minimumAlignment;
-        // A value type without instance fields still occupies one byte.
-        type.instanceSize = type.IsValueType() && instance.empty() ? kObjectHeaderSize + 1
-                                                                   : static_cast<uint32_t>(result.classSize);
         // The runtime lays out and allocates the statics of each instance of a generic definition, never the
         // definition's own.
         type.staticSize = type.IsGeneric() ? 0 : static_cast<uint32_t>(staticResult.classSize);
         type.threadStaticSize = type.IsGeneric() ? 0 : static_cast<uint32_t>(threadStaticResult.classSize);
-        if (blittable && type.IsValueType())
-            type.bitfield |= kTypeDefBlittable;
-        type.layoutState = 2;
+        if (!blittable)
+            type.bitfield &= ~kTypeDefBlittable;
     }
 
     // The runtime's layout of a generic instance: the parent instance's unrounded end (or the non-generic parent's),

@@ -205,6 +205,42 @@ protected:
         rect->PlaceAtWorldPosition(position);
         return Managed<VelmoEngine_RectTransform>(rect);
     }
+    static UI::RectTransform& Native(VelmoEngine_RectTransform* rect)
+    {
+        return *static_cast<UI::RectTransform*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(rect)));
+    }
+    // A child of the parent's transform with the anchors, anchored position, size delta and pivot.
+    VelmoEngine_RectTransform* NewChild(VelmoEngine_RectTransform* parent, Vector2f anchorMin, Vector2f anchorMax, Vector2f position, Vector2f size,
+                                        Vector2f pivot)
+    {
+        GameObject* go = CreateGameObject("Child", "RectTransform", nullptr);
+        auto* rect = static_cast<UI::RectTransform*>(go->GetTransformComponent());
+        rect->SetParent(&Native(parent), Transform::kLocalPositionStays);
+        rect->SetAnchorMin(anchorMin);
+        rect->SetAnchorMax(anchorMax);
+        rect->SetAnchoredPosition(position);
+        rect->SetSizeDelta(size);
+        rect->SetPivot(pivot);
+        return Managed<VelmoEngine_RectTransform>(rect);
+    }
+    static ManagedArrayHeader* NewCorners(int32_t length)
+    {
+        auto* array = reinterpret_cast<ManagedArrayHeader*>(ScriptingArrayNew(FindEngineClassByName("Vector3"), sizeof(VelmoEngine_Vector3), length));
+        for (int32_t i = 0; i < length; ++i)
+            static_cast<VelmoEngine_Vector3*>(ManagedArrayElements(array))[i] = VelmoEngine_Vector3{-7, -7, -7};
+        return array;
+    }
+    static const VelmoEngine_Vector3* Corners(ManagedArrayHeader* array) { return static_cast<const VelmoEngine_Vector3*>(ManagedArrayElements(array)); }
+    // The layout a rect transform's managed properties show.
+    struct Layout
+    {
+        Vector2f anchorMin, anchorMax, position, size, pivot;
+    };
+    static Layout LayoutOf(VelmoEngine_RectTransform* rect)
+    {
+        const UI::RectTransform& r = Native(rect);
+        return Layout{r.GetAnchorMin(), r.GetAnchorMax(), r.GetAnchoredPosition(), r.GetSizeDelta(), r.GetPivot()};
+    }
 };
 
 TEST_F(RectTransformUtilityTest, WithoutACameraTheRayStartsBehindTheScreenAndRunsAlongZ)
@@ -256,6 +292,182 @@ TEST_F(RectTransformUtilityTest, SetInsetAndSizeFromEdgeAnchorsToTheEdge)
     EXPECT_FLOAT_EQ(VelmoEngine_RectTransform_get_sizeDelta(bottom, nullptr).y, 100.0f);
     EXPECT_FLOAT_EQ(VelmoEngine_RectTransform_get_anchoredPosition(bottom, nullptr).y, 30.0f);
     EXPECT_FLOAT_EQ(VelmoEngine_RectTransform_get_sizeDelta(bottom, nullptr).x, 100.0f) << "the other axis is left";
+}
+
+TEST_F(RectTransformUtilityTest, CornersGoCounterClockwiseFromTheLowerLeftAndAShortArrayIsRefused)
+{
+    // Size 30 x 40 with its pivot placed so that the rectangle is (10, 20, 30, 40).
+    VelmoEngine_RectTransform* rect = NewRect(Vector3f(100, 0, 0), Vector2f(-1.0f / 3.0f, -0.5f));
+    Native(rect).SetSizeDelta(Vector2f(30, 40));
+    ManagedArrayHeader* corners = NewCorners(5);
+    VelmoEngine_RectTransform_GetLocalCornerPoints(rect, corners, nullptr);
+    const float expected[4][2] = {{10, 20}, {10, 60}, {40, 60}, {40, 20}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(Corners(corners)[i].x, expected[i][0]) << "corner " << i;
+        EXPECT_FLOAT_EQ(Corners(corners)[i].y, expected[i][1]) << "corner " << i;
+        EXPECT_EQ(Corners(corners)[i].z, 0.0f);
+    }
+    EXPECT_EQ(Corners(corners)[4].x, -7.0f) << "the fifth element is kept";
+
+    VelmoEngine_RectTransform_GetWorldCornerPoints(rect, corners, nullptr);
+    EXPECT_FLOAT_EQ(Corners(corners)[0].x, 110.0f);
+    EXPECT_FLOAT_EQ(Corners(corners)[2].y, 60.0f);
+
+    CapturedLog log;
+    ManagedArrayHeader* shortArray = NewCorners(3);
+    VelmoEngine_RectTransform_GetLocalCornerPoints(rect, shortArray, nullptr);
+    VelmoEngine_RectTransform_GetWorldCornerPoints(rect, shortArray, nullptr);
+    VelmoEngine_RectTransform_GetWorldCornerPoints(rect, nullptr, nullptr);
+    ASSERT_EQ(log.entries.size(), 3u);
+    EXPECT_EQ(log.entries[0].type, LogType_Error);
+    EXPECT_EQ(log.entries[0].message, "Calling GetLocalCornerPoints with an array that is null or has less than 4 elements.");
+    EXPECT_EQ(log.entries[2].message, "Calling GetWorldCornerPoints with an array that is null or has less than 4 elements.");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Corners(shortArray)[i].x, -7.0f) << "nothing is written";
+}
+
+TEST_F(RectTransformUtilityTest, AnOffsetMovesOneCornerAndKeepsTheOther)
+{
+    // A corner's offset from its anchor: the lower left one is the position less the pivot's share of the size, the
+    // upper right one the position plus the rest.
+    auto offsets = [](const Layout& l) {
+        return std::pair{l.position - Scale(l.size, l.pivot), l.position + Scale(l.size, Vector2f(1, 1) - l.pivot)};
+    };
+    VelmoEngine_RectTransform* parent = NewRect(Vector3f(0, 0, 0));
+    struct Case
+    {
+        bool min;
+        Vector2f value, pivot;
+    } cases[] = {{true, Vector2f(5, 6), Vector2f(0.5f, 0.5f)}, {true, Vector2f(-30, 2), Vector2f(0, 1)},
+                 {false, Vector2f(70, 40), Vector2f(0.25f, 0.75f)}, {false, Vector2f(-10, -20), Vector2f(1, 0)}};
+    for (const Case& c : cases)
+    {
+        VelmoEngine_RectTransform* rect = NewChild(parent, Vector2f(0.2f, 0.2f), Vector2f(0.6f, 0.8f), Vector2f(3, 4), Vector2f(20, 10), c.pivot);
+        const auto [minBefore, maxBefore] = offsets(LayoutOf(rect));
+        if (c.min)
+            VelmoEngine_RectTransform_set_minOffset(rect, VelmoEngine_Vector2{c.value.x, c.value.y}, nullptr);
+        else
+            VelmoEngine_RectTransform_set_maxOffset(rect, VelmoEngine_Vector2{c.value.x, c.value.y}, nullptr);
+        const Layout after = LayoutOf(rect);
+        const auto [minAfter, maxAfter] = offsets(after);
+        const Vector2f moved = c.min ? minAfter : maxAfter;
+        const Vector2f kept = c.min ? maxAfter : minAfter;
+        const Vector2f keptBefore = c.min ? maxBefore : minBefore;
+        EXPECT_NEAR(moved.x, c.value.x, 1e-4f) << (c.min ? "min" : "max") << " offset " << c.value.x;
+        EXPECT_NEAR(moved.y, c.value.y, 1e-4f);
+        EXPECT_NEAR(kept.x, keptBefore.x, 1e-4f) << "the other corner stays";
+        EXPECT_NEAR(kept.y, keptBefore.y, 1e-4f);
+        EXPECT_EQ(after.pivot, c.pivot);
+        EXPECT_EQ(after.anchorMin, Vector2f(0.2f, 0.2f));
+    }
+}
+
+TEST_F(RectTransformUtilityTest, SizeKeepingAnchorsTakesTheParentsShareOff)
+{
+    VelmoEngine_RectTransform* parent = NewRect(Vector3f(0, 0, 0));   // 100 x 50
+    VelmoEngine_RectTransform* rect = NewChild(parent, Vector2f(0.25f, 0), Vector2f(0.75f, 1), Vector2f(0, 0), Vector2f(0, 0), Vector2f(0.5f, 0.5f));
+    VelmoEngine_RectTransform_SetSizeKeepingAnchors(rect, VelmoEngine_RectAxis_Horizontal, 150, nullptr);
+    EXPECT_FLOAT_EQ(Native(rect).GetSizeDelta().x, 100.0f);
+    EXPECT_FLOAT_EQ(Native(rect).ComputedRect().width, 150.0f);
+    VelmoEngine_RectTransform_SetSizeKeepingAnchors(rect, VelmoEngine_RectAxis_Vertical, 20, nullptr);
+    EXPECT_FLOAT_EQ(Native(rect).GetSizeDelta().y, -30.0f);
+    EXPECT_FLOAT_EQ(Native(rect).ComputedRect().height, 20.0f);
+    const VelmoEngine_Vector2 parentSize = VelmoEngine_RectTransform_GetParentRectSize(rect, nullptr);
+    EXPECT_FLOAT_EQ(parentSize.x, 100.0f);
+    EXPECT_FLOAT_EQ(parentSize.y, 50.0f);
+
+    // Under a plain transform the parent counts as no size: the size delta is the size.
+    VelmoEngine_RectTransform* root = NewRect(Vector3f(0, 0, 0));
+    GameObject* plain = CreateGameObject("Plain", "Transform", nullptr);
+    gameObjects.push_back(plain);
+    Native(root).SetParent(static_cast<Transform*>(plain->GetTransformComponent()));
+    Native(root).SetAnchorMin(Vector2f(0, 0));
+    Native(root).SetAnchorMax(Vector2f(1, 1));
+    EXPECT_EQ(VelmoEngine_RectTransform_GetParentRectSize(root, nullptr).x, 0.0f);
+    VelmoEngine_RectTransform_SetSizeKeepingAnchors(root, VelmoEngine_RectAxis_Horizontal, 40, nullptr);
+    EXPECT_FLOAT_EQ(Native(root).GetSizeDelta().x, 40.0f);
+
+    EXPECT_EQ(Raised([&] { VelmoEngine_RectTransform_SetSizeKeepingAnchors(rect, static_cast<VelmoEngine_RectAxis>(2), 10, nullptr); }),
+              "IndexOutOfRangeException: Invalid Vector2 index!");
+    EXPECT_FLOAT_EQ(Native(rect).GetSizeDelta().y, -30.0f) << "nothing written";
+}
+
+TEST_F(RectTransformUtilityTest, MirroringKeepingPositionTurnsOnlyThePivotWhileChildrenMirrorWhole)
+{
+    VelmoEngine_RectTransform* rect = NewRect(Vector3f(0, 0, 0), Vector2f(0.25f, 0.5f));
+    Native(rect).SetAnchorMin(Vector2f(0.1f, 0.2f));
+    Native(rect).SetAnchorMax(Vector2f(0.3f, 0.4f));
+    Native(rect).SetAnchoredPosition(Vector2f(5, 7));
+    VelmoEngine_RectTransform* child = NewChild(rect, Vector2f(0.1f, 0.2f), Vector2f(0.3f, 0.4f), Vector2f(5, 7), Vector2f(10, 10), Vector2f(0.25f, 0.5f));
+    VelmoEngine_RectTransform* grandchild = NewChild(child, Vector2f(0, 0), Vector2f(0, 1), Vector2f(2, 3), Vector2f(4, 4), Vector2f(0, 0));
+
+    VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(rect, 0, true, true, nullptr);
+    const Layout own = LayoutOf(rect);
+    EXPECT_FLOAT_EQ(own.pivot.x, 0.75f);
+    EXPECT_FLOAT_EQ(own.pivot.y, 0.5f);
+    EXPECT_FLOAT_EQ(own.anchorMin.x, 0.1f) << "kept";
+    EXPECT_FLOAT_EQ(own.position.x, 5.0f) << "kept";
+
+    const Layout mirrored = LayoutOf(child);
+    EXPECT_FLOAT_EQ(mirrored.pivot.x, 0.75f);
+    EXPECT_FLOAT_EQ(mirrored.position.x, -5.0f);
+    EXPECT_FLOAT_EQ(mirrored.anchorMin.x, 0.7f);
+    EXPECT_FLOAT_EQ(mirrored.anchorMax.x, 0.9f);
+    EXPECT_FLOAT_EQ(mirrored.anchorMin.y, 0.2f) << "the other axis is left";
+    EXPECT_FLOAT_EQ(mirrored.position.y, 7.0f);
+    const Layout deeper = LayoutOf(grandchild);
+    EXPECT_FLOAT_EQ(deeper.anchorMin.x, 1.0f);
+    EXPECT_FLOAT_EQ(deeper.anchorMax.x, 1.0f);
+    EXPECT_FLOAT_EQ(deeper.pivot.x, 1.0f);
+
+    // Not recursive: the children stay; a null rectangle is passed over; an axis other than 0 or 1 raises.
+    VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(rect, 1, false, false, nullptr);
+    EXPECT_FLOAT_EQ(LayoutOf(rect).anchorMin.y, 0.6f);
+    EXPECT_FLOAT_EQ(LayoutOf(rect).position.y, -7.0f);
+    EXPECT_FLOAT_EQ(LayoutOf(child).anchorMin.y, 0.2f);
+    VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(nullptr, 0, false, true, nullptr);
+    EXPECT_EQ(Raised([&] { VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(rect, 2, false, false, nullptr); }).rfind("IndexOutOfRangeException", 0), 0u);
+}
+
+TEST_F(RectTransformUtilityTest, SwappingAxesTransposesPivotAndSizeAndThenThePlacement)
+{
+    VelmoEngine_RectTransform* rect = NewRect(Vector3f(0, 0, 0), Vector2f(0.25f, 0.5f));
+    VelmoEngine_RectTransform* child = NewChild(rect, Vector2f(0.1f, 0.2f), Vector2f(0.3f, 0.4f), Vector2f(5, 7), Vector2f(10, 20), Vector2f(0, 1));
+    const Layout before = LayoutOf(rect);
+    VelmoEngine_RectTransformUtility_SwapLayoutAxes(rect, true, true, nullptr);
+    const Layout own = LayoutOf(rect);
+    EXPECT_EQ(own.pivot, Vector2f(0.5f, 0.25f));
+    EXPECT_EQ(own.size, Vector2f(50, 100));
+    EXPECT_EQ(own.anchorMin, before.anchorMin) << "kept";
+    EXPECT_EQ(own.position, before.position) << "kept";
+    const Layout swapped = LayoutOf(child);
+    EXPECT_EQ(swapped.pivot, Vector2f(1, 0));
+    EXPECT_EQ(swapped.size, Vector2f(20, 10));
+    EXPECT_EQ(swapped.position, Vector2f(7, 5));
+    EXPECT_EQ(swapped.anchorMin, Vector2f(0.2f, 0.1f));
+    EXPECT_EQ(swapped.anchorMax, Vector2f(0.4f, 0.3f));
+    const VelmoEngine_Vector2 xy = VelmoEngine_RectTransformUtility_SwapXY(VelmoEngine_Vector2{1, 2}, nullptr);
+    EXPECT_EQ(xy.x, 2.0f);
+    EXPECT_EQ(xy.y, 1.0f);
+    VelmoEngine_RectTransformUtility_SwapLayoutAxes(nullptr, false, true, nullptr);
+}
+
+TEST_F(RectTransformUtilityTest, TheDefaultVertexIsWhiteAndFacesTheCamera)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<VelmoEngine_UIVertex_StaticFields>(FindEngineClassByName("UIVertex"));
+    const VelmoEngine_Color32 white = statics->whiteColor;
+    EXPECT_EQ(white.r + white.g + white.b + white.a, 4 * 255);
+    const VelmoEngine_UIVertex& v = statics->defaultVertex;
+    EXPECT_EQ(v.normal.x, 0.0f);
+    EXPECT_EQ(v.normal.z, -1.0f);
+    EXPECT_EQ(v.tangent.x, 1.0f);
+    EXPECT_EQ(v.tangent.w, -1.0f);
+    EXPECT_EQ(statics->defaultTangent.w, -1.0f);
+    EXPECT_EQ(v.color.r, 255);
+    EXPECT_EQ(v.color.a, 255);
+    EXPECT_EQ(v.position.x + v.position.y + v.position.z, 0.0f);
+    EXPECT_EQ(v.uv0.x + v.uv1.y + v.uv2.x + v.uv3.y, 0.0f);
 }
 
 TEST_F(RectTransformUtilityTest, TheProfilerCallsTakeTheirArgumentsAndDoNothing)

@@ -181,6 +181,38 @@ TEST_F(IntermediateRendererTest, EachEmissionTakesItsOwnReferencesAndClearingThe
     EXPECT_EQ(1, sheet->GetRefCount());
 }
 
+// Renderers of one canvas keep their sub-batches in the canvas list's one array: a renderer adding after another one
+// was made moves its range (references and all), and a list moved to keeps them.
+TEST_F(IntermediateRendererTest, RenderersOfOneListShareItsSubBatchesAndKeepTheirOwn)
+{
+    CanvasBatchIntermediateRenderer* a = Make();
+    ShaderPropertySheet* sheet = Sheet();
+    a->AddSubBatch(Range(0, 3), sheet);
+    CanvasBatchIntermediateRenderer* b = Make();
+    b->AddSubBatch(Range(6, 3), nullptr);
+    a->AddSubBatch(Range(12, 3), sheet);
+    b->AddSubBatch(Range(18, 3), sheet);
+    ASSERT_EQ(2, a->GetSubBatchCount());
+    ASSERT_EQ(2, b->GetSubBatchCount());
+    EXPECT_EQ(0, a->GetSubBatch(0).range.firstIndexByte);
+    EXPECT_EQ(12, a->GetSubBatch(1).range.firstIndexByte);
+    EXPECT_EQ(sheet, a->GetSubBatch(1).properties);
+    EXPECT_EQ(6, b->GetSubBatch(0).range.firstIndexByte);
+    EXPECT_EQ(18, b->GetSubBatch(1).range.firstIndexByte);
+    EXPECT_EQ(4, sheet->GetRefCount()) << "ours and one per sub-batch holding it";
+
+    CanvasBatchRendererList other;
+    other.Link(*a);
+    ASSERT_EQ(2, a->GetSubBatchCount());
+    EXPECT_EQ(12, a->GetSubBatch(1).range.firstIndexByte);
+    EXPECT_EQ(4, sheet->GetRefCount());
+    CanvasBatchIntermediateRenderer::Destroy(b);
+    EXPECT_EQ(3, sheet->GetRefCount());
+    EXPECT_EQ(12, a->GetSubBatch(1).range.firstIndexByte);
+    other.DestroyAll();
+    EXPECT_EQ(1, sheet->GetRefCount());
+}
+
 TEST_F(IntermediateRendererTest, TheLastReferenceDeletesTheBufferOnTheDevice)
 {
     const int deleted = device->deletedBuffers;

@@ -111,6 +111,30 @@ TEST(FieldLayout, DeclaredTypesFollowTheRule)
     EXPECT_EQ(holder->threadStaticSize, 4u);
 }
 
+// Statics have a block of their own, so a value type may keep a default of its own type there; only a static of
+// another type that is not blittable makes it not blittable.
+TEST(FieldLayout, AValueTypeMayHoldAStaticOfItsOwnType)
+{
+    Diagnostics diagnostics;
+    const Program program = BuildTestProgram(R"({"assembly": "A", "types": [
+        { "name": "V", "kind": "struct", "fields": [ { "name": "x", "type": "float32" }, { "name": "c", "type": "uint8" },
+                                                     { "name": "zero", "type": "V", "attributes": ["static"] },
+                                                     { "name": "count", "type": "int32", "attributes": ["static"] } ] },
+        { "name": "W", "kind": "struct", "fields": [ { "name": "x", "type": "int32" }, { "name": "name", "type": "char", "attributes": ["static"] },
+                                                     { "name": "zero", "type": "W", "attributes": ["static"] } ] } ]})",
+                                             &diagnostics);
+    ASSERT_FALSE(diagnostics.HasErrors()) << diagnostics.Joined();
+    const ResolvedType* v = FindTestType(program, "V");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->instanceSize, 24u);
+    EXPECT_EQ(v->staticSize, 12u) << "8 bytes of V, then the int at 8";
+    EXPECT_EQ(v->fields[3].tableOffset, 8);
+    EXPECT_NE(v->bitfield & kTypeDefBlittable, 0u);
+    const ResolvedType* w = FindTestType(program, "W");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->bitfield & kTypeDefBlittable, 0u) << "a char static counts, as before";
+}
+
 TEST(FieldLayout, RejectsBadLayoutDeclarations)
 {
     const char* const cases[] = {
