@@ -180,6 +180,35 @@ void BM_SerializedFileReadAll(benchmark::State& state)
     state.counters["fileMB"] = static_cast<double>(bench.size) / (1024.0 * 1024.0);
 }
 
+// Only the opening: the header, the metadata block and the object table, no object read. What the
+// whole-file read takes beyond this and the plain read is the objects' own share.
+void BM_SerializedFileOpenOnly(benchmark::State& state)
+{
+    const BenchFile& bench = TheFile();
+    if (!bench.ok)
+    {
+        state.SkipWithError("the benchmark file could not be written");
+        return;
+    }
+    const uint64_t blockSize = static_cast<uint64_t>(state.range(0));
+    size_t objects = 0;
+    for (auto _ : state)
+    {
+        SerializedFile* file = VELMO_NEW(SerializedFile, kMemSerialization)(kMemSerialization);
+        core::string path(bench.path.c_str());
+        if (file->OpenForRead(path, nullptr, blockSize, false, 0, 0, 0xFFFFFFFFu) != kSerializedFileRead)
+        {
+            file->Release();
+            state.SkipWithError("the benchmark file did not open");
+            break;
+        }
+        objects += file->GetObjects().size();
+        file->Release();
+        benchmark::DoNotOptimize(objects);
+    }
+    state.counters["objects"] = static_cast<double>(bench.objectCount);
+}
+
 // The same bytes through read() into one buffer of the given size.
 void BM_PlainSequentialRead(benchmark::State& state)
 {
@@ -215,4 +244,5 @@ BENCHMARK(BM_SerializedFileReadAll)
     ->ArgNames({"block", "readService"})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SerializedFileOpenOnly)->Arg(256 * 1024)->ArgName("block")->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainSequentialRead)->Arg(kSerializedFileCacheBlockSize)->Arg(256 * 1024)->Unit(benchmark::kMillisecond);
