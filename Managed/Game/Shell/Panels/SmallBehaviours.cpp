@@ -40,22 +40,10 @@ void Game_RectSizeFollower_Update(Game_RectSizeFollower* receiver, const VmMetho
     if (Same(size, receiver->m_lastSize) && Same(receiver->margin, receiver->m_lastMargin) && Same(receiver->minimum, receiver->m_lastMinimum))
         return;
     if (receiver->fitWidth)
-        Game_RectSizeFollower_SetSizeKeepingAnchors(receiver->m_rect, 0, std::max(receiver->minimum.x, size.x + receiver->margin.x), nullptr);
+        VelmoEngine_RectTransform_SetSizeKeepingAnchors(receiver->m_rect, VelmoEngine_RectAxis_Horizontal, std::max(receiver->minimum.x, size.x + receiver->margin.x), nullptr);
     if (receiver->fitHeight)
-        Game_RectSizeFollower_SetSizeKeepingAnchors(receiver->m_rect, 1, std::max(receiver->minimum.y, size.y + receiver->margin.y), nullptr);
+        VelmoEngine_RectTransform_SetSizeKeepingAnchors(receiver->m_rect, VelmoEngine_RectAxis_Vertical, std::max(receiver->minimum.y, size.y + receiver->margin.y), nullptr);
     receiver->m_lastSize = size;
     receiver->m_lastMargin = receiver->margin;
     receiver->m_lastMinimum = receiver->minimum;
-}
-
-// The anchors' share of the size stays; the size delta takes the difference.
-void Game_RectSizeFollower_SetSizeKeepingAnchors(VelmoEngine_RectTransform* rect, int32_t axis, float size, const VmMethodRecord*)
-{
-    const VelmoEngine_Rect current = VelmoEngine_RectTransform_get_rect(CodegenNullCheck(rect), nullptr);
-    VelmoEngine_Vector2 delta = VelmoEngine_RectTransform_get_sizeDelta(rect, nullptr);
-    if (axis == 0)
-        delta.x += size - current.m_Width;
-    else
-        delta.y += size - current.m_Height;
-    VelmoEngine_RectTransform_set_sizeDelta(rect, delta, nullptr);
 }
