@@ -167,6 +167,39 @@ TEST_F(UiScrollTest, DraggingTheHandleKeepsTheGrabbedPointUnderThePointer)
     EXPECT_FLOAT_EQ(Value(parts.bar), 0.75f);
 }
 
+// The bar's own rectangle turns in place (pivot and size; anchors and position stay); a child it does not drive turns
+// whole, and a new reversal mirrors it along the new axis while the own rectangle mirrors only its pivot.
+TEST_F(UiScrollTest, ChangingTheDirectionWithTheLayoutsTurnsTheOwnRectangleInPlaceAndItsChildrenWhole)
+{
+    BarParts parts = Bar(200, 20, VelmoEngine_UI_ScrollbarDirection_LeftToRight, 0.2f);
+    parts.track->SetPivot(Vector2f(0.2f, 0.7f));
+    UI::RectTransform* label = Rect("Label", 30, 10, parts.track);
+    label->SetAnchorMin(Vector2f(0.1f, 0.2f));
+    label->SetAnchorMax(Vector2f(0.3f, 0.6f));
+    label->SetPivot(Vector2f(0.25f, 0.75f));
+    label->SetAnchoredPosition(Vector2f(5, 7));
+    const Vector2f ownPosition = parts.track->GetAnchoredPosition();
+
+    VelmoEngine_UI_Scrollbar_SetDirection(parts.bar, VelmoEngine_UI_ScrollbarDirection_BottomToTop, true, nullptr);
+    EXPECT_EQ(parts.track->GetPivot(), Vector2f(0.7f, 0.2f));
+    EXPECT_EQ(parts.track->GetSizeDelta(), Vector2f(20, 200));
+    EXPECT_EQ(parts.track->GetAnchorMin(), Vector2f(0.5f, 0.5f)) << "the own anchors stay";
+    EXPECT_EQ(parts.track->GetAnchoredPosition(), ownPosition);
+    EXPECT_EQ(label->GetPivot(), Vector2f(0.75f, 0.25f));
+    EXPECT_EQ(label->GetSizeDelta(), Vector2f(10, 30));
+    EXPECT_EQ(label->GetAnchoredPosition(), Vector2f(7, 5));
+    EXPECT_EQ(label->GetAnchorMin(), Vector2f(0.2f, 0.1f));
+    EXPECT_EQ(label->GetAnchorMax(), Vector2f(0.6f, 0.3f));
+
+    VelmoEngine_UI_Scrollbar_SetDirection(parts.bar, VelmoEngine_UI_ScrollbarDirection_TopToBottom, true, nullptr);
+    EXPECT_FLOAT_EQ(parts.track->GetPivot().y, 0.8f);
+    EXPECT_EQ(parts.track->GetAnchoredPosition(), ownPosition);
+    EXPECT_FLOAT_EQ(label->GetPivot().y, 0.75f);
+    EXPECT_FLOAT_EQ(label->GetAnchoredPosition().y, -5.0f);
+    EXPECT_FLOAT_EQ(label->GetAnchorMin().y, 0.7f);
+    EXPECT_FLOAT_EQ(label->GetAnchorMax().y, 0.9f);
+}
+
 TEST_F(UiScrollTest, AHandleFillingTheTrackCannotBeDragged)
 {
     BarParts parts = Bar(200, 20, VelmoEngine_UI_ScrollbarDirection_LeftToRight, 1.0f);

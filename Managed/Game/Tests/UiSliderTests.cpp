@@ -126,6 +126,38 @@ protected:
     VelmoEngine_EventSystems_EventSystem* events = nullptr;
 };
 
+// A new axis with the layouts turns the slider's own pivot and size in place (its anchors and position stay) and
+// its children whole; a new reversal mirrors the own pivot and the children's layouts along the new axis.
+TEST_F(UiSliderTest, ChangingTheDirectionWithTheLayoutsTurnsTheOwnRectangleInPlaceAndItsChildrenWhole)
+{
+    Parts parts = Build();
+    parts.root->SetPivot(Vector2f(0.2f, 0.7f));
+    auto* area = static_cast<UI::RectTransform*>(parts.handle->GetParent()); // the handle area
+    ASSERT_NE(area, nullptr);
+    area->SetPivot(Vector2f(0.1f, 0.9f));
+    area->SetSizeDelta(Vector2f(-4, -6));
+    area->SetAnchoredPosition(Vector2f(3, 5));
+
+    VelmoEngine_UI_Slider_SetDirection(parts.slider, VelmoEngine_UI_SliderDirection_BottomToTop, true, nullptr);
+    EXPECT_EQ(parts.root->GetPivot(), Vector2f(0.7f, 0.2f));
+    EXPECT_EQ(parts.root->GetSizeDelta(), Vector2f(20, 200));
+    EXPECT_EQ(parts.root->GetAnchorMin(), Vector2f(0.5f, 0.5f)) << "the own anchors stay";
+    EXPECT_EQ(parts.root->GetAnchoredPosition(), Vector2f(0, 0));
+    EXPECT_EQ(area->GetPivot(), Vector2f(0.9f, 0.1f));
+    EXPECT_EQ(area->GetSizeDelta(), Vector2f(-6, -4));
+    EXPECT_EQ(area->GetAnchoredPosition(), Vector2f(5, 3));
+
+    VelmoEngine_UI_Slider_SetDirection(parts.slider, VelmoEngine_UI_SliderDirection_TopToBottom, true, nullptr);
+    EXPECT_FLOAT_EQ(parts.root->GetPivot().y, 0.8f);
+    EXPECT_FLOAT_EQ(parts.root->GetPivot().x, 0.7f);
+    EXPECT_EQ(parts.root->GetAnchoredPosition(), Vector2f(0, 0)) << "kept in place";
+    EXPECT_FLOAT_EQ(area->GetPivot().y, 0.9f);
+    EXPECT_FLOAT_EQ(area->GetAnchoredPosition().y, -3.0f);
+
+    VelmoEngine_UI_Slider_SetDirection(parts.slider, VelmoEngine_UI_SliderDirection_LeftToRight, false, nullptr);
+    EXPECT_EQ(parts.root->GetSizeDelta(), Vector2f(20, 200)) << "without the layouts only the direction changes";
+}
+
 TEST_F(UiSliderTest, WholeNumbersRoundHalvesToEvenAndOnlyAChangeRaises)
 {
     Parts parts = Build();

@@ -16,27 +16,7 @@ namespace
 {
 constexpr float kFadeSeconds = 0.15f;
 
-float Along(VelmoEngine_Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 float Along(VelmoEngine_Vector3 v, int axis) { return axis == 0 ? v.x : v.y; }
-void SetAlong(VelmoEngine_Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
-
-// The rectangle's layout turned over on one axis, its own children left as they are.
-void MirrorOnAxis(VelmoEngine_RectTransform* rect, int axis)
-{
-    VelmoEngine_Vector2 pivot = VelmoEngine_RectTransform_get_pivot(rect, nullptr);
-    SetAlong(pivot, axis, 1.0f - Along(pivot, axis));
-    VelmoEngine_RectTransform_set_pivot(rect, pivot, nullptr);
-    VelmoEngine_Vector2 position = VelmoEngine_RectTransform_get_anchoredPosition(rect, nullptr);
-    SetAlong(position, axis, -Along(position, axis));
-    VelmoEngine_RectTransform_set_anchoredPosition(rect, position, nullptr);
-    VelmoEngine_Vector2 anchorMin = VelmoEngine_RectTransform_get_anchorMin(rect, nullptr);
-    VelmoEngine_Vector2 anchorMax = VelmoEngine_RectTransform_get_anchorMax(rect, nullptr);
-    const float low = Along(anchorMin, axis);
-    SetAlong(anchorMin, axis, 1.0f - Along(anchorMax, axis));
-    SetAlong(anchorMax, axis, 1.0f - low);
-    VelmoEngine_RectTransform_set_anchorMin(rect, anchorMin, nullptr);
-    VelmoEngine_RectTransform_set_anchorMax(rect, anchorMax, nullptr);
-}
 
 float Height(VelmoEngine_RectTransform* rect) { return VelmoEngine_RectTransform_get_rect(rect, nullptr).m_Height; }
 
@@ -61,7 +41,7 @@ void KeepInside(VelmoEngine_RectTransform* list, VelmoEngine_RectTransform* canv
         for (const VelmoEngine_Vector3& corner : seen)
             outside = outside || Along(corner, axis) < minimum[axis] || Along(corner, axis) > maximum[axis];
         if (outside)
-            MirrorOnAxis(list, axis);
+            VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(list, axis, false, false, nullptr);
     }
 }
 

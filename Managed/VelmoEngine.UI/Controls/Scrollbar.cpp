@@ -134,9 +134,9 @@ void VelmoEngine_UI_Scrollbar_SetDirection(Bar* receiver, VelmoEngine_UI_Scrollb
     const auto uses = VelmoEngine_UI_Scrollbar_SetDirection_Uses();
     auto* own = reinterpret_cast<VelmoEngine_RectTransform*>(corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(TransformOf(receiver)), uses.RectTransform));
     if (AxisOf(direction) != oldAxis)
-        geometry::SwapLayoutAxes(own, uses.RectTransform);
+        VelmoEngine_RectTransformUtility_SwapLayoutAxes(own, true, true, nullptr);
     if (ReversedOf(direction) != oldReversed)
-        geometry::MirrorLayoutOnAxis(own, AxisOf(direction), uses.RectTransform);
+        VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(own, AxisOf(direction), true, true, nullptr);
 }
 
 void VelmoEngine_UI_Scrollbar_CacheParts(Bar* receiver, const VmMethodRecord*)

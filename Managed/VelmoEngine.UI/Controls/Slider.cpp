@@ -160,12 +160,20 @@ void VelmoEngine_UI_Slider_SetValue(Slider* receiver, float input, bool notify, 
         Raise(receiver, v);
 }
 
+// With the layouts: the slider's own rectangle keeps its place (its pivot and size turn), its children follow whole.
 void VelmoEngine_UI_Slider_SetDirection(Slider* receiver, VelmoEngine_UI_SliderDirection direction, bool includeLayouts, const VmMethodRecord*)
 {
-    // Swapping and mirroring the slider's own layout needs the rect transform utility, which the engine does not
-    // offer yet: the direction alone changes.
-    (void)includeLayouts;
+    const int oldAxis = AxisOf(CodegenNullCheck(receiver));
+    const bool oldReversed = Reversed(receiver);
     VelmoEngine_UI_Slider_set_direction(receiver, direction, nullptr);
+    if (!includeLayouts)
+        return;
+    auto* own = reinterpret_cast<VelmoEngine_RectTransform*>(
+        corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(TransformOf(receiver)), VelmoEngine_UI_Slider_SetDirection_Uses().RectTransform));
+    if (AxisOf(direction) != oldAxis)
+        VelmoEngine_RectTransformUtility_SwapLayoutAxes(own, true, true, nullptr);
+    if (Reversed(direction) != oldReversed)
+        VelmoEngine_RectTransformUtility_MirrorLayoutOnAxis(own, AxisOf(direction), true, true, nullptr);
 }
 
 // The parts.
