@@ -1,6 +1,6 @@
 // Canvas batching against its baselines: a whole canvas of 5,000 or 16,384 quads rebuilt on the job workers with
-// 8 workers against 1 (and, for 5,000, split into jobs of 256 elements instead of the default share), and the records' depths through the depth grid against a loop that compares every pair of
-// records.
+// 8 workers against 1 (and, for 5,000, split into jobs of 256 elements instead of the default share), and the
+// records' depths through the depth grid against a loop that compares every pair of records.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <random>
