@@ -68,9 +68,8 @@ void CombineJob(void* userData)
     }
 }
 
-void SortAndBatchJob(void* userData)
+void SortAndBatch(CanvasBatchJob& job)
 {
-    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     int32_t cell = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
     SortCanvasRecords(job.records.data(), int(job.records.size()), cell, job.sorted, nullptr);
     // Only the grouping walks in order; the fill jobs complete their own instances.
@@ -78,6 +77,14 @@ void SortAndBatchJob(void* userData)
     uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
     job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
     job.indices.resize_uninitialized(size_t(job.output.indexCount));
+}
+
+// The serial stages run as the records jobs' combine, on the thread that finished the last of them: a job of their
+// own waited for a worker to wake before the fill jobs could start.
+void CombineSortAndBatchJob(void* userData)
+{
+    CombineJob(userData);
+    SortAndBatch(*static_cast<CanvasBatchJob*>(userData));
 }
 
 // Fill job index of count: the instances whose first vertex lies in its share of the vertices, so
@@ -148,10 +155,8 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     s_LastJobCount.store(job->rangeCount);
     data.job = job;
     JobWaitHandle records;
-    SubmitJobForEach(records, &RecordsJob, job, unsigned(job->rangeCount), &CombineJob);
-    JobWaitHandle sorted;
-    SubmitJobAfter(sorted, &SortAndBatchJob, job, records);
-    SubmitJobForEachAfter(data.pending, &FillJob, job, unsigned(job->rangeCount), &FinishJob, sorted);
+    SubmitJobForEach(records, &RecordsJob, job, unsigned(job->rangeCount), &CombineSortAndBatchJob);
+    SubmitJobForEachAfter(data.pending, &FillJob, job, unsigned(job->rangeCount), &FinishJob, records);
 }
 
 void WaitCanvasBatchBuild(CanvasBatchData& data)

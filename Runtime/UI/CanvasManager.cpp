@@ -11,9 +11,14 @@
 
 namespace UI
 {
+namespace detail
+{
+CanvasManager* s_CanvasManager = nullptr;
+}
+
 namespace
 {
-CanvasManager* s_Manager = nullptr;
+CanvasManager*& s_Manager = detail::s_CanvasManager;
 WillRenderCanvasesCall s_WillRenderCall = nullptr;
 
 void UpdateRootTransformsSlot()
@@ -63,11 +68,6 @@ void InstallFrameLoop(bool install)
     }
 }
 }  // namespace
-
-CanvasManager* GetCanvasManager()
-{
-    return s_Manager;
-}
 
 void CreateCanvasManager()
 {
@@ -166,20 +166,14 @@ void CanvasManager::QueueRendererChange(Canvas* canvas, CanvasRenderer* renderer
 {
     if (canvas == nullptr || renderer == nullptr)
         return;
-    GameObject* go = renderer->GetGameObject();
-    if (go == nullptr || !go->ComputeActiveInHierarchy())
+    if (!renderer->IsActiveInHierarchy())
         return;
     QueueActiveRendererChange(canvas, renderer);
 }
 
 void CanvasManager::QueueActiveRendererChange(Canvas* canvas, CanvasRenderer* renderer)
 {
-    if (renderer->m_QueuedIn == canvas)
-        return;
-    if (renderer->m_QueuedIn != nullptr)
-        ForgetRendererChange(renderer->m_QueuedIn, renderer);
-    canvas->m_QueuedRenderers.push_back(renderer);
-    renderer->m_QueuedIn = canvas;
+    renderer->JoinQueueOf(*canvas);
 }
 
 void CanvasManager::ForgetRendererChange(Canvas* canvas, CanvasRenderer* renderer)
@@ -211,11 +205,7 @@ void CanvasManager::ApplyRendererChanges(Canvas* canvas)
     // waiting further on takes a change made meanwhile with it, as it is applied in this pass anyway).
     dynamic_array<CanvasRenderer*>& applying = canvas->m_ApplyingRenderers;
     applying.swap(canvas->m_QueuedRenderers);
-    for (CanvasRenderer* renderer : applying)
-    {
-        renderer->m_QueuedIn = nullptr;
-        renderer->ApplyChanges();
-    }
+    CanvasRenderer::ApplyQueued(applying.data(), applying.size());
     applying.clear_elements();
 }
 

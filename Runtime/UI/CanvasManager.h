@@ -49,8 +49,16 @@ private:
     dynamic_array<Canvas*> m_Canvases;
 };
 
-// The one manager (made when the Canvas class initialises, null before).
-CanvasManager* GetCanvasManager();
+namespace detail
+{
+extern CanvasManager* s_CanvasManager;
+}
+
+// The one manager (made when the Canvas class initialises, null before). Inline: every queued change asks for it.
+inline CanvasManager* GetCanvasManager()
+{
+    return detail::s_CanvasManager;
+}
 void CreateCanvasManager();
 void DestroyCanvasManager();
 

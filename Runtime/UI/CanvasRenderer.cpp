@@ -83,10 +83,11 @@ void CanvasRenderer::InitializeClass()
     table.RegisterHandler(GetTypeRecordStatic(), kOnCanvasHierarchyChanged, &OnCanvasHierarchyChangedMessage, nullptr);
 }
 
-bool CanvasRenderer::IsActiveInHierarchy() const
+bool CanvasRenderer::RefreshActiveInHierarchy()
 {
     GameObject* go = GetGameObject();
-    return go != nullptr && go->ComputeActiveInHierarchy();
+    m_ActiveInHierarchy = go != nullptr && go->ComputeActiveInHierarchy() ? 1 : 0;
+    return m_ActiveInHierarchy != 0;
 }
 
 Canvas* CanvasRenderer::FindNearestCanvas() const
@@ -95,14 +96,21 @@ Canvas* CanvasRenderer::FindNearestCanvas() const
     return go != nullptr ? static_cast<Canvas*>(go->FindComponentInSelfOrParents(Canvas::GetTypeRecordStatic())) : nullptr;
 }
 
-void CanvasRenderer::Queue()
+void CanvasRenderer::QueueInCanvas()
 {
-    // Already waiting in its canvas's queue: the common case of several changes to one renderer in a frame.
-    if (m_Canvas == nullptr || m_QueuedIn == m_Canvas)
+    if (IsActiveInHierarchy() && GetCanvasManager() != nullptr)
+        JoinQueueOf(*m_Canvas);
+}
+
+void CanvasRenderer::JoinQueueOf(Canvas& canvas)
+{
+    if (m_QueuedIn == &canvas)
         return;
-    if (IsActiveInHierarchy())
+    if (m_QueuedIn != nullptr)
         if (CanvasManager* manager = GetCanvasManager())
-            manager->QueueActiveRendererChange(m_Canvas, this);
+            manager->ForgetRendererChange(m_QueuedIn, this);
+    canvas.m_QueuedRenderers.push_back(this);
+    m_QueuedIn = &canvas;
 }
 
 void CanvasRenderer::SetCanvas(Canvas* canvas)
@@ -399,6 +407,35 @@ void CanvasRenderer::ApplyTo(CanvasElement& element, bool pop, uint16_t bits)
         canvas.MarkBatchesDirty();
 }
 
+bool CanvasRenderer::ApplyColourOnly()
+{
+    const uint16_t bits = m_DirtyBits;
+    Canvas* canvas = m_MainSlot.canvas;
+    if ((bits & ~uint16_t(kRendererDirtyColor | kRendererDirtyCanvasBatches)) != 0 || bits == 0 || m_ActiveInHierarchy == 0 ||
+        canvas == nullptr || m_PopSlot.canvas != nullptr || size_t(m_MainSlot.elementIndex) >= canvas->m_Elements.size())
+        return false;
+    CanvasElement& element = canvas->m_Elements[size_t(m_MainSlot.elementIndex)];
+    if (bits & kRendererDirtyColor)
+        element.color = m_Color;
+    element.changeKind = 4;
+    if (bits & kRendererDirtyCanvasBatches)
+        canvas->MarkBatchesDirty();
+    m_DirtyBits = 0;
+    return true;
+}
+
+void CanvasRenderer::ApplyQueued(CanvasRenderer* const* renderers, size_t count)
+{
+    // No prefetching: the renderers were just written by their setters and are in cache (fetching ahead measured slower).
+    for (size_t i = 0; i < count; ++i)
+    {
+        CanvasRenderer& renderer = *renderers[i];
+        renderer.m_QueuedIn = nullptr;
+        if (!renderer.ApplyColourOnly())
+            renderer.ApplyChanges();
+    }
+}
+
 void CanvasRenderer::ApplyChanges()
 {
     if (m_MainSlot.canvas == nullptr || m_DirtyBits == 0)
@@ -457,6 +494,9 @@ void CanvasRenderer::OnTransformChangedMessage(Object* receiver, int, MessageDat
 
 void CanvasRenderer::HandleTransformChanged(uint32_t bits)
 {
+    // A new parent may change the activity without an activation message reaching here first.
+    if (bits & kTransformChangedParent)
+        RefreshActiveInHierarchy();
     if (!IsActiveInHierarchy() && !(bits & kTransformChangedParent))
         return;
     if (m_TransformDirty)
@@ -526,7 +566,13 @@ void CanvasRenderer::OnCanvasHierarchyChangedMessage(Object* receiver, int, Mess
 void CanvasRenderer::PostLoad(int mode)
 {
     Component::PostLoad(mode);
-    if (!IsActiveInHierarchy() || (mode & 1) || m_MainSlot.canvas != nullptr)
+    // Woken on activation (and when added or loaded): the kept copy is taken afresh from the game object, and changes
+    // made while the game object was inactive are queued now.
+    if (!RefreshActiveInHierarchy())
+        return;
+    if (m_DirtyBits != 0)
+        Queue();
+    if ((mode & 1) || m_MainSlot.canvas != nullptr)
         return;
     Canvas* found = FindNearestCanvas();
     SetCanvas(found);
@@ -544,6 +590,12 @@ void CanvasRenderer::CheckConsistency()
 void CanvasRenderer::WillDestroyGameObject()
 {
     SetCanvas(nullptr);
+}
+
+void CanvasRenderer::OnDeactivated(int mode)
+{
+    Component::OnDeactivated(mode);
+    m_ActiveInHierarchy = 0;
 }
 
 void CanvasRenderer::ReleaseBeforeDestroy()

@@ -8,6 +8,7 @@
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
 
 class Material;
 class Mesh;
@@ -48,6 +49,7 @@ public:
     void PostLoad(int mode) override;
     void CheckConsistency() override;
     void WillDestroyGameObject() override;
+    void OnDeactivated(int mode) override;
 
     void SetColor(const ColorRGBAf& color);
     const ColorRGBAf& GetColor() const { return m_Color; }
@@ -78,12 +80,29 @@ public:
 
     // Run by the canvas: the dirty bits written into the main (and pop) element, then cleared.
     void ApplyChanges();
+    // A canvas's taken queue applied in order, each renderer leaving it just before its changes are applied.
+    static void ApplyQueued(CanvasRenderer* const* renderers, size_t count);
     // The canvas attached one of this renderer's slots (element list rebuild).
     void OnAttached(bool pop);
     CanvasRendererSlot& GetSlot(bool pop) { return pop ? m_PopSlot : m_MainSlot; }
     // The nearest canvas of the game object or its ancestors, or null.
     Canvas* FindNearestCanvas() const;
-    void Queue();
+    void Queue()
+    {
+        // Already waiting in its canvas's queue: the common case of several changes to one renderer in a frame.
+        if (m_Canvas == nullptr || m_QueuedIn == m_Canvas)
+            return;
+        // The first change of a frame to an active renderer in no other queue: a push.
+        if (m_QueuedIn == nullptr && m_ActiveInHierarchy != 0 && GetCanvasManager() != nullptr)
+        {
+            m_Canvas->m_QueuedRenderers.push_back(this);
+            m_QueuedIn = m_Canvas;
+            return;
+        }
+        QueueInCanvas();
+    }
+    // Whether the kept copy of "active in hierarchy" says active (tests hold it against the game object's answer).
+    bool GetKeptActiveInHierarchy() const { return m_ActiveInHierarchy != 0; }
     void SetTransformDirty() { m_TransformDirty = 1; }
     // The canvas it is registered with (leaving the previous canvas's change set when it differs).
     void SetCanvas(Canvas* canvas);
@@ -93,9 +112,16 @@ private:
     static void OnCanvasGroupChangedMessage(Object* receiver, int messageIndex, MessageData& data);
     static void OnCanvasHierarchyChangedMessage(Object* receiver, int messageIndex, MessageData& data);
     void HandleTransformChanged(uint32_t bits);
+    void QueueInCanvas();
+    // A colour-only change of an active renderer without a pop slot: one store into its element. False: not that case.
+    bool ApplyColourOnly();
+    // Into the canvas's change queue (leaving another canvas's queue first); nothing when already in it.
+    void JoinQueueOf(Canvas& canvas);
     void SearchCanvasAgain();
     void MarkAncestorsOrderDirty(Canvas* from);
-    bool IsActiveInHierarchy() const;
+    // The kept copy when it says active (the activation messages clear it), else the game object asked again.
+    bool IsActiveInHierarchy() { return m_ActiveInHierarchy != 0 || RefreshActiveInHierarchy(); }
+    bool RefreshActiveInHierarchy();
     void SetMaterialIn(dynamic_array<int32_t>& list, Material* material, int32_t index);
     void ResizeList(dynamic_array<int32_t>& list, int32_t count);
     void UpdateContributions();
@@ -105,6 +131,9 @@ private:
     // read and write these lines only.
     ColorRGBAf m_Color;
     uint16_t m_DirtyBits;
+    // The game object's "active in hierarchy" as last seen: set when the renderer is woken (PostLoad) or asks the game
+    // object, cleared when the game object deactivates it, so a change neither queued nor applied reads the game object.
+    uint8_t m_ActiveInHierarchy = 0;
     Canvas* m_Canvas;
     // The canvas whose change queue holds this renderer (null: none); set and cleared by the manager only.
     Canvas* m_QueuedIn = nullptr;

@@ -1,6 +1,6 @@
 // Canvas batching against its baselines: a whole canvas of 5,000 or 16,384 quads rebuilt on the job workers with
-// 8 workers against 1, and the records' depths through the depth grid against a loop that compares every pair of
-// records.
+// 8 workers against 1 (and, for 5,000, split into jobs of 256 elements instead of the default share), and the
+// records' depths through the depth grid against a loop that compares every pair of records.
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <random>
@@ -37,7 +37,7 @@ void BM_RebuildCanvasOnWorkers(benchmark::State& state)
     const int count = int(state.range(1));
     const dynamic_array<CanvasElement> elements = GridElements(count);
     InitializeJobSystem(int(state.range(0)));
-    SetCanvasElementsPerJobForTesting(1024);
+    SetCanvasElementsPerJobForTesting(int(state.range(2)));
     CanvasBatchParameters parameters;
     parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
     for (auto _ : state)
@@ -52,11 +52,12 @@ void BM_RebuildCanvasOnWorkers(benchmark::State& state)
     CleanupJobSystem();
 }
 BENCHMARK(BM_RebuildCanvasOnWorkers)
-    ->ArgNames({"workers", "elements"})
-    ->Args({1, 5000})
-    ->Args({8, 5000})
-    ->Args({1, kElements})
-    ->Args({8, kElements})
+    ->ArgNames({"workers", "elements", "perjob"})
+    ->Args({1, 5000, kCanvasElementsPerJob})
+    ->Args({8, 5000, kCanvasElementsPerJob})
+    ->Args({8, 5000, 256})
+    ->Args({1, kElements, kCanvasElementsPerJob})
+    ->Args({8, kElements, kCanvasElementsPerJob})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

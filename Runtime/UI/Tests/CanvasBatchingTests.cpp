@@ -440,6 +440,8 @@ struct BuiltBytes
     dynamic_array<uint8_t> vertices;
     dynamic_array<uint16_t> indices;
     size_t items = 0;
+    // Each batch's material and item span, each item's range (indices, base vertex, vertices), in order.
+    std::vector<int32_t> layout;
 };
 
 BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& elements, int64_t vertexTotal, int64_t indexTotal)
@@ -455,6 +457,11 @@ BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& eleme
     bytes.vertices = data.vertices;
     bytes.indices = data.indices;
     bytes.items = data.drawItems.size();
+    for (const CanvasBatch& batch : data.batches)
+        bytes.layout.insert(bytes.layout.end(), {batch.material, batch.firstDrawItem, batch.drawItemCount, int32_t(batch.nestedCanvas)});
+    for (const CanvasDrawItem& item : data.drawItems)
+        bytes.layout.insert(bytes.layout.end(), {item.range.firstIndexByte, item.range.indexCount, item.range.baseVertex,
+                                                 item.range.firstVertex, item.range.vertexCount, item.properties.mainTex});
     EXPECT_EQ(44u, data.stride);
     SetCanvasElementsPerJobForTesting(0);
     DropCanvasBatchData(data);
@@ -485,6 +492,46 @@ TEST(CanvasBatchJobsTest, OneAndEightWorkersGiveEqualBuffers)
     ASSERT_EQ(one.indices.size(), eight.indices.size());
     EXPECT_EQ(0, std::memcmp(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
     EXPECT_EQ(0, std::memcmp(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
+    for (SharedMeshData* mesh : meshes)
+    {
+        EXPECT_EQ(1, mesh->GetRefCount());
+        mesh->Release();
+    }
+}
+
+// Canvases of several sizes (one element, fewer than a job's share, many jobs, past one item's 65,535 vertices): the
+// serial stages and the fill shares give the same bytes, batches and item ranges on one worker and on eight.
+TEST(CanvasBatchJobsTest, SeveralCanvasesGiveTheSameOutputOnOneAndEightWorkers)
+{
+    SharedMeshData* meshes[3] = {MakeQuadMesh(1), MakeQuadMesh(4, 2), MakeQuadMesh(40, 3)};
+    const struct
+    {
+        unsigned seed;
+        int count;
+    } canvases[] = {{1, 1}, {2, 63}, {3, 700}, {4, 2500}, {5, 4000}};
+    for (const auto& canvas : canvases)
+    {
+        SCOPED_TRACE(canvas.count);
+        std::mt19937 random(canvas.seed);
+        dynamic_array<CanvasElement> elements = RandomElements(random, meshes, 3, canvas.count);
+        int64_t vertices = 0, indices = 0;
+        for (const CanvasElement& e : elements)
+        {
+            vertices += e.mesh->GetVertexCount();
+            indices += e.mesh->GetIndexCount();
+        }
+        BuiltBytes one = BuildOnWorkers(1, elements, vertices, indices);
+        BuiltBytes eight = BuildOnWorkers(8, elements, vertices, indices);
+        EXPECT_EQ(one.layout, eight.layout);
+        ASSERT_EQ(one.vertices.size(), eight.vertices.size());
+        ASSERT_EQ(one.indices.size(), eight.indices.size());
+        EXPECT_EQ(0, std::memcmp(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
+        EXPECT_EQ(0, std::memcmp(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
+        if (canvas.count == 4000)
+        {
+            EXPECT_GT(one.items, 1u);
+        }
+    }
     for (SharedMeshData* mesh : meshes)
     {
         EXPECT_EQ(1, mesh->GetRefCount());
