@@ -298,6 +298,36 @@ TEST_F(MediationTest, ChangesBetweenViewsAreSeenPastTheKeptBinding)
     }
 }
 
+// A named binding of the view class in the injection map leaves the kept binding in use: each next view is filed
+// and unbound unnamed beside it, its mediator gets that view, and the named binding stays as it was.
+TEST_F(MediationTest, ANamedBindingOfTheViewClassStaysWhileTheKeptBindingIsFiledBesideIt)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+    board->Activate();
+    Game_InjectionBinding* kept = map->m_viewBinding;
+    ASSERT_NE(kept, nullptr);
+    auto* injection = corvan::vm::AsBase<Game_BindingRegistry>(map->m_injectionMap);
+    CorvanObject* name = &corvan::vm::NewStringFromUtf8("named")->object;
+    Game_Binding_ToName(corvan::vm::AsBase<Game_Binding>(Game_InjectionBinding_ToValue(BindIn(map->m_injectionMap, SampleViewType()), view->Instance(), nullptr)),
+                        name, nullptr);
+    Game_Binding* named = Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(injection, SampleViewType(), name);
+    ASSERT_NE(named, nullptr);
+    for (const char* holder : {"Second", "Third"})
+    {
+        const Woken woken = AnotherView(holder);
+        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
+        ASSERT_NE(mediator, nullptr) << holder;
+        EXPECT_EQ(&mediator->m_view->object, woken.view) << holder;
+        EXPECT_EQ(map->m_viewBinding, kept) << holder;
+        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << holder;
+        EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(injection, SampleViewType(), name), named) << holder;
+        EXPECT_EQ(Game_Binding_get_value(named, nullptr), view->Instance()) << holder;
+        ExpectKeptStateHoldsNoView(map);
+    }
+}
+
 // The mediation map given another injection map (a shared one over the first): the kept binding belongs to the first
 // map and is not filed into the second; the next view is bound there and unbound again, and its mediator gets it.
 TEST_F(MediationTest, AnotherInjectionMapGetsABindingOfItsOwn)
