@@ -67,6 +67,29 @@ protected:
         }
     }
 
+    // The board built and woken with the sample view class bound to the sample mediator.
+    Game_MediationMap* MediatedBoard()
+    {
+        BuildBoard();
+        Game_MediationMap* map = NewMediation(board);
+        BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+        board->Activate();
+        return map;
+    }
+    // A view woken under the board got a mediator holding that view, and the view class is left bound unnamed to
+    // nothing.
+    GameTests_Scenes_SampleMediator* ExpectMediated(Game_MediationMap* map, const Woken& woken, const char* name)
+    {
+        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
+        EXPECT_NE(mediator, nullptr) << name;
+        if (mediator != nullptr)
+        {
+            EXPECT_EQ(&mediator->m_view->object, woken.view) << name;
+        }
+        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << name;
+        return mediator;
+    }
+
     GameObject* board = nullptr;
     GameObject* panel = nullptr;
     ZiviDozavadod* root = nullptr;
@@ -231,21 +254,15 @@ TEST_F(MediationTest, AViewBoundToItselfRaisesMediatorIsViewAndKeepsEarlierMedia
 // its own view, nothing stays bound, and between views the map holds no view (a destroyed view is not kept alive).
 TEST_F(MediationTest, EachViewOfAClassGetsItsOwnViewThroughTheKeptBindingAndNothingHoldsAViewAfterwards)
 {
-    BuildBoard();
-    Game_MediationMap* map = NewMediation(board);
-    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
-    board->Activate();
+    Game_MediationMap* map = MediatedBoard();
     Game_InjectionBinding* kept = map->m_viewBinding;
     ASSERT_NE(kept, nullptr);
     ExpectKeptStateHoldsNoView(map);
     for (const char* name : {"Second", "Third"})
     {
-        const Woken woken = AnotherView(name);
-        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
+        GameTests_Scenes_SampleMediator* mediator = ExpectMediated(map, AnotherView(name), name);
         ASSERT_NE(mediator, nullptr) << name;
-        EXPECT_EQ(&mediator->m_view->object, woken.view) << name;
         EXPECT_EQ(&mediator->m_rootObject->object, ScriptingWrapperForObject(board)) << name;
-        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << name;
         ExpectKeptStateHoldsNoView(map);
     }
     EXPECT_EQ(map->m_viewBinding, kept);
@@ -302,10 +319,7 @@ TEST_F(MediationTest, ChangesBetweenViewsAreSeenPastTheKeptBinding)
 // and unbound unnamed beside it, its mediator gets that view, and the named binding stays as it was.
 TEST_F(MediationTest, ANamedBindingOfTheViewClassStaysWhileTheKeptBindingIsFiledBesideIt)
 {
-    BuildBoard();
-    Game_MediationMap* map = NewMediation(board);
-    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
-    board->Activate();
+    Game_MediationMap* map = MediatedBoard();
     Game_InjectionBinding* kept = map->m_viewBinding;
     ASSERT_NE(kept, nullptr);
     auto* injection = corvan::vm::AsBase<Game_BindingRegistry>(map->m_injectionMap);
@@ -316,12 +330,8 @@ TEST_F(MediationTest, ANamedBindingOfTheViewClassStaysWhileTheKeptBindingIsFiled
     ASSERT_NE(named, nullptr);
     for (const char* holder : {"Second", "Third"})
     {
-        const Woken woken = AnotherView(holder);
-        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
-        ASSERT_NE(mediator, nullptr) << holder;
-        EXPECT_EQ(&mediator->m_view->object, woken.view) << holder;
+        ExpectMediated(map, AnotherView(holder), holder);
         EXPECT_EQ(map->m_viewBinding, kept) << holder;
-        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << holder;
         EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(injection, SampleViewType(), name), named) << holder;
         EXPECT_EQ(Game_Binding_get_value(named, nullptr), view->Instance()) << holder;
         ExpectKeptStateHoldsNoView(map);
@@ -332,10 +342,7 @@ TEST_F(MediationTest, ANamedBindingOfTheViewClassStaysWhileTheKeptBindingIsFiled
 // map and is not filed into the second; the next view is bound there and unbound again, and its mediator gets it.
 TEST_F(MediationTest, AnotherInjectionMapGetsABindingOfItsOwn)
 {
-    BuildBoard();
-    Game_MediationMap* map = NewMediation(board);
-    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
-    board->Activate();
+    Game_MediationMap* map = MediatedBoard();
     Game_InjectionBinding* first = map->m_viewBinding;
     ASSERT_NE(first, nullptr);
     Game_InjectionMap* earlier = map->m_injectionMap;
