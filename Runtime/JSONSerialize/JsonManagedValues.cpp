@@ -19,5 +19,4 @@ void SkipNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t co
 {
     ManagedFieldIterator& outer = *context.iterator;
     outer.current += std::min<size_t>(count, static_cast<size_t>(outer.end - outer.current));
-    outer.left = static_cast<size_t>(outer.end - outer.current);
 }

@@ -40,6 +40,26 @@ void Keep(Game_BindingLookup* lookup, Game_BindingRegistry* registry, CorvanObje
     lookup->m_throughShared = false;
     lookup->m_behind = nullptr;
 }
+// A kept answer whose key table has not changed since it was read still names the key's own table of names; when
+// only that table moved (the view-class binding filed and unbound under the NoName for every view, say), asking it
+// alone gives the registry's answer. Only a binding found there is taken: with nothing there, a shared injection map
+// would look behind it. Answers false when the lookup must be made again in full.
+bool RefreshFromNames(Game_BindingLookup* lookup, Game_BindingRegistry* registry, CorvanObject* key, CorvanObject* name,
+                      CorvanObject* noName)
+{
+    if (lookup == nullptr || lookup->m_registry != registry || lookup->m_key != key || lookup->m_name != name || lookup->m_throughShared)
+        return false;
+    ObjectMap* keys = lookup->m_keys;
+    ObjectMap* names = lookup->m_names;
+    if (names == nullptr || keys == nullptr || keys != registry->m_bindings || keys->_version != lookup->m_keysVersion || HoldsConflicts(registry))
+        return false;
+    Game_Binding* binding = AsBinding(Find(names, name != nullptr ? name : noName));
+    if (binding == nullptr)
+        return false;
+    lookup->m_binding = binding;
+    lookup->m_namesVersion = names->_version;
+    return true;
+}
 } // namespace
 
 Game_BindingLookup* Game_BindingLookup_Answer(Game_BindingLookup* last, Game_BindingRegistry* registry, CorvanObject* key,
@@ -48,6 +68,9 @@ Game_BindingLookup* Game_BindingLookup_Answer(Game_BindingLookup* last, Game_Bin
     const auto uses = Game_BindingLookup_Answer_Uses();
     corvan::vm::CodegenNullCheck(registry);
     if (StillHolds(last, registry, key, name))
+        return last;
+    if (RefreshFromNames(last, registry, key, name,
+                         LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(uses.BindingRegistry)->s_noName, uses.BindingMarker)))
         return last;
     Game_BindingLookup* lookup = last;
     Game_BindingLookup* behind = last != nullptr ? last->m_behind : nullptr;

@@ -76,6 +76,15 @@ bool FilesAsTheRegistry(Game_BindingRegistry* registry, const ViewBindingClasses
     return klass == classes.injectionMap || klass == classes.sharedInjectionMap;
 }
 
+// Where FileKeptViewBinding filed the kept binding: the registry's key table with its change count then, and the view
+// class's table of names under it (null when the binding was made as usual).
+struct KeptFiling
+{
+    ObjectMap* keys = nullptr;
+    int32_t keysVersion = 0;
+    ObjectMap* names = nullptr;
+};
+
 // What Bind(viewType), ToValue(view) and ToInject(false) would have filed, done with the binding kept from the last
 // view: only while the kept binding is still exactly as that sequence makes it (an injection binding of this
 // registry's resolver, the one key viewType, no name, neither weak nor shared, one value), the registry files it as
@@ -84,7 +93,7 @@ bool FilesAsTheRegistry(Game_BindingRegistry* registry, const ViewBindingClasses
 // one value answers its element, never the array, so writing into it hands nothing out. Answers false when the
 // caller must make the binding as usual.
 bool FileKeptViewBinding(Game_MediationMap* map, Game_BindingRegistry* registry, System_Type* viewType, CorvanObject* view,
-                         const ViewBindingClasses& classes)
+                         const ViewBindingClasses& classes, KeptFiling* filing)
 {
     Game_InjectionBinding* kept = map->m_viewBinding;
     if (kept == nullptr || kept->object.klass != classes.injectionBinding || kept->m_isShared || !FilesAsTheRegistry(registry, classes) ||
@@ -102,12 +111,25 @@ bool FileKeptViewBinding(Game_MediationMap* map, Game_BindingRegistry* registry,
         return false;
     ObjectMap* names = AsMap(Find(registry->m_bindings, &viewType->object));
     CorvanObject* noName = LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(classes.registry)->s_noName, classes.marker);
-    if (names == nullptr || Has(names, noName))
+    // An empty table (the usual case: the last view's binding was its only entry) has no unnamed entry either.
+    if (names == nullptr || (names->_count - names->_freeCount != 0 && Has(names, noName)))
         return false;
     corvan::vm::StoreArrayReference(values, 0, view);
     kept->m_kind = Game_InjectionBindingKind_Value;
     kept->m_toInject = false;
     Put(names, noName, &kept->object);
+    *filing = KeptFiling{registry->m_bindings, registry->m_bindings->_version, names};
+    return true;
+}
+
+// The registry's own Unbind(viewType) for a binding FileKeptViewBinding filed (its maps override neither unbind): while
+// the key table has not changed since, the class's table of names is still the one filed into, so the NoName entry
+// is dropped there without looking the class up again. Answers false when the caller must unbind as usual.
+bool UnbindKeptFiling(Game_BindingRegistry* registry, const KeptFiling& filing, const ViewBindingClasses& classes)
+{
+    if (filing.names == nullptr || registry->m_bindings != filing.keys || filing.keys->_version != filing.keysVersion)
+        return false;
+    Drop(filing.names, LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(classes.registry)->s_noName, classes.marker));
     return true;
 }
 
@@ -232,9 +254,10 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
         Game_BindingRegistry* injectionRegistry = corvan::vm::AsBase<Game_BindingRegistry>(injectionMap);
         const ViewBindingClasses classes{uses.InjectionMap, uses.SharedInjectionMap, uses.InjectionBinding, uses.BindingRegistry,
                                          uses.BindingMarker};
+        KeptFiling filing;
         corvan::vm::TryFinally(
             [&] {
-                if (!FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes))
+                if (!FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes, &filing))
                 {
                     auto* bound = reinterpret_cast<Game_InjectionBinding*>(Game_BindingRegistry_Bind_Virtual(injectionRegistry, &viewType->object));
                     Game_InjectionBinding_ToInject(Game_InjectionBinding_ToValue(bound, view, nullptr), false, nullptr);
@@ -245,7 +268,8 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
                 Game_Injector_Inject_Constructor(injectionMap->m_injector, &component->object, true, nullptr);
             },
             [&] {
-                Game_BindingRegistry_Unbind_System_Object_Virtual(injectionRegistry, &viewType->object);
+                if (!UnbindKeptFiling(injectionRegistry, filing, classes))
+                    Game_BindingRegistry_Unbind_System_Object_Virtual(injectionRegistry, &viewType->object);
                 ReleaseKeptView(receiver);
             });
         if (mediator != nullptr)

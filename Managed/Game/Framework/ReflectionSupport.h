@@ -47,8 +47,26 @@ inline bool IsSkippedClass(System_Type* type, const TypeDescriptor* decimalType,
     return System_Type_get_IsPrimitive(type, nullptr) || type == TypeObjectOf(decimalType) || type == TypeObjectOf(stringType);
 }
 
+// The type objects of the classes met last on this thread, by class record: a view's and a mediator's class are
+// asked for several times per view. Class records and the type objects the runtime made for them live as long as the
+// process (one runtime per process; the runtime keeps every type object it hands out).
+struct ClassTypeObject
+{
+    VmClassRecord* klass;
+    System_Type* type;
+};
+
+constexpr size_t kClassTypeObjectSlots = 16;
+inline thread_local ClassTypeObject t_classTypeObjects[kClassTypeObjectSlots];
+
 inline System_Type* TypeOfObject(CorvanObject* object)
 {
-    return TypeObjectOf(object->klass->byval_arg);
+    VmClassRecord* klass = object->klass;
+    ClassTypeObject& slot = t_classTypeObjects[(reinterpret_cast<uintptr_t>(klass) >> 4) % kClassTypeObjectSlots];
+    if (slot.klass == klass)
+        return slot.type;
+    System_Type* type = TypeObjectOf(klass->byval_arg);
+    slot = ClassTypeObject{klass, type};
+    return type;
 }
 } // namespace game::framework

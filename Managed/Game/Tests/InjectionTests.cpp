@@ -3,9 +3,12 @@
 // injection, after-injection order, uninjection, and the factory's handling of constructors that fail.
 #include "Managed/Game/Tests/FrameworkTestSupport.h"
 
+#include "Managed/Game/Framework/ReflectionSupport.h"
+
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <functional>
+#include <vector>
 
 namespace game_tests
 {
@@ -460,6 +463,73 @@ TEST_F(InjectionTest, KeptPropertyLookupsFollowBindingsAddedRemovedAndReplaced)
     Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), second, nullptr);
     CorvanObject* target = New("Holder");
     EXPECT_EQ(ErrorRaisedBy([&] { Game_Injector_Inject(map->m_injector, target, nullptr); }).type, "BindingError");
+}
+
+// One key under several names: a change under one name moves the key's table of names that the other names' kept
+// lookups were read from; each property still gets its own name's binding, and a replaced or removed one is seen.
+TEST_F(InjectionTest, KeptLookupsOfOneKeyFollowChangesUnderItsOtherNames)
+{
+    Game_InjectionMap* map = HolderMap();
+    To(Bind(map, Type("Holder")), Type("Holder"));
+    auto holder = [&] { return reinterpret_cast<GameTests_Wiring_Holder*>(Game_InjectionMap_GetInstance(map, Type("Holder"), nullptr)); };
+    auto leafOf = [](GameTests_Wiring_Holder* made) { return &made->leaf_k__BackingField->object; };
+    auto busOf = [](GameTests_Wiring_Holder* made) { return &made->bus_k__BackingField->object; };
+    Game_ContextKey busKey = Game_ContextKey_ContextBus;
+    CorvanObject* busName = corvan::vm::BoxValue(GameClass("ContextKey"), &busKey);
+    GameTests_Wiring_Holder* first = holder();
+    ASSERT_NE(first, nullptr);
+    CorvanObject* bus = busOf(first);
+    ASSERT_NE(bus, nullptr);
+    CorvanObject* service = first->service_k__BackingField;
+    ASSERT_NE(service, nullptr);
+
+    // The unnamed Leaf replaced by a value: the bus, named under the same key, stays the singleton.
+    CorvanObject* leaf = New("Leaf");
+    Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(map), Type("Leaf"));
+    Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), leaf, nullptr);
+    GameTests_Wiring_Holder* second = holder();
+    EXPECT_EQ(leafOf(second), leaf);
+    EXPECT_EQ(busOf(second), bus);
+    // An unnamed IService bound beside the named one: the named property keeps its binding.
+    Game_InjectionBinding_ToValue(Bind(map, Type("IService")), New("Service"), nullptr);
+    EXPECT_EQ(holder()->service_k__BackingField, service);
+
+    // The bus replaced under its name: the unnamed leaf stays, the bus is the new value.
+    CorvanObject* otherBus = New("Leaf");
+    Game_BindingRegistry_Unbind_System_Object_System_Object_Virtual(Registry(map), Type("Leaf"), busName);
+    Named(Game_InjectionBinding_ToValue(Bind(map, Type("Leaf")), otherBus, nullptr), busName);
+    GameTests_Wiring_Holder* third = holder();
+    EXPECT_EQ(leafOf(third), leaf);
+    EXPECT_EQ(busOf(third), otherBus);
+    // The bus removed: nothing to inject, though the key's table still holds the leaf.
+    Game_BindingRegistry_Unbind_System_Object_System_Object_Virtual(Registry(map), Type("Leaf"), busName);
+    EXPECT_EQ(ErrorRaisedBy([&] { holder(); }).kind, Game_InjectionErrorKind_NullBinding);
+}
+
+// The framework remembers the type objects of the classes it met last per class; more classes than it remembers,
+// met in turn and in reverse, each get their own class's type object.
+TEST_F(InjectionTest, TypeObjectsOfManyClassesAreEachTheirOwn)
+{
+    std::vector<VmClassRecord*> classes;
+    for (const char* name : {"InjectionMap", "SharedInjectionMap", "MediationMap", "Binding", "InjectionBinding", "BindingSlot",
+                             "BindingLookup", "EventBus", "Injector", "ReflectionMap", "ClassDescription", "InstanceFactory",
+                             "MediationBinding", "BindingRegistry"})
+        classes.push_back(GameClass(name));
+    for (const char* name : {"Leaf", "Service", "Holder", "ManyConstructors", "Unbound"})
+        classes.push_back(FixtureClass(name));
+    std::vector<CorvanObject*> objects;
+    for (VmClassRecord* klass : classes)
+    {
+        ASSERT_NE(klass, nullptr);
+        objects.push_back(corvan::vm::NewObject<CorvanObject>(klass));
+    }
+    ASSERT_GT(objects.size(), game::framework::kClassTypeObjectSlots);
+    for (int pass = 0; pass < 3; ++pass)
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            CorvanObject* object = objects[pass == 1 ? objects.size() - 1 - i : i];
+            EXPECT_EQ(&game::framework::TypeOfObject(object)->object, TypeObject(object->klass)) << object->klass->name << " pass " << pass;
+        }
 }
 
 TEST_F(InjectionTest, KeptPropertyLookupsThroughASharedMapFollowBothMaps)

@@ -67,6 +67,29 @@ protected:
         }
     }
 
+    // The board built and woken with the sample view class bound to the sample mediator.
+    Game_MediationMap* MediatedBoard()
+    {
+        BuildBoard();
+        Game_MediationMap* map = NewMediation(board);
+        BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
+        board->Activate();
+        return map;
+    }
+    // A view woken under the board got a mediator holding that view, and the view class is left bound unnamed to
+    // nothing.
+    GameTests_Scenes_SampleMediator* ExpectMediated(Game_MediationMap* map, const Woken& woken, const char* name)
+    {
+        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
+        EXPECT_NE(mediator, nullptr) << name;
+        if (mediator != nullptr)
+        {
+            EXPECT_EQ(&mediator->m_view->object, woken.view) << name;
+        }
+        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << name;
+        return mediator;
+    }
+
     GameObject* board = nullptr;
     GameObject* panel = nullptr;
     ZiviDozavadod* root = nullptr;
@@ -231,21 +254,15 @@ TEST_F(MediationTest, AViewBoundToItselfRaisesMediatorIsViewAndKeepsEarlierMedia
 // its own view, nothing stays bound, and between views the map holds no view (a destroyed view is not kept alive).
 TEST_F(MediationTest, EachViewOfAClassGetsItsOwnViewThroughTheKeptBindingAndNothingHoldsAViewAfterwards)
 {
-    BuildBoard();
-    Game_MediationMap* map = NewMediation(board);
-    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
-    board->Activate();
+    Game_MediationMap* map = MediatedBoard();
     Game_InjectionBinding* kept = map->m_viewBinding;
     ASSERT_NE(kept, nullptr);
     ExpectKeptStateHoldsNoView(map);
     for (const char* name : {"Second", "Third"})
     {
-        const Woken woken = AnotherView(name);
-        GameTests_Scenes_SampleMediator* mediator = SampleMediatorOn(woken.holder);
+        GameTests_Scenes_SampleMediator* mediator = ExpectMediated(map, AnotherView(name), name);
         ASSERT_NE(mediator, nullptr) << name;
-        EXPECT_EQ(&mediator->m_view->object, woken.view) << name;
         EXPECT_EQ(&mediator->m_rootObject->object, ScriptingWrapperForObject(board)) << name;
-        EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType())) << name;
         ExpectKeptStateHoldsNoView(map);
     }
     EXPECT_EQ(map->m_viewBinding, kept);
@@ -298,14 +315,34 @@ TEST_F(MediationTest, ChangesBetweenViewsAreSeenPastTheKeptBinding)
     }
 }
 
+// A named binding of the view class in the injection map leaves the kept binding in use: each next view is filed
+// and unbound unnamed beside it, its mediator gets that view, and the named binding stays as it was.
+TEST_F(MediationTest, ANamedBindingOfTheViewClassStaysWhileTheKeptBindingIsFiledBesideIt)
+{
+    Game_MediationMap* map = MediatedBoard();
+    Game_InjectionBinding* kept = map->m_viewBinding;
+    ASSERT_NE(kept, nullptr);
+    auto* injection = corvan::vm::AsBase<Game_BindingRegistry>(map->m_injectionMap);
+    CorvanObject* name = &corvan::vm::NewStringFromUtf8("named")->object;
+    Game_Binding_ToName(corvan::vm::AsBase<Game_Binding>(Game_InjectionBinding_ToValue(BindIn(map->m_injectionMap, SampleViewType()), view->Instance(), nullptr)),
+                        name, nullptr);
+    Game_Binding* named = Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(injection, SampleViewType(), name);
+    ASSERT_NE(named, nullptr);
+    for (const char* holder : {"Second", "Third"})
+    {
+        ExpectMediated(map, AnotherView(holder), holder);
+        EXPECT_EQ(map->m_viewBinding, kept) << holder;
+        EXPECT_EQ(Game_BindingRegistry_GetBinding_System_Object_System_Object_Virtual(injection, SampleViewType(), name), named) << holder;
+        EXPECT_EQ(Game_Binding_get_value(named, nullptr), view->Instance()) << holder;
+        ExpectKeptStateHoldsNoView(map);
+    }
+}
+
 // The mediation map given another injection map (a shared one over the first): the kept binding belongs to the first
 // map and is not filed into the second; the next view is bound there and unbound again, and its mediator gets it.
 TEST_F(MediationTest, AnotherInjectionMapGetsABindingOfItsOwn)
 {
-    BuildBoard();
-    Game_MediationMap* map = NewMediation(board);
-    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "SampleMediator")});
-    board->Activate();
+    Game_MediationMap* map = MediatedBoard();
     Game_InjectionBinding* first = map->m_viewBinding;
     ASSERT_NE(first, nullptr);
     Game_InjectionMap* earlier = map->m_injectionMap;

@@ -40,7 +40,6 @@ void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, 
     {
         const ManagedFieldCommand& command = *iterator.current;
         ++iterator.current;
-        iterator.left = static_cast<size_t>(iterator.end - iterator.current);
         command.operation(command, context);
     }
 }
@@ -52,7 +51,6 @@ void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t cou
     const size_t nested = std::min<size_t>(count, available);
     RunManagedFieldCommands(outer.current, nested, context.transfer, target);
     outer.current += nested;
-    outer.left = static_cast<size_t>(outer.end - outer.current);
 }
 
 namespace

@@ -137,7 +137,6 @@ struct ManagedFieldIterator
     const ManagedFieldCommand* first = nullptr;
     const ManagedFieldCommand* current = nullptr;
     const ManagedFieldCommand* end = nullptr;
-    size_t left = 0;
 };
 
 struct ManagedFieldRunContext

@@ -62,7 +62,6 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
         RunManagedFieldCommands(first, nested, context.transfer, target);
     }
     outer.current += nested;
-    outer.left = static_cast<size_t>(outer.end - outer.current);
 }
 
 // A null array or list becomes an empty one for the element operation; it is stored only when writing back.

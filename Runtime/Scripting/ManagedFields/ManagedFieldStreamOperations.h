@@ -117,12 +117,13 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     transfer.Align();
 }
 
-// In memory the matrix is held column by column; the stream holds it row by row.
+// In memory the matrix is held column by column; the stream holds it row by row. The turn is its own inverse. Written
+// out element by element: as a loop the compiler kept it a loop, which cost more than reading the matrix.
 inline void MatrixRowsToColumns(const float* rows, float* columns)
 {
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column)
-            columns[column * 4 + row] = rows[row * 4 + column];
+    const float turned[16] = {rows[0], rows[4], rows[8],  rows[12], rows[1], rows[5], rows[9],  rows[13],
+                              rows[2], rows[6], rows[10], rows[14], rows[3], rows[7], rows[11], rows[15]};
+    memcpy(columns, turned, sizeof(turned));
 }
 
 template<class TF>
@@ -306,7 +307,6 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
         RunManagedFieldCommands(first, nested, context.transfer, target);
     }
     outer.current += nested;
-    outer.left = static_cast<size_t>(outer.end - outer.current);
 }
 
 template<class TF>

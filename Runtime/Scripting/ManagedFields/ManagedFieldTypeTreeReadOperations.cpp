@@ -274,7 +274,6 @@ void NestedField(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     else
     {
         context.iterator->current += std::min<size_t>(info.nestedCount, static_cast<size_t>(context.iterator->end - context.iterator->current));
-        context.iterator->left = static_cast<size_t>(context.iterator->end - context.iterator->current);
     }
     transfer.EndField();
 }
@@ -286,7 +285,6 @@ void NestedArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     const ManagedFieldCommand* first = outer.current;
     const size_t nested = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - outer.current));
     outer.current += nested;
-    outer.left = static_cast<size_t>(outer.end - outer.current);
     const char* elementName = command.info.elementClassName != nullptr ? command.info.elementClassName : "Generic Mono";
     if (transfer.BeginFieldWithConverter(command.info.fieldName, elementName, nullptr, true) == 0)
     {

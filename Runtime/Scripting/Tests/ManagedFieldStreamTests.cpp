@@ -101,13 +101,11 @@ TEST_F(ManagedFieldTest, SmallValuesAlignAndWideOnesDoNot)
     ScriptingArrayPtr letters = ManagedArray(object, "letters");
     ASSERT_EQ(ScriptingArrayLength(letters), 3);
     EXPECT_EQ(ArrayElement<uint16_t>(letters, 2), 'z');
-    // Row 0 of the stored matrix is 1, 2, 3, 4; in memory the matrix is held column by column.
+    // The stored matrix holds 1 to 16 row by row; in memory the matrix is held column by column.
     const float* matrix = &ManagedField<float>(object, "matrix");
-    EXPECT_EQ(matrix[0], 1.0f);
-    EXPECT_EQ(matrix[4], 2.0f);
-    EXPECT_EQ(matrix[8], 3.0f);
-    EXPECT_EQ(matrix[12], 4.0f);
-    EXPECT_EQ(matrix[1], 5.0f);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(matrix[column * 4 + row], static_cast<float>(row * 4 + column + 1)) << "row " << row << " column " << column;
     EXPECT_EQ(ScriptingObjectInstanceID(ManagedField<ScriptingObjectPtr>(object, "target")), text->GetInstanceID());
     EXPECT_EQ(ScriptingArrayLength(ManagedArray(object, "numbers")), 3);
     EXPECT_EQ(ListCount(ManagedField<ScriptingObjectPtr>(object, "list")), 2);
