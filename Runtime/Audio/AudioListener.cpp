@@ -1,12 +1,15 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioComponentTransform.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
-VELMO_DEFINE_NATIVE_CLASS(AudioListener, 81, &ProduceNativeObject<AudioListener>, nullptr, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(AudioListener, 81, &ProduceNativeObject<AudioListener>, &AudioListener::InitializeClass, nullptr, nullptr)
 
 namespace
 {
@@ -23,7 +26,20 @@ AudioKit::Vector3 ToKit(const Vector3f& v)
 {
     return AudioKit::Vector3{v.x, v.y, v.z};
 }
+
+void OnDidAddComponent(Object* receiver, int, MessageData&)
+{
+    AudioListener& listener = *static_cast<AudioListener*>(receiver);
+    if (listener.IsAddedToManager())
+        listener.ApplyFilters();
+}
 }  // namespace
+
+void AudioListener::InitializeClass()
+{
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnDidAddComponent, &OnDidAddComponent,
+                                                  Velmo::Component::GetTypeRecordStatic());
+}
 
 AudioListener::AudioListener(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
@@ -53,11 +69,13 @@ void AudioListener::EnterUpdateLists()
         manager->AddListener(this);
         m_Listed = true;
     }
+    ApplyFilters();
     DoUpdate();
 }
 
 void AudioListener::LeaveUpdateLists()
 {
+    DetachFilters();
     if (AudioManager* manager = GetAudioManagerIfExists())
         manager->RemoveListener(this);
     m_Listed = false;
@@ -94,4 +112,56 @@ void AudioListener::DoUpdate()
                             "GetAudioManager().GetFMODSystem()->set3DListenerAttributes(0, &pos, &vel, &forward, &up)");
     }
     m_LastPosition = position;
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManagerIfExists();
+    GameObject* gameObject = GetGameObject();
+    if (manager == nullptr || manager->GetChannelGroupFXIgnoreVolume() == nullptr || gameObject == nullptr)
+        return;
+    dynamic_array<AudioKit::DSP*> units(kMemAudio);
+    CollectFilterUnits(*gameObject, true, units);
+    for (AudioKit::DSP* dsp : units)
+    {
+        AudioCustomFilter* filter = FilterOfUnit(dsp);
+        if (filter == nullptr || filter->GetSource() != nullptr)
+            continue;
+        filter->SetListener(this);
+        CheckAudioKitResult(dsp->remove(), kListenerFile, __LINE__, "dsp->remove()");
+        // Each goes in at the head, so the last component's filter is nearest the output.
+        CheckAudioKitResult(manager->GetChannelGroupFXIgnoreVolume()->addDSP(dsp, 0), kListenerFile, __LINE__,
+                            "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+    }
+}
+
+void AudioListener::ReleaseFilters()
+{
+    GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = gameObject->GetComponentAtIndex(i);
+        if (component != nullptr && component->Is<ZiviDozavadod>())
+            if (AudioCustomFilter* filter = static_cast<ZiviDozavadod*>(component)->GetAudioCustomFilter())
+                filter->Cleanup();
+    }
+}
+
+void AudioListener::DetachFilters()
+{
+    GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    dynamic_array<AudioKit::DSP*> units(kMemAudio);
+    CollectFilterUnits(*gameObject, false, units);
+    for (AudioKit::DSP* dsp : units)
+    {
+        AudioCustomFilter* filter = FilterOfUnit(dsp);
+        if (filter == nullptr || filter->GetListener() != this)
+            continue;
+        filter->SetListener(nullptr);
+        CheckAudioKitResult(dsp->remove(), kListenerFile, __LINE__, "dsp->remove()");
+    }
 }

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <algorithm>
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
+#include "Runtime/Audio/ScriptSampleBuffers.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -59,16 +61,26 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 AudioManager::~AudioManager()
 {
     ShutdownAudio();
+    delete m_ScriptSampleBuffers;
+}
+
+ScriptSampleBuffers* AudioManager::GetScriptSampleBuffers()
+{
+    if (m_ScriptSampleBuffers == nullptr && m_System != nullptr && !m_Settings.disableAudio)
+        m_ScriptSampleBuffers = new ScriptSampleBuffers(m_System->BlockFrames(), AudioKit::kMixChannels, AudioKit::kMixChannels);
+    return m_ScriptSampleBuffers;
 }
 
 void AudioManager::InitializeClass()
 {
     GetPlayerLoopSlots().slots[kSlotAudioUpdate] = &AudioUpdateSlot;
+    InstallAudioModule();
 }
 
 void AudioManager::CleanupClass()
 {
     GetPlayerLoopSlots().slots[kSlotAudioUpdate] = nullptr;
+    UninstallAudioModule();
 }
 
 template<class TransferFunction>
@@ -163,6 +175,11 @@ void AudioManager::CreateGroups()
             m_GroupNoFXUseVolume = nullptr;
             return;
         }
+    // The volume groups play through their effect groups, so a listener's script filters on "FX_IgnoreVol" hear
+    // every source that does not bypass listener effects.
+    if (!AUDIOKIT_CHECK(m_GroupFXIgnoreVolume->addGroup(m_GroupFXUseVolume)) ||
+        !AUDIOKIT_CHECK(m_GroupNoFXIgnoreVolume->addGroup(m_GroupNoFXUseVolume)))
+        m_GroupNoFXUseVolume = nullptr;
 }
 
 void AudioManager::ShutdownAudio()
