@@ -2,7 +2,6 @@
 #include <cstring>
 #include <mutex>
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptSampleBuffers.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
@@ -99,12 +98,9 @@ void AudioCustomFilter::Cleanup()
     m_DSP = nullptr;
     if (dsp == nullptr)
         return;
-    if (m_Source != nullptr)
-    {
-        AudioSource* source = m_Source;
-        m_Source = nullptr;
-        source->Stop(true);
-    }
+    // A source or listener that had the unit on its chain plays on without it (no source plays a filter as its
+    // only sound here, so none has to stop).
+    m_Source = nullptr;
     m_Listener = nullptr;
     // The kit takes the mixer's lock to release a unit, so a block in progress finishes first and no later one
     // reaches this filter.

@@ -28,7 +28,7 @@ public:
     AudioKit::DSP* GetOrCreateDSP();
     // Null when none, or when the kit it was made on has since shut down.
     AudioKit::DSP* GetDSP() const;
-    // Stops the source that plays the filter, then releases the unit: once this returns no callback runs.
+    // Releases the unit, which leaves the chain it is on: once this returns no callback runs.
     void Cleanup();
 
     ZiviDozavadod* GetBehaviour() const { return m_Behaviour; }

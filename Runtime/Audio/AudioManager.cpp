@@ -162,6 +162,9 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
     // 3D gains reach the kit through the sources' own rolloff.
     AUDIOKIT_CHECK(system->set3DRolloffCallback(&AudioSource::RolloffCallback));
     SetVolume(m_Settings.volume);
+    // Listeners that outlived a kit get their filters back on the new one.
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->ApplyFilters();
     return true;
 }
 
@@ -186,6 +189,9 @@ void AudioManager::ShutdownAudio()
 {
     if (m_System == nullptr)
         return;
+    // Script filters release their units before the kit goes; the next listener set-up makes new ones.
+    for (AudioListener* listener : m_Listeners)
+        listener->ReleaseFilters();
     // The mixers' kit groups go with the kit; their constants stay, so they build again on the next start.
     for (AudioMixer* mixer : m_Mixers)
         mixer->ReleaseRuntimeOnly();

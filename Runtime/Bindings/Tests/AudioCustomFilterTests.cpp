@@ -255,7 +255,7 @@ TEST_F(AudioCustomFilterTest, AFilterAddedToAPlayingListenerIsAppliedAtOnce)
 }
 
 // A source's own game object's filter processes that source alone, on its wet group; a listener on the same game
-// object leaves it with the source.
+// object leaves it with the source; destroyed, the source plays on without it.
 TEST_F(AudioCustomFilterTest, ASourcesFilterStaysWithTheSourceAndOnlyHearsIt)
 {
     GameObject* speaker = ActiveNode("speaker");
@@ -274,6 +274,31 @@ TEST_F(AudioCustomFilterTest, ASourcesFilterStaysWithTheSourceAndOnlyHearsIt)
     const std::vector<float> both = Mix(kBlock);
     for (uint32_t frame = 0; frame < kBlock; ++frame)
         ASSERT_NEAR(both[2 * frame], kCentreGain * (0.5f * Clip440(kBlock + frame) + Clip440(frame)), 1e-5f) << frame;
+
+    // Without its filter the source plays on, whole.
+    DestroyObjectChecked(halving, false);
+    EXPECT_EQ(source->IsPlaying(), true);
+    const std::vector<float> whole = Mix(kBlock);
+    for (uint32_t frame = 0; frame < kBlock; ++frame)
+        ASSERT_NEAR(whole[2 * frame], kCentreGain * (Clip440(2 * kBlock + frame) + Clip440(kBlock + frame)), 1e-5f) << frame;
+}
+
+// A restart of the kit releases the filter's unit with the old kit and gives the listener a new one on the new kit.
+TEST_F(AudioCustomFilterTest, AListenersFilterComesBackAfterTheKitRestarts)
+{
+    GameObject* ear = ActiveNode("ear");
+    ZiviDozavadod* halving = AddFilter(*ear, "HalvingFilter");
+    AddNative<AudioListener>(*ear);
+    AudioKit::DSP* before = halving->GetAudioFilterDSP(false);
+    ASSERT_NE(before, nullptr);
+
+    audio->ShutdownAudio();
+    EXPECT_EQ(halving->GetAudioFilterDSP(false), nullptr);
+    ASSERT_TRUE(audio->InitializeAudio(AudioKit::OutputType::kNoSound));
+    EXPECT_EQ(UnitsOn(audio->GetChannelGroupFXIgnoreVolume()), 1);
+    PlayClip(*ActiveNode("speaker"));
+    ExpectMix(Mix(kBlock), 0, kHalved);
+    EXPECT_EQ(CallsOf(*halving), 1u);
 }
 
 // Without a started kit no unit is made and a behaviour with the method plays no part.
