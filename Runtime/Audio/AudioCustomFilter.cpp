@@ -182,10 +182,52 @@ bool CollectFilterUnits(const GameObject& gameObject, bool create, dynamic_array
     return !units.empty();
 }
 
+namespace
+{
 AudioCustomFilter* FilterOfUnit(AudioKit::DSP* dsp)
 {
     void* data = nullptr;
     if (dsp == nullptr || dsp->getUserData(&data) != AudioKit::kOk || data == nullptr)
         return nullptr;
     return static_cast<AudioCustomFilter*>(data);
+}
+
+bool HeldBy(const AudioCustomFilter& filter, const AudioFilterUser& user)
+{
+    return filter.GetSource() == user.source && filter.GetListener() == user.listener;
+}
+}  // namespace
+
+void AttachFilters(const GameObject& gameObject, const AudioFilterUser& user, AudioKit::ChannelGroup& group, const char* addCall)
+{
+    dynamic_array<AudioKit::DSP*> units(kMemAudio);
+    CollectFilterUnits(gameObject, true, units);
+    for (AudioKit::DSP* dsp : units)
+    {
+        AudioCustomFilter* filter = FilterOfUnit(dsp);
+        // The first user keeps it.
+        const bool free = filter != nullptr && filter->GetSource() == nullptr && filter->GetListener() == nullptr;
+        if (filter == nullptr || (!free && !HeldBy(*filter, user)))
+            continue;
+        filter->SetSource(user.source);
+        filter->SetListener(user.listener);
+        CheckAudioKitResult(dsp->remove(), user.file, __LINE__, "dsp->remove()");
+        // Each goes in at the head, so the last component's filter is nearest the output.
+        CheckAudioKitResult(group.addDSP(dsp, 0), user.file, __LINE__, addCall);
+    }
+}
+
+void DetachFilters(const GameObject& gameObject, const AudioFilterUser& user)
+{
+    dynamic_array<AudioKit::DSP*> units(kMemAudio);
+    CollectFilterUnits(gameObject, false, units);
+    for (AudioKit::DSP* dsp : units)
+    {
+        AudioCustomFilter* filter = FilterOfUnit(dsp);
+        if (filter == nullptr || !HeldBy(*filter, user))
+            continue;
+        filter->SetSource(nullptr);
+        filter->SetListener(nullptr);
+        CheckAudioKitResult(dsp->remove(), user.file, __LINE__, "dsp->remove()");
+    }
 }

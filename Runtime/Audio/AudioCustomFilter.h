@@ -10,6 +10,10 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+namespace AudioKit
+{
+class ChannelGroup;
+}
 class AudioListener;
 class AudioSource;
 class GameObject;
@@ -59,5 +63,17 @@ private:
 // The filter units of the game object's script behaviours in component order (made where missing with `create`, for
 // classes that define "OnAudioFilterRead" on an active game object); false when there is none.
 bool CollectFilterUnits(const GameObject& gameObject, bool create, dynamic_array<AudioKit::DSP*>& units);
-// The filter behind a unit CollectFilterUnits gave.
-AudioCustomFilter* FilterOfUnit(AudioKit::DSP* dsp);
+
+// The user of a game object's filters: a source or a listener (the other null).
+struct AudioFilterUser
+{
+    AudioSource* source;
+    AudioListener* listener;
+    // The kit error report's file for its calls.
+    const char* file;
+};
+// Puts the game object's filters (made where missing) at the head of the group in component order, so the first
+// component's filter hears the group's mix first; a filter another user holds stays with it.
+void AttachFilters(const GameObject& gameObject, const AudioFilterUser& user, AudioKit::ChannelGroup& group, const char* addCall);
+// Takes the filters the user holds off their chain and frees them for another user.
+void DetachFilters(const GameObject& gameObject, const AudioFilterUser& user);

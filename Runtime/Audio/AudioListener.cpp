@@ -120,19 +120,8 @@ void AudioListener::ApplyFilters()
     GameObject* gameObject = GetGameObject();
     if (manager == nullptr || manager->GetChannelGroupFXIgnoreVolume() == nullptr || gameObject == nullptr)
         return;
-    dynamic_array<AudioKit::DSP*> units(kMemAudio);
-    CollectFilterUnits(*gameObject, true, units);
-    for (AudioKit::DSP* dsp : units)
-    {
-        AudioCustomFilter* filter = FilterOfUnit(dsp);
-        if (filter == nullptr || filter->GetSource() != nullptr)
-            continue;
-        filter->SetListener(this);
-        CheckAudioKitResult(dsp->remove(), kListenerFile, __LINE__, "dsp->remove()");
-        // Each goes in at the head, so the last component's filter is nearest the output.
-        CheckAudioKitResult(manager->GetChannelGroupFXIgnoreVolume()->addDSP(dsp, 0), kListenerFile, __LINE__,
-                            "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
-    }
+    AttachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile}, *manager->GetChannelGroupFXIgnoreVolume(),
+                  "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
 }
 
 void AudioListener::ReleaseFilters()
@@ -151,17 +140,6 @@ void AudioListener::ReleaseFilters()
 
 void AudioListener::DetachFilters()
 {
-    GameObject* gameObject = GetGameObject();
-    if (gameObject == nullptr)
-        return;
-    dynamic_array<AudioKit::DSP*> units(kMemAudio);
-    CollectFilterUnits(*gameObject, false, units);
-    for (AudioKit::DSP* dsp : units)
-    {
-        AudioCustomFilter* filter = FilterOfUnit(dsp);
-        if (filter == nullptr || filter->GetListener() != this)
-            continue;
-        filter->SetListener(nullptr);
-        CheckAudioKitResult(dsp->remove(), kListenerFile, __LINE__, "dsp->remove()");
-    }
+    if (GameObject* gameObject = GetGameObject())
+        ::DetachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile});
 }

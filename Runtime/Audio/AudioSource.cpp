@@ -383,36 +383,15 @@ void AudioSource::InitializeClass()
 void AudioSource::RebuildEffectChain()
 {
     GameObject* gameObject = GetGameObject();
-    if (m_WetGroup == nullptr || gameObject == nullptr)
-        return;
-    dynamic_array<AudioKit::DSP*> units(kMemAudio);
-    CollectFilterUnits(*gameObject, true, units);
-    for (AudioKit::DSP* dsp : units)
-    {
-        AudioCustomFilter* filter = FilterOfUnit(dsp);
-        if (filter == nullptr || filter->GetListener() != nullptr || (filter->GetSource() != nullptr && filter->GetSource() != this))
-            continue;
-        filter->SetSource(this);
-        CheckAudioKitResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
-        // Each goes in at the head, so the last component's filter is nearest the output.
-        CheckAudioKitResult(m_WetGroup->addDSP(dsp, 0), kSourceFile, __LINE__, "m_wetGroup->addDSP(dsp, 0)");
-    }
+    if (m_WetGroup != nullptr && gameObject != nullptr)
+        AttachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile}, *m_WetGroup, "m_wetGroup->addDSP(dsp, 0)");
 }
 
 void AudioSource::DetachEffectFilters()
 {
     GameObject* gameObject = GetGameObject();
-    if (m_WetGroup == nullptr || gameObject == nullptr)
-        return;
-    dynamic_array<AudioKit::DSP*> units(kMemAudio);
-    CollectFilterUnits(*gameObject, false, units);
-    for (AudioKit::DSP* dsp : units)
-        if (AudioCustomFilter* filter = FilterOfUnit(dsp))
-            if (filter->GetSource() == this)
-            {
-                filter->SetSource(nullptr);
-                CheckAudioKitResult(dsp->remove(), kSourceFile, __LINE__, "dsp->remove()");
-            }
+    if (m_WetGroup != nullptr && gameObject != nullptr)
+        DetachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile});
 }
 
 AudioMixerGroup* AudioSource::GetOutputMixerGroup() const

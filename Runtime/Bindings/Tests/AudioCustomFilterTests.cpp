@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptSampleBuffers.h"
+#include "Runtime/Audio/Tests/AudioTestSupport.h"
 #include "Runtime/BaseClasses/ComponentAddition.h"
 #include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
@@ -91,13 +92,7 @@ protected:
         source->Play(0.0);
         return source;
     }
-    std::vector<float> Mix(uint32_t frames)
-    {
-        std::vector<float> out(static_cast<size_t>(frames) * 2);
-        EXPECT_TRUE(audio->RenderFrames(out.data(), frames));
-        audio->Update();
-        return out;
-    }
+    std::vector<float> Mix(uint32_t frames) { return MixAndStep(*audio, frames); }
     // Every frame of the mix against shape(clip sample through the pan law), from frame `first` of the clip.
     static void ExpectMix(const std::vector<float>& mix, uint32_t first, const std::function<float(float)>& shape)
     {
