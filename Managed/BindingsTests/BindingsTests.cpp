@@ -10,6 +10,8 @@
 #include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Managed/BindingsTests/AudioFilterProbe.h"
 
 #include <string>
 
@@ -728,4 +730,55 @@ CorvanObject* BindingsTests_ChannelLists_NewList(int32_t kind, const VmMethodRec
                                       uses.System_Collections_Generic_List_1_VelmoEngine_Color32, uses.System_Collections_Generic_List_1_VelmoEngine_Vector2,
                                       uses.System_Collections_Generic_List_1_VelmoEngine_Vector4, uses.System_Collections_Generic_List_1_Int32};
     return kind >= 0 && kind < 6 ? corvan::vm::NewObject<CorvanObject>(classes[kind]) : nullptr;
+}
+
+// Script audio filters ------------------------------------------------------------------------------------------------
+
+std::vector<AudioFilterCall>& AudioFilterProbe()
+{
+    static std::vector<AudioFilterCall> s_Calls;
+    return s_Calls;
+}
+
+namespace
+{
+// The engine object's id lies behind the wrapper's first field.
+int32_t FilterInstanceID(const void* receiver)
+{
+    const void* native = *reinterpret_cast<void* const*>(static_cast<const uint8_t*>(receiver) + 16);
+    return native != nullptr ? *reinterpret_cast<const int32_t*>(static_cast<const uint8_t*>(native) + 8) : 0;
+}
+
+void NoteFilterCall(const void* receiver, ManagedArrayHeader* data, int32_t channels)
+{
+    AudioFilterProbe().push_back({FilterInstanceID(receiver), static_cast<int32_t>(corvan::vm::ArrayLength(data)), channels});
+}
+} // namespace
+
+// for (int i = 0; i < data.Length; i++) data[i] *= 0.5f;
+void BindingsTests_HalvingFilter_OnAudioFilterRead(BindingsTests_HalvingFilter* self, ManagedArrayHeader* data, int32_t channels,
+                                                   const VmMethodRecord*)
+{
+    NoteFilterCall(self, data, channels);
+    for (uint32_t i = 0; i < corvan::vm::ArrayLength(data); ++i)
+        corvan::vm::ArrayElementAt<float>(data, i) *= 0.5f;
+}
+
+// for (int i = 0; i < data.Length; i++) data[i] += 0.125f;
+void BindingsTests_OffsetFilter_OnAudioFilterRead(BindingsTests_OffsetFilter* self, ManagedArrayHeader* data, int32_t channels,
+                                                  const VmMethodRecord*)
+{
+    NoteFilterCall(self, data, channels);
+    for (uint32_t i = 0; i < corvan::vm::ArrayLength(data); ++i)
+        corvan::vm::ArrayElementAt<float>(data, i) += 0.125f;
+}
+
+// System.Array.Clear(data, 0, data.Length); throw new InvalidOperationException("filter failed");
+void BindingsTests_RaisingFilter_OnAudioFilterRead(BindingsTests_RaisingFilter* self, ManagedArrayHeader* data, int32_t channels,
+                                                   const VmMethodRecord*)
+{
+    NoteFilterCall(self, data, channels);
+    for (uint32_t i = 0; i < corvan::vm::ArrayLength(data); ++i)
+        corvan::vm::ArrayElementAt<float>(data, i) = 0.0f;
+    corvan::vm::RaiseManagedException(corvan::vm::MakeCoreException("System", "InvalidOperationException", "filter failed"));
 }

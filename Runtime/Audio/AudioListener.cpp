@@ -1,12 +1,15 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioComponentTransform.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
-VELMO_DEFINE_NATIVE_CLASS(AudioListener, 81, &ProduceNativeObject<AudioListener>, nullptr, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(AudioListener, 81, &ProduceNativeObject<AudioListener>, &AudioListener::InitializeClass, nullptr, nullptr)
 
 namespace
 {
@@ -23,7 +26,20 @@ AudioKit::Vector3 ToKit(const Vector3f& v)
 {
     return AudioKit::Vector3{v.x, v.y, v.z};
 }
+
+void OnDidAddComponent(Object* receiver, int, MessageData&)
+{
+    AudioListener& listener = *static_cast<AudioListener*>(receiver);
+    if (listener.IsAddedToManager())
+        listener.ApplyFilters();
+}
 }  // namespace
+
+void AudioListener::InitializeClass()
+{
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnDidAddComponent, &OnDidAddComponent,
+                                                  Velmo::Component::GetTypeRecordStatic());
+}
 
 AudioListener::AudioListener(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
 
@@ -53,11 +69,13 @@ void AudioListener::EnterUpdateLists()
         manager->AddListener(this);
         m_Listed = true;
     }
+    ApplyFilters();
     DoUpdate();
 }
 
 void AudioListener::LeaveUpdateLists()
 {
+    DetachFilters();
     if (AudioManager* manager = GetAudioManagerIfExists())
         manager->RemoveListener(this);
     m_Listed = false;
@@ -94,4 +112,34 @@ void AudioListener::DoUpdate()
                             "GetAudioManager().GetFMODSystem()->set3DListenerAttributes(0, &pos, &vel, &forward, &up)");
     }
     m_LastPosition = position;
+}
+
+void AudioListener::ApplyFilters()
+{
+    AudioManager* manager = GetAudioManagerIfExists();
+    GameObject* gameObject = GetGameObject();
+    if (manager == nullptr || manager->GetChannelGroupFXIgnoreVolume() == nullptr || gameObject == nullptr)
+        return;
+    AttachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile}, *manager->GetChannelGroupFXIgnoreVolume(),
+                  "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
+}
+
+void AudioListener::ReleaseFilters()
+{
+    GameObject* gameObject = GetGameObject();
+    if (gameObject == nullptr)
+        return;
+    for (size_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Velmo::Component* component = gameObject->GetComponentAtIndex(i);
+        if (component != nullptr && component->Is<ZiviDozavadod>())
+            if (AudioCustomFilter* filter = static_cast<ZiviDozavadod*>(component)->GetAudioCustomFilter())
+                filter->Cleanup();
+    }
+}
+
+void AudioListener::DetachFilters()
+{
+    if (GameObject* gameObject = GetGameObject())
+        ::DetachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile});
 }

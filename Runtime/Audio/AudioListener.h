@@ -17,6 +17,9 @@ public:
     AudioListener(MemoryLabel label, ObjectCreationMode mode);
     ~AudioListener() override;
     VELMO_DECLARE_OBJECT_TRANSFERS
+    // Registers the "OnDidAddComponent" handler: a component added to the listener's game object re-applies the
+    // script filters.
+    static void InitializeClass();
     void EnterUpdateLists() override;
     void LeaveUpdateLists() override;
 
@@ -24,6 +27,11 @@ public:
     void AudioUpdate();
     // Reads the transform, works out the velocity since the last report and hands all to the kit.
     void DoUpdate();
+    // Puts the game object's script filters at the head of the audio manager's "FX_IgnoreVol" group, in component
+    // order (the first component's filter hears the mix first); a filter a source plays stays with the source.
+    void ApplyFilters();
+    // Releases the units of the game object's script filters (the kit is closing).
+    void ReleaseFilters();
 
     enum VelocityUpdateMode : int32_t
     {
@@ -37,6 +45,9 @@ public:
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocal; }
 
 private:
+    // Takes this listener's filters off the group: a listener that left its lists filters nothing.
+    void DetachFilters();
+
     Vector3f m_LastPosition;
     Vector3f m_Velocity;
     int32_t m_VelocityUpdateMode = kVelocityUndecided;

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <algorithm>
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioPlayerRun.h"
+#include "Runtime/Audio/ScriptSampleBuffers.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -59,16 +61,26 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode) : GlobalG
 AudioManager::~AudioManager()
 {
     ShutdownAudio();
+    delete m_ScriptSampleBuffers;
+}
+
+ScriptSampleBuffers* AudioManager::GetScriptSampleBuffers()
+{
+    if (m_ScriptSampleBuffers == nullptr && m_System != nullptr && !m_Settings.disableAudio)
+        m_ScriptSampleBuffers = new ScriptSampleBuffers(m_System->BlockFrames(), AudioKit::kMixChannels, AudioKit::kMixChannels);
+    return m_ScriptSampleBuffers;
 }
 
 void AudioManager::InitializeClass()
 {
     GetPlayerLoopSlots().slots[kSlotAudioUpdate] = &AudioUpdateSlot;
+    InstallAudioModule();
 }
 
 void AudioManager::CleanupClass()
 {
     GetPlayerLoopSlots().slots[kSlotAudioUpdate] = nullptr;
+    UninstallAudioModule();
 }
 
 template<class TransferFunction>
@@ -150,6 +162,9 @@ bool AudioManager::InitializeAudio(AudioKit::OutputType output)
     // 3D gains reach the kit through the sources' own rolloff.
     AUDIOKIT_CHECK(system->set3DRolloffCallback(&AudioSource::RolloffCallback));
     SetVolume(m_Settings.volume);
+    // Listeners that outlived a kit get their filters back on the new one.
+    for (size_t i = 0; i < m_Listeners.size(); ++i)
+        m_Listeners[i]->ApplyFilters();
     return true;
 }
 
@@ -163,12 +178,20 @@ void AudioManager::CreateGroups()
             m_GroupNoFXUseVolume = nullptr;
             return;
         }
+    // The volume groups play through their effect groups, so a listener's script filters on "FX_IgnoreVol" hear
+    // every source that does not bypass listener effects.
+    if (!AUDIOKIT_CHECK(m_GroupFXIgnoreVolume->addGroup(m_GroupFXUseVolume)) ||
+        !AUDIOKIT_CHECK(m_GroupNoFXIgnoreVolume->addGroup(m_GroupNoFXUseVolume)))
+        m_GroupNoFXUseVolume = nullptr;
 }
 
 void AudioManager::ShutdownAudio()
 {
     if (m_System == nullptr)
         return;
+    // Script filters release their units before the kit goes; the next listener set-up makes new ones.
+    for (AudioListener* listener : m_Listeners)
+        listener->ReleaseFilters();
     // The mixers' kit groups go with the kit; their constants stay, so they build again on the next start.
     for (AudioMixer* mixer : m_Mixers)
         mixer->ReleaseRuntimeOnly();

@@ -12,6 +12,7 @@
 class AudioMixer;
 class AudioListener;
 class AudioSource;
+class ScriptSampleBuffers;
 
 struct AudioManagerSettings
 {
@@ -92,6 +93,9 @@ public:
     // Sources in their update lists: each frame step updates their distance attenuation and 3D values.
     void AddActiveSource(AudioSource* source);
     void RemoveActiveSource(AudioSource* source);
+    // The managed arrays script filters and sample readers fill, made on first need while the kit runs (null
+    // otherwise); they stay until the manager goes.
+    ScriptSampleBuffers* GetScriptSampleBuffers();
     // Fixed-clock runs: mixes frameCount frames through the output (loopback when it opened) into out.
     bool RenderFrames(float* out, uint32_t frameCount);
 
@@ -111,6 +115,7 @@ private:
     std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioListener*> m_Listeners;
     std::vector<AudioSource*> m_Sources;
+    ScriptSampleBuffers* m_ScriptSampleBuffers = nullptr;
 };
 
 AudioManager* GetAudioManagerIfExists();

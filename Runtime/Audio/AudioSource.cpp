@@ -3,10 +3,12 @@
 #include <cmath>
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioComponentTransform.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioMixer.h"
 #include "Runtime/Audio/AudioSourceAttenuation.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Player/TimeManager.h"
@@ -15,11 +17,16 @@
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
-VELMO_DEFINE_NATIVE_CLASS(AudioSource, 82, &ProduceNativeObject<AudioSource>, nullptr, nullptr, nullptr)
+VELMO_DEFINE_NATIVE_CLASS(AudioSource, 82, &ProduceNativeObject<AudioSource>, &AudioSource::InitializeClass, nullptr, nullptr)
 
 namespace
 {
 constexpr const char* kSourceFile = "Runtime/Audio/AudioSource";
+
+void OnDidAddComponent(Object* receiver, int, MessageData&)
+{
+    static_cast<AudioSource*>(receiver)->RebuildEffectChain();
+}
 
 float ClampFloat(float value, float low, float high)
 {
@@ -364,6 +371,27 @@ void AudioSource::SetupGroups()
     m_WetGroup->getParentGroup(&parent);
     if (parent != target)
         AUDIOKIT_CHECK(target->addGroup(m_WetGroup));
+    RebuildEffectChain();
+}
+
+void AudioSource::InitializeClass()
+{
+    MessageHandlerTableInstance().RegisterHandler(GetTypeRecordStatic(), kOnDidAddComponent, &OnDidAddComponent,
+                                                  Velmo::Component::GetTypeRecordStatic());
+}
+
+void AudioSource::RebuildEffectChain()
+{
+    GameObject* gameObject = GetGameObject();
+    if (m_WetGroup != nullptr && gameObject != nullptr)
+        AttachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile}, *m_WetGroup, "m_wetGroup->addDSP(dsp, 0)");
+}
+
+void AudioSource::DetachEffectFilters()
+{
+    GameObject* gameObject = GetGameObject();
+    if (m_WetGroup != nullptr && gameObject != nullptr)
+        DetachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile});
 }
 
 AudioMixerGroup* AudioSource::GetOutputMixerGroup() const
@@ -386,6 +414,7 @@ void AudioSource::WakeOutputMixers()
 
 void AudioSource::ReleaseGroups()
 {
+    DetachEffectFilters();
     AudioManager* manager = StartedAudioManager();
     if (manager != nullptr && m_GroupGeneration == manager->GetKitGeneration())
     {

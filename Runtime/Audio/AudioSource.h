@@ -42,6 +42,11 @@ public:
     AudioSource(MemoryLabel label, ObjectCreationMode mode);
     ~AudioSource() override;
     VELMO_DECLARE_OBJECT_TRANSFERS
+    // Registers the "OnDidAddComponent" handler: a script filter added while the source plays joins its chain.
+    static void InitializeClass();
+    // The game object's script filters on the wet group in component order (the first hears the source first); a
+    // filter a listener took stays with the listener.
+    void RebuildEffectChain();
     void CheckConsistency() override;
     void RestoreDefaults() override;
     void EnterUpdateLists() override;
@@ -124,6 +129,8 @@ private:
     template<class TransferFunction>
     void TransferVersion1Rest(TransferFunction& transfer);
     void ReleaseGroups();
+    // The filters this source held are free for another user (their units left with the wet group).
+    void DetachEffectFilters();
     PlayingChannel* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
     void ApplyProperties(PlayingChannel& playing);
     void ApplyPropertiesToAll();

@@ -100,6 +100,7 @@ ZiviDozavadod::~ZiviDozavadod()
     UnlinkAllNodes();
     StopAllCoroutines(*this);
     m_Coroutines.Clear();
+    DestroyAudioFilter();
     if (m_ScriptCache != nullptr)
         ReleaseMonoScriptCache(m_ScriptCache);
 }
@@ -121,6 +122,8 @@ void ZiviDozavadod::ReleaseBeforeDestroy()
 {
     UnlinkAllNodes();
     StopAllCoroutines(*this);
+    // Before the methods go: the mixer may be in the filter's callback until the unit is released.
+    DestroyAudioFilter();
     m_Methods = nullptr;
     m_MethodCount = 0;
     if (m_ScriptCache != nullptr)

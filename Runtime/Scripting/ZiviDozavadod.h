@@ -14,6 +14,11 @@
 #include <cstdint>
 
 class MonoScript;
+class AudioCustomFilter;
+namespace AudioKit
+{
+class DSP;
+}
 
 class ZiviDozavadod : public Behaviour
 {
@@ -106,6 +111,13 @@ public:
 
     ScriptCoroutineList& Coroutines() { return m_Coroutines; }
 
+    // Audio filter ---------------------------------------------------------------------------------------------
+    // The audio module's unit that runs the class's "OnAudioFilterRead". With `create` it is made (through the
+    // audio module) for a class that defines the method on an active game object, bypassed unless the behaviour is
+    // in its update lists; otherwise only an existing unit. Null without the audio module or while audio is off.
+    AudioKit::DSP* GetAudioFilterDSP(bool create);
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
 private:
     ScriptingObjectPtr WeakInstance() const;
     void RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr object);
@@ -118,6 +130,10 @@ private:
     void ClearDirectCalls();
     void UnlinkAllNodes();
     GameObject* ActiveGameObject() const;
+    // The unit follows the behaviour: on while in the update lists, bypassed otherwise.
+    void SetAudioFilterBypass(bool bypass);
+    // Releases the unit (no callback runs afterwards) and drops the filter.
+    void DestroyAudioFilter();
 
     // What a list pass reads comes first, beside the object's own header, so that one behaviour's per-frame call
     // touches as few cache lines as possible.
@@ -138,6 +154,7 @@ private:
     BehaviourListNode m_RenderObjectNode;
     ScriptCoroutineList m_Coroutines;
     core::string m_Name;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // Texts of the script types that cannot make an instance ("" for the usable ones).

@@ -126,12 +126,18 @@ void ZiviDozavadod::EnterUpdateLists()
     }
     if (Method(kSlotOnEnable) != nullptr && ActiveGameObject() != nullptr)
         CallSlot(kSlotOnEnable, instance);
-    // Image effects need a camera and audio filters the audio module; neither exists here.
+    // Image effects need a camera, which does not exist here. An audio filter is heard while the behaviour is.
+    if (Method(kSlotOnAudioFilterRead) != nullptr && IsInstanceAlive(instance))
+    {
+        GetAudioFilterDSP(true);
+        SetAudioFilterBypass(false);
+    }
 }
 
 void ZiviDozavadod::LeaveUpdateLists()
 {
     UnlinkAllNodes();
+    SetAudioFilterBypass(true);
     ScriptingObjectPtr instance = Instance();
     if (instance == nullptr)
         return;

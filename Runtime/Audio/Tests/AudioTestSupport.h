@@ -59,6 +59,15 @@ inline void FuzzReads(Object& source, Object& read, unsigned seed, Check check, 
     }
 }
 
+// frames of the manager's mix (stereo, interleaved), then its frame step.
+inline std::vector<float> MixAndStep(AudioManager& manager, uint32_t frames)
+{
+    std::vector<float> out(static_cast<size_t>(frames) * 2);
+    EXPECT_TRUE(manager.RenderFrames(out.data(), frames));
+    manager.Update();
+    return out;
+}
+
 class AudioTest : public ::testing::Test
 {
 protected:
@@ -106,13 +115,7 @@ protected:
             source->SetClip(clip);
         return source;
     }
-    std::vector<float> Mix(uint32_t frames)
-    {
-        std::vector<float> out(static_cast<size_t>(frames) * 2);
-        EXPECT_TRUE(m_Manager->RenderFrames(out.data(), frames));
-        m_Manager->Update();
-        return out;
-    }
+    std::vector<float> Mix(uint32_t frames) { return MixAndStep(*m_Manager, frames); }
     static float Peak(const std::vector<float>& mix, int side)
     {
         float peak = 0.0f;
