@@ -181,6 +181,16 @@ const CanvasElement* CurrentElement(CanvasRenderer& renderer, const RectTransfor
 // its inverse scale of 0 does on the chain.
 bool ElementRayHitsRect(const Matrix4x4f& m, const CanvasSpaceRay& ray, const RectTransform::Rect& r)
 {
+    const float* e = m.m_Data;
+    // Not turned within the canvas (most elements): the inverse is a scale, each axis on its own.
+    if (e[1] == 0.0f && e[2] == 0.0f && e[4] == 0.0f && e[6] == 0.0f && e[8] == 0.0f && e[9] == 0.0f)
+    {
+        if (!(e[0] != 0.0f) || !(e[5] != 0.0f) || !(e[10] != 0.0f))
+            return false;
+        const Vector3f o((ray.origin.x - e[12]) / e[0], (ray.origin.y - e[13]) / e[5], (ray.origin.z - e[14]) / e[10]);
+        const Vector3f d(ray.direction.x / e[0], ray.direction.y / e[5], ray.direction.z / e[10]);
+        return LocalRayHitsRect(o, d, r);
+    }
     const Vector3f u = m.GetAxisX(), v = m.GetAxisY(), k = m.GetAxisZ();
     const Vector3f row0 = Cross(v, k), row1 = Cross(k, u), row2 = Cross(u, v);
     const float det = Dot(u, row0);

@@ -91,6 +91,18 @@ TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersFromItsRecordsAsTheChain
     EXPECT_EQ(fromRecords, 2 * 41 * 41 * 4) << "every renderer from its record";
 }
 
+// Quads not turned within the canvas take the record's scale-only inverse; stretched, moved and flattened ones too.
+TEST_F(CanvasRendererRaycastTest, AnUnturnedGroupAnswersFromItsRecordsAsTheChainDoes)
+{
+    MakeScene();
+    group->SetLocalTRS(Vector3f(7, -5, 3), Quaternionf(0, 0, 0, 1), Vector3f(1.3f, 0.7f, 2));
+    RectOf(renderers[1]).SetLocalTRS(Vector3f(-11, 6, 0), Quaternionf(0, 0, 0, 1), Vector3f(-1, 1, 1));
+    RectOf(renderers[2]).SetLocalTRS(Vector3f(4, 4, 0), Quaternionf(0, 0, 0, 1), Vector3f(1, 0, 1));
+    GetCanvasManager()->UpdateAllCanvasBatches();
+    const int fromRecords = CompareWithTheChain("unturned");
+    EXPECT_EQ(fromRecords, 2 * 41 * 41 * 4) << "every renderer from its record";
+}
+
 // Each change made between two updates: before the update the changed renderers answer through the chain and every
 // answer is the chain's; after it every renderer answers from its record again, still as the chain does.
 TEST_F(CanvasRendererRaycastTest, EachChangeBetweenUpdatesAnswersAsTheChainBeforeAndAfterTheUpdate)
