@@ -135,6 +135,22 @@ void RayToLocal(const RectTransform& rect, const Vector3f& origin, const Vector3
     localDirection = inverse.MultiplyVector3(d);
 }
 
+// A level scaled to 0 on some axis flattens the rectangle to a line or a point, which covers nothing: its inverse
+// scale of 0 would map every ray onto the rectangle's middle and hit wherever the other axis allows.
+bool ChainIsFlattened(const RectTransform& rect)
+{
+    const TransformHierarchy* h = rect.GetHierarchy();
+    if (h == nullptr)
+        return false;
+    for (int32_t a = rect.GetNodeIndex(); a != -1; a = h->parentIndices[a])
+    {
+        const Vector3f& s = h->localTRS[a].scale;
+        if (s.x == 0.0f || s.y == 0.0f || s.z == 0.0f)
+            return true;
+    }
+    return false;
+}
+
 // The local ray meets the plane z = 0 inside the rectangle. A ray along the plane (or a flattened rectangle) meets
 // nothing.
 bool LocalRayHitsRect(const Vector3f& o, const Vector3f& d, const RectTransform::Rect& r)
@@ -206,6 +222,8 @@ bool ElementRayHitsRect(const Matrix4x4f& m, const CanvasSpaceRay& ray, const Re
 
 bool RaycastRectangleThroughChain(RectTransform& rect, const Vector3f& origin, const Vector3f& direction)
 {
+    if (ChainIsFlattened(rect))
+        return false;
     Vector3f o, d;
     RayToLocal(rect, origin, direction, o, d);
     return LocalRayHitsRect(o, d, rect.ComputedRect());
@@ -231,6 +249,8 @@ bool RaycastRendererRectangle(CanvasRenderer& renderer, const Vector3f& origin, 
     {
         if (path != nullptr)
             *path = RendererRayPath::kChain;
+        if (ChainIsFlattened(rect))
+            return false;
         Vector3f o, d;
         RayToLocal(rect, origin, direction, o, d);
         return LocalRayHitsRect(o, d, r);

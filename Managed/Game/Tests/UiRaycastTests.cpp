@@ -563,7 +563,7 @@ TEST_F(UiRaycastTest, TheRaycastOverRunsOfRenderersFindsWhatEachGraphicsProbeFin
                 ++points;
                 hitPoints += hits->_size > 0 ? 1 : 0;
             }
-        EXPECT_GT(hitPoints, points / 4) << (cameraSpace ? "camera" : "overlay");
+        EXPECT_GT(hitPoints, points / 10) << (cameraSpace ? "camera" : "overlay");
         EXPECT_LT(hitPoints, points) << (cameraSpace ? "camera" : "overlay");
     }
 }

@@ -91,7 +91,9 @@ TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersFromItsRecordsAsTheChain
     EXPECT_EQ(fromRecords, 2 * 41 * 41 * 4) << "every renderer from its record";
 }
 
-// Quads not turned within the canvas take the record's scale-only inverse; stretched, moved and flattened ones too.
+// Quads not turned within the canvas take the record's scale-only inverse; stretched, moved and mirrored ones too. A
+// quad scaled to 0 on one axis covers nothing on either path (the chain's inverse scale of 0 once caught every ray
+// along that axis).
 TEST_F(CanvasRendererRaycastTest, AnUnturnedGroupAnswersFromItsRecordsAsTheChainDoes)
 {
     MakeScene();
@@ -101,6 +103,14 @@ TEST_F(CanvasRendererRaycastTest, AnUnturnedGroupAnswersFromItsRecordsAsTheChain
     GetCanvasManager()->UpdateAllCanvasBatches();
     const int fromRecords = CompareWithTheChain("unturned");
     EXPECT_EQ(fromRecords, 2 * 41 * 41 * 4) << "every renderer from its record";
+    CanvasSpaceRay canvasRay;
+    int32_t depth = -1;
+    const Vector3f centre = RectOf(renderers[2]).ComputeWorldPosition();
+    for (float dx : {-50.0f, 0.0f, 50.0f})
+    {
+        EXPECT_FALSE(RaycastRendererRectangle(*renderers[2], Vector3f(centre.x + dx, centre.y, -1000), Vector3f(0, 0, 1), canvasRay, depth)) << dx;
+        EXPECT_FALSE(RaycastRectangleThroughChain(RectOf(renderers[2]), Vector3f(centre.x + dx, centre.y, -1000), Vector3f(0, 0, 1))) << dx;
+    }
 }
 
 // Each change made between two updates: before the update the changed renderers answer through the chain and every
