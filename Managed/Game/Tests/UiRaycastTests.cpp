@@ -5,6 +5,7 @@
 #include "Managed/VelmoEngine.UI/Layout/RectTransformGeometry.h"
 
 #include "Runtime/BaseClasses/ComponentAddition.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
@@ -22,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace game_scene_tests
 {
@@ -469,6 +472,100 @@ TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeet
     EXPECT_TRUE(probe(origin, in));
     EXPECT_FALSE(probe(origin, out)) << "50 units off to the side";
     EXPECT_TRUE(probe(origin, in));
+}
+
+// The raycast over runs of renderers answers, at every point of a grid, the graphics each graphic's own probe finds,
+// in depth order: with more graphics than one run holds, graphics keeping no renderer (their own lookup then runs),
+// one whose renderer was destroyed, one not a raycast target, one moved and one added since the canvas's last update,
+// on an overlay canvas and on a camera canvas.
+TEST_F(UiRaycastTest, TheRaycastOverRunsOfRenderersFindsWhatEachGraphicsProbeFinds)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    GameObject* cameraObject = NewCamera();
+    Camera* nativeCamera = cameraObject->FindComponent<Camera>();
+    for (const bool cameraSpace : {false, true})
+    {
+        UI::RectTransform* root = Rect(cameraSpace ? "Camera Canvas" : "Overlay Canvas");
+        auto* nativeCanvas = AddNative<UI::Canvas>(*root->GetGameObject());
+        UI::RectTransform* group = Rect("Group", root);
+        group->SetLocalTRS(Vector3f(0, 0, 0), Quaternionf(0, 0, 0.1305262f, 0.9914449f), Vector3f(1.1f, 0.9f, 1));
+        std::vector<VelmoEngine_UI_Graphic*> made;
+        std::vector<UI::RectTransform*> rects;
+        auto addQuad = [&](int i) {
+            UI::RectTransform* rect = Rect("Quad", group);
+            rects.push_back(rect);
+            rect->SetSizeDelta(Vector2f(14.0f + float(i % 5), 10.0f + float(i % 3)));
+            rect->SetAnchoredPosition(Vector2f(float(i % 10) * 9.0f - 45.0f, float(i / 10) * 7.0f - 25.0f));
+            AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+            made.push_back(Managed<VelmoEngine_UI_Graphic>(Attach(*rect->GetGameObject(), "UiTestGraphic")));
+        };
+        for (int i = 0; i < 70; ++i)
+            addQuad(i);
+        root->GetGameObject()->Activate();
+        VelmoEngine_Camera* eventCamera = nullptr;
+        if (cameraSpace)
+        {
+            nativeCanvas->SetWorldCamera(nativeCamera);
+            nativeCanvas->SetRenderMode(UI::kCanvasScreenSpaceCamera);
+            eventCamera = reinterpret_cast<VelmoEngine_Camera*>(ScriptingWrapperForObject(nativeCamera));
+        }
+        else
+            nativeCanvas->SetRenderMode(UI::kCanvasScreenSpaceOverlay);
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(nativeCanvas));
+        System_Collections_Generic_List_1_Object* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+        auto* hits = reinterpret_cast<System_Collections_Generic_List_1_Object*>(System_Activator_CreateInstance(
+            reinterpret_cast<System_Type*>(corvan::vm::GetReflectionTypeObject(graphics->object.klass->byval_arg)), nullptr));
+
+        // Changes since the update: no kept renderer (two), a destroyed renderer, no raycast target, a move, an addition.
+        made[3]->m_CanvasRenderer = nullptr;
+        made[66]->m_CanvasRenderer = nullptr;
+        DestroyObjectChecked(rects[10]->GetGameObject()->FindComponent<UI::CanvasRenderer>(), false);
+        VelmoEngine_UI_Graphic_set_raycastTarget(made[20], false, nullptr);
+        rects[30]->SetAnchoredPosition(Vector2f(3, 4));
+        addQuad(70);
+
+        const Vector3f centre = group->ComputeWorldPosition();
+        const float step = cameraSpace ? 2.0f : 3.0f;
+        int points = 0, hitPoints = 0;
+        for (float y = 0.0f; y <= 100.0f; y += step)
+            for (float x = 0.0f; x <= 200.0f; x += step)
+            {
+                const VelmoEngine_Vector2 at = cameraSpace ? VelmoEngine_Vector2{x, y} : VelmoEngine_Vector2{centre.x + (x - 100.0f) * 0.6f, centre.y + (y - 50.0f) * 0.8f};
+                made[3]->m_CanvasRenderer = nullptr;
+                made[66]->m_CanvasRenderer = nullptr;
+                System_Collections_Generic_List_1_Object_Clear(hits, nullptr);
+                VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, eventCamera, at, VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr), hits, nullptr);
+                // Each graphic alone, as the raycaster tested them before the runs.
+                VelmoEngine_Vector3 origin{at.x, at.y, -1000.0f}, direction{0, 0, 1};
+                if (eventCamera != nullptr)
+                {
+                    const VelmoEngine_Ray ray = VelmoEngine_Camera_ScreenPointToRay(eventCamera, VelmoEngine_Vector3{at.x, at.y, 0}, nullptr);
+                    origin = ray.m_Origin;
+                    direction = ray.m_Direction;
+                }
+                std::vector<std::pair<int32_t, void*>> expected;
+                System_Collections_Generic_List_1_Object* all = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+                for (int32_t i = 0; i < all->_size; ++i)
+                {
+                    auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(velmo_ui::ItemOf(all, i));
+                    int32_t depth = -1;
+                    if (VelmoEngine_UI_Graphic_get_raycastTarget(graphic, nullptr) &&
+                        VelmoEngine_UI_UIEngineQueries_RaycastProbe(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr),
+                                                                    VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), &origin, &direction, &depth, nullptr))
+                        expected.emplace_back(depth, graphic);
+                }
+                std::sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+                ASSERT_EQ(hits->_size, int32_t(expected.size())) << "at " << at.x << ", " << at.y << (cameraSpace ? " (camera)" : " (overlay)");
+                for (int32_t i = 0; i < hits->_size; ++i)
+                    EXPECT_EQ(static_cast<void*>(velmo_ui::ItemOf(hits, i)), expected[size_t(i)].second) << "hit " << i << " at " << at.x << ", " << at.y;
+                ++points;
+                hitPoints += hits->_size > 0 ? 1 : 0;
+            }
+        EXPECT_GT(hitPoints, points / 10) << (cameraSpace ? "camera" : "overlay");
+        EXPECT_LT(hitPoints, points) << (cameraSpace ? "camera" : "overlay");
+    }
 }
 
 } // namespace

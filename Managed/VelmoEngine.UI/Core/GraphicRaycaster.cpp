@@ -214,9 +214,23 @@ static void PointerRay(VelmoEngine_Camera* camera, VelmoEngine_Vector2 point, Ve
     }
 }
 
-// The highest depth (drawn last, so on top) first. A graphic is tested by one engine call (its depth, cull and
-// rectangle against the ray cast once per pointer) after its own raycast-target flag; the filters run only on the
-// graphics under the pointer.
+// The graphics of a run asked of the engine in one call (the wrappers and answers stay on the stack).
+constexpr int32_t kRendererRun = 64;
+// The engine's answer for an entry without a live renderer: the graphic's own lookup decides.
+constexpr int32_t kAskTheGraphic = -2;
+
+// One graphic through its own renderer lookup, as each graphic was tested before the engine took the runs.
+static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* origin, VelmoEngine_Vector3* direction)
+{
+    int32_t depth = -1;
+    return VelmoEngine_UI_UIEngineQueries_RaycastProbe(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr),
+                                                       VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), origin, direction, &depth, nullptr);
+}
+
+// The highest depth (drawn last, so on top) first. The engine tests the graphics' renderers (each one's depth, cull
+// and rectangle against the ray cast once per pointer) a run at a time, from the renderer each graphic keeps; a
+// graphic that keeps none alive is tested through its own lookup. The raycast-target flag and the filters run only
+// on the graphics under the pointer.
 void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
                                                      ObjectList* results, const VmMethodRecord*)
 {
@@ -227,17 +241,29 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
         return;
     VelmoEngine_Vector3 origin, direction;
     PointerRay(eventCamera, pointerPosition, &origin, &direction);
-    for (int32_t i = 0; i < CountOf(graphics); ++i)
+    CorvanObject* renderers[kRendererRun];
+    int32_t hits[2 * kRendererRun];
+    // The filters are outside code: the count is read again at every step, so a list they shorten is never overrun.
+    for (int32_t start = 0; start < CountOf(graphics); start += kRendererRun)
     {
-        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
-        if (!VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
-            continue;
-        int32_t depth = -1;
-        if (!VelmoEngine_UI_UIEngineQueries_RaycastProbe(VelmoEngine_UI_Graphic_get_canvasRenderer(graphic, nullptr),
-                                                         VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), &origin, &direction, &depth, nullptr))
-            continue;
-        if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera))
-            Append(sorted, graphic);
+        const int32_t run = std::min(kRendererRun, CountOf(graphics) - start);
+        for (int32_t k = 0; k < run; ++k)
+        {
+            auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + k);
+            renderers[k] = graphic != nullptr ? reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer) : nullptr;
+        }
+        const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(renderers), run, &origin, &direction,
+                                                                              reinterpret_cast<intptr_t>(hits), nullptr);
+        for (int32_t h = 0; h < found && start + hits[2 * h] < CountOf(graphics); ++h)
+        {
+            auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + hits[2 * h]);
+            if (!VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
+                continue;
+            if (hits[2 * h + 1] == kAskTheGraphic && !GraphicProbe(graphic, &origin, &direction))
+                continue;
+            if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera))
+                Append(sorted, graphic);
+        }
     }
     CorvanObject** items = sorted->_items == nullptr ? nullptr : static_cast<CorvanObject**>(ManagedArrayElements(sorted->_items));
     if (items != nullptr)
