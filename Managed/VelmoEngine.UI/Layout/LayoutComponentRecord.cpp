@@ -76,8 +76,8 @@ size_t SlotOf(const VelmoEngine_RectTransform* rect)
 
 LayoutRebuildAnswers::LayoutRebuildAnswers() : m_Previous(s_Running), m_Answers(EngineAnswers())
 {
-    for (Answer& answer : m_Slots)
-        answer.rect = nullptr;
+    for (VelmoEngine_RectTransform*& key : m_Keys)
+        key = nullptr;
     s_Running = this;
 }
 
@@ -94,8 +94,8 @@ const LayoutRebuildAnswers::Answer* LayoutRebuildAnswers::For(VelmoEngine_RectTr
 const LayoutRebuildAnswers::Answer* LayoutRebuildAnswers::Find(VelmoEngine_RectTransform* rect)
 {
     size_t i = SlotOf(rect) & (kSlots - 1);
-    for (; m_Slots[i].rect != nullptr; i = (i + 1) & (kSlots - 1))
-        if (m_Slots[i].rect == rect)
+    for (; m_Keys[i] != nullptr; i = (i + 1) & (kSlots - 1))
+        if (m_Keys[i] == rect)
             return m_Slots[i].count >= 0 ? &m_Slots[i] : nullptr;
     if (m_Used >= kMaxUsed)
         return nullptr;
@@ -106,7 +106,7 @@ const LayoutRebuildAnswers::Answer* LayoutRebuildAnswers::Find(VelmoEngine_RectT
                                                                     false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
                                                                     LayoutComponents::kCapacity, nullptr);
     Answer& answer = m_Slots[i];
-    answer.rect = rect;
+    m_Keys[i] = rect;
     ++m_Used;
     answer.count = count <= kKept ? count : -1;
     for (int32_t k = 0; k < count && k < kKept; ++k)

@@ -43,7 +43,6 @@ public:
     static constexpr int32_t kKept = 4;
     struct Answer
     {
-        VelmoEngine_RectTransform* rect;
         int32_t count;
         uint8_t bits[kKept];
         VelmoEngine_Component* items[kKept];
@@ -66,6 +65,9 @@ private:
     LayoutRebuildAnswers* m_Previous;
     bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
     int32_t m_Used = 0;
+    // The keys apart from the answers, so opening a rebuild clears 16 kB, not the whole table; a slot's answer is
+    // written before its key is read as set.
+    VelmoEngine_RectTransform* m_Keys[kSlots];
     Answer m_Slots[kSlots];
 };
 
