@@ -134,10 +134,13 @@ int ComponentClassRecord::FindWithoutRecord(GameObject& gameObject, uint32_t wan
             continue;
         bool behaviour = false;
         const uint8_t bits = BitsOf(*entry.component, ManagedClassOf(*entry.component, entry.typeIndex == ScriptTypeIndex()), behaviour);
-        if ((bits & wanted) == 0 || (enabledOnly && !TakesPart(*entry.component, behaviour)))
+        if ((bits & wanted) == 0)
+            continue;
+        const bool takesPart = TakesPart(*entry.component, behaviour);
+        if (enabledOnly && !takesPart)
             continue;
         if (found < capacity)
-            out[found] = Match{entry.component, bits};
+            out[found] = Match{entry.component, static_cast<uint8_t>(bits | (takesPart ? kTakesPart : 0))};
         ++found;
     }
     return found;
@@ -197,10 +200,13 @@ int ComponentClassRecord::Find(GameObject& gameObject, uint32_t wanted, bool ena
     int found = 0;
     for (int i = 0; i < kept.componentCount; ++i)
     {
-        if ((kept.bits[i] & wanted) == 0 || (enabledOnly && !TakesPart(*kept.components[i], (kept.behaviours & (1u << i)) != 0)))
+        if ((kept.bits[i] & wanted) == 0)
+            continue;
+        const bool takesPart = TakesPart(*kept.components[i], (kept.behaviours & (1u << i)) != 0);
+        if (enabledOnly && !takesPart)
             continue;
         if (found < capacity)
-            out[found] = Match{kept.components[i], kept.bits[i]};
+            out[found] = Match{kept.components[i], static_cast<uint8_t>(kept.bits[i] | (takesPart ? kTakesPart : 0))};
         ++found;
     }
     return found;

@@ -19,7 +19,9 @@ class Component;
 class ComponentClassRecord
 {
 public:
-    static constexpr int kMaxClasses = 8;
+    static constexpr int kMaxClasses = 7;
+    // Set in a match's bits, with or without enabledOnly, when the component takes part (see SetClasses).
+    static constexpr uint8_t kTakesPart = 0x80;
     struct Match
     {
         Velmo::Component* component;

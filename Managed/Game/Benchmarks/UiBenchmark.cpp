@@ -6,6 +6,8 @@
 // - an input-module frame of the mouse over 200 graphics (the graphic raycaster's hits, their sort, hover and move
 //   dispatch) against a plain loop testing the same 200 rectangles.
 // - 1,000 nine-sliced image meshes against 1,000 simple ones of the same sprite, each rebuilt by a rebuild pass.
+// - a rebuild of an unchanged text (the generator's cache answers) against the same rebuild generating the text anew,
+//   and the generation step alone answered from the cache against generated anew, in the built-in font.
 // The collector's bytes per call are reported (0 once warmed up).
 #include "Managed/Game/Benchmarks/BenchmarkRuntime.h"
 #include "Managed/Game/Tests/GameScriptingManager.h"
@@ -14,6 +16,7 @@
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
+#include "Libraries/libcorvan/vm/ManagedString.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
@@ -23,6 +26,7 @@
 #include "Runtime/Graphics/Mesh/MeshScriptingEntryPoints.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureBindings/TextureBindings.h"
+#include "Runtime/RenderingBindings/RenderingBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -30,11 +34,15 @@
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/SpriteBindings/SpriteBindings.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Sprites/Sprite.h"
+#include "Runtime/TextRendering/Bindings/TextBindings.h"
+#include "Runtime/TextRendering/Font.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Tools/ContentBuilder/BuiltinFont.h"
 
 #include "Game.gen.h"
 #include "GameTests.gen.h"
@@ -84,6 +92,9 @@ void StartEngine()
         InstallSpriteBindings();
         InstallTextureBindings();
         InstallMeshBindings();
+        InstallTextBindings();
+        // The text's texture comes from its font's material.
+        InstallRenderingBindings();
         const char* arguments[] = {""};
         if (!StartScriptingRuntime(CORVAN_PROGRAM_DATA_DIR, CORVAN_PROGRAM_DATA_DIR, 1, arguments))
             Fail("the managed runtime did not start");
@@ -507,4 +518,90 @@ void SlicedImageMeshes(benchmark::State& state)
     RebuildImageMeshes(state, images);
 }
 BENCHMARK(SlicedImageMeshes)->Unit(benchmark::kMicrosecond);
+
+// ---- An unchanged text against a full generation -------------------------------------------------------------------
+
+// One label in the built-in font (the content builder's "Arial" over the Debian face) on an overlay canvas; each
+// rebuild marks its vertices and runs the rebuild pass, which hands the text's quads to its renderer.
+struct Label
+{
+    VelmoEngine_UI_Text* text = nullptr;
+    VelmoEngine_UI_Graphic* graphic = nullptr;
+};
+
+Label& TheLabel()
+{
+    static Label made = [] {
+        StartEngine();
+        Label l;
+        Shader* carrier = static_cast<Shader*>(Object::Produce(Shader::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::Register));
+        static BuiltinFontObjects font;
+        std::string error;
+        if (!MakeBuiltinFont(kBuiltinFontFile, *carrier, font, error))
+            Fail(("the built-in font: " + error).c_str());
+        UI::RectTransform* root = CanvasRoot("Text Canvas");
+        UI::RectTransform* rect = Element("Label", root, 360, 40, 20, 80);
+        rect->GetGameObject()->AddComponentInternal(Make<UI::CanvasRenderer>());
+        ZiviDozavadod* behaviour = AttachUi(*rect->GetGameObject(), "Text");
+        ActivateAsOverlay(root);
+        l.text = ManagedOf<VelmoEngine_UI_Text>(behaviour);
+        if (l.text == nullptr)
+            Fail("the label has no managed instance");
+        l.graphic = corvan::vm::AsBase<VelmoEngine_UI_Graphic>(l.text);
+        VelmoEngine_UI_Text_set_font(l.text, reinterpret_cast<VelmoEngine_Font*>(ScriptingWrapperForObject(font.font)), nullptr);
+        VelmoEngine_UI_Text_set_fontSize(l.text, 24, nullptr);
+        VelmoEngine_UI_Text_set_text(l.text, corvan::vm::NewStringFromUtf8("Level 12: turn every tile to close the loop"), nullptr);
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+        auto* verts = VelmoEngine_TextGenerator_get_vertexList(VelmoEngine_UI_Text_get_textGenerator(l.text, nullptr), nullptr);
+        if (verts == nullptr || verts->_size < 4 * 30)
+            Fail("the label generated no glyph quads");
+        return l;
+    }();
+    return made;
+}
+
+void RebuildLabel(benchmark::State& state, bool anew)
+{
+    Label& l = TheLabel();
+    auto rebuild = [&] {
+        if (anew)
+            VelmoEngine_TextGenerator_Invalidate(VelmoEngine_UI_Text_get_textGenerator(l.text, nullptr), nullptr);
+        VelmoEngine_UI_Graphic_MarkVerticesDirty_Virtual(l.graphic);
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    };
+    for (auto _ : state)
+        rebuild();
+    state.counters["gc_bytes_per_call"] = game_benchmarks::BytesPerCall(rebuild);
+}
+
+void UnchangedTextRebuild(benchmark::State& state) { RebuildLabel(state, false); }
+BENCHMARK(UnchangedTextRebuild)->Unit(benchmark::kMicrosecond);
+
+void TextRebuildGeneratingAnew(benchmark::State& state) { RebuildLabel(state, true); }
+BENCHMARK(TextRebuildGeneratingAnew)->Unit(benchmark::kMicrosecond);
+
+// The text's own generation step alone: the generator asked for the label's text with the label's settings, answered
+// from its cache or generated anew. (The rebuilds above add the mesh the text's quads are copied into.)
+void GenerateLabel(benchmark::State& state, bool anew)
+{
+    Label& l = TheLabel();
+    const VelmoEngine_Rect r = VelmoEngine_RectTransform_get_rect(VelmoEngine_UI_Graphic_get_rectTransform(l.graphic, nullptr), nullptr);
+    const VelmoEngine_TextGenerationSettings settings = VelmoEngine_UI_Text_BuildGenerationSettings(l.text, VelmoEngine_Vector2{r.m_Width, r.m_Height}, nullptr);
+    VelmoEngine_TextGenerator* generator = VelmoEngine_UI_Text_get_textGenerator(l.text, nullptr);
+    ManagedStringHeader* text = VelmoEngine_UI_Text_get_text(l.text, nullptr);
+    auto generate = [&] {
+        if (anew)
+            VelmoEngine_TextGenerator_Invalidate(generator, nullptr);
+        benchmark::DoNotOptimize(VelmoEngine_TextGenerator_PopulateAndLog(generator, text, settings, nullptr, nullptr));
+    };
+    for (auto _ : state)
+        generate();
+    state.counters["gc_bytes_per_call"] = game_benchmarks::BytesPerCall(generate);
+}
+
+void UnchangedTextGeneration(benchmark::State& state) { GenerateLabel(state, false); }
+BENCHMARK(UnchangedTextGeneration)->Unit(benchmark::kMicrosecond);
+
+void FullTextGeneration(benchmark::State& state) { GenerateLabel(state, true); }
+BENCHMARK(FullTextGeneration)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -2,9 +2,12 @@
 // cut from textures made in code, and the meshes read back from the vertex builder the graphic fills.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
+#include "Runtime/Graphics/Mesh/Bindings/MeshBindings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/BuiltinWhiteTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Sprites/Sprite.h"
@@ -47,6 +50,8 @@ class UiImageTest : public GameSceneTest
 protected:
     static void SetUpTestSuite()
     {
+        // The rebuild's work mesh is filled through the mesh calls.
+        ASSERT_TRUE(InstallMeshBindings());
         ASSERT_TRUE(StartUiTestRuntime());
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_width()", reinterpret_cast<const void*>(&ScreenWidth));
         EmbedApiAddInternalCall("VelmoEngine.Screen::get_height()", reinterpret_cast<const void*>(&ScreenHeight));
@@ -563,6 +568,46 @@ TEST_F(UiImageTest, TheRendererGetsTheSpritesTextureOrTheEnginesWhiteOne)
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->GetInstanceID(), first);
     EXPECT_EQ(again->GetDataWidth(), 4);
+}
+
+// The rebuild copies the vertex builder's arrays into the shared work mesh in place: once the builder's arrays are
+// large enough, rebuilding simple and nine-sliced sprite meshes takes no collector memory, and the mesh holds what was
+// built (36 vertices and 54 indices sliced, 4 and 6 simple).
+TEST_F(UiImageTest, RebuildingSpriteMeshesAllocatesNothingOnceWarm)
+{
+    VelmoEngine_Sprite* sprite = NewSprite(32, 32, Vector4f(8, 8, 8, 8));
+    struct Case
+    {
+        VelmoEngine_UI_ImageDrawMode mode;
+        uint32_t vertices, indices;
+    };
+    std::vector<VelmoEngine_UI_Graphic*> graphics;
+    for (const Case& c : {Case{VelmoEngine_UI_ImageDrawMode_Sliced, 36, 54}, Case{VelmoEngine_UI_ImageDrawMode_Simple, 4, 6}})
+    {
+        GameObject* go = RectNode("Image", 30, 20);
+        go->AddComponentInternal(Make<UI::CanvasRenderer>());
+        auto* image = Managed<VelmoEngine_UI_ImageGraphic>(Attach(*go, "ImageGraphic", "VelmoEngine.UI"));
+        go->Activate();
+        VelmoEngine_UI_ImageGraphic_set_sprite(image, sprite, nullptr);
+        VelmoEngine_UI_ImageGraphic_set_drawMode(image, c.mode, nullptr);
+        auto* graphic = corvan::vm::AsBase<VelmoEngine_UI_Graphic>(image);
+        VelmoEngine_UI_Graphic_GenerateMesh(graphic, nullptr);
+        const auto* mesh = static_cast<const Mesh*>(ScriptingObjectToNative(reinterpret_cast<ScriptingObjectPtr>(VelmoEngine_UI_Graphic_get_sharedWorkMesh(nullptr))));
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetVertexCount(), c.vertices) << c.mode;
+        dynamic_array<int32_t> indices(kMemTempAlloc);
+        mesh->GetIndices(indices, 0);
+        EXPECT_EQ(indices.size(), c.indices) << c.mode;
+        graphics.push_back(graphic);
+    }
+    corvan::gc::Disable();
+    const size_t before = corvan::gc::GetUsedHeapSize();
+    for (int pass = 0; pass < 20; ++pass)
+        for (VelmoEngine_UI_Graphic* graphic : graphics)
+            VelmoEngine_UI_Graphic_GenerateMesh(graphic, nullptr);
+    const size_t after = corvan::gc::GetUsedHeapSize();
+    corvan::gc::Enable();
+    EXPECT_EQ(after, before);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the layout a fresh search would, and an unchanged hierarchy is answered without making its records again.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Scripting/ComponentClassRecord.h"
@@ -131,5 +132,43 @@ TEST_F(UiLayoutRecordTest, AnUnchangedHierarchyIsAnsweredFromTheKeptRecords)
     Rebuild();
     EXPECT_EQ(LayoutComponentClassRecord().RecordsMade(), made + 1) << "only the changed row's record is made again";
 }
+// Within one rebuild each rectangle's layout components are those of its first question: an element enabled, disabled
+// or added while the rebuild runs is seen by the next rebuild (a rebuild inside another asks afresh); one destroyed
+// meanwhile is left out at once.
+TEST_F(UiLayoutRecordTest, ARebuildKeepsEachRectanglesFirstAnswer)
+{
+    MakeColumn(1);
+    auto* row = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(rows[0]));
+    auto preferred = [&] { return VelmoEngine_UI_LayoutQuery_QueryPreferredHeight(row, nullptr); };
+    ZiviDozavadod* second = ElementBehaviour(rows[0]);
+    Managed<VelmoEngine_UI_LayoutElement>(second)->m_PreferredHeight = 50;
+    second->SetEnabled(false);
+    ZiviDozavadod* third = nullptr;
+    {
+        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        EXPECT_EQ(preferred(), 10.0f);
+        second->SetEnabled(true);
+        EXPECT_EQ(preferred(), 10.0f) << "enabled during the rebuild";
+        third = ElementBehaviour(rows[0]);
+        Managed<VelmoEngine_UI_LayoutElement>(third)->m_PreferredHeight = 70;
+        EXPECT_EQ(preferred(), 10.0f) << "added during the rebuild";
+    }
+    EXPECT_EQ(preferred(), 70.0f) << "outside a rebuild every question is answered afresh";
+    {
+        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        EXPECT_EQ(preferred(), 70.0f);
+        DestroyObjectChecked(third, false);
+        EXPECT_EQ(preferred(), 50.0f) << "destroyed during the rebuild";
+        second->SetEnabled(false);
+        EXPECT_EQ(preferred(), 50.0f) << "disabled during the rebuild";
+        {
+            const velmo_ui::layout::LayoutRebuildAnswers inner;
+            EXPECT_EQ(preferred(), 10.0f) << "a rebuild inside another asks afresh";
+        }
+        EXPECT_EQ(preferred(), 50.0f) << "the outer rebuild keeps its answer";
+    }
+    EXPECT_EQ(preferred(), 10.0f);
+}
+
 } // namespace
 } // namespace game_scene_tests

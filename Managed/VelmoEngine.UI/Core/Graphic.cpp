@@ -151,12 +151,12 @@ void VelmoEngine_UI_Graphic_GenerateMesh(Graphic* receiver, const VmMethodRecord
         VelmoEngine_UI_Graphic_OnPopulateMesh_Virtual(receiver, statics->s_WorkVertices);
     else
         VelmoEngine_UI_VertexHelper_Clear(statics->s_WorkVertices, nullptr);
-    // Every mesh modifier of the object, enabled or not (each decides for itself), in component order.
-    ManagedArrayHeader* modifiers = ComponentsOf(GameObjectOf(receiver), TypeObjectOf(VelmoEngine_UI_Graphic_GenerateMesh_Uses().IMeshModifierType));
-    const int32_t count = modifiers == nullptr ? 0 : static_cast<int32_t>(corvan::vm::ArrayLength(modifiers));
-    for (int32_t i = 0; i < count; ++i)
-        VelmoEngine_UI_IMeshModifier_ModifyMesh_Interface(reinterpret_cast<CorvanObject*>(static_cast<VelmoEngine_Component**>(ManagedArrayElements(modifiers))[i]),
-                                                          statics->s_WorkVertices);
+    // Every mesh modifier of the object, enabled or not (each decides for itself), in component order; gathered into
+    // a pooled list, so a graphic without modifiers allocates nothing here.
+    PooledComponents modifiers;
+    modifiers.Fill(GameObjectOf(receiver), TypeObjectOf(VelmoEngine_UI_Graphic_GenerateMesh_Uses().IMeshModifierType));
+    for (int32_t i = 0; i < modifiers.Count(); ++i)
+        VelmoEngine_UI_IMeshModifier_ModifyMesh_Interface(reinterpret_cast<CorvanObject*>(modifiers[i]), statics->s_WorkVertices);
     VelmoEngine_Mesh* mesh = VelmoEngine_UI_Graphic_get_sharedWorkMesh(nullptr);
     VelmoEngine_UI_VertexHelper_CopyToMesh(statics->s_WorkVertices, mesh, nullptr);
     VelmoEngine_CanvasRenderer_SetMesh(VelmoEngine_UI_Graphic_get_canvasRenderer(receiver, nullptr), mesh, nullptr);

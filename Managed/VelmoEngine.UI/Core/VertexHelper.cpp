@@ -31,15 +31,6 @@ ManagedArrayHeader* Grown(ManagedArrayHeader* array, int32_t needed, VmClassReco
 }
 
 template <typename E>
-ManagedArrayHeader* Exact(ManagedArrayHeader* array, int32_t count, VmClassRecord* arrayClass)
-{
-    ManagedArrayHeader* exact = corvan::vm::CodegenNewVector(arrayClass, count);
-    if (count > 0)
-        std::memcpy(ManagedArrayElements(exact), ManagedArrayElements(array), sizeof(E) * size_t(count));
-    return exact;
-}
-
-template <typename E>
 E* Elements(ManagedArrayHeader* array)
 {
     return static_cast<E*>(ManagedArrayElements(array));
@@ -275,21 +266,26 @@ void VelmoEngine_UI_VertexHelper_CopyToMesh(Helper* receiver, VelmoEngine_Mesh* 
         corvan::vm::CodegenRaiseException(&error->object);
     }
     Reserve(receiver, n);
-    VelmoEngine_Mesh_set_vertices(mesh, Exact<VelmoEngine_Vector3>(receiver->m_Positions, n, uses.Vector3_Array), nullptr);
-    VelmoEngine_Mesh_set_colors32(mesh, Exact<VelmoEngine_Color32>(receiver->m_Colors, n, uses.Color32_Array), nullptr);
-    VelmoEngine_Mesh_set_uv(mesh, Exact<VelmoEngine_Vector2>(receiver->m_Uv0, n, uses.Vector2_Array), nullptr);
-    auto channel = [&](VelmoEngine_Mesh_InternalShaderChannel which, int32_t dim, ManagedArrayHeader* values) {
-        VelmoEngine_Mesh_SetArrayForChannelImpl(mesh, which, VelmoEngine_Mesh_InternalVertexChannelType_Float, dim, reinterpret_cast<System_Array*>(values), n,
-                                                nullptr);
+    // The mesh copies the first n elements of the builder's own arrays (the list forms of the setters do the same),
+    // so a copy allocates nothing.
+    auto channel = [&](VelmoEngine_Mesh_InternalShaderChannel which, VelmoEngine_Mesh_InternalVertexChannelType format, int32_t dim,
+                       ManagedArrayHeader* values) {
+        VelmoEngine_Mesh_SetArrayForChannelImpl(mesh, which, format, dim, reinterpret_cast<System_Array*>(values), n, nullptr);
     };
+    auto floats = [&](VelmoEngine_Mesh_InternalShaderChannel which, int32_t dim, ManagedArrayHeader* values) {
+        channel(which, VelmoEngine_Mesh_InternalVertexChannelType_Float, dim, values);
+    };
+    floats(VelmoEngine_Mesh_InternalShaderChannel_Vertex, 3, receiver->m_Positions);
+    channel(VelmoEngine_Mesh_InternalShaderChannel_Color, VelmoEngine_Mesh_InternalVertexChannelType_Color, 4, receiver->m_Colors);
+    floats(VelmoEngine_Mesh_InternalShaderChannel_TexCoord0, 2, receiver->m_Uv0);
     if (n > 0)
     {
-        channel(VelmoEngine_Mesh_InternalShaderChannel_TexCoord1, 2, receiver->m_Uv1);
-        channel(VelmoEngine_Mesh_InternalShaderChannel_TexCoord2, 2, receiver->m_Uv2);
-        channel(VelmoEngine_Mesh_InternalShaderChannel_TexCoord3, 2, receiver->m_Uv3);
-        channel(VelmoEngine_Mesh_InternalShaderChannel_Normal, 3, receiver->m_Normals);
-        channel(VelmoEngine_Mesh_InternalShaderChannel_Tangent, 4, receiver->m_Tangents);
+        floats(VelmoEngine_Mesh_InternalShaderChannel_TexCoord1, 2, receiver->m_Uv1);
+        floats(VelmoEngine_Mesh_InternalShaderChannel_TexCoord2, 2, receiver->m_Uv2);
+        floats(VelmoEngine_Mesh_InternalShaderChannel_TexCoord3, 2, receiver->m_Uv3);
+        floats(VelmoEngine_Mesh_InternalShaderChannel_Normal, 3, receiver->m_Normals);
+        floats(VelmoEngine_Mesh_InternalShaderChannel_Tangent, 4, receiver->m_Tangents);
     }
-    VelmoEngine_Mesh_set_triangles(mesh, Exact<int32_t>(receiver->m_Indices, receiver->m_IndexCount, uses.System_Int32_Array), nullptr);
+    VelmoEngine_Mesh_SetTrianglesImpl(mesh, -1, reinterpret_cast<System_Array*>(receiver->m_Indices), receiver->m_IndexCount, true, nullptr);
     VelmoEngine_Mesh_RecalculateBounds(mesh, nullptr);
 }

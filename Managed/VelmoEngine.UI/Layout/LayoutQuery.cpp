@@ -61,20 +61,24 @@ float VelmoEngine_UI_LayoutQuery_QueryMinHeight(VelmoEngine_RectTransform* rect,
 float VelmoEngine_UI_LayoutQuery_QueryPreferredHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return PreferredOf(rect, 1); }
 float VelmoEngine_UI_LayoutQuery_QueryFlexibleHeight(VelmoEngine_RectTransform* rect, const VmMethodRecord*) { return FlexibleOf(rect, 1); }
 
-// The first source of a higher priority wins even with a smaller value; a negative value is no opinion; among equal
-// priorities the largest value wins, the earlier on a tie.
-static float Vote(const LayoutComponents& sources, Property property, float defaultValue)
+// One vote: the first source of a higher priority wins even with a smaller value; a negative value is no opinion;
+// among equal priorities the largest value wins, the earlier on a tie. A source's value is read only when its
+// priority can still count.
+namespace
 {
-    float best = defaultValue;
+struct Tally
+{
+    Property property;
+    float best;
     int32_t bestPriority = INT32_MIN;
-    for (int32_t i = 0; i < sources.Count(); ++i)
+
+    void Count(VelmoEngine_Component* source, int32_t priority)
     {
-        const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(sources[i]);
         if (priority < bestPriority)
-            continue;
-        const float value = Read(sources[i], property);
+            return;
+        const float value = Read(source, property);
         if (!(value >= 0.0f))
-            continue;
+            return;
         if (priority > bestPriority)
         {
             best = value;
@@ -83,7 +87,15 @@ static float Vote(const LayoutComponents& sources, Property property, float defa
         else if (value > best)
             best = value;
     }
-    return best;
+};
+} // namespace
+
+static float Vote(const LayoutComponents& sources, Property property, float defaultValue)
+{
+    Tally tally{property, defaultValue};
+    for (int32_t i = 0; i < sources.Count(); ++i)
+        tally.Count(sources[i], VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(sources[i]));
+    return tally.best;
 }
 
 
@@ -103,10 +115,19 @@ namespace velmo_ui::layout
 void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible)
 {
     // A missing rectangle has no sources: every vote gives its default, 0.
+    // The three votes in one pass: each source's priority is read once for all three.
     const LayoutComponents sources(rect, kSizeSourceBit, true);
-    min = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f);
-    const float voted = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f);
-    preferred = voted > min ? voted : min;
-    flexible = Vote(sources, axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f);
+    Tally tallies[3] = {{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f},
+                        {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f},
+                        {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f}};
+    for (int32_t i = 0; i < sources.Count(); ++i)
+    {
+        const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(sources[i]);
+        for (Tally& tally : tallies)
+            tally.Count(sources[i], priority);
+    }
+    min = tallies[0].best;
+    preferred = tallies[1].best > min ? tallies[1].best : min;
+    flexible = tallies[2].best;
 }
 } // namespace velmo_ui::layout

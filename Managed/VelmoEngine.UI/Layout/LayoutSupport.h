@@ -26,6 +26,51 @@ enum : int32_t
     kIgnorerBit = 16
 };
 
+// Set by the engine in a component's bits when it takes part (not a behaviour, or an active and enabled one).
+constexpr uint8_t kTakesPartBit = 0x80;
+
+// The answers of one layout rebuild: each rectangle's layout components (all five interfaces, each with its bits and
+// whether it takes part) are asked of the engine at the rectangle's first question in the rebuild and kept for its
+// later ones, so a walk that asks every child nine times crosses into the engine once per child. The rule that follows:
+// within one rebuild a rectangle's set of layout components and their enabled state are those of its first question;
+// a component added, enabled or disabled while the rebuild runs is seen by the next rebuild (a change made during the
+// layout phase marks one anyway); a component destroyed meanwhile is left out at once. Lives on the stack of the
+// rebuild that opens it (so the collector sees the references it keeps); a rebuild inside another has its own; outside
+// a rebuild every question goes to the engine.
+class LayoutRebuildAnswers
+{
+public:
+    static constexpr int32_t kKept = 4;
+    struct Answer
+    {
+        int32_t count;
+        uint8_t bits[kKept];
+        VelmoEngine_Component* items[kKept];
+    };
+
+    LayoutRebuildAnswers();
+    ~LayoutRebuildAnswers();
+    LayoutRebuildAnswers(const LayoutRebuildAnswers&) = delete;
+    LayoutRebuildAnswers& operator=(const LayoutRebuildAnswers&) = delete;
+
+    // The running rebuild's answer for the rectangle, asked of the engine on its first question; none outside a
+    // rebuild, when the table is full, or for an object with more than kKept layout components (asked each time).
+    static const Answer* For(VelmoEngine_RectTransform* rect);
+
+private:
+    static constexpr int32_t kSlots = 2048;
+    static constexpr int32_t kMaxUsed = kSlots * 3 / 4;
+    const Answer* Find(VelmoEngine_RectTransform* rect);
+
+    LayoutRebuildAnswers* m_Previous;
+    bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
+    int32_t m_Used = 0;
+    // The keys apart from the answers, so opening a rebuild clears 16 kB, not the whole table; a slot's answer is
+    // written before its key is read as set.
+    VelmoEngine_RectTransform* m_Keys[kSlots];
+    Answer m_Slots[kSlots];
+};
+
 // The components of the rectangle's object that implement one layout interface (a bit above), in component order
 // (none for a missing rectangle); with enabledOnly those that take no part are left out. The engine answers from its
 // kept record of the object into this object's own buffer, so a walk that asks every child at every step makes no
