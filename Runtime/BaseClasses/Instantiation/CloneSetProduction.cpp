@@ -120,6 +120,23 @@ struct CloneSetBuilder
         return newTransform;
     }
 
+    // The registry's table is made ready for every object of the copied nodes at once (each node's game object and
+    // components), rather than shrinking after earlier destructions and growing again as they register.
+    static void ReserveRegistrations(const TransformHierarchy& target, int32_t first, uint32_t count)
+    {
+        InstanceIdMap* map = GetInstanceIdMap();
+        if (map == nullptr)
+            return;
+        size_t objects = 0;
+        int32_t slot = first;
+        for (uint32_t k = 0; k < count; ++k, slot = target.nextIndices[slot])
+        {
+            const GameObject* owner = target.transforms[slot]->GetGameObject();
+            objects += owner != nullptr ? 1 + owner->GetComponentCount() : 2;
+        }
+        map->ReserveForNewIdentifiers(objects);
+    }
+
     // Copies the subtree's nodes into the parent's hierarchy (or a new one), then builds each new node's objects.
     // Null when the nodes could not be copied.
     Transform* CloneTransformSubtree(Transform& root, Transform* parent)
@@ -154,6 +171,7 @@ struct CloneSetBuilder
 
         ScratchTable<Transform*, 249> sourceOfSlot(target->capacity);
         ScratchTable<int32_t, 499> slotOfSource(source.capacity);
+        ReserveRegistrations(*target, first, count);
         int32_t slot = first;
         for (uint32_t k = 0; k < count; ++k, slot = target->nextIndices[slot])
         {
