@@ -160,6 +160,7 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
       m_SupportedMessages(0),
       m_Name(label)
 {
+    m_Components.assign_external_capacity(m_InlineComponents, kInlineComponentCount);
     m_ActiveLink.owner = this;
 }
 

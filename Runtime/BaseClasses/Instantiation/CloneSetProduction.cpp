@@ -111,8 +111,9 @@ struct CloneSetBuilder
         {
             pairs.Add(oldObject->GetInstanceID(), newObject->GetInstanceID(), oldObject, newObject);
             newObject->CopyStateFrom(*oldObject);
-            components.reserve(oldObject->GetComponentCount() + 1);
-            if (oldObject->IndexOfComponent(&oldTransform) < 0)
+            const bool transformListed = oldObject->IndexOfComponent(&oldTransform) >= 0;
+            components.reserve(oldObject->GetComponentCount() + (transformListed ? 0 : 1));
+            if (!transformListed)
                 components.push_back(ComponentEntryFor(newTransform));
             for (size_t i = 0; i < oldObject->GetComponentCount(); ++i)
             {
