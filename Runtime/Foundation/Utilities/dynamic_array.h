@@ -93,15 +93,6 @@ public:
         m_capacity = m_size | kNotOwnedBit;
     }
     void assign_external(T* data, size_t count) { assign_external(data, data + count); }
-    // Places the array, empty, over room for capacity elements that it does not own (a buffer inside its owner, so
-    // that a short list needs no block of its own); growth past it moves the elements into owned storage.
-    void assign_external_capacity(T* data, size_t capacity)
-    {
-        free_storage();
-        m_data = data;
-        m_size = 0;
-        m_capacity = static_cast<uint64_t>(capacity) | kNotOwnedBit;
-    }
 
     T* data() { return m_data; }
     const T* data() const { return m_data; }

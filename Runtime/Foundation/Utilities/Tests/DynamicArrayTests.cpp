@@ -42,8 +42,8 @@ TEST(DynamicArray, ResizeUninitializedGrowsExactlyOrByDoubling)
     EXPECT_EQ((std::vector<int>{7, 9, 9, 9}), std::vector<int>(filled.begin(), filled.end()));
 }
 
-// An array placed empty over room of its owner's fills that room, then moves to a block of its own when it passes
-// it, and frees only that block.
+// An array placed over room of its owner's and emptied (as a game object's component list is) fills that room, then
+// moves to a block of its own when it passes it, and frees only that block.
 TEST(DynamicArray, FillsForeignRoomBeforeGrowingIntoItsOwnBlock)
 {
     struct Holder
@@ -52,7 +52,8 @@ TEST(DynamicArray, FillsForeignRoomBeforeGrowingIntoItsOwnBlock)
         int guard = 99;
         dynamic_array<int> list;
     } holder;
-    holder.list.assign_external_capacity(holder.room, 2);
+    holder.list.assign_external(holder.room, 2);
+    holder.list.clear_elements();
     EXPECT_TRUE(holder.list.empty());
     EXPECT_EQ(2u, holder.list.capacity());
     EXPECT_FALSE(holder.list.owns_data());
@@ -71,7 +72,8 @@ TEST(DynamicArray, FillsForeignRoomBeforeGrowingIntoItsOwnBlock)
     EXPECT_EQ((std::vector<int>{6, 7, 8}), std::vector<int>(holder.list.begin(), holder.list.end()));
     EXPECT_EQ(99, holder.guard);
     holder.list.free_storage();  // frees the owned block only (the sanitizer build catches a free of the room)
-    holder.list.assign_external_capacity(holder.room, 2);
+    holder.list.assign_external(holder.room, 2);
+    holder.list.clear_elements();
     holder.list.reserve(2);  // room enough: stays
     EXPECT_EQ(holder.room, holder.list.data());
 }
