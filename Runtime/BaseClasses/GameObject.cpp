@@ -160,6 +160,9 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
       m_SupportedMessages(0),
       m_Name(label)
 {
+    // Placed over the room and emptied: the room is its capacity, which it leaves once it outgrows it.
+    m_Components.assign_external(m_InlineComponents, kInlineComponentCount);
+    m_Components.clear_elements();
     m_ActiveLink.owner = this;
 }
 

@@ -63,6 +63,8 @@ class GameObject : public EditorExtension
     enum : uint8_t { kActiveInHierarchyUnknown = 255 };
     static constexpr uint64_t kDefaultSceneCullingMask = uint64_t(1) << 63;
     typedef dynamic_array<ComponentEntry> Container;
+    // Components listed in the game object itself before its list takes a block of its own.
+    enum { kInlineComponentCount = 3 };
 
     GameObject(MemoryLabel label, ObjectCreationMode mode);
     VELMO_DECLARE_OBJECT_TRANSFERS
@@ -165,6 +167,9 @@ private:
     bool RefuseWhileChangingActivation();
 
     Container m_Components;
+    // The list's first room: most game objects have a Transform and one or two more components, and a clone or a load
+    // makes thousands of them at once.
+    ComponentEntry m_InlineComponents[kInlineComponentCount];
     uint64_t m_SceneCullingMask;
     uint32_t m_Layer;
     uint16_t m_Tag;

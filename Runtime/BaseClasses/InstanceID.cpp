@@ -11,3 +11,8 @@ int32_t AllocateInstanceID()
 {
     return static_cast<int32_t>(s_InstanceIDCounter.fetch_sub(2, std::memory_order_relaxed) - 2);
 }
+
+int32_t AllocateInstanceIDRun(size_t count)
+{
+    return static_cast<int32_t>(s_InstanceIDCounter.fetch_sub(2 * static_cast<int64_t>(count), std::memory_order_relaxed) - 2);
+}

@@ -1,7 +1,8 @@
 // InstanceIdMap: instance identifier -> registered object. Open addressing over a power-of-two
 // bucket array (Jenkins integer hash, triangular probing, never below 32 buckets); the identifiers
 // -1 and -2 mark empty and erased buckets and are never handed out. After erasures the next
-// insertion shrinks the table while fewer than a fifth of the buckets are live.
+// insertion shrinks the table while fewer than a fifth of the buckets are live (a reservation ahead of a batch of
+// new identifiers folds that shrink and the batch's growth into one rebuild).
 //
 // Not locked: callers hold the object-registry mutex (ObjectRegistry.h) where other threads may
 // register or delete.
@@ -28,6 +29,9 @@ public:
     bool Contains(int32_t instanceID) const { return m_Map.find(instanceID) != m_Map.end(); }
     // An identifier that is present keeps its existing entry; answers whether this one went in.
     bool Insert(int32_t instanceID, Object* object);
+    // Ahead of registering count new identifiers in a row: the table ends as those insertions one by one would leave
+    // it, rebuilt once instead of shrinking after the last erasures and growing again on the way.
+    void ReserveForNewIdentifiers(size_t count) { m_Map.reserve_for_new_keys(count); }
     // Answers whether the identifier was present.
     bool Erase(int32_t instanceID);
     // How many entries were ever erased: while it stays the same, every object found earlier is still the one

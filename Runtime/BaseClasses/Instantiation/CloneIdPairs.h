@@ -47,6 +47,8 @@ private:
         Pair pair;
         Objects objects;
     };
+    // Sort's quick way for identifiers close together; false (nothing laid out) when they are spread wide or repeat.
+    bool SortByDenseIdentifiers();
     // In the order added; Sort lays out the pairs and their objects in source order.
     dynamic_array<Record> m_Records;
     dynamic_array<Pair> m_Pairs;

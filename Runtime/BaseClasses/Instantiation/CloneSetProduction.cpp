@@ -1,5 +1,6 @@
 #include <cstring>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/Instantiation/CloneSet.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -53,10 +54,27 @@ struct CloneSetBuilder
 {
     CloneIdPairs& pairs;
     dynamic_array<PendingScript> scripts{kMemTempAlloc};
+    // Identifiers taken at once for the objects of the copied nodes, handed out in the order they are made (as one by
+    // one they would be); past the run, one at a time.
+    int32_t nextInstanceID = 0;
+    size_t instanceIDsLeft = 0;
+
+    // A new object of the type, registered under the next identifier; null when the type yields none.
+    Object* ProduceRegistered(const TypeRecord* type)
+    {
+        int32_t instanceID = 0;
+        if (instanceIDsLeft != 0)
+        {
+            instanceID = nextInstanceID;
+            nextInstanceID -= 2;
+            --instanceIDsLeft;
+        }
+        return Object::Produce(type, instanceID, kMemBaseObject, ObjectCreationMode::RegistryLockHeld);
+    }
 
     Object* ProduceEmptyClone(Object& source)
     {
-        Object* clone = Object::Produce(source.GetTypeRecord(), 0, kMemBaseObject, ObjectCreationMode::RegistryLockHeld);
+        Object* clone = ProduceRegistered(source.GetTypeRecord());
         if (clone != nullptr && clone->Is<ZiviDozavadod>())
             scripts.push_back(PendingScript{source.GetInstanceID(), clone->GetInstanceID()});
         return clone;
@@ -78,12 +96,10 @@ struct CloneSetBuilder
         if (newTransform == nullptr)
         {
             // Every node needs a Transform: a class that yields none is copied as a plain one.
-            newTransform = static_cast<Transform*>(Object::Produce(Transform::GetTypeRecordStatic(), 0, kMemBaseObject,
-                                                                   ObjectCreationMode::RegistryLockHeld));
+            newTransform = static_cast<Transform*>(ProduceRegistered(Transform::GetTypeRecordStatic()));
             pairs.Add(oldTransform.GetInstanceID(), newTransform->GetInstanceID(), &oldTransform, newTransform);
         }
-        GameObject* newObject = static_cast<GameObject*>(
-            Object::Produce(GameObject::GetTypeRecordStatic(), 0, kMemBaseObject, ObjectCreationMode::RegistryLockHeld));
+        GameObject* newObject = static_cast<GameObject*>(ProduceRegistered(GameObject::GetTypeRecordStatic()));
         GameObject* oldObject = oldTransform.GetGameObject();
         if (newObject == nullptr)
         {
@@ -95,8 +111,9 @@ struct CloneSetBuilder
         {
             pairs.Add(oldObject->GetInstanceID(), newObject->GetInstanceID(), oldObject, newObject);
             newObject->CopyStateFrom(*oldObject);
-            components.reserve(oldObject->GetComponentCount() + 1);
-            if (oldObject->IndexOfComponent(&oldTransform) < 0)
+            const bool transformListed = oldObject->IndexOfComponent(&oldTransform) >= 0;
+            components.reserve(oldObject->GetComponentCount() + (transformListed ? 0 : 1));
+            if (!transformListed)
                 components.push_back(ComponentEntryFor(newTransform));
             for (size_t i = 0; i < oldObject->GetComponentCount(); ++i)
             {
@@ -118,6 +135,26 @@ struct CloneSetBuilder
         for (const ComponentEntry& entry : components)
             entry.component->SetGameObjectInternal(newObject);
         return newTransform;
+    }
+
+    // The registry's table is made ready for every object of the copied nodes at once (each node's game object and
+    // components), rather than shrinking after earlier destructions and growing again as they register, and their
+    // identifiers are taken in one step.
+    void ReserveRegistrations(const TransformHierarchy& target, int32_t first, uint32_t count)
+    {
+        InstanceIdMap* map = GetInstanceIdMap();
+        if (map == nullptr)
+            return;
+        size_t objects = 0;
+        int32_t slot = first;
+        for (uint32_t k = 0; k < count; ++k, slot = target.nextIndices[slot])
+        {
+            const GameObject* owner = target.transforms[slot]->GetGameObject();
+            objects += owner != nullptr ? 1 + owner->GetComponentCount() : 2;
+        }
+        map->ReserveForNewIdentifiers(objects);
+        nextInstanceID = AllocateInstanceIDRun(objects);
+        instanceIDsLeft = objects;
     }
 
     // Copies the subtree's nodes into the parent's hierarchy (or a new one), then builds each new node's objects.
@@ -154,6 +191,7 @@ struct CloneSetBuilder
 
         ScratchTable<Transform*, 249> sourceOfSlot(target->capacity);
         ScratchTable<int32_t, 499> slotOfSource(source.capacity);
+        ReserveRegistrations(*target, first, count);
         int32_t slot = first;
         for (uint32_t k = 0; k < count; ++k, slot = target->nextIndices[slot])
         {

@@ -74,3 +74,66 @@ TEST(InstanceIdMap, StartsWithTheProcessWideBucketCount)
     InstanceIdMap map;
     EXPECT_EQ(map.BucketCount(), 131072u);
 }
+
+// A reservation ahead of a batch of new identifiers leaves the table where inserting them one by one does (bucket
+// count, entries, the shrink an erasure armed) and the batch then inserts without another rebuild. Situations: a
+// shrink due that the batch grows back past, a shrink due with a small batch, growth over several doublings with
+// no erasures, erased buckets with no shrink due (left to the insertions), the 32-bucket floor.
+TEST(InstanceIdMap, AReservationEndsWhereOneByOneInsertionsDo)
+{
+    struct Case
+    {
+        const char* name;
+        size_t initialBuckets;
+        int32_t before;  // identifiers inserted first
+        int32_t erased;  // of those, erased again
+        int32_t batch;   // new identifiers reserved for and inserted
+        bool settled;    // the reservation leaves nothing for the insertions to rebuild
+    };
+    const Case cases[] = {
+        {"shrink then regrow", 16384, 6000, 3000, 3000, true}, {"shrink, small batch", 16384, 6000, 5900, 20, true},
+        {"growth, no erasure", 32, 10, 0, 5000, true},         {"erased, no shrink due", 256, 100, 30, 200, false},
+        {"down to the floor", 4096, 40, 40, 3, true},          {"empty batch", 4096, 40, 40, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        InstanceIdMap reserved(c.initialBuckets);
+        InstanceIdMap plain(c.initialBuckets);
+        for (InstanceIdMap* map : {&reserved, &plain})
+        {
+            for (int32_t i = 0; i < c.before; ++i)
+                map->Insert(-12 - 2 * i, Fake(i));
+            for (int32_t i = 0; i < c.erased; ++i)
+                map->Erase(-12 - 2 * i);
+        }
+        reserved.ReserveForNewIdentifiers(size_t(c.batch));
+        const size_t afterReservation = reserved.BucketCount();
+        for (int32_t i = 0; i < c.batch; ++i)
+        {
+            const int32_t id = 2 + 2 * i;
+            ASSERT_TRUE(reserved.Insert(id, Fake(100000 + i))) << c.name;
+            ASSERT_TRUE(plain.Insert(id, Fake(100000 + i))) << c.name;
+            if (c.settled)
+            {
+                ASSERT_EQ(reserved.BucketCount(), afterReservation) << c.name << " rebuilt again at " << i;
+            }
+        }
+        EXPECT_EQ(reserved.BucketCount(), plain.BucketCount()) << c.name;
+        EXPECT_EQ(reserved.Size(), plain.Size()) << c.name;
+        size_t visited = 0;
+        reserved.ForEach([&](int32_t id, Object* object) {
+            ++visited;
+            EXPECT_EQ(plain.Find(id), object) << c.name;
+        });
+        EXPECT_EQ(visited, plain.Size()) << c.name;
+        for (int32_t i = c.erased; i < c.before; ++i)
+            EXPECT_EQ(reserved.Find(-12 - 2 * i), Fake(i)) << c.name;
+        for (int32_t i = 0; i < c.erased; ++i)
+            EXPECT_EQ(reserved.Find(-12 - 2 * i), nullptr) << c.name;
+
+        // A shrink the reservation carried out is not due again at the next insertion (nor one it left armed lost).
+        ASSERT_TRUE(reserved.Insert(1 << 30, Fake(7)));
+        ASSERT_TRUE(plain.Insert(1 << 30, Fake(7)));
+        EXPECT_EQ(reserved.BucketCount(), plain.BucketCount()) << c.name;
+    }
+}

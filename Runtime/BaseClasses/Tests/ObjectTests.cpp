@@ -37,10 +37,21 @@ TEST_F(ObjectTest, RunTimeIdentifiersAreNegativeEvenAndUniqueAcrossThreads)
     const int threadCount = 4, perThread = 20000;
     std::vector<std::vector<int32_t>> taken(threadCount);
     std::vector<std::thread> threads;
+    // Half the threads take runs of identifiers at once (as a clone does for its objects), the others one by one.
     for (int t = 0; t < threadCount; ++t)
         threads.emplace_back([&taken, t] {
-            for (int i = 0; i < perThread; ++i)
-                taken[t].push_back(AllocateInstanceID());
+            if (t % 2 == 0)
+            {
+                for (int i = 0; i < perThread; ++i)
+                    taken[t].push_back(AllocateInstanceID());
+                return;
+            }
+            for (int i = 0; i < perThread; i += 8)
+            {
+                const int32_t first = AllocateInstanceIDRun(8);
+                for (int k = 0; k < 8; ++k)
+                    taken[t].push_back(first - 2 * k);
+            }
         });
     for (std::thread& thread : threads)
         thread.join();
@@ -53,6 +64,12 @@ TEST_F(ObjectTest, RunTimeIdentifiersAreNegativeEvenAndUniqueAcrossThreads)
             all.insert(id);
         }
     EXPECT_EQ(all.size(), size_t(threadCount * perThread));
+
+    // On one thread a run is what single identifiers in a row would have been.
+    const int32_t before = AllocateInstanceID();
+    const int32_t run = AllocateInstanceIDRun(3);
+    EXPECT_EQ(run, before - 2);
+    EXPECT_EQ(AllocateInstanceID(), before - 8);
 }
 
 TEST_F(ObjectTest, InstanceIdentifierSitsEightBytesIntoTheObject)

@@ -326,6 +326,35 @@ public:
         }
     }
 
+    // Makes room for count insertions of keys that are not present, leaving the table as inserting them one by one
+    // would: the shrink check an erasure armed and every growth on the way become one rebuild at the size they end
+    // at. With erased buckets left and no shrink due, the insertions may land in those buckets, so the table is left
+    // to them. Fewer insertions than announced leave it larger than they alone would.
+    void reserve_for_new_keys(size_t count)
+    {
+        if (!m_EmptySet || count == 0)
+            return;
+        const size_t live = size();
+        size_t buckets = m_BucketCount;
+        bool rebuild = false;
+        if (m_ConsiderShrink)
+        {
+            if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
+            {
+                buckets = ShrunkBucketCount(live);
+                rebuild = true;
+            }
+            m_ConsiderShrink = false;
+        }
+        if (!rebuild && DeletionsExist())
+            return;
+        // Each growth on the way doubles the table: the k-th insertion grows it when live + k passes half.
+        while (live + count > static_cast<size_t>(static_cast<float>(buckets) * 0.5f))
+            buckets *= 2;
+        if (rebuild || buckets != m_BucketCount)
+            Rebuild(buckets);
+    }
+
 protected:
     // Finds the bucket for key (or the insertion position for an absent key) and places the bucket,
     // running the resize check first; used by map's operator[].
@@ -454,13 +483,15 @@ private:
     {
         size_t live = size();
         if (live < m_ShrinkThreshold && m_BucketCount > kMinBuckets)
-        {
-            size_t newSize = m_BucketCount / 2;
-            while (newSize > kMinBuckets && static_cast<float>(live) < static_cast<float>(newSize) * 0.2f)
-                newSize /= 2;
-            Rebuild(newSize);
-        }
+            Rebuild(ShrunkBucketCount(live));
         m_ConsiderShrink = false;
+    }
+    size_t ShrunkBucketCount(size_t live) const
+    {
+        size_t newSize = m_BucketCount / 2;
+        while (newSize > kMinBuckets && static_cast<float>(live) < static_cast<float>(newSize) * 0.2f)
+            newSize /= 2;
+        return newSize;
     }
 
     void Rebuild(size_t newSize)

@@ -45,4 +45,54 @@ TEST(CloneIdPairsTest, PairsAreSortedBySourceAndKeepTheirObjects)
         EXPECT_EQ(pairs.CloneOf(1), 0);
     }
 }
+
+// Sets whose identifiers lie close together (a tree made in one go, a prefab's positive identifiers, a mix of odd
+// and even, gaps wider than the sets' own spacing, the widest a set's size allows and just past it) come out sorted
+// as the spread ones do; a source paired twice keeps the first pair it was given ahead of the later one.
+TEST(CloneIdPairsTest, CloseIdentifiersAndRepeatedSourcesSortAsSpreadOnes)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t first;
+        int32_t step;
+        size_t count;
+        size_t repeatEvery;  // 0: no source repeats
+    };
+    const Case cases[] = {
+        {"runtime tree", -12 - 2 * 2999, 2, 3000, 0}, {"stored prefab", 2, 2, 600, 0},   {"odd and even", -900, 1, 700, 0},
+        {"gaps", 1000, 6, 400, 0},                    {"widest dense", -4000, 8, 500, 0}, {"just too wide", 40, 10, 500, 0},
+        {"repeats", -5000, 2, 800, 97},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases)
+    {
+        std::vector<int32_t> sources;
+        for (size_t i = 0; i < c.count; ++i)
+            sources.push_back(c.first + int32_t(i) * c.step);
+        std::shuffle(sources.begin(), sources.end(), random);
+        CloneIdPairs pairs;
+        for (size_t i = 0; i < sources.size(); ++i)
+        {
+            pairs.Add(sources[i], sources[i] ^ 0x5555, Tag(sources[i]), Tag(sources[i] ^ 0x5555));
+            // The repeat maps to another clone: the first pair must stay the one found.
+            if (c.repeatEvery != 0 && i % c.repeatEvery == 0)
+                pairs.Add(sources[i], 77, Tag(sources[i]), Tag(77));
+        }
+        pairs.Sort();
+        const size_t repeats = c.repeatEvery != 0 ? (c.count + c.repeatEvery - 1) / c.repeatEvery : 0;
+        ASSERT_EQ(pairs.Size(), c.count + repeats) << c.name;
+        for (size_t i = 1; i < pairs.Size(); ++i)
+            ASSERT_LE(pairs[i - 1].source, pairs[i].source) << c.name;
+        for (size_t i = 0; i < pairs.Size(); ++i)
+        {
+            EXPECT_EQ(pairs.ObjectsAt(i).source, Tag(pairs[i].source)) << c.name;
+            EXPECT_EQ(pairs.ObjectsAt(i).clone, Tag(pairs[i].clone)) << c.name;
+        }
+        for (int32_t source : sources)
+            EXPECT_EQ(pairs.CloneOf(source), source ^ 0x5555) << c.name;
+        EXPECT_EQ(pairs.CloneOf(c.first - 2), 0) << c.name;
+        EXPECT_EQ(pairs.CloneOf(c.first + 1), c.step == 1 ? (c.first + 1) ^ 0x5555 : 0) << c.name;
+    }
+}
 }  // namespace

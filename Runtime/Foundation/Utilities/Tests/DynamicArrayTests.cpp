@@ -42,6 +42,42 @@ TEST(DynamicArray, ResizeUninitializedGrowsExactlyOrByDoubling)
     EXPECT_EQ((std::vector<int>{7, 9, 9, 9}), std::vector<int>(filled.begin(), filled.end()));
 }
 
+// An array placed over room of its owner's and emptied (as a game object's component list is) fills that room, then
+// moves to a block of its own when it passes it, and frees only that block.
+TEST(DynamicArray, FillsForeignRoomBeforeGrowingIntoItsOwnBlock)
+{
+    struct Holder
+    {
+        int room[2] = {-1, -1};
+        int guard = 99;
+        dynamic_array<int> list;
+    } holder;
+    holder.list.assign_external(holder.room, 2);
+    holder.list.clear_elements();
+    EXPECT_TRUE(holder.list.empty());
+    EXPECT_EQ(2u, holder.list.capacity());
+    EXPECT_FALSE(holder.list.owns_data());
+    holder.list.push_back(5);
+    holder.list.push_back(6);
+    EXPECT_EQ(holder.room, holder.list.data());
+    EXPECT_EQ(5, holder.room[0]);
+    EXPECT_EQ(6, holder.room[1]);
+    EXPECT_EQ(99, holder.guard);  // nothing written past the room
+    holder.list.erase(holder.list.begin());
+    holder.list.push_back(7);
+    EXPECT_EQ(holder.room, holder.list.data());
+    holder.list.push_back(8);  // past the room
+    EXPECT_TRUE(holder.list.owns_data());
+    EXPECT_NE(holder.room, holder.list.data());
+    EXPECT_EQ((std::vector<int>{6, 7, 8}), std::vector<int>(holder.list.begin(), holder.list.end()));
+    EXPECT_EQ(99, holder.guard);
+    holder.list.free_storage();  // frees the owned block only (the sanitizer build catches a free of the room)
+    holder.list.assign_external(holder.room, 2);
+    holder.list.clear_elements();
+    holder.list.reserve(2);  // room enough: stays
+    EXPECT_EQ(holder.room, holder.list.data());
+}
+
 TEST(DynamicArray, NeverFreesOrReallocatesForeignStorage)
 {
     int foreign[3] = {1, 2, 3};
