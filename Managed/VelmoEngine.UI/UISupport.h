@@ -30,6 +30,7 @@ inline constexpr const char* kNoHandlerList = "A list to collect the handlers in
 inline constexpr const char* kPoolDoubleRelease = "An object was released to its pool again while it was already the pool's last released one; it is not kept twice.";
 inline constexpr const char* kIndexedListInsert = "An indexed list keeps its own order: insertion at a position is not supported.";
 inline constexpr const char* kIndexedListHeldElsewhere = "The indexed list already holds this value at another position.";
+inline constexpr const char* kIndexedListEnumerator = "An indexed list is not enumerated: read it by index up to its count.";
 inline constexpr const char* kRebuildDuringGraphicPass =
     "Trying to add %s for graphic rebuild while we are already inside a graphic rebuild loop. This is not supported.";
 inline constexpr const char* kTooManyVertices = "Mesh can not have more than 65000 vertices";

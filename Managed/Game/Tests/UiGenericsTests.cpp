@@ -2,10 +2,16 @@
 // its cached functor, the indexed list, the recycling pool and the change-detecting setters.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+#include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Exceptions.h"
 #include "Libraries/libcorvan/vm/ManagedString.h"
+#include "Libraries/libcorvan/vm/Object.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/UI/CanvasGroup.h"
 
 #include <cmath>
 #include <cstring>
@@ -99,6 +105,42 @@ protected:
         for (int32_t i = 0; i < VelmoEngine_UI_IndexedList_1_Object_get_Count(list, nullptr); ++i)
             texts.push_back(corvan::vm::StringToUtf8(reinterpret_cast<ManagedStringHeader*>(VelmoEngine_UI_IndexedList_1_Object_get_Item(list, i, nullptr))));
         return texts;
+    }
+
+    // Delegates over the fixture's static methods, as managed code makes them.
+    template <typename Delegate>
+    static Delegate* DelegateOver(VmClassRecord* delegateClass, const VmMethodRecord* ctor, const VmMethodRecord* target)
+    {
+        auto* made = corvan::vm::NewObject<Delegate>(delegateClass);
+        corvan::vm::CallMethod<void>(ctor, &made->object, static_cast<CorvanObject*>(nullptr), reinterpret_cast<intptr_t>(target));
+        return made;
+    }
+    System_Comparison_1_Object* Comparison(const VmMethodRecord* target)
+    {
+        return DelegateOver<System_Comparison_1_Object>(uses.System_Comparison_1_String, uses.System_Comparison_1_String_ctor, target);
+    }
+    System_Predicate_1_Object* StartsWithA()
+    {
+        return DelegateOver<System_Predicate_1_Object>(uses.System_Predicate_1_String, uses.System_Predicate_1_String_ctor, uses.UiGenericFixture_StartsWithA);
+    }
+    VelmoEngine_UI_IndexedList_1_Object* IndexedListOf(std::initializer_list<const char*> texts)
+    {
+        auto* list = NewIndexedList();
+        for (const char* text : texts)
+            VelmoEngine_UI_IndexedList_1_Object_Add(list, Text(text), nullptr);
+        return list;
+    }
+    // Every element's index answer agrees with its position.
+    static void ExpectIndicesMatch(VelmoEngine_UI_IndexedList_1_Object* list)
+    {
+        for (int32_t i = 0; i < VelmoEngine_UI_IndexedList_1_Object_get_Count(list, nullptr); ++i)
+            EXPECT_EQ(VelmoEngine_UI_IndexedList_1_Object_IndexOf(list, VelmoEngine_UI_IndexedList_1_Object_get_Item(list, i, nullptr), nullptr), i);
+    }
+    static ManagedArrayHeader* Strings(int64_t length) { return corvan::vm::NewVectorOf(corvan::vm::CoreClasses().string_class, length); }
+    static std::string TextAt(ManagedArrayHeader* array, int32_t i)
+    {
+        auto* text = corvan::vm::LoadArrayElement<ManagedStringHeader*>(array, i);
+        return text != nullptr ? corvan::vm::StringToUtf8(text) : "(null)";
     }
 
     Uses uses{};
@@ -392,6 +434,168 @@ TEST_F(UiGenericsTest, ReferenceSettersUseTheStoredObjectsOwnEquality)
     EXPECT_TRUE(VelmoEngine_UI_PropertySetter_SetReferenceIfChanged(&field, other, nullptr));
     EXPECT_FALSE(VelmoEngine_UI_PropertySetter_SetReferenceIfChanged(&field, other, nullptr));
     EXPECT_EQ(field, other);
+}
+// After a sort every element's index answer is its new position, and the rest of the list's operations still agree.
+TEST_F(UiGenericsTest, SortingTheIndexedListKeepsEveryIndexLookupRight)
+{
+    auto* list = IndexedListOf({"d", "b", "e", "a", "c"});
+    VelmoEngine_UI_IndexedList_1_Object_Sort(list, Comparison(uses.UiGenericFixture_CompareOrdinal), nullptr);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    ExpectIndicesMatch(list);
+    VelmoEngine_UI_IndexedList_1_Object_RemoveAt(list, 0, nullptr);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"e", "b", "c", "d"})) << "removal after a sort moves the new last element";
+    ExpectIndicesMatch(list);
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_Sort(list, nullptr, nullptr); }).first, "ArgumentNullException");
+    ExpectIndicesMatch(list);
+}
+
+// A comparison that raises part way (the list's sort then holds one element aside, with another written twice)
+// leaves the order from before, every element once, and the index table matching it.
+TEST_F(UiGenericsTest, AComparisonThatRaisesMidSortLeavesTheListAsItWas)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<GameTests_Scenes_UiGenericFixture_StaticFields>(uses.UiGenericFixture);
+    const std::vector<std::string> order{"h", "g", "f", "e", "d", "c", "b", "a"};
+    for (int32_t budget : {0, 3, 7, 12})
+    {
+        auto* list = IndexedListOf({"h", "g", "f", "e", "d", "c", "b", "a"});
+        statics->comparisonsLeft = budget;
+        EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_Sort(list, Comparison(uses.UiGenericFixture_CompareRaising), nullptr); }).first,
+                  "InvalidOperationException") << budget;
+        EXPECT_EQ(Texts(list), order) << budget;
+        ExpectIndicesMatch(list);
+    }
+    // With comparisons enough it sorts.
+    auto* list = IndexedListOf({"h", "g", "f", "e", "d", "c", "b", "a"});
+    statics->comparisonsLeft = 1000;
+    VelmoEngine_UI_IndexedList_1_Object_Sort(list, Comparison(uses.UiGenericFixture_CompareRaising), nullptr);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h"}));
+    ExpectIndicesMatch(list);
+}
+
+TEST_F(UiGenericsTest, RemoveAllTestsTheElementMovedIntoEachGap)
+{
+    // "a2" is last and moves into "a1"'s place when that goes: it must be tested there too.
+    auto* list = IndexedListOf({"a1", "b", "c", "a3", "a2"});
+    VelmoEngine_UI_IndexedList_1_Object_RemoveAll(list, StartsWithA(), nullptr);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"c", "b"}));
+    ExpectIndicesMatch(list);
+    EXPECT_FALSE(VelmoEngine_UI_IndexedList_1_Object_Contains(list, Text("a2"), nullptr));
+    EXPECT_EQ(VelmoEngine_UI_IndexedList_1_Object_IndexOf(list, Text("a1"), nullptr), -1);
+    EXPECT_TRUE(VelmoEngine_UI_IndexedList_1_Object_Contains(list, Text("b"), nullptr));
+
+    // Nothing matching removes nothing; an empty list never asks; a missing predicate raises once there is an element.
+    VelmoEngine_UI_IndexedList_1_Object_RemoveAll(list, StartsWithA(), nullptr);
+    EXPECT_EQ(Texts(list), (std::vector<std::string>{"c", "b"}));
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_RemoveAll(list, nullptr, nullptr); }).first, "NullReferenceException");
+    auto* empty = IndexedListOf({});
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_RemoveAll(empty, nullptr, nullptr); }).first, "");
+}
+
+TEST_F(UiGenericsTest, CopyingTheIndexedListWritesAtTheOffsetOrNothingAtAll)
+{
+    auto* list = IndexedListOf({"a", "b", "c"});
+    ManagedArrayHeader* roomy = Strings(5);
+    VelmoEngine_UI_IndexedList_1_Object_CopyTo(list, roomy, 2, nullptr);
+    EXPECT_EQ((std::vector<std::string>{TextAt(roomy, 0), TextAt(roomy, 1), TextAt(roomy, 2), TextAt(roomy, 3), TextAt(roomy, 4)}),
+              (std::vector<std::string>{"(null)", "(null)", "a", "b", "c"}));
+
+    const struct
+    {
+        const char* what;
+        int64_t length;
+        int32_t at;
+        const char* raised;
+    } refusals[] = {
+        {"one short", 2, 0, "ArgumentException"},
+        {"room only after the offset's end", 4, 2, "ArgumentException"},
+        {"a negative offset", 5, -1, "ArgumentOutOfRangeException"},
+    };
+    for (const auto& r : refusals)
+    {
+        ManagedArrayHeader* array = Strings(r.length);
+        EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_CopyTo(list, array, r.at, nullptr); }).first, r.raised) << r.what;
+        for (int32_t i = 0; i < int32_t(r.length); ++i)
+            EXPECT_EQ(TextAt(array, i), "(null)") << r.what << ": nothing written";
+    }
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_CopyTo(list, nullptr, 0, nullptr); }).first, "ArgumentNullException");
+    VelmoEngine_UI_IndexedList_1_Object_CopyTo(IndexedListOf({}), Strings(0), 0, nullptr);  // an empty list into an empty array
+}
+
+// Neither enumerator is offered: both raise the not-implemented error, the non-generic one through the generic one.
+TEST_F(UiGenericsTest, EnumeratingTheIndexedListIsRefused)
+{
+    auto* list = IndexedListOf({"a"});
+    const auto generic = Raised([&] { VelmoEngine_UI_IndexedList_1_Object_GetEnumerator(list, nullptr); });
+    EXPECT_EQ(generic.first, "NotImplementedException");
+    EXPECT_FALSE(generic.second.empty());
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_IndexedList_1_Object_GetObjectEnumerator(list, nullptr); }), generic);
+}
+
+// Each element type has a pool of its own; a released list comes back empty and is the one handed out next.
+TEST_F(UiGenericsTest, TheSharedListPoolHandsOutEmptyListsAndReusesReleasedOnes)
+{
+    const VmMethodRecord* get = uses.VelmoEngine_UI_SharedListPool_1_VelmoEngine_Component_Get;
+    const VmMethodRecord* release = uses.VelmoEngine_UI_SharedListPool_1_VelmoEngine_Component_Release;
+    System_Collections_Generic_List_1_Object* first = VelmoEngine_UI_SharedListPool_1_Object_Get(get);
+    System_Collections_Generic_List_1_Object* second = VelmoEngine_UI_SharedListPool_1_Object_Get(get);
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first, second);
+    EXPECT_NE(first->object.klass->generic_class, nullptr) << "made as the instance's own list class";
+    GameObject* holder = Node("Holder");
+    System_Collections_Generic_List_1_Object_Add(first, reinterpret_cast<CorvanObject*>(Wrapper(holder)), nullptr);
+    System_Collections_Generic_List_1_Object_Add(first, reinterpret_cast<CorvanObject*>(Wrapper(holder)), nullptr);
+    VelmoEngine_UI_SharedListPool_1_Object_Release(first, release);
+    EXPECT_EQ(first->_size, 0) << "emptied on release, so it keeps nothing alive";
+    System_Collections_Generic_List_1_Object* again = VelmoEngine_UI_SharedListPool_1_Object_Get(get);
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->_size, 0);
+
+    // Another element type's pool does not hand out these lists.
+    System_Collections_Generic_List_1_Object* other = VelmoEngine_UI_SharedListPool_1_Object_Get(uses.VelmoEngine_UI_SharedListPool_1_VelmoEngine_Transform_Get);
+    VelmoEngine_UI_SharedListPool_1_Object_Release(second, release);
+    EXPECT_NE(other, second);
+    EXPECT_NE(other->object.klass, second->object.klass);
+
+    // The pool's newest list released again is logged and kept once: two later Gets never share it.
+    {
+        CapturedLog log;
+        VelmoEngine_UI_SharedListPool_1_Object_Release(second, release);
+        EXPECT_EQ(log.entries.size(), 1u);
+    }
+    EXPECT_EQ(VelmoEngine_UI_SharedListPool_1_Object_Get(get), second);
+    EXPECT_NE(VelmoEngine_UI_SharedListPool_1_Object_Get(get), second);
+
+    // No list is refused by the release callback and never kept.
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_SharedListPool_1_Object_Release(nullptr, release); }).first, "NullReferenceException");
+    EXPECT_NE(VelmoEngine_UI_SharedListPool_1_Object_Get(get), nullptr);
+}
+
+// The lookup's live component is returned and nothing is added; without one a component is added once.
+TEST_F(UiGenericsTest, FindOrAddComponentAddsOnlyWhenTheObjectHasNone)
+{
+    const VmMethodRecord* findOrAdd = uses.Dropdown_FindOrAddComponent_VelmoEngine_CanvasGroup;
+    GameObject* with = Node("With");
+    UI::CanvasGroup* group = AddNative<UI::CanvasGroup>(*with);
+    const size_t count = with->GetComponentCount();
+    EXPECT_EQ(static_cast<void*>(VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(Wrapper(with), findOrAdd)),
+              static_cast<void*>(ScriptingWrapperForObject(group)));
+    EXPECT_EQ(with->GetComponentCount(), count) << "nothing added";
+
+    GameObject* without = Node("Without");
+    const size_t before = without->GetComponentCount();
+    CorvanObject* added = VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(Wrapper(without), findOrAdd);
+    ASSERT_NE(added, nullptr);
+    EXPECT_STREQ(added->klass->name, "CanvasGroup");
+    EXPECT_EQ(without->GetComponentCount(), before + 1);
+    EXPECT_EQ(VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(Wrapper(without), findOrAdd), added) << "found the second time";
+    EXPECT_EQ(without->GetComponentCount(), before + 1);
+
+    // A destroyed or missing object: the lookup's null reference error, nothing made.
+    GameObject* doomed = Node("Doomed");
+    VelmoEngine_GameObject* destroyed = Wrapper(doomed);
+    DestroyGameObjectHierarchy(*doomed);
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(destroyed, findOrAdd); }).first, "NullReferenceException");
+    EXPECT_EQ(Raised([&] { VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(nullptr, findOrAdd); }).first, "NullReferenceException");
 }
 } // namespace
 } // namespace game_scene_tests

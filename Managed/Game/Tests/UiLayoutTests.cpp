@@ -2,6 +2,8 @@
 // the children's sources vote, and the rebuild that finds the topmost group of a marked rectangle.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace game_scene_tests
@@ -239,6 +242,69 @@ TEST_F(UiLayoutTest, SettingAFixedCountBelowOneStoresOne)
     EXPECT_EQ(group->m_FixedCount, 1);
 }
 
+// Every property setter of the groups stores a changed value and queues the group's layout once; the value it holds
+// already (for floats NaN over NaN, for the padding the same record or null over null) marks nothing.
+TEST_F(UiLayoutTest, AGroupPropertyMarksTheLayoutOnlyWhenItsValueChanges)
+{
+    UI::RectTransform* row = Rect("Row", 300, 100);
+    auto* linear = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Add<VelmoEngine_UI_HorizontalLayoutGroup>(row, "HorizontalLayoutGroup"));
+    auto* base = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear);
+    UI::RectTransform* cells = Rect("Cells", 300, 100);
+    auto* grid = Add<VelmoEngine_UI_GridLayoutGroup>(cells, "GridLayoutGroup");
+    row->GetGameObject()->Activate();
+    cells->GetGameObject()->Activate();
+    VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    System_Collections_Generic_List_1_Object* queue = VelmoEngine_UI_CanvasRebuildRegistry_get_instance(nullptr)->m_LayoutQueue;
+    ASSERT_EQ(queue->_size, 0);
+
+    VelmoEngine_RectOffset* padding = base->m_Padding;
+    auto* otherPadding = corvan::vm::NewObject<VelmoEngine_RectOffset>(ClassIn("VelmoEngine", "VelmoEngine", "RectOffset"));
+    VelmoEngine_RectOffset_ctor_0(otherPadding, nullptr);
+    const float nan = std::nanf("");
+    const struct
+    {
+        const char* what;
+        std::function<void()> set;
+        int queued;
+    } cases[] = {
+        {"the same spacing", [&] { VelmoEngine_UI_LinearLayoutGroup_set_spacing(linear, 0.0f, nullptr); }, 0},
+        {"another spacing", [&] { VelmoEngine_UI_LinearLayoutGroup_set_spacing(linear, 5.0f, nullptr); }, 1},
+        {"a NaN spacing", [&] { VelmoEngine_UI_LinearLayoutGroup_set_spacing(linear, nan, nullptr); }, 1},
+        {"NaN over NaN", [&] { VelmoEngine_UI_LinearLayoutGroup_set_spacing(linear, nan, nullptr); }, 0},
+        {"the same expand flag", [&] { VelmoEngine_UI_LinearLayoutGroup_set_expandChildWidth(linear, true, nullptr); }, 0},
+        {"another expand flag", [&] { VelmoEngine_UI_LinearLayoutGroup_set_expandChildWidth(linear, false, nullptr); }, 1},
+        {"the same placement", [&] { VelmoEngine_UI_LayoutGroupBase_set_childPlacement(base, 0, nullptr); }, 0},
+        {"another placement", [&] { VelmoEngine_UI_LayoutGroupBase_set_childPlacement(base, 4, nullptr); }, 1},
+        {"the same padding", [&] { VelmoEngine_UI_LayoutGroupBase_set_padding(base, padding, nullptr); }, 0},
+        {"another padding", [&] { VelmoEngine_UI_LayoutGroupBase_set_padding(base, otherPadding, nullptr); }, 1},
+        {"no padding", [&] { VelmoEngine_UI_LayoutGroupBase_set_padding(base, nullptr, nullptr); }, 1},
+        {"null over null", [&] { VelmoEngine_UI_LayoutGroupBase_set_padding(base, nullptr, nullptr); }, 0},
+        {"the same cell size", [&] { VelmoEngine_UI_GridLayoutGroup_set_cellSize(grid, VelmoEngine_Vector2{100, 100}, nullptr); }, 0},
+        {"another cell height", [&] { VelmoEngine_UI_GridLayoutGroup_set_cellSize(grid, VelmoEngine_Vector2{100, 50}, nullptr); }, 1},
+        {"the same corner", [&] { VelmoEngine_UI_GridLayoutGroup_set_startCorner(grid, VelmoEngine_UI_GridStartCorner_TopLeft, nullptr); }, 0},
+        {"another corner", [&] { VelmoEngine_UI_GridLayoutGroup_set_startCorner(grid, VelmoEngine_UI_GridStartCorner_BottomRight, nullptr); }, 1},
+        {"a count below one, stored as one", [&] { VelmoEngine_UI_GridLayoutGroup_set_fixedCount(grid, 0, nullptr); }, 1},
+        {"another count below one", [&] { VelmoEngine_UI_GridLayoutGroup_set_fixedCount(grid, -5, nullptr); }, 0},
+    };
+    for (const auto& c : cases)
+    {
+        c.set();
+        EXPECT_EQ(queue->_size, c.queued) << c.what;
+        VelmoEngine_UI_CanvasRebuildRegistry_PerformUpdate(nullptr);
+    }
+    EXPECT_EQ(linear->m_ExpandChildWidth, false);
+    EXPECT_EQ(base->m_ChildPlacement, 4);
+    EXPECT_EQ(base->m_Padding, nullptr);
+    EXPECT_EQ(grid->m_CellSize.y, 50.0f);
+    EXPECT_EQ(grid->m_StartCorner, VelmoEngine_UI_GridStartCorner_BottomRight);
+    EXPECT_EQ(grid->m_FixedCount, 1);
+
+    // The setter itself, on a receiver of none: the null reference error, nothing stored.
+    float field = 1.0f;
+    EXPECT_THROW(VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Single(nullptr, &field, 2.0f, nullptr), CorvanExceptionWrapper);
+    EXPECT_EQ(field, 1.0f);
+}
+
 // A layout element at priority 1 speaks over the image and the group of its object (priority 0); without an opinion
 // it leaves them theirs. An ignored child leaves its parent's group.
 TEST_F(UiLayoutTest, ALayoutElementOverridesTheSizesOfItsObjectAndCanLeaveTheGroup)
@@ -368,12 +434,14 @@ TEST_F(UiLayoutTest, ARebuildGivesBackEveryComponentListItTakes)
         SizedChild(name, column);
     column->GetGameObject()->Activate();
     VelmoEngine_UI_LayoutRebuild_RebuildImmediate(ManagedRect(column), nullptr);
-    auto* statics =
-        corvan::vm::StaticFieldsOf<VelmoEngine_UI_ComponentListCache_StaticFields>(ClassIn("VelmoEngine.UI", "VelmoEngine.UI", "ComponentListCache"));
-    auto pooled = [&] {
+    // The cache's lists are the shared list pool's of object: the ones on its stack now.
+    auto pooled = [] {
+        VmClassRecord* owner = VelmoEngine_UI_ComponentListCache_Take_Uses().VelmoEngine_UI_SharedListPool_1_Object_Get->declaring_class;
+        auto* pool = owner->static_data != nullptr ? *static_cast<VelmoEngine_UI_RecyclingPool_1_Object**>(owner->static_data) : nullptr;
+        System_Collections_Generic_Stack_1_Object* stack = pool != nullptr ? pool->m_Stack : nullptr;
         std::vector<CorvanObject*> lists;
-        for (int32_t i = 0; statics->s_Free != nullptr && i < statics->s_Free->_size; ++i)
-            lists.push_back(System_Collections_Generic_List_1_Object_get_Item(statics->s_Free, i, nullptr));
+        for (int32_t i = 0; stack != nullptr && i < stack->_size; ++i)
+            lists.push_back(corvan::vm::LoadArrayElement<CorvanObject*>(stack->_array, i));
         std::sort(lists.begin(), lists.end());
         return lists;
     };

@@ -4,6 +4,7 @@
 #include "Managed/VelmoEngine.UI/Controls/DropdownSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Dispatch.h"
+#include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 using namespace velmo_ui;
@@ -221,6 +222,15 @@ void VelmoEngine_UI_Dropdown_DestroyListNow(Dropdown* receiver, const VmMethodRe
     receiver->m_Blocker = nullptr;
 }
 
+// The exact instance's T comes with its method record: the lookup and the addition are that instance's.
+CorvanObject* VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(VelmoEngine_GameObject* gameObject, const VmMethodRecord* method)
+{
+    CorvanObject* found = VelmoEngine_GameObject_GetComponent_Object(gameObject, corvan::vm::MethodContextEntry<VmMethodRecord>(method, 0));
+    if (IsAlive(found))
+        return found;
+    return VelmoEngine_GameObject_AddComponentOfType_Object(gameObject, corvan::vm::MethodContextEntry<VmMethodRecord>(method, 1));
+}
+
 void VelmoEngine_UI_Dropdown_ValidateTemplate(Dropdown* receiver, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_Dropdown_ValidateTemplate_Uses();
@@ -262,11 +272,11 @@ void VelmoEngine_UI_Dropdown_ValidateTemplate(Dropdown* receiver, const VmMethod
     row->m_Image = receiver->m_ItemImage;
     row->m_Toggle = item;
     row->m_RectTransform = ComponentOn<VelmoEngine_RectTransform>(itemObject, uses.RectTransformType);
-    auto* canvas = GetOrAdd<VelmoEngine_Canvas>(templateObject, uses.CanvasType);
+    auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(templateObject, uses.Dropdown_FindOrAddComponent_VelmoEngine_Canvas));
     VelmoEngine_Canvas_set_overrideSorting(canvas, true, nullptr);
     VelmoEngine_Canvas_set_sortingOrder(canvas, 30000, nullptr);
-    GetOrAdd(templateObject, uses.GraphicRaycasterType);
-    GetOrAdd(templateObject, uses.CanvasGroupType);
+    VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(templateObject, uses.Dropdown_FindOrAddComponent_VelmoEngine_UI_GraphicRaycaster);
+    VelmoEngine_UI_Dropdown_FindOrAddComponent_Object(templateObject, uses.Dropdown_FindOrAddComponent_VelmoEngine_CanvasGroup);
     SetActive(templateObject, false);
     receiver->m_TemplateValid = true;
 }

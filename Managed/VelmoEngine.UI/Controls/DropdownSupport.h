@@ -1,4 +1,4 @@
-// What the dropdown's bodies share: its option list, components looked up, added or found by type, names given as
+// What the dropdown's bodies share: its option list, components looked up or added by type, names given as
 // UTF-16 text, and the rows it keeps.
 #pragma once
 
@@ -44,14 +44,6 @@ template <typename T = VelmoEngine_Component>
 inline T* AddTo(VelmoEngine_GameObject* gameObject, const TypeDescriptor* type)
 {
     return reinterpret_cast<T*>(VelmoEngine_GameObject_AddComponent(gameObject, TypeObjectOf(type), nullptr));
-}
-
-// The object's component of the type when it has one, else a new one.
-template <typename T = VelmoEngine_Component>
-inline T* GetOrAdd(VelmoEngine_GameObject* gameObject, const TypeDescriptor* type)
-{
-    T* found = ComponentOn<T>(gameObject, type);
-    return found != nullptr ? found : AddTo<T>(gameObject, type);
 }
 
 // A graphic draws, and is hit by raycasts, through the canvas renderer on its object, which nothing adds for it: a

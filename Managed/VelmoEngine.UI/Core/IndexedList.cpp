@@ -3,8 +3,11 @@
 // as they were.
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
+#include "Libraries/libcorvan/include/codegen/Arrays.h"
+#include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Raising.h"
+#include "Managed/mscorlib/System/Delegates.h"
 
 using namespace velmo_ui;
 using corvan::vm::CodegenNullCheck;
@@ -124,6 +127,60 @@ void VelmoEngine_UI_IndexedList_1_Object_Insert(IndexedList*, int32_t, CorvanObj
     VelmoEngine_UI_IndexedListErrors_RaiseInsertNotSupported(nullptr);
 }
 
+void VelmoEngine_UI_IndexedList_1_Object_CopyTo(IndexedList* receiver, ManagedArrayHeader* array, int32_t arrayIndex, const VmMethodRecord*)
+{
+    System_Collections_Generic_List_1_Object_CopyTo(ItemsOf(receiver), array, arrayIndex, nullptr);
+}
+
+// Remove moves the last element into the removed one's place, so the same index is tested again.
+void VelmoEngine_UI_IndexedList_1_Object_RemoveAll(IndexedList* receiver, System_Predicate_1_Object* match, const VmMethodRecord* method)
+{
+    ObjectList* items = ItemsOf(receiver);
+    int32_t i = 0;
+    while (i < CountOf(items))
+    {
+        CorvanObject* item = System_Collections_Generic_List_1_Object_get_Item(items, i, nullptr);
+        if (corvan::classlib::delegates::Invoke<bool>(match, item))
+            VelmoEngine_UI_IndexedList_1_Object_Remove(receiver, item, method);
+        else
+            ++i;
+    }
+}
+
+// The list's sort holds an element aside while it shifts others, so a comparison that raises part way leaves one
+// element twice and another lost: the order from before is put back then, and the index table still matches it.
+void VelmoEngine_UI_IndexedList_1_Object_Sort(IndexedList* receiver, System_Comparison_1_Object* comparison, const VmMethodRecord*)
+{
+    ObjectList* items = ItemsOf(receiver);
+    ManagedArrayHeader* before = System_Collections_Generic_List_1_Object_ToArray(items, nullptr);
+    bool sorted = false;
+    corvan::vm::TryFinally(
+        [&] {
+            System_Collections_Generic_List_1_Object_Sort_1(items, comparison, nullptr);
+            sorted = true;
+        },
+        [&] {
+            if (!sorted)
+                for (int32_t i = 0; i < CountOf(items); ++i)
+                    System_Collections_Generic_List_1_Object_set_Item(items, i, corvan::vm::LoadArrayElement<CorvanObject*>(before, i), nullptr);
+        });
+    for (int32_t i = 0; i < CountOf(items); ++i)
+        System_Collections_Generic_Dictionary_2_Object_Int32_set_Item(receiver->m_Positions, System_Collections_Generic_List_1_Object_get_Item(items, i, nullptr), i,
+                                                                      nullptr);
+}
+
+CorvanObject* VelmoEngine_UI_IndexedList_1_Object_GetEnumerator(IndexedList*, const VmMethodRecord*)
+{
+    VelmoEngine_UI_IndexedListErrors_RaiseEnumeratorNotImplemented(nullptr);
+    return nullptr;
+}
+
+// The non-generic enumerator asks the generic one.
+CorvanObject* VelmoEngine_UI_IndexedList_1_Object_GetObjectEnumerator(IndexedList* receiver, const VmMethodRecord* method)
+{
+    return VelmoEngine_UI_IndexedList_1_Object_GetEnumerator(receiver, method);
+}
+
 void VelmoEngine_UI_IndexedListErrors_RaiseInsertNotSupported(const VmMethodRecord*)
 {
     auto* error = corvan::vm::NewObject<System_NotSupportedException>(VelmoEngine_UI_IndexedListErrors_RaiseInsertNotSupported_Uses().NotSupportedException);
@@ -135,5 +192,12 @@ void VelmoEngine_UI_IndexedListErrors_RaiseHeldElsewhere(const VmMethodRecord*)
 {
     auto* error = corvan::vm::NewObject<System_ArgumentException>(VelmoEngine_UI_IndexedListErrors_RaiseHeldElsewhere_Uses().ArgumentException);
     System_ArgumentException_ctor_Message(error, corvan::vm::NewStringFromUtf8(literals::kIndexedListHeldElsewhere), nullptr);
+    corvan::vm::CodegenRaiseException(&error->object);
+}
+
+void VelmoEngine_UI_IndexedListErrors_RaiseEnumeratorNotImplemented(const VmMethodRecord*)
+{
+    auto* error = corvan::vm::NewObject<System_NotImplementedException>(VelmoEngine_UI_IndexedListErrors_RaiseEnumeratorNotImplemented_Uses().NotImplementedException);
+    System_NotImplementedException_ctor_Message(error, corvan::vm::NewStringFromUtf8(literals::kIndexedListEnumerator), nullptr);
     corvan::vm::CodegenRaiseException(&error->object);
 }

@@ -61,19 +61,6 @@ int32_t CellsAlong(Grid* grid, int axis, float length)
     return std::max(1, int32_t(fit));
 }
 
-template <typename T>
-void SetIfChanged(Grid* grid, T& field, T value)
-{
-    if (field == value)
-        return;
-    field = value;
-    VelmoEngine_UI_LayoutGroupBase_MarkDirty(AsGroup(grid), nullptr);
-}
-
-bool SameVector(VelmoEngine_Vector2 a, VelmoEngine_Vector2 b)
-{
-    return a.x == b.x && a.y == b.y;
-}
 } // namespace
 
 void VelmoEngine_UI_GridLayoutGroup_ctor(Grid* receiver, const VmMethodRecord*)
@@ -87,31 +74,25 @@ void VelmoEngine_UI_GridLayoutGroup_ctor(Grid* receiver, const VmMethodRecord*)
 }
 
 VelmoEngine_UI_GridStartCorner VelmoEngine_UI_GridLayoutGroup_get_startCorner(Grid* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_StartCorner; }
-void VelmoEngine_UI_GridLayoutGroup_set_startCorner(Grid* receiver, VelmoEngine_UI_GridStartCorner value, const VmMethodRecord*) { SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_StartCorner, value); }
+void VelmoEngine_UI_GridLayoutGroup_set_startCorner(Grid* receiver, VelmoEngine_UI_GridStartCorner value, const VmMethodRecord*) { VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_GridStartCorner(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_StartCorner, value, nullptr); }
 VelmoEngine_UI_GridFillAxis VelmoEngine_UI_GridLayoutGroup_get_fillAxis(Grid* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_FillAxis; }
-void VelmoEngine_UI_GridLayoutGroup_set_fillAxis(Grid* receiver, VelmoEngine_UI_GridFillAxis value, const VmMethodRecord*) { SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_FillAxis, value); }
+void VelmoEngine_UI_GridLayoutGroup_set_fillAxis(Grid* receiver, VelmoEngine_UI_GridFillAxis value, const VmMethodRecord*) { VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_GridFillAxis(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_FillAxis, value, nullptr); }
 VelmoEngine_Vector2 VelmoEngine_UI_GridLayoutGroup_get_cellSize(Grid* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_CellSize; }
 void VelmoEngine_UI_GridLayoutGroup_set_cellSize(Grid* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
 {
-    if (SameVector(corvan::vm::CodegenNullCheck(receiver)->m_CellSize, value))
-        return;
-    receiver->m_CellSize = value;
-    VelmoEngine_UI_LayoutGroupBase_MarkDirty(AsGroup(receiver), nullptr);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Vector2(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_CellSize, value, nullptr);
 }
 VelmoEngine_Vector2 VelmoEngine_UI_GridLayoutGroup_get_spacing(Grid* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_CellSpacing; }
 void VelmoEngine_UI_GridLayoutGroup_set_spacing(Grid* receiver, VelmoEngine_Vector2 value, const VmMethodRecord*)
 {
-    if (SameVector(corvan::vm::CodegenNullCheck(receiver)->m_CellSpacing, value))
-        return;
-    receiver->m_CellSpacing = value;
-    VelmoEngine_UI_LayoutGroupBase_MarkDirty(AsGroup(receiver), nullptr);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Vector2(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_CellSpacing, value, nullptr);
 }
 VelmoEngine_UI_GridCountRule VelmoEngine_UI_GridLayoutGroup_get_countRule(Grid* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_CountRule; }
-void VelmoEngine_UI_GridLayoutGroup_set_countRule(Grid* receiver, VelmoEngine_UI_GridCountRule value, const VmMethodRecord*) { SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_CountRule, value); }
+void VelmoEngine_UI_GridLayoutGroup_set_countRule(Grid* receiver, VelmoEngine_UI_GridCountRule value, const VmMethodRecord*) { VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_GridCountRule(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_CountRule, value, nullptr); }
 int32_t VelmoEngine_UI_GridLayoutGroup_get_fixedCount(Grid* receiver, const VmMethodRecord*) { return corvan::vm::CodegenNullCheck(receiver)->m_FixedCount; }
 void VelmoEngine_UI_GridLayoutGroup_set_fixedCount(Grid* receiver, int32_t value, const VmMethodRecord*)
 {
-    SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_FixedCount, std::max(1, value));
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Int32(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_FixedCount, std::max(1, value), nullptr);
 }
 
 void VelmoEngine_UI_GridLayoutGroup_ComputeHorizontalSizes(Grid* receiver, const VmMethodRecord*)

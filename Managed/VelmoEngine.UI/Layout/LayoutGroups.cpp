@@ -34,15 +34,6 @@ float LeadingPadding(Group* group, int axis)
     return p == nullptr ? 0.0f : float(axis == 0 ? p->m_Left : p->m_Top);
 }
 
-template <typename T>
-void SetIfChanged(Group* group, T& field, T value)
-{
-    if (field == value)
-        return;
-    field = value;
-    VelmoEngine_UI_LayoutGroupBase_MarkDirty(group, nullptr);
-}
-
 float& Component(VelmoEngine_Vector2& v, int axis)
 {
     return axis == 0 ? v.x : v.y;
@@ -67,7 +58,8 @@ VelmoEngine_RectOffset* VelmoEngine_UI_LayoutGroupBase_get_padding(Group* receiv
 }
 void VelmoEngine_UI_LayoutGroupBase_set_padding(Group* receiver, VelmoEngine_RectOffset* value, const VmMethodRecord*)
 {
-    SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_Padding, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Object(corvan::vm::CodegenNullCheck(receiver), reinterpret_cast<CorvanObject**>(&receiver->m_Padding),
+                                                            reinterpret_cast<CorvanObject*>(value), nullptr);
 }
 int32_t VelmoEngine_UI_LayoutGroupBase_get_childPlacement(Group* receiver, const VmMethodRecord*)
 {
@@ -75,7 +67,7 @@ int32_t VelmoEngine_UI_LayoutGroupBase_get_childPlacement(Group* receiver, const
 }
 void VelmoEngine_UI_LayoutGroupBase_set_childPlacement(Group* receiver, int32_t value, const VmMethodRecord*)
 {
-    SetIfChanged(corvan::vm::CodegenNullCheck(receiver), receiver->m_ChildPlacement, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Int32(corvan::vm::CodegenNullCheck(receiver), &receiver->m_ChildPlacement, value, nullptr);
 }
 
 VelmoEngine_RectTransform* VelmoEngine_UI_LayoutGroupBase_get_rectTransform(Group* receiver, const VmMethodRecord*)
@@ -252,7 +244,7 @@ float VelmoEngine_UI_LinearLayoutGroup_get_spacing(Linear* receiver, const VmMet
 }
 void VelmoEngine_UI_LinearLayoutGroup_set_spacing(Linear* receiver, float value, const VmMethodRecord*)
 {
-    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_Spacing, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Single(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_Spacing, value, nullptr);
 }
 bool VelmoEngine_UI_LinearLayoutGroup_get_expandChildWidth(Linear* receiver, const VmMethodRecord*)
 {
@@ -260,7 +252,7 @@ bool VelmoEngine_UI_LinearLayoutGroup_get_expandChildWidth(Linear* receiver, con
 }
 void VelmoEngine_UI_LinearLayoutGroup_set_expandChildWidth(Linear* receiver, bool value, const VmMethodRecord*)
 {
-    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ExpandChildWidth, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Bool(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_ExpandChildWidth, value, nullptr);
 }
 bool VelmoEngine_UI_LinearLayoutGroup_get_expandChildHeight(Linear* receiver, const VmMethodRecord*)
 {
@@ -268,7 +260,7 @@ bool VelmoEngine_UI_LinearLayoutGroup_get_expandChildHeight(Linear* receiver, co
 }
 void VelmoEngine_UI_LinearLayoutGroup_set_expandChildHeight(Linear* receiver, bool value, const VmMethodRecord*)
 {
-    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ExpandChildHeight, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Bool(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_ExpandChildHeight, value, nullptr);
 }
 bool VelmoEngine_UI_LinearLayoutGroup_get_resizeChildWidth(Linear* receiver, const VmMethodRecord*)
 {
@@ -276,7 +268,7 @@ bool VelmoEngine_UI_LinearLayoutGroup_get_resizeChildWidth(Linear* receiver, con
 }
 void VelmoEngine_UI_LinearLayoutGroup_set_resizeChildWidth(Linear* receiver, bool value, const VmMethodRecord*)
 {
-    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ResizeChildWidth, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Bool(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_ResizeChildWidth, value, nullptr);
 }
 bool VelmoEngine_UI_LinearLayoutGroup_get_resizeChildHeight(Linear* receiver, const VmMethodRecord*)
 {
@@ -284,7 +276,7 @@ bool VelmoEngine_UI_LinearLayoutGroup_get_resizeChildHeight(Linear* receiver, co
 }
 void VelmoEngine_UI_LinearLayoutGroup_set_resizeChildHeight(Linear* receiver, bool value, const VmMethodRecord*)
 {
-    SetIfChanged(AsGroup(corvan::vm::CodegenNullCheck(receiver)), receiver->m_ResizeChildHeight, value);
+    VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Bool(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_ResizeChildHeight, value, nullptr);
 }
 
 // Without resizing a child keeps its size; with expanding every child takes a share of extra room.
