@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,16 @@ InternalCallMap& Table()
 {
     static InternalCallMap table;
     return table;
+}
+
+// Lookups come from any thread (the finalizer thread, the audio mixer, job workers) while registrations, saves and
+// restores change the table on another. A lookup holds it shared across finding and filling the caller's cell, a
+// change holds it whole across changing the table and emptying the cells: so no lookup reads a table being changed,
+// and no cell is filled from a table a change has already replaced. Taken before the cells' lock, never after.
+std::shared_mutex& TableMutex()
+{
+    static std::shared_mutex mutex;
+    return mutex;
 }
 
 // The wrappers' cache cells that hold a function found under a name. A cell is remembered once per hit; a wrapper
@@ -86,11 +97,15 @@ void AddInternalCall(const char* name, InternalCallFunction function)
 {
     if (name == nullptr)
         return;
+    const std::unique_lock<std::shared_mutex> change(TableMutex());
     Table().insert_or_assign(std::string(name), function);
     ForgetCells(name);
 }
 
-InternalCallFunction LookupInternalCall(const char* name)
+namespace
+{
+// The caller holds the table's lock, shared or whole.
+InternalCallFunction FindLocked(const char* name)
 {
     if (name == nullptr)
         return nullptr;
@@ -105,10 +120,18 @@ InternalCallFunction LookupInternalCall(const char* name)
     found = table.find(whole.substr(0, paren));
     return found != table.end() ? found->second : nullptr;
 }
+} // namespace
+
+InternalCallFunction LookupInternalCall(const char* name)
+{
+    const std::shared_lock<std::shared_mutex> look(TableMutex());
+    return FindLocked(name);
+}
 
 InternalCallFunction LookupInternalCallForCell(const char* name, void** cell)
 {
-    const InternalCallFunction found = LookupInternalCall(name);
+    const std::shared_lock<std::shared_mutex> look(TableMutex());
+    const InternalCallFunction found = FindLocked(name);
     if (found != nullptr && cell != nullptr)
     {
         // Filled under the same lock a registration empties cells with, so an emptying is never overwritten by a
@@ -130,16 +153,19 @@ InternalCallFunction ResolveInternalCallOrRaise(const char* name, void** cell)
 
 unsigned InternalCallCount()
 {
+    const std::shared_lock<std::shared_mutex> look(TableMutex());
     return static_cast<unsigned>(Table().size());
 }
 
 void SaveInternalCalls()
 {
+    const std::unique_lock<std::shared_mutex> change(TableMutex());
     SavedTable() = Table();
 }
 
 void RestoreInternalCalls()
 {
+    const std::unique_lock<std::shared_mutex> change(TableMutex());
     if (!SavedTable().has_value())
         return;
     Table() = std::move(*SavedTable());
@@ -149,6 +175,7 @@ void RestoreInternalCalls()
 
 void KeepInternalCallsOnRestore()
 {
+    const std::unique_lock<std::shared_mutex> change(TableMutex());
     if (!SavedTable().has_value())
         return;
     for (const auto& [name, function] : Table())
@@ -157,6 +184,7 @@ void KeepInternalCallsOnRestore()
 
 void ClearInternalCalls()
 {
+    const std::unique_lock<std::shared_mutex> change(TableMutex());
     Table().clear();
     ForgetAllCells();
 }

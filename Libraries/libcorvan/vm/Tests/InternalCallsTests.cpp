@@ -157,5 +157,41 @@ TEST_F(InternalCallsTest, ConcurrentLookupsAfterRegistrationAgree)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+// Lookups on other threads (the finalizer thread resolving a finalizer's internal call, say) while the table is
+// registered into, saved and restored: every answer is one the table held, and nothing reads a table being changed.
+TEST_F(InternalCallsTest, LookupsOnOtherThreadsWhileTheTableChangesSeeOnlyWholeTables)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i)
+        names.push_back("VelmoEngine.Churn::Call" + std::to_string(i));
+    AddInternalCall(names[0].c_str(), &kFirst);
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&] {
+            while (!done.load())
+                for (const std::string& name : names)
+                {
+                    const void* found = LookupInternalCall((name + "()").c_str());
+                    if (found != nullptr && found != &kFirst && found != &kSecond)
+                        ++wrong;
+                }
+        });
+    for (int round = 0; round < 40; ++round)
+    {
+        SaveInternalCalls();
+        for (const std::string& name : names)
+            AddInternalCall(name.c_str(), round % 2 == 0 ? &kSecond : &kFirst);
+        RestoreInternalCalls();
+    }
+    done = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(LookupInternalCall(names[0].c_str()), &kFirst) << "the first table is back";
+    EXPECT_EQ(LookupInternalCall(names[1].c_str()), nullptr);
+}
 } // namespace
 } // namespace corvan::vm
