@@ -286,6 +286,8 @@ void VelmoEngine_UI_VertexHelper_CopyToMesh(Helper* receiver, VelmoEngine_Mesh* 
         floats(VelmoEngine_Mesh_InternalShaderChannel_Normal, 3, receiver->m_Normals);
         floats(VelmoEngine_Mesh_InternalShaderChannel_Tangent, 4, receiver->m_Tangents);
     }
-    VelmoEngine_Mesh_SetTrianglesImpl(mesh, -1, reinterpret_cast<System_Array*>(receiver->m_Indices), receiver->m_IndexCount, true, nullptr);
+    // The sub-mesh bounds are left to the whole recalculation just below, which does them too: computing them here as
+    // well walked every vertex twice per copy.
+    VelmoEngine_Mesh_SetTrianglesImpl(mesh, -1, reinterpret_cast<System_Array*>(receiver->m_Indices), receiver->m_IndexCount, false, nullptr);
     VelmoEngine_Mesh_RecalculateBounds(mesh, nullptr);
 }
