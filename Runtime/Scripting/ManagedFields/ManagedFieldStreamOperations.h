@@ -39,6 +39,17 @@ void SkipBytes(TF& transfer, size_t count)
     }
 }
 
+// The element count of a stored array (bounded by the bytes left at minElementBytes each). False when the reader
+// refused it (negative, or more elements than the bytes left: a cut or damaged stream) or had failed before: the
+// field then keeps what it holds, as nothing after the fault is its data.
+template<class TF>
+bool ReadStoredCount(TF& transfer, int32_t& count, size_t minElementBytes)
+{
+    count = 0;
+    transfer.TransferArraySize(count, minElementBytes);
+    return !transfer.GetReader().HasError();
+}
+
 // The count the writer stores: the slot's, 0 for no array.
 inline int32_t WrittenCount(const ManagedArraySlot& slot)
 {
@@ -71,12 +82,16 @@ void ComponentsArray(const ManagedFieldCommand& command, ManagedFieldRunContext&
     const size_t elementBytes = sizeof(C) * N;
     if constexpr (TF::kIsReading)
     {
+        // The elements go straight into the array the field holds when its length is the stored count; the count
+        // was checked against the bytes left, so they are all there.
         int32_t count = 0;
-        transfer.TransferArraySize(count, elementBytes);
-        if (ResizeManagedArraySlot(slot, command.info.valueClass, count))
-            transfer.TransferValueArray(ArrayElements<C>(slot.array), static_cast<size_t>(count) * N);
-        else
-            SkipBytes(transfer, static_cast<size_t>(count) * elementBytes);
+        if (ReadStoredCount(transfer, count, elementBytes))
+        {
+            if (ResizeManagedArraySlot(slot, command.info.valueClass, count))
+                transfer.TransferValueArray(ArrayElements<C>(slot.array), static_cast<size_t>(count) * N);
+            else
+                SkipBytes(transfer, static_cast<size_t>(count) * elementBytes);
+        }
     }
     else
     {
@@ -97,22 +112,24 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     const int32_t capacity = ScriptingClassValueSize(command.info.fieldClass) / static_cast<int32_t>(sizeof(C));
     if constexpr (TF::kIsReading)
     {
+        // As many elements as the buffer holds go straight into it; the rest are read and dropped.
         int32_t count = 0;
         transfer.TransferArraySize(count, sizeof(C));
-        dynamic_array<C> values(kMemTempAlloc);
-        values.resize_uninitialized(static_cast<size_t>(count));
-        transfer.TransferValueArray(values.data(), values.size());
-        if (address != nullptr)
-            memcpy(address, values.data(), sizeof(C) * static_cast<size_t>(std::min(count, capacity)));
+        const int32_t kept = address != nullptr ? std::clamp(count, 0, std::max(capacity, 0)) : 0;
+        transfer.TransferValueArray(reinterpret_cast<C*>(address), static_cast<size_t>(kept));
+        SkipBytes(transfer, static_cast<size_t>(count - kept) * sizeof(C));
     }
     else
     {
         int32_t count = std::max(capacity, 0);
         transfer.TransferArraySize(count);
-        dynamic_array<C> values(static_cast<size_t>(count), C(), kMemTempAlloc);
-        if (address != nullptr && count != 0)
-            memcpy(values.data(), address, sizeof(C) * values.size());
-        transfer.TransferValueArray(values.data(), values.size());
+        if (address != nullptr)
+            transfer.TransferValueArray(reinterpret_cast<C*>(address), static_cast<size_t>(count));
+        else
+        {
+            dynamic_array<C> values(static_cast<size_t>(count), C(), kMemTempAlloc);
+            transfer.TransferValueArray(values.data(), values.size());
+        }
     }
     transfer.Align();
 }
@@ -161,7 +178,11 @@ bool TransferElementCount(TF& transfer, ManagedArraySlot& slot, ScriptingClassPt
     count = 0;
     if constexpr (TF::kIsReading)
     {
-        transfer.TransferArraySize(count, minElementBytes);
+        if (!ReadStoredCount(transfer, count, minElementBytes))
+        {
+            count = 0;
+            return false;
+        }
         return ResizeManagedArraySlot(slot, elementClass, count);
     }
     else
@@ -200,6 +221,25 @@ inline bool ManagedStringHoldsAscii(ScriptingStringPtr string, const char* bytes
 // Strings read this long or shorter go through a buffer on the stack.
 inline constexpr size_t kStringStackBytes = 255;
 
+// The length of a managed string that is plain ASCII of at most kStringStackBytes units, its units narrowed into
+// `bytes` (0 for null); -1 for any other string, which goes through the converter. Writing such a text makes no
+// engine string.
+inline int32_t NarrowAsciiString(ScriptingStringPtr string, char* bytes)
+{
+    if (string == nullptr || string->length <= 0)
+        return 0;
+    const int32_t length = string->length;
+    if (static_cast<size_t>(length) > kStringStackBytes)
+        return -1;
+    char16_t units = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        units |= string->chars[i];
+        bytes[i] = static_cast<char>(string->chars[i]);
+    }
+    return units < 0x80 ? length : -1;
+}
+
 template<class TF>
 void TransferString(TF& transfer, ScriptingStringPtr* variable)
 {
@@ -227,10 +267,20 @@ void TransferString(TF& transfer, ScriptingStringPtr* variable)
     }
     else
     {
-        core::string text = variable != nullptr ? ManagedStringRefToUtf8(*variable) : core::string(kMemString);
-        int32_t count = static_cast<int32_t>(text.size());
-        transfer.TransferArraySize(count);
-        transfer.TransferCharacters(text.data(), text.size());
+        char stackBytes[kStringStackBytes];
+        int32_t count = NarrowAsciiString(variable != nullptr ? *variable : nullptr, stackBytes);
+        if (count >= 0)
+        {
+            transfer.TransferArraySize(count);
+            transfer.TransferCharacters(stackBytes, static_cast<size_t>(count));
+        }
+        else
+        {
+            core::string text = ManagedStringRefToUtf8(*variable);
+            count = static_cast<int32_t>(text.size());
+            transfer.TransferArraySize(count);
+            transfer.TransferCharacters(text.data(), text.size());
+        }
         transfer.Align();
     }
 }
@@ -263,7 +313,7 @@ void TransferReference(TF& transfer, ScriptingObjectPtr* variable, ScriptingClas
     transfer.TransferInstanceID(instanceID);
     if constexpr (TF::kIsReading)
         if (variable != nullptr)
-            *variable = InstanceIdToScriptingObject(instanceID, transfer.GetFlags(), expected);
+            *variable = instanceID != 0 ? InstanceIdToScriptingObject(instanceID, transfer.GetFlags(), expected) : nullptr;
 }
 
 template<class TF>
