@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace managed_stream
@@ -206,20 +207,71 @@ void MatrixArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     transfer.Align();
 }
 
-// Whether a managed string holds exactly these ASCII bytes. Text with other bytes answers false and is converted:
-// only plain ASCII maps byte for unit.
+// Four bytes as four 16-bit units, in the running byte order's unit order (little-endian only).
+inline uint64_t SpreadBytesToUnits(uint32_t four)
+{
+    uint64_t units = four;
+    units = (units | (units << 16)) & 0x0000FFFF0000FFFFull;
+    return (units | (units << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Whether a managed string holds the text of these bytes up to their first zero byte, when that text is plain ASCII
+// (only plain ASCII maps byte for unit; other text answers false and is converted). Four units at a time: a byte of
+// 0 (it would end the text before the string does) or of 0x80 and above fails the compare.
 inline bool ManagedStringHoldsAscii(ScriptingStringPtr string, const char* bytes, size_t length)
 {
-    if (string == nullptr || static_cast<size_t>(string->length) != length)
+    if (string == nullptr || string->length < 0)
         return false;
-    for (size_t i = 0; i < length; ++i)
-        if (static_cast<uint8_t>(bytes[i]) >= 0x80 || string->chars[i] != static_cast<char16_t>(bytes[i]))
+    const size_t units = static_cast<size_t>(string->length);
+    if (units > length || (units < length && bytes[units] != '\0'))
+        return false;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        uint64_t mismatch = 0;
+        for (; i + 4 <= units; i += 4)
+        {
+            uint32_t four;
+            memcpy(&four, bytes + i, sizeof(four));
+            uint64_t stored;
+            memcpy(&stored, string->chars + i, sizeof(stored));
+            mismatch |= (stored ^ SpreadBytesToUnits(four)) | (four & 0x80808080u) |
+                        ((four - 0x01010101u) & ~four & 0x80808080u);
+        }
+        if (mismatch != 0)
             return false;
+    }
+    for (; i < units; ++i)
+    {
+        const uint32_t byte = static_cast<uint8_t>(bytes[i]);
+        if (byte - 1u >= 0x7fu || string->chars[i] != byte)
+            return false;
+    }
     return true;
 }
 
 // Strings read this long or shorter go through a buffer on the stack.
 inline constexpr size_t kStringStackBytes = 255;
+
+// Converted as a zero-terminated text: a zero byte ends the string. A field that already holds that text keeps its
+// string (strings never change), so reading stored data over the same values makes no string.
+inline void StoreReadString(ScriptingStringPtr* variable, const char* bytes, size_t length)
+{
+    if (variable != nullptr && !ManagedStringHoldsAscii(*variable, bytes, length))
+        *variable = ScriptingStringFromUtf8(bytes);
+}
+
+// A stored string longer than the stack buffer, its count read: through a temporary block.
+template<class TF>
+[[gnu::noinline]] void ReadLongString(TF& transfer, ScriptingStringPtr* variable, size_t length)
+{
+    dynamic_array<char> bytes(kMemTempAlloc);
+    bytes.resize_uninitialized(length + 1);
+    transfer.TransferCharacters(bytes.data(), length);
+    bytes[length] = '\0';
+    transfer.Align();
+    StoreReadString(variable, bytes.data(), length);
+}
 
 // The length of a managed string that is plain ASCII of at most kStringStackBytes units, its units narrowed into
 // `bytes` (0 for null); -1 for any other string, which goes through the converter. Writing such a text makes no
@@ -245,25 +297,20 @@ void TransferString(TF& transfer, ScriptingStringPtr* variable)
 {
     if constexpr (TF::kIsReading)
     {
+        // The whole count is consumed whatever the text holds.
         int32_t count = 0;
         transfer.TransferArraySize(count, 1);
         const size_t length = static_cast<size_t>(count);
-        char stackBytes[kStringStackBytes + 1];
-        dynamic_array<char> heapBytes(kMemTempAlloc);
-        char* bytes = stackBytes;
         if (length > kStringStackBytes)
         {
-            heapBytes.resize_uninitialized(length + 1);
-            bytes = heapBytes.data();
+            ReadLongString(transfer, variable, length);
+            return;
         }
+        char bytes[kStringStackBytes + 1];
         transfer.TransferCharacters(bytes, length);
         bytes[length] = '\0';
         transfer.Align();
-        // Converted as a zero-terminated text: a zero byte ends the string, the whole count is still consumed. A
-        // field that already holds that text keeps its string (strings never change), so reading stored data over
-        // the same values makes no string.
-        if (variable != nullptr && !ManagedStringHoldsAscii(*variable, bytes, strnlen(bytes, length)))
-            *variable = ScriptingStringFromUtf8(bytes);
+        StoreReadString(variable, bytes, length);
     }
     else
     {

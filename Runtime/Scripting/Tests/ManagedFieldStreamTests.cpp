@@ -313,6 +313,9 @@ TEST_F(ManagedFieldTest, AStringFieldHoldingTheStoredTextKeepsItsStringAndOtherT
         {"", "", true},
         {std::string("ab\0c", 4), "ab", false},
         {"ab", "ab", true},
+        // The same text before a zero byte and other stored bytes after it.
+        {std::string("ab\0d", 4), "ab", true},
+        {"a", "a", false},
         {"caf\xc3\xa9", "caf\xc3\xa9", false},
         {"caf\xc3\xa9", "caf\xc3\xa9", false},
         {std::string(300, 'x'), nullptr, false},
