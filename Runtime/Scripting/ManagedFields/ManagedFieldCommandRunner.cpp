@@ -184,10 +184,7 @@ ManagedArraySlot RunElementArrayOperation(const ManagedFieldCommand& command, Ma
         command.info.elementArrayOperation(command, inner);
     return slot;
 }
-} // namespace
 
-namespace
-{
 // The element operation on the slot, with the slot the context's.
 void RunElementArrayOperationOn(const ManagedFieldCommand& command, ManagedFieldRunContext& context, ManagedArraySlot& slot)
 {
@@ -197,6 +194,17 @@ void RunElementArrayOperationOn(const ManagedFieldCommand& command, ManagedField
     context.slot = &slot;
     command.info.elementArrayOperation(command, context);
     context.slot = outer;
+}
+
+// The general form: the accessor finds (or makes) the list and stores what the element operation leaves. Out of
+// line, so the common path keeps a small frame.
+[[gnu::noinline]] void TransferArrayFieldThroughAccessor(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ManagedArrayFieldAccessor accessor;
+    accessor.Init(context.target, command.info);
+    const ManagedArraySlot slot = RunElementArrayOperation(command, context, accessor);
+    if (slot.count != -1)
+        accessor.SetArray(slot);
 }
 } // namespace
 
@@ -242,11 +250,7 @@ void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldR
         }
         return;
     }
-    ManagedArrayFieldAccessor accessor;
-    accessor.Init(context.target, command.info);
-    const ManagedArraySlot slot = RunElementArrayOperation(command, context, accessor);
-    if (slot.count != -1)
-        accessor.SetArray(slot);
+    TransferArrayFieldThroughAccessor(command, context);
 }
 
 void VisitManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)

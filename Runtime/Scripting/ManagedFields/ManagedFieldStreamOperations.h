@@ -57,9 +57,12 @@ inline int32_t WrittenCount(const ManagedArraySlot& slot)
     return slot.array != nullptr && slot.count > 0 ? std::min<int32_t>(slot.count, ScriptingArrayLength(slot.array)) : 0;
 }
 
+// The operations of the fields and arrays read and written most are flattened: the transfer's small reads and writes
+// (a count and its bound, a value, an alignment) are taken into the operation instead of being called one by one,
+// which cost more than the values they moved.
 // N components of type C: numbers (N = 1) and the engine's plain structs, whose managed layout is the stored one.
 template<class TF, class C, int N>
-void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TF& transfer = TransferOf<TF>(context);
     uint8_t* address = context.target.FieldAddress(command.info.offset);
@@ -76,7 +79,7 @@ void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext&
 }
 
 template<class TF, class C, int N>
-void ComponentsArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void ComponentsArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TF& transfer = TransferOf<TF>(context);
     ManagedArraySlot& slot = *context.slot;
@@ -156,7 +159,7 @@ void TransferMatrix(TF& transfer, float* columns)
 }
 
 template<class TF>
-void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     float scratch[16];
     uint8_t* address = context.target.FieldAddress(command.info.offset);
@@ -333,7 +336,7 @@ void TransferString(TF& transfer, ScriptingStringPtr* variable)
 }
 
 template<class TF>
-void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TransferString(TransferOf<TF>(context),
                    reinterpret_cast<ScriptingStringPtr*>(context.target.FieldAddress(command.info.offset)));
@@ -364,7 +367,7 @@ void TransferReference(TF& transfer, ScriptingObjectPtr* variable, ScriptingClas
 }
 
 template<class TF>
-void ReferenceField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void ReferenceField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TransferReference(TransferOf<TF>(context),
                       reinterpret_cast<ScriptingObjectPtr*>(context.target.FieldAddress(command.info.offset)),
