@@ -176,20 +176,23 @@ Fixture& Shared()
 }
 
 // The timed loops are functions of their own, so a profiler can count them apart from the fixture's set-up.
-[[gnu::noinline]] void ReadBehaviours(Fixture& fixture, StreamReadTransfer& transfer)
+template<class TF>
+[[gnu::noinline]] void TransferBehaviours(Fixture& fixture, TF& transfer)
 {
     for (ZiviDozavadod* behaviour : fixture.behaviours)
         TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
                                     const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
 }
 
-[[gnu::noinline]] void ReadListed(Fixture& fixture, StreamReadTransfer& transfer)
+template<class TF>
+[[gnu::noinline]] void TransferListed(Fixture& fixture, TF& transfer)
 {
     for (const ManagedTarget& target : fixture.targets)
         TransferManagedObjectFields(transfer, target.instance, target.scriptClass, target.cache);
 }
 
-[[gnu::noinline]] void ReadRecords(Fixture& fixture, StreamReadTransfer& transfer)
+template<class TF>
+[[gnu::noinline]] void TransferRecords(Fixture& fixture, TF& transfer)
 {
     for (LayoutRecord& record : fixture.records)
         TransferLayout(transfer, record);
@@ -236,19 +239,19 @@ void ReadAll(benchmark::State& state, Read read, void (*empty)(Fixture&) = nullp
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-void BM_ManagedFieldsRead(benchmark::State& state) { ReadAll(state, ReadBehaviours); }
+void BM_ManagedFieldsRead(benchmark::State& state) { ReadAll(state, TransferBehaviours<StreamReadTransfer>); }
 BENCHMARK(BM_ManagedFieldsRead)->Unit(benchmark::kMillisecond);
 
-void BM_ManagedFieldsReadListed(benchmark::State& state) { ReadAll(state, ReadListed); }
+void BM_ManagedFieldsReadListed(benchmark::State& state) { ReadAll(state, TransferListed<StreamReadTransfer>); }
 BENCHMARK(BM_ManagedFieldsReadListed)->Unit(benchmark::kMillisecond);
 
-void BM_NativeStructsRead(benchmark::State& state) { ReadAll(state, ReadRecords); }
+void BM_NativeStructsRead(benchmark::State& state) { ReadAll(state, TransferRecords<StreamReadTransfer>); }
 BENCHMARK(BM_NativeStructsRead)->Unit(benchmark::kMillisecond);
 
-void BM_ManagedFieldsReadIntoEmpty(benchmark::State& state) { ReadAll(state, ReadListed, EmptyManagedObjects); }
+void BM_ManagedFieldsReadIntoEmpty(benchmark::State& state) { ReadAll(state, TransferListed<StreamReadTransfer>, EmptyManagedObjects); }
 BENCHMARK(BM_ManagedFieldsReadIntoEmpty)->Unit(benchmark::kMillisecond);
 
-void BM_NativeStructsReadIntoEmpty(benchmark::State& state) { ReadAll(state, ReadRecords, EmptyRecords); }
+void BM_NativeStructsReadIntoEmpty(benchmark::State& state) { ReadAll(state, TransferRecords<StreamReadTransfer>, EmptyRecords); }
 BENCHMARK(BM_NativeStructsReadIntoEmpty)->Unit(benchmark::kMillisecond);
 
 template<class Visit>
@@ -271,31 +274,12 @@ void WriteAll(benchmark::State& state, Visit visit)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-[[gnu::noinline]] void WriteBehaviours(Fixture& fixture, StreamWriteTransfer& transfer)
-{
-    for (ZiviDozavadod* behaviour : fixture.behaviours)
-        TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
-                                    const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
-}
-
-[[gnu::noinline]] void WriteListed(Fixture& fixture, StreamWriteTransfer& transfer)
-{
-    for (const ManagedTarget& target : fixture.targets)
-        TransferManagedObjectFields(transfer, target.instance, target.scriptClass, target.cache);
-}
-
-[[gnu::noinline]] void WriteRecords(Fixture& fixture, StreamWriteTransfer& transfer)
-{
-    for (LayoutRecord& record : fixture.records)
-        TransferLayout(transfer, record);
-}
-
-void BM_ManagedFieldsWrite(benchmark::State& state) { WriteAll(state, WriteBehaviours); }
+void BM_ManagedFieldsWrite(benchmark::State& state) { WriteAll(state, TransferBehaviours<StreamWriteTransfer>); }
 BENCHMARK(BM_ManagedFieldsWrite)->Unit(benchmark::kMillisecond);
 
-void BM_ManagedFieldsWriteListed(benchmark::State& state) { WriteAll(state, WriteListed); }
+void BM_ManagedFieldsWriteListed(benchmark::State& state) { WriteAll(state, TransferListed<StreamWriteTransfer>); }
 BENCHMARK(BM_ManagedFieldsWriteListed)->Unit(benchmark::kMillisecond);
 
-void BM_NativeStructsWrite(benchmark::State& state) { WriteAll(state, WriteRecords); }
+void BM_NativeStructsWrite(benchmark::State& state) { WriteAll(state, TransferRecords<StreamWriteTransfer>); }
 BENCHMARK(BM_NativeStructsWrite)->Unit(benchmark::kMillisecond);
 } // namespace
