@@ -1,12 +1,17 @@
 // Reading and writing the managed fields of 10,000 script behaviours (a bool, three numbers, a string, a char array,
 // a matrix, a reference, an int array and a list of ints each) through their command lists, against a hand-written
 // native reader and writer of the same bytes into and out of plain structs.
+// Both sides read into storage that already holds the values' arrays (a second read into existing objects: the native
+// records keep their arrays, the managed objects theirs), and, in the "IntoEmpty" pair, into objects whose strings and
+// arrays were dropped first, so both allocate them. The "Listed" pair takes the managed objects from a list, as the
+// native reader takes its records; the plain pair reaches each through its behaviour, one more object per read.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/ZiviDozavadod.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
@@ -77,9 +82,21 @@ void TransferLayout(TF& transfer, LayoutRecord& record)
     TransferPlainArray(transfer, record.list);
 }
 
+// What the managed reader needs of a behaviour, listed once.
+struct ManagedTarget
+{
+    ScriptingObjectPtr instance = nullptr;
+    ScriptingClassPtr scriptClass = nullptr;
+    MonoScriptCache* cache = nullptr;
+};
+
 struct Fixture
 {
     std::vector<ZiviDozavadod*> behaviours;
+    // The behaviours own their instances, so the list holds no object the collector could free.
+    std::vector<ManagedTarget> targets;
+    // The instance fields that hold a string, an array or a list.
+    std::vector<int32_t> heldOffsets;
     std::vector<LayoutRecord> records;
     dynamic_array<uint8_t> stream{kMemTempAlloc};
 };
@@ -142,45 +159,100 @@ Fixture& Shared()
             TransferManagedObjectFields(reader, behaviour->Instance(), behaviour->ScriptClass(),
                                         const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
         reader.GetReader().End();
+        for (ZiviDozavadod* behaviour : fixture->behaviours)
+            fixture->targets.push_back({behaviour->Instance(), behaviour->ScriptClass(),
+                                        const_cast<MonoScriptCache*>(behaviour->ScriptCache())});
+        void* iterator = nullptr;
+        while (ScriptingFieldPtr field = EmbedApiClassGetFields(fixture->targets[0].scriptClass, &iterator))
+        {
+            const char* name = ScriptingFieldName(field);
+            for (const char* held : {"name", "letters", "numbers", "list"})
+                if (strcmp(name, held) == 0)
+                    fixture->heldOffsets.push_back(ScriptingFieldOffset(field));
+        }
         return fixture;
     }();
     return *s_Fixture;
 }
 
-void BM_ManagedFieldsRead(benchmark::State& state)
+// The timed loops are functions of their own, so a profiler can count them apart from the fixture's set-up.
+template<class TF>
+[[gnu::noinline]] void TransferBehaviours(Fixture& fixture, TF& transfer)
+{
+    for (ZiviDozavadod* behaviour : fixture.behaviours)
+        TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
+                                    const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
+}
+
+template<class TF>
+[[gnu::noinline]] void TransferListed(Fixture& fixture, TF& transfer)
+{
+    for (const ManagedTarget& target : fixture.targets)
+        TransferManagedObjectFields(transfer, target.instance, target.scriptClass, target.cache);
+}
+
+template<class TF>
+[[gnu::noinline]] void TransferRecords(Fixture& fixture, TF& transfer)
+{
+    for (LayoutRecord& record : fixture.records)
+        TransferLayout(transfer, record);
+}
+
+// Drops the strings and arrays both sides hold, so the next read makes them.
+void EmptyManagedObjects(Fixture& fixture)
+{
+    for (const ManagedTarget& target : fixture.targets)
+        for (int32_t offset : fixture.heldOffsets)
+            *reinterpret_cast<void**>(static_cast<uint8_t*>(static_cast<void*>(target.instance)) + offset) = nullptr;
+}
+
+void EmptyRecords(Fixture& fixture)
+{
+    for (LayoutRecord& record : fixture.records)
+    {
+        record.name = core::string();
+        record.letters = dynamic_array<uint16_t>();
+        record.numbers = dynamic_array<int32_t>();
+        record.list = dynamic_array<int32_t>();
+    }
+}
+
+template<class Read>
+void ReadAll(benchmark::State& state, Read read, void (*empty)(Fixture&) = nullptr)
 {
     Fixture& fixture = Shared();
     for (auto _ : state)
     {
+        if (empty != nullptr)
+        {
+            state.PauseTiming();
+            empty(fixture);
+            state.ResumeTiming();
+        }
         MemoryCacheReader cache(fixture.stream);
         StreamReadTransfer transfer(0);
         transfer.GetReader().Init(&cache, 0, fixture.stream.size());
-        for (ZiviDozavadod* behaviour : fixture.behaviours)
-            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
-                                        const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
+        read(fixture, transfer);
         if (transfer.GetReader().End() != fixture.stream.size() || transfer.GetReader().HasError())
             state.SkipWithError("the stream was not read to its end");
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
+
+void BM_ManagedFieldsRead(benchmark::State& state) { ReadAll(state, TransferBehaviours<StreamReadTransfer>); }
 BENCHMARK(BM_ManagedFieldsRead)->Unit(benchmark::kMillisecond);
 
-void BM_NativeStructsRead(benchmark::State& state)
-{
-    Fixture& fixture = Shared();
-    for (auto _ : state)
-    {
-        MemoryCacheReader cache(fixture.stream);
-        StreamReadTransfer transfer(0);
-        transfer.GetReader().Init(&cache, 0, fixture.stream.size());
-        for (LayoutRecord& record : fixture.records)
-            TransferLayout(transfer, record);
-        if (transfer.GetReader().End() != fixture.stream.size() || transfer.GetReader().HasError())
-            state.SkipWithError("the stream was not read to its end");
-    }
-    state.SetItemsProcessed(state.iterations() * kObjects);
-}
+void BM_ManagedFieldsReadListed(benchmark::State& state) { ReadAll(state, TransferListed<StreamReadTransfer>); }
+BENCHMARK(BM_ManagedFieldsReadListed)->Unit(benchmark::kMillisecond);
+
+void BM_NativeStructsRead(benchmark::State& state) { ReadAll(state, TransferRecords<StreamReadTransfer>); }
 BENCHMARK(BM_NativeStructsRead)->Unit(benchmark::kMillisecond);
+
+void BM_ManagedFieldsReadIntoEmpty(benchmark::State& state) { ReadAll(state, TransferListed<StreamReadTransfer>, EmptyManagedObjects); }
+BENCHMARK(BM_ManagedFieldsReadIntoEmpty)->Unit(benchmark::kMillisecond);
+
+void BM_NativeStructsReadIntoEmpty(benchmark::State& state) { ReadAll(state, TransferRecords<StreamReadTransfer>, EmptyRecords); }
+BENCHMARK(BM_NativeStructsReadIntoEmpty)->Unit(benchmark::kMillisecond);
 
 template<class Visit>
 void WriteAll(benchmark::State& state, Visit visit)
@@ -202,22 +274,12 @@ void WriteAll(benchmark::State& state, Visit visit)
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 
-void BM_ManagedFieldsWrite(benchmark::State& state)
-{
-    WriteAll(state, [](Fixture& fixture, StreamWriteTransfer& transfer) {
-        for (ZiviDozavadod* behaviour : fixture.behaviours)
-            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(),
-                                        const_cast<MonoScriptCache*>(behaviour->ScriptCache()));
-    });
-}
+void BM_ManagedFieldsWrite(benchmark::State& state) { WriteAll(state, TransferBehaviours<StreamWriteTransfer>); }
 BENCHMARK(BM_ManagedFieldsWrite)->Unit(benchmark::kMillisecond);
 
-void BM_NativeStructsWrite(benchmark::State& state)
-{
-    WriteAll(state, [](Fixture& fixture, StreamWriteTransfer& transfer) {
-        for (LayoutRecord& record : fixture.records)
-            TransferLayout(transfer, record);
-    });
-}
+void BM_ManagedFieldsWriteListed(benchmark::State& state) { WriteAll(state, TransferListed<StreamWriteTransfer>); }
+BENCHMARK(BM_ManagedFieldsWriteListed)->Unit(benchmark::kMillisecond);
+
+void BM_NativeStructsWrite(benchmark::State& state) { WriteAll(state, TransferRecords<StreamWriteTransfer>); }
 BENCHMARK(BM_NativeStructsWrite)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -246,10 +246,8 @@ void CallGUIStyleOnAfterDeserialize(ScriptingObjectPtr style)
         ScriptingMethodCall::OnObject(style, method).Invoke(nullptr);
 }
 
-bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)
+bool ReplaceManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)
 {
-    if (slot.array != nullptr && slot.count == count)
-        return true;
     ScriptingArrayPtr array = elementClass != nullptr ? ScriptingArrayNew(elementClass, 0, count) : nullptr;
     if (array == nullptr)
         return false;

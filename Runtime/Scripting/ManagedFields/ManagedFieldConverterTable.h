@@ -120,9 +120,15 @@ V* ManagedWrappedValue(ScriptingObjectPtr object)
 // GUI style after a field or array of styles was set; nothing for null.
 void CallGUIStyleOnAfterDeserialize(ScriptingObjectPtr style);
 
+// A new array of `count` elements of the element class in the slot; false when none could be made (the slot is left
+// unchanged).
+bool ReplaceManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count);
 // The slot sized for `count` elements by the element contract: the slot's array when its count is `count`, else a new
 // array of the element class. False when no array could be made (the slot is left unchanged).
-bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count);
+inline bool ResizeManagedArraySlot(ManagedArraySlot& slot, ScriptingClassPtr elementClass, int32_t count)
+{
+    return (slot.array != nullptr && slot.count == count) || ReplaceManagedArraySlot(slot, elementClass, count);
+}
 
 // The target of element `index` of an array of nested objects or structs: a struct is addressed inside the array, an
 // object element is made when it is null. Without an array (its allocation failed) an empty target, whose fields are

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace managed_stream
@@ -39,15 +40,29 @@ void SkipBytes(TF& transfer, size_t count)
     }
 }
 
+// The element count of a stored array (bounded by the bytes left at minElementBytes each). False when the reader
+// refused it (negative, or more elements than the bytes left: a cut or damaged stream) or had failed before: the
+// field then keeps what it holds, as nothing after the fault is its data.
+template<class TF>
+bool ReadStoredCount(TF& transfer, int32_t& count, size_t minElementBytes)
+{
+    count = 0;
+    transfer.TransferArraySize(count, minElementBytes);
+    return !transfer.GetReader().HasError();
+}
+
 // The count the writer stores: the slot's, 0 for no array.
 inline int32_t WrittenCount(const ManagedArraySlot& slot)
 {
     return slot.array != nullptr && slot.count > 0 ? std::min<int32_t>(slot.count, ScriptingArrayLength(slot.array)) : 0;
 }
 
+// The operations of the fields and arrays read and written most are flattened: the transfer's small reads and writes
+// (a count and its bound, a value, an alignment) are taken into the operation instead of being called one by one,
+// which cost more than the values they moved.
 // N components of type C: numbers (N = 1) and the engine's plain structs, whose managed layout is the stored one.
 template<class TF, class C, int N>
-void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TF& transfer = TransferOf<TF>(context);
     uint8_t* address = context.target.FieldAddress(command.info.offset);
@@ -64,19 +79,23 @@ void ComponentsField(const ManagedFieldCommand& command, ManagedFieldRunContext&
 }
 
 template<class TF, class C, int N>
-void ComponentsArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void ComponentsArray(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TF& transfer = TransferOf<TF>(context);
     ManagedArraySlot& slot = *context.slot;
     const size_t elementBytes = sizeof(C) * N;
     if constexpr (TF::kIsReading)
     {
+        // The elements go straight into the array the field holds when its length is the stored count; the count
+        // was checked against the bytes left, so they are all there.
         int32_t count = 0;
-        transfer.TransferArraySize(count, elementBytes);
-        if (ResizeManagedArraySlot(slot, command.info.valueClass, count))
-            transfer.TransferValueArray(ArrayElements<C>(slot.array), static_cast<size_t>(count) * N);
-        else
-            SkipBytes(transfer, static_cast<size_t>(count) * elementBytes);
+        if (ReadStoredCount(transfer, count, elementBytes))
+        {
+            if (ResizeManagedArraySlot(slot, command.info.valueClass, count))
+                transfer.TransferValueArray(ArrayElements<C>(slot.array), static_cast<size_t>(count) * N);
+            else
+                SkipBytes(transfer, static_cast<size_t>(count) * elementBytes);
+        }
     }
     else
     {
@@ -97,22 +116,24 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     const int32_t capacity = ScriptingClassValueSize(command.info.fieldClass) / static_cast<int32_t>(sizeof(C));
     if constexpr (TF::kIsReading)
     {
+        // As many elements as the buffer holds go straight into it; the rest are read and dropped.
         int32_t count = 0;
         transfer.TransferArraySize(count, sizeof(C));
-        dynamic_array<C> values(kMemTempAlloc);
-        values.resize_uninitialized(static_cast<size_t>(count));
-        transfer.TransferValueArray(values.data(), values.size());
-        if (address != nullptr)
-            memcpy(address, values.data(), sizeof(C) * static_cast<size_t>(std::min(count, capacity)));
+        const int32_t kept = address != nullptr ? std::clamp(count, 0, std::max(capacity, 0)) : 0;
+        transfer.TransferValueArray(reinterpret_cast<C*>(address), static_cast<size_t>(kept));
+        SkipBytes(transfer, static_cast<size_t>(count - kept) * sizeof(C));
     }
     else
     {
         int32_t count = std::max(capacity, 0);
         transfer.TransferArraySize(count);
-        dynamic_array<C> values(static_cast<size_t>(count), C(), kMemTempAlloc);
-        if (address != nullptr && count != 0)
-            memcpy(values.data(), address, sizeof(C) * values.size());
-        transfer.TransferValueArray(values.data(), values.size());
+        if (address != nullptr)
+            transfer.TransferValueArray(reinterpret_cast<C*>(address), static_cast<size_t>(count));
+        else
+        {
+            dynamic_array<C> values(static_cast<size_t>(count), C(), kMemTempAlloc);
+            transfer.TransferValueArray(values.data(), values.size());
+        }
     }
     transfer.Align();
 }
@@ -138,7 +159,7 @@ void TransferMatrix(TF& transfer, float* columns)
 }
 
 template<class TF>
-void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void MatrixField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     float scratch[16];
     uint8_t* address = context.target.FieldAddress(command.info.offset);
@@ -161,7 +182,11 @@ bool TransferElementCount(TF& transfer, ManagedArraySlot& slot, ScriptingClassPt
     count = 0;
     if constexpr (TF::kIsReading)
     {
-        transfer.TransferArraySize(count, minElementBytes);
+        if (!ReadStoredCount(transfer, count, minElementBytes))
+        {
+            count = 0;
+            return false;
+        }
         return ResizeManagedArraySlot(slot, elementClass, count);
     }
     else
@@ -185,58 +210,133 @@ void MatrixArray(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     transfer.Align();
 }
 
-// Whether a managed string holds exactly these ASCII bytes. Text with other bytes answers false and is converted:
-// only plain ASCII maps byte for unit.
+// Four bytes as four 16-bit units, in the running byte order's unit order (little-endian only).
+inline uint64_t SpreadBytesToUnits(uint32_t four)
+{
+    uint64_t units = four;
+    units = (units | (units << 16)) & 0x0000FFFF0000FFFFull;
+    return (units | (units << 8)) & 0x00FF00FF00FF00FFull;
+}
+
+// Whether a managed string holds the text of these bytes up to their first zero byte, when that text is plain ASCII
+// (only plain ASCII maps byte for unit; other text answers false and is converted). Four units at a time: a byte of
+// 0 (it would end the text before the string does) or of 0x80 and above fails the compare.
 inline bool ManagedStringHoldsAscii(ScriptingStringPtr string, const char* bytes, size_t length)
 {
-    if (string == nullptr || static_cast<size_t>(string->length) != length)
+    if (string == nullptr || string->length < 0)
         return false;
-    for (size_t i = 0; i < length; ++i)
-        if (static_cast<uint8_t>(bytes[i]) >= 0x80 || string->chars[i] != static_cast<char16_t>(bytes[i]))
+    const size_t units = static_cast<size_t>(string->length);
+    if (units > length || (units < length && bytes[units] != '\0'))
+        return false;
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        uint64_t mismatch = 0;
+        for (; i + 4 <= units; i += 4)
+        {
+            uint32_t four;
+            memcpy(&four, bytes + i, sizeof(four));
+            uint64_t stored;
+            memcpy(&stored, string->chars + i, sizeof(stored));
+            mismatch |= (stored ^ SpreadBytesToUnits(four)) | (four & 0x80808080u) |
+                        ((four - 0x01010101u) & ~four & 0x80808080u);
+        }
+        if (mismatch != 0)
             return false;
+    }
+    for (; i < units; ++i)
+    {
+        const uint32_t byte = static_cast<uint8_t>(bytes[i]);
+        if (byte - 1u >= 0x7fu || string->chars[i] != byte)
+            return false;
+    }
     return true;
 }
 
 // Strings read this long or shorter go through a buffer on the stack.
 inline constexpr size_t kStringStackBytes = 255;
 
+// Converted as a zero-terminated text: a zero byte ends the string. A field that already holds that text keeps its
+// string (strings never change), so reading stored data over the same values makes no string.
+inline void StoreReadString(ScriptingStringPtr* variable, const char* bytes, size_t length)
+{
+    if (variable != nullptr && !ManagedStringHoldsAscii(*variable, bytes, length))
+        *variable = ScriptingStringFromUtf8(bytes);
+}
+
+// A stored string longer than the stack buffer, its count read: through a temporary block.
+template<class TF>
+[[gnu::noinline]] void ReadLongString(TF& transfer, ScriptingStringPtr* variable, size_t length)
+{
+    dynamic_array<char> bytes(kMemTempAlloc);
+    bytes.resize_uninitialized(length + 1);
+    transfer.TransferCharacters(bytes.data(), length);
+    bytes[length] = '\0';
+    transfer.Align();
+    StoreReadString(variable, bytes.data(), length);
+}
+
+// The length of a managed string that is plain ASCII of at most kStringStackBytes units, its units narrowed into
+// `bytes` (0 for null); -1 for any other string, which goes through the converter. Writing such a text makes no
+// engine string.
+inline int32_t NarrowAsciiString(ScriptingStringPtr string, char* bytes)
+{
+    if (string == nullptr || string->length <= 0)
+        return 0;
+    const int32_t length = string->length;
+    if (static_cast<size_t>(length) > kStringStackBytes)
+        return -1;
+    char16_t units = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        units |= string->chars[i];
+        bytes[i] = static_cast<char>(string->chars[i]);
+    }
+    return units < 0x80 ? length : -1;
+}
+
 template<class TF>
 void TransferString(TF& transfer, ScriptingStringPtr* variable)
 {
     if constexpr (TF::kIsReading)
     {
+        // The whole count is consumed whatever the text holds.
         int32_t count = 0;
         transfer.TransferArraySize(count, 1);
         const size_t length = static_cast<size_t>(count);
-        char stackBytes[kStringStackBytes + 1];
-        dynamic_array<char> heapBytes(kMemTempAlloc);
-        char* bytes = stackBytes;
         if (length > kStringStackBytes)
         {
-            heapBytes.resize_uninitialized(length + 1);
-            bytes = heapBytes.data();
+            ReadLongString(transfer, variable, length);
+            return;
         }
+        char bytes[kStringStackBytes + 1];
         transfer.TransferCharacters(bytes, length);
         bytes[length] = '\0';
         transfer.Align();
-        // Converted as a zero-terminated text: a zero byte ends the string, the whole count is still consumed. A
-        // field that already holds that text keeps its string (strings never change), so reading stored data over
-        // the same values makes no string.
-        if (variable != nullptr && !ManagedStringHoldsAscii(*variable, bytes, strnlen(bytes, length)))
-            *variable = ScriptingStringFromUtf8(bytes);
+        StoreReadString(variable, bytes, length);
     }
     else
     {
-        core::string text = variable != nullptr ? ManagedStringRefToUtf8(*variable) : core::string(kMemString);
-        int32_t count = static_cast<int32_t>(text.size());
-        transfer.TransferArraySize(count);
-        transfer.TransferCharacters(text.data(), text.size());
+        char stackBytes[kStringStackBytes];
+        int32_t count = NarrowAsciiString(variable != nullptr ? *variable : nullptr, stackBytes);
+        if (count >= 0)
+        {
+            transfer.TransferArraySize(count);
+            transfer.TransferCharacters(stackBytes, static_cast<size_t>(count));
+        }
+        else
+        {
+            core::string text = ManagedStringRefToUtf8(*variable);
+            count = static_cast<int32_t>(text.size());
+            transfer.TransferArraySize(count);
+            transfer.TransferCharacters(text.data(), text.size());
+        }
         transfer.Align();
     }
 }
 
 template<class TF>
-void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void StringField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TransferString(TransferOf<TF>(context),
                    reinterpret_cast<ScriptingStringPtr*>(context.target.FieldAddress(command.info.offset)));
@@ -263,11 +363,11 @@ void TransferReference(TF& transfer, ScriptingObjectPtr* variable, ScriptingClas
     transfer.TransferInstanceID(instanceID);
     if constexpr (TF::kIsReading)
         if (variable != nullptr)
-            *variable = InstanceIdToScriptingObject(instanceID, transfer.GetFlags(), expected);
+            *variable = instanceID != 0 ? InstanceIdToScriptingObject(instanceID, transfer.GetFlags(), expected) : nullptr;
 }
 
 template<class TF>
-void ReferenceField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+[[gnu::flatten]] void ReferenceField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
     TransferReference(TransferOf<TF>(context),
                       reinterpret_cast<ScriptingObjectPtr*>(context.target.FieldAddress(command.info.offset)),

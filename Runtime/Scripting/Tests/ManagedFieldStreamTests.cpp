@@ -6,7 +6,9 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/ByteSwap.h"
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 namespace
 {
@@ -32,7 +34,8 @@ ByteList ExampleBytes()
 
 // The layout class: a bool, two ints, an Int64, a string, a char array, a matrix, a reference, an int array and a
 // list of ints.
-ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string& name = "abc")
+ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string& name = "abc",
+                     const std::vector<int32_t>& numbers = {1, 2, 3}, const std::vector<int32_t>& list = {4, 5})
 {
     StreamBytes s;
     s.Add<uint8_t>(2).Pad();
@@ -42,9 +45,46 @@ ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string&
     for (int i = 1; i <= 16; ++i)
         s.Add(static_cast<float>(i));
     s.Reference(referenceID, pathID);
-    s.Add<int32_t>(3).Add<int32_t>(1).Add<int32_t>(2).Add<int32_t>(3);
-    s.Add<int32_t>(2).Add<int32_t>(4).Add<int32_t>(5);
+    for (const std::vector<int32_t>* values : {&numbers, &list})
+    {
+        s.Add<int32_t>(static_cast<int32_t>(values->size()));
+        for (int32_t value : *values)
+            s.Add(value);
+    }
     return s.bytes;
+}
+
+// Layout bytes in the other byte order: every 2-, 4- and 8-byte value reversed in place (the name of 3 bytes, the
+// letters and the reference's path id fixed as LayoutBytes lays them out).
+ByteList SwappedLayoutBytes(const ByteList& bytes)
+{
+    ByteList swapped = bytes;
+    auto reverse = [&](size_t at, size_t size) { std::reverse(swapped.begin() + static_cast<long>(at), swapped.begin() + static_cast<long>(at + size)); };
+    size_t at = 4;
+    reverse(at, 4), at += 4;
+    reverse(at, 4), at += 4;
+    reverse(at, 8), at += 8;
+    reverse(at, 4), at += 8;
+    reverse(at, 4), at += 4;
+    for (int i = 0; i < 3; ++i)
+        reverse(at, 2), at += 2;
+    at += 2;
+    for (int i = 0; i < 16; ++i)
+        reverse(at, 4), at += 4;
+    reverse(at, 4), at += 4;
+    reverse(at, 8), at += 8;
+    while (at < swapped.size())
+        reverse(at, 4), at += 4;
+    return swapped;
+}
+
+std::vector<int32_t> Elements(ScriptingArrayPtr array, int32_t count = -1)
+{
+    std::vector<int32_t> values;
+    const int32_t length = array != nullptr ? (count >= 0 ? count : ScriptingArrayLength(array)) : 0;
+    for (int32_t i = 0; i < length; ++i)
+        values.push_back(ArrayElement<int32_t>(array, static_cast<size_t>(i)));
+    return values;
 }
 
 std::string TraceText()
@@ -160,6 +200,100 @@ TEST_F(ManagedFieldTest, ArraysOfTheSameLengthAreReusedAndOthersReplaced)
     EXPECT_EQ(ArrayElement<int32_t>(ManagedArray(object, "numbers"), 3), 9);
 }
 
+// Arrays and lists whose length is the stored count take the new values in place, in both byte orders; the item
+// array of a list is its own, so a count change gives it a new one.
+TEST_F(ManagedFieldTest, ArraysOfTheStoredLengthTakeTheNewValuesInPlaceInBothByteOrders)
+{
+    for (const bool swap : {false, true})
+    {
+        ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+        ScriptingObjectPtr object = behaviour->Instance();
+        auto read = [&](const ByteList& bytes) {
+            return swap ? ReadFields<SwappedStreamReadTransfer>(*behaviour, SwappedLayoutBytes(bytes)) : ReadFields(*behaviour, bytes);
+        };
+        ASSERT_TRUE(read(LayoutBytes(0)));
+        const ScriptingArrayPtr numbers = ManagedArray(object, "numbers");
+        const ScriptingArrayPtr letters = ManagedArray(object, "letters");
+        const ScriptingObjectPtr list = ManagedField<ScriptingObjectPtr>(object, "list");
+        const ScriptingArrayPtr items = ListItems(list);
+        ASSERT_TRUE(read(LayoutBytes(0, 0, "abc", {0x01020304, -1, 0x7fffffff}, {0x0a0b0c0d, 6})));
+        EXPECT_EQ(ManagedArray(object, "numbers"), numbers) << swap;
+        EXPECT_EQ(ManagedArray(object, "letters"), letters) << swap;
+        EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << swap;
+        EXPECT_EQ(ListItems(list), items) << swap;
+        EXPECT_EQ(Elements(numbers), (std::vector<int32_t>{0x01020304, -1, 0x7fffffff})) << swap;
+        EXPECT_EQ(Elements(items, ListCount(list)), (std::vector<int32_t>{0x0a0b0c0d, 6})) << swap;
+        EXPECT_EQ(ArrayElement<uint16_t>(letters, 0), 'x') << swap;
+
+        ASSERT_TRUE(read(LayoutBytes(0, 0, "abc", {1, 2}, {7, 8, 9})));
+        EXPECT_NE(ManagedArray(object, "numbers"), numbers) << swap;
+        EXPECT_EQ(Elements(ManagedArray(object, "numbers")), (std::vector<int32_t>{1, 2})) << swap;
+        EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << swap;
+        EXPECT_NE(ListItems(list), items) << swap;
+        EXPECT_EQ(Elements(ListItems(list), ListCount(list)), (std::vector<int32_t>{7, 8, 9})) << swap;
+    }
+}
+
+// An array read at another length is a new array: one another object holds as well is left as it was.
+TEST_F(ManagedFieldTest, AReplacedArrayLeavesTheArrayAnotherObjectHolds)
+{
+    ZiviDozavadod* first = Behaviour("FieldLayout");
+    ZiviDozavadod* second = Behaviour("FieldLayout");
+    ASSERT_TRUE(ReadFields(*first, LayoutBytes(0)));
+    const ScriptingArrayPtr shared = ManagedArray(first->Instance(), "numbers");
+    ManagedField<ScriptingArrayPtr>(second->Instance(), "numbers") = shared;
+    ASSERT_TRUE(ReadFields(*first, LayoutBytes(0, 0, "abc", {9, 9, 9, 9})));
+    EXPECT_NE(ManagedArray(first->Instance(), "numbers"), shared);
+    EXPECT_EQ(ManagedArray(second->Instance(), "numbers"), shared);
+    EXPECT_EQ(Elements(shared), (std::vector<int32_t>{1, 2, 3}));
+}
+
+// A stream cut inside an array (its count more than the bytes left) fails, and that array and every one after it
+// keep what they held; the fields before the cut take the stored values.
+TEST_F(ManagedFieldTest, AStreamCutInsideAnArrayFailsAndLeavesTheArraysAsTheyWere)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ScriptingObjectPtr object = behaviour->Instance();
+    NonFatalExceptions nonFatal;
+    for (const bool swap : {false, true})
+    {
+        ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+        const ScriptingArrayPtr numbers = ManagedArray(object, "numbers");
+        const ScriptingObjectPtr list = ManagedField<ScriptingObjectPtr>(object, "list");
+        const ScriptingArrayPtr items = ListItems(list);
+        const ByteList whole = LayoutBytes(0, 0, "abc", {4, 5, 6}, {7, 8});
+        const struct
+        {
+            size_t cutFromEnd;
+            std::vector<int32_t> numbers;
+        } cases[] = {
+            // Inside the int array: after its count and one element.
+            {3 * 4 + 2 * 4, {1, 2, 3}},
+            // Inside the list: the int array before it is read.
+            {4, {4, 5, 6}},
+        };
+        for (const auto& c : cases)
+        {
+            ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+            ByteList cut(whole.begin(), whole.end() - static_cast<long>(c.cutFromEnd));
+            if (swap)
+            {
+                ByteList padded = cut;
+                padded.resize(whole.size(), 0);
+                padded = SwappedLayoutBytes(padded);
+                cut.assign(padded.begin(), padded.begin() + static_cast<long>(cut.size()));
+            }
+            EXPECT_FALSE(swap ? ReadFields<SwappedStreamReadTransfer>(*behaviour, cut) : ReadFields(*behaviour, cut)) << c.cutFromEnd;
+            EXPECT_EQ(ManagedArray(object, "numbers"), numbers) << c.cutFromEnd;
+            EXPECT_EQ(Elements(numbers), c.numbers) << swap << " " << c.cutFromEnd;
+            EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << c.cutFromEnd;
+            EXPECT_EQ(ListItems(list), items) << c.cutFromEnd;
+            EXPECT_EQ(Elements(items, ListCount(list)), (std::vector<int32_t>{4, 5})) << swap << " " << c.cutFromEnd;
+            EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
+        }
+    }
+}
+
 // Strings never change, so a field that already holds the stored text keeps its string; any other text, including
 // one that differs only past plain ASCII, is a new string with the stored text up to its first zero byte.
 TEST_F(ManagedFieldTest, AStringFieldHoldingTheStoredTextKeepsItsStringAndOtherTextsAreNew)
@@ -179,6 +313,9 @@ TEST_F(ManagedFieldTest, AStringFieldHoldingTheStoredTextKeepsItsStringAndOtherT
         {"", "", true},
         {std::string("ab\0c", 4), "ab", false},
         {"ab", "ab", true},
+        // The same text before a zero byte and other stored bytes after it.
+        {std::string("ab\0d", 4), "ab", true},
+        {"a", "a", false},
         {"caf\xc3\xa9", "caf\xc3\xa9", false},
         {"caf\xc3\xa9", "caf\xc3\xa9", false},
         {std::string(300, 'x'), nullptr, false},
@@ -258,24 +395,7 @@ TEST_F(ManagedFieldTest, TheSwappingReaderTurnsEveryValueOnItsOwn)
 {
     ZiviDozavadod* behaviour = Behaviour("FieldLayout");
     ByteList bytes = LayoutBytes(0);
-    // The same fields in the other byte order: every 2-, 4- and 8-byte value reversed in place.
-    ByteList swapped = bytes;
-    auto reverse = [&](size_t at, size_t size) { std::reverse(swapped.begin() + static_cast<long>(at), swapped.begin() + static_cast<long>(at + size)); };
-    size_t at = 4;
-    reverse(at, 4), at += 4;
-    reverse(at, 4), at += 4;
-    reverse(at, 8), at += 8;
-    reverse(at, 4), at += 8;
-    reverse(at, 4), at += 4;
-    for (int i = 0; i < 3; ++i)
-        reverse(at, 2), at += 2;
-    at += 2;
-    for (int i = 0; i < 16; ++i)
-        reverse(at, 4), at += 4;
-    reverse(at, 4), at += 4;
-    reverse(at, 8), at += 8;
-    while (at < swapped.size())
-        reverse(at, 4), at += 4;
+    const ByteList swapped = SwappedLayoutBytes(bytes);
     ASSERT_TRUE(ReadFields<SwappedStreamReadTransfer>(*behaviour, swapped));
     ScriptingObjectPtr object = behaviour->Instance();
     EXPECT_EQ(ManagedField<int32_t>(object, "count"), 7);
