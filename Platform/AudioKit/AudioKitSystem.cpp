@@ -448,6 +448,35 @@ Result System::getChannelsPlaying(int* channels) const
     return kOk;
 }
 
+Result System::getNumDrivers(int* count) const
+{
+    return WriteAnswer(count, 1);
+}
+
+Result System::getDriver(int* driver) const
+{
+    return WriteAnswer(driver, 0);
+}
+
+Result System::getDriverInfo(int driver, char* name, int nameSize, DriverGuid* guid) const
+{
+    if (driver != 0)
+        return kErrInvalidParam;
+    if (name != nullptr && nameSize > 0)
+    {
+        std::strncpy(name, "Default device", static_cast<size_t>(nameSize) - 1);
+        name[nameSize - 1] = '\0';
+    }
+    if (guid != nullptr)
+        *guid = DriverGuid{{0, 0, 0, 0}};
+    return kOk;
+}
+
+Result System::setDriver(int driver)
+{
+    return driver == 0 ? kOk : kErrInvalidParam;
+}
+
 Result System::mixFrames(float* out, uint32_t frameCount)
 {
     if (out == nullptr && frameCount != 0)

@@ -68,6 +68,12 @@ public:
     Result get3DListenerAttributes(int listener, Vector3* position, Vector3* velocity, Vector3* forward, Vector3* up) const;
     Result set3DRolloffCallback(RolloffCallback callback);
     Result getChannelsPlaying(int* channels) const;
+    // Output drivers: the kit opens only the default device, so there is one driver (0, "Default device", the zero
+    // identifier); setDriver takes 0 and refuses any other index.
+    Result getNumDrivers(int* count) const;
+    Result getDriver(int* driver) const;
+    Result getDriverInfo(int driver, char* name, int nameSize, DriverGuid* guid) const;
+    Result setDriver(int driver);
 
     // Mixes frameCount frames (interleaved stereo) in DSP blocks and advances the clock; any output.
     Result mixFrames(float* out, uint32_t frameCount);
