@@ -110,6 +110,26 @@ protected:
         group->getNumDSPs(&count);
         return count;
     }
+    // A clipless source playing the offset filter of its own game object.
+    struct FilterSpeaker
+    {
+        ZiviDozavadod* filter;
+        AudioSource* source;
+    };
+    FilterSpeaker PlayOffsetFilterAlone()
+    {
+        GameObject* speaker = ActiveNode("speaker");
+        ZiviDozavadod* filter = AddFilter(*speaker, "OffsetFilter");
+        AudioSource* source = AddNative<AudioSource>(*speaker);
+        source->Play(0.0);
+        return FilterSpeaker{filter, source};
+    }
+    int ChannelsPlaying() const
+    {
+        int channels = -1;
+        audio->GetKitSystem()->getChannelsPlaying(&channels);
+        return channels;
+    }
     size_t CallsOf(const Object& object) const
     {
         size_t count = 0;
@@ -293,10 +313,7 @@ void ExpectConstant(const std::vector<float>& mix, float value)
 // and holds the calls, and it plays on where it was.
 TEST_F(AudioCustomFilterTest, ACliplessSourcePlaysItsFilterThroughItsVolumeAndPause)
 {
-    GameObject* speaker = ActiveNode("speaker");
-    ZiviDozavadod* offset = AddFilter(*speaker, "OffsetFilter");
-    AudioSource* source = AddNative<AudioSource>(*speaker);
-    source->Play(0.0);
+    const auto [offset, source] = PlayOffsetFilterAlone();
     EXPECT_TRUE(source->IsPlaying());
     EXPECT_TRUE(source->PlaysFilterUnit(offset->GetAudioFilterDSP(false)));
     EXPECT_EQ(offset->GetAudioCustomFilter()->GetSource(), source);
@@ -317,10 +334,7 @@ TEST_F(AudioCustomFilterTest, ACliplessSourcePlaysItsFilterThroughItsVolumeAndPa
 // Stop silences it and frees the filter; playing again (and again, which restarts) plays it on one channel.
 TEST_F(AudioCustomFilterTest, AClipLessSourceStopsAndPlaysItsFilterAgain)
 {
-    GameObject* speaker = ActiveNode("speaker");
-    ZiviDozavadod* offset = AddFilter(*speaker, "OffsetFilter");
-    AudioSource* source = AddNative<AudioSource>(*speaker);
-    source->Play(0.0);
+    const auto [offset, source] = PlayOffsetFilterAlone();
     ExpectConstant(Mix(kBlock), kOffset);
     source->Stop(true);
     EXPECT_FALSE(source->IsPlaying());
@@ -333,18 +347,13 @@ TEST_F(AudioCustomFilterTest, AClipLessSourceStopsAndPlaysItsFilterAgain)
     source->Play(0.0);
     ExpectConstant(Mix(kBlock), kOffset);
     EXPECT_EQ(CallsOf(*offset), 1u);
-    int channels = -1;
-    audio->GetKitSystem()->getChannelsPlaying(&channels);
-    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(ChannelsPlaying(), 1);
 }
 
 // Destroying the filter's behaviour while the source plays it stops the source: silence, and no call after.
 TEST_F(AudioCustomFilterTest, AClipLessSourceStopsWhenItsFilterIsDestroyed)
 {
-    GameObject* speaker = ActiveNode("speaker");
-    ZiviDozavadod* offset = AddFilter(*speaker, "OffsetFilter");
-    AudioSource* source = AddNative<AudioSource>(*speaker);
-    source->Play(0.0);
+    const auto [offset, source] = PlayOffsetFilterAlone();
     ExpectConstant(Mix(kBlock), kOffset);
 
     DestroyObjectChecked(offset, false);
@@ -352,9 +361,7 @@ TEST_F(AudioCustomFilterTest, AClipLessSourceStopsWhenItsFilterIsDestroyed)
     AudioFilterProbe().clear();
     ExpectConstant(Mix(2 * kBlock), 0.0f);
     EXPECT_TRUE(AudioFilterProbe().empty());
-    int channels = -1;
-    audio->GetKitSystem()->getChannelsPlaying(&channels);
-    EXPECT_EQ(channels, 0);
+    EXPECT_EQ(ChannelsPlaying(), 0);
     // Played again there is nothing to play, and nothing is said.
     CapturedLog log;
     source->Play(0.0);
@@ -401,9 +408,7 @@ TEST_F(AudioCustomFilterTest, AClipLessSourceThatCannotPlayAFilterSaysWhy)
             EXPECT_TRUE(warnings.empty()) << c.name;
         else
             EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.name;
-        int channels = -1;
-        audio->GetKitSystem()->getChannelsPlaying(&channels);
-        EXPECT_EQ(channels, 0) << c.name;
+        EXPECT_EQ(ChannelsPlaying(), 0) << c.name;
         DestroyGameObjectHierarchy(*speaker);
     }
 }
