@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitChannel.h"
 #include <cmath>
 #include "Platform/AudioKit/AudioKitChannelGroup.h"
+#include "Platform/AudioKit/AudioKitDSP.h"
 #include "Platform/AudioKit/AudioKitSound.h"
 #include "Platform/AudioKit/AudioKitSystem.h"
 
@@ -12,10 +13,11 @@ namespace AudioKit
         return kErrInvalidHandle;                   \
     std::lock_guard<std::recursive_mutex> guard(m_System->MixLock())
 
-void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paused)
+void Channel::ResetSettings(System& system, ChannelGroup& group, bool paused)
 {
     m_System = &system;
-    m_Sound = &sound;
+    m_Sound = nullptr;
+    m_Unit = nullptr;
     m_Group = &group;
     m_Callback = nullptr;
     m_UserData = nullptr;
@@ -28,18 +30,40 @@ void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paus
     m_PanLevel3D = 0.0f;
     m_MinDistance = 1.0f;
     m_MaxDistance = 10000.0f;
-    sound.getDefaults(&m_Frequency, &m_Priority);
+    m_Priority = 128;
+    m_Mode = kModeDefault;
     m_Paused = paused;
     m_Mute = false;
-    m_Loop = sound.Loops();
+    m_Loop = false;
     m_InUse = true;
     m_Finished = false;
     m_Virtual = false;
     m_Stopping = false;
-    // A streamed sound decodes from its own bytes for every channel, so two channels never share a read position.
     m_Stream.reset();
+}
+
+void Channel::Start(System& system, Sound& sound, ChannelGroup& group, bool paused)
+{
+    ResetSettings(system, group, paused);
+    m_Sound = &sound;
+    sound.getDefaults(&m_Frequency, &m_Priority);
+    sound.getMode(&m_Mode);
+    m_Loop = sound.Loops();
+    // A streamed sound decodes from its own bytes for every channel, so two channels never share a read position.
     if (sound.Streamed())
         StreamDecoder::Open(sound.EncodedBytes().data(), sound.EncodedBytes().size(), m_Stream);
+}
+
+void Channel::StartUnit(System& system, DSP& unit, ChannelGroup& group, bool paused)
+{
+    ResetSettings(system, group, paused);
+    m_Unit = &unit;
+    unit.m_PlayingChannel = this;
+    m_Frequency = static_cast<float>(system.SampleRate());
+    // Sized here, on the caller's thread; a slot keeps its buffer for the next unit it plays.
+    const uint32_t block = system.BlockFrames();
+    m_UnitFrames.assign((static_cast<size_t>(block) + 1) * kMixChannels, 0.0f);
+    m_Position = static_cast<double>(block) + 1.0;
 }
 
 void Channel::Finish(bool notify)
@@ -52,6 +76,9 @@ void Channel::Finish(bool notify)
         m_Callback(this, ChannelCallbackType::kEnd, m_UserData);
     m_InUse = false;
     m_Stopping = false;
+    if (m_Unit != nullptr)
+        m_Unit->m_PlayingChannel = nullptr;
+    m_Unit = nullptr;
     m_Sound = nullptr;
     m_Group = nullptr;
     m_Callback = nullptr;
@@ -144,6 +171,9 @@ Result Channel::setPriority(int priority)
 Result Channel::setPosition(uint32_t position, uint32_t timeUnit)
 {
     AUDIOKIT_CHANNEL_GUARD;
+    // A unit generates as it is pulled: there is no place in it to go to.
+    if (m_Sound == nullptr)
+        return kErrInvalidParam;
     double frames = 0.0;
     if (timeUnit == kTimeUnitPcm)
         frames = position;
@@ -162,7 +192,7 @@ Result Channel::setPosition(uint32_t position, uint32_t timeUnit)
 Result Channel::getPosition(uint32_t* position, uint32_t timeUnit) const
 {
     AUDIOKIT_CHANNEL_GUARD;
-    if (position == nullptr)
+    if (position == nullptr || m_Sound == nullptr)
         return kErrInvalidParam;
     if (timeUnit == kTimeUnitPcm)
         *position = static_cast<uint32_t>(m_Position);
@@ -204,6 +234,25 @@ Result Channel::setLoop(bool loop)
     AUDIOKIT_CHANNEL_GUARD;
     m_Loop = loop;
     return kOk;
+}
+
+Result Channel::setMode(Mode mode)
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    if ((mode & kModeLoopNormal) != 0 && (mode & kModeLoopOff) != 0)
+        return kErrInvalidParam;
+    m_Mode = mode;
+    if ((mode & kModeLoopNormal) != 0)
+        m_Loop = true;
+    else if ((mode & kModeLoopOff) != 0)
+        m_Loop = false;
+    return kOk;
+}
+
+Result Channel::getMode(Mode* mode) const
+{
+    AUDIOKIT_CHANNEL_GUARD;
+    return WriteAnswer(mode, m_Mode);
 }
 
 Result Channel::setChannelGroup(ChannelGroup* group)

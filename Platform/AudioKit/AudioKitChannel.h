@@ -1,9 +1,11 @@
-// A kit channel: one playing instance of a sound with its volume, pan, frequency, pause, group and DSP-clock start
-// delay. Channels live in the system's pool; a stopped channel is free for reuse, and its end callback has run by
-// then (inside stop(), or from System::update() for channels that reached their sound's end).
+// A kit channel: one playing instance of a sound, or of a unit (System::playDSP: the unit generates what the channel
+// plays), with its volume, pan, frequency, pause, group and DSP-clock start delay. Channels live in the system's
+// pool; a stopped channel is free for reuse, and its end callback has run by then (inside stop(), or from
+// System::update() for channels that reached their sound's end).
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include "Platform/AudioKit/AudioKitResult.h"
 #include "Platform/AudioKit/AudioKitStream.h"
 #include "Platform/AudioKit/AudioKitTypes.h"
@@ -14,6 +16,7 @@ class System;
 class Sound;
 class ChannelGroup;
 class Channel;
+class DSP;
 
 enum class ChannelCallbackType
 {
@@ -46,6 +49,9 @@ public:
     Result setDelay(DelayType type, uint32_t clockHigh, uint32_t clockLow);
     Result getDelay(DelayType type, uint32_t* clockHigh, uint32_t* clockLow) const;
     Result setLoop(bool loop);
+    // The loop bits of the mode set the loop; the rest is kept for getMode.
+    Result setMode(Mode mode);
+    Result getMode(Mode* mode) const;
     Result setChannelGroup(ChannelGroup* group);
     Result getChannelGroup(ChannelGroup** group) const;
     Result setCallback(ChannelCallback callback);
@@ -65,6 +71,8 @@ public:
     // The mixer's view.
     bool InUse() const { return m_InUse; }
     Sound* GetSound() const { return m_Sound; }
+    // The unit a channel started by playDSP plays; null for a sound's channel.
+    DSP* Unit() const { return m_Unit; }
     ChannelGroup* Group() const { return m_Group; }
     float Volume() const { return m_Mute ? 0.0f : m_Volume; }
     float Pan() const { return m_Pan; }
@@ -85,15 +93,23 @@ public:
     void SetVirtual(bool isVirtualVoice) { m_Virtual = isVirtualVoice; }
     // A streamed sound's decoder of this channel; null for sounds decoded at load (or when opening failed).
     StreamDecoder* Stream() const { return m_Stream.get(); }
+    // A unit channel's pulled frames: frame 0 is the last frame of the block before (so a position between two
+    // blocks interpolates), frames 1..block the block the unit gave last. Sized by playDSP, never by the mixer.
+    float* UnitFrames() { return m_UnitFrames.data(); }
 
 private:
     friend class System;
     void Start(System& system, Sound& sound, ChannelGroup& group, bool paused);
+    // A unit's channel at the mix rate; its position starts past the (silent) buffer, so the first mix pulls a block.
+    void StartUnit(System& system, DSP& unit, ChannelGroup& group, bool paused);
+    void ResetSettings(System& system, ChannelGroup& group, bool paused);
     // Frees the slot; the end callback runs first when asked.
     void Finish(bool notify);
 
     System* m_System = nullptr;
     Sound* m_Sound = nullptr;
+    DSP* m_Unit = nullptr;
+    std::vector<float> m_UnitFrames;
     ChannelGroup* m_Group = nullptr;
     ChannelCallback m_Callback = nullptr;
     std::unique_ptr<StreamDecoder> m_Stream;
@@ -105,6 +121,7 @@ private:
     float m_Pan = 0.0f;
     float m_Frequency = 0.0f;
     int m_Priority = 128;
+    Mode m_Mode = kModeDefault;
     Vector3 m_Position3D{0.0f, 0.0f, 0.0f};
     Vector3 m_Velocity3D{0.0f, 0.0f, 0.0f};
     float m_PanLevel3D = 0.0f;

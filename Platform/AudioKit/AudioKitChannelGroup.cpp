@@ -153,6 +153,9 @@ Result ChannelGroup::addDSP(DSP* dsp, int index)
     if (dsp == nullptr || dsp->m_Head || &dsp->m_System != &m_System)
         return kErrInvalidParam;
     std::lock_guard<std::recursive_mutex> guard(m_System.MixLock());
+    // A unit a channel plays is pulled by that channel; on a chain as well it would run twice a block.
+    if (dsp->m_PlayingChannel != nullptr)
+        return kErrInvalidParam;
     if (dsp->m_Owner != nullptr)
         dsp->m_Owner->RemoveUnit(dsp);
     // The submix is sized here, on the caller's thread, so a block never allocates.

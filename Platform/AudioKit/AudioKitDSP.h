@@ -2,7 +2,8 @@
 // in the mixer (on the mixer thread while a device plays). A unit is bypassed (its input passes untouched) or not,
 // active or not, and is fed through its input connection, whose mix scales what the unit receives. Every channel
 // group has a head unit that processes nothing; an inactive head silences the group's whole subtree, whose channels
-// then neither sound nor advance (a suspended mixer).
+// then neither sound nor advance (a suspended mixer). A unit may instead be played on a channel of its own
+// (System::playDSP): it is then in no chain, and each mix block pulls it with a silent input.
 #pragma once
 #include <cstdint>
 #include "Platform/AudioKit/AudioKitResult.h"
@@ -10,6 +11,7 @@
 namespace AudioKit
 {
 class System;
+class Channel;
 class ChannelGroup;
 class DSP;
 
@@ -65,25 +67,30 @@ public:
     Result getName(char* name, int size) const;
     // Takes the unit out of the chain it is in; it can be added again.
     Result remove();
-    // Removes and frees the unit (its release callback runs first). A group's head cannot be released.
+    // Removes and frees the unit (its release callback runs first; a channel playing it stops before, with its end
+    // callback). A group's head cannot be released.
     Result release();
 
     // The mixer's view.
     bool Bypassed() const { return m_Bypass; }
     bool Active() const { return m_Active; }
     ChannelGroup* Owner() const { return m_Owner; }
+    // The channel playing the unit (System::playDSP), or null.
+    Channel* PlayingChannel() const { return m_PlayingChannel; }
     // Runs the unit on one block: in and out may not overlap; mix applied to the input first.
     void Process(const float* in, float* out, uint32_t frames, int sampleRate, uint64_t clock);
 
 private:
     friend class System;
     friend class ChannelGroup;
+    friend class Channel;
     DSP(System& system, const DSPDescription& description, bool head);
 
     System& m_System;
     DSPDescription m_Description;
     DSPConnection m_Input;
     ChannelGroup* m_Owner = nullptr;
+    Channel* m_PlayingChannel = nullptr;
     void* m_UserData = nullptr;
     bool m_Head = false;
     bool m_Bypass = false;

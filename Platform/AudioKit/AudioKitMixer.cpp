@@ -173,7 +173,7 @@ void System::MixBlock(float* out, uint32_t frameCount)
     for (std::unique_ptr<Channel>& slot : m_Channels)
     {
         Channel& channel = *slot;
-        if (!channel.InUse() || channel.Finished() || channel.GetSound() == nullptr)
+        if (!channel.InUse() || channel.Finished() || (channel.GetSound() == nullptr && channel.Unit() == nullptr))
             continue;
         if (channel.Paused() || channel.StartClock() >= blockEnd)
             continue;
@@ -197,7 +197,6 @@ void System::MixBlock(float* out, uint32_t frameCount)
     {
         Channel& channel = *m_Active[index].channel;
         const GroupPath& path = m_Active[index].path;
-        const Sound& sound = *channel.GetSound();
         const bool audible = static_cast<int>(index) < m_RealChannels;
         channel.SetVirtual(!audible);
         const bool loop = channel.Loops();
@@ -212,6 +211,16 @@ void System::MixBlock(float* out, uint32_t frameCount)
         uint32_t last = frameCount;
         if (channel.EndClock() != 0 && channel.EndClock() < blockEnd)
             last = channel.EndClock() > blockStart ? static_cast<uint32_t>(channel.EndClock() - blockStart) : 0u;
+        if (channel.Unit() != nullptr)
+        {
+            // A unit's output is the mix's stereo: the stereo pan law.
+            const PanGains unitPan = StereoPanGains(channel.Pan());
+            MixUnitChannel(channel, audible, step, gain * unitPan.left, gain * unitPan.right, target, first, last, blockStart);
+            if (last < frameCount)
+                channel.MarkFinished();
+            continue;
+        }
+        const Sound& sound = *channel.GetSound();
         double position = channel.Position();
         const bool mono = sound.ChannelCount() == 1;
         const PanGains pan = mono ? MonoPanGains(channel.Pan()) : StereoPanGains(channel.Pan());

@@ -82,6 +82,7 @@ Result System::init(int maxChannels)
     m_Block.assign(static_cast<size_t>(m_BlockFrames) * kMixChannels, 0.0f);
     m_UnitScratch.assign(m_Block.size(), 0.0f);
     m_ChainScratch.assign(m_Block.size(), 0.0f);
+    m_SilentBlock.assign(m_Block.size(), 0.0f);
     m_Groups.push_back(std::unique_ptr<ChannelGroup>(new ChannelGroup(*this, "ChannelGroup master")));
     m_Master = m_Groups.back().get();
     m_Clock = 0;
@@ -310,6 +311,31 @@ Result System::playSound(Sound* sound, ChannelGroup* group, bool paused, Channel
     return kErrChannelAlloc;
 }
 
+Result System::playDSP(DSP* dsp, ChannelGroup* group, bool paused, Channel** channel)
+{
+    if (channel != nullptr)
+        *channel = nullptr;
+    if (dsp == nullptr || dsp->m_Head || &dsp->m_System != this)
+        return kErrInvalidParam;
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!m_Initialized)
+        return kErrUninitialized;
+    if (dsp->m_PlayingChannel != nullptr)
+        return kErrInvalidParam;
+    for (std::unique_ptr<Channel>& slot : m_Channels)
+    {
+        if (slot->InUse())
+            continue;
+        if (dsp->m_Owner != nullptr)
+            dsp->m_Owner->RemoveUnit(dsp);
+        slot->StartUnit(*this, *dsp, group != nullptr ? *group : *m_Master, paused);
+        if (channel != nullptr)
+            *channel = slot.get();
+        return kOk;
+    }
+    return kErrChannelAlloc;
+}
+
 Result System::getDSPClock(uint64_t* clock) const
 {
     if (clock == nullptr)
@@ -346,6 +372,9 @@ Result System::ReleaseDSP(DSP* dsp)
     auto found = std::find_if(m_DSPs.begin(), m_DSPs.end(), [dsp](const std::unique_ptr<DSP>& d) { return d.get() == dsp; });
     if (found == m_DSPs.end())
         return kErrInvalidHandle;
+    // The channel that plays it ends first, so no block pulls a unit that is gone.
+    if (dsp->m_PlayingChannel != nullptr)
+        dsp->m_PlayingChannel->Finish(true);
     if (dsp->m_Owner != nullptr)
         dsp->m_Owner->RemoveUnit(dsp);
     if (dsp->m_Description.release != nullptr)
@@ -417,6 +446,35 @@ Result System::getChannelsPlaying(int* channels) const
             ++count;
     *channels = count;
     return kOk;
+}
+
+Result System::getNumDrivers(int* count) const
+{
+    return WriteAnswer(count, 1);
+}
+
+Result System::getDriver(int* driver) const
+{
+    return WriteAnswer(driver, 0);
+}
+
+Result System::getDriverInfo(int driver, char* name, int nameSize, DriverGuid* guid) const
+{
+    if (driver != 0)
+        return kErrInvalidParam;
+    if (name != nullptr && nameSize > 0)
+    {
+        std::strncpy(name, "Default device", static_cast<size_t>(nameSize) - 1);
+        name[nameSize - 1] = '\0';
+    }
+    if (guid != nullptr)
+        *guid = DriverGuid{{0, 0, 0, 0}};
+    return kOk;
+}
+
+Result System::setDriver(int driver)
+{
+    return driver == 0 ? kOk : kErrInvalidParam;
 }
 
 Result System::mixFrames(float* out, uint32_t frameCount)

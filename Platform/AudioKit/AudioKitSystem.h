@@ -58,11 +58,22 @@ public:
     Result getDSPClock(uint64_t* clock) const;
     // Units: a description's create callback runs inside createDSP (a failing one makes no unit).
     Result createDSP(const DSPDescription* description, DSP** dsp);
+    // A channel whose input is the unit instead of a sound: each mix block pulls the unit (its read callback with a
+    // silent input block, or silence while it is bypassed or inactive) and plays what it gives at the mix rate,
+    // resampled by the channel's frequency like a sound. The unit leaves any chain it was on; one channel plays a
+    // unit at a time (a second playDSP of it answers kErrInvalidParam). 10 when every virtual voice is taken.
+    Result playDSP(DSP* dsp, ChannelGroup* group, bool paused, Channel** channel);
     // The one listener (index 0): position, velocity, forward and up.
     Result set3DListenerAttributes(int listener, const Vector3* position, const Vector3* velocity, const Vector3* forward, const Vector3* up);
     Result get3DListenerAttributes(int listener, Vector3* position, Vector3* velocity, Vector3* forward, Vector3* up) const;
     Result set3DRolloffCallback(RolloffCallback callback);
     Result getChannelsPlaying(int* channels) const;
+    // Output drivers: the kit opens only the default device, so there is one driver (0, "Default device", the zero
+    // identifier); setDriver takes 0 and refuses any other index.
+    Result getNumDrivers(int* count) const;
+    Result getDriver(int* driver) const;
+    Result getDriverInfo(int driver, char* name, int nameSize, DriverGuid* guid) const;
+    Result setDriver(int driver);
 
     // Mixes frameCount frames (interleaved stereo) in DSP blocks and advances the clock; any output.
     Result mixFrames(float* out, uint32_t frameCount);
@@ -104,8 +115,12 @@ private:
     std::vector<std::unique_ptr<ChannelGroup>> m_Groups;
     std::vector<std::unique_ptr<Sound>> m_Sounds;
     ChannelGroup* m_Master = nullptr;
+    void MixUnitChannel(Channel& channel, bool audible, double step, float leftGain, float rightGain, float* out, uint32_t first, uint32_t last,
+                        uint64_t blockStart);
     // Scratch of the mixer, sized at init so a block allocates nothing.
     std::vector<float> m_Block;
+    // The silent input a played unit is pulled with.
+    std::vector<float> m_SilentBlock;
     struct ActiveChannel
     {
         Channel* channel;

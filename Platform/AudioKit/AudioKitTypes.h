@@ -74,6 +74,12 @@ struct Vector3
 class Channel;
 using RolloffCallback = float (*)(Channel* channel, float distance);
 
+// An output driver's identifier (128 bits); all zero for the default device.
+struct DriverGuid
+{
+    uint32_t words[4];
+};
+
 struct PanGains
 {
     float left;

@@ -243,3 +243,9 @@ int AudioTypeFromUrl(const char* url)
             return entry.type;
     return 0;
 }
+
+bool IsUrlFormatSupported(const char* url)
+{
+    const int type = AudioTypeFromUrl(url);
+    return type != 0 && type != AudioKit::kSoundTypeMpeg;
+}

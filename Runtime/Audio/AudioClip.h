@@ -86,3 +86,5 @@ private:
 // The audio type a URL names by the characters after its last '.' (none when a '/' follows it): "ogg" 14, "mp2"
 // and "mp3" 13, "wav" 20, "it" 10, "xm" 21, "s3m" 17, "mod" 12, anything else 0. Case-insensitive.
 int AudioTypeFromUrl(const char* url);
+// The URL names a type the kit plays: known by AudioTypeFromUrl and not MPEG (13), which has no decoder here.
+bool IsUrlFormatSupported(const char* url);

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <mutex>
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptSampleBuffers.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Scripting/ScriptingMethodCall.h"
@@ -98,8 +99,10 @@ void AudioCustomFilter::Cleanup()
     m_DSP = nullptr;
     if (dsp == nullptr)
         return;
-    // A source or listener that had the unit on its chain plays on without it (no source plays a filter as its
-    // only sound here, so none has to stop).
+    // A source that plays the unit as its only sound stops entirely; a source or listener that had it on its chain
+    // plays on without it.
+    if (m_Source != nullptr && m_Source->PlaysFilterUnit(dsp))
+        m_Source->Stop(true);
     m_Source = nullptr;
     m_Listener = nullptr;
     // The kit takes the mixer's lock to release a unit, so a block in progress finishes first and no later one
@@ -182,8 +185,6 @@ bool CollectFilterUnits(const GameObject& gameObject, bool create, dynamic_array
     return !units.empty();
 }
 
-namespace
-{
 AudioCustomFilter* FilterOfUnit(AudioKit::DSP* dsp)
 {
     void* data = nullptr;
@@ -192,6 +193,8 @@ AudioCustomFilter* FilterOfUnit(AudioKit::DSP* dsp)
     return static_cast<AudioCustomFilter*>(data);
 }
 
+namespace
+{
 bool HeldBy(const AudioCustomFilter& filter, const AudioFilterUser& user)
 {
     return filter.GetSource() == user.source && filter.GetListener() == user.listener;
@@ -204,6 +207,8 @@ void AttachFilters(const GameObject& gameObject, const AudioFilterUser& user, Au
     CollectFilterUnits(gameObject, true, units);
     for (AudioKit::DSP* dsp : units)
     {
+        if (dsp == user.playing)
+            continue;
         AudioCustomFilter* filter = FilterOfUnit(dsp);
         // The first user keeps it.
         const bool free = filter != nullptr && filter->GetSource() == nullptr && filter->GetListener() == nullptr;
@@ -224,7 +229,7 @@ void DetachFilters(const GameObject& gameObject, const AudioFilterUser& user)
     for (AudioKit::DSP* dsp : units)
     {
         AudioCustomFilter* filter = FilterOfUnit(dsp);
-        if (filter == nullptr || !HeldBy(*filter, user))
+        if (filter == nullptr || dsp == user.playing || !HeldBy(*filter, user))
             continue;
         filter->SetSource(nullptr);
         filter->SetListener(nullptr);

@@ -64,6 +64,9 @@ private:
 // classes that define "OnAudioFilterRead" on an active game object); false when there is none.
 bool CollectFilterUnits(const GameObject& gameObject, bool create, dynamic_array<AudioKit::DSP*>& units);
 
+// The script filter behind a unit (its user data), or null.
+AudioCustomFilter* FilterOfUnit(AudioKit::DSP* dsp);
+
 // The user of a game object's filters: a source or a listener (the other null).
 struct AudioFilterUser
 {
@@ -71,6 +74,8 @@ struct AudioFilterUser
     AudioListener* listener;
     // The kit error report's file for its calls.
     const char* file;
+    // The unit a source plays as its sound (no clip): it stays off every chain.
+    const AudioKit::DSP* playing;
 };
 // Puts the game object's filters (made where missing) at the head of the group in component order, so the first
 // component's filter hears the group's mix first; a filter another user holds stays with it.

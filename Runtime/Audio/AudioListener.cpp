@@ -120,7 +120,7 @@ void AudioListener::ApplyFilters()
     GameObject* gameObject = GetGameObject();
     if (manager == nullptr || manager->GetChannelGroupFXIgnoreVolume() == nullptr || gameObject == nullptr)
         return;
-    AttachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile}, *manager->GetChannelGroupFXIgnoreVolume(),
+    AttachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile, nullptr}, *manager->GetChannelGroupFXIgnoreVolume(),
                   "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
 }
 
@@ -141,5 +141,5 @@ void AudioListener::ReleaseFilters()
 void AudioListener::DetachFilters()
 {
     if (GameObject* gameObject = GetGameObject())
-        ::DetachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile});
+        ::DetachFilters(*gameObject, AudioFilterUser{nullptr, this, kListenerFile, nullptr});
 }

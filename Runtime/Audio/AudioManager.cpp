@@ -9,7 +9,6 @@
 #include "Runtime/Audio/ScriptSampleBuffers.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
-#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialize/TransferField.h"
 #include "Runtime/Serialize/TransferMacros.h"
@@ -26,13 +25,14 @@ T ClampValue(T value, T low, T high)
     return value > high ? high : value;
 }
 
-void AudioUpdateSlot()
+bool IsZeroGuid(const AudioKit::DriverGuid* id)
 {
-    if (AudioManager* manager = GetAudioManagerIfExists())
-    {
-        manager->Update();
-        StepAudioPlayerRun();
-    }
+    return id == nullptr || (id->words[0] == 0 && id->words[1] == 0 && id->words[2] == 0 && id->words[3] == 0);
+}
+
+bool SameGuid(const AudioKit::DriverGuid& a, const AudioKit::DriverGuid& b)
+{
+    return a.words[0] == b.words[0] && a.words[1] == b.words[1] && a.words[2] == b.words[2] && a.words[3] == b.words[3];
 }
 }  // namespace
 
@@ -73,13 +73,11 @@ ScriptSampleBuffers* AudioManager::GetScriptSampleBuffers()
 
 void AudioManager::InitializeClass()
 {
-    GetPlayerLoopSlots().slots[kSlotAudioUpdate] = &AudioUpdateSlot;
     InstallAudioModule();
 }
 
 void AudioManager::CleanupClass()
 {
-    GetPlayerLoopSlots().slots[kSlotAudioUpdate] = nullptr;
     UninstallAudioModule();
 }
 
@@ -125,6 +123,8 @@ void AudioManager::RestoreDefaults()
 {
     GlobalGameManager::RestoreDefaults();
     m_Settings = AudioManagerSettings();
+    m_OutputDeviceId = AudioKit::DriverGuid{};
+    m_StoredOutputDeviceId = AudioKit::DriverGuid{};
 }
 
 bool AudioManager::InitializeAudio(AudioKit::OutputType output)
@@ -201,6 +201,10 @@ void AudioManager::ShutdownAudio()
     m_GroupFXIgnoreVolume = m_GroupFXUseVolume = m_GroupNoFXIgnoreVolume = m_GroupNoFXUseVolume = nullptr;
     m_PausedByPlayer = false;
     m_ListenerPaused = false;
+    // The pause-free clock counts on one kit's clock; the next kit's starts at 0.
+    m_PauseClockRunning = false;
+    m_PauseStartDSPClock = 0;
+    m_PausedDSPTicks = 0;
 }
 
 void AudioManager::SetVolume(float volume)
@@ -214,9 +218,12 @@ void AudioManager::SetVolume(float volume)
 
 void AudioManager::SetPausedByPlayer(bool paused)
 {
+    if (paused == m_PausedByPlayer)
+        return;
     m_PausedByPlayer = paused;
     if (m_Master != nullptr)
         AUDIOKIT_CHECK(m_Master->setMute(paused));
+    ApplyPauseState();
 }
 
 void AudioManager::SetListenerPause(bool paused)
@@ -224,8 +231,85 @@ void AudioManager::SetListenerPause(bool paused)
     if (paused == m_ListenerPaused)
         return;
     m_ListenerPaused = paused;
+    ApplyPauseState();
+}
+
+void AudioManager::ApplyPauseState()
+{
+    if (m_System == nullptr)
+        return;
+    const uint64_t now = GetDSPClock();
+    const bool paused = m_PausedByPlayer || m_ListenerPaused;
+    // A flag of its own rather than a start clock of 0 as "not paused": a pause that starts at tick 0 counts too.
+    if (paused && !m_PauseClockRunning)
+    {
+        m_PauseClockRunning = true;
+        m_PauseStartDSPClock = now;
+    }
+    else if (!paused && m_PauseClockRunning)
+    {
+        m_PauseClockRunning = false;
+        m_PausedDSPTicks += now - m_PauseStartDSPClock;
+    }
     for (size_t i = 0; i < m_Sources.size(); ++i)
         m_Sources[i]->UpdatePauseState();
+}
+
+int AudioManager::GetDSPBufferLength() const
+{
+    uint32_t frames = 0;
+    if (m_System == nullptr || !AUDIOKIT_CHECK(m_System->getDSPBufferSize(&frames, nullptr)))
+        return 0;
+    return static_cast<int>(frames);
+}
+
+int AudioManager::GetOutputDeviceCount() const
+{
+    int count = 0;
+    if (m_System == nullptr || !AUDIOKIT_CHECK(m_System->getNumDrivers(&count)))
+        return 0;
+    return count;
+}
+
+bool AudioManager::SelectOutputDevice(const AudioKit::DriverGuid* id)
+{
+    if (m_System == nullptr)
+        return false;
+    if (IsZeroGuid(id))
+    {
+        m_OutputDeviceId = AudioKit::DriverGuid{};
+        return m_System->setDriver(0) == AudioKit::kOk;
+    }
+    int count = 0;
+    int current = -1;
+    if (m_System->getNumDrivers(&count) != AudioKit::kOk || m_System->getDriver(&current) != AudioKit::kOk)
+        return false;
+    char name[64];
+    AudioKit::DriverGuid guid{};
+    if (m_System->getDriverInfo(current, name, sizeof(name), &guid) == AudioKit::kOk && SameGuid(guid, *id))
+        return true;
+    for (int driver = 0; driver < count; ++driver)
+    {
+        if (m_System->getDriverInfo(driver, name, sizeof(name), &guid) != AudioKit::kOk || !SameGuid(guid, *id))
+            continue;
+        const AudioKit::Result result = m_System->setDriver(driver);
+        if (result == AudioKit::kOk)
+        {
+            m_OutputDeviceId = *id;
+            return true;
+        }
+        if (result == AudioKit::kErrOutputInit)
+        {
+            m_System->setDriver(current);
+            return false;
+        }
+    }
+    return false;
+}
+
+void AudioManager::SetOutputDeviceId(const AudioKit::DriverGuid* id)
+{
+    m_StoredOutputDeviceId = id != nullptr ? *id : AudioKit::DriverGuid{};
 }
 
 uint64_t AudioManager::GetDSPClock() const

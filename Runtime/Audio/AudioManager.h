@@ -67,17 +67,32 @@ public:
 
     void SetVolume(float volume);
     float GetVolume() const { return m_Settings.volume; }
-    // Pausing by the player silences everything and stops the clock's count of play time.
+    // Pausing by the player silences everything (the master muted, every source's channels paused where they are)
+    // and stops the pause-free clock; setting the flag it has changes nothing.
     void SetPausedByPlayer(bool paused);
     bool IsPausedByPlayer() const { return m_PausedByPlayer; }
     // The listener's pause (scripts' AudioListener.pause): every source's channels pause while it is set and play on
     // where they were when it is cleared.
     void SetListenerPause(bool paused);
+    // DSP ticks spent paused (by the player or the listener) since the kit started: the DSP clock less these is the
+    // pause-free clock.
+    uint64_t GetPausedDSPTicks() const { return m_PausedDSPTicks; }
     bool IsListenerPaused() const { return m_ListenerPaused; }
     // The pause a source follows: the player's, and the listener's unless the source ignores it.
     bool IsPaused(bool ignoreListenerPause) const { return m_PausedByPlayer || (!ignoreListenerPause && m_ListenerPaused); }
     uint64_t GetDSPClock() const;
     int GetOutputSampleRate() const;
+    // The kit's DSP block length in frames; 0 without a running kit.
+    int GetDSPBufferLength() const;
+    // The kit's output drivers; 0 without a running kit.
+    int GetOutputDeviceCount() const;
+    // Plays on the driver with the identifier (null or zero: driver 0); false when no driver has it or the kit is
+    // not running. The chosen identifier is kept (zero for the default device).
+    bool SelectOutputDevice(const AudioKit::DriverGuid* id);
+    const AudioKit::DriverGuid& GetOutputDeviceId() const { return m_OutputDeviceId; }
+    // An identifier kept for the platform layer (null clears it); the device choice does not read it.
+    void SetOutputDeviceId(const AudioKit::DriverGuid* id);
+    const AudioKit::DriverGuid& GetStoredOutputDeviceId() const { return m_StoredOutputDeviceId; }
 
     // The frame step: every mixer's update (by scaled or unscaled frame time, as the mixer asks), then the kit's
     // update (end callbacks).
@@ -101,6 +116,8 @@ public:
 
 private:
     void CreateGroups();
+    // After a pause flag changed: the pause-free clock, then every source's pause.
+    void ApplyPauseState();
 
     AudioManagerSettings m_Settings;
     AudioKit::System* m_System = nullptr;
@@ -111,6 +128,11 @@ private:
     AudioKit::ChannelGroup* m_GroupNoFXUseVolume = nullptr;
     bool m_PausedByPlayer = false;
     bool m_ListenerPaused = false;
+    bool m_PauseClockRunning = false;
+    uint64_t m_PauseStartDSPClock = 0;
+    uint64_t m_PausedDSPTicks = 0;
+    AudioKit::DriverGuid m_OutputDeviceId{};
+    AudioKit::DriverGuid m_StoredOutputDeviceId{};
     uint32_t m_KitGeneration = 0;
     std::vector<AudioMixer*> m_Mixers;
     std::vector<AudioListener*> m_Listeners;

@@ -384,14 +384,14 @@ void AudioSource::RebuildEffectChain()
 {
     GameObject* gameObject = GetGameObject();
     if (m_WetGroup != nullptr && gameObject != nullptr)
-        AttachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile}, *m_WetGroup, "m_wetGroup->addDSP(dsp, 0)");
+        AttachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile, PlayingFilterUnit()}, *m_WetGroup, "m_wetGroup->addDSP(dsp, 0)");
 }
 
 void AudioSource::DetachEffectFilters()
 {
     GameObject* gameObject = GetGameObject();
     if (m_WetGroup != nullptr && gameObject != nullptr)
-        DetachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile});
+        DetachFilters(*gameObject, AudioFilterUser{this, nullptr, kSourceFile, PlayingFilterUnit()});
 }
 
 AudioMixerGroup* AudioSource::GetOutputMixerGroup() const
@@ -441,11 +441,85 @@ AudioSource::PlayingChannel* AudioSource::StartChannel(AudioClip& clip, bool one
     AudioKit::Channel* channel = clip.CreateChannel(m_DryGroup, true);
     if (channel == nullptr)
         return nullptr;
+    float frequency = 0.0f;
+    if (AudioKit::Sound* kitSound = channel->GetSound())
+        kitSound->getDefaults(&frequency, nullptr);
+    return AdoptChannel(channel, oneShot, volumeScale, frequency);
+}
+
+AudioKit::DSP* AudioSource::PlayingFilterUnit() const
+{
+    const AudioManager* manager = StartedAudioManager();
+    return manager != nullptr && manager->GetKitGeneration() == m_PlayingDSPGeneration ? m_PlayingDSP : nullptr;
+}
+
+void AudioSource::ForgetPlayingFilterUnit()
+{
+    AudioKit::DSP* dsp = PlayingFilterUnit();
+    m_PlayingDSP = nullptr;
+    if (dsp == nullptr)
+        return;
+    CheckAudioKitResult(dsp->remove(), kSourceFile, __LINE__, "m_PlayingDSP->remove()");
+    if (AudioCustomFilter* filter = FilterOfUnit(dsp))
+        if (filter->GetSource() == this)
+            filter->SetSource(nullptr);
+}
+
+AudioSource::PlayingChannel* AudioSource::StartFilterChannel(AudioManager& manager)
+{
+    ForgetPlayingFilterUnit();
+    GameObject* gameObject = GetGameObject();
+    dynamic_array<AudioKit::DSP*> units(kMemAudio);
+    if (gameObject == nullptr || !CollectFilterUnits(*gameObject, true, units))
+        return nullptr;
+    AudioKit::DSP* dsp = units[0];
+    AudioCustomFilter* filter = FilterOfUnit(dsp);
+    if (filter == nullptr)
+    {
+        VELMO_LOG_WARNING_FORMAT("Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
+                                 gameObject->GetObjectName());
+        return nullptr;
+    }
+    if (filter->GetListener() != nullptr)
+    {
+        VELMO_LOG_WARNING("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are instantiated "
+                          "separately, the custom script DSP filter components may only be used by either the AudioSource or AudioListener at "
+                          "a time. In this case it was attached to the AudioListener first, so it remains connected to this.");
+        return nullptr;
+    }
+    filter->SetSource(this);
+    m_PlayingDSP = dsp;
+    m_PlayingDSPGeneration = manager.GetKitGeneration();
+    CheckAudioKitResult(dsp->remove(), kSourceFile, __LINE__, "m_PlayingDSP->remove()");
+    AudioKit::System* system = manager.GetKitSystem();
+    AudioKit::Channel* channel = nullptr;
+    const AudioKit::Result result = system->playDSP(dsp, m_DryGroup, true, &channel);
+    if (result != AudioKit::kOk)
+    {
+        // Nothing plays it: the filter is free again for the next play or another user.
+        ForgetPlayingFilterUnit();
+        if (result == AudioKit::kErrChannelAlloc)
+            VELMO_LOG_WARNING("Ran out of virtual channels. Sound will not be played.");
+        else
+            VELMO_LOG_ERROR_FORMAT("Sound could not be played. FMOD Error: %s", AudioKit::ErrorString(result));
+        return nullptr;
+    }
+    CheckAudioKitResult(channel->setMode(AudioKit::kModeSoftware | AudioKit::kMode3D | AudioKit::kModeLoopNormal), kSourceFile, __LINE__,
+                        "channel->setMode(FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL)");
+    int rate = 0;
+    AUDIOKIT_CHECK(system->getSoftwareFormat(&rate));
+    CheckAudioKitResult(channel->setFrequency(static_cast<float>(rate)), kSourceFile, __LINE__, "channel->setFrequency(samplerate)");
+    return AdoptChannel(channel, false, 1.0f, static_cast<float>(rate));
+}
+
+AudioSource::PlayingChannel* AudioSource::AdoptChannel(AudioKit::Channel* channel, bool oneShot, float volumeScale, float baseFrequency)
+{
     std::unique_ptr<PlayingChannel> playing(new PlayingChannel());
     playing->owner = this;
     playing->channel = channel;
     playing->oneShot = oneShot;
     playing->volumeScale = volumeScale;
+    playing->baseFrequency = baseFrequency;
     channel->setUserData(playing.get());
     channel->setCallback(&AudioSource::OnChannelEnd);
     PlayingChannel* made = playing.get();
@@ -461,13 +535,10 @@ void AudioSource::ApplyProperties(PlayingChannel& playing)
     AudioKit::Channel* channel = playing.channel;
     if (channel == nullptr)
         return;
-    float frequency = 0.0f;
-    if (AudioKit::Sound* kitSound = channel->GetSound())
-        kitSound->getDefaults(&frequency, nullptr);
     const AudioSourceParameterCache& c = m_Cache;
     playing.customAttenuation = c.attenuation;
     AUDIOKIT_CHECK(channel->setVolume(m_Volume * playing.volumeScale));
-    AUDIOKIT_CHECK(channel->setFrequency(frequency * m_Pitch * c.dopplerPitch));
+    AUDIOKIT_CHECK(channel->setFrequency(playing.baseFrequency * m_Pitch * c.dopplerPitch));
     const AudioKit::Vector3 position{c.position.x, c.position.y, c.position.z};
     const AudioKit::Vector3 velocity{c.velocity.x, c.velocity.y, c.velocity.z};
     AUDIOKIT_CHECK(channel->set3DAttributes(&position, &velocity));
@@ -521,11 +592,12 @@ void AudioSource::Play(double delaySeconds)
         Stop(false);
     }
     AudioClip* clip = m_AudioClip;
-    if (clip == nullptr)
-        return;
-    PlayingChannel* playing = StartChannel(*clip, false, 1.0f);
+    PlayingChannel* playing = clip != nullptr ? StartChannel(*clip, false, 1.0f) : StartFilterChannel(*manager);
     if (playing == nullptr)
         return;
+    // A filter the source played before (or one just freed by the stop) goes back on the wet chain; the one it
+    // plays now stays off it.
+    RebuildEffectChain();
     UpdateCache(false);
     ApplyProperties(*playing);
     m_Paused = false;
@@ -566,6 +638,7 @@ void AudioSource::Stop(bool stopOneShots)
                 oneShot->channel->stop();
         m_OneShots.clear();
     }
+    ForgetPlayingFilterUnit();
 }
 
 void AudioSource::Pause()

@@ -14,6 +14,7 @@
 #include "Runtime/Foundation/Math/Vector3.h"
 #include "Runtime/Serialize/ObjectTransfer.h"
 
+class AudioManager;
 class AudioMixerGroup;
 
 // What a source works out each frame from its settings, its place and the active listener, and hands its channels.
@@ -53,7 +54,8 @@ public:
     void LeaveUpdateLists() override;
 
     // Restarts the main channel on the clip (one-shots play on); a paused main channel resumes instead. The
-    // delay, in seconds, is counted from now on the DSP clock.
+    // delay, in seconds, is counted from now on the DSP clock. Without a clip the game object's first script
+    // filter is played as the source's sound (the kit's playDSP), at the output rate.
     void Play(double delaySeconds);
     // A fire-and-forget channel on the clip at the source's volume times the scale.
     void PlayOneShot(AudioClip& clip, float volumeScale);
@@ -104,6 +106,8 @@ public:
     static float RolloffCallback(AudioKit::Channel* channel, float distance);
 
     AudioKit::ChannelGroup* GetOutputChannelGroup() const { return m_DryGroup; }
+    // The source plays this unit as its sound (no clip).
+    bool PlaysFilterUnit(const AudioKit::DSP* dsp) const { return dsp != nullptr && dsp == PlayingFilterUnit(); }
     // The mixer group the source plays into; null for the audio manager's groups.
     AudioMixerGroup* GetOutputMixerGroup() const;
     void SetOutputMixerGroup(AudioMixerGroup* group);
@@ -119,6 +123,8 @@ private:
         AudioSource* owner = nullptr;
         AudioKit::Channel* channel = nullptr;
         float volumeScale = 1.0f;
+        // The frequency pitch and doppler scale: the sound's own, or the output rate for a played filter.
+        float baseFrequency = 0.0f;
         bool oneShot = false;
     };
     static AudioKit::Result OnChannelEnd(AudioKit::Channel* channel, AudioKit::ChannelCallbackType type, void* userData);
@@ -132,6 +138,14 @@ private:
     // The filters this source held are free for another user (their units left with the wet group).
     void DetachEffectFilters();
     PlayingChannel* StartChannel(AudioClip& clip, bool oneShot, float volumeScale);
+    PlayingChannel* AdoptChannel(AudioKit::Channel* channel, bool oneShot, float volumeScale, float baseFrequency);
+    // The game object's first script filter on a channel of its own, paused; null (with the reason logged) when
+    // there is none to play or no channel.
+    PlayingChannel* StartFilterChannel(AudioManager& manager);
+    // The played unit while the kit it belongs to runs, else null.
+    AudioKit::DSP* PlayingFilterUnit() const;
+    // Takes the played unit back: off any chain, its filter free for another user.
+    void ForgetPlayingFilterUnit();
     void ApplyProperties(PlayingChannel& playing);
     void ApplyPropertiesToAll();
     void DropEndedChannels();
@@ -171,4 +185,6 @@ private:
     AudioKit::ChannelGroup* m_DryGroup = nullptr;
     AudioKit::ChannelGroup* m_WetGroup = nullptr;
     uint32_t m_GroupGeneration = 0;
+    AudioKit::DSP* m_PlayingDSP = nullptr;
+    uint32_t m_PlayingDSPGeneration = 0;
 };

@@ -2,6 +2,8 @@
 #include <cstring>
 #include "Runtime/BaseClasses/FieldlessManagers.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/IAudio.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
@@ -284,6 +286,9 @@ bool ShutdownEngine(bool forced)
     {
         CallHook(GetPlayerCoreHooks().setQuitFlags);
         SendPlayerMessage(kOnApplicationQuit, -1);
+        // The audio module's shutdown hook runs while the engine still stands.
+        if (IAudio* audio = GetAudioInterface())
+            audio->OnPlayerShutdown();
         CallHook(Startup().stopAudio);
         CallHook(Startup().releaseBackgroundLoading);
         CallHook(Startup().releaseSceneRecords);
@@ -384,7 +389,8 @@ void SetPlayerPause(int32_t state, bool notifyScenes)
     if (state == s_PauseState || (state == kPlayerPausedSoft && s_PauseState == kPlayerPaused) || !BuildSettingsLoaded())
         return;
     const bool paused = state != kPlayerRunning;
-    CallHook(Startup().pauseAudio, paused);
+    if (IAudio* audio = GetAudioInterface())
+        audio->SetPausedByPlayer(paused);
     if (TimeManager* time = TimeManagerInstance())
         time->UseNominalStepNextFrame();
     s_PauseState = state;

@@ -47,7 +47,6 @@ struct PlayerStartupHooks
     void (*resetTouchState)();
     void (*updateTouchesForFrame)();
     void (*shutdownTouchInput)();
-    void (*pauseAudio)(bool paused);
     void (*stopAudio)();
     void (*syncPlayerPrefs)();
 };

@@ -2,8 +2,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameManagerTable.h"
 #include "Runtime/BaseClasses/GameObjectQueries.h"
+#include "Runtime/BaseClasses/IAudio.h"
 #include "Runtime/BaseClasses/InstanceIdMap.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -196,7 +198,9 @@ void LoadSceneOperation::ReplaceLoadedScenes()
         }
     }
     PreloadProgress(1);
-    CallSceneHook(hooks.audioLevelWillChange);
+    // The new scene's objects are marked and the old ones not yet gone: the audio module's scene-load hook.
+    if (IAudio* audio = GetAudioInterface())
+        audio->OnSceneLoad();
     CallSceneHook(hooks.unloadCurrentLevel);
     for (int32_t id : marked)
         if (Object* object = PPtrBase::Resolve(id))

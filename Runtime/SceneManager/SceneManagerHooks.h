@@ -26,7 +26,6 @@ struct SceneManagerHooks
     void (*levelWasLoaded)();
     // The start-up methods of one phase (game-manager slot 18).
     void (*runInitializeOnLoadMethods)(int phase);
-    void (*audioLevelWillChange)();
     // The unused-asset collection; includeManagedRoots non-zero includes the managed roots.
     void (*unloadUnusedAssetsImmediate)(int includeManagedRoots);
     // The graphics device's asynchronous upload step, once per preload update step.

@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace
@@ -108,6 +109,26 @@ protected:
         int count = -1;
         group->getNumDSPs(&count);
         return count;
+    }
+    // A clipless source playing the offset filter of its own game object.
+    struct FilterSpeaker
+    {
+        ZiviDozavadod* filter;
+        AudioSource* source;
+    };
+    FilterSpeaker PlayOffsetFilterAlone()
+    {
+        GameObject* speaker = ActiveNode("speaker");
+        ZiviDozavadod* filter = AddFilter(*speaker, "OffsetFilter");
+        AudioSource* source = AddNative<AudioSource>(*speaker);
+        source->Play(0.0);
+        return FilterSpeaker{filter, source};
+    }
+    int ChannelsPlaying() const
+    {
+        int channels = -1;
+        audio->GetKitSystem()->getChannelsPlaying(&channels);
+        return channels;
     }
     size_t CallsOf(const Object& object) const
     {
@@ -276,6 +297,143 @@ TEST_F(AudioCustomFilterTest, ASourcesFilterStaysWithTheSourceAndOnlyHearsIt)
     const std::vector<float> whole = Mix(kBlock);
     for (uint32_t frame = 0; frame < kBlock; ++frame)
         ASSERT_NEAR(whole[2 * frame], kCentreGain * (Clip440(2 * kBlock + frame) + Clip440(kBlock + frame)), 1e-5f) << frame;
+}
+
+// The offset filter on a clipless source's game object generates: on silence it gives 0.125 in every sample.
+constexpr float kOffset = 0.125f;
+
+void ExpectConstant(const std::vector<float>& mix, float value)
+{
+    for (size_t i = 0; i < mix.size(); ++i)
+        ASSERT_NEAR(mix[i], value, 1e-5f) << "sample " << i;
+}
+
+// A source without a clip plays its game object's first filter as its sound: the filter's samples reach the mix
+// through the source's volume (stereo pan law at the centre: both sides whole), one call a block; pause silences it
+// and holds the calls, and it plays on where it was.
+TEST_F(AudioCustomFilterTest, ACliplessSourcePlaysItsFilterThroughItsVolumeAndPause)
+{
+    const auto [offset, source] = PlayOffsetFilterAlone();
+    EXPECT_TRUE(source->IsPlaying());
+    EXPECT_TRUE(source->PlaysFilterUnit(offset->GetAudioFilterDSP(false)));
+    EXPECT_EQ(offset->GetAudioCustomFilter()->GetSource(), source);
+    ExpectConstant(Mix(2 * kBlock), kOffset);
+    ASSERT_EQ(CallsOf(*offset), 2u);
+    EXPECT_EQ(AudioFilterProbe()[0].samples, static_cast<int32_t>(2 * kBlock));
+
+    source->SetVolume(0.5f);
+    ExpectConstant(Mix(kBlock), 0.5f * kOffset);
+    source->Pause();
+    ExpectConstant(Mix(kBlock), 0.0f);
+    EXPECT_EQ(CallsOf(*offset), 3u);
+    source->UnPause();
+    ExpectConstant(Mix(kBlock), 0.5f * kOffset);
+    EXPECT_EQ(CallsOf(*offset), 4u);
+}
+
+// Stop silences it and frees the filter; playing again (and again, which restarts) plays it on one channel.
+TEST_F(AudioCustomFilterTest, AClipLessSourceStopsAndPlaysItsFilterAgain)
+{
+    const auto [offset, source] = PlayOffsetFilterAlone();
+    ExpectConstant(Mix(kBlock), kOffset);
+    source->Stop(true);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(offset->GetAudioCustomFilter()->GetSource(), nullptr);
+    AudioFilterProbe().clear();
+    ExpectConstant(Mix(kBlock), 0.0f);
+    EXPECT_TRUE(AudioFilterProbe().empty());
+
+    source->Play(0.0);
+    source->Play(0.0);
+    ExpectConstant(Mix(kBlock), kOffset);
+    EXPECT_EQ(CallsOf(*offset), 1u);
+    EXPECT_EQ(ChannelsPlaying(), 1);
+}
+
+// Destroying the filter's behaviour while the source plays it stops the source: silence, and no call after.
+TEST_F(AudioCustomFilterTest, AClipLessSourceStopsWhenItsFilterIsDestroyed)
+{
+    const auto [offset, source] = PlayOffsetFilterAlone();
+    ExpectConstant(Mix(kBlock), kOffset);
+
+    DestroyObjectChecked(offset, false);
+    EXPECT_FALSE(source->IsPlaying());
+    AudioFilterProbe().clear();
+    ExpectConstant(Mix(2 * kBlock), 0.0f);
+    EXPECT_TRUE(AudioFilterProbe().empty());
+    EXPECT_EQ(ChannelsPlaying(), 0);
+    // Played again there is nothing to play, and nothing is said.
+    CapturedLog log;
+    source->Play(0.0);
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_TRUE(log.entries.empty());
+}
+
+// What a clipless source says when it cannot play a filter, and that it then plays nothing.
+TEST_F(AudioCustomFilterTest, AClipLessSourceThatCannotPlayAFilterSaysWhy)
+{
+    const struct
+    {
+        const char* name;
+        bool filter;
+        bool listener;
+        bool anonymousUnit;
+        const char* warning;
+    } cases[] = {
+        {"bare", false, false, false, nullptr},
+        {"heard", true, true, false, "GameObject has both an AudioSource and an AudioListener attached. While built-in filters like lowpass are "
+                                      "instantiated separately, the custom script DSP filter components may only be used by either the "
+                                      "AudioSource or AudioListener at a time. In this case it was attached to the AudioListener first, so it "
+                                      "remains connected to this."},
+        {"anonymous", true, false, true, "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (anonymous)."},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject* speaker = ActiveNode(c.name);
+        ZiviDozavadod* halving = c.filter ? AddFilter(*speaker, "HalvingFilter") : nullptr;
+        if (c.listener)
+            AddNative<AudioListener>(*speaker);
+        if (c.anonymousUnit)
+        {
+            ASSERT_EQ(halving->GetAudioFilterDSP(true)->setUserData(nullptr), AudioKit::kOk);
+        }
+        AudioSource* source = AddNative<AudioSource>(*speaker);
+        CapturedLog log;
+        source->Play(0.0);
+        EXPECT_FALSE(source->IsPlaying()) << c.name;
+        std::vector<std::string> warnings;
+        for (const CapturedLog::Entry& entry : log.entries)
+            warnings.push_back(entry.message);
+        if (c.warning == nullptr)
+            EXPECT_TRUE(warnings.empty()) << c.name;
+        else
+            EXPECT_EQ(warnings, std::vector<std::string>{c.warning}) << c.name;
+        EXPECT_EQ(ChannelsPlaying(), 0) << c.name;
+        DestroyGameObjectHierarchy(*speaker);
+    }
+}
+
+// With every voice taken the filter is not played: the warning, no channel, the filter free for the next play.
+TEST_F(AudioCustomFilterTest, AClipLessSourceWithoutAFreeVoiceWarnsAndPlaysNothing)
+{
+    audio->ShutdownAudio();
+    audio->Settings().virtualVoiceCount = 1;
+    ASSERT_TRUE(audio->InitializeAudio(AudioKit::OutputType::kNoSound));
+    AudioSource* clipSource = PlayClip(*ActiveNode("clip"));
+    GameObject* speaker = ActiveNode("speaker");
+    ZiviDozavadod* offset = AddFilter(*speaker, "OffsetFilter");
+    AudioSource* source = AddNative<AudioSource>(*speaker);
+    CapturedLog log;
+    source->Play(0.0);
+    ASSERT_EQ(log.entries.size(), 1u);
+    EXPECT_EQ(log.entries[0].message, "Ran out of virtual channels. Sound will not be played.");
+    EXPECT_FALSE(source->IsPlaying());
+    EXPECT_EQ(offset->GetAudioCustomFilter()->GetSource(), nullptr);
+
+    clipSource->Stop(true);
+    source->Play(0.0);
+    EXPECT_TRUE(source->IsPlaying());
+    ExpectConstant(Mix(kBlock), kOffset);
 }
 
 // A restart of the kit releases the filter's unit with the old kit and gives the listener a new one on the new kit.

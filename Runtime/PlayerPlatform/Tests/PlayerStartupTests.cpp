@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 #include "Runtime/BaseClasses/ObjectRegistry.h"
+#include "Runtime/BaseClasses/Tests/RecordingAudioInterface.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
 #include "Runtime/Foundation/Logging/Tests/ConsoleCapture.h"
 #include "Runtime/Foundation/Utilities/EngineCallbacks.h"
@@ -320,6 +321,28 @@ TEST_F(PlayerStartupTest, TheWebViewsCloseButtonResumesThePlayer)
         EXPECT_TRUE(HostStatusBarHidden());
     }
     ShutdownPlayer();
+}
+
+// Pausing and resuming the player tell the audio module (a soft pause over a hard one says nothing); its shutdown
+// hook runs once, before the scripting runtime goes.
+TEST_F(PlayerStartupTest, ThePlayersPauseAndShutdownReachTheAudioModule)
+{
+    ASSERT_TRUE(WritePlayerDataFolder(bundle.c_str()));
+    LaunchPlayerNoGraphics(bundle.c_str());
+    SetPlayerPause(kPlayerRunning, false);
+    s_Events.clear();
+    {
+        RecordingAudioInterface audio(s_Events);
+        SetPlayerPause(kPlayerPaused, false);
+        SetPlayerPause(kPlayerPausedSoft, false);
+        SetPlayerPause(kPlayerRunning, false);
+        ShutdownPlayer();
+    }
+    std::vector<std::string> audioEvents;
+    for (const std::string& event : s_Events)
+        if (event.rfind("audio ", 0) == 0 || event == "shut runtime down")
+            audioEvents.push_back(event);
+    EXPECT_EQ(audioEvents, (std::vector<std::string>{"audio paused 1", "audio paused 0", "audio player shutdown", "shut runtime down"}));
 }
 
 // Application.Quit sets the input manager's two quit flags: after that frame the player shuts down and the shell

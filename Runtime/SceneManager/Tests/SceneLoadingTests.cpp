@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/Tests/RecordingAudioInterface.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include "Runtime/Serialize/BuildSettings.h"
@@ -335,9 +336,14 @@ TEST_F(SceneLoadingTest, ASingleLoadReplacesTheScenesAndDontDestroyOnLoadObjects
     s_Calls.clear();
     scene_test::s_Steps.clear();
 
-    LoadSceneOperation* operation = LoadSceneByNameOrIndex(core::string(), 1, kSceneLoadSingle, false);
-    ASSERT_NE(operation, nullptr);
-    ASSERT_TRUE(LoadUntilDone(*operation));
+    LoadSceneOperation* operation = nullptr;
+    {
+        // The audio module hears of the load between the marking of the survivors and the unloading.
+        RecordingAudioInterface audio(scene_test::s_Steps);
+        operation = LoadSceneByNameOrIndex(core::string(), 1, kSceneLoadSingle, false);
+        ASSERT_NE(operation, nullptr);
+        ASSERT_TRUE(LoadUntilDone(*operation));
+    }
     LoadedScene& second = operation->GetScene();
     EXPECT_EQ(scenes->GetActiveScene(), &second);
     EXPECT_EQ(scenes->GetSceneCount(), 1u);
@@ -346,7 +352,7 @@ TEST_F(SceneLoadingTest, ASingleLoadReplacesTheScenesAndDontDestroyOnLoadObjects
     EXPECT_EQ(RootNames(scenes->GetDontDestroyOnLoadScene()), (std::vector<std::string>{"Root"}));
     EXPECT_EQ(keeper->GetHideFlags() & 4u, 0u);
     EXPECT_EQ(flagged->GetHideFlags() & 4u, 4u);
-    EXPECT_EQ(scene_test::s_Steps, (std::vector<std::string>{"unload level", "after load"}));
+    EXPECT_EQ(scene_test::s_Steps, (std::vector<std::string>{"audio scene load", "unload level", "after load"}));
     // The level message reaches the new scene's and the built-in scene's objects with the index.
     EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "Extra.OnLevelWasLoaded(1)"), 1);
     EXPECT_EQ(std::count(s_Calls.begin(), s_Calls.end(), "Root.OnLevelWasLoaded(1)"), 1);
