@@ -76,7 +76,8 @@ size_t SlotOf(const VelmoEngine_RectTransform* rect)
 }
 } // namespace
 
-LayoutRebuildAnswers::LayoutRebuildAnswers() : m_Previous(s_Running), m_Answers(EngineAnswers())
+LayoutRebuildAnswers::LayoutRebuildAnswers()
+    : m_Previous(s_Running), m_LayoutElementClass(VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement), m_Answers(EngineAnswers())
 {
     for (VelmoEngine_RectTransform*& key : m_Keys)
         key = nullptr;
@@ -155,15 +156,12 @@ int32_t LayoutRebuildAnswers::EntryOf(VelmoEngine_RectTransform* rect)
     return entry != kNone && m_Facts[3 * entry + 2] <= kKept ? entry : kNone;
 }
 
-bool LayoutRebuildAnswers::Has(int32_t entry, int32_t bit, bool enabledOnly) const
+bool LayoutRebuildAnswers::OnlyPlainSources(int32_t entry) const
 {
     for (int32_t k = 0; k < ComponentCount(entry); ++k)
-    {
-        const uint8_t bits = BitsOf(entry, k);
-        if ((bits & bit) != 0 && (!enabledOnly || (bits & kTakesPartBit) != 0) && IsAlive(Component(entry, k)))
-            return true;
-    }
-    return false;
+        if ((BitsOf(entry, k) & kSizeSourceBit) != 0 && reinterpret_cast<CorvanObject*>(Component(entry, k))->klass != m_LayoutElementClass)
+            return false;
+    return true;
 }
 
 bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int32_t& count)
@@ -256,7 +254,9 @@ LayoutComponents::LayoutComponents(const LayoutRebuildAnswers& answers, int32_t 
 
 bool IsPlainLayoutElement(VelmoEngine_Component* component)
 {
-    return reinterpret_cast<CorvanObject*>(component)->klass == VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
+    const LayoutRebuildAnswers* running = LayoutRebuildAnswers::Running();
+    VmClassRecord* plain = running != nullptr ? running->LayoutElementClass() : VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
+    return reinterpret_cast<CorvanObject*>(component)->klass == plain;
 }
 
 LayoutComponents::LayoutComponents(VelmoEngine_RectTransform* rect, int32_t bit, bool enabledOnly)

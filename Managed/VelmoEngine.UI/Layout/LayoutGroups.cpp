@@ -138,6 +138,31 @@ bool KeptByIgnorers(const LayoutComponents& ignorers)
     return keep;
 }
 
+// The same from a kept answer. A child whose one ignorer is a plain layout element that does not ignore is kept
+// whether or not the element is still alive (alive it answers false; destroyed the child has no ignorer), so the
+// usual row of a list is decided by one field read.
+bool KeptByIgnorers(const LayoutRebuildAnswers& answers, int32_t entry)
+{
+    int32_t ignorers = 0;
+    int32_t only = 0;
+    for (int32_t k = 0; k < answers.ComponentCount(entry); ++k)
+        if ((answers.BitsOf(entry, k) & kIgnorerBit) != 0)
+        {
+            ++ignorers;
+            only = k;
+        }
+    if (ignorers == 0)
+        return true;
+    if (ignorers == 1)
+    {
+        VelmoEngine_Component* ignorer = answers.Component(entry, only);
+        if (reinterpret_cast<CorvanObject*>(ignorer)->klass == answers.LayoutElementClass() &&
+            !reinterpret_cast<VelmoEngine_UI_LayoutElement*>(ignorer)->m_IgnoredByLayout)
+            return true;
+    }
+    return KeptByIgnorers(LayoutComponents(answers, entry, kIgnorerBit, false));
+}
+
 // In a rebuild: the children the rebuild gathered, their activity from the gather and their ignorers from their kept
 // answers; the group's layout children are kept with their entries for its size and placement walks.
 bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
@@ -156,8 +181,7 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
         if (!answers->ActiveInHierarchy(children[i]) || !IsAlive(child))
             continue;
         const int32_t own = answers->Kept(children[i]);
-        const bool keep = own != LayoutRebuildAnswers::kNone ? KeptByIgnorers(LayoutComponents(*answers, own, kIgnorerBit, false))
-                                                             : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
+        const bool keep = own != LayoutRebuildAnswers::kNone ? KeptByIgnorers(*answers, own) : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
         if (!keep)
             continue;
         Append(group->m_LayoutChildren, child);
@@ -338,9 +362,17 @@ namespace
 {
 // Without resizing a child keeps its size; with expanding every child takes a share of extra room. entry is the
 // child's kept answer in a rebuild (its sizes kept from the size walk for the placement walk), or kNone.
-void ChildSizes(VelmoEngine_RectTransform* child, int32_t entry, int32_t axis, bool resize, bool expand, float& min, float& preferred, float& flexible)
+void ChildSizes(VelmoEngine_RectTransform* child, int32_t entry, int32_t axis, bool resize, bool expand, float& min, float& preferred, float& flexible,
+                const LayoutRebuildAnswers* answers = nullptr)
 {
-    if (!resize)
+    const float* kept = resize && answers != nullptr && entry != LayoutRebuildAnswers::kNone ? answers->KeptSizes(entry, axis == 0 ? 0 : 1) : nullptr;
+    if (kept != nullptr)
+    {
+        min = kept[0];
+        preferred = kept[1];
+        flexible = kept[2];
+    }
+    else if (!resize)
     {
         min = preferred = AxisOf(VelmoEngine_RectTransform_get_sizeDelta(child, nullptr), axis);
         flexible = 0.0f;
@@ -467,6 +499,7 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
     ObjectList* children = group->m_LayoutChildren;
     const int32_t* kept = KeptLayoutChildren(group);
+    const LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
     // Runs only where every child's sizes are kept, so nothing between two placements calls out.
     std::optional<ChildPlacements> runs;
@@ -490,7 +523,7 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         {
             auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible);
+            ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
             const float upper = flexible > 0.0f ? size : preferred;
             const float space = inner < min ? min : (inner > upper ? upper : inner);
             // The group's size does not change while its children are placed.
@@ -516,7 +549,7 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     {
         auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible);
+        ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
         const float childSize = min + (preferred - min) * blend + flexible * perFlexible;
         place(child, position, childSize);
         position += childSize + receiver->m_Spacing;

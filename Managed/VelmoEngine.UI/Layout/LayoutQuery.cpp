@@ -134,27 +134,41 @@ void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float
         }
     // A missing rectangle has no sources: every vote gives its default, 0.
     // The three votes in one pass: each source's priority is read once for all three.
-    const LayoutComponents sources = entry != LayoutRebuildAnswers::kNone ? LayoutComponents(*answers, entry, kSizeSourceBit, true)
-                                                                          : LayoutComponents(rect, kSizeSourceBit, true);
     Tally tallies[3] = {{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f},
                         {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f},
                         {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f}};
-    for (int32_t i = 0; i < sources.Count(); ++i)
-    {
-        VelmoEngine_Component* source = sources[i];
-        if (IsPlainLayoutElement(source))
+    VmClassRecord* plain = nullptr;
+    auto count = [&](VelmoEngine_Component* source) {
+        if (reinterpret_cast<CorvanObject*>(source)->klass == plain)
         {
             // Its getters return its fields: the same votes without the interface calls.
             const auto* element = reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(source);
-            const float values[3] = {axis == 0 ? element->m_MinWidth : element->m_MinHeight, axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight,
-                                     axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight};
-            for (int t = 0; t < 3; ++t)
-                tallies[t].CountValue(values[t], element->m_SizePriority);
-            continue;
+            tallies[0].CountValue(axis == 0 ? element->m_MinWidth : element->m_MinHeight, element->m_SizePriority);
+            tallies[1].CountValue(axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight, element->m_SizePriority);
+            tallies[2].CountValue(axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight, element->m_SizePriority);
+            return;
         }
         const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(source);
         for (Tally& tally : tallies)
             tally.Count(source, priority);
+    };
+    if (entry != LayoutRebuildAnswers::kNone)
+    {
+        // The kept answer's sources that take part and are still alive, in component order.
+        plain = answers->LayoutElementClass();
+        for (int32_t k = 0; k < answers->ComponentCount(entry); ++k)
+        {
+            const uint8_t bits = answers->BitsOf(entry, k);
+            if ((bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 && IsAlive(answers->Component(entry, k)))
+                count(answers->Component(entry, k));
+        }
+    }
+    else
+    {
+        plain = VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
+        const LayoutComponents sources(rect, kSizeSourceBit, true);
+        for (int32_t i = 0; i < sources.Count(); ++i)
+            count(sources[i]);
     }
     min = tallies[0].best;
     preferred = tallies[1].best > min ? tallies[1].best : min;

@@ -233,6 +233,10 @@ void EachChild(LayoutRebuildAnswers& answers, int32_t entry, VmClassRecord* rect
 
 void SizeWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmClassRecord* rectClass)
 {
+    // A rectangle without children whose only sources are plain layout elements has nothing to compute (a leaf
+    // row of a list: most of the walk).
+    if (answers.ChildCountOf(entry) == 0 && answers.OnlyPlainSources(entry))
+        return;
     const LayoutComponents sources(answers, entry, kSizeSourceBit, true);
     if (sources.Count() == 0 && LayoutComponents(answers, entry, kGroupControllerBit, false).Count() == 0)
         return;
@@ -269,6 +273,8 @@ void ApplyControllers(const LayoutComponents& controllers, bool vertical, VmClas
 
 void ControlWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmClassRecord* rectClass, VmClassRecord* selfControllerClass)
 {
+    if (!answers.AnyWith(entry, kControllerBit, true))
+        return;
     const LayoutComponents controllers(answers, entry, kControllerBit, true);
     if (controllers.Count() == 0)
         return;

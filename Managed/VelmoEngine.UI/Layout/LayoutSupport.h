@@ -67,8 +67,19 @@ public:
     int32_t ComponentCount(int32_t entry) const { return m_Facts[3 * entry + 2]; }
     VelmoEngine_Component* Component(int32_t entry, int32_t k) const { return m_Items[kKept * entry + k]; }
     uint8_t BitsOf(int32_t entry, int32_t k) const { return m_Bits[kKept * entry + k]; }
-    // Whether any component of the entry has the bit (taking part, with enabledOnly), destroyed ones left out.
-    bool Has(int32_t entry, int32_t bit, bool enabledOnly) const;
+    // Whether any kept component of the entry, destroyed or not, has the bit (and takes part, with enabledOnly): a
+    // walk step that finds none has nothing to do.
+    bool AnyWith(int32_t entry, int32_t bit, bool enabledOnly) const
+    {
+        for (int32_t k = 0; k < ComponentCount(entry); ++k)
+            if ((BitsOf(entry, k) & bit) != 0 && (!enabledOnly || (BitsOf(entry, k) & kTakesPartBit) != 0))
+                return true;
+        return false;
+    }
+    // Whether every size source of the entry is the package's plain layout element (which computes nothing).
+    bool OnlyPlainSources(int32_t entry) const;
+    // The package's layout element class, for IsPlainLayoutElement.
+    VmClassRecord* LayoutElementClass() const { return m_LayoutElementClass; }
     bool ActiveInHierarchy(int32_t entry) const { return m_Facts[3 * entry] != 0; }
 
     // The children of the entry's rectangle (rect transforms, in child order), gathered on first use, each as the
@@ -94,6 +105,7 @@ private:
     int32_t Insert(VelmoEngine_RectTransform* rect, int32_t entry);
 
     LayoutRebuildAnswers* m_Previous;
+    VmClassRecord* m_LayoutElementClass;
     bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
     int32_t m_Used = 0;
     int32_t m_ListUsed = 0;

@@ -30,20 +30,12 @@ void SetClasses(ScriptingObjectPtr sizeSource, ScriptingObjectPtr controller, Sc
     LayoutComponentClassRecord().SetClasses(classes, kLayoutClasses, ClassOrNull(behaviour));
 }
 
-// A missing or destroyed rectangle has none; one without a game object raises what its game object's getter does.
-int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
+// Find on a known game object, the buffers checked.
+int32_t FindOn(GameObject& gameObject, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
 {
-    Object* object = NativeOrNull<Object>(rect);
-    if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
-        return 0;
-    GameObject* gameObject = static_cast<UI::RectTransform*>(object)->GetGameObject();
-    if (gameObject == nullptr)
-        RaiseVelmoException("The component is not attached to any game object!");
-    if (capacity < 0 || (capacity > 0 && (components == 0 || bits == 0)))
-        RaiseArgumentException("The layout component buffer is missing.");
     ComponentClassRecord::Match found[kMaxCapacity];
     const int32_t kept = capacity < kMaxCapacity ? capacity : kMaxCapacity;
-    const int32_t count = LayoutComponentClassRecord().Find(*gameObject, static_cast<uint32_t>(wanted), enabledOnly, found, kept);
+    const int32_t count = LayoutComponentClassRecord().Find(gameObject, static_cast<uint32_t>(wanted), enabledOnly, found, kept);
     // A script component without a managed instance has no wrapper to hand on: it is left out (a null in the answer
     // would only raise at the caller's first interface call).
     auto* wrappers = reinterpret_cast<ScriptingObjectPtr*>(components);
@@ -56,6 +48,20 @@ int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t
             bytes[written++] = found[i].bits;
         }
     return count > kept ? written + (count - kept) : written;
+}
+
+// A missing or destroyed rectangle has none; one without a game object raises what its game object's getter does.
+int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
+{
+    Object* object = NativeOrNull<Object>(rect);
+    if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
+        return 0;
+    GameObject* gameObject = static_cast<UI::RectTransform*>(object)->GetGameObject();
+    if (gameObject == nullptr)
+        RaiseVelmoException("The component is not attached to any game object!");
+    if (capacity < 0 || (capacity > 0 && (components == 0 || bits == 0)))
+        RaiseArgumentException("The layout component buffer is missing.");
+    return FindOn(*gameObject, wanted, enabledOnly, components, bits, capacity);
 }
 
 // What a group's walk asks of each child, for all of a rectangle's children in one call: the rect-transform children
@@ -87,8 +93,7 @@ int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t fact
         childFacts[3 * at] = gameObject != nullptr && gameObject->ComputeActiveInHierarchy() ? 1 : 0;
         childFacts[3 * at + 1] = static_cast<int32_t>(child->GetChildCount());
         auto* own = reinterpret_cast<ScriptingObjectPtr*>(components) + intptr_t(at) * perChild;
-        const int32_t count = gameObject == nullptr ? 0 : Find(childWrappers[at], kAllLayoutBits, false, reinterpret_cast<intptr_t>(own),
-                                                               bits + intptr_t(at) * perChild, perChild);
+        const int32_t count = gameObject == nullptr ? 0 : FindOn(*gameObject, kAllLayoutBits, false, reinterpret_cast<intptr_t>(own), bits + intptr_t(at) * perChild, perChild);
         childFacts[3 * at + 2] = count;
         // A child with more components than its slots is asked about on its own: none of them is handed on.
         if (count > perChild)
