@@ -1,6 +1,8 @@
 // The engine's kept record of each object's layout components: a vertical group re-laid out after each change to its
 // children's components (one added, disabled, enabled, destroyed, a child deactivated, a script assigned later) gives
-// the layout a fresh search would, and an unchanged hierarchy is answered without making its records again.
+// the layout a fresh search would, and an unchanged hierarchy is answered without making its records again. A rebuild
+// (kept answers, children gathered in one call, sizes kept for the placement, placement in runs) lays a table of
+// groups out exactly as the one-by-one walks do.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
@@ -168,6 +170,205 @@ TEST_F(UiLayoutRecordTest, ARebuildKeepsEachRectanglesFirstAnswer)
         EXPECT_EQ(preferred(), 50.0f) << "the outer rebuild keeps its answer";
     }
     EXPECT_EQ(preferred(), 10.0f);
+}
+
+
+// The four walks without a rebuild's kept answers: every question asked of the engine, each child sized and placed
+// one by one (the path before the kept answers, children and sizes).
+void RebuildOneByOne(VelmoEngine_RectTransform* root)
+{
+    VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+    VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+}
+
+struct GroupCase
+{
+    const char* name;
+    bool vertical;
+    int32_t left, right, top, bottom;
+    float spacing;
+    int32_t placement; // 0 upper left .. 8 lower right
+    bool resizeWidth, resizeHeight, expandWidth, expandHeight;
+    float groupWidth, groupHeight;
+};
+
+class UiLayoutPathTest : public UiLayoutRecordTest, public ::testing::WithParamInterface<GroupCase>
+{
+protected:
+    struct Pose
+    {
+        Vector2f anchorMin, anchorMax, sizeDelta, position;
+        bool operator==(const Pose& o) const
+        {
+            return anchorMin == o.anchorMin && anchorMax == o.anchorMax && sizeDelta == o.sizeDelta && position == o.position;
+        }
+    };
+    UI::RectTransform* Child(UI::RectTransform* parent, float width, float height)
+    {
+        UI::RectTransform* child = Rect("Child", parent);
+        child->SetSizeDelta(Vector2f(width, height));
+        child->SetAnchorMin(Vector2f(0.5f, 0.5f));
+        child->SetAnchorMax(Vector2f(0.5f, 0.5f));
+        child->SetPivot(Vector2f(0.25f, 0.75f));
+        all.push_back(child);
+        return child;
+    }
+    VelmoEngine_UI_LayoutElement* Sizes(UI::RectTransform* rect, float min, float preferred, float flexible, int32_t priority = 1)
+    {
+        auto* element = Managed<VelmoEngine_UI_LayoutElement>(ElementBehaviour(rect));
+        element->m_MinWidth = element->m_MinHeight = min;
+        element->m_PreferredWidth = preferred;
+        element->m_PreferredHeight = preferred * 0.5f;
+        element->m_FlexibleWidth = element->m_FlexibleHeight = flexible;
+        element->m_SizePriority = priority;
+        return element;
+    }
+    VelmoEngine_UI_LinearLayoutGroup* Group(UI::RectTransform* rect, const GroupCase& c, bool vertical)
+    {
+        ZiviDozavadod* behaviour = Attach(*rect->GetGameObject(), vertical ? "VerticalLayoutGroup" : "HorizontalLayoutGroup", "VelmoEngine.UI");
+        auto* linear = vertical ? corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(behaviour))
+                                : corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_HorizontalLayoutGroup>(behaviour));
+        auto* group = corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(linear);
+        group->m_Padding->m_Left = c.left;
+        group->m_Padding->m_Right = c.right;
+        group->m_Padding->m_Top = c.top;
+        group->m_Padding->m_Bottom = c.bottom;
+        group->m_ChildPlacement = c.placement;
+        linear->m_Spacing = c.spacing;
+        linear->m_ResizeChildWidth = c.resizeWidth;
+        linear->m_ResizeChildHeight = c.resizeHeight;
+        linear->m_ExpandChildWidth = c.expandWidth;
+        linear->m_ExpandChildHeight = c.expandHeight;
+        return linear;
+    }
+    // A group of every kind of child: plain rows, priorities, flexible sizes, an inactive child, an ignored one, a
+    // nested group of the other direction with its own children, a child with no source at all.
+    void MakeGroup(const GroupCase& c)
+    {
+        column = Rect("Group");
+        column->SetSizeDelta(Vector2f(c.groupWidth, c.groupHeight));
+        Group(column, c, c.vertical);
+        for (int i = 0; i < 6; ++i)
+            Sizes(Child(column, 7, 9), 5.0f + float(i), 20.0f + 3.0f * float(i), i % 3 == 0 ? 1.5f : -1.0f);
+        UI::RectTransform* priorities = Child(column, 7, 9);
+        Sizes(priorities, 10, 80, -1, 1);
+        Sizes(priorities, 4, 30, 2, 2);
+        UI::RectTransform* inactive = Child(column, 7, 9);
+        Sizes(inactive, 10, 40, 1);
+        UI::RectTransform* ignored = Child(column, 7, 9);
+        Sizes(ignored, 10, 40, 1)->m_IgnoredByLayout = true;
+        UI::RectTransform* nested = Child(column, 7, 9);
+        Group(nested, c, !c.vertical);
+        for (int i = 0; i < 3; ++i)
+            Sizes(Child(nested, 3, 3), 2.0f * float(i), 15.0f + float(i), i == 1 ? 1.0f : 0.0f);
+        Child(column, 11, 13);
+        column->GetGameObject()->Activate();
+        inactive->GetGameObject()->Deactivate(0);
+        for (UI::RectTransform* rect : all)
+            start.push_back(PoseOf(rect));
+    }
+    static Pose PoseOf(UI::RectTransform* rect)
+    {
+        return {rect->GetAnchorMin(), rect->GetAnchorMax(), rect->GetSizeDelta(), rect->GetAnchoredPosition()};
+    }
+    std::vector<Pose> LaidOut(void (*rebuild)(VelmoEngine_RectTransform*))
+    {
+        for (size_t i = 0; i < all.size(); ++i)
+        {
+            all[i]->SetAnchorMin(start[i].anchorMin);
+            all[i]->SetAnchorMax(start[i].anchorMax);
+            all[i]->SetSizeDelta(start[i].sizeDelta);
+            all[i]->SetAnchoredPosition(start[i].position);
+        }
+        rebuild(reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column)));
+        std::vector<Pose> out;
+        for (UI::RectTransform* rect : all)
+            out.push_back(PoseOf(rect));
+        return out;
+    }
+
+    std::vector<UI::RectTransform*> all;
+    std::vector<Pose> start;
+};
+
+// A rebuild (kept answers, gathered children, kept sizes, placement in runs) lays every rectangle out exactly as the
+// one-by-one walks do, group by group of a table of settings.
+TEST_P(UiLayoutPathTest, ARebuildLaysOutAsTheOneByOneWalks)
+{
+    const GroupCase& c = GetParam();
+    MakeGroup(c);
+    const std::vector<Pose> oneByOne = LaidOut(&RebuildOneByOne);
+    const std::vector<Pose> rebuilt = LaidOut([](VelmoEngine_RectTransform* root) { VelmoEngine_UI_LayoutRebuild_RebuildImmediate(root, nullptr); });
+    ASSERT_EQ(oneByOne.size(), rebuilt.size());
+    for (size_t i = 0; i < oneByOne.size(); ++i)
+        EXPECT_TRUE(oneByOne[i] == rebuilt[i]) << c.name << ": rectangle " << i << " size " << rebuilt[i].sizeDelta.x << " x " << rebuilt[i].sizeDelta.y
+                                               << " at " << rebuilt[i].position.x << ", " << rebuilt[i].position.y << "; one by one "
+                                               << oneByOne[i].sizeDelta.x << " x " << oneByOne[i].sizeDelta.y << " at " << oneByOne[i].position.x << ", "
+                                               << oneByOne[i].position.y;
+    EXPECT_FALSE(start[0] == rebuilt[0]) << c.name << ": the group placed its first child";
+}
+
+const GroupCase kGroupCases[] = {
+    {"vertical, defaults", true, 0, 0, 0, 0, 0, 0, true, true, true, true, 200, 600},
+    {"vertical, padding and spacing", true, 10, 5, 7, 3, 4, 0, true, true, false, false, 200, 600},
+    {"vertical, short of room", true, 10, 5, 7, 3, 4, 4, true, true, false, false, 50, 120},
+    {"vertical, centred, no resize", true, 2, 2, 2, 2, 1, 4, false, false, false, false, 200, 600},
+    {"vertical, lower right, resize height only", true, 0, 0, 0, 0, 2, 8, false, true, true, false, 300, 900},
+    {"vertical, negative spacing", true, 1, 2, 3, 4, -3, 2, true, true, true, false, 200, 200},
+    {"horizontal, defaults", false, 0, 0, 0, 0, 0, 0, true, true, true, true, 600, 200},
+    {"horizontal, padding and spacing", false, 10, 10, 5, 5, 10, 1, true, true, false, false, 300, 100},
+    {"horizontal, short of room", false, 10, 10, 5, 5, 10, 3, true, true, false, false, 60, 20},
+    {"horizontal, lower centre, expand width", false, 4, 0, 0, 4, 0, 7, true, false, true, false, 1000, 80},
+};
+INSTANTIATE_TEST_SUITE_P(Groups, UiLayoutPathTest, ::testing::ValuesIn(kGroupCases));
+
+// Within one rebuild a child's sizes on an axis are those its group's size walk voted: a source changed between the
+// size walk and the placement walk is placed by its first vote, and the next rebuild places it by the new one.
+TEST_F(UiLayoutRecordTest, APlacementWalkPlacesByTheSizesOfTheSizeWalk)
+{
+    MakeColumn(3);
+    Rebuild();
+    auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+    {
+        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+        elements[0]->m_PreferredHeight = 45;
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    }
+    EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}})) << "placed by the first vote";
+    Rebuild();
+    EXPECT_EQ(Placement(), (Rows{{45, 0}, {20, 45}, {30, 65}})) << "the next rebuild votes afresh";
+    // Without a rebuild's answers each walk asks afresh.
+    elements[0]->m_PreferredHeight = 10;
+    VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+    elements[0]->m_PreferredHeight = 25;
+    VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    EXPECT_EQ(Placement()[0], (std::pair<float, float>{25, 0}));
+}
+
+// A child added while a rebuild runs is walked by the next rebuild: every walk of a rebuild visits the children the
+// rebuild gathered.
+TEST_F(UiLayoutRecordTest, AChildAddedDuringARebuildIsLaidOutByTheNext)
+{
+    MakeColumn(2);
+    auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+    UI::RectTransform* late = nullptr;
+    {
+        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+        late = Rect("Late", column);
+        late->SetSizeDelta(Vector2f(10, 10));
+        rows.push_back(late);
+        elements.push_back(Element(late, 30));
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    }
+    EXPECT_EQ(late->GetSizeDelta(), Vector2f(10, 10)) << "not placed by the rebuild it was added in";
+    Rebuild();
+    EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}}));
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
+#include <algorithm>
+
 using namespace velmo_ui;
 using namespace velmo_ui::layout;
 
@@ -74,7 +76,8 @@ size_t SlotOf(const VelmoEngine_RectTransform* rect)
 }
 } // namespace
 
-LayoutRebuildAnswers::LayoutRebuildAnswers() : m_Previous(s_Running), m_Answers(EngineAnswers())
+LayoutRebuildAnswers::LayoutRebuildAnswers()
+    : m_Previous(s_Running), m_LayoutElementClass(VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement), m_Answers(EngineAnswers())
 {
     for (VelmoEngine_RectTransform*& key : m_Keys)
         key = nullptr;
@@ -86,49 +89,187 @@ LayoutRebuildAnswers::~LayoutRebuildAnswers()
     s_Running = m_Previous;
 }
 
-const LayoutRebuildAnswers::Answer* LayoutRebuildAnswers::For(VelmoEngine_RectTransform* rect)
+LayoutRebuildAnswers* LayoutRebuildAnswers::Running()
 {
-    return s_Running != nullptr && s_Running->m_Answers && rect != nullptr ? s_Running->Find(rect) : nullptr;
+    return s_Running != nullptr && s_Running->m_Answers ? s_Running : nullptr;
 }
 
-const LayoutRebuildAnswers::Answer* LayoutRebuildAnswers::Find(VelmoEngine_RectTransform* rect)
+int32_t LayoutRebuildAnswers::For(VelmoEngine_RectTransform* rect)
+{
+    LayoutRebuildAnswers* running = Running();
+    return running != nullptr ? running->EntryOf(rect) : kNone;
+}
+
+// The entry the key holds, or a new one made from the given entry (kNone: asked of the engine).
+int32_t LayoutRebuildAnswers::Insert(VelmoEngine_RectTransform* rect, int32_t made)
 {
     size_t i = SlotOf(rect) & (kSlots - 1);
     for (; m_Keys[i] != nullptr; i = (i + 1) & (kSlots - 1))
         if (m_Keys[i] == rect)
-            return m_Slots[i].count >= 0 ? &m_Slots[i] : nullptr;
-    if (m_Used >= kMaxUsed)
-        return nullptr;
-    // Every layout component, enabled or not, with its bits (the engine marks those that take part).
-    VelmoEngine_Component* items[LayoutComponents::kCapacity];
-    uint8_t bits[LayoutComponents::kCapacity];
-    const int32_t count = VelmoEngine_UI_LayoutComponentRecord_Find(rect, kSizeSourceBit | kControllerBit | kGroupControllerBit | kSelfControllerBit | kIgnorerBit,
-                                                                    false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
-                                                                    LayoutComponents::kCapacity, nullptr);
-    Answer& answer = m_Slots[i];
-    m_Keys[i] = rect;
-    ++m_Used;
-    answer.count = count <= kKept ? count : -1;
-    for (int32_t k = 0; k < count && k < kKept; ++k)
+            return m_Index[i];
+    if (made == kNone)
     {
-        answer.items[k] = items[k];
-        answer.bits[k] = bits[k];
+        made = NewEntry(rect);
+        if (made == kNone)
+            return kNone;
+        // Every layout component, enabled or not, with its bits (the engine marks those that take part).
+        VelmoEngine_Component* items[LayoutComponents::kCapacity];
+        uint8_t bits[LayoutComponents::kCapacity];
+        const int32_t count = VelmoEngine_UI_LayoutComponentRecord_Find(rect, kSizeSourceBit | kControllerBit | kGroupControllerBit | kSelfControllerBit | kIgnorerBit,
+                                                                        false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
+                                                                        LayoutComponents::kCapacity, nullptr);
+        m_Facts[3 * made + 2] = count;
+        for (int32_t k = 0; k < count && k < kKept; ++k)
+        {
+            m_Items[kKept * made + k] = items[k];
+            m_Bits[kKept * made + k] = bits[k];
+        }
     }
-    return answer.count >= 0 ? &answer : nullptr;
+    m_Index[i] = made;
+    m_Keys[i] = rect;
+    return made;
+}
+
+// A fresh entry whose children, group list and sizes are not known yet; activity and child count unknown (asked
+// of the hierarchy when needed).
+int32_t LayoutRebuildAnswers::NewEntry(VelmoEngine_RectTransform* rect)
+{
+    if (m_Used >= kEntries)
+        return kNone;
+    const int32_t entry = m_Used++;
+    m_Rect[entry] = rect;
+    m_Facts[3 * entry] = 1;
+    m_Facts[3 * entry + 1] = kNone;
+    m_Facts[3 * entry + 2] = 0;
+    m_FirstChild[entry] = kNone;
+    m_Group[entry] = nullptr;
+    m_SizesKept[entry] = 0;
+    m_Real[entry] = entry;
+    return entry;
+}
+
+int32_t LayoutRebuildAnswers::EntryOf(VelmoEngine_RectTransform* rect)
+{
+    if (rect == nullptr)
+        return kNone;
+    const int32_t entry = Insert(rect, kNone);
+    return entry != kNone && m_Facts[3 * entry + 2] <= kKept ? entry : kNone;
+}
+
+bool LayoutRebuildAnswers::OnlyPlainSources(int32_t entry) const
+{
+    for (int32_t k = 0; k < ComponentCount(entry); ++k)
+        if ((BitsOf(entry, k) & kSizeSourceBit) != 0 && reinterpret_cast<CorvanObject*>(Component(entry, k))->klass != m_LayoutElementClass)
+            return false;
+    return true;
+}
+
+bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int32_t& count)
+{
+    if (m_FirstChild[entry] == kNone)
+    {
+        // Gathered into the next free entries; a child that already has an entry keeps its first answer.
+        const int32_t known = m_Facts[3 * entry + 1];
+        const int32_t room = kEntries - m_Used;
+        if (known > room || m_ListUsed + (known < 0 ? room : known) > 2 * kEntries)
+            return false;
+        const int32_t capacity = known >= 0 ? known : std::min(room, 2 * kEntries - m_ListUsed);
+        const int32_t first = m_Used;
+        const int32_t found = VelmoEngine_UI_LayoutComponentRecord_GatherChildren(
+            m_Rect[entry], reinterpret_cast<intptr_t>(&m_Rect[first]), reinterpret_cast<intptr_t>(&m_Facts[3 * first]),
+            reinterpret_cast<intptr_t>(&m_Items[kKept * first]), reinterpret_cast<intptr_t>(&m_Bits[kKept * first]), kKept, capacity, nullptr);
+        if (found > capacity)
+        {
+            m_Facts[3 * entry + 1] = found; // asked again with room for all, if there is any
+            return false;
+        }
+        m_FirstChild[entry] = m_ListUsed;
+        m_ChildCount[entry] = found;
+        for (int32_t c = 0; c < found; ++c)
+        {
+            const int32_t made = m_Used++;
+            m_FirstChild[made] = kNone;
+            m_Group[made] = nullptr;
+            m_SizesKept[made] = 0;
+            const int32_t kept = Insert(m_Rect[made], made);
+            if (kept != made)
+            {
+                // Asked before: its components stay those of its first answer; the hierarchy's facts are the gather's.
+                m_Facts[3 * kept] = m_Facts[3 * made];
+                m_Facts[3 * kept + 1] = m_Facts[3 * made + 1];
+            }
+            m_Real[made] = m_Facts[3 * kept + 2] <= kKept ? kept : kNone;
+            m_Lists[m_ListUsed++] = made;
+        }
+    }
+    children = &m_Lists[m_FirstChild[entry]];
+    count = m_ChildCount[entry];
+    return true;
+}
+
+void LayoutRebuildAnswers::KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible)
+{
+    float* sizes = &m_Sizes[6 * entry + 3 * axis];
+    sizes[0] = min;
+    sizes[1] = preferred;
+    sizes[2] = flexible;
+    m_SizesKept[entry] |= uint8_t(1 << axis);
+}
+
+void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count)
+{
+    m_Group[groupEntry] = nullptr;
+    if (m_ListUsed + count > 2 * kEntries)
+        return;
+    m_GroupFirst[groupEntry] = m_ListUsed;
+    m_GroupCount[groupEntry] = count;
+    for (int32_t i = 0; i < count; ++i)
+        m_Lists[m_ListUsed++] = children[i];
+    m_Group[groupEntry] = group;
+}
+
+const int32_t* LayoutRebuildAnswers::GroupChildren(int32_t groupEntry, const void* group, int32_t count) const
+{
+    return m_Group[groupEntry] == group && m_GroupCount[groupEntry] == count ? &m_Lists[m_GroupFirst[groupEntry]] : nullptr;
+}
+
+void LayoutComponents::TakeFrom(const LayoutRebuildAnswers& answers, int32_t entry, int32_t bit, bool enabledOnly)
+{
+    for (int32_t k = 0; k < answers.ComponentCount(entry); ++k)
+    {
+        const uint8_t bits = answers.BitsOf(entry, k);
+        VelmoEngine_Component* component = answers.Component(entry, k);
+        if ((bits & bit) != 0 && (!enabledOnly || (bits & kTakesPartBit) != 0) && IsAlive(component))
+        {
+            m_Items[m_Count] = component;
+            m_Bits[m_Count++] = bits;
+        }
+    }
+}
+
+LayoutComponents::LayoutComponents(const LayoutRebuildAnswers& answers, int32_t entry, int32_t bit, bool enabledOnly)
+{
+    TakeFrom(answers, entry, bit, enabledOnly);
+}
+
+bool IsPlainLayoutElement(VelmoEngine_Component* component)
+{
+    const LayoutRebuildAnswers* running = LayoutRebuildAnswers::Running();
+    VmClassRecord* plain = running != nullptr ? running->LayoutElementClass() : VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
+    return reinterpret_cast<CorvanObject*>(component)->klass == plain;
 }
 
 LayoutComponents::LayoutComponents(VelmoEngine_RectTransform* rect, int32_t bit, bool enabledOnly)
 {
     // A running rebuild's answers exist only while the engine answers (checked when the rebuild opened them).
-    if (const LayoutRebuildAnswers::Answer* answer = LayoutRebuildAnswers::For(rect))
+    if (LayoutRebuildAnswers* running = LayoutRebuildAnswers::Running())
     {
-        for (int32_t k = 0; k < answer->count; ++k)
-            if ((answer->bits[k] & bit) != 0 && (!enabledOnly || (answer->bits[k] & kTakesPartBit) != 0) && IsAlive(answer->items[k]))
-            {
-                m_Items[m_Count] = answer->items[k];
-                m_Bits[m_Count++] = answer->bits[k];
-            }
-        return;
+        const int32_t entry = running->EntryOf(rect);
+        if (entry != LayoutRebuildAnswers::kNone)
+        {
+            TakeFrom(*running, entry, bit, enabledOnly);
+            return;
+        }
     }
     if (EngineAnswers())
     {

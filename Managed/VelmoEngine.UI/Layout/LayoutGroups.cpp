@@ -6,6 +6,7 @@
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace velmo_ui;
 using namespace velmo_ui::layout;
@@ -118,6 +119,79 @@ int32_t VelmoEngine_UI_LayoutGroupBase_get_sizePriority(Group*, const VmMethodRe
     return 0;
 }
 
+namespace
+{
+// Whether an ignorer leaves its object out of the group's layout.
+bool Ignores(VelmoEngine_Component* ignorer)
+{
+    if (IsPlainLayoutElement(ignorer))
+        return reinterpret_cast<VelmoEngine_UI_LayoutElement*>(ignorer)->m_IgnoredByLayout;
+    return VelmoEngine_UI_ILayoutIgnorer_get_ignoredByLayout_Interface(ignorer);
+}
+
+// A child is kept as soon as one of its ignorers (enabled or not) answers false.
+bool KeptByIgnorers(const LayoutComponents& ignorers)
+{
+    bool keep = ignorers.Count() == 0;
+    for (int32_t k = 0; k < ignorers.Count() && !keep; ++k)
+        keep = !Ignores(ignorers[k]);
+    return keep;
+}
+
+// The same from a kept answer. A child whose one ignorer is a plain layout element that does not ignore is kept
+// whether or not the element is still alive (alive it answers false; destroyed the child has no ignorer), so the
+// usual row of a list is decided by one field read.
+bool KeptByIgnorers(const LayoutRebuildAnswers& answers, int32_t entry)
+{
+    int32_t ignorers = 0;
+    int32_t only = 0;
+    for (int32_t k = 0; k < answers.ComponentCount(entry); ++k)
+        if ((answers.BitsOf(entry, k) & kIgnorerBit) != 0)
+        {
+            ++ignorers;
+            only = k;
+        }
+    if (ignorers == 0)
+        return true;
+    if (ignorers == 1)
+    {
+        VelmoEngine_Component* ignorer = answers.Component(entry, only);
+        if (reinterpret_cast<CorvanObject*>(ignorer)->klass == answers.LayoutElementClass() &&
+            !reinterpret_cast<VelmoEngine_UI_LayoutElement*>(ignorer)->m_IgnoredByLayout)
+            return true;
+    }
+    return KeptByIgnorers(LayoutComponents(answers, entry, kIgnorerBit, false));
+}
+
+// In a rebuild: the children the rebuild gathered, their activity from the gather and their ignorers from their kept
+// answers; the group's layout children are kept with their entries for its size and placement walks.
+bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
+{
+    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
+    const int32_t entry = answers != nullptr ? answers->EntryOf(rect) : LayoutRebuildAnswers::kNone;
+    const int32_t* children = nullptr;
+    int32_t count = 0;
+    if (entry == LayoutRebuildAnswers::kNone || !answers->Children(entry, children, count))
+        return false;
+    int32_t kept[LayoutRebuildAnswers::kEntries];
+    int32_t layoutCount = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VelmoEngine_RectTransform* child = answers->RectOf(children[i]);
+        if (!answers->ActiveInHierarchy(children[i]) || !IsAlive(child))
+            continue;
+        const int32_t own = answers->Kept(children[i]);
+        const bool keep = own != LayoutRebuildAnswers::kNone ? KeptByIgnorers(*answers, own) : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
+        if (!keep)
+            continue;
+        Append(group->m_LayoutChildren, child);
+        kept[layoutCount++] = own;
+    }
+    answers->KeepGroupChildren(entry, group, kept, layoutCount);
+    return true;
+}
+} // namespace
+
 // The active rect-transform children, less those an ignorer (enabled or not) leaves out; a child is kept as soon as
 // one of its ignorers answers false.
 void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const VmMethodRecord*)
@@ -125,7 +199,7 @@ void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const
     const auto uses = VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren_Uses();
     ClearList(receiver->m_LayoutChildren);
     VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
-    if (!IsAlive(rect))
+    if (!IsAlive(rect) || CollectKeptChildren(receiver, rect))
         return;
     auto* transform = corvan::vm::AsBase<VelmoEngine_Transform>(rect);
     const int32_t n = VelmoEngine_Transform_get_childCount(transform, nullptr);
@@ -135,11 +209,7 @@ void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const
             corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(VelmoEngine_Transform_GetChild(transform, i, nullptr)), uses.RectTransform));
         if (!IsAlive(child) || !VelmoEngine_GameObject_get_activeInHierarchy(GameObjectOf(child), nullptr))
             continue;
-        const LayoutComponents ignorers(child, kIgnorerBit, false);
-        bool keep = ignorers.Count() == 0;
-        for (int32_t k = 0; k < ignorers.Count() && !keep; ++k)
-            keep = !VelmoEngine_UI_ILayoutIgnorer_get_ignoredByLayout_Interface(ignorers[k]);
-        if (keep)
+        if (KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false)))
             Append(receiver->m_LayoutChildren, child);
     }
 }
@@ -171,11 +241,20 @@ float VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(Group* receiver, int32_
     return axis == 0 ? float(placement % 3) * 0.5f : float(placement / 3) * 0.5f;
 }
 
+namespace
+{
+// The start offset in a group of the given size on the axis.
+float StartOffset(Group* group, int32_t axis, float size, float requiredSpaceWithoutPadding)
+{
+    const float required = requiredSpaceWithoutPadding + PaddingSum(group, axis);
+    const float surplus = size - required;
+    return LeadingPadding(group, axis) + surplus * VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
+}
+} // namespace
+
 float VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(Group* receiver, int32_t axis, float requiredSpaceWithoutPadding, const VmMethodRecord*)
 {
-    const float required = requiredSpaceWithoutPadding + PaddingSum(receiver, axis);
-    const float surplus = RectSize(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr), axis) - required;
-    return LeadingPadding(receiver, axis) + surplus * VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(receiver, axis, nullptr);
+    return StartOffset(receiver, axis, RectSize(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr), axis), requiredSpaceWithoutPadding);
 }
 
 void VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(Group* receiver, VelmoEngine_RectTransform* child, int32_t axis, float position, float size, const VmMethodRecord*)
@@ -279,22 +358,95 @@ void VelmoEngine_UI_LinearLayoutGroup_set_resizeChildHeight(Linear* receiver, bo
     VelmoEngine_UI_LayoutGroupBase_SetLayoutProperty_Bool(AsGroup(corvan::vm::CodegenNullCheck(receiver)), &receiver->m_ResizeChildHeight, value, nullptr);
 }
 
-// Without resizing a child keeps its size; with expanding every child takes a share of extra room.
-void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear* receiver, VelmoEngine_RectTransform* child, int32_t axis, bool resize, bool expand, float* min,
-                                                       float* preferred, float* flexible, const VmMethodRecord*)
+namespace
 {
-    (void)receiver;
-    if (!resize)
+// Without resizing a child keeps its size; with expanding every child takes a share of extra room. entry is the
+// child's kept answer in a rebuild (its sizes kept from the size walk for the placement walk), or kNone.
+void ChildSizes(VelmoEngine_RectTransform* child, int32_t entry, int32_t axis, bool resize, bool expand, float& min, float& preferred, float& flexible,
+                const LayoutRebuildAnswers* answers = nullptr)
+{
+    const float* kept = resize && answers != nullptr && entry != LayoutRebuildAnswers::kNone ? answers->KeptSizes(entry, axis == 0 ? 0 : 1) : nullptr;
+    if (kept != nullptr)
     {
-        *min = *preferred = AxisOf(VelmoEngine_RectTransform_get_sizeDelta(child, nullptr), axis);
-        *flexible = 0.0f;
+        min = kept[0];
+        preferred = kept[1];
+        flexible = kept[2];
+    }
+    else if (!resize)
+    {
+        min = preferred = AxisOf(VelmoEngine_RectTransform_get_sizeDelta(child, nullptr), axis);
+        flexible = 0.0f;
     }
     else
     {
-        QueryAxisSizes(child, axis == 0 ? 0 : 1, *min, *preferred, *flexible);
+        QueryAxisSizes(child, axis == 0 ? 0 : 1, min, preferred, flexible, entry);
     }
-    if (expand && *flexible < 1.0f)
-        *flexible = 1.0f;
+    if (expand && flexible < 1.0f)
+        flexible = 1.0f;
+}
+
+// The kept answers of the group's layout children in a rebuild (CollectLayoutChildren kept them), or none.
+const int32_t* KeptLayoutChildren(Group* group)
+{
+    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
+    if (answers == nullptr)
+        return nullptr;
+    const int32_t entry = answers->EntryOf(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr));
+    return entry == LayoutRebuildAnswers::kNone ? nullptr : answers->GroupChildren(entry, group, CountOf(group->m_LayoutChildren));
+}
+
+bool AllSizesKept(const int32_t* kept, int32_t count, int32_t axis)
+{
+    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
+    if (kept == nullptr || answers == nullptr)
+        return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (kept[i] == LayoutRebuildAnswers::kNone || answers->KeptSizes(kept[i], axis == 0 ? 0 : 1) == nullptr)
+            return false;
+    return true;
+}
+
+// A group's children placed on one axis in runs, each run one engine call; the driven-property tracker hears each
+// child as the one-by-one placement tells it. Used where nothing between two placements can raise.
+class ChildPlacements
+{
+public:
+    ChildPlacements(Group* group, int32_t axis) : m_Group(group), m_Axis(axis) {}
+    ChildPlacements(const ChildPlacements&) = delete;
+    ChildPlacements& operator=(const ChildPlacements&) = delete;
+
+    void Place(VelmoEngine_RectTransform* child, float inset, float size)
+    {
+        VelmoEngine_DrivenPropertyTracker_Add(&m_Group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(m_Group), child,
+                                              static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
+        m_Children[m_Count] = child;
+        m_Values[2 * m_Count] = inset;
+        m_Values[2 * m_Count + 1] = size;
+        if (++m_Count == kRun)
+            Flush();
+    }
+    void Flush()
+    {
+        if (m_Count == 0)
+            return;
+        VelmoEngine_UI_LayoutComponentRecord_PlaceChildren(reinterpret_cast<intptr_t>(m_Children), reinterpret_cast<intptr_t>(m_Values), m_Count, m_Axis, nullptr);
+        m_Count = 0;
+    }
+
+private:
+    static constexpr int32_t kRun = 128;
+    Group* m_Group;
+    int32_t m_Axis;
+    int32_t m_Count = 0;
+    VelmoEngine_RectTransform* m_Children[kRun];
+    float m_Values[2 * kRun];
+};
+} // namespace
+
+void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear*, VelmoEngine_RectTransform* child, int32_t axis, bool resize, bool expand, float* min,
+                                                       float* preferred, float* flexible, const VmMethodRecord*)
+{
+    ChildSizes(child, LayoutRebuildAnswers::kNone, axis, resize, expand, *min, *preferred, *flexible);
 }
 
 void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
@@ -306,11 +458,12 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     const bool resize = axis == 0 ? receiver->m_ResizeChildWidth : receiver->m_ResizeChildHeight;
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     ObjectList* children = group->m_LayoutChildren;
+    const int32_t* kept = KeptLayoutChildren(group);
     for (int32_t i = 0; i < CountOf(children); ++i)
     {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(receiver, ItemOf<VelmoEngine_RectTransform>(children, i), axis, resize, expand, &min, &preferred,
-                                                          &flexible, nullptr);
+        ChildSizes(ItemOf<VelmoEngine_RectTransform>(children, i), kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone, axis, resize, expand, min,
+                   preferred, flexible);
         if (across)
         {
             totalMin = std::max(min + pad, totalMin);
@@ -335,7 +488,8 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
 
 // Across: each child fills the inner size between its min and (when it cannot grow) its preferred size, placed by
 // the child placement. Along: children shrink together between min and preferred, and share room above the
-// preferred total by their flexible sizes; the placement moves the block only when nothing can grow.
+// preferred total by their flexible sizes; the placement moves the block only when nothing can grow. In a rebuild
+// the children's sizes are those the size walk kept, and resized children are placed in runs of one engine call.
 void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
 {
     Group* group = AsGroup(receiver);
@@ -344,8 +498,17 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
     ObjectList* children = group->m_LayoutChildren;
+    const int32_t* kept = KeptLayoutChildren(group);
+    const LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
+    auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
+    // Runs only where every child's sizes are kept, so nothing between two placements calls out.
+    std::optional<ChildPlacements> runs;
+    if (resize && AllSizesKept(kept, CountOf(children), axis))
+        runs.emplace(group, axis);
     auto place = [&](VelmoEngine_RectTransform* child, float position, float childSize) {
-        if (resize)
+        if (runs)
+            runs->Place(child, position, childSize);
+        else if (resize)
             VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(group, child, axis, position, childSize, nullptr);
         else if (IsAlive(child))
         {
@@ -360,11 +523,14 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         {
             auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
             float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(receiver, child, axis, resize, expand, &min, &preferred, &flexible, nullptr);
+            ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
             const float upper = flexible > 0.0f ? size : preferred;
             const float space = inner < min ? min : (inner > upper ? upper : inner);
-            place(child, VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(group, axis, space, nullptr), space);
+            // The group's size does not change while its children are placed.
+            place(child, StartOffset(group, axis, size, space), space);
         }
+        if (runs)
+            runs->Flush();
         return;
     }
     const float minTotal = VelmoEngine_UI_LayoutGroupBase_GetMinTotal(group, axis, nullptr);
@@ -383,11 +549,13 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     {
         auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(receiver, child, axis, resize, expand, &min, &preferred, &flexible, nullptr);
+        ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
         const float childSize = min + (preferred - min) * blend + flexible * perFlexible;
         place(child, position, childSize);
         position += childSize + receiver->m_Spacing;
     }
+    if (runs)
+        runs->Flush();
 }
 
 #define VELMO_LINEAR_GROUP(Kind, vertical)                                                                                             \

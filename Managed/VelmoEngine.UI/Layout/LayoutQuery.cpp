@@ -76,7 +76,12 @@ struct Tally
     {
         if (priority < bestPriority)
             return;
-        const float value = Read(source, property);
+        CountValue(Read(source, property), priority);
+    }
+    void CountValue(float value, int32_t priority)
+    {
+        if (priority < bestPriority)
+            return;
         if (!(value >= 0.0f))
             return;
         if (priority > bestPriority)
@@ -111,23 +116,64 @@ float VelmoEngine_UI_LayoutQuery_QuerySizeProperty(VelmoEngine_RectTransform* re
 namespace velmo_ui::layout
 {
 // The three sizes of an axis as the three queries give them, from one look at the object's sources: a group asks
-// this for every child in every pass, and the component search is most of the cost.
-void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible)
+// this for every child in every pass. In a rebuild the first vote of the rectangle's axis is kept and answers again.
+void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible, int32_t entry)
 {
+    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
+    if (answers != nullptr && entry == LayoutRebuildAnswers::kNone)
+        entry = answers->EntryOf(rect);
+    if (answers == nullptr)
+        entry = LayoutRebuildAnswers::kNone;
+    if (entry != LayoutRebuildAnswers::kNone)
+        if (const float* kept = answers->KeptSizes(entry, axis))
+        {
+            min = kept[0];
+            preferred = kept[1];
+            flexible = kept[2];
+            return;
+        }
     // A missing rectangle has no sources: every vote gives its default, 0.
     // The three votes in one pass: each source's priority is read once for all three.
-    const LayoutComponents sources(rect, kSizeSourceBit, true);
     Tally tallies[3] = {{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f},
                         {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f},
                         {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f}};
-    for (int32_t i = 0; i < sources.Count(); ++i)
-    {
-        const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(sources[i]);
+    VmClassRecord* plain = nullptr;
+    auto count = [&](VelmoEngine_Component* source) {
+        if (reinterpret_cast<CorvanObject*>(source)->klass == plain)
+        {
+            // Its getters return its fields: the same votes without the interface calls.
+            const auto* element = reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(source);
+            tallies[0].CountValue(axis == 0 ? element->m_MinWidth : element->m_MinHeight, element->m_SizePriority);
+            tallies[1].CountValue(axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight, element->m_SizePriority);
+            tallies[2].CountValue(axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight, element->m_SizePriority);
+            return;
+        }
+        const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(source);
         for (Tally& tally : tallies)
-            tally.Count(sources[i], priority);
+            tally.Count(source, priority);
+    };
+    if (entry != LayoutRebuildAnswers::kNone)
+    {
+        // The kept answer's sources that take part and are still alive, in component order.
+        plain = answers->LayoutElementClass();
+        for (int32_t k = 0; k < answers->ComponentCount(entry); ++k)
+        {
+            const uint8_t bits = answers->BitsOf(entry, k);
+            if ((bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 && IsAlive(answers->Component(entry, k)))
+                count(answers->Component(entry, k));
+        }
+    }
+    else
+    {
+        plain = VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
+        const LayoutComponents sources(rect, kSizeSourceBit, true);
+        for (int32_t i = 0; i < sources.Count(); ++i)
+            count(sources[i]);
     }
     min = tallies[0].best;
     preferred = tallies[1].best > min ? tallies[1].best : min;
     flexible = tallies[2].best;
+    if (entry != LayoutRebuildAnswers::kNone)
+        answers->KeepSizes(entry, axis, min, preferred, flexible);
 }
 } // namespace velmo_ui::layout

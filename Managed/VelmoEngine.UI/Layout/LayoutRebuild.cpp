@@ -203,12 +203,103 @@ void VelmoEngine_UI_LayoutRebuild_RebuildImmediate(VelmoEngine_RectTransform* ro
     VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(job, nullptr);
 }
 
+namespace
+{
+// The children of a kept rectangle, as the rebuild gathered them (a child whose components are not kept is walked by
+// the declared walk, which asks the engine per question); without kept children, the hierarchy's own.
+template <typename Walk, typename Fallback>
+void EachChild(LayoutRebuildAnswers& answers, int32_t entry, VmClassRecord* rectClass, Walk walk, Fallback fallback)
+{
+    if (answers.ChildCountOf(entry) == 0)
+        return;
+    const int32_t* children = nullptr;
+    int32_t count = 0;
+    if (answers.Children(entry, children, count))
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int32_t kept = answers.Kept(children[i]);
+            if (kept != LayoutRebuildAnswers::kNone)
+                walk(kept);
+            else
+                fallback(answers.RectOf(children[i]));
+        }
+        return;
+    }
+    VelmoEngine_RectTransform* rect = answers.RectOf(entry);
+    for (int32_t i = 0; i < ChildCount(rect); ++i)
+        fallback(RectChild(rect, i, rectClass));
+}
+
+void SizeWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmClassRecord* rectClass)
+{
+    // A rectangle without children whose only sources are plain layout elements has nothing to compute (a leaf
+    // row of a list: most of the walk).
+    if (answers.ChildCountOf(entry) == 0 && answers.OnlyPlainSources(entry))
+        return;
+    const LayoutComponents sources(answers, entry, kSizeSourceBit, true);
+    if (sources.Count() == 0 && LayoutComponents(answers, entry, kGroupControllerBit, false).Count() == 0)
+        return;
+    EachChild(
+        answers, entry, rectClass, [&](int32_t child) { SizeWalk(answers, child, vertical, rectClass); },
+        [&](VelmoEngine_RectTransform* child) { VelmoEngine_UI_LayoutRebuild_RunSizeComputation(child, vertical, nullptr); });
+    for (int32_t i = 0; i < sources.Count(); ++i)
+    {
+        // The package's layout element computes nothing before it answers.
+        if (IsPlainLayoutElement(sources[i]))
+            continue;
+        if (vertical)
+            VelmoEngine_UI_ILayoutSizeSource_ComputeVerticalSizes_Interface(sources[i]);
+        else
+            VelmoEngine_UI_ILayoutSizeSource_ComputeHorizontalSizes_Interface(sources[i]);
+    }
+}
+
+// Fitters (self controllers) before the other controllers, in component order within each.
+void ApplyControllers(const LayoutComponents& controllers, bool vertical, VmClassRecord* selfControllerClass)
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (int32_t i = 0; i < controllers.Count(); ++i)
+        {
+            const bool self = controllers.Implements(i, kSelfControllerBit, selfControllerClass);
+            if (self != (pass == 0))
+                continue;
+            if (vertical)
+                VelmoEngine_UI_ILayoutController_ApplyVerticalLayout_Interface(controllers[i]);
+            else
+                VelmoEngine_UI_ILayoutController_ApplyHorizontalLayout_Interface(controllers[i]);
+        }
+}
+
+void ControlWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmClassRecord* rectClass, VmClassRecord* selfControllerClass)
+{
+    if (!answers.AnyWith(entry, kControllerBit, true))
+        return;
+    const LayoutComponents controllers(answers, entry, kControllerBit, true);
+    if (controllers.Count() == 0)
+        return;
+    ApplyControllers(controllers, vertical, selfControllerClass);
+    EachChild(
+        answers, entry, rectClass, [&](int32_t child) { ControlWalk(answers, child, vertical, rectClass, selfControllerClass); },
+        [&](VelmoEngine_RectTransform* child) { VelmoEngine_UI_LayoutRebuild_RunLayoutControl(child, vertical, nullptr); });
+}
+} // namespace
+
 // Bottom-up: the children first, then the rectangle's own enabled sources. A subtree with no source and no group
-// component (enabled or not) at its top is skipped.
+// component (enabled or not) at its top is skipped. In a rebuild the walk goes over the kept answers and children.
 void VelmoEngine_UI_LayoutRebuild_RunSizeComputation(VelmoEngine_RectTransform* rect, bool vertical, const VmMethodRecord*)
 {
     // A missing rectangle has neither sources nor groups, so it returns below.
     const auto uses = VelmoEngine_UI_LayoutRebuild_RunSizeComputation_Uses();
+    if (LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running())
+    {
+        const int32_t entry = answers->EntryOf(rect);
+        if (entry != LayoutRebuildAnswers::kNone)
+        {
+            SizeWalk(*answers, entry, vertical, uses.RectTransform);
+            return;
+        }
+    }
     const LayoutComponents sources(rect, kSizeSourceBit, true);
     if (sources.Count() == 0 && LayoutComponents(rect, kGroupControllerBit, false).Count() == 0)
         return;
@@ -227,20 +318,19 @@ void VelmoEngine_UI_LayoutRebuild_RunLayoutControl(VelmoEngine_RectTransform* re
 {
     // A missing rectangle has no controllers, so it returns below.
     const auto uses = VelmoEngine_UI_LayoutRebuild_RunLayoutControl_Uses();
+    if (LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running())
+    {
+        const int32_t entry = answers->EntryOf(rect);
+        if (entry != LayoutRebuildAnswers::kNone)
+        {
+            ControlWalk(*answers, entry, vertical, uses.RectTransform, uses.ILayoutSelfController);
+            return;
+        }
+    }
     const LayoutComponents controllers(rect, kControllerBit, true);
     if (controllers.Count() == 0)
         return;
-    for (int pass = 0; pass < 2; ++pass)
-        for (int32_t i = 0; i < controllers.Count(); ++i)
-        {
-            const bool self = controllers.Implements(i, kSelfControllerBit, uses.ILayoutSelfController);
-            if (self != (pass == 0))
-                continue;
-            if (vertical)
-                VelmoEngine_UI_ILayoutController_ApplyVerticalLayout_Interface(controllers[i]);
-            else
-                VelmoEngine_UI_ILayoutController_ApplyHorizontalLayout_Interface(controllers[i]);
-        }
+    ApplyControllers(controllers, vertical, uses.ILayoutSelfController);
     for (int32_t i = 0; i < ChildCount(rect); ++i)
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(RectChild(rect, i, uses.RectTransform), vertical, nullptr);
 }

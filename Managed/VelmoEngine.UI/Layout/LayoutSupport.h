@@ -37,38 +37,97 @@ constexpr uint8_t kTakesPartBit = 0x80;
 // layout phase marks one anyway); a component destroyed meanwhile is left out at once. Lives on the stack of the
 // rebuild that opens it (so the collector sees the references it keeps); a rebuild inside another has its own; outside
 // a rebuild every question goes to the engine.
+//
+// A rectangle's children are gathered the same way, all in one engine call at the first walk that goes below it
+// (each child with its activity, its own child count and its components, kept as that child's first answer unless
+// it has one already): every walk of the rebuild visits those children, and a child added, moved or activated while
+// the rebuild runs is seen by the next rebuild, as the group's own list of children already was. And a child's three
+// sizes on an axis, as the group's size walk voted them, are kept for the group's placement walk on that axis: within
+// one rebuild a rectangle's sizes on an axis are those of their first vote.
 class LayoutRebuildAnswers
 {
 public:
-    static constexpr int32_t kKept = 4;
-    struct Answer
-    {
-        int32_t count;
-        uint8_t bits[kKept];
-        VelmoEngine_Component* items[kKept];
-    };
+    static constexpr int32_t kKept = 4;       // components kept per rectangle (more: asked of the engine each time)
+    static constexpr int32_t kEntries = 1536; // rectangles kept per rebuild
+    static constexpr int32_t kNone = -1;
 
     LayoutRebuildAnswers();
     ~LayoutRebuildAnswers();
     LayoutRebuildAnswers(const LayoutRebuildAnswers&) = delete;
     LayoutRebuildAnswers& operator=(const LayoutRebuildAnswers&) = delete;
 
-    // The running rebuild's answer for the rectangle, asked of the engine on its first question; none outside a
-    // rebuild, when the table is full, or for an object with more than kKept layout components (asked each time).
-    static const Answer* For(VelmoEngine_RectTransform* rect);
+    // The running rebuild, or none outside a rebuild (or when the engine cannot answer).
+    static LayoutRebuildAnswers* Running();
+    // The rectangle's entry, asked of the engine on its first question; kNone for a missing rectangle, a full table
+    // or an object with more than kKept layout components (asked each time).
+    static int32_t For(VelmoEngine_RectTransform* rect);
+    int32_t EntryOf(VelmoEngine_RectTransform* rect);
+
+    VelmoEngine_RectTransform* RectOf(int32_t entry) const { return m_Rect[entry]; }
+    int32_t ComponentCount(int32_t entry) const { return m_Facts[3 * entry + 2]; }
+    VelmoEngine_Component* Component(int32_t entry, int32_t k) const { return m_Items[kKept * entry + k]; }
+    uint8_t BitsOf(int32_t entry, int32_t k) const { return m_Bits[kKept * entry + k]; }
+    // Whether any kept component of the entry, destroyed or not, has the bit (and takes part, with enabledOnly): a
+    // walk step that finds none has nothing to do.
+    bool AnyWith(int32_t entry, int32_t bit, bool enabledOnly) const
+    {
+        for (int32_t k = 0; k < ComponentCount(entry); ++k)
+            if ((BitsOf(entry, k) & bit) != 0 && (!enabledOnly || (BitsOf(entry, k) & kTakesPartBit) != 0))
+                return true;
+        return false;
+    }
+    // Whether every size source of the entry is the package's plain layout element (which computes nothing).
+    bool OnlyPlainSources(int32_t entry) const;
+    // The package's layout element class, for IsPlainLayoutElement.
+    VmClassRecord* LayoutElementClass() const { return m_LayoutElementClass; }
+    bool ActiveInHierarchy(int32_t entry) const { return m_Facts[3 * entry] != 0; }
+
+    // The children of the entry's rectangle (rect transforms, in child order), gathered on first use, each as the
+    // gather's own entry (its rectangle and facts; Kept gives the entry of its components); false when they cannot be
+    // kept (too many), and the walk then reads the hierarchy itself.
+    bool Children(int32_t entry, const int32_t*& children, int32_t& count);
+    // The entry holding the gathered child's components (its first answer), kNone for an object with more than kKept.
+    int32_t Kept(int32_t gathered) const { return m_Real[gathered]; }
+    int32_t ChildCountOf(int32_t entry) const { return m_Facts[3 * entry + 1]; }
+
+    // The entry's kept sizes on the axis, if the group's size walk voted them in this rebuild.
+    const float* KeptSizes(int32_t entry, int axis) const { return (m_SizesKept[entry] & (1 << axis)) != 0 ? &m_Sizes[6 * entry + 3 * axis] : nullptr; }
+    void KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible);
+
+    // The layout children of a group, kept by the group's gathering for its size and placement walks (entries, kNone
+    // for one that is not kept): the list is the group's while its rectangle's entry records it.
+    void KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count);
+    const int32_t* GroupChildren(int32_t groupEntry, const void* group, int32_t count) const;
 
 private:
     static constexpr int32_t kSlots = 2048;
-    static constexpr int32_t kMaxUsed = kSlots * 3 / 4;
-    const Answer* Find(VelmoEngine_RectTransform* rect);
+    int32_t NewEntry(VelmoEngine_RectTransform* rect);
+    int32_t Insert(VelmoEngine_RectTransform* rect, int32_t entry);
 
     LayoutRebuildAnswers* m_Previous;
+    VmClassRecord* m_LayoutElementClass;
     bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
     int32_t m_Used = 0;
-    // The keys apart from the answers, so opening a rebuild clears 16 kB, not the whole table; a slot's answer is
-    // written before its key is read as set.
+    int32_t m_ListUsed = 0;
+    // The keys apart from everything else, so opening a rebuild clears 16 kB; an entry is written before its key is
+    // read as set.
     VelmoEngine_RectTransform* m_Keys[kSlots];
-    Answer m_Slots[kSlots];
+    int32_t m_Index[kSlots];
+    // Per entry: the rectangle, its facts (active, child count, component count: -1 past kKept), its components.
+    VelmoEngine_RectTransform* m_Rect[kEntries];
+    int32_t m_Facts[3 * kEntries];
+    VelmoEngine_Component* m_Items[kKept * kEntries];
+    uint8_t m_Bits[kKept * kEntries];
+    int32_t m_FirstChild[kEntries]; // into m_Lists, kNone until gathered
+    int32_t m_ChildCount[kEntries];
+    const void* m_Group[kEntries]; // whose layout children m_GroupFirst holds
+    int32_t m_GroupFirst[kEntries];
+    int32_t m_GroupCount[kEntries];
+    uint8_t m_SizesKept[kEntries];
+    int32_t m_Real[kEntries];
+    float m_Sizes[6 * kEntries];
+    // The children lists (gathered children and groups' layout children), entries one after another.
+    int32_t m_Lists[2 * kEntries];
 };
 
 // The components of the rectangle's object that implement one layout interface (a bit above), in component order
@@ -82,6 +141,8 @@ public:
     static constexpr int32_t kCapacity = 16;
 
     LayoutComponents(VelmoEngine_RectTransform* rect, int32_t bit, bool enabledOnly);
+    // From a running rebuild's entry (LayoutRebuildAnswers).
+    LayoutComponents(const LayoutRebuildAnswers& answers, int32_t entry, int32_t bit, bool enabledOnly);
     LayoutComponents(const LayoutComponents&) = delete;
     LayoutComponents& operator=(const LayoutComponents&) = delete;
 
@@ -96,6 +157,8 @@ public:
     }
 
 private:
+    void TakeFrom(const LayoutRebuildAnswers& answers, int32_t entry, int32_t bit, bool enabledOnly);
+
     int32_t m_Count = 0;
     VelmoEngine_Component* m_Items[kCapacity];
     uint8_t m_Bits[kCapacity];
@@ -103,8 +166,14 @@ private:
 };
 
 // The minimum, preferred (never below the minimum) and flexible sizes of the rectangle on the axis, equal to the three
-// LayoutQuery answers, with one search of its sources.
-void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
+// LayoutQuery answers, with one search of its sources. In a rebuild the first vote of a rectangle's axis is kept and
+// answers its later ones (LayoutRebuildAnswers); entry is the rectangle's, or kNone to look it up.
+void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible,
+                    int32_t entry = LayoutRebuildAnswers::kNone);
+
+// The package's own layout element answers its sizes, priority and ignore flag from its fields, which its getters
+// return unchanged: the votes read them in place for that class (not for one derived from it, which may override).
+bool IsPlainLayoutElement(VelmoEngine_Component* component);
 
 inline float AxisOf(VelmoEngine_Vector2 v, int axis)
 {

@@ -7,12 +7,15 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/UI/Bindings/ChildEdgePlacement.h"
 
 namespace
 {
 constexpr int kLayoutClasses = 5;
 // More than a caller could mean: an object's matches are written to a small stack buffer.
 constexpr int32_t kMaxCapacity = 32;
+// Every layout interface's bit (LayoutComponentRecord.json's order).
+constexpr int32_t kAllLayoutBits = (1 << kLayoutClasses) - 1;
 
 ScriptingClassPtr ClassOrNull(ScriptingObjectPtr type)
 {
@@ -27,20 +30,12 @@ void SetClasses(ScriptingObjectPtr sizeSource, ScriptingObjectPtr controller, Sc
     LayoutComponentClassRecord().SetClasses(classes, kLayoutClasses, ClassOrNull(behaviour));
 }
 
-// A missing or destroyed rectangle has none; one without a game object raises what its game object's getter does.
-int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
+// Find on a known game object, the buffers checked.
+int32_t FindOn(GameObject& gameObject, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
 {
-    Object* object = NativeOrNull<Object>(rect);
-    if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
-        return 0;
-    GameObject* gameObject = static_cast<UI::RectTransform*>(object)->GetGameObject();
-    if (gameObject == nullptr)
-        RaiseVelmoException("The component is not attached to any game object!");
-    if (capacity < 0 || (capacity > 0 && (components == 0 || bits == 0)))
-        RaiseArgumentException("The layout component buffer is missing.");
     ComponentClassRecord::Match found[kMaxCapacity];
     const int32_t kept = capacity < kMaxCapacity ? capacity : kMaxCapacity;
-    const int32_t count = LayoutComponentClassRecord().Find(*gameObject, static_cast<uint32_t>(wanted), enabledOnly, found, kept);
+    const int32_t count = LayoutComponentClassRecord().Find(gameObject, static_cast<uint32_t>(wanted), enabledOnly, found, kept);
     // A script component without a managed instance has no wrapper to hand on: it is left out (a null in the answer
     // would only raise at the caller's first interface call).
     auto* wrappers = reinterpret_cast<ScriptingObjectPtr*>(components);
@@ -53,6 +48,78 @@ int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t
             bytes[written++] = found[i].bits;
         }
     return count > kept ? written + (count - kept) : written;
+}
+
+// A missing or destroyed rectangle has none; one without a game object raises what its game object's getter does.
+int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits, int32_t capacity)
+{
+    Object* object = NativeOrNull<Object>(rect);
+    if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
+        return 0;
+    GameObject* gameObject = static_cast<UI::RectTransform*>(object)->GetGameObject();
+    if (gameObject == nullptr)
+        RaiseVelmoException("The component is not attached to any game object!");
+    if (capacity < 0 || (capacity > 0 && (components == 0 || bits == 0)))
+        RaiseArgumentException("The layout component buffer is missing.");
+    return FindOn(*gameObject, wanted, enabledOnly, components, bits, capacity);
+}
+
+// What a group's walk asks of each child, for all of a rectangle's children in one call: the rect-transform children
+// in child order with their activity, their own child counts and every layout component (Find's answer with every bit).
+int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t facts, intptr_t components, intptr_t bits, int32_t perChild,
+                       int32_t capacity)
+{
+    Object* object = NativeOrNull<Object>(rect);
+    if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
+        return 0;
+    if (capacity < 0 || perChild < 0 || perChild > kMaxCapacity || (capacity > 0 && (children == 0 || facts == 0)) ||
+        (capacity > 0 && perChild > 0 && (components == 0 || bits == 0)))
+        RaiseArgumentException("The layout child buffers are missing.");
+    auto& parent = static_cast<UI::RectTransform&>(*object);
+    auto* childWrappers = reinterpret_cast<ScriptingObjectPtr*>(children);
+    auto* childFacts = reinterpret_cast<int32_t*>(facts);
+    const size_t n = parent.GetChildCount();
+    int32_t found = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        Transform* child = parent.GetChild(i);
+        if (child == nullptr || !child->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
+            continue;
+        const int32_t at = found++;
+        if (at >= capacity)
+            continue;
+        GameObject* gameObject = child->GetGameObject();
+        childWrappers[at] = ScriptingWrapperForObject(child);
+        childFacts[3 * at] = gameObject != nullptr && gameObject->ComputeActiveInHierarchy() ? 1 : 0;
+        childFacts[3 * at + 1] = static_cast<int32_t>(child->GetChildCount());
+        auto* own = reinterpret_cast<ScriptingObjectPtr*>(components) + intptr_t(at) * perChild;
+        const int32_t count = gameObject == nullptr ? 0 : FindOn(*gameObject, kAllLayoutBits, false, reinterpret_cast<intptr_t>(own), bits + intptr_t(at) * perChild, perChild);
+        childFacts[3 * at + 2] = count;
+        // A child with more components than its slots is asked about on its own: none of them is handed on.
+        if (count > perChild)
+            for (int32_t k = 0; k < perChild; ++k)
+                own[k] = nullptr;
+    }
+    return found;
+}
+
+// The group's placement of many children on one axis in one call; a missing or destroyed child is passed over, as the
+// one-by-one placement passes it over.
+void PlaceChildren(intptr_t children, intptr_t placements, int32_t count, int32_t axis)
+{
+    if (count <= 0)
+        return;
+    if (children == 0 || placements == 0)
+        RaiseArgumentException("The layout placement buffers are missing.");
+    const auto* wrappers = reinterpret_cast<const ScriptingObjectPtr*>(children);
+    const auto* values = reinterpret_cast<const float*>(placements);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Object* object = NativeOrNull<Object>(wrappers[i]);
+        if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
+            continue;
+        PlaceChildFromParentEdge(static_cast<UI::RectTransform&>(*object), axis, values[2 * i], values[2 * i + 1]);
+    }
 }
 } // namespace
 
@@ -67,6 +134,8 @@ void RegisterLayoutComponentCalls()
     static const InternalCallEntry kCalls[] = {
         {"VelmoEngine.UI.LayoutComponentRecord::SetClasses", reinterpret_cast<const void*>(&SetClasses)},
         {"VelmoEngine.UI.LayoutComponentRecord::Find", reinterpret_cast<const void*>(&Find)},
+        {"VelmoEngine.UI.LayoutComponentRecord::GatherChildren", reinterpret_cast<const void*>(&GatherChildren)},
+        {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildren", reinterpret_cast<const void*>(&PlaceChildren)},
     };
     RegisterInternalCalls(kCalls);
 }

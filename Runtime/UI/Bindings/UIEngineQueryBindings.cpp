@@ -4,6 +4,7 @@
 #include "Runtime/Bindings/BindingChecks.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/UI/Bindings/ChildEdgePlacement.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasRendererRaycast.h"
 
@@ -67,29 +68,13 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* orig
     return written;
 }
 
-// Anchors of the axis on the parent's left (axis 0) or top edge, the size on the axis, the position placing the
-// pivot at the inset; set in the order the managed placement set them.
+// The group's one-child placement (ChildEdgePlacement.h).
 void SetInsetAndSizeFromParentEdge(ScriptingObjectPtr rect, int32_t axis, float inset, float size)
 {
     UI::RectTransform* child = LiveOrNull<UI::RectTransform>(rect);
     if (child == nullptr)
         RaiseNullReferenceExceptionNoMessage();
-    const int a = axis == 0 ? 0 : 1;
-    const float edge = a == 0 ? 0.0f : 1.0f;
-    Vector2f anchorMin = child->GetAnchorMin(), anchorMax = child->GetAnchorMax();
-    Vector2f sizeDelta = child->GetSizeDelta(), position = child->GetAnchoredPosition();
-    const Vector2f pivot = child->GetPivot();
-    anchorMin[a] = edge;
-    anchorMax[a] = edge;
-    sizeDelta[a] = size;
-    if (a == 0)
-        position.x = inset + size * pivot.x;
-    else
-        position.y = -inset - size * (1.0f - pivot.y);
-    child->SetAnchorMin(anchorMin);
-    child->SetAnchorMax(anchorMax);
-    child->SetSizeDelta(sizeDelta);
-    child->SetAnchoredPosition(position);
+    PlaceChildFromParentEdge(*child, axis, inset, size);
 }
 } // namespace
 
