@@ -44,7 +44,7 @@ uint32_t ReadBigEndian32(const uint8_t* p)
 }
 
 SerializedFile::SerializedFile(MemoryLabel label)
-    : m_Types(label), m_MemoryLabel(label), m_ObjectMemoryLabel(kMemBaseObject), m_BaseOffset(0), m_ReadableSize(0), m_Objects(label),
+    : m_Types(label), m_MemoryLabel(label), m_ObjectMemoryLabel(kMemBaseObject), m_BaseOffset(0), m_ReadableSize(0), m_Objects(label), m_Metadata(label),
       m_BigEndian(false), m_Options(0), m_HasTypeTrees(false), m_TargetPlatform(-2), m_ScriptTypes(label), m_Externals(label),
       m_OwnedCache(nullptr), m_Cache(nullptr), m_ResourceImages{nullptr, nullptr, nullptr}, m_ReferenceCount(1), m_FormatVersion(0),
       m_EngineVersion(label), m_Path(label)
@@ -88,6 +88,7 @@ void SerializedFile::ClearTables()
             VELMO_DELETE(type.tree, m_MemoryLabel);
     m_Types.clear();
     m_Objects.clear();
+    m_Metadata.clear();
     m_ScriptTypes.clear();
     m_Externals.clear();
 }
@@ -210,12 +211,19 @@ int32_t SerializedFile::ReadHeader()
         return kSerializedFileInvalid;
     m_BigEndian = byteOrder == 1;
 
-    dynamic_array<uint8_t> metadata(m_MemoryLabel);
+    // Read into the member: a table that is most of the block stays where it was read (see
+    // ReadMetadata), and the block is dropped once parsing leaves nothing in it.
+    dynamic_array<uint8_t>& metadata = m_Metadata;
     metadata.resize_uninitialized(static_cast<size_t>(metadataLength));
     if (metadataLength != 0 && !m_Cache->DirectRead(metadata.data(), metadataStart, metadataLength))
+    {
+        metadata.clear();
         return kSerializedFileInvalid;
+    }
     bool parsed = m_BigEndian ? ReadMetadataBigEndian(version, dataOffset, metadata.data(), metadata.size(), dataLimit)
                               : ReadMetadataLittleEndian(version, dataOffset, metadata.data(), metadata.size(), dataLimit);
+    if (m_Objects.owns_data())
+        metadata.clear();
     if (!parsed)
     {
         // Nothing of a refused file is kept.

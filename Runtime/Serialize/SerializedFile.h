@@ -64,13 +64,16 @@ struct SerializedType
     SerializedTypeComparison comparison;
 };
 
-struct SerializedObjectEntry
+// The layout of a stored table entry of today's files (20 bytes, 4-byte aligned), so that the
+// table of a large little-endian file is used where it was read, in the metadata block.
+struct __attribute__((packed, aligned(4))) SerializedObjectEntry
 {
     int64_t localIdentifier;
     uint32_t byteStart;  // absolute within the serialized file
     uint32_t byteSize;
     uint32_t typeIndex;
 };
+static_assert(sizeof(SerializedObjectEntry) == 20);
 
 struct SerializedScriptType
 {
@@ -169,7 +172,9 @@ private:
     MemoryLabel m_ObjectMemoryLabel;
     uint32_t m_BaseOffset;
     uint32_t m_ReadableSize;
+    // Owned, or (a table that is most of its metadata block) placed over the kept block itself.
     dynamic_array<SerializedObjectEntry> m_Objects;
+    dynamic_array<uint8_t> m_Metadata;  // kept only while m_Objects lies in it
     mutable std::atomic<size_t> m_FindHint{0};  // index of the entry FindObject found last
     bool m_BigEndian;
     uint32_t m_Options;

@@ -299,23 +299,39 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
         // An entry takes 20 bytes, so once the first is aligned all are, and a block too short for
         // them all would cut one: the table is checked once instead of field by field.
         constexpr size_t kEntryBytes = 20;
+        static_assert(sizeof(SerializedObjectEntry) == kEntryBytes);
         if (objectCount != 0 && (!cursor.Align() || cursor.Remaining() / kEntryBytes < static_cast<size_t>(objectCount)))
             return false;
-        m_Objects.resize_uninitialized(static_cast<size_t>(objectCount));
-        SerializedObjectEntry* out = m_Objects.data();
+        const size_t tableBytes = static_cast<size_t>(objectCount) * kEntryBytes;
         const uint8_t* in = cursor.Position();
-        cursor.Skip(static_cast<size_t>(objectCount) * kEntryBytes);
+        cursor.Skip(tableBytes);
+        // The stored entries have the table's layout: a table that is most of the file's own
+        // metadata block (files of many small objects) is checked and completed where it lies,
+        // and the block is kept instead of a second copy of the table being written; a smaller
+        // one is copied so that the block (type trees, names) is not kept for it.
+        SerializedObjectEntry* out;
+        if (buffer == m_Metadata.data() && tableBytes >= length / 2 && reinterpret_cast<uintptr_t>(in) % alignof(SerializedObjectEntry) == 0)
+        {
+            out = reinterpret_cast<SerializedObjectEntry*>(m_Metadata.data() + (in - buffer));
+            m_Objects.assign_external(out, static_cast<size_t>(objectCount));
+        }
+        else
+        {
+            m_Objects.resize_uninitialized(static_cast<size_t>(objectCount));
+            out = m_Objects.data();
+        }
         const uint32_t typeCount = static_cast<uint32_t>(m_Types.size());
         for (int32_t i = 0; i < objectCount; ++i, ++out, in += kEntryBytes)
         {
+            int64_t localIdentifier;
             uint32_t byteStart, byteSize, typeField;
-            memcpy(&out->localIdentifier, in, 8);
+            memcpy(&localIdentifier, in, 8);
             memcpy(&byteStart, in + 8, 4);
             memcpy(&byteSize, in + 12, 4);
             memcpy(&typeField, in + 16, 4);
             if constexpr (kSwap)
             {
-                SwapValueBytes(out->localIdentifier);
+                SwapValueBytes(localIdentifier);
                 SwapValueBytes(byteStart);
                 SwapValueBytes(byteSize);
                 SwapValueBytes(typeField);
@@ -323,6 +339,7 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
             uint64_t end = uint64_t(dataOffset) + byteStart + byteSize;
             if (end > 0xFFFFFFFFull || end > dataLimit || typeField >= typeCount)
                 return false;
+            out->localIdentifier = localIdentifier;
             out->byteStart = dataOffset + byteStart;
             out->byteSize = byteSize;
             out->typeIndex = typeField;
@@ -338,8 +355,10 @@ bool SerializedFile::ReadMetadata(uint32_t version, uint32_t dataOffset, const u
         SerializedObjectEntry entry;
         if (version >= 14)
         {
-            if (!cursor.Align() || !cursor.Read(entry.localIdentifier))
+            int64_t id;
+            if (!cursor.Align() || !cursor.Read(id))
                 return false;
+            entry.localIdentifier = id;
         }
         else
         {

@@ -199,17 +199,6 @@ TLSF_INLINE BlockHeader* BlockAbsorb(BlockHeader* prev, BlockHeader* b)
     return prev;
 }
 
-TLSF_INLINE BlockHeader* MergePrev(Control* control, BlockHeader* b)
-{
-    if (IsPrevFree(b))
-    {
-        BlockHeader* prev = b->prevPhysical;
-        BlockRemove(control, prev);
-        b = BlockAbsorb(prev, b);
-    }
-    return b;
-}
-
 TLSF_INLINE BlockHeader* MergeNext(Control* control, BlockHeader* b)
 {
     BlockHeader* next = BlockNext(b);
@@ -219,17 +208,6 @@ TLSF_INLINE BlockHeader* MergeNext(Control* control, BlockHeader* b)
         b = BlockAbsorb(b, next);
     }
     return b;
-}
-
-TLSF_INLINE void TrimFree(Control* control, BlockHeader* b, size_t size)
-{
-    if (BlockCanSplit(b, size))
-    {
-        BlockHeader* remaining = BlockSplit(b, size);
-        LinkNext(b);
-        SetPrevFree(remaining);
-        BlockInsert(control, remaining);
-    }
 }
 
 void TrimUsed(Control* control, BlockHeader* b, size_t size)
@@ -270,12 +248,33 @@ TLSF_INLINE BlockHeader* LocateFree(Control* control, size_t size)
     return b;
 }
 
+// Trims the free block b (out of its list) to `size` and marks it used. Its successor's link and
+// predecessor-free bit already describe b as free, so each header is written once: a split leaves
+// the successor's bit set (its predecessor is the free rest now), and the rest's own predecessor, b,
+// is used. b keeps its predecessor-free bit (a leading gap split off before may be free).
 TLSF_INLINE void* PrepareUsed(Control* control, BlockHeader* b, size_t size)
 {
     if (!b)
         return nullptr;
-    TrimFree(control, b, size);
-    MarkAsUsed(b);
+    const uint64_t word = b->size;
+    const size_t blockSize = size_t(word & ~(kBlockFreeBit | kBlockPrevFreeBit));
+    BlockHeader* next = OffsetToBlock(ToPointer(b), ptrdiff_t(blockSize) - ptrdiff_t(kBlockHeaderOverhead));
+    if (blockSize >= sizeof(BlockHeader) + size)
+    {
+        BlockHeader* remaining = OffsetToBlock(ToPointer(b), ptrdiff_t(size) - ptrdiff_t(kBlockHeaderOverhead));
+        const size_t remainSize = blockSize - (size + kBlockHeaderOverhead);
+        remaining->size = remainSize | kBlockFreeBit;
+        next->prevPhysical = remaining;
+        b->size = size | (word & kBlockPrevFreeBit);
+        int fl, sl;
+        MappingInsert(remainSize, &fl, &sl);
+        InsertFreeBlock(control, remaining, fl, sl);
+    }
+    else
+    {
+        b->size = word & ~kBlockFreeBit;
+        next->size &= ~kBlockPrevFreeBit;
+    }
     return ToPointer(b);
 }
 
@@ -389,11 +388,37 @@ void tlsf_free(tlsf_t heap, void* pointer)
     if (!pointer)
         return;
     Control* control = (Control*)heap;
+    // The merges worked out on the size words read once; the merged block's header and its
+    // successor's are written once at the end.
     BlockHeader* block = FromPointer(pointer);
-    MarkAsFree(block);
-    block = MergePrev(control, block);
-    block = MergeNext(control, block);
-    BlockInsert(control, block);
+    const uint64_t word = block->size;
+    size_t size = size_t(word & ~(kBlockFreeBit | kBlockPrevFreeBit));
+    BlockHeader* next = OffsetToBlock(pointer, ptrdiff_t(size) - ptrdiff_t(kBlockHeaderOverhead));
+    int fl, sl;
+    if (word & kBlockPrevFreeBit)
+    {
+        BlockHeader* prev = block->prevPhysical;
+        const size_t prevSize = BlockSize(prev);
+        MappingInsert(prevSize, &fl, &sl);
+        RemoveFreeBlock(control, prev, fl, sl);
+        size += prevSize + kBlockHeaderOverhead;
+        block = prev;
+    }
+    const uint64_t nextWord = next->size;
+    if (nextWord & kBlockFreeBit)
+    {
+        const size_t nextSize = size_t(nextWord & ~(kBlockFreeBit | kBlockPrevFreeBit));
+        MappingInsert(nextSize, &fl, &sl);
+        RemoveFreeBlock(control, next, fl, sl);
+        size += nextSize + kBlockHeaderOverhead;
+        next = OffsetToBlock(ToPointer(next), ptrdiff_t(nextSize) - ptrdiff_t(kBlockHeaderOverhead));
+    }
+    // No two free blocks are neighbours, so the merged block's predecessor is used.
+    block->size = size | kBlockFreeBit;
+    next->prevPhysical = block;
+    next->size |= kBlockPrevFreeBit;
+    MappingInsert(size, &fl, &sl);
+    InsertFreeBlock(control, block, fl, sl);
 }
 
 void* tlsf_realloc(tlsf_t heap, void* pointer, size_t alignment, size_t size)

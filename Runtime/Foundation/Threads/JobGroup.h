@@ -49,7 +49,8 @@ struct alignas(16) JobGroup
     std::atomic<WorkerJobQueue*> queue;
     JobGroup* batchLink;               // the previous group of a batch
     // An indexed group with more indices than threads runs one node per thread; each node claims
-    // chunks of indexChunk indices of [0, indexCount) through nextIndex until none are left.
+    // chunks of at most indexChunk indices of [0, indexCount) through nextIndex until none are
+    // left, smaller ones near the end.
     std::atomic<uint32_t> nextIndex;
     uint32_t indexCount;
     uint32_t indexChunk;

@@ -518,12 +518,23 @@ void WorkerJobQueue::RunClaimedIndices(JobGroup* group, JobForEachFunction funct
     // operations publish them, so the claims themselves need no ordering.
     const uint32_t count = group->indexCount;
     const uint32_t chunk = group->indexChunk;
+    // Whole chunks while much is left; towards the end a claim takes what is left over twice the
+    // nodes, down to single indices, so that no node is still running a whole chunk when the
+    // others have run out (with fixed chunks the last claim's chunk decided the group's end). The
+    // size is worked out from a plain read and the claim is still one fetch-and-add, never
+    // retried: a count that moved in between only makes that claim a little larger.
+    const uint32_t spread = 2u * static_cast<uint32_t>(group->jobCount);
     for (;;)
     {
-        const uint32_t begin = group->nextIndex.fetch_add(chunk, std::memory_order_relaxed);
+        const uint32_t seen = group->nextIndex.load(std::memory_order_relaxed);
+        if (seen >= count)
+            return;
+        const uint32_t share = (count - seen) / spread;
+        const uint32_t take = share == 0 ? 1 : share < chunk ? share : chunk;
+        const uint32_t begin = group->nextIndex.fetch_add(take, std::memory_order_relaxed);
         if (begin >= count)
             return;
-        const uint32_t end = count - begin < chunk ? count : begin + chunk;
+        const uint32_t end = count - begin < take ? count : begin + take;
         for (uint32_t i = begin; i < end; ++i)
             function(userData, i);
     }

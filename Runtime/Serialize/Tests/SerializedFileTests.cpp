@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstring>
@@ -624,6 +625,75 @@ TEST_F(SerializedFileTest, ObjectsAreFoundAndReadInAnyOrderAcrossBlocks)
     EXPECT_EQ(opened.file->FindObject(0), nullptr);
     EXPECT_EQ(opened.file->FindObject(kObjects * 3 + 3), nullptr);
     DestroyAndFreeObject(read);
+}
+
+// A table that is most of its metadata block is checked and completed where it was read; it must
+// give the same entries in either byte order, and a bad last entry must still refuse the file and
+// leave no table behind.
+TEST_F(SerializedFileTest, LargeObjectTablesAreCheckedInEitherByteOrder)
+{
+    const int kObjects = 400;
+    const int64_t kFirstIdentifier = 0x0123456700000000ll;
+    for (bool bigEndian : {false, true})
+    {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        SerializedFileWriter writer(17, bigEndian, false);
+        for (int i = 0; i < kObjects; ++i)
+        {
+            TileRecord* tile = TileRecord::MakeSample(i % 5);
+            ASSERT_TRUE(writer.AddObject(kFirstIdentifier + i, *tile));
+            DestroyAndFreeObject(tile);
+        }
+        const std::vector<uint8_t> original = Written(writer);
+        {
+            OpenedFile opened(m_Dir.Write("large" + std::to_string(m_Count++), original));
+            ASSERT_EQ(opened.result, kSerializedFileRead);
+            ASSERT_EQ(opened.file->GetObjects().size(), size_t(kObjects));
+            TileRecord* read = TileRecord::Make();
+            uint32_t lastEnd = 0;
+            for (int i = 0; i < kObjects; ++i)
+            {
+                const SerializedObjectEntry& entry = opened.file->GetObjects()[i];
+                ASSERT_EQ(entry.localIdentifier, kFirstIdentifier + i);
+                EXPECT_GE(entry.byteStart, lastEnd);
+                EXPECT_EQ(entry.typeIndex, 0u);
+                lastEnd = entry.byteStart + entry.byteSize;
+                opened.file->ReadObject(kFirstIdentifier + i, 0, false, nullptr, nullptr, *read);
+                ASSERT_EQ(read->m_Sides, 6 + i % 5) << i;
+            }
+            EXPECT_LE(lastEnd, original.size());
+            DestroyAndFreeObject(read);
+        }
+
+        // The last entry: its identifier, then start, size and type index.
+        int64_t lastIdentifier = kFirstIdentifier + kObjects - 1;
+        uint8_t pattern[8];
+        memcpy(pattern, &lastIdentifier, 8);
+        if (bigEndian)
+            std::reverse(std::begin(pattern), std::end(pattern));
+        const size_t entry = size_t(std::search(original.begin(), original.end(), std::begin(pattern), std::end(pattern)) - original.begin());
+        ASSERT_LT(entry + 20, original.size());
+        struct Case
+        {
+            const char* name;
+            size_t offset;
+            uint32_t value;
+        };
+        const Case cases[] = {{"type index past the table", 16, 1}, {"size past the data", 12, 0x00FFFFFFu}, {"start past the data", 8, 0x7FFFFFFFu}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::vector<uint8_t> bytes = original;
+            if (bigEndian)
+                PutBE32(bytes, entry + c.offset, c.value);
+            else
+                PutLE32(bytes, entry + c.offset, c.value);
+            OpenedFile opened(m_Dir.Write("bad" + std::to_string(m_Count++), bytes));
+            EXPECT_EQ(opened.result, kSerializedFileInvalid);
+            EXPECT_TRUE(opened.file->GetObjects().empty());
+            EXPECT_EQ(opened.file->FindObject(kFirstIdentifier), nullptr);
+        }
+    }
 }
 
 namespace
