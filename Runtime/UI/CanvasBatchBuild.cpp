@@ -1,4 +1,6 @@
 #include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/CanvasBatchDepths.h"
+#include "Runtime/UI/CanvasBatchSort.h"
 #include <algorithm>
 #include <atomic>
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
@@ -16,13 +18,25 @@ struct CanvasBatchJob
     float canvasAlpha = 1.0f;
     JobRange ranges[kMaxJobsPerParallelFor];
     int rangeCount = 0;
+    // The sort's merge and the fill split the records in this many shares (the threads that can take them).
+    int shareCount = 1;
     // Each records job's records stay where it built them; the later stages read them through
     // pointers (records in record order, sorted in draw order).
     dynamic_array<CanvasRenderRecord> rangeRecords[kMaxJobsPerParallelFor];
     CanvasRecordTotals rangeTotals[kMaxJobsPerParallelFor];
-    dynamic_array<const CanvasRenderRecord*> records{kMemTempJobAlloc};
+    // Where each records job's records start in record order (the last entry is the record count).
+    int32_t runStarts[kMaxJobsPerParallelFor + 1] = {};
+    int32_t cellSize = 1;
     CanvasRecordTotals totals;
+    dynamic_array<const CanvasRenderRecord*> records{kMemTempJobAlloc};
+    dynamic_array<CanvasDepthInput> depthInputs{kMemTempJobAlloc};
+    dynamic_array<CanvasBatchIdentity> identities{kMemTempJobAlloc};
+    dynamic_array<int32_t> depths{kMemTempJobAlloc};
+    dynamic_array<CanvasPackedKey> keys{kMemTempJobAlloc};
+    dynamic_array<CanvasPackedKey> spareKeys{kMemTempJobAlloc};
+    int32_t cuts[(kMaxJobsPerParallelFor + 1) * kMaxJobsPerParallelFor] = {};
     dynamic_array<const CanvasRenderRecord*> sorted{kMemTempJobAlloc};
+    dynamic_array<CanvasSortedBrief> briefs{kMemTempJobAlloc};
     CanvasBatchOutput output;
     CanvasBox fillBounds[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> vertices{kMemRenderer};
@@ -33,6 +47,14 @@ namespace
 {
 std::atomic<int> s_LastJobCount{0};
 std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
+
+// The chain of a build, each stage's jobs in parallel and the step between two stages as their combine (run by
+// the thread that finishes the last job of the stage):
+//   records (one job per element range)  -> combine: counts, bounds, cell size, room for the arrays
+//   prepare (per range: number, describe) -> depths: the one ordered walk through the depth grid
+//   sort runs (per range)                 -> cut: the shares' splitters
+//   merge (per share, with the briefs)    -> group: batches, draw items, the instances' places
+//   fill (per share of the vertices)      -> finish: bounds, references dropped
 
 void RecordsJob(void* userData, unsigned index)
 {
@@ -47,18 +69,11 @@ void RecordsJob(void* userData, unsigned index)
 void CombineJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    size_t total = 0;
-    for (int r = 0; r < job.rangeCount; ++r)
-        total += job.rangeRecords[r].size();
-    job.records.resize_uninitialized(total);
-    size_t next = 0;
+    int32_t next = 0;
     for (int r = 0; r < job.rangeCount; ++r)
     {
-        for (CanvasRenderRecord& record : job.rangeRecords[r])
-        {
-            record.recordIndex = int32_t(next);
-            job.records[next++] = &record;
-        }
+        job.runStarts[r] = next;
+        next += int32_t(job.rangeRecords[r].size());
         const CanvasRecordTotals& t = job.rangeTotals[r];
         job.totals.recordCount += t.recordCount;
         job.totals.vertexCount += t.vertexCount;
@@ -66,63 +81,115 @@ void CombineJob(void* userData)
         if (t.vertexCount > 0)
             job.totals.bounds.Encapsulate(t.bounds);
     }
+    job.runStarts[job.rangeCount] = next;
+    job.cellSize = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
+    const size_t count = size_t(next);
+    job.records.resize_uninitialized(count);
+    job.depthInputs.resize_uninitialized(count);
+    job.identities.resize_uninitialized(count);
+    job.depths.resize_uninitialized(count);
+    job.keys.resize_uninitialized(count);
+    job.spareKeys.resize_uninitialized(count);
+    job.sorted.resize_uninitialized(count);
+    job.briefs.resize_uninitialized(count);
 }
 
-void SortAndBatch(CanvasBatchJob& job)
+void PrepareJob(void* userData, unsigned index)
 {
-    int32_t cell = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
-    SortCanvasRecords(job.records.data(), int(job.records.size()), cell, job.sorted, nullptr);
-    // Only the grouping walks in order; the fill jobs complete their own instances.
-    GroupCanvasBatches(job.sorted.data(), int(job.sorted.size()), job.output);
-    uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    const int32_t first = job.runStarts[index];
+    PrepareCanvasRecords(job.rangeRecords[index].data(), int(job.rangeRecords[index].size()), first, job.cellSize,
+                         job.records.data() + first, job.depthInputs.data() + first, job.identities.data() + first);
+}
+
+void DepthsJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    ComputeCanvasDepths(job.depthInputs.data(), job.identities.data(), int(job.depthInputs.size()), job.depths.data());
+}
+
+void SortRunJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    SortCanvasKeyRun(job.identities.data(), job.depths.data(), job.runStarts[index], job.runStarts[index + 1], job.keys.data(),
+                     job.spareKeys.data());
+}
+
+void CutJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    CutCanvasKeyRuns(job.keys.data(), job.runStarts, job.rangeCount, job.shareCount, job.cuts);
+}
+
+void MergeJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.rangeCount, int(index), job.records.data(), job.sorted.data(),
+                        job.briefs.data());
+}
+
+void GroupJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    GroupCanvasBatches(job.sorted.data(), job.briefs.data(), int(job.sorted.size()), job.output);
+    const uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
     job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
     job.indices.resize_uninitialized(size_t(job.output.indexCount));
 }
 
-// The serial stages run as the records jobs' combine, on the thread that finished the last of them: a job of their
-// own waited for a worker to wake before the fill jobs could start.
-void CombineSortAndBatchJob(void* userData)
-{
-    CombineJob(userData);
-    SortAndBatch(*static_cast<CanvasBatchJob*>(userData));
-}
-
-// Fill job index of count: the instances whose first vertex lies in its share of the vertices, so
-// that the jobs write about as many bytes each.
+// Fill job index of the shares: the instances whose first vertex lies in its share of the vertices, so that the
+// jobs write about as many bytes each.
 void FillJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    const CanvasGeometryInstance* instances = job.output.instances.data();
-    const size_t count = job.output.instances.size();
+    const CanvasInstancePlace* places = job.output.places.data();
+    const size_t count = job.output.places.size();
     const int64_t total = job.output.vertexCount;
-    const int64_t jobs = job.rangeCount;
+    const int64_t jobs = job.shareCount;
     auto startOf = [&](int64_t part) {
         uint32_t vertex = uint32_t(total * part / jobs);
-        return size_t(std::lower_bound(instances, instances + count, vertex,
-                                       [](const CanvasGeometryInstance& i, uint32_t v) { return i.bufferVertex < v; }) -
-                      instances);
+        return size_t(std::lower_bound(places, places + count, vertex,
+                                       [](const CanvasInstancePlace& p, uint32_t v) { return p.bufferVertex < v; }) -
+                      places);
     };
     size_t begin = index == 0 ? 0 : startOf(int64_t(index));
     size_t end = int64_t(index) + 1 == jobs ? count : startOf(int64_t(index) + 1);
     job.fillBounds[index] = CanvasBox::Empty();
     if (end <= begin)
         return;
-    CompleteCanvasInstances(job.output.instances.data() + begin, int(end - begin), job.canvasAlpha, job.parameters.linear,
+    CanvasGeometryInstance* instances = job.output.instances.data() + begin;
+    CompleteCanvasInstances(job.sorted.data(), places + begin, instances, int(end - begin), job.canvasAlpha, job.parameters.linear,
                             job.fillBounds[index]);
-    FillCanvasGeometry(instances + begin, int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
+    FillCanvasGeometry(instances, int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
                        job.indices.data());
 }
 
 void FinishJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    for (int r = 0; r < job.rangeCount; ++r)
+    for (int r = 0; r < job.shareCount; ++r)
         job.output.bounds.Encapsulate(job.fillBounds[r]);
     job.output.instances.clear();
+    job.output.places.clear();
     job.sorted.clear();
+    job.briefs.clear();
     job.records.clear();
+    job.depthInputs.clear();
+    job.identities.clear();
+    job.depths.clear();
+    job.keys.clear();
+    job.spareKeys.clear();
     for (int r = 0; r < job.rangeCount; ++r)
         ReleaseCanvasRecords(job.rangeRecords[r]);
+}
+
+// The merge and fill shares: one per thread that can take one (the workers and the waiting main thread), each of at
+// least a quarter of a records job's share of elements.
+int ShareCount(int elementCount)
+{
+    const int threads = GetJobWorkerThreadCount() + 1;
+    const int minimum = std::max(1, s_ElementsPerJob.load() / 4);
+    return std::clamp(std::min(threads, (elementCount + minimum - 1) / minimum), 1, int(kMaxJobsPerParallelFor));
 }
 }  // namespace
 
@@ -153,10 +220,16 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     jobCount = std::clamp(jobCount, 1, int(kMaxJobsPerParallelFor));
     job->rangeCount = SplitJobRanges(job->ranges, count, jobCount);
     s_LastJobCount.store(job->rangeCount);
+    job->shareCount = ShareCount(count);
     data.job = job;
-    JobWaitHandle records;
-    SubmitJobForEach(records, &RecordsJob, job, unsigned(job->rangeCount), &CombineSortAndBatchJob);
-    SubmitJobForEachAfter(data.pending, &FillJob, job, unsigned(job->rangeCount), &FinishJob, records);
+    const int ranges = job->rangeCount;
+    const int shares = job->shareCount;
+    JobWaitHandle records, depths, runs, merged;
+    SubmitJobForEach(records, &RecordsJob, job, ranges, &CombineJob);
+    SubmitJobForEachAfter(depths, &PrepareJob, job, ranges, &DepthsJob, records);
+    SubmitJobForEachAfter(runs, &SortRunJob, job, ranges, &CutJob, depths);
+    SubmitJobForEachAfter(merged, &MergeJob, job, shares, &GroupJob, runs);
+    SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, merged);
 }
 
 void WaitCanvasBatchBuild(CanvasBatchData& data)

@@ -1,7 +1,8 @@
-// A canvas's batch data and the chain of worker jobs that rebuilds it: record jobs over ranges of
-// the element list (in parallel), their combine, the depth-and-sort job, the batch job and the fill
-// of the canvas's vertex and index bytes. The main thread waits on the chain before it touches the
-// element list, reads the result or starts another build.
+// A canvas's batch data and the chain of worker jobs that rebuilds it: record jobs over ranges of the element list,
+// then their numbering and description, the one ordered walk of the depth grid, the sort in runs and shares, the
+// grouping walk, and the fill of the canvas's vertex and index bytes in shares of the vertices; each stage's jobs
+// run in parallel and the serial steps between them as their combines. The main thread waits on the chain before
+// it touches the element list, reads the result or starts another build.
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Threads/JobTypes.h"

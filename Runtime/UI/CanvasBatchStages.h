@@ -37,9 +37,10 @@ int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize);
 int32_t CanvasBuildCellSize(int32_t canvasCellSize, float bucketSize, const CanvasBox& recordBounds);
 
 // Depths through the depth grid (overlapping records that cannot share a draw keep their order),
-// then the records in (depth, material, texture, record index) order. The records are read through
-// pointers in record order, and sorted receives the same pointers in draw order (no record is
-// copied). depths (optional) receives each input record's depth.
+// then the records in (depth, material, texture, record index) order, on the calling thread: the same stages the
+// build's jobs run in pieces. The records are taken as numbered in the order given and read through the pointers,
+// and sorted receives the same pointers in draw order (no record is copied). depths (optional) receives each input
+// record's depth.
 void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
                        dynamic_array<const CanvasRenderRecord*>& sorted, dynamic_array<int32_t>* depths);
 
@@ -50,19 +51,24 @@ struct CanvasBatchOutput
 {
     dynamic_array<CanvasBatch> batches{kMemRenderer};
     dynamic_array<CanvasDrawItem> drawItems{kMemRenderer};
+    // One place per drawn record, in draw order; instances is as long, completed from them.
+    dynamic_array<CanvasInstancePlace> places{kMemTempJobAlloc};
     dynamic_array<CanvasGeometryInstance> instances{kMemTempJobAlloc};
     CanvasBox bounds = CanvasBox::Empty();
     int64_t vertexCount = 0;
     int64_t indexCount = 0;
 };
-// Batches of one material and draw items of one texture and clip rectangle over the sorted records,
-// and one instance per drawn record with its record, its draw item's base vertex, its vertex count
-// and its place in the canvas buffers. This walk is the one part of batching that must go in order.
-void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, CanvasBatchOutput& output);
-// The rest of instances [0, count) from their records (mesh range, matrix, colour); bounds takes the
-// union of their records' canvas bounds. Any ranges of the instances, in any order or in parallel.
-void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds);
-// GroupCanvasBatches, then CompleteCanvasInstances over all instances into the output's bounds.
+// Batches of one material and draw items of one texture and clip rectangle over the sorted records, and one place
+// per drawn record (its draw item's base vertex and its place in the canvas buffers); instances gets room for as
+// many. The walk reads the briefs and a record only where a batch or a draw item may change: this is the one part
+// of batching that must go in order.
+void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSortedBrief* briefs, int count,
+                        CanvasBatchOutput& output);
+// Instances [0, count) from their places and records (mesh range, matrix, colour); bounds takes the union of their
+// records' canvas bounds. Any ranges of the instances, in any order or in parallel.
+void CompleteCanvasInstances(const CanvasRenderRecord* const* sorted, const CanvasInstancePlace* places,
+                             CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds);
+// The briefs, GroupCanvasBatches, then CompleteCanvasInstances over all instances into the output's bounds.
 void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, float canvasAlpha, bool linear,
                         CanvasBatchOutput& output);
 

@@ -102,6 +102,69 @@ struct CanvasSortKey
     uint32_t texture;
 };
 
+// What the depth pass reads of a record, packed apart from the record so that the serial pass walks one small array:
+// the rect packings and the cells the record covers (half-open; cellX0 > cellX1 for a record ordered by hierarchy:
+// a placeholder, one that is not flat, or one over too many cells).
+struct CanvasDepthInput
+{
+    Vector4f rectA;
+    Vector4f rectB;
+    int32_t cellX0 = 1;
+    int32_t cellX1 = 0;
+    int32_t cellY0 = 0;
+    int32_t cellY1 = 0;
+
+    bool InGrid() const { return cellX0 <= cellX1; }
+};
+
+// The fields that decide whether two records may share a draw, packed apart from the record.
+struct CanvasBatchIdentity
+{
+    int32_t material = 0;
+    int32_t textureID = 0;
+    int32_t alphaTextureID = 0;
+    uint8_t alphaTexture = 0;
+    uint8_t clip = 0;
+    uint8_t nestedCanvas = 0;
+    uint8_t flat = 1;
+    Vector4f clipRect;
+};
+
+// A sort key as two unsigned words that order as (depth, material signed, texture unsigned, record index).
+struct CanvasPackedKey
+{
+    uint64_t high;
+    uint64_t low;
+
+    uint32_t RecordIndex() const { return uint32_t(low); }
+};
+
+inline bool operator<(const CanvasPackedKey& a, const CanvasPackedKey& b)
+{
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+// What the grouping walk reads of each sorted record, written beside the sorted order by the jobs that produce it.
+struct CanvasSortedBrief
+{
+    uint32_t vertexCount = 0;
+    uint32_t indexCount = 0;
+    uint8_t nestedCanvas = 0;
+    // Batch and draw-item fields equal bit for bit to the previous sorted record's: the record joins whatever that
+    // one joined, as far as material, texture and clipping go.
+    uint8_t sameAsPrevious = 0;
+};
+
+// Where the grouping puts one drawn record: its sorted position, its draw item's base vertex and its place in the
+// canvas buffers. The fill jobs complete instances from these.
+struct CanvasInstancePlace
+{
+    int32_t sortedIndex = 0;
+    int32_t baseVertex = 0;
+    uint32_t bufferVertex = 0;
+    uint32_t bufferIndex = 0;
+};
+
 struct CanvasBatch
 {
     uint8_t nestedCanvas = 0;

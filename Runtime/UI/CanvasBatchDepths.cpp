@@ -1,0 +1,162 @@
+#include "Runtime/UI/CanvasBatchDepths.h"
+#include <algorithm>
+#include <cmath>
+#include "Runtime/UI/CanvasBatchDepthGrid.h"
+
+namespace UI
+{
+namespace
+{
+// Beyond this many cells a record is ordered by hierarchy: a huge or degenerate rectangle must not
+// make the grid walk billions of cells.
+const double kMaxCellsPerRecord = 4096.0;
+
+void DescribeCells(const CanvasRenderRecord& record, int32_t cellSize, CanvasDepthInput& input)
+{
+    input.cellX0 = 1;
+    input.cellX1 = 0;
+    input.cellY0 = 0;
+    input.cellY1 = 0;
+    if (!record.flat || record.nestedCanvas)
+        return;
+    const double cell = double(cellSize);
+    const double x0 = std::floor(double(record.canvasBounds.min.x) / cell);
+    const double x1 = std::ceil(double(record.canvasBounds.max.x) / cell);
+    const double y0 = std::floor(double(record.canvasBounds.min.y) / cell);
+    const double y1 = std::ceil(double(record.canvasBounds.max.y) / cell);
+    if (!(x1 - x0 >= 0.0) || !(y1 - y0 >= 0.0) || (x1 - x0) * (y1 - y0) > kMaxCellsPerRecord || std::fabs(x0) > 2e9 ||
+        std::fabs(y0) > 2e9 || std::fabs(x1) > 2e9 || std::fabs(y1) > 2e9)
+        return;
+    input.cellX0 = int32_t(x0);
+    input.cellX1 = int32_t(x1);
+    input.cellY0 = int32_t(y0);
+    input.cellY1 = int32_t(y1);
+}
+
+inline uint64_t CellKey(int32_t x, int32_t y)
+{
+    return (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
+}
+}  // namespace
+
+CanvasBatchIdentity CanvasBatchIdentityOf(const CanvasRenderRecord& record)
+{
+    CanvasBatchIdentity identity;
+    identity.material = record.material;
+    identity.textureID = record.textureID;
+    identity.alphaTextureID = record.alphaTextureID;
+    identity.alphaTexture = record.alphaTexture;
+    identity.clip = record.clip;
+    identity.nestedCanvas = record.nestedCanvas;
+    identity.flat = record.flat;
+    identity.clipRect = record.clipRect;
+    return identity;
+}
+
+bool CanCanvasIdentitiesBatch(const CanvasBatchIdentity& older, const CanvasBatchIdentity& newer)
+{
+    if (!newer.flat || newer.nestedCanvas || older.nestedCanvas)
+        return false;
+    if (older.material != newer.material || older.clip != newer.clip || older.textureID != newer.textureID ||
+        older.alphaTexture != newer.alphaTexture || older.alphaTextureID != newer.alphaTextureID)
+        return false;
+    if (newer.clip)
+        for (int i = 0; i < 4; ++i)
+            if (std::fabs(older.clipRect[i] - newer.clipRect[i]) > 1e-6f)
+                return false;
+    return true;
+}
+
+void PrepareCanvasRecords(CanvasRenderRecord* records, int count, int32_t firstIndex, int32_t cellSize,
+                          const CanvasRenderRecord** pointers, CanvasDepthInput* inputs, CanvasBatchIdentity* identities)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        CanvasRenderRecord& record = records[i];
+        record.recordIndex = firstIndex + i;
+        pointers[i] = &record;
+        DescribeCanvasRecord(record, cellSize, inputs[i], identities[i]);
+    }
+}
+
+void DescribeCanvasRecord(const CanvasRenderRecord& record, int32_t cellSize, CanvasDepthInput& input, CanvasBatchIdentity& identity)
+{
+    input.rectA = record.rectA;
+    input.rectB = record.rectB;
+    DescribeCells(record, cellSize, input);
+    identity = CanvasBatchIdentityOf(record);
+}
+
+void ComputeCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, int count, int32_t* depths)
+{
+    CanvasDepthGrid grid;
+    int32_t maxDepth = 0;
+    int32_t base = 0;
+    bool gridDirty = false;
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasDepthInput& input = inputs[i];
+        if (!input.InGrid())
+        {
+            depths[i] = maxDepth = maxDepth + 1;
+            base = maxDepth + 1;
+            gridDirty = true;
+            continue;
+        }
+        if (gridDirty)
+        {
+            grid.Clear();
+            gridDirty = false;
+        }
+        const Vector4f a = input.rectA;
+        int32_t highest = 0;
+        for (int32_t x = input.cellX0; x < input.cellX1; ++x)
+            for (int32_t y = input.cellY0; y < input.cellY1; ++y)
+            {
+                int32_t h = -1;
+                bool blocked = false;
+                for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Chunk(c).next)
+                {
+                    const CanvasDepthGridChunk& chunk = grid.Chunk(c);
+                    if (!(a.x < chunk.bound.x && a.y < chunk.bound.y && a.z < chunk.bound.z && a.w < chunk.bound.w))
+                        continue;
+                    // Strict overlap from the packings (touching edges do not overlap), as one mask over the
+                    // chunk's lanes.
+                    int32_t overlaps[kCanvasDepthGridChunkEntries];
+                    int32_t any = 0;
+                    for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
+                    {
+                        overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) & int32_t(a.z < chunk.negMinX[n]) &
+                                      int32_t(a.w < chunk.negMinY[n]);
+                        any |= overlaps[n];
+                    }
+                    if (any == 0)
+                        continue;
+                    for (int n = 0; n < chunk.count; ++n)
+                    {
+                        if (overlaps[n] == 0)
+                            continue;
+                        const int32_t entryDepth = chunk.depth[n];
+                        if (entryDepth < h || (entryDepth == h && blocked))
+                            continue;
+                        const bool batches = CanCanvasIdentitiesBatch(identities[chunk.record[n]], identities[i]);
+                        if (entryDepth > h)
+                        {
+                            h = entryDepth;
+                            blocked = !batches;
+                        }
+                        else if (!batches)
+                            blocked = true;
+                    }
+                }
+                if (h >= 0)
+                    highest = std::max(highest, h + (blocked ? 1 : 0));
+            }
+        for (int32_t x = input.cellX0; x < input.cellX1; ++x)
+            for (int32_t y = input.cellY0; y < input.cellY1; ++y)
+                grid.Add(CellKey(x, y), input.rectB, i, highest);
+        depths[i] = base + highest;
+        maxDepth = std::max(maxDepth, depths[i]);
+    }
+}
+}  // namespace UI
