@@ -39,6 +39,8 @@ struct CanvasBatchJob
     dynamic_array<CanvasSortedBrief> briefs{kMemTempJobAlloc};
     CanvasBatchOutput output;
     CanvasBox fillBounds[kMaxJobsPerParallelFor];
+    // Each fill job's instances, made by that job.
+    dynamic_array<CanvasGeometryInstance> fillInstances[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> vertices{kMemRenderer};
     dynamic_array<uint16_t> indices{kMemRenderer};
 };
@@ -157,10 +159,12 @@ void FillJob(void* userData, unsigned index)
     job.fillBounds[index] = CanvasBox::Empty();
     if (end <= begin)
         return;
-    CanvasGeometryInstance* instances = job.output.instances.data() + begin;
-    CompleteCanvasInstances(job.sorted.data(), places + begin, instances, int(end - begin), job.canvasAlpha, job.parameters.linear,
-                            job.fillBounds[index]);
-    FillCanvasGeometry(instances, int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
+    dynamic_array<CanvasGeometryInstance>& instances = job.fillInstances[index];
+    instances.set_memory_label(kMemTempJobAlloc);
+    instances.resize_uninitialized(end - begin);
+    CompleteCanvasInstances(job.sorted.data(), places + begin, instances.data(), int(end - begin), job.canvasAlpha,
+                            job.parameters.linear, job.fillBounds[index]);
+    FillCanvasGeometry(instances.data(), int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
                        job.indices.data());
 }
 
@@ -168,8 +172,10 @@ void FinishJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     for (int r = 0; r < job.shareCount; ++r)
+    {
         job.output.bounds.Encapsulate(job.fillBounds[r]);
-    job.output.instances.clear();
+        job.fillInstances[r].clear();
+    }
     job.output.places.clear();
     job.sorted.clear();
     job.briefs.clear();

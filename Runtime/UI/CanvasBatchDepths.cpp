@@ -1,6 +1,7 @@
 #include "Runtime/UI/CanvasBatchDepths.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "Runtime/UI/CanvasBatchDepthGrid.h"
 
 namespace UI
@@ -41,7 +42,7 @@ inline uint64_t CellKey(int32_t x, int32_t y)
 
 CanvasBatchIdentity CanvasBatchIdentityOf(const CanvasRenderRecord& record)
 {
-    CanvasBatchIdentity identity;
+    CanvasBatchIdentity identity{};
     identity.material = record.material;
     identity.textureID = record.textureID;
     identity.alphaTextureID = record.alphaTextureID;
@@ -49,7 +50,7 @@ CanvasBatchIdentity CanvasBatchIdentityOf(const CanvasRenderRecord& record)
     identity.clip = record.clip;
     identity.nestedCanvas = record.nestedCanvas;
     identity.flat = record.flat;
-    identity.clipRect = record.clipRect;
+    std::memcpy(identity.clipRect, &record.clipRect.x, sizeof(identity.clipRect));
     return identity;
 }
 
@@ -81,8 +82,8 @@ void PrepareCanvasRecords(CanvasRenderRecord* records, int count, int32_t firstI
 
 void DescribeCanvasRecord(const CanvasRenderRecord& record, int32_t cellSize, CanvasDepthInput& input, CanvasBatchIdentity& identity)
 {
-    input.rectA = record.rectA;
-    input.rectB = record.rectB;
+    std::memcpy(input.rectA, &record.rectA.x, sizeof(input.rectA));
+    std::memcpy(input.rectB, &record.rectB.x, sizeof(input.rectB));
     DescribeCells(record, cellSize, input);
     identity = CanvasBatchIdentityOf(record);
 }
@@ -108,18 +109,19 @@ void ComputeCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdenti
             grid.Clear();
             gridDirty = false;
         }
-        const Vector4f a = input.rectA;
+        const Vector4f a(input.rectA);
         int32_t highest = 0;
         for (int32_t x = input.cellX0; x < input.cellX1; ++x)
             for (int32_t y = input.cellY0; y < input.cellY1; ++y)
             {
                 int32_t h = -1;
                 bool blocked = false;
-                for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Chunk(c).next)
+                for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Head(c).next)
                 {
-                    const CanvasDepthGridChunk& chunk = grid.Chunk(c);
-                    if (!(a.x < chunk.bound.x && a.y < chunk.bound.y && a.z < chunk.bound.z && a.w < chunk.bound.w))
+                    const CanvasDepthGridChunkHead& head = grid.Head(c);
+                    if (!(a.x < head.bound.x && a.y < head.bound.y && a.z < head.bound.z && a.w < head.bound.w))
                         continue;
+                    const CanvasDepthGridChunk& chunk = grid.Chunk(c);
                     // Strict overlap from the packings (touching edges do not overlap), as one mask over the
                     // chunk's lanes.
                     int32_t overlaps[kCanvasDepthGridChunkEntries];
@@ -132,7 +134,7 @@ void ComputeCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdenti
                     }
                     if (any == 0)
                         continue;
-                    for (int n = 0; n < chunk.count; ++n)
+                    for (int n = 0; n < head.count; ++n)
                     {
                         if (overlaps[n] == 0)
                             continue;
@@ -154,7 +156,7 @@ void ComputeCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdenti
             }
         for (int32_t x = input.cellX0; x < input.cellX1; ++x)
             for (int32_t y = input.cellY0; y < input.cellY1; ++y)
-                grid.Add(CellKey(x, y), input.rectB, i, highest);
+                grid.Add(CellKey(x, y), Vector4f(input.rectB), i, highest);
         depths[i] = base + highest;
         maxDepth = std::max(maxDepth, depths[i]);
     }

@@ -445,7 +445,6 @@ void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSor
         batch.drawItemCount = int32_t(output.drawItems.size()) - batch.firstDrawItem;
         output.batches.push_back(batch);
     }
-    output.instances.resize_uninitialized(output.places.size());
 }
 
 void CompleteCanvasInstances(const CanvasRenderRecord* const* sorted, const CanvasInstancePlace* places,
@@ -491,6 +490,7 @@ void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, floa
     briefs.resize_uninitialized(size_t(std::max(count, 0)));
     DescribeSortedCanvasRecords(sorted, count, briefs.data());
     GroupCanvasBatches(sorted, briefs.data(), count, output);
+    output.instances.resize_uninitialized(output.places.size());
     CompleteCanvasInstances(sorted, output.places.data(), output.instances.data(), int(output.instances.size()), canvasAlpha,
                             linear, output.bounds);
 }

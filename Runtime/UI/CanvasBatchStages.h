@@ -51,7 +51,8 @@ struct CanvasBatchOutput
 {
     dynamic_array<CanvasBatch> batches{kMemRenderer};
     dynamic_array<CanvasDrawItem> drawItems{kMemRenderer};
-    // One place per drawn record, in draw order; instances is as long, completed from them.
+    // One place per drawn record, in draw order; BuildCanvasBatches completes one instance from each (the build's
+    // fill jobs complete theirs in arrays of their own).
     dynamic_array<CanvasInstancePlace> places{kMemTempJobAlloc};
     dynamic_array<CanvasGeometryInstance> instances{kMemTempJobAlloc};
     CanvasBox bounds = CanvasBox::Empty();
@@ -59,8 +60,7 @@ struct CanvasBatchOutput
     int64_t indexCount = 0;
 };
 // Batches of one material and draw items of one texture and clip rectangle over the sorted records, and one place
-// per drawn record (its draw item's base vertex and its place in the canvas buffers); instances gets room for as
-// many. The walk reads the briefs and a record only where a batch or a draw item may change: this is the one part
+// per drawn record (its draw item's base vertex and its place in the canvas buffers). The walk reads the briefs and a record only where a batch or a draw item may change: this is the one part
 // of batching that must go in order.
 void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSortedBrief* briefs, int count,
                         CanvasBatchOutput& output);
