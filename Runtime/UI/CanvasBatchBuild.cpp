@@ -3,6 +3,7 @@
 #include "Runtime/UI/CanvasBatchSort.h"
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -32,6 +33,10 @@ struct CanvasBatchJob
     dynamic_array<CanvasDepthInput> depthInputs{kMemTempJobAlloc};
     dynamic_array<CanvasBatchIdentity> identities{kMemTempJobAlloc};
     dynamic_array<int32_t> depths{kMemTempJobAlloc};
+    dynamic_array<CanvasDepthOverlap> overlaps[kMaxJobsPerParallelFor];
+    dynamic_array<uint8_t> overlapped{kMemTempJobAlloc};
+    dynamic_array<uint8_t> shareOf{kMemTempJobAlloc};
+    std::atomic<bool> overlapsGaveUp{false};
     dynamic_array<CanvasPackedKey> keys{kMemTempJobAlloc};
     dynamic_array<CanvasPackedKey> spareKeys{kMemTempJobAlloc};
     int32_t cuts[(kMaxJobsPerParallelFor + 1) * kMaxJobsPerParallelFor] = {};
@@ -53,7 +58,8 @@ std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
 // The chain of a build, each stage's jobs in parallel and the step between two stages as their combine (run by
 // the thread that finishes the last job of the stage):
 //   records (one job per element range)  -> combine: counts, bounds, cell size, room for the arrays
-//   prepare (per range: number, describe) -> depths: the one ordered walk through the depth grid
+//   prepare (per range: number, describe)
+//   overlaps (per share of the cells)     -> depths: the ordered walk adding up the overlaps
 //   sort runs (per range)                 -> cut: the shares' splitters
 //   merge (per share, with the briefs)    -> group: batches, draw items, the instances' places
 //   fill (per share of the vertices)      -> finish: bounds, references dropped
@@ -90,6 +96,8 @@ void CombineJob(void* userData)
     job.depthInputs.resize_uninitialized(count);
     job.identities.resize_uninitialized(count);
     job.depths.resize_uninitialized(count);
+    job.overlapped.resize_uninitialized(count);
+    job.shareOf.resize_uninitialized(count);
     job.keys.resize_uninitialized(count);
     job.spareKeys.resize_uninitialized(count);
     job.sorted.resize_uninitialized(count);
@@ -100,14 +108,30 @@ void PrepareJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     const int32_t first = job.runStarts[index];
-    PrepareCanvasRecords(job.rangeRecords[index].data(), int(job.rangeRecords[index].size()), first, job.cellSize,
-                         job.records.data() + first, job.depthInputs.data() + first, job.identities.data() + first);
+    const int count = int(job.rangeRecords[index].size());
+    PrepareCanvasRecords(job.rangeRecords[index].data(), count, first, job.cellSize, job.records.data() + first,
+                         job.depthInputs.data() + first, job.identities.data() + first);
+    std::memset(job.overlapped.data() + first, 0, size_t(count));
+    DealCanvasRecordCells(job.depthInputs.data() + first, count, job.shareCount, job.shareOf.data() + first);
+}
+
+void OverlapsJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    const size_t count = job.depthInputs.size();
+    dynamic_array<CanvasDepthOverlap>& overlaps = job.overlaps[index];
+    overlaps.set_memory_label(kMemTempJobAlloc);
+    FindCanvasDepthOverlaps(job.depthInputs.data(), job.identities.data(), job.shareOf.data(), int(count), int(index), job.shareCount,
+                            count * kCanvasDepthOverlapsPerRecord + 1024, overlaps, job.overlapped.data(), job.overlapsGaveUp);
 }
 
 void DepthsJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    ComputeCanvasDepths(job.depthInputs.data(), job.identities.data(), int(job.depthInputs.size()), job.depths.data());
+    ResolveCanvasDepths(job.depthInputs.data(), job.identities.data(), int(job.depthInputs.size()), job.overlaps, job.shareCount,
+                        job.overlapped.data(), job.overlapsGaveUp.load(), job.depths.data());
+    for (int s = 0; s < job.shareCount; ++s)
+        job.overlaps[s].clear();
 }
 
 void SortRunJob(void* userData, unsigned index)
@@ -183,6 +207,8 @@ void FinishJob(void* userData)
     job.depthInputs.clear();
     job.identities.clear();
     job.depths.clear();
+    job.overlapped.clear();
+    job.shareOf.clear();
     job.keys.clear();
     job.spareKeys.clear();
     for (int r = 0; r < job.rangeCount; ++r)
@@ -230,9 +256,10 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     data.job = job;
     const int ranges = job->rangeCount;
     const int shares = job->shareCount;
-    JobWaitHandle records, depths, runs, merged;
+    JobWaitHandle records, prepared, depths, runs, merged;
     SubmitJobForEach(records, &RecordsJob, job, ranges, &CombineJob);
-    SubmitJobForEachAfter(depths, &PrepareJob, job, ranges, &DepthsJob, records);
+    SubmitJobForEachAfter(prepared, &PrepareJob, job, ranges, nullptr, records);
+    SubmitJobForEachAfter(depths, &OverlapsJob, job, shares, &DepthsJob, prepared);
     SubmitJobForEachAfter(runs, &SortRunJob, job, ranges, &CutJob, depths);
     SubmitJobForEachAfter(merged, &MergeJob, job, shares, &GroupJob, runs);
     SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, merged);

@@ -38,6 +38,39 @@ inline uint64_t CellKey(int32_t x, int32_t y)
 {
     return (uint64_t(uint32_t(x)) << 32) | uint32_t(y);
 }
+
+// The hash's top 32 bits scaled to [0, shareCount) by a multiply, not a division.
+inline int ShareOfCell(uint64_t cell, int shareCount)
+{
+    return int(((cell * 0x9E3779B97F4A7C15ull) >> 32) * uint64_t(shareCount) >> 32);
+}
+
+// Calls found(older index, entry depth) for every entry of the cell's chunks that strictly overlaps the rect packing
+// A (touching edges do not overlap): the chunk bound first, then one branch-free mask over the chunk's lanes.
+template <typename Found>
+inline void ForEachOverlap(const CanvasDepthGrid& grid, uint64_t cell, const Vector4f& a, Found&& found)
+{
+    for (int32_t c = grid.Find(cell); c >= 0; c = grid.Head(c).next)
+    {
+        const CanvasDepthGridChunkHead& head = grid.Head(c);
+        if (!(a.x < head.bound.x && a.y < head.bound.y && a.z < head.bound.z && a.w < head.bound.w))
+            continue;
+        const CanvasDepthGridChunk& chunk = grid.Chunk(c);
+        int32_t overlaps[kCanvasDepthGridChunkEntries];
+        int32_t any = 0;
+        for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
+        {
+            overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) & int32_t(a.z < chunk.negMinX[n]) &
+                          int32_t(a.w < chunk.negMinY[n]);
+            any |= overlaps[n];
+        }
+        if (any == 0)
+            continue;
+        for (int n = 0; n < head.count; ++n)
+            if (overlaps[n] != 0)
+                found(chunk.record[n], chunk.depth[n]);
+    }
+}
 }  // namespace
 
 CanvasBatchIdentity CanvasBatchIdentityOf(const CanvasRenderRecord& record)
@@ -116,47 +149,118 @@ void ComputeCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdenti
             {
                 int32_t h = -1;
                 bool blocked = false;
-                for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Head(c).next)
-                {
-                    const CanvasDepthGridChunkHead& head = grid.Head(c);
-                    if (!(a.x < head.bound.x && a.y < head.bound.y && a.z < head.bound.z && a.w < head.bound.w))
-                        continue;
-                    const CanvasDepthGridChunk& chunk = grid.Chunk(c);
-                    // Strict overlap from the packings (touching edges do not overlap), as one mask over the
-                    // chunk's lanes.
-                    int32_t overlaps[kCanvasDepthGridChunkEntries];
-                    int32_t any = 0;
-                    for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
+                ForEachOverlap(grid, CellKey(x, y), a, [&](int32_t older, int32_t entryDepth) {
+                    if (entryDepth < h || (entryDepth == h && blocked))
+                        return;
+                    const bool batches = CanCanvasIdentitiesBatch(identities[older], identities[i]);
+                    if (entryDepth > h)
                     {
-                        overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) & int32_t(a.z < chunk.negMinX[n]) &
-                                      int32_t(a.w < chunk.negMinY[n]);
-                        any |= overlaps[n];
+                        h = entryDepth;
+                        blocked = !batches;
                     }
-                    if (any == 0)
-                        continue;
-                    for (int n = 0; n < head.count; ++n)
-                    {
-                        if (overlaps[n] == 0)
-                            continue;
-                        const int32_t entryDepth = chunk.depth[n];
-                        if (entryDepth < h || (entryDepth == h && blocked))
-                            continue;
-                        const bool batches = CanCanvasIdentitiesBatch(identities[chunk.record[n]], identities[i]);
-                        if (entryDepth > h)
-                        {
-                            h = entryDepth;
-                            blocked = !batches;
-                        }
-                        else if (!batches)
-                            blocked = true;
-                    }
-                }
+                    else if (!batches)
+                        blocked = true;
+                });
                 if (h >= 0)
                     highest = std::max(highest, h + (blocked ? 1 : 0));
             }
         for (int32_t x = input.cellX0; x < input.cellX1; ++x)
             for (int32_t y = input.cellY0; y < input.cellY1; ++y)
                 grid.Add(CellKey(x, y), Vector4f(input.rectB), i, highest);
+        depths[i] = base + highest;
+        maxDepth = std::max(maxDepth, depths[i]);
+    }
+}
+void DealCanvasRecordCells(const CanvasDepthInput* inputs, int count, int shareCount, uint8_t* shareOf)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const CanvasDepthInput& input = inputs[i];
+        const bool one = input.cellX1 - input.cellX0 == 1 && input.cellY1 - input.cellY0 == 1;
+        shareOf[i] = one ? uint8_t(ShareOfCell(CellKey(input.cellX0, input.cellY0), shareCount)) : uint8_t(kCanvasSeveralShares);
+    }
+}
+
+void FindCanvasDepthOverlaps(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, const uint8_t* shareOf,
+                             int count, int share, int shareCount, size_t limit, dynamic_array<CanvasDepthOverlap>& overlaps, uint8_t* overlapped,
+                             std::atomic<bool>& gaveUp)
+{
+    CanvasDepthGrid grid;
+    bool gridDirty = false;
+    const uint8_t mine = uint8_t(share);
+    for (int i = 0; i < count; ++i)
+    {
+        // Most records lie in one cell: a share passes over those of other shares' cells on one byte each.
+        while (i < count && shareOf[i] != mine && shareOf[i] != kCanvasSeveralShares)
+            ++i;
+        if (i == count)
+            break;
+        const CanvasDepthInput& input = inputs[i];
+        if (!input.InGrid())
+        {
+            gridDirty = true;
+            continue;
+        }
+        if (gridDirty)
+        {
+            grid.Clear();
+            gridDirty = false;
+        }
+        const Vector4f a(input.rectA);
+        const size_t before = overlaps.size();
+        for (int32_t x = input.cellX0; x < input.cellX1; ++x)
+            for (int32_t y = input.cellY0; y < input.cellY1; ++y)
+            {
+                const uint64_t cell = CellKey(x, y);
+                if (ShareOfCell(cell, shareCount) != share)
+                    continue;
+                ForEachOverlap(grid, cell, a, [&](int32_t older, int32_t) {
+                    const int32_t blocks = CanCanvasIdentitiesBatch(identities[older], identities[i]) ? 0 : 1;
+                    overlaps.push_back(CanvasDepthOverlap{i, older, blocks});
+                });
+                grid.Add(cell, Vector4f(input.rectB), i, 0);
+            }
+        if (overlaps.size() != before)
+        {
+            std::atomic_ref<uint8_t>(overlapped[i]).store(1, std::memory_order_relaxed);
+            if (overlaps.size() > limit || gaveUp.load(std::memory_order_relaxed))
+            {
+                gaveUp.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    }
+}
+
+void ResolveCanvasDepths(const CanvasDepthInput* inputs, const CanvasBatchIdentity* identities, int count,
+                         const dynamic_array<CanvasDepthOverlap>* overlaps, int shareCount, const uint8_t* overlapped, bool gaveUp,
+                         int32_t* depths)
+{
+    if (gaveUp)
+    {
+        ComputeCanvasDepths(inputs, identities, count, depths);
+        return;
+    }
+    size_t next[kCanvasMaxDepthShares] = {};
+    int32_t maxDepth = 0;
+    int32_t base = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!inputs[i].InGrid())
+        {
+            depths[i] = maxDepth = maxDepth + 1;
+            base = maxDepth + 1;
+            continue;
+        }
+        int32_t highest = 0;
+        if (overlapped[i])
+            for (int s = 0; s < shareCount; ++s)
+            {
+                const dynamic_array<CanvasDepthOverlap>& found = overlaps[s];
+                size_t& k = next[s];
+                for (; k < found.size() && found[k].newer == i; ++k)
+                    highest = std::max(highest, depths[found[k].older] - base + found[k].blocks);
+            }
         depths[i] = base + highest;
         maxDepth = std::max(maxDepth, depths[i]);
     }

@@ -317,7 +317,15 @@ void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int3
     recordDepths.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
         DescribeCanvasRecord(*records[i], cellSize, inputs[i], identities[i]);
-    ComputeCanvasDepths(inputs.data(), identities.data(), int(n), recordDepths.data());
+    dynamic_array<CanvasDepthOverlap> overlaps(kMemTempJobAlloc);
+    dynamic_array<uint8_t> overlapped(n, 0, kMemTempJobAlloc), shareOf(kMemTempJobAlloc);
+    shareOf.resize_uninitialized(n);
+    DealCanvasRecordCells(inputs.data(), int(n), 1, shareOf.data());
+    std::atomic<bool> gaveUp{false};
+    FindCanvasDepthOverlaps(inputs.data(), identities.data(), shareOf.data(), int(n), 0, 1, n * kCanvasDepthOverlapsPerRecord + 1024, overlaps,
+                            overlapped.data(), gaveUp);
+    ResolveCanvasDepths(inputs.data(), identities.data(), int(n), &overlaps, 1, overlapped.data(), gaveUp.load(),
+                        recordDepths.data());
     // One run and one share: the jobs' pieces on the calling thread.
     dynamic_array<CanvasPackedKey> keys(kMemTempJobAlloc), spare(kMemTempJobAlloc);
     keys.resize_uninitialized(n);

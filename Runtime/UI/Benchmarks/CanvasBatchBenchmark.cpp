@@ -3,6 +3,7 @@
 // records' depths through the depth grid against a loop that compares every pair of records.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -73,8 +74,8 @@ dynamic_array<T> Room(size_t count)
 }
 
 // The stages of one build one after the other on one thread, each timed on its own: what the jobs run in parallel
-// (records, prepare, sort runs, merge, fill) against the serial steps between them (combine, depths, cut, group,
-// finish). The counters are milliseconds per build and the serial steps' share of the whole.
+// (records, prepare, overlaps, sort runs, merge, fill) against the serial steps between them (combine, depths, cut,
+// group, finish). The counters are milliseconds per build and the serial steps' share of the whole.
 void BM_BuildStagesOnOneThread(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -83,9 +84,10 @@ void BM_BuildStagesOnOneThread(benchmark::State& state)
     const dynamic_array<CanvasElement> elements = GridElements(count);
     CanvasBatchParameters parameters;
     parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
-    enum { kRecords, kCombine, kPrepare, kDepths, kRuns, kCut, kMerge, kGroup, kFill, kFinish, kStages };
-    static const char* const kNames[kStages] = {"records", "combine", "prepare", "depths", "sortRuns", "cut", "merge", "group", "fill", "finish"};
-    static const bool kSerial[kStages] = {false, true, false, true, false, true, false, true, false, true};
+    enum { kRecords, kCombine, kPrepare, kOverlaps, kDepths, kRuns, kCut, kMerge, kGroup, kFill, kFinish, kStages };
+    static const char* const kNames[kStages] = {"records", "combine", "prepare", "overlaps", "depths", "sortRuns",
+                                                "cut", "merge", "group", "fill", "finish"};
+    static const bool kSerial[kStages] = {false, true, false, false, true, false, true, false, true, false, true};
     double seconds[kStages] = {};
     using Clock = std::chrono::steady_clock;
     for (auto _ : state)
@@ -126,8 +128,16 @@ void BM_BuildStagesOnOneThread(benchmark::State& state)
         for (int r = 0; r < runs; ++r)
             PrepareCanvasRecords(ranges[r].data(), int(ranges[r].size()), runStarts[r], cell, records.data() + runStarts[r],
                                  inputs.data() + runStarts[r], identities.data() + runStarts[r]);
+        dynamic_array<uint8_t> overlapped(n, 0, kMemTempJobAlloc), shareOf = Room<uint8_t>(n);
+        DealCanvasRecordCells(inputs.data(), int(n), shares, shareOf.data());
         lap(kPrepare);
-        ComputeCanvasDepths(inputs.data(), identities.data(), int(n), depths.data());
+        dynamic_array<CanvasDepthOverlap> overlaps[kCanvasMaxDepthShares];
+        std::atomic<bool> gaveUp{false};
+        for (int s = 0; s < shares; ++s)
+            FindCanvasDepthOverlaps(inputs.data(), identities.data(), shareOf.data(), int(n), s, shares, n * kCanvasDepthOverlapsPerRecord + 1024,
+                                    overlaps[s], overlapped.data(), gaveUp);
+        lap(kOverlaps);
+        ResolveCanvasDepths(inputs.data(), identities.data(), int(n), overlaps, shares, overlapped.data(), gaveUp.load(), depths.data());
         lap(kDepths);
         for (int r = 0; r < runs; ++r)
             SortCanvasKeyRun(identities.data(), depths.data(), runStarts[r], runStarts[r + 1], keys.data(), spare.data());
@@ -165,6 +175,7 @@ void BM_BuildStagesOnOneThread(benchmark::State& state)
 }
 BENCHMARK(BM_BuildStagesOnOneThread)
     ->ArgNames({"elements", "runs", "shares"})
+    ->Args({5000, 5, 2})
     ->Args({5000, 5, 9})
     ->Args({16384, 16, 9})
     ->Unit(benchmark::kMillisecond);
