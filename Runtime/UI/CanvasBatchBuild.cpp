@@ -26,6 +26,8 @@ struct CanvasBatchJob
     dynamic_array<CanvasRenderRecord> rangeRecords[kMaxJobsPerParallelFor];
     CanvasRecordTotals rangeTotals[kMaxJobsPerParallelFor];
     // Where each records job's records start in record order (the last entry is the record count).
+    int32_t rangeStarts[kMaxJobsPerParallelFor + 1] = {};
+    // The shares of the records in record order that the later stages split by (prepare, sort runs).
     int32_t runStarts[kMaxJobsPerParallelFor + 1] = {};
     int32_t cellSize = 1;
     CanvasRecordTotals totals;
@@ -58,9 +60,9 @@ std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
 // The chain of a build, each stage's jobs in parallel and the step between two stages as their combine (run by
 // the thread that finishes the last job of the stage):
 //   records (one job per element range)  -> combine: counts, bounds, cell size, room for the arrays
-//   prepare (per range: number, describe)
+//   prepare (per share of the records: number, describe)
 //   overlaps (per share of the cells)     -> depths: the ordered walk adding up the overlaps
-//   sort runs (per range)                 -> cut: the shares' splitters
+//   sort runs (per share of the records)  -> cut: the shares' splitters
 //   merge (per share, with the briefs)    -> group: batches, draw items, the instances' places
 //   fill (per share of the vertices)      -> finish: bounds, references dropped
 
@@ -80,7 +82,7 @@ void CombineJob(void* userData)
     int32_t next = 0;
     for (int r = 0; r < job.rangeCount; ++r)
     {
-        job.runStarts[r] = next;
+        job.rangeStarts[r] = next;
         next += int32_t(job.rangeRecords[r].size());
         const CanvasRecordTotals& t = job.rangeTotals[r];
         job.totals.recordCount += t.recordCount;
@@ -89,7 +91,9 @@ void CombineJob(void* userData)
         if (t.vertexCount > 0)
             job.totals.bounds.Encapsulate(t.bounds);
     }
-    job.runStarts[job.rangeCount] = next;
+    job.rangeStarts[job.rangeCount] = next;
+    for (int share = 0; share <= job.shareCount; ++share)
+        job.runStarts[share] = int32_t(int64_t(next) * share / job.shareCount);
     job.cellSize = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
     const size_t count = size_t(next);
     job.records.resize_uninitialized(count);
@@ -104,15 +108,21 @@ void CombineJob(void* userData)
     job.briefs.resize_uninitialized(count);
 }
 
+// Prepare job index of the shares: its share of the records in record order, wherever the records jobs left them.
 void PrepareJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    const int32_t first = job.runStarts[index];
-    const int count = int(job.rangeRecords[index].size());
-    PrepareCanvasRecords(job.rangeRecords[index].data(), count, first, job.cellSize, job.records.data() + first,
-                         job.depthInputs.data() + first, job.identities.data() + first);
-    std::memset(job.overlapped.data() + first, 0, size_t(count));
-    DealCanvasRecordCells(job.depthInputs.data() + first, count, job.shareCount, job.shareOf.data() + first);
+    const int32_t begin = job.runStarts[index], end = job.runStarts[index + 1];
+    for (int r = 0; r < job.rangeCount; ++r)
+    {
+        const int32_t from = std::max(begin, job.rangeStarts[r]), to = std::min(end, job.rangeStarts[r + 1]);
+        if (from >= to)
+            continue;
+        PrepareCanvasRecords(job.rangeRecords[r].data() + (from - job.rangeStarts[r]), to - from, from, job.cellSize,
+                             job.records.data() + from, job.depthInputs.data() + from, job.identities.data() + from);
+    }
+    std::memset(job.overlapped.data() + begin, 0, size_t(end - begin));
+    DealCanvasRecordCells(job.depthInputs.data() + begin, end - begin, job.shareCount, job.shareOf.data() + begin);
 }
 
 void OverlapsJob(void* userData, unsigned index)
@@ -144,13 +154,13 @@ void SortRunJob(void* userData, unsigned index)
 void CutJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    CutCanvasKeyRuns(job.keys.data(), job.runStarts, job.rangeCount, job.shareCount, job.cuts);
+    CutCanvasKeyRuns(job.keys.data(), job.runStarts, job.shareCount, job.shareCount, job.cuts);
 }
 
 void MergeJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.rangeCount, int(index), job.records.data(), job.sorted.data(),
+    MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(), job.sorted.data(),
                         job.briefs.data());
 }
 
@@ -258,9 +268,9 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     const int shares = job->shareCount;
     JobWaitHandle records, prepared, depths, runs, merged;
     SubmitJobForEach(records, &RecordsJob, job, ranges, &CombineJob);
-    SubmitJobForEachAfter(prepared, &PrepareJob, job, ranges, nullptr, records);
+    SubmitJobForEachAfter(prepared, &PrepareJob, job, shares, nullptr, records);
     SubmitJobForEachAfter(depths, &OverlapsJob, job, shares, &DepthsJob, prepared);
-    SubmitJobForEachAfter(runs, &SortRunJob, job, ranges, &CutJob, depths);
+    SubmitJobForEachAfter(runs, &SortRunJob, job, shares, &CutJob, depths);
     SubmitJobForEachAfter(merged, &MergeJob, job, shares, &GroupJob, runs);
     SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, merged);
 }
