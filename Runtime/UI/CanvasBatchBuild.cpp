@@ -25,6 +25,8 @@ struct CanvasBatchJob
     // pointers (records in record order, sorted in draw order).
     dynamic_array<CanvasRenderRecord> rangeRecords[kMaxJobsPerParallelFor];
     CanvasRecordTotals rangeTotals[kMaxJobsPerParallelFor];
+    // The mesh references each records job took, in runs: the finish drops them without reading the records.
+    dynamic_array<CanvasMeshReferenceRun> rangeReferences[kMaxJobsPerParallelFor];
     // Where each records job's records start in record order (the last entry is the record count).
     int32_t rangeStarts[kMaxJobsPerParallelFor + 1] = {};
     // The shares of the records in record order that the later stages split by (prepare, sort runs).
@@ -72,8 +74,9 @@ void RecordsJob(void* userData, unsigned index)
     const JobRange& range = job.ranges[index];
     job.rangeRecords[index].set_memory_label(kMemTempJobAlloc);
     job.rangeRecords[index].reserve(size_t(range.count));
+    job.rangeReferences[index].set_memory_label(kMemTempJobAlloc);
     CollectCanvasRecords(job.elements, range.start, range.start + range.count, job.parameters, job.rangeRecords[index],
-                         job.rangeTotals[index]);
+                         job.rangeTotals[index], &job.rangeReferences[index]);
 }
 
 void CombineJob(void* userData)
@@ -222,7 +225,10 @@ void FinishJob(void* userData)
     job.keys.clear();
     job.spareKeys.clear();
     for (int r = 0; r < job.rangeCount; ++r)
-        ReleaseCanvasRecords(job.rangeRecords[r]);
+    {
+        ReleaseCanvasMeshReferences(job.rangeReferences[r]);
+        job.rangeRecords[r].clear();
+    }
 }
 
 // The merge and fill shares: one per thread that can take one (the workers and the waiting main thread), each of at

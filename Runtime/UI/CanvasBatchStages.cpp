@@ -143,6 +143,7 @@ struct MeshReferenceRun
 {
     SharedMeshData* mesh = nullptr;
     int32_t count = 0;
+    dynamic_array<CanvasMeshReferenceRun>* taken = nullptr;
 
     void Add(SharedMeshData* next)
     {
@@ -156,7 +157,11 @@ struct MeshReferenceRun
     void Flush()
     {
         if (mesh != nullptr && count > 0)
+        {
             mesh->refCount.fetch_add(count, std::memory_order_relaxed);
+            if (taken != nullptr)
+                taken->push_back(CanvasMeshReferenceRun{mesh, count});
+        }
         count = 0;
     }
 };
@@ -184,12 +189,14 @@ struct SubMeshCheck
 }  // namespace
 
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
-                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut)
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut,
+                          dynamic_array<CanvasMeshReferenceRun>* taken)
 {
     // Counted here and added once: the jobs' totals sit side by side, and a count written per record
     // would bounce their cache line between the workers.
     CanvasRecordTotals totals;
     MeshReferenceRun references;
+    references.taken = taken;
     SubMeshCheck check;
     for (int e = begin; e < end; ++e)
     {
@@ -248,34 +255,46 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
     totalsOut.bounds.Encapsulate(totals.bounds);
 }
 
+namespace
+{
+// A run holds count references: all but one go at once, the last through Release so that a mesh nobody else holds
+// is freed.
+void DropMeshReferences(SharedMeshData* mesh, int32_t count)
+{
+    if (count > 1)
+        mesh->refCount.fetch_sub(count - 1, std::memory_order_release);
+    mesh->Release();
+}
+}  // namespace
+
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records)
 {
     SharedMeshData* run = nullptr;
     int32_t count = 0;
-    auto flush = [&]() {
-        if (run == nullptr)
-            return;
-        // The run holds count references: all but one go at once, the last through Release so that
-        // a mesh nobody else holds is freed.
-        if (count > 1)
-            run->refCount.fetch_sub(count - 1, std::memory_order_release);
-        run->Release();
-    };
     for (CanvasRenderRecord& record : records)
     {
         if (record.mesh == nullptr)
             continue;
         if (record.mesh != run)
         {
-            flush();
+            if (run != nullptr)
+                DropMeshReferences(run, count);
             run = record.mesh;
             count = 0;
         }
         count++;
         record.mesh = nullptr;
     }
-    flush();
+    if (run != nullptr)
+        DropMeshReferences(run, count);
     records.clear();
+}
+
+void ReleaseCanvasMeshReferences(dynamic_array<CanvasMeshReferenceRun>& runs)
+{
+    for (const CanvasMeshReferenceRun& run : runs)
+        DropMeshReferences(run.mesh, run.count);
+    runs.clear();
 }
 
 int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize)
@@ -395,12 +414,19 @@ void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSor
 {
     output.batches.clear();
     output.drawItems.clear();
-    output.places.clear();
     output.instances.clear();
     output.bounds = CanvasBox::Empty();
-    output.vertexCount = 0;
-    output.indexCount = 0;
-    output.places.reserve(size_t(std::max(count, 0)));
+    output.places.resize_uninitialized(size_t(std::max(count, 0)));
+    // The walk keeps its sums and the open item's counts in locals and writes each place through a pointer.
+    CanvasInstancePlace* place = output.places.data();
+    int64_t vertices = 0, indices = 0;
+    int64_t itemVertices = 0, itemIndices = 0, itemBase = 0;
+    auto closeItem = [&]() {
+        if (output.drawItems.empty())
+            return;
+        output.drawItems.back().range.vertexCount = int32_t(itemVertices);
+        output.drawItems.back().range.indexCount = int32_t(itemIndices);
+    };
     int i = 0;
     while (i < count)
     {
@@ -429,30 +455,37 @@ void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSor
                     break;
                 sameItem = itemFirst >= 0 && SameDrawItem(*sorted[itemFirst], record);
             }
-            if (!sameItem || output.drawItems.back().range.vertexCount + int64_t(brief.vertexCount) > kCanvasMaxDrawItemVertices)
+            if (!sameItem || itemVertices + int64_t(brief.vertexCount) > kCanvasMaxDrawItemVertices)
             {
+                closeItem();
                 CanvasDrawItem item;
                 item.properties = PropertiesOf(*sorted[i]);
                 item.range.topology = 0;
-                item.range.firstIndexByte = int32_t(output.indexCount * 2);
-                item.range.baseVertex = int32_t(output.vertexCount);
+                item.range.firstIndexByte = int32_t(indices * 2);
+                item.range.baseVertex = int32_t(vertices);
                 output.drawItems.push_back(item);
                 itemFirst = i;
+                itemBase = vertices;
+                itemVertices = 0;
+                itemIndices = 0;
             }
-            CanvasDrawItem& item = output.drawItems.back();
-            CanvasInstancePlace& place = output.places.push_back_uninitialized();
-            place.sortedIndex = i;
-            place.baseVertex = item.range.baseVertex;
-            place.bufferVertex = uint32_t(output.vertexCount);
-            place.bufferIndex = uint32_t(output.indexCount);
-            item.range.indexCount += int32_t(brief.indexCount);
-            item.range.vertexCount += int32_t(brief.vertexCount);
-            output.vertexCount += brief.vertexCount;
-            output.indexCount += brief.indexCount;
+            place->sortedIndex = i;
+            place->baseVertex = int32_t(itemBase);
+            place->bufferVertex = uint32_t(vertices);
+            place->bufferIndex = uint32_t(indices);
+            ++place;
+            itemVertices += brief.vertexCount;
+            itemIndices += brief.indexCount;
+            vertices += brief.vertexCount;
+            indices += brief.indexCount;
         }
+        closeItem();
         batch.drawItemCount = int32_t(output.drawItems.size()) - batch.firstDrawItem;
         output.batches.push_back(batch);
     }
+    output.places.resize_uninitialized(size_t(place - output.places.data()));
+    output.vertexCount = vertices;
+    output.indexCount = indices;
 }
 
 void CompleteCanvasInstances(const CanvasRenderRecord* const* sorted, const CanvasInstancePlace* places,

@@ -24,10 +24,19 @@ struct CanvasBatchParameters
 // Records of elements [begin, end): one per drawn submesh (a placeholder gives one), each holding a
 // mesh reference. Records that cannot be drawn are left out; so is a record of more than 65,535
 // vertices (warned once per process) and one whose submesh or indices reach outside its mesh.
+// References are taken in runs of records that share a mesh; taken (optional) receives each run.
+struct CanvasMeshReferenceRun
+{
+    SharedMeshData* mesh;
+    int32_t count;
+};
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
-                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals);
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals,
+                          dynamic_array<CanvasMeshReferenceRun>* taken = nullptr);
 // Drops the mesh references records hold.
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records);
+// Drops the references of the runs (the records that hold them are freed without being read) and empties the list.
+void ReleaseCanvasMeshReferences(dynamic_array<CanvasMeshReferenceRun>& runs);
 
 // Larger side of the canvas rectangle times the bucket size, truncated, clamped to 2147483520 and
 // raised to 1 (a NaN product counts as 0).

@@ -100,13 +100,14 @@ void BM_BuildStagesOnOneThread(benchmark::State& state)
         };
         dynamic_array<CanvasRenderRecord> ranges[kCanvasMaxKeyRuns];
         CanvasRecordTotals totals[kCanvasMaxKeyRuns];
+        dynamic_array<CanvasMeshReferenceRun> references[kCanvasMaxKeyRuns];
         int32_t runStarts[kCanvasMaxKeyRuns + 1] = {};
         for (int r = 0; r < runs; ++r)
         {
             ranges[r].set_memory_label(kMemTempJobAlloc);
             const int begin = count * r / runs, end = count * (r + 1) / runs;
             ranges[r].reserve(size_t(end - begin));
-            CollectCanvasRecords(elements.data(), begin, end, parameters, ranges[r], totals[r]);
+            CollectCanvasRecords(elements.data(), begin, end, parameters, ranges[r], totals[r], &references[r]);
         }
         lap(kRecords);
         CanvasBox bounds = CanvasBox::Empty();
@@ -161,7 +162,10 @@ void BM_BuildStagesOnOneThread(benchmark::State& state)
         benchmark::DoNotOptimize(vertices.data());
         lap(kFill);
         for (int r = 0; r < runs; ++r)
-            ReleaseCanvasRecords(ranges[r]);
+        {
+            ReleaseCanvasMeshReferences(references[r]);
+            ranges[r].clear();
+        }
         lap(kFinish);
     }
     double total = 0.0, serial = 0.0;

@@ -751,12 +751,12 @@ TEST(CanvasBatchSortTest, RunsAndSharesGiveTheStableOrder)
     quad->Release();
 }
 
-// Clip rectangles a few millionths apart: a draw item is tested against its first record, so records equal to the
-// previous one within 1e-6 but not to the first one open a new item, whatever the briefs say.
+// Clip rectangles a few ten-millionths apart: a draw item is tested against its first record within 1e-6, so a
+// record within 1e-6 of the previous one but not of the item's first opens a new item, whatever the briefs say.
 TEST_F(CanvasBatchingTest, NearlyEqualClipRectsAreTestedAgainstTheItemsFirstRecord)
 {
     dynamic_array<CanvasElement> elements(kMemTempAlloc);
-    const float heights[] = {100.0f, 100.0000076f, 100.0000076f, 100.0000153f, 100.0000153f};
+    const float heights[] = {0.5f, 0.5000007f, 0.5000007f, 0.5000014f, 0.5000014f};
     for (int i = 0; i < 5; ++i)
     {
         CanvasElement e = MakeElement(quad, 10, 1, float(i) * 20.0f, 0, 10, 10);
@@ -765,11 +765,10 @@ TEST_F(CanvasBatchingTest, NearlyEqualClipRectsAreTestedAgainstTheItemsFirstReco
         elements.push_back(e);
     }
     StagedBuild build(elements);
-    // 100 and 100.0000076 differ by one ulp (7.6e-6 > 1e-6): every change of height opens an item.
-    ASSERT_EQ(3u, build.output.drawItems.size());
-    EXPECT_EQ(4, build.output.drawItems[0].range.vertexCount);
+    ASSERT_EQ(2u, build.output.drawItems.size());
+    EXPECT_EQ(12, build.output.drawItems[0].range.vertexCount);
     EXPECT_EQ(8, build.output.drawItems[1].range.vertexCount);
-    EXPECT_EQ(8, build.output.drawItems[2].range.vertexCount);
+    EXPECT_EQ(0.5000014f, build.output.drawItems[1].properties.clipRect.w);
 }
 
 // The build's jobs give on eight workers the bytes, batches and item ranges the stages give in order on the calling
