@@ -231,6 +231,22 @@ void FinishJob(void* userData)
     }
 }
 
+// A build of one range and one share runs its stages in one job: a small canvas pays for one job, not six.
+void WholeBuildJob(void* userData)
+{
+    RecordsJob(userData, 0);
+    CombineJob(userData);
+    PrepareJob(userData, 0);
+    OverlapsJob(userData, 0);
+    DepthsJob(userData);
+    SortRunJob(userData, 0);
+    CutJob(userData);
+    MergeJob(userData, 0);
+    GroupJob(userData);
+    FillJob(userData, 0);
+    FinishJob(userData);
+}
+
 // The merge and fill shares: one per thread that can take one (the workers and the waiting main thread), each of at
 // least a quarter of a records job's share of elements.
 int ShareCount(int elementCount)
@@ -272,6 +288,11 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     data.job = job;
     const int ranges = job->rangeCount;
     const int shares = job->shareCount;
+    if (ranges == 1 && shares == 1)
+    {
+        SubmitJob(data.pending, &WholeBuildJob, job);
+        return;
+    }
     JobWaitHandle records, prepared, depths, runs, merged;
     SubmitJobForEach(records, &RecordsJob, job, ranges, &CombineJob);
     SubmitJobForEachAfter(prepared, &PrepareJob, job, shares, nullptr, records);
