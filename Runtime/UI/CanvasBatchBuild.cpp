@@ -124,6 +124,8 @@ void PrepareJob(void* userData, unsigned index)
         PrepareCanvasRecords(job.rangeRecords[r].data() + (from - job.rangeStarts[r]), to - from, from, job.cellSize,
                              job.records.data() + from, job.depthInputs.data() + from, job.identities.data() + from);
     }
+    if (end <= begin)
+        return;
     std::memset(job.overlapped.data() + begin, 0, size_t(end - begin));
     DealCanvasRecordCells(job.depthInputs.data() + begin, end - begin, job.shareCount, job.shareOf.data() + begin);
 }

@@ -28,6 +28,13 @@ void DescribeCells(const CanvasRenderRecord& record, int32_t cellSize, CanvasDep
     if (!(x1 - x0 >= 0.0) || !(y1 - y0 >= 0.0) || (x1 - x0) * (y1 - y0) > kMaxCellsPerRecord || std::fabs(x0) > 2e9 ||
         std::fabs(y0) > 2e9 || std::fabs(x1) > 2e9 || std::fabs(y1) > 2e9)
         return;
+    // A record of no width or no height covers no cell, however far it reaches the other way: its ranges are made
+    // empty both ways so that no walk steps along the long one.
+    if (x1 == x0 || y1 == y0)
+    {
+        input.cellX0 = input.cellX1 = input.cellY0 = input.cellY1 = 0;
+        return;
+    }
     input.cellX0 = int32_t(x0);
     input.cellX1 = int32_t(x1);
     input.cellY0 = int32_t(y0);

@@ -603,6 +603,17 @@ std::vector<StageCase> StageCases(SharedMeshData* quad)
         cases.push_back(std::move(c));
     }
     {
+        // Nothing drawn: every element transparent, so the build has elements and vertex totals but no record.
+        StageCase c{"nothing drawn"};
+        for (int i = 0; i < 700; ++i)
+        {
+            CanvasElement e = MakeElement(quad, 10, 1, float(i), 0, 6, 6);
+            e.color.a = 0.0f;
+            c.elements.push_back(e);
+        }
+        cases.push_back(std::move(c));
+    }
+    {
         // A pile: every record over every other, far more overlaps than the shares keep.
         StageCase c{"pile"};
         for (int i = 0; i < 1200; ++i)
@@ -665,7 +676,8 @@ TEST(CanvasBatchDepthSharesTest, SharesGiveTheDepthsOfTheWholeWalk)
         const int n = described.Count();
         dynamic_array<int32_t> whole(size_t(n), -1, kMemTempAlloc);
         ComputeCanvasDepths(described.inputs.data(), described.identities.data(), n, whole.data());
-        const bool overlapping = std::string(c.name) != "one element" && std::string(c.name) != "equal keys";
+        const bool overlapping =
+            std::string(c.name) != "one element" && std::string(c.name) != "equal keys" && std::string(c.name) != "nothing drawn";
         EXPECT_EQ(overlapping, n > 0 && *std::max_element(whole.begin(), whole.end()) > 1);
         for (int shares : {1, 2, 3, 9, 16})
         {
@@ -822,4 +834,25 @@ TEST(CanvasBatchJobsTest, JobsGiveWhatTheStagesGiveOnOneThread)
     EXPECT_EQ(1, big->GetRefCount());
     quad->Release();
     big->Release();
+}
+
+// A world-space record of no height reaching across two billion units covers no cell: it takes its run's base depth
+// and the records over it are not lifted (its cell ranges are empty both ways, so no walk steps along the long one).
+TEST_F(CanvasBatchingTest, ARecordOfNoHeightAcrossTheWholeRangeCoversNoCell)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(quad, 10, 1, 0, 0, 10, 10));
+    CanvasElement line = MakeElement(quad, 20, 2, -1.0e9f, 4, 2.0e9f, 0);   // on a cell edge (cells of 2)
+    EXPECT_EQ(1, line.flat);
+    elements.push_back(line);
+    elements.push_back(MakeElement(quad, 30, 3, 2, 2, 10, 10));
+    CanvasBatchParameters parameters;
+    parameters.screenSpace = false;
+    parameters.canvasCellSize = 1;
+    parameters.bucketSize = 1e-9f;
+    StagedBuild build(elements, 1.0f, parameters);
+    ASSERT_EQ(3u, build.depths.size());
+    EXPECT_EQ(0, build.depths[0]);
+    EXPECT_EQ(0, build.depths[1]);
+    EXPECT_EQ(1, build.depths[2]);   // over the first one, another material
 }
