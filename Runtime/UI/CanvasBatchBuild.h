@@ -65,6 +65,7 @@ void DropCanvasBatchData(CanvasBatchData& data);
 enum { kCanvasElementsPerJob = 1024 };
 // The number of record jobs of the last build (tests and benchmarks).
 int GetLastCanvasBatchJobCount();
-// Overrides the elements per records job (0 restores 1024): benchmarks split small canvases too.
+// Overrides the elements per records job (0 restores 1024; the later stages' shares take at least a quarter of it):
+// benchmarks and tests split small canvases too.
 void SetCanvasElementsPerJobForTesting(int elementsPerJob);
 }  // namespace UI
