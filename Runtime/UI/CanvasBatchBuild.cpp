@@ -1,6 +1,9 @@
 #include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/CanvasBatchDepths.h"
+#include "Runtime/UI/CanvasBatchSort.h"
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -16,15 +19,37 @@ struct CanvasBatchJob
     float canvasAlpha = 1.0f;
     JobRange ranges[kMaxJobsPerParallelFor];
     int rangeCount = 0;
+    // The sort's merge and the fill split the records in this many shares (the threads that can take them).
+    int shareCount = 1;
     // Each records job's records stay where it built them; the later stages read them through
     // pointers (records in record order, sorted in draw order).
     dynamic_array<CanvasRenderRecord> rangeRecords[kMaxJobsPerParallelFor];
     CanvasRecordTotals rangeTotals[kMaxJobsPerParallelFor];
-    dynamic_array<const CanvasRenderRecord*> records{kMemTempJobAlloc};
+    // The mesh references each records job took, in runs: the finish drops them without reading the records.
+    dynamic_array<CanvasMeshReferenceRun> rangeReferences[kMaxJobsPerParallelFor];
+    // Where each records job's records start in record order (the last entry is the record count).
+    int32_t rangeStarts[kMaxJobsPerParallelFor + 1] = {};
+    // The shares of the records in record order that the later stages split by (prepare, sort runs).
+    int32_t runStarts[kMaxJobsPerParallelFor + 1] = {};
+    int32_t cellSize = 1;
     CanvasRecordTotals totals;
+    dynamic_array<const CanvasRenderRecord*> records{kMemTempJobAlloc};
+    dynamic_array<CanvasDepthInput> depthInputs{kMemTempJobAlloc};
+    dynamic_array<CanvasBatchIdentity> identities{kMemTempJobAlloc};
+    dynamic_array<int32_t> depths{kMemTempJobAlloc};
+    dynamic_array<CanvasDepthOverlap> overlaps[kMaxJobsPerParallelFor];
+    dynamic_array<uint8_t> overlapped{kMemTempJobAlloc};
+    dynamic_array<uint8_t> shareOf{kMemTempJobAlloc};
+    std::atomic<bool> overlapsGaveUp{false};
+    dynamic_array<CanvasPackedKey> keys{kMemTempJobAlloc};
+    dynamic_array<CanvasPackedKey> spareKeys{kMemTempJobAlloc};
+    int32_t cuts[(kMaxJobsPerParallelFor + 1) * kMaxJobsPerParallelFor] = {};
     dynamic_array<const CanvasRenderRecord*> sorted{kMemTempJobAlloc};
+    dynamic_array<CanvasSortedBrief> briefs{kMemTempJobAlloc};
     CanvasBatchOutput output;
     CanvasBox fillBounds[kMaxJobsPerParallelFor];
+    // Each fill job's instances, made by that job.
+    dynamic_array<CanvasGeometryInstance> fillInstances[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> vertices{kMemRenderer};
     dynamic_array<uint16_t> indices{kMemRenderer};
 };
@@ -34,31 +59,34 @@ namespace
 std::atomic<int> s_LastJobCount{0};
 std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
 
+// The chain of a build, each stage's jobs in parallel and the step between two stages as their combine (run by
+// the thread that finishes the last job of the stage):
+//   records (one job per element range)  -> combine: counts, bounds, cell size, room for the arrays
+//   prepare (per share of the records: number, describe)
+//   overlaps (per share of the cells)     -> depths: the ordered walk adding up the overlaps
+//   sort runs (per share of the records)  -> cut: the shares' splitters
+//   merge (per share, with the briefs)    -> group: batches, draw items, the instances' places
+//   fill (per share of the vertices)      -> finish: bounds, references dropped
+
 void RecordsJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     const JobRange& range = job.ranges[index];
     job.rangeRecords[index].set_memory_label(kMemTempJobAlloc);
     job.rangeRecords[index].reserve(size_t(range.count));
+    job.rangeReferences[index].set_memory_label(kMemTempJobAlloc);
     CollectCanvasRecords(job.elements, range.start, range.start + range.count, job.parameters, job.rangeRecords[index],
-                         job.rangeTotals[index]);
+                         job.rangeTotals[index], &job.rangeReferences[index]);
 }
 
 void CombineJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    size_t total = 0;
-    for (int r = 0; r < job.rangeCount; ++r)
-        total += job.rangeRecords[r].size();
-    job.records.resize_uninitialized(total);
-    size_t next = 0;
+    int32_t next = 0;
     for (int r = 0; r < job.rangeCount; ++r)
     {
-        for (CanvasRenderRecord& record : job.rangeRecords[r])
-        {
-            record.recordIndex = int32_t(next);
-            job.records[next++] = &record;
-        }
+        job.rangeStarts[r] = next;
+        next += int32_t(job.rangeRecords[r].size());
         const CanvasRecordTotals& t = job.rangeTotals[r];
         job.totals.recordCount += t.recordCount;
         job.totals.vertexCount += t.vertexCount;
@@ -66,63 +94,168 @@ void CombineJob(void* userData)
         if (t.vertexCount > 0)
             job.totals.bounds.Encapsulate(t.bounds);
     }
+    job.rangeStarts[job.rangeCount] = next;
+    for (int share = 0; share <= job.shareCount; ++share)
+        job.runStarts[share] = int32_t(int64_t(next) * share / job.shareCount);
+    job.cellSize = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
+    const size_t count = size_t(next);
+    job.records.resize_uninitialized(count);
+    job.depthInputs.resize_uninitialized(count);
+    job.identities.resize_uninitialized(count);
+    job.depths.resize_uninitialized(count);
+    job.overlapped.resize_uninitialized(count);
+    job.shareOf.resize_uninitialized(count);
+    job.keys.resize_uninitialized(count);
+    job.spareKeys.resize_uninitialized(count);
+    job.sorted.resize_uninitialized(count);
+    job.briefs.resize_uninitialized(count);
 }
 
-void SortAndBatch(CanvasBatchJob& job)
+// Prepare job index of the shares: its share of the records in record order, wherever the records jobs left them.
+void PrepareJob(void* userData, unsigned index)
 {
-    int32_t cell = CanvasBuildCellSize(job.parameters.canvasCellSize, job.parameters.bucketSize, job.totals.bounds);
-    SortCanvasRecords(job.records.data(), int(job.records.size()), cell, job.sorted, nullptr);
-    // Only the grouping walks in order; the fill jobs complete their own instances.
-    GroupCanvasBatches(job.sorted.data(), int(job.sorted.size()), job.output);
-    uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    const int32_t begin = job.runStarts[index], end = job.runStarts[index + 1];
+    for (int r = 0; r < job.rangeCount; ++r)
+    {
+        const int32_t from = std::max(begin, job.rangeStarts[r]), to = std::min(end, job.rangeStarts[r + 1]);
+        if (from >= to)
+            continue;
+        PrepareCanvasRecords(job.rangeRecords[r].data() + (from - job.rangeStarts[r]), to - from, from, job.cellSize,
+                             job.records.data() + from, job.depthInputs.data() + from, job.identities.data() + from);
+    }
+    if (end <= begin)
+        return;
+    std::memset(job.overlapped.data() + begin, 0, size_t(end - begin));
+    DealCanvasRecordCells(job.depthInputs.data() + begin, end - begin, job.shareCount, job.shareOf.data() + begin);
+}
+
+void OverlapsJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    const size_t count = job.depthInputs.size();
+    dynamic_array<CanvasDepthOverlap>& overlaps = job.overlaps[index];
+    overlaps.set_memory_label(kMemTempJobAlloc);
+    FindCanvasDepthOverlaps(job.depthInputs.data(), job.identities.data(), job.shareOf.data(), int(count), int(index), job.shareCount,
+                            count * kCanvasDepthOverlapsPerRecord + 1024, overlaps, job.overlapped.data(), job.overlapsGaveUp);
+}
+
+void DepthsJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    ResolveCanvasDepths(job.depthInputs.data(), job.identities.data(), int(job.depthInputs.size()), job.overlaps, job.shareCount,
+                        job.overlapped.data(), job.overlapsGaveUp.load(), job.depths.data());
+    for (int s = 0; s < job.shareCount; ++s)
+        job.overlaps[s].clear();
+}
+
+void SortRunJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    SortCanvasKeyRun(job.identities.data(), job.depths.data(), job.runStarts[index], job.runStarts[index + 1], job.keys.data(),
+                     job.spareKeys.data());
+}
+
+void CutJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    CutCanvasKeyRuns(job.keys.data(), job.runStarts, job.shareCount, job.shareCount, job.cuts);
+}
+
+void MergeJob(void* userData, unsigned index)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(), job.sorted.data(),
+                        job.briefs.data());
+}
+
+void GroupJob(void* userData)
+{
+    CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    GroupCanvasBatches(job.sorted.data(), job.briefs.data(), int(job.sorted.size()), job.output);
+    const uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
     job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
     job.indices.resize_uninitialized(size_t(job.output.indexCount));
 }
 
-// The serial stages run as the records jobs' combine, on the thread that finished the last of them: a job of their
-// own waited for a worker to wake before the fill jobs could start.
-void CombineSortAndBatchJob(void* userData)
-{
-    CombineJob(userData);
-    SortAndBatch(*static_cast<CanvasBatchJob*>(userData));
-}
-
-// Fill job index of count: the instances whose first vertex lies in its share of the vertices, so
-// that the jobs write about as many bytes each.
+// Fill job index of the shares: the instances whose first vertex lies in its share of the vertices, so that the
+// jobs write about as many bytes each.
 void FillJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    const CanvasGeometryInstance* instances = job.output.instances.data();
-    const size_t count = job.output.instances.size();
+    const CanvasInstancePlace* places = job.output.places.data();
+    const size_t count = job.output.places.size();
     const int64_t total = job.output.vertexCount;
-    const int64_t jobs = job.rangeCount;
+    const int64_t jobs = job.shareCount;
     auto startOf = [&](int64_t part) {
         uint32_t vertex = uint32_t(total * part / jobs);
-        return size_t(std::lower_bound(instances, instances + count, vertex,
-                                       [](const CanvasGeometryInstance& i, uint32_t v) { return i.bufferVertex < v; }) -
-                      instances);
+        return size_t(std::lower_bound(places, places + count, vertex,
+                                       [](const CanvasInstancePlace& p, uint32_t v) { return p.bufferVertex < v; }) -
+                      places);
     };
     size_t begin = index == 0 ? 0 : startOf(int64_t(index));
     size_t end = int64_t(index) + 1 == jobs ? count : startOf(int64_t(index) + 1);
     job.fillBounds[index] = CanvasBox::Empty();
     if (end <= begin)
         return;
-    CompleteCanvasInstances(job.output.instances.data() + begin, int(end - begin), job.canvasAlpha, job.parameters.linear,
-                            job.fillBounds[index]);
-    FillCanvasGeometry(instances + begin, int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
+    dynamic_array<CanvasGeometryInstance>& instances = job.fillInstances[index];
+    instances.set_memory_label(kMemTempJobAlloc);
+    instances.resize_uninitialized(end - begin);
+    CompleteCanvasInstances(job.sorted.data(), places + begin, instances.data(), int(end - begin), job.canvasAlpha,
+                            job.parameters.linear, job.fillBounds[index]);
+    FillCanvasGeometry(instances.data(), int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
                        job.indices.data());
 }
 
 void FinishJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
-    for (int r = 0; r < job.rangeCount; ++r)
+    for (int r = 0; r < job.shareCount; ++r)
+    {
         job.output.bounds.Encapsulate(job.fillBounds[r]);
-    job.output.instances.clear();
+        job.fillInstances[r].clear();
+    }
+    job.output.places.clear();
     job.sorted.clear();
+    job.briefs.clear();
     job.records.clear();
+    job.depthInputs.clear();
+    job.identities.clear();
+    job.depths.clear();
+    job.overlapped.clear();
+    job.shareOf.clear();
+    job.keys.clear();
+    job.spareKeys.clear();
     for (int r = 0; r < job.rangeCount; ++r)
-        ReleaseCanvasRecords(job.rangeRecords[r]);
+    {
+        ReleaseCanvasMeshReferences(job.rangeReferences[r]);
+        job.rangeRecords[r].clear();
+    }
+}
+
+// A build of one range and one share runs its stages in one job: a small canvas pays for one job, not six.
+void WholeBuildJob(void* userData)
+{
+    RecordsJob(userData, 0);
+    CombineJob(userData);
+    PrepareJob(userData, 0);
+    OverlapsJob(userData, 0);
+    DepthsJob(userData);
+    SortRunJob(userData, 0);
+    CutJob(userData);
+    MergeJob(userData, 0);
+    GroupJob(userData);
+    FillJob(userData, 0);
+    FinishJob(userData);
+}
+
+// The merge and fill shares: one per thread that can take one (the workers and the waiting main thread), each of at
+// least a quarter of a records job's share of elements.
+int ShareCount(int elementCount)
+{
+    const int threads = GetJobWorkerThreadCount() + 1;
+    const int minimum = std::max(1, s_ElementsPerJob.load() / 4);
+    return std::clamp(std::min(threads, (elementCount + minimum - 1) / minimum), 1, int(kMaxJobsPerParallelFor));
 }
 }  // namespace
 
@@ -153,10 +286,22 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     jobCount = std::clamp(jobCount, 1, int(kMaxJobsPerParallelFor));
     job->rangeCount = SplitJobRanges(job->ranges, count, jobCount);
     s_LastJobCount.store(job->rangeCount);
+    job->shareCount = ShareCount(count);
     data.job = job;
-    JobWaitHandle records;
-    SubmitJobForEach(records, &RecordsJob, job, unsigned(job->rangeCount), &CombineSortAndBatchJob);
-    SubmitJobForEachAfter(data.pending, &FillJob, job, unsigned(job->rangeCount), &FinishJob, records);
+    const int ranges = job->rangeCount;
+    const int shares = job->shareCount;
+    if (ranges == 1 && shares == 1)
+    {
+        SubmitJob(data.pending, &WholeBuildJob, job);
+        return;
+    }
+    JobWaitHandle records, prepared, depths, runs, merged;
+    SubmitJobForEach(records, &RecordsJob, job, ranges, &CombineJob);
+    SubmitJobForEachAfter(prepared, &PrepareJob, job, shares, nullptr, records);
+    SubmitJobForEachAfter(depths, &OverlapsJob, job, shares, &DepthsJob, prepared);
+    SubmitJobForEachAfter(runs, &SortRunJob, job, shares, &CutJob, depths);
+    SubmitJobForEachAfter(merged, &MergeJob, job, shares, &GroupJob, runs);
+    SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, merged);
 }
 
 void WaitCanvasBatchBuild(CanvasBatchData& data)

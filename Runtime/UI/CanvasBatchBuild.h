@@ -1,7 +1,8 @@
-// A canvas's batch data and the chain of worker jobs that rebuilds it: record jobs over ranges of
-// the element list (in parallel), their combine, the depth-and-sort job, the batch job and the fill
-// of the canvas's vertex and index bytes. The main thread waits on the chain before it touches the
-// element list, reads the result or starts another build.
+// A canvas's batch data and the chain of worker jobs that rebuilds it: record jobs over ranges of the element list,
+// then their numbering and description, the one ordered walk of the depth grid, the sort in runs and shares, the
+// grouping walk, and the fill of the canvas's vertex and index bytes in shares of the vertices; each stage's jobs
+// run in parallel and the serial steps between them as their combines. The main thread waits on the chain before
+// it touches the element list, reads the result or starts another build.
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Threads/JobTypes.h"
@@ -64,6 +65,7 @@ void DropCanvasBatchData(CanvasBatchData& data);
 enum { kCanvasElementsPerJob = 1024 };
 // The number of record jobs of the last build (tests and benchmarks).
 int GetLastCanvasBatchJobCount();
-// Overrides the elements per records job (0 restores 1024): benchmarks split small canvases too.
+// Overrides the elements per records job (0 restores 1024; the later stages' shares take at least a quarter of it):
+// benchmarks and tests split small canvases too.
 void SetCanvasElementsPerJobForTesting(int elementsPerJob);
 }  // namespace UI

@@ -17,6 +17,7 @@ CanvasDepthGrid::CanvasDepthGrid()
 void CanvasDepthGrid::Clear()
 {
     m_Used = 0;
+    m_Heads.resize_uninitialized(0);
     m_Chunks.resize_uninitialized(0);
     // A stamp that wrapped around would match slots left from long ago.
     if (++m_Stamp == 0)
@@ -42,7 +43,7 @@ void CanvasDepthGrid::Add(uint64_t cell, const Vector4f& rectB, int32_t record, 
         slot.head = -1;
         m_Used++;
     }
-    if (slot.head < 0 || m_Chunks[size_t(slot.head)].count == kCanvasDepthGridChunkEntries)
+    if (slot.head < 0 || m_Heads[size_t(slot.head)].count == kCanvasDepthGridChunkEntries)
     {
         CanvasDepthGridChunk& chunk = m_Chunks.push_back_uninitialized();
         for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
@@ -52,21 +53,23 @@ void CanvasDepthGrid::Add(uint64_t cell, const Vector4f& rectB, int32_t record, 
             chunk.negMinX[n] = -kInfinity;
             chunk.negMinY[n] = -kInfinity;
         }
-        chunk.bound = Vector4f(-kInfinity, -kInfinity, -kInfinity, -kInfinity);
-        chunk.next = slot.head;
-        chunk.count = 0;
-        slot.head = int32_t(m_Chunks.size() - 1);
+        CanvasDepthGridChunkHead& head = m_Heads.push_back_uninitialized();
+        head.bound = Vector4f(-kInfinity, -kInfinity, -kInfinity, -kInfinity);
+        head.next = slot.head;
+        head.count = 0;
+        slot.head = int32_t(m_Heads.size() - 1);
     }
+    CanvasDepthGridChunkHead& head = m_Heads[size_t(slot.head)];
     CanvasDepthGridChunk& chunk = m_Chunks[size_t(slot.head)];
-    const int n = chunk.count++;
+    const int n = head.count++;
     chunk.maxX[n] = rectB.x;
     chunk.maxY[n] = rectB.y;
     chunk.negMinX[n] = rectB.z;
     chunk.negMinY[n] = rectB.w;
     chunk.record[n] = record;
     chunk.depth[n] = depth;
-    chunk.bound = Vector4f(std::max(chunk.bound.x, rectB.x), std::max(chunk.bound.y, rectB.y), std::max(chunk.bound.z, rectB.z),
-                           std::max(chunk.bound.w, rectB.w));
+    head.bound = Vector4f(std::max(head.bound.x, rectB.x), std::max(head.bound.y, rectB.y), std::max(head.bound.z, rectB.z),
+                          std::max(head.bound.w, rectB.w));
 }
 
 // Capacity is a power of two. Slots of older stamps are dropped; the live ones move to stamp 1.

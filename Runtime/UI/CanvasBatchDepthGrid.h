@@ -17,18 +17,23 @@ enum { kCanvasDepthGridChunkEntries = 16 };
 // batch test read a record only where it overlaps. Unused lanes hold -infinity, which nothing
 // overlaps. The lanes' maxima bound the chunk: a record that does not overlap that box overlaps none
 // of its entries, and as a chunk holds records that came one after the other (in a canvas mostly
-// neighbours), most chunks are passed over on that one test.
-struct CanvasDepthGridChunk
+// neighbours), most chunks are passed over on that one test. The bounds and links live apart from the lanes, in
+// one small array: walking a cell's chain reads 24 bytes a chunk, and the lanes only of chunks that may overlap.
+struct CanvasDepthGridChunkHead
 {
     Vector4f bound;
+    int32_t next;
+    int32_t count;
+};
+
+struct CanvasDepthGridChunk
+{
     float maxX[kCanvasDepthGridChunkEntries];
     float maxY[kCanvasDepthGridChunkEntries];
     float negMinX[kCanvasDepthGridChunkEntries];
     float negMinY[kCanvasDepthGridChunkEntries];
     int32_t record[kCanvasDepthGridChunkEntries];
     int32_t depth[kCanvasDepthGridChunkEntries];   // relative to the grid's base depth
-    int32_t next;
-    int32_t count;
 };
 
 class CanvasDepthGrid
@@ -49,6 +54,7 @@ public:
                 return slot.head;
         }
     }
+    const CanvasDepthGridChunkHead& Head(int32_t index) const { return m_Heads[size_t(index)]; }
     const CanvasDepthGridChunk& Chunk(int32_t index) const { return m_Chunks[size_t(index)]; }
     void Add(uint64_t cell, const Vector4f& rectB, int32_t record, int32_t depth);
 
@@ -64,6 +70,7 @@ private:
     void Rehash(size_t capacity);
 
     dynamic_array<Slot> m_Slots{kMemTempJobAlloc};
+    dynamic_array<CanvasDepthGridChunkHead> m_Heads{kMemTempJobAlloc};
     dynamic_array<CanvasDepthGridChunk> m_Chunks{kMemTempJobAlloc};
     size_t m_Mask = 0;
     size_t m_Used = 0;

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <limits>
 #include "Runtime/Foundation/Logging/LogAssert.h"
-#include "Runtime/UI/CanvasBatchDepthGrid.h"
+#include "Runtime/UI/CanvasBatchDepths.h"
+#include "Runtime/UI/CanvasBatchSort.h"
 
 namespace UI
 {
@@ -142,6 +143,7 @@ struct MeshReferenceRun
 {
     SharedMeshData* mesh = nullptr;
     int32_t count = 0;
+    dynamic_array<CanvasMeshReferenceRun>* taken = nullptr;
 
     void Add(SharedMeshData* next)
     {
@@ -155,7 +157,11 @@ struct MeshReferenceRun
     void Flush()
     {
         if (mesh != nullptr && count > 0)
+        {
             mesh->refCount.fetch_add(count, std::memory_order_relaxed);
+            if (taken != nullptr)
+                taken->push_back(CanvasMeshReferenceRun{mesh, count});
+        }
         count = 0;
     }
 };
@@ -183,12 +189,14 @@ struct SubMeshCheck
 }  // namespace
 
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
-                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut)
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut,
+                          dynamic_array<CanvasMeshReferenceRun>* taken)
 {
     // Counted here and added once: the jobs' totals sit side by side, and a count written per record
     // would bounce their cache line between the workers.
     CanvasRecordTotals totals;
     MeshReferenceRun references;
+    references.taken = taken;
     SubMeshCheck check;
     for (int e = begin; e < end; ++e)
     {
@@ -247,34 +255,46 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
     totalsOut.bounds.Encapsulate(totals.bounds);
 }
 
+namespace
+{
+// A run holds count references: all but one go at once, the last through Release so that a mesh nobody else holds
+// is freed.
+void DropMeshReferences(SharedMeshData* mesh, int32_t count)
+{
+    if (count > 1)
+        mesh->refCount.fetch_sub(count - 1, std::memory_order_release);
+    mesh->Release();
+}
+}  // namespace
+
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records)
 {
     SharedMeshData* run = nullptr;
     int32_t count = 0;
-    auto flush = [&]() {
-        if (run == nullptr)
-            return;
-        // The run holds count references: all but one go at once, the last through Release so that
-        // a mesh nobody else holds is freed.
-        if (count > 1)
-            run->refCount.fetch_sub(count - 1, std::memory_order_release);
-        run->Release();
-    };
     for (CanvasRenderRecord& record : records)
     {
         if (record.mesh == nullptr)
             continue;
         if (record.mesh != run)
         {
-            flush();
+            if (run != nullptr)
+                DropMeshReferences(run, count);
             run = record.mesh;
             count = 0;
         }
         count++;
         record.mesh = nullptr;
     }
-    flush();
+    if (run != nullptr)
+        DropMeshReferences(run, count);
     records.clear();
+}
+
+void ReleaseCanvasMeshReferences(dynamic_array<CanvasMeshReferenceRun>& runs)
+{
+    for (const CanvasMeshReferenceRun& run : runs)
+        DropMeshReferences(run.mesh, run.count);
+    runs.clear();
 }
 
 int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize)
@@ -300,183 +320,43 @@ int32_t CanvasBuildCellSize(int32_t canvasCellSize, float bucketSize, const Canv
 
 bool CanCanvasRecordsBatch(const CanvasRenderRecord& older, const CanvasRenderRecord& newer)
 {
-    if (!newer.flat || newer.nestedCanvas || older.nestedCanvas)
-        return false;
-    if (older.material != newer.material || older.clip != newer.clip || older.textureID != newer.textureID ||
-        older.alphaTexture != newer.alphaTexture || older.alphaTextureID != newer.alphaTextureID)
-        return false;
-    if (newer.clip)
-        for (int i = 0; i < 4; ++i)
-            if (std::fabs(older.clipRect[i] - newer.clipRect[i]) > 1e-6f)
-                return false;
-    return true;
+    return CanCanvasIdentitiesBatch(CanvasBatchIdentityOf(older), CanvasBatchIdentityOf(newer));
 }
-
-namespace
-{
-// Beyond this many cells a record is ordered by hierarchy: a huge or degenerate rectangle must not
-// make the grid walk billions of cells.
-const int64_t kMaxCellsPerRecord = 4096;
-
-struct CellRange
-{
-    int64_t x0, x1, y0, y1;   // half-open
-    bool ok;
-};
-
-CellRange CellsOf(const CanvasRenderRecord& record, int32_t cellSize)
-{
-    double cell = double(cellSize);
-    double x0 = std::floor(double(record.canvasBounds.min.x) / cell);
-    double x1 = std::ceil(double(record.canvasBounds.max.x) / cell);
-    double y0 = std::floor(double(record.canvasBounds.min.y) / cell);
-    double y1 = std::ceil(double(record.canvasBounds.max.y) / cell);
-    if (!(x1 - x0 >= 0.0) || !(y1 - y0 >= 0.0) || (x1 - x0) * (y1 - y0) > double(kMaxCellsPerRecord) ||
-        std::fabs(x0) > 2e9 || std::fabs(y0) > 2e9 || std::fabs(x1) > 2e9 || std::fabs(y1) > 2e9)
-        return CellRange{0, 0, 0, 0, false};
-    return CellRange{int64_t(x0), int64_t(x1), int64_t(y0), int64_t(y1), true};
-}
-
-inline uint64_t CellKey(int64_t x, int64_t y)
-{
-    return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y));
-}
-
-}  // namespace
 
 void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
                        dynamic_array<const CanvasRenderRecord*>& sorted, dynamic_array<int32_t>* depths)
 {
-    dynamic_array<CanvasSortKey> keys(kMemTempJobAlloc);
-    keys.reserve(size_t(std::max(count, 0)));
-    CanvasDepthGrid grid;
-    int32_t maxDepth = 0;
-    int32_t base = 0;
-    bool gridDirty = false;
-    for (int i = 0; i < count; ++i)
-    {
-        const CanvasRenderRecord& record = *records[i];
-        int32_t depth;
-        CellRange cells = record.flat && !record.nestedCanvas ? CellsOf(record, cellSize) : CellRange{0, 0, 0, 0, false};
-        if (cells.ok)
-        {
-            if (gridDirty)
-            {
-                grid.Clear();
-                gridDirty = false;
-            }
-            const Vector4f a = record.rectA;
-            int32_t highest = 0;
-            for (int64_t x = cells.x0; x < cells.x1; ++x)
-                for (int64_t y = cells.y0; y < cells.y1; ++y)
-                {
-                    int32_t h = -1;
-                    bool blocked = false;
-                    for (int32_t c = grid.Find(CellKey(x, y)); c >= 0; c = grid.Chunk(c).next)
-                    {
-                        const CanvasDepthGridChunk& chunk = grid.Chunk(c);
-                        if (!(a.x < chunk.bound.x && a.y < chunk.bound.y && a.z < chunk.bound.z && a.w < chunk.bound.w))
-                            continue;
-                        // Strict overlap from the packings (touching edges do not overlap), as
-                        // one mask over the chunk's lanes.
-                        int32_t overlaps[kCanvasDepthGridChunkEntries];
-                        int32_t any = 0;
-                        for (int n = 0; n < kCanvasDepthGridChunkEntries; ++n)
-                        {
-                            overlaps[n] = int32_t(a.x < chunk.maxX[n]) & int32_t(a.y < chunk.maxY[n]) &
-                                          int32_t(a.z < chunk.negMinX[n]) & int32_t(a.w < chunk.negMinY[n]);
-                            any |= overlaps[n];
-                        }
-                        if (any == 0)
-                            continue;
-                        for (int n = 0; n < chunk.count; ++n)
-                        {
-                            if (overlaps[n] == 0)
-                                continue;
-                            const int32_t entryDepth = chunk.depth[n];
-                            if (entryDepth < h || (entryDepth == h && blocked))
-                                continue;
-                            bool batches = CanCanvasRecordsBatch(*records[chunk.record[n]], record);
-                            if (entryDepth > h)
-                            {
-                                h = entryDepth;
-                                blocked = !batches;
-                            }
-                            else if (!batches)
-                                blocked = true;
-                        }
-                    }
-                    if (h >= 0)
-                        highest = std::max(highest, h + (blocked ? 1 : 0));
-                }
-            for (int64_t x = cells.x0; x < cells.x1; ++x)
-                for (int64_t y = cells.y0; y < cells.y1; ++y)
-                    grid.Add(CellKey(x, y), record.rectB, i, highest);
-            depth = base + highest;
-            maxDepth = std::max(maxDepth, depth);
-        }
-        else
-        {
-            depth = maxDepth + 1;
-            maxDepth = depth;
-            base = depth + 1;
-            gridDirty = true;
-        }
-        keys.push_back(CanvasSortKey{i, depth, record.material, uint32_t(record.textureID)});
-    }
-    if (depths != nullptr)
-    {
-        depths->resize_uninitialized(size_t(std::max(count, 0)));
-        for (const CanvasSortKey& key : keys)
-            (*depths)[size_t(key.recordIndex)] = key.depth;
-    }
-    // The key as two unsigned words that order as (depth, material signed, texture, record index).
-    struct PackedKey
-    {
-        uint64_t high, low;
-    };
-    dynamic_array<PackedKey> packed(kMemTempJobAlloc);
-    packed.resize_uninitialized(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k)
-    {
-        const CanvasSortKey& key = keys[k];
-        packed[k].high = (uint64_t(uint32_t(key.depth) ^ 0x80000000u) << 32) | (uint32_t(key.material) ^ 0x80000000u);
-        packed[k].low = (uint64_t(key.texture) << 32) | uint32_t(key.recordIndex);
-    }
-    // The keys come in record index order, so a stable sort on (depth, material, texture) alone
-    // orders ties by record index: a byte-wise radix sort, least significant byte first, that skips
-    // the bytes no two keys differ in (a canvas has few depths, materials and textures, so most
-    // of the twelve bytes are skipped).
-    dynamic_array<PackedKey> spare(kMemTempJobAlloc);
-    spare.resize_uninitialized(packed.size());
-    PackedKey* from = packed.data();
-    PackedKey* to = spare.data();
-    const size_t keyCount = packed.size();
-    uint64_t highDiffers = 0, textureDiffers = 0;
-    for (size_t k = 1; k < keyCount; ++k)
-    {
-        highDiffers |= packed[k].high ^ packed[0].high;
-        textureDiffers |= (packed[k].low ^ packed[0].low) >> 32;
-    }
-    for (int digit = 0; digit < 12; ++digit)
-    {
-        const bool texture = digit < 4;
-        const int shift = texture ? 32 + digit * 8 : (digit - 4) * 8;
-        const uint64_t differs = texture ? textureDiffers << 32 : highDiffers;
-        if (((differs >> shift) & 0xFF) == 0)
-            continue;
-        size_t offsets[257] = {};
-        for (size_t k = 0; k < keyCount; ++k)
-            offsets[(((texture ? from[k].low : from[k].high) >> shift) & 0xFF) + 1]++;
-        for (int b = 0; b < 256; ++b)
-            offsets[b + 1] += offsets[b];
-        for (size_t k = 0; k < keyCount; ++k)
-            to[offsets[((texture ? from[k].low : from[k].high) >> shift) & 0xFF]++] = from[k];
-        std::swap(from, to);
-    }
-    sorted.resize_uninitialized(keyCount);
-    for (size_t k = 0; k < keyCount; ++k)
-        sorted[k] = records[uint32_t(from[k].low)];
+    const size_t n = size_t(std::max(count, 0));
+    dynamic_array<CanvasDepthInput> inputs(kMemTempJobAlloc);
+    dynamic_array<CanvasBatchIdentity> identities(kMemTempJobAlloc);
+    dynamic_array<int32_t> ownDepths(kMemTempJobAlloc);
+    inputs.resize_uninitialized(n);
+    identities.resize_uninitialized(n);
+    dynamic_array<int32_t>& recordDepths = depths != nullptr ? *depths : ownDepths;
+    recordDepths.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
+        DescribeCanvasRecord(*records[i], cellSize, inputs[i], identities[i]);
+    dynamic_array<CanvasDepthOverlap> overlaps(kMemTempJobAlloc);
+    dynamic_array<uint8_t> overlapped(n, 0, kMemTempJobAlloc), shareOf(kMemTempJobAlloc);
+    shareOf.resize_uninitialized(n);
+    DealCanvasRecordCells(inputs.data(), int(n), 1, shareOf.data());
+    std::atomic<bool> gaveUp{false};
+    FindCanvasDepthOverlaps(inputs.data(), identities.data(), shareOf.data(), int(n), 0, 1, n * kCanvasDepthOverlapsPerRecord + 1024, overlaps,
+                            overlapped.data(), gaveUp);
+    ResolveCanvasDepths(inputs.data(), identities.data(), int(n), &overlaps, 1, overlapped.data(), gaveUp.load(),
+                        recordDepths.data());
+    // One run and one share: the jobs' pieces on the calling thread.
+    dynamic_array<CanvasPackedKey> keys(kMemTempJobAlloc), spare(kMemTempJobAlloc);
+    keys.resize_uninitialized(n);
+    spare.resize_uninitialized(n);
+    SortCanvasKeyRun(identities.data(), recordDepths.data(), 0, int(n), keys.data(), spare.data());
+    const int32_t runStarts[2] = {0, int32_t(n)};
+    int32_t cuts[2];
+    CutCanvasKeyRuns(keys.data(), runStarts, 1, 1, cuts);
+    dynamic_array<CanvasSortedBrief> briefs(kMemTempJobAlloc);
+    briefs.resize_uninitialized(n);
+    sorted.resize_uninitialized(n);
+    MergeCanvasKeyShare(keys.data(), cuts, runStarts, 1, 0, records, sorted.data(), briefs.data());
 }
 
 float CanvasGammaToLinear(float value)
@@ -529,79 +409,106 @@ CanvasDrawProperties PropertiesOf(const CanvasRenderRecord& record)
 }
 }  // namespace
 
-void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, CanvasBatchOutput& output)
+void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSortedBrief* briefs, int count,
+                        CanvasBatchOutput& output)
 {
     output.batches.clear();
     output.drawItems.clear();
     output.instances.clear();
     output.bounds = CanvasBox::Empty();
-    output.vertexCount = 0;
-    output.indexCount = 0;
-    output.instances.reserve(size_t(std::max(count, 0)));
+    output.places.resize_uninitialized(size_t(std::max(count, 0)));
+    // The walk keeps its sums and the open item's counts in locals and writes each place through a pointer.
+    CanvasInstancePlace* place = output.places.data();
+    int64_t vertices = 0, indices = 0;
+    int64_t itemVertices = 0, itemIndices = 0, itemBase = 0;
+    auto closeItem = [&]() {
+        if (output.drawItems.empty())
+            return;
+        output.drawItems.back().range.vertexCount = int32_t(itemVertices);
+        output.drawItems.back().range.indexCount = int32_t(itemIndices);
+    };
     int i = 0;
     while (i < count)
     {
-        const CanvasRenderRecord& opener = *sorted[i];
         CanvasBatch batch;
         batch.firstDrawItem = int32_t(output.drawItems.size());
-        if (opener.nestedCanvas)
+        if (briefs[i].nestedCanvas)
         {
             batch.nestedCanvas = 1;
             output.batches.push_back(batch);
             ++i;
             continue;
         }
-        batch.material = opener.material;
+        batch.material = sorted[i]->material;
+        const int batchFirst = i;
         int itemFirst = -1;
-        while (i < count && !sorted[i]->nestedCanvas && sorted[i]->material == batch.material)
+        for (; i < count; ++i)
         {
-            if (i + kPrefetchDistance < count)
-                PrefetchRecord(sorted[i + kPrefetchDistance]);
-            const CanvasRenderRecord& record = *sorted[i];
-            if (itemFirst < 0 || !SameDrawItem(*sorted[itemFirst], record) ||
-                output.drawItems.back().range.vertexCount + int64_t(record.subMesh.vertexCount) > kCanvasMaxDrawItemVertices)
+            const CanvasSortedBrief& brief = briefs[i];
+            // A record whose batch fields equal the previous one's joins that one's batch and draw item (unless the
+            // vertex limit splits it); only the others are read.
+            bool sameItem = true;
+            if (i == batchFirst || !brief.sameAsPrevious)
             {
+                const CanvasRenderRecord& record = *sorted[i];
+                if (record.nestedCanvas || record.material != batch.material)
+                    break;
+                sameItem = itemFirst >= 0 && SameDrawItem(*sorted[itemFirst], record);
+            }
+            if (!sameItem || itemVertices + int64_t(brief.vertexCount) > kCanvasMaxDrawItemVertices)
+            {
+                closeItem();
                 CanvasDrawItem item;
-                item.properties = PropertiesOf(record);
+                item.properties = PropertiesOf(*sorted[i]);
                 item.range.topology = 0;
-                item.range.firstIndexByte = int32_t(output.indexCount * 2);
-                item.range.baseVertex = int32_t(output.vertexCount);
+                item.range.firstIndexByte = int32_t(indices * 2);
+                item.range.baseVertex = int32_t(vertices);
                 output.drawItems.push_back(item);
                 itemFirst = i;
+                itemBase = vertices;
+                itemVertices = 0;
+                itemIndices = 0;
             }
-            CanvasDrawItem& item = output.drawItems.back();
-            CanvasGeometryInstance& instance = output.instances.push_back_uninitialized();
-            instance.record = &record;
-            instance.baseVertex = item.range.baseVertex;
-            instance.bufferVertex = uint32_t(output.vertexCount);
-            instance.bufferIndex = uint32_t(output.indexCount);
-            instance.vertexCount = record.subMesh.vertexCount;
-            item.range.indexCount += int32_t(record.subMesh.indexCount);
-            item.range.vertexCount += int32_t(record.subMesh.vertexCount);
-            output.vertexCount += record.subMesh.vertexCount;
-            output.indexCount += record.subMesh.indexCount;
-            ++i;
+            place->sortedIndex = i;
+            place->baseVertex = int32_t(itemBase);
+            place->bufferVertex = uint32_t(vertices);
+            place->bufferIndex = uint32_t(indices);
+            ++place;
+            itemVertices += brief.vertexCount;
+            itemIndices += brief.indexCount;
+            vertices += brief.vertexCount;
+            indices += brief.indexCount;
         }
+        closeItem();
         batch.drawItemCount = int32_t(output.drawItems.size()) - batch.firstDrawItem;
         output.batches.push_back(batch);
     }
+    output.places.resize_uninitialized(size_t(place - output.places.data()));
+    output.vertexCount = vertices;
+    output.indexCount = indices;
 }
 
-void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds)
+void CompleteCanvasInstances(const CanvasRenderRecord* const* sorted, const CanvasInstancePlace* places,
+                             CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds)
 {
     const float alpha = std::floor(canvasAlpha * 255.0f + 0.5f) / 255.0f;
     for (int n = 0; n < count; ++n)
     {
         if (n + kPrefetchDistance < count)
-            PrefetchRecord(instances[n + kPrefetchDistance].record);
+            PrefetchRecord(sorted[places[n + kPrefetchDistance].sortedIndex]);
+        const CanvasInstancePlace& place = places[n];
         CanvasGeometryInstance& instance = instances[n];
-        const CanvasRenderRecord& record = *instance.record;
+        const CanvasRenderRecord& record = *sorted[place.sortedIndex];
+        instance.record = &record;
         instance.mesh = record.mesh;
         instance.firstVertex = record.subMesh.firstVertex;
         instance.vertexCount = record.subMesh.vertexCount;
         instance.firstIndexByte = record.subMesh.firstByte;
         instance.indexCount = record.subMesh.indexCount;
         instance.localToCanvas = record.localToCanvas;
+        instance.baseVertex = place.baseVertex;
+        instance.bufferVertex = place.bufferVertex;
+        instance.bufferIndex = place.bufferIndex;
         ColorRGBAf tint = record.color;
         if (linear)
         {
@@ -620,8 +527,13 @@ void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float
 void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, float canvasAlpha, bool linear,
                         CanvasBatchOutput& output)
 {
-    GroupCanvasBatches(sorted, count, output);
-    CompleteCanvasInstances(output.instances.data(), int(output.instances.size()), canvasAlpha, linear, output.bounds);
+    dynamic_array<CanvasSortedBrief> briefs(kMemTempJobAlloc);
+    briefs.resize_uninitialized(size_t(std::max(count, 0)));
+    DescribeSortedCanvasRecords(sorted, count, briefs.data());
+    GroupCanvasBatches(sorted, briefs.data(), count, output);
+    output.instances.resize_uninitialized(output.places.size());
+    CompleteCanvasInstances(sorted, output.places.data(), output.instances.data(), int(output.instances.size()), canvasAlpha,
+                            linear, output.bounds);
 }
 
 namespace

@@ -24,10 +24,19 @@ struct CanvasBatchParameters
 // Records of elements [begin, end): one per drawn submesh (a placeholder gives one), each holding a
 // mesh reference. Records that cannot be drawn are left out; so is a record of more than 65,535
 // vertices (warned once per process) and one whose submesh or indices reach outside its mesh.
+// References are taken in runs of records that share a mesh; taken (optional) receives each run.
+struct CanvasMeshReferenceRun
+{
+    SharedMeshData* mesh;
+    int32_t count;
+};
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
-                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals);
+                          dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totals,
+                          dynamic_array<CanvasMeshReferenceRun>* taken = nullptr);
 // Drops the mesh references records hold.
 void ReleaseCanvasRecords(dynamic_array<CanvasRenderRecord>& records);
+// Drops the references of the runs (the records that hold them are freed without being read) and empties the list.
+void ReleaseCanvasMeshReferences(dynamic_array<CanvasMeshReferenceRun>& runs);
 
 // Larger side of the canvas rectangle times the bucket size, truncated, clamped to 2147483520 and
 // raised to 1 (a NaN product counts as 0).
@@ -37,9 +46,10 @@ int32_t CanvasCellSizeFromRect(float width, float height, float bucketSize);
 int32_t CanvasBuildCellSize(int32_t canvasCellSize, float bucketSize, const CanvasBox& recordBounds);
 
 // Depths through the depth grid (overlapping records that cannot share a draw keep their order),
-// then the records in (depth, material, texture, record index) order. The records are read through
-// pointers in record order, and sorted receives the same pointers in draw order (no record is
-// copied). depths (optional) receives each input record's depth.
+// then the records in (depth, material, texture, record index) order, on the calling thread: the same stages the
+// build's jobs run in pieces. The records are taken as numbered in the order given and read through the pointers,
+// and sorted receives the same pointers in draw order (no record is copied). depths (optional) receives each input
+// record's depth.
 void SortCanvasRecords(const CanvasRenderRecord* const* records, int count, int32_t cellSize,
                        dynamic_array<const CanvasRenderRecord*>& sorted, dynamic_array<int32_t>* depths);
 
@@ -50,19 +60,24 @@ struct CanvasBatchOutput
 {
     dynamic_array<CanvasBatch> batches{kMemRenderer};
     dynamic_array<CanvasDrawItem> drawItems{kMemRenderer};
+    // One place per drawn record, in draw order; BuildCanvasBatches completes one instance from each (the build's
+    // fill jobs complete theirs in arrays of their own).
+    dynamic_array<CanvasInstancePlace> places{kMemTempJobAlloc};
     dynamic_array<CanvasGeometryInstance> instances{kMemTempJobAlloc};
     CanvasBox bounds = CanvasBox::Empty();
     int64_t vertexCount = 0;
     int64_t indexCount = 0;
 };
-// Batches of one material and draw items of one texture and clip rectangle over the sorted records,
-// and one instance per drawn record with its record, its draw item's base vertex, its vertex count
-// and its place in the canvas buffers. This walk is the one part of batching that must go in order.
-void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, int count, CanvasBatchOutput& output);
-// The rest of instances [0, count) from their records (mesh range, matrix, colour); bounds takes the
-// union of their records' canvas bounds. Any ranges of the instances, in any order or in parallel.
-void CompleteCanvasInstances(CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds);
-// GroupCanvasBatches, then CompleteCanvasInstances over all instances into the output's bounds.
+// Batches of one material and draw items of one texture and clip rectangle over the sorted records, and one place
+// per drawn record (its draw item's base vertex and its place in the canvas buffers). The walk reads the briefs and a record only where a batch or a draw item may change: this is the one part
+// of batching that must go in order.
+void GroupCanvasBatches(const CanvasRenderRecord* const* sorted, const CanvasSortedBrief* briefs, int count,
+                        CanvasBatchOutput& output);
+// Instances [0, count) from their places and records (mesh range, matrix, colour); bounds takes the union of their
+// records' canvas bounds. Any ranges of the instances, in any order or in parallel.
+void CompleteCanvasInstances(const CanvasRenderRecord* const* sorted, const CanvasInstancePlace* places,
+                             CanvasGeometryInstance* instances, int count, float canvasAlpha, bool linear, CanvasBox& bounds);
+// The briefs, GroupCanvasBatches, then CompleteCanvasInstances over all instances into the output's bounds.
 void BuildCanvasBatches(const CanvasRenderRecord* const* sorted, int count, float canvasAlpha, bool linear,
                         CanvasBatchOutput& output);
 

@@ -102,6 +102,70 @@ struct CanvasSortKey
     uint32_t texture;
 };
 
+// What the depth pass reads of a record, packed apart from the record so that the serial pass walks one small array:
+// the rect packings and the cells the record covers (half-open; cellX0 > cellX1 for a record ordered by hierarchy:
+// a placeholder, one that is not flat, or one over too many cells). Plain data (no constructor), like the other
+// per-record arrays of a build below, so that making room for thousands costs no constructor loop.
+struct CanvasDepthInput
+{
+    float rectA[4];
+    float rectB[4];
+    int32_t cellX0;
+    int32_t cellX1;
+    int32_t cellY0;
+    int32_t cellY1;
+
+    bool InGrid() const { return cellX0 <= cellX1; }
+};
+
+// The fields that decide whether two records may share a draw, packed apart from the record.
+struct CanvasBatchIdentity
+{
+    int32_t material;
+    int32_t textureID;
+    int32_t alphaTextureID;
+    uint8_t alphaTexture;
+    uint8_t clip;
+    uint8_t nestedCanvas;
+    uint8_t flat;
+    float clipRect[4];
+};
+
+// A sort key as two unsigned words that order as (depth, material signed, texture unsigned, record index).
+struct CanvasPackedKey
+{
+    uint64_t high;
+    uint64_t low;
+
+    uint32_t RecordIndex() const { return uint32_t(low); }
+};
+
+inline bool operator<(const CanvasPackedKey& a, const CanvasPackedKey& b)
+{
+    return a.high < b.high || (a.high == b.high && a.low < b.low);
+}
+
+// What the grouping walk reads of each sorted record, written beside the sorted order by the jobs that produce it.
+struct CanvasSortedBrief
+{
+    uint32_t vertexCount;
+    uint32_t indexCount;
+    uint8_t nestedCanvas;
+    // Batch and draw-item fields equal bit for bit to the previous sorted record's: the record joins whatever that
+    // one joined, as far as material, texture and clipping go.
+    uint8_t sameAsPrevious;
+};
+
+// Where the grouping puts one drawn record: its sorted position, its draw item's base vertex and its place in the
+// canvas buffers. The fill jobs complete instances from these.
+struct CanvasInstancePlace
+{
+    int32_t sortedIndex;
+    int32_t baseVertex;
+    uint32_t bufferVertex;
+    uint32_t bufferIndex;
+};
+
 struct CanvasBatch
 {
     uint8_t nestedCanvas = 0;

@@ -3,9 +3,13 @@
 // records' depths through the depth grid against a loop that compares every pair of records.
 #include <benchmark/benchmark.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <random>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/CanvasBatchDepths.h"
+#include "Runtime/UI/CanvasBatchSort.h"
 #include "Runtime/UI/Tests/CanvasTestGeometry.h"
 
 using namespace UI;
@@ -60,6 +64,125 @@ BENCHMARK(BM_RebuildCanvasOnWorkers)
     ->Args({8, kElements, kCanvasElementsPerJob})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+template <typename T>
+dynamic_array<T> Room(size_t count)
+{
+    dynamic_array<T> array(kMemTempJobAlloc);
+    array.resize_uninitialized(count);
+    return array;
+}
+
+// The stages of one build one after the other on one thread, each timed on its own: what the jobs run in parallel
+// (records, prepare, overlaps, sort runs, merge, fill) against the serial steps between them (combine, depths, cut,
+// group, finish). The counters are milliseconds per build and the serial steps' share of the whole.
+void BM_BuildStagesOnOneThread(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    const int runs = int(state.range(1));
+    const int shares = int(state.range(2));
+    const dynamic_array<CanvasElement> elements = GridElements(count);
+    CanvasBatchParameters parameters;
+    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    enum { kRecords, kCombine, kPrepare, kOverlaps, kDepths, kRuns, kCut, kMerge, kGroup, kFill, kFinish, kStages };
+    static const char* const kNames[kStages] = {"records", "combine", "prepare", "overlaps", "depths", "sortRuns",
+                                                "cut", "merge", "group", "fill", "finish"};
+    static const bool kSerial[kStages] = {false, true, false, false, true, false, true, false, true, false, true};
+    double seconds[kStages] = {};
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state)
+    {
+        Clock::time_point t = Clock::now();
+        auto lap = [&](int stage) {
+            Clock::time_point now = Clock::now();
+            seconds[stage] += std::chrono::duration<double>(now - t).count();
+            t = now;
+        };
+        dynamic_array<CanvasRenderRecord> ranges[kCanvasMaxKeyRuns];
+        CanvasRecordTotals totals[kCanvasMaxKeyRuns];
+        dynamic_array<CanvasMeshReferenceRun> references[kCanvasMaxKeyRuns];
+        int32_t runStarts[kCanvasMaxKeyRuns + 1] = {};
+        for (int r = 0; r < runs; ++r)
+        {
+            ranges[r].set_memory_label(kMemTempJobAlloc);
+            const int begin = count * r / runs, end = count * (r + 1) / runs;
+            ranges[r].reserve(size_t(end - begin));
+            CollectCanvasRecords(elements.data(), begin, end, parameters, ranges[r], totals[r], &references[r]);
+        }
+        lap(kRecords);
+        CanvasBox bounds = CanvasBox::Empty();
+        for (int r = 0; r < runs; ++r)
+        {
+            runStarts[r + 1] = runStarts[r] + int32_t(ranges[r].size());
+            bounds.Encapsulate(totals[r].bounds);
+        }
+        const size_t n = size_t(runStarts[runs]);
+        const int32_t cell = CanvasBuildCellSize(parameters.canvasCellSize, parameters.bucketSize, bounds);
+        dynamic_array<const CanvasRenderRecord*> records = Room<const CanvasRenderRecord*>(n), sorted = Room<const CanvasRenderRecord*>(n);
+        dynamic_array<CanvasDepthInput> inputs = Room<CanvasDepthInput>(n);
+        dynamic_array<CanvasBatchIdentity> identities = Room<CanvasBatchIdentity>(n);
+        dynamic_array<int32_t> depths = Room<int32_t>(n);
+        dynamic_array<CanvasPackedKey> keys = Room<CanvasPackedKey>(n), spare = Room<CanvasPackedKey>(n);
+        dynamic_array<CanvasSortedBrief> briefs = Room<CanvasSortedBrief>(n);
+        int32_t cuts[(kCanvasMaxKeyRuns + 1) * kCanvasMaxKeyRuns];
+        lap(kCombine);
+        for (int r = 0; r < runs; ++r)
+            PrepareCanvasRecords(ranges[r].data(), int(ranges[r].size()), runStarts[r], cell, records.data() + runStarts[r],
+                                 inputs.data() + runStarts[r], identities.data() + runStarts[r]);
+        dynamic_array<uint8_t> overlapped(n, 0, kMemTempJobAlloc), shareOf = Room<uint8_t>(n);
+        DealCanvasRecordCells(inputs.data(), int(n), shares, shareOf.data());
+        lap(kPrepare);
+        dynamic_array<CanvasDepthOverlap> overlaps[kCanvasMaxDepthShares];
+        std::atomic<bool> gaveUp{false};
+        for (int s = 0; s < shares; ++s)
+            FindCanvasDepthOverlaps(inputs.data(), identities.data(), shareOf.data(), int(n), s, shares, n * kCanvasDepthOverlapsPerRecord + 1024,
+                                    overlaps[s], overlapped.data(), gaveUp);
+        lap(kOverlaps);
+        ResolveCanvasDepths(inputs.data(), identities.data(), int(n), overlaps, shares, overlapped.data(), gaveUp.load(), depths.data());
+        lap(kDepths);
+        for (int r = 0; r < runs; ++r)
+            SortCanvasKeyRun(identities.data(), depths.data(), runStarts[r], runStarts[r + 1], keys.data(), spare.data());
+        lap(kRuns);
+        CutCanvasKeyRuns(keys.data(), runStarts, runs, shares, cuts);
+        lap(kCut);
+        for (int s = 0; s < shares; ++s)
+            MergeCanvasKeyShare(keys.data(), cuts, runStarts, runs, s, records.data(), sorted.data(), briefs.data());
+        lap(kMerge);
+        CanvasBatchOutput output;
+        GroupCanvasBatches(sorted.data(), briefs.data(), int(n), output);
+        dynamic_array<uint8_t> vertices(kMemTempJobAlloc);
+        dynamic_array<uint16_t> indices(kMemTempJobAlloc);
+        vertices.resize_uninitialized(size_t(output.vertexCount) * 24);
+        indices.resize_uninitialized(size_t(output.indexCount));
+        lap(kGroup);
+        output.instances.resize_uninitialized(output.places.size());
+        CompleteCanvasInstances(sorted.data(), output.places.data(), output.instances.data(), int(output.instances.size()), 1.0f,
+                                false, output.bounds);
+        FillCanvasGeometry(output.instances.data(), int(output.instances.size()), 0, false, vertices.data(), indices.data());
+        benchmark::DoNotOptimize(vertices.data());
+        lap(kFill);
+        for (int r = 0; r < runs; ++r)
+        {
+            ReleaseCanvasMeshReferences(references[r]);
+            ranges[r].clear();
+        }
+        lap(kFinish);
+    }
+    double total = 0.0, serial = 0.0;
+    for (int stage = 0; stage < kStages; ++stage)
+    {
+        total += seconds[stage];
+        serial += kSerial[stage] ? seconds[stage] : 0.0;
+        state.counters[kNames[stage]] = seconds[stage] * 1e3 / double(state.iterations());
+    }
+    state.counters["serialShare"] = total > 0.0 ? serial / total : 0.0;
+}
+BENCHMARK(BM_BuildStagesOnOneThread)
+    ->ArgNames({"elements", "runs", "shares"})
+    ->Args({5000, 5, 2})
+    ->Args({5000, 5, 9})
+    ->Args({16384, 16, 9})
+    ->Unit(benchmark::kMillisecond);
 
 struct Records
 {

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <atomic>
 #include <random>
+#include <string>
 #include <vector>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/Foundation/Threads/Tests/LogCapture.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
+#include "Runtime/UI/CanvasBatchDepths.h"
+#include "Runtime/UI/CanvasBatchSort.h"
 #include "Runtime/UI/Tests/CanvasTestGeometry.h"
 
 using namespace UI;
@@ -537,4 +541,318 @@ TEST(CanvasBatchJobsTest, SeveralCanvasesGiveTheSameOutputOnOneAndEightWorkers)
         EXPECT_EQ(1, mesh->GetRefCount());
         mesh->Release();
     }
+}
+
+namespace
+{
+// Element sets that stress the parallel stages, each with the cell size its records are described for.
+struct StageCase
+{
+    const char* name;
+    dynamic_array<CanvasElement> elements{kMemTempAlloc};
+    int32_t cellSize = 120;
+};
+
+std::vector<StageCase> StageCases(SharedMeshData* quad)
+{
+    std::vector<StageCase> cases;
+    std::mt19937 random(4242);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    {
+        StageCase c{"one element"};
+        c.elements.push_back(MakeElement(quad, 10, 1, 5, 5, 10, 10));
+        cases.push_back(std::move(c));
+    }
+    {
+        // All keys equal: one material and texture, no overlap, so the order is the record order.
+        StageCase c{"equal keys"};
+        for (int i = 0; i < 3000; ++i)
+            c.elements.push_back(MakeElement(quad, 10, 1, float(i % 60) * 8.0f, float(i / 60) * 8.0f, 6, 6));
+        cases.push_back(std::move(c));
+    }
+    {
+        // 400 materials, negative ones too, and textures past 2^31, in a crowd where most records overlap a few.
+        StageCase c{"many materials"};
+        for (int i = 0; i < 2500; ++i)
+            c.elements.push_back(MakeElement(quad, int32_t(random() % 400) - 200, int32_t(random() % 3) == 0 ? int32_t(0x90000000u) : 7,
+                                             unit(random) * 600.0f, unit(random) * 600.0f, 4.0f + unit(random) * 20.0f,
+                                             4.0f + unit(random) * 20.0f));
+        c.cellSize = 16;
+        cases.push_back(std::move(c));
+    }
+    {
+        // Records on and across cell edges: exact multiples of the cell, zero-width ones on an edge (world space
+        // keeps them), ones over many cells and ones over more than the grid takes, between rotated ones.
+        StageCase c{"cell edges"};
+        for (int i = 0; i < 1500; ++i)
+        {
+            const float x = float(random() % 20) * 10.0f, y = float(random() % 20) * 10.0f;
+            float w = (random() % 5 == 0) ? 0.0f : float(1 + random() % 4) * 10.0f;
+            float h = float(1 + random() % 4) * 5.0f;
+            if (random() % 50 == 0)
+                w = h = 2000.0f;   // more than 4096 cells of 10
+            CanvasElement e = MakeElement(quad, 10 + int32_t(random() % 2), 1, x, y, w, h);
+            if (random() % 300 == 0)
+            {
+                e.localBounds.max.z = 1.0f;
+                UpdateElementCanvasBounds(e);
+            }
+            c.elements.push_back(e);
+        }
+        c.cellSize = 10;
+        cases.push_back(std::move(c));
+    }
+    {
+        // Nothing drawn: every element transparent, so the build has elements and vertex totals but no record.
+        StageCase c{"nothing drawn"};
+        for (int i = 0; i < 700; ++i)
+        {
+            CanvasElement e = MakeElement(quad, 10, 1, float(i), 0, 6, 6);
+            e.color.a = 0.0f;
+            c.elements.push_back(e);
+        }
+        cases.push_back(std::move(c));
+    }
+    {
+        // A pile: every record over every other, far more overlaps than the shares keep.
+        StageCase c{"pile"};
+        for (int i = 0; i < 1200; ++i)
+            c.elements.push_back(MakeElement(quad, 10 + int32_t(random() % 3), 1 + int32_t(random() % 2), unit(random), unit(random), 50, 50));
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+struct DescribedRecords
+{
+    dynamic_array<CanvasRenderRecord> records{kMemTempAlloc};
+    dynamic_array<const CanvasRenderRecord*> pointers{kMemTempAlloc};
+    dynamic_array<CanvasDepthInput> inputs{kMemTempAlloc};
+    dynamic_array<CanvasBatchIdentity> identities{kMemTempAlloc};
+
+    DescribedRecords(const dynamic_array<CanvasElement>& elements, int32_t cellSize)
+    {
+        CanvasBatchParameters parameters;
+        parameters.screenSpace = false;
+        CanvasRecordTotals totals;
+        CollectCanvasRecords(elements.data(), 0, int(elements.size()), parameters, records, totals);
+        pointers.resize_uninitialized(records.size());
+        inputs.resize_uninitialized(records.size());
+        identities.resize_uninitialized(records.size());
+        PrepareCanvasRecords(records.data(), int(records.size()), 0, cellSize, pointers.data(), inputs.data(), identities.data());
+    }
+    ~DescribedRecords() { ReleaseCanvasRecords(records); }
+    int Count() const { return int(records.size()); }
+};
+
+dynamic_array<int32_t> DepthsFromShares(const DescribedRecords& described, int shares, size_t limit, bool* gaveUpOut = nullptr)
+{
+    const int n = described.Count();
+    dynamic_array<uint8_t> shareOf(size_t(n), 0, kMemTempAlloc), overlapped(size_t(n), 0, kMemTempAlloc);
+    DealCanvasRecordCells(described.inputs.data(), n, shares, shareOf.data());
+    std::vector<dynamic_array<CanvasDepthOverlap>> overlaps(static_cast<size_t>(shares));
+    std::atomic<bool> gaveUp{false};
+    for (int s = shares - 1; s >= 0; --s)   // any order
+        FindCanvasDepthOverlaps(described.inputs.data(), described.identities.data(), shareOf.data(), n, s, shares, limit,
+                                overlaps[size_t(s)], overlapped.data(), gaveUp);
+    dynamic_array<int32_t> depths(size_t(n), -7, kMemTempAlloc);
+    ResolveCanvasDepths(described.inputs.data(), described.identities.data(), n, overlaps.data(), shares, overlapped.data(),
+                        gaveUp.load(), depths.data());
+    if (gaveUpOut != nullptr)
+        *gaveUpOut = gaveUp.load();
+    return depths;
+}
+}  // namespace
+
+// The overlaps found by any number of shares of the cells, added up in record order, give the depths of the one walk
+// through the whole grid; a share that finds too many overlaps gives the shares up for that walk.
+TEST(CanvasBatchDepthSharesTest, SharesGiveTheDepthsOfTheWholeWalk)
+{
+    SharedMeshData* quad = MakeQuadMesh(1);
+    for (const StageCase& c : StageCases(quad))
+    {
+        SCOPED_TRACE(c.name);
+        DescribedRecords described(c.elements, c.cellSize);
+        const int n = described.Count();
+        dynamic_array<int32_t> whole(size_t(n), -1, kMemTempAlloc);
+        ComputeCanvasDepths(described.inputs.data(), described.identities.data(), n, whole.data());
+        const bool overlapping =
+            std::string(c.name) != "one element" && std::string(c.name) != "equal keys" && std::string(c.name) != "nothing drawn";
+        EXPECT_EQ(overlapping, n > 0 && *std::max_element(whole.begin(), whole.end()) > 1);
+        for (int shares : {1, 2, 3, 9, 16})
+        {
+            SCOPED_TRACE(shares);
+            bool gaveUp = false;
+            dynamic_array<int32_t> depths = DepthsFromShares(described, shares, size_t(n) * kCanvasDepthOverlapsPerRecord + 1024, &gaveUp);
+            EXPECT_EQ(std::string(c.name) == "pile", gaveUp);
+            ASSERT_EQ(0, std::memcmp(whole.data(), depths.data(), size_t(n) * sizeof(int32_t)));
+            // With room for only a few overlaps the shares give up wherever there is any overlap: the same depths.
+            dynamic_array<int32_t> cramped = DepthsFromShares(described, shares, 3);
+            ASSERT_EQ(0, std::memcmp(whole.data(), cramped.data(), size_t(n) * sizeof(int32_t)));
+        }
+    }
+    quad->Release();
+}
+
+// Runs sorted apart, cut at sampled splitters and merged share by share give the order one stable sort by (depth,
+// material, texture) gives, with empty runs, more shares than records and keys that are all equal.
+TEST(CanvasBatchSortTest, RunsAndSharesGiveTheStableOrder)
+{
+    SharedMeshData* quad = MakeQuadMesh(1);
+    for (const StageCase& c : StageCases(quad))
+    {
+        SCOPED_TRACE(c.name);
+        DescribedRecords described(c.elements, c.cellSize);
+        const int n = described.Count();
+        dynamic_array<int32_t> depths(size_t(n), 0, kMemTempAlloc);
+        ComputeCanvasDepths(described.inputs.data(), described.identities.data(), n, depths.data());
+        std::vector<int32_t> order(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            const CanvasBatchIdentity& x = described.identities[size_t(a)];
+            const CanvasBatchIdentity& y = described.identities[size_t(b)];
+            if (depths[size_t(a)] != depths[size_t(b)])
+                return depths[size_t(a)] < depths[size_t(b)];
+            if (x.material != y.material)
+                return x.material < y.material;
+            return uint32_t(x.textureID) < uint32_t(y.textureID);
+        });
+        dynamic_array<CanvasSortedBrief> wholeBriefs(size_t(n) + 1, CanvasSortedBrief{}, kMemTempAlloc);
+        std::vector<const CanvasRenderRecord*> expected(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            expected[size_t(i)] = &described.records[size_t(order[size_t(i)])];
+        DescribeSortedCanvasRecords(expected.data(), n, wholeBriefs.data());
+        const struct
+        {
+            int runs, shares;
+        } splits[] = {{1, 1}, {2, 9}, {5, 3}, {16, 16}, {7, 1}};
+        for (const auto& split : splits)
+        {
+            SCOPED_TRACE(split.runs * 100 + split.shares);
+            // Runs of uneven length, the second one empty.
+            std::vector<int32_t> runStarts(size_t(split.runs) + 1, 0);
+            for (int r = 1; r <= split.runs; ++r)
+                runStarts[size_t(r)] = r == split.runs ? n : (r == 1 ? 0 : int32_t(int64_t(n) * r * r / (split.runs * split.runs)));
+            dynamic_array<CanvasPackedKey> keys(size_t(n), CanvasPackedKey{}, kMemTempAlloc), spare(size_t(n), CanvasPackedKey{}, kMemTempAlloc);
+            for (int r = 0; r < split.runs; ++r)
+                SortCanvasKeyRun(described.identities.data(), depths.data(), runStarts[size_t(r)], runStarts[size_t(r) + 1], keys.data(),
+                                 spare.data());
+            std::vector<int32_t> cuts(size_t(split.shares + 1) * size_t(split.runs));
+            CutCanvasKeyRuns(keys.data(), runStarts.data(), split.runs, split.shares, cuts.data());
+            std::vector<const CanvasRenderRecord*> sorted(size_t(n) + 1, nullptr);
+            dynamic_array<CanvasSortedBrief> briefs(size_t(n) + 1, CanvasSortedBrief{}, kMemTempAlloc);
+            for (int s = split.shares - 1; s >= 0; --s)
+            {
+                const int32_t start = CanvasKeyShareStart(cuts.data(), runStarts.data(), split.runs, s);
+                ASSERT_LE(start, CanvasKeyShareStart(cuts.data(), runStarts.data(), split.runs, s + 1));
+                MergeCanvasKeyShare(keys.data(), cuts.data(), runStarts.data(), split.runs, s, described.pointers.data(), sorted.data(),
+                                    briefs.data());
+            }
+            for (int i = 0; i < n; ++i)
+            {
+                ASSERT_EQ(expected[size_t(i)], sorted[size_t(i)]) << "place " << i;
+                ASSERT_EQ(wholeBriefs[size_t(i)].vertexCount, briefs[size_t(i)].vertexCount);
+                ASSERT_EQ(wholeBriefs[size_t(i)].nestedCanvas, briefs[size_t(i)].nestedCanvas);
+                // A share's first record is compared with nothing; the grouping then reads it.
+                ASSERT_LE(briefs[size_t(i)].sameAsPrevious, wholeBriefs[size_t(i)].sameAsPrevious);
+            }
+            EXPECT_EQ(nullptr, sorted[size_t(n)]);
+        }
+    }
+    quad->Release();
+}
+
+// Clip rectangles a few ten-millionths apart: a draw item is tested against its first record within 1e-6, so a
+// record within 1e-6 of the previous one but not of the item's first opens a new item, whatever the briefs say.
+TEST_F(CanvasBatchingTest, NearlyEqualClipRectsAreTestedAgainstTheItemsFirstRecord)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    const float heights[] = {0.5f, 0.5000007f, 0.5000007f, 0.5000014f, 0.5000014f};
+    for (int i = 0; i < 5; ++i)
+    {
+        CanvasElement e = MakeElement(quad, 10, 1, float(i) * 20.0f, 0, 10, 10);
+        e.clip = 1;
+        e.clipRect = Vector4f(0, 0, 100, heights[i]);
+        elements.push_back(e);
+    }
+    StagedBuild build(elements);
+    ASSERT_EQ(2u, build.output.drawItems.size());
+    EXPECT_EQ(12, build.output.drawItems[0].range.vertexCount);
+    EXPECT_EQ(8, build.output.drawItems[1].range.vertexCount);
+    EXPECT_EQ(0.5000014f, build.output.drawItems[1].properties.clipRect.w);
+}
+
+// The build's jobs give on eight workers the bytes, batches and item ranges the stages give in order on the calling
+// thread, for a canvas of one element, one past one item's 65,535 vertices and the stage cases.
+TEST(CanvasBatchJobsTest, JobsGiveWhatTheStagesGiveOnOneThread)
+{
+    SharedMeshData* quad = MakeQuadMesh(1);
+    SharedMeshData* big = MakeQuadMesh(2500);
+    std::vector<StageCase> cases = StageCases(quad);
+    {
+        StageCase c{"past 65,535 vertices"};
+        for (int i = 0; i < 40; ++i)
+            c.elements.push_back(MakeElement(i % 3 == 0 ? big : quad, 10, 1 + i % 2, float(i) * 3.0f, 0, 2, 2));
+        cases.push_back(std::move(c));
+    }
+    for (const StageCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        int64_t vertices = 0, indices = 0;
+        for (const CanvasElement& e : c.elements)
+        {
+            vertices += e.mesh->GetVertexCount();
+            indices += e.mesh->GetIndexCount();
+        }
+        BuiltBytes jobs = BuildOnWorkers(8, c.elements, vertices, indices);
+        CanvasBatchParameters parameters;
+        parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
+        StagedBuild staged(c.elements, 1.0f, parameters);
+        std::vector<int32_t> layout;
+        for (const CanvasBatch& batch : staged.output.batches)
+            layout.insert(layout.end(), {batch.material, batch.firstDrawItem, batch.drawItemCount, int32_t(batch.nestedCanvas)});
+        for (const CanvasDrawItem& item : staged.output.drawItems)
+            layout.insert(layout.end(), {item.range.firstIndexByte, item.range.indexCount, item.range.baseVertex, item.range.firstVertex,
+                                         item.range.vertexCount, item.properties.mainTex});
+        EXPECT_EQ(layout, jobs.layout);
+        const uint32_t stride = CanvasVertexStride(parameters.channelFlags);
+        dynamic_array<uint8_t> bytes(size_t(staged.output.vertexCount) * stride, 0, kMemTempAlloc);
+        dynamic_array<uint16_t> stagedIndices(size_t(staged.output.indexCount), 0, kMemTempAlloc);
+        FillCanvasGeometry(staged.output.instances.data(), int(staged.output.instances.size()), parameters.channelFlags, false, bytes.data(),
+                           stagedIndices.data());
+        ASSERT_EQ(bytes.size(), jobs.vertices.size());
+        ASSERT_EQ(stagedIndices.size(), jobs.indices.size());
+        EXPECT_EQ(0, std::memcmp(bytes.data(), jobs.vertices.data(), bytes.size()));
+        EXPECT_EQ(0, std::memcmp(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
+        if (std::string(c.name) == "past 65,535 vertices")
+        {
+            EXPECT_GT(jobs.items, 2u);
+        }
+    }
+    EXPECT_EQ(1, quad->GetRefCount());
+    EXPECT_EQ(1, big->GetRefCount());
+    quad->Release();
+    big->Release();
+}
+
+// A world-space record of no height reaching across two billion units covers no cell: it takes its run's base depth
+// and the records over it are not lifted (its cell ranges are empty both ways, so no walk steps along the long one).
+TEST_F(CanvasBatchingTest, ARecordOfNoHeightAcrossTheWholeRangeCoversNoCell)
+{
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    elements.push_back(MakeElement(quad, 10, 1, 0, 0, 10, 10));
+    CanvasElement line = MakeElement(quad, 20, 2, -1.0e9f, 4, 2.0e9f, 0);   // on a cell edge (cells of 2)
+    EXPECT_EQ(1, line.flat);
+    elements.push_back(line);
+    elements.push_back(MakeElement(quad, 30, 3, 2, 2, 10, 10));
+    CanvasBatchParameters parameters;
+    parameters.screenSpace = false;
+    parameters.canvasCellSize = 1;
+    parameters.bucketSize = 1e-9f;
+    StagedBuild build(elements, 1.0f, parameters);
+    ASSERT_EQ(3u, build.depths.size());
+    EXPECT_EQ(0, build.depths[0]);
+    EXPECT_EQ(0, build.depths[1]);
+    EXPECT_EQ(1, build.depths[2]);   // over the first one, another material
 }
