@@ -171,6 +171,31 @@ SetterCall& SetterCallSlot(const VmMethodRecord* setter, VmClassRecord* targetCl
     return t_setterCalls[(mixed ^ (mixed >> 7)) % kSetterCallSlots];
 }
 
+// A setter the injector calls itself rather than through PropertyInfo.SetValue: a one-parameter instance setter of a
+// reference-typed property, declared by a class of the target. Gives the method reached virtually from the target
+// and the property's class (a value must be of it); false when SetValue must decide.
+bool DirectSetter(const VmMethodRecord* setter, CorvanObject* target, const VmMethodRecord** called, VmClassRecord** propertyClass)
+{
+    if (!corvan::vm::MethodIsInstance(setter) || corvan::vm::MethodParameterCount(setter) != 1 || setter->declaring_class == nullptr ||
+        corvan::vm::IsInstanceOfClass(target, setter->declaring_class) == nullptr)
+        return false;
+    const TypeDescriptor* type = corvan::vm::MethodGetParameterType(setter, 0);
+    VmClassRecord* klass = type != nullptr && !type->byref ? corvan::vm::ClassFromType(type) : nullptr;
+    if (klass == nullptr || klass->valuetype)
+        return false;
+    const VmMethodRecord* reached = corvan::vm::VirtualMethodOf(target, setter);
+    *called = reached != nullptr ? reached : setter;
+    *propertyClass = klass;
+    return true;
+}
+
+// Whether the method, of a reference class, returns nothing: compiled code's own call fits it.
+bool ReturnsNothing(const VmMethodRecord* method)
+{
+    return !method->declaring_class->valuetype && method->return_type != nullptr && method->return_type->type == kElementVoid &&
+           !method->return_type->byref;
+}
+
 // PropertyInfo.SetValue's effect. A one-parameter instance setter of a reference-typed property, given a target of
 // its class and a value of the property's class, is called directly (virtually, as reflection does), without the
 // argument array; any other case goes through SetValue with its checks and errors.
@@ -187,30 +212,22 @@ void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target,
             return;
         }
     }
-    if (setter != nullptr && target != nullptr && value != nullptr && corvan::vm::MethodIsInstance(setter) &&
-        corvan::vm::MethodParameterCount(setter) == 1 && setter->declaring_class != nullptr &&
-        corvan::vm::IsInstanceOfClass(target, setter->declaring_class) != nullptr)
+    const VmMethodRecord* called = nullptr;
+    VmClassRecord* klass = nullptr;
+    if (setter != nullptr && target != nullptr && value != nullptr && DirectSetter(setter, target, &called, &klass) &&
+        corvan::vm::IsInstanceOfClass(value, klass) != nullptr)
     {
-        const TypeDescriptor* type = corvan::vm::MethodGetParameterType(setter, 0);
-        VmClassRecord* klass = type != nullptr && !type->byref ? corvan::vm::ClassFromType(type) : nullptr;
-        if (klass != nullptr && !klass->valuetype && corvan::vm::IsInstanceOfClass(value, klass) != nullptr)
+        // A setter of a class returning nothing is called as compiled code calls it; anything else through its
+        // invoker.
+        if (ReturnsNothing(called))
         {
-            const VmMethodRecord* called = corvan::vm::VirtualMethodOf(target, setter);
-            if (called == nullptr)
-                called = setter;
-            // A setter of a class returning nothing is called as compiled code calls it; anything else through its
-            // invoker.
-            if (!called->declaring_class->valuetype && called->return_type != nullptr && called->return_type->type == kElementVoid &&
-                !called->return_type->byref)
-            {
-                SetterCallSlot(setter, target->klass) = SetterCall{setter, target->klass, called, klass};
-                corvan::vm::CallMethod<void>(called, target, value);
-                return;
-            }
-            void* arguments[1] = {value};
-            corvan::vm::RuntimeInvokeUnchecked(called, target, arguments);
+            SetterCallSlot(setter, target->klass) = SetterCall{setter, target->klass, called, klass};
+            corvan::vm::CallMethod<void>(called, target, value);
             return;
         }
+        void* arguments[1] = {value};
+        corvan::vm::RuntimeInvokeUnchecked(called, target, arguments);
+        return;
     }
     System_Reflection_PropertyInfo_SetValue(property, target, value, nullptr);
 }
@@ -239,18 +256,9 @@ PlannedSetter WorkOutSetter(System_Reflection_PropertyInfo* property, CorvanObje
     if (corvan::vm::IsInstanceOfClass(&property->object, corvan::classlib::reflection::Classes().property) == nullptr)
         return planned;
     const VmMethodRecord* setter = corvan::classlib::reflection::PropertyOf(property)->set;
-    if (setter == nullptr || !corvan::vm::MethodIsInstance(setter) || corvan::vm::MethodParameterCount(setter) != 1 ||
-        setter->declaring_class == nullptr || corvan::vm::IsInstanceOfClass(target, setter->declaring_class) == nullptr)
-        return planned;
-    const TypeDescriptor* type = corvan::vm::MethodGetParameterType(setter, 0);
-    VmClassRecord* klass = type != nullptr && !type->byref ? corvan::vm::ClassFromType(type) : nullptr;
-    if (klass == nullptr || klass->valuetype)
-        return planned;
-    const VmMethodRecord* called = corvan::vm::VirtualMethodOf(target, setter);
-    if (called == nullptr)
-        called = setter;
-    if (called->declaring_class->valuetype || called->return_type == nullptr || called->return_type->type != kElementVoid ||
-        called->return_type->byref)
+    const VmMethodRecord* called = nullptr;
+    VmClassRecord* klass = nullptr;
+    if (setter == nullptr || !DirectSetter(setter, target, &called, &klass) || !ReturnsNothing(called))
         return planned;
     planned.called = called;
     planned.propertyClass = klass;
