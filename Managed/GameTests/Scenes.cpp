@@ -165,6 +165,11 @@ void GameTests_Scenes_GatedMediator_OnRegister(GameTests_Scenes_GatedMediator* r
     Note("GatedMediator", "OnRegister", &receiver->m_view->object);
 }
 
+void GameTests_Scenes_NamedMediator_ctor(GameTests_Scenes_NamedMediator* receiver, const VmMethodRecord*)
+{
+    Game_TypedMediator_1_Object_ctor(BaseOf<Game_TypedMediator_1_Object>(receiver), nullptr);
+}
+
 void GameTests_Scenes_BenchMediator_ctor(GameTests_Scenes_BenchMediator* receiver, const VmMethodRecord*)
 {
     Game_TypedMediator_1_Object_ctor(BaseOf<Game_TypedMediator_1_Object>(receiver), nullptr);

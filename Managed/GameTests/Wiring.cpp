@@ -75,3 +75,18 @@ Game_Binding* GameTests_Wiring_MediationRecorder_Bind(GameTests_Wiring_Mediation
 {
     return Game_BindingRegistry_Bind(AsBase<Game_BindingRegistry>(receiver), key, nullptr);
 }
+
+GameTests_Wiring_Leaf* GameTests_Wiring_PlannedBase_get_leaf(GameTests_Wiring_PlannedBase* receiver, const VmMethodRecord*)
+{
+    return receiver->m_Leaf;
+}
+
+void GameTests_Wiring_PlannedBase_set_leaf(GameTests_Wiring_PlannedBase* receiver, GameTests_Wiring_Leaf* value, const VmMethodRecord*)
+{
+    receiver->m_Leaf = value;
+}
+
+void GameTests_Wiring_PlannedDerived_set_leaf(GameTests_Wiring_PlannedDerived* receiver, GameTests_Wiring_Leaf* value, const VmMethodRecord*)
+{
+    receiver->m_OwnLeaf = value;
+}

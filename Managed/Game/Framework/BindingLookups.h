@@ -55,6 +55,17 @@ inline ManagedArrayHeader* KeptLookups(ManagedArrayHeader** table, int32_t count
     return *table;
 }
 
+// binding.value, read in place for the usual slot of one value (its first element); anything else through the
+// property, which raises for a binding without a value slot.
+inline CorvanObject* ValueOfBinding(Game_Binding* binding)
+{
+    const Game_BindingSlot* slot = binding->m_valueSlot;
+    ManagedArrayHeader* values = slot != nullptr ? slot->m_values : nullptr;
+    if (values != nullptr && slot->m_constraint == Game_BindingConstraint_One && values->max_length > 0)
+        return static_cast<CorvanObject**>(ManagedArrayElements(values))[0];
+    return Game_Binding_get_value(binding, nullptr);
+}
+
 // registry.GetBinding(key, name) through the kept answer in `*kept`, which is refreshed (or made) when it no longer
 // holds. Errors of the lookup (held conflicts) propagate and leave `*kept` as it was.
 inline Game_Binding* KeptLookup(Game_BindingLookup** kept, Game_BindingRegistry* registry, CorvanObject* key, CorvanObject* name)

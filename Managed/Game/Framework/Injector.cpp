@@ -40,6 +40,7 @@ struct Known
     VmClassRecord* typeClass;
     const TypeDescriptor* decimalType;
     const TypeDescriptor* stringType;
+    VmClassRecord* planArray;  // intptr[], for the descriptions' injection plans (null where nothing is injected)
 };
 
 void Require(bool present, VmClassRecord* error, const char* message, int32_t kind)
@@ -76,20 +77,34 @@ CorvanObject* ResolveValue(Game_Injector* injector, const Known& known, System_T
         case Game_InjectionBindingKind_Value:
             if (binding->m_toInject)
             {
-                CorvanObject* injected = Game_Injector_Inject_Constructor(injector, Game_Binding_get_value(Base(binding), nullptr), false, nullptr);
+                CorvanObject* injected = Game_Injector_Inject_Constructor(injector, ValueOfBinding(Base(binding)), false, nullptr);
                 binding->m_toInject = false;
                 return injected;
             }
-            return Game_Binding_get_value(Base(binding), nullptr);
+            return ValueOfBinding(Base(binding));
         case Game_InjectionBindingKind_Singleton:
         {
-            CorvanObject* value = Game_Binding_get_value(Base(binding), nullptr);
+            CorvanObject* value = ValueOfBinding(Base(binding));
             if (value == nullptr || IsTypeObjectByBases(value, known.typeClass))
                 Game_Injector_Instantiate(injector, binding, nullptr);
-            return Game_Binding_get_value(Base(binding), nullptr);
+            return ValueOfBinding(Base(binding));
         }
         default: return Game_Injector_Instantiate(injector, binding, nullptr);
     }
+}
+
+// The usual property value, read in place: the entry's kept lookup still holds and answers a value binding whose
+// value is not to be injected first. Null when ResolveValue must decide (and raise where it raises).
+CorvanObject* KeptValue(Game_Injector* injector, System_Type* type, CorvanObject* name, ManagedArrayHeader* kept, int32_t entry)
+{
+    auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(injector->m_map);
+    const Game_BindingLookup* lookup = corvan::vm::ArrayElementAt<Game_BindingLookup*>(kept, entry);
+    if (registry == nullptr || !StillHolds(lookup, registry, &type->object, name))
+        return nullptr;
+    Game_InjectionBinding* binding = AsInjectionBinding(lookup->m_binding);
+    if (binding == nullptr || binding->m_kind != Game_InjectionBindingKind_Value || binding->m_toInject)
+        return nullptr;
+    return ValueOfBinding(Base(binding));
 }
 
 // The values for the parameter classes; null when there are none, which the factory and constructor injection read
@@ -156,6 +171,31 @@ SetterCall& SetterCallSlot(const VmMethodRecord* setter, VmClassRecord* targetCl
     return t_setterCalls[(mixed ^ (mixed >> 7)) % kSetterCallSlots];
 }
 
+// A setter the injector calls itself rather than through PropertyInfo.SetValue: a one-parameter instance setter of a
+// reference-typed property, declared by a class of the target. Gives the method reached virtually from the target
+// and the property's class (a value must be of it); false when SetValue must decide.
+bool DirectSetter(const VmMethodRecord* setter, CorvanObject* target, const VmMethodRecord** called, VmClassRecord** propertyClass)
+{
+    if (!corvan::vm::MethodIsInstance(setter) || corvan::vm::MethodParameterCount(setter) != 1 || setter->declaring_class == nullptr ||
+        corvan::vm::IsInstanceOfClass(target, setter->declaring_class) == nullptr)
+        return false;
+    const TypeDescriptor* type = corvan::vm::MethodGetParameterType(setter, 0);
+    VmClassRecord* klass = type != nullptr && !type->byref ? corvan::vm::ClassFromType(type) : nullptr;
+    if (klass == nullptr || klass->valuetype)
+        return false;
+    const VmMethodRecord* reached = corvan::vm::VirtualMethodOf(target, setter);
+    *called = reached != nullptr ? reached : setter;
+    *propertyClass = klass;
+    return true;
+}
+
+// Whether the method, of a reference class, returns nothing: compiled code's own call fits it.
+bool ReturnsNothing(const VmMethodRecord* method)
+{
+    return !method->declaring_class->valuetype && method->return_type != nullptr && method->return_type->type == kElementVoid &&
+           !method->return_type->byref;
+}
+
 // PropertyInfo.SetValue's effect. A one-parameter instance setter of a reference-typed property, given a target of
 // its class and a value of the property's class, is called directly (virtually, as reflection does), without the
 // argument array; any other case goes through SetValue with its checks and errors.
@@ -172,32 +212,100 @@ void SetProperty(System_Reflection_PropertyInfo* property, CorvanObject* target,
             return;
         }
     }
-    if (setter != nullptr && target != nullptr && value != nullptr && corvan::vm::MethodIsInstance(setter) &&
-        corvan::vm::MethodParameterCount(setter) == 1 && setter->declaring_class != nullptr &&
-        corvan::vm::IsInstanceOfClass(target, setter->declaring_class) != nullptr)
+    const VmMethodRecord* called = nullptr;
+    VmClassRecord* klass = nullptr;
+    if (setter != nullptr && target != nullptr && value != nullptr && DirectSetter(setter, target, &called, &klass) &&
+        corvan::vm::IsInstanceOfClass(value, klass) != nullptr)
     {
-        const TypeDescriptor* type = corvan::vm::MethodGetParameterType(setter, 0);
-        VmClassRecord* klass = type != nullptr && !type->byref ? corvan::vm::ClassFromType(type) : nullptr;
-        if (klass != nullptr && !klass->valuetype && corvan::vm::IsInstanceOfClass(value, klass) != nullptr)
+        // A setter of a class returning nothing is called as compiled code calls it; anything else through its
+        // invoker.
+        if (ReturnsNothing(called))
         {
-            const VmMethodRecord* called = corvan::vm::VirtualMethodOf(target, setter);
-            if (called == nullptr)
-                called = setter;
-            // A setter of a class returning nothing is called as compiled code calls it; anything else through its
-            // invoker.
-            if (!called->declaring_class->valuetype && called->return_type != nullptr && called->return_type->type == kElementVoid &&
-                !called->return_type->byref)
-            {
-                SetterCallSlot(setter, target->klass) = SetterCall{setter, target->klass, called, klass};
-                corvan::vm::CallMethod<void>(called, target, value);
-                return;
-            }
-            void* arguments[1] = {value};
-            corvan::vm::RuntimeInvokeUnchecked(called, target, arguments);
+            SetterCallSlot(setter, target->klass) = SetterCall{setter, target->klass, called, klass};
+            corvan::vm::CallMethod<void>(called, target, value);
             return;
         }
+        void* arguments[1] = {value};
+        corvan::vm::RuntimeInvokeUnchecked(called, target, arguments);
+        return;
     }
     System_Reflection_PropertyInfo_SetValue(property, target, value, nullptr);
+}
+
+// How one property's setter is called on objects of the planned class: the property object it was worked out for,
+// the setter's code called directly with the value (null where SetProperty must decide) and the class the value
+// must be of for that call. Property objects of the runtime live as long as the process (it caches them), so an
+// entry whose property is the one at hand with a direct call was worked out for that very property.
+struct PlannedSetter
+{
+    CorvanObject* property;
+    const VmMethodRecord* called;
+    VmClassRecord* propertyClass;
+};
+
+// The plan's intptr[] holds the planned class's record, then a PlannedSetter per property.
+constexpr int64_t kPlanEntriesPerProperty = static_cast<int64_t>(sizeof(PlannedSetter) / sizeof(intptr_t));
+static_assert(sizeof(PlannedSetter) == 3 * sizeof(intptr_t), "a planned setter is three entries of the plan");
+
+// What SetProperty would call for this property and target class, less the value's test: the setter's override for
+// the target's class when it is a one-parameter instance setter of a reference-typed property returning nothing,
+// declared by a class of the target.
+PlannedSetter WorkOutSetter(System_Reflection_PropertyInfo* property, CorvanObject* target)
+{
+    PlannedSetter planned{&property->object, nullptr, nullptr};
+    if (corvan::vm::IsInstanceOfClass(&property->object, corvan::classlib::reflection::Classes().property) == nullptr)
+        return planned;
+    const VmMethodRecord* setter = corvan::classlib::reflection::PropertyOf(property)->set;
+    const VmMethodRecord* called = nullptr;
+    VmClassRecord* klass = nullptr;
+    if (setter == nullptr || !DirectSetter(setter, target, &called, &klass) || !ReturnsNothing(called))
+        return planned;
+    planned.called = called;
+    planned.propertyClass = klass;
+    return planned;
+}
+
+// The description's injection plan for the target's class, made (empty: every entry is worked out on first use)
+// when there is none, when the number of properties changed, or when it was made for another class. Null when there
+// is nothing to inject.
+PlannedSetter* PlanOf(Game_ClassDescription* description, CorvanObject* target, int32_t count, VmClassRecord* planArray)
+{
+    if (count == 0)
+        return nullptr;
+    const int64_t length = 1 + kPlanEntriesPerProperty * count;
+    ManagedArrayHeader* plan = description->m_injectionPlan;
+    auto* entries = plan != nullptr ? static_cast<intptr_t*>(ManagedArrayElements(plan)) : nullptr;
+    if (plan == nullptr || static_cast<int64_t>(corvan::vm::ArrayLength(plan)) != length ||
+        entries[0] != reinterpret_cast<intptr_t>(target->klass))
+    {
+        plan = corvan::vm::CodegenNewVector(planArray, length);
+        entries = static_cast<intptr_t*>(ManagedArrayElements(plan));
+        entries[0] = reinterpret_cast<intptr_t>(target->klass);
+        description->m_injectionPlan = plan;
+    }
+    return reinterpret_cast<PlannedSetter*>(entries + 1);
+}
+
+bool IsPlanOf(Game_ClassDescription* description, const PlannedSetter* plan)
+{
+    ManagedArrayHeader* current = description->m_injectionPlan;
+    return current != nullptr && reinterpret_cast<const intptr_t*>(plan) - 1 == static_cast<intptr_t*>(ManagedArrayElements(current));
+}
+
+// The value set into the property: through the plan's direct call when it applies (the property planned, the value
+// of the planned class), else as SetProperty decides. A property not planned yet (or replaced in the description)
+// is worked out again first.
+void SetPlannedProperty(PlannedSetter& planned, System_Reflection_PropertyInfo* property, CorvanObject* target, CorvanObject* value)
+{
+    if (planned.property != &property->object)
+        planned = WorkOutSetter(property, target);
+    if (planned.called != nullptr &&
+        (value->klass == planned.propertyClass || corvan::vm::IsInstanceOfClass(value, planned.propertyClass) != nullptr))
+    {
+        corvan::vm::CallMethod<void>(planned.called, target, value);
+        return;
+    }
+    SetProperty(property, target, value);
 }
 
 void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description)
@@ -209,17 +317,27 @@ void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject
     Require(count == names, known.error, "The class description's properties and names differ in number.",
             Game_InjectionErrorKind_PropertyNameMismatch);
     ManagedArrayHeader* kept = KeptLookups(&description->m_setterLookups, count);
+    PlannedSetter* plan = PlanOf(description, target, count, known.planArray);
     for (int32_t i = 0; i < count; ++i)
     {
         auto* setter = corvan::vm::LoadArrayElement<Game_Pair_2_Object_Object*>(description->m_setters, i);
         CorvanObject* name = corvan::vm::LoadArrayElement<CorvanObject*>(description->m_setterNames, i);
         auto* property = setter != nullptr ? reinterpret_cast<System_Reflection_PropertyInfo*>(setter->m_Second) : nullptr;
         Require(property != nullptr, known.error, "Injection into a missing property.", Game_InjectionErrorKind_NullInjectionPoint);
-        CorvanObject* value = ResolveValue(injector, known, reinterpret_cast<System_Type*>(setter->m_First), name, target, kept, i);
+        auto* type = reinterpret_cast<System_Type*>(setter->m_First);
+        CorvanObject* value = KeptValue(injector, type, name, kept, i);
+        if (value == nullptr)
+        {
+            value = ResolveValue(injector, known, type, name, target, kept, i);
+            // An injection made for the value may have given the description another plan (an object of another
+            // class injected with it): this one's entries are taken from the plan as it is now.
+            if (!IsPlanOf(description, plan))
+                plan = PlanOf(description, target, count, known.planArray);
+        }
         if (value == nullptr)
             RaiseError(known.error, "A null value to inject into " + MemberName(&property->object) + " of " + TextOf(target) + ".",
                        Game_InjectionErrorKind_NullValueInjection);
-        SetProperty(property, target, value);
+        SetPlannedProperty(plan[i], property, target, value);
     }
 }
 
@@ -321,7 +439,7 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                 Require(receiver->m_reflectionMap != nullptr, uses.InjectionError, "The injector has no reflection map.",
                         Game_InjectionErrorKind_NoReflectionMap);
                 description = Game_ReflectionMap_Get(receiver->m_reflectionMap, type, nullptr);
-                const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, nullptr, nullptr};
+                const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, nullptr, nullptr, nullptr};
                 ManagedArrayHeader* arguments = ResolveAll(receiver, known, description, nullptr);
                 result = Game_InstanceFactory_Get_Arguments(receiver->m_factory, binding, arguments, nullptr);
             }
@@ -334,7 +452,7 @@ CorvanObject* Game_Injector_Instantiate(Game_Injector* receiver, Game_InjectionB
                 {
                     const auto injecting = Game_Injector_Inject_Constructor_Uses();
                     const Known known{injecting.InjectionError, injecting.System_Object_Array, injecting.Type, injecting.DecimalType,
-                                      injecting.System_StringType};
+                                      injecting.System_StringType, injecting.System_IntPtr_Array};
                     CheckForInjection(receiver, known.error, result);
                     if (!IsSkippedClass(type, known.decimalType, known.stringType))
                         result = InjectDescribed(receiver, known, result, description, false);
@@ -365,7 +483,8 @@ CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanOb
     CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
     if (IsSkippedObject(target, uses.DecimalType, uses.System_StringType))
         return target;
-    const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType};
+    const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType,
+                      uses.System_IntPtr_Array};
     return InjectDescribed(receiver, known, target, DescriptionOf(receiver, target), attemptConstructorInjection);
 }
 

@@ -69,7 +69,7 @@ Game_ClassDescription* Game_ReflectionMap_Get(Game_ReflectionMap* receiver, Syst
     auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(receiver);
     if (Game_Binding* found = RecentLookup(receiver, &corvan::vm::CodegenNullCheck(type)->object))
     {
-        auto* cached = reinterpret_cast<Game_ClassDescription*>(Game_Binding_get_value(found, nullptr));
+        auto* cached = reinterpret_cast<Game_ClassDescription*>(ValueOfBinding(found));
         if (cached != nullptr)
             cached->m_preGenerated = true;
         return cached;

@@ -569,5 +569,62 @@ TEST_F(InjectionTest, KeptPropertyLookupsThroughASharedMapFollowBothMaps)
     local->m_sharedMap = nullptr;
     EXPECT_EQ(ErrorRaisedBy([&] { leafOf(); }).kind, Game_InjectionErrorKind_NullBinding);
 }
+
+// Each class is injected by its own description's plan of setter calls: a class below another, overriding the other's
+// setter and adding a property, gets its override called and its own property set; the class above, injected by
+// turns with it, gets its own setter. Keys bound again between injections are seen by the next one, and a plan whose
+// description lists its properties in another order is worked out again for them.
+TEST_F(InjectionTest, AClassBelowAnotherWithOtherPropertiesIsInjectedByItsOwnPlan)
+{
+    Game_InjectionMap* map = NewMap();
+    auto rebind = [&](const char* key, CorvanObject* value, CorvanObject* name) {
+        if (name != nullptr)
+            Game_BindingRegistry_Unbind_System_Object_System_Object_Virtual(Registry(map), Type(key), name);
+        else
+            Game_BindingRegistry_Unbind_System_Object_Virtual(Registry(map), Type(key));
+        Game_InjectionBinding* binding = Game_InjectionBinding_ToValue(Bind(map, Type(key)), value, nullptr);
+        if (name != nullptr)
+            Named(binding, name);
+    };
+    auto injectBase = [&] {
+        return reinterpret_cast<GameTests_Wiring_PlannedBase*>(Game_Injector_Inject(map->m_injector, New("PlannedBase"), nullptr));
+    };
+    auto injectDerived = [&] {
+        return reinterpret_cast<GameTests_Wiring_PlannedDerived*>(Game_Injector_Inject(map->m_injector, New("PlannedDerived"), nullptr));
+    };
+    auto expectInjected = [&](CorvanObject* leaf, CorvanObject* service, const char* when) {
+        GameTests_Wiring_PlannedBase* base = injectBase();
+        EXPECT_EQ(&base->m_Leaf->object, leaf) << when;
+        GameTests_Wiring_PlannedDerived* derived = injectDerived();
+        ASSERT_NE(derived->m_OwnLeaf, nullptr) << when;
+        EXPECT_EQ(&derived->m_OwnLeaf->object, leaf) << when;
+        EXPECT_EQ(corvan::vm::AsBase<GameTests_Wiring_PlannedBase>(derived)->m_Leaf, nullptr) << when;
+        EXPECT_EQ(derived->service_k__BackingField, service) << when;
+    };
+    CorvanObject* leaf = New("Leaf");
+    CorvanObject* service = New("Service");
+    rebind("Leaf", leaf, nullptr);
+    rebind("IService", service, Text("named"));
+    ASSERT_EQ(corvan::vm::ArrayLength(Describe(map, "PlannedBase")->m_setters), 1u);
+    ASSERT_EQ(corvan::vm::ArrayLength(Describe(map, "PlannedDerived")->m_setters), 2u);
+    expectInjected(leaf, service, "first");
+    expectInjected(leaf, service, "again");
+
+    CorvanObject* otherLeaf = New("Leaf");
+    CorvanObject* otherService = New("Service");
+    rebind("Leaf", otherLeaf, nullptr);
+    rebind("IService", otherService, Text("named"));
+    expectInjected(otherLeaf, otherService, "bound again");
+
+    // The class below's properties listed the other way round: each still gets its own value through its own setter.
+    Game_ClassDescription* derived = Describe(map, "PlannedDerived");
+    for (ManagedArrayHeader* entries : {derived->m_setters, derived->m_setterNames})
+    {
+        CorvanObject* first = corvan::vm::LoadArrayElement<CorvanObject*>(entries, 0);
+        corvan::vm::StoreArrayReference(entries, 0, corvan::vm::LoadArrayElement<CorvanObject*>(entries, 1));
+        corvan::vm::StoreArrayReference(entries, 1, first);
+    }
+    expectInjected(otherLeaf, otherService, "reordered");
+}
 } // namespace
 } // namespace game_tests

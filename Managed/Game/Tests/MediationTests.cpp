@@ -90,6 +90,31 @@ protected:
         return mediator;
     }
 
+    // The named mediator on the game object, or null.
+    GameTests_Scenes_NamedMediator* NamedMediatorOn(GameObject* holder)
+    {
+        return reinterpret_cast<GameTests_Scenes_NamedMediator*>(
+            VelmoEngine_GameObject_GetComponent(reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(holder)),
+                                                reinterpret_cast<System_Type*>(TypeOf("GameTests.Scenes", "NamedMediator")), nullptr));
+    }
+    CorvanObject* New(const char* namespaze, const char* name)
+    {
+        return System_Activator_CreateInstance(reinterpret_cast<System_Type*>(TypeOf(namespaze, name)), nullptr);
+    }
+    // The value bound under the key (and name, when given) in a binding of its own, replacing any there.
+    void Rebind(Game_InjectionMap* map, CorvanObject* key, CorvanObject* value, CorvanObject* name = nullptr)
+    {
+        auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(map);
+        if (name != nullptr)
+            Game_BindingRegistry_Unbind_System_Object_System_Object_Virtual(registry, key, name);
+        else
+            Game_BindingRegistry_Unbind_System_Object_Virtual(registry, key);
+        Game_Binding* binding = corvan::vm::AsBase<Game_Binding>(Game_InjectionBinding_ToValue(BindIn(map, key), value, nullptr));
+        if (name != nullptr)
+            Game_Binding_ToName(binding, name, nullptr);
+    }
+    static CorvanObject* Named() { return &corvan::vm::NewStringFromUtf8("named")->object; }
+
     GameObject* board = nullptr;
     GameObject* panel = nullptr;
     ZiviDozavadod* root = nullptr;
@@ -361,5 +386,101 @@ TEST_F(MediationTest, AnotherInjectionMapGetsABindingOfItsOwn)
     EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
     EXPECT_NE(map->m_viewBinding, first);
     ExpectKeptStateHoldsNoView(map);
+}
+// The mediator class's injection is planned once and kept between views: a named binding the first view's mediator
+// lacked (its injection failed) is found by the next view's, an unnamed binding of the same class beside it is not
+// taken for it, and keys bound again to other values between views are seen by the next view.
+TEST_F(MediationTest, ANamedBindingAddedAfterTheFirstMediationAndKeysBoundAgainAreSeenByTheNextViews)
+{
+    BuildBoard();
+    Game_MediationMap* map = NewMediation(board);
+    BindMediators(map, SampleViewType(), {TypeOf("GameTests.Scenes", "NamedMediator")});
+    CorvanObject* leafType = TypeOf("GameTests.Wiring", "Leaf");
+    CorvanObject* serviceType = TypeOf("GameTests.Wiring", "IService");
+    CorvanObject* firstLeaf = New("GameTests.Wiring", "Leaf");
+    CorvanObject* unnamedService = New("GameTests.Wiring", "Service");
+    Rebind(map->m_injectionMap, leafType, firstLeaf);
+    Rebind(map->m_injectionMap, serviceType, unnamedService);
+    {
+        NonFatalExceptions nonFatal;
+        CapturedLog log;
+        board->Activate();
+        const CapturedLog::Entry* failure = FindLogged(log, "No binding to inject");
+        ASSERT_NE(failure, nullptr);
+        EXPECT_NE(failure->message.find("name: named"), std::string::npos) << failure->message;
+    }
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+
+    CorvanObject* namedService = New("GameTests.Wiring", "Service");
+    Rebind(map->m_injectionMap, serviceType, namedService, Named());
+    const Woken second = AnotherView("Second");
+    GameTests_Scenes_NamedMediator* mediator = NamedMediatorOn(second.holder);
+    ASSERT_NE(mediator, nullptr);
+    EXPECT_EQ(&mediator->m_view->object, second.view);
+    EXPECT_EQ(&mediator->leaf_k__BackingField->object, firstLeaf);
+    EXPECT_EQ(mediator->service_k__BackingField, namedService);
+
+    // Both keys bound again to other values: the third view's mediator gets them, the fourth's too.
+    CorvanObject* secondLeaf = New("GameTests.Wiring", "Leaf");
+    CorvanObject* otherNamed = New("GameTests.Wiring", "Service");
+    Rebind(map->m_injectionMap, leafType, secondLeaf);
+    Rebind(map->m_injectionMap, serviceType, otherNamed, Named());
+    for (const char* name : {"Third", "Fourth"})
+    {
+        const Woken next = AnotherView(name);
+        GameTests_Scenes_NamedMediator* nextMediator = NamedMediatorOn(next.holder);
+        ASSERT_NE(nextMediator, nullptr) << name;
+        EXPECT_EQ(&nextMediator->m_view->object, next.view) << name;
+        EXPECT_EQ(&nextMediator->leaf_k__BackingField->object, secondLeaf) << name;
+        EXPECT_EQ(nextMediator->service_k__BackingField, otherNamed) << name;
+        ExpectKeptStateHoldsNoView(map);
+    }
+    // The unnamed service stayed where it was, and the view class is bound only while a mediator is injected.
+    EXPECT_EQ(Game_Binding_get_value(Game_BindingRegistry_GetBinding_System_Object_Virtual(
+                                         corvan::vm::AsBase<Game_BindingRegistry>(map->m_injectionMap), serviceType),
+                                     nullptr),
+              unnamedService);
+    EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
+}
+
+// Two contexts, each with its mediation and injection maps binding other values (and its own root object): views of
+// one class woken by turns under the two boards get mediators injected from their own context's bindings.
+TEST_F(MediationTest, TwoContextsWithDifferentBindingsEachInjectTheirOwn)
+{
+    CorvanObject* leafType = TypeOf("GameTests.Wiring", "Leaf");
+    CorvanObject* serviceType = TypeOf("GameTests.Wiring", "IService");
+    struct Context
+    {
+        GameObject* board;
+        Game_MediationMap* map;
+        CorvanObject* leaf;
+        CorvanObject* service;
+    };
+    auto makeContext = [&](const char* name) {
+        Context made{Node(name), nullptr, New("GameTests.Wiring", "Leaf"), New("GameTests.Wiring", "Service")};
+        Attach(*made.board, "SampleRoot");
+        made.map = NewMediation(made.board);
+        BindMediators(made.map, SampleViewType(), {TypeOf("GameTests.Scenes", "NamedMediator")});
+        Rebind(made.map->m_injectionMap, leafType, made.leaf);
+        Rebind(made.map->m_injectionMap, serviceType, made.service, Named());
+        made.board->Activate();
+        return made;
+    };
+    const Context contexts[2] = {makeContext("Left"), makeContext("Right")};
+    ASSERT_NE(contexts[0].map->m_injectionMap, contexts[1].map->m_injectionMap);
+    for (int i = 0; i < 6; ++i)
+    {
+        const Context& context = contexts[i % 2];
+        const std::string name = "View" + std::to_string(i);
+        GameObject* holder = Node(name.c_str(), context.board);
+        ZiviDozavadod* added = Attach(*holder, "SampleView");
+        holder->Activate();
+        GameTests_Scenes_NamedMediator* mediator = NamedMediatorOn(holder);
+        ASSERT_NE(mediator, nullptr) << name;
+        EXPECT_EQ(&mediator->m_view->object, added->Instance()) << name;
+        EXPECT_EQ(&mediator->m_rootObject->object, ScriptingWrapperForObject(context.board)) << name;
+        EXPECT_EQ(&mediator->leaf_k__BackingField->object, context.leaf) << name;
+        EXPECT_EQ(mediator->service_k__BackingField, context.service) << name;
+    }
 }
 } // namespace game_scene_tests
