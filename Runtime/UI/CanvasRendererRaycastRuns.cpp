@@ -26,20 +26,21 @@ enum class EntryKind : uint8_t
     kOneByOne,     // the renderer's own test every time (a turned element, or one that was not current)
 };
 
-// One renderer of a kept run. The box is the rectangle in its canvas's space, only a first sieve: a point near it is
-// tested with the element's own arithmetic (ScaleOnlyRayHitsRect), so the answer is the one-renderer test's to the bit.
+// One renderer of a kept run. The box is the rectangle in its canvas's space, widened on every side by room for the
+// rounding of the sieve's point against the exact test's (far more than a few units in the last place of the values
+// involved, far less than any rectangle worth touching); it is only a first sieve: a point near it is tested with the
+// element's own arithmetic (ScaleOnlyRayHitsRect), so the answer is the one-renderer test's to the bit. What the loop
+// reads for every entry comes first.
 struct KeptEntry
 {
+    float x0, y0, x1, y1;
+    float z; // the element's plane in its canvas's space
+    EntryKind kind;
+    int32_t depth;
     CanvasRenderer* renderer;
     const Canvas* canvas;
-    float x0, y0, x1, y1;
-    // Room for the rounding of the sieve's point against the exact test's: far wider than a few units in the last
-    // place of the values involved, far narrower than any rectangle worth touching.
-    float margin;
     ElementScale scale;
     RectTransform::Rect rect;
-    int32_t depth;
-    EntryKind kind;
 };
 
 struct KeptRun
@@ -48,6 +49,8 @@ struct KeptRun
     uint64_t quietWrites;
     int32_t length; // of the run this place is for (-1: none yet)
     int32_t count;  // of the entries that may be used (-1: none)
+    // The canvas of every entry when all are kept boxes of one canvas (the common run), else null.
+    const Canvas* soleCanvas;
     Object* objects[kKeptRendererRun];
     KeptEntry entries[kKeptRendererRun];
 };
@@ -123,22 +126,25 @@ KeptEntry MakeEntry(Object* object, const Vector3f& origin, const Vector3f& dire
     entry.canvas = slot.canvas;
     const float xa = e[12] + e[0] * r.x, xb = e[12] + e[0] * (r.x + r.width);
     const float ya = e[13] + e[5] * r.y, yb = e[13] + e[5] * (r.y + r.height);
-    entry.x0 = std::min(xa, xb);
-    entry.x1 = std::max(xa, xb);
-    entry.y0 = std::min(ya, yb);
-    entry.y1 = std::max(ya, yb);
     const float size = std::max({std::fabs(xa), std::fabs(xb), std::fabs(ya), std::fabs(yb), std::fabs(e[12]), std::fabs(e[13])});
-    entry.margin = kSieveRoom * (1.0f + size);
-    if (std::isfinite(entry.margin) && std::isfinite(e[14]))
+    const float room = kSieveRoom * (1.0f + size);
+    entry.x0 = std::min(xa, xb) - room;
+    entry.x1 = std::max(xa, xb) + room;
+    entry.y0 = std::min(ya, yb) - room;
+    entry.y1 = std::max(ya, yb) + room;
+    entry.z = e[14];
+    if (std::isfinite(entry.x0) && std::isfinite(entry.x1) && std::isfinite(entry.y0) && std::isfinite(entry.y1) && std::isfinite(entry.z))
         entry.kind = EntryKind::kBox;
     return entry;
 }
 
-// The ray in one canvas's space with what the sieve needs of it.
+// The ray in one canvas's space with what the sieve needs of it. A ray along the canvas's z axis (an overlay's, or a
+// camera's through the middle) meets every element's plane at the same x and y.
 struct SieveRay
 {
     CanvasSpaceRay ray;
     bool usable = false;
+    bool straight = false;
     float inverseZ = 0.0f;
     float originRoom = 0.0f;
     float slopeRoom = 0.0f;
@@ -151,19 +157,25 @@ void Prepare(SieveRay& sieve, const Canvas& canvas, const Vector3f& origin, cons
     sieve.usable = (canvas.GetDirtyFlags() & kCanvasOrderDirty) == 0;
     const CanvasSpaceRay& r = sieve.ray;
     sieve.inverseZ = 1.0f / r.direction.z;
+    sieve.straight = r.direction.x == 0.0f && r.direction.y == 0.0f && std::isfinite(sieve.inverseZ);
     sieve.originRoom = kSieveRoom * (std::fabs(r.origin.x) + std::fabs(r.origin.y));
     sieve.slopeRoom = kSieveRoom * (std::fabs(r.direction.x) + std::fabs(r.direction.y));
 }
 
-// The kept box's answer: false when the point is clearly outside, else the element's exact test.
+// The kept box's answer: false when the point is clearly outside, else the element's exact test. The comparisons are
+// all "clearly outside" ones, so a point or room that is no number falls through to the exact test.
 bool BoxAnswer(const KeptEntry& entry, const SieveRay& sieve)
 {
     const CanvasSpaceRay& r = sieve.ray;
-    const float t = (entry.scale.position.z - r.origin.z) * sieve.inverseZ;
-    const float x = r.origin.x + r.direction.x * t, y = r.origin.y + r.direction.y * t;
-    const float room = entry.margin + sieve.originRoom + std::fabs(t) * sieve.slopeRoom;
-    const bool near = x >= entry.x0 - room && x <= entry.x1 + room && y >= entry.y0 - room && y <= entry.y1 + room;
-    if (!near && std::isfinite(x) && std::isfinite(y) && std::isfinite(room))
+    float x = r.origin.x, y = r.origin.y, room = sieve.originRoom;
+    if (!sieve.straight)
+    {
+        const float t = (entry.z - r.origin.z) * sieve.inverseZ;
+        x += r.direction.x * t;
+        y += r.direction.y * t;
+        room += std::fabs(t) * sieve.slopeRoom;
+    }
+    if (x + room < entry.x0 || x - room > entry.x1 || y + room < entry.y0 || y - room > entry.y1)
         return false;
     return ScaleOnlyRayHitsRect(entry.scale, r, entry.rect);
 }
@@ -186,9 +198,41 @@ int32_t AnswerOneByOne(Object* object, int32_t index, const Vector3f& origin, co
     return RaycastRendererRectangle(*renderer, origin, direction, ray, depth) ? Write(answers, written, index, depth) : written;
 }
 
+// Every entry a kept box of one canvas, the ray along the canvas's z axis: one point against every box.
+int32_t AnswerStraightBoxes(const KeptRun& run, const SieveRay& sieve, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                            RendererRunReport& report)
+{
+    const float right = sieve.ray.origin.x + sieve.originRoom, left = sieve.ray.origin.x - sieve.originRoom;
+    const float above = sieve.ray.origin.y + sieve.originRoom, below = sieve.ray.origin.y - sieve.originRoom;
+    CanvasSpaceRay oneByOneRay;
+    int32_t written = 0;
+    for (int32_t i = 0; i < run.count; ++i)
+    {
+        const KeptEntry& entry = run.entries[i];
+        if (entry.renderer->GetDirtyBits() != 0 || !entry.renderer->GetKeptActiveInHierarchy())
+        {
+            ++report.oneByOne;
+            written = AnswerOneByOne(run.objects[i], i, origin, direction, oneByOneRay, answers, written);
+            continue;
+        }
+        if (right < entry.x0 || left > entry.x1 || above < entry.y0 || below > entry.y1)
+            continue;
+        if (ScaleOnlyRayHitsRect(entry.scale, sieve.ray, entry.rect))
+            written = Write(answers, written, i, entry.depth);
+    }
+    report.fromBoxes = run.count - report.oneByOne;
+    return written;
+}
+
 int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report)
 {
     SieveRay sieve;
+    if (run.soleCanvas != nullptr)
+    {
+        Prepare(sieve, *run.soleCanvas, origin, direction);
+        if (sieve.usable && sieve.straight)
+            return AnswerStraightBoxes(run, sieve, origin, direction, answers, report);
+    }
     CanvasSpaceRay oneByOneRay;
     int32_t written = 0;
     for (int32_t i = 0; i < run.count; ++i)
@@ -248,6 +292,10 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, int32_t count, const
     // earlier holds: such a run is made again next time.
     const bool settled = elementChanges == CanvasElementChangeCount() && quietWrites == TransformQuietWrites::Current();
     run->count = settled ? count : -1;
+    run->soleCanvas = count > 0 && run->entries[0].kind == EntryKind::kBox ? run->entries[0].canvas : nullptr;
+    for (int32_t i = 0; i < count && run->soleCanvas != nullptr; ++i)
+        if (run->entries[i].kind != EntryKind::kBox || run->entries[i].canvas != run->soleCanvas)
+            run->soleCanvas = nullptr;
     run->elementChanges = elementChanges;
     run->quietWrites = quietWrites;
     std::memcpy(run->objects, objects, sizeof(Object*) * size_t(count));

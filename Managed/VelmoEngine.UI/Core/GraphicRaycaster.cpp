@@ -247,9 +247,10 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
     for (int32_t start = 0; start < CountOf(graphics); start += kRendererRun)
     {
         const int32_t run = std::min(kRendererRun, CountOf(graphics) - start);
+        CorvanObject* const* items = ItemsOf(graphics) + start;
         for (int32_t k = 0; k < run; ++k)
         {
-            auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + k);
+            auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[k]);
             renderers[k] = graphic != nullptr ? reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer) : nullptr;
         }
         const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(renderers), run, &origin, &direction,
@@ -265,7 +266,7 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
                 Append(sorted, graphic);
         }
     }
-    CorvanObject** items = sorted->_items == nullptr ? nullptr : static_cast<CorvanObject**>(ManagedArrayElements(sorted->_items));
+    CorvanObject** items = ItemsOf(sorted);
     if (items != nullptr)
         std::sort(items, items + CountOf(sorted), [](CorvanObject* a, CorvanObject* b) {
             return VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(a), nullptr) >

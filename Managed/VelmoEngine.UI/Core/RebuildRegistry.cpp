@@ -240,9 +240,10 @@ ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, c
     if (graphics == nullptr)
         return statics->s_Scratch;
     bool allOfCanvas = true;
+    // The liveness test and the removal run no outside code: the storage is read in place.
     for (int32_t i = CountOf(graphics) - 1; i >= 0; --i)
     {
-        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
+        auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(ItemsOf(graphics)[i]);
         if (!IsAlive(graphic))
             System_Collections_Generic_List_1_Object_RemoveAt(graphics, i, nullptr);
         else if (graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))

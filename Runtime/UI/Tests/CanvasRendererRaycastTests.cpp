@@ -81,15 +81,22 @@ public:
         return fromRecords;
     }
 
-    // The renderers as one run (with an empty entry and an object that is no renderer, which the caller must decide)
-    // against the same grid, asked twice per ray: each answer must be the chain's, in list order. The number of
-    // entries the kept boxes answered.
+    // The renderers as one run against the same grid, asked twice per ray, alone (most runs: every entry a renderer of
+    // one canvas) and between an empty entry and an object that is no renderer, which the caller must decide: each
+    // answer must be the chain's, in list order. The number of entries the kept boxes answered.
     int CompareRunWithTheChain(const char* when)
     {
-        std::vector<Object*> objects{nullptr};
-        for (CanvasRenderer* renderer : renderers)
-            objects.push_back(renderer);
-        objects.push_back(group->GetGameObject());
+        std::vector<Object*> alone(renderers.begin(), renderers.end());
+        std::vector<Object*> between{nullptr};
+        between.insert(between.end(), renderers.begin(), renderers.end());
+        between.push_back(group->GetGameObject());
+        int fromBoxes = 0;
+        for (const std::vector<Object*>* objects : {&alone, &between})
+            fromBoxes += CompareOneRunWithTheChain(when, *objects, objects == &between);
+        return fromBoxes / 2;
+    }
+    int CompareOneRunWithTheChain(const char* when, const std::vector<Object*>& objects, bool between)
+    {
         int fromBoxes = 0;
         const Vector3f directions[] = {Vector3f(0, 0, 1), Vector3f(0.1f, -0.05f, 1)};
         for (const Vector3f& direction : directions)
@@ -100,7 +107,8 @@ public:
                     std::vector<int32_t> expected;
                     for (size_t i = 0; i < objects.size(); ++i)
                     {
-                        auto* renderer = i == 0 || i + 1 == objects.size() ? nullptr : static_cast<CanvasRenderer*>(objects[i]);
+                        const bool other = between && (i == 0 || i + 1 == objects.size());
+                        auto* renderer = other ? nullptr : static_cast<CanvasRenderer*>(objects[i]);
                         if (renderer == nullptr)
                             expected.insert(expected.end(), {int32_t(i), kRendererRunAskTheCaller});
                         else if (renderer->GetAbsoluteDepth() != -1 && !renderer->GetCull() &&
@@ -112,7 +120,8 @@ public:
                         std::vector<int32_t> answers(2 * objects.size(), -7);
                         const int32_t found = RaycastRendererRun(objects.data(), int32_t(objects.size()), origin, direction, answers.data());
                         answers.resize(2 * size_t(found));
-                        EXPECT_EQ(answers, expected) << when << " at " << x << ", " << y << " along " << direction.x << ", ask " << ask;
+                        EXPECT_EQ(answers, expected) << when << " at " << x << ", " << y << " along " << direction.x << ", ask " << ask
+                                                     << (between ? ", between others" : ", alone");
                         if (ask == 1)
                             fromBoxes += LastRendererRunReport().fromBoxes;
                     }
