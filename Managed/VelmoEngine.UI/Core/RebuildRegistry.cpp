@@ -240,13 +240,18 @@ ObjectList* velmo_ui::GraphicsOfCanvas(VelmoEngine_Canvas* canvas, bool dropDest
     if (graphics == nullptr)
         return statics->s_Scratch;
     bool allOfCanvas = true;
-    // The liveness test and the removal run no outside code: the storage is read in place.
+    // The liveness test and the removal run no outside code: the storage is read in place (a removal shifts items
+    // within it).
+    CorvanObject* const* items = ItemsOf(graphics);
     for (int32_t i = CountOf(graphics) - 1; i >= 0; --i)
     {
-        auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(ItemsOf(graphics)[i]);
+        auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[i]);
         if (dropDestroyed && !IsAlive(graphic))
+        {
             System_Collections_Generic_List_1_Object_RemoveAt(graphics, i, nullptr);
-        else if (graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))
+            items = ItemsOf(graphics);
+        }
+        else if (graphic != nullptr && graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))
             allOfCanvas = false;
     }
     if (allOfCanvas)
@@ -254,7 +259,7 @@ ObjectList* velmo_ui::GraphicsOfCanvas(VelmoEngine_Canvas* canvas, bool dropDest
     for (int32_t i = 0; i < CountOf(graphics); ++i)
     {
         auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
-        if (SameObject(graphic->m_Canvas, canvas))
+        if (graphic != nullptr && SameObject(graphic->m_Canvas, canvas))
             Append(statics->s_Scratch, graphic);
     }
     return statics->s_Scratch;
