@@ -2,5 +2,5 @@
 
 namespace UI
 {
-std::atomic<uint64_t> g_CanvasElementChanges{0};
+ChangeCount g_CanvasElementChanges;
 }

@@ -47,7 +47,7 @@ int32_t Canvas::AttachRenderer(CanvasRenderer& renderer, bool pop)
     slot.pop = pop;
     m_Slots.push_back(&slot);
     MarkDirty();
-    NoteCanvasElementsChanged();
+    g_CanvasElementChanges.Note();
     renderer.OnAttached(pop);
     return element.elementIndex;
 }
@@ -72,13 +72,13 @@ void Canvas::DetachSlot(CanvasRendererSlot& slot)
     slot.slotIndex = -1;
     slot.absoluteDepth = -1;
     MarkDirty();
-    NoteCanvasElementsChanged();
+    g_CanvasElementChanges.Note();
 }
 
 void Canvas::ClearElementList()
 {
     WaitForBatchJob();
-    NoteCanvasElementsChanged();
+    g_CanvasElementChanges.Note();
     for (CanvasRendererSlot* slot : m_Slots)
         if (slot != nullptr && slot->canvas == this)
         {

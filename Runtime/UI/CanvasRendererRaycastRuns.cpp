@@ -271,8 +271,8 @@ int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& d
 int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
                       RendererRunReport& report)
 {
-    const uint64_t elementChanges = CanvasElementChangeCount();
-    const uint64_t quietWrites = TransformQuietWrites::Current();
+    const uint64_t elementChanges = g_CanvasElementChanges.Current();
+    const uint64_t quietWrites = g_TransformQuietWrites.Current();
     CanvasSpaceRay ray;
     int32_t written = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -290,7 +290,7 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, int32_t count, const
         return written;
     // A rectangle brought up to date during the tests (or anything they caused) may have changed what an entry made
     // earlier holds: such a run is made again next time.
-    const bool settled = elementChanges == CanvasElementChangeCount() && quietWrites == TransformQuietWrites::Current();
+    const bool settled = elementChanges == g_CanvasElementChanges.Current() && quietWrites == g_TransformQuietWrites.Current();
     run->count = settled ? count : -1;
     run->soleCanvas = count > 0 && run->entries[0].kind == EntryKind::kBox ? run->entries[0].canvas : nullptr;
     for (int32_t i = 0; i < count && run->soleCanvas != nullptr; ++i)
@@ -310,8 +310,8 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
     if (count > 0)
     {
         KeptRun* run = count <= kKeptRendererRun ? &t_Kept.For(objects, count) : nullptr;
-        if (run != nullptr && run->count == count && run->elementChanges == CanvasElementChangeCount() &&
-            run->quietWrites == TransformQuietWrites::Current() && std::memcmp(run->objects, objects, sizeof(Object*) * size_t(count)) == 0)
+        if (run != nullptr && run->count == count && run->elementChanges == g_CanvasElementChanges.Current() &&
+            run->quietWrites == g_TransformQuietWrites.Current() && std::memcmp(run->objects, objects, sizeof(Object*) * size_t(count)) == 0)
             written = AnswerKept(*run, origin, direction, answers, report);
         else
             written = MakeAndAnswer(run, objects, count, origin, direction, answers, report);

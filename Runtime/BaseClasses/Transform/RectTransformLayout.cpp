@@ -47,7 +47,7 @@ void RectTransform::MarkRectStale()
 {
     // The rectangle may come out different when it is next computed, and no message says so.
     m_RectDirty = 1;
-    TransformQuietWrites::Note();
+    g_TransformQuietWrites.Note();
 }
 
 RectTransform::Rect RectTransform::ComputedRect()
@@ -84,7 +84,7 @@ void RectTransform::UpdateFromParent(bool& moved, bool& rectChanged)
     if (rectChanged)
     {
         m_Rect = own;
-        TransformQuietWrites::Note();
+        g_TransformQuietWrites.Note();
     }
     m_RectDirty = 0;
 }

@@ -106,7 +106,7 @@ void Transform::WriteLocalPositionSilently(const Vector3f& position)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, PositionMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedPosition;
-    TransformQuietWrites::Note();
+    g_TransformQuietWrites.Note();
 }
 
 void Transform::WriteLocalRotationSilently(const Quaternionf& rotation)
@@ -118,7 +118,7 @@ void Transform::WriteLocalRotationSilently(const Quaternionf& rotation)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, RotationMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedRotation;
-    TransformQuietWrites::Note();
+    g_TransformQuietWrites.Note();
 }
 
 void Transform::WriteLocalScaleSilently(const Vector3f& scale)
@@ -130,7 +130,7 @@ void Transform::WriteLocalScaleSilently(const Vector3f& scale)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, ScaleMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedScale;
-    TransformQuietWrites::Note();
+    g_TransformQuietWrites.Note();
 }
 
 void Transform::PlaceAtWorldPosition(const Vector3f& position)

@@ -1,6 +1,3 @@
 #include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
 
-namespace TransformQuietWrites
-{
-std::atomic<uint64_t> g_Count{0};
-}
+ChangeCount g_TransformQuietWrites;

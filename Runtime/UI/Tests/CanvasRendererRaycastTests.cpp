@@ -44,6 +44,21 @@ public:
         return renderers.back();
     }
     Canvas* MakeNestedCanvas(const char* name) { return MakeCanvas(name, group); }
+    void DropScene()
+    {
+        DestroyGameObjectHierarchy(*canvas->GetGameObject());
+        made.clear();
+        renderers.clear();
+    }
+    // The renderers with a depth, not culled and active: an inactive renderer's element keeps its last pose (it hears
+    // no move), so the chain answers for it.
+    int RenderersAnsweringFromElements() const
+    {
+        int answering = 0;
+        for (CanvasRenderer* renderer : renderers)
+            answering += renderer->GetAbsoluteDepth() != -1 && !renderer->GetCull() && renderer->GetGameObject()->ComputeActiveInHierarchy() ? 1 : 0;
+        return answering;
+    }
     static RectTransform& RectOf(CanvasRenderer* renderer) { return *static_cast<RectTransform*>(TransformOf(renderer->GetGameObject())); }
 
     // Every renderer against rays through a grid around the group, straight and slanted, compared with the chain's
@@ -203,17 +218,12 @@ TEST_F(CanvasRendererRaycastTest, EachChangeBetweenUpdatesAnswersAsTheChainBefor
         CompareWithTheChain(change.what);
         GetCanvasManager()->UpdateAllCanvasBatches();
         const int fromRecords = CompareWithTheChain(change.what);
-        // An inactive renderer's element keeps its last pose (it hears no move): the chain answers for it.
-        int answering = 0;
-        for (CanvasRenderer* renderer : renderers)
-            answering += renderer->GetAbsoluteDepth() != -1 && !renderer->GetCull() && renderer->GetGameObject()->ComputeActiveInHierarchy() ? 1 : 0;
+        const int answering = RenderersAnsweringFromElements();
         if (change.recordsAfter)
         {
             EXPECT_EQ(fromRecords, 2 * 41 * 41 * answering) << change.what << ": every renderer with a depth from its record";
         }
-        DestroyGameObjectHierarchy(*canvas->GetGameObject());
-        made.clear();
-        renderers.clear();
+        DropScene();
     }
 }
 
@@ -223,9 +233,7 @@ TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersItsRunsFromKeptBoxesAsTh
 {
     MakeScene(false);
     EXPECT_EQ(CompareRunWithTheChain("unturned"), 2 * 41 * 41 * 4) << "every renderer from its kept box";
-    DestroyGameObjectHierarchy(*canvas->GetGameObject());
-    made.clear();
-    renderers.clear();
+    DropScene();
     MakeScene(true);
     EXPECT_EQ(CompareRunWithTheChain("turned"), 0) << "a turned element is tested one by one";
 }
@@ -308,17 +316,12 @@ TEST_F(CanvasRendererRaycastTest, EachChangeAfterARunWasKeptAnswersAsTheChainBef
         CompareRunWithTheChain(change.what);
         GetCanvasManager()->UpdateAllCanvasBatches();
         const int fromBoxes = CompareRunWithTheChain(change.what);
-        // An inactive renderer's element keeps its last pose (it hears no move): the chain answers for it.
-        int answering = 0;
-        for (CanvasRenderer* renderer : renderers)
-            answering += renderer->GetAbsoluteDepth() != -1 && !renderer->GetCull() && renderer->GetGameObject()->ComputeActiveInHierarchy() ? 1 : 0;
+        const int answering = RenderersAnsweringFromElements();
         if (change.boxesAfter)
         {
             EXPECT_EQ(fromBoxes, 2 * 41 * 41 * answering) << change.what << ": every renderer with a depth from its kept box";
         }
-        DestroyGameObjectHierarchy(*canvas->GetGameObject());
-        made.clear();
-        renderers.clear();
+        DropScene();
     }
 }
 }  // namespace
