@@ -71,12 +71,17 @@ VelmoEngine_Touch GameTests_Scenes_UiFakeInput_GetTouch(Source*, int32_t index, 
 }
 float GameTests_Scenes_UiFakeInput_GetAxisRaw(Source*, ManagedStringHeader* axisName, const VmMethodRecord*)
 {
-    const auto found = UiFakeInput().axes.find(Text(axisName));
-    return found == UiFakeInput().axes.end() ? 0.0f : found->second;
+    // No axis set (most frames of a test, every frame of the benchmark): no name to convert.
+    const auto& axes = UiFakeInput().axes;
+    if (axes.empty())
+        return 0.0f;
+    const auto found = axes.find(Text(axisName));
+    return found == axes.end() ? 0.0f : found->second;
 }
 bool GameTests_Scenes_UiFakeInput_GetButtonDown(Source*, ManagedStringHeader* buttonName, const VmMethodRecord*)
 {
-    return UiFakeInput().buttonsDown.count(Text(buttonName)) != 0;
+    const auto& down = UiFakeInput().buttonsDown;
+    return !down.empty() && down.count(Text(buttonName)) != 0;
 }
 
 void GameTests_Scenes_UiNavigationProbe_OnMove(GameTests_Scenes_UiNavigationProbe* receiver, VelmoEngine_EventSystems_AxisEventData* eventData, const VmMethodRecord*)

@@ -141,6 +141,11 @@ inline T* ItemOf(ObjectList* list, int32_t index)
 {
     return reinterpret_cast<T*>(System_Collections_Generic_List_1_Object_get_Item(list, index, nullptr));
 }
+// The list's item storage, for loops over many items that run no outside code (an addition may replace the storage).
+inline CorvanObject** ItemsOf(ObjectList* list)
+{
+    return corvan::vm::CodegenNullCheck(list)->_items == nullptr ? nullptr : static_cast<CorvanObject**>(ManagedArrayElements(list->_items));
+}
 inline void Append(ObjectList* list, void* item)
 {
     System_Collections_Generic_List_1_Object_Add(list, static_cast<CorvanObject*>(item), nullptr);

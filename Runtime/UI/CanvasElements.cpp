@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Math/ActiveColorSpace.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasElementChanges.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 
@@ -46,6 +47,7 @@ int32_t Canvas::AttachRenderer(CanvasRenderer& renderer, bool pop)
     slot.pop = pop;
     m_Slots.push_back(&slot);
     MarkDirty();
+    g_CanvasElementChanges.Note();
     renderer.OnAttached(pop);
     return element.elementIndex;
 }
@@ -70,11 +72,13 @@ void Canvas::DetachSlot(CanvasRendererSlot& slot)
     slot.slotIndex = -1;
     slot.absoluteDepth = -1;
     MarkDirty();
+    g_CanvasElementChanges.Note();
 }
 
 void Canvas::ClearElementList()
 {
     WaitForBatchJob();
+    g_CanvasElementChanges.Note();
     for (CanvasRendererSlot* slot : m_Slots)
         if (slot != nullptr && slot->canvas == this)
         {

@@ -1,4 +1,5 @@
 #include "Runtime/UI/CanvasRendererRaycast.h"
+#include "Runtime/UI/CanvasRendererRaycastSteps.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -151,6 +152,10 @@ bool ChainIsFlattened(const RectTransform& rect)
     return false;
 }
 
+}  // namespace
+
+namespace raycast_steps
+{
 // The local ray meets the plane z = 0 inside the rectangle. A ray along the plane (or a flattened rectangle) meets
 // nothing.
 bool LocalRayHitsRect(const Vector3f& o, const Vector3f& d, const RectTransform::Rect& r)
@@ -168,9 +173,19 @@ bool LocalRayHitsRect(const Vector3f& o, const Vector3f& d, const RectTransform:
 // clears the bits when it writes them into the element), the canvas's element list not waiting for a rebuild (which
 // re-numbers elements and attaches renderers afresh), and no pose along the chain written silently since (its message,
 // which marks the renderer, is still to come).
+RectTransform* RectOfRenderer(const CanvasRenderer& renderer)
+{
+    GameObject* go = renderer.GetGameObject();
+    Velmo::Component* transform = go != nullptr ? go->GetTransformComponent() : nullptr;
+    if (transform == nullptr || !transform->IsDerivedFrom(RectTransform::GetTypeRecordStatic()))
+        return nullptr;
+    return static_cast<RectTransform*>(transform);
+}
+
 const CanvasElement* CurrentElement(CanvasRenderer& renderer, const RectTransform& rect)
 {
-    if (renderer.GetDirtyBits() != 0)
+    // An inactive renderer hears no transform message, so its element keeps the pose it had when it went inactive.
+    if (renderer.GetDirtyBits() != 0 || !renderer.GetKeptActiveInHierarchy())
         return nullptr;
     const CanvasRendererSlot& slot = renderer.GetSlot(false);
     Canvas* canvas = slot.canvas;
@@ -195,18 +210,35 @@ const CanvasElement* CurrentElement(CanvasRenderer& renderer, const RectTransfor
 // The canvas-space ray in the element's space without inverting its matrix: with the columns u, v, k and position p,
 // the inverse's rows are (v x k, k x u, u x v) / det, det = u . (v x k). A flattened matrix (det 0) meets nothing, as
 // its inverse scale of 0 does on the chain.
+void TakeRayIntoCanvas(const Canvas& canvas, const Vector3f& origin, const Vector3f& direction, CanvasSpaceRay& ray)
+{
+    const Matrix4x4f& toCanvas = canvas.GetRootWorldToLocal();
+    ray.canvas = &canvas;
+    ray.origin = toCanvas.MultiplyPoint3(origin);
+    ray.direction = toCanvas.MultiplyVector3(direction);
+}
+
+bool IsScaleOnly(const Matrix4x4f& m)
+{
+    const float* e = m.m_Data;
+    return e[1] == 0.0f && e[2] == 0.0f && e[4] == 0.0f && e[6] == 0.0f && e[8] == 0.0f && e[9] == 0.0f;
+}
+
+bool ScaleOnlyRayHitsRect(const ElementScale& s, const CanvasSpaceRay& ray, const RectTransform::Rect& r)
+{
+    if (!(s.scale.x != 0.0f) || !(s.scale.y != 0.0f) || !(s.scale.z != 0.0f))
+        return false;
+    const Vector3f o((ray.origin.x - s.position.x) / s.scale.x, (ray.origin.y - s.position.y) / s.scale.y, (ray.origin.z - s.position.z) / s.scale.z);
+    const Vector3f d(ray.direction.x / s.scale.x, ray.direction.y / s.scale.y, ray.direction.z / s.scale.z);
+    return LocalRayHitsRect(o, d, r);
+}
+
 bool ElementRayHitsRect(const Matrix4x4f& m, const CanvasSpaceRay& ray, const RectTransform::Rect& r)
 {
     const float* e = m.m_Data;
     // Not turned within the canvas (most elements): the inverse is a scale, each axis on its own.
-    if (e[1] == 0.0f && e[2] == 0.0f && e[4] == 0.0f && e[6] == 0.0f && e[8] == 0.0f && e[9] == 0.0f)
-    {
-        if (!(e[0] != 0.0f) || !(e[5] != 0.0f) || !(e[10] != 0.0f))
-            return false;
-        const Vector3f o((ray.origin.x - e[12]) / e[0], (ray.origin.y - e[13]) / e[5], (ray.origin.z - e[14]) / e[10]);
-        const Vector3f d(ray.direction.x / e[0], ray.direction.y / e[5], ray.direction.z / e[10]);
-        return LocalRayHitsRect(o, d, r);
-    }
+    if (IsScaleOnly(m))
+        return ScaleOnlyRayHitsRect(ElementScale{Vector3f(e[0], e[5], e[10]), Vector3f(e[12], e[13], e[14])}, ray, r);
     const Vector3f u = m.GetAxisX(), v = m.GetAxisY(), k = m.GetAxisZ();
     const Vector3f row0 = Cross(v, k), row1 = Cross(k, u), row2 = Cross(u, v);
     const float det = Dot(u, row0);
@@ -218,7 +250,9 @@ bool ElementRayHitsRect(const Matrix4x4f& m, const CanvasSpaceRay& ray, const Re
     const Vector3f d(Dot(row0, ray.direction) * inverse, Dot(row1, ray.direction) * inverse, Dot(row2, ray.direction) * inverse);
     return LocalRayHitsRect(o, d, r);
 }
-}  // namespace
+}  // namespace raycast_steps
+
+using namespace raycast_steps;
 
 bool RaycastRectangleThroughChain(RectTransform& rect, const Vector3f& origin, const Vector3f& direction)
 {
@@ -237,11 +271,10 @@ bool RaycastRendererRectangle(CanvasRenderer& renderer, const Vector3f& origin, 
     depth = renderer.GetAbsoluteDepth();
     if (depth == -1 || renderer.GetCull())
         return false;
-    GameObject* go = renderer.GetGameObject();
-    Velmo::Component* transform = go != nullptr ? go->GetTransformComponent() : nullptr;
-    if (transform == nullptr || !transform->IsDerivedFrom(RectTransform::GetTypeRecordStatic()))
+    RectTransform* found = RectOfRenderer(renderer);
+    if (found == nullptr)
         return false;
-    RectTransform& rect = *static_cast<RectTransform*>(transform);
+    RectTransform& rect = *found;
     // First: bringing a rectangle up to date may move its node without a message, which the record check then sees.
     const RectTransform::Rect r = rect.ComputedRect();
     const CanvasElement* element = CurrentElement(renderer, rect);
@@ -257,12 +290,7 @@ bool RaycastRendererRectangle(CanvasRenderer& renderer, const Vector3f& origin, 
     }
     const Canvas* canvas = renderer.GetSlot(false).canvas;
     if (canvasRay.canvas != canvas)
-    {
-        const Matrix4x4f& toCanvas = canvas->GetRootWorldToLocal();
-        canvasRay.canvas = canvas;
-        canvasRay.origin = toCanvas.MultiplyPoint3(origin);
-        canvasRay.direction = toCanvas.MultiplyVector3(direction);
-    }
+        TakeRayIntoCanvas(*canvas, origin, direction, canvasRay);
     if (path != nullptr)
         *path = RendererRayPath::kRecord;
     return ElementRayHitsRect(element->localToCanvas, canvasRay, r);

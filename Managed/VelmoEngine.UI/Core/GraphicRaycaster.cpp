@@ -1,5 +1,6 @@
 // Bodies of the graphic raycaster: the graphics of its canvas under the pointer, front-most first, without those
 // facing away or lying behind the camera.
+#include "Managed/VelmoEngine.UI/Core/GraphicTableLists.h"
 #include "Managed/VelmoEngine.UI/Layout/RectTransformGeometry.h"
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
@@ -127,7 +128,7 @@ void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_Ev
     VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
     if (!IsAlive(canvas))
         return;
-    ObjectList* graphics = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+    ObjectList* graphics = GraphicsOfCanvas(canvas, false);
     if (CountOf(graphics) == 0)
         return;
     VelmoEngine_Camera* camera = VelmoEngine_UI_GraphicRaycaster_get_rayCamera(receiver, nullptr);
@@ -247,9 +248,10 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
     for (int32_t start = 0; start < CountOf(graphics); start += kRendererRun)
     {
         const int32_t run = std::min(kRendererRun, CountOf(graphics) - start);
+        CorvanObject* const* items = ItemsOf(graphics) + start;
         for (int32_t k = 0; k < run; ++k)
         {
-            auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + k);
+            auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[k]);
             renderers[k] = graphic != nullptr ? reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer) : nullptr;
         }
         const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(renderers), run, &origin, &direction,
@@ -257,7 +259,8 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
         for (int32_t h = 0; h < found && start + hits[2 * h] < CountOf(graphics); ++h)
         {
             auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + hits[2 * h]);
-            if (!VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
+            // The list may hold a destroyed graphic (the table drops them when asked for all its graphics).
+            if (!IsAlive(graphic) || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
                 continue;
             if (hits[2 * h + 1] == kAskTheGraphic && !GraphicProbe(graphic, &origin, &direction))
                 continue;
@@ -265,7 +268,7 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
                 Append(sorted, graphic);
         }
     }
-    CorvanObject** items = sorted->_items == nullptr ? nullptr : static_cast<CorvanObject**>(ManagedArrayElements(sorted->_items));
+    CorvanObject** items = ItemsOf(sorted);
     if (items != nullptr)
         std::sort(items, items + CountOf(sorted), [](CorvanObject* a, CorvanObject* b) {
             return VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(a), nullptr) >

@@ -1,4 +1,5 @@
 // Bodies of the rebuild registry, the graphic table and the vertex builder.
+#include "Managed/VelmoEngine.UI/Core/GraphicTableLists.h"
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -226,10 +227,9 @@ void VelmoEngine_UI_GraphicTable_RemoveGraphic(VelmoEngine_Canvas* canvas, Velmo
         RemoveItem(graphics, graphic);
 }
 
-// Graphics whose object was destroyed leave the table here. A graphic counts for the canvas it names now: one whose
-// canvas changed without leaving this list (found again while inactive) is left out of the answer, as before the
-// table kept one list per canvas; only then is the answer a copy.
-ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, const VmMethodRecord*)
+// A graphic counts for the canvas it names now: one whose canvas changed without leaving this list (found again while
+// inactive) is left out of the answer, as before the table kept one list per canvas; only then is the answer a copy.
+ObjectList* velmo_ui::GraphicsOfCanvas(VelmoEngine_Canvas* canvas, bool dropDestroyed)
 {
     auto* statics = corvan::vm::StaticFieldsOf<TableStatics>(VelmoEngine_UI_GraphicTable_GraphicsOf_Uses().GraphicTable);
     ClearList(statics->s_Scratch);
@@ -240,12 +240,18 @@ ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, c
     if (graphics == nullptr)
         return statics->s_Scratch;
     bool allOfCanvas = true;
+    // The liveness test and the removal run no outside code: the storage is read in place (a removal shifts items
+    // within it).
+    CorvanObject* const* items = ItemsOf(graphics);
     for (int32_t i = CountOf(graphics) - 1; i >= 0; --i)
     {
-        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
-        if (!IsAlive(graphic))
+        auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[i]);
+        if (dropDestroyed && !IsAlive(graphic))
+        {
             System_Collections_Generic_List_1_Object_RemoveAt(graphics, i, nullptr);
-        else if (graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))
+            items = ItemsOf(graphics);
+        }
+        else if (graphic != nullptr && graphic->m_Canvas != canvas && !SameObject(graphic->m_Canvas, canvas))
             allOfCanvas = false;
     }
     if (allOfCanvas)
@@ -253,10 +259,16 @@ ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, c
     for (int32_t i = 0; i < CountOf(graphics); ++i)
     {
         auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, i);
-        if (SameObject(graphic->m_Canvas, canvas))
+        if (graphic != nullptr && SameObject(graphic->m_Canvas, canvas))
             Append(statics->s_Scratch, graphic);
     }
     return statics->s_Scratch;
+}
+
+// Graphics whose object was destroyed leave the table here.
+ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, const VmMethodRecord*)
+{
+    return GraphicsOfCanvas(canvas, true);
 }
 
 // The vertex builder's bodies are in VertexHelper.cpp.

@@ -62,7 +62,7 @@ void RectTransform::ResetAfterReplace()
     m_AnchorMax = Vector2f(0.5f, 0.5f);
     m_SizeDelta = Vector2f(100.0f, 100.0f);
     m_Pivot = Vector2f(0.5f, 0.5f);
-    m_RectDirty = 1;
+    MarkRectStale();
     FitToSpriteRenderer();
 }
 
@@ -95,7 +95,7 @@ void RectTransform::RestoreDefaults()
     m_AnchoredPosition = Vector2f(0.0f, 0.0f);
     m_SizeDelta = Vector2f(100.0f, 100.0f);
     m_Pivot = Vector2f(0.5f, 0.5f);
-    m_RectDirty = 1;
+    MarkRectStale();
 }
 
 template<class TransferFunction>
@@ -108,7 +108,7 @@ void RectTransform::Transfer(TransferFunction& transfer)
     TransferVector2(transfer, "m_SizeDelta", m_SizeDelta);
     TransferVector2(transfer, "m_Pivot", m_Pivot);
     if constexpr (TransferFunction::kIsReading)
-        m_RectDirty = 1;
+        MarkRectStale();
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(RectTransform)
 }  // namespace UI

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
+#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
 #include "Runtime/BaseClasses/ValueTypeRecords.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
@@ -42,6 +43,13 @@ bool Vector2ApproxEqualUlps(const Vector2f& a, const Vector2f& b, int maxUlps)
 
 namespace UI
 {
+void RectTransform::MarkRectStale()
+{
+    // The rectangle may come out different when it is next computed, and no message says so.
+    m_RectDirty = 1;
+    g_TransformQuietWrites.Note();
+}
+
 RectTransform::Rect RectTransform::ComputedRect()
 {
     if (m_RectDirty)
@@ -74,7 +82,10 @@ void RectTransform::UpdateFromParent(bool& moved, bool& rectChanged)
     const Rect own{-inParent.width * m_Pivot.x, -inParent.height * m_Pivot.y, inParent.width, inParent.height};
     rectChanged = !(own == m_Rect);
     if (rectChanged)
+    {
         m_Rect = own;
+        g_TransformQuietWrites.Note();
+    }
     m_RectDirty = 0;
 }
 

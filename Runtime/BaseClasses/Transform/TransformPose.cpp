@@ -2,6 +2,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformMath.h"
+#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
 #include "Runtime/BaseClasses/Transform/TransformType.h"
 
 namespace
@@ -105,6 +106,7 @@ void Transform::WriteLocalPositionSilently(const Vector3f& position)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, PositionMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedPosition;
+    g_TransformQuietWrites.Note();
 }
 
 void Transform::WriteLocalRotationSilently(const Quaternionf& rotation)
@@ -116,6 +118,7 @@ void Transform::WriteLocalRotationSilently(const Quaternionf& rotation)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, RotationMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedRotation;
+    g_TransformQuietWrites.Note();
 }
 
 void Transform::WriteLocalScaleSilently(const Vector3f& scale)
@@ -127,6 +130,7 @@ void Transform::WriteLocalScaleSilently(const Vector3f& scale)
         return;
     h.FlagSystemsInSubtree(m_NodeIndex, ScaleMask(h));
     h.pendingMessageBits[m_NodeIndex] |= kTransformChangedScale;
+    g_TransformQuietWrites.Note();
 }
 
 void Transform::PlaceAtWorldPosition(const Vector3f& position)

@@ -7,7 +7,9 @@
 #include "Runtime/UI/Bindings/ChildEdgePlacement.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasRendererRaycast.h"
+#include "Runtime/UI/CanvasRendererRaycastRuns.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -39,10 +41,9 @@ bool RaycastProbe(ScriptingObjectPtr renderer, ScriptingObjectPtr rect, const Ve
 }
 
 // Answers for the raycaster's renderers ("hits": pairs of an index into `renderers` and a depth, in list order): each
-// renderer hit, and each entry without a live renderer with the depth kAskTheGraphic, since the graphic's own lookup
-// may find one. One call for a run of graphics: the ray is taken into each canvas's space once.
-constexpr int32_t kAskTheGraphic = -2;
-
+// renderer hit, and each entry without a live renderer with the depth kRendererRunAskTheCaller, since the graphic's own
+// lookup may find one. One call for a run of graphics, answered from the run kept from the last call while nothing it
+// depends on changed (CanvasRendererRaycastRuns.h).
 int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* origin, const Vector3f* direction, intptr_t hits)
 {
     if (count <= 0)
@@ -53,17 +54,17 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* orig
     const Vector3f& d = ValueOrRaise(direction);
     const auto* wrappers = reinterpret_cast<const ScriptingObjectPtr*>(renderers);
     auto* answers = reinterpret_cast<int32_t*>(hits);
-    UI::CanvasSpaceRay canvasRay;
     int32_t written = 0;
-    for (int32_t i = 0; i < count; ++i)
+    Object* objects[UI::kKeptRendererRun];
+    for (int32_t start = 0; start < count; start += UI::kKeptRendererRun)
     {
-        UI::CanvasRenderer* renderer = LiveOrNull<UI::CanvasRenderer>(wrappers[i]);
-        int32_t depth = kAskTheGraphic;
-        if (renderer != nullptr && !UI::RaycastRendererRectangle(*renderer, o, d, canvasRay, depth))
-            continue;
-        answers[2 * written] = i;
-        answers[2 * written + 1] = depth;
-        ++written;
+        const int32_t run = std::min(UI::kKeptRendererRun, count - start);
+        for (int32_t i = 0; i < run; ++i)
+            objects[i] = NativeOrNull<Object>(wrappers[start + i]);
+        const int32_t found = UI::RaycastRendererRun(objects, run, o, d, answers + 2 * written);
+        for (int32_t h = written; h < written + found; ++h)
+            answers[2 * h] += start;
+        written += found;
     }
     return written;
 }

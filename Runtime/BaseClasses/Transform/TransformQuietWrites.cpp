@@ -1,0 +1,3 @@
+#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
+
+ChangeCount g_TransformQuietWrites;

@@ -1,0 +1,6 @@
+#include "Runtime/UI/CanvasElementChanges.h"
+
+namespace UI
+{
+ChangeCount g_CanvasElementChanges;
+}

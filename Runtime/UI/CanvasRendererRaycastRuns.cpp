@@ -1,0 +1,327 @@
+#include "Runtime/UI/CanvasRendererRaycastRuns.h"
+
+#include "Runtime/BaseClasses/Transform/TransformQuietWrites.h"
+#include "Runtime/Foundation/Utilities/dynamic_array.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasBatchTypes.h"
+#include "Runtime/UI/CanvasElementChanges.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/CanvasRendererRaycastSteps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace UI
+{
+namespace
+{
+using namespace raycast_steps;
+
+enum class EntryKind : uint8_t
+{
+    kAskTheCaller, // no canvas renderer
+    kNone,         // no depth, culled or no rectangle
+    kBox,          // an element that turns nothing within its canvas: the kept box
+    kOneByOne,     // the renderer's own test every time (a turned element, or one that was not current)
+};
+
+// One renderer of a kept run. The box is the rectangle in its canvas's space, widened on every side by room for the
+// rounding of the sieve's point against the exact test's (far more than a few units in the last place of the values
+// involved, far less than any rectangle worth touching); it is only a first sieve: a point near it is tested with the
+// element's own arithmetic (ScaleOnlyRayHitsRect), so the answer is the one-renderer test's to the bit. What the loop
+// reads for every entry comes first.
+struct KeptEntry
+{
+    float x0, y0, x1, y1;
+    float z; // the element's plane in its canvas's space
+    EntryKind kind;
+    int32_t depth;
+    CanvasRenderer* renderer;
+    const Canvas* canvas;
+    ElementScale scale;
+    RectTransform::Rect rect;
+};
+
+struct KeptRun
+{
+    uint64_t elementChanges;
+    uint64_t quietWrites;
+    int32_t length; // of the run this place is for (-1: none yet)
+    int32_t count;  // of the entries that may be used (-1: none)
+    // The canvas of every entry when all are kept boxes of one canvas (the common run), else null.
+    const Canvas* soleCanvas;
+    Object* objects[kKeptRendererRun];
+    KeptEntry entries[kKeptRendererRun];
+};
+
+constexpr size_t kKeptRuns = 16;
+constexpr float kSieveRoom = 1e-4f;
+
+// A raycaster asks its runs in the same order every frame, a few per canvas: the runs are found by their first object
+// and length among a few kept ones, and a new run takes the place of the one made longest ago.
+struct KeptRuns
+{
+    dynamic_array<KeptRun> runs{kMemRenderer};
+    size_t nextToReplace = 0;
+
+    KeptRun& For(Object* const* objects, int32_t count)
+    {
+        if (runs.empty())
+        {
+            runs.resize_uninitialized(kKeptRuns, true);
+            for (KeptRun& run : runs)
+            {
+                run.length = -1;
+                run.count = -1;
+            }
+        }
+        for (KeptRun& run : runs)
+            if (run.objects[0] == objects[0] && run.length == count)
+                return run;
+        KeptRun& replaced = runs[nextToReplace];
+        nextToReplace = (nextToReplace + 1) % kKeptRuns;
+        replaced.length = count;
+        replaced.objects[0] = objects[0];
+        replaced.count = -1;
+        return replaced;
+    }
+};
+thread_local KeptRuns t_Kept;
+thread_local RendererRunReport t_Report;
+
+CanvasRenderer* AsRenderer(Object* object)
+{
+    return object != nullptr && object->IsDerivedFrom(CanvasRenderer::GetTypeRecordStatic()) ? static_cast<CanvasRenderer*>(object) : nullptr;
+}
+
+// The entry for the renderer, made from the one-renderer test's answer and how it was found; `hit` is that answer.
+KeptEntry MakeEntry(Object* object, const Vector3f& origin, const Vector3f& direction, CanvasSpaceRay& ray, bool& hit)
+{
+    KeptEntry entry{};
+    hit = false;
+    entry.renderer = AsRenderer(object);
+    if (entry.renderer == nullptr)
+    {
+        entry.kind = EntryKind::kAskTheCaller;
+        entry.depth = kRendererRunAskTheCaller;
+        hit = true;
+        return entry;
+    }
+    RendererRayPath path = RendererRayPath::kNone;
+    hit = RaycastRendererRectangle(*entry.renderer, origin, direction, ray, entry.depth, &path);
+    entry.kind = path == RendererRayPath::kNone ? EntryKind::kNone : EntryKind::kOneByOne;
+    if (path != RendererRayPath::kRecord)
+        return entry;
+    const CanvasRendererSlot& slot = entry.renderer->GetSlot(false);
+    const Matrix4x4f& m = slot.canvas->GetElements()[size_t(slot.elementIndex)].localToCanvas;
+    RectTransform* rect = RectOfRenderer(*entry.renderer);
+    if (!IsScaleOnly(m) || rect == nullptr)
+        return entry;
+    // Already brought up to date by the test above: this read refreshes nothing.
+    const RectTransform::Rect r = rect->ComputedRect();
+    const float* e = m.m_Data;
+    entry.scale = ElementScale{Vector3f(e[0], e[5], e[10]), Vector3f(e[12], e[13], e[14])};
+    entry.rect = r;
+    entry.canvas = slot.canvas;
+    const float xa = e[12] + e[0] * r.x, xb = e[12] + e[0] * (r.x + r.width);
+    const float ya = e[13] + e[5] * r.y, yb = e[13] + e[5] * (r.y + r.height);
+    const float size = std::max({std::fabs(xa), std::fabs(xb), std::fabs(ya), std::fabs(yb), std::fabs(e[12]), std::fabs(e[13])});
+    const float room = kSieveRoom * (1.0f + size);
+    entry.x0 = std::min(xa, xb) - room;
+    entry.x1 = std::max(xa, xb) + room;
+    entry.y0 = std::min(ya, yb) - room;
+    entry.y1 = std::max(ya, yb) + room;
+    entry.z = e[14];
+    if (std::isfinite(entry.x0) && std::isfinite(entry.x1) && std::isfinite(entry.y0) && std::isfinite(entry.y1) && std::isfinite(entry.z))
+        entry.kind = EntryKind::kBox;
+    return entry;
+}
+
+// The ray in one canvas's space with what the sieve needs of it. A ray along the canvas's z axis (an overlay's, or a
+// camera's through the middle) meets every element's plane at the same x and y.
+struct SieveRay
+{
+    CanvasSpaceRay ray;
+    bool usable = false;
+    bool straight = false;
+    float inverseZ = 0.0f;
+    float originRoom = 0.0f;
+    float slopeRoom = 0.0f;
+};
+
+void Prepare(SieveRay& sieve, const Canvas& canvas, const Vector3f& origin, const Vector3f& direction)
+{
+    TakeRayIntoCanvas(canvas, origin, direction, sieve.ray);
+    // An element list waiting for its rebuild may re-number its elements: its renderers go the one-renderer way.
+    sieve.usable = (canvas.GetDirtyFlags() & kCanvasOrderDirty) == 0;
+    const CanvasSpaceRay& r = sieve.ray;
+    sieve.inverseZ = 1.0f / r.direction.z;
+    sieve.straight = r.direction.x == 0.0f && r.direction.y == 0.0f && std::isfinite(sieve.inverseZ);
+    sieve.originRoom = kSieveRoom * (std::fabs(r.origin.x) + std::fabs(r.origin.y));
+    sieve.slopeRoom = kSieveRoom * (std::fabs(r.direction.x) + std::fabs(r.direction.y));
+}
+
+// The kept box's answer: false when the point is clearly outside, else the element's exact test. The comparisons are
+// all "clearly outside" ones, so a point or room that is no number falls through to the exact test.
+bool BoxAnswer(const KeptEntry& entry, const SieveRay& sieve)
+{
+    const CanvasSpaceRay& r = sieve.ray;
+    float x = r.origin.x, y = r.origin.y, room = sieve.originRoom;
+    if (!sieve.straight)
+    {
+        const float t = (entry.z - r.origin.z) * sieve.inverseZ;
+        x += r.direction.x * t;
+        y += r.direction.y * t;
+        room += std::fabs(t) * sieve.slopeRoom;
+    }
+    if (x + room < entry.x0 || x - room > entry.x1 || y + room < entry.y0 || y - room > entry.y1)
+        return false;
+    return ScaleOnlyRayHitsRect(entry.scale, r, entry.rect);
+}
+
+int32_t Write(int32_t* answers, int32_t written, int32_t index, int32_t depth)
+{
+    answers[2 * written] = index;
+    answers[2 * written + 1] = depth;
+    return written + 1;
+}
+
+// The one-renderer answer of one entry.
+int32_t AnswerOneByOne(Object* object, int32_t index, const Vector3f& origin, const Vector3f& direction, CanvasSpaceRay& ray, int32_t* answers,
+                       int32_t written)
+{
+    CanvasRenderer* renderer = AsRenderer(object);
+    if (renderer == nullptr)
+        return Write(answers, written, index, kRendererRunAskTheCaller);
+    int32_t depth = -1;
+    return RaycastRendererRectangle(*renderer, origin, direction, ray, depth) ? Write(answers, written, index, depth) : written;
+}
+
+// Every entry a kept box of one canvas, the ray along the canvas's z axis: one point against every box.
+int32_t AnswerStraightBoxes(const KeptRun& run, const SieveRay& sieve, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                            RendererRunReport& report)
+{
+    const float right = sieve.ray.origin.x + sieve.originRoom, left = sieve.ray.origin.x - sieve.originRoom;
+    const float above = sieve.ray.origin.y + sieve.originRoom, below = sieve.ray.origin.y - sieve.originRoom;
+    CanvasSpaceRay oneByOneRay;
+    int32_t written = 0;
+    for (int32_t i = 0; i < run.count; ++i)
+    {
+        const KeptEntry& entry = run.entries[i];
+        if (entry.renderer->GetDirtyBits() != 0 || !entry.renderer->GetKeptActiveInHierarchy())
+        {
+            ++report.oneByOne;
+            written = AnswerOneByOne(run.objects[i], i, origin, direction, oneByOneRay, answers, written);
+            continue;
+        }
+        if (right < entry.x0 || left > entry.x1 || above < entry.y0 || below > entry.y1)
+            continue;
+        if (ScaleOnlyRayHitsRect(entry.scale, sieve.ray, entry.rect))
+            written = Write(answers, written, i, entry.depth);
+    }
+    report.fromBoxes = run.count - report.oneByOne;
+    return written;
+}
+
+int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report)
+{
+    SieveRay sieve;
+    if (run.soleCanvas != nullptr)
+    {
+        Prepare(sieve, *run.soleCanvas, origin, direction);
+        if (sieve.usable && sieve.straight)
+            return AnswerStraightBoxes(run, sieve, origin, direction, answers, report);
+    }
+    CanvasSpaceRay oneByOneRay;
+    int32_t written = 0;
+    for (int32_t i = 0; i < run.count; ++i)
+    {
+        const KeptEntry& entry = run.entries[i];
+        if (entry.kind == EntryKind::kAskTheCaller)
+        {
+            written = Write(answers, written, i, kRendererRunAskTheCaller);
+            continue;
+        }
+        // A change waiting on the renderer (a move, a resize through its transform, a cull) may not be in its element
+        // yet, and an inactive one hears no move at all: the one-renderer test knows what to trust.
+        if (entry.kind == EntryKind::kOneByOne || entry.renderer->GetDirtyBits() != 0 || !entry.renderer->GetKeptActiveInHierarchy())
+        {
+            ++report.oneByOne;
+            written = AnswerOneByOne(run.objects[i], i, origin, direction, oneByOneRay, answers, written);
+            continue;
+        }
+        if (entry.kind == EntryKind::kNone)
+            continue;
+        if (sieve.ray.canvas != entry.canvas)
+            Prepare(sieve, *entry.canvas, origin, direction);
+        if (!sieve.usable)
+        {
+            ++report.oneByOne;
+            written = AnswerOneByOne(run.objects[i], i, origin, direction, oneByOneRay, answers, written);
+            continue;
+        }
+        ++report.fromBoxes;
+        if (BoxAnswer(entry, sieve))
+            written = Write(answers, written, i, entry.depth);
+    }
+    return written;
+}
+
+int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                      RendererRunReport& report)
+{
+    const uint64_t elementChanges = g_CanvasElementChanges.Current();
+    const uint64_t quietWrites = g_TransformQuietWrites.Current();
+    CanvasSpaceRay ray;
+    int32_t written = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        bool hit = false;
+        const KeptEntry entry = MakeEntry(objects[i], origin, direction, ray, hit);
+        if (hit)
+            written = Write(answers, written, i, entry.depth);
+        if (run != nullptr)
+            run->entries[i] = entry;
+    }
+    report.oneByOne = count;
+    report.madeAfresh = true;
+    if (run == nullptr)
+        return written;
+    // A rectangle brought up to date during the tests (or anything they caused) may have changed what an entry made
+    // earlier holds: such a run is made again next time.
+    const bool settled = elementChanges == g_CanvasElementChanges.Current() && quietWrites == g_TransformQuietWrites.Current();
+    run->count = settled ? count : -1;
+    run->soleCanvas = count > 0 && run->entries[0].kind == EntryKind::kBox ? run->entries[0].canvas : nullptr;
+    for (int32_t i = 0; i < count && run->soleCanvas != nullptr; ++i)
+        if (run->entries[i].kind != EntryKind::kBox || run->entries[i].canvas != run->soleCanvas)
+            run->soleCanvas = nullptr;
+    run->elementChanges = elementChanges;
+    run->quietWrites = quietWrites;
+    std::memcpy(run->objects, objects, sizeof(Object*) * size_t(count));
+    return written;
+}
+}  // namespace
+
+int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers)
+{
+    RendererRunReport report;
+    int32_t written = 0;
+    if (count > 0)
+    {
+        KeptRun* run = count <= kKeptRendererRun ? &t_Kept.For(objects, count) : nullptr;
+        if (run != nullptr && run->count == count && run->elementChanges == g_CanvasElementChanges.Current() &&
+            run->quietWrites == g_TransformQuietWrites.Current() && std::memcmp(run->objects, objects, sizeof(Object*) * size_t(count)) == 0)
+            written = AnswerKept(*run, origin, direction, answers, report);
+        else
+            written = MakeAndAnswer(run, objects, count, origin, direction, answers, report);
+    }
+    t_Report = report;
+    return written;
+}
+
+const RendererRunReport& LastRendererRunReport()
+{
+    return t_Report;
+}
+}  // namespace UI
