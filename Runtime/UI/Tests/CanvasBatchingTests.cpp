@@ -20,6 +20,12 @@ using UI::testing::MakeQuadMesh;
 
 namespace
 {
+// Empty outputs have no storage (null data), which memcmp may not be given even for no bytes.
+bool SameBytes(const void* a, const void* b, size_t count)
+{
+    return count == 0 || std::memcmp(a, b, count) == 0;
+}
+
 // Runs the stages in order on the calling thread, as the jobs do.
 struct StagedBuild
 {
@@ -262,7 +268,7 @@ TEST_F(CanvasBatchingTest, FillWritesExactBytes)
     EXPECT_EQ(1.0f, uv[0]);
     EXPECT_EQ(1.0f, uv[1]);
     const uint16_t expected[6] = {0, 1, 2, 0, 2, 3};
-    EXPECT_EQ(0, std::memcmp(expected, indices.data(), sizeof(expected)));
+    EXPECT_TRUE(SameBytes(expected, indices.data(), sizeof(expected)));
 }
 
 TEST(CanvasBatchingFaultTest, OversizeRecordsAndRangesOutsideTheMeshAreDropped)
@@ -494,8 +500,8 @@ TEST(CanvasBatchJobsTest, OneAndEightWorkersGiveEqualBuffers)
     EXPECT_EQ(one.items, eight.items);
     ASSERT_EQ(one.vertices.size(), eight.vertices.size());
     ASSERT_EQ(one.indices.size(), eight.indices.size());
-    EXPECT_EQ(0, std::memcmp(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
-    EXPECT_EQ(0, std::memcmp(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
+    EXPECT_TRUE(SameBytes(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
+    EXPECT_TRUE(SameBytes(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
     for (SharedMeshData* mesh : meshes)
     {
         EXPECT_EQ(1, mesh->GetRefCount());
@@ -529,8 +535,8 @@ TEST(CanvasBatchJobsTest, SeveralCanvasesGiveTheSameOutputOnOneAndEightWorkers)
         EXPECT_EQ(one.layout, eight.layout);
         ASSERT_EQ(one.vertices.size(), eight.vertices.size());
         ASSERT_EQ(one.indices.size(), eight.indices.size());
-        EXPECT_EQ(0, std::memcmp(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
-        EXPECT_EQ(0, std::memcmp(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
+        EXPECT_TRUE(SameBytes(one.vertices.data(), eight.vertices.data(), one.vertices.size()));
+        EXPECT_TRUE(SameBytes(one.indices.data(), eight.indices.data(), one.indices.size() * 2));
         if (canvas.count == 4000)
         {
             EXPECT_GT(one.items, 1u);
@@ -685,10 +691,10 @@ TEST(CanvasBatchDepthSharesTest, SharesGiveTheDepthsOfTheWholeWalk)
             bool gaveUp = false;
             dynamic_array<int32_t> depths = DepthsFromShares(described, shares, size_t(n) * kCanvasDepthOverlapsPerRecord + 1024, &gaveUp);
             EXPECT_EQ(std::string(c.name) == "pile", gaveUp);
-            ASSERT_EQ(0, std::memcmp(whole.data(), depths.data(), size_t(n) * sizeof(int32_t)));
+            ASSERT_TRUE(SameBytes(whole.data(), depths.data(), size_t(n) * sizeof(int32_t)));
             // With room for only a few overlaps the shares give up wherever there is any overlap: the same depths.
             dynamic_array<int32_t> cramped = DepthsFromShares(described, shares, 3);
-            ASSERT_EQ(0, std::memcmp(whole.data(), cramped.data(), size_t(n) * sizeof(int32_t)));
+            ASSERT_TRUE(SameBytes(whole.data(), cramped.data(), size_t(n) * sizeof(int32_t)));
         }
     }
     quad->Release();
@@ -823,8 +829,8 @@ TEST(CanvasBatchJobsTest, JobsGiveWhatTheStagesGiveOnOneThread)
                            stagedIndices.data());
         ASSERT_EQ(bytes.size(), jobs.vertices.size());
         ASSERT_EQ(stagedIndices.size(), jobs.indices.size());
-        EXPECT_EQ(0, std::memcmp(bytes.data(), jobs.vertices.data(), bytes.size()));
-        EXPECT_EQ(0, std::memcmp(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
+        EXPECT_TRUE(SameBytes(bytes.data(), jobs.vertices.data(), bytes.size()));
+        EXPECT_TRUE(SameBytes(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
         if (std::string(c.name) == "past 65,535 vertices")
         {
             EXPECT_GT(jobs.items, 2u);
