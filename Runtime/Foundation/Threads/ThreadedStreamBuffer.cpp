@@ -354,8 +354,10 @@ void* ThreadedStreamBuffer::WriteReserve(size_t size, size_t alignment)
 
 void ThreadedStreamBuffer::CommitWrite()
 {
+    // A release store as well as the fence: the fence alone publishes the items to the reader's acquire load, but
+    // thread checkers do not follow fences and report every item read as a race.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_WriterCommitted.value.store(m_Writer.lapBase + static_cast<uint32_t>(m_Writer.offset), std::memory_order_relaxed);
+    m_WriterCommitted.value.store(m_Writer.lapBase + static_cast<uint32_t>(m_Writer.offset), std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Mode == kModeThreaded)
         WakeIfWaiting(m_ReaderWaiting, m_ReaderSemaphore);
@@ -375,8 +377,9 @@ const void* ThreadedStreamBuffer::ReadReserve(size_t size, size_t alignment)
 
 void ThreadedStreamBuffer::CommitRead()
 {
+    // Release for the same reason as in CommitWrite: the room handed back is reused only after these reads.
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    m_ReaderCommitted.value.store(m_Reader.lapBase + static_cast<uint32_t>(m_Reader.offset), std::memory_order_relaxed);
+    m_ReaderCommitted.value.store(m_Reader.lapBase + static_cast<uint32_t>(m_Reader.offset), std::memory_order_release);
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (m_Mode == kModeThreaded)
         WakeIfWaiting(m_WriterWaiting, m_WriterSemaphore);
