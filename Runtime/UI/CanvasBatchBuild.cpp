@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Foundation/Threads/JobRanges.h"
 #include "Runtime/Foundation/Threads/JobSystem.h"
+#include "Runtime/Foundation/Threads/MonotonicClock.h"
 #include "Runtime/GfxDevice/ShaderData/ShaderPropertySheet.h"
 
 namespace UI
@@ -52,12 +53,72 @@ struct CanvasBatchJob
     dynamic_array<CanvasGeometryInstance> fillInstances[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> vertices{kMemRenderer};
     dynamic_array<uint16_t> indices{kMemRenderer};
+    // The stages before the fill, which the wait walks through one by one.
+    JobWaitHandle stages[kCanvasBatchStageCount - 1];
+    // The stage clock (SetCanvasBatchStageTimingForTesting): when the build was scheduled, each stage's first start
+    // and last end.
+    bool timed = false;
+    uint64_t scheduled = 0;
+    std::atomic<uint64_t> stageStart[kCanvasBatchStageCount];
+    std::atomic<uint64_t> stageEnd[kCanvasBatchStageCount];
+    std::atomic<uint64_t> stageBusy[kCanvasBatchStageCount];
 };
 
 namespace
 {
 std::atomic<int> s_LastJobCount{0};
 std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
+std::atomic<bool> s_TimeStages{false};
+CanvasBatchStageTimes s_LastStageTimes;
+
+enum Stage { kStageRecords, kStagePrepare, kStageOverlaps, kStageSortRuns, kStageMerge, kStageFill };
+
+// Notes a job's or combine's start and end on the stage clock when the build is timed.
+class StageClock
+{
+public:
+    StageClock(CanvasBatchJob& job, Stage stage) : m_Job(job.timed ? &job : nullptr), m_Stage(stage)
+    {
+        if (m_Job == nullptr)
+            return;
+        m_Start = GetAbsoluteTimeTicks();
+        uint64_t unset = 0;
+        m_Job->stageStart[m_Stage].compare_exchange_strong(unset, m_Start, std::memory_order_relaxed);
+    }
+    ~StageClock()
+    {
+        if (m_Job == nullptr)
+            return;
+        const uint64_t now = GetAbsoluteTimeTicks();
+        m_Job->stageBusy[m_Stage].fetch_add(now - m_Start, std::memory_order_relaxed);
+        std::atomic<uint64_t>& end = m_Job->stageEnd[m_Stage];
+        uint64_t seen = end.load(std::memory_order_relaxed);
+        while (seen < now && !end.compare_exchange_weak(seen, now, std::memory_order_relaxed))
+        {
+        }
+    }
+    StageClock(const StageClock&) = delete;
+    StageClock& operator=(const StageClock&) = delete;
+
+private:
+    CanvasBatchJob* m_Job;
+    Stage m_Stage;
+    uint64_t m_Start = 0;
+};
+
+void KeepStageTimes(const CanvasBatchJob& job)
+{
+    uint64_t previous = job.scheduled;
+    for (int s = 0; s < kCanvasBatchStageCount; ++s)
+    {
+        const uint64_t start = job.stageStart[s].load(std::memory_order_relaxed);
+        const uint64_t end = job.stageEnd[s].load(std::memory_order_relaxed);
+        s_LastStageTimes.handOver[s] = MachTicksToNanoseconds(start > previous ? start - previous : 0);
+        s_LastStageTimes.run[s] = MachTicksToNanoseconds(end > start ? end - start : 0);
+        s_LastStageTimes.busy[s] = MachTicksToNanoseconds(job.stageBusy[s].load(std::memory_order_relaxed));
+        previous = end;
+    }
+}
 
 // The chain of a build, each stage's jobs in parallel and the step between two stages as their combine (run by
 // the thread that finishes the last job of the stage):
@@ -71,6 +132,7 @@ std::atomic<int> s_ElementsPerJob{kCanvasElementsPerJob};
 void RecordsJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageRecords);
     const JobRange& range = job.ranges[index];
     job.rangeRecords[index].set_memory_label(kMemTempJobAlloc);
     job.rangeRecords[index].reserve(size_t(range.count));
@@ -82,6 +144,7 @@ void RecordsJob(void* userData, unsigned index)
 void CombineJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageRecords);
     int32_t next = 0;
     for (int r = 0; r < job.rangeCount; ++r)
     {
@@ -115,6 +178,7 @@ void CombineJob(void* userData)
 void PrepareJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStagePrepare);
     const int32_t begin = job.runStarts[index], end = job.runStarts[index + 1];
     for (int r = 0; r < job.rangeCount; ++r)
     {
@@ -133,6 +197,7 @@ void PrepareJob(void* userData, unsigned index)
 void OverlapsJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageOverlaps);
     const size_t count = job.depthInputs.size();
     dynamic_array<CanvasDepthOverlap>& overlaps = job.overlaps[index];
     overlaps.set_memory_label(kMemTempJobAlloc);
@@ -143,6 +208,7 @@ void OverlapsJob(void* userData, unsigned index)
 void DepthsJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageOverlaps);
     ResolveCanvasDepths(job.depthInputs.data(), job.identities.data(), int(job.depthInputs.size()), job.overlaps, job.shareCount,
                         job.overlapped.data(), job.overlapsGaveUp.load(), job.depths.data());
     for (int s = 0; s < job.shareCount; ++s)
@@ -152,6 +218,7 @@ void DepthsJob(void* userData)
 void SortRunJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageSortRuns);
     SortCanvasKeyRun(job.identities.data(), job.depths.data(), job.runStarts[index], job.runStarts[index + 1], job.keys.data(),
                      job.spareKeys.data());
 }
@@ -159,12 +226,14 @@ void SortRunJob(void* userData, unsigned index)
 void CutJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageSortRuns);
     CutCanvasKeyRuns(job.keys.data(), job.runStarts, job.shareCount, job.shareCount, job.cuts);
 }
 
 void MergeJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageMerge);
     MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(), job.sorted.data(),
                         job.briefs.data());
 }
@@ -172,6 +241,7 @@ void MergeJob(void* userData, unsigned index)
 void GroupJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageMerge);
     GroupCanvasBatches(job.sorted.data(), job.briefs.data(), int(job.sorted.size()), job.output);
     const uint32_t stride = CanvasVertexStride(job.parameters.channelFlags);
     job.vertices.resize_uninitialized(size_t(job.output.vertexCount) * stride);
@@ -183,6 +253,7 @@ void GroupJob(void* userData)
 void FillJob(void* userData, unsigned index)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageFill);
     const CanvasInstancePlace* places = job.output.places.data();
     const size_t count = job.output.places.size();
     const int64_t total = job.output.vertexCount;
@@ -210,6 +281,7 @@ void FillJob(void* userData, unsigned index)
 void FinishJob(void* userData)
 {
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
+    StageClock clock(job, kStageFill);
     for (int r = 0; r < job.shareCount; ++r)
     {
         job.output.bounds.Encapsulate(job.fillBounds[r]);
@@ -249,8 +321,8 @@ void WholeBuildJob(void* userData)
     FinishJob(userData);
 }
 
-// The merge and fill shares: one per thread that can take one (the workers and the waiting main thread), each of at
-// least a quarter of a records job's share of elements.
+// The shares of every stage: one per thread that can take one (the workers and the waiting main thread), each of at
+// least a quarter of kCanvasElementsPerJob elements (or records).
 int ShareCount(int elementCount)
 {
     const int threads = GetJobWorkerThreadCount() + 1;
@@ -282,11 +354,13 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     job->elements = elements;
     job->parameters = parameters;
     job->canvasAlpha = canvasAlpha;
-    int jobCount = CalculateJobCountWithMinIndicesPerJob(count, std::max(1, s_ElementsPerJob.load()));
-    jobCount = std::clamp(jobCount, 1, int(kMaxJobsPerParallelFor));
-    job->rangeCount = SplitJobRanges(job->ranges, count, jobCount);
-    s_LastJobCount.store(job->rangeCount);
+    job->timed = s_TimeStages.load(std::memory_order_relaxed);
+    if (job->timed)
+        job->scheduled = GetAbsoluteTimeTicks();
+    // The records jobs split the elements as the later stages split the records: one share per thread.
     job->shareCount = ShareCount(count);
+    job->rangeCount = SplitJobRanges(job->ranges, count, job->shareCount);
+    s_LastJobCount.store(job->rangeCount);
     data.job = job;
     const int ranges = job->rangeCount;
     const int shares = job->shareCount;
@@ -295,23 +369,31 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
         SubmitJob(data.pending, &WholeBuildJob, job);
         return;
     }
-    JobWaitHandle records, prepared, depths, runs, merged;
-    SubmitJobForEach(records, &RecordsJob, job, ranges, &CombineJob);
-    SubmitJobForEachAfter(prepared, &PrepareJob, job, shares, nullptr, records);
-    SubmitJobForEachAfter(depths, &OverlapsJob, job, shares, &DepthsJob, prepared);
-    SubmitJobForEachAfter(runs, &SortRunJob, job, shares, &CutJob, depths);
-    SubmitJobForEachAfter(merged, &MergeJob, job, shares, &GroupJob, runs);
-    SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, merged);
+    JobWaitHandle* stages = job->stages;
+    SubmitJobForEach(stages[kStageRecords], &RecordsJob, job, ranges, &CombineJob);
+    SubmitJobForEachAfter(stages[kStagePrepare], &PrepareJob, job, shares, nullptr, stages[kStageRecords]);
+    SubmitJobForEachAfter(stages[kStageOverlaps], &OverlapsJob, job, shares, &DepthsJob, stages[kStagePrepare]);
+    SubmitJobForEachAfter(stages[kStageSortRuns], &SortRunJob, job, shares, &CutJob, stages[kStageOverlaps]);
+    SubmitJobForEachAfter(stages[kStageMerge], &MergeJob, job, shares, &GroupJob, stages[kStageSortRuns]);
+    SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, stages[kStageMerge]);
 }
 
 void WaitCanvasBatchBuild(CanvasBatchData& data)
 {
+    // Stage by stage: a waiter with nothing to help with sleeps until the group it waits for completes, so one that
+    // waited for the last stage alone would sleep through all the stages after the first lull and leave them to the
+    // workers; this way it sleeps at most to the end of the current stage and helps with every later one.
+    if (data.job != nullptr)
+        for (const JobWaitHandle& stage : data.job->stages)
+            WaitForJobCompletionKeepHandle(stage);
     if (!data.pending.IsEmpty())
         WaitForJobCompletion(data.pending);
     CanvasBatchJob* job = data.job;
     if (job == nullptr)
         return;
     data.job = nullptr;
+    if (job->timed && job->stageEnd[kStageFill].load(std::memory_order_relaxed) != 0)
+        KeepStageTimes(*job);
     data.batches = std::move(job->output.batches);
     data.drawItems = std::move(job->output.drawItems);
     data.bounds = job->output.bounds;
@@ -345,6 +427,16 @@ void DropCanvasBatchData(CanvasBatchData& data)
 int GetLastCanvasBatchJobCount()
 {
     return s_LastJobCount.load();
+}
+
+void SetCanvasBatchStageTimingForTesting(bool on)
+{
+    s_TimeStages.store(on);
+}
+
+CanvasBatchStageTimes GetLastCanvasBatchStageTimes()
+{
+    return s_LastStageTimes;
 }
 
 void SetCanvasElementsPerJobForTesting(int elementsPerJob)

@@ -61,11 +61,26 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
 void WaitCanvasBatchBuild(CanvasBatchData& data);
 // Waits, then empties batches, items, bytes and bounds and drops the device buffers and the kept sheets.
 void DropCanvasBatchData(CanvasBatchData& data);
-// How many elements one records job takes at least.
+// The unit the stages split by: every stage's jobs (the records jobs over elements, the others over records) take at
+// least a quarter of it each, one share per thread up to 16.
 enum { kCanvasElementsPerJob = 1024 };
 // The number of record jobs of the last build (tests and benchmarks).
 int GetLastCanvasBatchJobCount();
-// Overrides the elements per records job (0 restores 1024; the later stages' shares take at least a quarter of it):
-// benchmarks and tests split small canvases too.
+// Per-stage clock of the last build while stage timing is on (benchmarks): for each of the six stages (records,
+// prepare, overlaps, sort runs, merge, fill), the nanoseconds from the end of the previous stage (the schedule, for
+// the first) to the start of its first job, from there to the end of its last job or combine, and the sum of the
+// times its jobs and combine ran.
+enum { kCanvasBatchStageCount = 6 };
+struct CanvasBatchStageTimes
+{
+    uint64_t handOver[kCanvasBatchStageCount] = {};
+    uint64_t run[kCanvasBatchStageCount] = {};
+    uint64_t busy[kCanvasBatchStageCount] = {};
+};
+void SetCanvasBatchStageTimingForTesting(bool on);
+// The times of the last timed build.
+CanvasBatchStageTimes GetLastCanvasBatchStageTimes();
+// Overrides that unit (0 restores 1024; the shares still take a quarter of it): benchmarks and tests split small
+// canvases too.
 void SetCanvasElementsPerJobForTesting(int elementsPerJob);
 }  // namespace UI

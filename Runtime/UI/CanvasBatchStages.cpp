@@ -43,23 +43,6 @@ void WarnOversizeOnce()
         VELMO_LOG_WARNING("A canvas record has more than 65535 vertices and is not drawn.");
 }
 
-void CopyCommon(const CanvasElement& element, CanvasRenderRecord& record)
-{
-    record.localToCanvas = element.localToCanvas;
-    record.rectA = element.rectA;
-    record.rectB = element.rectB;
-    record.canvasBounds = element.canvasBounds;
-    record.color = element.color;
-    record.groupAlpha = element.groupAlpha;
-    record.clipRect = element.clipRect;
-    record.alphaTexture = element.alphaTexture;
-    record.clip = element.clip;
-    record.nestedCanvas = element.nestedCanvas;
-    // Bounds that are not finite cover no cell of the depth grid: such a record is ordered strictly
-    // by hierarchy, as a rotated one is.
-    record.flat = element.flat && IsFiniteBox(element.canvasBounds) ? 1 : 0;
-}
-
 bool MaterialExists(const CanvasBatchParameters& parameters, int32_t material)
 {
     if (material == 0)
@@ -67,6 +50,33 @@ bool MaterialExists(const CanvasBatchParameters& parameters, int32_t material)
     return parameters.materialExists == nullptr || parameters.materialExists(material);
 }
 }  // namespace
+
+// Every field in the initialiser list: a record built in place is written once (default members first and the
+// element's values over them cost a sixth of the records stage).
+CanvasRenderRecord::CanvasRenderRecord(const CanvasElement& element, int subMeshIndex)
+    : material(subMeshIndex < 0 ? 0 : element.materials[subMeshIndex])
+    , textureID(subMeshIndex < 0 ? 0 : element.textureID)
+    , alphaTextureID(subMeshIndex < 0 ? 0 : element.alphaTextureID)
+    , texelSize(subMeshIndex < 0 ? Vector4f() : element.texelSize)
+    , mesh(subMeshIndex < 0 ? nullptr : element.mesh)
+    , subMesh(subMeshIndex < 0 ? SubMesh() : element.subMeshes[subMeshIndex])
+    , recordIndex(0)
+    , localToCanvas(element.localToCanvas)
+    , rectA(element.rectA)
+    , rectB(element.rectB)
+    , canvasBounds(element.canvasBounds)
+    , color(element.color)
+    , groupAlpha(element.groupAlpha)
+    , clipRect(element.clipRect)
+    , alphaTexture(element.alphaTexture)
+    , clip(element.clip)
+    , nestedCanvas(element.nestedCanvas)
+    // Bounds that are not finite cover no cell of the depth grid: such a record is ordered strictly by hierarchy, as a
+    // rotated one is.
+    , flat(element.flat && IsFiniteBox(element.canvasBounds) ? 1 : 0)
+    , valid(1)
+{
+}
 
 CanvasBox CanvasBox::Empty()
 {
@@ -77,12 +87,6 @@ bool CanvasBox::IsEmpty() const
 {
     return (min.x == kInfinity && min.y == kInfinity && min.z == kInfinity) ||
            (max.x == -kInfinity && max.y == -kInfinity && max.z == -kInfinity);
-}
-
-void CanvasBox::Encapsulate(const CanvasBox& other)
-{
-    min = Vector3f(std::min(min.x, other.min.x), std::min(min.y, other.min.y), std::min(min.z, other.min.z));
-    max = Vector3f(std::max(max.x, other.max.x), std::max(max.y, other.max.y), std::max(max.z, other.max.z));
 }
 
 void UpdateElementCanvasBounds(CanvasElement& element)
@@ -203,10 +207,7 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
         const CanvasElement& element = elements[e];
         if (element.nestedCanvas)
         {
-            CanvasRenderRecord& record = records.emplace_back();
-            CopyCommon(element, record);
-            record.material = 0;
-            record.valid = 1;
+            records.emplace_back(element, -1);
             totals.recordCount++;
             continue;
         }
@@ -231,16 +232,8 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
                 continue;
             }
             // Built where it stays: a record is a quarter kilobyte.
-            CanvasRenderRecord& record = records.emplace_back();
-            CopyCommon(element, record);
-            record.material = element.materials[k];
-            record.textureID = element.textureID;
-            record.alphaTextureID = element.alphaTextureID;
-            record.texelSize = element.texelSize;
-            record.mesh = element.mesh;
+            const CanvasRenderRecord& record = records.emplace_back(element, k);
             references.Add(element.mesh);
-            record.subMesh = subMesh;
-            record.valid = 1;
             totals.recordCount++;
             totals.vertexCount += subMesh.vertexCount;
             totals.indexCount += subMesh.indexCount;

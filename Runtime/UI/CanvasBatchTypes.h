@@ -3,6 +3,7 @@
 // items (one texture and clip rectangle each) that drawing walks, and the per-record geometry
 // instances the vertex fill writes.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include "Runtime/Foundation/Math/ColorRGBA.h"
 #include "Runtime/Foundation/Math/Matrix4x4.h"
@@ -38,7 +39,12 @@ struct CanvasBox
 
     static CanvasBox Empty();
     bool IsEmpty() const;
-    void Encapsulate(const CanvasBox& other);
+    // Inline: the records and fill loops take the union of thousands of boxes.
+    void Encapsulate(const CanvasBox& other)
+    {
+        min = Vector3f(std::min(min.x, other.min.x), std::min(min.y, other.min.y), std::min(min.z, other.min.z));
+        max = Vector3f(std::max(max.x, other.max.x), std::max(max.y, other.max.y), std::max(max.z, other.max.z));
+    }
 };
 
 struct CanvasElement
@@ -73,6 +79,12 @@ void UpdateElementCanvasBounds(CanvasElement& element);
 
 struct CanvasRenderRecord
 {
+    CanvasRenderRecord() = default;
+    // Built where it stays from an element (CollectCanvasRecords), each field written once: the record of the
+    // element's submesh subMeshIndex, or for a negative index the placeholder of a nested canvas (no material, mesh or
+    // texture).
+    CanvasRenderRecord(const CanvasElement& element, int subMeshIndex);
+
     int32_t material = 0;
     int32_t textureID = 0;
     int32_t alphaTextureID = 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <string>
 #include "Runtime/Foundation/Threads/JobSystem.h"
 #include "Runtime/UI/CanvasBatchBuild.h"
 #include "Runtime/UI/CanvasBatchDepths.h"
@@ -62,6 +63,49 @@ BENCHMARK(BM_RebuildCanvasOnWorkers)
     ->Args({8, 5000, 256})
     ->Args({1, kElements, kCanvasElementsPerJob})
     ->Args({8, kElements, kCanvasElementsPerJob})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same builds with the stage clock on: per stage, microseconds per build from the previous stage's end to its
+// first job ("in" counters: the hand-over), from there to its end ("run") and the time its jobs and combine ran
+// ("busy": run times the threads when every thread worked throughout), on 1 and 8 workers.
+void BM_RebuildStagesOnWorkers(benchmark::State& state)
+{
+    const int count = int(state.range(1));
+    const dynamic_array<CanvasElement> elements = GridElements(count);
+    InitializeJobSystem(int(state.range(0)));
+    SetCanvasBatchStageTimingForTesting(true);
+    CanvasBatchParameters parameters;
+    parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
+    static const char* const kNames[kCanvasBatchStageCount] = {"records", "prepare", "overlaps", "sortRuns", "merge", "fill"};
+    double handOver[kCanvasBatchStageCount] = {}, run[kCanvasBatchStageCount] = {}, busy[kCanvasBatchStageCount] = {};
+    for (auto _ : state)
+    {
+        CanvasBatchData data;
+        ScheduleCanvasBatchBuild(data, elements.data(), count, int64_t(count) * 4, int64_t(count) * 6, parameters, 1.0f);
+        WaitCanvasBatchBuild(data);
+        const CanvasBatchStageTimes times = GetLastCanvasBatchStageTimes();
+        for (int s = 0; s < kCanvasBatchStageCount; ++s)
+        {
+            handOver[s] += double(times.handOver[s]);
+            run[s] += double(times.run[s]);
+            busy[s] += double(times.busy[s]);
+        }
+        DropCanvasBatchData(data);
+    }
+    for (int s = 0; s < kCanvasBatchStageCount; ++s)
+    {
+        state.counters[std::string(kNames[s]) + "In"] = handOver[s] * 1e-3 / double(state.iterations());
+        state.counters[std::string(kNames[s]) + "Run"] = run[s] * 1e-3 / double(state.iterations());
+        state.counters[std::string(kNames[s]) + "Busy"] = busy[s] * 1e-3 / double(state.iterations());
+    }
+    SetCanvasBatchStageTimingForTesting(false);
+    CleanupJobSystem();
+}
+BENCHMARK(BM_RebuildStagesOnWorkers)
+    ->ArgNames({"workers", "elements"})
+    ->Args({1, 5000})
+    ->Args({8, 5000})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
