@@ -454,10 +454,12 @@ struct BuiltBytes
     std::vector<int32_t> layout;
 };
 
-BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& elements, int64_t vertexTotal, int64_t indexTotal)
+// elementsPerJob 0: the build's own split.
+BuiltBytes BuildOnWorkersSplitBy(int workers, const dynamic_array<CanvasElement>& elements, int64_t vertexTotal, int64_t indexTotal,
+                                 int elementsPerJob)
 {
     InitializeJobSystem(workers);
-    SetCanvasElementsPerJobForTesting(64);
+    SetCanvasElementsPerJobForTesting(elementsPerJob);
     CanvasBatchData data;
     CanvasBatchParameters parameters;
     parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
@@ -477,6 +479,11 @@ BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& eleme
     DropCanvasBatchData(data);
     CleanupJobSystem();
     return bytes;
+}
+
+BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& elements, int64_t vertexTotal, int64_t indexTotal)
+{
+    return BuildOnWorkersSplitBy(workers, elements, vertexTotal, indexTotal, 64);
 }
 }  // namespace
 
@@ -861,4 +868,114 @@ TEST_F(CanvasBatchingTest, ARecordOfNoHeightAcrossTheWholeRangeCoversNoCell)
     EXPECT_EQ(0, build.depths[0]);
     EXPECT_EQ(0, build.depths[1]);
     EXPECT_EQ(1, build.depths[2]);   // over the first one, another material
+}
+
+// The records jobs split the elements one share per thread, at least 256 each: sizes around the share's edge, one
+// element, and a canvas past one item's 65,535 vertices give on eight workers what the stages give on one thread.
+TEST(CanvasBatchJobsTest, RecordsSharesOfAnySizeGiveWhatTheStagesGiveOnOneThread)
+{
+    SharedMeshData* meshes[3] = {MakeQuadMesh(1), MakeQuadMesh(4, 2), MakeQuadMesh(40, 3)};
+    SharedMeshData* big = MakeQuadMesh(2500);
+    struct Case
+    {
+        int count;
+        bool large;   // every fifth element of 10,000 vertices
+    };
+    for (const Case& c : {Case{1, false}, Case{2, false}, Case{255, false}, Case{256, false}, Case{257, false}, Case{513, false},
+                          Case{1023, false}, Case{4099, false}, Case{257, true}})
+    {
+        SCOPED_TRACE(::testing::Message() << c.count << (c.large ? " large" : ""));
+        std::mt19937 random(unsigned(c.count));
+        dynamic_array<CanvasElement> elements = RandomElements(random, meshes, 3, c.count);
+        if (c.large)
+            for (int i = 0; i < c.count; i += 5)
+                elements[size_t(i)] = MakeElement(big, 10 + i % 2, 1, float(i), 0, 4, 4);
+        int64_t vertices = 0, indices = 0;
+        for (const CanvasElement& e : elements)
+        {
+            vertices += e.mesh->GetVertexCount();
+            indices += e.mesh->GetIndexCount();
+        }
+        BuiltBytes jobs = BuildOnWorkersSplitBy(8, elements, vertices, indices, 0);
+        const int shares = std::min(9, (c.count + 255) / 256);
+        const int perJob = (c.count + shares - 1) / shares;
+        EXPECT_EQ((c.count + perJob - 1) / perJob, GetLastCanvasBatchJobCount());
+        CanvasBatchParameters parameters;
+        parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
+        StagedBuild staged(elements, 1.0f, parameters);
+        std::vector<int32_t> layout;
+        for (const CanvasBatch& batch : staged.output.batches)
+            layout.insert(layout.end(), {batch.material, batch.firstDrawItem, batch.drawItemCount, int32_t(batch.nestedCanvas)});
+        for (const CanvasDrawItem& item : staged.output.drawItems)
+            layout.insert(layout.end(), {item.range.firstIndexByte, item.range.indexCount, item.range.baseVertex, item.range.firstVertex,
+                                         item.range.vertexCount, item.properties.mainTex});
+        EXPECT_EQ(layout, jobs.layout);
+        const uint32_t stride = CanvasVertexStride(parameters.channelFlags);
+        dynamic_array<uint8_t> bytes(size_t(staged.output.vertexCount) * stride, 0, kMemTempAlloc);
+        dynamic_array<uint16_t> stagedIndices(size_t(staged.output.indexCount), 0, kMemTempAlloc);
+        FillCanvasGeometry(staged.output.instances.data(), int(staged.output.instances.size()), parameters.channelFlags, false, bytes.data(),
+                           stagedIndices.data());
+        ASSERT_EQ(bytes.size(), jobs.vertices.size());
+        ASSERT_EQ(stagedIndices.size(), jobs.indices.size());
+        EXPECT_TRUE(SameBytes(bytes.data(), jobs.vertices.data(), bytes.size()));
+        EXPECT_TRUE(SameBytes(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
+        if (c.large)
+        {
+            EXPECT_GT(staged.output.vertexCount, 65535);
+            EXPECT_GT(jobs.items, 2u);
+        }
+    }
+    for (SharedMeshData* mesh : meshes)
+    {
+        EXPECT_EQ(1, mesh->GetRefCount());
+        mesh->Release();
+    }
+    EXPECT_EQ(1, big->GetRefCount());
+    big->Release();
+}
+
+// Every byte value of a colour channel, in gamma and in linear colour space: the 24-byte layout's own loop gives the
+// colours the conversion gives (the byte over 255, made linear, times the tint), and the same positions, colours and
+// texture coordinates as the loop for layouts with extra channels.
+TEST(CanvasBatchingFillTest, EveryColourByteFillsAsTheConversionGives)
+{
+    SharedMeshData* mesh = MakeQuadMesh(64);
+    StrideIterator colours = mesh->vertexData.ChannelAccess(kShaderChannelColor);
+    for (uint32_t v = 0; v < 256; ++v)
+    {
+        const uint8_t rgba[4] = {uint8_t(v), uint8_t(255 - v), uint8_t(v * 7), uint8_t(v ^ 0x5A)};
+        std::memcpy(colours.pointer + v * colours.stride, rgba, 4);
+    }
+    dynamic_array<CanvasElement> elements(kMemTempAlloc);
+    CanvasElement element = MakeElement(mesh, 10, 1, 3.25f, -7.5f, 0.3f, 1.7f);
+    element.localToCanvas.Get(0, 1) = 0.45f;
+    element.color = ColorRGBAf(0.9f, 0.35f, 1.0f, 0.8f);
+    elements.push_back(element);
+    for (bool linear : {false, true})
+    {
+        SCOPED_TRACE(linear ? "linear" : "gamma");
+        CanvasBatchParameters parameters;
+        parameters.linear = linear;
+        StagedBuild build(elements, 0.7f, parameters);
+        ASSERT_EQ(1u, build.output.instances.size());
+        const CanvasGeometryInstance& instance = build.output.instances[0];
+        const uint32_t wide = CanvasVertexStride(kCanvasChannelTexCoord1);
+        dynamic_array<uint8_t> plain(256 * 24, 0xCD, kMemTempAlloc), general(256 * wide, 0xCD, kMemTempAlloc);
+        dynamic_array<uint16_t> indices(64 * 6, 0, kMemTempAlloc);
+        FillCanvasGeometry(&instance, 1, 0, linear, plain.data(), indices.data());
+        FillCanvasGeometry(&instance, 1, kCanvasChannelTexCoord1, linear, general.data(), indices.data());
+        for (uint32_t v = 0; v < 256; ++v)
+        {
+            const uint8_t* b = colours.pointer + v * colours.stride;
+            ColorRGBAf c(float(b[0]) / 255.0f, float(b[1]) / 255.0f, float(b[2]) / 255.0f, float(b[3]) / 255.0f);
+            if (linear)
+                c = ColorRGBAf(CanvasGammaToLinear(c.r), CanvasGammaToLinear(c.g), CanvasGammaToLinear(c.b), c.a);
+            const ColorRGBA32 expected = PackColorToRGBA32(
+                ColorRGBAf(c.r * instance.color.r, c.g * instance.color.g, c.b * instance.color.b, c.a * instance.color.a));
+            ASSERT_TRUE(SameBytes(&expected, plain.data() + v * 24 + 12, 4)) << "vertex " << v;
+            // Position, colour and first texture coordinate lead both layouts.
+            ASSERT_TRUE(SameBytes(plain.data() + v * 24, general.data() + v * wide, 24)) << "vertex " << v;
+        }
+    }
+    mesh->Release();
 }
