@@ -49,8 +49,6 @@ struct CanvasBatchJob
     dynamic_array<CanvasSortedBrief> briefs{kMemTempJobAlloc};
     CanvasBatchOutput output;
     CanvasBox fillBounds[kMaxJobsPerParallelFor];
-    // Each fill job's instances, made by that job.
-    dynamic_array<CanvasGeometryInstance> fillInstances[kMaxJobsPerParallelFor];
     dynamic_array<uint8_t> vertices{kMemRenderer};
     dynamic_array<uint16_t> indices{kMemRenderer};
     // The stages before the fill, which the wait walks through one by one.
@@ -248,6 +246,8 @@ void GroupJob(void* userData)
     job.indices.resize_uninitialized(size_t(job.output.indexCount));
 }
 
+enum { kFillInstancesAtOnce = 64 };
+
 // Fill job index of the shares: the instances whose first vertex lies in its share of the vertices, so that the
 // jobs write about as many bytes each.
 void FillJob(void* userData, unsigned index)
@@ -269,13 +269,17 @@ void FillJob(void* userData, unsigned index)
     job.fillBounds[index] = CanvasBox::Empty();
     if (end <= begin)
         return;
-    dynamic_array<CanvasGeometryInstance>& instances = job.fillInstances[index];
-    instances.set_memory_label(kMemTempJobAlloc);
-    instances.resize_uninitialized(end - begin);
-    CompleteCanvasInstances(job.sorted.data(), places + begin, instances.data(), int(end - begin), job.canvasAlpha,
-                            job.parameters.linear, job.fillBounds[index]);
-    FillCanvasGeometry(instances.data(), int(end - begin), job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
-                       job.indices.data());
+    // A few instances at a time, completed and filled while they are in the cache: an array of all of them, built
+    // (each default-built first) and then read back, cost a fifth of the fill.
+    CanvasGeometryInstance instances[kFillInstancesAtOnce];
+    for (size_t first = begin; first < end; first += kFillInstancesAtOnce)
+    {
+        const int count = int(std::min(end - first, size_t(kFillInstancesAtOnce)));
+        CompleteCanvasInstances(job.sorted.data(), places + first, instances, count, job.canvasAlpha, job.parameters.linear,
+                                job.fillBounds[index]);
+        FillCanvasGeometry(instances, count, job.parameters.channelFlags, job.parameters.linear, job.vertices.data(),
+                           job.indices.data());
+    }
 }
 
 void FinishJob(void* userData)
@@ -283,10 +287,7 @@ void FinishJob(void* userData)
     CanvasBatchJob& job = *static_cast<CanvasBatchJob*>(userData);
     StageClock clock(job, kStageFill);
     for (int r = 0; r < job.shareCount; ++r)
-    {
         job.output.bounds.Encapsulate(job.fillBounds[r]);
-        job.fillInstances[r].clear();
-    }
     job.output.places.clear();
     job.sorted.clear();
     job.briefs.clear();
