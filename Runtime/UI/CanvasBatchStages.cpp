@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -14,7 +15,7 @@ namespace
 {
 const float kInfinity = std::numeric_limits<float>::infinity();
 
-bool IsFiniteBox(const CanvasBox& box)
+inline bool IsFiniteBox(const CanvasBox& box)
 {
     return IsFinite(box.min) && IsFinite(box.max);
 }
@@ -192,6 +193,23 @@ struct SubMeshCheck
 };
 }  // namespace
 
+namespace
+{
+// The records stage reads an element's first submesh and its fields from the texture on, about six of its eleven
+// cache lines, with gaps the hardware's stride prefetch does not bridge well: ask for them a few elements ahead.
+enum { kElementPrefetchDistance = 4 };
+
+inline void PrefetchElement(const CanvasElement& element)
+{
+    const char* bytes = reinterpret_cast<const char*>(&element);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+    for (size_t offset = offsetof(CanvasElement, textureID); offset < sizeof(CanvasElement); offset += 64)
+        __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + sizeof(CanvasElement) - 1);
+}
+}  // namespace
+
 void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, const CanvasBatchParameters& parameters,
                           dynamic_array<CanvasRenderRecord>& records, CanvasRecordTotals& totalsOut,
                           dynamic_array<CanvasMeshReferenceRun>* taken)
@@ -204,6 +222,8 @@ void CollectCanvasRecords(const CanvasElement* elements, int begin, int end, con
     SubMeshCheck check;
     for (int e = begin; e < end; ++e)
     {
+        if (e + kElementPrefetchDistance < end)
+            PrefetchElement(elements[e + kElementPrefetchDistance]);
         const CanvasElement& element = elements[e];
         if (element.nestedCanvas)
         {
