@@ -485,6 +485,37 @@ BuiltBytes BuildOnWorkers(int workers, const dynamic_array<CanvasElement>& eleme
 {
     return BuildOnWorkersSplitBy(workers, elements, vertexTotal, indexTotal, 64);
 }
+
+// The parameters BuildOnWorkers builds with.
+CanvasBatchParameters StagedParameters()
+{
+    CanvasBatchParameters parameters;
+    parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
+    return parameters;
+}
+
+// The jobs' output (of BuildOnWorkers) against the stages run one after the other on the calling thread: the layout
+// and the vertex and index bytes equal.
+void ExpectTheStagedOutputIn(const StagedBuild& staged, const BuiltBytes& jobs)
+{
+    const int32_t channelFlags = StagedParameters().channelFlags;
+    std::vector<int32_t> layout;
+    for (const CanvasBatch& batch : staged.output.batches)
+        layout.insert(layout.end(), {batch.material, batch.firstDrawItem, batch.drawItemCount, int32_t(batch.nestedCanvas)});
+    for (const CanvasDrawItem& item : staged.output.drawItems)
+        layout.insert(layout.end(), {item.range.firstIndexByte, item.range.indexCount, item.range.baseVertex, item.range.firstVertex,
+                                     item.range.vertexCount, item.properties.mainTex});
+    EXPECT_EQ(layout, jobs.layout);
+    const uint32_t stride = CanvasVertexStride(channelFlags);
+    dynamic_array<uint8_t> bytes(size_t(staged.output.vertexCount) * stride, 0, kMemTempAlloc);
+    dynamic_array<uint16_t> stagedIndices(size_t(staged.output.indexCount), 0, kMemTempAlloc);
+    FillCanvasGeometry(staged.output.instances.data(), int(staged.output.instances.size()), channelFlags, false, bytes.data(),
+                       stagedIndices.data());
+    ASSERT_EQ(bytes.size(), jobs.vertices.size());
+    ASSERT_EQ(stagedIndices.size(), jobs.indices.size());
+    EXPECT_TRUE(SameBytes(bytes.data(), jobs.vertices.data(), bytes.size()));
+    EXPECT_TRUE(SameBytes(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
+}
 }  // namespace
 
 TEST(CanvasBatchJobsTest, OneAndEightWorkersGiveEqualBuffers)
@@ -819,25 +850,8 @@ TEST(CanvasBatchJobsTest, JobsGiveWhatTheStagesGiveOnOneThread)
             indices += e.mesh->GetIndexCount();
         }
         BuiltBytes jobs = BuildOnWorkers(8, c.elements, vertices, indices);
-        CanvasBatchParameters parameters;
-        parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
-        StagedBuild staged(c.elements, 1.0f, parameters);
-        std::vector<int32_t> layout;
-        for (const CanvasBatch& batch : staged.output.batches)
-            layout.insert(layout.end(), {batch.material, batch.firstDrawItem, batch.drawItemCount, int32_t(batch.nestedCanvas)});
-        for (const CanvasDrawItem& item : staged.output.drawItems)
-            layout.insert(layout.end(), {item.range.firstIndexByte, item.range.indexCount, item.range.baseVertex, item.range.firstVertex,
-                                         item.range.vertexCount, item.properties.mainTex});
-        EXPECT_EQ(layout, jobs.layout);
-        const uint32_t stride = CanvasVertexStride(parameters.channelFlags);
-        dynamic_array<uint8_t> bytes(size_t(staged.output.vertexCount) * stride, 0, kMemTempAlloc);
-        dynamic_array<uint16_t> stagedIndices(size_t(staged.output.indexCount), 0, kMemTempAlloc);
-        FillCanvasGeometry(staged.output.instances.data(), int(staged.output.instances.size()), parameters.channelFlags, false, bytes.data(),
-                           stagedIndices.data());
-        ASSERT_EQ(bytes.size(), jobs.vertices.size());
-        ASSERT_EQ(stagedIndices.size(), jobs.indices.size());
-        EXPECT_TRUE(SameBytes(bytes.data(), jobs.vertices.data(), bytes.size()));
-        EXPECT_TRUE(SameBytes(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
+        StagedBuild staged(c.elements, 1.0f, StagedParameters());
+        ExpectTheStagedOutputIn(staged, jobs);
         if (std::string(c.name) == "past 65,535 vertices")
         {
             EXPECT_GT(jobs.items, 2u);
@@ -900,25 +914,8 @@ TEST(CanvasBatchJobsTest, RecordsSharesOfAnySizeGiveWhatTheStagesGiveOnOneThread
         const int shares = std::min(9, (c.count + 255) / 256);
         const int perJob = (c.count + shares - 1) / shares;
         EXPECT_EQ((c.count + perJob - 1) / perJob, GetLastCanvasBatchJobCount());
-        CanvasBatchParameters parameters;
-        parameters.channelFlags = kCanvasChannelTexCoord1 | kCanvasChannelNormal;
-        StagedBuild staged(elements, 1.0f, parameters);
-        std::vector<int32_t> layout;
-        for (const CanvasBatch& batch : staged.output.batches)
-            layout.insert(layout.end(), {batch.material, batch.firstDrawItem, batch.drawItemCount, int32_t(batch.nestedCanvas)});
-        for (const CanvasDrawItem& item : staged.output.drawItems)
-            layout.insert(layout.end(), {item.range.firstIndexByte, item.range.indexCount, item.range.baseVertex, item.range.firstVertex,
-                                         item.range.vertexCount, item.properties.mainTex});
-        EXPECT_EQ(layout, jobs.layout);
-        const uint32_t stride = CanvasVertexStride(parameters.channelFlags);
-        dynamic_array<uint8_t> bytes(size_t(staged.output.vertexCount) * stride, 0, kMemTempAlloc);
-        dynamic_array<uint16_t> stagedIndices(size_t(staged.output.indexCount), 0, kMemTempAlloc);
-        FillCanvasGeometry(staged.output.instances.data(), int(staged.output.instances.size()), parameters.channelFlags, false, bytes.data(),
-                           stagedIndices.data());
-        ASSERT_EQ(bytes.size(), jobs.vertices.size());
-        ASSERT_EQ(stagedIndices.size(), jobs.indices.size());
-        EXPECT_TRUE(SameBytes(bytes.data(), jobs.vertices.data(), bytes.size()));
-        EXPECT_TRUE(SameBytes(stagedIndices.data(), jobs.indices.data(), stagedIndices.size() * 2));
+        StagedBuild staged(elements, 1.0f, StagedParameters());
+        ExpectTheStagedOutputIn(staged, jobs);
         if (c.large)
         {
             EXPECT_GT(staged.output.vertexCount, 65535);
