@@ -53,7 +53,7 @@ bool MaterialExists(const CanvasBatchParameters& parameters, int32_t material)
 }  // namespace
 
 // Every field in the initialiser list: a record built in place is written once (default members first and the
-// element's values over them cost a sixth of the records stage).
+// element's values over them cost about a fifth of the records stage).
 CanvasRenderRecord::CanvasRenderRecord(const CanvasElement& element, int subMeshIndex)
     : material(subMeshIndex < 0 ? 0 : element.materials[subMeshIndex])
     , textureID(subMeshIndex < 0 ? 0 : element.textureID)
