@@ -1,0 +1,13 @@
+// Class descriptions read through the reflection map's kept lookups without asking the map: the injector's usual
+// path to the description of an object's class, and the mediation map's look at a mediator class's kept property
+// lookups before it files the view binding that one of them will be asked for.
+#pragma once
+
+#include "Managed/Game/Framework/FrameworkSupport.h"
+
+namespace game::framework
+{
+// The description the reflection map keeps for the class in one of its recent lookups, while that lookup still
+// holds; null when the map must be asked (Game.ReflectionMap.Get). Reads only: nothing is refreshed, made or marked.
+Game_ClassDescription* KeptDescription(Game_ReflectionMap* map, System_Type* type);
+} // namespace game::framework
