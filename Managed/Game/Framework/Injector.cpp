@@ -497,13 +497,23 @@ CorvanObject* Game_Injector_Inject(Game_Injector* receiver, CorvanObject* target
 CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanObject* target, bool attemptConstructorInjection,
                                                const VmMethodRecord*)
 {
+    return InjectWithKeptDescription(receiver, target, nullptr, attemptConstructorInjection);
+}
+
+CorvanObject* game::framework::InjectWithKeptDescription(Game_Injector* injector, CorvanObject* target, Game_ClassDescription* description,
+                                                         bool attemptConstructorInjection)
+{
     const auto uses = Game_Injector_Inject_Constructor_Uses();
-    CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
+    CheckForInjection(corvan::vm::CodegenNullCheck(injector), uses.InjectionError, target);
     if (IsSkippedObject(target, uses.DecimalType, uses.System_StringType))
         return target;
     const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType,
                       uses.System_IntPtr_Array};
-    return InjectDescribed(receiver, known, target, DescriptionOf(receiver, target), attemptConstructorInjection);
+    if (description != nullptr)
+        description->m_preGenerated = true;
+    else
+        description = DescriptionOf(injector, target);
+    return InjectDescribed(injector, known, target, description, attemptConstructorInjection);
 }
 
 // Every injectable property back to null; nothing is called.

@@ -309,8 +309,9 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
                 Game_Injector* injector = injectionMap->m_injector;
                 Game_ClassDescription* described =
                     injector != nullptr ? KeptDescription(injector->m_reflectionMap, TypeOfObject(&component->object)) : nullptr;
-                if (FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes,
-                                        NamesOfViewClass(described, injectionRegistry, viewType), &filing))
+                const bool keptFiling = FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes,
+                                                            NamesOfViewClass(described, injectionRegistry, viewType), &filing);
+                if (keptFiling)
                     BringViewLookupsUpToFiling(described, injectionRegistry, viewType, receiver->m_viewBinding, filing);
                 else
                 {
@@ -320,7 +321,12 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
                     // is filed (a binding held back as a conflict is not).
                     receiver->m_viewBinding = KeepableViewBinding(injectionRegistry, viewType, bound, classes);
                 }
-                Game_Injector_Inject_Constructor(injectionMap->m_injector, &component->object, true, nullptr);
+                // The kept filing runs no code of others, so the description looked at is still the reflection
+                // map's; a binding made as usual may have (an injection map's own Bind).
+                if (keptFiling && described != nullptr)
+                    InjectWithKeptDescription(injector, &component->object, described, true);
+                else
+                    Game_Injector_Inject_Constructor(injectionMap->m_injector, &component->object, true, nullptr);
             },
             [&] {
                 if (!UnbindKeptFiling(injectionRegistry, filing, classes))
