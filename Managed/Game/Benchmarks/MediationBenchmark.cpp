@@ -246,7 +246,9 @@ void MediateThirtyViews(benchmark::State& state)
     heap.Report(state);
     state.SetItemsProcessed(state.iterations() * kViews);
 }
-BENCHMARK(MediateThirtyViews);
+// The same number of iterations on both sides: the same allocations, so the same collections, per repetition.
+constexpr int kMediationIterations = 2000;
+BENCHMARK(MediateThirtyViews)->Iterations(kMediationIterations);
 
 void AddAndAssignThirtyMediators(benchmark::State& state)
 {
@@ -260,7 +262,7 @@ void AddAndAssignThirtyMediators(benchmark::State& state)
     heap.Report(state);
     state.SetItemsProcessed(state.iterations() * kViews);
 }
-BENCHMARK(AddAndAssignThirtyMediators);
+BENCHMARK(AddAndAssignThirtyMediators)->Iterations(kMediationIterations);
 
 double ThreadCpuSeconds()
 {
@@ -300,7 +302,7 @@ void MediationAgainstAddAndAssign(benchmark::State& state)
     state.counters["baseline_us"] = baseline / iterations * 1e6;
     state.counters["ratio"] = baseline > 0 ? mediation / baseline : 0;
 }
-BENCHMARK(MediationAgainstAddAndAssign);
+BENCHMARK(MediationAgainstAddAndAssign)->Iterations(kMediationIterations / 2);
 
 // map.Bind<SampleView>().To<SampleMediator>() through the interfaces, on a fresh map each time.
 void TypedBindThroughTheInterfaces(benchmark::State& state)
