@@ -12,6 +12,7 @@
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
 
 namespace
@@ -116,7 +117,11 @@ bool FileKeptViewBinding(Game_MediationMap* map, Game_BindingRegistry* registry,
     // An empty table (the usual case: the last view's binding was its only entry) has no unnamed entry either.
     if (names == nullptr || (names->_count - names->_freeCount != 0 && Has(names, noName)))
         return false;
-    corvan::vm::StoreArrayReference(values, 0, view);
+    // An object[] (the slot's usual array) takes any object, so its store needs no instance test.
+    if (values->object.klass->element_class == corvan::vm::CoreClasses().object_class)
+        corvan::vm::StoreArrayElement<CorvanObject*>(values, 0, view);
+    else
+        corvan::vm::StoreArrayReference(values, 0, view);
     kept->m_kind = Game_InjectionBindingKind_Value;
     kept->m_toInject = false;
     Put(names, noName, &kept->object);
