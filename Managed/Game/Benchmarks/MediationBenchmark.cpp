@@ -271,54 +271,75 @@ double ThreadCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Both sides in one loop, by turns (which goes first alternates), each timed alone by the thread's CPU clock: the
-// ratio of the two sums ("ratio", mediation over baseline) is taken under one load, heap and cache state, where two
-// benchmarks run seconds apart on a shared machine are not. The loop's own time includes both sides and the removals.
-void MediationAgainstAddAndAssign(benchmark::State& state)
+// Two sides in one loop, by turns (which goes first alternates), each timed alone by the thread's CPU clock, with
+// `between` (untimed) after each: the ratio of the two sums ("ratio", ours over the baseline) is taken under one load,
+// heap and cache state, where two benchmarks run seconds apart on a shared machine are not. The sums are reported per
+// iteration, divided by `perIteration` and in `unit` seconds. The loop's own time includes both sides.
+template <typename Ours, typename Baseline, typename Between>
+void RunByTurns(benchmark::State& state, Ours ours, Baseline baseline, Between between, double perIteration, double unit,
+                const char* oursName, const char* baselineName)
 {
-    Board& board = TheBoard();
     const SteadyHeap heap;
-    double mediation = 0;
-    double baseline = 0;
-    bool mediationFirst = false;
-    auto timed = [&](double& sum, void (*side)(Board&)) {
+    double oursSum = 0;
+    double baselineSum = 0;
+    bool oursFirst = false;
+    auto timed = [&](double& sum, auto side) {
         const double start = ThreadCpuSeconds();
-        side(board);
+        side();
         sum += ThreadCpuSeconds() - start;
-        RemoveMediatorsFrom(board);
+        between();
     };
     for (auto _ : state)
     {
-        if (mediationFirst)
-            timed(mediation, MediateViews);
-        timed(baseline, AddAndAssignMediators);
-        if (!mediationFirst)
-            timed(mediation, MediateViews);
-        mediationFirst = !mediationFirst;
+        if (oursFirst)
+            timed(oursSum, ours);
+        timed(baselineSum, baseline);
+        if (!oursFirst)
+            timed(oursSum, ours);
+        oursFirst = !oursFirst;
     }
     heap.Report(state);
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["mediation_us"] = mediation / iterations * 1e6;
-    state.counters["baseline_us"] = baseline / iterations * 1e6;
-    state.counters["ratio"] = baseline > 0 ? mediation / baseline : 0;
+    const double scale = 1.0 / (static_cast<double>(state.iterations()) * perIteration * unit);
+    state.counters[oursName] = oursSum * scale;
+    state.counters[baselineName] = baselineSum * scale;
+    state.counters["ratio"] = baselineSum > 0 ? oursSum / baselineSum : 0;
+}
+
+// The mediation against its baseline by turns.
+void MediationAgainstAddAndAssign(benchmark::State& state)
+{
+    Board& board = TheBoard();
+    RunByTurns(
+        state, [&] { MediateViews(board); }, [&] { AddAndAssignMediators(board); }, [&] { RemoveMediatorsFrom(board); }, 1, 1e-6,
+        "mediation_us", "baseline_us");
 }
 BENCHMARK(MediationAgainstAddAndAssign)->Iterations(kMediationIterations / 2);
 
-// map.Bind<SampleView>().To<SampleMediator>() through the interfaces, on a fresh map each time.
+// map.Bind<SampleView>().To<SampleMediator>() through the interfaces, on a fresh map.
+void TypedBindOnce(VmClassRecord* mapClass)
+{
+    auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
+    Game_MediationMap_ctor(map, nullptr);
+    benchmark::DoNotOptimize(GameTests_Scenes_TypedWiring_BindSampleMediation(&map->object, nullptr));
+}
+
+// The same binding by the non-generic calls with the type objects.
+void UntypedBindOnce(VmClassRecord* mapClass, CorvanObject* view, CorvanObject* mediator)
+{
+    auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
+    Game_MediationMap_ctor(map, nullptr);
+    benchmark::DoNotOptimize(Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(map), view), mediator, nullptr));
+}
+
 void TypedBindThroughTheInterfaces(benchmark::State& state)
 {
     StartOnce();
     VmClassRecord* mapClass = ClassIn("Game", "Game", "MediationMap");
     for (auto _ : state)
-    {
-        auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
-        Game_MediationMap_ctor(map, nullptr);
-        benchmark::DoNotOptimize(GameTests_Scenes_TypedWiring_BindSampleMediation(&map->object, nullptr));
-    }
+        TypedBindOnce(mapClass);
 }
 BENCHMARK(TypedBindThroughTheInterfaces);
 
-// The same binding by the non-generic calls with the type objects.
 void UntypedBind(benchmark::State& state)
 {
     StartOnce();
@@ -326,13 +347,31 @@ void UntypedBind(benchmark::State& state)
     CorvanObject* view = TypeOf("GameTests", "GameTests.Scenes", "SampleView");
     CorvanObject* mediator = TypeOf("GameTests", "GameTests.Scenes", "SampleMediator");
     for (auto _ : state)
-    {
-        auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
-        Game_MediationMap_ctor(map, nullptr);
-        benchmark::DoNotOptimize(Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(map), view), mediator, nullptr));
-    }
+        UntypedBindOnce(mapClass, view, mediator);
 }
 BENCHMARK(UntypedBind);
+
+// The two by turns, 64 bindings a turn (a single one is too short for the clock's read).
+void TypedBindAgainstUntyped(benchmark::State& state)
+{
+    StartOnce();
+    constexpr int kBindsPerTurn = 64;
+    VmClassRecord* mapClass = ClassIn("Game", "Game", "MediationMap");
+    CorvanObject* view = TypeOf("GameTests", "GameTests.Scenes", "SampleView");
+    CorvanObject* mediator = TypeOf("GameTests", "GameTests.Scenes", "SampleMediator");
+    RunByTurns(
+        state,
+        [&] {
+            for (int i = 0; i < kBindsPerTurn; ++i)
+                TypedBindOnce(mapClass);
+        },
+        [&] {
+            for (int i = 0; i < kBindsPerTurn; ++i)
+                UntypedBindOnce(mapClass, view, mediator);
+        },
+        [] {}, kBindsPerTurn, 1e-9, "typed_ns", "untyped_ns");
+}
+BENCHMARK(TypedBindAgainstUntyped)->Iterations(2000);
 
 // The root component a context is made over, on an active game object of its own.
 CorvanObject* ContextRootComponent()
