@@ -2,7 +2,10 @@
 // services (the map's awake trigger: the view's subtree searched, the mediator added, injected with the view and its
 // services, notified), against adding the same mediator with AddComponent and assigning its properties directly;
 // and the typed binding steps through the framework's interfaces against the non-generic calls; one application
-// context's start with thirty bindings against making the same bindings on bare maps.
+// context's start with thirty bindings against making the same bindings on bare maps. The mediation and its baseline
+// also run by turns in one loop, each side timed by the thread's CPU clock, so that their ratio is taken under the
+// same load and heap; every repetition of the three starts after a collection, and reports the collections its loop
+// met.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
@@ -17,6 +20,8 @@
 #include "Game.gen.h"
 #include "GameTests.gen.h"
 
+#include "Libraries/libcorvan/gc/GCHandles.h"
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Libraries/libcorvan/include/codegen/TypedCalls.h"
 #include "Libraries/libcorvan/vm/Class.h"
 #include "Libraries/libcorvan/vm/EmbedApi.h"
@@ -24,8 +29,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -86,7 +93,9 @@ CorvanObject* New(const char* namespaze, const char* name)
 }
 
 // 30 active views, one game object each, under an active board; the four services; a mediation map over an
-// injection map binding them and the board as the root object, the view class bound to the mediator.
+// injection map binding them and the board as the root object, the view class bound to the mediator. The collector
+// does not scan native data, so the map (and through it the injection map and its bindings) and the services are held
+// by handles for the whole run; the views and the board are the engine's, which holds their managed objects itself.
 struct Board
 {
     GameObject* root = nullptr;
@@ -139,6 +148,9 @@ Board& TheBoard()
                             corvan::vm::BoxValue(ClassIn("Game", "Game", "ContextKey"), &key), nullptr);
         made.map = corvan::vm::NewObject<Game_MediationMap>(ClassIn("Game", "Game", "MediationMap"));
         Game_MediationMap_ctor(made.map, nullptr);
+        (void)corvan::gc::GCHandleNew(&made.map->object, false);
+        for (CorvanObject* service : made.services)
+            (void)corvan::gc::GCHandleNew(service, false);
         made.map->m_injectionMap = injection;
         made.mediatorType = TypeOf("GameTests", "GameTests.Scenes", "BenchMediator");
         Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(made.map), TypeOf("GameTests", "GameTests.Scenes", "BenchView")),
@@ -148,71 +160,186 @@ Board& TheBoard()
     return board;
 }
 
-// Takes the mediators off again, outside the timing: both sides add the same components.
-void RemoveMediators(benchmark::State& state, Board& board)
+// Takes the mediators off again: both sides add the same components.
+void RemoveMediatorsFrom(Board& board)
 {
-    state.PauseTiming();
     for (GameObject* holder : board.holders)
         while (holder->GetComponentCount() > 2)
             DestroyObjectChecked(holder->GetComponentAtIndex(2), false);
+}
+
+// The same, outside the timing.
+void RemoveMediators(benchmark::State& state, Board& board)
+{
+    state.PauseTiming();
+    RemoveMediatorsFrom(board);
     state.ResumeTiming();
+}
+
+// The collections the managed heap ran, counted from the collector's end-of-collection event.
+std::atomic<int64_t> g_Collections{0};
+
+// Each repetition starts from a collected heap, so that neither side inherits the other's garbage and a collection
+// lands in a loop only by that loop's own allocations; the collections met are reported per repetition.
+class SteadyHeap
+{
+public:
+    SteadyHeap()
+    {
+        static const bool s_Counting = [] {
+            corvan::gc::SetCollectionEventCallback([](corvan::gc::CollectionEvent event) {
+                if (event == corvan::gc::CollectionEvent::End)
+                    g_Collections.fetch_add(1, std::memory_order_relaxed);
+            });
+            return true;
+        }();
+        (void)s_Counting;
+        corvan::gc::Collect();
+        m_Start = g_Collections.load(std::memory_order_relaxed);
+    }
+    void Report(benchmark::State& state) const
+    {
+        state.counters["collections"] = static_cast<double>(g_Collections.load(std::memory_order_relaxed) - m_Start);
+    }
+
+private:
+    int64_t m_Start = 0;
+};
+
+// The 30 views mediated: each view marked unregistered and triggered awake.
+void MediateViews(Board& board)
+{
+    for (CorvanObject* view : board.views)
+    {
+        reinterpret_cast<Game_View*>(view)->m_registeredWithContext = false;
+        Game_MediationMap_Trigger(board.map, Game_ViewEvent_Awake, view, nullptr);
+    }
+}
+
+// The baseline: AddComponent and the six properties (the mediator's view and root object, its four services) set by
+// hand.
+void AddAndAssignMediators(Board& board)
+{
+    for (size_t i = 0; i < board.views.size(); ++i)
+    {
+        auto* holder = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(board.holders[i]));
+        auto* mediator = reinterpret_cast<GameTests_Scenes_BenchMediator*>(
+            VelmoEngine_GameObject_AddComponent(holder, reinterpret_cast<System_Type*>(board.mediatorType), nullptr));
+        mediator->m_view = reinterpret_cast<GameTests_Scenes_BenchView*>(board.views[i]);
+        mediator->m_rootObject = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(board.root));
+        GameTests_Scenes_BenchMediator_set_first(mediator, reinterpret_cast<GameTests_Wiring_Leaf*>(board.services[0]), nullptr);
+        GameTests_Scenes_BenchMediator_set_second(mediator, reinterpret_cast<GameTests_Wiring_Service*>(board.services[1]), nullptr);
+        GameTests_Scenes_BenchMediator_set_third(mediator, reinterpret_cast<GameTests_Scenes_Gate*>(board.services[2]), nullptr);
+        GameTests_Scenes_BenchMediator_set_fourth(mediator, reinterpret_cast<GameTests_Wiring_Unbound*>(board.services[3]), nullptr);
+    }
 }
 
 void MediateThirtyViews(benchmark::State& state)
 {
     Board& board = TheBoard();
+    const SteadyHeap heap;
     for (auto _ : state)
     {
-        for (CorvanObject* view : board.views)
-        {
-            reinterpret_cast<Game_View*>(view)->m_registeredWithContext = false;
-            Game_MediationMap_Trigger(board.map, Game_ViewEvent_Awake, view, nullptr);
-        }
+        MediateViews(board);
         RemoveMediators(state, board);
     }
+    heap.Report(state);
     state.SetItemsProcessed(state.iterations() * kViews);
 }
-BENCHMARK(MediateThirtyViews);
+// The same number of iterations on both sides: the same allocations, so the same collections, per repetition.
+constexpr int kMediationIterations = 2000;
+BENCHMARK(MediateThirtyViews)->Iterations(kMediationIterations);
 
-// The baseline: AddComponent and the six properties set by hand.
 void AddAndAssignThirtyMediators(benchmark::State& state)
 {
     Board& board = TheBoard();
+    const SteadyHeap heap;
     for (auto _ : state)
     {
-        for (size_t i = 0; i < board.views.size(); ++i)
-        {
-            auto* holder = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(board.holders[i]));
-            auto* mediator = reinterpret_cast<GameTests_Scenes_BenchMediator*>(
-                VelmoEngine_GameObject_AddComponent(holder, reinterpret_cast<System_Type*>(board.mediatorType), nullptr));
-            mediator->m_view = reinterpret_cast<GameTests_Scenes_BenchView*>(board.views[i]);
-            mediator->m_rootObject = reinterpret_cast<VelmoEngine_GameObject*>(ScriptingWrapperForObject(board.root));
-            GameTests_Scenes_BenchMediator_set_first(mediator, reinterpret_cast<GameTests_Wiring_Leaf*>(board.services[0]), nullptr);
-            GameTests_Scenes_BenchMediator_set_second(mediator, reinterpret_cast<GameTests_Wiring_Service*>(board.services[1]), nullptr);
-            GameTests_Scenes_BenchMediator_set_third(mediator, reinterpret_cast<GameTests_Scenes_Gate*>(board.services[2]), nullptr);
-            GameTests_Scenes_BenchMediator_set_fourth(mediator, reinterpret_cast<GameTests_Wiring_Unbound*>(board.services[3]), nullptr);
-        }
+        AddAndAssignMediators(board);
         RemoveMediators(state, board);
     }
+    heap.Report(state);
     state.SetItemsProcessed(state.iterations() * kViews);
 }
-BENCHMARK(AddAndAssignThirtyMediators);
+BENCHMARK(AddAndAssignThirtyMediators)->Iterations(kMediationIterations);
 
-// map.Bind<SampleView>().To<SampleMediator>() through the interfaces, on a fresh map each time.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Two sides in one loop, by turns (which goes first alternates), each timed alone by the thread's CPU clock, with
+// `between` (untimed) after each: the ratio of the two sums ("ratio", ours over the baseline) is taken under one load,
+// heap and cache state, where two benchmarks run seconds apart on a shared machine are not. The sums are reported per
+// iteration, divided by `perIteration` and in `unit` seconds. The loop's own time includes both sides.
+template <typename Ours, typename Baseline, typename Between>
+void RunByTurns(benchmark::State& state, Ours ours, Baseline baseline, Between between, double perIteration, double unit,
+                const char* oursName, const char* baselineName)
+{
+    const SteadyHeap heap;
+    double oursSum = 0;
+    double baselineSum = 0;
+    bool oursFirst = false;
+    auto timed = [&](double& sum, auto side) {
+        const double start = ThreadCpuSeconds();
+        side();
+        sum += ThreadCpuSeconds() - start;
+        between();
+    };
+    for (auto _ : state)
+    {
+        if (oursFirst)
+            timed(oursSum, ours);
+        timed(baselineSum, baseline);
+        if (!oursFirst)
+            timed(oursSum, ours);
+        oursFirst = !oursFirst;
+    }
+    heap.Report(state);
+    const double scale = 1.0 / (static_cast<double>(state.iterations()) * perIteration * unit);
+    state.counters[oursName] = oursSum * scale;
+    state.counters[baselineName] = baselineSum * scale;
+    state.counters["ratio"] = baselineSum > 0 ? oursSum / baselineSum : 0;
+}
+
+// The mediation against its baseline by turns.
+void MediationAgainstAddAndAssign(benchmark::State& state)
+{
+    Board& board = TheBoard();
+    RunByTurns(
+        state, [&] { MediateViews(board); }, [&] { AddAndAssignMediators(board); }, [&] { RemoveMediatorsFrom(board); }, 1, 1e-6,
+        "mediation_us", "baseline_us");
+}
+BENCHMARK(MediationAgainstAddAndAssign)->Iterations(kMediationIterations / 2);
+
+// map.Bind<SampleView>().To<SampleMediator>() through the interfaces, on a fresh map.
+void TypedBindOnce(VmClassRecord* mapClass)
+{
+    auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
+    Game_MediationMap_ctor(map, nullptr);
+    benchmark::DoNotOptimize(GameTests_Scenes_TypedWiring_BindSampleMediation(&map->object, nullptr));
+}
+
+// The same binding by the non-generic calls with the type objects.
+void UntypedBindOnce(VmClassRecord* mapClass, CorvanObject* view, CorvanObject* mediator)
+{
+    auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
+    Game_MediationMap_ctor(map, nullptr);
+    benchmark::DoNotOptimize(Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(map), view), mediator, nullptr));
+}
+
 void TypedBindThroughTheInterfaces(benchmark::State& state)
 {
     StartOnce();
     VmClassRecord* mapClass = ClassIn("Game", "Game", "MediationMap");
     for (auto _ : state)
-    {
-        auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
-        Game_MediationMap_ctor(map, nullptr);
-        benchmark::DoNotOptimize(GameTests_Scenes_TypedWiring_BindSampleMediation(&map->object, nullptr));
-    }
+        TypedBindOnce(mapClass);
 }
 BENCHMARK(TypedBindThroughTheInterfaces);
 
-// The same binding by the non-generic calls with the type objects.
 void UntypedBind(benchmark::State& state)
 {
     StartOnce();
@@ -220,13 +347,31 @@ void UntypedBind(benchmark::State& state)
     CorvanObject* view = TypeOf("GameTests", "GameTests.Scenes", "SampleView");
     CorvanObject* mediator = TypeOf("GameTests", "GameTests.Scenes", "SampleMediator");
     for (auto _ : state)
-    {
-        auto* map = corvan::vm::NewObject<Game_MediationMap>(mapClass);
-        Game_MediationMap_ctor(map, nullptr);
-        benchmark::DoNotOptimize(Game_Binding_To(Game_BindingRegistry_Bind_Virtual(Registry(map), view), mediator, nullptr));
-    }
+        UntypedBindOnce(mapClass, view, mediator);
 }
 BENCHMARK(UntypedBind);
+
+// The two by turns, 64 bindings a turn (a single one is too short for the clock's read).
+void TypedBindAgainstUntyped(benchmark::State& state)
+{
+    StartOnce();
+    constexpr int kBindsPerTurn = 64;
+    VmClassRecord* mapClass = ClassIn("Game", "Game", "MediationMap");
+    CorvanObject* view = TypeOf("GameTests", "GameTests.Scenes", "SampleView");
+    CorvanObject* mediator = TypeOf("GameTests", "GameTests.Scenes", "SampleMediator");
+    RunByTurns(
+        state,
+        [&] {
+            for (int i = 0; i < kBindsPerTurn; ++i)
+                TypedBindOnce(mapClass);
+        },
+        [&] {
+            for (int i = 0; i < kBindsPerTurn; ++i)
+                UntypedBindOnce(mapClass, view, mediator);
+        },
+        [] {}, kBindsPerTurn, 1e-9, "typed_ns", "untyped_ns");
+}
+BENCHMARK(TypedBindAgainstUntyped)->Iterations(2000);
 
 // The root component a context is made over, on an active game object of its own.
 CorvanObject* ContextRootComponent()

@@ -3,6 +3,7 @@
 // The circularity counts are dropped on every exit of an instantiation, an error included, so a failed request
 // leaves nothing that later requests would trip over.
 #include "Managed/Game/Framework/BindingLookups.h"
+#include "Managed/Game/Framework/KeptDescriptions.h"
 #include "Managed/Game/Framework/ReflectionSupport.h"
 #include "Managed/Game/Framework/TypeObjectTest.h"
 
@@ -123,9 +124,17 @@ ManagedArrayHeader* ResolveAll(Game_Injector* injector, const Known& known, Game
     return values;
 }
 
+// The description of the target's class: the one the reflection map keeps, marked pre-generated as the map's own hit
+// marks it, or else the map's answer.
 Game_ClassDescription* DescriptionOf(Game_Injector* injector, CorvanObject* target)
 {
-    return Game_ReflectionMap_Get(injector->m_reflectionMap, TypeOfObject(target), nullptr);
+    System_Type* type = TypeOfObject(target);
+    if (Game_ClassDescription* kept = KeptDescription(injector->m_reflectionMap, type))
+    {
+        kept->m_preGenerated = true;
+        return kept;
+    }
+    return Game_ReflectionMap_Get(injector->m_reflectionMap, type, nullptr);
 }
 
 // IsSkippedClass for an object: the primitives and decimal are value types and string is the core string class, so
@@ -341,6 +350,11 @@ void PropertyInjection(Game_Injector* injector, const Known& known, CorvanObject
     }
 }
 
+bool IsEmptyArray(const ManagedArrayHeader* array)
+{
+    return array == nullptr || corvan::vm::ArrayLength(array) == 0;
+}
+
 void AfterInjection(const Known& known, CorvanObject* target, Game_ClassDescription* description)
 {
     Require(target != nullptr, known.error, "After-injection calls on a null target.", Game_InjectionErrorKind_NullTarget);
@@ -357,6 +371,10 @@ void AfterInjection(const Known& known, CorvanObject* target, Game_ClassDescript
 CorvanObject* InjectDescribed(Game_Injector* injector, const Known& known, CorvanObject* target, Game_ClassDescription* description,
                               bool attemptConstructorInjection)
 {
+    // Most views have nothing injected: no property, no after-injection method, no constructor asked for.
+    if (!attemptConstructorInjection && target != nullptr && description != nullptr && IsEmptyArray(description->m_setters) &&
+        IsEmptyArray(description->m_setterNames) && IsEmptyArray(description->m_postConstructors))
+        return target;
     if (attemptConstructorInjection)
         target = ConstructorInjection(injector, known, target, description);
     PropertyInjection(injector, known, target, description);
@@ -479,13 +497,23 @@ CorvanObject* Game_Injector_Inject(Game_Injector* receiver, CorvanObject* target
 CorvanObject* Game_Injector_Inject_Constructor(Game_Injector* receiver, CorvanObject* target, bool attemptConstructorInjection,
                                                const VmMethodRecord*)
 {
+    return InjectWithKeptDescription(receiver, target, nullptr, attemptConstructorInjection);
+}
+
+CorvanObject* game::framework::InjectWithKeptDescription(Game_Injector* injector, CorvanObject* target, Game_ClassDescription* description,
+                                                         bool attemptConstructorInjection)
+{
     const auto uses = Game_Injector_Inject_Constructor_Uses();
-    CheckForInjection(corvan::vm::CodegenNullCheck(receiver), uses.InjectionError, target);
+    CheckForInjection(corvan::vm::CodegenNullCheck(injector), uses.InjectionError, target);
     if (IsSkippedObject(target, uses.DecimalType, uses.System_StringType))
         return target;
     const Known known{uses.InjectionError, uses.System_Object_Array, uses.Type, uses.DecimalType, uses.System_StringType,
                       uses.System_IntPtr_Array};
-    return InjectDescribed(receiver, known, target, DescriptionOf(receiver, target), attemptConstructorInjection);
+    if (description != nullptr)
+        description->m_preGenerated = true;
+    else
+        description = DescriptionOf(injector, target);
+    return InjectDescribed(injector, known, target, description, attemptConstructorInjection);
 }
 
 // Every injectable property back to null; nothing is called.

@@ -2,14 +2,17 @@
 // view's awake and destroy do with them. The view's class is bound to the view in the injection map only while one
 // mediator is injected, and unbound on every exit of that injection, an error included: a binding left behind would
 // hold back the next view of the class as a conflict. The binding of the last view class is kept and filed again for
-// the next view of that class while nothing could tell it from a fresh one (see FileKeptViewBinding).
+// the next view of that class while nothing could tell it from a fresh one (see FileKeptViewBinding), and the mediator
+// class's own lookup of the view class is brought up to the filing (see ForEachViewLookup).
 #include "Managed/Game/Framework/BindingLookups.h"
 #include "Managed/Game/Framework/CommandSupport.h"
+#include "Managed/Game/Framework/KeptDescriptions.h"
 #include "Managed/Game/Framework/ViewSupport.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
 #include "Libraries/libcorvan/include/codegen/GenericContext.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
+#include "Libraries/libcorvan/vm/CoreLibraryClasses.h"
 #include "Libraries/libcorvan/vm/Delegates.h"
 
 namespace
@@ -93,7 +96,7 @@ struct KeptFiling
 // one value answers its element, never the array, so writing into it hands nothing out. Answers false when the
 // caller must make the binding as usual.
 bool FileKeptViewBinding(Game_MediationMap* map, Game_BindingRegistry* registry, System_Type* viewType, CorvanObject* view,
-                         const ViewBindingClasses& classes, KeptFiling* filing)
+                         const ViewBindingClasses& classes, ObjectMap* knownNames, KeptFiling* filing)
 {
     Game_InjectionBinding* kept = map->m_viewBinding;
     if (kept == nullptr || kept->object.klass != classes.injectionBinding || kept->m_isShared || !FilesAsTheRegistry(registry, classes) ||
@@ -109,17 +112,66 @@ bool FileKeptViewBinding(Game_MediationMap* map, Game_BindingRegistry* registry,
         binding->m_keySlot->m_constraint != Game_BindingConstraint_Many || binding->m_valueSlot->m_constraint != Game_BindingConstraint_One ||
         binding->m_nameSlot == nullptr || binding->m_nameSlot->m_values != nullptr)
         return false;
-    ObjectMap* names = AsMap(Find(registry->m_bindings, &viewType->object));
+    ObjectMap* names = knownNames != nullptr ? knownNames : AsMap(Find(registry->m_bindings, &viewType->object));
     CorvanObject* noName = LookupNoName(&corvan::vm::StaticFieldsOf<Game_BindingRegistry_StaticFields>(classes.registry)->s_noName, classes.marker);
     // An empty table (the usual case: the last view's binding was its only entry) has no unnamed entry either.
     if (names == nullptr || (names->_count - names->_freeCount != 0 && Has(names, noName)))
         return false;
-    corvan::vm::StoreArrayReference(values, 0, view);
+    // An object[] (the slot's usual array) takes any object, so its store needs no instance test.
+    if (values->object.klass->element_class == corvan::vm::CoreClasses().object_class)
+        corvan::vm::StoreArrayElement<CorvanObject*>(values, 0, view);
+    else
+        corvan::vm::StoreArrayReference(values, 0, view);
     kept->m_kind = Game_InjectionBindingKind_Value;
     kept->m_toInject = false;
     Put(names, noName, &kept->object);
     *filing = KeptFiling{registry->m_bindings, registry->m_bindings->_version, names};
     return true;
+}
+
+// The kept property lookups in a mediator class's description that ask this registry for the view class without a
+// name, found in the registry's own tables (not behind a shared map), while its key table has not changed since they
+// were read: each still names the class's table of names as the key table holds it. The mediator's view property
+// is one of them.
+template <typename Visit>
+void ForEachViewLookup(Game_ClassDescription* described, Game_BindingRegistry* registry, System_Type* viewType, Visit visit)
+{
+    ManagedArrayHeader* lookups = described != nullptr ? described->m_setterLookups : nullptr;
+    const int32_t count = lookups != nullptr ? static_cast<int32_t>(corvan::vm::ArrayLength(lookups)) : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Game_BindingLookup* lookup = corvan::vm::ArrayElementAt<Game_BindingLookup*>(lookups, i);
+        if (lookup != nullptr && lookup->m_registry == registry && lookup->m_key == &viewType->object && lookup->m_name == nullptr &&
+            !lookup->m_throughShared && lookup->m_names != nullptr && lookup->m_keys == registry->m_bindings &&
+            lookup->m_keys->_version == lookup->m_keysVersion)
+            visit(lookup);
+    }
+}
+
+// The view class's table of names as a lookup of the mediator's still names it; null when none does.
+ObjectMap* NamesOfViewClass(Game_ClassDescription* described, Game_BindingRegistry* registry, System_Type* viewType)
+{
+    ObjectMap* names = nullptr;
+    ForEachViewLookup(described, registry, viewType, [&](Game_BindingLookup* lookup) {
+        if (names == nullptr)
+            names = lookup->m_names;
+    });
+    return names;
+}
+
+// Right after the kept binding was filed, the registry's answer for the view class without a name is that binding,
+// read from the table it was put into: each of the mediator's lookups of it from that table is brought up to the
+// table's count, so the injection reads the binding in place instead of asking the table again (the filing and the
+// unbind of every view move the table's count).
+void BringViewLookupsUpToFiling(Game_ClassDescription* described, Game_BindingRegistry* registry, System_Type* viewType,
+                                Game_InjectionBinding* kept, const KeptFiling& filing)
+{
+    ForEachViewLookup(described, registry, viewType, [&](Game_BindingLookup* lookup) {
+        if (lookup->m_names != filing.names)
+            return;
+        lookup->m_binding = corvan::vm::AsBase<Game_Binding>(kept);
+        lookup->m_namesVersion = filing.names->_version;
+    });
 }
 
 // The registry's own Unbind(viewType) for a binding FileKeptViewBinding filed (its maps override neither unbind): while
@@ -257,7 +309,16 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
         KeptFiling filing;
         corvan::vm::TryFinally(
             [&] {
-                if (!FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes, &filing))
+                // The mediator class's description as the reflection map keeps it (from the second view of a class
+                // on): its lookup of the view class knows the class's table of names and is brought up to the filing.
+                Game_Injector* injector = injectionMap->m_injector;
+                Game_ClassDescription* described =
+                    injector != nullptr ? KeptDescription(injector->m_reflectionMap, TypeOfObject(&component->object)) : nullptr;
+                const bool keptFiling = FileKeptViewBinding(receiver, injectionRegistry, viewType, view, classes,
+                                                            NamesOfViewClass(described, injectionRegistry, viewType), &filing);
+                if (keptFiling)
+                    BringViewLookupsUpToFiling(described, injectionRegistry, viewType, receiver->m_viewBinding, filing);
+                else
                 {
                     auto* bound = reinterpret_cast<Game_InjectionBinding*>(Game_BindingRegistry_Bind_Virtual(injectionRegistry, &viewType->object));
                     Game_InjectionBinding_ToInject(Game_InjectionBinding_ToValue(bound, view, nullptr), false, nullptr);
@@ -265,7 +326,12 @@ void Game_MediationMap_MapView(Game_MediationMap* receiver, CorvanObject* view, 
                     // is filed (a binding held back as a conflict is not).
                     receiver->m_viewBinding = KeepableViewBinding(injectionRegistry, viewType, bound, classes);
                 }
-                Game_Injector_Inject_Constructor(injectionMap->m_injector, &component->object, true, nullptr);
+                // The kept filing runs no code of others, so the description looked at is still the reflection
+                // map's; a binding made as usual may have (an injection map's own Bind).
+                if (keptFiling && described != nullptr)
+                    InjectWithKeptDescription(injector, &component->object, described, true);
+                else
+                    Game_Injector_Inject_Constructor(injectionMap->m_injector, &component->object, true, nullptr);
             },
             [&] {
                 if (!UnbindKeptFiling(injectionRegistry, filing, classes))

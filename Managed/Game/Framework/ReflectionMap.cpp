@@ -2,6 +2,7 @@
 // once through the class library's reflection (constructors, after-injection methods, injectable properties) and kept
 // as the value of a binding keyed by the class. A class that cannot be described leaves nothing cached.
 #include "Managed/Game/Framework/BindingLookups.h"
+#include "Managed/Game/Framework/KeptDescriptions.h"
 #include "Managed/Game/Framework/ReflectionSupport.h"
 
 #include <algorithm>
@@ -56,6 +57,28 @@ Game_Binding* RecentLookup(Game_ReflectionMap* map, CorvanObject* type)
     return KeptLookup(&corvan::vm::ArrayElementAt<Game_BindingLookup*>(recent, slot), registry, type, nullptr);
 }
 
+} // namespace
+
+Game_ClassDescription* game::framework::KeptDescription(Game_ReflectionMap* map, System_Type* type)
+{
+    if (map == nullptr || type == nullptr || map->m_recentLookups == nullptr)
+        return nullptr;
+    auto* registry = corvan::vm::AsBase<Game_BindingRegistry>(map);
+    ManagedArrayHeader* recent = map->m_recentLookups;
+    const int32_t count = static_cast<int32_t>(corvan::vm::ArrayLength(recent));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Game_BindingLookup* kept = corvan::vm::ArrayElementAt<Game_BindingLookup*>(recent, i);
+        if (kept != nullptr && kept->m_key == &type->object)
+            return StillHolds(kept, registry, &type->object, nullptr) && kept->m_binding != nullptr
+                       ? reinterpret_cast<Game_ClassDescription*>(ValueOfBinding(kept->m_binding))
+                       : nullptr;
+    }
+    return nullptr;
+}
+
+namespace
+{
 int32_t PriorityOf(CorvanObject* method, System_Type* afterInject)
 {
     System_Attribute* annotation = AnnotationOf(method, afterInject);

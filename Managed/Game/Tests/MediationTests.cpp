@@ -443,6 +443,40 @@ TEST_F(MediationTest, ANamedBindingAddedAfterTheFirstMediationAndKeysBoundAgainA
     EXPECT_FALSE(InjectionMapHasBindingFor(map, SampleViewType()));
 }
 
+// The mediator class's kept lookup of the view class is brought up to each filing of the kept binding: kept without
+// an answer by an injection outside mediation (which raises for the missing binding), and again once a key bound
+// meanwhile has moved the injection map's key table, it still gives each next view's mediator that view, and the
+// view class is bound only while a mediator is injected.
+TEST_F(MediationTest, TheMediatorsViewLookupFollowsEachFilingPastAnOutsideInjectionAndAKeyBoundMeanwhile)
+{
+    Game_MediationMap* map = MediatedBoard();
+    ExpectMediated(map, AnotherView("Second"), "Second");
+
+    GameObject* loose = Node("Loose");
+    ZiviDozavadod* stray = Attach(*loose, "SampleMediator");
+    bool raised = false;
+    try
+    {
+        Game_Injector_Inject(map->m_injectionMap->m_injector, stray->Instance(), nullptr);
+    }
+    catch (const CorvanExceptionWrapper&)
+    {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    ExpectMediated(map, AnotherView("Third"), "Third");
+
+    Game_InjectionBinding_ToValue(BindIn(map->m_injectionMap, TypeOf("GameTests.Scenes", "Gate")), New("GameTests.Scenes", "Gate"), nullptr);
+    for (const char* name : {"Fourth", "Fifth"})
+    {
+        ExpectMediated(map, AnotherView(name), name);
+        ExpectKeptStateHoldsNoView(map);
+    }
+    EXPECT_EQ(TraceWith("SampleMediator.OnRegister"),
+              (Trace{"SampleMediator.OnRegister:Panel", "SampleMediator.OnRegister:Second", "SampleMediator.OnRegister:Third",
+                     "SampleMediator.OnRegister:Fourth", "SampleMediator.OnRegister:Fifth"}));
+}
+
 // Two contexts, each with its mediation and injection maps binding other values (and its own root object): views of
 // one class woken by turns under the two boards get mediators injected from their own context's bindings.
 TEST_F(MediationTest, TwoContextsWithDifferentBindingsEachInjectTheirOwn)
