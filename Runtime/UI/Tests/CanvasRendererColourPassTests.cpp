@@ -10,6 +10,7 @@
 
 using namespace UI;
 using UI::testing::CanvasWorldTest;
+using UI::testing::ElementColour;
 
 namespace
 {
@@ -45,15 +46,6 @@ protected:
     {
         GetCanvasManager()->UpdateAllCanvasBatches();
         canvas->WaitForBatchJob();
-    }
-
-    static ColorRGBAf ElementColour(CanvasRenderer& renderer, bool pop)
-    {
-        CanvasRendererSlot& slot = renderer.GetSlot(pop);
-        if (slot.canvas == nullptr || slot.elementIndex < 0)
-            return kWhite;
-        slot.canvas->WaitForBatchJob();
-        return slot.canvas->GetElements()[size_t(slot.elementIndex)].color;
     }
 
     SharedMeshData* quad = nullptr;
