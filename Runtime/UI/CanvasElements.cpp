@@ -46,6 +46,7 @@ int32_t Canvas::AttachRenderer(CanvasRenderer& renderer, bool pop)
     slot.owner = &renderer;
     slot.pop = pop;
     m_Slots.push_back(&slot);
+    renderer.NotePopSlot();
     MarkDirty();
     g_CanvasElementChanges.Note();
     renderer.OnAttached(pop);
@@ -71,6 +72,8 @@ void Canvas::DetachSlot(CanvasRendererSlot& slot)
     slot.elementIndex = -1;
     slot.slotIndex = -1;
     slot.absoluteDepth = -1;
+    if (slot.owner != nullptr)
+        slot.owner->NotePopSlot();
     MarkDirty();
     g_CanvasElementChanges.Note();
 }
@@ -86,6 +89,8 @@ void Canvas::ClearElementList()
             slot->elementIndex = -1;
             slot->slotIndex = -1;
             slot->absoluteDepth = -1;
+            if (slot->owner != nullptr)
+                slot->owner->NotePopSlot();
         }
     for (CanvasElement& element : m_Elements)
         if (element.mesh != nullptr)

@@ -207,7 +207,7 @@ void CanvasManager::ApplyRendererChanges(Canvas* canvas)
     // waiting further on takes a change made meanwhile with it, as it is applied in this pass anyway).
     dynamic_array<CanvasRenderer*>& applying = canvas->m_ApplyingRenderers;
     applying.swap(canvas->m_QueuedRenderers);
-    CanvasRenderer::ApplyQueued(applying.data(), applying.size());
+    CanvasRenderer::ApplyQueued(*canvas, applying.data(), applying.size());
     applying.clear_elements();
 }
 

@@ -40,6 +40,10 @@ void ReleaseMesh(SharedMeshData*& mesh)
 
 CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode),
+      m_TextureID(0),
+      m_AlphaTextureID(0),
+      m_VertexContribution(0),
+      m_IndexContribution(0),
       m_Color(1, 1, 1, 1),
       m_DirtyBits(0),
       m_Canvas(nullptr),
@@ -47,14 +51,10 @@ CanvasRenderer::CanvasRenderer(MemoryLabel label, ObjectCreationMode mode)
       m_LocalBounds(CanvasBox::Empty()),
       m_Materials(kMemRenderer),
       m_PopMaterials(kMemRenderer),
-      m_TextureID(0),
-      m_AlphaTextureID(0),
       m_AlphaTextureFlag(0),
       m_Cull(0),
       m_ClipEnabled(0),
       m_HasPopInstruction(0),
-      m_VertexContribution(0),
-      m_IndexContribution(0),
       m_TransformDirty(0)
 {
     m_MainSlot.owner = this;
@@ -134,13 +134,6 @@ void CanvasRenderer::MarkAncestorsOrderDirty(Canvas* from)
 }
 
 // ---- setters ----------------------------------------------------------------------------------
-
-void CanvasRenderer::SetColor(const ColorRGBAf& color)
-{
-    m_Color = color;
-    m_DirtyBits |= kRendererDirtyColor | kRendererDirtyCanvasBatches;
-    Queue();
-}
 
 void CanvasRenderer::EnableRectClipping(const Vector4f& rect)
 {
@@ -407,33 +400,44 @@ void CanvasRenderer::ApplyTo(CanvasElement& element, bool pop, uint16_t bits)
         canvas.MarkBatchesDirty();
 }
 
-bool CanvasRenderer::ApplyColourOnly()
+void CanvasRenderer::ApplyQueued(Canvas& canvas, CanvasRenderer* const* renderers, size_t count)
 {
-    const uint16_t bits = m_DirtyBits;
-    Canvas* canvas = m_MainSlot.canvas;
-    if ((bits & ~uint16_t(kRendererDirtyColor | kRendererDirtyCanvasBatches)) != 0 || bits == 0 || m_ActiveInHierarchy == 0 ||
-        canvas == nullptr || m_PopSlot.canvas != nullptr || size_t(m_MainSlot.elementIndex) >= canvas->m_Elements.size())
-        return false;
-    CanvasElement& element = canvas->m_Elements[size_t(m_MainSlot.elementIndex)];
-    if (bits & kRendererDirtyColor)
-        element.color = m_Color;
-    element.changeKind = 4;
-    if (bits & kRendererDirtyCanvasBatches)
-        canvas->MarkBatchesDirty();
-    m_DirtyBits = 0;
-    return true;
-}
-
-void CanvasRenderer::ApplyQueued(CanvasRenderer* const* renderers, size_t count)
-{
-    // No prefetching: the renderers were just written by their setters and are in cache (fetching ahead measured slower).
-    for (size_t i = 0; i < count; ++i)
+    // The common frame is colour changes of renderers attached to this canvas without a pop slot: each is one store
+    // into its element, read from the renderer's first line, with the element array read once and the canvas's batches
+    // marked once at the end. The run of those is a loop without calls (so nothing it keeps is spilled around one);
+    // anything else leaves it for ApplyChanges, which does the same for a colour alone, and the run goes on after it.
+    // No prefetching: the renderers were just written by their setters (fetching ahead measured slower).
+    constexpr uint16_t kColourBits = kRendererDirtyColor | kRendererDirtyCanvasBatches;
+    uint16_t applied = 0;
+    size_t i = 0;
+    while (i < count)
     {
-        CanvasRenderer& renderer = *renderers[i];
-        renderer.m_QueuedIn = nullptr;
-        if (!renderer.ApplyColourOnly())
-            renderer.ApplyChanges();
+        CanvasElement* const elements = canvas.m_Elements.data();
+        const size_t elementCount = canvas.m_Elements.size();
+        for (; i < count; ++i)
+        {
+            CanvasRenderer& renderer = *renderers[i];
+            const uint16_t bits = renderer.m_DirtyBits;
+            const size_t index = size_t(renderer.m_MainSlot.elementIndex);
+            if ((bits & ~kColourBits) != 0 || bits == 0 || renderer.m_ActiveInHierarchy == 0 || renderer.m_PopAttached != 0 ||
+                renderer.m_MainSlot.canvas != &canvas || index >= elementCount)
+                break;
+            renderer.m_QueuedIn = nullptr;
+            CanvasElement& element = elements[index];
+            if (bits & kRendererDirtyColor)
+                element.color = renderer.m_Color;
+            element.changeKind = 4;
+            applied |= bits;
+            renderer.m_DirtyBits = 0;
+        }
+        if (i == count)
+            break;
+        renderers[i]->m_QueuedIn = nullptr;
+        renderers[i]->ApplyChanges();
+        ++i;
     }
+    if (applied & kRendererDirtyCanvasBatches)
+        canvas.MarkBatchesDirty();
 }
 
 void CanvasRenderer::ApplyChanges()

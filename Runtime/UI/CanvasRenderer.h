@@ -51,7 +51,13 @@ public:
     void WillDestroyGameObject() override;
     void OnDeactivated(int mode) override;
 
-    void SetColor(const ColorRGBAf& color);
+    // Inline with the queue's push: a frame of colour changes (tweens, fades) over many renderers makes no call per change.
+    void SetColor(const ColorRGBAf& color)
+    {
+        m_Color = color;
+        m_DirtyBits |= kRendererDirtyColor | kRendererDirtyCanvasBatches;
+        Queue();
+    }
     const ColorRGBAf& GetColor() const { return m_Color; }
     void EnableRectClipping(const Vector4f& rect);
     void DisableRectClipping();
@@ -81,9 +87,11 @@ public:
     // Run by the canvas: the dirty bits written into the main (and pop) element, then cleared.
     void ApplyChanges();
     // A canvas's taken queue applied in order, each renderer leaving it just before its changes are applied.
-    static void ApplyQueued(CanvasRenderer* const* renderers, size_t count);
+    static void ApplyQueued(Canvas& canvas, CanvasRenderer* const* renderers, size_t count);
     // The canvas attached one of this renderer's slots (element list rebuild).
     void OnAttached(bool pop);
+    // A canvas attached or detached the pop slot: the kept mark the colour pass reads on the renderer's first line.
+    void NotePopSlot() { m_PopAttached = m_PopSlot.canvas != nullptr ? 1 : 0; }
     CanvasRendererSlot& GetSlot(bool pop) { return pop ? m_PopSlot : m_MainSlot; }
     // The nearest canvas of the game object or its ancestors, or null.
     Canvas* FindNearestCanvas() const;
@@ -113,8 +121,6 @@ private:
     static void OnCanvasHierarchyChangedMessage(Object* receiver, int messageIndex, MessageData& data);
     void HandleTransformChanged(uint32_t bits);
     void QueueInCanvas();
-    // A colour-only change of an active renderer without a pop slot: one store into its element. False: not that case.
-    bool ApplyColourOnly();
     // Into the canvas's change queue (leaving another canvas's queue first); nothing when already in it.
     void JoinQueueOf(Canvas& canvas);
     void SearchCanvasAgain();
@@ -127,32 +133,37 @@ private:
     void UpdateContributions();
     void ApplyTo(CanvasElement& element, bool pop, uint16_t bits);
 
-    // What a change and its application touch, together at the front: a frame's colour changes over many renderers
-    // read and write these lines only.
-    ColorRGBAf m_Color;
+    // Cold fields in the room before the first line below.
+    int32_t m_TextureID;
+    int32_t m_AlphaTextureID;
+    int32_t m_VertexContribution;
+    int32_t m_IndexContribution;
+    // What a change and its application touch, on one cache line of their own: a frame's colour changes over many
+    // renderers read and write this line only (the setter and the apply pass each miss it once; a field past the line
+    // would be a second miss in each).
+    alignas(64) ColorRGBAf m_Color;
     uint16_t m_DirtyBits;
     // The game object's "active in hierarchy" as last seen: set when the renderer is woken (PostLoad) or asks the game
     // object, cleared when the game object deactivates it, so a change neither queued nor applied reads the game object.
     uint8_t m_ActiveInHierarchy = 0;
+    // Whether the pop slot is attached (m_PopSlot.canvas != null, kept by the canvas through NotePopSlot).
+    uint8_t m_PopAttached = 0;
     Canvas* m_Canvas;
     // The canvas whose change queue holds this renderer (null: none); set and cleared by the manager only.
     Canvas* m_QueuedIn = nullptr;
+    // Its canvas and element index end the first line.
     CanvasRendererSlot m_MainSlot;
     CanvasRendererSlot m_PopSlot;
     SharedMeshData* m_Mesh;
     CanvasBox m_LocalBounds;
     dynamic_array<int32_t> m_Materials;
     dynamic_array<int32_t> m_PopMaterials;
-    int32_t m_TextureID;
-    int32_t m_AlphaTextureID;
     Vector4f m_TexelSize;
     uint8_t m_AlphaTextureFlag;
     uint8_t m_Cull;
     uint8_t m_ClipEnabled;
     Vector4f m_ClipRect;
     uint8_t m_HasPopInstruction;
-    int32_t m_VertexContribution;
-    int32_t m_IndexContribution;
     uint8_t m_TransformDirty;
 };
 }  // namespace UI

@@ -1,6 +1,7 @@
 // A frame's renderer changes on a canvas of 1,000 quads: every renderer's colour set, which queues it, and the
-// queue applied to the canvas's elements, against each renderer writing the same colour into its element directly. A third
-// case runs whole frames of the unchanged canvas and reports what they allocate.
+// queue applied to the canvas's elements, against each renderer writing the same colour into its element directly (bare,
+// and with the checks a write-through setter would need). The last case runs whole frames of the unchanged canvas and
+// reports what they allocate.
 #include <benchmark/benchmark.h>
 #include <vector>
 #include "Runtime/BaseClasses/ObjectDestruction.h"
@@ -61,24 +62,51 @@ void BM_QueuedRendererChangesApplied(benchmark::State& state)
 }
 BENCHMARK(BM_QueuedRendererChangesApplied)->Unit(benchmark::kMicrosecond);
 
-void BM_ElementFieldsWrittenDirectly(benchmark::State& state)
+// Every renderer's colour written by write(renderer, colour), one frame per iteration.
+template <class Write>
+void WriteEveryRenderer(benchmark::State& state, Write write)
 {
     QuadCanvas world;
     int turn = 0;
     for (auto _ : state)
     {
         const ColorRGBAf& colour = kColours[turn++ & 1];
-        // What a setter writing straight through would do: from each renderer to its element.
         for (CanvasRenderer* renderer : world.renderers)
         {
-            CanvasRendererSlot& slot = renderer->GetSlot(false);
-            slot.canvas->GetElements()[size_t(slot.elementIndex)].color = colour;
+            write(*renderer, colour);
             benchmark::ClobberMemory();
         }
     }
     benchmark::DoNotOptimize(world.canvas->GetElements().data());
 }
+
+void BM_ElementFieldsWrittenDirectly(benchmark::State& state)
+{
+    // What a setter writing straight through would do: from each renderer to its element.
+    WriteEveryRenderer(state, [](CanvasRenderer& renderer, const ColorRGBAf& colour) {
+        CanvasRendererSlot& slot = renderer.GetSlot(false);
+        slot.canvas->GetElements()[size_t(slot.elementIndex)].color = colour;
+    });
+}
 BENCHMARK(BM_ElementFieldsWrittenDirectly)->Unit(benchmark::kMicrosecond);
+
+// The same with what a write-through setter could not leave out: the colour kept on the renderer (a later rebuild of
+// the element list reads it; no setter stores it without queueing, hence the cast), the element's index checked
+// against the list and the canvas's batches marked.
+void BM_ElementFieldsWrittenThrough(benchmark::State& state)
+{
+    WriteEveryRenderer(state, [](CanvasRenderer& renderer, const ColorRGBAf& colour) {
+        CanvasRendererSlot& slot = renderer.GetSlot(false);
+        dynamic_array<CanvasElement>& elements = slot.canvas->GetElements();
+        *const_cast<ColorRGBAf*>(&renderer.GetColor()) = colour;
+        if (size_t(slot.elementIndex) < elements.size())
+        {
+            elements[size_t(slot.elementIndex)].color = colour;
+            slot.canvas->MarkBatchesDirty();
+        }
+    });
+}
+BENCHMARK(BM_ElementFieldsWrittenThrough)->Unit(benchmark::kMicrosecond);
 
 void BM_UnchangedCanvasFrame(benchmark::State& state)
 {

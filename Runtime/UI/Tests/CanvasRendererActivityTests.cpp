@@ -58,14 +58,7 @@ protected:
     }
 
     // The colour the renderer's element holds, white when it has none.
-    static ColorRGBAf DrawnColour(CanvasRenderer& renderer)
-    {
-        CanvasRendererSlot& slot = renderer.GetSlot(false);
-        if (slot.canvas == nullptr || slot.elementIndex < 0)
-            return kWhite;
-        slot.canvas->WaitForBatchJob();
-        return slot.canvas->GetElements()[size_t(slot.elementIndex)].color;
-    }
+    static ColorRGBAf DrawnColour(CanvasRenderer& renderer) { return UI::testing::ElementColour(renderer); }
 
     SharedMeshData* quad = nullptr;
 };

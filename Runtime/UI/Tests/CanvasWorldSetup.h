@@ -44,5 +44,15 @@ inline CanvasRenderer* MakeQuadRenderer(const char* name, Transform* parent, Sha
     renderer->SetMaterialCount(1);
     return renderer;
 }
+
+// The colour the renderer's main (or pop) element holds once the canvas's batch job is done, white when it has none.
+inline ColorRGBAf ElementColour(CanvasRenderer& renderer, bool pop = false)
+{
+    CanvasRendererSlot& slot = renderer.GetSlot(pop);
+    if (slot.canvas == nullptr || slot.elementIndex < 0)
+        return ColorRGBAf(1, 1, 1, 1);
+    slot.canvas->WaitForBatchJob();
+    return slot.canvas->GetElements()[size_t(slot.elementIndex)].color;
+}
 }  // namespace testing
 }  // namespace UI
