@@ -263,15 +263,6 @@ void LayoutRebuildAnswers::WriteKeptPlacements(const int32_t* entries, int32_t c
     flush();
 }
 
-void LayoutRebuildAnswers::KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible)
-{
-    float* sizes = &m_Sizes[6 * entry + 3 * axis];
-    sizes[0] = min;
-    sizes[1] = preferred;
-    sizes[2] = flexible;
-    m_SizesKept[entry] |= uint8_t(1 << axis);
-}
-
 void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count)
 {
     m_Group[groupEntry] = nullptr;

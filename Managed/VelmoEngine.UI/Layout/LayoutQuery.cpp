@@ -203,16 +203,34 @@ void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, floa
         flexible = kept[2];
         return;
     }
+    auto counts = [&](int32_t k) {
+        // Alive as the engine's null rule has it (a destroyed component's wrapper has lost its engine object), read in
+        // place beside the fields.
+        const uint8_t bits = answers.BitsOf(entry, k);
+        return (bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 &&
+               corvan::vm::AsBase<VelmoEngine_Object>(reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)))->cachedPtr != 0;
+    };
+    const auto* only = answers.ComponentCount(entry) == 1 ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
+    if (only != nullptr && counts(0) && only->m_SizePriority != INT32_MIN)
+    {
+        // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority
+        // (the lowest priority ties with the tallies' start, which the general count keeps apart).
+        const auto* element = only;
+        const float values[3] = {axis == 0 ? element->m_MinWidth : element->m_MinHeight, axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight,
+                                 axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight};
+        min = values[0] >= 0.0f ? values[0] : 0.0f;
+        const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
+        preferred = wanted > min ? wanted : min;
+        flexible = values[2] >= 0.0f ? values[2] : 0.0f;
+        answers.KeepSizes(entry, axis, min, preferred, flexible);
+        return;
+    }
     Tally tallies[3];
     AxisTallies(tallies, axis);
     for (int32_t k = 0; k < answers.ComponentCount(entry); ++k)
     {
-        auto* element = reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k));
-        const uint8_t bits = answers.BitsOf(entry, k);
-        // Alive as the engine's null rule has it (a destroyed component's wrapper has lost its engine object),
-        // read in place beside the fields.
-        if ((bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 && corvan::vm::AsBase<VelmoEngine_Object>(element)->cachedPtr != 0)
-            CountElement(tallies, element, axis);
+        if (counts(k))
+            CountElement(tallies, reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)), axis);
     }
     min = tallies[0].best;
     preferred = tallies[1].best > min ? tallies[1].best : min;

@@ -99,7 +99,14 @@ public:
 
     // The entry's kept sizes on the axis, if the group's size walk voted them in this rebuild.
     const float* KeptSizes(int32_t entry, int axis) const { return (m_SizesKept[entry] & (1 << axis)) != 0 ? &m_Sizes[6 * entry + 3 * axis] : nullptr; }
-    void KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible);
+    void KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible)
+    {
+        float* sizes = &m_Sizes[6 * entry + 3 * axis];
+        sizes[0] = min;
+        sizes[1] = preferred;
+        sizes[2] = flexible;
+        m_SizesKept[entry] |= uint8_t(1 << axis);
+    }
 
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }

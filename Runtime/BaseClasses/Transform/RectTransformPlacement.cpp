@@ -8,7 +8,8 @@ bool StoreComponents(Vector2f& field, const Vector2f& value)
 {
     bool changed = false;
     for (int c = 0; c < 2; ++c)
-        if (!FloatApproxEqualUlps(field[c], value[c], 10))
+        // Equal values are within any distance (a placement mostly finds its values in place).
+        if (field[c] != value[c] && !FloatApproxEqualUlps(field[c], value[c], 10))
         {
             field[c] = value[c];
             changed = true;
