@@ -1,8 +1,8 @@
 // The engine's kept record of each object's layout components: a vertical group re-laid out after each change to its
 // children's components (one added, disabled, enabled, destroyed, a child deactivated, a script assigned later) gives
 // the layout a fresh search would, and an unchanged hierarchy is answered without making its records again. A rebuild
-// (kept answers, children gathered in one call, sizes kept for the placement, placement in runs) lays a table of
-// groups out exactly as the one-by-one walks do.
+// (kept answers, children gathered in one call, sizes kept for the placement, placement in runs, plain children placed
+// on both axes at once) lays a table of groups out exactly as the one-by-one walks do.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
@@ -27,7 +27,8 @@ protected:
     {
         column = Rect("Column");
         column->SetSizeDelta(Vector2f(100, 3000));
-        auto* group = Managed<VelmoEngine_UI_VerticalLayoutGroup>(Attach(*column->GetGameObject(), "VerticalLayoutGroup", "VelmoEngine.UI"));
+        groupBehaviour = Attach(*column->GetGameObject(), "VerticalLayoutGroup", "VelmoEngine.UI");
+        auto* group = Managed<VelmoEngine_UI_VerticalLayoutGroup>(groupBehaviour);
         corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(group)->m_ExpandChildHeight = false;
         for (int i = 0; i < children; ++i)
         {
@@ -69,6 +70,7 @@ protected:
     using Rows = std::vector<std::pair<float, float>>;
 
     UI::RectTransform* column = nullptr;
+    ZiviDozavadod* groupBehaviour = nullptr;
     std::vector<UI::RectTransform*> rows;
     std::vector<VelmoEngine_UI_LayoutElement*> elements;
 };
@@ -321,6 +323,8 @@ const GroupCase kGroupCases[] = {
     {"horizontal, padding and spacing", false, 10, 10, 5, 5, 10, 1, true, true, false, false, 300, 100},
     {"horizontal, short of room", false, 10, 10, 5, 5, 10, 3, true, true, false, false, 60, 20},
     {"horizontal, lower centre, expand width", false, 4, 0, 0, 4, 0, 7, true, false, true, false, 1000, 80},
+    {"vertical, resize width only", true, 3, 1, 2, 0, 2, 5, true, false, false, false, 150, 500},
+    {"horizontal, resize width only, expand height", false, 0, 3, 1, 2, 1, 6, true, false, false, true, 500, 150},
 };
 INSTANTIATE_TEST_SUITE_P(Groups, UiLayoutPathTest, ::testing::ValuesIn(kGroupCases));
 
@@ -371,5 +375,37 @@ TEST_F(UiLayoutRecordTest, AChildAddedDuringARebuildIsLaidOutByTheNext)
     EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}}));
 }
 
+// A plain row's horizontal placement is written with its vertical one; when its group's vertical placement does not
+// come (the group destroyed between the two), the rebuild writes it at its end, so the rows end where the one-by-one
+// walks leave them.
+TEST_F(UiLayoutRecordTest, AKeptHorizontalPlacementIsWrittenWhenTheVerticalOneDoesNotCome)
+{
+    auto walksWithTheGroupDestroyedBetween = [&] {
+        auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+        DestroyObjectChecked(groupBehaviour, false);
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    };
+    auto poses = [&] {
+        std::vector<Vector2f> out;
+        for (UI::RectTransform* row : rows)
+            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
+        return out;
+    };
+    MakeColumn(3);
+    walksWithTheGroupDestroyedBetween();
+    const std::vector<Vector2f> oneByOne = poses();
+    EXPECT_EQ(rows[0]->GetSizeDelta(), Vector2f(100, 10)) << "placed across, not along";
+    rows.clear();
+    elements.clear();
+    MakeColumn(3);
+    {
+        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        walksWithTheGroupDestroyedBetween();
+    }
+    EXPECT_EQ(poses(), oneByOne);
+}
 } // namespace
 } // namespace game_scene_tests

@@ -86,6 +86,14 @@ LayoutRebuildAnswers::LayoutRebuildAnswers()
 
 LayoutRebuildAnswers::~LayoutRebuildAnswers()
 {
+    // Left only when a walk raised: the kept horizontal placements are still written, the raise goes on.
+    try
+    {
+        WriteKeptPlacements();
+    }
+    catch (const CorvanExceptionWrapper&)
+    {
+    }
     s_Running = m_Previous;
 }
 
@@ -144,6 +152,7 @@ int32_t LayoutRebuildAnswers::NewEntry(VelmoEngine_RectTransform* rect)
     m_FirstChild[entry] = kNone;
     m_Group[entry] = nullptr;
     m_SizesKept[entry] = 0;
+    m_Plain[entry] = 0;
     m_Real[entry] = entry;
     return entry;
 }
@@ -191,6 +200,7 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
             m_FirstChild[made] = kNone;
             m_Group[made] = nullptr;
             m_SizesKept[made] = 0;
+            m_Plain[made] = 0;
             const int32_t kept = Insert(m_Rect[made], made);
             if (kept != made)
             {
@@ -199,6 +209,8 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
                 m_Facts[3 * kept + 1] = m_Facts[3 * made + 1];
             }
             m_Real[made] = m_Facts[3 * kept + 2] <= kKept ? kept : kNone;
+            if (m_Real[made] != kNone)
+                m_Plain[kept] = m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept) ? 1 : 0;
             m_Lists[m_ListUsed++] = made;
         }
     }
@@ -207,13 +219,48 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
     return true;
 }
 
-void LayoutRebuildAnswers::KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible)
+// Every layout component (none included) is the package's own layout element.
+bool LayoutRebuildAnswers::MadeOfPlainElements(int32_t entry) const
 {
-    float* sizes = &m_Sizes[6 * entry + 3 * axis];
-    sizes[0] = min;
-    sizes[1] = preferred;
-    sizes[2] = flexible;
-    m_SizesKept[entry] |= uint8_t(1 << axis);
+    for (int32_t k = 0; k < ComponentCount(entry); ++k)
+        if (Component(entry, k) == nullptr || reinterpret_cast<CorvanObject*>(Component(entry, k))->klass != m_LayoutElementClass)
+            return false;
+    return true;
+}
+
+void LayoutRebuildAnswers::KeepHorizontalPlacement(int32_t entry, float inset, float size)
+{
+    if ((m_SizesKept[entry] & kPlacementKept) == 0)
+        ++m_PlacementsKept;
+    m_SizesKept[entry] |= kPlacementKept;
+    m_Placement[2 * entry] = inset;
+    m_Placement[2 * entry + 1] = size;
+}
+
+void LayoutRebuildAnswers::WriteKeptPlacements(const int32_t* entries, int32_t count)
+{
+    if (m_PlacementsKept == 0)
+        return;
+    constexpr int32_t kRun = 128;
+    VelmoEngine_RectTransform* children[kRun];
+    float values[2 * kRun];
+    int32_t n = 0;
+    auto flush = [&] {
+        if (n > 0)
+            VelmoEngine_UI_LayoutComponentRecord_PlaceChildren(reinterpret_cast<intptr_t>(children), reinterpret_cast<intptr_t>(values), n, 0, nullptr);
+        n = 0;
+    };
+    const int32_t total = entries != nullptr ? count : m_Used;
+    for (int32_t i = 0; i < total && m_PlacementsKept > 0; ++i)
+    {
+        const int32_t entry = entries != nullptr ? entries[i] : i;
+        if (entry == kNone || !TakeHorizontalPlacement(entry, values[2 * n], values[2 * n + 1]))
+            continue;
+        children[n] = m_Rect[entry];
+        if (++n == kRun)
+            flush();
+    }
+    flush();
 }
 
 void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count)

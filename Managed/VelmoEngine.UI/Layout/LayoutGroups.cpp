@@ -363,10 +363,13 @@ namespace
 // Without resizing a child keeps its size; with expanding every child takes a share of extra room. entry is the
 // child's kept answer in a rebuild (its sizes kept from the size walk for the placement walk), or kNone.
 void ChildSizes(VelmoEngine_RectTransform* child, int32_t entry, int32_t axis, bool resize, bool expand, float& min, float& preferred, float& flexible,
-                const LayoutRebuildAnswers* answers = nullptr)
+                LayoutRebuildAnswers* answers = nullptr)
 {
-    const float* kept = resize && answers != nullptr && entry != LayoutRebuildAnswers::kNone ? answers->KeptSizes(entry, axis == 0 ? 0 : 1) : nullptr;
-    if (kept != nullptr)
+    const bool known = resize && answers != nullptr && entry != LayoutRebuildAnswers::kNone;
+    const float* kept = known ? answers->KeptSizes(entry, axis == 0 ? 0 : 1) : nullptr;
+    if (known && kept == nullptr && answers->IsPlain(entry))
+        PlainAxisSizes(*answers, entry, axis == 0 ? 0 : 1, min, preferred, flexible);
+    else if (kept != nullptr)
     {
         min = kept[0];
         preferred = kept[1];
@@ -406,8 +409,16 @@ bool AllSizesKept(const int32_t* kept, int32_t count, int32_t axis)
     return true;
 }
 
+void TellTracker(Group* group, VelmoEngine_RectTransform* child)
+{
+    VelmoEngine_DrivenPropertyTracker_Add(&group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(group), child,
+                                          static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
+}
+
 // A group's children placed on one axis in runs, each run one engine call; the driven-property tracker hears each
-// child as the one-by-one placement tells it. Used where nothing between two placements can raise.
+// child as the one-by-one placement tells it. Used where nothing between two placements can raise. In the vertical
+// placement a plain child whose horizontal placement was kept (LayoutSupport.h) is placed on both axes at once, in
+// runs of its own.
 class ChildPlacements
 {
 public:
@@ -417,29 +428,56 @@ public:
 
     void Place(VelmoEngine_RectTransform* child, float inset, float size)
     {
-        VelmoEngine_DrivenPropertyTracker_Add(&m_Group->m_DrivenTracker, reinterpret_cast<VelmoEngine_Object*>(m_Group), child,
-                                              static_cast<VelmoEngine_DrivenTransformProperties>(kDrivenByParentEdge), nullptr);
+        TellTracker(m_Group, child);
         m_Children[m_Count] = child;
         m_Values[2 * m_Count] = inset;
         m_Values[2 * m_Count + 1] = size;
         if (++m_Count == kRun)
-            Flush();
+            FlushOneAxis();
+    }
+    void PlaceBoth(VelmoEngine_RectTransform* child, float insetX, float width, float insetY, float height)
+    {
+        TellTracker(m_Group, child);
+        m_BothChildren[m_BothCount] = child;
+        float* v = &m_BothValues[4 * m_BothCount];
+        v[0] = insetX;
+        v[1] = width;
+        v[2] = insetY;
+        v[3] = height;
+        if (++m_BothCount == kRun)
+            FlushBothAxes();
     }
     void Flush()
     {
-        if (m_Count == 0)
-            return;
-        VelmoEngine_UI_LayoutComponentRecord_PlaceChildren(reinterpret_cast<intptr_t>(m_Children), reinterpret_cast<intptr_t>(m_Values), m_Count, m_Axis, nullptr);
-        m_Count = 0;
+        FlushOneAxis();
+        FlushBothAxes();
     }
 
 private:
+    void FlushOneAxis()
+    {
+        if (m_Count > 0)
+            VelmoEngine_UI_LayoutComponentRecord_PlaceChildren(reinterpret_cast<intptr_t>(m_Children), reinterpret_cast<intptr_t>(m_Values), m_Count, m_Axis,
+                                                               nullptr);
+        m_Count = 0;
+    }
+    void FlushBothAxes()
+    {
+        if (m_BothCount > 0)
+            VelmoEngine_UI_LayoutComponentRecord_PlaceChildrenOnBothAxes(reinterpret_cast<intptr_t>(m_BothChildren), reinterpret_cast<intptr_t>(m_BothValues),
+                                                                         m_BothCount, nullptr);
+        m_BothCount = 0;
+    }
+
     static constexpr int32_t kRun = 128;
     Group* m_Group;
     int32_t m_Axis;
     int32_t m_Count = 0;
+    int32_t m_BothCount = 0;
     VelmoEngine_RectTransform* m_Children[kRun];
     float m_Values[2 * kRun];
+    VelmoEngine_RectTransform* m_BothChildren[kRun];
+    float m_BothValues[4 * kRun];
 };
 } // namespace
 
@@ -459,11 +497,12 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     ObjectList* children = group->m_LayoutChildren;
     const int32_t* kept = KeptLayoutChildren(group);
+    LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     for (int32_t i = 0; i < CountOf(children); ++i)
     {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
         ChildSizes(ItemOf<VelmoEngine_RectTransform>(children, i), kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone, axis, resize, expand, min,
-                   preferred, flexible);
+                   preferred, flexible, answers);
         if (across)
         {
             totalMin = std::max(min + pad, totalMin);
@@ -499,14 +538,32 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
     ObjectList* children = group->m_LayoutChildren;
     const int32_t* kept = KeptLayoutChildren(group);
-    const LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
+    LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
     // Runs only where every child's sizes are kept, so nothing between two placements calls out.
     std::optional<ChildPlacements> runs;
     if (resize && AllSizesKept(kept, CountOf(children), axis))
         runs.emplace(group, axis);
-    auto place = [&](VelmoEngine_RectTransform* child, float position, float childSize) {
-        if (runs)
+    else if (axis == 1 && kept != nullptr)
+        // Placed one axis at a time: the horizontal placements kept for this group's children go first.
+        answers->WriteKeptPlacements(kept, CountOf(children));
+    auto place = [&](int32_t i, VelmoEngine_RectTransform* child, float position, float childSize) {
+        const int32_t entry = entryOf(i);
+        if (runs && entry != LayoutRebuildAnswers::kNone && answers->IsPlain(entry))
+        {
+            // A plain child's width cannot change its height: placed on both axes at the vertical placement.
+            float insetX = 0.0f, width = 0.0f;
+            if (axis == 0)
+            {
+                TellTracker(group, child);
+                answers->KeepHorizontalPlacement(entry, position, childSize);
+            }
+            else if (answers->TakeHorizontalPlacement(entry, insetX, width))
+                runs->PlaceBoth(child, insetX, width, position, childSize);
+            else
+                runs->Place(child, position, childSize);
+        }
+        else if (runs)
             runs->Place(child, position, childSize);
         else if (resize)
             VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(group, child, axis, position, childSize, nullptr);
@@ -527,7 +584,7 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
             const float upper = flexible > 0.0f ? size : preferred;
             const float space = inner < min ? min : (inner > upper ? upper : inner);
             // The group's size does not change while its children are placed.
-            place(child, StartOffset(group, axis, size, space), space);
+            place(i, child, StartOffset(group, axis, size, space), space);
         }
         if (runs)
             runs->Flush();
@@ -551,7 +608,7 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
         ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
         const float childSize = min + (preferred - min) * blend + flexible * perFlexible;
-        place(child, position, childSize);
+        place(i, child, position, childSize);
         position += childSize + receiver->m_Spacing;
     }
     if (runs)

@@ -95,6 +95,21 @@ struct Tally
 };
 } // namespace
 
+// A plain layout element's getters return its fields: its three votes of an axis without the interface calls.
+static void CountElement(Tally (&tallies)[3], const VelmoEngine_UI_LayoutElement* element, int axis)
+{
+    tallies[0].CountValue(axis == 0 ? element->m_MinWidth : element->m_MinHeight, element->m_SizePriority);
+    tallies[1].CountValue(axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight, element->m_SizePriority);
+    tallies[2].CountValue(axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight, element->m_SizePriority);
+}
+
+static void AxisTallies(Tally (&tallies)[3], int axis)
+{
+    tallies[0] = Tally{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f};
+    tallies[1] = Tally{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f};
+    tallies[2] = Tally{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f};
+}
+
 static float Vote(const LayoutComponents& sources, Property property, float defaultValue)
 {
     Tally tally{property, defaultValue};
@@ -132,20 +147,20 @@ void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float
             flexible = kept[2];
             return;
         }
+    if (entry != LayoutRebuildAnswers::kNone && answers->IsPlain(entry))
+    {
+        PlainAxisSizes(*answers, entry, axis, min, preferred, flexible);
+        return;
+    }
     // A missing rectangle has no sources: every vote gives its default, 0.
     // The three votes in one pass: each source's priority is read once for all three.
-    Tally tallies[3] = {{axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_MinWidth : VelmoEngine_UI_LayoutSizeProperty_MinHeight, 0.0f},
-                        {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_PreferredWidth : VelmoEngine_UI_LayoutSizeProperty_PreferredHeight, 0.0f},
-                        {axis == 0 ? VelmoEngine_UI_LayoutSizeProperty_FlexibleWidth : VelmoEngine_UI_LayoutSizeProperty_FlexibleHeight, 0.0f}};
+    Tally tallies[3];
+    AxisTallies(tallies, axis);
     VmClassRecord* plain = nullptr;
     auto count = [&](VelmoEngine_Component* source) {
         if (reinterpret_cast<CorvanObject*>(source)->klass == plain)
         {
-            // Its getters return its fields: the same votes without the interface calls.
-            const auto* element = reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(source);
-            tallies[0].CountValue(axis == 0 ? element->m_MinWidth : element->m_MinHeight, element->m_SizePriority);
-            tallies[1].CountValue(axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight, element->m_SizePriority);
-            tallies[2].CountValue(axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight, element->m_SizePriority);
+            CountElement(tallies, reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(source), axis);
             return;
         }
         const int32_t priority = VelmoEngine_UI_ILayoutSizeSource_get_sizePriority_Interface(source);
@@ -175,5 +190,51 @@ void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float
     flexible = tallies[2].best;
     if (entry != LayoutRebuildAnswers::kNone)
         answers->KeepSizes(entry, axis, min, preferred, flexible);
+}
+
+// A plain child's sources are layout elements of the package's class: the ones that take part and are still alive
+// are read in place, with the same tallies.
+void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible)
+{
+    if (const float* kept = answers.KeptSizes(entry, axis))
+    {
+        min = kept[0];
+        preferred = kept[1];
+        flexible = kept[2];
+        return;
+    }
+    auto counts = [&](int32_t k) {
+        // Alive as the engine's null rule has it (a destroyed component's wrapper has lost its engine object), read in
+        // place beside the fields.
+        const uint8_t bits = answers.BitsOf(entry, k);
+        return (bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 &&
+               corvan::vm::AsBase<VelmoEngine_Object>(reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)))->cachedPtr != 0;
+    };
+    const auto* only = answers.ComponentCount(entry) == 1 ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
+    if (only != nullptr && counts(0) && only->m_SizePriority != INT32_MIN)
+    {
+        // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority
+        // (the lowest priority ties with the tallies' start, which the general count keeps apart).
+        const auto* element = only;
+        const float values[3] = {axis == 0 ? element->m_MinWidth : element->m_MinHeight, axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight,
+                                 axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight};
+        min = values[0] >= 0.0f ? values[0] : 0.0f;
+        const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
+        preferred = wanted > min ? wanted : min;
+        flexible = values[2] >= 0.0f ? values[2] : 0.0f;
+        answers.KeepSizes(entry, axis, min, preferred, flexible);
+        return;
+    }
+    Tally tallies[3];
+    AxisTallies(tallies, axis);
+    for (int32_t k = 0; k < answers.ComponentCount(entry); ++k)
+    {
+        if (counts(k))
+            CountElement(tallies, reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)), axis);
+    }
+    min = tallies[0].best;
+    preferred = tallies[1].best > min ? tallies[1].best : min;
+    flexible = tallies[2].best;
+    answers.KeepSizes(entry, axis, min, preferred, flexible);
 }
 } // namespace velmo_ui::layout

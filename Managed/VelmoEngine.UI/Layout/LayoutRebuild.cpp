@@ -90,11 +90,13 @@ void VelmoEngine_UI_LayoutRebuild_RebuildForPhase(Job* receiver, VelmoEngine_UI_
         return;
     VelmoEngine_RectTransform* root = corvan::vm::CodegenNullCheck(receiver)->m_Root;
     // The four walks share one answer per rectangle (LayoutSupport.h).
-    const LayoutRebuildAnswers answers;
+    LayoutRebuildAnswers answers;
     VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    // Plain children's horizontal placements no vertical placement took (their group was disabled meanwhile, say).
+    answers.WriteKeptPlacements();
 }
 
 void VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(Job* receiver, const VmMethodRecord*)
@@ -235,7 +237,7 @@ void SizeWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmCla
 {
     // A rectangle without children whose only sources are plain layout elements has nothing to compute (a leaf
     // row of a list: most of the walk).
-    if (answers.ChildCountOf(entry) == 0 && answers.OnlyPlainSources(entry))
+    if (answers.IsPlain(entry) || (answers.ChildCountOf(entry) == 0 && answers.OnlyPlainSources(entry)))
         return;
     const LayoutComponents sources(answers, entry, kSizeSourceBit, true);
     if (sources.Count() == 0 && LayoutComponents(answers, entry, kGroupControllerBit, false).Count() == 0)
@@ -273,7 +275,8 @@ void ApplyControllers(const LayoutComponents& controllers, bool vertical, VmClas
 
 void ControlWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmClassRecord* rectClass, VmClassRecord* selfControllerClass)
 {
-    if (!answers.AnyWith(entry, kControllerBit, true))
+    // A plain child has no controller.
+    if (answers.IsPlain(entry) || !answers.AnyWith(entry, kControllerBit, true))
         return;
     const LayoutComponents controllers(answers, entry, kControllerBit, true);
     if (controllers.Count() == 0)

@@ -44,6 +44,13 @@ constexpr uint8_t kTakesPartBit = 0x80;
 // the rebuild runs is seen by the next rebuild, as the group's own list of children already was. And a child's three
 // sizes on an axis, as the group's size walk voted them, are kept for the group's placement walk on that axis: within
 // one rebuild a rectangle's sizes on an axis are those of their first vote.
+//
+// A gathered child is plain when it has no children and every layout component it has is the package's own layout
+// element (that class exactly), or it has none: its sizes are its elements' fields and no controller of its own runs,
+// so nothing in the rebuild reads its width before its height is placed. A group that places such children on both
+// axes keeps each one's horizontal placement and writes both axes at its vertical placement, one engine write per
+// child; a kept placement the vertical placement does not take is written before that group places vertically, and
+// any left at the end of the rebuild is written then. Every other child is placed on each axis in its walk.
 class LayoutRebuildAnswers
 {
 public:
@@ -92,7 +99,31 @@ public:
 
     // The entry's kept sizes on the axis, if the group's size walk voted them in this rebuild.
     const float* KeptSizes(int32_t entry, int axis) const { return (m_SizesKept[entry] & (1 << axis)) != 0 ? &m_Sizes[6 * entry + 3 * axis] : nullptr; }
-    void KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible);
+    void KeepSizes(int32_t entry, int axis, float min, float preferred, float flexible)
+    {
+        float* sizes = &m_Sizes[6 * entry + 3 * axis];
+        sizes[0] = min;
+        sizes[1] = preferred;
+        sizes[2] = flexible;
+        m_SizesKept[entry] |= uint8_t(1 << axis);
+    }
+
+    // Whether the gathered child is plain (above).
+    bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
+    // A plain child's horizontal placement, kept to be written with its vertical one; Take answers and forgets it.
+    void KeepHorizontalPlacement(int32_t entry, float inset, float size);
+    bool TakeHorizontalPlacement(int32_t entry, float& inset, float& size)
+    {
+        if ((m_SizesKept[entry] & kPlacementKept) == 0)
+            return false;
+        m_SizesKept[entry] &= uint8_t(~kPlacementKept);
+        inset = m_Placement[2 * entry];
+        size = m_Placement[2 * entry + 1];
+        --m_PlacementsKept;
+        return true;
+    }
+    // Writes the kept horizontal placements of the given entries (all entries when none given), in runs.
+    void WriteKeptPlacements(const int32_t* entries = nullptr, int32_t count = 0);
 
     // The layout children of a group, kept by the group's gathering for its size and placement walks (entries, kNone
     // for one that is not kept): the list is the group's while its rectangle's entry records it.
@@ -101,6 +132,8 @@ public:
 
 private:
     static constexpr int32_t kSlots = 2048;
+    static constexpr uint8_t kPlacementKept = 4; // in m_SizesKept, beside the two axes' sizes
+    bool MadeOfPlainElements(int32_t entry) const;
     int32_t NewEntry(VelmoEngine_RectTransform* rect);
     int32_t Insert(VelmoEngine_RectTransform* rect, int32_t entry);
 
@@ -124,6 +157,9 @@ private:
     int32_t m_GroupFirst[kEntries];
     int32_t m_GroupCount[kEntries];
     uint8_t m_SizesKept[kEntries];
+    uint8_t m_Plain[kEntries];
+    float m_Placement[2 * kEntries]; // a plain child's kept horizontal inset and size
+    int32_t m_PlacementsKept = 0;
     int32_t m_Real[kEntries];
     float m_Sizes[6 * kEntries];
     // The children lists (gathered children and groups' layout children), entries one after another.
@@ -170,6 +206,8 @@ private:
 // answers its later ones (LayoutRebuildAnswers); entry is the rectangle's, or kNone to look it up.
 void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible,
                     int32_t entry = LayoutRebuildAnswers::kNone);
+// The same for a plain child's entry in the running rebuild (its layout elements' fields read in place).
+void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible);
 
 // The package's own layout element answers its sizes, priority and ignore flag from its fields, which its getters
 // return unchanged: the votes read them in place for that class (not for one derived from it, which may override).

@@ -8,10 +8,23 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/Foundation/Math/Vector2.h"
 
+#include <bit>
+#include <cstdint>
+
 struct MessageData;
 struct TypeRecord;
 
-// Per component: equal when within maxUlps units in the last place; with different signs only when equal (+0, -0).
+// Equal when within maxUlps units in the last place; with different signs only when equal (+0, -0).
+inline bool FloatApproxEqualUlps(float a, float b, int maxUlps)
+{
+    const int32_t ia = std::bit_cast<int32_t>(a);
+    const int32_t ib = std::bit_cast<int32_t>(b);
+    if ((ia < 0) != (ib < 0))
+        return a == b;
+    const int64_t difference = int64_t(ia) - int64_t(ib);
+    return (difference < 0 ? -difference : difference) <= maxUlps;
+}
+// The same per component.
 bool Vector2ApproxEqualUlps(const Vector2f& a, const Vector2f& b, int maxUlps);
 
 // How a rect transform fits itself to its game object's sprite renderer (installed by the sprite module; nothing until
@@ -63,6 +76,10 @@ class RectTransform : public Transform
     void SetAnchoredPosition(const Vector2f& value);
     void SetSizeDelta(const Vector2f& value);
     void SetPivot(const Vector2f& value);
+    // The anchors, size delta and anchored position as the four setters called one after the other leave them (each
+    // component within 10 units in the last place of the stored one kept), with one refresh, and so one change
+    // sent, when any changed; answers whether any did. For callers that place a rectangle whole (layout groups).
+    bool SetPlacement(const Vector2f& anchorMin, const Vector2f& anchorMax, const Vector2f& sizeDelta, const Vector2f& anchoredPosition);
     // Local x and y from the rectangle, the cached rectangle; with notify the node is marked changed and, when the
     // rectangle changed, rect-transform children refresh first and then "OnRectTransformDimensionsChange" is sent.
     void RefreshRect(bool notify);

@@ -16,26 +16,6 @@
 #include "Runtime/Foundation/Utilities/dynamic_array.h"
 #include "Runtime/Serialize/FormerNameTable.h"
 
-namespace
-{
-int32_t FloatBits(float value)
-{
-    int32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-bool FloatApproxEqualUlps(float a, float b, int maxUlps)
-{
-    const int32_t ia = FloatBits(a);
-    const int32_t ib = FloatBits(b);
-    if ((ia < 0) != (ib < 0))
-        return a == b;
-    const int64_t difference = int64_t(ia) - int64_t(ib);
-    return (difference < 0 ? -difference : difference) <= maxUlps;
-}
-}  // namespace
-
 bool Vector2ApproxEqualUlps(const Vector2f& a, const Vector2f& b, int maxUlps)
 {
     return FloatApproxEqualUlps(a.x, b.x, maxUlps) && FloatApproxEqualUlps(a.y, b.y, maxUlps);

@@ -2,22 +2,44 @@
 
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 
-void PlaceChildFromParentEdge(UI::RectTransform& child, int axis, float inset, float size)
+namespace
+{
+struct Placement
+{
+    Vector2f anchorMin, anchorMax, sizeDelta, position;
+};
+
+void OnAxis(Placement& p, const Vector2f& pivot, int axis, float inset, float size)
 {
     const int a = axis == 0 ? 0 : 1;
     const float edge = a == 0 ? 0.0f : 1.0f;
-    Vector2f anchorMin = child.GetAnchorMin(), anchorMax = child.GetAnchorMax();
-    Vector2f sizeDelta = child.GetSizeDelta(), position = child.GetAnchoredPosition();
-    const Vector2f pivot = child.GetPivot();
-    anchorMin[a] = edge;
-    anchorMax[a] = edge;
-    sizeDelta[a] = size;
+    p.anchorMin[a] = edge;
+    p.anchorMax[a] = edge;
+    p.sizeDelta[a] = size;
     if (a == 0)
-        position.x = inset + size * pivot.x;
+        p.position.x = inset + size * pivot.x;
     else
-        position.y = -inset - size * (1.0f - pivot.y);
-    child.SetAnchorMin(anchorMin);
-    child.SetAnchorMax(anchorMax);
-    child.SetSizeDelta(sizeDelta);
-    child.SetAnchoredPosition(position);
+        p.position.y = -inset - size * (1.0f - pivot.y);
+}
+
+Placement Current(const UI::RectTransform& child)
+{
+    return Placement{child.GetAnchorMin(), child.GetAnchorMax(), child.GetSizeDelta(), child.GetAnchoredPosition()};
+}
+} // namespace
+
+void PlaceChildFromParentEdge(UI::RectTransform& child, int axis, float inset, float size)
+{
+    Placement p = Current(child);
+    OnAxis(p, child.GetPivot(), axis, inset, size);
+    child.SetPlacement(p.anchorMin, p.anchorMax, p.sizeDelta, p.position);
+}
+
+void PlaceChildFromParentEdges(UI::RectTransform& child, float insetX, float sizeX, float insetY, float sizeY)
+{
+    Placement p = Current(child);
+    const Vector2f pivot = child.GetPivot();
+    OnAxis(p, pivot, 0, insetX, sizeX);
+    OnAxis(p, pivot, 1, insetY, sizeY);
+    child.SetPlacement(p.anchorMin, p.anchorMax, p.sizeDelta, p.position);
 }

@@ -121,6 +121,25 @@ void PlaceChildren(intptr_t children, intptr_t placements, int32_t count, int32_
         PlaceChildFromParentEdge(static_cast<UI::RectTransform&>(*object), axis, values[2 * i], values[2 * i + 1]);
     }
 }
+
+// The same for both axes, four values a child: what placing it on axis 0 and then on axis 1 leaves, in one write.
+void PlaceChildrenOnBothAxes(intptr_t children, intptr_t placements, int32_t count)
+{
+    if (count <= 0)
+        return;
+    if (children == 0 || placements == 0)
+        RaiseArgumentException("The layout placement buffers are missing.");
+    const auto* wrappers = reinterpret_cast<const ScriptingObjectPtr*>(children);
+    const auto* values = reinterpret_cast<const float*>(placements);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Object* object = NativeOrNull<Object>(wrappers[i]);
+        if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
+            continue;
+        const float* v = values + 4 * i;
+        PlaceChildFromParentEdges(static_cast<UI::RectTransform&>(*object), v[0], v[1], v[2], v[3]);
+    }
+}
 } // namespace
 
 ComponentClassRecord& LayoutComponentClassRecord()
@@ -136,6 +155,7 @@ void RegisterLayoutComponentCalls()
         {"VelmoEngine.UI.LayoutComponentRecord::Find", reinterpret_cast<const void*>(&Find)},
         {"VelmoEngine.UI.LayoutComponentRecord::GatherChildren", reinterpret_cast<const void*>(&GatherChildren)},
         {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildren", reinterpret_cast<const void*>(&PlaceChildren)},
+        {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildrenOnBothAxes", reinterpret_cast<const void*>(&PlaceChildrenOnBothAxes)},
     };
     RegisterInternalCalls(kCalls);
 }

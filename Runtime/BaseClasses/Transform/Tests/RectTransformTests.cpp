@@ -437,3 +437,85 @@ TEST_F(RectTransformTest, AnimatingTheLocalZChangesOnlyZ)
     EXPECT_EQ(animation.rectBinding, nullptr);
 }
 }  // namespace
+
+namespace
+{
+struct PlacementValues
+{
+    Vector2f anchorMin, anchorMax, sizeDelta, position;
+};
+
+PlacementValues ValuesOf(const UI::RectTransform& rect)
+{
+    return {rect.GetAnchorMin(), rect.GetAnchorMax(), rect.GetSizeDelta(), rect.GetAnchoredPosition()};
+}
+
+void ExpectSameValues(const PlacementValues& a, const PlacementValues& b, const char* what)
+{
+    EXPECT_EQ(a.anchorMin, b.anchorMin) << what;
+    EXPECT_EQ(a.anchorMax, b.anchorMax) << what;
+    EXPECT_EQ(a.sizeDelta, b.sizeDelta) << what;
+    EXPECT_EQ(a.position, b.position) << what;
+}
+
+// The four setters in turn, as a layout placed a rectangle before it placed it whole.
+void SetOneByOne(UI::RectTransform& rect, const PlacementValues& v)
+{
+    rect.SetAnchorMin(v.anchorMin);
+    rect.SetAnchorMax(v.anchorMax);
+    rect.SetSizeDelta(v.sizeDelta);
+    rect.SetAnchoredPosition(v.position);
+}
+}  // namespace
+
+// The values with one axis's components taken from the target, the other's as they stand.
+PlacementValues OnAxis(const PlacementValues& now, const PlacementValues& target, int axis)
+{
+    PlacementValues v = now;
+    v.anchorMin[axis] = target.anchorMin[axis];
+    v.anchorMax[axis] = target.anchorMax[axis];
+    v.sizeDelta[axis] = target.sizeDelta[axis];
+    v.position[axis] = target.position[axis];
+    return v;
+}
+
+// Placing a rectangle whole leaves what placing it one axis after the other through the four setters leaves (a
+// component within ten units in the last place of the stored one kept), with the same rectangle and position, and
+// tells its listeners once, or not at all when nothing changed.
+TEST_F(RectTransformTest, APlacementWrittenWholeLeavesWhatTheFourSettersLeaveWithOneChange)
+{
+    const PlacementValues start{Vector2f(0.5f, 0.5f), Vector2f(0.5f, 0.5f), Vector2f(10.0f, 20.0f), Vector2f(3.0f, -4.0f)};
+    struct Case
+    {
+        const char* name;
+        PlacementValues target;
+        int heard; // messages heard with the placement written whole
+    };
+    const float near = NextUlps(10.0f, 10), far = NextUlps(10.0f, 11);
+    const Case cases[] = {
+        {"unchanged", start, 0},
+        {"width within ten ulps", {start.anchorMin, start.anchorMax, Vector2f(near, 20.0f), start.position}, 0},
+        {"width within ten ulps, height changed", {start.anchorMin, start.anchorMax, Vector2f(near, 30.0f), start.position}, 1},
+        {"width just past ten ulps", {start.anchorMin, start.anchorMax, Vector2f(far, 20.0f), start.position}, 1},
+        {"both axes to the edges", {Vector2f(0.0f, 1.0f), Vector2f(0.0f, 1.0f), Vector2f(40.0f, 8.0f), Vector2f(12.0f, -9.0f)}, 1},
+        {"vertical values within ulps while the horizontal ones move",
+         {Vector2f(0.0f, NextUlps(0.5f, 3)), Vector2f(0.0f, 0.5f), Vector2f(40.0f, NextUlps(20.0f, -9)), Vector2f(12.0f, NextUlps(-4.0f, 2))}, 1},
+    };
+    UI::RectTransform* parent = MakeRect("Parent");
+    parent->SetSizeDelta(Vector2f(200.0f, 100.0f));
+    UI::RectTransform* turns = MakeRect("Turns", parent);
+    UI::RectTransform* whole = MakeRect("Whole", parent);
+    for (const Case& c : cases)
+    {
+        for (UI::RectTransform* rect : {turns, whole})
+            SetOneByOne(*rect, start);
+        SetOneByOne(*turns, OnAxis(ValuesOf(*turns), c.target, 0));
+        SetOneByOne(*turns, OnAxis(ValuesOf(*turns), c.target, 1));
+        s_Heard.clear();
+        EXPECT_EQ(whole->SetPlacement(c.target.anchorMin, c.target.anchorMax, c.target.sizeDelta, c.target.position), c.heard != 0) << c.name;
+        EXPECT_EQ(int(s_Heard.size()), c.heard) << c.name;
+        ExpectSameValues(ValuesOf(*whole), ValuesOf(*turns), c.name);
+        EXPECT_TRUE(whole->ComputedRect() == turns->ComputedRect()) << c.name;
+        EXPECT_EQ(whole->ReadLocalPosition(), turns->ReadLocalPosition()) << c.name;
+    }
+}
