@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/UI/Bindings/ChildEdgePlacement.h"
+#include "Runtime/UI/Bindings/EventComponentBindings.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasRendererRaycast.h"
 #include "Runtime/UI/CanvasRendererRaycastRuns.h"
@@ -87,4 +88,5 @@ void RegisterUIEngineQueryCalls()
         {"VelmoEngine.UI.UIEngineQueries::SetInsetAndSizeFromParentEdge", reinterpret_cast<const void*>(&SetInsetAndSizeFromParentEdge)},
     };
     RegisterInternalCalls(kCalls);
+    RegisterEventComponentCalls();
 }
