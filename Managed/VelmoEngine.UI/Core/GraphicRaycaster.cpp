@@ -257,8 +257,14 @@ static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera
         for (int32_t k = 0; k < run; ++k)
         {
             auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[k]);
-            renderers[k] = graphic != nullptr ? reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer) : nullptr;
-            if (onlyOf != nullptr && graphic != nullptr && graphic->m_Canvas != onlyOf && !SameObject(graphic->m_Canvas, onlyOf))
+            if (graphic == nullptr)
+            {
+                renderers[k] = nullptr;
+                continue;
+            }
+            VelmoEngine_Canvas* named = graphic->m_Canvas;
+            renderers[k] = reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer);
+            if (named != onlyOf && onlyOf != nullptr && !SameObject(named, onlyOf))
             {
                 renderers[k] = nullptr;
                 elsewhere |= uint64_t(1) << k;
