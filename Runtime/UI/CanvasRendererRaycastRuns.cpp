@@ -51,6 +51,8 @@ struct KeptRun
     int32_t count;  // of the entries that may be used (-1: none)
     // The canvas of every entry when all are kept boxes of one canvas (the common run), else null.
     const Canvas* soleCanvas;
+    // The caller's keys of the objects (their wrappers) when it gave them, else the first is null.
+    const void* keys[kKeptRendererRun];
     Object* objects[kKeptRendererRun];
     KeptEntry entries[kKeptRendererRun];
 };
@@ -83,8 +85,20 @@ struct KeptRuns
         nextToReplace = (nextToReplace + 1) % kKeptRuns;
         replaced.length = count;
         replaced.objects[0] = objects[0];
+        replaced.keys[0] = nullptr;
         replaced.count = -1;
         return replaced;
+    }
+
+    // The run kept for these keys that may answer from them alone, or null.
+    const KeptRun* ByKeys(const void* const* keys, int32_t count) const
+    {
+        for (const KeptRun& run : runs)
+            if (run.keys[0] == keys[0] && run.length == count && run.count == count && run.soleCanvas != nullptr &&
+                run.elementChanges == g_CanvasElementChanges.Current() && run.quietWrites == g_TransformQuietWrites.Current() &&
+                std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0)
+                return &run;
+        return nullptr;
     }
 };
 thread_local KeptRuns t_Kept;
@@ -268,8 +282,8 @@ int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& d
     return written;
 }
 
-int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
-                      RendererRunReport& report)
+int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction,
+                      int32_t* answers, RendererRunReport& report)
 {
     const uint64_t elementChanges = g_CanvasElementChanges.Current();
     const uint64_t quietWrites = g_TransformQuietWrites.Current();
@@ -299,11 +313,16 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, int32_t count, const
     run->elementChanges = elementChanges;
     run->quietWrites = quietWrites;
     std::memcpy(run->objects, objects, sizeof(Object*) * size_t(count));
+    if (keys != nullptr)
+        std::memcpy(run->keys, keys, sizeof(void*) * size_t(count));
+    else
+        run->keys[0] = nullptr;
     return written;
 }
 }  // namespace
 
-int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers)
+int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                           const void* const* keys)
 {
     RendererRunReport report;
     int32_t written = 0;
@@ -312,10 +331,28 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
         KeptRun* run = count <= kKeptRendererRun ? &t_Kept.For(objects, count) : nullptr;
         if (run != nullptr && run->count == count && run->elementChanges == g_CanvasElementChanges.Current() &&
             run->quietWrites == g_TransformQuietWrites.Current() && std::memcmp(run->objects, objects, sizeof(Object*) * size_t(count)) == 0)
+        {
             written = AnswerKept(*run, origin, direction, answers, report);
+            if (keys != nullptr)
+                std::memcpy(run->keys, keys, sizeof(void*) * size_t(count));
+        }
         else
-            written = MakeAndAnswer(run, objects, count, origin, direction, answers, report);
+            written = MakeAndAnswer(run, objects, keys, count, origin, direction, answers, report);
     }
+    t_Report = report;
+    return written;
+}
+
+int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers)
+{
+    if (count <= 0 || count > kKeptRendererRun || keys[0] == nullptr)
+        return -1;
+    const KeptRun* run = t_Kept.ByKeys(keys, count);
+    if (run == nullptr)
+        return -1;
+    RendererRunReport report;
+    const int32_t written = AnswerKept(*run, origin, direction, answers, report);
+    report.byKeys = true;
     t_Report = report;
     return written;
 }

@@ -21,7 +21,15 @@ constexpr int32_t kRendererRunAskTheCaller = -2;
 // The renderers of `objects` (null, or any object: only canvas renderers are tested) the world ray meets: pairs of an
 // index and the renderer's depth written to `answers` (room for `count` pairs) in list order, each entry that is no
 // canvas renderer with the depth kRendererRunAskTheCaller; the number of pairs.
-int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers);
+// `keys`, when given, are the caller's handles of the objects (their wrappers), kept with the run for
+// RaycastKeptRendererRun.
+int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                           const void* const* keys = nullptr);
+
+// The answer of a kept run for the same keys without the objects, or -1 where none may answer so. Only a run whose
+// entries are all kept boxes of one canvas answers by keys: each of its renderers has an element, so destroying one
+// detaches it and moves the element count before its address (or its wrapper's) could be used again.
+int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers);
 
 // How the last run's entries were answered (tests): kept boxes, renderer by renderer, or the run made afresh.
 struct RendererRunReport
@@ -29,6 +37,7 @@ struct RendererRunReport
     int32_t fromBoxes = 0;
     int32_t oneByOne = 0;
     bool madeAfresh = false;
+    bool byKeys = false; // answered from the keys alone
 };
 const RendererRunReport& LastRendererRunReport();
 }  // namespace UI

@@ -7,6 +7,7 @@
 #include "Managed/GameTests/UiFixtureHits.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
+#include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
 
 #include <cmath>
@@ -293,6 +294,79 @@ TEST_F(UiEventSystemTest, MovingToASiblingExitsTheOneAndEntersTheOtherOnly)
     EXPECT_EQ(Take(), (Trace{"Hover.Enter:A", "Hover.Enter:Parent"}));
     Touches({Touch(0, VelmoEngine_TouchPhase_Moved, 250, 10)});
     EXPECT_EQ(Take(), (Trace{"Hover.Exit:A", "Hover.Enter:B"}));
+}
+
+// The receivers come from the engine's record of the object's components, which must follow every change between two
+// sends: a receiver added, disabled, destroyed or enabled again; a kind the record has no bit for is searched by type.
+TEST_F(UiEventSystemTest, TheReceiversFollowTheObjectsComponentsBetweenSends)
+{
+    GameObject* go = Node("Go");
+    ZiviDozavadod* press = Attach(*go, "UiPressProbe");
+    go->Activate();
+    auto send = [&](VelmoEngine_EventSystems_HandlerKind kind) {
+        return VelmoEngine_EventSystems_EventDispatch_SendToHandlers(Wrapper(go), NewPointer(), kind, nullptr);
+    };
+    EXPECT_TRUE(send(VelmoEngine_EventSystems_HandlerKind_PointerDown));
+    EXPECT_EQ(Take(), (Trace{"Press.Down:Go"}));
+
+    go->Deactivate(0);
+    ZiviDozavadod* throwing = Attach(*go, "UiThrowingProbe");
+    go->Activate();
+    {
+        CapturedLog log;
+        EXPECT_TRUE(send(VelmoEngine_EventSystems_HandlerKind_PointerDown));
+    }
+    EXPECT_EQ(Take(), (Trace{"Press.Down:Go", "Throwing.Down:Go"}));
+
+    press->SetEnabled(false);
+    {
+        CapturedLog log;
+        EXPECT_TRUE(send(VelmoEngine_EventSystems_HandlerKind_PointerDown));
+    }
+    EXPECT_EQ(Take(), (Trace{"Throwing.Down:Go"}));
+
+    DestroyObjectChecked(throwing, false);
+    EXPECT_FALSE(send(VelmoEngine_EventSystems_HandlerKind_PointerDown));
+    EXPECT_FALSE(VelmoEngine_EventSystems_EventDispatch_HasHandler(Wrapper(go), VelmoEngine_EventSystems_HandlerKind_PointerDown, nullptr));
+    EXPECT_EQ(Take(), Trace{});
+
+    press->SetEnabled(true);
+    EXPECT_TRUE(VelmoEngine_EventSystems_EventDispatch_HasHandler(Wrapper(go), VelmoEngine_EventSystems_HandlerKind_Click, nullptr));
+    EXPECT_TRUE(send(VelmoEngine_EventSystems_HandlerKind_PointerUp));
+    EXPECT_EQ(Take(), (Trace{"Press.Up:Go"}));
+
+    // Drag and drop lie past the record's kinds: the type search answers them, on the same components.
+    go->Deactivate(0);
+    Attach(*go, "UiDragProbe");
+    go->Activate();
+    EXPECT_FALSE(send(VelmoEngine_EventSystems_HandlerKind_Scroll));
+    EXPECT_TRUE(send(VelmoEngine_EventSystems_HandlerKind_Drop));
+    EXPECT_TRUE(send(VelmoEngine_EventSystems_HandlerKind_PotentialDrag));
+    EXPECT_EQ(Take(), (Trace{"Drag.Drop:Go", "Drag.PotentialDrag:Go"}));
+
+    go->Deactivate(0);
+    EXPECT_FALSE(send(VelmoEngine_EventSystems_HandlerKind_PointerDown));
+    EXPECT_EQ(Take(), Trace{});
+}
+
+// A hovered object destroyed between two frames gets no exit; the rest of the hovered chain exits and the new
+// target's chain enters, as when the target was lost.
+TEST_F(UiEventSystemTest, AHoveredObjectDestroyedBetweenFramesIsPassedOverAndTheNextTargetEntered)
+{
+    NewEventSystem();
+    GameObject* parent = Target("Parent", -1, "UiHoverProbe");
+    GameObject* a = Target("A", 1, "UiHoverProbe", parent);
+    Target("B", 2, "UiHoverProbe", parent);
+    Mouse(150, 10);
+    EXPECT_EQ(Take(), (Trace{"Hover.Enter:A", "Hover.Enter:Parent"}));
+    Mouse(150, 10);
+    EXPECT_EQ(Take(), Trace{});
+    columns[1].clear();
+    DestroyGameObjectHierarchy(*a);
+    Mouse(250, 10);
+    EXPECT_EQ(Take(), (Trace{"Hover.Exit:Parent", "Hover.Enter:B", "Hover.Enter:Parent"}));
+    Mouse(250, 10);
+    EXPECT_EQ(Take(), Trace{});
 }
 
 // Outside input: random fingers, phases and positions (NaN too) never crash the module, and once every finger has

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -245,6 +246,69 @@ TEST_F(UiRaycastTest, CanvasGroupsFilterAGraphicsRaycastsUpToAnIgnoringGroup)
         EXPECT_EQ(VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, VelmoEngine_Vector2{10, 10}, nullptr), c.accepted);
     }
 }
+// The filter walk reads each level's filters from the engine's kept record of the object's components: every change
+// between two walks must be seen by the next one (a group's flags, a group added or destroyed, a parent changed, a
+// canvas that starts or stops sorting on its own).
+TEST_F(UiRaycastTest, TheFilterWalkSeesEachChangeMadeBetweenTwoWalks)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::RectTransform* root = Rect("Root");
+    AddNative<UI::Canvas>(*root->GetGameObject());
+    UI::CanvasGroup* rootGroup = AddNative<UI::CanvasGroup>(*root->GetGameObject());
+    UI::RectTransform* middleRect = Rect("Middle", root);
+    GameObject* middle = middleRect->GetGameObject();
+    // A nested canvas: only one under another may sort on its own.
+    UI::Canvas* middleCanvas = AddNative<UI::Canvas>(*middle);
+    UI::RectTransform* leafRect = Rect("Leaf", middleRect);
+    GameObject* leaf = leafRect->GetGameObject();
+    AddNative<UI::CanvasRenderer>(*leaf);
+    auto* graphic = Managed<VelmoEngine_UI_Graphic>(Attach(*leaf, "UiTestGraphic"));
+    UI::RectTransform* other = Rect("Other");
+    AddNative<UI::CanvasGroup>(*other->GetGameObject())->SetBlocksRaycasts(false);
+    root->GetGameObject()->Activate();
+    other->GetGameObject()->Activate();
+    UI::CanvasGroup* middleGroup = nullptr;
+    auto* leafTransform = static_cast<Transform*>(leafRect);
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        bool accepted;
+    } steps[] = {
+        {"the root's group lets it through", [] {}, true},
+        {"the root's group blocks", [&] { rootGroup->SetBlocksRaycasts(false); }, false},
+        {"the root's group lets it through again", [&] { rootGroup->SetBlocksRaycasts(true); }, true},
+        {"a blocking group added to the middle", [&] {
+             middleGroup = AddNative<UI::CanvasGroup>(*middle);
+             middleGroup->SetBlocksRaycasts(false);
+         }, false},
+        {"the middle group ignores its parents and lets it through, the root blocks", [&] {
+             middleGroup->SetBlocksRaycasts(true);
+             middleGroup->SetIgnoreParentGroups(true);
+             rootGroup->SetBlocksRaycasts(false);
+         }, true},
+        {"the middle group no longer ignores its parents", [&] { middleGroup->SetIgnoreParentGroups(false); }, false},
+        {"the middle group destroyed, the root still blocks", [&] { DestroyObjectChecked(middleGroup, false); }, false},
+        {"the middle canvas sorts on its own and hides the root", [&] {
+             middleCanvas->SetOverrideSorting(true);
+             ASSERT_TRUE(middleCanvas->GetOverrideSorting());
+         }, true},
+        {"the middle canvas no longer sorts on its own", [&] { middleCanvas->SetOverrideSorting(false); }, false},
+        {"the root lets it through", [&] { rootGroup->SetBlocksRaycasts(true); }, true},
+        {"the leaf moved under a blocking parent", [&] { leafTransform->SetParent(other); }, false},
+        {"the leaf moved back", [&] { leafTransform->SetParent(middleRect); }, true},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, VelmoEngine_Vector2{10, 10}, nullptr), step.accepted);
+        // Asked twice: the second walk answers from the records the first made.
+        EXPECT_EQ(VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, VelmoEngine_Vector2{10, 10}, nullptr), step.accepted);
+    }
+}
+
 // A world canvas seen by the camera: a 2D collider nearer than the canvas hides its graphics from a raycaster that
 // blocks on 2D physics (or on all physics); one behind the canvas, a 3D-only blocker (no 3D physics here), no
 // blocking or a blocking mask without the collider's layer leave them hit. The box lies 10 units from the camera.

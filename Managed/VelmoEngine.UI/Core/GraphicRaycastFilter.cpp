@@ -1,18 +1,68 @@
 // Body of the graphic's raycast filter walk: every raycast location filter on the graphic's object and its parents
 // is asked, up to the first canvas that sorts on its own; a canvas group that ignores its parent groups is the last
-// group asked.
-#include "Managed/VelmoEngine.UI/UISupport.h"
+// group asked. Each level's filters and canvases come from the engine's kept record of the object's components (one
+// call, no type test per component); where it does not answer, the level's components are searched by type.
+#include "Managed/VelmoEngine.UI/EventComponents.h"
 
 using namespace velmo_ui;
+
+namespace
+{
+struct FilterWalk
+{
+    VelmoEngine_Vector2 sp;
+    VelmoEngine_Camera* eventCamera;
+    bool ignoreParentGroups = false;
+    bool climb = true;
+
+    // One component of the level with its record bits: false when it is a filter that refuses the point.
+    bool Ask(CorvanObject* component, uint8_t bits)
+    {
+        if ((bits & kCanvasBit) != 0 && VelmoEngine_Canvas_get_overrideSorting(reinterpret_cast<VelmoEngine_Canvas*>(component), nullptr))
+            climb = false;
+        if ((bits & kRaycastFilterBit) == 0)
+            return true;
+        if ((bits & kCanvasGroupBit) != 0)
+        {
+            if (ignoreParentGroups)
+                return true;
+            ignoreParentGroups = VelmoEngine_CanvasGroup_get_ignoreParentGroups(reinterpret_cast<VelmoEngine_CanvasGroup*>(component), nullptr);
+        }
+        return VelmoEngine_IRaycastLocationFilter_AcceptsRaycastAt_Interface(component, sp, eventCamera);
+    }
+};
+
+// The level's components from the engine's record: -1 where it does not answer, else 0 (a filter refused) or 1.
+int32_t AskRecordedLevel(FilterWalk& walk, VelmoEngine_Transform* t)
+{
+    if (!EventRecordsAnswer())
+        return -1;
+    VelmoEngine_Component* found[kEventComponentCapacity];
+    uint8_t bits[kEventComponentCapacity];
+    const int32_t count = VelmoEngine_UI_EventComponentRecord_FindFilters(corvan::vm::AsBase<VelmoEngine_Component>(t), reinterpret_cast<intptr_t>(found),
+                                                                          reinterpret_cast<intptr_t>(bits), kEventComponentCapacity, nullptr);
+    if (count > kEventComponentCapacity)
+        return -1;
+    for (int32_t i = 0; i < count; ++i)
+        if (!walk.Ask(reinterpret_cast<CorvanObject*>(found[i]), bits[i]))
+            return 0;
+    return 1;
+}
+} // namespace
 
 bool VelmoEngine_UI_Graphic_AcceptsRaycast(VelmoEngine_UI_Graphic* receiver, VelmoEngine_Vector2 sp, VelmoEngine_Camera* eventCamera, const VmMethodRecord*)
 {
     if (!IsActiveAndEnabled(receiver))
         return false;
     const auto uses = VelmoEngine_UI_Graphic_AcceptsRaycast_Uses();
-    bool ignoreParentGroups = false, climb = true;
-    for (VelmoEngine_Transform* t = TransformOf(receiver); climb && IsAlive(t); t = VelmoEngine_Transform_get_parent(t, nullptr))
+    FilterWalk walk{sp, eventCamera};
+    for (VelmoEngine_Transform* t = TransformOf(receiver); walk.climb && IsAlive(t); t = VelmoEngine_Transform_get_parent(t, nullptr))
     {
+        const int32_t recorded = AskRecordedLevel(walk, t);
+        if (recorded == 0)
+            return false;
+        if (recorded == 1)
+            continue;
         PooledComponents components;
         components.Fill(corvan::vm::AsBase<VelmoEngine_Component>(t), TypeObjectOf(uses.ComponentType));
         for (int32_t i = 0; i < components.Count(); ++i)
@@ -20,18 +70,12 @@ bool VelmoEngine_UI_Graphic_AcceptsRaycast(VelmoEngine_UI_Graphic* receiver, Vel
             auto* component = reinterpret_cast<CorvanObject*>(components[i]);
             if (component == nullptr)
                 continue;
-            if (corvan::vm::IsInstClass(component, uses.Canvas) != nullptr &&
-                VelmoEngine_Canvas_get_overrideSorting(reinterpret_cast<VelmoEngine_Canvas*>(component), nullptr))
-                climb = false;
-            if (corvan::vm::IsInstClass(component, uses.IRaycastLocationFilter) == nullptr)
-                continue;
-            if (corvan::vm::IsInstClass(component, uses.CanvasGroup) != nullptr)
-            {
-                if (ignoreParentGroups)
-                    continue;
-                ignoreParentGroups = VelmoEngine_CanvasGroup_get_ignoreParentGroups(reinterpret_cast<VelmoEngine_CanvasGroup*>(component), nullptr);
-            }
-            if (!VelmoEngine_IRaycastLocationFilter_AcceptsRaycastAt_Interface(component, sp, eventCamera))
+            uint8_t bits = 0;
+            if (corvan::vm::IsInstClass(component, uses.Canvas) != nullptr)
+                bits |= kCanvasBit;
+            if (corvan::vm::IsInstClass(component, uses.IRaycastLocationFilter) != nullptr)
+                bits |= kRaycastFilterBit | (corvan::vm::IsInstClass(component, uses.CanvasGroup) != nullptr ? kCanvasGroupBit : 0);
+            if (!walk.Ask(component, bits))
                 return false;
         }
     }

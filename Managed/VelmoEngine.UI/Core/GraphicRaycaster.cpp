@@ -122,13 +122,16 @@ float VelmoEngine_UI_GraphicRaycaster_BlockingDistance(Raycaster* receiver, Velm
     return nearest;
 }
 
+static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
+                                  ObjectList* results);
+
 // Graphics are tested against the pointer's display first; physics objects nearer than a graphic hide it.
 void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_EventSystems_PointerEventData* eventData, HitList* results, const VmMethodRecord*)
 {
     VelmoEngine_Canvas* canvas = VelmoEngine_UI_GraphicRaycaster_get_canvas(receiver, nullptr);
     if (!IsAlive(canvas))
         return;
-    ObjectList* graphics = GraphicsOfCanvas(canvas, false);
+    ObjectList* graphics = TableListOfCanvas(canvas);
     if (CountOf(graphics) == 0)
         return;
     VelmoEngine_Camera* camera = VelmoEngine_UI_GraphicRaycaster_get_rayCamera(receiver, nullptr);
@@ -164,7 +167,7 @@ void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_Ev
     if (mode != VelmoEngine_RenderMode_ScreenSpaceOverlay && receiver->m_BlockingObjects != VelmoEngine_UI_BlockingKind_None)
         hitDistance = VelmoEngine_UI_GraphicRaycaster_BlockingDistance(receiver, ray, camera, nullptr);
     ClearList(receiver->m_HitGraphics);
-    VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(canvas, camera, VelmoEngine_Vector2{p.x, p.y}, graphics, receiver->m_HitGraphics, nullptr);
+    RaycastListedGraphics(canvas, camera, VelmoEngine_Vector2{p.x, p.y}, graphics, receiver->m_HitGraphics);
     for (int32_t i = 0; i < CountOf(receiver->m_HitGraphics); ++i)
     {
         auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(receiver->m_HitGraphics, i);
@@ -231,9 +234,10 @@ static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* o
 // The highest depth (drawn last, so on top) first. The engine tests the graphics' renderers (each one's depth, cull
 // and rectangle against the ray cast once per pointer) a run at a time, from the renderer each graphic keeps; a
 // graphic that keeps none alive is tested through its own lookup. The raycast-target flag and the filters run only
-// on the graphics under the pointer.
-void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
-                                                     ObjectList* results, const VmMethodRecord*)
+// on the graphics under the pointer. With `onlyOf`, a graphic of the list that names another canvas now (found again
+// while inactive, still in its old canvas's list) is passed over, in the same loop that gathers the renderers.
+static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
+                                  ObjectList* results)
 {
     ObjectList* sorted =
         corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicRaycaster_StaticFields>(VelmoEngine_UI_GraphicRaycaster_RaycastGraphics_Uses().GraphicRaycaster)->s_DepthSorted;
@@ -249,15 +253,29 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
     {
         const int32_t run = std::min(kRendererRun, CountOf(graphics) - start);
         CorvanObject* const* items = ItemsOf(graphics) + start;
+        uint64_t elsewhere = 0;
         for (int32_t k = 0; k < run; ++k)
         {
             auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[k]);
-            renderers[k] = graphic != nullptr ? reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer) : nullptr;
+            if (graphic == nullptr)
+            {
+                renderers[k] = nullptr;
+                continue;
+            }
+            VelmoEngine_Canvas* named = graphic->m_Canvas;
+            renderers[k] = reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer);
+            if (named != onlyOf && onlyOf != nullptr && !SameObject(named, onlyOf))
+            {
+                renderers[k] = nullptr;
+                elsewhere |= uint64_t(1) << k;
+            }
         }
         const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(renderers), run, &origin, &direction,
                                                                               reinterpret_cast<intptr_t>(hits), nullptr);
         for (int32_t h = 0; h < found && start + hits[2 * h] < CountOf(graphics); ++h)
         {
+            if ((elsewhere >> hits[2 * h]) & 1)
+                continue;
             auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + hits[2 * h]);
             // The list may hold a destroyed graphic (the table drops them when asked for all its graphics).
             if (!IsAlive(graphic) || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
@@ -277,4 +295,11 @@ void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoE
     for (int32_t i = 0; i < CountOf(sorted); ++i)
         Append(results, ItemOf(sorted, i));
     ClearList(sorted);
+}
+
+// The graphics of the list as given, whatever canvas they name.
+void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
+                                                     ObjectList* results, const VmMethodRecord*)
+{
+    RaycastListedGraphics(nullptr, eventCamera, pointerPosition, graphics, results);
 }

@@ -265,6 +265,13 @@ ObjectList* velmo_ui::GraphicsOfCanvas(VelmoEngine_Canvas* canvas, bool dropDest
     return statics->s_Scratch;
 }
 
+ObjectList* velmo_ui::TableListOfCanvas(VelmoEngine_Canvas* canvas)
+{
+    auto* statics = corvan::vm::StaticFieldsOf<TableStatics>(VelmoEngine_UI_GraphicTable_GraphicsOf_Uses().GraphicTable);
+    ForgetDestroyedCanvases(statics);
+    return IsAlive(canvas) ? ListOf(statics, canvas) : nullptr;
+}
+
 // Graphics whose object was destroyed leave the table here.
 ObjectList* VelmoEngine_UI_GraphicTable_GraphicsOf(VelmoEngine_Canvas* canvas, const VmMethodRecord*)
 {

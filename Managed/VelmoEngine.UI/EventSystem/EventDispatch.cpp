@@ -1,6 +1,7 @@
 // Bodies of the event dispatcher: a target's receivers are its components that implement the kind's handler
 // interface (behaviours only while active and enabled), called in the object's component order. A handler's error is
 // logged and the next receiver still runs.
+#include "Managed/VelmoEngine.UI/EventComponents.h"
 #include "Managed/VelmoEngine.UI/EventSystem/HandlerEligibility.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -54,6 +55,19 @@ int32_t CollectHandlers(VelmoEngine_GameObject* target, VmClassRecord* handlerCl
     return components.Count();
 }
 
+// The receivers of a kind kept in the engine's record, into `found`: their number, or -1 where the record does not
+// answer (a kind it has no bit for, an engine without the record, more receivers than the buffer holds).
+int32_t RecordedHandlers(VelmoEngine_GameObject* target, Kind kind, VelmoEngine_Component** found)
+{
+    if (static_cast<int32_t>(kind) < 0 || static_cast<int32_t>(kind) >= kRecordedHandlerKinds || !EventRecordsAnswer())
+        return -1;
+    if (!IsAlive(target) || !VelmoEngine_GameObject_get_activeInHierarchy(target, nullptr))
+        return 0;
+    const int32_t count = VelmoEngine_UI_EventComponentRecord_FindHandlers(target, 1 << static_cast<int32_t>(kind), reinterpret_cast<intptr_t>(found),
+                                                                           kEventComponentCapacity, nullptr);
+    return count <= kEventComponentCapacity ? count : -1;
+}
+
 void LogCaught(CorvanObject* error)
 {
     VelmoEngine_Debug_LogException(reinterpret_cast<System_Exception*>(error), nullptr);
@@ -76,6 +90,14 @@ bool VelmoEngine_EventSystems_EventDispatch_SendToHandlers(VelmoEngine_GameObjec
     VmClassRecord* handlerClass = InterfaceOf(uses, kind);
     if (handlerClass == nullptr)
         return false;
+    VelmoEngine_Component* found[kEventComponentCapacity];
+    const int32_t recorded = RecordedHandlers(target, kind, found);
+    if (recorded >= 0)
+    {
+        for (int32_t i = 0; i < recorded; ++i)
+            corvan::vm::TryCatch([&] { Call(kind, reinterpret_cast<CorvanObject*>(found[i]), eventData); }, uses.Exception, LogCaught);
+        return recorded > 0;
+    }
     PooledComponents components;
     const int32_t count = CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), components);
     for (int32_t i = 0; i < count; ++i)
@@ -106,6 +128,10 @@ bool VelmoEngine_EventSystems_EventDispatch_HasHandler(VelmoEngine_GameObject* t
     VmClassRecord* handlerClass = InterfaceOf(uses, kind);
     if (handlerClass == nullptr)
         return false;
+    VelmoEngine_Component* found[kEventComponentCapacity];
+    const int32_t recorded = RecordedHandlers(target, kind, found);
+    if (recorded >= 0)
+        return recorded > 0;
     PooledComponents components;
     return CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), components) > 0;
 }

@@ -177,11 +177,27 @@ VelmoEngine_EventSystems_MoveDirection VelmoEngine_EventSystems_InputModuleBase_
     return y > 0.0f ? VelmoEngine_EventSystems_MoveDirection_Up : VelmoEngine_EventSystems_MoveDirection_Down;
 }
 
+// The lowest object both chains hold (in a tree the one found from either side). a's chain is read once into a stack
+// buffer; a deeper one is walked again for every level of b's.
 VelmoEngine_GameObject* VelmoEngine_EventSystems_InputModuleBase_CommonAncestor(VelmoEngine_GameObject* a, VelmoEngine_GameObject* b, const VmMethodRecord*)
 {
     if (!IsAlive(a) || !IsAlive(b))
         return nullptr;
-    for (VelmoEngine_Transform* ta = VelmoEngine_GameObject_get_transform(a, nullptr); IsAlive(ta); ta = VelmoEngine_Transform_get_parent(ta, nullptr))
+    constexpr int32_t kChain = 32;
+    VelmoEngine_Transform* chain[kChain];
+    int32_t depth = 0;
+    VelmoEngine_Transform* ta = VelmoEngine_GameObject_get_transform(a, nullptr);
+    for (; IsAlive(ta) && depth < kChain; ta = VelmoEngine_Transform_get_parent(ta, nullptr))
+        chain[depth++] = ta;
+    if (!IsAlive(ta))
+    {
+        for (VelmoEngine_Transform* tb = VelmoEngine_GameObject_get_transform(b, nullptr); IsAlive(tb); tb = VelmoEngine_Transform_get_parent(tb, nullptr))
+            for (int32_t i = 0; i < depth; ++i)
+                if (SameObject(chain[i], tb))
+                    return GameObjectOf(tb);
+        return nullptr;
+    }
+    for (ta = VelmoEngine_GameObject_get_transform(a, nullptr); IsAlive(ta); ta = VelmoEngine_Transform_get_parent(ta, nullptr))
         for (VelmoEngine_Transform* tb = VelmoEngine_GameObject_get_transform(b, nullptr); IsAlive(tb); tb = VelmoEngine_Transform_get_parent(tb, nullptr))
             if (SameObject(ta, tb))
                 return GameObjectOf(ta);

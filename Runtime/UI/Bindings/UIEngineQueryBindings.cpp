@@ -5,6 +5,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/UI/Bindings/ChildEdgePlacement.h"
+#include "Runtime/UI/Bindings/EventComponentBindings.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasRendererRaycast.h"
 #include "Runtime/UI/CanvasRendererRaycastRuns.h"
@@ -59,9 +60,14 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* orig
     for (int32_t start = 0; start < count; start += UI::kKeptRendererRun)
     {
         const int32_t run = std::min(UI::kKeptRendererRun, count - start);
-        for (int32_t i = 0; i < run; ++i)
-            objects[i] = NativeOrNull<Object>(wrappers[start + i]);
-        const int32_t found = UI::RaycastRendererRun(objects, run, o, d, answers + 2 * written);
+        const auto* keys = reinterpret_cast<const void* const*>(wrappers + start);
+        int32_t found = UI::RaycastKeptRendererRun(keys, run, o, d, answers + 2 * written);
+        if (found < 0)
+        {
+            for (int32_t i = 0; i < run; ++i)
+                objects[i] = NativeOrNull<Object>(wrappers[start + i]);
+            found = UI::RaycastRendererRun(objects, run, o, d, answers + 2 * written, keys);
+        }
         for (int32_t h = written; h < written + found; ++h)
             answers[2 * h] += start;
         written += found;
@@ -87,4 +93,5 @@ void RegisterUIEngineQueryCalls()
         {"VelmoEngine.UI.UIEngineQueries::SetInsetAndSizeFromParentEdge", reinterpret_cast<const void*>(&SetInsetAndSizeFromParentEdge)},
     };
     RegisterInternalCalls(kCalls);
+    RegisterEventComponentCalls();
 }
