@@ -87,8 +87,8 @@ core::string ScriptTypeMessage(int32_t scriptType, const char* className)
 }
 
 ZiviDozavadod::ZiviDozavadod(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Methods(nullptr), m_MethodCount(0), m_AwakeCalled(0), m_StartCalled(0), m_UseGUILayout(1),
-      m_IsDestroying(0), m_GUILayer(1), m_ScriptCache(nullptr), m_Name(kMemString)
+    : Behaviour(label, mode), m_ScriptCache(nullptr), m_Methods(nullptr), m_MethodCount(0), m_AwakeCalled(0), m_StartCalled(0),
+      m_UseGUILayout(1), m_IsDestroying(0), m_GUILayer(1), m_Name(kMemString)
 {
     m_UpdateNode.owner = m_FixedUpdateNode.owner = m_LateUpdateNode.owner = this;
     m_GUINode.owner = m_RenderObjectNode.owner = this;

@@ -137,6 +137,9 @@ private:
 
     // What a list pass reads comes first, beside the object's own header, so that one behaviour's per-frame call
     // touches as few cache lines as possible.
+    // The class's cache, next to the managed handle: with it, the instance, its class and its field lists are read
+    // from one or two neighbouring lines of the behaviour (the transfers of the managed fields need all three).
+    MonoScriptCache* m_ScriptCache;
     // The cache's table (its size is fixed once built); no table and count 0 without an instance.
     const ScriptingMethodRef* m_Methods;
     uint32_t m_MethodCount;
@@ -148,7 +151,6 @@ private:
     BehaviourListNode m_UpdateNode;
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
-    MonoScriptCache* m_ScriptCache;
     PPtr<MonoScript> m_Script;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;

@@ -135,6 +135,11 @@ void CachedBlockReader::Seek(uint64_t position)
 {
     if (!CheckBounds(position, 0))
         return;
+    SeekInBounds(position);
+}
+
+void CachedBlockReader::SeekInBounds(uint64_t position)
+{
     int32_t block = static_cast<int32_t>(position / m_BlockSize);
     if (block != m_Block || !m_Locked)
     {
@@ -162,9 +167,10 @@ void CachedBlockReader::ReadAcrossBlocks(void* destination, size_t count)
         memset(out, 0, count);
         return;
     }
+    // The whole read was checked: each block it crosses lies inside the file and the range.
     while (count != 0)
     {
-        Seek(position);
+        SeekInBounds(position);
         size_t available = m_Error ? 0 : static_cast<size_t>(m_BlockEnd - m_Cursor);
         if (available == 0)
         {

@@ -185,6 +185,8 @@ private:
     // Bounds check of (position, count) against the file and the range; reports each failing test.
     bool CheckBounds(uint64_t position, uint64_t count);
     void InitLockingBlock(CacheReaderBase* cache, uint64_t position, uint64_t size);
+    // Seek for a position already checked against the file and the range.
+    void SeekInBounds(uint64_t position);
     void ReadSlow(void* destination, size_t count);
     void ReadLargeSlow(void* destination, size_t count);
     void ReadAcrossBlocks(void* destination, size_t count);

@@ -12,6 +12,8 @@ void CachedBlockWriter::Init(CacheWriterBase* cache)
         m_Cache->UnlockCacheBlock(m_Block);
     m_Cache = cache;
     m_Block = 0;
+    m_BlockPosition = 0;
+    m_BlockSize = cache->GetCacheSize();
     m_Cache->LockCacheBlock(0, &m_BlockStart, &m_BlockEnd);
     m_Cursor = m_BlockStart;
 }
@@ -31,17 +33,11 @@ void CachedBlockWriter::WriteAcrossBlocks(const void* source, size_t count)
         {
             m_Cache->UnlockCacheBlock(m_Block);
             ++m_Block;
+            m_BlockPosition += m_BlockSize;
             m_Cache->LockCacheBlock(m_Block, &m_BlockStart, &m_BlockEnd);
             m_Cursor = m_BlockStart;
         }
     }
-}
-
-void CachedBlockWriter::Align()
-{
-    static const uint8_t kZero = 0;
-    while ((GetPosition() & 3) != 0)
-        Write(&kZero, 1);
 }
 
 bool CachedBlockWriter::CompleteWriting()

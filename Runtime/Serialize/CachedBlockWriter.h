@@ -10,7 +10,7 @@
 class CachedBlockWriter
 {
 public:
-    CachedBlockWriter() : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cache(nullptr) {}
+    CachedBlockWriter() : m_Cursor(nullptr), m_BlockStart(nullptr), m_BlockEnd(nullptr), m_Block(-1), m_Cache(nullptr), m_BlockPosition(0), m_BlockSize(0) {}
     ~CachedBlockWriter();
     CachedBlockWriter(const CachedBlockWriter&) = delete;
     CachedBlockWriter& operator=(const CachedBlockWriter&) = delete;
@@ -26,12 +26,25 @@ public:
         else
             WriteAcrossBlocks(source, count);
     }
-    // Zero bytes up to the next multiple of 4.
-    void Align();
-    uint64_t GetPosition() const
+    // Zero bytes up to the next multiple of 4. Inside the block four zero bytes are stored and the cursor moves by
+    // the padding only: the bytes past the cursor are not yet written, so the extra zeros are overwritten or cut off.
+    void Align()
     {
-        return static_cast<uint64_t>(m_Cursor - m_BlockStart) + static_cast<uint64_t>(m_Block) * m_Cache->GetCacheSize();
+        const size_t padding = static_cast<size_t>(0 - GetPosition()) & 3;
+        if (padding == 0)
+            return;
+        if (4 < static_cast<size_t>(m_BlockEnd - m_Cursor))
+        {
+            memset(m_Cursor, 0, 4);
+            m_Cursor += padding;
+        }
+        else
+        {
+            static const uint8_t kZeros[4] = {};
+            WriteAcrossBlocks(kZeros, padding);
+        }
     }
+    uint64_t GetPosition() const { return static_cast<uint64_t>(m_Cursor - m_BlockStart) + m_BlockPosition; }
     // Unlocks the block and completes the cache writer at the current position.
     bool CompleteWriting();
     CacheWriterBase* GetCacheWriter() const { return m_Cache; }
@@ -44,4 +57,7 @@ private:
     uint8_t* m_BlockEnd;
     int32_t m_Block;
     CacheWriterBase* m_Cache;
+    // The locked block's stream position and the cache's block size, kept so that a position costs no call.
+    uint64_t m_BlockPosition;
+    uint64_t m_BlockSize;
 };

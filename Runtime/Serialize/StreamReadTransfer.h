@@ -67,8 +67,8 @@ public:
             SwapValueBytes(count);
         // Most counts fit in what is left of the locked block, which never reaches past the range:
         // the bytes left of the range are only worked out for the others.
-        if (count < 0 || (minElementBytes != 0 && static_cast<uint64_t>(count) > m_Reader.GetBytesLeftInBlock() / minElementBytes &&
-                          static_cast<uint64_t>(count) > m_Reader.GetBytesLeft() / minElementBytes))
+        if (count < 0 || (minElementBytes != 0 && !CountFits(static_cast<uint64_t>(count), minElementBytes, m_Reader.GetBytesLeftInBlock()) &&
+                          !CountFits(static_cast<uint64_t>(count), minElementBytes, m_Reader.GetBytesLeft())))
         {
             m_Reader.ReportCorruption();
             count = 0;
@@ -122,6 +122,15 @@ public:
     }
 
 private:
+    // Whether count elements of elementBytes each fit in `bytes`. A count is below 2^31, so for elements below 2^32
+    // bytes the product cannot wrap and replaces a division (one per array read, whatever the element size).
+    static bool CountFits(uint64_t count, size_t elementBytes, uint64_t bytes)
+    {
+        if (elementBytes <= UINT32_MAX)
+            return count * elementBytes <= bytes;
+        return count <= bytes / elementBytes;
+    }
+
     uint32_t m_Flags;
     void* m_UserData;
     MemoryLabel m_MemoryLabel;

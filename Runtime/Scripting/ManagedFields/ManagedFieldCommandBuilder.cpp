@@ -405,6 +405,7 @@ void BuildCommandListForKey(ManagedTransferKey key, ScriptingClassPtr klass, Man
     ManagedFieldCommandCache::Slot& slot = cache.slots[cache.count++];
     slot.key = key;
     slot.commands = list.commands;
+    FindHeldFieldOffsets(slot);
     depthErrorReported = depthErrorReported || list.depthErrorReported != 0;
 }
 
@@ -440,8 +441,28 @@ void UnregisterCommandCacheExtension(ManagedFieldCommandCacheExtension extension
         }
 }
 
+void FindHeldFieldOffsets(ManagedFieldCommandCache::Slot& slot)
+{
+    slot.heldCount = 0;
+    const ManagedFieldCommand* command = slot.commands.data();
+    const ManagedFieldCommand* const end = command + slot.commands.size();
+    // Nested commands address their own objects, not the script object: a header's and an element array's
+    // commands are stepped over.
+    for (; command < end && slot.heldCount < ManagedFieldCommandCache::Slot::kMaxHeldFields;
+         command += 1 + static_cast<size_t>(command->info.nestedCount))
+        if (command->info.field != nullptr && command->info.isValueType == 0)
+            slot.heldOffsets[slot.heldCount++] = command->info.offset;
+}
+
 const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* record, ManagedTransferKey key,
                                                                bool& depthErrorReported)
+{
+    const ManagedFieldCommandCache::Slot* slot = GetCachedCommandSlot(record, key, depthErrorReported);
+    return slot != nullptr ? &slot->commands : nullptr;
+}
+
+const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* record, ManagedTransferKey key,
+                                                           bool& depthErrorReported)
 {
     if (record == nullptr)
         return nullptr;
@@ -460,7 +481,7 @@ const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* 
     }
     for (uint32_t i = 0; i < cache->count; ++i)
         if (cache->slots[i].key == key)
-            return &cache->slots[i].commands;
+            return &cache->slots[i];
     return nullptr;
 }
 
@@ -474,9 +495,18 @@ void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, 
     target.data = object;
     target.klass = scriptClass;
     bool depthErrorReported = false;
-    if (const dynamic_array<ManagedFieldCommand>* commands = GetCachedCommandList(cache, key, depthErrorReported))
+    if (const ManagedFieldCommandCache::Slot* slot = GetCachedCommandSlot(cache, key, depthErrorReported))
     {
-        RunManagedFieldCommands(commands->data(), commands->size(), transfer, target);
+        // The held objects lie wherever the collector put them: asked for together here, they arrive while the
+        // first fields are transferred.
+        const uint8_t* const base = static_cast<const uint8_t*>(static_cast<const void*>(object));
+        for (uint32_t i = 0; i < slot->heldCount; ++i)
+        {
+            const void* held;
+            memcpy(&held, base + slot->heldOffsets[i], sizeof(held));
+            __builtin_prefetch(held);
+        }
+        RunManagedFieldCommands(slot->commands.data(), slot->commands.size(), transfer, target);
         return;
     }
     ManagedFieldCommandList temporary;

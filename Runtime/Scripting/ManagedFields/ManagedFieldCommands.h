@@ -104,6 +104,12 @@ struct ManagedFieldCommandCache
     {
         ManagedTransferKey key;
         dynamic_array<ManagedFieldCommand> commands{kMemDynamicArray};
+        // Where the object's top-level fields that hold other objects lie (strings, arrays, lists, nested classes,
+        // references; the first kMaxHeldFields of them): a run asks for those objects before its first command, so
+        // their cache misses overlap instead of following one another field by field.
+        static constexpr uint32_t kMaxHeldFields = 12;
+        uint32_t heldCount = 0;
+        int32_t heldOffsets[kMaxHeldFields] = {};
     };
     uint32_t count = 0;
     Slot slots[kManagedFieldCommandCacheSlots];
@@ -180,6 +186,11 @@ void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, 
 // loses the race destroys its own); the list of an equal key, or null.
 const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* record, ManagedTransferKey key,
                                                                bool& depthErrorReported);
+// The same, the whole slot (its list and the offsets of the fields that hold objects).
+const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* record, ManagedTransferKey key,
+                                                           bool& depthErrorReported);
+// The offsets of the top-level fields in `commands` whose values are objects, into the slot.
+void FindHeldFieldOffsets(ManagedFieldCommandCache::Slot& slot);
 ManagedFieldCommandCache* CreateManagedFieldCommandCache(ScriptingClassPtr klass, bool& depthErrorReported);
 void DestroyManagedFieldCommandCache(ManagedFieldCommandCache* cache);
 

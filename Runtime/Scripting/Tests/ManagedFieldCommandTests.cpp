@@ -159,3 +159,36 @@ TEST_F(ManagedFieldTest, TheOtherByteOrdersKeyIsNotCached)
     EXPECT_EQ(GetCachedCommandList(CacheOf(*behaviour), kKeySwappedStreamRead, depth), nullptr);
     EXPECT_EQ(GetCachedCommandList(nullptr, kKeyStreamRead, depth), nullptr);
 }
+
+TEST_F(ManagedFieldTest, HeldFieldOffsetsNameOnlyTheObjectsOwnFieldsThatHoldObjects)
+{
+    // The offsets are read on the script object itself before its commands run: one taken from a nested command
+    // (whose offset is in another object) would read past the object or a value as a pointer.
+    for (const char* className : {"FieldAllKinds", "FieldLayout", "FieldExample", "FieldWrapped"})
+    {
+        ZiviDozavadod* behaviour = Behaviour(className);
+        const int32_t instanceSize = ScriptingClassInstanceSize(behaviour->ScriptClass());
+        for (ManagedTransferKey key : {kKeyStreamRead, kKeyStreamWrite, kKeyTypeTreeRead, kKeyReferenceRemap})
+        {
+            bool depth = false;
+            const ManagedFieldCommandCache::Slot* slot = GetCachedCommandSlot(CacheOf(*behaviour), key, depth);
+            ASSERT_NE(slot, nullptr) << className;
+            std::vector<int32_t> expected;
+            for (size_t i = 0; i < slot->commands.size(); i += 1 + slot->commands[i].info.nestedCount)
+                if (slot->commands[i].info.field != nullptr && !ScriptingClassIsValueType(slot->commands[i].info.fieldClass))
+                    expected.push_back(slot->commands[i].info.offset);
+            if (expected.size() > ManagedFieldCommandCache::Slot::kMaxHeldFields)
+                expected.resize(ManagedFieldCommandCache::Slot::kMaxHeldFields);
+            const std::vector<int32_t> held(slot->heldOffsets, slot->heldOffsets + slot->heldCount);
+            EXPECT_EQ(held, expected) << className << " key " << key.Value();
+            for (int32_t offset : held)
+            {
+                EXPECT_GE(offset, 16) << className;
+                EXPECT_LE(offset + static_cast<int32_t>(sizeof(void*)), instanceSize) << className;
+            }
+        }
+    }
+    // The layout class holds a string, a char array, a reference, an int array and a list.
+    bool depth = false;
+    EXPECT_EQ(GetCachedCommandSlot(CacheOf(*Behaviour("FieldLayout")), kKeyStreamRead, depth)->heldCount, 5u);
+}

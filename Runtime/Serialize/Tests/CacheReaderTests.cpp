@@ -279,6 +279,40 @@ TEST(CachedBlockWriter, AFullBlockLocksTheNextAndAlignPadsWithZeros)
     EXPECT_EQ(data[257] | data[258] | data[259], 0);
 }
 
+TEST(CachedBlockWriter, AlignPadsWithZerosAtEveryPositionAroundABlockEnd)
+{
+    // Inside a block the padding stores four zero bytes and moves by the padding only; near the block's end it goes
+    // through the block change. The array is reused dirty, so a pad byte not written would show its old value.
+    dynamic_array<uint8_t> data;
+    data.resize_uninitialized(1024);
+    memset(data.data(), 0xEE, data.size());
+    const dynamic_array<uint8_t> source = CountingBytes(600);
+    for (size_t length = 240; length <= 264; ++length)
+    {
+        data.clear_elements();
+        MemoryCacheWriter cache(data);
+        CachedBlockWriter writer;
+        writer.Init(&cache);
+        writer.Write(source.data(), length);
+        writer.Align();
+        const size_t aligned = (length + 3) & ~size_t(3);
+        EXPECT_EQ(writer.GetPosition(), aligned) << length;
+        writer.Align();
+        EXPECT_EQ(writer.GetPosition(), aligned) << length;
+        const uint8_t marker = 0x5A;
+        writer.Write(&marker, 1);
+        ASSERT_TRUE(writer.CompleteWriting());
+        ASSERT_EQ(data.size(), aligned + 1) << length;
+        EXPECT_EQ(memcmp(data.data(), source.data(), length), 0) << length;
+        for (size_t i = length; i < aligned; ++i)
+            EXPECT_EQ(data[i], 0) << length << " pad byte " << i;
+        EXPECT_EQ(data[aligned], marker) << length;
+        EXPECT_EQ(cache.GetLockCount(), 0) << length;
+        data.resize_uninitialized(1024);
+        memset(data.data(), 0xEE, data.size());
+    }
+}
+
 TEST(BlockMemoryCacheWriter, KeepsTheBlocksOfTheSizeAndReadsBackInOrder)
 {
     BlockMemoryCacheWriter cache(kMemTempAlloc);

@@ -231,6 +231,44 @@ TEST(StreamTransfer, CountsLargerThanTheBytesLeftAreReportedAndReadAsEmpty)
     }
 }
 
+TEST(StreamTransfer, ArrayCountsAreBoundedByTheBytesLeftAtTheElementSize)
+{
+    struct Case
+    {
+        int32_t count;
+        size_t elementBytes;
+        size_t bytesAfterCount;
+        bool accepted;
+    };
+    // Counts just inside and just past the bound, in and beyond the first locked block (1,000 bytes are more than
+    // one block), element sizes whose product with a large count needs 64 bits, and elements too large for the
+    // product form.
+    const Case cases[] = {
+        {3, 4, 12, true},           {4, 4, 12, false},         {6, 2, 12, true},       {13, 1, 12, false},
+        {0, 64, 0, true},           {1, 64, 63, false},        {250, 4, 1000, true},   {251, 4, 1000, false},
+        {0x7FFFFFFF, 8, 12, false}, {0x7FFFFFFF, 1, 12, false}, {12, 0, 0, true},       {-1, 1, 12, false},
+        {0, size_t(1) << 33, 8, true}, {1, size_t(1) << 33, 8, false}, {1, 0xFFFFFFFFu, 8, false},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes b;
+        b.Put<int32_t>(c.count);
+        for (size_t i = 0; i < c.bytesAfterCount; ++i)
+            b.Put<uint8_t>(static_cast<uint8_t>(i));
+        dynamic_array<uint8_t> data = b.Array();
+        MemoryCacheReader cache(data);
+        StreamReadTransfer transfer(0);
+        transfer.GetReader().Init(&cache, 0, data.size());
+        LogCapture log;
+        int32_t count = 0;
+        transfer.TransferArraySize(count, c.elementBytes);
+        EXPECT_EQ(count, c.accepted ? c.count : 0) << c.count << " of " << c.elementBytes;
+        EXPECT_EQ(transfer.GetReader().HasError(), !c.accepted) << c.count << " of " << c.elementBytes;
+        EXPECT_EQ(log.Count(CorruptionMessage("MemoryStream")), c.accepted ? 0u : 1u) << c.count << " of " << c.elementBytes;
+        transfer.GetReader().End();
+    }
+}
+
 TEST(StreamTransfer, ReferencesWithoutFileFlagStoreTheInstanceID)
 {
     Mixed value = Mixed::Sample();
