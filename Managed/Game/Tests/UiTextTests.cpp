@@ -132,6 +132,26 @@ TEST_F(UiTextTest, TheMeshHoldsTheGlyphQuadsWithoutTheEndQuad)
     EXPECT_EQ(VelmoEngine_UI_VertexHelper_get_currentVertCount(vh, nullptr), 0);
 }
 
+// A text is a layout size source: its preferred width is what a layout asks of its rectangle, and a layout element
+// at priority 1 speaks over it, even with a smaller value.
+TEST_F(UiTextTest, ATextsPreferredWidthTakesPartInLayoutUnderALayoutElementOfHigherPriority)
+{
+    Text* text = NewText();
+    VelmoEngine_UI_Text_set_font(text, StaticFont(), nullptr);
+    VelmoEngine_UI_Text_set_text(text, String("abcd"), nullptr);
+    const float own = VelmoEngine_UI_Text_get_preferredWidth(text, nullptr);
+    ASSERT_GT(own, 0.0f);
+    GameObject* go = NativeOf(text)->GetGameObject();
+    auto* rect = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(go->GetTransformComponent()));
+    EXPECT_EQ(VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(rect, nullptr), own);
+
+    auto* element = Managed<VelmoEngine_UI_LayoutElement>(Attach(*go, "LayoutElement", "VelmoEngine.UI"));
+    VelmoEngine_UI_LayoutElement_set_preferredWidth(element, own + 80.0f, nullptr);
+    EXPECT_EQ(VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(rect, nullptr), own + 80.0f);
+    VelmoEngine_UI_LayoutElement_set_preferredWidth(element, own / 2.0f, nullptr);
+    EXPECT_EQ(VelmoEngine_UI_LayoutQuery_QueryPreferredWidth(rect, nullptr), own / 2.0f) << "the higher priority wins even when smaller";
+}
+
 TEST_F(UiTextTest, ABitmapFontGetsSizeZeroInTheSettings)
 {
     Text* text = NewText();
