@@ -1,8 +1,8 @@
 // Bodies of the event system's view of the engine's kept component records: the filter walk's and the dispatch's
 // classes handed over once per run of the runtime.
 #include "Managed/VelmoEngine.UI/EventComponents.h"
+#include "Managed/VelmoEngine.UI/EngineRecordInstall.h"
 
-#include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 using namespace velmo_ui;
@@ -33,15 +33,5 @@ void VelmoEngine_UI_EventComponentRecord_Install(const VmMethodRecord*)
 
 bool velmo_ui::EventRecordsAnswer()
 {
-    if (Statics()->s_Installed)
-        return true;
-    try
-    {
-        VelmoEngine_UI_EventComponentRecord_Install(nullptr);
-    }
-    catch (const CorvanExceptionWrapper&)
-    {
-        return false;
-    }
-    return Statics()->s_Installed;
+    return EngineRecordInstalled([] { return Statics()->s_Installed; }, [] { VelmoEngine_UI_EventComponentRecord_Install(nullptr); });
 }

@@ -1,6 +1,7 @@
 // Bodies of the layout's view of the engine's kept component record: the layout interfaces handed over once per run
 // of the runtime, and the scoped answer the walks and votes read (LayoutSupport.h's LayoutComponents).
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
+#include "Managed/VelmoEngine.UI/EngineRecordInstall.h"
 
 #include "Libraries/libcorvan/include/codegen/CorvanExceptionWrapper.h"
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -46,21 +47,9 @@ void VelmoEngine_UI_LayoutComponentRecord_Install(const VmMethodRecord*)
 
 namespace velmo_ui::layout
 {
-// A program whose engine has no UI bindings registered cannot install the record (the call raises a missing method):
-// its layout searches by interface instead, and tries the record again next time.
 static bool EngineAnswers()
 {
-    if (Statics()->s_Installed)
-        return true;
-    try
-    {
-        VelmoEngine_UI_LayoutComponentRecord_Install(nullptr);
-    }
-    catch (const CorvanExceptionWrapper&)
-    {
-        return false;
-    }
-    return Statics()->s_Installed;
+    return EngineRecordInstalled([] { return Statics()->s_Installed; }, [] { VelmoEngine_UI_LayoutComponentRecord_Install(nullptr); });
 }
 
 namespace
