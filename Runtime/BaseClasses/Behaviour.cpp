@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/Serialize/TransferField.h"
 
 // Abstract: the concrete behaviours make the instances. The class's set-up makes the update
@@ -23,6 +24,7 @@ void Behaviour::OnDeactivated(int)
     if (m_IsInUpdateLists == 0)
         return;
     m_IsInUpdateLists = 0;
+    g_GameObjectStructureChanges.Note();
     LeaveUpdateLists();
 }
 
@@ -40,11 +42,13 @@ void Behaviour::UpdateListMembership(bool activeInHierarchy)
     if (activeInHierarchy && m_Enabled != 0 && m_IsInUpdateLists == 0)
     {
         m_IsInUpdateLists = 1;
+        g_GameObjectStructureChanges.Note();
         EnterUpdateLists();
     }
     else if ((!activeInHierarchy || m_Enabled == 0) && m_IsInUpdateLists != 0)
     {
         m_IsInUpdateLists = 0;
+        g_GameObjectStructureChanges.Note();
         LeaveUpdateLists();
     }
 }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <functional>
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/BaseClasses/TypeRegistry.h"
@@ -195,7 +196,10 @@ void GameObject::CleanupClass()
 void GameObject::PostLoad(int mode)
 {
     if (mode == 3)
+    {
         m_ActiveInHierarchy = kActiveInHierarchyUnknown;
+        g_GameObjectStructureChanges.Note();
+    }
     RefreshSupportedMessages();
     RefreshActiveListMembership();
 }
@@ -261,6 +265,7 @@ void GameObject::AddComponentInternal(Velmo::Component* component)
     if (component == nullptr)
         return;
     m_Components.push_back(ComponentEntryFor(component));
+    g_GameObjectStructureChanges.Note();
     FinishComponentAddition(component);
 }
 
@@ -269,6 +274,7 @@ void GameObject::AddComponentAtFront(Velmo::Component* component)
     if (component == nullptr)
         return;
     m_Components.insert(m_Components.begin(), ComponentEntryFor(component));
+    g_GameObjectStructureChanges.Note();
     FinishComponentAddition(component);
 }
 
@@ -277,6 +283,7 @@ void GameObject::AttachComponentQuiet(Velmo::Component* component)
     if (component == nullptr)
         return;
     m_Components.push_back(ComponentEntryFor(component));
+    g_GameObjectStructureChanges.Note();
     component->SetGameObjectInternal(this);
 }
 
@@ -294,6 +301,7 @@ void GameObject::RemoveComponentAtIndex(size_t index)
         return;
     Velmo::Component* component = m_Components[index].component;
     m_Components.erase(m_Components.begin() + index);
+    g_GameObjectStructureChanges.Note();
     if (component != nullptr)
     {
         component->SetGameObjectInternal(nullptr);
@@ -408,6 +416,7 @@ void GameObject::ActivateRecursively(int mode, ActivationQueue& queue)
         return;
     const uint8_t old = m_ActiveInHierarchy;
     m_ActiveInHierarchy = kActiveInHierarchyUnknown;
+    g_GameObjectStructureChanges.Note();
     const bool active = ComputeActiveInHierarchy();
     const bool changed = old == kActiveInHierarchyUnknown || (old != 0) != active;
     // The destruction mark survives the walk.
@@ -449,6 +458,7 @@ void GameObject::ActivateRecursively(int mode, ActivationQueue& queue)
 void GameObject::MarkBeingDestroyed()
 {
     m_ActivationState = kBeingDestroyed;
+    g_GameObjectStructureChanges.Note();
     for (size_t i = 0; i < m_Components.size(); ++i)
         if (m_Components[i].component != nullptr)
             m_Components[i].component->WillDestroyGameObject();
@@ -460,6 +470,7 @@ void GameObject::CopyStateFrom(const GameObject& source)
     m_Tag = source.m_Tag;
     m_IsActive = source.m_IsActive;
     m_ActiveInHierarchy = kActiveInHierarchyUnknown;
+    g_GameObjectStructureChanges.Note();
     m_Name = source.m_Name;
 }
 

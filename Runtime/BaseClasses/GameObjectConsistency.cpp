@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <utility>
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
 #include "Runtime/Foundation/Utilities/FormatString.h"
@@ -24,6 +25,7 @@ void LogErrorForObject(int32_t instanceID, const char* format, ...)
 
 void GameObject::ReplaceTransform(Velmo::Component* newTransform)
 {
+    g_GameObjectStructureChanges.Note();
     if (newTransform == nullptr)
         return;
     Velmo::Component* old = nullptr;
@@ -45,6 +47,7 @@ void GameObject::ReplaceTransform(Velmo::Component* newTransform)
 
 bool GameObject::EnsureSingleTransform(bool preferLaterKind, bool allowOnAssets)
 {
+    g_GameObjectStructureChanges.Note();
     return MergeTransforms(preferLaterKind, allowOnAssets) == 1;
 }
 
@@ -102,6 +105,7 @@ int GameObject::MergeTransforms(bool preferLaterKind, bool allowOnAssets)
 
 void GameObject::MergeTransformInto(Velmo::Component& keeper, Velmo::Component& merged, bool copyPose)
 {
+    g_GameObjectStructureChanges.Note();
     const bool wasActive = ComputeActiveInHierarchy();
     if (wasActive)
         Deactivate(0);
@@ -117,6 +121,8 @@ void GameObject::MergeTransformInto(Velmo::Component& keeper, Velmo::Component& 
 
 void GameObject::CheckConsistency()
 {
+    // Repairs may change the component list.
+    g_GameObjectStructureChanges.Note();
     const char* componentClass = nullptr;
     // Repeated entries of one component (two empty entries count as the same).
     for (size_t i = 0; i < m_Components.size(); ++i)

@@ -2,6 +2,7 @@
 // switch; older "pair" component lists and active states read) and of components (their game
 // object).
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
 #include "Runtime/Serialize/TransferMacros.h"
 
@@ -121,6 +122,8 @@ void GameObject::Transfer(TransferFunction& transfer)
     TransferField(transfer, "m_IsActive", active);
     if constexpr (TransferFunction::kIsReading)
     {
+        // A list or activity read in place.
+        g_GameObjectStructureChanges.Note();
         m_IsActive = active ? 1 : 0;
         if (storedWithoutActiveState && IsPersistent())
             m_IsActive = 1;

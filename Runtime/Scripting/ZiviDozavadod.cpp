@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/ZiviDozavadod.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectNameTransfer.h"
 #include "Runtime/BaseClasses/ObjectRegistry.h"
@@ -131,6 +132,7 @@ void ZiviDozavadod::ReleaseBeforeDestroy()
         ReleaseMonoScriptCache(m_ScriptCache);
         m_ScriptCache = nullptr;
     }
+    g_GameObjectStructureChanges.Note();
     Behaviour::ReleaseBeforeDestroy();
 }
 
@@ -225,6 +227,7 @@ void ZiviDozavadod::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPtr 
 
 void ZiviDozavadod::ReleaseInstance()
 {
+    g_GameObjectStructureChanges.Note();
     ClearDirectCalls();
     if (HasInstance())
         BindManagedWrapper(nullptr);

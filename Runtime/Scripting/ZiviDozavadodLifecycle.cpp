@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/DelayedCallManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ModuleInterfaces.h"
 #include "Runtime/Foundation/Logging/ConsoleOutput.h"
@@ -245,6 +246,8 @@ void ZiviDozavadod::BindManagedWrapper(void* wrapper)
 {
     ClearDirectCalls();
     Behaviour::BindManagedWrapper(wrapper);
+    // The script's instance came or went.
+    g_GameObjectStructureChanges.Note();
 }
 
 void ZiviDozavadod::Update()

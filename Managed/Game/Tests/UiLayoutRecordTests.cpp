@@ -9,8 +9,10 @@
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
 #include "Runtime/Scripting/ComponentClassRecord.h"
+#include "Runtime/UI/Bindings/KeptChildGathers.h"
 #include "Runtime/UI/Bindings/LayoutComponentBindings.h"
 
+#include <functional>
 #include <vector>
 
 namespace game_scene_tests
@@ -185,6 +187,38 @@ void RebuildOneByOne(VelmoEngine_RectTransform* root)
     VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
 }
 
+// A rectangle's anchors, size delta and anchored position.
+struct Pose
+{
+    Vector2f anchorMin, anchorMax, sizeDelta, position;
+    bool operator==(const Pose& o) const
+    {
+        return anchorMin == o.anchorMin && anchorMax == o.anchorMax && sizeDelta == o.sizeDelta && position == o.position;
+    }
+};
+
+Pose PoseOf(const UI::RectTransform* rect)
+{
+    return {rect->GetAnchorMin(), rect->GetAnchorMax(), rect->GetSizeDelta(), rect->GetAnchoredPosition()};
+}
+
+// The rectangles put back to their start poses, the rebuild run, and their poses after it.
+std::vector<Pose> LaidOutFrom(const std::vector<UI::RectTransform*>& rects, const std::vector<Pose>& start, const std::function<void()>& rebuild)
+{
+    for (size_t i = 0; i < rects.size(); ++i)
+    {
+        rects[i]->SetAnchorMin(start[i].anchorMin);
+        rects[i]->SetAnchorMax(start[i].anchorMax);
+        rects[i]->SetSizeDelta(start[i].sizeDelta);
+        rects[i]->SetAnchoredPosition(start[i].position);
+    }
+    rebuild();
+    std::vector<Pose> out;
+    for (const UI::RectTransform* rect : rects)
+        out.push_back(PoseOf(rect));
+    return out;
+}
+
 struct GroupCase
 {
     const char* name;
@@ -199,14 +233,6 @@ struct GroupCase
 class UiLayoutPathTest : public UiLayoutRecordTest, public ::testing::WithParamInterface<GroupCase>
 {
 protected:
-    struct Pose
-    {
-        Vector2f anchorMin, anchorMax, sizeDelta, position;
-        bool operator==(const Pose& o) const
-        {
-            return anchorMin == o.anchorMin && anchorMax == o.anchorMax && sizeDelta == o.sizeDelta && position == o.position;
-        }
-    };
     UI::RectTransform* Child(UI::RectTransform* parent, float width, float height)
     {
         UI::RectTransform* child = Rect("Child", parent);
@@ -271,24 +297,9 @@ protected:
         for (UI::RectTransform* rect : all)
             start.push_back(PoseOf(rect));
     }
-    static Pose PoseOf(UI::RectTransform* rect)
-    {
-        return {rect->GetAnchorMin(), rect->GetAnchorMax(), rect->GetSizeDelta(), rect->GetAnchoredPosition()};
-    }
     std::vector<Pose> LaidOut(void (*rebuild)(VelmoEngine_RectTransform*))
     {
-        for (size_t i = 0; i < all.size(); ++i)
-        {
-            all[i]->SetAnchorMin(start[i].anchorMin);
-            all[i]->SetAnchorMax(start[i].anchorMax);
-            all[i]->SetSizeDelta(start[i].sizeDelta);
-            all[i]->SetAnchoredPosition(start[i].position);
-        }
-        rebuild(reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column)));
-        std::vector<Pose> out;
-        for (UI::RectTransform* rect : all)
-            out.push_back(PoseOf(rect));
-        return out;
+        return LaidOutFrom(all, start, [&] { rebuild(reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column))); });
     }
 
     std::vector<UI::RectTransform*> all;
@@ -406,6 +417,122 @@ TEST_F(UiLayoutRecordTest, AKeptHorizontalPlacementIsWrittenWhenTheVerticalOneDo
         walksWithTheGroupDestroyedBetween();
     }
     EXPECT_EQ(poses(), oneByOne);
+}
+
+// A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds
+// of a column of plain rows and one nested group is seen by the next rebuild: it lays every rectangle out as the
+// one-by-one walks do (no kept gather, no kept answers), and as a rebuild with every kept gather forgotten.
+class UiLayoutKeptGatherTest : public UiLayoutRecordTest
+{
+public:
+    // What the change table below uses.
+    using UiLayoutRecordTest::Attach;
+    using UiLayoutRecordTest::column;
+    using UiLayoutRecordTest::Element;
+    using UiLayoutRecordTest::elements;
+    using UiLayoutRecordTest::Rebuild;
+    using UiLayoutRecordTest::Rect;
+    using UiLayoutRecordTest::rows;
+
+    UI::RectTransform* Track(UI::RectTransform* rect)
+    {
+        tracked.push_back(rect);
+        start.push_back(PoseOf(rect));
+        return rect;
+    }
+    void Untrack(UI::RectTransform* rect)
+    {
+        for (size_t i = 0; i < tracked.size(); ++i)
+            if (tracked[i] == rect)
+            {
+                tracked.erase(tracked.begin() + long(i));
+                start.erase(start.begin() + long(i));
+                return;
+            }
+    }
+    // Four plain rows, then a row holding a horizontal group of two.
+    void MakeMixedColumn()
+    {
+        MakeColumn(4);
+        for (UI::RectTransform* row : rows)
+            Track(row);
+        nested = Track(Rect("Nested", column));
+        Attach(*nested->GetGameObject(), "HorizontalLayoutGroup", "VelmoEngine.UI");
+        for (int i = 0; i < 2; ++i)
+            Element(Track(Rect("Inner", nested)), 5.0f + float(i));
+    }
+    std::vector<Pose> LaidOut(const std::function<void()>& rebuild) { return LaidOutFrom(tracked, start, rebuild); }
+    VelmoEngine_RectTransform* Root() const { return reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column)); }
+
+    UI::RectTransform* nested = nullptr;
+    std::vector<UI::RectTransform*> tracked;
+    std::vector<Pose> start;
+};
+
+struct StructureChange
+{
+    const char* name;
+    std::function<void(UiLayoutKeptGatherTest&)> change;
+};
+
+TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
+{
+    using T = UiLayoutKeptGatherTest;
+    const StructureChange cases[] = {
+        {"nothing", [](T&) {}},
+        {"a child added", [](T& t) { t.Element(t.Track(t.Rect("Added", t.column)), 33); }},
+        {"a child destroyed",
+         [](T& t) {
+             t.Untrack(t.rows[1]);
+             DestroyObjectChecked(t.rows[1]->GetGameObject(), false);
+         }},
+        {"a child deactivated", [](T& t) { t.rows[1]->GetGameObject()->Deactivate(0); }},
+        {"a child activated again",
+         [](T& t) {
+             t.rows[1]->GetGameObject()->Deactivate(0);
+             t.Rebuild();
+             t.rows[1]->GetGameObject()->Activate();
+         }},
+        {"its layout element disabled", [](T& t) { t.rows[2]->GetGameObject()->FindComponent<ZiviDozavadod>()->SetEnabled(false); }},
+        {"its layout element ignores the layout", [](T& t) { t.elements[2]->m_IgnoredByLayout = true; }},
+        {"its layout element destroyed",
+         [](T& t) { DestroyObjectChecked(t.rows[2]->GetGameObject()->FindComponent<ZiviDozavadod>(), false); }},
+        {"a layout element added", [](T& t) { t.Element(t.rows[0], 70); }},
+        {"another layout component added (the row is no longer plain)", [](T& t) { t.Attach(*t.rows[3]->GetGameObject(), "ContentSizeFitter", "VelmoEngine.UI"); }},
+        {"a child of its own added (the row is no longer plain)", [](T& t) { t.Element(t.Track(t.Rect("Grandchild", t.rows[0])), 5); }},
+        {"reparented out and back",
+         [](T& t) {
+             t.rows[0]->SetParent(nullptr);
+             t.rows[0]->SetParent(t.column);
+         }},
+        {"sibling order changed", [](T& t) { t.rows[3]->SetSiblingIndex(0); }},
+        {"a nested group's child deactivated", [](T& t) { t.tracked.back()->GetGameObject()->Deactivate(0); }},
+    };
+    // Rows 0 to 3 plain, then the nested group; each case on a column of its own.
+    for (const StructureChange& c : cases)
+    {
+        rows.clear();
+        elements.clear();
+        tracked.clear();
+        start.clear();
+        MakeMixedColumn();
+        Rebuild();
+        const uint64_t answered = UI::KeptChildGathersAnswered();
+        Rebuild();
+        EXPECT_GT(UI::KeptChildGathersAnswered(), answered) << c.name << ": the second rebuild answers from the kept gather";
+        c.change(*this);
+        const std::vector<Pose> kept = LaidOut([&] { Rebuild(); });
+        const std::vector<Pose> oneByOne = LaidOut([&] { RebuildOneByOne(Root()); });
+        UI::ForgetKeptChildGathers();
+        const std::vector<Pose> fresh = LaidOut([&] { Rebuild(); });
+        ASSERT_EQ(kept.size(), oneByOne.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+        {
+            EXPECT_TRUE(kept[i] == oneByOne[i]) << c.name << ": rectangle " << i << " height " << kept[i].sizeDelta.y << " at " << kept[i].position.y
+                                                << "; one by one " << oneByOne[i].sizeDelta.y << " at " << oneByOne[i].position.y;
+            EXPECT_TRUE(kept[i] == fresh[i]) << c.name << ": rectangle " << i << " against a fresh gather";
+        }
+    }
 }
 } // namespace
 } // namespace game_scene_tests

@@ -1,5 +1,6 @@
 #include <cstring>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/InstanceID.h"
 #include "Runtime/BaseClasses/Instantiation/CloneSet.h"
 #include "Runtime/BaseClasses/Object.h"
@@ -107,6 +108,7 @@ struct CloneSetBuilder
             return newTransform;
         }
         GameObject::Container& components = newObject->GetComponentContainerInternal();
+        g_GameObjectStructureChanges.Note();
         if (oldObject != nullptr)
         {
             pairs.Add(oldObject->GetInstanceID(), newObject->GetInstanceID(), oldObject, newObject);
@@ -212,6 +214,7 @@ struct CloneSetBuilder
         {
             const int32_t after = parent->FindLastDescendant();
             parent->GetChildrenInternal().push_back(newRoot);
+            g_GameObjectStructureChanges.Note();
             TransformHierarchy::LinkRangeAfter(*target, after, first, last);
             TransformHierarchy::AddToAncestorSizes(*target, parent->GetNodeIndex(), static_cast<int32_t>(count));
         }

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectHierarchy.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformMessages.h"
 #include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
@@ -92,6 +93,7 @@ void Transform::TakeOverPlace(Transform& keeper, Transform& replaced, bool copyP
 {
     if (&keeper == &replaced)
         return;
+    g_GameObjectStructureChanges.Note();
     for (Transform* child : replaced.m_Children)
     {
         child->m_Father = &keeper;

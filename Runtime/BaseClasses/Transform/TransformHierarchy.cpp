@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/Transform/TransformHierarchy.h"
 #include <cstddef>
 #include <cstring>
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/Foundation/Logging/LogAssert.h"
@@ -218,6 +219,7 @@ void TransformHierarchy::AdoptClonedTransforms(TransformHierarchy& hierarchy, Tr
                                                const int32_t* slotOfSource, int32_t firstSlot)
 {
     const uint32_t count = hierarchy.subtreeSizes[firstSlot];
+    g_GameObjectStructureChanges.Note();
     int32_t i = firstSlot;
     for (uint32_t k = 0; k < count; ++k, i = hierarchy.nextIndices[i])
     {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/ObjectPointerTransfer.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformObjectHooks.h"
@@ -23,6 +24,8 @@ void Transform::Transfer(TransferFunction& transfer)
     TransferObjectPointerArray(transfer, "m_Children", m_Children, kTransferMetaCollectReferences | 0x1, TransformKindType());
     transfer.Align();
     TransferObjectPointer(transfer, "m_Father", m_Father, 0x1, TransformKindType());
+    if constexpr (TransferFunction::kIsReading)
+        g_GameObjectStructureChanges.Note();
 }
 VELMO_IMPLEMENT_OBJECT_TRANSFERS(Transform)
 
@@ -45,6 +48,7 @@ namespace
 // without father or children.
 void LeaveLoadedTree(Transform& transform)
 {
+    g_GameObjectStructureChanges.Note();
     Transform* father = transform.GetParent();
     for (Transform* child : transform.GetChildrenInternal())
         if (child != nullptr && child->GetParent() == &transform)
@@ -73,7 +77,9 @@ void Transform::CheckConsistency()
 {
     // A game object whose component list lost this transform was given a new one at its own check: attaching this one
     // as well would leave the object with two transforms, and destroying it would free a child its father still lists.
-    // This one leaves the object and the tree instead; its children move up to its father.
+    // This one leaves the object and the tree instead; its children move up to its father. Repairs may change the
+    // child lists.
+    g_GameObjectStructureChanges.Note();
     GameObject* go = GetGameObject();
     Velmo::Component* other = go != nullptr && go->IndexOfComponent(this) < 0 ? go->GetTransformComponent() : nullptr;
     if (other != nullptr && other != this)
@@ -148,6 +154,7 @@ void Transform::RepairChildList()
 
 void Transform::RepairLoadedLinks()
 {
+    g_GameObjectStructureChanges.Note();
     // A loop in the father chain (A's father B, B's father A) would make every walk to the root
     // endless: find it with two cursors and cut it where they meet.
     for (;;)

@@ -1,6 +1,7 @@
 // Changing a Transform's parent and its place among its siblings, and keeping its world pose
 // across such a move.
 #include "Runtime/BaseClasses/Transform/Transform.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeBits.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
@@ -173,6 +174,7 @@ bool Transform::SetParent(Transform* parent, SetParentMode mode)
         parent->m_Children.push_back(this);
     }
     m_Father = parent;
+    g_GameObjectStructureChanges.Note();
 
     const uint32_t kind = MoveSubtreeNodes(*this, oldFather, parent, insertAfter);
     if (kind == 0)
@@ -235,6 +237,7 @@ void Transform::SetSiblingIndex(int index)
         return;
     siblings.erase(entry);
     siblings.insert(siblings.begin() + target, this);
+    g_GameObjectStructureChanges.Note();
 
     if (m_Hierarchy != nullptr)
     {

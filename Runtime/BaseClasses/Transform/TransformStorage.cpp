@@ -1,4 +1,5 @@
 // Building, resizing, releasing and freeing the storage of a Transform's tree.
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
 #include "Runtime/BaseClasses/Transform/TransformChangeDispatch.h"
 #include "Runtime/BaseClasses/Transform/TransformHierarchyChangeDispatch.h"
@@ -206,6 +207,7 @@ void Transform::CopyNodeToSerialized()
 
 void Transform::DetachForDestroy()
 {
+    g_GameObjectStructureChanges.Note();
     if (m_Hierarchy != nullptr)
         DispatchHierarchySubtree(*m_Hierarchy, m_NodeIndex, kHierarchyChangeDestroying);
     Transform* father = m_Father;

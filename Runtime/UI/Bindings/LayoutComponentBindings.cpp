@@ -7,7 +7,9 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
 #include "Runtime/UI/Bindings/ChildEdgePlacement.h"
+#include "Runtime/UI/Bindings/KeptChildGathers.h"
 
 namespace
 {
@@ -28,6 +30,8 @@ void SetClasses(ScriptingObjectPtr sizeSource, ScriptingObjectPtr controller, Sc
     const ScriptingClassPtr classes[kLayoutClasses] = {ClassOrNull(sizeSource), ClassOrNull(controller), ClassOrNull(groupController),
                                                        ClassOrNull(selfController), ClassOrNull(ignorer)};
     LayoutComponentClassRecord().SetClasses(classes, kLayoutClasses, ClassOrNull(behaviour));
+    // The kept gathers' bits were made against the classes before.
+    UI::ForgetKeptChildGathers();
 }
 
 // Find on a known game object, the buffers checked.
@@ -66,6 +70,8 @@ int32_t Find(ScriptingObjectPtr rect, int32_t wanted, bool enabledOnly, intptr_t
 
 // What a group's walk asks of each child, for all of a rectangle's children in one call: the rect-transform children
 // in child order with their activity, their own child counts and every layout component (Find's answer with every bit).
+// While nothing a gather reads changed since the last gather of the parent, that answer is copied out
+// (KeptChildGathers.h).
 int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t facts, intptr_t components, intptr_t bits, int32_t perChild,
                        int32_t capacity)
 {
@@ -78,6 +84,12 @@ int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t fact
     auto& parent = static_cast<UI::RectTransform&>(*object);
     auto* childWrappers = reinterpret_cast<ScriptingObjectPtr*>(children);
     auto* childFacts = reinterpret_cast<int32_t*>(facts);
+    const UI::ChildGatherBuffers buffers{childWrappers, childFacts, reinterpret_cast<ScriptingObjectPtr*>(components), reinterpret_cast<uint8_t*>(bits),
+                                         perChild, capacity};
+    const int32_t kept = UI::AnswerKeptChildGather(parent, buffers);
+    if (kept >= 0)
+        return kept;
+    const uint64_t changesBefore = g_GameObjectStructureChanges.Current();
     const size_t n = parent.GetChildCount();
     int32_t found = 0;
     for (size_t i = 0; i < n; ++i)
@@ -100,6 +112,7 @@ int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t fact
             for (int32_t k = 0; k < perChild; ++k)
                 own[k] = nullptr;
     }
+    UI::KeepChildGather(parent, buffers, found, changesBefore);
     return found;
 }
 

@@ -1,0 +1,3 @@
+#include "Runtime/BaseClasses/GameObjectStructureChanges.h"
+
+ChangeCount g_GameObjectStructureChanges;
