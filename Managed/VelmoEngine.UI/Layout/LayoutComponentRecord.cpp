@@ -259,8 +259,13 @@ void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* gro
         return;
     m_GroupFirst[groupEntry] = m_ListUsed;
     m_GroupCount[groupEntry] = count;
+    bool plain = true;
     for (int32_t i = 0; i < count; ++i)
+    {
         m_Lists[m_ListUsed++] = children[i];
+        plain = plain && children[i] != kNone && m_Plain[children[i]] != 0;
+    }
+    m_GroupPlain[groupEntry] = plain ? 1 : 0;
     m_Group[groupEntry] = group;
 }
 

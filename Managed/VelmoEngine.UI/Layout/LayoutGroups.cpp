@@ -388,14 +388,18 @@ void ChildSizes(VelmoEngine_RectTransform* child, int32_t entry, int32_t axis, b
         flexible = 1.0f;
 }
 
-// The kept answers of the group's layout children in a rebuild (CollectLayoutChildren kept them), or none.
-const int32_t* KeptLayoutChildren(Group* group)
+// The kept answers of the group's layout children in a rebuild (CollectLayoutChildren kept them), or none; plain tells
+// whether they are all plain children.
+const int32_t* KeptLayoutChildren(Group* group, bool& plain)
 {
+    plain = false;
     LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
     if (answers == nullptr)
         return nullptr;
     const int32_t entry = answers->EntryOf(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr));
-    return entry == LayoutRebuildAnswers::kNone ? nullptr : answers->GroupChildren(entry, group, CountOf(group->m_LayoutChildren));
+    const int32_t* kept = entry == LayoutRebuildAnswers::kNone ? nullptr : answers->GroupChildren(entry, group, CountOf(group->m_LayoutChildren));
+    plain = kept != nullptr && answers->GroupChildrenPlain(entry);
+    return kept;
 }
 
 bool AllSizesKept(const int32_t* kept, int32_t count, int32_t axis)
@@ -496,13 +500,10 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     const bool resize = axis == 0 ? receiver->m_ResizeChildWidth : receiver->m_ResizeChildHeight;
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     ObjectList* children = group->m_LayoutChildren;
-    const int32_t* kept = KeptLayoutChildren(group);
+    bool plain = false;
+    const int32_t* kept = KeptLayoutChildren(group, plain);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
-    for (int32_t i = 0; i < CountOf(children); ++i)
-    {
-        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        ChildSizes(ItemOf<VelmoEngine_RectTransform>(children, i), kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone, axis, resize, expand, min,
-                   preferred, flexible, answers);
+    auto add = [&](float min, float preferred, float flexible) {
         if (across)
         {
             totalMin = std::max(min + pad, totalMin);
@@ -515,7 +516,29 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
             totalPreferred += preferred + receiver->m_Spacing;
             totalFlexible += flexible;
         }
+    };
+    const int32_t count = CountOf(children);
+    if (plain && resize)
+    {
+        // Plain children only (a list's rows): each one's sizes are its elements' fields, read from the table.
+        const int axisIndex = axis == 0 ? 0 : 1;
+        for (int32_t i = 0; i < count; ++i)
+        {
+            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+            PlainAxisSizes(*answers, kept[i], axisIndex, min, preferred, flexible);
+            if (expand && flexible < 1.0f)
+                flexible = 1.0f;
+            add(min, preferred, flexible);
+        }
     }
+    else
+        for (int32_t i = 0; i < count; ++i)
+        {
+            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+            ChildSizes(ItemOf<VelmoEngine_RectTransform>(children, i), kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone, axis, resize, expand, min,
+                       preferred, flexible, answers);
+            add(min, preferred, flexible);
+        }
     if (!across && CountOf(children) > 0)
     {
         totalMin -= receiver->m_Spacing;
@@ -524,6 +547,55 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     totalPreferred = std::max(totalMin, totalPreferred);
     VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(group, totalMin, totalPreferred, totalFlexible, axis, nullptr);
 }
+
+namespace
+{
+// A linear group's placement of its children across the axis: each fills the inner size between its min and (when
+// it cannot grow) its preferred size, placed by the child placement. sizes(i, min, preferred, flexible) gives the
+// i-th child's sizes, place(i, position, size) places it.
+template <class Sizes, class Place>
+void PlaceAcross(Group* group, int32_t axis, float size, ObjectList* children, Sizes sizes, Place place)
+{
+    const float inner = size - PaddingSum(group, axis);
+    for (int32_t i = 0; i < CountOf(children); ++i)
+    {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        sizes(i, min, preferred, flexible);
+        const float upper = flexible > 0.0f ? size : preferred;
+        const float space = inner < min ? min : (inner > upper ? upper : inner);
+        // The group's size does not change while its children are placed.
+        place(i, StartOffset(group, axis, size, space), space);
+    }
+}
+
+// Along the axis: children shrink together between min and preferred, and share room above the preferred total by
+// their flexible sizes; the placement moves the block only when nothing can grow.
+template <class Sizes, class Place>
+void PlaceAlong(Linear* receiver, int32_t axis, float size, ObjectList* children, Sizes sizes, Place place)
+{
+    Group* group = AsGroup(receiver);
+    const float minTotal = VelmoEngine_UI_LayoutGroupBase_GetMinTotal(group, axis, nullptr);
+    const float preferredTotal = VelmoEngine_UI_LayoutGroupBase_GetPreferredTotal(group, axis, nullptr);
+    const float flexibleTotal = VelmoEngine_UI_LayoutGroupBase_GetFlexibleTotal(group, axis, nullptr);
+    float position = LeadingPadding(group, axis);
+    if (flexibleTotal == 0.0f && preferredTotal < size)
+        position = VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(group, axis, preferredTotal - PaddingSum(group, axis), nullptr);
+    float blend = 0.0f;
+    if (minTotal != preferredTotal)
+        blend = std::clamp((size - minTotal) / (preferredTotal - minTotal), 0.0f, 1.0f);
+    float perFlexible = 0.0f;
+    if (size > preferredTotal && flexibleTotal > 0.0f)
+        perFlexible = (size - preferredTotal) / flexibleTotal;
+    for (int32_t i = 0; i < CountOf(children); ++i)
+    {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        sizes(i, min, preferred, flexible);
+        const float childSize = min + (preferred - min) * blend + flexible * perFlexible;
+        place(i, position, childSize);
+        position += childSize + receiver->m_Spacing;
+    }
+}
+} // namespace
 
 // Across: each child fills the inner size between its min and (when it cannot grow) its preferred size, placed by
 // the child placement. Along: children shrink together between min and preferred, and share room above the
@@ -537,7 +609,8 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
     ObjectList* children = group->m_LayoutChildren;
-    const int32_t* kept = KeptLayoutChildren(group);
+    bool plain = false;
+    const int32_t* kept = KeptLayoutChildren(group, plain);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
     // Runs only where every child's sizes are kept, so nothing between two placements calls out.
@@ -573,43 +646,49 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
             VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(group, child, axis, position + (childSize - current) * factor, current, nullptr);
         }
     };
-    if (isVertical != (axis == 1))
+    const bool across = isVertical != (axis == 1);
+    if (runs && plain)
     {
-        const float inner = size - PaddingSum(group, axis);
-        for (int32_t i = 0; i < CountOf(children); ++i)
-        {
+        // Plain children only (a list's rows): their sizes come straight from the table, and each is placed as a plain
+        // child is, in one loop per axis.
+        const int axisIndex = axis == 0 ? 0 : 1;
+        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) {
+            const float* keptSizes = answers->KeptSizes(kept[i], axisIndex);
+            min = keptSizes[0];
+            preferred = keptSizes[1];
+            flexible = expand && keptSizes[2] < 1.0f ? 1.0f : keptSizes[2];
+        };
+        auto placePlain = [&](int32_t i, float position, float childSize) {
             auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
-            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
-            const float upper = flexible > 0.0f ? size : preferred;
-            const float space = inner < min ? min : (inner > upper ? upper : inner);
-            // The group's size does not change while its children are placed.
-            place(i, child, StartOffset(group, axis, size, space), space);
-        }
-        if (runs)
-            runs->Flush();
-        return;
+            float insetX = 0.0f, width = 0.0f;
+            if (axis == 0)
+            {
+                TellTracker(group, child);
+                answers->KeepHorizontalPlacement(kept[i], position, childSize);
+            }
+            else if (answers->TakeHorizontalPlacement(kept[i], insetX, width))
+                runs->PlaceBoth(child, insetX, width, position, childSize);
+            else
+                runs->Place(child, position, childSize);
+        };
+        if (across)
+            PlaceAcross(group, axis, size, children, sizes, placePlain);
+        else
+            PlaceAlong(receiver, axis, size, children, sizes, placePlain);
     }
-    const float minTotal = VelmoEngine_UI_LayoutGroupBase_GetMinTotal(group, axis, nullptr);
-    const float preferredTotal = VelmoEngine_UI_LayoutGroupBase_GetPreferredTotal(group, axis, nullptr);
-    const float flexibleTotal = VelmoEngine_UI_LayoutGroupBase_GetFlexibleTotal(group, axis, nullptr);
-    float position = LeadingPadding(group, axis);
-    if (flexibleTotal == 0.0f && preferredTotal < size)
-        position = VelmoEngine_UI_LayoutGroupBase_StartOffsetOnAxis(group, axis, preferredTotal - PaddingSum(group, axis), nullptr);
-    float blend = 0.0f;
-    if (minTotal != preferredTotal)
-        blend = std::clamp((size - minTotal) / (preferredTotal - minTotal), 0.0f, 1.0f);
-    float perFlexible = 0.0f;
-    if (size > preferredTotal && flexibleTotal > 0.0f)
-        perFlexible = (size - preferredTotal) / flexibleTotal;
-    for (int32_t i = 0; i < CountOf(children); ++i)
+    else
     {
-        auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
-        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        ChildSizes(child, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
-        const float childSize = min + (preferred - min) * blend + flexible * perFlexible;
-        place(i, child, position, childSize);
-        position += childSize + receiver->m_Spacing;
+        // The child whose sizes were asked is the one placed (asking may call out).
+        VelmoEngine_RectTransform* current = nullptr;
+        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) {
+            current = ItemOf<VelmoEngine_RectTransform>(children, i);
+            ChildSizes(current, entryOf(i), axis, resize, expand, min, preferred, flexible, answers);
+        };
+        auto placeOne = [&](int32_t i, float position, float childSize) { place(i, current, position, childSize); };
+        if (across)
+            PlaceAcross(group, axis, size, children, sizes, placeOne);
+        else
+            PlaceAlong(receiver, axis, size, children, sizes, placeOne);
     }
     if (runs)
         runs->Flush();

@@ -192,44 +192,15 @@ void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float
         answers->KeepSizes(entry, axis, min, preferred, flexible);
 }
 
-// A plain child's sources are layout elements of the package's class: the ones that take part and are still alive
-// are read in place, with the same tallies.
-void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible)
+// A plain child with several elements (or one of the lowest priority): the ones that take part and are still alive
+// are read in place, with the tallies of the general vote.
+void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible)
 {
-    if (const float* kept = answers.KeptSizes(entry, axis))
-    {
-        min = kept[0];
-        preferred = kept[1];
-        flexible = kept[2];
-        return;
-    }
-    auto counts = [&](int32_t k) {
-        // Alive as the engine's null rule has it (a destroyed component's wrapper has lost its engine object), read in
-        // place beside the fields.
-        const uint8_t bits = answers.BitsOf(entry, k);
-        return (bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 &&
-               corvan::vm::AsBase<VelmoEngine_Object>(reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)))->cachedPtr != 0;
-    };
-    const auto* only = answers.ComponentCount(entry) == 1 ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
-    if (only != nullptr && counts(0) && only->m_SizePriority != INT32_MIN)
-    {
-        // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority
-        // (the lowest priority ties with the tallies' start, which the general count keeps apart).
-        const auto* element = only;
-        const float values[3] = {axis == 0 ? element->m_MinWidth : element->m_MinHeight, axis == 0 ? element->m_PreferredWidth : element->m_PreferredHeight,
-                                 axis == 0 ? element->m_FlexibleWidth : element->m_FlexibleHeight};
-        min = values[0] >= 0.0f ? values[0] : 0.0f;
-        const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
-        preferred = wanted > min ? wanted : min;
-        flexible = values[2] >= 0.0f ? values[2] : 0.0f;
-        answers.KeepSizes(entry, axis, min, preferred, flexible);
-        return;
-    }
     Tally tallies[3];
     AxisTallies(tallies, axis);
     for (int32_t k = 0; k < answers.ComponentCount(entry); ++k)
     {
-        if (counts(k))
+        if (PlainElementCounts(answers, entry, k))
             CountElement(tallies, reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)), axis);
     }
     min = tallies[0].best;

@@ -4,6 +4,7 @@
 
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace velmo_ui::layout
@@ -129,6 +130,9 @@ public:
     // for one that is not kept): the list is the group's while its rectangle's entry records it.
     void KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count);
     const int32_t* GroupChildren(int32_t groupEntry, const void* group, int32_t count) const;
+    // Whether every layout child the group's gathering kept is a plain child: the group then sizes and places them in
+    // one loop each over the table.
+    bool GroupChildrenPlain(int32_t groupEntry) const { return m_GroupPlain[groupEntry] != 0; }
 
 private:
     static constexpr int32_t kSlots = 2048;
@@ -156,6 +160,7 @@ private:
     const void* m_Group[kEntries]; // whose layout children m_GroupFirst holds
     int32_t m_GroupFirst[kEntries];
     int32_t m_GroupCount[kEntries];
+    uint8_t m_GroupPlain[kEntries];
     uint8_t m_SizesKept[kEntries];
     uint8_t m_Plain[kEntries];
     float m_Placement[2 * kEntries]; // a plain child's kept horizontal inset and size
@@ -206,8 +211,43 @@ private:
 // answers its later ones (LayoutRebuildAnswers); entry is the rectangle's, or kNone to look it up.
 void QueryAxisSizes(VelmoEngine_RectTransform* rect, int axis, float& min, float& preferred, float& flexible,
                     int32_t entry = LayoutRebuildAnswers::kNone);
-// The same for a plain child's entry in the running rebuild (its layout elements' fields read in place).
-void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible);
+// Whether a plain child's kept component k is voted: a size source that takes part and is alive as the engine's null
+// rule has it (a destroyed component's wrapper has lost its engine object), read in place beside the fields.
+inline bool PlainElementCounts(const LayoutRebuildAnswers& answers, int32_t entry, int32_t k)
+{
+    const uint8_t bits = answers.BitsOf(entry, k);
+    return (bits & kSizeSourceBit) != 0 && (bits & kTakesPartBit) != 0 &&
+           corvan::vm::AsBase<VelmoEngine_Object>(reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, k)))->cachedPtr != 0;
+}
+// The general count of a plain child's elements (PlainAxisSizes below), kept in the table.
+void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible);
+// The same sizes for a plain child's entry in the running rebuild (its layout elements' fields read in place), inline
+// for the usual row of a list: kept sizes, else one element's fields.
+inline void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible)
+{
+    if (const float* kept = answers.KeptSizes(entry, axis))
+    {
+        min = kept[0];
+        preferred = kept[1];
+        flexible = kept[2];
+        return;
+    }
+    const auto* only = answers.ComponentCount(entry) == 1 ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
+    if (only == nullptr || !PlainElementCounts(answers, entry, 0) || only->m_SizePriority == INT32_MIN)
+    {
+        CountedPlainAxisSizes(answers, entry, axis, min, preferred, flexible);
+        return;
+    }
+    // One source: each vote is its value when it has one (0 or more), else the default 0, whatever its priority (the
+    // lowest priority ties with the tallies' start, which the general count keeps apart).
+    const float values[3] = {axis == 0 ? only->m_MinWidth : only->m_MinHeight, axis == 0 ? only->m_PreferredWidth : only->m_PreferredHeight,
+                             axis == 0 ? only->m_FlexibleWidth : only->m_FlexibleHeight};
+    min = values[0] >= 0.0f ? values[0] : 0.0f;
+    const float wanted = values[1] >= 0.0f ? values[1] : 0.0f;
+    preferred = wanted > min ? wanted : min;
+    flexible = values[2] >= 0.0f ? values[2] : 0.0f;
+    answers.KeepSizes(entry, axis, min, preferred, flexible);
+}
 
 // The package's own layout element answers its sizes, priority and ignore flag from its fields, which its getters
 // return unchanged: the votes read them in place for that class (not for one derived from it, which may override).
