@@ -556,15 +556,19 @@ namespace
 template <class Sizes, class Place>
 void PlaceAcross(Group* group, int32_t axis, float size, ObjectList* children, Sizes sizes, Place place)
 {
-    const float inner = size - PaddingSum(group, axis);
+    const float padding = PaddingSum(group, axis);
+    const float inner = size - padding;
+    // The group's size, padding and child placement do not change while its children are placed: each start offset
+    // is StartOffset's with those read once.
+    const float leading = LeadingPadding(group, axis);
+    const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
     for (int32_t i = 0; i < CountOf(children); ++i)
     {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
         sizes(i, min, preferred, flexible);
         const float upper = flexible > 0.0f ? size : preferred;
         const float space = inner < min ? min : (inner > upper ? upper : inner);
-        // The group's size does not change while its children are placed.
-        place(i, StartOffset(group, axis, size, space), space);
+        place(i, leading + (size - (space + padding)) * factor, space);
     }
 }
 

@@ -242,8 +242,13 @@ void SizeWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmCla
     const LayoutComponents sources(answers, entry, kSizeSourceBit, true);
     if (sources.Count() == 0 && LayoutComponents(answers, entry, kGroupControllerBit, false).Count() == 0)
         return;
+    // A plain child has nothing to compute: passed over here rather than in its own step.
     EachChild(
-        answers, entry, rectClass, [&](int32_t child) { SizeWalk(answers, child, vertical, rectClass); },
+        answers, entry, rectClass,
+        [&](int32_t child) {
+            if (!answers.IsPlain(child))
+                SizeWalk(answers, child, vertical, rectClass);
+        },
         [&](VelmoEngine_RectTransform* child) { VelmoEngine_UI_LayoutRebuild_RunSizeComputation(child, vertical, nullptr); });
     for (int32_t i = 0; i < sources.Count(); ++i)
     {
@@ -282,8 +287,13 @@ void ControlWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, Vm
     if (controllers.Count() == 0)
         return;
     ApplyControllers(controllers, vertical, selfControllerClass);
+    // A plain child has no controller: passed over here rather than in its own step.
     EachChild(
-        answers, entry, rectClass, [&](int32_t child) { ControlWalk(answers, child, vertical, rectClass, selfControllerClass); },
+        answers, entry, rectClass,
+        [&](int32_t child) {
+            if (!answers.IsPlain(child))
+                ControlWalk(answers, child, vertical, rectClass, selfControllerClass);
+        },
         [&](VelmoEngine_RectTransform* child) { VelmoEngine_UI_LayoutRebuild_RunLayoutControl(child, vertical, nullptr); });
 }
 } // namespace

@@ -223,7 +223,8 @@ inline bool PlainElementCounts(const LayoutRebuildAnswers& answers, int32_t entr
 void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible);
 // The same sizes for a plain child's entry in the running rebuild (its layout elements' fields read in place), inline
 // for the usual row of a list: kept sizes, else one element's fields.
-inline void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible)
+__attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred,
+                                                          float& flexible)
 {
     if (const float* kept = answers.KeptSizes(entry, axis))
     {
