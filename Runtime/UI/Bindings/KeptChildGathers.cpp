@@ -32,10 +32,12 @@ struct KeptGathers
     uint64_t answered = 0;
 };
 
+// Lives as long as the process (made with new, never destroyed: a static destructor would run after the memory
+// system is gone).
 KeptGathers& Kept()
 {
-    static KeptGathers kept;
-    return kept;
+    static KeptGathers* kept = new KeptGathers();
+    return *kept;
 }
 
 bool Stands(const KeptGather& kept, const Object& parent)
