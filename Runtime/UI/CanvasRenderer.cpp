@@ -86,8 +86,11 @@ void CanvasRenderer::InitializeClass()
 bool CanvasRenderer::RefreshActiveInHierarchy()
 {
     GameObject* go = GetGameObject();
-    m_ActiveInHierarchy = go != nullptr && go->ComputeActiveInHierarchy() ? 1 : 0;
-    return m_ActiveInHierarchy != 0;
+    const uint8_t active = go != nullptr && go->ComputeActiveInHierarchy() ? 1 : 0;
+    if (active != m_ActiveInHierarchy)
+        g_CanvasRendererChanges.Note();
+    m_ActiveInHierarchy = active;
+    return active != 0;
 }
 
 Canvas* CanvasRenderer::FindNearestCanvas() const
@@ -121,6 +124,7 @@ void CanvasRenderer::SetCanvas(Canvas* canvas)
         if (CanvasManager* manager = GetCanvasManager())
             manager->ForgetRendererChange(m_Canvas, this);
     m_Canvas = canvas;
+    g_CanvasRendererChanges.Note();
 }
 
 void CanvasRenderer::MarkAncestorsOrderDirty(Canvas* from)
@@ -141,7 +145,7 @@ void CanvasRenderer::EnableRectClipping(const Vector4f& rect)
         return;
     m_ClipEnabled = 1;
     m_ClipRect = rect;
-    m_DirtyBits |= kRendererDirtyClipping | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyClipping | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -150,7 +154,7 @@ void CanvasRenderer::DisableRectClipping()
     if (!m_ClipEnabled)
         return;
     m_ClipEnabled = 0;
-    m_DirtyBits |= kRendererDirtyClipping | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyClipping | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -159,7 +163,7 @@ void CanvasRenderer::SetCull(bool cull)
     if (uint8_t(cull) == m_Cull)
         return;
     m_Cull = cull ? 1 : 0;
-    m_DirtyBits |= kRendererDirtyCull | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyCull | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -183,7 +187,7 @@ void CanvasRenderer::ResizeList(dynamic_array<int32_t>& list, int32_t count)
     if (size_t(count) == list.size())
         return;
     list.resize_initialized(size_t(count), 0);
-    m_DirtyBits |= kRendererDirtyMaterials | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyMaterials | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -208,7 +212,7 @@ void CanvasRenderer::SetMaterialIn(dynamic_array<int32_t>& list, Material* mater
     if (list[size_t(index)] == id)
         return;
     list[size_t(index)] = id;
-    m_DirtyBits |= kRendererDirtyMaterials | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyMaterials | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -246,7 +250,7 @@ void CanvasRenderer::SetTexture(Texture* texture)
     m_AlphaTextureFlag = alphaFlag;
     if (!changed)
         return;
-    m_DirtyBits |= kRendererDirtyMaterials | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyMaterials | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -256,7 +260,7 @@ void CanvasRenderer::SetAlphaTexture(Texture* texture)
     if (id == m_AlphaTextureID)
         return;
     m_AlphaTextureID = id;
-    m_DirtyBits |= kRendererDirtyMaterials | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyMaterials | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -288,7 +292,7 @@ void CanvasRenderer::SetSharedMesh(SharedMeshData* mesh, const AABB& bounds, con
     }
     else
         m_LocalBounds = CanvasBox::Empty();
-    m_DirtyBits |= kRendererDirtyCanvasBounds | kRendererDirtyLocalBounds | kRendererDirtyMesh | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyCanvasBounds | kRendererDirtyLocalBounds | kRendererDirtyMesh | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -299,8 +303,8 @@ void CanvasRenderer::Clear()
     SetMaterialCount(0);
     SetTexture(nullptr);
     SetAlphaTexture(nullptr);
-    m_DirtyBits |= kRendererDirtyCanvasBounds | kRendererDirtyLocalBounds | kRendererDirtyMaterials | kRendererDirtyMesh |
-                   kRendererDirtyColor | kRendererDirtyCleared | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyCanvasBounds | kRendererDirtyLocalBounds | kRendererDirtyMaterials | kRendererDirtyMesh |
+                kRendererDirtyColor | kRendererDirtyCleared | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -317,7 +321,7 @@ void CanvasRenderer::OnAttached(bool pop)
     {
         // The pop slot doubles the contribution: recount it when the main one is applied.
     }
-    m_DirtyBits |= kRendererDirtyAllOnAttach;
+    MarkChanged(kRendererDirtyAllOnAttach);
     Queue();
 }
 
@@ -509,7 +513,7 @@ void CanvasRenderer::HandleTransformChanged(uint32_t bits)
         const bool pixelPerfect = m_Canvas != nullptr && m_Canvas->GetRenderMode() != kCanvasWorldSpace && m_Canvas->GetPixelPerfect();
         if ((bits & kTransformChangedByAncestor) && !pixelPerfect)
         {
-            m_DirtyBits |= kRendererDirtyCanvasBounds | kRendererDirtyMatrix | kRendererDirtyClipping;
+            MarkChanged(kRendererDirtyCanvasBounds | kRendererDirtyMatrix | kRendererDirtyClipping);
             Queue();
             return;
         }
@@ -528,7 +532,7 @@ void CanvasRenderer::HandleTransformChanged(uint32_t bits)
     if ((bits & (1 | 2 | 8)) && m_Canvas != nullptr && m_Canvas->GetRenderMode() != kCanvasWorldSpace && m_Canvas->GetPixelPerfect())
         if (GameObject* go = GetGameObject())
             go->SendMessage(kOnRectTransformDimensionsChange);
-    m_DirtyBits |= kRendererDirtyCanvasBounds | kRendererDirtyMatrix | kRendererDirtyClipping | kRendererDirtyCanvasBatches;
+    MarkChanged(kRendererDirtyCanvasBounds | kRendererDirtyMatrix | kRendererDirtyClipping | kRendererDirtyCanvasBatches);
     Queue();
 }
 
@@ -551,7 +555,7 @@ void CanvasRenderer::SearchCanvasAgain()
 void CanvasRenderer::OnCanvasGroupChangedMessage(Object* receiver, int, MessageData&)
 {
     CanvasRenderer& renderer = *static_cast<CanvasRenderer*>(receiver);
-    renderer.m_DirtyBits |= kRendererDirtyGroupAlpha | kRendererDirtyCanvasBatches;
+    renderer.MarkChanged(kRendererDirtyGroupAlpha | kRendererDirtyCanvasBatches);
     renderer.Queue();
 }
 
@@ -565,6 +569,7 @@ void CanvasRenderer::OnCanvasHierarchyChangedMessage(Object* receiver, int, Mess
             manager->ForgetRendererChange(renderer.m_Canvas, &renderer);
     }
     renderer.m_Canvas = nullptr;
+    g_CanvasRendererChanges.Note();
 }
 
 void CanvasRenderer::PostLoad(int mode)
@@ -599,6 +604,8 @@ void CanvasRenderer::WillDestroyGameObject()
 void CanvasRenderer::OnDeactivated(int mode)
 {
     Component::OnDeactivated(mode);
+    if (m_ActiveInHierarchy != 0)
+        g_CanvasRendererChanges.Note();
     m_ActiveInHierarchy = 0;
 }
 
@@ -619,6 +626,7 @@ void CanvasRenderer::ReleaseBeforeDestroy()
     m_Materials.clear();
     m_PopMaterials.clear();
     SetCanvas(nullptr);
+    g_CanvasRendererChanges.Note();
     // Queued on a canvas other than its own (through the manager directly): the queue must not keep it either.
     if (m_QueuedIn != nullptr)
         if (CanvasManager* manager = GetCanvasManager())

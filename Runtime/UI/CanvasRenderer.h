@@ -9,6 +9,7 @@
 #include "Runtime/Foundation/Math/Vector4.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRendererChanges.h"
 
 class Material;
 class Mesh;
@@ -120,6 +121,13 @@ private:
     static void OnCanvasGroupChangedMessage(Object* receiver, int messageIndex, MessageData& data);
     static void OnCanvasHierarchyChangedMessage(Object* receiver, int messageIndex, MessageData& data);
     void HandleTransformChanged(uint32_t bits);
+    // A change for the canvas to apply that is more than a colour: noted for the raycast's kept runs (every such write of
+    // the dirty bits goes through here; a colour alone is SetColor's and moves nothing a raycast tests).
+    void MarkChanged(uint16_t bits)
+    {
+        m_DirtyBits |= bits;
+        g_CanvasRendererChanges.Note();
+    }
     void QueueInCanvas();
     // Into the canvas's change queue (leaving another canvas's queue first); nothing when already in it.
     void JoinQueueOf(Canvas& canvas);

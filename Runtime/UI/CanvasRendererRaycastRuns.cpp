@@ -6,6 +6,7 @@
 #include "Runtime/UI/CanvasBatchTypes.h"
 #include "Runtime/UI/CanvasElementChanges.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/CanvasRendererChanges.h"
 #include "Runtime/UI/CanvasRendererRaycastSteps.h"
 
 #include <algorithm>
@@ -37,7 +38,6 @@ struct KeptEntry
     float z; // the element's plane in its canvas's space
     EntryKind kind;
     int32_t depth;
-    CanvasRenderer* renderer;
     const Canvas* canvas;
     ElementScale scale;
     RectTransform::Rect rect;
@@ -47,6 +47,10 @@ struct KeptRun
 {
     uint64_t elementChanges;
     uint64_t quietWrites;
+    // The renderer change count (CanvasRendererChanges.h) at which every renderer of the run was last seen with nothing
+    // but a colour waiting and active, when `renderersSettled`: while it stands, their answers need no look at them.
+    uint64_t rendererChanges;
+    bool renderersSettled;
     int32_t length; // of the run this place is for (-1: none yet)
     int32_t count;  // of the entries that may be used (-1: none)
     // The canvas of every entry when all are kept boxes of one canvas (the common run), else null.
@@ -76,6 +80,7 @@ struct KeptRuns
             {
                 run.length = -1;
                 run.count = -1;
+                run.renderersSettled = false;
             }
         }
         for (KeptRun& run : runs)
@@ -87,13 +92,14 @@ struct KeptRuns
         replaced.objects[0] = objects[0];
         replaced.keys[0] = nullptr;
         replaced.count = -1;
+        replaced.renderersSettled = false;
         return replaced;
     }
 
     // The run kept for these keys that may answer from them alone, or null.
-    const KeptRun* ByKeys(const void* const* keys, int32_t count) const
+    KeptRun* ByKeys(const void* const* keys, int32_t count)
     {
-        for (const KeptRun& run : runs)
+        for (KeptRun& run : runs)
             if (run.keys[0] == keys[0] && run.length == count && run.count == count && run.soleCanvas != nullptr &&
                 run.elementChanges == g_CanvasElementChanges.Current() && run.quietWrites == g_TransformQuietWrites.Current() &&
                 std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0)
@@ -114,8 +120,8 @@ KeptEntry MakeEntry(Object* object, const Vector3f& origin, const Vector3f& dire
 {
     KeptEntry entry{};
     hit = false;
-    entry.renderer = AsRenderer(object);
-    if (entry.renderer == nullptr)
+    CanvasRenderer* renderer = AsRenderer(object);
+    if (renderer == nullptr)
     {
         entry.kind = EntryKind::kAskTheCaller;
         entry.depth = kRendererRunAskTheCaller;
@@ -123,13 +129,13 @@ KeptEntry MakeEntry(Object* object, const Vector3f& origin, const Vector3f& dire
         return entry;
     }
     RendererRayPath path = RendererRayPath::kNone;
-    hit = RaycastRendererRectangle(*entry.renderer, origin, direction, ray, entry.depth, &path);
+    hit = RaycastRendererRectangle(*renderer, origin, direction, ray, entry.depth, &path);
     entry.kind = path == RendererRayPath::kNone ? EntryKind::kNone : EntryKind::kOneByOne;
     if (path != RendererRayPath::kRecord)
         return entry;
-    const CanvasRendererSlot& slot = entry.renderer->GetSlot(false);
+    const CanvasRendererSlot& slot = renderer->GetSlot(false);
     const Matrix4x4f& m = slot.canvas->GetElements()[size_t(slot.elementIndex)].localToCanvas;
-    RectTransform* rect = RectOfRenderer(*entry.renderer);
+    RectTransform* rect = RectOfRenderer(*renderer);
     if (!IsScaleOnly(m) || rect == nullptr)
         return entry;
     // Already brought up to date by the test above: this read refreshes nothing.
@@ -212,18 +218,56 @@ int32_t AnswerOneByOne(Object* object, int32_t index, const Vector3f& origin, co
     return RaycastRendererRectangle(*renderer, origin, direction, ray, depth) ? Write(answers, written, index, depth) : written;
 }
 
+// Whether the run's renderers may answer without a look at them: each was seen with nothing but a colour waiting and
+// active, and no renderer changed since in a way a raycast reads (a colour waiting moves nothing the box holds).
+bool RenderersSettled(const KeptRun& run)
+{
+    return run.renderersSettled && run.rendererChanges == g_CanvasRendererChanges.Current();
+}
+
+// The renderer of an entry when a change waits on it (a move, a resize through its transform, a cull: not yet in its
+// element) or it is inactive (it hears no move at all): the one-renderer test then knows what to trust. Read through
+// the object the run was found by, with its type checked, so an entry never takes another object for a renderer.
+bool RendererMayHaveMoved(const KeptRun& run, int32_t i)
+{
+    const CanvasRenderer* renderer = AsRenderer(run.objects[i]);
+    return renderer == nullptr || renderer->GetDirtyBits() != 0 || !renderer->GetKeptActiveInHierarchy();
+}
+
+// After a pass that looked at every renderer (with the count read before it): settled when none may have moved.
+void NoteSettled(KeptRun& run, uint64_t rendererChanges, bool anyMayHaveMoved)
+{
+    run.renderersSettled = !anyMayHaveMoved;
+    run.rendererChanges = rendererChanges;
+}
+
 // Every entry a kept box of one canvas, the ray along the canvas's z axis: one point against every box.
-int32_t AnswerStraightBoxes(const KeptRun& run, const SieveRay& sieve, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
                             RendererRunReport& report)
 {
     const float right = sieve.ray.origin.x + sieve.originRoom, left = sieve.ray.origin.x - sieve.originRoom;
     const float above = sieve.ray.origin.y + sieve.originRoom, below = sieve.ray.origin.y - sieve.originRoom;
-    CanvasSpaceRay oneByOneRay;
     int32_t written = 0;
+    if (RenderersSettled(run))
+    {
+        for (int32_t i = 0; i < run.count; ++i)
+        {
+            const KeptEntry& entry = run.entries[i];
+            if (right < entry.x0 || left > entry.x1 || above < entry.y0 || below > entry.y1)
+                continue;
+            if (ScaleOnlyRayHitsRect(entry.scale, sieve.ray, entry.rect))
+                written = Write(answers, written, i, entry.depth);
+        }
+        report.fromBoxes = run.count;
+        report.renderersSettled = true;
+        return written;
+    }
+    const uint64_t rendererChanges = g_CanvasRendererChanges.Current();
+    CanvasSpaceRay oneByOneRay;
     for (int32_t i = 0; i < run.count; ++i)
     {
         const KeptEntry& entry = run.entries[i];
-        if (entry.renderer->GetDirtyBits() != 0 || !entry.renderer->GetKeptActiveInHierarchy())
+        if (RendererMayHaveMoved(run, i))
         {
             ++report.oneByOne;
             written = AnswerOneByOne(run.objects[i], i, origin, direction, oneByOneRay, answers, written);
@@ -235,10 +279,11 @@ int32_t AnswerStraightBoxes(const KeptRun& run, const SieveRay& sieve, const Vec
             written = Write(answers, written, i, entry.depth);
     }
     report.fromBoxes = run.count - report.oneByOne;
+    NoteSettled(run, rendererChanges, report.oneByOne != 0);
     return written;
 }
 
-int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report)
+int32_t AnswerKept(KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report)
 {
     SieveRay sieve;
     if (run.soleCanvas != nullptr)
@@ -247,6 +292,9 @@ int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& d
         if (sieve.usable && sieve.straight)
             return AnswerStraightBoxes(run, sieve, origin, direction, answers, report);
     }
+    const bool settled = RenderersSettled(run);
+    const uint64_t rendererChanges = g_CanvasRendererChanges.Current();
+    bool anyMayHaveMoved = false;
     CanvasSpaceRay oneByOneRay;
     int32_t written = 0;
     for (int32_t i = 0; i < run.count; ++i)
@@ -257,9 +305,11 @@ int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& d
             written = Write(answers, written, i, kRendererRunAskTheCaller);
             continue;
         }
-        // A change waiting on the renderer (a move, a resize through its transform, a cull) may not be in its element
-        // yet, and an inactive one hears no move at all: the one-renderer test knows what to trust.
-        if (entry.kind == EntryKind::kOneByOne || entry.renderer->GetDirtyBits() != 0 || !entry.renderer->GetKeptActiveInHierarchy())
+        // A turned element is tested afresh whatever its renderer's state; so is any other while its renderer may
+        // have moved.
+        const bool mayHaveMoved = entry.kind != EntryKind::kOneByOne && !settled && RendererMayHaveMoved(run, i);
+        anyMayHaveMoved = anyMayHaveMoved || mayHaveMoved;
+        if (entry.kind == EntryKind::kOneByOne || mayHaveMoved)
         {
             ++report.oneByOne;
             written = AnswerOneByOne(run.objects[i], i, origin, direction, oneByOneRay, answers, written);
@@ -279,6 +329,9 @@ int32_t AnswerKept(const KeptRun& run, const Vector3f& origin, const Vector3f& d
         if (BoxAnswer(entry, sieve))
             written = Write(answers, written, i, entry.depth);
     }
+    report.renderersSettled = settled;
+    if (!settled)
+        NoteSettled(run, rendererChanges, anyMayHaveMoved);
     return written;
 }
 
@@ -312,6 +365,7 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* k
             run->soleCanvas = nullptr;
     run->elementChanges = elementChanges;
     run->quietWrites = quietWrites;
+    run->renderersSettled = false;
     std::memcpy(run->objects, objects, sizeof(Object*) * size_t(count));
     if (keys != nullptr)
         std::memcpy(run->keys, keys, sizeof(void*) * size_t(count));
@@ -347,7 +401,7 @@ int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vec
 {
     if (count <= 0 || count > kKeptRendererRun || keys[0] == nullptr)
         return -1;
-    const KeptRun* run = t_Kept.ByKeys(keys, count);
+    KeptRun* run = t_Kept.ByKeys(keys, count);
     if (run == nullptr)
         return -1;
     RendererRunReport report;

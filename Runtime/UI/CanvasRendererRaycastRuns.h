@@ -3,8 +3,9 @@
 // cull, the element's scale and place in its canvas, the rectangle) are kept per thread with the counts they were made
 // at: the canvases' element changes (CanvasElementChanges.h) and the transforms' quiet writes (TransformQuietWrites.h).
 // While both counts stand and the run holds the same objects, a renderer costs a box test in its canvas's space and a
-// look at its change bits (a change not yet applied sends it the one-renderer way); anything else answers as
-// RaycastRendererRectangle does.
+// look at its change bits (a change not yet applied sends it the one-renderer way), and not even that while the count
+// of renderer changes (CanvasRendererChanges.h) stands since every renderer of the run was last seen settled; anything
+// else answers as RaycastRendererRectangle does.
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/Vector3.h"
@@ -38,6 +39,7 @@ struct RendererRunReport
     int32_t oneByOne = 0;
     bool madeAfresh = false;
     bool byKeys = false; // answered from the keys alone
+    bool renderersSettled = false; // the kept run's renderers answered without a look at them (CanvasRendererChanges.h)
 };
 const RendererRunReport& LastRendererRunReport();
 }  // namespace UI

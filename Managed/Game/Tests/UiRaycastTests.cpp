@@ -41,6 +41,21 @@ int32_t RelativeMouseAt(int32_t, int32_t, int32_t* x, int32_t* y)
     return 0;
 }
 
+// The screen an overlay canvas's raycaster tests pointers against, and the canvas's display: 400 x 200 pixels.
+int32_t ScreenWidth()
+{
+    return 400;
+}
+int32_t ScreenHeight()
+{
+    return 200;
+}
+void DisplaySize(int, float& width, float& height)
+{
+    width = float(ScreenWidth());
+    height = float(ScreenHeight());
+}
+
 // A 200 x 100 pixel view of the world from z = -10 along +z, ten pixels a unit: world (x, y) is pixel
 // (100 + 10 x, 50 + 10 y).
 class UiRaycastTest : public GameSceneTest
@@ -55,6 +70,8 @@ protected:
         RegisterInternalCallList();
         EmbedApiAddInternalCall("VelmoEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
                                 reinterpret_cast<const void*>(&RelativeMouseAt));
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_width", reinterpret_cast<const void*>(&ScreenWidth));
+        EmbedApiAddInternalCall("VelmoEngine.Screen::get_height", reinterpret_cast<const void*>(&ScreenHeight));
     }
     void SetUp() override
     {
@@ -536,6 +553,87 @@ TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeet
     EXPECT_TRUE(probe(origin, in));
     EXPECT_FALSE(probe(origin, out)) << "50 units off to the side";
     EXPECT_TRUE(probe(origin, in));
+}
+
+// The graphic raycaster keeps what it gathers from its canvas's list of graphics between raycasts: each change to the
+// table or to a graphic's canvas or renderer is seen by the next raycast, which is asked twice (the second answers
+// from what the first kept). Four slots along a row of an overlay canvas, a quad in each of the first three.
+TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRaycasts)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::Canvas::SetDisplaySizeQuery(&DisplaySize);
+    UI::RectTransform* rootA = Rect("Canvas A");
+    UI::RectTransform* rootB = Rect("Canvas B");
+    for (UI::RectTransform* root : {rootA, rootB})
+        AddNative<UI::Canvas>(*root->GetGameObject());
+    const float slots[] = {-60.0f, -20.0f, 20.0f, 60.0f};
+    std::vector<ZiviDozavadod*> graphics;
+    auto quad = [&](const char* name, int slot) {
+        UI::RectTransform* rect = Rect(name, rootA);
+        rect->SetSizeDelta(Vector2f(30, 30));
+        rect->SetAnchoredPosition(Vector2f(slots[slot], 0));
+        AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+        graphics.push_back(Attach(*rect->GetGameObject(), "UiTestGraphic"));
+        return rect;
+    };
+    std::vector<UI::RectTransform*> quads{quad("Q0", 0), quad("Q1", 1), quad("Q2", 2)};
+    auto* raycaster = Managed<VelmoEngine_UI_GraphicRaycaster>(Attach(*rootA->GetGameObject(), "GraphicRaycaster", "VelmoEngine.UI"));
+    for (UI::RectTransform* root : {rootA, rootB})
+    {
+        root->GetGameObject()->Activate();
+        root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+    }
+    auto setEnabled = [&](int i, bool enabled) { VelmoEngine_Behaviour_set_enabled(Managed<VelmoEngine_Behaviour>(graphics[size_t(i)]), enabled, nullptr); };
+    auto* hits = NewHitList();
+    // The name of the graphic hit at each slot ("-": none).
+    auto seen = [&] {
+        const Vector3f centre = rootA->ComputeWorldPosition();
+        std::string out;
+        for (float x : slots)
+        {
+            System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult_Clear(hits, nullptr);
+            VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster),
+                                                                   PointerAt(centre.x + x, centre.y), hits);
+            const auto* found = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items));
+            out += (out.empty() ? "" : " ") + (hits->_size > 0 ? NameOf(found[0].m_GameObject) : std::string("-"));
+        }
+        return out;
+    };
+    UI::Canvas* ownCanvas = nullptr;
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+        const char* expected;
+    } steps[] = {
+        {"nothing changed", [] {}, "Q0 Q1 Q2 -"},
+        {"Q1's graphic disabled", [&] { setEnabled(1, false); }, "Q0 - Q2 -"},
+        {"Q1's graphic enabled again", [&] { setEnabled(1, true); }, "Q0 Q1 Q2 -"},
+        {"Q3 added", [&] {
+             quads.push_back(quad("Q3", 3));
+             quads.back()->GetGameObject()->Activate();
+         }, "Q0 Q1 Q2 Q3"},
+        {"Q2 moved to another canvas", [&] { quads[2]->SetParent(rootB, Transform::kLocalPositionStays); }, "Q0 Q1 - Q3"},
+        {"Q2 moved back", [&] { quads[2]->SetParent(rootA, Transform::kLocalPositionStays); }, "Q0 Q1 Q2 Q3"},
+        {"Q0 given a canvas of its own", [&] { ownCanvas = AddNative<UI::Canvas>(*quads[0]->GetGameObject()); }, "- Q1 Q2 Q3"},
+        {"Q0's own canvas destroyed", [&] { DestroyObjectChecked(ownCanvas, false); }, "Q0 Q1 Q2 Q3"},
+        {"Q1's renderer replaced", [&] {
+             DestroyObjectChecked(quads[1]->GetGameObject()->FindComponent<UI::CanvasRenderer>(), false);
+             AddNative<UI::CanvasRenderer>(*quads[1]->GetGameObject());
+         }, "Q0 Q1 Q2 Q3"},
+        {"Q3 destroyed", [&] { DestroyGameObjectHierarchy(*quads[3]->GetGameObject()); }, "Q0 Q1 Q2 -"},
+        {"Q2's graphic destroyed", [&] { DestroyObjectChecked(graphics[2], false); }, "Q0 Q1 - -"},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.name);
+        step.change();
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        EXPECT_EQ(seen(), step.expected);
+        EXPECT_EQ(seen(), step.expected) << "asked again";
+    }
+    UI::Canvas::SetDisplaySizeQuery(nullptr);
 }
 
 // The raycast over runs of renderers answers, at every point of a grid, the graphics each graphic's own probe finds,

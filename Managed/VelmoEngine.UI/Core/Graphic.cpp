@@ -1,5 +1,6 @@
 // Bodies of the graphic: colour, material and raycast switch; changes queue a rebuild, and the rebuild's render
 // phase fills the shared vertex builder through OnPopulateMesh and hands the shared mesh to the canvas renderer.
+#include "Managed/VelmoEngine.UI/Core/GraphicTableLists.h"
 #include "Managed/VelmoEngine.UI/UISupport.h"
 
 #include "Libraries/libcorvan/include/codegen/Statics.h"
@@ -192,8 +193,11 @@ VelmoEngine_RectTransform* VelmoEngine_UI_Graphic_get_rectTransform(Graphic* rec
 VelmoEngine_CanvasRenderer* VelmoEngine_UI_Graphic_get_canvasRenderer(Graphic* receiver, const VmMethodRecord*)
 {
     if (!IsAlive(corvan::vm::CodegenNullCheck(receiver)->m_CanvasRenderer))
+    {
         receiver->m_CanvasRenderer = reinterpret_cast<VelmoEngine_CanvasRenderer*>(VelmoEngine_Component_GetComponentOfType(
             reinterpret_cast<VelmoEngine_Component*>(receiver), TypeObjectOf(VelmoEngine_UI_Graphic_get_canvasRenderer_Uses().CanvasRendererType), nullptr));
+        NoteGraphicTableChange();
+    }
     return receiver->m_CanvasRenderer;
 }
 
@@ -228,6 +232,7 @@ void VelmoEngine_UI_Graphic_FindCanvas(Graphic* receiver, const VmMethodRecord*)
     if (n == 0)
     {
         receiver->m_Canvas = nullptr;
+        NoteGraphicTableChange();
         return;
     }
     for (int32_t i = 0; i < n; ++i)
@@ -236,6 +241,7 @@ void VelmoEngine_UI_Graphic_FindCanvas(Graphic* receiver, const VmMethodRecord*)
         if (IsAlive(canvas) && IsActiveAndEnabled(canvas))
         {
             receiver->m_Canvas = canvas;
+            NoteGraphicTableChange();
             return;
         }
     }
@@ -272,6 +278,7 @@ void VelmoEngine_UI_Graphic_OnTransformParentChanged(Graphic* receiver, const Vm
 {
     VelmoEngine_UI_GraphicTable_RemoveGraphic(receiver->m_Canvas, receiver, nullptr);
     receiver->m_Canvas = nullptr;
+    NoteGraphicTableChange();
     if (!IsActive(receiver))
         return;
     VelmoEngine_UI_Graphic_FindCanvas(receiver, nullptr);
@@ -283,6 +290,7 @@ void VelmoEngine_UI_Graphic_OnCanvasHierarchyChanged(Graphic* receiver, const Vm
 {
     VelmoEngine_Canvas* remembered = receiver->m_Canvas;
     receiver->m_Canvas = nullptr;
+    NoteGraphicTableChange();
     if (!IsActive(receiver))
         return;
     VelmoEngine_UI_Graphic_FindCanvas(receiver, nullptr);

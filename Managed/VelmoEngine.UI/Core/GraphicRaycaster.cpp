@@ -223,6 +223,88 @@ constexpr int32_t kRendererRun = 64;
 // The engine's answer for an entry without a live renderer: the graphic's own lookup decides.
 constexpr int32_t kAskTheGraphic = -2;
 
+// The renderers of one run of graphics as the engine is asked about them: each graphic's own, none for an empty entry
+// or a graphic that names another canvas than `onlyOf` (when given); those are marked in the answer, bit k for item k.
+static uint64_t GatherRenderers(VelmoEngine_Canvas* onlyOf, CorvanObject* const* items, int32_t run, CorvanObject** renderers)
+{
+    uint64_t elsewhere = 0;
+    for (int32_t k = 0; k < run; ++k)
+    {
+        auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[k]);
+        if (graphic == nullptr)
+        {
+            renderers[k] = nullptr;
+            continue;
+        }
+        VelmoEngine_Canvas* named = graphic->m_Canvas;
+        renderers[k] = reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer);
+        if (named != onlyOf && onlyOf != nullptr && !SameObject(named, onlyOf))
+        {
+            renderers[k] = nullptr;
+            elsewhere |= uint64_t(1) << k;
+        }
+    }
+    return elsewhere;
+}
+
+// What the gathering gave for a canvas's table list, kept per thread while the list (the same list, version and length)
+// and the table's change count (GraphicTableLists.h) stand: every graphic of it then holds the same renderer and
+// canvas fields, so gathering again would give the same renderers; the frame hands the engine these. While the count
+// stands the table holds the list, the list its graphics and each graphic its renderer, so no kept pointer names a
+// collected object. A few lists (a few raycasting canvases), each up to eight runs.
+struct GatheredList
+{
+    static constexpr int32_t kMaxGraphics = 8 * kRendererRun;
+    const ObjectList* list;
+    const VelmoEngine_Canvas* canvas;
+    uint64_t tableChanges;
+    int32_t version;
+    int32_t count;
+    CorvanObject* renderers[kMaxGraphics];
+    uint64_t elsewhere[kMaxGraphics / kRendererRun];
+};
+struct GatheredLists
+{
+    static constexpr int32_t kLists = 4;
+    GatheredList lists[kLists];
+    int32_t nextToReplace;
+};
+thread_local constinit GatheredLists t_Gathered{};
+
+// The kept gathering of the canvas's table list, made again when it no longer stands; null for a list longer than one
+// keeps (it is gathered run by run every time).
+static const GatheredList* GatheredRenderersOf(VelmoEngine_Canvas* canvas, ObjectList* graphics)
+{
+    GatheredLists& kept = t_Gathered;
+    const int32_t count = CountOf(graphics);
+    const uint64_t changes = GraphicTableChanges();
+    GatheredList* place = nullptr;
+    for (GatheredList& list : kept.lists)
+        if (list.list == graphics && list.canvas == canvas)
+        {
+            if (list.count == count && list.version == graphics->_version && list.tableChanges == changes)
+                return &list;
+            place = &list;
+        }
+    if (place == nullptr)
+    {
+        place = &kept.lists[kept.nextToReplace];
+        kept.nextToReplace = (kept.nextToReplace + 1) % GatheredLists::kLists;
+    }
+    place->list = nullptr;
+    if (count > GatheredList::kMaxGraphics)
+        return nullptr;
+    CorvanObject* const* items = ItemsOf(graphics);
+    for (int32_t start = 0; start < count; start += kRendererRun)
+        place->elsewhere[start / kRendererRun] = GatherRenderers(canvas, items + start, std::min(kRendererRun, count - start), place->renderers + start);
+    place->list = graphics;
+    place->canvas = canvas;
+    place->tableChanges = changes;
+    place->version = graphics->_version;
+    place->count = count;
+    return place;
+}
+
 // One graphic through its own renderer lookup, as each graphic was tested before the engine took the runs.
 static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* origin, VelmoEngine_Vector3* direction)
 {
@@ -235,7 +317,8 @@ static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* o
 // and rectangle against the ray cast once per pointer) a run at a time, from the renderer each graphic keeps; a
 // graphic that keeps none alive is tested through its own lookup. The raycast-target flag and the filters run only
 // on the graphics under the pointer. With `onlyOf`, a graphic of the list that names another canvas now (found again
-// while inactive, still in its old canvas's list) is passed over, in the same loop that gathers the renderers.
+// while inactive, still in its old canvas's list) is passed over, in the same loop that gathers the renderers; the
+// list is then the table's own, and what the gathering gives is kept while the table stands (GatheredRenderersOf).
 static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
                                   ObjectList* results)
 {
@@ -252,25 +335,18 @@ static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera
     for (int32_t start = 0; start < CountOf(graphics); start += kRendererRun)
     {
         const int32_t run = std::min(kRendererRun, CountOf(graphics) - start);
-        CorvanObject* const* items = ItemsOf(graphics) + start;
+        // Asked again at every run: a filter of the last run may have changed the table.
+        const GatheredList* gathered = onlyOf != nullptr ? GatheredRenderersOf(onlyOf, graphics) : nullptr;
+        CorvanObject* const* asked = renderers;
         uint64_t elsewhere = 0;
-        for (int32_t k = 0; k < run; ++k)
+        if (gathered != nullptr)
         {
-            auto* graphic = reinterpret_cast<VelmoEngine_UI_Graphic*>(items[k]);
-            if (graphic == nullptr)
-            {
-                renderers[k] = nullptr;
-                continue;
-            }
-            VelmoEngine_Canvas* named = graphic->m_Canvas;
-            renderers[k] = reinterpret_cast<CorvanObject*>(graphic->m_CanvasRenderer);
-            if (named != onlyOf && onlyOf != nullptr && !SameObject(named, onlyOf))
-            {
-                renderers[k] = nullptr;
-                elsewhere |= uint64_t(1) << k;
-            }
+            asked = gathered->renderers + start;
+            elsewhere = gathered->elsewhere[start / kRendererRun];
         }
-        const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(renderers), run, &origin, &direction,
+        else
+            elsewhere = GatherRenderers(onlyOf, ItemsOf(graphics) + start, run, renderers);
+        const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), run, &origin, &direction,
                                                                               reinterpret_cast<intptr_t>(hits), nullptr);
         for (int32_t h = 0; h < found && start + hits[2 * h] < CountOf(graphics); ++h)
         {

@@ -44,9 +44,12 @@ public:
         return renderers.back();
     }
     Canvas* MakeNestedCanvas(const char* name) { return MakeCanvas(name, group); }
+    Canvas* MakeOtherCanvas(const char* name) { return MakeCanvas(name); }
+    // Every root made (the scene's canvas, and another canvas a change made).
     void DropScene()
     {
-        DestroyGameObjectHierarchy(*canvas->GetGameObject());
+        for (size_t i = made.size(); i-- > 0;)
+            DestroyGameObjectHierarchy(*made[i]);
         made.clear();
         renderers.clear();
     }
@@ -113,6 +116,7 @@ public:
     int CompareOneRunWithTheChain(const char* when, const std::vector<Object*>& objects, bool between)
     {
         int fromBoxes = 0;
+        bool first = true;
         const Vector3f directions[] = {Vector3f(0, 0, 1), Vector3f(0.1f, -0.05f, 1)};
         for (const Vector3f& direction : directions)
             for (float y = 200.0f; y <= 400.0f; y += 5.0f)
@@ -135,6 +139,9 @@ public:
                         std::vector<int32_t> answers(2 * objects.size(), -7);
                         const int32_t found = RaycastRendererRun(objects.data(), int32_t(objects.size()), origin, direction, answers.data());
                         answers.resize(2 * size_t(found));
+                        if (first && !between)
+                            firstAloneReport = LastRendererRunReport();
+                        first = false;
                         EXPECT_EQ(answers, expected) << when << " at " << x << ", " << y << " along " << direction.x << ", ask " << ask
                                                      << (between ? ", between others" : ", alone");
                         if (ask == 1)
@@ -147,6 +154,8 @@ public:
     Canvas* canvas = nullptr;
     RectTransform* group = nullptr;
     std::vector<CanvasRenderer*> renderers;
+    // How the first ask of the last comparison answered the renderers alone (the straight ray through the first point).
+    RendererRunReport firstAloneReport;
 };
 
 TEST_F(CanvasRendererRaycastTest, AnUpdatedCanvasAnswersFromItsRecordsAsTheChainDoes)
@@ -247,9 +256,40 @@ TEST_F(CanvasRendererRaycastTest, EachChangeAfterARunWasKeptAnswersAsTheChainBef
         const char* what;
         std::function<void(CanvasRendererRaycastTest&)> apply;
         bool boxesAfter; // every renderer with a depth answers from a kept box after the update
+        // The first answer after the change may skip its look at the renderers: nothing it reads changed.
+        bool renderersStillSettled = false;
     };
     const Change changes[] = {
-        {"nothing", [](CanvasRendererRaycastTest&) {}, true},
+        {"nothing", [](CanvasRendererRaycastTest&) {}, true, true},
+        {"a quad's colour changed", [](CanvasRendererRaycastTest& t) { t.renderers[1]->SetColor(ColorRGBAf(1, 0, 0, 0.5f)); }, true, true},
+        {"a quad's clip rectangle set", [](CanvasRendererRaycastTest& t) { t.renderers[2]->EnableRectClipping(Vector4f(0, 0, 10, 10)); }, true},
+        {"a quad's mesh cleared", [](CanvasRendererRaycastTest& t) { t.renderers[0]->Clear(); }, true},
+        {"a culled quad shown again",
+         [](CanvasRendererRaycastTest& t) {
+             t.renderers[3]->SetCull(true);
+             GetCanvasManager()->UpdateAllCanvasBatches();
+             t.CompareRunWithTheChain("culled");
+             t.CompareRunWithTheChain("culled, kept");
+             t.renderers[3]->SetCull(false);
+         },
+         true},
+        {"a quad's object activated again",
+         [](CanvasRendererRaycastTest& t) {
+             t.renderers[1]->GetGameObject()->Deactivate(0);
+             GetCanvasManager()->UpdateAllCanvasBatches();
+             t.CompareRunWithTheChain("deactivated");
+             t.CompareRunWithTheChain("deactivated, kept");
+             t.renderers[1]->GetGameObject()->Activate();
+         },
+         true},
+        {"the group's object deactivated", [](CanvasRendererRaycastTest& t) { t.group->GetGameObject()->Deactivate(0); }, true},
+        {"a quad moved to another canvas",
+         [](CanvasRendererRaycastTest& t) {
+             Canvas* other = t.MakeOtherCanvas("Other");
+             other->GetGameObject()->Activate();
+             RectOf(t.renderers[2]).SetParent(TransformOf(other->GetGameObject()));
+         },
+         true},
         {"a quad moved", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[1]).SetAnchoredPosition(Vector2f(9, -4)); }, true},
         {"a quad resized", [](CanvasRendererRaycastTest& t) { RectOf(t.renderers[2]).SetSizeDelta(Vector2f(70, 9)); }, true},
         {"a quad resized about its corner",
@@ -272,7 +312,8 @@ TEST_F(CanvasRendererRaycastTest, EachChangeAfterARunWasKeptAnswersAsTheChainBef
          },
          true},
         {"the scale factor changed", [](CanvasRendererRaycastTest& t) { t.canvas->SetScaleFactor(1.5f); }, true},
-        {"the canvas made pixel perfect", [](CanvasRendererRaycastTest& t) { t.canvas->SetPixelPerfect(true); }, true},
+        // Only the canvas changes until its update: no renderer has anything waiting.
+        {"the canvas made pixel perfect", [](CanvasRendererRaycastTest& t) { t.canvas->SetPixelPerfect(true); }, true, true},
         {"a quad culled", [](CanvasRendererRaycastTest& t) { t.renderers[3]->SetCull(true); }, true},
         {"a quad added", [](CanvasRendererRaycastTest& t) { t.AddQuad(Vector2f(0, 0), Vector2f(30, 30)); }, true},
         {"a quad's object deactivated", [](CanvasRendererRaycastTest& t) { t.renderers[1]->GetGameObject()->Deactivate(0); }, true},
@@ -312,8 +353,11 @@ TEST_F(CanvasRendererRaycastTest, EachChangeAfterARunWasKeptAnswersAsTheChainBef
     {
         MakeScene(false);
         CompareRunWithTheChain("kept before the change");
+        CompareRunWithTheChain("kept, asked again");
+        EXPECT_TRUE(firstAloneReport.renderersSettled) << change.what << ": nothing changed since the renderers were last seen";
         change.apply(*this);
         CompareRunWithTheChain(change.what);
+        EXPECT_EQ(firstAloneReport.renderersSettled, change.renderersStillSettled) << change.what << ": the first answer after the change";
         GetCanvasManager()->UpdateAllCanvasBatches();
         const int fromBoxes = CompareRunWithTheChain(change.what);
         const int answering = RenderersAnsweringFromElements();

@@ -1,0 +1,6 @@
+#include "Runtime/UI/CanvasRendererChanges.h"
+
+namespace UI
+{
+ChangeCount g_CanvasRendererChanges;
+}
