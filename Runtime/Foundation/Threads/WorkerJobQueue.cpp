@@ -16,8 +16,6 @@ enum { kStopNowOnDestroy = 1, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, 
 const uint64_t kWatchTicks = 200000;
 // How long a waiting main thread with nothing to help with watches the running group before it sleeps.
 const uint64_t kWaitSpinTicks = 1000000;
-// How long at most an idle worker watches while jobs are queued that wait on a running group.
-const uint64_t kWatchInFlightTicks = 2000000;
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey
@@ -648,13 +646,11 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
     // heads' cache line away from the thread that is scheduling into them. While jobs keep
     // coming and going the first watcher goes on watching: the threads scheduling them would
     // otherwise pay a wake-up each. The others give up after a while, so a thread that keeps
-    // scheduling lone jobs does not keep every core spinning, unless jobs are queued that wait
-    // on a running group (below). Every few looks the watcher yields
+    // scheduling lone jobs does not keep every core spinning. Every few looks the watcher yields
     // its processor: on a busy machine a watcher must not keep the threads that make the work
     // (or a worker holding a piece of it) off the processor they share.
     uint64_t readyTag = ReadyActivity();
-    const uint64_t started = GetAbsoluteTimeTicks();
-    uint64_t deadline = started + kWatchTicks;
+    uint64_t deadline = GetAbsoluteTimeTicks() + kWatchTicks;
     for (unsigned look = 1;; ++look)
     {
         if (look % kLooksPerYield == 0)
@@ -670,12 +666,7 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
             readyTag = tag;
             deadline = now + kWatchTicks;
         }
-        // Jobs queued and none visible: a chain is running whose later groups wait on the one
-        // in flight, and its next stage comes within that stage's time, however long it has been
-        // quiet. A sleeper would miss it: a woken thread runs tens of microseconds to over a
-        // millisecond later on a virtual machine. The watch still ends after a bound, for a
-        // dependency that is a long job.
-        if (now >= deadline && (now >= started + kWatchInFlightTicks || QueuedJobCount() <= 0))
+        if (now >= deadline)
             return false;
         for (int p = 0; p < kPausesPerLook; ++p)
             CpuYieldHint();
