@@ -372,11 +372,15 @@ void ScheduleCanvasBatchBuild(CanvasBatchData& data, const CanvasElement* elemen
     }
     JobWaitHandle* stages = job->stages;
     SubmitJobForEach(stages[kStageRecords], &RecordsJob, job, ranges, &CombineJob);
-    SubmitJobForEachAfter(stages[kStagePrepare], &PrepareJob, job, shares, nullptr, stages[kStageRecords]);
-    SubmitJobForEachAfter(stages[kStageOverlaps], &OverlapsJob, job, shares, &DepthsJob, stages[kStagePrepare]);
-    SubmitJobForEachAfter(stages[kStageSortRuns], &SortRunJob, job, shares, &CutJob, stages[kStageOverlaps]);
-    SubmitJobForEachAfter(stages[kStageMerge], &MergeJob, job, shares, &GroupJob, stages[kStageSortRuns]);
-    SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, stages[kStageMerge]);
+    // The later stages go straight into their dependency's continuation list: through the pending queue each one
+    // woke workers when it was scheduled (system calls on this thread for jobs no one could run yet) and waited for
+    // an idle thread to release it.
+    const int direct = kJobSubmitDirectlyReady;
+    SubmitJobForEachAfter(stages[kStagePrepare], &PrepareJob, job, shares, nullptr, stages[kStageRecords], direct);
+    SubmitJobForEachAfter(stages[kStageOverlaps], &OverlapsJob, job, shares, &DepthsJob, stages[kStagePrepare], direct);
+    SubmitJobForEachAfter(stages[kStageSortRuns], &SortRunJob, job, shares, &CutJob, stages[kStageOverlaps], direct);
+    SubmitJobForEachAfter(stages[kStageMerge], &MergeJob, job, shares, &GroupJob, stages[kStageSortRuns], direct);
+    SubmitJobForEachAfter(data.pending, &FillJob, job, shares, &FinishJob, stages[kStageMerge], direct);
 }
 
 void WaitCanvasBatchBuild(CanvasBatchData& data)

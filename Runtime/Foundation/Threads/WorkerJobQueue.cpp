@@ -9,11 +9,13 @@
 
 namespace
 {
-enum { kStopNowOnDestroy = 1, kSpinBeforeSleep = 2000, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 2 };
+enum { kStopNowOnDestroy = 1, kPausesPerLook = 64, kPausesLeftToSubmitter = 16, kLooksPerYield = 2 };
 // How long an idle worker watches the queues before it sleeps (monotonic-clock ticks are
 // nanoseconds): longer than a frame's gaps between its parallel passes usually are, short
 // against the frame itself.
 const uint64_t kWatchTicks = 200000;
+// How long a waiting main thread with nothing to help with watches the running group before it sleeps.
+const uint64_t kWaitSpinTicks = 1000000;
 
 // The semaphore a waiting main thread sleeps on, one per thread, made on first need.
 class ThreadWaitSemaphoreKey
@@ -182,6 +184,10 @@ JobWaitHandle WorkerJobQueue::ScheduleGroup(JobGroup* group, int mode)
         {
             m_QueuedJobs.fetch_add(jobs, std::memory_order_seq_cst);
             HandChainToDependency(first, last, jobs, group->dependency, group->dependencyVersion);
+            // The jobs either wait in the dependency's continuation list, whose completion wakes
+            // workers for them, or were pushed ready by the hand-over, which woke them: a wake-up
+            // here would only cost this thread system calls for jobs no one can run yet.
+            return handle;
         }
         else
         {
@@ -336,13 +342,25 @@ int32_t WorkerJobQueue::QueuedJobCount() const
 
 bool WorkerJobQueue::SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const
 {
-    for (int i = 0; i < kSpinBeforeSleep; ++i)
+    // Bounded in time, not in pauses: a pause lasts from a few cycles to over a hundred nanoseconds
+    // depending on the processor, and the wake-up that ends a sleep costs the completing thread a
+    // system call and this one tens of microseconds to over a millisecond on a virtual machine,
+    // longer than the last jobs of a group usually run. Every few pauses the processor is offered
+    // to others, so on a machine with fewer cores than threads the spin does not hold up the jobs
+    // it waits for.
+    const uint64_t deadline = GetAbsoluteTimeTicks() + kWaitSpinTicks;
+    for (unsigned i = 1;; ++i)
     {
         if (group->state.PeekTag() != releasedTag || m_ReadyStack->MayHaveNodes() || (m_SubmitterDeque && m_SubmitterDeque->MayHaveJobs()))
             return true;
+        if (i % kPausesPerLook == 0)
+        {
+            if (GetAbsoluteTimeTicks() >= deadline)
+                return false;
+            YieldThread();
+        }
         CpuYieldHint();
     }
-    return false;
 }
 
 bool WorkerJobQueue::HelpOnce()
@@ -548,15 +566,15 @@ void WorkerJobQueue::CompleteGroup(JobGroup* group)
     JobNode* first = nullptr;
     JobNode* last = nullptr;
     int count = 0;
+    JobNode* wakeUps = nullptr;
     while (node != nullptr)
     {
         JobNode* job = static_cast<JobNode*>(node);
         node = __atomic_load_n(&node->next, __ATOMIC_RELAXED);
         if (job->group == nullptr)
         {
-            Semaphore* semaphore = static_cast<Semaphore*>(job->userData);
-            JobPools::FreeJob(job);
-            semaphore->Signal();
+            SetNext(job, wakeUps);
+            wakeUps = job;
             continue;
         }
         if (first != nullptr && QueueOf(job->group) != QueueOf(first->group))
@@ -574,6 +592,17 @@ void WorkerJobQueue::CompleteGroup(JobGroup* group)
     }
     if (first != nullptr)
         PushReady(first, last, count);
+    // The sleeping waiters last: waking a sleeping thread costs this one a system call (tens of
+    // microseconds on a virtual machine whose idle processors halt), and the jobs released above
+    // need not wait for it.
+    while (wakeUps != nullptr)
+    {
+        JobNode* wakeUp = wakeUps;
+        wakeUps = static_cast<JobNode*>(__atomic_load_n(&wakeUp->next, __ATOMIC_RELAXED));
+        Semaphore* semaphore = static_cast<Semaphore*>(wakeUp->userData);
+        JobPools::FreeJob(wakeUp);
+        semaphore->Signal();
+    }
 }
 
 void* WorkerJobQueue::WorkerThreadMain(void* queue)
@@ -647,17 +676,25 @@ bool WorkerJobQueue::SpinForWork(bool firstWatcher) const
 void WorkerJobQueue::WorkerLoop()
 {
     m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
+    // Set by a watch that saw nothing come, cleared by the next job or group: a worker that keeps
+    // finding nothing to run while jobs wait on a long dependency does not spin through watch
+    // after watch but gives its processor up (below).
+    bool watchedInVain = false;
     while (m_QuitMode.load(std::memory_order_seq_cst) != kJobQueueStopNow)
     {
         if (RunOneReadyJob() || ReleaseOnePendingGroup())
+        {
+            watchedInVain = false;
             continue;
+        }
         if (m_QuitMode.load(std::memory_order_seq_cst) == kJobQueueStopWhenIdle)
             break;
-        if (QueuedJobCount() < m_AwakeWorkers.load(std::memory_order_seq_cst))
+        // Idle workers watch the queues for a while before they sleep: the next burst of jobs (the
+        // next parallel pass of a frame, or the next stage of a chain whose later groups wait on
+        // the one running) then starts on every worker at once instead of after the wake-ups, and
+        // costs its scheduler no system calls.
+        if (!watchedInVain)
         {
-            // Idle workers watch the queues for a while before they sleep: the next burst of jobs
-            // (the next parallel pass of a frame) then starts on every worker at once instead of
-            // after the wake-ups, and costs its scheduler no system calls.
             const bool firstWatcher = m_WatchingWorkers.fetch_add(1, std::memory_order_seq_cst) == 0;
             const bool found = SpinForWork(firstWatcher);
             // A full barrier (locked instruction) that pairs with the scheduler's look at the
@@ -666,12 +703,22 @@ void WorkerJobQueue::WorkerLoop()
             m_WatchingWorkers.fetch_sub(1, std::memory_order_seq_cst);
             if (found || HasVisibleWork())
                 continue;
+            watchedInVain = true;
+        }
+        if (QueuedJobCount() < m_AwakeWorkers.load(std::memory_order_seq_cst))
+        {
             m_AwakeWorkers.fetch_sub(1, std::memory_order_seq_cst);
             m_Semaphore.Wait();
             m_AwakeWorkers.fetch_add(1, std::memory_order_seq_cst);
+            watchedInVain = false;
         }
         else
         {
+            // More jobs queued than workers awake, none of them ready (groups waiting on their
+            // dependency): look again after a zero sleep. That sleep lasts the kernel's timer
+            // slack (about 80 us on this machine, where an idle virtual processor halts in it),
+            // so it comes only after a watch: before it came first, and in a chain of short
+            // stages it was most of each hand-over.
             SleepForSeconds(0.0);
         }
     }

@@ -73,7 +73,8 @@ private:
     uint64_t ReadyActivity() const;
     // For a watcher that sees work: true when it is a lone job that its submitter took meanwhile.
     bool LoneJobLeftToItsSubmitter() const;
-    // True when the group left the released state or ready work appeared within a short spin.
+    // True when the group left the released state or ready work appeared within a spin of up to
+    // a millisecond (yielding now and then).
     bool SpinWhileRunning(JobGroup* group, uint64_t releasedTag) const;
     bool RunOneReadyJob();
     // A job of the submitter's deque: its owner takes the newest, others steal the oldest.

@@ -231,6 +231,70 @@ void RecordThread(void* userData, unsigned)
     record->total.fetch_add(1);
 }
 
+struct ChainRecord
+{
+    std::atomic<int> runs[64];
+    std::atomic<int> total{0};
+    std::atomic<int> combined{0};
+    int totalAtCombine = -1;
+};
+
+void CountChainIndex(void* userData, unsigned index)
+{
+    ChainRecord* record = static_cast<ChainRecord*>(userData);
+    record->runs[index].fetch_add(1);
+    record->total.fetch_add(1);
+}
+
+void CombineChain(void* userData)
+{
+    ChainRecord* record = static_cast<ChainRecord*>(userData);
+    record->totalAtCombine = record->total.load();
+    record->combined.fetch_add(1);
+}
+
+// Groups handed to a running dependency wake no one when they are scheduled: the dependency's completion has to bring
+// workers to them, with no waiter helping, after the idle workers have long given up watching.
+TEST_F(JobSystemFixture, AChainAfterARunningGroupRunsOnTheWorkersAloneOnceTheGroupCompletes)
+{
+    for (int flags : {kJobSubmitThroughPendingQueue, kJobSubmitDirectlyReady})
+    {
+        Blockers blocker;
+        JobWaitHandle first, second, third;
+        SubmitJob(first, &Block, &blocker, kJobSubmitDirectlyReady);
+        while (blocker.started.load() == 0)
+            YieldThread();
+        ChainRecord a, b;
+        for (int i = 0; i < 64; ++i)
+        {
+            a.runs[i].store(0);
+            b.runs[i].store(0);
+        }
+        SubmitJobForEachAfter(second, &CountChainIndex, &a, 64, &CombineChain, first, flags);
+        SubmitJobForEachAfter(third, &CountChainIndex, &b, 64, &CombineChain, second, flags);
+        // Long past every idle worker's watch.
+        SleepForSeconds(0.05);
+        EXPECT_EQ(a.total.load(), 0);
+        blocker.release.store(true);
+        for (int tries = 0; tries < 5000 && !IsJobComplete(third); ++tries)
+            SleepForSeconds(0.002);
+        ASSERT_TRUE(IsJobComplete(third)) << "flags " << flags;
+        EXPECT_TRUE(IsJobComplete(second));
+        for (int i = 0; i < 64; ++i)
+        {
+            EXPECT_EQ(a.runs[i].load(), 1) << i;
+            EXPECT_EQ(b.runs[i].load(), 1) << i;
+        }
+        EXPECT_EQ(a.combined.load(), 1);
+        EXPECT_EQ(b.combined.load(), 1);
+        EXPECT_EQ(a.totalAtCombine, 64);
+        EXPECT_EQ(b.totalAtCombine, 64);
+        WaitForJobCompletion(first);
+        WaitForJobCompletion(second);
+        WaitForJobCompletion(third);
+    }
+}
+
 TEST_F(JobSystemFixture, AWaiterReleasesAPendingGroupAndHelpsWithReadyJobs)
 {
     Blockers blockers;
