@@ -33,11 +33,13 @@ ByteList ExampleBytes()
 }
 
 // The layout class: a bool, two ints, an Int64, a string, a char array, a matrix, a reference, an int array and a
-// list of ints.
+// list of ints; after `prefix`, so its padding follows the stream position.
 ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string& name = "abc",
-                     const std::vector<int32_t>& numbers = {1, 2, 3}, const std::vector<int32_t>& list = {4, 5})
+                     const std::vector<int32_t>& numbers = {1, 2, 3}, const std::vector<int32_t>& list = {4, 5},
+                     const ByteList& prefix = {})
 {
     StreamBytes s;
+    s.bytes = prefix;
     s.Add<uint8_t>(2).Pad();
     s.Add<int32_t>(7).Add<int32_t>(8).Add<int64_t>(-3);
     s.Text(name);
@@ -381,6 +383,36 @@ TEST_F(ManagedFieldTest, TheWriterStoresNullsAsEmptyValues)
     ASSERT_EQ(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
     WriteFields(*self);
     EXPECT_NE(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
+}
+
+// Plain-ASCII strings and matrices are laid out straight into the writer's block when they fit before its end, and
+// through the general path where they reach it: the bytes are the same at every position around the end of the first
+// 256-byte block, into an output array reused dirty (a pad byte not written would show its old value).
+TEST_F(ManagedFieldTest, StringsAndMatricesWriteTheSameBytesAtEveryPositionAroundABlockEnd)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    for (const std::string name : {"", "a", "abc", "abcd", "abcde", "a tile name", "caf\xc3\xa9", "\xc3\xa9tage ici"})
+    {
+        ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0, 0, name))) << name;
+        for (size_t at = 150; at <= 260; ++at)
+        {
+            ByteList prefix(at);
+            for (size_t i = 0; i < at; ++i)
+                prefix[i] = static_cast<uint8_t>(i * 7 + 1);
+            data.resize_uninitialized(1024);
+            memset(data.data(), 0xEE, data.size());
+            data.clear_elements();
+            MemoryCacheWriter cache(data);
+            StreamWriteTransfer transfer(0);
+            transfer.GetWriter().Init(&cache);
+            transfer.TransferBytes(prefix.data(), prefix.size());
+            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(), CacheOf(*behaviour));
+            ASSERT_TRUE(transfer.GetWriter().CompleteWriting());
+            EXPECT_EQ(ByteList(data.begin(), data.end()), LayoutBytes(0, 0, name, {1, 2, 3}, {4, 5}, prefix))
+                << name << " after " << at << " bytes";
+        }
+    }
 }
 
 TEST_F(ManagedFieldTest, WhatOnBeforeSerializeSetsIsWritten)
