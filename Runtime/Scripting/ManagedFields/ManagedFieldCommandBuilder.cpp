@@ -525,10 +525,12 @@ void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, 
         // The held objects lie wherever the collector put them: asked for together here, they arrive while the
         // first fields are transferred.
         const uint8_t* const base = static_cast<const uint8_t*>(static_cast<const void*>(object));
-        for (uint32_t i = 0; i < slot->heldCount; ++i)
+        const int32_t* const offsets = slot->heldOffsets;
+        const uint32_t heldCount = slot->heldCount;
+        for (uint32_t i = 0; i < heldCount; ++i)
         {
             const void* held;
-            memcpy(&held, base + slot->heldOffsets[i], sizeof(held));
+            memcpy(&held, base + offsets[i], sizeof(held));
             __builtin_prefetch(held);
         }
         RunManagedFieldCommands(slot->commands.data(), slot->commands.size(), transfer, target);

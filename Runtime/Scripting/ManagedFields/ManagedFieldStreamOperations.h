@@ -8,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Serialize/CachedBlockReader.h"
 #include "Runtime/Serialize/CachedBlockWriter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
@@ -149,14 +150,15 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
 
 // In memory the matrix is held column by column; the stream holds it row by row. The turn is its own inverse: four
 // rows of four as vectors, turned with eight shuffles (element by element it cost more than reading the matrix).
-inline void MatrixRowsToColumns(const float* rows, void* columns)
+inline void MatrixRowsToColumns(const void* rows, void* columns)
 {
     typedef float Four __attribute__((vector_size(16)));
     Four r0, r1, r2, r3;
-    memcpy(&r0, rows, sizeof(r0));
-    memcpy(&r1, rows + 4, sizeof(r1));
-    memcpy(&r2, rows + 8, sizeof(r2));
-    memcpy(&r3, rows + 12, sizeof(r3));
+    const uint8_t* const in = static_cast<const uint8_t*>(rows);
+    memcpy(&r0, in, sizeof(r0));
+    memcpy(&r1, in + 16, sizeof(r1));
+    memcpy(&r2, in + 32, sizeof(r2));
+    memcpy(&r3, in + 48, sizeof(r3));
     const Four low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
     const Four high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
     const Four low23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
@@ -184,6 +186,18 @@ void TransferMatrix(TF& transfer, float* columns)
         }
         MatrixRowsToColumns(columns, rows);
     }
+    if constexpr (TF::kIsReading)
+        if constexpr (!TF::kSwapsBytes)
+        {
+            // Inside the block the matrix is turned straight out of it.
+            CachedBlockReader& reader = transfer.GetReader();
+            if (const uint8_t* const in = reader.Peek(sizeof(rows)))
+            {
+                MatrixRowsToColumns(in, columns);
+                reader.Advance(sizeof(rows));
+                return;
+            }
+        }
     transfer.TransferValueArray(rows, 16);
     if constexpr (TF::kIsReading)
         MatrixRowsToColumns(rows, columns);
@@ -295,6 +309,16 @@ inline void StoreReadString(ScriptingStringPtr* variable, const char* bytes, siz
         *variable = ScriptingStringFromUtf8(bytes);
 }
 
+// Stored bytes that are not the field's text, as a new string (converted up to their first zero byte). Out of line:
+// reading over the same values never comes here.
+[[gnu::noinline]] inline void StoreNewString(ScriptingStringPtr* variable, const char* stored, size_t length)
+{
+    char bytes[kStringStackBytes + 1];
+    memcpy(bytes, stored, length);
+    bytes[length] = '\0';
+    *variable = ScriptingStringFromUtf8(bytes);
+}
+
 // A stored string longer than the stack buffer, its count read: through a temporary block.
 template<class TF>
 [[gnu::noinline]] void ReadLongString(TF& transfer, ScriptingStringPtr* variable, size_t length)
@@ -370,6 +394,28 @@ inline bool WriteAsciiStringInBlock(CachedBlockWriter& writer, ScriptingStringPt
     return true;
 }
 
+// A string the block cannot take in place: narrowed onto the stack when it is plain ASCII, else converted. Out of
+// line, so the in-place path keeps a small frame.
+template<class TF>
+[[gnu::noinline]] void WriteStringThroughCopy(TF& transfer, ScriptingStringPtr* variable)
+{
+    char stackBytes[kStringStackBytes];
+    int32_t count = NarrowAsciiString(variable != nullptr ? *variable : nullptr, stackBytes);
+    if (count >= 0)
+    {
+        transfer.TransferArraySize(count);
+        transfer.TransferCharacters(stackBytes, static_cast<size_t>(count));
+    }
+    else
+    {
+        core::string text = ManagedStringRefToUtf8(*variable);
+        count = static_cast<int32_t>(text.size());
+        transfer.TransferArraySize(count);
+        transfer.TransferCharacters(text.data(), text.size());
+    }
+    transfer.Align();
+}
+
 template<class TF>
 void TransferString(TF& transfer, ScriptingStringPtr* variable)
 {
@@ -384,32 +430,26 @@ void TransferString(TF& transfer, ScriptingStringPtr* variable)
             ReadLongString(transfer, variable, length);
             return;
         }
+        // Inside the block a held string is compared with the stored bytes where they lie; only a new text is
+        // copied out, to be converted with its terminator.
+        CachedBlockReader& reader = transfer.GetReader();
+        if (const uint8_t* const in = reader.Peek(length))
+        {
+            const char* const stored = reinterpret_cast<const char*>(in);
+            if (variable != nullptr && !ManagedStringHoldsAscii(*variable, stored, length))
+                StoreNewString(variable, stored, length);
+            reader.Advance(length);
+            transfer.Align();
+            return;
+        }
         char bytes[kStringStackBytes + 1];
         transfer.TransferCharacters(bytes, length);
         bytes[length] = '\0';
         transfer.Align();
         StoreReadString(variable, bytes, length);
     }
-    else
-    {
-        if (WriteAsciiStringInBlock(transfer.GetWriter(), variable != nullptr ? *variable : nullptr))
-            return;
-        char stackBytes[kStringStackBytes];
-        int32_t count = NarrowAsciiString(variable != nullptr ? *variable : nullptr, stackBytes);
-        if (count >= 0)
-        {
-            transfer.TransferArraySize(count);
-            transfer.TransferCharacters(stackBytes, static_cast<size_t>(count));
-        }
-        else
-        {
-            core::string text = ManagedStringRefToUtf8(*variable);
-            count = static_cast<int32_t>(text.size());
-            transfer.TransferArraySize(count);
-            transfer.TransferCharacters(text.data(), text.size());
-        }
-        transfer.Align();
-    }
+    else if (!WriteAsciiStringInBlock(transfer.GetWriter(), variable != nullptr ? *variable : nullptr))
+        WriteStringThroughCopy(transfer, variable);
 }
 
 template<class TF>

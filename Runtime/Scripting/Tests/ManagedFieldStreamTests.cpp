@@ -385,10 +385,11 @@ TEST_F(ManagedFieldTest, TheWriterStoresNullsAsEmptyValues)
     EXPECT_NE(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
 }
 
-// Plain-ASCII strings and matrices are laid out straight into the writer's block when they fit before its end, and
-// through the general path where they reach it: the bytes are the same at every position around the end of the first
-// 256-byte block, into an output array reused dirty (a pad byte not written would show its old value).
-TEST_F(ManagedFieldTest, StringsAndMatricesWriteTheSameBytesAtEveryPositionAroundABlockEnd)
+// Plain-ASCII strings and matrices are laid out straight into the writer's block (and read straight out of the
+// reader's) when they fit before its end, and go through the general path where they reach it: the bytes are the same
+// at every position around the end of the first 256-byte block, into an output array reused dirty (a pad byte not
+// written would show its old value), and read back from there they give the values, a held string kept.
+TEST_F(ManagedFieldTest, StringsAndMatricesWriteAndReadTheSameAtEveryPositionAroundABlockEnd)
 {
     ZiviDozavadod* behaviour = Behaviour("FieldLayout");
     dynamic_array<uint8_t> data(kMemTempAlloc);
@@ -411,6 +412,28 @@ TEST_F(ManagedFieldTest, StringsAndMatricesWriteTheSameBytesAtEveryPositionAroun
             ASSERT_TRUE(transfer.GetWriter().CompleteWriting());
             EXPECT_EQ(ByteList(data.begin(), data.end()), LayoutBytes(0, 0, name, {1, 2, 3}, {4, 5}, prefix))
                 << name << " after " << at << " bytes";
+
+            ScriptingObjectPtr object = behaviour->Instance();
+            float* const matrix = &ManagedField<float>(object, "matrix");
+            std::fill(matrix, matrix + 16, 0.0f);
+            ManagedField<ScriptingStringPtr>(object, "name") = nullptr;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                const ScriptingStringPtr before = ManagedField<ScriptingStringPtr>(object, "name");
+                MemoryCacheReader source(data);
+                StreamReadTransfer reader(0);
+                reader.GetReader().Init(&source, at, data.size() - at);
+                TransferManagedObjectFields(reader, object, behaviour->ScriptClass(), CacheOf(*behaviour));
+                EXPECT_EQ(reader.GetReader().End(), data.size()) << name << " after " << at;
+                EXPECT_FALSE(reader.GetReader().HasError()) << name << " after " << at;
+                EXPECT_EQ(ManagedText(object, "name"), name) << name << " after " << at;
+                EXPECT_EQ(ManagedField<ScriptingStringPtr>(object, "name") == before, pass == 1 && name.find('\xc3') == std::string::npos)
+                    << name << " after " << at << " pass " << pass;
+                for (int row = 0; row < 4; ++row)
+                    for (int column = 0; column < 4; ++column)
+                        EXPECT_EQ(matrix[column * 4 + row], static_cast<float>(row * 4 + column + 1))
+                            << name << " after " << at << " row " << row << " column " << column;
+            }
         }
     }
 }
