@@ -344,7 +344,7 @@ inline void NarrowFourUnits(const char16_t* units, uint8_t* bytes, uint64_t& see
 }
 
 // The units narrowed to bytes into `bytes` when every one is plain ASCII (below 0x80); false for any other text,
-// whose bytes are then unspecified. Four units at a time; the last four of a text of four or more end it again over
+// whose bytes are then of no use. Four units at a time; the last four of a text of four or more end it again over
 // what the loop left (the bytes they rewrite are the same).
 inline bool NarrowAsciiUnits(const char16_t* units, size_t length, uint8_t* bytes)
 {
