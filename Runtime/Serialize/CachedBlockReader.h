@@ -86,6 +86,11 @@ public:
             ReadLargeSlow(destination, count);
     }
     void Skip(uint64_t count);
+    // The cursor when `count` bytes lie inside the locked block's part of the range, else null: a caller reads a value
+    // there in place (a string compared, a matrix turned) and moves past it with Advance.
+    const uint8_t* Peek(size_t count) const { return count <= static_cast<size_t>(m_BlockEnd - m_Cursor) ? m_Cursor : nullptr; }
+    // Moves the cursor past bytes read through Peek (at most the peeked count).
+    void Advance(size_t count) { m_Cursor += count; }
     // Moves the cursor to the next multiple of 4 of the stream position.
     void Align()
     {

@@ -44,6 +44,12 @@ public:
             WriteAcrossBlocks(kZeros, padding);
         }
     }
+    // Room for `count` bytes at the cursor ending strictly before the block's end (Write's rule), or null: a caller
+    // lays out a value there in place (a string narrowed, a matrix turned) and moves past it with Advance. Bytes
+    // stored beyond what is advanced are overwritten by the next writes or cut off at the end, as Align's are.
+    uint8_t* Room(size_t count) const { return count < static_cast<size_t>(m_BlockEnd - m_Cursor) ? m_Cursor : nullptr; }
+    // Moves the cursor past bytes stored through Room (at most the room's count).
+    void Advance(size_t count) { m_Cursor += count; }
     uint64_t GetPosition() const { return static_cast<uint64_t>(m_Cursor - m_BlockStart) + m_BlockPosition; }
     // Unlocks the block and completes the cache writer at the current position.
     bool CompleteWriting();

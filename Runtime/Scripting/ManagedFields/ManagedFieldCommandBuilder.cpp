@@ -224,6 +224,8 @@ bool AppendArrayCommands(const ManagedClassWalk& walk, ManagedFieldEntry& entry,
     if (converter != nullptr && converter->transferArray != nullptr)
     {
         command.info.elementArrayOperation = converter->transferArray;
+        if (converter->transferArrayField != nullptr)
+            command.operation = converter->transferArrayField;
         if (walk.key.referencesOnly == 0 || converter->holdsReferences != 0)
             list.commands.push_back(command);
         return true;
@@ -461,17 +463,19 @@ const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* 
     return slot != nullptr ? &slot->commands : nullptr;
 }
 
-const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* record, ManagedTransferKey key,
-                                                           bool& depthErrorReported)
+namespace
 {
-    if (record == nullptr)
-        return nullptr;
-    ManagedFieldCommandCache* cache = record->fieldCommands.load(std::memory_order_acquire);
+// The record's first use: out of line, so the look-up of an installed cache stays small enough to be taken into
+// every transfer.
+[[gnu::noinline]] ManagedFieldCommandCache* InstallManagedFieldCommandCache(MonoScriptCache& record,
+                                                                           bool& depthErrorReported)
+{
+    ManagedFieldCommandCache* cache = nullptr;
     while (cache == nullptr)
     {
-        ManagedFieldCommandCache* built = CreateManagedFieldCommandCache(record->scriptClass, depthErrorReported);
+        ManagedFieldCommandCache* built = CreateManagedFieldCommandCache(record.scriptClass, depthErrorReported);
         ManagedFieldCommandCache* expected = nullptr;
-        if (record->fieldCommands.compare_exchange_strong(expected, built, std::memory_order_seq_cst))
+        if (record.fieldCommands.compare_exchange_strong(expected, built, std::memory_order_seq_cst))
             cache = built;
         else
         {
@@ -479,10 +483,31 @@ const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* reco
             cache = expected;
         }
     }
-    for (uint32_t i = 0; i < cache->count; ++i)
+    return cache;
+}
+
+// Taken into the transfer of every object: an installed cache's slot is a load and a compare or two.
+[[gnu::always_inline]] inline const ManagedFieldCommandCache::Slot* FindCommandSlot(MonoScriptCache* record,
+                                                                                   ManagedTransferKey key,
+                                                                                   bool& depthErrorReported)
+{
+    if (record == nullptr)
+        return nullptr;
+    ManagedFieldCommandCache* cache = record->fieldCommands.load(std::memory_order_acquire);
+    if (cache == nullptr)
+        cache = InstallManagedFieldCommandCache(*record, depthErrorReported);
+    const uint32_t count = cache->count;
+    for (uint32_t i = 0; i < count; ++i)
         if (cache->slots[i].key == key)
             return &cache->slots[i];
     return nullptr;
+}
+} // namespace
+
+const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* record, ManagedTransferKey key,
+                                                           bool& depthErrorReported)
+{
+    return FindCommandSlot(record, key, depthErrorReported);
 }
 
 void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, ScriptingObjectPtr object,
@@ -495,15 +520,17 @@ void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, 
     target.data = object;
     target.klass = scriptClass;
     bool depthErrorReported = false;
-    if (const ManagedFieldCommandCache::Slot* slot = GetCachedCommandSlot(cache, key, depthErrorReported))
+    if (const ManagedFieldCommandCache::Slot* slot = FindCommandSlot(cache, key, depthErrorReported))
     {
         // The held objects lie wherever the collector put them: asked for together here, they arrive while the
         // first fields are transferred.
         const uint8_t* const base = static_cast<const uint8_t*>(static_cast<const void*>(object));
-        for (uint32_t i = 0; i < slot->heldCount; ++i)
+        const int32_t* const offsets = slot->heldOffsets;
+        const uint32_t heldCount = slot->heldCount;
+        for (uint32_t i = 0; i < heldCount; ++i)
         {
             const void* held;
-            memcpy(&held, base + slot->heldOffsets[i], sizeof(held));
+            memcpy(&held, base + offsets[i], sizeof(held));
             __builtin_prefetch(held);
         }
         RunManagedFieldCommands(slot->commands.data(), slot->commands.size(), transfer, target);

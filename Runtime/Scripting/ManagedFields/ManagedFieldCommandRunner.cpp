@@ -1,6 +1,7 @@
 // Running a command list: one indirect call per command; nested headers and array commands run the commands that
 // belong to them and move the iterator past them.
 #include "Runtime/Scripting/ManagedFields/ManagedFieldCommands.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldArrayField.h"
 
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
@@ -23,25 +24,6 @@ ScriptingFieldPtr ManagedListSizeField(ScriptingClassPtr listClass, ScriptingFie
         if (field == items)
             return EmbedApiClassGetFields(listClass, &iterator);
     return nullptr;
-}
-
-void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
-                             const ManagedFieldTarget& target)
-{
-    ManagedFieldIterator iterator;
-    iterator.first = commands;
-    iterator.current = commands;
-    iterator.end = commands + count;
-    ManagedFieldRunContext context;
-    context.target = target;
-    context.iterator = &iterator;
-    context.transfer = transfer;
-    while (iterator.current < iterator.end)
-    {
-        const ManagedFieldCommand& command = *iterator.current;
-        ++iterator.current;
-        command.operation(command, context);
-    }
 }
 
 void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t count, const ManagedFieldTarget& target)
@@ -184,21 +166,11 @@ ManagedArraySlot RunElementArrayOperation(const ManagedFieldCommand& command, Ma
         command.info.elementArrayOperation(command, inner);
     return slot;
 }
+} // namespace
 
-// The element operation on the slot, with the slot the context's.
-void RunElementArrayOperationOn(const ManagedFieldCommand& command, ManagedFieldRunContext& context, ManagedArraySlot& slot)
-{
-    if (command.info.elementArrayOperation == nullptr)
-        return;
-    ManagedArraySlot* const outer = context.slot;
-    context.slot = &slot;
-    command.info.elementArrayOperation(command, context);
-    context.slot = outer;
-}
-
-// The general form: the accessor finds (or makes) the list and stores what the element operation leaves. Out of
-// line, so the common path keeps a small frame.
-[[gnu::noinline]] void TransferArrayFieldThroughAccessor(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+// The general form: out of line, so the common path keeps a small frame.
+[[gnu::noinline]] void TransferManagedArrayFieldThroughAccessor(const ManagedFieldCommand& command,
+                                                                ManagedFieldRunContext& context)
 {
     ManagedArrayFieldAccessor accessor;
     accessor.Init(context.target, command.info);
@@ -206,51 +178,13 @@ void RunElementArrayOperationOn(const ManagedFieldCommand& command, ManagedField
     if (slot.count != -1)
         accessor.SetArray(slot);
 }
-} // namespace
 
 void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
 {
-    // Fields read and written again and again hold their array (a list its list): the slot is taken and stored in
-    // place, without the accessor's general set-up. A missing list and commands made without their fields take the
-    // accessor, which makes the list.
-    const ManagedFieldInfo& info = command.info;
-    uint8_t* const holder = info.field != nullptr ? context.target.FieldAddress(info.offset) : nullptr;
-    if (holder != nullptr && info.typeKind == kManagedTypeSzArray)
-    {
-        ScriptingArrayPtr* const stored = reinterpret_cast<ScriptingArrayPtr*>(holder);
-        ManagedArraySlot slot;
-        if (*stored != nullptr)
-        {
-            slot.array = *stored;
-            slot.count = ScriptingArrayLength(slot.array);
-        }
-        RunElementArrayOperationOn(command, context, slot);
-        if (slot.count != -1)
-            *stored = slot.array;
-        return;
-    }
-    uint8_t* const list = holder != nullptr && info.listItemsField != nullptr && info.listSizeField != nullptr
-                              ? *reinterpret_cast<uint8_t**>(holder)
-                              : nullptr;
-    if (list != nullptr)
-    {
-        ScriptingArrayPtr* const items = reinterpret_cast<ScriptingArrayPtr*>(list + info.listItemsOffset);
-        int32_t* const size = reinterpret_cast<int32_t*>(list + info.listSizeOffset);
-        ManagedArraySlot slot;
-        if (*items != nullptr)
-        {
-            slot.array = *items;
-            slot.count = std::clamp(*size, 0, ScriptingArrayLength(slot.array));
-        }
-        RunElementArrayOperationOn(command, context, slot);
-        if (slot.count != -1)
-        {
-            *items = slot.array;
-            *size = slot.count;
-        }
-        return;
-    }
-    TransferArrayFieldThroughAccessor(command, context);
+    TransferManagedArrayFieldWith(command, context, [](const ManagedFieldCommand& run, ManagedFieldRunContext& inner) {
+        if (run.info.elementArrayOperation != nullptr)
+            run.info.elementArrayOperation(run, inner);
+    });
 }
 
 void VisitManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)

@@ -207,8 +207,25 @@ void BuildManagedFieldCommandList(ManagedTransferKey key, ScriptingClassPtr klas
 
 bool IsSerializableManagedClass(ScriptingClassPtr klass);
 
-void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
-                             const ManagedFieldTarget& target);
+// Inline: a transfer of one object runs its list once, so the loop's set-up is part of every object's cost.
+inline void RunManagedFieldCommands(const ManagedFieldCommand* commands, size_t count, void* transfer,
+                                    const ManagedFieldTarget& target)
+{
+    ManagedFieldIterator iterator;
+    iterator.first = commands;
+    iterator.current = commands;
+    iterator.end = commands + count;
+    ManagedFieldRunContext context;
+    context.target = target;
+    context.iterator = &iterator;
+    context.transfer = transfer;
+    while (iterator.current < iterator.end)
+    {
+        const ManagedFieldCommand& command = *iterator.current;
+        ++iterator.current;
+        command.operation(command, context);
+    }
+}
 // The object in the field, or a new one of the field's class (constructor run; stored when `store`).
 ManagedFieldTarget GetOrCreateManagedFieldObject(ScriptingFieldPtr field, ScriptingClassPtr fieldClass,
                                                  const ManagedFieldTarget& target, bool store);

@@ -116,6 +116,7 @@ void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const Man
         entry.transferField = operations.values[i].transferField;
         entry.transferArray = operations.values[i].transferArray;
         entry.transferFixedBuffer = operations.values[i].transferFixedBuffer;
+        entry.transferArrayField = operations.values[i].transferArrayField;
         entry.metaFlags = FlagsOf(type).metaFlags;
         entry.holdsReferences = FlagsOf(type).holdsReferences;
         table.entries.push_back(entry);

@@ -15,6 +15,9 @@ struct ManagedFieldConverter
     ManagedFieldOperation transferField = nullptr;
     ManagedFieldOperation transferArray = nullptr;
     ManagedFieldOperation transferFixedBuffer = nullptr;
+    // The whole array or list command of this element type (the table's array command with this type's array
+    // operation taken into it), or null: the builder then gives the command the table's.
+    ManagedFieldOperation transferArrayField = nullptr;
     uint32_t metaFlags = 0;
     uint32_t holdsReferences = 0;
 };
@@ -68,6 +71,7 @@ struct ManagedFieldOperations
     ManagedFieldOperation transferField = nullptr;
     ManagedFieldOperation transferArray = nullptr;
     ManagedFieldOperation transferFixedBuffer = nullptr;
+    ManagedFieldOperation transferArrayField = nullptr;
 };
 
 // What a kind registers: the operations per value type and the table-level ones.

@@ -2,11 +2,14 @@
 // byte order, the swapping reader (its transfer swaps every 2-, 4- and 8-byte value) and the writer. Fields follow
 // the command order with no names or sizes; 1- and 2-byte values, strings and arrays end aligned to 4.
 #pragma once
+#include "Runtime/Scripting/ManagedFields/ManagedFieldArrayField.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldWrappedValues.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Serialize/CachedBlockReader.h"
+#include "Runtime/Serialize/CachedBlockWriter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <algorithm>
@@ -107,6 +110,13 @@ template<class TF, class C, int N>
     transfer.Align();
 }
 
+// The array or list command of such elements, with the elements' operation taken into it.
+template<class TF, class C, int N>
+[[gnu::flatten]] void ComponentsArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    TransferManagedArrayFieldWith(command, context, &ComponentsArray<TF, C, N>);
+}
+
 // A fixed-size buffer: the array form; reading keeps as many elements as the buffer holds.
 template<class TF, class C>
 void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
@@ -138,12 +148,25 @@ void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& con
     transfer.Align();
 }
 
-// In memory the matrix is held column by column; the stream holds it row by row. The turn is its own inverse. Written
-// out element by element: as a loop the compiler kept it a loop, which cost more than reading the matrix.
-inline void MatrixRowsToColumns(const float* rows, float* columns)
+// In memory the matrix is held column by column; the stream holds it row by row. The turn is its own inverse: four
+// rows of four as vectors, turned with eight shuffles (element by element it cost more than reading the matrix).
+inline void MatrixRowsToColumns(const void* rows, void* columns)
 {
-    const float turned[16] = {rows[0], rows[4], rows[8],  rows[12], rows[1], rows[5], rows[9],  rows[13],
-                              rows[2], rows[6], rows[10], rows[14], rows[3], rows[7], rows[11], rows[15]};
+    typedef float Four __attribute__((vector_size(16)));
+    Four r0, r1, r2, r3;
+    const uint8_t* const in = static_cast<const uint8_t*>(rows);
+    memcpy(&r0, in, sizeof(r0));
+    memcpy(&r1, in + 16, sizeof(r1));
+    memcpy(&r2, in + 32, sizeof(r2));
+    memcpy(&r3, in + 48, sizeof(r3));
+    const Four low01 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    const Four high01 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    const Four low23 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    const Four high23 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    const Four turned[4] = {__builtin_shufflevector(low01, low23, 0, 1, 4, 5),
+                            __builtin_shufflevector(low01, low23, 2, 3, 6, 7),
+                            __builtin_shufflevector(high01, high23, 0, 1, 4, 5),
+                            __builtin_shufflevector(high01, high23, 2, 3, 6, 7)};
     memcpy(columns, turned, sizeof(turned));
 }
 
@@ -152,7 +175,29 @@ void TransferMatrix(TF& transfer, float* columns)
 {
     float rows[16] = {};
     if constexpr (TF::kIsWriting)
+    {
+        // Inside the block the matrix is turned straight into it.
+        CachedBlockWriter& writer = transfer.GetWriter();
+        if (uint8_t* const room = writer.Room(sizeof(rows)))
+        {
+            MatrixRowsToColumns(columns, room);
+            writer.Advance(sizeof(rows));
+            return;
+        }
         MatrixRowsToColumns(columns, rows);
+    }
+    if constexpr (TF::kIsReading)
+        if constexpr (!TF::kSwapsBytes)
+        {
+            // Inside the block the matrix is turned straight out of it.
+            CachedBlockReader& reader = transfer.GetReader();
+            if (const uint8_t* const in = reader.Peek(sizeof(rows)))
+            {
+                MatrixRowsToColumns(in, columns);
+                reader.Advance(sizeof(rows));
+                return;
+            }
+        }
     transfer.TransferValueArray(rows, 16);
     if constexpr (TF::kIsReading)
         MatrixRowsToColumns(rows, columns);
@@ -264,6 +309,16 @@ inline void StoreReadString(ScriptingStringPtr* variable, const char* bytes, siz
         *variable = ScriptingStringFromUtf8(bytes);
 }
 
+// Stored bytes that are not the field's text, as a new string (converted up to their first zero byte). Out of line:
+// reading over the same values never comes here.
+[[gnu::noinline]] inline void StoreNewString(ScriptingStringPtr* variable, const char* stored, size_t length)
+{
+    char bytes[kStringStackBytes + 1];
+    memcpy(bytes, stored, length);
+    bytes[length] = '\0';
+    *variable = ScriptingStringFromUtf8(bytes);
+}
+
 // A stored string longer than the stack buffer, its count read: through a temporary block.
 template<class TF>
 [[gnu::noinline]] void ReadLongString(TF& transfer, ScriptingStringPtr* variable, size_t length)
@@ -276,6 +331,39 @@ template<class TF>
     StoreReadString(variable, bytes.data(), length);
 }
 
+// Four units narrowed to four bytes (the inverse of SpreadBytesToUnits); `seen` gathers the units' bits.
+inline void NarrowFourUnits(const char16_t* units, uint8_t* bytes, uint64_t& seen)
+{
+    uint64_t four;
+    memcpy(&four, units, sizeof(four));
+    seen |= four;
+    uint64_t packed = (four | (four >> 8)) & 0x0000FFFF0000FFFFull;
+    packed = packed | (packed >> 16);
+    const uint32_t narrowed = static_cast<uint32_t>(packed);
+    memcpy(bytes, &narrowed, sizeof(narrowed));
+}
+
+// The units narrowed to bytes into `bytes` when every one is plain ASCII (below 0x80); false for any other text,
+// whose bytes are then of no use. Four units at a time; the last four of a text of four or more end it again over
+// what the loop left (the bytes they rewrite are the same).
+inline bool NarrowAsciiUnits(const char16_t* units, size_t length, uint8_t* bytes)
+{
+    uint64_t seen = 0;
+    if (std::endian::native == std::endian::little && length >= 4)
+    {
+        for (size_t i = 0; i + 4 <= length; i += 4)
+            NarrowFourUnits(units + i, bytes + i, seen);
+        NarrowFourUnits(units + length - 4, bytes + length - 4, seen);
+    }
+    else
+        for (size_t i = 0; i < length; ++i)
+        {
+            seen |= units[i];
+            bytes[i] = static_cast<uint8_t>(units[i]);
+        }
+    return (seen & 0xFF80FF80FF80FF80ull) == 0;
+}
+
 // The length of a managed string that is plain ASCII of at most kStringStackBytes units, its units narrowed into
 // `bytes` (0 for null); -1 for any other string, which goes through the converter. Writing such a text makes no
 // engine string.
@@ -286,13 +374,46 @@ inline int32_t NarrowAsciiString(ScriptingStringPtr string, char* bytes)
     const int32_t length = string->length;
     if (static_cast<size_t>(length) > kStringStackBytes)
         return -1;
-    char16_t units = 0;
-    for (int32_t i = 0; i < length; ++i)
+    return NarrowAsciiUnits(string->chars, static_cast<size_t>(length), reinterpret_cast<uint8_t*>(bytes)) ? length : -1;
+}
+
+// A plain-ASCII string written straight into the writer's block: its count, its units narrowed and the zero padding,
+// without a copy through the stack. False, with nothing written, for other text and where the block ends before it.
+inline bool WriteAsciiStringInBlock(CachedBlockWriter& writer, ScriptingStringPtr string)
+{
+    const size_t length = string != nullptr && string->length > 0 ? static_cast<size_t>(string->length) : 0;
+    // The count, the bytes and the four zero bytes the padding stores.
+    uint8_t* const room = writer.Room(length + 8);
+    if (room == nullptr || (length != 0 && !NarrowAsciiUnits(string->chars, length, room + 4)))
+        return false;
+    const int32_t count = static_cast<int32_t>(length);
+    memcpy(room, &count, sizeof(count));
+    memset(room + 4 + length, 0, 4);
+    const size_t padding = static_cast<size_t>(0 - (writer.GetPosition() + 4 + length)) & 3;
+    writer.Advance(4 + length + padding);
+    return true;
+}
+
+// A string the block cannot take in place: narrowed onto the stack when it is plain ASCII, else converted. Out of
+// line, so the in-place path keeps a small frame.
+template<class TF>
+[[gnu::noinline]] void WriteStringThroughCopy(TF& transfer, ScriptingStringPtr* variable)
+{
+    char stackBytes[kStringStackBytes];
+    int32_t count = NarrowAsciiString(variable != nullptr ? *variable : nullptr, stackBytes);
+    if (count >= 0)
     {
-        units |= string->chars[i];
-        bytes[i] = static_cast<char>(string->chars[i]);
+        transfer.TransferArraySize(count);
+        transfer.TransferCharacters(stackBytes, static_cast<size_t>(count));
     }
-    return units < 0x80 ? length : -1;
+    else
+    {
+        core::string text = ManagedStringRefToUtf8(*variable);
+        count = static_cast<int32_t>(text.size());
+        transfer.TransferArraySize(count);
+        transfer.TransferCharacters(text.data(), text.size());
+    }
+    transfer.Align();
 }
 
 template<class TF>
@@ -309,30 +430,26 @@ void TransferString(TF& transfer, ScriptingStringPtr* variable)
             ReadLongString(transfer, variable, length);
             return;
         }
+        // Inside the block a held string is compared with the stored bytes where they lie; only a new text is
+        // copied out, to be converted with its terminator.
+        CachedBlockReader& reader = transfer.GetReader();
+        if (const uint8_t* const in = reader.Peek(length))
+        {
+            const char* const stored = reinterpret_cast<const char*>(in);
+            if (variable != nullptr && !ManagedStringHoldsAscii(*variable, stored, length))
+                StoreNewString(variable, stored, length);
+            reader.Advance(length);
+            transfer.Align();
+            return;
+        }
         char bytes[kStringStackBytes + 1];
         transfer.TransferCharacters(bytes, length);
         bytes[length] = '\0';
         transfer.Align();
         StoreReadString(variable, bytes, length);
     }
-    else
-    {
-        char stackBytes[kStringStackBytes];
-        int32_t count = NarrowAsciiString(variable != nullptr ? *variable : nullptr, stackBytes);
-        if (count >= 0)
-        {
-            transfer.TransferArraySize(count);
-            transfer.TransferCharacters(stackBytes, static_cast<size_t>(count));
-        }
-        else
-        {
-            core::string text = ManagedStringRefToUtf8(*variable);
-            count = static_cast<int32_t>(text.size());
-            transfer.TransferArraySize(count);
-            transfer.TransferCharacters(text.data(), text.size());
-        }
-        transfer.Align();
-    }
+    else if (!WriteAsciiStringInBlock(transfer.GetWriter(), variable != nullptr ? *variable : nullptr))
+        WriteStringThroughCopy(transfer, variable);
 }
 
 template<class TF>
@@ -359,7 +476,7 @@ void TransferReference(TF& transfer, ScriptingObjectPtr* variable, ScriptingClas
 {
     int32_t instanceID = 0;
     if constexpr (TF::kIsWriting)
-        instanceID = variable != nullptr ? ScriptingObjectInstanceID(*variable) : 0;
+        instanceID = variable != nullptr && *variable != nullptr ? ScriptingObjectInstanceID(*variable) : 0;
     transfer.TransferInstanceID(instanceID);
     if constexpr (TF::kIsReading)
         if (variable != nullptr)
@@ -422,7 +539,8 @@ void InvokeCallback(const ManagedFieldCommand& command, ManagedFieldRunContext& 
 template<class TF, class C, int N>
 constexpr ManagedFieldOperations Components(bool fixedBuffer)
 {
-    return {&ComponentsField<TF, C, N>, &ComponentsArray<TF, C, N>, fixedBuffer ? &FixedBuffer<TF, C> : nullptr};
+    return {&ComponentsField<TF, C, N>, &ComponentsArray<TF, C, N>, fixedBuffer ? &FixedBuffer<TF, C> : nullptr,
+            &ComponentsArrayField<TF, C, N>};
 }
 
 template<class TF>

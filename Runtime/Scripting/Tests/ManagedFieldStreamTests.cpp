@@ -33,11 +33,13 @@ ByteList ExampleBytes()
 }
 
 // The layout class: a bool, two ints, an Int64, a string, a char array, a matrix, a reference, an int array and a
-// list of ints.
+// list of ints; after `prefix`, so its padding follows the stream position.
 ByteList LayoutBytes(int32_t referenceID, int64_t pathID = 0, const std::string& name = "abc",
-                     const std::vector<int32_t>& numbers = {1, 2, 3}, const std::vector<int32_t>& list = {4, 5})
+                     const std::vector<int32_t>& numbers = {1, 2, 3}, const std::vector<int32_t>& list = {4, 5},
+                     const ByteList& prefix = {})
 {
     StreamBytes s;
+    s.bytes = prefix;
     s.Add<uint8_t>(2).Pad();
     s.Add<int32_t>(7).Add<int32_t>(8).Add<int64_t>(-3);
     s.Text(name);
@@ -381,6 +383,59 @@ TEST_F(ManagedFieldTest, TheWriterStoresNullsAsEmptyValues)
     ASSERT_EQ(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
     WriteFields(*self);
     EXPECT_NE(ManagedField<ScriptingObjectPtr>(self->Instance(), "node"), nullptr);
+}
+
+// Plain-ASCII strings and matrices are laid out straight into the writer's block (and read straight out of the
+// reader's) when they fit before its end, and go through the general path where they reach it: the bytes are the same
+// at every position around the end of the first 256-byte block, into an output array reused dirty (a pad byte not
+// written would show its old value), and read back from there they give the values, a held string kept.
+TEST_F(ManagedFieldTest, StringsAndMatricesWriteAndReadTheSameAtEveryPositionAroundABlockEnd)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    for (const std::string name : {"", "a", "abc", "abcd", "abcde", "a tile name", "caf\xc3\xa9", "\xc3\xa9tage ici"})
+    {
+        ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0, 0, name))) << name;
+        for (size_t at = 150; at <= 260; ++at)
+        {
+            ByteList prefix(at);
+            for (size_t i = 0; i < at; ++i)
+                prefix[i] = static_cast<uint8_t>(i * 7 + 1);
+            data.resize_uninitialized(1024);
+            memset(data.data(), 0xEE, data.size());
+            data.clear_elements();
+            MemoryCacheWriter cache(data);
+            StreamWriteTransfer transfer(0);
+            transfer.GetWriter().Init(&cache);
+            transfer.TransferBytes(prefix.data(), prefix.size());
+            TransferManagedObjectFields(transfer, behaviour->Instance(), behaviour->ScriptClass(), CacheOf(*behaviour));
+            ASSERT_TRUE(transfer.GetWriter().CompleteWriting());
+            EXPECT_EQ(ByteList(data.begin(), data.end()), LayoutBytes(0, 0, name, {1, 2, 3}, {4, 5}, prefix))
+                << name << " after " << at << " bytes";
+
+            ScriptingObjectPtr object = behaviour->Instance();
+            float* const matrix = &ManagedField<float>(object, "matrix");
+            std::fill(matrix, matrix + 16, 0.0f);
+            ManagedField<ScriptingStringPtr>(object, "name") = nullptr;
+            for (int pass = 0; pass < 2; ++pass)
+            {
+                const ScriptingStringPtr before = ManagedField<ScriptingStringPtr>(object, "name");
+                MemoryCacheReader source(data);
+                StreamReadTransfer reader(0);
+                reader.GetReader().Init(&source, at, data.size() - at);
+                TransferManagedObjectFields(reader, object, behaviour->ScriptClass(), CacheOf(*behaviour));
+                EXPECT_EQ(reader.GetReader().End(), data.size()) << name << " after " << at;
+                EXPECT_FALSE(reader.GetReader().HasError()) << name << " after " << at;
+                EXPECT_EQ(ManagedText(object, "name"), name) << name << " after " << at;
+                EXPECT_EQ(ManagedField<ScriptingStringPtr>(object, "name") == before, pass == 1 && name.find('\xc3') == std::string::npos)
+                    << name << " after " << at << " pass " << pass;
+                for (int row = 0; row < 4; ++row)
+                    for (int column = 0; column < 4; ++column)
+                        EXPECT_EQ(matrix[column * 4 + row], static_cast<float>(row * 4 + column + 1))
+                            << name << " after " << at << " row " << row << " column " << column;
+            }
+        }
+    }
 }
 
 TEST_F(ManagedFieldTest, WhatOnBeforeSerializeSetsIsWritten)
