@@ -5,6 +5,7 @@
 // on both axes at once) lays a table of groups out exactly as the one-by-one walks do.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -463,6 +464,11 @@ public:
     }
     std::vector<Pose> LaidOut(const std::function<void()>& rebuild) { return LaidOutFrom(tracked, start, rebuild); }
     VelmoEngine_RectTransform* Root() const { return reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column)); }
+    CorvanObject* Wrapper(UI::RectTransform* rect) const { return reinterpret_cast<CorvanObject*>(ScriptingWrapperForObject(rect)); }
+    velmo_ui::ObjectList* GroupChildren() const
+    {
+        return corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(groupBehaviour))->m_LayoutChildren;
+    }
 
     UI::RectTransform* nested = nullptr;
     std::vector<UI::RectTransform*> tracked;
@@ -507,6 +513,18 @@ TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
          }},
         {"sibling order changed", [](T& t) { t.rows[3]->SetSiblingIndex(0); }},
         {"a nested group's child deactivated", [](T& t) { t.tracked.back()->GetGameObject()->Deactivate(0); }},
+        {"its layout element's preferred height changed", [](T& t) { t.elements[1]->m_PreferredHeight = 77; }},
+        {"its layout element ignores the layout, then takes part again",
+         [](T& t) {
+             t.elements[2]->m_IgnoredByLayout = true;
+             t.Rebuild();
+             t.elements[2]->m_IgnoredByLayout = false;
+         }},
+        {"the group's list of layout children emptied from outside", [](T& t) { velmo_ui::ClearList(t.GroupChildren()); }},
+        {"the group's list holding another rectangle first",
+         [](T& t) { System_Collections_Generic_List_1_Object_set_Item(t.GroupChildren(), 0, t.Wrapper(t.rows[3]), nullptr); }},
+        {"the group's list holding one more rectangle at its end", [](T& t) { velmo_ui::Append(t.GroupChildren(), t.Wrapper(t.nested)); }},
+        {"a collection between rebuilds", [](T&) { corvan::gc::Collect(); }},
     };
     // Rows 0 to 3 plain, then the nested group; each case on a column of its own.
     for (const StructureChange& c : cases)

@@ -217,15 +217,6 @@ bool LayoutRebuildAnswers::MadeOfPlainElements(int32_t entry) const
     return true;
 }
 
-void LayoutRebuildAnswers::KeepHorizontalPlacement(int32_t entry, float inset, float size)
-{
-    if ((m_SizesKept[entry] & kPlacementKept) == 0)
-        ++m_PlacementsKept;
-    m_SizesKept[entry] |= kPlacementKept;
-    m_Placement[2 * entry] = inset;
-    m_Placement[2 * entry + 1] = size;
-}
-
 void LayoutRebuildAnswers::WriteKeptPlacements(const int32_t* entries, int32_t count)
 {
     if (m_PlacementsKept == 0)

@@ -164,7 +164,9 @@ bool KeptByIgnorers(const LayoutRebuildAnswers& answers, int32_t entry)
 }
 
 // In a rebuild: the children the rebuild gathered, their activity from the gather and their ignorers from their kept
-// answers; the group's layout children are kept with their entries for its size and placement walks.
+// answers; the group's layout children are kept with their entries for its size and placement walks. The group's
+// list is compared with them in place and written only when they differ: a rebuild of an unchanged group leaves its
+// list as it is (the items would be the same).
 bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
 {
     LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
@@ -174,7 +176,12 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
     if (entry == LayoutRebuildAnswers::kNone || !answers->Children(entry, children, count))
         return false;
     int32_t kept[LayoutRebuildAnswers::kEntries];
+    VelmoEngine_RectTransform* rects[LayoutRebuildAnswers::kEntries];
     int32_t layoutCount = 0;
+    ObjectList* list = group->m_LayoutChildren;
+    // How many of the list's items, from the first, are the layout children found so far; on the first that differs
+    // the list is written whole. Read afresh at each child: an ignorer's own answer is managed code.
+    int32_t same = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         VelmoEngine_RectTransform* child = answers->RectOf(children[i]);
@@ -184,8 +191,16 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
         const bool keep = own != LayoutRebuildAnswers::kNone ? KeptByIgnorers(*answers, own) : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
         if (!keep)
             continue;
-        Append(group->m_LayoutChildren, child);
+        if (same == layoutCount && same < CountOf(list) && ItemsOf(list)[same] == reinterpret_cast<CorvanObject*>(child))
+            ++same;
+        rects[layoutCount] = child;
         kept[layoutCount++] = own;
+    }
+    if (same != layoutCount || CountOf(list) != layoutCount)
+    {
+        ClearList(list);
+        for (int32_t i = 0; i < layoutCount; ++i)
+            Append(list, rects[i]);
     }
     answers->KeepGroupChildren(entry, group, kept, layoutCount);
     return true;
@@ -197,9 +212,11 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
 void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren_Uses();
-    ClearList(receiver->m_LayoutChildren);
     VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
-    if (!IsAlive(rect) || CollectKeptChildren(receiver, rect))
+    if (IsAlive(rect) && CollectKeptChildren(receiver, rect))
+        return;
+    ClearList(receiver->m_LayoutChildren);
+    if (!IsAlive(rect))
         return;
     auto* transform = corvan::vm::AsBase<VelmoEngine_Transform>(rect);
     const int32_t n = VelmoEngine_Transform_get_childCount(transform, nullptr);
@@ -656,14 +673,16 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         // Plain children only (a list's rows): their sizes come straight from the table, and each is placed as a plain
         // child is, in one loop per axis.
         const int axisIndex = axis == 0 ? 0 : 1;
-        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) {
+        // Inline in the walks' loops (a call per row costs what the row's arithmetic does).
+        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) __attribute__((always_inline)) {
             const float* keptSizes = answers->KeptSizes(kept[i], axisIndex);
             min = keptSizes[0];
             preferred = keptSizes[1];
             flexible = expand && keptSizes[2] < 1.0f ? 1.0f : keptSizes[2];
         };
-        auto placePlain = [&](int32_t i, float position, float childSize) {
-            auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
+        auto placePlain = [&](int32_t i, float position, float childSize) __attribute__((always_inline)) {
+            // The table's rectangle of the entry is the list's item (the group's gathering kept them together).
+            VelmoEngine_RectTransform* child = answers->RectOf(kept[i]);
             float insetX = 0.0f, width = 0.0f;
             if (axis == 0)
             {

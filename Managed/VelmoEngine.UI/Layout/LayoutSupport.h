@@ -112,7 +112,13 @@ public:
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
     // A plain child's horizontal placement, kept to be written with its vertical one; Take answers and forgets it.
-    void KeepHorizontalPlacement(int32_t entry, float inset, float size);
+    void KeepHorizontalPlacement(int32_t entry, float inset, float size)
+    {
+        m_PlacementsKept += (m_SizesKept[entry] & kPlacementKept) == 0 ? 1 : 0;
+        m_SizesKept[entry] |= kPlacementKept;
+        m_Placement[2 * entry] = inset;
+        m_Placement[2 * entry + 1] = size;
+    }
     bool TakeHorizontalPlacement(int32_t entry, float& inset, float& size)
     {
         if ((m_SizesKept[entry] & kPlacementKept) == 0)
