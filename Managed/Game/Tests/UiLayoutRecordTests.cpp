@@ -420,6 +420,38 @@ TEST_F(UiLayoutRecordTest, AKeptHorizontalPlacementIsWrittenWhenTheVerticalOneDo
     EXPECT_EQ(poses(), oneByOne);
 }
 
+// A plain column placed vertically in a rebuild whose vertical size walk did not run (its rows' heights not voted in
+// it) is placed by its rows' fields, as the one-by-one walks place it.
+TEST_F(UiLayoutRecordTest, APlainColumnPlacedWithoutItsSizeWalkIsPlacedByItsRowsFields)
+{
+    auto walksWithoutTheVerticalSizes = [&] {
+        Rebuild();
+        elements[0]->m_PreferredHeight = 45;
+        auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    };
+    auto poses = [&] {
+        std::vector<Vector2f> out;
+        for (UI::RectTransform* row : rows)
+            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
+        return out;
+    };
+    MakeColumn(3);
+    walksWithoutTheVerticalSizes();
+    const std::vector<Vector2f> oneByOne = poses();
+    EXPECT_EQ(rows[0]->GetSizeDelta(), Vector2f(100, 45)) << "the first row's new height";
+    rows.clear();
+    elements.clear();
+    MakeColumn(3);
+    {
+        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        walksWithoutTheVerticalSizes();
+    }
+    EXPECT_EQ(poses(), oneByOne);
+}
+
 // A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds
 // of a column of plain rows and one nested group is seen by the next rebuild: it lays every rectangle out as the
 // one-by-one walks do (no kept gather, no kept answers), and as a rebuild with every kept gather forgotten.

@@ -97,30 +97,47 @@ int32_t LayoutRebuildAnswers::For(VelmoEngine_RectTransform* rect)
     return running != nullptr ? running->EntryOf(rect) : kNone;
 }
 
-// The entry the key holds, or a new one made from the given entry (kNone: asked of the engine).
-int32_t LayoutRebuildAnswers::Insert(VelmoEngine_RectTransform* rect, int32_t made)
+// The key's slot, or the empty slot where it goes.
+size_t LayoutRebuildAnswers::SlotFor(const VelmoEngine_RectTransform* rect) const
 {
     size_t i = SlotOf(rect) & (kSlots - 1);
-    for (; m_Keys[i] != nullptr; i = (i + 1) & (kSlots - 1))
-        if (m_Keys[i] == rect)
-            return m_Index[i];
+    while (m_Keys[i] != nullptr && m_Keys[i] != rect)
+        i = (i + 1) & (kSlots - 1);
+    return i;
+}
+
+// The entry the key holds, or the given one (a gathered child's), which the key then holds.
+int32_t LayoutRebuildAnswers::Insert(VelmoEngine_RectTransform* rect, int32_t made)
+{
+    const size_t i = SlotFor(rect);
+    if (m_Keys[i] != nullptr)
+        return m_Index[i];
+    m_Index[i] = made;
+    m_Keys[i] = rect;
+    return made;
+}
+
+// The entry the key holds, or a new one asked of the engine (kNone for a full table). Apart from Insert, whose
+// gathered children need no buffers for the engine's answer (a frame of their own on every row).
+int32_t LayoutRebuildAnswers::Ask(VelmoEngine_RectTransform* rect)
+{
+    const size_t i = SlotFor(rect);
+    if (m_Keys[i] != nullptr)
+        return m_Index[i];
+    const int32_t made = NewEntry(rect);
     if (made == kNone)
+        return kNone;
+    // Every layout component, enabled or not, with its bits (the engine marks those that take part).
+    VelmoEngine_Component* items[LayoutComponents::kCapacity];
+    uint8_t bits[LayoutComponents::kCapacity];
+    const int32_t count = VelmoEngine_UI_LayoutComponentRecord_Find(rect, kSizeSourceBit | kControllerBit | kGroupControllerBit | kSelfControllerBit | kIgnorerBit,
+                                                                    false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
+                                                                    LayoutComponents::kCapacity, nullptr);
+    m_Facts[3 * made + 2] = count;
+    for (int32_t k = 0; k < count && k < kKept; ++k)
     {
-        made = NewEntry(rect);
-        if (made == kNone)
-            return kNone;
-        // Every layout component, enabled or not, with its bits (the engine marks those that take part).
-        VelmoEngine_Component* items[LayoutComponents::kCapacity];
-        uint8_t bits[LayoutComponents::kCapacity];
-        const int32_t count = VelmoEngine_UI_LayoutComponentRecord_Find(rect, kSizeSourceBit | kControllerBit | kGroupControllerBit | kSelfControllerBit | kIgnorerBit,
-                                                                        false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
-                                                                        LayoutComponents::kCapacity, nullptr);
-        m_Facts[3 * made + 2] = count;
-        for (int32_t k = 0; k < count && k < kKept; ++k)
-        {
-            m_Items[kKept * made + k] = items[k];
-            m_Bits[kKept * made + k] = bits[k];
-        }
+        m_Items[kKept * made + k] = items[k];
+        m_Bits[kKept * made + k] = bits[k];
     }
     m_Index[i] = made;
     m_Keys[i] = rect;
@@ -150,7 +167,7 @@ int32_t LayoutRebuildAnswers::EntryOf(VelmoEngine_RectTransform* rect)
 {
     if (rect == nullptr)
         return kNone;
-    const int32_t entry = Insert(rect, kNone);
+    const int32_t entry = Ask(rect);
     return entry != kNone && m_Facts[3 * entry + 2] <= kKept ? entry : kNone;
 }
 

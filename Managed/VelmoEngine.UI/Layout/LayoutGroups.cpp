@@ -508,6 +508,23 @@ void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear*, VelmoEngine_Rect
     ChildSizes(child, LayoutRebuildAnswers::kNone, axis, resize, expand, *min, *preferred, *flexible);
 }
 
+namespace
+{
+// Plain children's votes on one axis, the axis known to the compiler (its field selects folded away).
+template <int Axis, class Add>
+void VotePlainChildren(LayoutRebuildAnswers& answers, const int32_t* kept, int32_t count, bool expand, Add add)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        PlainAxisSizes(answers, kept[i], Axis, min, preferred, flexible);
+        if (expand && flexible < 1.0f)
+            flexible = 1.0f;
+        add(min, preferred, flexible);
+    }
+}
+} // namespace
+
 void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
 {
     Group* group = AsGroup(receiver);
@@ -538,15 +555,10 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     if (plain && resize)
     {
         // Plain children only (a list's rows): each one's sizes are its elements' fields, read from the table.
-        const int axisIndex = axis == 0 ? 0 : 1;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            PlainAxisSizes(*answers, kept[i], axisIndex, min, preferred, flexible);
-            if (expand && flexible < 1.0f)
-                flexible = 1.0f;
-            add(min, preferred, flexible);
-        }
+        if (axis == 0)
+            VotePlainChildren<0>(*answers, kept, count, expand, add);
+        else
+            VotePlainChildren<1>(*answers, kept, count, expand, add);
     }
     else
         for (int32_t i = 0; i < count; ++i)
@@ -634,9 +646,10 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const int32_t* kept = KeptLayoutChildren(group, plain);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
-    // Runs only where every child's sizes are kept, so nothing between two placements calls out.
+    // Runs only where every child's sizes are kept, or are a plain child's (its fields read from the table), so
+    // nothing between two placements calls out.
     std::optional<ChildPlacements> runs;
-    if (resize && AllSizesKept(kept, CountOf(children), axis))
+    if (resize && (plain || AllSizesKept(kept, CountOf(children), axis)))
         runs.emplace(group, axis);
     else if (axis == 1 && kept != nullptr)
         // Placed one axis at a time: the horizontal placements kept for this group's children go first.
@@ -675,10 +688,10 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         const int axisIndex = axis == 0 ? 0 : 1;
         // Inline in the walks' loops (a call per row costs what the row's arithmetic does).
         auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) __attribute__((always_inline)) {
-            const float* keptSizes = answers->KeptSizes(kept[i], axisIndex);
-            min = keptSizes[0];
-            preferred = keptSizes[1];
-            flexible = expand && keptSizes[2] < 1.0f ? 1.0f : keptSizes[2];
+            // Kept by the size walk, unless it did not vote this group's children on the axis.
+            PlainAxisSizes(*answers, kept[i], axisIndex, min, preferred, flexible);
+            if (expand && flexible < 1.0f)
+                flexible = 1.0f;
         };
         auto placePlain = [&](int32_t i, float position, float childSize) __attribute__((always_inline)) {
             // The table's rectangle of the entry is the list's item (the group's gathering kept them together).

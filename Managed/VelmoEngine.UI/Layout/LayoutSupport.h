@@ -145,7 +145,9 @@ private:
     static constexpr uint8_t kPlacementKept = 4; // in m_SizesKept, beside the two axes' sizes
     bool MadeOfPlainElements(int32_t entry) const;
     int32_t NewEntry(VelmoEngine_RectTransform* rect);
+    size_t SlotFor(const VelmoEngine_RectTransform* rect) const;
     int32_t Insert(VelmoEngine_RectTransform* rect, int32_t entry);
+    int32_t Ask(VelmoEngine_RectTransform* rect);
 
     LayoutRebuildAnswers* m_Previous;
     VmClassRecord* m_LayoutElementClass;
