@@ -200,6 +200,7 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
         }
         m_FirstChild[entry] = m_ListUsed;
         m_ChildCount[entry] = found;
+        bool allPlain = true;
         for (int32_t c = 0; c < found; ++c)
         {
             const int32_t made = m_Used++;
@@ -217,8 +218,10 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
             m_Real[made] = m_Facts[3 * kept + 2] <= kKept ? kept : kNone;
             if (m_Real[made] != kNone)
                 m_Plain[kept] = m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept) ? 1 : 0;
+            allPlain = allPlain && m_Real[made] != kNone && m_Plain[kept] != 0;
             m_Lists[m_ListUsed++] = made;
         }
+        m_ChildrenPlain[entry] = allPlain ? 1 : 0;
     }
     children = &m_Lists[m_FirstChild[entry]];
     count = m_ChildCount[entry];
