@@ -72,6 +72,31 @@ protected:
     }
     using Rows = std::vector<std::pair<float, float>>;
 
+    // The rows' anchors, size deltas and anchored positions, four a row.
+    std::vector<Vector2f> RowPoses() const
+    {
+        std::vector<Vector2f> out;
+        for (const UI::RectTransform* row : rows)
+            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
+        return out;
+    }
+    // The walks run on a column of three rows outside a rebuild, then on a new column inside a rebuild's kept
+    // answers: the rows' poses after each.
+    std::pair<std::vector<Vector2f>, std::vector<Vector2f>> OutsideAndInsideARebuild(const std::function<void()>& walks)
+    {
+        MakeColumn(3);
+        walks();
+        std::vector<Vector2f> outside = RowPoses();
+        rows.clear();
+        elements.clear();
+        MakeColumn(3);
+        {
+            const velmo_ui::layout::LayoutRebuildAnswers answers;
+            walks();
+        }
+        return {outside, RowPoses()};
+    }
+
     UI::RectTransform* column = nullptr;
     ZiviDozavadod* groupBehaviour = nullptr;
     std::vector<UI::RectTransform*> rows;
@@ -392,64 +417,32 @@ TEST_F(UiLayoutRecordTest, AChildAddedDuringARebuildIsLaidOutByTheNext)
 // walks leave them.
 TEST_F(UiLayoutRecordTest, AKeptHorizontalPlacementIsWrittenWhenTheVerticalOneDoesNotCome)
 {
-    auto walksWithTheGroupDestroyedBetween = [&] {
+    const auto [oneByOne, kept] = OutsideAndInsideARebuild([&] {
         auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
         DestroyObjectChecked(groupBehaviour, false);
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
-    };
-    auto poses = [&] {
-        std::vector<Vector2f> out;
-        for (UI::RectTransform* row : rows)
-            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
-        return out;
-    };
-    MakeColumn(3);
-    walksWithTheGroupDestroyedBetween();
-    const std::vector<Vector2f> oneByOne = poses();
-    EXPECT_EQ(rows[0]->GetSizeDelta(), Vector2f(100, 10)) << "placed across, not along";
-    rows.clear();
-    elements.clear();
-    MakeColumn(3);
-    {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
-        walksWithTheGroupDestroyedBetween();
-    }
-    EXPECT_EQ(poses(), oneByOne);
+    });
+    EXPECT_EQ(oneByOne[2], Vector2f(100, 10)) << "placed across, not along (the first row's size delta)";
+    EXPECT_EQ(kept, oneByOne);
 }
 
 // A plain column placed vertically in a rebuild whose vertical size walk did not run (its rows' heights not voted in
 // it) is placed by its rows' fields, as the one-by-one walks place it.
 TEST_F(UiLayoutRecordTest, APlainColumnPlacedWithoutItsSizeWalkIsPlacedByItsRowsFields)
 {
-    auto walksWithoutTheVerticalSizes = [&] {
+    const auto [oneByOne, kept] = OutsideAndInsideARebuild([&] {
         Rebuild();
         elements[0]->m_PreferredHeight = 45;
         auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
-    };
-    auto poses = [&] {
-        std::vector<Vector2f> out;
-        for (UI::RectTransform* row : rows)
-            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
-        return out;
-    };
-    MakeColumn(3);
-    walksWithoutTheVerticalSizes();
-    const std::vector<Vector2f> oneByOne = poses();
-    EXPECT_EQ(rows[0]->GetSizeDelta(), Vector2f(100, 45)) << "the first row's new height";
-    rows.clear();
-    elements.clear();
-    MakeColumn(3);
-    {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
-        walksWithoutTheVerticalSizes();
-    }
-    EXPECT_EQ(poses(), oneByOne);
+    });
+    EXPECT_EQ(oneByOne[2], Vector2f(100, 45)) << "the first row's new height";
+    EXPECT_EQ(kept, oneByOne);
 }
 
 // A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds
