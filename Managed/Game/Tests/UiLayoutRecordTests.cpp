@@ -5,6 +5,7 @@
 // on both axes at once) lays a table of groups out exactly as the one-by-one walks do.
 #include "Managed/Game/Tests/UiTestSupport.h"
 
+#include "Libraries/libcorvan/gc/GarbageCollector.h"
 #include "Managed/VelmoEngine.UI/Layout/LayoutSupport.h"
 #include "Runtime/BaseClasses/ObjectDestruction.h"
 #include "Runtime/BaseClasses/Transform/RectTransform.h"
@@ -70,6 +71,31 @@ protected:
         return out;
     }
     using Rows = std::vector<std::pair<float, float>>;
+
+    // The rows' anchors, size deltas and anchored positions, four a row.
+    std::vector<Vector2f> RowPoses() const
+    {
+        std::vector<Vector2f> out;
+        for (const UI::RectTransform* row : rows)
+            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
+        return out;
+    }
+    // The walks run on a column of three rows outside a rebuild, then on a new column inside a rebuild's kept
+    // answers: the rows' poses after each.
+    std::pair<std::vector<Vector2f>, std::vector<Vector2f>> OutsideAndInsideARebuild(const std::function<void()>& walks)
+    {
+        MakeColumn(3);
+        walks();
+        std::vector<Vector2f> outside = RowPoses();
+        rows.clear();
+        elements.clear();
+        MakeColumn(3);
+        {
+            const velmo_ui::layout::LayoutRebuildAnswers answers;
+            walks();
+        }
+        return {outside, RowPoses()};
+    }
 
     UI::RectTransform* column = nullptr;
     ZiviDozavadod* groupBehaviour = nullptr;
@@ -391,32 +417,32 @@ TEST_F(UiLayoutRecordTest, AChildAddedDuringARebuildIsLaidOutByTheNext)
 // walks leave them.
 TEST_F(UiLayoutRecordTest, AKeptHorizontalPlacementIsWrittenWhenTheVerticalOneDoesNotCome)
 {
-    auto walksWithTheGroupDestroyedBetween = [&] {
+    const auto [oneByOne, kept] = OutsideAndInsideARebuild([&] {
         auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
         DestroyObjectChecked(groupBehaviour, false);
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
-    };
-    auto poses = [&] {
-        std::vector<Vector2f> out;
-        for (UI::RectTransform* row : rows)
-            out.insert(out.end(), {row->GetAnchorMin(), row->GetAnchorMax(), row->GetSizeDelta(), row->GetAnchoredPosition()});
-        return out;
-    };
-    MakeColumn(3);
-    walksWithTheGroupDestroyedBetween();
-    const std::vector<Vector2f> oneByOne = poses();
-    EXPECT_EQ(rows[0]->GetSizeDelta(), Vector2f(100, 10)) << "placed across, not along";
-    rows.clear();
-    elements.clear();
-    MakeColumn(3);
-    {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
-        walksWithTheGroupDestroyedBetween();
-    }
-    EXPECT_EQ(poses(), oneByOne);
+    });
+    EXPECT_EQ(oneByOne[2], Vector2f(100, 10)) << "placed across, not along (the first row's size delta)";
+    EXPECT_EQ(kept, oneByOne);
+}
+
+// A plain column placed vertically in a rebuild whose vertical size walk did not run (its rows' heights not voted in
+// it) is placed by its rows' fields, as the one-by-one walks place it.
+TEST_F(UiLayoutRecordTest, APlainColumnPlacedWithoutItsSizeWalkIsPlacedByItsRowsFields)
+{
+    const auto [oneByOne, kept] = OutsideAndInsideARebuild([&] {
+        Rebuild();
+        elements[0]->m_PreferredHeight = 45;
+        auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    });
+    EXPECT_EQ(oneByOne[2], Vector2f(100, 45)) << "the first row's new height";
+    EXPECT_EQ(kept, oneByOne);
 }
 
 // A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds
@@ -463,6 +489,11 @@ public:
     }
     std::vector<Pose> LaidOut(const std::function<void()>& rebuild) { return LaidOutFrom(tracked, start, rebuild); }
     VelmoEngine_RectTransform* Root() const { return reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column)); }
+    CorvanObject* Wrapper(UI::RectTransform* rect) const { return reinterpret_cast<CorvanObject*>(ScriptingWrapperForObject(rect)); }
+    velmo_ui::ObjectList* GroupChildren() const
+    {
+        return corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(groupBehaviour))->m_LayoutChildren;
+    }
 
     UI::RectTransform* nested = nullptr;
     std::vector<UI::RectTransform*> tracked;
@@ -507,6 +538,18 @@ TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
          }},
         {"sibling order changed", [](T& t) { t.rows[3]->SetSiblingIndex(0); }},
         {"a nested group's child deactivated", [](T& t) { t.tracked.back()->GetGameObject()->Deactivate(0); }},
+        {"its layout element's preferred height changed", [](T& t) { t.elements[1]->m_PreferredHeight = 77; }},
+        {"its layout element ignores the layout, then takes part again",
+         [](T& t) {
+             t.elements[2]->m_IgnoredByLayout = true;
+             t.Rebuild();
+             t.elements[2]->m_IgnoredByLayout = false;
+         }},
+        {"the group's list of layout children emptied from outside", [](T& t) { velmo_ui::ClearList(t.GroupChildren()); }},
+        {"the group's list holding another rectangle first",
+         [](T& t) { System_Collections_Generic_List_1_Object_set_Item(t.GroupChildren(), 0, t.Wrapper(t.rows[3]), nullptr); }},
+        {"the group's list holding one more rectangle at its end", [](T& t) { velmo_ui::Append(t.GroupChildren(), t.Wrapper(t.nested)); }},
+        {"a collection between rebuilds", [](T&) { corvan::gc::Collect(); }},
     };
     // Rows 0 to 3 plain, then the nested group; each case on a column of its own.
     for (const StructureChange& c : cases)

@@ -97,30 +97,47 @@ int32_t LayoutRebuildAnswers::For(VelmoEngine_RectTransform* rect)
     return running != nullptr ? running->EntryOf(rect) : kNone;
 }
 
-// The entry the key holds, or a new one made from the given entry (kNone: asked of the engine).
-int32_t LayoutRebuildAnswers::Insert(VelmoEngine_RectTransform* rect, int32_t made)
+// The key's slot, or the empty slot where it goes.
+size_t LayoutRebuildAnswers::SlotFor(const VelmoEngine_RectTransform* rect) const
 {
     size_t i = SlotOf(rect) & (kSlots - 1);
-    for (; m_Keys[i] != nullptr; i = (i + 1) & (kSlots - 1))
-        if (m_Keys[i] == rect)
-            return m_Index[i];
+    while (m_Keys[i] != nullptr && m_Keys[i] != rect)
+        i = (i + 1) & (kSlots - 1);
+    return i;
+}
+
+// The entry the key holds, or the given one (a gathered child's), which the key then holds.
+int32_t LayoutRebuildAnswers::Insert(VelmoEngine_RectTransform* rect, int32_t made)
+{
+    const size_t i = SlotFor(rect);
+    if (m_Keys[i] != nullptr)
+        return m_Index[i];
+    m_Index[i] = made;
+    m_Keys[i] = rect;
+    return made;
+}
+
+// The entry the key holds, or a new one asked of the engine (kNone for a full table). Apart from Insert, whose
+// gathered children need no buffers for the engine's answer (a frame of their own on every row).
+int32_t LayoutRebuildAnswers::Ask(VelmoEngine_RectTransform* rect)
+{
+    const size_t i = SlotFor(rect);
+    if (m_Keys[i] != nullptr)
+        return m_Index[i];
+    const int32_t made = NewEntry(rect);
     if (made == kNone)
+        return kNone;
+    // Every layout component, enabled or not, with its bits (the engine marks those that take part).
+    VelmoEngine_Component* items[LayoutComponents::kCapacity];
+    uint8_t bits[LayoutComponents::kCapacity];
+    const int32_t count = VelmoEngine_UI_LayoutComponentRecord_Find(rect, kSizeSourceBit | kControllerBit | kGroupControllerBit | kSelfControllerBit | kIgnorerBit,
+                                                                    false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
+                                                                    LayoutComponents::kCapacity, nullptr);
+    m_Facts[3 * made + 2] = count;
+    for (int32_t k = 0; k < count && k < kKept; ++k)
     {
-        made = NewEntry(rect);
-        if (made == kNone)
-            return kNone;
-        // Every layout component, enabled or not, with its bits (the engine marks those that take part).
-        VelmoEngine_Component* items[LayoutComponents::kCapacity];
-        uint8_t bits[LayoutComponents::kCapacity];
-        const int32_t count = VelmoEngine_UI_LayoutComponentRecord_Find(rect, kSizeSourceBit | kControllerBit | kGroupControllerBit | kSelfControllerBit | kIgnorerBit,
-                                                                        false, reinterpret_cast<intptr_t>(items), reinterpret_cast<intptr_t>(bits),
-                                                                        LayoutComponents::kCapacity, nullptr);
-        m_Facts[3 * made + 2] = count;
-        for (int32_t k = 0; k < count && k < kKept; ++k)
-        {
-            m_Items[kKept * made + k] = items[k];
-            m_Bits[kKept * made + k] = bits[k];
-        }
+        m_Items[kKept * made + k] = items[k];
+        m_Bits[kKept * made + k] = bits[k];
     }
     m_Index[i] = made;
     m_Keys[i] = rect;
@@ -150,7 +167,7 @@ int32_t LayoutRebuildAnswers::EntryOf(VelmoEngine_RectTransform* rect)
 {
     if (rect == nullptr)
         return kNone;
-    const int32_t entry = Insert(rect, kNone);
+    const int32_t entry = Ask(rect);
     return entry != kNone && m_Facts[3 * entry + 2] <= kKept ? entry : kNone;
 }
 
@@ -183,6 +200,7 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
         }
         m_FirstChild[entry] = m_ListUsed;
         m_ChildCount[entry] = found;
+        bool allPlain = true;
         for (int32_t c = 0; c < found; ++c)
         {
             const int32_t made = m_Used++;
@@ -200,8 +218,10 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
             m_Real[made] = m_Facts[3 * kept + 2] <= kKept ? kept : kNone;
             if (m_Real[made] != kNone)
                 m_Plain[kept] = m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept) ? 1 : 0;
+            allPlain = allPlain && m_Real[made] != kNone && m_Plain[kept] != 0;
             m_Lists[m_ListUsed++] = made;
         }
+        m_ChildrenPlain[entry] = allPlain ? 1 : 0;
     }
     children = &m_Lists[m_FirstChild[entry]];
     count = m_ChildCount[entry];
@@ -215,15 +235,6 @@ bool LayoutRebuildAnswers::MadeOfPlainElements(int32_t entry) const
         if (Component(entry, k) == nullptr || reinterpret_cast<CorvanObject*>(Component(entry, k))->klass != m_LayoutElementClass)
             return false;
     return true;
-}
-
-void LayoutRebuildAnswers::KeepHorizontalPlacement(int32_t entry, float inset, float size)
-{
-    if ((m_SizesKept[entry] & kPlacementKept) == 0)
-        ++m_PlacementsKept;
-    m_SizesKept[entry] |= kPlacementKept;
-    m_Placement[2 * entry] = inset;
-    m_Placement[2 * entry + 1] = size;
 }
 
 void LayoutRebuildAnswers::WriteKeptPlacements(const int32_t* entries, int32_t count)

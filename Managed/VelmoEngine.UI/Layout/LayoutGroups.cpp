@@ -164,7 +164,9 @@ bool KeptByIgnorers(const LayoutRebuildAnswers& answers, int32_t entry)
 }
 
 // In a rebuild: the children the rebuild gathered, their activity from the gather and their ignorers from their kept
-// answers; the group's layout children are kept with their entries for its size and placement walks.
+// answers; the group's layout children are kept with their entries for its size and placement walks. The group's
+// list is compared with them in place and written only when they differ: a rebuild of an unchanged group leaves its
+// list as it is (the items would be the same).
 bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
 {
     LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
@@ -174,7 +176,12 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
     if (entry == LayoutRebuildAnswers::kNone || !answers->Children(entry, children, count))
         return false;
     int32_t kept[LayoutRebuildAnswers::kEntries];
+    VelmoEngine_RectTransform* rects[LayoutRebuildAnswers::kEntries];
     int32_t layoutCount = 0;
+    ObjectList* list = group->m_LayoutChildren;
+    // How many of the list's items, from the first, are the layout children found so far; on the first that differs
+    // the list is written whole. Read afresh at each child: an ignorer's own answer is managed code.
+    int32_t same = 0;
     for (int32_t i = 0; i < count; ++i)
     {
         VelmoEngine_RectTransform* child = answers->RectOf(children[i]);
@@ -184,8 +191,16 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
         const bool keep = own != LayoutRebuildAnswers::kNone ? KeptByIgnorers(*answers, own) : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
         if (!keep)
             continue;
-        Append(group->m_LayoutChildren, child);
+        if (same == layoutCount && same < CountOf(list) && ItemsOf(list)[same] == reinterpret_cast<CorvanObject*>(child))
+            ++same;
+        rects[layoutCount] = child;
         kept[layoutCount++] = own;
+    }
+    if (same != layoutCount || CountOf(list) != layoutCount)
+    {
+        ClearList(list);
+        for (int32_t i = 0; i < layoutCount; ++i)
+            Append(list, rects[i]);
     }
     answers->KeepGroupChildren(entry, group, kept, layoutCount);
     return true;
@@ -197,9 +212,11 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
 void VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(Group* receiver, const VmMethodRecord*)
 {
     const auto uses = VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren_Uses();
-    ClearList(receiver->m_LayoutChildren);
     VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(receiver, nullptr);
-    if (!IsAlive(rect) || CollectKeptChildren(receiver, rect))
+    if (IsAlive(rect) && CollectKeptChildren(receiver, rect))
+        return;
+    ClearList(receiver->m_LayoutChildren);
+    if (!IsAlive(rect))
         return;
     auto* transform = corvan::vm::AsBase<VelmoEngine_Transform>(rect);
     const int32_t n = VelmoEngine_Transform_get_childCount(transform, nullptr);
@@ -491,6 +508,23 @@ void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear*, VelmoEngine_Rect
     ChildSizes(child, LayoutRebuildAnswers::kNone, axis, resize, expand, *min, *preferred, *flexible);
 }
 
+namespace
+{
+// Plain children's votes on one axis, the axis known to the compiler (its field selects folded away).
+template <int Axis, class Add>
+void VotePlainChildren(LayoutRebuildAnswers& answers, const int32_t* kept, int32_t count, bool expand, Add add)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        PlainAxisSizes(answers, kept[i], Axis, min, preferred, flexible);
+        if (expand && flexible < 1.0f)
+            flexible = 1.0f;
+        add(min, preferred, flexible);
+    }
+}
+} // namespace
+
 void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
 {
     Group* group = AsGroup(receiver);
@@ -521,15 +555,10 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     if (plain && resize)
     {
         // Plain children only (a list's rows): each one's sizes are its elements' fields, read from the table.
-        const int axisIndex = axis == 0 ? 0 : 1;
-        for (int32_t i = 0; i < count; ++i)
-        {
-            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            PlainAxisSizes(*answers, kept[i], axisIndex, min, preferred, flexible);
-            if (expand && flexible < 1.0f)
-                flexible = 1.0f;
-            add(min, preferred, flexible);
-        }
+        if (axis == 0)
+            VotePlainChildren<0>(*answers, kept, count, expand, add);
+        else
+            VotePlainChildren<1>(*answers, kept, count, expand, add);
     }
     else
         for (int32_t i = 0; i < count; ++i)
@@ -617,9 +646,10 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const int32_t* kept = KeptLayoutChildren(group, plain);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
-    // Runs only where every child's sizes are kept, so nothing between two placements calls out.
+    // Runs only where every child's sizes are kept, or are a plain child's (its fields read from the table), so
+    // nothing between two placements calls out.
     std::optional<ChildPlacements> runs;
-    if (resize && AllSizesKept(kept, CountOf(children), axis))
+    if (resize && (plain || AllSizesKept(kept, CountOf(children), axis)))
         runs.emplace(group, axis);
     else if (axis == 1 && kept != nullptr)
         // Placed one axis at a time: the horizontal placements kept for this group's children go first.
@@ -656,14 +686,16 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         // Plain children only (a list's rows): their sizes come straight from the table, and each is placed as a plain
         // child is, in one loop per axis.
         const int axisIndex = axis == 0 ? 0 : 1;
-        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) {
-            const float* keptSizes = answers->KeptSizes(kept[i], axisIndex);
-            min = keptSizes[0];
-            preferred = keptSizes[1];
-            flexible = expand && keptSizes[2] < 1.0f ? 1.0f : keptSizes[2];
+        // Inline in the walks' loops (a call per row costs what the row's arithmetic does).
+        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) __attribute__((always_inline)) {
+            // Kept by the size walk, unless it did not vote this group's children on the axis.
+            PlainAxisSizes(*answers, kept[i], axisIndex, min, preferred, flexible);
+            if (expand && flexible < 1.0f)
+                flexible = 1.0f;
         };
-        auto placePlain = [&](int32_t i, float position, float childSize) {
-            auto* child = ItemOf<VelmoEngine_RectTransform>(children, i);
+        auto placePlain = [&](int32_t i, float position, float childSize) __attribute__((always_inline)) {
+            // The table's rectangle of the entry is the list's item (the group's gathering kept them together).
+            VelmoEngine_RectTransform* child = answers->RectOf(kept[i]);
             float insetX = 0.0f, width = 0.0f;
             if (axis == 0)
             {

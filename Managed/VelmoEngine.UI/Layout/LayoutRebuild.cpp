@@ -208,7 +208,9 @@ void VelmoEngine_UI_LayoutRebuild_RebuildImmediate(VelmoEngine_RectTransform* ro
 namespace
 {
 // The children of a kept rectangle, as the rebuild gathered them (a child whose components are not kept is walked by
-// the declared walk, which asks the engine per question); without kept children, the hierarchy's own.
+// the declared walk, which asks the engine per question), less the plain ones: neither walk has anything to do for a
+// plain child (no source that computes, no controller), and a rectangle whose gathered children are all plain (a
+// list's column) has no child step at all. Without kept children, the hierarchy's own.
 template <typename Walk, typename Fallback>
 void EachChild(LayoutRebuildAnswers& answers, int32_t entry, VmClassRecord* rectClass, Walk walk, Fallback fallback)
 {
@@ -218,13 +220,15 @@ void EachChild(LayoutRebuildAnswers& answers, int32_t entry, VmClassRecord* rect
     int32_t count = 0;
     if (answers.Children(entry, children, count))
     {
+        if (answers.ChildrenPlain(entry))
+            return;
         for (int32_t i = 0; i < count; ++i)
         {
             const int32_t kept = answers.Kept(children[i]);
-            if (kept != LayoutRebuildAnswers::kNone)
-                walk(kept);
-            else
+            if (kept == LayoutRebuildAnswers::kNone)
                 fallback(answers.RectOf(children[i]));
+            else if (!answers.IsPlain(kept))
+                walk(kept);
         }
         return;
     }
@@ -242,13 +246,9 @@ void SizeWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, VmCla
     const LayoutComponents sources(answers, entry, kSizeSourceBit, true);
     if (sources.Count() == 0 && LayoutComponents(answers, entry, kGroupControllerBit, false).Count() == 0)
         return;
-    // A plain child has nothing to compute: passed over here rather than in its own step.
+    // A plain child has nothing to compute: passed over by EachChild rather than in its own step.
     EachChild(
-        answers, entry, rectClass,
-        [&](int32_t child) {
-            if (!answers.IsPlain(child))
-                SizeWalk(answers, child, vertical, rectClass);
-        },
+        answers, entry, rectClass, [&](int32_t child) { SizeWalk(answers, child, vertical, rectClass); },
         [&](VelmoEngine_RectTransform* child) { VelmoEngine_UI_LayoutRebuild_RunSizeComputation(child, vertical, nullptr); });
     for (int32_t i = 0; i < sources.Count(); ++i)
     {
@@ -287,13 +287,9 @@ void ControlWalk(LayoutRebuildAnswers& answers, int32_t entry, bool vertical, Vm
     if (controllers.Count() == 0)
         return;
     ApplyControllers(controllers, vertical, selfControllerClass);
-    // A plain child has no controller: passed over here rather than in its own step.
+    // A plain child has no controller: passed over by EachChild rather than in its own step.
     EachChild(
-        answers, entry, rectClass,
-        [&](int32_t child) {
-            if (!answers.IsPlain(child))
-                ControlWalk(answers, child, vertical, rectClass, selfControllerClass);
-        },
+        answers, entry, rectClass, [&](int32_t child) { ControlWalk(answers, child, vertical, rectClass, selfControllerClass); },
         [&](VelmoEngine_RectTransform* child) { VelmoEngine_UI_LayoutRebuild_RunLayoutControl(child, vertical, nullptr); });
 }
 } // namespace

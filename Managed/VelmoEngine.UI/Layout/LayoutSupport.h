@@ -97,6 +97,8 @@ public:
     // The entry holding the gathered child's components (its first answer), kNone for an object with more than kKept.
     int32_t Kept(int32_t gathered) const { return m_Real[gathered]; }
     int32_t ChildCountOf(int32_t entry) const { return m_Facts[3 * entry + 1]; }
+    // Whether every child Children gave for the entry is kept and plain (as the gather found them).
+    bool ChildrenPlain(int32_t entry) const { return m_ChildrenPlain[entry] != 0; }
 
     // The entry's kept sizes on the axis, if the group's size walk voted them in this rebuild.
     const float* KeptSizes(int32_t entry, int axis) const { return (m_SizesKept[entry] & (1 << axis)) != 0 ? &m_Sizes[6 * entry + 3 * axis] : nullptr; }
@@ -112,7 +114,13 @@ public:
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
     // A plain child's horizontal placement, kept to be written with its vertical one; Take answers and forgets it.
-    void KeepHorizontalPlacement(int32_t entry, float inset, float size);
+    void KeepHorizontalPlacement(int32_t entry, float inset, float size)
+    {
+        m_PlacementsKept += (m_SizesKept[entry] & kPlacementKept) == 0 ? 1 : 0;
+        m_SizesKept[entry] |= kPlacementKept;
+        m_Placement[2 * entry] = inset;
+        m_Placement[2 * entry + 1] = size;
+    }
     bool TakeHorizontalPlacement(int32_t entry, float& inset, float& size)
     {
         if ((m_SizesKept[entry] & kPlacementKept) == 0)
@@ -139,7 +147,9 @@ private:
     static constexpr uint8_t kPlacementKept = 4; // in m_SizesKept, beside the two axes' sizes
     bool MadeOfPlainElements(int32_t entry) const;
     int32_t NewEntry(VelmoEngine_RectTransform* rect);
+    size_t SlotFor(const VelmoEngine_RectTransform* rect) const;
     int32_t Insert(VelmoEngine_RectTransform* rect, int32_t entry);
+    int32_t Ask(VelmoEngine_RectTransform* rect);
 
     LayoutRebuildAnswers* m_Previous;
     VmClassRecord* m_LayoutElementClass;
@@ -157,6 +167,7 @@ private:
     uint8_t m_Bits[kKept * kEntries];
     int32_t m_FirstChild[kEntries]; // into m_Lists, kNone until gathered
     int32_t m_ChildCount[kEntries];
+    uint8_t m_ChildrenPlain[kEntries];
     const void* m_Group[kEntries]; // whose layout children m_GroupFirst holds
     int32_t m_GroupFirst[kEntries];
     int32_t m_GroupCount[kEntries];
