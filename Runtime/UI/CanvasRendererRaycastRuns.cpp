@@ -101,15 +101,15 @@ struct KeptRuns
     KeptRun* ByKeys(const void* const* keys, int32_t count, int32_t& nextKept)
     {
         const size_t n = runs.size();
-        for (size_t k = 0; k < n; ++k)
+        size_t i = size_t(nextKept) < n ? size_t(nextKept) : 0;
+        for (size_t k = 0; k < n; ++k, i = i + 1 == n ? 0 : i + 1)
         {
-            const size_t i = (size_t(nextKept) + k) % n;
             KeptRun& run = runs[i];
             if (run.keys[0] == keys[0] && run.length == count && run.count == count && run.soleCanvas != nullptr &&
                 run.elementChanges == g_CanvasElementChanges.Current() && run.quietWrites == g_TransformQuietWrites.Current() &&
                 std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0)
             {
-                nextKept = int32_t((i + 1) % n);
+                nextKept = int32_t(i + 1 == n ? 0 : i + 1);
                 return &run;
             }
         }
@@ -390,8 +390,12 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* k
 int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
                            const void* const* keys, RendererRunCall* call)
 {
-    RendererRunCall own;
-    RendererRunCall& shared = call != nullptr ? *call : own;
+    if (call == nullptr)
+    {
+        RendererRunCall own;
+        return RaycastRendererRun(objects, count, origin, direction, answers, keys, &own);
+    }
+    RendererRunCall& shared = *call;
     RendererRunReport report;
     int32_t written = 0;
     if (count > 0)
@@ -416,8 +420,12 @@ int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vec
 {
     if (count <= 0 || count > kKeptRendererRun || keys[0] == nullptr)
         return -1;
-    RendererRunCall own;
-    RendererRunCall& shared = call != nullptr ? *call : own;
+    if (call == nullptr)
+    {
+        RendererRunCall own;
+        return RaycastKeptRendererRun(keys, count, origin, direction, answers, &own);
+    }
+    RendererRunCall& shared = *call;
     KeptRun* run = t_Kept.ByKeys(keys, count, shared.nextKept);
     if (run == nullptr)
         return -1;
