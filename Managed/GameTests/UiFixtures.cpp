@@ -1,4 +1,4 @@
-// Bodies of the UI event probes and the test raycaster.
+// Bodies of the UI event probes, the test raycaster and the disabling raycast filter.
 #include "GameTests.gen.h"
 #include "Managed/GameTests/SceneTrace.h"
 #include "Managed/GameTests/UiFixtureHits.h"
@@ -82,6 +82,20 @@ void GameTests_Scenes_UiRayProbe_Raycast(GameTests_Scenes_UiRayProbe* receiver, 
 VelmoEngine_Camera* GameTests_Scenes_UiRayProbe_get_rayCamera(GameTests_Scenes_UiRayProbe*, const VmMethodRecord*)
 {
     return nullptr;
+}
+
+// Asked about a graphic under the pointer: the named behaviour is switched off (the first time only) while the
+// raycast runs, as a filter with side effects may do, and the point is accepted.
+bool GameTests_Scenes_UiDisablingFilter_AcceptsRaycastAt(GameTests_Scenes_UiDisablingFilter* receiver, VelmoEngine_Vector2, VelmoEngine_Camera*, const VmMethodRecord*)
+{
+    Note(receiver, "Filter", "Asked");
+    if (receiver->disable != nullptr)
+    {
+        VelmoEngine_Behaviour* behaviour = receiver->disable;
+        receiver->disable = nullptr;
+        VelmoEngine_Behaviour_set_enabled(behaviour, false, nullptr);
+    }
+    return true;
 }
 
 void GameTests_Scenes_UiTriggerListener_Heard(GameTests_Scenes_UiTriggerListener* receiver, VelmoEngine_EventSystems_EventDataBase*, const VmMethodRecord*)

@@ -97,13 +97,22 @@ struct KeptRuns
     }
 
     // The run kept for these keys that may answer from them alone, or null.
-    KeptRun* ByKeys(const void* const* keys, int32_t count)
+    // A list's runs are kept one after the other, so the search starts where the caller's last run was found.
+    KeptRun* ByKeys(const void* const* keys, int32_t count, int32_t& nextKept)
     {
-        for (KeptRun& run : runs)
+        const size_t n = runs.size();
+        size_t i = size_t(nextKept) < n ? size_t(nextKept) : 0;
+        for (size_t k = 0; k < n; ++k, i = i + 1 == n ? 0 : i + 1)
+        {
+            KeptRun& run = runs[i];
             if (run.keys[0] == keys[0] && run.length == count && run.count == count && run.soleCanvas != nullptr &&
                 run.elementChanges == g_CanvasElementChanges.Current() && run.quietWrites == g_TransformQuietWrites.Current() &&
                 std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0)
+            {
+                nextKept = int32_t(i + 1 == n ? 0 : i + 1);
                 return &run;
+            }
+        }
         return nullptr;
     }
 };
@@ -158,18 +167,6 @@ KeptEntry MakeEntry(Object* object, const Vector3f& origin, const Vector3f& dire
     return entry;
 }
 
-// The ray in one canvas's space with what the sieve needs of it. A ray along the canvas's z axis (an overlay's, or a
-// camera's through the middle) meets every element's plane at the same x and y.
-struct SieveRay
-{
-    CanvasSpaceRay ray;
-    bool usable = false;
-    bool straight = false;
-    float inverseZ = 0.0f;
-    float originRoom = 0.0f;
-    float slopeRoom = 0.0f;
-};
-
 void Prepare(SieveRay& sieve, const Canvas& canvas, const Vector3f& origin, const Vector3f& direction)
 {
     TakeRayIntoCanvas(canvas, origin, direction, sieve.ray);
@@ -180,6 +177,20 @@ void Prepare(SieveRay& sieve, const Canvas& canvas, const Vector3f& origin, cons
     sieve.straight = r.direction.x == 0.0f && r.direction.y == 0.0f && std::isfinite(sieve.inverseZ);
     sieve.originRoom = kSieveRoom * (std::fabs(r.origin.x) + std::fabs(r.origin.y));
     sieve.slopeRoom = kSieveRoom * (std::fabs(r.direction.x) + std::fabs(r.direction.y));
+}
+
+// The call's sieve, forgotten when an element changed or a transform was written quietly since it was made (the
+// canvas's place may be one of them).
+SieveRay& SieveOf(RendererRunCall& call)
+{
+    const uint64_t elementChanges = g_CanvasElementChanges.Current(), quietWrites = g_TransformQuietWrites.Current();
+    if (call.elementChanges != elementChanges || call.quietWrites != quietWrites)
+    {
+        call.sieve.ray.canvas = nullptr;
+        call.elementChanges = elementChanges;
+        call.quietWrites = quietWrites;
+    }
+    return call.sieve;
 }
 
 // The kept box's answer: false when the point is clearly outside, else the element's exact test. The comparisons are
@@ -283,12 +294,13 @@ int32_t AnswerStraightBoxes(KeptRun& run, const SieveRay& sieve, const Vector3f&
     return written;
 }
 
-int32_t AnswerKept(KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report)
+int32_t AnswerKept(KeptRun& run, const Vector3f& origin, const Vector3f& direction, int32_t* answers, RendererRunReport& report, RendererRunCall& call)
 {
-    SieveRay sieve;
+    SieveRay& sieve = SieveOf(call);
     if (run.soleCanvas != nullptr)
     {
-        Prepare(sieve, *run.soleCanvas, origin, direction);
+        if (sieve.ray.canvas != run.soleCanvas)
+            Prepare(sieve, *run.soleCanvas, origin, direction);
         if (sieve.usable && sieve.straight)
             return AnswerStraightBoxes(run, sieve, origin, direction, answers, report);
     }
@@ -376,8 +388,14 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* k
 }  // namespace
 
 int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
-                           const void* const* keys)
+                           const void* const* keys, RendererRunCall* call)
 {
+    if (call == nullptr)
+    {
+        RendererRunCall own;
+        return RaycastRendererRun(objects, count, origin, direction, answers, keys, &own);
+    }
+    RendererRunCall& shared = *call;
     RendererRunReport report;
     int32_t written = 0;
     if (count > 0)
@@ -386,7 +404,7 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
         if (run != nullptr && run->count == count && run->elementChanges == g_CanvasElementChanges.Current() &&
             run->quietWrites == g_TransformQuietWrites.Current() && std::memcmp(run->objects, objects, sizeof(Object*) * size_t(count)) == 0)
         {
-            written = AnswerKept(*run, origin, direction, answers, report);
+            written = AnswerKept(*run, origin, direction, answers, report, shared);
             if (keys != nullptr)
                 std::memcpy(run->keys, keys, sizeof(void*) * size_t(count));
         }
@@ -397,15 +415,22 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
     return written;
 }
 
-int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers)
+int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                               RendererRunCall* call)
 {
     if (count <= 0 || count > kKeptRendererRun || keys[0] == nullptr)
         return -1;
-    KeptRun* run = t_Kept.ByKeys(keys, count);
+    if (call == nullptr)
+    {
+        RendererRunCall own;
+        return RaycastKeptRendererRun(keys, count, origin, direction, answers, &own);
+    }
+    RendererRunCall& shared = *call;
+    KeptRun* run = t_Kept.ByKeys(keys, count, shared.nextKept);
     if (run == nullptr)
         return -1;
     RendererRunReport report;
-    const int32_t written = AnswerKept(*run, origin, direction, answers, report);
+    const int32_t written = AnswerKept(*run, origin, direction, answers, report, shared);
     report.byKeys = true;
     t_Report = report;
     return written;

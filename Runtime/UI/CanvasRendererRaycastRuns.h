@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include "Runtime/Foundation/Math/Vector3.h"
+#include "Runtime/UI/CanvasRendererRaycast.h"
 
 class Object;
 
@@ -19,18 +20,43 @@ constexpr int32_t kKeptRendererRun = 64;
 // The depth answered for an entry that is no live canvas renderer: the caller's own lookup decides.
 constexpr int32_t kRendererRunAskTheCaller = -2;
 
+// The world ray in one canvas's space with what the kept boxes' sieve needs of it. A ray along the canvas's z axis (an
+// overlay's, or a camera's through the middle) meets every element's plane at the same x and y.
+struct SieveRay
+{
+    CanvasSpaceRay ray;
+    bool usable = false;
+    bool straight = false;
+    float inverseZ = 0.0f;
+    float originRoom = 0.0f;
+    float slopeRoom = 0.0f;
+};
+
+// What the runs of one caller's list share when asked one after the other with one world ray and nothing changed by
+// the caller between them (a fresh one per list and ray): the ray taken into the last canvas met, trusted while the
+// counts of element changes and quiet writes stand (the engine's own tests may bring a rectangle up to date between
+// two runs), and the place of the kept run found last, where the next run is looked for first.
+struct RendererRunCall
+{
+    SieveRay sieve;
+    uint64_t elementChanges = 0;
+    uint64_t quietWrites = 0;
+    int32_t nextKept = 0;
+};
+
 // The renderers of `objects` (null, or any object: only canvas renderers are tested) the world ray meets: pairs of an
 // index and the renderer's depth written to `answers` (room for `count` pairs) in list order, each entry that is no
 // canvas renderer with the depth kRendererRunAskTheCaller; the number of pairs.
 // `keys`, when given, are the caller's handles of the objects (their wrappers), kept with the run for
-// RaycastKeptRendererRun.
+// RaycastKeptRendererRun. `call`, when given, is shared with the list's other runs.
 int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
-                           const void* const* keys = nullptr);
+                           const void* const* keys = nullptr, RendererRunCall* call = nullptr);
 
 // The answer of a kept run for the same keys without the objects, or -1 where none may answer so. Only a run whose
 // entries are all kept boxes of one canvas answers by keys: each of its renderers has an element, so destroying one
 // detaches it and moves the element count before its address (or its wrapper's) could be used again.
-int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers);
+int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
+                               RendererRunCall* call = nullptr);
 
 // How the last run's entries were answered (tests): kept boxes, renderer by renderer, or the run made afresh.
 struct RendererRunReport

@@ -369,6 +369,46 @@ TEST_F(UiEventSystemTest, AHoveredObjectDestroyedBetweenFramesIsPassedOverAndThe
     EXPECT_EQ(Take(), Trace{});
 }
 
+// The hover moving between a deep object and a shallow one under the same root: only the levels below the root they
+// share exit and enter, lowest first, whether the chains fit the kept ones or are walked level by level.
+TEST_F(UiEventSystemTest, TheHoverMovingBetweenChainsExitsAndEntersOnlyTheLevelsBelowTheSharedRoot)
+{
+    for (const int depth : {3, 40})
+    {
+        SCOPED_TRACE("deep chain of " + std::to_string(depth) + " levels");
+        columns.clear();
+        NewEventSystem();
+        GameObject* root = Target("Root", -1, "UiHoverProbe");
+        GameObject* level = root;
+        Trace deepDown; // the deep chain from the leaf up to just below the root
+        for (int i = 1; i < depth; ++i)
+        {
+            const std::string name = "Level" + std::to_string(i);
+            level = Target(name.c_str(), -1, "UiHoverProbe", level);
+            deepDown.insert(deepDown.begin(), name);
+        }
+        Target("Deep", 1, "UiHoverProbe", level);
+        deepDown.insert(deepDown.begin(), "Deep");
+        Target("Shallow", 2, "UiHoverProbe", root);
+        // The exits of the levels left, then the enters of the levels reached.
+        auto change = [](const Trace& left, const Trace& reached) {
+            Trace out;
+            for (const std::string& name : left)
+                out.push_back("Hover.Exit:" + name);
+            for (const std::string& name : reached)
+                out.push_back("Hover.Enter:" + name);
+            return out;
+        };
+        Mouse(250, 10);
+        EXPECT_EQ(Take(), (Trace{"Hover.Enter:Shallow", "Hover.Enter:Root"}));
+        Mouse(150, 10);
+        EXPECT_EQ(Take(), change({"Shallow"}, deepDown));
+        Mouse(250, 10);
+        EXPECT_EQ(Take(), change(deepDown, {"Shallow"}));
+        DestroyGameObjectHierarchy(*root);
+    }
+}
+
 // Outside input: random fingers, phases and positions (NaN too) never crash the module, and once every finger has
 // ended no pointer stays pressed.
 TEST_F(UiEventSystemTest, RandomTouchesLeaveNoPressedPointerOnceAllEnd)

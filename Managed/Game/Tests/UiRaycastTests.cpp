@@ -636,6 +636,78 @@ TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRa
     UI::Canvas::SetDisplaySizeQuery(nullptr);
 }
 
+// A filter is outside code run while the raycast does: one that switches a graphic off takes it out of the table's
+// list, shifting the graphics after it. The results are still the graphics under the pointer that were accepted: a
+// graphic the shift moves to a hit's place is never reported, and a hit switched off before its own turn is not. Big
+// square A (its object holding the filter) and small C on it are under the pointer, B and D beside it; with fillers
+// between B and C the shift crosses from one run of the engine's answers to the next.
+TEST_F(UiRaycastTest, AFilterSwitchingAGraphicOffMidRaycastShiftsNoHitOntoAnotherGraphic)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::Canvas::SetDisplaySizeQuery(&DisplaySize);
+    const struct
+    {
+        const char* disabled; // by A's filter ("": none)
+        int fillers;
+        const char* expected;
+    } cases[] = {
+        {"", 0, "C A"},  {"B", 0, "C A"},  {"C", 0, "A"},  {"A", 0, "C A"},
+        {"", 62, "C A"}, {"B", 62, "C A"}, {"C", 62, "A"}, {"A", 62, "C A"},
+    };
+    int made = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string("A's filter disables \"") + c.disabled + "\", fillers " + std::to_string(c.fillers));
+        const std::string canvasName = "Canvas " + std::to_string(made++);
+        UI::RectTransform* root = Rect(canvasName.c_str());
+        AddNative<UI::Canvas>(*root->GetGameObject());
+        std::vector<std::pair<std::string, ZiviDozavadod*>> graphics;
+        auto quad = [&](const char* name, float x, float y, float size) {
+            UI::RectTransform* rect = Rect(name, root);
+            rect->SetSizeDelta(Vector2f(size, size));
+            rect->SetAnchoredPosition(Vector2f(x, y));
+            AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+            graphics.emplace_back(name, Attach(*rect->GetGameObject(), "UiTestGraphic"));
+            return rect;
+        };
+        UI::RectTransform* a = quad("A", 0, 0, 60);
+        quad("B", -120, 0, 20);
+        for (int i = 0; i < c.fillers; ++i)
+            quad("Filler", -150, 60, 10);
+        quad("C", 0, 0, 20);
+        quad("D", 120, 0, 20);
+        auto* filter = Managed<GameTests_Scenes_UiDisablingFilter>(Attach(*a->GetGameObject(), "UiDisablingFilter"));
+        for (const auto& [name, graphic] : graphics)
+            if (name == c.disabled)
+                filter->disable = Managed<VelmoEngine_Behaviour>(graphic);
+        auto* raycaster = Managed<VelmoEngine_UI_GraphicRaycaster>(Attach(*root->GetGameObject(), "GraphicRaycaster", "VelmoEngine.UI"));
+        root->GetGameObject()->Activate();
+        root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+        // The table's list in the order made here (a graphic enabled joins its end): A first, so its filter runs
+        // before any other hit is taken.
+        for (const auto& entry : graphics)
+            VelmoEngine_Behaviour_set_enabled(Managed<VelmoEngine_Behaviour>(entry.second), false, nullptr);
+        for (const auto& entry : graphics)
+            VelmoEngine_Behaviour_set_enabled(Managed<VelmoEngine_Behaviour>(entry.second), true, nullptr);
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+
+        auto* hits = NewHitList();
+        SceneTrace().clear();
+        const Vector3f centre = root->ComputeWorldPosition();
+        VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(corvan::vm::AsBase<VelmoEngine_EventSystems_RaycasterBase>(raycaster),
+                                                               PointerAt(centre.x, centre.y), hits);
+        const auto* found = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items));
+        std::string seen;
+        for (int32_t i = 0; i < hits->_size; ++i)
+            seen += (seen.empty() ? "" : " ") + NameOf(found[i].m_GameObject);
+        EXPECT_EQ(seen, c.expected);
+        EXPECT_EQ(SceneTrace(), std::vector<std::string>{"Filter.Asked:A"}) << "the filter is asked once, for A";
+        DestroyGameObjectHierarchy(*root->GetGameObject());
+    }
+    UI::Canvas::SetDisplaySizeQuery(nullptr);
+}
+
 // The raycast over runs of renderers answers, at every point of a grid, the graphics each graphic's own probe finds,
 // in depth order: with more graphics than one run holds, graphics keeping no renderer (their own lookup then runs),
 // one whose renderer was destroyed, one not a raycast target, one moved and one added since the canvas's last update,

@@ -218,8 +218,11 @@ static void PointerRay(VelmoEngine_Camera* camera, VelmoEngine_Vector2 point, Ve
     }
 }
 
-// The graphics of a run asked of the engine in one call (the wrappers and answers stay on the stack).
+// The graphics whose renderer lookup is one run of the gathering (the bits of which name another canvas fill a word).
 constexpr int32_t kRendererRun = 64;
+// The graphics asked of the engine in one call (it answers them a run at a time; the renderers and answers stay on the
+// stack): a canvas's whole kept list.
+constexpr int32_t kAskedAtOnce = 8 * kRendererRun;
 // The engine's answer for an entry without a live renderer: the graphic's own lookup decides.
 constexpr int32_t kAskTheGraphic = -2;
 
@@ -254,7 +257,7 @@ static uint64_t GatherRenderers(VelmoEngine_Canvas* onlyOf, CorvanObject* const*
 // collected object. A few lists (a few raycasting canvases), each up to eight runs.
 struct GatheredList
 {
-    static constexpr int32_t kMaxGraphics = 8 * kRendererRun;
+    static constexpr int32_t kMaxGraphics = kAskedAtOnce;
     const ObjectList* list;
     const VelmoEngine_Canvas* canvas;
     uint64_t tableChanges;
@@ -313,12 +316,50 @@ static bool GraphicProbe(VelmoEngine_UI_Graphic* graphic, VelmoEngine_Vector3* o
                                                        VelmoEngine_UI_Graphic_get_rectTransform(graphic, nullptr), origin, direction, &depth, nullptr);
 }
 
+// The graphics the engine found under the pointer among `count` of the list's items from `start`, appended to `hit`
+// before any filter runs: a filter (outside code) may disable or remove a graphic, shifting the list, so an index is
+// never turned into a graphic after one ran. The renderers come from the kept gathering when given; an entry that
+// names another canvas, is destroyed or is passed by its own lookup is left out.
+static void AppendGraphicsHit(VelmoEngine_Canvas* onlyOf, ObjectList* graphics, int32_t start, int32_t count, const GatheredList* gathered,
+                              VelmoEngine_Vector3* origin, VelmoEngine_Vector3* direction, ObjectList* hit)
+{
+    CorvanObject* gatheredHere[kAskedAtOnce];
+    uint64_t elsewhereHere[kAskedAtOnce / kRendererRun];
+    CorvanObject* const* asked = gatheredHere;
+    const uint64_t* elsewhere = elsewhereHere;
+    if (gathered != nullptr)
+    {
+        asked = gathered->renderers + start;
+        elsewhere = gathered->elsewhere + start / kRendererRun;
+    }
+    else
+        for (int32_t run = 0; run < count; run += kRendererRun)
+            elsewhereHere[run / kRendererRun] = GatherRenderers(onlyOf, ItemsOf(graphics) + start + run, std::min(kRendererRun, count - run), gatheredHere + run);
+    int32_t answers[2 * kAskedAtOnce];
+    const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), count, origin, direction,
+                                                                          reinterpret_cast<intptr_t>(answers), nullptr);
+    for (int32_t h = 0; h < found; ++h)
+    {
+        const int32_t index = answers[2 * h];
+        if (index < 0 || index >= count || ((elsewhere[index / kRendererRun] >> (index % kRendererRun)) & 1) != 0)
+            continue;
+        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + index);
+        // The list may hold a destroyed graphic (the table drops them when asked for all its graphics).
+        if (!IsAlive(graphic))
+            continue;
+        if (answers[2 * h + 1] == kAskTheGraphic && !GraphicProbe(graphic, origin, direction))
+            continue;
+        Append(hit, graphic);
+    }
+}
+
 // The highest depth (drawn last, so on top) first. The engine tests the graphics' renderers (each one's depth, cull
-// and rectangle against the ray cast once per pointer) a run at a time, from the renderer each graphic keeps; a
-// graphic that keeps none alive is tested through its own lookup. The raycast-target flag and the filters run only
-// on the graphics under the pointer. With `onlyOf`, a graphic of the list that names another canvas now (found again
-// while inactive, still in its old canvas's list) is passed over, in the same loop that gathers the renderers; the
-// list is then the table's own, and what the gathering gives is kept while the table stands (GatheredRenderersOf).
+// and rectangle against the ray cast once per pointer) in one call for a canvas's kept list, from the renderer each
+// graphic keeps; a graphic that keeps none alive is tested through its own lookup. Every graphic hit is taken before
+// the raycast-target flag and the filters run on them, in list order. With `onlyOf`, a graphic of the list that names
+// another canvas now (found again while inactive, still in its old canvas's list) is passed over, in the same loop
+// that gathers the renderers; the list is then the table's own, and what the gathering gives is kept while the table
+// stands (GatheredRenderersOf).
 static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
                                   ObjectList* results)
 {
@@ -329,46 +370,30 @@ static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera
         return;
     VelmoEngine_Vector3 origin, direction;
     PointerRay(eventCamera, pointerPosition, &origin, &direction);
-    CorvanObject* renderers[kRendererRun];
-    int32_t hits[2 * kRendererRun];
-    // The filters are outside code: the count is read again at every step, so a list they shorten is never overrun.
-    for (int32_t start = 0; start < CountOf(graphics); start += kRendererRun)
+    const int32_t count = CountOf(graphics);
+    const GatheredList* gathered = onlyOf != nullptr ? GatheredRenderersOf(onlyOf, graphics) : nullptr;
+    for (int32_t start = 0; start < count; start += kAskedAtOnce)
+        AppendGraphicsHit(onlyOf, graphics, start, std::min(kAskedAtOnce, count - start), gathered, &origin, &direction, sorted);
+    // The filters are outside code: the list of hits is read again at every step, so one they shorten (a raycast of
+    // their own) is never overrun. The accepted graphics close up in place.
+    int32_t accepted = 0;
+    for (int32_t i = 0; i < CountOf(sorted); ++i)
     {
-        const int32_t run = std::min(kRendererRun, CountOf(graphics) - start);
-        // Asked again at every run: a filter of the last run may have changed the table.
-        const GatheredList* gathered = onlyOf != nullptr ? GatheredRenderersOf(onlyOf, graphics) : nullptr;
-        CorvanObject* const* asked = renderers;
-        uint64_t elsewhere = 0;
-        if (gathered != nullptr)
-        {
-            asked = gathered->renderers + start;
-            elsewhere = gathered->elsewhere[start / kRendererRun];
-        }
-        else
-            elsewhere = GatherRenderers(onlyOf, ItemsOf(graphics) + start, run, renderers);
-        const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), run, &origin, &direction,
-                                                                              reinterpret_cast<intptr_t>(hits), nullptr);
-        for (int32_t h = 0; h < found && start + hits[2 * h] < CountOf(graphics); ++h)
-        {
-            if ((elsewhere >> hits[2 * h]) & 1)
-                continue;
-            auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(graphics, start + hits[2 * h]);
-            // The list may hold a destroyed graphic (the table drops them when asked for all its graphics).
-            if (!IsAlive(graphic) || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
-                continue;
-            if (hits[2 * h + 1] == kAskTheGraphic && !GraphicProbe(graphic, &origin, &direction))
-                continue;
-            if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera))
-                Append(sorted, graphic);
-        }
+        auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(sorted, i);
+        // An earlier graphic's filter may have destroyed this one.
+        if (!IsAlive(graphic) || !VelmoEngine_UI_Graphic_get_raycastTarget_Virtual(graphic))
+            continue;
+        if (VelmoEngine_UI_Graphic_AcceptsRaycast_Virtual(graphic, pointerPosition, eventCamera) && accepted < CountOf(sorted))
+            ItemsOf(sorted)[accepted++] = reinterpret_cast<CorvanObject*>(graphic);
     }
     CorvanObject** items = ItemsOf(sorted);
+    const int32_t kept = std::min(accepted, CountOf(sorted));
     if (items != nullptr)
-        std::sort(items, items + CountOf(sorted), [](CorvanObject* a, CorvanObject* b) {
+        std::sort(items, items + kept, [](CorvanObject* a, CorvanObject* b) {
             return VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(a), nullptr) >
                    VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(b), nullptr);
         });
-    for (int32_t i = 0; i < CountOf(sorted); ++i)
+    for (int32_t i = 0; i < kept; ++i)
         Append(results, ItemOf(sorted, i));
     ClearList(sorted);
 }

@@ -204,8 +204,59 @@ VelmoEngine_GameObject* VelmoEngine_EventSystems_InputModuleBase_CommonAncestor(
     return nullptr;
 }
 
+namespace
+{
+// An object's transform and its parents up to the root, read once; false for a chain deeper than it holds.
+struct HoverChain
+{
+    static constexpr int32_t kLevels = 32;
+    VelmoEngine_Transform* levels[kLevels];
+    int32_t depth = 0;
+
+    bool Read(VelmoEngine_GameObject* target)
+    {
+        VelmoEngine_Transform* t = IsAlive(target) ? VelmoEngine_GameObject_get_transform(target, nullptr) : nullptr;
+        for (; IsAlive(t); t = VelmoEngine_Transform_get_parent(t, nullptr))
+        {
+            if (depth == kLevels)
+                return false;
+            levels[depth++] = t;
+        }
+        return true;
+    }
+};
+
+// The hover change over both chains read before any handler runs: the levels below the part they share (in a tree,
+// from the lowest common object up) get the exit and the enter. A handler is outside code and may move or destroy a
+// level: the events still go to the chains the pointer left and reached, a destroyed level passed over.
+void ChangeHoverAlongChains(Pointer* record, VelmoEngine_GameObject* newTarget, const HoverChain& from, const HoverChain& to)
+{
+    int32_t leftBelow = from.depth, enteredBelow = to.depth;
+    while (leftBelow > 0 && enteredBelow > 0 && SameObject(from.levels[leftBelow - 1], to.levels[enteredBelow - 1]))
+    {
+        --leftBelow;
+        --enteredBelow;
+    }
+    for (int32_t i = 0; i < leftBelow; ++i)
+        if (IsAlive(from.levels[i]))
+        {
+            VelmoEngine_GameObject* object = GameObjectOf(from.levels[i]);
+            Send(object, record, VelmoEngine_EventSystems_HandlerKind_HoverExit);
+            RemoveItem(record->hoveredObjects, object);
+        }
+    record->hoverTarget = newTarget;
+    for (int32_t i = 0; i < enteredBelow; ++i)
+        if (IsAlive(to.levels[i]))
+        {
+            VelmoEngine_GameObject* object = GameObjectOf(to.levels[i]);
+            Send(object, record, VelmoEngine_EventSystems_HandlerKind_HoverEnter);
+            Append(record->hoveredObjects, object);
+        }
+}
+} // namespace
+
 // Exit and enter events so that the hover target and the hovered list follow the pointer; objects shared by the
-// old and the new chain get neither.
+// old and the new chain get neither. Chains deeper than a kept one are walked live, level by level.
 void VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(InputModule*, Pointer* record, VelmoEngine_GameObject* newTarget, const VmMethodRecord*)
 {
     corvan::vm::CodegenNullCheck(record);
@@ -222,6 +273,12 @@ void VelmoEngine_EventSystems_InputModuleBase_UpdateHoverTarget(InputModule*, Po
     }
     if (SameObject(record->hoverTarget, newTarget) && IsAlive(newTarget))
         return;
+    HoverChain from, to;
+    if (from.Read(record->hoverTarget) && to.Read(newTarget))
+    {
+        ChangeHoverAlongChains(record, newTarget, from, to);
+        return;
+    }
     VelmoEngine_GameObject* root = VelmoEngine_EventSystems_InputModuleBase_CommonAncestor(record->hoverTarget, newTarget, nullptr);
     VelmoEngine_Transform* rootTransform = IsAlive(root) ? VelmoEngine_GameObject_get_transform(root, nullptr) : nullptr;
     if (IsAlive(record->hoverTarget))

@@ -45,9 +45,11 @@ ButtonSlot* VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_SlotFor(M
                                                                               const VmMethodRecord*)
 {
     ObjectList* slots = corvan::vm::CodegenNullCheck(receiver)->trackedButtons;
+    // Read in place: the loop runs no outside code.
+    CorvanObject* const* items = ItemsOf(slots);
     for (int32_t i = 0; i < CountOf(slots); ++i)
-        if (ItemOf<ButtonSlot>(slots, i)->m_Button == button)
-            return ItemOf<ButtonSlot>(slots, i);
+        if (auto* slot = reinterpret_cast<ButtonSlot*>(items[i]); corvan::vm::CodegenNullCheck(slot)->m_Button == button)
+            return slot;
     const auto uses = VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_SlotFor_Uses();
     auto* slot = corvan::vm::NewObject<ButtonSlot>(uses.ButtonSlot);
     VelmoEngine_EventSystems_PointerInputModuleBase_ButtonSlot_ctor(slot, nullptr);

@@ -57,16 +57,18 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* orig
     auto* answers = reinterpret_cast<int32_t*>(hits);
     int32_t written = 0;
     Object* objects[UI::kKeptRendererRun];
+    // The runs share the ray taken into their canvas and the search for the next kept run.
+    UI::RendererRunCall call;
     for (int32_t start = 0; start < count; start += UI::kKeptRendererRun)
     {
         const int32_t run = std::min(UI::kKeptRendererRun, count - start);
         const auto* keys = reinterpret_cast<const void* const*>(wrappers + start);
-        int32_t found = UI::RaycastKeptRendererRun(keys, run, o, d, answers + 2 * written);
+        int32_t found = UI::RaycastKeptRendererRun(keys, run, o, d, answers + 2 * written, &call);
         if (found < 0)
         {
             for (int32_t i = 0; i < run; ++i)
                 objects[i] = NativeOrNull<Object>(wrappers[start + i]);
-            found = UI::RaycastRendererRun(objects, run, o, d, answers + 2 * written, keys);
+            found = UI::RaycastRendererRun(objects, run, o, d, answers + 2 * written, keys, &call);
         }
         for (int32_t h = written; h < written + found; ++h)
             answers[2 * h] += start;
