@@ -200,10 +200,12 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
         }
         m_FirstChild[entry] = m_ListUsed;
         m_ChildCount[entry] = found;
+        // The counters in locals: the table's stores would otherwise make the compiler read them again on every row.
+        int32_t* list = &m_Lists[m_ListUsed];
         bool allPlain = true;
         for (int32_t c = 0; c < found; ++c)
         {
-            const int32_t made = m_Used++;
+            const int32_t made = first + c;
             m_FirstChild[made] = kNone;
             m_Group[made] = nullptr;
             m_SizesKept[made] = 0;
@@ -215,12 +217,16 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
                 m_Facts[3 * kept] = m_Facts[3 * made];
                 m_Facts[3 * kept + 1] = m_Facts[3 * made + 1];
             }
-            m_Real[made] = m_Facts[3 * kept + 2] <= kKept ? kept : kNone;
-            if (m_Real[made] != kNone)
-                m_Plain[kept] = m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept) ? 1 : 0;
-            allPlain = allPlain && m_Real[made] != kNone && m_Plain[kept] != 0;
-            m_Lists[m_ListUsed++] = made;
+            const bool real = m_Facts[3 * kept + 2] <= kKept;
+            m_Real[made] = real ? kept : kNone;
+            const bool plain = real && m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept);
+            if (real)
+                m_Plain[kept] = plain ? 1 : 0;
+            allPlain = allPlain && plain;
+            list[c] = made;
         }
+        m_Used = first + found;
+        m_ListUsed += found;
         m_ChildrenPlain[entry] = allPlain ? 1 : 0;
     }
     children = &m_Lists[m_FirstChild[entry]];
