@@ -298,8 +298,9 @@ protected:
         return linear;
     }
     // A group of every kind of child: plain rows, priorities, flexible sizes, an inactive child, an ignored one, a
-    // nested group of the other direction with its own children, a child with no source at all.
-    void MakeGroup(const GroupCase& c)
+    // nested group of the other direction with its own children (left out for a group of plain children only), a
+    // child with no source at all.
+    void MakeGroup(const GroupCase& c, bool plainOnly)
     {
         column = Rect("Group");
         column->SetSizeDelta(Vector2f(c.groupWidth, c.groupHeight));
@@ -313,10 +314,13 @@ protected:
         Sizes(inactive, 10, 40, 1);
         UI::RectTransform* ignored = Child(column, 7, 9);
         Sizes(ignored, 10, 40, 1)->m_IgnoredByLayout = true;
-        UI::RectTransform* nested = Child(column, 7, 9);
-        Group(nested, c, !c.vertical);
-        for (int i = 0; i < 3; ++i)
-            Sizes(Child(nested, 3, 3), 2.0f * float(i), 15.0f + float(i), i == 1 ? 1.0f : 0.0f);
+        if (!plainOnly)
+        {
+            UI::RectTransform* nested = Child(column, 7, 9);
+            Group(nested, c, !c.vertical);
+            for (int i = 0; i < 3; ++i)
+                Sizes(Child(nested, 3, 3), 2.0f * float(i), 15.0f + float(i), i == 1 ? 1.0f : 0.0f);
+        }
         Child(column, 11, 13);
         column->GetGameObject()->Activate();
         inactive->GetGameObject()->Deactivate(0);
@@ -328,6 +332,20 @@ protected:
         return LaidOutFrom(all, start, [&] { rebuild(reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column))); });
     }
 
+    void ExpectLaidOutAsTheOneByOneWalks(const GroupCase& c, bool plainOnly)
+    {
+        MakeGroup(c, plainOnly);
+        const std::vector<Pose> oneByOne = LaidOut(&RebuildOneByOne);
+        const std::vector<Pose> rebuilt = LaidOut([](VelmoEngine_RectTransform* root) { VelmoEngine_UI_LayoutRebuild_RebuildImmediate(root, nullptr); });
+        ASSERT_EQ(oneByOne.size(), rebuilt.size());
+        for (size_t i = 0; i < oneByOne.size(); ++i)
+            EXPECT_TRUE(oneByOne[i] == rebuilt[i]) << c.name << ": rectangle " << i << " size " << rebuilt[i].sizeDelta.x << " x "
+                                                   << rebuilt[i].sizeDelta.y << " at " << rebuilt[i].position.x << ", " << rebuilt[i].position.y
+                                                   << "; one by one " << oneByOne[i].sizeDelta.x << " x " << oneByOne[i].sizeDelta.y << " at "
+                                                   << oneByOne[i].position.x << ", " << oneByOne[i].position.y;
+        EXPECT_FALSE(start[0] == rebuilt[0]) << c.name << ": the group placed its first child";
+    }
+
     std::vector<UI::RectTransform*> all;
     std::vector<Pose> start;
 };
@@ -336,17 +354,32 @@ protected:
 // one-by-one walks do, group by group of a table of settings.
 TEST_P(UiLayoutPathTest, ARebuildLaysOutAsTheOneByOneWalks)
 {
-    const GroupCase& c = GetParam();
-    MakeGroup(c);
-    const std::vector<Pose> oneByOne = LaidOut(&RebuildOneByOne);
-    const std::vector<Pose> rebuilt = LaidOut([](VelmoEngine_RectTransform* root) { VelmoEngine_UI_LayoutRebuild_RebuildImmediate(root, nullptr); });
-    ASSERT_EQ(oneByOne.size(), rebuilt.size());
-    for (size_t i = 0; i < oneByOne.size(); ++i)
-        EXPECT_TRUE(oneByOne[i] == rebuilt[i]) << c.name << ": rectangle " << i << " size " << rebuilt[i].sizeDelta.x << " x " << rebuilt[i].sizeDelta.y
-                                               << " at " << rebuilt[i].position.x << ", " << rebuilt[i].position.y << "; one by one "
-                                               << oneByOne[i].sizeDelta.x << " x " << oneByOne[i].sizeDelta.y << " at " << oneByOne[i].position.x << ", "
-                                               << oneByOne[i].position.y;
-    EXPECT_FALSE(start[0] == rebuilt[0]) << c.name << ": the group placed its first child";
+    ExpectLaidOutAsTheOneByOneWalks(GetParam(), false);
+}
+
+// The same for a group whose layout children are all plain (a vertical one places them on both axes in one loop).
+TEST_P(UiLayoutPathTest, ARebuildOfPlainChildrenLaysOutAsTheOneByOneWalks)
+{
+    ExpectLaidOutAsTheOneByOneWalks(GetParam(), true);
+}
+
+// Two groups on one rectangle place the same plain children, each in component order on each axis: a vertical
+// group's horizontal placement put off to its vertical one must not land after the other group's horizontal one (a
+// horizontal group that does not resize widths places them one at a time).
+TEST_F(UiLayoutPathTest, TwoGroupsOverTheSamePlainChildrenPlaceAsTheOneByOneWalks)
+{
+    const GroupCase vertical = {"vertical", true, 3, 1, 2, 0, 2, 5, true, true, false, false, 150, 500};
+    const GroupCase horizontal = {"horizontal", false, 0, 5, 1, 2, 1, 6, false, true, true, false, 300, 150};
+    for (const bool verticalFirst : {true, false})
+    {
+        all.clear();
+        start.clear();
+        MakeGroup(verticalFirst ? vertical : horizontal, true);
+        Group(column, verticalFirst ? horizontal : vertical, !verticalFirst);
+        const std::vector<Pose> oneByOne = LaidOut(&RebuildOneByOne);
+        const std::vector<Pose> rebuilt = LaidOut([](VelmoEngine_RectTransform* root) { VelmoEngine_UI_LayoutRebuild_RebuildImmediate(root, nullptr); });
+        EXPECT_TRUE(oneByOne == rebuilt) << (verticalFirst ? "the vertical group first" : "the horizontal group first");
+    }
 }
 
 const GroupCase kGroupCases[] = {

@@ -200,10 +200,12 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
         }
         m_FirstChild[entry] = m_ListUsed;
         m_ChildCount[entry] = found;
+        // The counters in locals: the table's stores would otherwise make the compiler read them again on every row.
+        int32_t* list = &m_Lists[m_ListUsed];
         bool allPlain = true;
         for (int32_t c = 0; c < found; ++c)
         {
-            const int32_t made = m_Used++;
+            const int32_t made = first + c;
             m_FirstChild[made] = kNone;
             m_Group[made] = nullptr;
             m_SizesKept[made] = 0;
@@ -215,12 +217,16 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
                 m_Facts[3 * kept] = m_Facts[3 * made];
                 m_Facts[3 * kept + 1] = m_Facts[3 * made + 1];
             }
-            m_Real[made] = m_Facts[3 * kept + 2] <= kKept ? kept : kNone;
-            if (m_Real[made] != kNone)
-                m_Plain[kept] = m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept) ? 1 : 0;
-            allPlain = allPlain && m_Real[made] != kNone && m_Plain[kept] != 0;
-            m_Lists[m_ListUsed++] = made;
+            const bool real = m_Facts[3 * kept + 2] <= kKept;
+            m_Real[made] = real ? kept : kNone;
+            const bool plain = real && m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept);
+            if (real)
+                m_Plain[kept] = plain ? 1 : 0;
+            allPlain = allPlain && plain;
+            list[c] = made;
         }
+        m_Used = first + found;
+        m_ListUsed += found;
         m_ChildrenPlain[entry] = allPlain ? 1 : 0;
     }
     children = &m_Lists[m_FirstChild[entry]];
@@ -239,6 +245,8 @@ bool LayoutRebuildAnswers::MadeOfPlainElements(int32_t entry) const
 
 void LayoutRebuildAnswers::WriteKeptPlacements(const int32_t* entries, int32_t count)
 {
+    if (entries == nullptr)
+        WritePutOff(kNone, nullptr);
     if (m_PlacementsKept == 0)
         return;
     constexpr int32_t kRun = 128;
@@ -261,6 +269,63 @@ void LayoutRebuildAnswers::WriteKeptPlacements(const int32_t* entries, int32_t c
             flush();
     }
     flush();
+}
+
+bool LayoutRebuildAnswers::PutOff(const PutOffAcross& across)
+{
+    if (m_PutOffCount == kPutOff)
+        return false;
+    m_PutOff[m_PutOffCount++] = across;
+    return true;
+}
+
+bool LayoutRebuildAnswers::TakePutOff(int32_t parent, const void* group, PutOffAcross& out)
+{
+    for (int32_t i = 0; i < m_PutOffCount; ++i)
+        if (m_PutOff[i].parent == parent && m_PutOff[i].group == group)
+        {
+            out = m_PutOff[i];
+            std::copy(m_PutOff + i + 1, m_PutOff + m_PutOffCount, m_PutOff + i);
+            --m_PutOffCount;
+            return true;
+        }
+    return false;
+}
+
+void LayoutRebuildAnswers::WritePutOff(int32_t parent, const void* except)
+{
+    int32_t left = 0;
+    for (int32_t i = 0; i < m_PutOffCount; ++i)
+    {
+        const PutOffAcross across = m_PutOff[i];
+        if ((parent == kNone || across.parent == parent) && across.group != except)
+            WriteAcross(across);
+        else
+            m_PutOff[left++] = across;
+    }
+    m_PutOffCount = left;
+}
+
+void LayoutRebuildAnswers::WriteAcross(const PutOffAcross& across)
+{
+    constexpr int32_t kRun = 128;
+    VelmoEngine_RectTransform* children[kRun];
+    float values[2 * kRun];
+    int32_t n = 0;
+    for (int32_t i = 0; i < across.count; ++i)
+    {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        PlainAxisSizes(*this, across.children[i], 0, min, preferred, flexible);
+        if (across.expand && flexible < 1.0f)
+            flexible = 1.0f;
+        AcrossPlacement(across.size, across.padding, across.leading, across.factor, min, preferred, flexible, values[2 * n], values[2 * n + 1]);
+        children[n] = m_Rect[across.children[i]];
+        if (++n == kRun || i + 1 == across.count)
+        {
+            VelmoEngine_UI_LayoutComponentRecord_PlaceChildren(reinterpret_cast<intptr_t>(children), reinterpret_cast<intptr_t>(values), n, 0, nullptr);
+            n = 0;
+        }
+    }
 }
 
 void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count)

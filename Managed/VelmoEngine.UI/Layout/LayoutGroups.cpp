@@ -406,14 +406,15 @@ void ChildSizes(VelmoEngine_RectTransform* child, int32_t entry, int32_t axis, b
 }
 
 // The kept answers of the group's layout children in a rebuild (CollectLayoutChildren kept them), or none; plain tells
-// whether they are all plain children.
-const int32_t* KeptLayoutChildren(Group* group, bool& plain)
+// whether they are all plain children, entry is the group's rectangle's.
+const int32_t* KeptLayoutChildren(Group* group, bool& plain, int32_t& entry)
 {
     plain = false;
+    entry = LayoutRebuildAnswers::kNone;
     LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
     if (answers == nullptr)
         return nullptr;
-    const int32_t entry = answers->EntryOf(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr));
+    entry = answers->EntryOf(VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr));
     const int32_t* kept = entry == LayoutRebuildAnswers::kNone ? nullptr : answers->GroupChildren(entry, group, CountOf(group->m_LayoutChildren));
     plain = kept != nullptr && answers->GroupChildrenPlain(entry);
     return kept;
@@ -535,7 +536,8 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     ObjectList* children = group->m_LayoutChildren;
     bool plain = false;
-    const int32_t* kept = KeptLayoutChildren(group, plain);
+    int32_t groupEntry = LayoutRebuildAnswers::kNone;
+    const int32_t* kept = KeptLayoutChildren(group, plain, groupEntry);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
     auto add = [&](float min, float preferred, float flexible) {
         if (across)
@@ -586,7 +588,6 @@ template <class Sizes, class Place>
 void PlaceAcross(Group* group, int32_t axis, float size, ObjectList* children, Sizes sizes, Place place)
 {
     const float padding = PaddingSum(group, axis);
-    const float inner = size - padding;
     // The group's size, padding and child placement do not change while its children are placed: each start offset
     // is StartOffset's with those read once.
     const float leading = LeadingPadding(group, axis);
@@ -595,9 +596,9 @@ void PlaceAcross(Group* group, int32_t axis, float size, ObjectList* children, S
     {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
         sizes(i, min, preferred, flexible);
-        const float upper = flexible > 0.0f ? size : preferred;
-        const float space = inner < min ? min : (inner > upper ? upper : inner);
-        place(i, leading + (size - (space + padding)) * factor, space);
+        float inset = 0.0f, space = 0.0f;
+        AcrossPlacement(size, padding, leading, factor, min, preferred, flexible, inset, space);
+        place(i, inset, space);
     }
 }
 
@@ -643,8 +644,24 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     const float factor = VelmoEngine_UI_LayoutGroupBase_AxisPlacementFactor(group, axis, nullptr);
     ObjectList* children = group->m_LayoutChildren;
     bool plain = false;
-    const int32_t* kept = KeptLayoutChildren(group, plain);
+    int32_t groupEntry = LayoutRebuildAnswers::kNone;
+    const int32_t* kept = KeptLayoutChildren(group, plain, groupEntry);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
+    const bool across = isVertical != (axis == 1);
+    // Another group's placement of the same children put off before this one lands first, as it came first; this
+    // group's own is taken by its vertical placement below, or written now.
+    LayoutRebuildAnswers::PutOffAcross putOff{};
+    bool putOffTaken = false;
+    if (LayoutRebuildAnswers* running = groupEntry != LayoutRebuildAnswers::kNone ? LayoutRebuildAnswers::Running() : nullptr)
+    {
+        running->WritePutOff(groupEntry, axis == 1 ? group : nullptr);
+        if (axis == 1 && running->TakePutOff(groupEntry, group, putOff))
+        {
+            putOffTaken = kept != nullptr && plain && resize && !across && putOff.children == kept && putOff.count == CountOf(children);
+            if (!putOffTaken)
+                running->WriteAcross(putOff);
+        }
+    }
     auto entryOf = [&](int32_t i) { return kept != nullptr ? kept[i] : LayoutRebuildAnswers::kNone; };
     // Runs only where every child's sizes are kept, or are a plain child's (its fields read from the table), so
     // nothing between two placements calls out.
@@ -680,8 +697,42 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
             VelmoEngine_UI_LayoutGroupBase_PlaceChildOnAxis(group, child, axis, position + (childSize - current) * factor, current, nullptr);
         }
     };
-    const bool across = isVertical != (axis == 1);
-    if (runs && plain)
+    if (runs && plain && axis == 0 && across && !answers->AnyPlacementKept() &&
+        answers->PutOff({group, groupEntry, kept, CountOf(children), size, PaddingSum(group, 0), LeadingPadding(group, 0), factor, expand}))
+    {
+        // A vertical group of plain children: their horizontal placement is put off to the vertical one, which places
+        // both axes in one loop. Their widths are those of this moment (kept now if the size walk did not vote them),
+        // and the tracker hears each child now, as the one-by-one placement tells it.
+        for (int32_t i = 0; i < CountOf(children); ++i)
+        {
+            if (answers->KeptSizes(kept[i], 0) == nullptr)
+            {
+                float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+                PlainAxisSizes(*answers, kept[i], 0, min, preferred, flexible);
+            }
+            TellTracker(group, answers->RectOf(kept[i]));
+        }
+    }
+    else if (runs && putOffTaken)
+    {
+        // The vertical placement of a group whose horizontal one was put off: both axes of each row in one loop.
+        auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) __attribute__((always_inline)) {
+            PlainAxisSizes(*answers, kept[i], 1, min, preferred, flexible);
+            if (expand && flexible < 1.0f)
+                flexible = 1.0f;
+        };
+        auto placeBoth = [&](int32_t i, float position, float childSize) __attribute__((always_inline)) {
+            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+            PlainAxisSizes(*answers, kept[i], 0, min, preferred, flexible);
+            if (putOff.expand && flexible < 1.0f)
+                flexible = 1.0f;
+            float insetX = 0.0f, width = 0.0f;
+            AcrossPlacement(putOff.size, putOff.padding, putOff.leading, putOff.factor, min, preferred, flexible, insetX, width);
+            runs->PlaceBoth(answers->RectOf(kept[i]), insetX, width, position, childSize);
+        };
+        PlaceAlong(receiver, axis, size, children, sizes, placeBoth);
+    }
+    else if (runs && plain)
     {
         // Plain children only (a list's rows): their sizes come straight from the table, and each is placed as a plain
         // child is, in one loop per axis.

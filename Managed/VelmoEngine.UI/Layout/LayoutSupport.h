@@ -131,8 +131,31 @@ public:
         --m_PlacementsKept;
         return true;
     }
-    // Writes the kept horizontal placements of the given entries (all entries when none given), in runs.
+    // Writes the kept horizontal placements of the given entries (all entries when none given), in runs; with none
+    // given, every put-off across placement (below) too.
     void WriteKeptPlacements(const int32_t* entries = nullptr, int32_t count = 0);
+    bool AnyPlacementKept() const { return m_PlacementsKept != 0; }
+
+    // A vertical group's horizontal placement of its plain children put off to its vertical placement, which then
+    // places both axes in one loop: what the across placement reads of the group, read when it was asked for.
+    struct PutOffAcross
+    {
+        const void* group;
+        int32_t parent; // the entry of the group's rectangle
+        const int32_t* children;
+        int32_t count;
+        float size, padding, leading, factor;
+        bool expand;
+    };
+    // False when there is no room (the group then places as before).
+    bool PutOff(const PutOffAcross& across);
+    // The group's put-off placement, forgotten; false when it has none.
+    bool TakePutOff(int32_t parent, const void* group, PutOffAcross& out);
+    // Writes the put-off placements over the parent's children other than the given group's (every one for kNone), in
+    // the order they were put off: a placement of the same children that comes later must land after them.
+    void WritePutOff(int32_t parent, const void* except);
+    // Writes one put-off placement (horizontal, in runs).
+    void WriteAcross(const PutOffAcross& across);
 
     // The layout children of a group, kept by the group's gathering for its size and placement walks (entries, kNone
     // for one that is not kept): the list is the group's while its rectangle's entry records it.
@@ -176,6 +199,9 @@ private:
     uint8_t m_Plain[kEntries];
     float m_Placement[2 * kEntries]; // a plain child's kept horizontal inset and size
     int32_t m_PlacementsKept = 0;
+    static constexpr int32_t kPutOff = 8;
+    PutOffAcross m_PutOff[kPutOff];
+    int32_t m_PutOffCount = 0;
     int32_t m_Real[kEntries];
     float m_Sizes[6 * kEntries];
     // The children lists (gathered children and groups' layout children), entries one after another.
@@ -259,6 +285,17 @@ __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& 
     preferred = wanted > min ? wanted : min;
     flexible = values[2] >= 0.0f ? values[2] : 0.0f;
     answers.KeepSizes(entry, axis, min, preferred, flexible);
+}
+
+// A child's inset and size across a group of the given size and padding: it fills the inner size between its min
+// and (when it cannot grow) its preferred size, placed by the group's child placement (leading padding, factor).
+inline void AcrossPlacement(float size, float padding, float leading, float factor, float min, float preferred, float flexible, float& inset,
+                            float& space)
+{
+    const float inner = size - padding;
+    const float upper = flexible > 0.0f ? size : preferred;
+    space = inner < min ? min : (inner > upper ? upper : inner);
+    inset = leading + (size - (space + padding)) * factor;
 }
 
 // The package's own layout element answers its sizes, priority and ignore flag from its fields, which its getters
