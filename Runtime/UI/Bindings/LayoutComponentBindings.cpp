@@ -116,9 +116,10 @@ int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t fact
     return found;
 }
 
-// The group's placement of many children on one axis in one call; a missing or destroyed child is passed over, as the
-// one-by-one placement passes it over.
-void PlaceChildren(intptr_t children, intptr_t placements, int32_t count, int32_t axis)
+// Each rect transform of a group's child buffer with its `Stride` placement values; a missing or destroyed child is
+// passed over, as the one-by-one placement passes it over.
+template <int32_t Stride, class Place>
+void PlaceEachChild(intptr_t children, intptr_t placements, int32_t count, Place place)
 {
     if (count <= 0)
         return;
@@ -131,27 +132,22 @@ void PlaceChildren(intptr_t children, intptr_t placements, int32_t count, int32_
         Object* object = NativeOrNull<Object>(wrappers[i]);
         if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
             continue;
-        PlaceChildFromParentEdge(static_cast<UI::RectTransform&>(*object), axis, values[2 * i], values[2 * i + 1]);
+        place(static_cast<UI::RectTransform&>(*object), values + Stride * i);
     }
+}
+
+// The group's placement of many children on one axis in one call.
+void PlaceChildren(intptr_t children, intptr_t placements, int32_t count, int32_t axis)
+{
+    PlaceEachChild<2>(children, placements, count,
+                      [axis](UI::RectTransform& child, const float* v) { PlaceChildFromParentEdge(child, axis, v[0], v[1]); });
 }
 
 // The same for both axes, four values a child: what placing it on axis 0 and then on axis 1 leaves, in one write.
 void PlaceChildrenOnBothAxes(intptr_t children, intptr_t placements, int32_t count)
 {
-    if (count <= 0)
-        return;
-    if (children == 0 || placements == 0)
-        RaiseArgumentException("The layout placement buffers are missing.");
-    const auto* wrappers = reinterpret_cast<const ScriptingObjectPtr*>(children);
-    const auto* values = reinterpret_cast<const float*>(placements);
-    for (int32_t i = 0; i < count; ++i)
-    {
-        Object* object = NativeOrNull<Object>(wrappers[i]);
-        if (object == nullptr || !object->IsDerivedFrom(UI::RectTransform::GetTypeRecordStatic()))
-            continue;
-        const float* v = values + 4 * i;
-        PlaceChildFromParentEdges(static_cast<UI::RectTransform&>(*object), v[0], v[1], v[2], v[3]);
-    }
+    PlaceEachChild<4>(children, placements, count,
+                      [](UI::RectTransform& child, const float* v) { PlaceChildFromParentEdges(child, v[0], v[1], v[2], v[3]); });
 }
 } // namespace
 
