@@ -91,7 +91,7 @@ protected:
         elements.clear();
         MakeColumn(3);
         {
-            const velmo_ui::layout::LayoutRebuildAnswers answers;
+            const velmo_ui::layout::LayoutRebuildScope answers;
             walks();
         }
         return {outside, RowPoses()};
@@ -177,7 +177,7 @@ TEST_F(UiLayoutRecordTest, ARebuildKeepsEachRectanglesFirstAnswer)
     second->SetEnabled(false);
     ZiviDozavadod* third = nullptr;
     {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        const velmo_ui::layout::LayoutRebuildScope answers;
         EXPECT_EQ(preferred(), 10.0f);
         second->SetEnabled(true);
         EXPECT_EQ(preferred(), 10.0f) << "enabled during the rebuild";
@@ -187,14 +187,14 @@ TEST_F(UiLayoutRecordTest, ARebuildKeepsEachRectanglesFirstAnswer)
     }
     EXPECT_EQ(preferred(), 70.0f) << "outside a rebuild every question is answered afresh";
     {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        const velmo_ui::layout::LayoutRebuildScope answers;
         EXPECT_EQ(preferred(), 70.0f);
         DestroyObjectChecked(third, false);
         EXPECT_EQ(preferred(), 50.0f) << "destroyed during the rebuild";
         second->SetEnabled(false);
         EXPECT_EQ(preferred(), 50.0f) << "disabled during the rebuild";
         {
-            const velmo_ui::layout::LayoutRebuildAnswers inner;
+            const velmo_ui::layout::LayoutRebuildScope inner;
             EXPECT_EQ(preferred(), 10.0f) << "a rebuild inside another asks afresh";
         }
         EXPECT_EQ(preferred(), 50.0f) << "the outer rebuild keeps its answer";
@@ -406,7 +406,7 @@ TEST_F(UiLayoutRecordTest, APlacementWalkPlacesByTheSizesOfTheSizeWalk)
     Rebuild();
     auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
     {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        const velmo_ui::layout::LayoutRebuildScope answers;
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
         elements[0]->m_PreferredHeight = 45;
         VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
@@ -430,7 +430,7 @@ TEST_F(UiLayoutRecordTest, AChildAddedDuringARebuildIsLaidOutByTheNext)
     auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
     UI::RectTransform* late = nullptr;
     {
-        const velmo_ui::layout::LayoutRebuildAnswers answers;
+        const velmo_ui::layout::LayoutRebuildScope answers;
         VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
         late = Rect("Late", column);
         late->SetSizeDelta(Vector2f(10, 10));
@@ -476,6 +476,25 @@ TEST_F(UiLayoutRecordTest, APlainColumnPlacedWithoutItsSizeWalkIsPlacedByItsRows
     });
     EXPECT_EQ(oneByOne[2], Vector2f(100, 45)) << "the first row's new height";
     EXPECT_EQ(kept, oneByOne);
+}
+
+// A rebuild that asked about a destroyed rectangle keeps no table: its empty answer is not carried to the next rebuild.
+TEST_F(UiLayoutRecordTest, ARebuildThatAskedAboutADestroyedRectangleKeepsNoTable)
+{
+    MakeColumn(3);
+    UI::RectTransform* gone = Rect("Gone");
+    // Held on the stack: the wrapper outlives its rectangle.
+    auto* goneWrapper = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(gone));
+    DestroyObjectChecked(gone->GetGameObject(), false);
+    Rebuild();
+    VelmoEngine_UI_LayoutRebuild_RebuildImmediate(goneWrapper, nullptr);
+    const uint64_t asked = UI::ChildGathersAsked();
+    Rebuild();
+    EXPECT_GT(UI::ChildGathersAsked(), asked) << "the column's rebuild after it starts a fresh table";
+    const uint64_t again = UI::ChildGathersAsked();
+    Rebuild();
+    EXPECT_EQ(UI::ChildGathersAsked(), again) << "and keeps it";
+    EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}}));
 }
 
 // A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds
@@ -583,6 +602,22 @@ TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
          [](T& t) { System_Collections_Generic_List_1_Object_set_Item(t.GroupChildren(), 0, t.Wrapper(t.rows[3]), nullptr); }},
         {"the group's list holding one more rectangle at its end", [](T& t) { velmo_ui::Append(t.GroupChildren(), t.Wrapper(t.nested)); }},
         {"a collection between rebuilds", [](T&) { corvan::gc::Collect(); }},
+        // The destroyed row's wrapper is collectable once nothing holds it: a new row's wrapper may take its address.
+        {"a child destroyed, a collection, a new child made",
+         [](T& t) {
+             t.Untrack(t.rows[1]);
+             DestroyObjectChecked(t.rows[1]->GetGameObject(), false);
+             corvan::gc::Collect();
+             t.Element(t.Track(t.Rect("Made", t.column)), 44);
+         }},
+        {"a child destroyed and a rebuild, a collection, a new child made",
+         [](T& t) {
+             t.Untrack(t.rows[1]);
+             DestroyObjectChecked(t.rows[1]->GetGameObject(), false);
+             t.Rebuild();
+             corvan::gc::Collect();
+             t.Element(t.Track(t.Rect("Made", t.column)), 44);
+         }},
     };
     // Rows 0 to 3 plain, then the nested group; each case on a column of its own.
     for (const StructureChange& c : cases)
@@ -593,9 +628,9 @@ TEST_F(UiLayoutKeptGatherTest, EachChangeBetweenTwoRebuildsIsSeenByTheNext)
         start.clear();
         MakeMixedColumn();
         Rebuild();
-        const uint64_t answered = UI::KeptChildGathersAnswered();
+        const uint64_t asked = UI::ChildGathersAsked();
         Rebuild();
-        EXPECT_GT(UI::KeptChildGathersAnswered(), answered) << c.name << ": the second rebuild answers from the kept gather";
+        EXPECT_EQ(UI::ChildGathersAsked(), asked) << c.name << ": the second rebuild asks no gather (its kept table answers)";
         c.change(*this);
         const std::vector<Pose> kept = LaidOut([&] { Rebuild(); });
         const std::vector<Pose> oneByOne = LaidOut([&] { RebuildOneByOne(Root()); });

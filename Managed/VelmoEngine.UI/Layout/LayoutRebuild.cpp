@@ -89,14 +89,15 @@ void VelmoEngine_UI_LayoutRebuild_RebuildForPhase(Job* receiver, VelmoEngine_UI_
     if (phase != VelmoEngine_UI_RebuildPhase_Layout)
         return;
     VelmoEngine_RectTransform* root = corvan::vm::CodegenNullCheck(receiver)->m_Root;
-    // The four walks share one answer per rectangle (LayoutSupport.h).
-    LayoutRebuildAnswers answers;
+    // The four walks share one answer per rectangle (LayoutSupport.h), kept across rebuilds while nothing they
+    // answer changed.
+    const LayoutRebuildScope scope(root);
     VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
     VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
     // Plain children's horizontal placements no vertical placement took (their group was disabled meanwhile, say).
-    answers.WriteKeptPlacements();
+    scope.Answers().WriteKeptPlacements();
 }
 
 void VelmoEngine_UI_LayoutRebuild_OnLayoutRebuildDone(Job* receiver, const VmMethodRecord*)

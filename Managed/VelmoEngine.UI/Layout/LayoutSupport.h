@@ -35,9 +35,19 @@ constexpr uint8_t kTakesPartBit = 0x80;
 // later ones, so a walk that asks every child nine times crosses into the engine once per child. The rule that follows:
 // within one rebuild a rectangle's set of layout components and their enabled state are those of its first question;
 // a component added, enabled or disabled while the rebuild runs is seen by the next rebuild (a change made during the
-// layout phase marks one anyway); a component destroyed meanwhile is left out at once. Lives on the stack of the
-// rebuild that opens it (so the collector sees the references it keeps); a rebuild inside another has its own; outside
-// a rebuild every question goes to the engine.
+// layout phase marks one anyway); a component destroyed meanwhile is left out at once. Opened by a rebuild's scope
+// (LayoutRebuildScope below); a rebuild inside another has its own on its stack; outside a rebuild every question goes
+// to the engine.
+//
+// The outermost rebuild's table is one per process, in fixed collector memory (a root the collector scans, so every
+// wrapper it names stays alive while it names it: a collected wrapper's address is never given to a new object while
+// the table holds it), and is kept across rebuilds while the engine's count of game object structure changes
+// (LayoutComponentRecord.StructureChanges) stands: everything it keeps (each rectangle's components with their bits and
+// takes-part state, the gathered children with their activity and child counts, which children are plain) is what
+// that count covers. It is kept only when the count did not move during the rebuild, no rectangle was refused room and
+// every rectangle it took in that rebuild is alive at its end; a reuse clears only what belongs to one rebuild (kept
+// sizes and placements, the groups' lists of layout children, put-off placements), since element fields, ignorers'
+// answers and the groups' own lists change without the count.
 //
 // A rectangle's children are gathered the same way, all in one engine call at the first walk that goes below it
 // (each child with its activity, its own child count and its components, kept as that child's first answer unless
@@ -60,12 +70,21 @@ public:
     static constexpr int32_t kNone = -1;
 
     LayoutRebuildAnswers();
-    ~LayoutRebuildAnswers();
     LayoutRebuildAnswers(const LayoutRebuildAnswers&) = delete;
     LayoutRebuildAnswers& operator=(const LayoutRebuildAnswers&) = delete;
 
     // The running rebuild, or none outside a rebuild (or when the engine cannot answer).
     static LayoutRebuildAnswers* Running();
+
+    // Opens the table for a rebuild of root (none: any): what it kept is used again when it was kept at the given
+    // stamp, and has room left or already holds the root; else it starts empty.
+    void Open(VelmoEngine_RectTransform* root, int64_t stamp, bool engineAnswers);
+    // Ends the rebuild: the table is kept at its opening stamp when the rebuild completed, the stamp still stands, no
+    // rectangle was refused room and every rectangle taken in since the opening is alive; else it is emptied (its
+    // references dropped).
+    void Close(bool completed, int64_t stamp);
+    // Whether the table holds answers kept for the next rebuild.
+    bool IsKept() const { return m_Kept; }
     // The rectangle's entry, asked of the engine on its first question; kNone for a missing rectangle, a full table
     // or an object with more than kKept layout components (asked each time).
     static int32_t For(VelmoEngine_RectTransform* rect);
@@ -167,6 +186,8 @@ public:
 
 private:
     static constexpr int32_t kSlots = 2048;
+    static constexpr int32_t kGroupsNoted = 32; // groups whose lists a reuse clears one by one (more: all cleared)
+    void Empty();
     static constexpr uint8_t kPlacementKept = 4; // in m_SizesKept, beside the two axes' sizes
     bool MadeOfPlainElements(int32_t entry) const;
     int32_t NewEntry(VelmoEngine_RectTransform* rect);
@@ -174,11 +195,17 @@ private:
     int32_t Insert(VelmoEngine_RectTransform* rect, int32_t entry);
     int32_t Ask(VelmoEngine_RectTransform* rect);
 
-    LayoutRebuildAnswers* m_Previous;
     VmClassRecord* m_LayoutElementClass;
     bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
+    bool m_Kept = false;    // holds answers kept at m_Stamp
+    bool m_Refused = false; // a rectangle or a child list found no room in this rebuild
+    int64_t m_Stamp = 0;
     int32_t m_Used = 0;
+    int32_t m_UsedAtOpen = 0;
     int32_t m_ListUsed = 0;
+    int32_t m_GroupListUsed = 0;
+    int32_t m_GroupsNoted = 0;
+    int32_t m_Groups[kGroupsNoted]; // the entries whose m_Group this rebuild set
     // The keys apart from everything else, so opening a rebuild clears 16 kB; an entry is written before its key is
     // read as set.
     VelmoEngine_RectTransform* m_Keys[kSlots];
@@ -204,8 +231,31 @@ private:
     int32_t m_PutOffCount = 0;
     int32_t m_Real[kEntries];
     float m_Sizes[6 * kEntries];
-    // The children lists (gathered children and groups' layout children), entries one after another.
+    // The gathered children lists, entries one after another (kept with the table).
     int32_t m_Lists[2 * kEntries];
+    // The groups' layout children lists (one rebuild's).
+    int32_t m_GroupLists[kEntries];
+};
+
+// A rebuild's answers for as long as it is in scope: the outermost rebuild takes the process's kept table (above), a
+// rebuild inside another (or one whose engine cannot answer) a table of its own on the stack; the kept horizontal
+// placements not written yet are written at the end.
+class LayoutRebuildScope
+{
+public:
+    explicit LayoutRebuildScope(VelmoEngine_RectTransform* root = nullptr);
+    ~LayoutRebuildScope();
+    LayoutRebuildScope(const LayoutRebuildScope&) = delete;
+    LayoutRebuildScope& operator=(const LayoutRebuildScope&) = delete;
+
+    LayoutRebuildAnswers& Answers() const { return *m_Answers; }
+
+private:
+    LayoutRebuildAnswers* m_Previous;
+    LayoutRebuildAnswers* m_Answers = nullptr;
+    bool m_ProcessTable = false;
+    int m_Raising; // exceptions in flight when the scope opened: more at its end means a walk raised
+    std::optional<LayoutRebuildAnswers> m_Own;
 };
 
 // The components of the rectangle's object that implement one layout interface (a bit above), in component order

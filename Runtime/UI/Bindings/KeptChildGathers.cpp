@@ -30,6 +30,8 @@ struct KeptGathers
     KeptGather slots[kKeptGathers];
     int next = 0;
     uint64_t answered = 0;
+    uint64_t asked = 0;
+    uint64_t forgotten = 0;
 };
 
 // Lives as long as the process (made with new, never destroyed: a static destructor would run after the memory
@@ -63,6 +65,7 @@ void CopyIn(dynamic_array<T>& to, const T* from, size_t count)
 
 int32_t AnswerKeptChildGather(const Object& parent, const ChildGatherBuffers& out)
 {
+    ++Kept().asked;
     for (const KeptGather& kept : Kept().slots)
     {
         if (!Stands(kept, parent) || kept.perChild != out.perChild || kept.found > out.capacity)
@@ -109,10 +112,21 @@ void ForgetKeptChildGathers()
 {
     for (KeptGather& kept : Kept().slots)
         kept.parent = nullptr;
+    ++Kept().forgotten;
+}
+
+uint64_t KeptLayoutStamp()
+{
+    return g_GameObjectStructureChanges.Current() + Kept().forgotten;
 }
 
 uint64_t KeptChildGathersAnswered()
 {
     return Kept().answered;
+}
+
+uint64_t ChildGathersAsked()
+{
+    return Kept().asked;
 }
 }  // namespace UI

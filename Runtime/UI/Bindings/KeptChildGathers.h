@@ -30,8 +30,13 @@ int32_t AnswerKeptChildGather(const Object& parent, const ChildGatherBuffers& ou
 // Keeps what a gather wrote for the parent (found children, all of them written), when the count still stands at
 // changesBefore, the count when the gather began.
 void KeepChildGather(const Object& parent, const ChildGatherBuffers& written, int32_t found, uint64_t changesBefore);
-// Forgets every kept answer (the layout's classes changed, say).
+// Forgets every kept answer (the layout's classes changed, say), and every answer kept against KeptLayoutStamp.
 void ForgetKeptChildGathers();
+// The structure change count plus the count of forgets: both only grow, so the sum moves whenever either does. The
+// layout's managed table of answers is kept across rebuilds while it stands (LayoutComponentRecord.StructureChanges).
+uint64_t KeptLayoutStamp();
 // How many gathers were answered from a kept answer (tests see the kept path taken).
 uint64_t KeptChildGathersAnswered();
+// How many gathers were asked for at all (tests see a kept table ask none).
+uint64_t ChildGathersAsked();
 }  // namespace UI

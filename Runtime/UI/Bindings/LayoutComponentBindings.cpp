@@ -116,6 +116,12 @@ int32_t GatherChildren(ScriptingObjectPtr rect, intptr_t children, intptr_t fact
     return found;
 }
 
+// What the rebuild's kept table is kept against (KeptChildGathers.h).
+int64_t StructureChanges()
+{
+    return static_cast<int64_t>(UI::KeptLayoutStamp());
+}
+
 // Each rect transform of a group's child buffer with its `Stride` placement values; a missing or destroyed child is
 // passed over, as the one-by-one placement passes it over.
 template <int32_t Stride, class Place>
@@ -165,6 +171,7 @@ void RegisterLayoutComponentCalls()
         {"VelmoEngine.UI.LayoutComponentRecord::GatherChildren", reinterpret_cast<const void*>(&GatherChildren)},
         {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildren", reinterpret_cast<const void*>(&PlaceChildren)},
         {"VelmoEngine.UI.LayoutComponentRecord::PlaceChildrenOnBothAxes", reinterpret_cast<const void*>(&PlaceChildrenOnBothAxes)},
+        {"VelmoEngine.UI.LayoutComponentRecord::StructureChanges", reinterpret_cast<const void*>(&StructureChanges)},
     };
     RegisterInternalCalls(kCalls);
 }
