@@ -497,6 +497,32 @@ TEST_F(UiLayoutRecordTest, ARebuildThatAskedAboutADestroyedRectangleKeepsNoTable
     EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}}));
 }
 
+// A row destroyed after the rebuild gathered it (its rectangle still in the gathered list) is left out by its group's
+// gathering: the count moved, so liveness is asked again, and the rows after it close up as the one-by-one walks
+// place them.
+TEST_F(UiLayoutRecordTest, ARowDestroyedAfterItsGatherIsLeftOutOfItsGroup)
+{
+    MakeColumn(3);
+    auto* group = corvan::vm::AsBase<VelmoEngine_UI_LinearLayoutGroup>(Managed<VelmoEngine_UI_VerticalLayoutGroup>(groupBehaviour));
+    // With spacing, a destroyed row left in would still push the rows after it down.
+    group->m_Spacing = 5;
+    Rebuild();
+    auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+    {
+        const velmo_ui::layout::LayoutRebuildScope scope(root);
+        velmo_ui::layout::LayoutRebuildAnswers& answers = scope.Answers();
+        const int32_t* children = nullptr;
+        int32_t count = 0;
+        ASSERT_TRUE(answers.Children(answers.EntryOf(root), children, count));
+        ASSERT_EQ(count, 3);
+        DestroyObjectChecked(rows[1]->GetGameObject(), false);
+        RebuildOneByOne(root);
+    }
+    rows.erase(rows.begin() + 1);
+    EXPECT_EQ(Placement(), (Rows{{10, 0}, {30, 15}}));
+    EXPECT_EQ(velmo_ui::CountOf(corvan::vm::AsBase<VelmoEngine_UI_LayoutGroupBase>(group)->m_LayoutChildren), 2);
+}
+
 // A column's gather is kept across rebuilds while nothing it reads changed. Each kind of change between two rebuilds
 // of a column of plain rows and one nested group is seen by the next rebuild: it lays every rectangle out as the
 // one-by-one walks do (no kept gather, no kept answers), and as a rebuild with every kept gather forgotten.

@@ -107,6 +107,7 @@ void LayoutRebuildAnswers::Open(VelmoEngine_RectTransform* root, int64_t stamp, 
                 m_Group[m_Groups[i]] = nullptr;
     }
     m_Kept = false;
+    m_Opened = true;
     m_Refused = false;
     m_Stamp = stamp;
     m_UsedAtOpen = m_Used;
@@ -114,6 +115,11 @@ void LayoutRebuildAnswers::Open(VelmoEngine_RectTransform* root, int64_t stamp, 
     m_GroupsNoted = 0;
     m_PlacementsKept = 0;
     m_PutOffCount = 0;
+}
+
+bool LayoutRebuildAnswers::Stands() const
+{
+    return m_Opened && VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr) == m_Stamp;
 }
 
 void LayoutRebuildAnswers::Close(bool completed, int64_t stamp)
@@ -156,7 +162,12 @@ LayoutRebuildScope::LayoutRebuildScope(VelmoEngine_RectTransform* root) : m_Prev
             s_ProcessTableOpen = true;
         }
     if (m_Answers == nullptr)
+    {
         m_Answers = &m_Own.emplace();
+        // Empty already: opened only for the count its Stands compares with.
+        if (engineAnswers)
+            m_Answers->Open(root, VelmoEngine_UI_LayoutComponentRecord_StructureChanges(nullptr), true);
+    }
     s_Running = m_Answers;
 }
 
@@ -438,19 +449,17 @@ void LayoutRebuildAnswers::WriteAcross(const PutOffAcross& across)
     }
 }
 
-void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count)
+void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count, bool plain)
 {
     m_Group[groupEntry] = nullptr;
     if (m_GroupListUsed + count > kEntries)
         return;
+    // Written in place by the gathering, or copied here.
+    if (children != &m_GroupLists[m_GroupListUsed])
+        std::copy(children, children + count, &m_GroupLists[m_GroupListUsed]);
     m_GroupFirst[groupEntry] = m_GroupListUsed;
     m_GroupCount[groupEntry] = count;
-    bool plain = true;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        m_GroupLists[m_GroupListUsed++] = children[i];
-        plain = plain && children[i] != kNone && m_Plain[children[i]] != 0;
-    }
+    m_GroupListUsed += count;
     m_GroupPlain[groupEntry] = plain ? 1 : 0;
     m_Group[groupEntry] = group;
     // Noted for the next reuse's clear (past the notes' room it clears every entry's).

@@ -163,21 +163,38 @@ bool KeptByIgnorers(const LayoutRebuildAnswers& answers, int32_t entry)
     return KeptByIgnorers(LayoutComponents(answers, entry, kIgnorerBit, false));
 }
 
+// A plain child's components are all the package's layout element, each an ignorer: none, or one that does not
+// ignore, keeps it (inline in the gathering's loop; any other answer is KeptByIgnorers').
+__attribute__((always_inline)) inline bool KeptPlain(const LayoutRebuildAnswers& answers, int32_t entry)
+{
+    if (!answers.IsPlain(entry))
+        return false;
+    const int32_t count = answers.ComponentCount(entry);
+    return count == 0 || (count == 1 && !reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0))->m_IgnoredByLayout);
+}
+
 // In a rebuild: the children the rebuild gathered, their activity from the gather and their ignorers from their kept
 // answers; the group's layout children are kept with their entries for its size and placement walks. The group's
 // list is compared with them in place and written only when they differ: a rebuild of an unchanged group leaves its
-// list as it is (the items would be the same).
-bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
+// list as it is (the items would be the same). While no structure changed since the rebuild opened its table, the
+// gathered children are the live ones they were (no liveness asked). Each layout child's entry is handed to
+// eachKept as it is found.
+template <class EachKept>
+bool CollectKeptChildrenWith(Group* group, LayoutRebuildAnswers* answers, int32_t entry, EachKept eachKept)
 {
-    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
-    const int32_t entry = answers != nullptr ? answers->EntryOf(rect) : LayoutRebuildAnswers::kNone;
     const int32_t* children = nullptr;
     int32_t count = 0;
     if (entry == LayoutRebuildAnswers::kNone || !answers->Children(entry, children, count))
         return false;
-    int32_t kept[LayoutRebuildAnswers::kEntries];
+    // Written in place into the table's group lists when there is room.
+    int32_t local[LayoutRebuildAnswers::kEntries];
     VelmoEngine_RectTransform* rects[LayoutRebuildAnswers::kEntries];
+    int32_t* kept = answers->GroupListRoom(count);
+    if (kept == nullptr)
+        kept = local;
+    const bool stands = answers->Stands();
     int32_t layoutCount = 0;
+    bool plain = true;
     ObjectList* list = group->m_LayoutChildren;
     // How many of the list's items, from the first, are the layout children found so far; on the first that differs
     // the list is written whole. Read afresh at each child: an ignorer's own answer is managed code.
@@ -185,16 +202,19 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
     for (int32_t i = 0; i < count; ++i)
     {
         VelmoEngine_RectTransform* child = answers->RectOf(children[i]);
-        if (!answers->ActiveInHierarchy(children[i]) || !IsAlive(child))
+        if (!answers->ActiveInHierarchy(children[i]) || (!stands && !IsAlive(child)))
             continue;
         const int32_t own = answers->Kept(children[i]);
-        const bool keep = own != LayoutRebuildAnswers::kNone ? KeptByIgnorers(*answers, own) : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
+        const bool keep = own != LayoutRebuildAnswers::kNone ? KeptPlain(*answers, own) || KeptByIgnorers(*answers, own)
+                                                             : KeptByIgnorers(LayoutComponents(child, kIgnorerBit, false));
         if (!keep)
             continue;
         if (same == layoutCount && same < CountOf(list) && ItemsOf(list)[same] == reinterpret_cast<CorvanObject*>(child))
             ++same;
         rects[layoutCount] = child;
+        plain = plain && own != LayoutRebuildAnswers::kNone && answers->IsPlain(own);
         kept[layoutCount++] = own;
+        eachKept(own);
     }
     if (same != layoutCount || CountOf(list) != layoutCount)
     {
@@ -202,8 +222,15 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
         for (int32_t i = 0; i < layoutCount; ++i)
             Append(list, rects[i]);
     }
-    answers->KeepGroupChildren(entry, group, kept, layoutCount);
+    answers->KeepGroupChildren(entry, group, kept, layoutCount, plain);
     return true;
+}
+
+bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
+{
+    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
+    const int32_t entry = answers != nullptr ? answers->EntryOf(rect) : LayoutRebuildAnswers::kNone;
+    return CollectKeptChildrenWith(group, answers, entry, [](int32_t) {});
 }
 } // namespace
 
@@ -526,12 +553,92 @@ void VotePlainChildren(LayoutRebuildAnswers& answers, const int32_t* kept, int32
 }
 } // namespace
 
+namespace
+{
+// A linear group's totals on one axis as its children's votes come in: across, the largest child with the padding;
+// along, the sum with the spacing between (read at each child: a vote may call out).
+class AxisTotals
+{
+public:
+    AxisTotals(Linear* receiver, int32_t axis, bool isVertical)
+        : m_Receiver(receiver), m_Axis(axis), m_Across(isVertical != (axis == 1)), m_Pad(PaddingSum(AsGroup(receiver), axis)), m_Min(m_Pad),
+          m_Preferred(m_Pad)
+    {
+    }
+    void Add(float min, float preferred, float flexible)
+    {
+        if (m_Across)
+        {
+            m_Min = std::max(min + m_Pad, m_Min);
+            m_Preferred = std::max(preferred + m_Pad, m_Preferred);
+            m_Flexible = std::max(flexible, m_Flexible);
+        }
+        else
+        {
+            m_Min += min + m_Receiver->m_Spacing;
+            m_Preferred += preferred + m_Receiver->m_Spacing;
+            m_Flexible += flexible;
+        }
+    }
+    // The group's totals, over count layout children.
+    void Store(int32_t count)
+    {
+        if (!m_Across && count > 0)
+        {
+            m_Min -= m_Receiver->m_Spacing;
+            m_Preferred -= m_Receiver->m_Spacing;
+        }
+        m_Preferred = std::max(m_Min, m_Preferred);
+        VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(AsGroup(m_Receiver), m_Min, m_Preferred, m_Flexible, m_Axis, nullptr);
+    }
+
+private:
+    Linear* m_Receiver;
+    int32_t m_Axis;
+    bool m_Across;
+    float m_Pad;
+    float m_Min;
+    float m_Preferred;
+    float m_Flexible = 0.0f;
+};
+
+// The horizontal sizes of a linear group in a rebuild whose gathered children are all plain and which resizes their
+// widths: its layout children are gathered and each is voted on axis 0 as it is found (its element's fields read
+// where its ignorer's field was just read). Nothing in the gathering of plain children calls out, so the votes and
+// totals are those of the gathering followed by ComputeAlongAxis. False where it does not apply (then the two run one
+// after the other).
+bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
+{
+    Group* group = AsGroup(receiver);
+    LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
+    if (answers == nullptr || !receiver->m_ResizeChildWidth)
+        return false;
+    VelmoEngine_RectTransform* rect = VelmoEngine_UI_LayoutGroupBase_get_rectTransform(group, nullptr);
+    if (!IsAlive(rect))
+        return false;
+    const int32_t entry = answers->EntryOf(rect);
+    const int32_t* children = nullptr;
+    int32_t count = 0;
+    if (entry == LayoutRebuildAnswers::kNone || !answers->Children(entry, children, count) || !answers->ChildrenPlain(entry))
+        return false;
+    AxisTotals totals(receiver, 0, isVertical);
+    const bool expand = receiver->m_ExpandChildWidth;
+    CollectKeptChildrenWith(group, answers, entry, [&](int32_t own) __attribute__((always_inline)) {
+        float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
+        PlainAxisSizes(*answers, own, 0, min, preferred, flexible);
+        if (expand && flexible < 1.0f)
+            flexible = 1.0f;
+        totals.Add(min, preferred, flexible);
+    });
+    totals.Store(CountOf(group->m_LayoutChildren));
+    return true;
+}
+} // namespace
+
 void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t axis, bool isVertical, const VmMethodRecord*)
 {
     Group* group = AsGroup(receiver);
-    const float pad = PaddingSum(group, axis);
-    float totalMin = pad, totalPreferred = pad, totalFlexible = 0.0f;
-    const bool across = isVertical != (axis == 1);
+    AxisTotals totals(receiver, axis, isVertical);
     const bool resize = axis == 0 ? receiver->m_ResizeChildWidth : receiver->m_ResizeChildHeight;
     const bool expand = axis == 0 ? receiver->m_ExpandChildWidth : receiver->m_ExpandChildHeight;
     ObjectList* children = group->m_LayoutChildren;
@@ -539,20 +646,7 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
     int32_t groupEntry = LayoutRebuildAnswers::kNone;
     const int32_t* kept = KeptLayoutChildren(group, plain, groupEntry);
     LayoutRebuildAnswers* answers = kept != nullptr ? LayoutRebuildAnswers::Running() : nullptr;
-    auto add = [&](float min, float preferred, float flexible) {
-        if (across)
-        {
-            totalMin = std::max(min + pad, totalMin);
-            totalPreferred = std::max(preferred + pad, totalPreferred);
-            totalFlexible = std::max(flexible, totalFlexible);
-        }
-        else
-        {
-            totalMin += min + receiver->m_Spacing;
-            totalPreferred += preferred + receiver->m_Spacing;
-            totalFlexible += flexible;
-        }
-    };
+    auto add = [&](float min, float preferred, float flexible) { totals.Add(min, preferred, flexible); };
     const int32_t count = CountOf(children);
     if (plain && resize)
     {
@@ -570,13 +664,7 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
                        preferred, flexible, answers);
             add(min, preferred, flexible);
         }
-    if (!across && CountOf(children) > 0)
-    {
-        totalMin -= receiver->m_Spacing;
-        totalPreferred -= receiver->m_Spacing;
-    }
-    totalPreferred = std::max(totalMin, totalPreferred);
-    VelmoEngine_UI_LayoutGroupBase_StoreAxisTotals(group, totalMin, totalPreferred, totalFlexible, axis, nullptr);
+    totals.Store(CountOf(children));
 }
 
 namespace
@@ -788,6 +876,8 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
     }                                                                                                                                  \
     void VelmoEngine_UI_##Kind##_ComputeHorizontalSizes(VelmoEngine_UI_##Kind* receiver, const VmMethodRecord*)                       \
     {                                                                                                                                  \
+        if (CollectAndVoteHorizontally(corvan::vm::AsBase<Linear>(receiver), vertical))                                                \
+            return;                                                                                                                    \
         VelmoEngine_UI_LayoutGroupBase_CollectLayoutChildren(corvan::vm::AsBase<Group>(receiver), nullptr);                            \
         VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(corvan::vm::AsBase<Linear>(receiver), 0, vertical, nullptr);                 \
     }                                                                                                                                  \

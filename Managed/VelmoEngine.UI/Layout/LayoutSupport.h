@@ -85,6 +85,10 @@ public:
     void Close(bool completed, int64_t stamp);
     // Whether the table holds answers kept for the next rebuild.
     bool IsKept() const { return m_Kept; }
+    // Whether no game object structure changed since the table was opened: every gathered child is then still the
+    // live child it was (a rectangle destroyed, detached or deactivated moves the count), so its liveness and
+    // activity need no asking. One engine call; false for a table not opened.
+    bool Stands() const;
     // The rectangle's entry, asked of the engine on its first question; kNone for a missing rectangle, a full table
     // or an object with more than kKept layout components (asked each time).
     static int32_t For(VelmoEngine_RectTransform* rect);
@@ -177,8 +181,11 @@ public:
     void WriteAcross(const PutOffAcross& across);
 
     // The layout children of a group, kept by the group's gathering for its size and placement walks (entries, kNone
-    // for one that is not kept): the list is the group's while its rectangle's entry records it.
-    void KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count);
+    // for one that is not kept): the list is the group's while its rectangle's entry records it. The gathering writes
+    // them at GroupListRoom's answer (null when there is no room for count more), then keeps them (plain: all are
+    // plain children).
+    int32_t* GroupListRoom(int32_t count) { return m_GroupListUsed + count <= kEntries ? &m_GroupLists[m_GroupListUsed] : nullptr; }
+    void KeepGroupChildren(int32_t groupEntry, const void* group, const int32_t* children, int32_t count, bool plain);
     const int32_t* GroupChildren(int32_t groupEntry, const void* group, int32_t count) const;
     // Whether every layout child the group's gathering kept is a plain child: the group then sizes and places them in
     // one loop each over the table.
@@ -197,6 +204,7 @@ private:
 
     VmClassRecord* m_LayoutElementClass;
     bool m_Answers; // the engine answers (else every question searches by interface, as outside a rebuild)
+    bool m_Opened = false;  // m_Stamp is the count at the opening
     bool m_Kept = false;    // holds answers kept at m_Stamp
     bool m_Refused = false; // a rectangle or a child list found no room in this rebuild
     int64_t m_Stamp = 0;
