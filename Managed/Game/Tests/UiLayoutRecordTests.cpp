@@ -497,6 +497,22 @@ TEST_F(UiLayoutRecordTest, ARebuildThatAskedAboutADestroyedRectangleKeepsNoTable
     EXPECT_EQ(Placement(), (Rows{{10, 0}, {20, 10}, {30, 30}}));
 }
 
+// A row's element destroyed between the group's width votes and its height votes is left out of the height votes (the
+// count moved, so the element's liveness is read again), as the one-by-one walks leave it out.
+TEST_F(UiLayoutRecordTest, AnElementDestroyedBetweenTheTwoVotesIsLeftOutOfTheSecond)
+{
+    const auto [oneByOne, kept] = OutsideAndInsideARebuild([&] {
+        auto* root = reinterpret_cast<VelmoEngine_RectTransform*>(ScriptingWrapperForObject(column));
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, false, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, false, nullptr);
+        DestroyObjectChecked(rows[1]->GetGameObject()->FindComponent<ZiviDozavadod>(), false);
+        VelmoEngine_UI_LayoutRebuild_RunSizeComputation(root, true, nullptr);
+        VelmoEngine_UI_LayoutRebuild_RunLayoutControl(root, true, nullptr);
+    });
+    EXPECT_EQ(oneByOne[6], Vector2f(100, 0)) << "the second row without a source: no height";
+    EXPECT_EQ(kept, oneByOne);
+}
+
 // A row destroyed after the rebuild gathered it (its rectangle still in the gathered list) is left out by its group's
 // gathering: the count moved, so liveness is asked again, and the rows after it close up as the one-by-one walks
 // place them.

@@ -91,6 +91,13 @@ LayoutRebuildAnswers::LayoutRebuildAnswers()
 void LayoutRebuildAnswers::Open(VelmoEngine_RectTransform* root, int64_t stamp, bool engineAnswers)
 {
     m_Answers = engineAnswers;
+    // Which children are plain was decided against the layout element class (the same for the life of the program).
+    VmClassRecord* element = VelmoEngine_UI_LayoutComponentRecord_Install_Uses().LayoutElement;
+    if (element != m_LayoutElementClass)
+    {
+        m_LayoutElementClass = element;
+        m_Kept = false;
+    }
     // Another root's answers are used again only while there is room for this one's too (else every rebuild of two
     // large roots by turns would run short of room).
     const bool room = m_Used <= kEntries / 2 || (root != nullptr && m_Keys[SlotFor(root)] == root);
@@ -341,8 +348,10 @@ bool LayoutRebuildAnswers::Children(int32_t entry, const int32_t*& children, int
             const bool real = m_Facts[3 * kept + 2] <= kKept;
             m_Real[made] = real ? kept : kNone;
             const bool plain = real && m_Facts[3 * kept + 1] == 0 && MadeOfPlainElements(kept);
+            // One element that takes part (a size source, as every layout element is).
+            const bool single = plain && m_Facts[3 * kept + 2] == 1 && (m_Bits[kKept * kept] & kSizeSourceBit) != 0 && (m_Bits[kKept * kept] & kTakesPartBit) != 0;
             if (real)
-                m_Plain[kept] = plain ? 1 : 0;
+                m_Plain[kept] = plain ? (single ? kSingleElement : 1) : 0;
             allPlain = allPlain && plain;
             list[c] = made;
         }
@@ -461,6 +470,7 @@ void LayoutRebuildAnswers::KeepGroupChildren(int32_t groupEntry, const void* gro
     m_GroupCount[groupEntry] = count;
     m_GroupListUsed += count;
     m_GroupPlain[groupEntry] = plain ? 1 : 0;
+    m_GroupSizesKept[groupEntry] = 0;
     m_Group[groupEntry] = group;
     // Noted for the next reuse's clear (past the notes' room it clears every entry's).
     if (m_GroupsNoted < kGroupsNoted)

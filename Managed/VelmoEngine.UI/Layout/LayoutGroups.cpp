@@ -214,7 +214,7 @@ bool CollectKeptChildrenWith(Group* group, LayoutRebuildAnswers* answers, int32_
         rects[layoutCount] = child;
         plain = plain && own != LayoutRebuildAnswers::kNone && answers->IsPlain(own);
         kept[layoutCount++] = own;
-        eachKept(own);
+        eachKept(own, stands);
     }
     if (same != layoutCount || CountOf(list) != layoutCount)
     {
@@ -230,7 +230,7 @@ bool CollectKeptChildren(Group* group, VelmoEngine_RectTransform* rect)
 {
     LayoutRebuildAnswers* answers = LayoutRebuildAnswers::Running();
     const int32_t entry = answers != nullptr ? answers->EntryOf(rect) : LayoutRebuildAnswers::kNone;
-    return CollectKeptChildrenWith(group, answers, entry, [](int32_t) {});
+    return CollectKeptChildrenWith(group, answers, entry, [](int32_t, bool) {});
 }
 } // namespace
 
@@ -538,18 +538,28 @@ void VelmoEngine_UI_LinearLayoutGroup_ChildSizesOnAxis(Linear*, VelmoEngine_Rect
 
 namespace
 {
-// Plain children's votes on one axis, the axis known to the compiler (its field selects folded away).
-template <int Axis, class Add>
+// Plain children's votes on one axis, the axis known to the compiler (its field selects folded away); standing as
+// PlainAxisSizes takes it (nothing in the loop calls out, so a count that stood at its start stands throughout).
+template <int Axis, bool Standing, class Add>
 void VotePlainChildren(LayoutRebuildAnswers& answers, const int32_t* kept, int32_t count, bool expand, Add add)
 {
     for (int32_t i = 0; i < count; ++i)
     {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        PlainAxisSizes(answers, kept[i], Axis, min, preferred, flexible);
+        PlainAxisSizes<Standing>(answers, kept[i], Axis, min, preferred, flexible);
         if (expand && flexible < 1.0f)
             flexible = 1.0f;
         add(min, preferred, flexible);
     }
+}
+
+template <int Axis, class Add>
+void VotePlainChildren(LayoutRebuildAnswers& answers, const int32_t* kept, int32_t count, bool expand, Add add)
+{
+    if (answers.Stands())
+        VotePlainChildren<Axis, true>(answers, kept, count, expand, add);
+    else
+        VotePlainChildren<Axis, false>(answers, kept, count, expand, add);
 }
 } // namespace
 
@@ -623,13 +633,19 @@ bool CollectAndVoteHorizontally(Linear* receiver, bool isVertical)
         return false;
     AxisTotals totals(receiver, 0, isVertical);
     const bool expand = receiver->m_ExpandChildWidth;
-    CollectKeptChildrenWith(group, answers, entry, [&](int32_t own) __attribute__((always_inline)) {
+    CollectKeptChildrenWith(group, answers, entry, [&](int32_t own, bool stands) __attribute__((always_inline)) {
         float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-        PlainAxisSizes(*answers, own, 0, min, preferred, flexible);
+        // Every gathered child is plain: nothing in the gathering calls out, so a count that stood at its start stands.
+        if (stands)
+            PlainAxisSizes<true>(*answers, own, 0, min, preferred, flexible);
+        else
+            PlainAxisSizes<false>(*answers, own, 0, min, preferred, flexible);
         if (expand && flexible < 1.0f)
             flexible = 1.0f;
         totals.Add(min, preferred, flexible);
     });
+    // Every layout child now has its widths kept.
+    answers->NoteGroupSizesKept(entry, 0);
     totals.Store(CountOf(group->m_LayoutChildren));
     return true;
 }
@@ -655,6 +671,8 @@ void VelmoEngine_UI_LinearLayoutGroup_ComputeAlongAxis(Linear* receiver, int32_t
             VotePlainChildren<0>(*answers, kept, count, expand, add);
         else
             VotePlainChildren<1>(*answers, kept, count, expand, add);
+        // Every layout child now has its sizes on the axis kept.
+        answers->NoteGroupSizesKept(groupEntry, axis == 0 ? 0 : 1);
     }
     else
         for (int32_t i = 0; i < count; ++i)
@@ -791,27 +809,40 @@ void VelmoEngine_UI_LinearLayoutGroup_PlaceChildrenAlongAxis(Linear* receiver, i
         // A vertical group of plain children: their horizontal placement is put off to the vertical one, which places
         // both axes in one loop. Their widths are those of this moment (kept now if the size walk did not vote them),
         // and the tracker hears each child now, as the one-by-one placement tells it.
+        const bool widthsKept = answers->GroupSizesKept(groupEntry, 0);
         for (int32_t i = 0; i < CountOf(children); ++i)
         {
-            if (answers->KeptSizes(kept[i], 0) == nullptr)
+            if (!widthsKept && answers->KeptSizes(kept[i], 0) == nullptr)
             {
                 float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
                 PlainAxisSizes(*answers, kept[i], 0, min, preferred, flexible);
             }
             TellTracker(group, answers->RectOf(kept[i]));
         }
+        answers->NoteGroupSizesKept(groupEntry, 0);
     }
     else if (runs && putOffTaken)
     {
-        // The vertical placement of a group whose horizontal one was put off: both axes of each row in one loop.
+        // The vertical placement of a group whose horizontal one was put off: both axes of each row in one loop. Every
+        // row's widths were kept when it was put off (the same list), its heights when the group voted them.
+        const bool heightsKept = answers->GroupSizesKept(groupEntry, 1);
         auto sizes = [&](int32_t i, float& min, float& preferred, float& flexible) __attribute__((always_inline)) {
-            PlainAxisSizes(*answers, kept[i], 1, min, preferred, flexible);
+            if (heightsKept)
+            {
+                const float* kept1 = answers->SizesOf(kept[i], 1);
+                min = kept1[0];
+                preferred = kept1[1];
+                flexible = kept1[2];
+            }
+            else
+                PlainAxisSizes(*answers, kept[i], 1, min, preferred, flexible);
             if (expand && flexible < 1.0f)
                 flexible = 1.0f;
         };
         auto placeBoth = [&](int32_t i, float position, float childSize) __attribute__((always_inline)) {
-            float min = 0.0f, preferred = 0.0f, flexible = 0.0f;
-            PlainAxisSizes(*answers, kept[i], 0, min, preferred, flexible);
+            const float* widths = answers->SizesOf(kept[i], 0);
+            const float min = widths[0], preferred = widths[1];
+            float flexible = widths[2];
             if (putOff.expand && flexible < 1.0f)
                 flexible = 1.0f;
             float insetX = 0.0f, width = 0.0f;

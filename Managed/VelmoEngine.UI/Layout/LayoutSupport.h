@@ -136,6 +136,11 @@ public:
 
     // Whether the gathered child is plain (above).
     bool IsPlain(int32_t entry) const { return m_Plain[entry] != 0; }
+    // Whether it is plain with one layout component, a layout element that takes part (the usual row of a list): its
+    // votes are that element's fields. What the gather found, so it stands with the table.
+    bool IsSingleElement(int32_t entry) const { return m_Plain[entry] == kSingleElement; }
+    // The entry's sizes on the axis as KeepSizes stored them (for an entry known to have them).
+    const float* SizesOf(int32_t entry, int axis) const { return &m_Sizes[6 * entry + 3 * axis]; }
     // A plain child's horizontal placement, kept to be written with its vertical one; Take answers and forgets it.
     void KeepHorizontalPlacement(int32_t entry, float inset, float size)
     {
@@ -190,12 +195,18 @@ public:
     // Whether every layout child the group's gathering kept is a plain child: the group then sizes and places them in
     // one loop each over the table.
     bool GroupChildrenPlain(int32_t groupEntry) const { return m_GroupPlain[groupEntry] != 0; }
+    // Whether every layout child of the group's kept list has its sizes on the axis kept in this rebuild (noted by the
+    // group's vote over the list; kept sizes are never forgotten within a rebuild), so its placement reads them
+    // without asking each child.
+    void NoteGroupSizesKept(int32_t groupEntry, int axis) { m_GroupSizesKept[groupEntry] |= uint8_t(1 << axis); }
+    bool GroupSizesKept(int32_t groupEntry, int axis) const { return (m_GroupSizesKept[groupEntry] & (1 << axis)) != 0; }
 
 private:
     static constexpr int32_t kSlots = 2048;
     static constexpr int32_t kGroupsNoted = 32; // groups whose lists a reuse clears one by one (more: all cleared)
     void Empty();
     static constexpr uint8_t kPlacementKept = 4; // in m_SizesKept, beside the two axes' sizes
+    static constexpr uint8_t kSingleElement = 2; // in m_Plain (1: plain)
     bool MadeOfPlainElements(int32_t entry) const;
     int32_t NewEntry(VelmoEngine_RectTransform* rect);
     size_t SlotFor(const VelmoEngine_RectTransform* rect) const;
@@ -230,6 +241,7 @@ private:
     int32_t m_GroupFirst[kEntries];
     int32_t m_GroupCount[kEntries];
     uint8_t m_GroupPlain[kEntries];
+    uint8_t m_GroupSizesKept[kEntries];
     uint8_t m_SizesKept[kEntries];
     uint8_t m_Plain[kEntries];
     float m_Placement[2 * kEntries]; // a plain child's kept horizontal inset and size
@@ -317,7 +329,10 @@ inline bool PlainElementCounts(const LayoutRebuildAnswers& answers, int32_t entr
 // The general count of a plain child's elements (PlainAxisSizes below), kept in the table.
 void CountedPlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred, float& flexible);
 // The same sizes for a plain child's entry in the running rebuild (its layout elements' fields read in place), inline
-// for the usual row of a list: kept sizes, else one element's fields.
+// for the usual row of a list: kept sizes, else one element's fields. Standing: the caller knows no structure changed
+// since the table opened (LayoutRebuildAnswers::Stands, with nothing between that and this vote calling out), so the
+// element the gather found is alive (destroying it moves the count) and its liveness is not read.
+template <bool Standing = false>
 __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& answers, int32_t entry, int axis, float& min, float& preferred,
                                                           float& flexible)
 {
@@ -328,8 +343,8 @@ __attribute__((always_inline)) inline void PlainAxisSizes(LayoutRebuildAnswers& 
         flexible = kept[2];
         return;
     }
-    const auto* only = answers.ComponentCount(entry) == 1 ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
-    if (only == nullptr || !PlainElementCounts(answers, entry, 0) || only->m_SizePriority == INT32_MIN)
+    const auto* only = answers.IsSingleElement(entry) ? reinterpret_cast<const VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)) : nullptr;
+    if (only == nullptr || (!Standing && corvan::vm::AsBase<VelmoEngine_Object>(reinterpret_cast<VelmoEngine_UI_LayoutElement*>(answers.Component(entry, 0)))->cachedPtr == 0) || only->m_SizePriority == INT32_MIN)
     {
         CountedPlainAxisSizes(answers, entry, axis, min, preferred, flexible);
         return;
