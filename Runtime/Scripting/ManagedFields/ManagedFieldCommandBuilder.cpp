@@ -17,6 +17,7 @@
 
 #include "Libraries/libcorvan/vm/CustomAttributes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -283,6 +284,7 @@ void AppendManagedFieldCommands(const ManagedClassWalk& walk, ManagedFieldEntry&
         ManagedFieldCommand command;
         command.operation = converter->transferField;
         command.info = InfoFromEntry(entry);
+        command.info.plainBytes = walk.table->transferPlainRun != nullptr ? converter->plainBytes : 0;
         list.commands.push_back(command);
         return;
     }
@@ -394,6 +396,76 @@ void BuildManagedFieldCommandList(ManagedTransferKey key, ScriptingClassPtr klas
         return;
     ManagedClassWalk walk{klass, &GetCoreScriptingClasses(), 0, key, table, ScriptingClassName(klass)};
     BuildManagedFieldCommands(walk, list, false, nullptr);
+    MakePlainRuns(list.commands, table->transferPlainRun);
+}
+
+namespace
+{
+uint32_t StoredPlainBytes(uint32_t bytes)
+{
+    return (bytes + 3) & ~3u;
+}
+
+bool IsPlainField(const ManagedFieldCommand& command)
+{
+    return command.info.field != nullptr && command.info.plainBytes != 0 && command.info.nestedCount == 0;
+}
+
+// Appends `count` commands from `first` with their runs made; returns how many it appended. Every command owns the
+// `nestedCount` commands after it (a nested block, an array's element commands), so those are one level down.
+size_t AppendWithPlainRuns(const ManagedFieldCommand* first, size_t count, ManagedFieldOperation plainRun,
+                           dynamic_array<ManagedFieldCommand>& out)
+{
+    const size_t start = out.size();
+    size_t i = 0;
+    while (i < count)
+    {
+        if (IsPlainRunHeader(first[i]))
+        {
+            // A run made before is kept as it is.
+            const size_t end = i + 1 + std::min<size_t>(first[i].info.nestedCount, count - i - 1);
+            for (; i < end; ++i)
+                out.push_back(first[i]);
+            continue;
+        }
+        if (IsPlainField(first[i]))
+        {
+            size_t end = i + 1;
+            uint32_t bytes = StoredPlainBytes(first[i].info.plainBytes);
+            while (end < count && IsPlainField(first[end]) &&
+                   bytes + StoredPlainBytes(first[end].info.plainBytes) <= kMaxPlainRunBytes)
+                bytes += StoredPlainBytes(first[end++].info.plainBytes);
+            if (end - i >= 2)
+            {
+                ManagedFieldCommand header;
+                header.operation = plainRun;
+                header.info.nestedCount = static_cast<uint32_t>(end - i);
+                header.info.plainBytes = bytes;
+                out.push_back(header);
+            }
+            for (; i < end; ++i)
+                out.push_back(first[i]);
+            continue;
+        }
+        const size_t nested = std::min<size_t>(first[i].info.nestedCount, count - i - 1);
+        const size_t owner = out.size();
+        out.push_back(first[i]);
+        if (nested != 0)
+            out[owner].info.nestedCount = static_cast<uint32_t>(AppendWithPlainRuns(first + i + 1, nested, plainRun, out));
+        i += 1 + nested;
+    }
+    return out.size() - start;
+}
+} // namespace
+
+void MakePlainRuns(dynamic_array<ManagedFieldCommand>& commands, ManagedFieldOperation plainRun)
+{
+    if (plainRun == nullptr || commands.size() < 2)
+        return;
+    dynamic_array<ManagedFieldCommand> made(commands.get_memory_label());
+    made.reserve(commands.size() + commands.size() / 2);
+    AppendWithPlainRuns(commands.data(), commands.size(), plainRun, made);
+    commands.swap(made);
 }
 
 void BuildCommandListForKey(ManagedTransferKey key, ScriptingClassPtr klass, ManagedFieldCommandCache& cache,

@@ -117,6 +117,96 @@ template<class TF, class C, int N>
     TransferManagedArrayFieldWith(command, context, &ComponentsArray<TF, C, N>);
 }
 
+// One plain value stored at `room` as its field's operation stores it from a position that is a multiple of 4: its
+// bytes, then zeros up to the next multiple of 4. Returns the room after it.
+inline uint8_t* StorePlainValue(const uint8_t* value, uint32_t bytes, uint8_t* room)
+{
+    switch (bytes)
+    {
+        case 1:
+        {
+            const uint8_t four[4] = {value[0], 0, 0, 0};
+            memcpy(room, four, 4);
+            return room + 4;
+        }
+        case 2:
+        {
+            const uint8_t four[4] = {value[0], value[1], 0, 0};
+            memcpy(room, four, 4);
+            return room + 4;
+        }
+        case 4: memcpy(room, value, 4); return room + 4;
+        case 8: memcpy(room, value, 8); return room + 8;
+        default:
+        {
+            const uint32_t stored = (bytes + 3) & ~3u;
+            memcpy(room, value, bytes);
+            memset(room + bytes, 0, stored - bytes);
+            return room + stored;
+        }
+    }
+}
+
+// The inverse: the value's bytes from `in` into the field (the padding is stepped over). Returns the bytes after it.
+inline const uint8_t* LoadPlainValue(const uint8_t* in, uint32_t bytes, uint8_t* value)
+{
+    switch (bytes)
+    {
+        case 1: value[0] = in[0]; return in + 4;
+        case 2: memcpy(value, in, 2); return in + 4;
+        case 4: memcpy(value, in, 4); return in + 4;
+        case 8: memcpy(value, in, 8); return in + 8;
+        default: memcpy(value, in, bytes); return in + ((bytes + 3) & ~3u);
+    }
+}
+
+// A plain run's header (ManagedFieldCommands.h): from a position that is a multiple of 4, with the run's bytes inside
+// the block and a target to move them to or from, the values are moved in one pass; anywhere else (a position left
+// unaligned by the data before, the block's end, no target) each field's own operation runs, which stores and reads
+// the same bytes. The iterator ends past the run's fields either way.
+template<class TF>
+[[gnu::flatten]] void PlainRun(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ManagedFieldIterator& outer = *context.iterator;
+    const ManagedFieldCommand* const first = outer.current;
+    const size_t count = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - first));
+    outer.current = first + count;
+    TF& transfer = TransferOf<TF>(context);
+    const size_t bytes = command.info.plainBytes;
+    uint8_t* const data = static_cast<uint8_t*>(context.target.data);
+    // A value type's fields count its 16-byte object header (ManagedFieldTarget::FieldAddress).
+    const int32_t shift = context.target.isObject ? 0 : context.target.baseOffset - 16;
+    if (data != nullptr)
+    {
+        if constexpr (TF::kIsWriting)
+        {
+            CachedBlockWriter& writer = transfer.GetWriter();
+            uint8_t* room = writer.Room(bytes);
+            if (room != nullptr && (writer.GetPosition() & 3) == 0)
+            {
+                for (size_t i = 0; i < count; ++i)
+                    room = StorePlainValue(data + (first[i].info.offset + shift), first[i].info.plainBytes, room);
+                writer.Advance(bytes);
+                return;
+            }
+        }
+        else
+        {
+            CachedBlockReader& reader = transfer.GetReader();
+            const uint8_t* in = reader.Peek(bytes);
+            if (in != nullptr && (reader.GetPosition() & 3) == 0)
+            {
+                for (size_t i = 0; i < count; ++i)
+                    in = LoadPlainValue(in, first[i].info.plainBytes, data + (first[i].info.offset + shift));
+                reader.Advance(bytes);
+                return;
+            }
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        first[i].operation(first[i], context);
+}
+
 // A fixed-size buffer: the array form; reading keeps as many elements as the buffer holds.
 template<class TF, class C>
 void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
@@ -536,11 +626,20 @@ void InvokeCallback(const ManagedFieldCommand& command, ManagedFieldRunContext& 
         CallSerializationCallback(command, context.target);
 }
 
+template<class TF>
+constexpr bool SwapsBytes()
+{
+    if constexpr (TF::kIsReading)
+        return TF::kSwapsBytes;
+    else
+        return false;
+}
+
 template<class TF, class C, int N>
 constexpr ManagedFieldOperations Components(bool fixedBuffer)
 {
     return {&ComponentsField<TF, C, N>, &ComponentsArray<TF, C, N>, fixedBuffer ? &FixedBuffer<TF, C> : nullptr,
-            &ComponentsArrayField<TF, C, N>};
+            &ComponentsArrayField<TF, C, N>, static_cast<uint32_t>(sizeof(C) * N)};
 }
 
 template<class TF>
@@ -576,6 +675,9 @@ ManagedFieldKindOperations MakeStreamFieldOperations()
     managed_wrapped::AddWrappedValueOperations<TF>(operations);
     operations.invokeCallback = &InvokeCallback<TF>;
     operations.transferArrayField = &TransferManagedArrayField;
+    // The swapping reader turns each value's bytes, so its plain fields keep their own commands.
+    if constexpr (!SwapsBytes<TF>())
+        operations.transferPlainRun = &PlainRun<TF>;
     operations.nestedClass = {&TransferNestedManagedObject, &NestedArray<TF>, nullptr};
     operations.objectReference = {&ReferenceField<TF>, &ReferenceArray<TF>, nullptr};
     return operations;

@@ -13,7 +13,12 @@ std::vector<std::string> FieldNames(const dynamic_array<ManagedFieldCommand>& co
 {
     std::vector<std::string> names;
     for (const ManagedFieldCommand& command : commands)
-        names.push_back(command.info.field != nullptr ? command.info.fieldName : command.beforeSerialize ? "<before>" : "<after>");
+    {
+        if (IsPlainRunHeader(command))
+            names.push_back("<run of " + std::to_string(command.info.nestedCount) + ">");
+        else
+            names.push_back(command.info.field != nullptr ? command.info.fieldName : command.beforeSerialize ? "<before>" : "<after>");
+    }
     return names;
 }
 
@@ -68,8 +73,8 @@ TEST_F(ManagedFieldTest, FieldRulesDecideWhichFieldsGetCommands)
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        // Base-most class first.
-        {"FieldDerived", {"a", "b"}},
+        // Base-most class first (the two ints one plain run).
+        {"FieldDerived", {"<run of 2>", "a", "b"}},
         // Private fields are serialized when the class says so.
         {"PrivateFields", {"hidden"}},
         // A serializable class's field of its own type gives none; a script's field of its own type is a reference.
