@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldTransferEntry.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -408,7 +409,9 @@ uint32_t StoredPlainBytes(uint32_t bytes)
 
 bool IsPlainField(const ManagedFieldCommand& command)
 {
-    return command.info.field != nullptr && command.info.plainBytes != 0 && command.info.nestedCount == 0;
+    // The run moves values of 1 or 2 bytes (padded) and others in steps of 4.
+    const uint32_t bytes = command.info.plainBytes;
+    return command.info.field != nullptr && bytes != 0 && (bytes <= 2 || bytes % 4 == 0) && command.info.nestedCount == 0;
 }
 
 // Appends `count` commands from `first` with their runs made; returns how many it appended. Every command owns the
@@ -486,6 +489,7 @@ void BuildCommandListForKey(ManagedTransferKey key, ScriptingClassPtr klass, Man
 ManagedFieldCommandCache* CreateManagedFieldCommandCache(ScriptingClassPtr klass, bool& depthErrorReported)
 {
     ManagedFieldCommandCache* cache = VELMO_NEW(ManagedFieldCommandCache, kMemMono)();
+    // In the order of ExpectedCommandSlot, which the transfers look at first.
     for (ManagedTransferKey key : {kKeyStreamRead, kKeyStreamWrite, kKeyTypeTreeGenerate, kKeyReferenceRemap, kKeyTypeTreeRead})
         BuildCommandListForKey(key, klass, *cache, depthErrorReported);
     for (ManagedFieldCommandCacheExtension extension : Extensions())
@@ -535,10 +539,6 @@ const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* 
     return slot != nullptr ? &slot->commands : nullptr;
 }
 
-namespace
-{
-// The record's first use: out of line, so the look-up of an installed cache stays small enough to be taken into
-// every transfer.
 [[gnu::noinline]] ManagedFieldCommandCache* InstallManagedFieldCommandCache(MonoScriptCache& record,
                                                                            bool& depthErrorReported)
 {
@@ -558,56 +558,21 @@ namespace
     return cache;
 }
 
-// Taken into the transfer of every object: an installed cache's slot is a load and a compare or two.
-[[gnu::always_inline]] inline const ManagedFieldCommandCache::Slot* FindCommandSlot(MonoScriptCache* record,
-                                                                                   ManagedTransferKey key,
-                                                                                   bool& depthErrorReported)
-{
-    if (record == nullptr)
-        return nullptr;
-    ManagedFieldCommandCache* cache = record->fieldCommands.load(std::memory_order_acquire);
-    if (cache == nullptr)
-        cache = InstallManagedFieldCommandCache(*record, depthErrorReported);
-    const uint32_t count = cache->count;
-    for (uint32_t i = 0; i < count; ++i)
-        if (cache->slots[i].key == key)
-            return &cache->slots[i];
-    return nullptr;
-}
-} // namespace
-
 const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* record, ManagedTransferKey key,
                                                            bool& depthErrorReported)
 {
-    return FindCommandSlot(record, key, depthErrorReported);
+    return FindManagedFieldCommandSlot(record, key, depthErrorReported);
 }
 
 void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, ScriptingObjectPtr object,
                                         ScriptingClassPtr scriptClass, MonoScriptCache* cache)
 {
-    if (object == nullptr || scriptClass == nullptr)
+    if (object == nullptr || scriptClass == nullptr || RunCachedManagedFieldCommands(key, transfer, object, scriptClass, cache))
         return;
     ManagedFieldTarget target;
     target.isObject = 1;
     target.data = object;
     target.klass = scriptClass;
-    bool depthErrorReported = false;
-    if (const ManagedFieldCommandCache::Slot* slot = FindCommandSlot(cache, key, depthErrorReported))
-    {
-        // The held objects lie wherever the collector put them: asked for together here, they arrive while the
-        // first fields are transferred.
-        const uint8_t* const base = static_cast<const uint8_t*>(static_cast<const void*>(object));
-        const int32_t* const offsets = slot->heldOffsets;
-        const uint32_t heldCount = slot->heldCount;
-        for (uint32_t i = 0; i < heldCount; ++i)
-        {
-            const void* held;
-            memcpy(&held, base + offsets[i], sizeof(held));
-            __builtin_prefetch(held);
-        }
-        RunManagedFieldCommands(slot->commands.data(), slot->commands.size(), transfer, target);
-        return;
-    }
     ManagedFieldCommandList temporary;
     BuildManagedFieldCommandList(key, scriptClass, temporary);
     RunManagedFieldCommands(temporary.commands.data(), temporary.commands.size(), transfer, target);

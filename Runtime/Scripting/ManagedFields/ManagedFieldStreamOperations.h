@@ -118,32 +118,29 @@ template<class TF, class C, int N>
 }
 
 // One plain value stored at `room` as its field's operation stores it from a position that is a multiple of 4: its
-// bytes, then zeros up to the next multiple of 4. Returns the room after it.
+// bytes, then zeros up to the next multiple of 4 (plain values are of 1 or 2 bytes or a multiple of 4). Returns the
+// room after it.
 inline uint8_t* StorePlainValue(const uint8_t* value, uint32_t bytes, uint8_t* room)
 {
     switch (bytes)
     {
         case 1:
-        {
-            const uint8_t four[4] = {value[0], 0, 0, 0};
-            memcpy(room, four, 4);
-            return room + 4;
-        }
         case 2:
         {
-            const uint8_t four[4] = {value[0], value[1], 0, 0};
-            memcpy(room, four, 4);
+            // The value's bytes first, then zeros, in either byte order.
+            uint32_t word = 0;
+            memcpy(&word, value, 1);
+            if (bytes == 2)
+                memcpy(reinterpret_cast<uint8_t*>(&word) + 1, value + 1, 1);
+            memcpy(room, &word, 4);
             return room + 4;
         }
         case 4: memcpy(room, value, 4); return room + 4;
         case 8: memcpy(room, value, 8); return room + 8;
         default:
-        {
-            const uint32_t stored = (bytes + 3) & ~3u;
-            memcpy(room, value, bytes);
-            memset(room + bytes, 0, stored - bytes);
-            return room + stored;
-        }
+            for (uint32_t i = 0; i < bytes; i += 4)
+                memcpy(room + i, value + i, 4);
+            return room + bytes;
     }
 }
 
@@ -156,7 +153,10 @@ inline const uint8_t* LoadPlainValue(const uint8_t* in, uint32_t bytes, uint8_t*
         case 2: memcpy(value, in, 2); return in + 4;
         case 4: memcpy(value, in, 4); return in + 4;
         case 8: memcpy(value, in, 8); return in + 8;
-        default: memcpy(value, in, bytes); return in + ((bytes + 3) & ~3u);
+        default:
+            for (uint32_t i = 0; i < bytes; i += 4)
+                memcpy(value + i, in + i, 4);
+            return in + bytes;
     }
 }
 
@@ -169,8 +169,9 @@ template<class TF>
 {
     ManagedFieldIterator& outer = *context.iterator;
     const ManagedFieldCommand* const first = outer.current;
-    const size_t count = std::min<size_t>(command.info.nestedCount, static_cast<size_t>(outer.end - first));
-    outer.current = first + count;
+    // A pointer compare rather than a count of commands left (a division by the command's size).
+    const ManagedFieldCommand* const last = first + command.info.nestedCount <= outer.end ? first + command.info.nestedCount : outer.end;
+    outer.current = last;
     TF& transfer = TransferOf<TF>(context);
     const size_t bytes = command.info.plainBytes;
     uint8_t* const data = static_cast<uint8_t*>(context.target.data);
@@ -184,8 +185,8 @@ template<class TF>
             uint8_t* room = writer.Room(bytes);
             if (room != nullptr && (writer.GetPosition() & 3) == 0)
             {
-                for (size_t i = 0; i < count; ++i)
-                    room = StorePlainValue(data + (first[i].info.offset + shift), first[i].info.plainBytes, room);
+                for (const ManagedFieldCommand* field = first; field < last; ++field)
+                    room = StorePlainValue(data + (field->info.offset + shift), field->info.plainBytes, room);
                 writer.Advance(bytes);
                 return;
             }
@@ -196,15 +197,15 @@ template<class TF>
             const uint8_t* in = reader.Peek(bytes);
             if (in != nullptr && (reader.GetPosition() & 3) == 0)
             {
-                for (size_t i = 0; i < count; ++i)
-                    in = LoadPlainValue(in, first[i].info.plainBytes, data + (first[i].info.offset + shift));
+                for (const ManagedFieldCommand* field = first; field < last; ++field)
+                    in = LoadPlainValue(in, field->info.plainBytes, data + (field->info.offset + shift));
                 reader.Advance(bytes);
                 return;
             }
         }
     }
-    for (size_t i = 0; i < count; ++i)
-        first[i].operation(first[i], context);
+    for (const ManagedFieldCommand* field = first; field < last; ++field)
+        field->operation(*field, context);
 }
 
 // A fixed-size buffer: the array form; reading keeps as many elements as the buffer holds.
@@ -638,6 +639,8 @@ constexpr bool SwapsBytes()
 template<class TF, class C, int N>
 constexpr ManagedFieldOperations Components(bool fixedBuffer)
 {
+    // A plain run stores values of 1 or 2 bytes padded, others in steps of 4.
+    static_assert(sizeof(C) * N <= 2 || sizeof(C) * N % 4 == 0);
     return {&ComponentsField<TF, C, N>, &ComponentsArray<TF, C, N>, fixedBuffer ? &FixedBuffer<TF, C> : nullptr,
             &ComponentsArrayField<TF, C, N>, static_cast<uint32_t>(sizeof(C) * N)};
 }
