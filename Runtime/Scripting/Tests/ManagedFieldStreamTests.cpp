@@ -628,3 +628,33 @@ TEST_F(ManagedFieldTest, PlainRunsStoreAndReadTheBytesOfTheFieldsOwnCommandsAtEv
         }
     }
 }
+
+// Writing leaves the object's arrays and list as they were, except a list count outside its items' length: that one
+// is written clamped and stored clamped, as the reader would leave it.
+TEST_F(ManagedFieldTest, WritingKeepsTheArraysAndCorrectsOnlyAListCountOutsideItsItems)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ScriptingObjectPtr object = behaviour->Instance();
+    const struct
+    {
+        int32_t size;
+        int32_t written;
+    } cases[] = {{2, 2}, {1, 1}, {0, 0}, {5, 2}, {-3, 0}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+        const ScriptingArrayPtr numbers = ManagedArray(object, "numbers");
+        const ScriptingObjectPtr list = ManagedField<ScriptingObjectPtr>(object, "list");
+        const ScriptingArrayPtr items = ListItems(list);
+        ASSERT_EQ(ScriptingArrayLength(items) >= 2, true);
+        ManagedField<int32_t>(list, "_size") = c.size;
+        const ByteList bytes = WriteFields(*behaviour);
+        std::vector<int32_t> kept{4, 5};
+        kept.resize(static_cast<size_t>(c.written));
+        EXPECT_EQ(bytes, LayoutBytes(0, 0, "abc", {1, 2, 3}, kept)) << c.size;
+        EXPECT_EQ(ManagedArray(object, "numbers"), numbers) << c.size;
+        EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << c.size;
+        EXPECT_EQ(ListItems(list), items) << c.size;
+        EXPECT_EQ(ListCount(list), c.written) << c.size;
+    }
+}
