@@ -5,9 +5,9 @@
 // records keep their arrays, the managed objects theirs), and, in the "IntoEmpty" pair, into objects whose strings and
 // arrays were dropped first, so both allocate them. The "Listed" pair takes the managed objects from a list, as the
 // native reader takes its records; the plain pair reaches each through its behaviour, one more object per read.
-// The "InTurn" pair runs one pass of each writer (or reader) after the other, timed apart: this machine's speed moves
-// by half between phases of seconds, so ratios of medians taken in separate runs move with it; passes in turn share
-// their phase, and their medians' ratios are the steadier figure.
+// The "InTurn" pair runs one pass of each writer (or reader) after the other, timed apart, so the passes compared lie
+// next to each other in time: this machine's speed moves by half between phases, and the separate benchmarks' medians
+// may come from different phases.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
