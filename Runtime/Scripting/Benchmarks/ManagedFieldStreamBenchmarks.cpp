@@ -5,6 +5,9 @@
 // records keep their arrays, the managed objects theirs), and, in the "IntoEmpty" pair, into objects whose strings and
 // arrays were dropped first, so both allocate them. The "Listed" pair takes the managed objects from a list, as the
 // native reader takes its records; the plain pair reaches each through its behaviour, one more object per read.
+// The "InTurn" pair runs one pass of each writer (or reader) after the other, timed apart, so the passes compared lie
+// next to each other in time: this machine's speed moves by half between phases, and the separate benchmarks' medians
+// may come from different phases.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModule.h"
 #include "Runtime/BaseClasses/Transform/Transform.h"
@@ -20,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -282,4 +287,85 @@ BENCHMARK(BM_ManagedFieldsWriteListed)->Unit(benchmark::kMillisecond);
 
 void BM_NativeStructsWrite(benchmark::State& state) { WriteAll(state, TransferRecords<StreamWriteTransfer>); }
 BENCHMARK(BM_NativeStructsWrite)->Unit(benchmark::kMillisecond);
+} // namespace
+
+namespace
+{
+double Milliseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Each iteration: one pass through the behaviours, one listed and one native, timed apart; the counters are the
+// passes' medians (ms) and their ratios to the native pass.
+template<class Pass>
+void InTurn(benchmark::State& state, Pass pass)
+{
+    Fixture& fixture = Shared();
+    std::vector<double> times[3];
+    for (auto _ : state)
+        for (int which = 0; which < 3; ++which)
+            times[which].push_back(pass(fixture, which));
+    const double behaviours = Median(times[0]), listed = Median(times[1]), native = Median(times[2]);
+    state.counters["behaviours_ms"] = behaviours;
+    state.counters["listed_ms"] = listed;
+    state.counters["native_ms"] = native;
+    state.counters["behaviours_x"] = native > 0 ? behaviours / native : 0;
+    state.counters["listed_x"] = native > 0 ? listed / native : 0;
+    state.SetItemsProcessed(state.iterations() * kObjects * 3);
+}
+
+void BM_WritersInTurn(benchmark::State& state)
+{
+    dynamic_array<uint8_t> out(kMemTempAlloc);
+    out.reserve(Shared().stream.size());
+    InTurn(state, [&](Fixture& fixture, int which) {
+        const auto start = std::chrono::steady_clock::now();
+        out.clear_elements();
+        MemoryCacheWriter cache(out);
+        StreamWriteTransfer transfer(0);
+        transfer.GetWriter().Init(&cache);
+        if (which == 0)
+            TransferBehaviours(fixture, transfer);
+        else if (which == 1)
+            TransferListed(fixture, transfer);
+        else
+            TransferRecords(fixture, transfer);
+        transfer.GetWriter().CompleteWriting();
+        const double elapsed = Milliseconds(start);
+        if (out.size() != fixture.stream.size())
+            state.SkipWithError("the written stream differs in size");
+        return elapsed;
+    });
+}
+BENCHMARK(BM_WritersInTurn)->Unit(benchmark::kMillisecond);
+
+void BM_ReadersInTurn(benchmark::State& state)
+{
+    InTurn(state, [&](Fixture& fixture, int which) {
+        const auto start = std::chrono::steady_clock::now();
+        MemoryCacheReader cache(fixture.stream);
+        StreamReadTransfer transfer(0);
+        transfer.GetReader().Init(&cache, 0, fixture.stream.size());
+        if (which == 0)
+            TransferBehaviours(fixture, transfer);
+        else if (which == 1)
+            TransferListed(fixture, transfer);
+        else
+            TransferRecords(fixture, transfer);
+        const bool complete = transfer.GetReader().End() == fixture.stream.size() && !transfer.GetReader().HasError();
+        const double elapsed = Milliseconds(start);
+        if (!complete)
+            state.SkipWithError("the stream was not read to its end");
+        return elapsed;
+    });
+}
+BENCHMARK(BM_ReadersInTurn)->Unit(benchmark::kMillisecond);
 } // namespace

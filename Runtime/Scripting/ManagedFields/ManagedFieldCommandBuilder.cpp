@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Utilities/FormatString.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ManagedFields/ManagedFieldConverterTable.h"
+#include "Runtime/Scripting/ManagedFields/ManagedFieldTransferEntry.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
@@ -17,6 +18,7 @@
 
 #include "Libraries/libcorvan/vm/CustomAttributes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -283,6 +285,7 @@ void AppendManagedFieldCommands(const ManagedClassWalk& walk, ManagedFieldEntry&
         ManagedFieldCommand command;
         command.operation = converter->transferField;
         command.info = InfoFromEntry(entry);
+        command.info.plainBytes = walk.table->transferPlainRun != nullptr ? converter->plainBytes : 0;
         list.commands.push_back(command);
         return;
     }
@@ -394,6 +397,78 @@ void BuildManagedFieldCommandList(ManagedTransferKey key, ScriptingClassPtr klas
         return;
     ManagedClassWalk walk{klass, &GetCoreScriptingClasses(), 0, key, table, ScriptingClassName(klass)};
     BuildManagedFieldCommands(walk, list, false, nullptr);
+    MakePlainRuns(list.commands, table->transferPlainRun);
+}
+
+namespace
+{
+uint32_t StoredPlainBytes(uint32_t bytes)
+{
+    return (bytes + 3) & ~3u;
+}
+
+bool IsPlainField(const ManagedFieldCommand& command)
+{
+    // The run moves values of 1 or 2 bytes (padded) and others in steps of 4.
+    const uint32_t bytes = command.info.plainBytes;
+    return command.info.field != nullptr && bytes != 0 && (bytes <= 2 || bytes % 4 == 0) && command.info.nestedCount == 0;
+}
+
+// Appends `count` commands from `first` with their runs made; returns how many it appended. Every command owns the
+// `nestedCount` commands after it (a nested block, an array's element commands), so those are one level down.
+size_t AppendWithPlainRuns(const ManagedFieldCommand* first, size_t count, ManagedFieldOperation plainRun,
+                           dynamic_array<ManagedFieldCommand>& out)
+{
+    const size_t start = out.size();
+    size_t i = 0;
+    while (i < count)
+    {
+        if (IsPlainRunHeader(first[i]))
+        {
+            // A run made before is kept as it is.
+            const size_t end = i + 1 + std::min<size_t>(first[i].info.nestedCount, count - i - 1);
+            for (; i < end; ++i)
+                out.push_back(first[i]);
+            continue;
+        }
+        if (IsPlainField(first[i]))
+        {
+            size_t end = i + 1;
+            uint32_t bytes = StoredPlainBytes(first[i].info.plainBytes);
+            while (end < count && IsPlainField(first[end]) &&
+                   bytes + StoredPlainBytes(first[end].info.plainBytes) <= kMaxPlainRunBytes)
+                bytes += StoredPlainBytes(first[end++].info.plainBytes);
+            if (end - i >= 2)
+            {
+                ManagedFieldCommand header;
+                header.operation = plainRun;
+                header.info.nestedCount = static_cast<uint32_t>(end - i);
+                header.info.plainBytes = bytes;
+                out.push_back(header);
+            }
+            for (; i < end; ++i)
+                out.push_back(first[i]);
+            continue;
+        }
+        const size_t nested = std::min<size_t>(first[i].info.nestedCount, count - i - 1);
+        const size_t owner = out.size();
+        out.push_back(first[i]);
+        if (nested != 0)
+            out[owner].info.nestedCount = static_cast<uint32_t>(AppendWithPlainRuns(first + i + 1, nested, plainRun, out));
+        i += 1 + nested;
+    }
+    return out.size() - start;
+}
+} // namespace
+
+void MakePlainRuns(dynamic_array<ManagedFieldCommand>& commands, ManagedFieldOperation plainRun)
+{
+    if (plainRun == nullptr || commands.size() < 2)
+        return;
+    dynamic_array<ManagedFieldCommand> made(commands.get_memory_label());
+    made.reserve(commands.size() + commands.size() / 2);
+    AppendWithPlainRuns(commands.data(), commands.size(), plainRun, made);
+    commands.swap(made);
 }
 
 void BuildCommandListForKey(ManagedTransferKey key, ScriptingClassPtr klass, ManagedFieldCommandCache& cache,
@@ -414,6 +489,7 @@ void BuildCommandListForKey(ManagedTransferKey key, ScriptingClassPtr klass, Man
 ManagedFieldCommandCache* CreateManagedFieldCommandCache(ScriptingClassPtr klass, bool& depthErrorReported)
 {
     ManagedFieldCommandCache* cache = VELMO_NEW(ManagedFieldCommandCache, kMemMono)();
+    // In the order of ExpectedCommandSlot, which the transfers look at first.
     for (ManagedTransferKey key : {kKeyStreamRead, kKeyStreamWrite, kKeyTypeTreeGenerate, kKeyReferenceRemap, kKeyTypeTreeRead})
         BuildCommandListForKey(key, klass, *cache, depthErrorReported);
     for (ManagedFieldCommandCacheExtension extension : Extensions())
@@ -463,10 +539,6 @@ const dynamic_array<ManagedFieldCommand>* GetCachedCommandList(MonoScriptCache* 
     return slot != nullptr ? &slot->commands : nullptr;
 }
 
-namespace
-{
-// The record's first use: out of line, so the look-up of an installed cache stays small enough to be taken into
-// every transfer.
 [[gnu::noinline]] ManagedFieldCommandCache* InstallManagedFieldCommandCache(MonoScriptCache& record,
                                                                            bool& depthErrorReported)
 {
@@ -486,56 +558,21 @@ namespace
     return cache;
 }
 
-// Taken into the transfer of every object: an installed cache's slot is a load and a compare or two.
-[[gnu::always_inline]] inline const ManagedFieldCommandCache::Slot* FindCommandSlot(MonoScriptCache* record,
-                                                                                   ManagedTransferKey key,
-                                                                                   bool& depthErrorReported)
-{
-    if (record == nullptr)
-        return nullptr;
-    ManagedFieldCommandCache* cache = record->fieldCommands.load(std::memory_order_acquire);
-    if (cache == nullptr)
-        cache = InstallManagedFieldCommandCache(*record, depthErrorReported);
-    const uint32_t count = cache->count;
-    for (uint32_t i = 0; i < count; ++i)
-        if (cache->slots[i].key == key)
-            return &cache->slots[i];
-    return nullptr;
-}
-} // namespace
-
 const ManagedFieldCommandCache::Slot* GetCachedCommandSlot(MonoScriptCache* record, ManagedTransferKey key,
                                                            bool& depthErrorReported)
 {
-    return FindCommandSlot(record, key, depthErrorReported);
+    return FindManagedFieldCommandSlot(record, key, depthErrorReported);
 }
 
 void TransferManagedObjectFieldsWithKey(ManagedTransferKey key, void* transfer, ScriptingObjectPtr object,
                                         ScriptingClassPtr scriptClass, MonoScriptCache* cache)
 {
-    if (object == nullptr || scriptClass == nullptr)
+    if (object == nullptr || scriptClass == nullptr || RunCachedManagedFieldCommands(key, transfer, object, scriptClass, cache))
         return;
     ManagedFieldTarget target;
     target.isObject = 1;
     target.data = object;
     target.klass = scriptClass;
-    bool depthErrorReported = false;
-    if (const ManagedFieldCommandCache::Slot* slot = FindCommandSlot(cache, key, depthErrorReported))
-    {
-        // The held objects lie wherever the collector put them: asked for together here, they arrive while the
-        // first fields are transferred.
-        const uint8_t* const base = static_cast<const uint8_t*>(static_cast<const void*>(object));
-        const int32_t* const offsets = slot->heldOffsets;
-        const uint32_t heldCount = slot->heldCount;
-        for (uint32_t i = 0; i < heldCount; ++i)
-        {
-            const void* held;
-            memcpy(&held, base + offsets[i], sizeof(held));
-            __builtin_prefetch(held);
-        }
-        RunManagedFieldCommands(slot->commands.data(), slot->commands.size(), transfer, target);
-        return;
-    }
     ManagedFieldCommandList temporary;
     BuildManagedFieldCommandList(key, scriptClass, temporary);
     RunManagedFieldCommands(temporary.commands.data(), temporary.commands.size(), transfer, target);

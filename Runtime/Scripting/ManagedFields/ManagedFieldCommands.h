@@ -79,6 +79,10 @@ struct ManagedFieldInfo
     ScriptingFieldPtr listSizeField = nullptr;
     int32_t listItemsOffset = 0;
     int32_t listSizeOffset = 0;
+    // A field whose managed bytes are its stored ones (numbers, booleans, enums, the engine's plain structs) in a
+    // kind that moves such fields in runs: its size. A plain run's header: the bytes its run stores from a position
+    // that is a multiple of 4 (each value padded to 4).
+    uint32_t plainBytes = 0;
 };
 
 struct ManagedFieldCommand
@@ -236,6 +240,19 @@ void RunNestedManagedFieldCommands(ManagedFieldRunContext& context, uint32_t cou
 // current target, or, without a current target, a scratch instance of a struct so its fields are still transferred.
 ManagedFieldTarget NestedManagedFieldTarget(const ManagedFieldInfo& info, const ManagedFieldTarget& current);
 void TransferNestedManagedObject(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
+// Two or more plain fields in a row become a run: a header (the kind's plain-run operation, `nestedCount` the fields,
+// `info.plainBytes` their stored bytes) followed by the fields' own commands, which stay in the list with their
+// operations. The header moves the run's values in one pass where it can and runs the fields' commands where it
+// cannot; either way the iterator ends past them. Inside nested blocks the same, the blocks' counts grown by their
+// run headers. Runs are cut at kMaxPlainRunBytes, so a run mostly fits in what is left of a 256-byte block.
+constexpr uint32_t kMaxPlainRunBytes = 64;
+// The list with its plain runs made (nothing changes without a plain-run operation).
+void MakePlainRuns(dynamic_array<ManagedFieldCommand>& commands, ManagedFieldOperation plainRun);
+// Whether the command is a plain run's header.
+inline bool IsPlainRunHeader(const ManagedFieldCommand& command)
+{
+    return command.info.field == nullptr && command.info.plainBytes != 0;
+}
 // The array and list command's operation: takes the slot, runs the element operation, stores a changed slot.
 void TransferManagedArrayField(const ManagedFieldCommand& command, ManagedFieldRunContext& context);
 // The same without the store: the field is only visited (a missing array has the count -1).

@@ -117,12 +117,14 @@ void RegisterManagedFieldConverters(ManagedFieldConverterTable& table, const Man
         entry.transferArray = operations.values[i].transferArray;
         entry.transferFixedBuffer = operations.values[i].transferFixedBuffer;
         entry.transferArrayField = operations.values[i].transferArrayField;
+        entry.plainBytes = operations.values[i].plainBytes;
         entry.metaFlags = FlagsOf(type).metaFlags;
         entry.holdsReferences = FlagsOf(type).holdsReferences;
         table.entries.push_back(entry);
     }
     table.invokeCallback = operations.invokeCallback;
     table.transferArrayField = operations.transferArrayField;
+    table.transferPlainRun = operations.transferPlainRun;
     table.nestedClassEntry = ManagedFieldConverter();
     table.nestedClassEntry.transferField = operations.nestedClass.transferField;
     table.nestedClassEntry.transferArray = operations.nestedClass.transferArray;

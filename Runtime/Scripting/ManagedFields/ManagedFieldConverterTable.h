@@ -20,6 +20,8 @@ struct ManagedFieldConverter
     ManagedFieldOperation transferArrayField = nullptr;
     uint32_t metaFlags = 0;
     uint32_t holdsReferences = 0;
+    // The stored size of a field the kind may move in a plain run (its managed bytes are the stored ones), else 0.
+    uint32_t plainBytes = 0;
 };
 
 struct ManagedFieldConverterTable
@@ -27,6 +29,8 @@ struct ManagedFieldConverterTable
     dynamic_array<ManagedFieldConverter> entries{kMemSerialization};
     ManagedFieldOperation invokeCallback = nullptr;
     ManagedFieldOperation transferArrayField = nullptr;
+    // The header operation of a run of plain fields, or null: the kind's lists then have no runs.
+    ManagedFieldOperation transferPlainRun = nullptr;
     ManagedFieldConverter nestedClassEntry;
     ManagedFieldConverter objectReferenceEntry;
 };
@@ -72,6 +76,7 @@ struct ManagedFieldOperations
     ManagedFieldOperation transferArray = nullptr;
     ManagedFieldOperation transferFixedBuffer = nullptr;
     ManagedFieldOperation transferArrayField = nullptr;
+    uint32_t plainBytes = 0;
 };
 
 // What a kind registers: the operations per value type and the table-level ones.
@@ -80,6 +85,7 @@ struct ManagedFieldKindOperations
     ManagedFieldOperations values[kManagedFieldValueTypeCount];
     ManagedFieldOperation invokeCallback = nullptr;
     ManagedFieldOperation transferArrayField = nullptr;
+    ManagedFieldOperation transferPlainRun = nullptr;
     ManagedFieldOperations nestedClass;
     ManagedFieldOperations objectReference;
 };

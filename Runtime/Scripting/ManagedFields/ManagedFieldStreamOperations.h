@@ -117,6 +117,97 @@ template<class TF, class C, int N>
     TransferManagedArrayFieldWith(command, context, &ComponentsArray<TF, C, N>);
 }
 
+// One plain value stored at `room` as its field's operation stores it from a position that is a multiple of 4: its
+// bytes, then zeros up to the next multiple of 4 (plain values are of 1 or 2 bytes or a multiple of 4). Returns the
+// room after it.
+inline uint8_t* StorePlainValue(const uint8_t* value, uint32_t bytes, uint8_t* room)
+{
+    switch (bytes)
+    {
+        case 1:
+        case 2:
+        {
+            // The value's bytes first, then zeros, in either byte order.
+            uint32_t word = 0;
+            memcpy(&word, value, 1);
+            if (bytes == 2)
+                memcpy(reinterpret_cast<uint8_t*>(&word) + 1, value + 1, 1);
+            memcpy(room, &word, 4);
+            return room + 4;
+        }
+        case 4: memcpy(room, value, 4); return room + 4;
+        case 8: memcpy(room, value, 8); return room + 8;
+        default:
+            for (uint32_t i = 0; i < bytes; i += 4)
+                memcpy(room + i, value + i, 4);
+            return room + bytes;
+    }
+}
+
+// The inverse: the value's bytes from `in` into the field (the padding is stepped over). Returns the bytes after it.
+inline const uint8_t* LoadPlainValue(const uint8_t* in, uint32_t bytes, uint8_t* value)
+{
+    switch (bytes)
+    {
+        case 1: value[0] = in[0]; return in + 4;
+        case 2: memcpy(value, in, 2); return in + 4;
+        case 4: memcpy(value, in, 4); return in + 4;
+        case 8: memcpy(value, in, 8); return in + 8;
+        default:
+            for (uint32_t i = 0; i < bytes; i += 4)
+                memcpy(value + i, in + i, 4);
+            return in + bytes;
+    }
+}
+
+// A plain run's header (ManagedFieldCommands.h): from a position that is a multiple of 4, with the run's bytes inside
+// the block and a target to move them to or from, the values are moved in one pass; anywhere else (a position left
+// unaligned by the data before, the block's end, no target) each field's own operation runs, which stores and reads
+// the same bytes. The iterator ends past the run's fields either way.
+template<class TF>
+[[gnu::flatten]] void PlainRun(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
+{
+    ManagedFieldIterator& outer = *context.iterator;
+    const ManagedFieldCommand* const first = outer.current;
+    // A pointer compare rather than a count of commands left (a division by the command's size).
+    const ManagedFieldCommand* const last = first + command.info.nestedCount <= outer.end ? first + command.info.nestedCount : outer.end;
+    outer.current = last;
+    TF& transfer = TransferOf<TF>(context);
+    const size_t bytes = command.info.plainBytes;
+    uint8_t* const data = static_cast<uint8_t*>(context.target.data);
+    // A value type's fields count its 16-byte object header (ManagedFieldTarget::FieldAddress).
+    const int32_t shift = context.target.isObject ? 0 : context.target.baseOffset - 16;
+    if (data != nullptr)
+    {
+        if constexpr (TF::kIsWriting)
+        {
+            CachedBlockWriter& writer = transfer.GetWriter();
+            uint8_t* room = writer.Room(bytes);
+            if (room != nullptr && (writer.GetPosition() & 3) == 0)
+            {
+                for (const ManagedFieldCommand* field = first; field < last; ++field)
+                    room = StorePlainValue(data + (field->info.offset + shift), field->info.plainBytes, room);
+                writer.Advance(bytes);
+                return;
+            }
+        }
+        else
+        {
+            CachedBlockReader& reader = transfer.GetReader();
+            const uint8_t* in = reader.Peek(bytes);
+            if (in != nullptr && (reader.GetPosition() & 3) == 0)
+            {
+                for (const ManagedFieldCommand* field = first; field < last; ++field)
+                    in = LoadPlainValue(in, field->info.plainBytes, data + (field->info.offset + shift));
+                reader.Advance(bytes);
+                return;
+            }
+        }
+    }
+    for (const ManagedFieldCommand* field = first; field < last; ++field)
+        field->operation(*field, context);
+}
+
 // A fixed-size buffer: the array form; reading keeps as many elements as the buffer holds.
 template<class TF, class C>
 void FixedBuffer(const ManagedFieldCommand& command, ManagedFieldRunContext& context)
@@ -536,11 +627,22 @@ void InvokeCallback(const ManagedFieldCommand& command, ManagedFieldRunContext& 
         CallSerializationCallback(command, context.target);
 }
 
+template<class TF>
+constexpr bool SwapsBytes()
+{
+    if constexpr (TF::kIsReading)
+        return TF::kSwapsBytes;
+    else
+        return false;
+}
+
 template<class TF, class C, int N>
 constexpr ManagedFieldOperations Components(bool fixedBuffer)
 {
+    // A plain run stores values of 1 or 2 bytes padded, others in steps of 4.
+    static_assert(sizeof(C) * N <= 2 || sizeof(C) * N % 4 == 0);
     return {&ComponentsField<TF, C, N>, &ComponentsArray<TF, C, N>, fixedBuffer ? &FixedBuffer<TF, C> : nullptr,
-            &ComponentsArrayField<TF, C, N>};
+            &ComponentsArrayField<TF, C, N>, static_cast<uint32_t>(sizeof(C) * N)};
 }
 
 template<class TF>
@@ -576,6 +678,9 @@ ManagedFieldKindOperations MakeStreamFieldOperations()
     managed_wrapped::AddWrappedValueOperations<TF>(operations);
     operations.invokeCallback = &InvokeCallback<TF>;
     operations.transferArrayField = &TransferManagedArrayField;
+    // The swapping reader turns each value's bytes, so its plain fields keep their own commands.
+    if constexpr (!SwapsBytes<TF>())
+        operations.transferPlainRun = &PlainRun<TF>;
     operations.nestedClass = {&TransferNestedManagedObject, &NestedArray<TF>, nullptr};
     operations.objectReference = {&ReferenceField<TF>, &ReferenceArray<TF>, nullptr};
     return operations;

@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ManagedFields/TransferManagedObjectFields.h"
 
+#include "Runtime/Scripting/ManagedFields/ManagedFieldTransferEntry.h"
+
 #include "Runtime/Scripting/ScriptingMethodCall.h"
 #include "Runtime/Scripting/ScriptingRuntime.h"
 #include "Runtime/Serialize/ReferenceRemapTransfer.h"
@@ -10,6 +12,19 @@
 
 namespace
 {
+// The stream kinds' entry: the cached list's run taken in, with the key a constant.
+template<uint16_t kKey>
+[[gnu::always_inline]] inline void RunStreamAttached(void* transfer, ScriptingObjectPtr object, ScriptingClassPtr scriptClass,
+                                                     MonoScriptCache* cache)
+{
+    constexpr ManagedTransferKey key{static_cast<uint8_t>(kKey & 0xff), static_cast<uint8_t>(kKey >> 8)};
+    if (!ScriptingIsThreadAttached())
+        ScriptingThreadAttach(ScriptingDomain());
+    if (object == nullptr || scriptClass == nullptr || RunCachedManagedFieldCommands(key, transfer, object, scriptClass, cache))
+        return;
+    TransferManagedObjectFieldsWithKey(key, transfer, object, scriptClass, cache);
+}
+
 void RunAttached(ManagedTransferKey key, void* transfer, ScriptingObjectPtr object, ScriptingClassPtr scriptClass,
                  MonoScriptCache* cache)
 {
@@ -23,7 +38,7 @@ void RunAttached(ManagedTransferKey key, void* transfer, ScriptingObjectPtr obje
 void TransferManagedObjectFields(StreamReadTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr scriptClass,
                                  MonoScriptCache* cache)
 {
-    RunAttached(kKeyStreamRead, &transfer, object, scriptClass, cache);
+    RunStreamAttached<kKeyStreamRead.Value()>(&transfer, object, scriptClass, cache);
 }
 
 void TransferManagedObjectFields(SwappedStreamReadTransfer& transfer, ScriptingObjectPtr object,
@@ -35,7 +50,7 @@ void TransferManagedObjectFields(SwappedStreamReadTransfer& transfer, ScriptingO
 void TransferManagedObjectFields(StreamWriteTransfer& transfer, ScriptingObjectPtr object, ScriptingClassPtr scriptClass,
                                  MonoScriptCache* cache)
 {
-    RunAttached(kKeyStreamWrite, &transfer, object, scriptClass, cache);
+    RunStreamAttached<kKeyStreamWrite.Value()>(&transfer, object, scriptClass, cache);
 }
 
 void TransferManagedObjectFields(TypeTreeGenerateTransfer& transfer, ScriptingObjectPtr object,

@@ -13,7 +13,12 @@ std::vector<std::string> FieldNames(const dynamic_array<ManagedFieldCommand>& co
 {
     std::vector<std::string> names;
     for (const ManagedFieldCommand& command : commands)
-        names.push_back(command.info.field != nullptr ? command.info.fieldName : command.beforeSerialize ? "<before>" : "<after>");
+    {
+        if (IsPlainRunHeader(command))
+            names.push_back("<run of " + std::to_string(command.info.nestedCount) + ">");
+        else
+            names.push_back(command.info.field != nullptr ? command.info.fieldName : command.beforeSerialize ? "<before>" : "<after>");
+    }
     return names;
 }
 
@@ -68,8 +73,8 @@ TEST_F(ManagedFieldTest, FieldRulesDecideWhichFieldsGetCommands)
         std::vector<std::string> fields;
     };
     const Case cases[] = {
-        // Base-most class first.
-        {"FieldDerived", {"a", "b"}},
+        // Base-most class first (the two ints one plain run).
+        {"FieldDerived", {"<run of 2>", "a", "b"}},
         // Private fields are serialized when the class says so.
         {"PrivateFields", {"hidden"}},
         // A serializable class's field of its own type gives none; a script's field of its own type is a reference.
@@ -191,4 +196,158 @@ TEST_F(ManagedFieldTest, HeldFieldOffsetsNameOnlyTheObjectsOwnFieldsThatHoldObje
     // The layout class holds a string, a char array, a reference, an int array and a list.
     bool depth = false;
     EXPECT_EQ(GetCachedCommandSlot(CacheOf(*Behaviour("FieldLayout")), kKeyStreamRead, depth)->heldCount, 5u);
+}
+
+TEST_F(ManagedFieldTest, PlainFieldsInARowAreOneRunInTheStreamListsOnly)
+{
+    ZiviDozavadod* layout = Behaviour("FieldLayout");
+    const std::vector<std::string> fields{"flag", "count", "extra", "wide", "name", "letters", "matrix", "target", "numbers", "list"};
+    std::vector<std::string> withRun{"<run of 4>"};
+    withRun.insert(withRun.end(), fields.begin(), fields.end());
+    for (ManagedTransferKey key : {kKeyStreamRead, kKeyStreamWrite})
+    {
+        const dynamic_array<ManagedFieldCommand>& commands = Commands(*layout, key);
+        ASSERT_EQ(FieldNames(commands), withRun) << key.Value();
+        const ManagedFieldConverterTable& own = Table(key);
+        ASSERT_NE(own.transferPlainRun, nullptr);
+        EXPECT_EQ(commands[0].operation, own.transferPlainRun);
+        // A bool padded to 4, two ints and a long.
+        EXPECT_EQ(commands[0].info.plainBytes, 20u);
+        // The fields keep their own commands and operations (what runs where the run cannot move them in one pass).
+        const struct
+        {
+            ManagedFieldValueType type;
+            uint32_t bytes;
+        } members[] = {{kManagedBoolean, 1}, {kManagedInt32, 4}, {kManagedInt32, 4}, {kManagedInt64, 8}};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(commands[1 + i].operation, own.entries[members[i].type].transferField) << i;
+            EXPECT_EQ(commands[1 + i].info.plainBytes, members[i].bytes) << i;
+        }
+        for (size_t i = 5; i < commands.size(); ++i)
+            EXPECT_EQ(commands[i].info.plainBytes, 0u) << commands[i].info.fieldName;
+    }
+    // Kinds that visit fields by name or node keep one command per field.
+    for (ManagedTransferKey key : {kKeyTypeTreeRead, kKeyTypeTreeGenerate})
+    {
+        EXPECT_EQ(FieldNames(Commands(*layout, key)), fields) << key.Value();
+        EXPECT_EQ(Table(key).transferPlainRun, nullptr) << key.Value();
+    }
+    // The other byte order's list (built for each object) turns each value on its own.
+    ManagedFieldCommandList swapped;
+    BuildManagedFieldCommandList(kKeySwappedStreamRead, layout->ScriptClass(), swapped);
+    EXPECT_EQ(FieldNames(swapped.commands), fields);
+
+    // A struct's fields are a run inside its block, an element's inside the element commands; the owners' counts
+    // take the run headers in.
+    const dynamic_array<ManagedFieldCommand>& all = Commands(*Behaviour("FieldAllKinds"));
+    for (const char* owner : {"point", "points"})
+    {
+        const ManagedFieldCommand* header = CommandNamed(all, owner);
+        ASSERT_NE(header, nullptr) << owner;
+        ASSERT_EQ(header->info.nestedCount, 3u) << owner;
+        ASSERT_LE(header + 4, all.end()) << owner;
+        EXPECT_TRUE(IsPlainRunHeader(header[1])) << owner;
+        EXPECT_EQ(header[1].info.nestedCount, 2u) << owner;
+        EXPECT_EQ(header[1].info.plainBytes, 8u) << owner;
+        EXPECT_STREQ(header[2].info.fieldName, "x") << owner;
+        EXPECT_STREQ(header[3].info.fieldName, "flag") << owner;
+    }
+}
+
+namespace
+{
+void NoOperation(const ManagedFieldCommand&, ManagedFieldRunContext&)
+{
+}
+
+// A list from a spelling: "p<bytes>" a plain field, "c" another command, "n<count>" a command owning the next count.
+dynamic_array<ManagedFieldCommand> SpelledCommands(const std::vector<std::string>& spelling)
+{
+    static int s_Field;
+    dynamic_array<ManagedFieldCommand> commands(kMemTempAlloc);
+    for (const std::string& word : spelling)
+    {
+        ManagedFieldCommand command;
+        command.operation = &NoOperation;
+        command.info.field = reinterpret_cast<ScriptingFieldPtr>(&s_Field);
+        if (word[0] == 'p')
+            command.info.plainBytes = static_cast<uint32_t>(std::stoul(word.substr(1)));
+        else if (word[0] == 'n')
+            command.info.nestedCount = static_cast<uint32_t>(std::stoul(word.substr(1)));
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+std::vector<std::string> Spelling(const dynamic_array<ManagedFieldCommand>& commands)
+{
+    std::vector<std::string> words;
+    for (const ManagedFieldCommand& command : commands)
+    {
+        if (IsPlainRunHeader(command))
+            words.push_back("run " + std::to_string(command.info.nestedCount) + "/" + std::to_string(command.info.plainBytes));
+        else if (command.info.plainBytes != 0)
+            words.push_back("p" + std::to_string(command.info.plainBytes));
+        else if (command.info.nestedCount != 0)
+            words.push_back("n" + std::to_string(command.info.nestedCount));
+        else
+            words.push_back("c");
+    }
+    return words;
+}
+
+void PlainRunMarker(const ManagedFieldCommand&, ManagedFieldRunContext&)
+{
+}
+} // namespace
+
+TEST_F(ManagedFieldTest, PlainRunsTakeTwoOrMoreFieldsUpToTheirByteLimitAtEveryLevel)
+{
+    const struct
+    {
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    } cases[] = {
+        // A lone plain field keeps its command alone.
+        {{"c", "p4", "c"}, {"c", "p4", "c"}},
+        // Small values count padded to 4.
+        {{"p1", "p2", "c", "p4", "p8"}, {"run 2/8", "p1", "p2", "c", "run 2/12", "p4", "p8"}},
+        // The limit of 64 bytes cuts a run; what is left is a run of its own, or a lone field.
+        {{"p24", "p24", "p24"}, {"run 2/48", "p24", "p24", "p24"}},
+        {std::vector<std::string>(17, "p4"), [] {
+             std::vector<std::string> out{"run 16/64"};
+             out.insert(out.end(), 16, "p4");
+             out.push_back("p4");
+             return out;
+         }()},
+        {{"p16", "p16", "p16", "p16", "p12", "p4"}, {"run 4/64", "p16", "p16", "p16", "p16", "run 2/16", "p12", "p4"}},
+        // A block's fields are runs of their own: a run never reaches over a block's start or end, and the block's
+        // count takes its headers in.
+        {{"p4", "n3", "p4", "p4", "p4", "p4"}, {"p4", "n4", "run 3/12", "p4", "p4", "p4", "p4"}},
+        {{"n5", "n2", "p1", "p1", "p4", "p4", "p4"}, {"n7", "n3", "run 2/8", "p1", "p1", "run 2/8", "p4", "p4", "p4"}},
+        // A block cut short by its owner's end or the list's end owns what is there.
+        {{"n2", "n2", "p1", "p1", "p4", "p4"}, {"n2", "n1", "p1", "run 3/12", "p1", "p4", "p4"}},
+        {{"c", "n5", "p4", "p4"}, {"c", "n3", "run 2/8", "p4", "p4"}},
+    };
+    for (const auto& c : cases)
+    {
+        dynamic_array<ManagedFieldCommand> commands = SpelledCommands(c.in);
+        MakePlainRuns(commands, &PlainRunMarker);
+        EXPECT_EQ(Spelling(commands), c.out) << ::testing::PrintToString(c.in);
+        for (const ManagedFieldCommand& command : commands)
+        {
+            if (IsPlainRunHeader(command))
+            {
+                EXPECT_EQ(command.operation, &PlainRunMarker);
+            }
+        }
+        // Runs made already are kept as they are.
+        MakePlainRuns(commands, &PlainRunMarker);
+        EXPECT_EQ(Spelling(commands), c.out) << "again: " << ::testing::PrintToString(c.in);
+        // A kind without the operation makes none.
+        dynamic_array<ManagedFieldCommand> unchanged = SpelledCommands(c.in);
+        MakePlainRuns(unchanged, nullptr);
+        EXPECT_EQ(Spelling(unchanged), Spelling(SpelledCommands(c.in)));
+    }
 }

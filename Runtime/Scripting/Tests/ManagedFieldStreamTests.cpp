@@ -520,3 +520,141 @@ TEST_F(ManagedFieldTest, CutAndFlippedStreamsOfEveryKindReadWithoutHarm)
         huge[i + 3] = 0x7f;
     EXPECT_FALSE(ReadFields(*target, huge));
 }
+
+namespace
+{
+// The list without its plain runs: each field by its own command, the owners' counts without the run headers.
+size_t AppendWithoutRuns(const ManagedFieldCommand* first, size_t count, dynamic_array<ManagedFieldCommand>& out)
+{
+    const size_t start = out.size();
+    for (size_t i = 0; i < count;)
+    {
+        const size_t nested = std::min<size_t>(first[i].info.nestedCount, count - i - 1);
+        if (IsPlainRunHeader(first[i]))
+        {
+            ++i;
+            continue;
+        }
+        const size_t owner = out.size();
+        out.push_back(first[i]);
+        if (nested != 0)
+            out[owner].info.nestedCount = static_cast<uint32_t>(AppendWithoutRuns(first + i + 1, nested, out));
+        i += 1 + nested;
+    }
+    return out.size() - start;
+}
+
+// The object's fields after `prefix` bytes into a reused array that holds other bytes, through the class's cached
+// list or through `commands`.
+ByteList WriteAfter(ZiviDozavadod& behaviour, const ByteList& prefix, const dynamic_array<ManagedFieldCommand>* commands)
+{
+    dynamic_array<uint8_t> data(kMemTempAlloc);
+    data.resize_uninitialized(1024);
+    memset(data.data(), 0xEE, data.size());
+    data.clear_elements();
+    MemoryCacheWriter cache(data);
+    StreamWriteTransfer transfer(0);
+    transfer.GetWriter().Init(&cache);
+    transfer.TransferBytes(const_cast<uint8_t*>(prefix.data()), prefix.size());
+    if (commands == nullptr)
+        TransferManagedObjectFields(transfer, behaviour.Instance(), behaviour.ScriptClass(),
+                                    const_cast<MonoScriptCache*>(behaviour.ScriptCache()));
+    else
+    {
+        ManagedFieldTarget target;
+        target.data = behaviour.Instance();
+        target.klass = behaviour.ScriptClass();
+        RunManagedFieldCommands(commands->data(), commands->size(), &transfer, target);
+    }
+    EXPECT_TRUE(transfer.GetWriter().CompleteWriting());
+    return ByteList(data.begin(), data.end());
+}
+} // namespace
+
+// A plain run stores what its fields' own commands store and reads it back where they would put it, from every
+// position mod 4 (a run moves its values in one pass only from an aligned one) and around a block end.
+TEST_F(ManagedFieldTest, PlainRunsStoreAndReadTheBytesOfTheFieldsOwnCommandsAtEveryPosition)
+{
+    ZiviDozavadod* layout = Behaviour("FieldLayout");
+    ASSERT_TRUE(ReadFields(*layout, LayoutBytes(0)));
+    // The struct field's run (an int and a byte) with values of their own.
+    ZiviDozavadod* all = Behaviour("FieldAllKinds");
+    const dynamic_array<ManagedFieldCommand>& allCommands = Commands(*all, kKeyStreamWrite);
+    const ManagedFieldCommand* point = nullptr;
+    for (const ManagedFieldCommand& command : allCommands)
+        if (command.info.field != nullptr && strcmp(command.info.fieldName, "point") == 0)
+            point = &command;
+    ASSERT_NE(point, nullptr);
+    ASSERT_TRUE(IsPlainRunHeader(point[1]));
+    uint8_t* const pointData = reinterpret_cast<uint8_t*>(all->Instance()) + point->info.offset;
+    const int32_t x = -0x01020304;
+    memcpy(pointData + point[2].info.offset - 16, &x, sizeof(x));
+    pointData[point[3].info.offset - 16] = 0xA5;
+    ManagedField<int64_t>(all->Instance(), "fLong") = 0x0102030405060708;
+
+    for (ZiviDozavadod* behaviour : {layout, all})
+    {
+        const char* className = ScriptingClassName(behaviour->ScriptClass());
+        dynamic_array<ManagedFieldCommand> fieldByField(kMemTempAlloc);
+        const dynamic_array<ManagedFieldCommand>& cached = Commands(*behaviour, kKeyStreamWrite);
+        AppendWithoutRuns(cached.data(), cached.size(), fieldByField);
+        ASSERT_LT(fieldByField.size(), cached.size()) << className;
+        std::vector<size_t> positions;
+        for (size_t at = 0; at <= 8; ++at)
+            positions.push_back(at);
+        for (size_t at = 226; at <= 262; ++at)
+            positions.push_back(at);
+        for (size_t at : positions)
+        {
+            ByteList prefix(at);
+            for (size_t i = 0; i < at; ++i)
+                prefix[i] = static_cast<uint8_t>(i * 5 + 3);
+            const ByteList expected = WriteAfter(*behaviour, prefix, &fieldByField);
+            const ByteList written = WriteAfter(*behaviour, prefix, nullptr);
+            ASSERT_EQ(written, expected) << className << " after " << at;
+
+            // Read into a fresh object through the runs, then written field by field: the same bytes.
+            ZiviDozavadod* copy = Behaviour(className);
+            dynamic_array<uint8_t> data(kMemTempAlloc);
+            for (uint8_t byte : written)
+                data.push_back(byte);
+            MemoryCacheReader source(data);
+            StreamReadTransfer reader(0);
+            reader.GetReader().Init(&source, at, data.size() - at);
+            TransferManagedObjectFields(reader, copy->Instance(), copy->ScriptClass(), CacheOf(*copy));
+            EXPECT_EQ(reader.GetReader().End(), data.size()) << className << " after " << at;
+            EXPECT_FALSE(reader.GetReader().HasError()) << className << " after " << at;
+            EXPECT_EQ(WriteAfter(*copy, prefix, &fieldByField), written) << className << " after " << at;
+        }
+    }
+}
+
+// Writing leaves the object's arrays and list as they were, except a list count outside its items' length: that one
+// is written clamped and stored clamped, as the reader would leave it.
+TEST_F(ManagedFieldTest, WritingKeepsTheArraysAndCorrectsOnlyAListCountOutsideItsItems)
+{
+    ZiviDozavadod* behaviour = Behaviour("FieldLayout");
+    ScriptingObjectPtr object = behaviour->Instance();
+    const struct
+    {
+        int32_t size;
+        int32_t written;
+    } cases[] = {{2, 2}, {1, 1}, {0, 0}, {5, 2}, {-3, 0}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(ReadFields(*behaviour, LayoutBytes(0)));
+        const ScriptingArrayPtr numbers = ManagedArray(object, "numbers");
+        const ScriptingObjectPtr list = ManagedField<ScriptingObjectPtr>(object, "list");
+        const ScriptingArrayPtr items = ListItems(list);
+        ASSERT_EQ(ScriptingArrayLength(items) >= 2, true);
+        ManagedField<int32_t>(list, "_size") = c.size;
+        const ByteList bytes = WriteFields(*behaviour);
+        std::vector<int32_t> kept{4, 5};
+        kept.resize(static_cast<size_t>(c.written));
+        EXPECT_EQ(bytes, LayoutBytes(0, 0, "abc", {1, 2, 3}, kept)) << c.size;
+        EXPECT_EQ(ManagedArray(object, "numbers"), numbers) << c.size;
+        EXPECT_EQ(ManagedField<ScriptingObjectPtr>(object, "list"), list) << c.size;
+        EXPECT_EQ(ListItems(list), items) << c.size;
+        EXPECT_EQ(ListCount(list), c.written) << c.size;
+    }
+}
