@@ -1,4 +1,5 @@
-// Bodies of the UI event probes, the test raycaster and the disabling raycast filter.
+// Bodies of the UI event probes (one switching behaviours on its hover exit), the test raycaster and the disabling and
+// raycasting raycast filters.
 #include "GameTests.gen.h"
 #include "Managed/GameTests/SceneTrace.h"
 #include "Managed/GameTests/UiFixtureHits.h"
@@ -51,6 +52,20 @@ void GameTests_Scenes_UiHoverProbe_OnHoverExit(GameTests_Scenes_UiHoverProbe* re
 {
     Note(receiver, "Hover", "Exit");
 }
+// Left by the pointer: one behaviour switched off and another on (the first time only), as a hover handler with side
+// effects on the widget the pointer moves to may do.
+void GameTests_Scenes_UiSwitchingHoverProbe_OnHoverExit(GameTests_Scenes_UiSwitchingHoverProbe* receiver, VelmoEngine_EventSystems_PointerEventData*,
+                                                        const VmMethodRecord*)
+{
+    Note(receiver, "Switching", "Exit");
+    VelmoEngine_Behaviour* off = receiver->switchOff;
+    VelmoEngine_Behaviour* on = receiver->switchOn;
+    receiver->switchOff = receiver->switchOn = nullptr;
+    if (off != nullptr)
+        VelmoEngine_Behaviour_set_enabled(off, false, nullptr);
+    if (on != nullptr)
+        VelmoEngine_Behaviour_set_enabled(on, true, nullptr);
+}
 #define UI_DRAG_PROBE(Kind)                                                                                                                          \
     void GameTests_Scenes_UiDragProbe_On##Kind(GameTests_Scenes_UiDragProbe* receiver, VelmoEngine_EventSystems_PointerEventData*, const VmMethodRecord*) \
     {                                                                                                                                                \
@@ -82,6 +97,23 @@ void GameTests_Scenes_UiRayProbe_Raycast(GameTests_Scenes_UiRayProbe* receiver, 
 VelmoEngine_Camera* GameTests_Scenes_UiRayProbe_get_rayCamera(GameTests_Scenes_UiRayProbe*, const VmMethodRecord*)
 {
     return nullptr;
+}
+
+// Asked about a graphic under the pointer: the given raycaster's raycast runs inside this one (the first time only),
+// as a filter that asks what else lies under the point may do, its hits noted by name ("Nested.Hit:<object>"), and
+// the point is accepted.
+bool GameTests_Scenes_UiRaycastingFilter_AcceptsRaycastAt(GameTests_Scenes_UiRaycastingFilter* receiver, VelmoEngine_Vector2, VelmoEngine_Camera*,
+                                                          const VmMethodRecord*)
+{
+    if (receiver->raycaster == nullptr)
+        return true;
+    VelmoEngine_EventSystems_RaycasterBase* raycaster = receiver->raycaster;
+    receiver->raycaster = nullptr;
+    VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(raycaster, receiver->eventData, receiver->results);
+    const auto* hits = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(receiver->results->_items));
+    for (int32_t i = 0; i < receiver->results->_size; ++i)
+        SceneTrace().push_back("Nested.Hit:" + corvan::vm::StringToUtf8(VelmoEngine_Object_get_name(corvan::vm::AsBase<VelmoEngine_Object>(hits[i].m_GameObject), nullptr)));
+    return true;
 }
 
 // Asked about a graphic under the pointer: the named behaviour is switched off (the first time only) while the

@@ -55,7 +55,10 @@ struct KeptRun
     int32_t count;  // of the entries that may be used (-1: none)
     // The canvas of every entry when all are kept boxes of one canvas (the common run), else null.
     const Canvas* soleCanvas;
-    // The caller's keys of the objects (their wrappers) when it gave them, else the first is null.
+    // The caller's keys of the objects (their wrappers) when it gave them, else the first is null; with the stamp of
+    // the caller's list they came from and their place in it (0: none).
+    int64_t listStamp;
+    int32_t listStart;
     const void* keys[kKeptRendererRun];
     Object* objects[kKeptRendererRun];
     KeptEntry entries[kKeptRendererRun];
@@ -81,6 +84,7 @@ struct KeptRuns
                 run.length = -1;
                 run.count = -1;
                 run.renderersSettled = false;
+                run.listStamp = 0;
             }
         }
         for (KeptRun& run : runs)
@@ -91,25 +95,30 @@ struct KeptRuns
         replaced.length = count;
         replaced.objects[0] = objects[0];
         replaced.keys[0] = nullptr;
+        replaced.listStamp = 0;
         replaced.count = -1;
         replaced.renderersSettled = false;
         return replaced;
     }
 
-    // The run kept for these keys that may answer from them alone, or null.
+    // The run kept for these keys that may answer from them alone, or null: found by the call's list stamp and place
+    // when it has one (the stamp stands for the keys), else by comparing every key.
     // A list's runs are kept one after the other, so the search starts where the caller's last run was found.
-    KeptRun* ByKeys(const void* const* keys, int32_t count, int32_t& nextKept)
+    KeptRun* ByKeys(const void* const* keys, int32_t count, RendererRunCall& call)
     {
         const size_t n = runs.size();
-        size_t i = size_t(nextKept) < n ? size_t(nextKept) : 0;
+        size_t i = size_t(call.nextKept) < n ? size_t(call.nextKept) : 0;
         for (size_t k = 0; k < n; ++k, i = i + 1 == n ? 0 : i + 1)
         {
             KeptRun& run = runs[i];
-            if (run.keys[0] == keys[0] && run.length == count && run.count == count && run.soleCanvas != nullptr &&
-                run.elementChanges == g_CanvasElementChanges.Current() && run.quietWrites == g_TransformQuietWrites.Current() &&
-                std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0)
+            if (run.keys[0] != keys[0] || run.length != count || run.count != count || run.soleCanvas == nullptr ||
+                run.elementChanges != g_CanvasElementChanges.Current() || run.quietWrites != g_TransformQuietWrites.Current())
+                continue;
+            const bool same = call.listStamp != 0 ? run.listStamp == call.listStamp && run.listStart == call.listStart
+                                                  : std::memcmp(run.keys, keys, sizeof(void*) * size_t(count)) == 0;
+            if (same)
             {
-                nextKept = int32_t(i + 1 == n ? 0 : i + 1);
+                call.nextKept = int32_t(i + 1 == n ? 0 : i + 1);
                 return &run;
             }
         }
@@ -347,8 +356,19 @@ int32_t AnswerKept(KeptRun& run, const Vector3f& origin, const Vector3f& directi
     return written;
 }
 
+// The caller's keys (and the stamp and place of its list they came from) kept with the run.
+void KeepKeys(KeptRun& run, const void* const* keys, int32_t count, const RendererRunCall& call)
+{
+    run.listStamp = keys != nullptr ? call.listStamp : 0;
+    run.listStart = call.listStart;
+    if (keys != nullptr)
+        std::memcpy(run.keys, keys, sizeof(void*) * size_t(count));
+    else
+        run.keys[0] = nullptr;
+}
+
 int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction,
-                      int32_t* answers, RendererRunReport& report)
+                      int32_t* answers, RendererRunReport& report, const RendererRunCall& call)
 {
     const uint64_t elementChanges = g_CanvasElementChanges.Current();
     const uint64_t quietWrites = g_TransformQuietWrites.Current();
@@ -379,10 +399,7 @@ int32_t MakeAndAnswer(KeptRun* run, Object* const* objects, const void* const* k
     run->quietWrites = quietWrites;
     run->renderersSettled = false;
     std::memcpy(run->objects, objects, sizeof(Object*) * size_t(count));
-    if (keys != nullptr)
-        std::memcpy(run->keys, keys, sizeof(void*) * size_t(count));
-    else
-        run->keys[0] = nullptr;
+    KeepKeys(*run, keys, count, call);
     return written;
 }
 }  // namespace
@@ -406,10 +423,10 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
         {
             written = AnswerKept(*run, origin, direction, answers, report, shared);
             if (keys != nullptr)
-                std::memcpy(run->keys, keys, sizeof(void*) * size_t(count));
+                KeepKeys(*run, keys, count, shared);
         }
         else
-            written = MakeAndAnswer(run, objects, keys, count, origin, direction, answers, report);
+            written = MakeAndAnswer(run, objects, keys, count, origin, direction, answers, report, shared);
     }
     t_Report = report;
     return written;
@@ -426,12 +443,13 @@ int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vec
         return RaycastKeptRendererRun(keys, count, origin, direction, answers, &own);
     }
     RendererRunCall& shared = *call;
-    KeptRun* run = t_Kept.ByKeys(keys, count, shared.nextKept);
+    KeptRun* run = t_Kept.ByKeys(keys, count, shared);
     if (run == nullptr)
         return -1;
     RendererRunReport report;
     const int32_t written = AnswerKept(*run, origin, direction, answers, report, shared);
     report.byKeys = true;
+    report.byStamp = shared.listStamp != 0;
     t_Report = report;
     return written;
 }

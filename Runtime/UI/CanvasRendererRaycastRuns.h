@@ -36,12 +36,17 @@ struct SieveRay
 // the caller between them (a fresh one per list and ray): the ray taken into the last canvas met, trusted while the
 // counts of element changes and quiet writes stand (the engine's own tests may bring a rectangle up to date between
 // two runs), and the place of the kept run found last, where the next run is looked for first.
+// `listStamp`, when not 0, names the caller's list of keys: one stamp is never given with other keys at the same places
+// of the list, so a kept run made for the keys from `listStart` of the list with that stamp is found by the stamp and
+// the place alone (no comparison of the keys). The caller sets `listStart` before each run.
 struct RendererRunCall
 {
     SieveRay sieve;
     uint64_t elementChanges = 0;
     uint64_t quietWrites = 0;
     int32_t nextKept = 0;
+    int64_t listStamp = 0;
+    int32_t listStart = 0;
 };
 
 // The renderers of `objects` (null, or any object: only canvas renderers are tested) the world ray meets: pairs of an
@@ -54,7 +59,8 @@ int32_t RaycastRendererRun(Object* const* objects, int32_t count, const Vector3f
 
 // The answer of a kept run for the same keys without the objects, or -1 where none may answer so. Only a run whose
 // entries are all kept boxes of one canvas answers by keys: each of its renderers has an element, so destroying one
-// detaches it and moves the element count before its address (or its wrapper's) could be used again.
+// detaches it and moves the element count before its address (or its wrapper's) could be used again. With the call's
+// list stamp the run is found by the stamp and the run's place in the list; without one by comparing every key.
 int32_t RaycastKeptRendererRun(const void* const* keys, int32_t count, const Vector3f& origin, const Vector3f& direction, int32_t* answers,
                                RendererRunCall* call = nullptr);
 
@@ -65,6 +71,7 @@ struct RendererRunReport
     int32_t oneByOne = 0;
     bool madeAfresh = false;
     bool byKeys = false; // answered from the keys alone
+    bool byStamp = false; // found by the caller's list stamp (no comparison of the keys)
     bool renderersSettled = false; // the kept run's renderers answered without a look at them (CanvasRendererChanges.h)
 };
 const RendererRunReport& LastRendererRunReport();

@@ -409,6 +409,43 @@ TEST_F(UiEventSystemTest, TheHoverMovingBetweenChainsExitsAndEntersOnlyTheLevels
     }
 }
 
+// A hover change asks the engine for every level's receivers at once, before its first send; a handler that runs
+// (outside code) may switch receivers of the levels still to come on or off, and those levels must then be asked
+// again. A's exit switches B's probe off and Mid's on (B under Mid, both entered after A's exit); without a switch the
+// first answers stand.
+TEST_F(UiEventSystemTest, AHoverHandlerSwitchingTheNextLevelsReceiversIsSeenByTheirSends)
+{
+    for (const bool switches : {false, true})
+    {
+        SCOPED_TRACE(switches ? "A's exit switches the receivers" : "A's exit switches nothing");
+        columns.clear();
+        NewEventSystem();
+        GameObject* root = Target("Root", -1, "UiHoverProbe");
+        GameObject* a = Node("A", root);
+        auto* switching = Managed<GameTests_Scenes_UiSwitchingHoverProbe>(Attach(*a, "UiSwitchingHoverProbe"));
+        columns[1].push_back(a);
+        GameObject* mid = Node("Mid", root);
+        ZiviDozavadod* midProbe = Attach(*mid, "UiHoverProbe");
+        GameObject* b = Target("B", 2, "UiHoverProbe", mid);
+        root->Activate();
+        midProbe->SetEnabled(false);
+        auto* bProbe = static_cast<ZiviDozavadod*>(b->GetComponentAtIndex(b->GetComponentCount() - 1));
+        if (switches)
+        {
+            switching->switchOff = Managed<VelmoEngine_Behaviour>(bProbe);
+            switching->switchOn = Managed<VelmoEngine_Behaviour>(midProbe);
+        }
+        Mouse(150, 10);
+        EXPECT_EQ(Take(), (Trace{"Hover.Enter:Root"}));
+        Mouse(250, 10);
+        if (switches)
+            EXPECT_EQ(Take(), (Trace{"Switching.Exit:A", "Hover.Enter:Mid"}));
+        else
+            EXPECT_EQ(Take(), (Trace{"Switching.Exit:A", "Hover.Enter:B"}));
+        DestroyGameObjectHierarchy(*root);
+    }
+}
+
 // Outside input: random fingers, phases and positions (NaN too) never crash the module, and once every finger has
 // ended no pointer stays pressed.
 TEST_F(UiEventSystemTest, RandomTouchesLeaveNoPressedPointerOnceAllEnd)

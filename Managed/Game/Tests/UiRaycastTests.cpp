@@ -15,11 +15,13 @@
 #include "Runtime/Physics2D/PhysicsManager2D.h"
 #include "Runtime/Physics2DBindings/Physics2DBindings.h"
 #include "Runtime/Scripting/InternalCallRegistration.h"
+#include "Runtime/Scripting/ScriptingObjectBinding.h"
 #include "Runtime/UI/Bindings/CanvasBindings.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/CanvasRendererRaycastRuns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -557,7 +559,9 @@ TEST_F(UiRaycastTest, TheProbeAnswersEachRayOfOneOriginOrOneDirectionWhereItMeet
 
 // The graphic raycaster keeps what it gathers from its canvas's list of graphics between raycasts: each change to the
 // table or to a graphic's canvas or renderer is seen by the next raycast, which is asked twice (the second answers
-// from what the first kept). Four slots along a row of an overlay canvas, a quad in each of the first three.
+// from what the first kept). Four slots along a row of an overlay canvas, a quad in each of the first three. What it
+// keeps has a stamp the engine finds its kept runs by: every second raycast here is answered by the stamp alone, so a gathering kept past a change would answer with the old renderers (the
+// swap in the table's list would then name Q1 at Q0's place).
 TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRaycasts)
 {
     if (UI::GetCanvasManager() == nullptr)
@@ -601,6 +605,16 @@ TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRa
         return out;
     };
     UI::Canvas* ownCanvas = nullptr;
+    // Two graphics of the table's list of canvas A swapped in place (the list's own indexer).
+    auto swapInTable = [&](int32_t i, int32_t j) {
+        auto* canvas = reinterpret_cast<VelmoEngine_Canvas*>(ScriptingWrapperForObject(rootA->GetGameObject()->FindComponent<UI::Canvas>()));
+        auto* list = VelmoEngine_UI_GraphicTable_GraphicsOf(canvas, nullptr);
+        auto** items = static_cast<CorvanObject**>(ManagedArrayElements(list->_items));
+        CorvanObject* first = items[i];
+        CorvanObject* second = items[j];
+        System_Collections_Generic_List_1_Object_set_Item(list, i, second, nullptr);
+        System_Collections_Generic_List_1_Object_set_Item(list, j, first, nullptr);
+    };
     const struct
     {
         const char* name;
@@ -608,6 +622,8 @@ TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRa
         const char* expected;
     } steps[] = {
         {"nothing changed", [] {}, "Q0 Q1 Q2 -"},
+        {"Q0 and Q1 swapped in the table's list", [&] { swapInTable(0, 1); }, "Q0 Q1 Q2 -"},
+        {"Q0 and Q1 swapped back", [&] { swapInTable(0, 1); }, "Q0 Q1 Q2 -"},
         {"Q1's graphic disabled", [&] { setEnabled(1, false); }, "Q0 - Q2 -"},
         {"Q1's graphic enabled again", [&] { setEnabled(1, true); }, "Q0 Q1 Q2 -"},
         {"Q3 added", [&] {
@@ -632,6 +648,7 @@ TEST_F(UiRaycastTest, TheRaycasterSeesEachChangeToItsCanvassGraphicsBetweenTwoRa
         UI::GetCanvasManager()->UpdateAllCanvasBatches();
         EXPECT_EQ(seen(), step.expected);
         EXPECT_EQ(seen(), step.expected) << "asked again";
+        EXPECT_TRUE(UI::LastRendererRunReport().byStamp) << "asked again";
     }
     UI::Canvas::SetDisplaySizeQuery(nullptr);
 }
@@ -704,6 +721,78 @@ TEST_F(UiRaycastTest, AFilterSwitchingAGraphicOffMidRaycastShiftsNoHitOntoAnothe
         EXPECT_EQ(seen, c.expected);
         EXPECT_EQ(SceneTrace(), std::vector<std::string>{"Filter.Asked:A"}) << "the filter is asked once, for A";
         DestroyGameObjectHierarchy(*root->GetGameObject());
+    }
+    UI::Canvas::SetDisplaySizeQuery(nullptr);
+}
+
+// A filter is outside code and may raycast itself: the raycast inside it sorts in a list of its own and the outer
+// raycast still reports every graphic under the pointer that was accepted, once (the shared sorted list was cleared
+// by the inner raycast, which cut the outer one's hits, and the raycaster's own hit list kept the inner hits). The
+// filter on big square A raycasts the same raycaster again, or one of another canvas holding E under the same point.
+TEST_F(UiRaycastTest, ARaycastRunFromAFilterLeavesTheOuterRaycastsHitsWhole)
+{
+    if (UI::GetCanvasManager() == nullptr)
+        UI::CreateCanvasManager();
+    UI::Canvas::SetDisplaySizeQuery(&DisplaySize);
+    int made = 0;
+    auto canvasWith = [&](std::initializer_list<std::pair<const char*, float>> quads, std::vector<ZiviDozavadod*>& graphics) {
+        const std::string canvasName = "Canvas " + std::to_string(made++);
+        UI::RectTransform* root = Rect(canvasName.c_str());
+        AddNative<UI::Canvas>(*root->GetGameObject());
+        for (const auto& [name, size] : quads)
+        {
+            UI::RectTransform* rect = Rect(name, root);
+            rect->SetSizeDelta(Vector2f(size, size));
+            rect->SetAnchoredPosition(Vector2f(name[0] == 'B' ? -120.0f : 0.0f, 0.0f));
+            AddNative<UI::CanvasRenderer>(*rect->GetGameObject());
+            graphics.push_back(Attach(*rect->GetGameObject(), "UiTestGraphic"));
+        }
+        Attach(*root->GetGameObject(), "GraphicRaycaster", "VelmoEngine.UI");
+        root->GetGameObject()->Activate();
+        root->GetGameObject()->FindComponent<UI::Canvas>()->SetRenderMode(0);
+        // The table's list in the order made here: A first, so its filter runs before any other hit is taken.
+        for (ZiviDozavadod* graphic : graphics)
+            VelmoEngine_Behaviour_set_enabled(Managed<VelmoEngine_Behaviour>(graphic), false, nullptr);
+        for (ZiviDozavadod* graphic : graphics)
+            VelmoEngine_Behaviour_set_enabled(Managed<VelmoEngine_Behaviour>(graphic), true, nullptr);
+        return root;
+    };
+    auto raycasterOf = [](UI::RectTransform* root) {
+        return Managed<VelmoEngine_EventSystems_RaycasterBase>(
+            static_cast<ZiviDozavadod*>(root->GetGameObject()->GetComponentAtIndex(root->GetGameObject()->GetComponentCount() - 1)));
+    };
+    auto namesOf = [](System_Collections_Generic_List_1_VelmoEngine_EventSystems_RaycastResult* hits) {
+        const auto* found = static_cast<VelmoEngine_EventSystems_RaycastResult*>(ManagedArrayElements(hits->_items));
+        std::string seen;
+        for (int32_t i = 0; i < hits->_size; ++i)
+            seen += (seen.empty() ? "" : " ") + NameOf(found[i].m_GameObject);
+        return seen;
+    };
+    for (const bool sameRaycaster : {true, false})
+    {
+        SCOPED_TRACE(sameRaycaster ? "the filter raycasts the same raycaster" : "the filter raycasts another canvas's raycaster");
+        std::vector<ZiviDozavadod*> graphics, others;
+        UI::RectTransform* root = canvasWith({{"A", 60.0f}, {"B", 20.0f}, {"C", 20.0f}}, graphics);
+        UI::RectTransform* other = canvasWith({{"E", 40.0f}}, others);
+        auto* filter = Managed<GameTests_Scenes_UiRaycastingFilter>(Attach(*graphics[0]->GetGameObject(), "UiRaycastingFilter"));
+        UI::GetCanvasManager()->UpdateAllCanvasBatches();
+        const Vector3f centre = root->ComputeWorldPosition();
+        filter->raycaster = raycasterOf(sameRaycaster ? root : other);
+        filter->eventData = PointerAt(centre.x, centre.y);
+        filter->results = NewHitList();
+
+        auto* hits = NewHitList();
+        SceneTrace().clear();
+        VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(raycasterOf(root), PointerAt(centre.x, centre.y), hits);
+        EXPECT_EQ(namesOf(hits), "C A");
+        EXPECT_EQ(namesOf(filter->results), sameRaycaster ? "C A" : "E");
+        EXPECT_EQ(SceneTrace(), sameRaycaster ? (std::vector<std::string>{"Nested.Hit:C", "Nested.Hit:A"}) : std::vector<std::string>{"Nested.Hit:E"});
+        // The next raycast, with no filter raycasting, finds the same.
+        auto* again = NewHitList();
+        VelmoEngine_EventSystems_RaycasterBase_Raycast_Virtual(raycasterOf(root), PointerAt(centre.x, centre.y), again);
+        EXPECT_EQ(namesOf(again), "C A");
+        DestroyGameObjectHierarchy(*root->GetGameObject());
+        DestroyGameObjectHierarchy(*other->GetGameObject());
     }
     UI::Canvas::SetDisplaySizeQuery(nullptr);
 }

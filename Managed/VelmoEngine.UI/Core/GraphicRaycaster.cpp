@@ -7,6 +7,7 @@
 #include "Libraries/libcorvan/include/codegen/Statics.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -123,7 +124,7 @@ float VelmoEngine_UI_GraphicRaycaster_BlockingDistance(Raycaster* receiver, Velm
 }
 
 static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
-                                  ObjectList* results);
+                                  ObjectList* results, bool replaceResults);
 
 // Graphics are tested against the pointer's display first; physics objects nearer than a graphic hide it.
 void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_EventSystems_PointerEventData* eventData, HitList* results, const VmMethodRecord*)
@@ -166,8 +167,8 @@ void VelmoEngine_UI_GraphicRaycaster_Raycast(Raycaster* receiver, VelmoEngine_Ev
     float hitDistance = std::numeric_limits<float>::max();
     if (mode != VelmoEngine_RenderMode_ScreenSpaceOverlay && receiver->m_BlockingObjects != VelmoEngine_UI_BlockingKind_None)
         hitDistance = VelmoEngine_UI_GraphicRaycaster_BlockingDistance(receiver, ray, camera, nullptr);
-    ClearList(receiver->m_HitGraphics);
-    RaycastListedGraphics(canvas, camera, VelmoEngine_Vector2{p.x, p.y}, graphics, receiver->m_HitGraphics);
+    // The raycaster's own list of hits is replaced only once the filters ran: a filter may raycast with this raycaster.
+    RaycastListedGraphics(canvas, camera, VelmoEngine_Vector2{p.x, p.y}, graphics, receiver->m_HitGraphics, true);
     for (int32_t i = 0; i < CountOf(receiver->m_HitGraphics); ++i)
     {
         auto* graphic = ItemOf<VelmoEngine_UI_Graphic>(receiver->m_HitGraphics, i);
@@ -255,11 +256,15 @@ static uint64_t GatherRenderers(VelmoEngine_Canvas* onlyOf, CorvanObject* const*
 // canvas fields, so gathering again would give the same renderers; the frame hands the engine these. While the count
 // stands the table holds the list, the list its graphics and each graphic its renderer, so no kept pointer names a
 // collected object. A few lists (a few raycasting canvases), each up to eight runs.
+// Each gathering has a stamp of its own, never given to another (process-wide, 64 bits): the renderers are written
+// only when a gathering is made, so one stamp always names the same renderers at the same places, and the engine
+// finds its kept runs of the list by the stamp instead of comparing the renderers (UIEngineQueries.RaycastRenderers).
 struct GatheredList
 {
     static constexpr int32_t kMaxGraphics = kAskedAtOnce;
     const ObjectList* list;
     const VelmoEngine_Canvas* canvas;
+    int64_t stamp;
     uint64_t tableChanges;
     int32_t version;
     int32_t count;
@@ -273,6 +278,7 @@ struct GatheredLists
     int32_t nextToReplace;
 };
 thread_local constinit GatheredLists t_Gathered{};
+constinit std::atomic<int64_t> s_LastGatheringStamp{0};
 
 // The kept gathering of the canvas's table list, made again when it no longer stands; null for a list longer than one
 // keeps (it is gathered run by run every time).
@@ -302,6 +308,7 @@ static const GatheredList* GatheredRenderersOf(VelmoEngine_Canvas* canvas, Objec
         place->elsewhere[start / kRendererRun] = GatherRenderers(canvas, items + start, std::min(kRendererRun, count - start), place->renderers + start);
     place->list = graphics;
     place->canvas = canvas;
+    place->stamp = s_LastGatheringStamp.fetch_add(1, std::memory_order_relaxed) + 1;
     place->tableChanges = changes;
     place->version = graphics->_version;
     place->count = count;
@@ -327,16 +334,19 @@ static void AppendGraphicsHit(VelmoEngine_Canvas* onlyOf, ObjectList* graphics, 
     uint64_t elsewhereHere[kAskedAtOnce / kRendererRun];
     CorvanObject* const* asked = gatheredHere;
     const uint64_t* elsewhere = elsewhereHere;
+    // A kept gathering is at most one call long, so its stamp names the renderers from the first.
+    int64_t stamp = 0;
     if (gathered != nullptr)
     {
         asked = gathered->renderers + start;
         elsewhere = gathered->elsewhere + start / kRendererRun;
+        stamp = start == 0 ? gathered->stamp : 0;
     }
     else
         for (int32_t run = 0; run < count; run += kRendererRun)
             elsewhereHere[run / kRendererRun] = GatherRenderers(onlyOf, ItemsOf(graphics) + start + run, std::min(kRendererRun, count - run), gatheredHere + run);
     int32_t answers[2 * kAskedAtOnce];
-    const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), count, origin, direction,
+    const int32_t found = VelmoEngine_UI_UIEngineQueries_RaycastRenderers(reinterpret_cast<intptr_t>(asked), count, stamp, origin, direction,
                                                                           reinterpret_cast<intptr_t>(answers), nullptr);
     for (int32_t h = 0; h < found; ++h)
     {
@@ -353,29 +363,68 @@ static void AppendGraphicsHit(VelmoEngine_Canvas* onlyOf, ObjectList* graphics, 
     }
 }
 
+// The raycaster's shared sorted list while no raycast of this thread holds it, else a fresh one (a raycast run from a
+// filter of another: only such a nested raycast makes a list). Given back at the end of the scope, also when a filter
+// raised.
+thread_local constinit bool t_SortedListHeld = false;
+class SortedListTaken
+{
+public:
+    ObjectList* list;
+
+    SortedListTaken()
+    {
+        const auto uses = VelmoEngine_UI_GraphicRaycaster_RaycastGraphics_Uses();
+        if (t_SortedListHeld)
+            list = NewObjectList(uses.System_Collections_Generic_List_1_Object);
+        else
+        {
+            list = corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicRaycaster_StaticFields>(uses.GraphicRaycaster)->s_DepthSorted;
+            t_SortedListHeld = m_Holds = true;
+        }
+    }
+    ~SortedListTaken()
+    {
+        if (m_Holds)
+            t_SortedListHeld = false;
+    }
+    SortedListTaken(const SortedListTaken&) = delete;
+    SortedListTaken& operator=(const SortedListTaken&) = delete;
+
+private:
+    bool m_Holds = false;
+};
+
 // The highest depth (drawn last, so on top) first. The engine tests the graphics' renderers (each one's depth, cull
 // and rectangle against the ray cast once per pointer) in one call for a canvas's kept list, from the renderer each
 // graphic keeps; a graphic that keeps none alive is tested through its own lookup. Every graphic hit is taken before
 // the raycast-target flag and the filters run on them, in list order. With `onlyOf`, a graphic of the list that names
 // another canvas now (found again while inactive, still in its old canvas's list) is passed over, in the same loop
 // that gathers the renderers; the list is then the table's own, and what the gathering gives is kept while the table
-// stands (GatheredRenderersOf).
+// stands (GatheredRenderersOf). With `replaceResults` the results are emptied just before the hits go in (after the
+// filters ran), else the hits are appended.
 static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
-                                  ObjectList* results)
+                                  ObjectList* results, bool replaceResults)
 {
-    ObjectList* sorted =
-        corvan::vm::StaticFieldsOf<VelmoEngine_UI_GraphicRaycaster_StaticFields>(VelmoEngine_UI_GraphicRaycaster_RaycastGraphics_Uses().GraphicRaycaster)->s_DepthSorted;
+    // A filter may raycast (outside code): the raycast inside it sorts in a list of its own, so the outer one's
+    // sorted hits stay whole.
+    SortedListTaken taken;
+    ObjectList* sorted = taken.list;
     ClearList(sorted);
     if (!std::isfinite(pointerPosition.x) || !std::isfinite(pointerPosition.y))
+    {
+        if (replaceResults)
+            ClearList(results);
         return;
+    }
     VelmoEngine_Vector3 origin, direction;
     PointerRay(eventCamera, pointerPosition, &origin, &direction);
     const int32_t count = CountOf(graphics);
     const GatheredList* gathered = onlyOf != nullptr ? GatheredRenderersOf(onlyOf, graphics) : nullptr;
     for (int32_t start = 0; start < count; start += kAskedAtOnce)
         AppendGraphicsHit(onlyOf, graphics, start, std::min(kAskedAtOnce, count - start), gathered, &origin, &direction, sorted);
-    // The filters are outside code: the list of hits is read again at every step, so one they shorten (a raycast of
-    // their own) is never overrun. The accepted graphics close up in place.
+    // The filters are outside code: the list of hits is read again at every step all the same. The accepted graphics
+    // close up in place.
     int32_t accepted = 0;
     for (int32_t i = 0; i < CountOf(sorted); ++i)
     {
@@ -393,6 +442,8 @@ static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera
             return VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(a), nullptr) >
                    VelmoEngine_UI_Graphic_get_depth(reinterpret_cast<VelmoEngine_UI_Graphic*>(b), nullptr);
         });
+    if (replaceResults)
+        ClearList(results);
     for (int32_t i = 0; i < kept; ++i)
         Append(results, ItemOf(sorted, i));
     ClearList(sorted);
@@ -402,5 +453,5 @@ static void RaycastListedGraphics(VelmoEngine_Canvas* onlyOf, VelmoEngine_Camera
 void VelmoEngine_UI_GraphicRaycaster_RaycastGraphics(VelmoEngine_Canvas*, VelmoEngine_Camera* eventCamera, VelmoEngine_Vector2 pointerPosition, ObjectList* graphics,
                                                      ObjectList* results, const VmMethodRecord*)
 {
-    RaycastListedGraphics(nullptr, eventCamera, pointerPosition, graphics, results);
+    RaycastListedGraphics(nullptr, eventCamera, pointerPosition, graphics, results, false);
 }

@@ -2,6 +2,7 @@
 // interface (behaviours only while active and enabled), called in the object's component order. A handler's error is
 // logged and the next receiver still runs.
 #include "Managed/VelmoEngine.UI/EventComponents.h"
+#include "Managed/VelmoEngine.UI/EventSystem/EventSending.h"
 #include "Managed/VelmoEngine.UI/EventSystem/HandlerEligibility.h"
 
 #include "Libraries/libcorvan/include/codegen/ExceptionHandling.h"
@@ -74,6 +75,34 @@ void LogCaught(CorvanObject* error)
 }
 } // namespace
 
+bool velmo_ui::FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets, const Kind* kinds, int32_t count, VelmoEngine_Component** found,
+                                          int32_t capacity, int32_t* counts)
+{
+    constexpr int32_t kAskedAtOnce = 64;
+    if (count > kAskedAtOnce || !EventRecordsAnswer())
+        return false;
+    int32_t wanted[kAskedAtOnce];
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (static_cast<int32_t>(kinds[i]) < 0 || static_cast<int32_t>(kinds[i]) >= kRecordedHandlerKinds)
+            return false;
+        wanted[i] = 1 << static_cast<int32_t>(kinds[i]);
+    }
+    VelmoEngine_UI_EventComponentRecord_FindHandlersOfEach(reinterpret_cast<intptr_t>(targets), reinterpret_cast<intptr_t>(wanted), count,
+                                                           reinterpret_cast<intptr_t>(found), reinterpret_cast<intptr_t>(counts), capacity, nullptr);
+    return true;
+}
+
+bool velmo_ui::SendToFound(VelmoEngine_Component* const* found, int32_t count, VelmoEngine_EventSystems_EventDataBase* eventData, Kind kind)
+{
+    if (count <= 0)
+        return false;
+    const auto uses = VelmoEngine_EventSystems_EventDispatch_SendToHandlers_Uses();
+    for (int32_t i = 0; i < count; ++i)
+        corvan::vm::TryCatch([&] { Call(kind, reinterpret_cast<CorvanObject*>(found[i]), eventData); }, uses.Exception, LogCaught);
+    return count > 0;
+}
+
 bool velmo_ui::IsReceivingComponent(VelmoEngine_Component* component, VmClassRecord* handlerClass, VmClassRecord* behaviourClass)
 {
     if (component == nullptr || corvan::vm::IsInstClass(reinterpret_cast<CorvanObject*>(component), handlerClass) == nullptr)
@@ -93,11 +122,7 @@ bool VelmoEngine_EventSystems_EventDispatch_SendToHandlers(VelmoEngine_GameObjec
     VelmoEngine_Component* found[kEventComponentCapacity];
     const int32_t recorded = RecordedHandlers(target, kind, found);
     if (recorded >= 0)
-    {
-        for (int32_t i = 0; i < recorded; ++i)
-            corvan::vm::TryCatch([&] { Call(kind, reinterpret_cast<CorvanObject*>(found[i]), eventData); }, uses.Exception, LogCaught);
-        return recorded > 0;
-    }
+        return SendToFound(found, recorded, eventData, kind);
     PooledComponents components;
     const int32_t count = CollectHandlers(target, handlerClass, uses.Behaviour, TypeObjectOf(uses.ComponentType), components);
     for (int32_t i = 0; i < count; ++i)

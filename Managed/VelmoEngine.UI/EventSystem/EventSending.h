@@ -21,6 +21,18 @@ inline VelmoEngine_GameObject* HandlerTarget(VelmoEngine_GameObject* root, Velmo
     return VelmoEngine_EventSystems_EventDispatch_FindHandlerTarget(root, kind, nullptr);
 }
 
+// The receivers of the recorded kinds (EventComponents.h) for `count` objects in one engine call, asked as
+// SendToHandlers asks them (none for a missing or inactive object): written one object after the other to `found`
+// (room for `capacity`), each object's number to `counts` (-1: it must be asked on its own). False where the record
+// does not answer (a kind it has no bit for, an engine without the record): each object is then sent to as before.
+// The answers stand only until outside code runs (a handler may add, remove or switch off a receiver).
+bool FindRecordedHandlersOfEach(VelmoEngine_GameObject* const* targets, const VelmoEngine_EventSystems_HandlerKind* kinds, int32_t count,
+                                VelmoEngine_Component** found, int32_t capacity, int32_t* counts);
+// The receivers found for an object called with the record, each error logged (SendToHandlers's calls); whether there
+// was any.
+bool SendToFound(VelmoEngine_Component* const* found, int32_t count, VelmoEngine_EventSystems_EventDataBase* eventData,
+                 VelmoEngine_EventSystems_HandlerKind kind);
+
 // The press and release steps the touch and mouse paths share (bodies in InputModules.cpp).
 void PressPointer(VelmoEngine_EventSystems_PointerInputModuleBase* module, VelmoEngine_EventSystems_PointerEventData* record, VelmoEngine_GameObject* current,
                   bool moveHover);

@@ -1,6 +1,7 @@
 // Bodies of the input source (the engine's input, forwarded), the input module base (registration with the event
 // system, reusable records, hover tracking, the move rule) and the pointer module base (one record per pointer, the
 // touch press and release sequence, drags).
+#include "Managed/VelmoEngine.UI/EventComponents.h"
 #include "Managed/VelmoEngine.UI/EventSystem/EventSending.h"
 
 #include <cmath>
@@ -229,6 +230,8 @@ struct HoverChain
 // The hover change over both chains read before any handler runs: the levels below the part they share (in a tree,
 // from the lowest common object up) get the exit and the enter. A handler is outside code and may move or destroy a
 // level: the events still go to the chains the pointer left and reached, a destroyed level passed over.
+// The receivers of every level are asked of the engine in one call before the first send; they answer each send
+// until a handler has run (a handler may add, remove or switch off a receiver), and every send after that asks again.
 void ChangeHoverAlongChains(Pointer* record, VelmoEngine_GameObject* newTarget, const HoverChain& from, const HoverChain& to)
 {
     int32_t leftBelow = from.depth, enteredBelow = to.depth;
@@ -237,20 +240,50 @@ void ChangeHoverAlongChains(Pointer* record, VelmoEngine_GameObject* newTarget, 
         --leftBelow;
         --enteredBelow;
     }
+    constexpr int32_t kLevels = 2 * HoverChain::kLevels;
+    VelmoEngine_GameObject* objects[kLevels];
+    VelmoEngine_EventSystems_HandlerKind kinds[kLevels];
+    int32_t levels = 0;
+    for (int32_t i = 0; i < leftBelow; ++i, ++levels)
+    {
+        objects[levels] = IsAlive(from.levels[i]) ? GameObjectOf(from.levels[i]) : nullptr;
+        kinds[levels] = VelmoEngine_EventSystems_HandlerKind_HoverExit;
+    }
+    for (int32_t i = 0; i < enteredBelow; ++i, ++levels)
+    {
+        objects[levels] = IsAlive(to.levels[i]) ? GameObjectOf(to.levels[i]) : nullptr;
+        kinds[levels] = VelmoEngine_EventSystems_HandlerKind_HoverEnter;
+    }
+    constexpr int32_t kReceivers = 2 * kEventComponentCapacity;
+    VelmoEngine_Component* found[kReceivers];
+    int32_t counts[kLevels], firsts[kLevels];
+    bool answered = FindRecordedHandlersOfEach(objects, kinds, levels, found, kReceivers, counts);
+    for (int32_t level = 0, first = 0; level < levels; ++level)
+    {
+        firsts[level] = first;
+        first += answered && counts[level] > 0 ? counts[level] : 0;
+    }
+    // One level's send: from the answers while they stand, else asked afresh.
+    auto send = [&](int32_t level) {
+        const int32_t count = answered ? counts[level] : -1;
+        const bool handled = count >= 0 ? SendToFound(found + firsts[level], count, corvan::vm::AsBase<VelmoEngine_EventSystems_EventDataBase>(record), kinds[level])
+                                        : Send(objects[level], record, kinds[level]);
+        if (handled)
+            answered = false;
+    };
+    // While the answers stand no outside code ran since the levels were found alive.
     for (int32_t i = 0; i < leftBelow; ++i)
-        if (IsAlive(from.levels[i]))
+        if (objects[i] != nullptr && (answered || IsAlive(from.levels[i])))
         {
-            VelmoEngine_GameObject* object = GameObjectOf(from.levels[i]);
-            Send(object, record, VelmoEngine_EventSystems_HandlerKind_HoverExit);
-            RemoveItem(record->hoveredObjects, object);
+            send(i);
+            RemoveItem(record->hoveredObjects, objects[i]);
         }
     record->hoverTarget = newTarget;
     for (int32_t i = 0; i < enteredBelow; ++i)
-        if (IsAlive(to.levels[i]))
+        if (objects[leftBelow + i] != nullptr && (answered || IsAlive(to.levels[i])))
         {
-            VelmoEngine_GameObject* object = GameObjectOf(to.levels[i]);
-            Send(object, record, VelmoEngine_EventSystems_HandlerKind_HoverEnter);
-            Append(record->hoveredObjects, object);
+            send(leftBelow + i);
+            Append(record->hoveredObjects, objects[leftBelow + i]);
         }
 }
 } // namespace

@@ -105,10 +105,10 @@ void VelmoEngine_EventSystems_PointerInputModuleBase_CopyPointerState(Pointer* f
     to->hoverTarget = from->hoverTarget;
 }
 
-VelmoEngine_EventSystems_ButtonFrameChange VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(PointerModule* receiver, int32_t button, const VmMethodRecord*)
+// The source is the caller's (the module's input source, asked once for the frame's reading).
+VelmoEngine_EventSystems_ButtonFrameChange VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(PointerModule*, VelmoEngine_EventSystems_InputSource* source,
+                                                                                                          int32_t button, const VmMethodRecord*)
 {
-    VelmoEngine_EventSystems_InputSource* source =
-        VelmoEngine_EventSystems_InputModuleBase_get_inputSource(corvan::vm::AsBase<VelmoEngine_EventSystems_InputModuleBase>(receiver), nullptr);
     const bool pressed = VelmoEngine_EventSystems_InputSource_GetMouseButtonDown_Virtual(source, button);
     const bool released = VelmoEngine_EventSystems_InputSource_GetMouseButtonUp_Virtual(source, button);
     if (pressed && released)
@@ -167,10 +167,10 @@ MouseFrame* VelmoEngine_EventSystems_PointerInputModuleBase_ReadMouse_1(PointerM
 
     MouseFrame* frame = receiver->mouseState;
     VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_SetSlot(frame, VelmoEngine_EventSystems_PointerButton_Left,
-                                                                       VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(receiver, 0, nullptr), left, nullptr);
+                                                                       VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(receiver, source, 0, nullptr), left, nullptr);
     VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_SetSlot(frame, VelmoEngine_EventSystems_PointerButton_Right,
-                                                                       VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(receiver, 1, nullptr), right, nullptr);
+                                                                       VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(receiver, source, 1, nullptr), right, nullptr);
     VelmoEngine_EventSystems_PointerInputModuleBase_MouseFrame_SetSlot(frame, VelmoEngine_EventSystems_PointerButton_Middle,
-                                                                       VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(receiver, 2, nullptr), middle, nullptr);
+                                                                       VelmoEngine_EventSystems_PointerInputModuleBase_ButtonChangeFor(receiver, source, 2, nullptr), middle, nullptr);
     return frame;
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/InternalCallRegistration.h"
 #include "Runtime/Scripting/ScriptingObjectBinding.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace
@@ -23,7 +24,9 @@ void SetClasses(intptr_t filterClasses, int32_t filterCount, intptr_t handlerCla
 }
 
 // The record's matches on the object written as wrappers (and each one's bits where asked); a script component
-// without a managed instance has no wrapper to hand on and is left out, as a component search leaves it out.
+// without a managed instance has no wrapper to hand on and is left out, as a component search leaves it out. When more
+// match than fit, the answer is more than the capacity (the caller then searches on its own): the matches past the
+// buffer were never looked at, so the wrappers written are not all there are.
 int32_t WriteMatches(ComponentClassRecord& record, GameObject& gameObject, uint32_t wanted, bool enabledOnly, intptr_t components, intptr_t bits,
                      int32_t capacity)
 {
@@ -43,7 +46,7 @@ int32_t WriteMatches(ComponentClassRecord& record, GameObject& gameObject, uint3
                 bytes[written] = found[i].bits;
             ++written;
         }
-    return count > kept ? written + (count - kept) : written;
+    return count > kept ? std::max(count, capacity + 1) : written;
 }
 
 // A missing or destroyed component has none; one without a game object raises what its game object's getter does.
@@ -67,6 +70,39 @@ int32_t FindHandlers(ScriptingObjectPtr target, int32_t wanted, intptr_t compone
         return 0;
     return WriteMatches(EventHandlerClassRecord(), *gameObject, static_cast<uint32_t>(wanted), true, components, 0, capacity);
 }
+
+// FindHandlers for several objects, one after the other into one buffer: a missing, destroyed or inactive object has
+// none (what the dispatch asks of the managed object before its own question), one whose receivers do not fit in the
+// room left gets -1 and nothing written.
+int32_t FindHandlersOfEach(intptr_t targets, intptr_t wanted, int32_t count, intptr_t components, intptr_t counts, int32_t capacity)
+{
+    if (count <= 0)
+        return 0;
+    if (targets == 0 || wanted == 0 || counts == 0 || capacity < 0 || (capacity > 0 && components == 0))
+        RaiseArgumentException("The event component buffer is missing.");
+    const auto* objects = reinterpret_cast<const ScriptingObjectPtr*>(targets);
+    const auto* bits = reinterpret_cast<const int32_t*>(wanted);
+    auto* each = reinterpret_cast<int32_t*>(counts);
+    int32_t written = 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        auto* gameObject = NativeOrNull<GameObject>(objects[i]);
+        each[i] = 0;
+        if (gameObject == nullptr || !gameObject->ComputeActiveInHierarchy())
+            continue;
+        const int32_t room = capacity - written;
+        const intptr_t at = components + intptr_t(sizeof(ScriptingObjectPtr)) * written;
+        const int32_t found = WriteMatches(EventHandlerClassRecord(), *gameObject, static_cast<uint32_t>(bits[i]), true, room > 0 ? at : 0, 0, room);
+        if (found > room)
+            each[i] = -1;
+        else
+        {
+            each[i] = found;
+            written += found;
+        }
+    }
+    return written;
+}
 } // namespace
 
 ComponentClassRecord& RaycastFilterClassRecord()
@@ -87,6 +123,7 @@ void RegisterEventComponentCalls()
         {"VelmoEngine.UI.EventComponentRecord::SetClasses", reinterpret_cast<const void*>(&SetClasses)},
         {"VelmoEngine.UI.EventComponentRecord::FindFilters", reinterpret_cast<const void*>(&FindFilters)},
         {"VelmoEngine.UI.EventComponentRecord::FindHandlers", reinterpret_cast<const void*>(&FindHandlers)},
+        {"VelmoEngine.UI.EventComponentRecord::FindHandlersOfEach", reinterpret_cast<const void*>(&FindHandlersOfEach)},
     };
     RegisterInternalCalls(kCalls);
 }

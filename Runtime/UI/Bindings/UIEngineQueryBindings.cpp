@@ -44,8 +44,9 @@ bool RaycastProbe(ScriptingObjectPtr renderer, ScriptingObjectPtr rect, const Ve
 // Answers for the raycaster's renderers ("hits": pairs of an index into `renderers` and a depth, in list order): each
 // renderer hit, and each entry without a live renderer with the depth kRendererRunAskTheCaller, since the graphic's own
 // lookup may find one. One call for a run of graphics, answered from the run kept from the last call while nothing it
-// depends on changed (CanvasRendererRaycastRuns.h).
-int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* origin, const Vector3f* direction, intptr_t hits)
+// depends on changed (CanvasRendererRaycastRuns.h). A `listStamp` other than 0 is the caller's promise that the
+// wrappers are those it gave with that stamp before, at the same places: the kept runs are then found by it.
+int32_t RaycastRenderers(intptr_t renderers, int32_t count, int64_t listStamp, const Vector3f* origin, const Vector3f* direction, intptr_t hits)
 {
     if (count <= 0)
         return 0;
@@ -59,9 +60,11 @@ int32_t RaycastRenderers(intptr_t renderers, int32_t count, const Vector3f* orig
     Object* objects[UI::kKeptRendererRun];
     // The runs share the ray taken into their canvas and the search for the next kept run.
     UI::RendererRunCall call;
+    call.listStamp = listStamp;
     for (int32_t start = 0; start < count; start += UI::kKeptRendererRun)
     {
         const int32_t run = std::min(UI::kKeptRendererRun, count - start);
+        call.listStart = start;
         const auto* keys = reinterpret_cast<const void* const*>(wrappers + start);
         int32_t found = UI::RaycastKeptRendererRun(keys, run, o, d, answers + 2 * written, &call);
         if (found < 0)
