@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include "Runtime/Foundation/Threads/JobSystem.h"
@@ -66,9 +68,30 @@ BENCHMARK(BM_RebuildCanvasOnWorkers)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Writes a build's per-job trace as lines of "run build stage job|combine thread start end" (run: the benchmark's
+// call, thread numbered in the order of its first event in the build, times in microseconds after the schedule).
+void WriteTrace(std::FILE* file, int run, int64_t build, const CanvasBatchTrace& trace)
+{
+    uint64_t threads[kCanvasBatchTraceRoom];
+    int threadCount = 0;
+    for (int e = 0; e < trace.count; ++e)
+    {
+        const CanvasBatchJobEvent& event = trace.events[e];
+        int t = 0;
+        while (t < threadCount && threads[t] != event.thread)
+            ++t;
+        if (t == threadCount)
+            threads[threadCount++] = event.thread;
+        std::fprintf(file, "%d %lld %d %s %d %.1f %.1f\n", run, static_cast<long long>(build), int(event.stage), event.combine ? "combine" : "job", t,
+                     double(event.start) * 1e-3, double(event.end) * 1e-3);
+    }
+}
+
 // The same builds with the stage clock on: per stage, microseconds per build from the previous stage's end to its
 // first job ("in" counters: the hand-over), from there to its end ("run") and the time its jobs and combine ran
-// ("busy": run times the threads when every thread worked throughout), on 1 and 8 workers.
+// ("busy": run times the threads when every thread worked throughout), on 1 and 8 workers. From the per-job trace:
+// how many threads took the stage's jobs ("threads") and the longest of its jobs ("longest", microseconds). With
+// VELMO_CANVAS_TRACE set to a path, the first 400 builds' traces are appended there (WriteTrace's lines).
 void BM_RebuildStagesOnWorkers(benchmark::State& state)
 {
     const int count = int(state.range(1));
@@ -79,25 +102,54 @@ void BM_RebuildStagesOnWorkers(benchmark::State& state)
     parameters.canvasCellSize = CanvasCellSizeFromRect(1024.0f, 1024.0f, parameters.bucketSize);
     static const char* const kNames[kCanvasBatchStageCount] = {"records", "prepare", "overlaps", "sortRuns", "merge", "fill"};
     double handOver[kCanvasBatchStageCount] = {}, run[kCanvasBatchStageCount] = {}, busy[kCanvasBatchStageCount] = {};
+    double threads[kCanvasBatchStageCount] = {}, longest[kCanvasBatchStageCount] = {};
+    const char* tracePath = std::getenv("VELMO_CANVAS_TRACE");
+    std::FILE* traceFile = tracePath != nullptr ? std::fopen(tracePath, "a") : nullptr;
+    int64_t build = 0;
+    static int s_Run = 0;
+    const int traceRun = s_Run++;
     for (auto _ : state)
     {
         CanvasBatchData data;
         ScheduleCanvasBatchBuild(data, elements.data(), count, int64_t(count) * 4, int64_t(count) * 6, parameters, 1.0f);
         WaitCanvasBatchBuild(data);
         const CanvasBatchStageTimes times = GetLastCanvasBatchStageTimes();
+        const CanvasBatchTrace& trace = GetLastCanvasBatchTrace();
         for (int s = 0; s < kCanvasBatchStageCount; ++s)
         {
             handOver[s] += double(times.handOver[s]);
             run[s] += double(times.run[s]);
             busy[s] += double(times.busy[s]);
+            uint64_t seen[kCanvasBatchTraceRoom];
+            int seenCount = 0;
+            uint64_t longestJob = 0;
+            for (int e = 0; e < trace.count; ++e)
+            {
+                const CanvasBatchJobEvent& event = trace.events[e];
+                if (event.stage != s || event.combine)
+                    continue;
+                longestJob = std::max(longestJob, event.end - event.start);
+                if (std::find(seen, seen + seenCount, event.thread) == seen + seenCount)
+                    seen[seenCount++] = event.thread;
+            }
+            threads[s] += double(seenCount);
+            longest[s] += double(longestJob);
         }
+        if (traceFile != nullptr && build < 400)
+            WriteTrace(traceFile, traceRun, build, trace);
+        ++build;
         DropCanvasBatchData(data);
     }
+    if (traceFile != nullptr)
+        std::fclose(traceFile);
     for (int s = 0; s < kCanvasBatchStageCount; ++s)
     {
-        state.counters[std::string(kNames[s]) + "In"] = handOver[s] * 1e-3 / double(state.iterations());
-        state.counters[std::string(kNames[s]) + "Run"] = run[s] * 1e-3 / double(state.iterations());
-        state.counters[std::string(kNames[s]) + "Busy"] = busy[s] * 1e-3 / double(state.iterations());
+        const double builds = double(state.iterations());
+        state.counters[std::string(kNames[s]) + "In"] = handOver[s] * 1e-3 / builds;
+        state.counters[std::string(kNames[s]) + "Run"] = run[s] * 1e-3 / builds;
+        state.counters[std::string(kNames[s]) + "Busy"] = busy[s] * 1e-3 / builds;
+        state.counters[std::string(kNames[s]) + "Threads"] = threads[s] / builds;
+        state.counters[std::string(kNames[s]) + "Longest"] = longest[s] * 1e-3 / builds;
     }
     SetCanvasBatchStageTimingForTesting(false);
     CleanupJobSystem();
