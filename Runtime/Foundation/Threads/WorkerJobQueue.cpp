@@ -7,6 +7,7 @@
 #include "Runtime/Foundation/Threads/ThreadIdentity.h"
 #include "Runtime/Foundation/Threads/ThreadSleep.h"
 #include <new>
+#include <sched.h>
 
 namespace
 {
@@ -50,6 +51,21 @@ private:
 };
 ThreadWaitSemaphoreKey s_ThreadWaitSemaphore;
 
+// The processors this process may run on (its affinity mask: a process started under a narrower mask than the
+// machine's has fewer than are online).
+int UsableProcessorCount()
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    if (sched_getaffinity(0, sizeof(mask), &mask) == 0)
+    {
+        const int usable = CPU_COUNT(&mask);
+        if (usable > 0)
+            return usable;
+    }
+    return CpuCoreCount();
+}
+
 inline void SetNext(LockFreeNode* node, void* next)
 {
     __atomic_store_n(&node->next, static_cast<LockFreeNode*>(next), __ATOMIC_RELAXED);
@@ -76,7 +92,7 @@ WorkerJobQueue::WorkerJobQueue(int workerCount, size_t temporaryAllocatorSize, i
     m_DefaultHandle.group = m_DefaultGroup;
     m_DefaultHandle.version = m_DefaultGroup ? static_cast<int32_t>(m_DefaultGroup->state.LoadTag() + 2) : 0;
     m_DefaultFlags = flags;
-    m_FitsProcessors = m_WorkerCount + 1 <= CpuCoreCount();
+    m_FitsProcessors = m_WorkerCount + 1 <= UsableProcessorCount();
     if (!IsValid() || !JobPools::Exist())
     {
         ReportLogMessage("Job queue could not be created", 0, "", 0, 1);
