@@ -278,8 +278,8 @@ void CutJob(void* userData)
 void MergeShare(CanvasBatchJob& job, unsigned index)
 {
     StageClock clock(job, kStageMerge);
-    MergeCanvasKeyShare(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(), job.sorted.data(),
-                        job.briefs.data());
+    MergeCanvasKeyShareFromIdentities(job.keys.data(), job.cuts, job.runStarts, job.shareCount, int(index), job.records.data(),
+                                      job.identities.data(), job.sorted.data(), job.briefs.data());
 }
 
 void MergeJob(void* userData, unsigned)
